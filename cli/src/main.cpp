@@ -1,0 +1,26 @@
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <cstdio>
+
+#include <whisper.h>
+
+// The `pellumar` command-line program.
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("pellumar"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(PELLUMAR_VERSION));
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("Pellumar: local dictation and transcription."));
+  parser.addHelpOption();
+  const QCommandLineOption versionOption(QStringList{QStringLiteral("v"), QStringLiteral("version")},
+                                         QStringLiteral("Prints the version and the speech library it was built with."));
+  parser.addOption(versionOption);
+  parser.process(app);
+
+  if (parser.isSet(versionOption)) {
+    std::printf("pellumar %s (whisper.cpp %s)\n", PELLUMAR_VERSION, whisper_version());
+    return 0;
+  }
+  parser.showHelp(0);
+}

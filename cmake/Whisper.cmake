@@ -1,0 +1,18 @@
+# whisper.cpp (with ggml) from the pinned source tree that scripts/fetch-deps unpacks.
+set(PELLUMAR_WHISPER_DIR "${CMAKE_SOURCE_DIR}/.deps/whisper.cpp" CACHE PATH "whisper.cpp source tree")
+if(NOT EXISTS "${PELLUMAR_WHISPER_DIR}/CMakeLists.txt")
+  message(FATAL_ERROR "whisper.cpp is missing at ${PELLUMAR_WHISPER_DIR}: run scripts/fetch-deps first")
+endif()
+
+set(BUILD_SHARED_LIBS OFF CACHE BOOL "" FORCE)
+set(WHISPER_BUILD_TESTS OFF CACHE BOOL "" FORCE)
+set(WHISPER_BUILD_EXAMPLES OFF CACHE BOOL "" FORCE)
+set(WHISPER_BUILD_SERVER OFF CACHE BOOL "" FORCE)
+set(WHISPER_CURL OFF CACHE BOOL "" FORCE)
+set(WHISPER_SDL2 OFF CACHE BOOL "" FORCE)
+set(WHISPER_ALL_WARNINGS OFF CACHE BOOL "" FORCE)
+set(GGML_CCACHE OFF CACHE BOOL "" FORCE)
+set(GGML_BUILD_TESTS OFF CACHE BOOL "" FORCE)
+set(GGML_BUILD_EXAMPLES OFF CACHE BOOL "" FORCE)
+
+add_subdirectory("${PELLUMAR_WHISPER_DIR}" "${CMAKE_BINARY_DIR}/third-party/whisper.cpp" EXCLUDE_FROM_ALL SYSTEM)

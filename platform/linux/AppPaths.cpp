@@ -1,0 +1,63 @@
+#include "pellumar/platform/AppPaths.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace pellumar::platform {
+
+namespace {
+
+Expected<QString, FileSystemError> standardLocation(QStandardPaths::StandardLocation location, const char* what) {
+  const QString path = QStandardPaths::writableLocation(location);
+  if (path.isEmpty()) {
+    return unexpected(FileSystemError{QStringLiteral("Could not locate the %1 folder.").arg(QLatin1String(what))});
+  }
+  return QDir::cleanPath(path);
+}
+
+}  // namespace
+
+Expected<QString, FileSystemError> XdgFileLocations::applicationSupportDirectory() const {
+  return standardLocation(QStandardPaths::GenericDataLocation, "Application Support");
+}
+
+namespace AppPaths {
+
+Expected<QString, FileSystemError> settingsDirectory() {
+  auto config = standardLocation(QStandardPaths::GenericConfigLocation, "settings");
+  if (!config) return config;
+  return *config + QStringLiteral("/pellumar");
+}
+
+Status<FileSystemError> ensurePrivateDirectory(const QString& path) {
+  const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+  const QStringList parts = clean.split(u'/', Qt::SkipEmptyParts);
+  QString current;
+  for (const QString& part : parts) {
+    current += u'/' + part;
+    const QByteArray native = QFile::encodeName(current);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) == 0) {
+      if (!S_ISDIR(info.st_mode)) {
+        return unexpected(FileSystemError{QStringLiteral("%1 exists and is not a folder.").arg(current)});
+      }
+      continue;
+    }
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+      return unexpected(FileSystemError{
+          QStringLiteral("Could not create the folder %1: %2").arg(current, QString::fromLocal8Bit(std::strerror(errno)))});
+    }
+  }
+  if (::chmod(QFile::encodeName(clean).constData(), 0700) != 0) {
+    return unexpected(FileSystemError{
+        QStringLiteral("Could not make the folder %1 private: %2").arg(clean, QString::fromLocal8Bit(std::strerror(errno)))});
+  }
+  return Done{};
+}
+
+}  // namespace AppPaths
+
+}  // namespace pellumar::platform
