@@ -52,15 +52,18 @@ class ReadWatch {
   ReadWatch& operator=(const ReadWatch&) = delete;
 
   // Whether the file was opened since the last call.
-  bool sawOpen() {
-    bool opened = false;
+  bool sawOpen() { return opens() > 0; }
+
+  // How often the file was opened since the last call.
+  int opens() {
+    int opened = 0;
     alignas(inotify_event) char buffer[4096];
     for (;;) {
       const ssize_t count = ::read(fd_, buffer, sizeof buffer);
       if (count <= 0) break;
       for (ssize_t offset = 0; offset < count;) {
         const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
-        if (event->mask & IN_OPEN) opened = true;
+        if (event->mask & IN_OPEN) ++opened;
         offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
       }
     }
