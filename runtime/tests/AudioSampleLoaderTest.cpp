@@ -29,7 +29,7 @@ TEST(AudioSampleLoaderTest, AnyFileBecomesTheSameSixteenKilohertzMonoSpeech) {
   ASSERT_GT(seconds, 2.0);
   ASSERT_GT(rms(*reference), 0.01);
 
-  for (const QString& path : {fixtures.speechWav22k, fixtures.speechMp3, fixtures.stereoWav44k}) {
+  for (const QString& path : {fixtures.speechWav22k, fixtures.speechMp3, fixtures.stereoWav44k, fixtures.speechVideo}) {
     const auto loaded = AudioSampleLoader::load16kHzMonoFloatSamples(path);
     ASSERT_TRUE(loaded.hasValue()) << path.toStdString() << ": " << loaded.error().description().toStdString();
     // Same length within the codec's padding (an MP3 frame is 1,152 samples) and a similar level.
@@ -67,6 +67,11 @@ TEST(AudioSampleLoaderTest, FailuresCarryTheirTexts) {
   const auto garbage = AudioSampleLoader::load16kHzMonoFloatSamples(text);
   ASSERT_FALSE(garbage.hasValue());
   EXPECT_NE(garbage.error().kind, AudioSampleLoaderError::Kind::conversionFailed);
+
+  // A video without a sound track holds nothing to transcribe.
+  const auto silentVideo = AudioSampleLoader::load16kHzMonoFloatSamples(fixtures.silentVideo);
+  ASSERT_FALSE(silentVideo.hasValue());
+  EXPECT_EQ(silentVideo.error().description(), "Audio is not a readable PCM format.");
 
   auto fake = std::make_shared<platform::FakeMediaReader>();
   fake->setFailure("/video-only.mp4", {platform::MediaReaderError::Kind::noAudio, "no stream"});

@@ -17,6 +17,8 @@ class SpeechFixtures {
   QString speechMp3;      // 16 kHz mono MP3 of the same sentence
   QString speechWav22k;   // espeak-ng's own 22.05 kHz output
   QString stereoWav44k;   // the sentence as 44.1 kHz stereo
+  QString speechVideo;    // an MP4 video whose sound track is the sentence
+  QString silentVideo;    // an MP4 video without any sound track
   QString modelPath;      // a generated tiny Whisper model
   bool ready = false;
   QString problem;        // why a fixture is missing
