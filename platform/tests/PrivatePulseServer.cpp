@@ -37,12 +37,17 @@ bool PrivatePulseServer::start() {
   }
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+  // Its own home too: servers of tests running side by side must not race over one cookie file.
+  environment.insert(QStringLiteral("HOME"), runtime_.path());
+  environment.remove(QStringLiteral("DISPLAY"));
   environment.remove(QStringLiteral("PULSE_SERVER"));
   server_.setProcessEnvironment(environment);
   server_.setProcessChannelMode(QProcess::MergedChannels);
   server_.start(QStringLiteral("pulseaudio"),
                 {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                 QStringLiteral("--use-pid-file=no"), QStringLiteral("-L"), QStringLiteral("module-native-protocol-unix"),
+                 QStringLiteral("--use-pid-file=no"), QStringLiteral("-L"),
+                 // The socket lies in a folder only this user can enter, so no cookie is needed.
+                 QStringLiteral("module-native-protocol-unix auth-anonymous=1"),
                  QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=test")});
   if (!server_.waitForStarted(10000)) {
     error_ = QStringLiteral("pulseaudio did not start: ") + server_.errorString();

@@ -125,15 +125,32 @@ class PulseSoundPlayerTest : public ::testing::Test {
   QTemporaryDir sounds;
 };
 
-TEST_F(PulseSoundPlayerTest, PreparedCueReallyPlaysIntoTheSink) {
+// The shipped resources as the build tree lays them out beside bin/.
+QString shippedResources() { return qEnvironmentVariable("PELLUMAR_BUILD_DIR") + QStringLiteral("/share/pellumar"); }
+
+TEST(WavFile, EveryShippedCueIsReadable) {
+  const QString sounds = shippedResources() + QStringLiteral("/Sounds");
+  const QStringList sets{"vorn", "classic", "click", "soft", "wood", "analog"};
+  for (const QString& set : sets) {
+    for (const char* cue : {"start", "stop", "done", "error"}) {
+      auto parsed = WavFile::read(sounds + u'/' + set + u'/' + QLatin1String(cue) + QStringLiteral(".wav"));
+      ASSERT_TRUE(parsed) << qPrintable(parsed.error());
+      EXPECT_EQ(parsed->channels, 1);
+      EXPECT_GT(parsed->samples.size(), 1000);
+    }
+  }
+  EXPECT_TRUE(WavFile::read(shippedResources() + QStringLiteral("/SystemSounds/Basso.wav")));
+}
+
+TEST_F(PulseSoundPlayerTest, ShippedCueReallyPlaysIntoTheSink) {
   auto player = createPulseSoundPlayer(sounds.path());
   ASSERT_TRUE(player) << qPrintable(player.error().message);
-  auto cue = (*player)->prepare(writeSound(QStringLiteral("cue.wav"), wav(1, 1, 22050, 16, sine(0.4, 22050, 0.8))));
+  auto cue = (*player)->prepare(shippedResources() + QStringLiteral("/Sounds/vorn/start.wav"));
   ASSERT_TRUE(cue) << qPrintable(cue.error().message);
 
   const auto played = server.record([&] { (*player)->play(*cue, 1.0f); }, 900);
   ASSERT_FALSE(played.empty());
-  EXPECT_GT(testing::peak(played), 8000);
+  EXPECT_GT(testing::peak(played), 6000);
 
   // Volume reaches the server: a muted cue stays silent, a quiet one is quieter.
   const auto muted = server.record([&] { (*player)->play(*cue, 0.0f); }, 700);
