@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QThread>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -237,6 +239,37 @@ TEST(AsyncDeadline, TinyPositiveLimitStillRunsARace) {
   });
   ASSERT_FALSE(outcome);
   EXPECT_TRUE(outcome.error().isTimeout());
+}
+
+TEST(AsyncDeadline, MainThreadStartsARaceAndGetsTheOutcomeBackOnItsLoop) {
+  QThread* const mainThread = QThread::currentThread();
+  std::atomic<bool> operationOnMain{true};
+  std::optional<Race> outcome;
+  bool deliveredOnMain = false;
+  AsyncDeadline::start(
+      5.0,
+      [&](std::stop_token) -> Expected<int, OperationError> {
+        operationOnMain = QThread::currentThread() == mainThread;
+        std::this_thread::sleep_for(30ms);
+        return 8;
+      },
+      {}, std::function<void(Race)>([&](Race decided) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [&, decided] {
+              deliveredOnMain = QThread::currentThread() == mainThread;
+              outcome.emplace(decided);
+            },
+            Qt::QueuedConnection);
+      }));
+  EXPECT_FALSE(outcome);  // start() returned before the operation finished
+  const auto end = Clock::now() + 3s;
+  while (!outcome && Clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  ASSERT_TRUE(outcome);
+  ASSERT_TRUE(*outcome);
+  EXPECT_EQ(**outcome, 8);
+  EXPECT_TRUE(deliveredOnMain);
+  EXPECT_FALSE(operationOnMain);
 }
 
 TEST(ContinuousClock, SleepEndsOnCancellation) {

@@ -78,6 +78,9 @@ using RaceOutcome = Expected<ValueOf<Operation>, DeadlineError<ErrorOf<Operation
 // The operation runs on a thread of its own and is handed a stop token; one that ignores it keeps
 // running in the background until it ends by itself, and its late result is dropped. A value that
 // arrives after the caller was cancelled is dropped in favour of the cancellation.
+//
+// start() never blocks, so the main thread may call it; its completion then posts the outcome
+// back to the main thread (QMetaObject::invokeMethod with a queued connection).
 template <typename Operation>
 void start(double timeoutSeconds, Operation operation, std::stop_token caller,
            std::function<void(RaceOutcome<Operation>)> completion) {
