@@ -45,7 +45,7 @@ std::shared_ptr<Connection> Connection::connect(const QString& server, QString* 
         connection->loop_);
     connection->wait(subscribed);
   }
-  connection->notices_ = std::make_unique<SerialQueue>(QStringLiteral("com.pellumar.app.microphones"));
+  connection->notices_ = std::make_unique<SerialDispatchQueue>(QStringLiteral("com.pellumar.app.microphones"));
   return connection;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pellumar/platform/SerialQueue.h"
+#include "pellumar/platform/SerialDispatchQueue.h"
 
 #include <QString>
 #include <functional>
@@ -48,7 +48,7 @@ class Connection {
   pa_context* context_ = nullptr;
   std::mutex handlerMutex_;
   std::function<void()> changeHandler_;
-  std::unique_ptr<SerialQueue> notices_;
+  std::unique_ptr<SerialDispatchQueue> notices_;
 };
 
 }  // namespace pellumar::pulse_capture

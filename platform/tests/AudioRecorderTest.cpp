@@ -65,7 +65,11 @@ class RecorderTest : public ::testing::Test {
   }
 
   // Feeds the samples one buffer at a time, as a device would, waiting for each to be processed.
-  void feed(const std::vector<float>& samples, long long bufferFrames = 1024) {
+  // The level callback runs midway through a buffer's processing; resetting the assessment runs
+  // on the capture queue, after the buffer is done, so it marks the end (tests that read the
+  // assessment pass keepAssessment).
+  void feed(const std::vector<float>& samples, bool keepAssessment = false) {
+    const long long bufferFrames = 1024;
     for (std::size_t start = 0; start < samples.size(); start += static_cast<std::size_t>(bufferFrames)) {
       const auto frames = std::min<std::size_t>(static_cast<std::size_t>(bufferFrames), samples.size() - start);
       int before = 0;
@@ -77,6 +81,7 @@ class RecorderTest : public ::testing::Test {
                                                             samples.begin() + static_cast<std::ptrdiff_t>(start + frames)),
                                          bufferFrames));
       waitForBuffers(before + 1);
+      if (!keepAssessment) recorder.resetInputAssessment();
     }
   }
 
@@ -289,12 +294,12 @@ TEST_F(RecorderTest, WithoutAFileTheInputIsAssessed) {
   ASSERT_TRUE(recorder.start(start));
   EXPECT_EQ(recorder.activeDeviceUID(), QStringLiteral("usb-mic"));
   EXPECT_TRUE(recorder.setCapturesLiveSamples(true));
-  feed(std::vector<float>(16000, 0.001f));
+  feed(std::vector<float>(16000, 0.001f), true);
   const AudioInputAssessment background = recorder.inputAssessment();
   EXPECT_EQ(background.frames, 16000);
   recorder.resetInputAssessment();
   EXPECT_EQ(recorder.inputAssessment(), AudioInputAssessment());
-  feed(spoken(1.5));
+  feed(spoken(1.5), true);
   const auto recorded = recorder.stop(false);
   ASSERT_TRUE(recorded);
   EXPECT_TRUE(recorded->url.contains(QStringLiteral("pellumar-")));

@@ -37,7 +37,7 @@ class PrivatePulseServer {
                    QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=test")});
     if (!server_.waitForStarted(5000)) return;
     address_ = QStringLiteral("unix:") + runtime_.filePath(QStringLiteral("pulse/native"));
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    for (int attempt = 0; attempt < 300; ++attempt) {  // a loaded machine can take a while
       if (QFile::exists(runtime_.filePath(QStringLiteral("pulse/native"))) && tool(QStringLiteral("pactl"), {"info"}).ok) {
         ready_ = true;
         return;
@@ -56,6 +56,7 @@ class PrivatePulseServer {
   }
 
   bool ready() const { return ready_; }
+  QString log() { return QString::fromUtf8(server_.readAll()); }
   const QString& address() const { return address_; }
 
   struct Outcome {
@@ -89,7 +90,8 @@ class PrivatePulseServer {
 class PulseCaptureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(pulse.ready()) << "the private PulseAudio server did not start (is pulseaudio installed?)";
+    ASSERT_TRUE(pulse.ready()) << "the private PulseAudio server did not start (is pulseaudio installed?)\n"
+                               << pulse.log().toStdString();
     auto connected = connectPulseAudioCapture(pulse.address());
     ASSERT_TRUE(connected) << connected.error().message.toStdString();
     services = std::move(*connected);

@@ -12,7 +12,7 @@
 #include "pellumar/core/SustainedSpeechTracker.h"
 #include "pellumar/platform/AudioCapture.h"
 #include "pellumar/platform/MicrophoneCatalog.h"
-#include "pellumar/platform/SerialQueue.h"
+#include "pellumar/platform/SerialDispatchQueue.h"
 #include "pellumar/platform/WavFile.h"
 
 #include <QString>
@@ -145,7 +145,7 @@ class AudioRecorder {
   long long writtenFrames_ = 0;
 
   // Last: the queue's thread must stop before the state it works on goes away.
-  SerialQueue captureQueue_{captureQueueLabel};
+  SerialDispatchQueue captureQueue_{captureQueueLabel};
 };
 
 }  // namespace pellumar

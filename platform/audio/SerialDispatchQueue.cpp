@@ -1,12 +1,12 @@
-#include "pellumar/platform/SerialQueue.h"
+#include "pellumar/platform/SerialDispatchQueue.h"
 
 #include <pthread.h>
 
 namespace pellumar {
 
-SerialQueue::SerialQueue(QString label) : label_(std::move(label)), thread_([this] { run(); }) {}
+SerialDispatchQueue::SerialDispatchQueue(QString label) : label_(std::move(label)), thread_([this] { run(); }) {}
 
-SerialQueue::~SerialQueue() {
+SerialDispatchQueue::~SerialDispatchQueue() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -15,7 +15,7 @@ SerialQueue::~SerialQueue() {
   thread_.join();
 }
 
-void SerialQueue::post(std::function<void()> work) {
+void SerialDispatchQueue::post(std::function<void()> work) {
   {
     std::lock_guard lock(mutex_);
     work_.push_back(std::move(work));
@@ -23,7 +23,7 @@ void SerialQueue::post(std::function<void()> work) {
   wake_.notify_one();
 }
 
-void SerialQueue::runAndWait(const std::function<void()>& work) {
+void SerialDispatchQueue::runAndWait(const std::function<void()>& work) {
   if (isCurrent()) {
     work();
     return;
@@ -41,7 +41,7 @@ void SerialQueue::runAndWait(const std::function<void()>& work) {
   doneSignal.wait(lock, [&] { return done; });
 }
 
-void SerialQueue::run() {
+void SerialDispatchQueue::run() {
   pthread_setname_np(pthread_self(), label_.section(QLatin1Char('.'), -1).left(15).toUtf8().constData());
   for (;;) {
     std::function<void()> next;

@@ -11,12 +11,12 @@ namespace pellumar {
 
 // A thread of its own that runs submitted work one item at a time, in order. The label names the
 // thread (the system keeps only its first 15 characters).
-class SerialQueue {
+class SerialDispatchQueue {
  public:
-  explicit SerialQueue(QString label);
-  ~SerialQueue();
-  SerialQueue(const SerialQueue&) = delete;
-  SerialQueue& operator=(const SerialQueue&) = delete;
+  explicit SerialDispatchQueue(QString label);
+  ~SerialDispatchQueue();
+  SerialDispatchQueue(const SerialDispatchQueue&) = delete;
+  SerialDispatchQueue& operator=(const SerialDispatchQueue&) = delete;
 
   const QString& label() const { return label_; }
   void post(std::function<void()> work);
