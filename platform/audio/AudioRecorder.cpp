@@ -145,6 +145,7 @@ Status<AudioRecorder::RecorderError> AudioRecorder::start(StartOptions options) 
     };
     running = captureSession_->startRunning(std::move(delegate)) && captureSession_->isRunning();
   });
+  sessionRunning_ = running;
   if (!running) {
     captureQueue_.runAndWait([this] { audioFile_.abandon(); });
     resetAfterFailedStart();
@@ -184,6 +185,7 @@ void AudioRecorder::handleDeviceLost(long long generation) {
   if (generation != generation_.load() || !captureSession_) return;
   qCWarning(lcRecorder) << "The capture device went away during the recording";
   noteFailure(RecorderError::writeFailed);
+  sessionRunning_ = false;
   std::function<void(RecorderError)> handler;
   {
     std::lock_guard lock(sampleLock_);
@@ -259,6 +261,7 @@ std::optional<AudioRecorder::RecordedAudio> AudioRecorder::stop(bool preserveLiv
   double durationSeconds = 0;
   std::optional<RecorderError> failure;
   bool fileComplete = false;
+  sessionRunning_ = false;
   const auto finishOnQueue = [&] {
     if (captureSession_) captureSession_->stopRunning();
     generation_.fetch_add(1);
@@ -313,7 +316,8 @@ std::optional<AudioRecorder::RecordedAudio> AudioRecorder::cancel(bool keepAudio
 }
 
 bool AudioRecorder::setCapturesLiveSamples(bool enabled) {
-  if (!recording_.load() || !captureSession_ || !captureSession_->isRunning()) return false;
+  // Callable from any thread while recording: only the atomics are read here.
+  if (!recording_.load() || !sessionRunning_.load()) return false;
   if (enabled) {
     std::lock_guard lock(sampleLock_);
     capturedSamples_.reserve(std::max<std::size_t>(capturedSamples_.capacity(), liveSampleCapacity));

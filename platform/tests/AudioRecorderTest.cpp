@@ -5,7 +5,10 @@
 #include "pellumar/platform/WavFile.h"
 #include "pellumar/platform/fake/FakeAudioCapture.h"
 
+#include "pellumar/testing/ChildProcess.h"
+
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -13,7 +16,9 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <csignal>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <thread>
 
 namespace pellumar {
@@ -347,6 +352,51 @@ TEST_F(RecorderTest, LosingTheDeviceKeepsWhatWasCaptured) {
   std::lock_guard lock(lostMutex);
   EXPECT_EQ(lost, RecorderError::writeFailed);
   EXPECT_EQ(RecorderErrors::description(*recorded->failure), QStringLiteral("The recording could not be saved completely."));
+}
+
+// Records into a file the process may not grow beyond 64 KiB, as on a full disk: the 16th buffer's
+// write fails. Answers 0 when the recorder behaves as it should after the failure.
+int recordOntoAFullDisk(const QStringList& arguments) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{64 * 1024, 64 * 1024};
+  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+  FakeAudioCapture capture;
+  FakeMicrophoneCatalog catalog;
+  const CaptureDeviceInfo microphone{"mic", "Microphone", true, false, MicrophoneSelection::fourCharacterCode("bltn")};
+  catalog.setDevices(microphone, {microphone});
+  AudioRecorder recorder(capture, catalog);
+  std::atomic<int> levels{0};
+  AudioRecorder::StartOptions options;
+  options.recordingURL = arguments.value(0);
+  options.capturesLiveSamples = true;
+  options.levelChanged = [&](double, const AudioSpectrumMeter::Bars&) { ++levels; };
+  if (!recorder.start(options)) return 11;
+  std::vector<float> syllable(1024);
+  for (std::size_t i = 0; i < syllable.size(); ++i) syllable[i] = static_cast<float>(0.4 * std::sin(i * 0.05));
+  for (int buffer = 0; buffer < 32; ++buffer) {
+    capture.deliverSamples(syllable);
+    recorder.resetInputAssessment();  // waits until the buffer is processed
+  }
+  const int written = 15;
+  if (levels != written + 1) return 12;  // the failing buffer was measured, no later one
+  if (recorder.samples(0).size() != static_cast<std::size_t>(written * 1024)) return 13;
+  if (recorder.speechSeconds({0, 1 << 20}) != written * 1024 / 16000.0) return 14;
+  const auto recorded = recorder.stop(false);
+  if (!recorded || !recorded->writeFailed || recorded->failure != RecorderError::writeFailed) return 15;
+  if (recorded->durationSeconds != written * 1024 / 16000.0) return 16;
+  const auto onDisk = AudioRecorder::duration(recorded->url);
+  if (!onDisk || *onDisk != recorded->durationSeconds) return 17;
+  return 0;
+}
+PELLUMAR_TEST_CHILD(recordOntoAFullDisk, recordOntoAFullDisk);
+
+TEST(AudioRecorderWriteFailure, NothingMovesAfterAFailedWriteAndStopReportsIt) {
+  QTemporaryDir directory;
+  QProcess child;
+  testing::startChild(child, QStringLiteral("recordOntoAFullDisk"), {directory.filePath(QStringLiteral("full.wav"))});
+  ASSERT_TRUE(child.waitForFinished(30000));
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
 }
 
 TEST(AudioRecorderDuration, FailsOnFilesItCannotRead) {

@@ -126,6 +126,8 @@ class AudioRecorder {
   std::vector<float> conversion_;
 
   std::atomic<bool> recording_{false};
+  // The session is running: from a successful start until stop or the device's loss.
+  std::atomic<bool> sessionRunning_{false};
   std::atomic<bool> capturesLiveSamples_{false};
   std::atomic<long long> generation_{0};
 
