@@ -1,0 +1,44 @@
+#pragma once
+
+// Word tables and small readers shared by the steps of the written-forms pass.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace pellumar::WrittenForms::detail {
+
+using WordValues = std::vector<std::pair<QString, long long>>;
+
+const QStringList& unitWords();  // "zero" ... "nine", value = position
+const QStringList& teenWords();  // "ten" ... "nineteen", value = 10 + position
+const WordValues& tensWords();
+const WordValues& scaleWords();
+const WordValues& ordinalWords();
+
+std::optional<long long> lookup(const WordValues& table, const QString& word);
+
+// Locale-independent readers; the whole text must be the number.
+std::optional<double> parseDouble(const QString& text);
+std::optional<long long> parseInteger(const QString& text);
+
+// A character with a numeric value (digits of any script, fractions, numerals).
+bool isNumberCharacter(QChar c);
+bool allNumberCharacters(const QString& text);
+
+// Split at the given separators, dropping empty pieces.
+QStringList splitWords(const QString& text, const QString& separators = QStringLiteral(" "));
+
+// `text` without its commas, read as a number, else read as number words.
+std::optional<double> amountValue(const QString& text);
+
+// "%02d" of a small non-negative number.
+QString twoDigits(long long value);
+
+// Alternation of the keys of a table (or the words of a list), longest first.
+QString longestFirst(QStringList words);
+
+}  // namespace pellumar::WrittenForms::detail
