@@ -280,7 +280,10 @@ std::optional<int> yearValue(const QString& input) {
 std::optional<QString> codeDigits(const QString& input) {
   const QString text = input.toLower().replace(QLatin1Char('-'), QLatin1Char(' '));
   const QStringList words = splitWords(text);
-  if (!words.contains(QLatin1String("oh"))) {
+  // A spoken zero after another number word is a digit of the code («twenty zero» is "200"),
+  // which the cardinal reader would swallow (it reads «twenty zero» as 20).
+  const bool spokenZero = words.size() > 1 && words.contains(QLatin1String("zero"));
+  if (!words.contains(QLatin1String("oh")) && !spokenZero) {
     if (const auto number = value(text); number && *number < 1000000) return QString::number(wholePart(*number));
   }
   QString digits;
