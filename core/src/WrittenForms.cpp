@@ -9,26 +9,29 @@ using namespace detail;
 
 QString normalizeMeridiemSpelling(const QString& text) {
   static const QString meridiem =
-      QStringLiteral("(?i)(\\d|\\b(?:") + numberWord() + QStringLiteral("))\\s+([ap])\\s?m\\b(?!\\.)");
+      QStringLiteral("(?i)(\\d|\\b(?:") + numberWordPattern() + QStringLiteral("))\\s+([ap])\\s?m\\b(?!\\.)");
   QString result = replace(text, meridiem, [](const Groups& g) -> std::optional<QString> {
     return g[1] + QLatin1Char(' ') + g[2].toLower() + QLatin1Char('m');
   });
+  if (!mentionsAny(result, QStringLiteral("per cent"))) return result;
   return replace(result, QStringLiteral("(?i)\\bper cent\\b"), QStringLiteral("percent"));
 }
 
 QString compoundHundreds(const QString& text) {
+  if (!mentionsAny(text, QStringLiteral("hundred|thousand"))) return text;
   static const QString pattern = QStringLiteral("(?i)\\b(a)\\s+(hundred|thousand)(?=[\\s-]+(?:and\\s+)?(?:") +
-                                 numberWord() + QStringLiteral(")\\b)");
+                                 numberWordPattern() + QStringLiteral(")\\b)");
   return replace(text, pattern, [](const Groups& g) -> std::optional<QString> {
     return (g[1] == QLatin1String("A") ? QStringLiteral("One") : QStringLiteral("one")) + QLatin1Char(' ') + g[2];
   });
 }
 
 QString spokenDecimals(const QString& text) {
+  if (!mentionsAny(text, QStringLiteral("point"))) return text;
   static const QString pattern = [] {
-    const QString words = QStringLiteral("(?:") + numberWord() + QStringLiteral(")(?:(?:[\\s-]+(?:and[\\s-]+)?)(?:") +
-                          numberWord() + QStringLiteral("))*");
-    return QStringLiteral("(?i)(?<![\\w.])(") + words + QStringLiteral(")\\s+point\\s+(") + digitWord() +
+    const QString words = QStringLiteral("(?:") + numberWordPattern() + QStringLiteral(")(?:(?:[\\s-]+(?:and[\\s-]+)?)(?:") +
+                          numberWordPattern() + QStringLiteral("))*");
+    return QStringLiteral("(?i)\\b(?<![\\w.])(") + words + QStringLiteral(")\\s+point\\s+(") + digitWord() +
            QStringLiteral("(?:[ \\t-]+") + digitWord() + QStringLiteral(")*)\\b");
   }();
   return replace(text, pattern, [](const Groups& g) -> std::optional<QString> {
@@ -43,13 +46,14 @@ QString spokenDecimals(const QString& text) {
 }
 
 QString fixedPhrases(const QString& text) {
+  if (!mentionsAny(text, QStringLiteral("twenty|fifty"))) return text;
   const QString roundTheClock =
       replace(text, QStringLiteral("(?i)\\btwenty[\\s-]four[\\s-]seven\\b"), QStringLiteral("24/7"));
   return replace(roundTheClock, QStringLiteral("(?i)\\bfifty[\\s-]fifty\\b"), QStringLiteral("50-50"));
 }
 
 QString cardinals(const QString& text) {
-  static const QString spoken = QStringLiteral("(?i)(?<![\\w.$€£₹¥-])(") + span() + QStringLiteral(")(?![\\w-])");
+  static const QString spoken = QStringLiteral("(?i)\\b(?<![\\w.$€£₹¥-])(") + span() + QStringLiteral(")(?![\\w-])");
   const QString words = replace(text, spoken, [](const Groups& g) -> std::optional<QString> {
     const QStringList pieces = splitWords(g[1].toLower().replace(QLatin1Char('-'), QLatin1Char(' ')));
     if (pieces.size() == 1 && lookup(scaleWords(), pieces[0])) return std::nullopt;
@@ -63,6 +67,7 @@ QString cardinals(const QString& text) {
     if (pieces.size() == 1 && *number < 10) return std::nullopt;
     return formatted(*number, true);
   });
+  if (!mentionsAny(words, QStringLiteral("thousand"))) return words;
   return replace(words, QStringLiteral("(?i)\\b(\\d+)\\s+thousand\\b"), [](const Groups& g) -> std::optional<QString> {
     const std::optional<double> number = parseDouble(g[1]);
     if (!number) return std::nullopt;
@@ -71,6 +76,7 @@ QString cardinals(const QString& text) {
 }
 
 QString groupedDigits(const QString& text) {
+  if (!mentionsAny(text, QStringLiteral("$|€|£|₹|¥"))) return text;
   return replace(text, QStringLiteral("([$€£₹¥])(\\d{4,})(?![\\d,])"), [](const Groups& g) -> std::optional<QString> {
     const std::optional<double> number = parseDouble(g[2]);
     if (!number) return std::nullopt;

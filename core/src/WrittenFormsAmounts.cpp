@@ -20,6 +20,8 @@ const QString& amount() {
   return fragment;
 }
 
+const QString symbols = QStringLiteral("$|€|£|₹|¥");
+
 const QString hundredsDigit = QStringLiteral("(?:one|two|three|four|five|six|seven|eight|nine)");
 const QString twoDigitPart = QStringLiteral(
     "(?:oh[\\s-]+(?:one|two|three|four|five|six|seven|eight|nine)|(?:twenty|thirty|forty|fifty|sixty|seventy|eighty|"
@@ -122,7 +124,7 @@ bool isCountWord(const QString& input) {
 }
 
 QString hundredsOmitted(const QString& text) {
-  static const QString counted = QStringLiteral("(?i)(?<![\\w.$€£₹¥:-])(") + hundredsDigit + QStringLiteral(")[\\s-]+(") +
+  static const QString counted = QStringLiteral("(?i)\\b(?<![\\w.$€£₹¥:-])(") + hundredsDigit + QStringLiteral(")[\\s-]+(") +
                                  twoDigitPart + QStringLiteral(")(?=\\s+([A-Za-z]+)\\b)");
   static const QString priced = QStringLiteral(
                                     "(?i)\\b(costs?|cost me|price is|priced at|pay|paid|spend|spent|charge|charged|"
@@ -142,9 +144,10 @@ QString hundredsOmitted(const QString& text) {
 QString money(const QString& text) {
   QString result = text;
   for (const Spelling& currency : centsCurrencies()) {
-    const QString pattern = QStringLiteral("(?i)(?<![$€£₹¥\\w])(a|an|") + amount() + QStringLiteral(")\\s+(?:") +
+    if (!mentionsAny(result, currency.spoken)) continue;
+    const QString pattern = QStringLiteral("(?i)\\b(?<![$€£₹¥\\w])(a|an|") + amount() + QStringLiteral(")\\s+(?:") +
                             currency.spoken + QStringLiteral(")\\s+(?:and\\s+)?(") + span() +
-                            QStringLiteral("|\\d{1,2})(?![\\w-])(?![\\s-]+(?:cents?|percent|") + numberWord() +
+                            QStringLiteral("|\\d{1,2})(?![\\w-])(?![\\s-]+(?:cents?|percent|") + numberWordPattern() +
                             QStringLiteral("|[A-Za-z]+s)\\b)");
     result = replace(result, pattern, [&currency](const Groups& g) -> std::optional<QString> {
       const QString article = g[1].toLower();
@@ -159,7 +162,8 @@ QString money(const QString& text) {
   }
 
   for (const Spelling& currency : currencies()) {
-    const QString pattern = QStringLiteral("(?i)(?<![$€£₹¥\\w])(") + amount() +
+    if (!mentionsAny(result, currency.spoken)) continue;
+    const QString pattern = QStringLiteral("(?i)\\b(?<![$€£₹¥\\w])(") + amount() +
                             QStringLiteral(")(?:\\s+(thousand|million|billion))?\\s+(?:") + currency.spoken +
                             QStringLiteral(")\\b(?:\\s+and\\s+(") + amount() + QStringLiteral(")\\s+cents?\\b)?");
     result = replace(result, pattern, [&currency](const Groups& g) -> std::optional<QString> {
@@ -196,6 +200,7 @@ QString money(const QString& text) {
     });
   }
 
+  if (!mentionsAny(result, symbols)) return result;
   static const QString spaced = QStringLiteral("([$€£₹¥])\\s+(") + amount() + QStringLiteral(")(?![\\w-])");
   return replace(result, spaced, [](const Groups& g) -> std::optional<QString> {
     const std::optional<double> number = amountValue(g[2]);
@@ -205,7 +210,8 @@ QString money(const QString& text) {
 }
 
 QString percents(const QString& text) {
-  static const QString pattern = QStringLiteral("(?i)(?<![\\w.])(") + amount() + QStringLiteral(")\\s*(?:percent\\b|%)");
+  if (!mentionsAny(text, QStringLiteral("percent|%"))) return text;
+  static const QString pattern = QStringLiteral("(?i)\\b(?<![\\w.])(") + amount() + QStringLiteral(")\\s*(?:percent\\b|%)");
   return replace(text, pattern, [](const Groups& g) -> std::optional<QString> {
     const std::optional<double> number = amountValue(g[1]);
     if (!number) return std::nullopt;
@@ -216,8 +222,9 @@ QString percents(const QString& text) {
 QString units(const QString& text) {
   QString result = text;
   for (const Spelling& unit : unitAbbreviations()) {
+    if (!mentionsAny(result, unit.spoken)) continue;
     const QString pattern =
-        QStringLiteral("(?i)(?<![\\w.])(") + amount() + QStringLiteral(")\\s+(?:") + unit.spoken + QStringLiteral(")\\b");
+        QStringLiteral("(?i)\\b(?<![\\w.])(") + amount() + QStringLiteral(")\\s+(?:") + unit.spoken + QStringLiteral(")\\b");
     result = replace(result, pattern, [&unit](const Groups& g) -> std::optional<QString> {
       const std::optional<double> number = amountValue(g[1]);
       if (!number) return std::nullopt;
@@ -225,8 +232,9 @@ QString units(const QString& text) {
       return formattedAmount(g[1], *number, true) + separator + unit.written;
     });
   }
+  if (!mentionsAny(result, countedNouns)) return result;
   static const QString counted =
-      QStringLiteral("(?i)(?<![\\w.])(") + span() + QStringLiteral(")\\s+(") + countedNouns + QStringLiteral(")\\b");
+      QStringLiteral("(?i)\\b(?<![\\w.])(") + span() + QStringLiteral(")\\s+(") + countedNouns + QStringLiteral(")\\b");
   return replace(result, counted, [](const Groups& g) -> std::optional<QString> {
     const std::optional<double> number = value(g[1]);
     if (!number) return std::nullopt;

@@ -67,8 +67,8 @@ QString laidOut(const QString& d) {
 
 QString codeNumbers(const QString& text) {
   static const QString pattern = [] {
-    const QString numberOrOh = QStringLiteral("(?:") + numberWord() + QStringLiteral("|oh)");
-    return QStringLiteral("(?<![\\w])((?i:") + codeWords().join(QLatin1Char('|')) +
+    const QString numberOrOh = QStringLiteral("(?:") + numberWordPattern() + QStringLiteral("|oh)");
+    return QStringLiteral("(?<![\\w])((?i:") + prefixTree(codeWords()) +
            QStringLiteral(")|#|[A-Z][A-Z0-9]{1,2}|[0-9][A-Z])\\s+((?i:") + numberOrOh + QStringLiteral("(?:[\\s-]+") +
            numberOrOh + QStringLiteral(")*))(?![\\w-])");
   }();

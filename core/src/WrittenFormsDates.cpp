@@ -109,7 +109,9 @@ QString dates(const QString& text) {
   static const QString afterPreposition =
       QStringLiteral("(?i)\\b(in|since|by|until|from|of|year|before|after|circa)\\s+(") + span() + QStringLiteral(")\\b");
 
-  QString result = replace(text, dayOfMonth, [](const Groups& g) -> std::optional<QString> {
+  // Both date patterns need a month name; most dictations have none.
+  static const QString monthNames = months().join(QLatin1Char('|'));
+  QString result = !mentionsAny(text, monthNames) ? text : replace(text, dayOfMonth, [](const Groups& g) -> std::optional<QString> {
     const std::optional<int> day = ordinalValue(g[1]);
     if (!day || *day < 1 || *day > 31) return std::nullopt;
     QString date = monthName(g[2]) + QLatin1Char(' ') + QString::number(*day);
@@ -121,7 +123,7 @@ QString dates(const QString& text) {
     return date;
   });
 
-  result = replace(result, monthFirst, [](const Groups& g) -> std::optional<QString> {
+  result = !mentionsAny(result, monthNames) ? result : replace(result, monthFirst, [](const Groups& g) -> std::optional<QString> {
     std::optional<long long> day;
     if (const auto ordinalDay = ordinalValue(g[2])) {
       day = *ordinalDay;
@@ -156,12 +158,13 @@ QString times(const QString& text) {
       "four|five|six|seven|eight|nine))?|ten|eleven|twelve|thirteen|fourteen|fifteen|sixteen|seventeen|eighteen|"
       "nineteen)|[0-5]\\d))?\\s*((?:[ap]m\\b|[ap]\\.m\\.|o'?clock\\b))");
   static const QString afterPreposition =
-      QStringLiteral("(?i)(?<!priced\\s|valued\\s|sold\\s|selling\\s|listed\\s|offered\\s|retails\\s|bought\\s|trading\\s)"
-                     "\\b(at|by|until|till|around|from|before|after|to)\\s+(") +
-      hourFragment + QStringLiteral(")\\s+(") + minuteWords + QStringLiteral(")\\b(?![\\s-]+(?:") + numberWord() +
+      QStringLiteral("(?i)\\b(?=(?:at|by|until|till|around|from|before|after|to)\\s)"
+                     "(?<!priced\\s|valued\\s|sold\\s|selling\\s|listed\\s|offered\\s|retails\\s|bought\\s|trading\\s)"
+                     "(at|by|until|till|around|from|before|after|to)\\s+(") +
+      hourFragment + QStringLiteral(")\\s+(") + minuteWords + QStringLiteral(")\\b(?![\\s-]+(?:") + numberWordPattern() +
       QLatin1Char('|') + countedAfterTime + QStringLiteral(")\\b)(?=[ \\t-]+([A-Za-z]+)|[^A-Za-z]|$)");
 
-  const QString suffixed = replace(text, withSuffix, [](const Groups& g) -> std::optional<QString> {
+  const QString suffixed = !mentionsAny(text, QStringLiteral("am|pm|a.m|p.m|clock")) ? text : replace(text, withSuffix, [](const Groups& g) -> std::optional<QString> {
     const std::optional<long long> hour = hourValue(g[1]);
     if (!inRange(hour, 1, 12)) return std::nullopt;
     const QString suffix = g[3].toLower().startsWith(QLatin1Char('o')) ? QStringLiteral("o'clock") : g[3].toLower();

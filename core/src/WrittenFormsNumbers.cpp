@@ -4,6 +4,8 @@
 #include <unicode/numberformatter.h>
 #include <unicode/uchar.h>
 
+#include <QHash>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -106,8 +108,46 @@ std::optional<double> amountValue(const QString& text) {
   return value(text);
 }
 
+bool mentionsAny(const QString& text, const QString& alternation) {
+  for (const QString& alternative : alternation.split(QLatin1Char('|'))) {
+    const qsizetype optional = alternative.indexOf(QLatin1Char('?'));
+    const QString needed = optional > 0 ? alternative.left(optional - 1) : alternative;
+    if (text.contains(needed, Qt::CaseInsensitive)) return true;
+  }
+  return false;
+}
+
 QString twoDigits(long long number) {
   return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+}
+
+QString prefixTree(const QStringList& words) {
+  bool endsHere = false;
+  QList<QChar> firsts;
+  QHash<QChar, QStringList> rests;
+  for (const QString& word : words) {
+    if (word.isEmpty()) {
+      endsHere = true;
+      continue;
+    }
+    if (!rests.contains(word.front())) firsts.append(word.front());
+    rests[word.front()].append(word.mid(1));
+  }
+  QStringList branches;
+  for (const QChar first : firsts) {
+    const QStringList& rest = rests[first];
+    branches.append(QString(first) + (rest.size() == 1 ? rest.front() : prefixTree(rest)));
+  }
+  const QString alternation = branches.join(QLatin1Char('|'));
+  if (endsHere) return QStringLiteral("(?:") + alternation + QStringLiteral(")?");
+  if (branches.size() > 1) return QStringLiteral("(?:") + alternation + QLatin1Char(')');
+  return alternation;
+}
+
+const QString& numberWordPattern() {
+  static const QString fragment = QStringLiteral("(?:") + prefixTree(numberWord().split(QLatin1Char('|'))) +
+                                  QLatin1Char(')');
+  return fragment;
 }
 
 QString longestFirst(QStringList words) {
@@ -161,8 +201,8 @@ const QString& digitWord() {
 }
 
 const QString& span() {
-  static const QString fragment = QStringLiteral("(?:(?:") + numberWord() +
-                                  QStringLiteral(")(?:(?:[\\s-]+(?:and[\\s-]+)?)(?:") + numberWord() +
+  static const QString fragment = QStringLiteral("(?:(?:") + numberWordPattern() +
+                                  QStringLiteral(")(?:(?:[\\s-]+(?:and[\\s-]+)?)(?:") + numberWordPattern() +
                                   QStringLiteral("))*(?:\\s+point(?:\\s+") + digitWord() + QStringLiteral(")+)?)");
   return fragment;
 }

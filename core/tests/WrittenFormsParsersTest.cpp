@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "../src/WrittenFormsTables.h"
 #include "pellumar/core/WrittenForms.h"
 
 namespace pellumar {
 namespace {
 
 using namespace WrittenForms;
+using WrittenForms::detail::prefixTree;
 
 template <typename T>
 std::string shown(const std::optional<T>& value) {
@@ -101,6 +103,24 @@ TEST(SpokenNumbers, FragmentsAreStableAndLongestFirst) {
   EXPECT_TRUE(contains(QStringLiteral("three point one four"), QStringLiteral("^") + span() + QStringLiteral("$")));
   EXPECT_TRUE(contains(QStringLiteral("twenty-first"), QStringLiteral("^") + ordinal() + QStringLiteral("$")));
   EXPECT_TRUE(contains(QStringLiteral("3rd"), QStringLiteral("^") + ordinal() + QStringLiteral("$")));
+}
+
+// The steps match number words through a prefix-tree form of the alternation; it must find the
+// very same matches as the longest-first alternation, including where a word is a prefix of a
+// longer one ("seven", "seventeen", "seventy").
+TEST(SpokenNumbers, PrefixTreeMatchesLikeTheAlternation) {
+  const QStringList words = numberWord().split(QLatin1Char('|'));
+  QStringList samples = words;
+  for (const QString& word : words) {
+    samples << word.left(word.size() - 1) << word + QStringLiteral("s") << word.toUpper() << word + word;
+  }
+  const QString text = samples.join(QStringLiteral(" ")) + QStringLiteral(" seventeenth sixtyfive eightyeight");
+  const auto marked = [&text](const QString& alternation) {
+    return replace(text, QStringLiteral("(?i)(") + alternation + QStringLiteral(")"),
+                   [](const Groups& g) -> std::optional<QString> { return QStringLiteral("<") + g[1] + QStringLiteral(">"); });
+  };
+  EXPECT_EQ(marked(prefixTree(words)), marked(numberWord()));
+  EXPECT_EQ(prefixTree({"extension", "ext", "exit"}), QStringLiteral("ex(?:t(?:ension)?|it)"));
 }
 
 TEST(SpokenNumbers, CountWords) {
