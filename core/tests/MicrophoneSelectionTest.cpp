@@ -53,6 +53,7 @@ TEST(MicrophoneSelection, ClassifiesSoundServerSourcesFromTheirProperties) {
       {"usb", {{"device.bus", "usb"}, {"device.class", "sound"}}, false, Transport::usb},
       {"bluetooth bus", {{"device.bus", "bluetooth"}}, false, Transport::bluetooth},
       {"bluez", {{"device.api", "bluez"}, {"device.class", "sound"}}, false, Transport::bluetooth},
+      {"bluez5 (PipeWire)", {{"device.api", "bluez5"}}, false, Transport::bluetooth},
       {"built-in pci", {{"device.bus", "pci"}, {"device.form_factor", "internal"}}, false, Transport::builtIn},
       {"built-in form factor", {{"device.form_factor", "internal"}}, false, Transport::builtIn},
       {"monitor", {{"device.class", "monitor"}}, true, Transport::virtualDevice},

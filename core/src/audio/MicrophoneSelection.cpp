@@ -82,7 +82,7 @@ std::uint32_t transportCode(const QMap<QString, QString>& properties, bool isMon
   }
   const QString bus = properties.value(QStringLiteral("device.bus"));
   if (bus == QLatin1String("usb")) return code("usb ");
-  if (bus == QLatin1String("bluetooth") || properties.value(QStringLiteral("device.api")) == QLatin1String("bluez")) {
+  if (bus == QLatin1String("bluetooth") || properties.value(QStringLiteral("device.api")).startsWith(QLatin1String("bluez"))) {
     return code("blue");
   }
   if (bus == QLatin1String("pci") || bus == QLatin1String("platform") || bus == QLatin1String("isa") ||
