@@ -131,6 +131,11 @@ QString LanguageProfile::shortLabel() const {
   return inputLanguageCode.toUpper();
 }
 
+std::optional<TranscriptLanguageGuard::Script> LanguageProfile::expectedScript() const {
+  if (outputMode == TranscriptionOutputMode::latinScript) return TranscriptLanguageGuard::Script::latin;
+  return TranscriptLanguageGuard::matching(inputLanguageCode);
+}
+
 QJsonObject LanguageProfile::toJson() const {
   return QJsonObject{
       {QStringLiteral("inputLanguageCode"), inputLanguageCode},

@@ -13,6 +13,7 @@
 #include "pellumar/core/ModelLanguageCapability.h"
 #include "pellumar/core/PreferredLanguages.h"
 #include "pellumar/core/SupportedLanguage.h"
+#include "pellumar/core/TranscriptLanguageGuard.h"
 #include "pellumar/core/TranscriptionOutputMode.h"
 
 namespace pellumar {
@@ -60,6 +61,10 @@ struct LanguageProfile {
   QString displayName(const PreferredLanguages& languages) const;
   // "HINGLISH", "AUTO" or the code upper-cased, whatever the mode.
   QString shortLabel() const;
+
+  // The writing system a transcript must be in: Latin for a Latin-script profile, otherwise the
+  // input language's own script; absent when the language has none the guard checks.
+  std::optional<TranscriptLanguageGuard::Script> expectedScript() const;
 
   // The stored form: a JSON object with exactly the keys "inputLanguageCode" and "outputMode".
   // Reading needs both keys, both texts, and a known mode.
