@@ -1,5 +1,7 @@
 #include "pellumar/core/EngineIdentifiers.h"
 
+#include "pellumar/core/VerifiedModelCatalog.h"
+
 namespace pellumar::EngineIdentifiers {
 
 const QStringList& translatingWhisper() {
@@ -35,5 +37,15 @@ bool writesPlainWords(const QString& identifier) { return canonical(identifier) 
 bool isParakeet(const QString& identifier) { return parakeetIdentifiers().contains(identifier); }
 
 bool translatesWhileDecoding(const QString& identifier) { return translatingWhisper().contains(canonical(identifier)); }
+
+bool isKnown(const QString& identifier) {
+  const QString id = canonical(identifier);
+  return fixedEngineIdentifiers().contains(id) || VerifiedModelCatalog::model(id).has_value();
+}
+
+bool isWhisperFamily(const QString& identifier) {
+  const auto model = VerifiedModelCatalog::model(canonical(identifier));
+  return model && model->format.contains(QStringLiteral("whisper.cpp"));
+}
 
 }  // namespace pellumar::EngineIdentifiers

@@ -47,5 +47,18 @@ TEST(EngineIdentifiersTest, ListsHoldTheirIdentifiersInOrder) {
                          "voxtral-mini-4b-realtime", "omnilingual-asr-1b"}));
 }
 
+TEST(EngineIdentifiersTest, CatalogueQuestions) {
+  EXPECT_TRUE(isKnown(QStringLiteral("whisper")));
+  EXPECT_TRUE(isKnown(QStringLiteral("apple-speech")));
+  EXPECT_TRUE(isKnown(QStringLiteral("whisper-small-q8")));
+  EXPECT_TRUE(isKnown(QStringLiteral("hindi2hinglish-apex")));  // listed among the retired models
+  EXPECT_FALSE(isKnown(QStringLiteral("Apple-speech")));
+  EXPECT_FALSE(isKnown(QStringLiteral("remote-transcribe")));
+
+  EXPECT_TRUE(isWhisperFamily(QStringLiteral("whisper")));
+  EXPECT_TRUE(isWhisperFamily(QStringLiteral("whisper-distil-large-v3")));
+  for (const auto& id : fixedEngineIdentifiers()) EXPECT_FALSE(isWhisperFamily(id)) << id.toStdString();
+}
+
 }  // namespace
 }  // namespace pellumar

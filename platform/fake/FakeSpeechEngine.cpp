@@ -4,7 +4,7 @@
 #include <QThreadPool>
 #include <memory>
 
-namespace pellumar {
+namespace pellumar::platform {
 
 FakeSpeechEngine::FakeSpeechEngine(EngineDescriptor descriptor, ModelLanguageCapability capability)
     : descriptor_(std::move(descriptor)), capability_(capability) {}
@@ -106,4 +106,4 @@ QFuture<T> FakeSpeechEngine::deliver(T outcome, std::stop_token cancellation, T 
   return future;
 }
 
-}  // namespace pellumar
+}  // namespace pellumar::platform

@@ -48,5 +48,9 @@ bool writesPlainWords(const QString& identifier);
 // Tests the identifier exactly as passed: the legacy "whisper" is not canonicalised first.
 bool isParakeet(const QString& identifier);
 bool translatesWhileDecoding(const QString& identifier);
+// One of the fifteen fixed engine identifiers, or a model of the verified Whisper catalogue.
+bool isKnown(const QString& identifier);
+// A catalogue model run by whisper.cpp.
+bool isWhisperFamily(const QString& identifier);
 
 }  // namespace pellumar::EngineIdentifiers

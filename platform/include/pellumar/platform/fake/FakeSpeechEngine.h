@@ -13,7 +13,7 @@
 
 #include "pellumar/core/SpeechEngine.h"
 
-namespace pellumar {
+namespace pellumar::platform {
 
 // A speech engine whose answers a test scripts. Each prepare or transcribe call takes the next
 // scripted outcome (or the default one once the script is used up: success, with the transcript
@@ -95,4 +95,4 @@ class FakeSpeechEngine : public SpeechEngine {
   std::atomic<int> releaseCount_ = 0;
 };
 
-}  // namespace pellumar
+}  // namespace pellumar::platform
