@@ -74,7 +74,7 @@ bool operator==(const EngineError& lhs, const EngineError& rhs) {
 QString EngineFailure::localizedDescription() const {
   if (const auto* error = std::get_if<EngineError>(&value_)) return error->localizedDescription();
   if (const auto* own = std::get_if<EngineSpecific>(&value_)) return own->description;
-  return QCoreApplication::translate("EngineFailure", "The operation was cancelled.");
+  return std::get<CancellationError>(value_).description();
 }
 
 }  // namespace pellumar

@@ -3,6 +3,7 @@
 #include <QString>
 #include <variant>
 
+#include "pellumar/core/CancellationError.h"
 #include "pellumar/core/EngineError.h"
 
 namespace pellumar {
@@ -16,13 +17,16 @@ class EngineFailure {
   // Implicit: an EngineError is a failure as it stands.
   EngineFailure(EngineError error) : value_(std::move(error)) {}
 
-  static EngineFailure cancelled() { return EngineFailure(Cancelled{}); }
+  // Implicit too, so that the one-shot and deadline helpers can report a cancellation as one.
+  EngineFailure(CancellationError cancellation) : value_(cancellation) {}
+
+  static EngineFailure cancelled() { return EngineFailure(CancellationError{}); }
   // An engine's own error, e.g. a runtime that could not load its model.
   static EngineFailure engineSpecific(QString localizedDescription) {
     return EngineFailure(EngineSpecific{std::move(localizedDescription)});
   }
 
-  bool isCancellation() const { return std::holds_alternative<Cancelled>(value_); }
+  bool isCancellation() const { return std::holds_alternative<CancellationError>(value_); }
   // The EngineError, or null for an engine-specific error or a cancellation.
   const EngineError* engineError() const { return std::get_if<EngineError>(&value_); }
 
@@ -31,18 +35,14 @@ class EngineFailure {
   friend bool operator==(const EngineFailure&, const EngineFailure&) = default;
 
  private:
-  struct Cancelled {
-    friend bool operator==(const Cancelled&, const Cancelled&) = default;
-  };
   struct EngineSpecific {
     QString description;
     friend bool operator==(const EngineSpecific&, const EngineSpecific&) = default;
   };
 
-  explicit EngineFailure(Cancelled value) : value_(value) {}
   explicit EngineFailure(EngineSpecific value) : value_(std::move(value)) {}
 
-  std::variant<EngineError, EngineSpecific, Cancelled> value_;
+  std::variant<EngineError, EngineSpecific, CancellationError> value_;
 };
 
 }  // namespace pellumar
