@@ -1,5 +1,6 @@
 #include "pellumar/core/PunctuationRules.h"
 
+#include "LastCharacter.h"
 #include "pellumar/core/WrittenForms.h"
 
 #include <QSet>
@@ -238,9 +239,7 @@ QString fixSentence(const QString& sentence) {
     }
     return result;
   }
-  qsizetype length = 1;
-  const qsizetype lastStart = result.size() >= 2 && last.isLowSurrogate() ? result.size() - 2 : result.size() - 1;
-  const char32_t code = codePointAt(result, lastStart, &length);
+  const char32_t code = detail::lastCharacterBase(result);
   if (QChar::isLetterOrNumber(code) || code == U'%' || code == U'\'' || code == U'\u2019') {
     return result + (question ? QLatin1Char('?') : QLatin1Char('.'));
   }

@@ -1,6 +1,7 @@
 #include "pellumar/core/SpokenEmailAddresses.h"
 
 #include "PatternSource.h"
+#include "pellumar/core/RegexCache.h"
 #include "pellumar/core/WrittenForms.h"
 
 #include <QHash>
@@ -38,7 +39,7 @@ const QStringList& frameWords() {
 
 std::vector<Match> findAll(const QString& text, const QString& pattern, bool anchoredOnce = false) {
   std::vector<Match> found;
-  const auto compiled = detail::rulePattern(pattern);
+  const auto compiled = RegexCache::expression(pattern);
   if (!compiled) return found;
   const icu::UnicodeString input = detail::icuView(text);
   UErrorCode status = U_ZERO_ERROR;
