@@ -112,7 +112,8 @@ QString apply(const QString& text) {
     if (!plausibleDomain(domain)) continue;
 
     // Words of the at's own line, right to left, make the name part.
-    const qsizetype lineStart = text.lastIndexOf(QLatin1Char('\n'), at.start - 1) + 1;
+    // (Qt reads a start of -1 as "from the end", so an at at the very start has no line before it.)
+    const qsizetype lineStart = at.start == 0 ? 0 : text.lastIndexOf(QLatin1Char('\n'), at.start - 1) + 1;
     const QString before = text.mid(lineStart, at.start - lineStart);
     std::vector<Match> words = findAll(before, QStringLiteral("\\S+"));
     if (words.empty()) continue;
