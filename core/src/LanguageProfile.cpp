@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 
+#include "pellumar/core/HinglishRomanizer.h"
 #include "pellumar/core/LanguageCatalog.h"
 
 namespace pellumar {
@@ -134,6 +135,11 @@ QString LanguageProfile::shortLabel() const {
 std::optional<TranscriptLanguageGuard::Script> LanguageProfile::expectedScript() const {
   if (outputMode == TranscriptionOutputMode::latinScript) return TranscriptLanguageGuard::Script::latin;
   return TranscriptLanguageGuard::matching(inputLanguageCode);
+}
+
+QString LanguageProfile::removingDevanagari(const QString& text) const {
+  if (inputLanguageCode != automaticCode || !HinglishRomanizer::containsDevanagari(text)) return text;
+  return HinglishRomanizer::romanize(text);
 }
 
 QJsonObject LanguageProfile::toJson() const {

@@ -65,6 +65,9 @@ struct LanguageProfile {
   // The writing system a transcript must be in: Latin for a Latin-script profile, otherwise the
   // input language's own script; absent when the language has none the guard checks.
   std::optional<TranscriptLanguageGuard::Script> expectedScript() const;
+  // Romanises Devanagari in a transcript made with automatic detection; any other profile's
+  // transcript comes back unchanged.
+  QString removingDevanagari(const QString& text) const;
 
   // The stored form: a JSON object with exactly the keys "inputLanguageCode" and "outputMode".
   // Reading needs both keys, both texts, and a known mode.
