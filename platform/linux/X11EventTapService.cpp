@@ -3,12 +3,15 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <set>
 
 #include "X11Display.h"
 #include "X11KeyTable.h"
 #include "pellumar/core/HoldKeyChoice.h"
 #include "pellumar/core/Log.h"
 #include "pellumar/platform/EventTap.h"
+#include "pellumar/platform/EventTapDiagnostics.h"
 #include "pellumar/platform/EventTapThread.h"
 #include "pellumar/platform/OwnSyntheticInput.h"
 
@@ -22,6 +25,9 @@ PELLUMAR_LOG_CATEGORY(eventTapLog, "EventTaps")
 namespace pellumar::platform {
 
 namespace {
+
+std::mutex liveWindowsMutex;
+std::set<unsigned long> liveWindows;
 
 // A key that is not in the key table: no hold key, no shortcut key, but still other input.
 constexpr quint32 unknownKeyCode = 0xFFFF;
@@ -80,6 +86,13 @@ class X11EventTap final : public EventTap, public std::enable_shared_from_this<X
       return QStringLiteral("Another program holds the mouse button %1.").arg(consumableButton_.value_or(0) + 1);
     }
     seedHeldModifiers();
+    identityWindow_ = XCreateWindow(display, connection_->root(), -1, -1, 1, 1, 0, CopyFromParent, InputOnly,
+                                    CopyFromParent, 0, nullptr);
+    XFlush(display);
+    {
+      std::lock_guard lock(liveWindowsMutex);
+      liveWindows.insert(identityWindow_);
+    }
     notifier_ = std::make_unique<QSocketNotifier>(ConnectionNumber(display), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { readEvents(); });
     return std::nullopt;
@@ -113,6 +126,11 @@ class X11EventTap final : public EventTap, public std::enable_shared_from_this<X
 
  private:
   void close() {
+    if (identityWindow_) {
+      std::lock_guard lock(liveWindowsMutex);
+      liveWindows.erase(identityWindow_);
+      identityWindow_ = 0;
+    }
     notifier_.reset();
     connection_.reset();
     heldModifiers_.fill(false);
@@ -260,6 +278,7 @@ class X11EventTap final : public EventTap, public std::enable_shared_from_this<X
   std::unique_ptr<QSocketNotifier> notifier_;
   int xiOpcode_ = 0;
   unsigned int grabbedXButton_ = 0;
+  unsigned long identityWindow_ = 0;
   std::array<bool, 256> heldModifiers_{};
   std::array<bool, 256> downKeys_{};
   std::array<quint32, 256> keyCodes_{};  // key code + 1, 0 while unknown
@@ -290,6 +309,11 @@ class X11EventTapService final : public EventTapService {
 };
 
 }  // namespace
+
+std::vector<unsigned long> liveEventTapWindows() {
+  std::lock_guard lock(liveWindowsMutex);
+  return {liveWindows.begin(), liveWindows.end()};
+}
 
 std::shared_ptr<EventTapService> makeEventTapService() { return std::make_shared<X11EventTapService>(); }
 
