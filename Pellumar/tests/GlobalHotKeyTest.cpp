@@ -128,7 +128,7 @@ TEST(GlobalHotKeyX11, XdotoolKeyFiresTheRegisteredActionOnce) {
 
   // Suspended, the combination goes back to other programs: one of them can now grab it.
   ASSERT_TRUE((*made)->setSuspended(true).hasValue());
-  Display* other = XOpenDisplay(nullptr);
+  Display* other = testing::openWithRetries([] { return XOpenDisplay(nullptr); });
   ASSERT_NE(other, nullptr);
   const KeyCode space = XKeysymToKeycode(other, XK_space);
   XGrabKey(other, space, ControlMask | Mod1Mask, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync);
@@ -141,7 +141,7 @@ TEST(GlobalHotKeyX11, XdotoolKeyFiresTheRegisteredActionOnce) {
 
 TEST(GlobalHotKeyX11, ACombinationAnotherClientHoldsIsUnavailable) {
   PELLUMAR_REQUIRE_X11();
-  Display* other = XOpenDisplay(nullptr);
+  Display* other = testing::openWithRetries([] { return XOpenDisplay(nullptr); });
   ASSERT_NE(other, nullptr);
   const KeyCode e = XKeysymToKeycode(other, XK_e);
   XGrabKey(other, e, ControlMask | Mod1Mask, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync);

@@ -46,4 +46,16 @@ inline bool xdotool(const QStringList& arguments) {
   return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+// A connection of the test's own, as another program would have; the server may refuse one for
+// a moment when busy.
+template <typename OpenDisplay>
+auto openWithRetries(OpenDisplay open) {
+  auto display = open();
+  for (int attempt = 0; attempt < 10 && !display; ++attempt) {
+    QThread::msleep(20);
+    display = open();
+  }
+  return display;
+}
+
 }  // namespace pellumar::testing

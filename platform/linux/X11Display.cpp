@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QThread>
 #include <mutex>
 
 #include "pellumar/core/Log.h"
@@ -57,7 +58,13 @@ Window Connection::root() const { return DefaultRootWindow(display_); }
 
 Expected<Connection*, QString> Connection::open() {
   installHandlers();
-  Display* display = XOpenDisplay(nullptr);
+  // A busy server can refuse a connection for a moment (EAGAIN on its socket): try a few times
+  // before saying there is no display.
+  Display* display = nullptr;
+  for (int attempt = 0; attempt < 5 && !display; ++attempt) {
+    if (attempt > 0) QThread::msleep(20);
+    display = XOpenDisplay(nullptr);
+  }
   if (!display) return unexpected(noDisplayMessage(QString()));
   return new Connection(display);
 }
