@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QThread>
+#include <cerrno>
 #include <mutex>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "pellumar/core/Log.h"
 
@@ -74,8 +77,21 @@ Connection::Connection(Display* display) : display_(display) {
 }
 
 Connection::~Connection() {
-  // A lost connection is closed without talking to the server again.
+  // A lost connection is left as it is: closing it would make Xlib talk to the dead socket.
+  // The few bytes it holds are the price of not ending the process.
+  if (lost_) {
+    ::close(ConnectionNumber(display_));
+    return;
+  }
   XCloseDisplay(display_);
+}
+
+bool Connection::checkClosedByServer() {
+  if (lost_) return true;
+  char byte = 0;
+  const auto received = ::recv(ConnectionNumber(display_), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  if (received == 0 || (received < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) lost_ = true;
+  return lost_;
 }
 
 void Connection::connectionLost(Display*, void* self) { static_cast<Connection*>(self)->lost_ = true; }

@@ -28,6 +28,10 @@ class Connection {
   Display* display() const { return display_; }
   Window root() const;
   bool isLost() const { return lost_.load(); }
+  // Looks at the socket without Xlib: true (and the connection marked lost) when the server
+  // has closed it. Xlib must not read a closed connection: its recovery from that is to exit, and
+  // a handler that keeps the process alive leaves Xlib's locks in a state it can't continue from.
+  bool checkClosedByServer();
 
  private:
   explicit Connection(Display* display);

@@ -173,7 +173,7 @@ class X11EventTap final : public EventTap, public std::enable_shared_from_this<X
 
   void readEvents() {
     Display* display = connection_->display();
-    while (connection_ && !connection_->isLost() && XPending(display) > 0) {
+    while (connection_ && !connection_->checkClosedByServer() && XPending(display) > 0) {
       XEvent event;
       XNextEvent(display, &event);
       if (event.type == GenericEvent && event.xcookie.extension == xiOpcode_ && XGetEventData(display, &event.xcookie)) {

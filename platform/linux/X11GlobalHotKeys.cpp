@@ -169,7 +169,7 @@ class X11GlobalHotKeys final : public GlobalHotKeys {
 
   void readEvents() {
     Display* display = connection_->display();
-    while (!connection_->isLost() && XPending(display) > 0) {
+    while (!connection_->checkClosedByServer() && XPending(display) > 0) {
       XEvent event;
       XNextEvent(display, &event);
       if (event.type != KeyPress && event.type != KeyRelease) continue;
