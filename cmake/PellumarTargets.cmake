@@ -26,5 +26,8 @@ function(pellumar_test target)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "PELLUMAR_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;PELLUMAR_BUILD_DIR=${CMAKE_BINARY_DIR}" ${ARG_PROPERTIES})
+    # One variable per property: a list value would be split into separate arguments on its way
+    # through test discovery, and the second variable lost.
+    PROPERTIES ENVIRONMENT "PELLUMAR_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data"
+               ENVIRONMENT_MODIFICATION "PELLUMAR_BUILD_DIR=set:${CMAKE_BINARY_DIR}" ${ARG_PROPERTIES})
 endfunction()

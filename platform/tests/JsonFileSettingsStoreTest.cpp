@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -135,7 +136,11 @@ TEST_F(JsonFileSettingsStoreTest, AKilledWriterLeavesAWholeFile) {
     QProcess writer;
     testing::startChild(writer, QStringLiteral("rewriteForever"), {path()});
     ASSERT_TRUE(writer.waitForStarted());
-    QThread::msleep(150 + 37 * round);
+    // Kill it mid-stream: once it has written at least once, at a different moment each round.
+    QElapsedTimer started;
+    started.start();
+    while (!QFile::exists(path()) && started.elapsed() < 30'000) QThread::msleep(5);
+    QThread::msleep(20 + 37 * round);
     ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
     writer.waitForFinished();
 

@@ -1,0 +1,26 @@
+# Decode time of our Whisper engine against whisper.cpp's own whisper-cli, built from the same
+# pinned tree in a separate build (so its examples never enter our build), on the same model
+# file and thread count.
+include(ExternalProject)
+ExternalProject_Add(whisper_cli_build
+  SOURCE_DIR "${PELLUMAR_WHISPER_DIR}"
+  BINARY_DIR "${CMAKE_BINARY_DIR}/whisper-cli"
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DWHISPER_BUILD_EXAMPLES=ON
+             -DWHISPER_BUILD_TESTS=OFF -DWHISPER_BUILD_SERVER=OFF -DWHISPER_SDL2=OFF -DWHISPER_CURL=OFF
+             -DGGML_CCACHE=OFF
+  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target whisper-cli --parallel 3
+  BUILD_BYPRODUCTS "${CMAKE_BINARY_DIR}/whisper-cli/bin/whisper-cli"
+  INSTALL_COMMAND ""
+  EXCLUDE_FROM_ALL TRUE
+)
+
+add_executable(WhisperEngineBench
+  ${CMAKE_CURRENT_SOURCE_DIR}/WhisperEngineBench.cpp
+  ${CMAKE_SOURCE_DIR}/runtime/tests/TinyWhisperModel.cpp
+  ${CMAKE_SOURCE_DIR}/runtime/tests/SpeechFixtures.cpp)
+target_include_directories(WhisperEngineBench PRIVATE ${CMAKE_SOURCE_DIR}/runtime/tests)
+target_link_libraries(WhisperEngineBench PRIVATE PellumarRuntime benchmark::benchmark Qt6::Core)
+target_compile_definitions(WhisperEngineBench PRIVATE
+  PELLUMAR_WHISPER_CLI="${CMAKE_BINARY_DIR}/whisper-cli/bin/whisper-cli")
+add_dependencies(WhisperEngineBench whisper_cli_build)
+pellumar_warnings(WhisperEngineBench)

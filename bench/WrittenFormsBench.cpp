@@ -1,0 +1,64 @@
+// Time of the English written-forms pass over transcripts of 50, 200 and 1,000 words, reported
+// as the median and the 99th percentile of single runs (goal: p99 under 2 ms for 200 words).
+
+#include <benchmark/benchmark.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "pellumar/core/WrittenForms.h"
+
+namespace {
+
+// Ordinary dictation with the spoken forms the pass writes, repeated to the asked length.
+QString transcript(int words) {
+  static const QStringList sentences{
+      "so I booked flight two three four for the twenty first of march at three thirty pm",
+      "the hotel costs four fifty a night and the room is four oh five on the second floor",
+      "please send five dollars and fifty cents to my email john dot smith at example dot com",
+      "we expect about twenty five percent growth and two point five million dollars by twenty twenty six",
+      "the package weighs five kilograms and the drive holds two point five gigs of data",
+      "call me at five five five one two three four or meet at nine oh five tomorrow",
+      "it was one of those days where nothing really worked out and everyone went home early",
+      "there were twelve people in the meeting and we talked for two hours about the plan"};
+  QStringList out;
+  int count = 0;
+  for (int i = 0; count < words; ++i) {
+    const QStringList sentence = sentences[i % sentences.size()].split(QLatin1Char(' '));
+    for (const QString& word : sentence) {
+      if (count++ >= words) break;
+      out << word;
+    }
+  }
+  return out.join(QLatin1Char(' '));
+}
+
+double percentile(std::vector<double> samples, double p) {
+  std::sort(samples.begin(), samples.end());
+  const auto index = static_cast<size_t>(p * static_cast<double>(samples.size() - 1));
+  return samples[index];
+}
+
+void writtenFormsPass(benchmark::State& state) {
+  const QString text = transcript(static_cast<int>(state.range(0)));
+  benchmark::DoNotOptimize(pellumar::WrittenForms::apply(text));  // patterns compiled once, outside timing
+  std::vector<double> microseconds;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    QString written = pellumar::WrittenForms::apply(text);
+    benchmark::DoNotOptimize(written);
+    microseconds.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.counters["p50_us"] = percentile(microseconds, 0.50);
+  state.counters["p99_us"] = percentile(microseconds, 0.99);
+}
+
+}  // namespace
+
+BENCHMARK(writtenFormsPass)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <stop_token>
+
+namespace pellumar::ContinuousClock {
+
+// Sleeps `seconds` on the clock that keeps counting while the machine is suspended, so that a
+// deadline set before a suspend has passed after it. Answers true when the time has passed and
+// false as soon as `cancellation` is stopped.
+bool sleepFor(double seconds, std::stop_token cancellation);
+
+}  // namespace pellumar::ContinuousClock

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+#include <unicode/regex.h>
+
+namespace pellumar {
+
+// A compiled ICU pattern, immutable once built: any number of threads may create matchers from it.
+using CompiledRegex = std::shared_ptr<const icu::RegexPattern>;
+
+// Compiles each distinct (pattern, options) pair once per process and hands the same compiled
+// pattern to every later caller, from any thread. Rule passes build their patterns from word
+// lists on every call, so the cache is what keeps them from recompiling on each transcript.
+// There is no eviction: the set of patterns is fixed by the program's word lists.
+namespace RegexCache {
+
+// `options` are ICU URegexpFlag bits (UREGEX_CASE_INSENSITIVE, ...); most callers pass none and
+// write "(?i)" into the pattern instead. Answers nothing when the pattern does not compile; a
+// caller then skips its rule and leaves the text unchanged. Failures are not remembered.
+CompiledRegex expression(const QString& pattern, uint32_t options = 0);
+
+}  // namespace RegexCache
+
+// Matching helpers over QString (UTF-16, so positions are the same offsets callers compute).
+namespace Regex {
+
+// Every match found on the original text first, then each replaced by `replacementTemplate`
+// ("$1" for the first group). The text comes back unchanged when `regex` is null.
+QString replacingMatches(const CompiledRegex& regex, const QString& text, const QString& replacementTemplate);
+
+// Whether the pattern finds a match anywhere in the text (false for a null regex).
+bool containsMatch(const CompiledRegex& regex, const QString& text);
+
+// Whether the pattern matches the whole text (false for a null regex).
+bool matchesWhole(const CompiledRegex& regex, const QString& text);
+
+// `text` with every character that has a meaning in a pattern escaped, so that it matches literally.
+QString escapedPattern(const QString& text);
+
+}  // namespace Regex
+
+}  // namespace pellumar
