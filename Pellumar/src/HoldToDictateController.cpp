@@ -1,11 +1,15 @@
 #include "pellumar/app/HoldToDictateController.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 #include <mutex>
 
 #include "TriggerEventTypes.h"
+#include "pellumar/core/Log.h"
 #include "pellumar/core/HoldKeyEventState.h"
 #include "pellumar/platform/EventTapThread.h"
+
+PELLUMAR_LOG_CATEGORY(holdKeyLog, "HoldToDictate")
 
 namespace pellumar::app {
 
@@ -151,7 +155,10 @@ bool HoldToDictateController::installEventTap() {
     state->handleTapped(event);
     return platform::TapVerdict::pass;  // the hold-key tap only watches
   });
-  if (!tap) return false;
+  if (!tap) {
+    qCWarning(holdKeyLog, "No event tap for the hold key: %s", qPrintable(tap.error()));
+    return false;
+  }
   eventTap_ = *tap;
   {
     std::lock_guard guard(tapState_->lock);

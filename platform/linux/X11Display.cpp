@@ -64,8 +64,10 @@ Expected<Connection*, QString> Connection::open() {
   // A busy server can refuse a connection for a moment (EAGAIN on its socket): try a few times
   // before saying there is no display.
   Display* display = nullptr;
-  for (int attempt = 0; attempt < 5 && !display; ++attempt) {
-    if (attempt > 0) QThread::msleep(20);
+  // (Xlib does not keep the reason, so a display that is named is always tried a few times.)
+  const int attempts = qEnvironmentVariableIsEmpty("DISPLAY") ? 1 : 5;
+  for (int attempt = 0; attempt < attempts && !display; ++attempt) {
+    if (attempt > 0) QThread::msleep(10);
     display = XOpenDisplay(nullptr);
   }
   if (!display) return unexpected(noDisplayMessage(QString()));
