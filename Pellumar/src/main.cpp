@@ -8,6 +8,8 @@
 #include "pellumar/app/StatusItem.h"
 #include "pellumar/app/TerminationSignals.h"
 #include "pellumar/core/Log.h"
+#include "pellumar/core/RemovedFeaturePreferences.h"
+#include "pellumar/core/RuntimeIdentity.h"
 #include "pellumar/platform/BundleIdentity.h"
 #include "pellumar/platform/ProcessSettings.h"
 
@@ -35,6 +37,13 @@ int main(int argc, char** argv) {
   QObject::connect(&instance, &pellumar::app::SingleInstance::linkReceived, &app,
                    [&linkHandler](const QString& link) { linkHandler.handleOpenedLink(link); });
   for (const auto& link : openedLinks) linkHandler.handleOpenedLink(link);
+
+  // Settings that removed features left behind go at every launch; once gone, nothing is done.
+  {
+    const auto defaults = pellumar::RuntimeIdentity::userDefaults(pellumar::platform::ProcessSettings::shared());
+    pellumar::RemovedFeaturePreferences::removeAgenticMode(*defaults);
+    pellumar::RemovedFeaturePreferences::removeCommandAndWriteModes(*defaults);
+  }
 
   pellumar::app::TerminationSignals terminationSignals;
   QObject::connect(&terminationSignals, &pellumar::app::TerminationSignals::terminationRequested, &app, [](int signalNumber) {
