@@ -1,0 +1,88 @@
+#include "pellumar/core/SpokenStructure.h"
+
+#include <algorithm>
+#include <cmath>
+
+
+namespace pellumar::SpokenStructure {
+
+namespace {
+
+constexpr double kShortestPauseSeconds = 0.05;
+constexpr double kBoundaryReachSeconds = 0.35;
+
+double thresholdFrom(std::vector<double> pauses) {
+  if (pauses.empty()) return minimumParagraphGapSeconds;
+  std::sort(pauses.begin(), pauses.end());
+  const double median = pauses[pauses.size() / 2];
+  return std::clamp(median * paragraphGapMultiple, minimumParagraphGapSeconds, maximumParagraphGapSeconds);
+}
+
+bool endsSentence(const QString& text) {
+  return text.endsWith('.') || text.endsWith('!') || text.endsWith('?') || text.endsWith(QChar(0x0964));
+}
+
+std::vector<TranscriptSegment> spoken(const std::vector<TranscriptSegment>& segments) {
+  std::vector<TranscriptSegment> kept;
+  for (const auto& segment : segments) {
+    const QString trimmed = segment.text.trimmed();
+    if (!trimmed.isEmpty()) kept.emplace_back(trimmed, segment.startSeconds, segment.endSeconds);
+  }
+  return kept;
+}
+
+}  // namespace
+
+std::vector<double> gaps(const std::vector<TranscriptSegment>& segments) {
+  std::vector<double> result;
+  for (size_t i = 1; i < segments.size(); ++i) {
+    result.push_back(std::max(0.0, segments[i].startSeconds - segments[i - 1].endSeconds));
+  }
+  return result;
+}
+
+double paragraphGap(const std::vector<TranscriptSegment>& segments) {
+  std::vector<double> pauses;
+  for (double gap : gaps(segments)) {
+    if (gap > articulatoryFloorSeconds) pauses.push_back(gap);
+  }
+  return thresholdFrom(std::move(pauses));
+}
+
+QString text(const std::vector<TranscriptSegment>& segments, const std::vector<Silence>& silenceList) {
+  const auto kept = spoken(segments);
+  if (kept.empty()) return QString();
+  std::vector<double> pauses;
+  for (const auto& [start, end] : silenceList) {
+    if (end - start > kShortestPauseSeconds) pauses.push_back(end - start);
+  }
+  const double threshold = thresholdFrom(std::move(pauses));
+  QString joined = kept.front().text;
+  for (size_t i = 1; i < kept.size(); ++i) {
+    const double previousEnd = kept[i - 1].endSeconds;
+    double longest = 0;
+    for (const auto& [start, end] : silenceList) {
+      if (start <= previousEnd + kBoundaryReachSeconds && end >= previousEnd - kBoundaryReachSeconds) {
+        longest = std::max(longest, end - start);
+      }
+    }
+    joined += (endsSentence(kept[i - 1].text) && longest >= threshold) ? QStringLiteral("\n\n") : QStringLiteral(" ");
+    joined += kept[i].text;
+  }
+  return joined;
+}
+
+QString text(const std::vector<TranscriptSegment>& segments) {
+  const auto kept = spoken(segments);
+  if (kept.empty()) return QString();
+  const double threshold = paragraphGap(kept);
+  QString joined = kept.front().text;
+  for (size_t i = 1; i < kept.size(); ++i) {
+    const double gap = std::max(0.0, kept[i].startSeconds - kept[i - 1].endSeconds);
+    joined += (endsSentence(kept[i - 1].text) && gap >= threshold) ? QStringLiteral("\n\n") : QStringLiteral(" ");
+    joined += kept[i].text;
+  }
+  return joined;
+}
+
+}  // namespace pellumar::SpokenStructure

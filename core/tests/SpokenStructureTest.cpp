@@ -1,0 +1,41 @@
+#include "pellumar/core/SpokenStructure.h"
+
+#include <gtest/gtest.h>
+
+
+namespace pellumar {
+namespace {
+
+using Segments = std::vector<TranscriptSegment>;
+
+TEST(SpokenStructureTest, ParagraphBreaksNeedAFinishedSentenceAndAPauseLongerThanTheRecordingsUsual) {
+  const Segments two{{"Hello there.", 0.0, 1.0}, {"New topic.", 3.0, 4.0}};
+  EXPECT_EQ(SpokenStructure::text(two, {}), "Hello there. New topic.");
+  // The only pause is 1.9 s, so the threshold is clamp(1.9 x 2.5) = 3.0 and 1.9 stays below it.
+  EXPECT_EQ(SpokenStructure::text(two, {{1.0, 2.9}}), "Hello there. New topic.");
+  // Short ordinary pauses elsewhere bring the threshold down to 0.9.
+  EXPECT_EQ(SpokenStructure::text(two, {{1.0, 2.9}, {5.0, 5.3}, {6.0, 6.3}}), "Hello there.\n\nNew topic.");
+  const Segments comma{{"Hello there,", 0.0, 1.0}, {"new topic.", 3.0, 4.0}};
+  EXPECT_EQ(SpokenStructure::text(comma, {{1.0, 2.9}, {5.0, 5.3}, {6.0, 6.3}}), "Hello there, new topic.");
+  // Pauses of 0.05 s or less do not lower the threshold but still measure a boundary.
+  EXPECT_EQ(SpokenStructure::text(two, {{1.0, 2.9}, {5.0, 5.04}, {6.0, 6.05}}), "Hello there. New topic.");
+}
+
+TEST(SpokenStructureTest, BlankSegmentsAreDroppedAndDoNotCountAsNeighbours) {
+  const Segments segments{{" One. ", 0.0, 1.0}, {"   ", 1.0, 2.0}, {"Two।", 4.0, 5.0}, {"Three", 9.0, 10.0}};
+  EXPECT_EQ(SpokenStructure::text(segments, {}), "One. Two। Three");
+  EXPECT_EQ(SpokenStructure::text(Segments{}, {}), "");
+  EXPECT_EQ(SpokenStructure::text(Segments{{" only ", 0, 1}}, {}), "only");
+  // From the segments' own gaps: 3 s and 4 s pauses, median 4 x 2.5 clamps to 3.0.
+  EXPECT_EQ(SpokenStructure::text(segments), "One.\n\nTwo।\n\nThree");
+}
+
+TEST(SpokenStructureTest, GapsAndThreshold) {
+  EXPECT_TRUE(SpokenStructure::gaps(Segments{{"a", 0, 1}}).empty());
+  EXPECT_EQ(SpokenStructure::gaps(Segments{{"a", 0, 2}, {"b", 1, 3}}), std::vector<double>{0.0});
+  EXPECT_DOUBLE_EQ(SpokenStructure::paragraphGap(Segments{{"a", 0, 1}, {"b", 1.2, 2}}), 0.9);
+  EXPECT_DOUBLE_EQ(SpokenStructure::paragraphGap(Segments{{"a", 0, 1}, {"b", 1.5, 2}, {"c", 2.5, 3}}), 1.25);
+}
+
+}  // namespace
+}  // namespace pellumar
