@@ -5,6 +5,9 @@
 #include "pellumar/app/StatusItem.h"
 #include "pellumar/app/TerminationSignals.h"
 #include "pellumar/core/Log.h"
+#include "pellumar/core/RemovedFeaturePreferences.h"
+#include "pellumar/core/RuntimeIdentity.h"
+#include "pellumar/platform/ProcessSettings.h"
 
 PELLUMAR_LOG_CATEGORY(appLog, "Application")
 
@@ -14,6 +17,13 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QStringLiteral(PELLUMAR_VERSION));
   // A tray application: closing a window must not end it.
   QApplication::setQuitOnLastWindowClosed(false);
+
+  // Settings that removed features left behind go at every launch; once gone, nothing is done.
+  {
+    const auto defaults = pellumar::RuntimeIdentity::userDefaults(pellumar::platform::ProcessSettings::shared());
+    pellumar::RemovedFeaturePreferences::removeAgenticMode(*defaults);
+    pellumar::RemovedFeaturePreferences::removeCommandAndWriteModes(*defaults);
+  }
 
   pellumar::app::TerminationSignals terminationSignals;
   QObject::connect(&terminationSignals, &pellumar::app::TerminationSignals::terminationRequested, &app, [](int signalNumber) {

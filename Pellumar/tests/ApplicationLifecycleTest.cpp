@@ -8,6 +8,9 @@
 #include <QThread>
 #include <csignal>
 
+#include "pellumar/core/RuntimeIdentity.h"
+#include "pellumar/platform/ProcessSettings.h"
+
 namespace {
 
 // Runs the application binary and watches what it logs.
@@ -73,6 +76,32 @@ TEST(ApplicationLifecycle, StartsOffscreenAndQuitsOnSigterm) {
   ASSERT_TRUE(app.waitForLine(startedLine, 10'000).hasMatch()) << qPrintable(app.log());
   const qint64 exitMs = app.terminate(2'000);
   EXPECT_GE(exitMs, 0) << qPrintable(app.log());
+}
+
+// The launch clears the settings of removed features from the running identity's store.
+TEST(ApplicationLifecycle, RemovesRetiredSettingsAtEveryLaunch) {
+  QTemporaryDir home;
+  QProcessEnvironment environment = appEnvironment(home);
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  // This process opens the same store the application will, through the same folder.
+  const QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", environment.value(QStringLiteral("XDG_CONFIG_HOME")).toLocal8Bit());
+  pellumar::platform::ProcessSettings settings;
+  const auto store = pellumar::RuntimeIdentity::userDefaults(settings);
+  qputenv("XDG_CONFIG_HOME", savedConfigHome);
+
+  for (int launch = 0; launch < 2; ++launch) {
+    store->setBool(QStringLiteral("Pellumar.agenticModeEnabled"), true);
+    store->setString(QStringLiteral("Pellumar.agenticMode.prompt"), QStringLiteral("old"));
+    store->setString(QStringLiteral("Pellumar.writeMode.subMode"), QStringLiteral("rewrite"));
+    store->setString(QStringLiteral("Pellumar.memoryMode"), QStringLiteral("fastest"));
+
+    RunningApp app(environment);
+    ASSERT_TRUE(app.waitForLine(startedLine, 10'000).hasMatch()) << qPrintable(app.log());
+    EXPECT_GE(app.terminate(2'000), 0) << qPrintable(app.log());
+
+    EXPECT_EQ(store->allKeys(), QStringList{QStringLiteral("Pellumar.memoryMode")}) << "launch " << launch;
+  }
 }
 
 // With a real X server and a tray host the icon is embedded for real.
