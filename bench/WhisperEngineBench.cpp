@@ -77,7 +77,9 @@ double engineMilliseconds(const Setup& setup, int threads) {
   const auto outcome = future.result();
   benchmark::DoNotOptimize(outcome);
   // A random model may write nothing that counts as speech; the decode still ran in full.
-  if (!outcome && outcome.error().isCancellation()) return -1;
+  if (!outcome && outcome.error().localizedDescription() != pellumar::description(pellumar::WhisperTranscriptionError::noSpeech)) {
+    return -1;
+  }
   return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -124,6 +126,8 @@ BENCHMARK(BM_WhisperEngineAgainstWhisperCli)->UseManualTime()->Iterations(5)->Un
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Both sides decode with this many threads (the test fixtures would otherwise pick two).
+  if (!qEnvironmentVariableIsSet("PELLUMAR_DECODE_THREADS")) qputenv("PELLUMAR_DECODE_THREADS", "4");
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -79,12 +79,13 @@ std::optional<WhisperTranscriber::Failure> WhisperTranscriber::checkModel(const 
   // whose size or digest differs, is refused with the catalogue's integrity error.
   const auto pinned = dependencies_.catalogue(QFileInfo(path).fileName());
   if (!pinned) return Failure{ModelArtifactVerifier::Failure{ModelArtifactVerifier::VerificationError::invalidArtifact}};
-  auto verdict = ModelArtifactVerifier::verify(path, pinned->sha256, pinned->fileSizeBytes);
-  if (!verdict) {
-    const auto& failure = verdict.error();
-    // A file that is not there (or cannot be examined) is a model that cannot be loaded.
-    if (std::holds_alternative<FileSystemError>(failure)) return Failure{TranscriptionError::modelLoadFailed};
-    return Failure{failure};
+  // The digest is remembered per file identity (inode, size, modification time), so reloading an
+  // unchanged file after a release costs one attribute read; a rewritten or cut file is hashed again.
+  const auto verdict = VerifiedModelCatalog::verifyForListing(path, *pinned);
+  // A file that is not there (or cannot be examined) is a model that cannot be loaded.
+  if (!verdict) return Failure{TranscriptionError::modelLoadFailed};
+  if (!*verdict) {
+    return Failure{ModelArtifactVerifier::Failure{ModelArtifactVerifier::VerificationError::invalidArtifact}};
   }
   return std::nullopt;
 }

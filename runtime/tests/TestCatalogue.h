@@ -22,6 +22,7 @@ struct TestCatalogue {
       model.id = info.completeBaseName();
       model.displayName = QStringLiteral("Generated ") + info.completeBaseName();
       model.filename = info.fileName();
+      model.sourceRevision = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
       model.sha256 = VerifiedModelCatalog::sha256Hex(path).valueOr(QString());
       model.fileSizeBytes = info.size();
       model.format = QStringLiteral("generated GGML");
