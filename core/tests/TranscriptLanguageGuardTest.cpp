@@ -92,6 +92,27 @@ TEST(TranscriptLanguageGuard, ProfileValidationNamesTheExpectedScript) {
   EXPECT_EQ(Guard::mismatchText(Script::latin), "LATIN");
 }
 
+TEST(TranscriptLanguageGuard, ValidationFailsWithTheEngineErrorNamingTheScript) {
+  const QString devanagari = u8("मैं कल आऊँगा");
+  const auto hinglish = Guard::validate(LanguageProfile::hinglish(), devanagari);
+  ASSERT_FALSE(hinglish);
+  EXPECT_EQ(hinglish.error(), EngineError::transcriptionLanguageMismatch("LATIN"));
+  EXPECT_TRUE(hinglish.error().localizedDescription().contains("(expected LATIN)"))
+      << hinglish.error().localizedDescription().toStdString();
+
+  const auto hindi = Guard::validate(profile("hi"), "I will come tomorrow");
+  ASSERT_FALSE(hindi);
+  EXPECT_EQ(hindi.error().expectedScript(), "DEVANAGARI");
+  EXPECT_TRUE(hindi.error().localizedDescription().contains("(expected DEVANAGARI)"));
+
+  EXPECT_TRUE(Guard::validate(profile("hi"), devanagari));
+  EXPECT_TRUE(Guard::validate(profile("fr", Mode::englishTranslation), "See you on Tuesday"));
+  const auto bareCode = Guard::validate("ko", u8("我们周二见面"));
+  ASSERT_FALSE(bareCode);
+  EXPECT_EQ(bareCode.error().expectedScript(), "HANGUL");
+  EXPECT_TRUE(Guard::validate("auto", u8("我们周二见面")));
+}
+
 TEST(LanguageProfile, ExpectedScript) {
   EXPECT_EQ(profile("ru", Mode::latinScript).expectedScript(), Script::latin);
   EXPECT_EQ(profile("auto", Mode::latinScript).expectedScript(), Script::latin);
