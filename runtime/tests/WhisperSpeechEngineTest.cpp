@@ -94,6 +94,17 @@ TEST_F(WhisperSpeechEngineTest, TranscribesAWavAndAnMp3OfTheSameSentence) {
   EXPECT_TRUE(engine->isLoaded());
 }
 
+TEST_F(WhisperSpeechEngineTest, ATranscriptInTheWrongScriptFailsTheLanguageGuard) {
+  auto engine = engineFor(SpeechFixtures::shared().modelPath);
+  // The generated vocabulary is Latin syllables, so a Japanese profile can never be satisfied.
+  const Outcome outcome = await(engine->transcribe(QUrl::fromLocalFile(SpeechFixtures::shared().speechWav16k),
+                                                   LanguageProfile{"ja", TranscriptionOutputMode::spokenLanguage},
+                                                   std::nullopt, {}));
+  ASSERT_FALSE(outcome.hasValue());
+  ASSERT_NE(outcome.error().engineError(), nullptr) << outcome.error().localizedDescription().toStdString();
+  EXPECT_EQ(outcome.error().engineError()->kind(), EngineError::Kind::transcriptionLanguageMismatch);
+}
+
 TEST_F(WhisperSpeechEngineTest, PrepareWarmsUpOnceUntilRelease) {
   auto engine = engineFor(SpeechFixtures::shared().modelPath);
   EXPECT_TRUE(await(engine->prepare({})).hasValue());
