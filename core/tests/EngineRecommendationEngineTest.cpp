@@ -112,6 +112,24 @@ TEST_F(EngineRecommendationEngineTest, OnlyUsableEnginesAreNamed) {
   EXPECT_EQ(fallbackOrder(spoken("fr"), linuxPC, registry()), QStringList{"whisper-large-v3-turbo"});
 }
 
+TEST_F(EngineRecommendationEngineTest, ARegistryBuiltForThisDesktopTranscribesWithALocalModel) {
+  auto apple = add("apple-speech", EngineFamily::appleSpeech);
+  apple->setAvailable(false);  // no system speech engine here
+  add("parakeet-ultra", EngineFamily::parakeetTDT);
+  add("whisper-distil-large-v3", EngineFamily::whisper, ModelLanguageCapability::english);
+  add("whisper-large-v3-turbo");
+  const auto order = fallbackOrder(spoken("en"), linuxPC, registry());
+  EXPECT_EQ(order, (QStringList{"whisper-distil-large-v3", "whisper-large-v3-turbo"}));
+
+  const EngineRegistry shipped({engines.begin(), engines.end()}, order);
+  auto outcome = shipped.transcribe(QUrl::fromLocalFile(QStringLiteral("/tmp/a.wav")), spoken("en"), std::nullopt,
+                                    std::nullopt, {})
+                     .result();
+  ASSERT_TRUE(outcome.hasValue());
+  EXPECT_EQ(outcome->modelID, QStringLiteral("whisper-distil-large-v3"));
+  EXPECT_EQ(apple->transcribeCount(), 0);
+}
+
 TEST_F(EngineRecommendationEngineTest, OnlyTheTurboModelLeftKeepsTheDecidingRationale) {
   add("whisper-large-v3-turbo");
   EXPECT_EQ(recommendation(spoken("en"), mac, registry()),
