@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pellumar/core/SpeechActivityDetector.h"
 
 namespace pellumar::SpokenStructure {
 
@@ -32,6 +33,42 @@ std::vector<TranscriptSegment> spoken(const std::vector<TranscriptSegment>& segm
 }
 
 }  // namespace
+
+std::vector<Silence> silences(const std::vector<float>& samples, double sampleRate, int window) {
+  std::vector<Silence> found;
+  if (samples.empty() || window < 1 || !(sampleRate > 0) || !std::isfinite(sampleRate)) return found;
+  SpeechActivityDetector detector(SpeechInputMode::standard);
+  bool open = false;
+  size_t silenceStart = 0;
+  for (size_t start = 0; start < samples.size(); start += static_cast<size_t>(window)) {
+    const size_t count = std::min(static_cast<size_t>(window), samples.size() - start);
+    double squares = 0;
+    float peak = 0;
+    for (size_t i = start; i < start + count; ++i) {
+      squares += static_cast<double>(samples[i]) * samples[i];
+      peak = std::max(peak, std::fabs(samples[i]));
+    }
+    const double average = std::max(std::sqrt(squares / static_cast<double>(count)), 0.000001);
+    const double peakLevel = std::max(static_cast<double>(peak), 0.000001);
+    const bool speech = detector.isSpeech(static_cast<float>(20 * std::log10(average)),
+                                          static_cast<float>(20 * std::log10(peakLevel)),
+                                          static_cast<double>(count) / sampleRate);
+    const auto reclassified = static_cast<size_t>(detector.takeReclassifiedSeconds() * sampleRate);
+    // Steady noise first taken for speech: the silence began where that noise began.
+    if (!open && reclassified > 0) silenceStart = start > reclassified ? start - reclassified : 0;
+    if (speech) {
+      if (open || reclassified > 0) {
+        found.emplace_back(static_cast<double>(silenceStart) / sampleRate, static_cast<double>(start) / sampleRate);
+      }
+      silenceStart = 0;
+      open = false;
+    } else if (!open) {
+      open = true;
+      if (reclassified == 0) silenceStart = start;
+    }
+  }
+  return found;
+}
 
 std::vector<double> gaps(const std::vector<TranscriptSegment>& segments) {
   std::vector<double> result;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 
 namespace pellumar {
 namespace {
@@ -35,6 +36,32 @@ TEST(SpokenStructureTest, GapsAndThreshold) {
   EXPECT_EQ(SpokenStructure::gaps(Segments{{"a", 0, 2}, {"b", 1, 3}}), std::vector<double>{0.0});
   EXPECT_DOUBLE_EQ(SpokenStructure::paragraphGap(Segments{{"a", 0, 1}, {"b", 1.2, 2}}), 0.9);
   EXPECT_DOUBLE_EQ(SpokenStructure::paragraphGap(Segments{{"a", 0, 1}, {"b", 1.5, 2}, {"c", 2.5, 3}}), 1.25);
+}
+
+std::vector<float> tone(double seconds, float amplitude) {
+  std::vector<float> samples(static_cast<size_t>(seconds * 16000));
+  for (size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = amplitude * static_cast<float>(std::sin(2 * M_PI * 220 * static_cast<double>(i) / 16000.0) *
+                                                 (0.6 + 0.4 * std::sin(2 * M_PI * 3 * static_cast<double>(i) / 16000.0)));
+  }
+  return samples;
+}
+
+TEST(SpokenStructureTest, SilencesBetweenSpeechAreFoundAndTrailingSilenceIsNot) {
+  EXPECT_TRUE(SpokenStructure::silences({}, 16000, 1024).empty());
+  std::vector<float> audio(16000, 0.0f);  // one quiet second first
+  const auto speech = tone(1.0, 0.5);
+  audio.insert(audio.end(), speech.begin(), speech.end());
+  audio.insert(audio.end(), 24000, 0.0f);  // 1.5 s pause
+  audio.insert(audio.end(), speech.begin(), speech.end());
+  audio.insert(audio.end(), 16000, 0.0f);  // trailing, never closed
+  const auto found = SpokenStructure::silences(audio, 16000, 1024);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_DOUBLE_EQ(found[0].first, 0.0);
+  EXPECT_NEAR(found[0].second, 1.0, 0.07);
+  EXPECT_NEAR(found[1].first, 2.0, 0.15);
+  EXPECT_NEAR(found[1].second, 3.5, 0.15);
+  for (const auto& [start, end] : found) EXPECT_LE(start, end);
 }
 
 }  // namespace

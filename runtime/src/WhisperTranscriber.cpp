@@ -173,8 +173,9 @@ Expected<TranscriptionResult, WhisperTranscriber::Failure> WhisperTranscriber::t
                                          WhisperTranscriptText::secondsFromLibraryTime(segment.t0, leadIn),
                                          WhisperTranscriptText::secondsFromLibraryTime(segment.t1, leadIn)});
   }
-  // Paragraphs from the pauses between the segments' own times.
-  const QString joined = segments.empty() ? raw : SpokenStructure::text(segments);
+  const QString joined =
+      segments.empty() ? raw
+                       : SpokenStructure::text(segments, SpokenStructure::silences(samples, kSampleRate, 1024));
   const auto cleaned = WhisperTranscriptText::cleanParagraphs(joined, profile.inputLanguageCode, cleaner_);
   QString text = cleaned.text;
   if (profile.outputMode == TranscriptionOutputMode::latinScript &&

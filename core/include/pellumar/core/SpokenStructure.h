@@ -20,6 +20,10 @@ inline constexpr double paragraphGapMultiple = 2.5;
 
 using Silence = std::pair<double, double>;  // start and end, seconds from the start of the audio
 
+// The silent intervals of mono audio, judged window by window; a silence still open at the end
+// is not reported. `sampleRate` must be positive and finite, `window` at least 1.
+std::vector<Silence> silences(const std::vector<float>& samples, double sampleRate, int window);
+
 std::vector<double> gaps(const std::vector<TranscriptSegment>& segments);
 double paragraphGap(const std::vector<TranscriptSegment>& segments);
 
