@@ -10,6 +10,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "pellumar/testing/PrivatePulseServer.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -21,83 +23,17 @@ namespace {
 
 // A sound server of the test's own: a null sink named "test" whose monitor is the source that the
 // recorder records, and paplay to play audio into it.
-class PrivatePulseServer {
- public:
-  PrivatePulseServer() {
-    if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty()) return;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
-    environment.insert(QStringLiteral("HOME"), runtime_.path());
-    environment.remove(QStringLiteral("PULSE_SERVER"));
-    server_.setProcessEnvironment(environment);
-    server_.setProcessChannelMode(QProcess::MergedChannels);
-    server_.start(QStringLiteral("pulseaudio"),
-                  {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                   QStringLiteral("--use-pid-file=no"), QStringLiteral("-L"), QStringLiteral("module-native-protocol-unix"),
-                   QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=test")});
-    if (!server_.waitForStarted(5000)) return;
-    address_ = QStringLiteral("unix:") + runtime_.filePath(QStringLiteral("pulse/native"));
-    for (int attempt = 0; attempt < 300; ++attempt) {  // a loaded machine can take a while
-      if (QFile::exists(runtime_.filePath(QStringLiteral("pulse/native"))) && tool(QStringLiteral("pactl"), {"info"}).ok) {
-        ready_ = true;
-        return;
-      }
-      QThread::msleep(100);
-    }
-  }
-
-  ~PrivatePulseServer() {
-    if (server_.state() == QProcess::NotRunning) return;
-    server_.terminate();
-    if (!server_.waitForFinished(5000)) {
-      server_.kill();
-      server_.waitForFinished(2000);
-    }
-  }
-
-  bool ready() const { return ready_; }
-  QString log() { return QString::fromUtf8(server_.readAll()); }
-  const QString& address() const { return address_; }
-
-  struct Outcome {
-    bool ok = false;
-    QString output;
-  };
-
-  Outcome tool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    configure(process);
-    process.start(program, arguments);
-    const bool finished = process.waitForFinished(20000);
-    return {finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
-            QString::fromUtf8(process.readAllStandardOutput())};
-  }
-
-  void configure(QProcess& process) const {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PULSE_SERVER"), address_);
-    environment.insert(QStringLiteral("HOME"), runtime_.path());
-    process.setProcessEnvironment(environment);
-  }
-
- private:
-  QTemporaryDir runtime_;
-  QProcess server_;
-  QString address_;
-  bool ready_ = false;
-};
-
 class PulseCaptureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(pulse.ready()) << "the private PulseAudio server did not start (is pulseaudio installed?)\n"
+    ASSERT_TRUE(pulse.start()) << "the private PulseAudio server did not start: " << pulse.error().toStdString() << '\n'
                                << pulse.log().toStdString();
-    auto connected = connectPulseAudioCapture(pulse.address());
+    auto connected = connectPulseAudioCapture(pulse.serverAddress());
     ASSERT_TRUE(connected) << connected.error().message.toStdString();
     services = std::move(*connected);
   }
 
-  PrivatePulseServer pulse;
+  testing::PrivatePulseServer pulse;
   PulseAudioCaptureServices services;
 };
 
