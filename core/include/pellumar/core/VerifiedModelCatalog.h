@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <QtGlobal>
 #include <mutex>
 #include <optional>
@@ -20,7 +21,7 @@ namespace pellumar::VerifiedModelCatalog {
 
 // The public model hub every catalogue file is downloaded from.
 inline const QString hubBaseURL = QStringLiteral("https://huggingface.co");
-inline const QString hubHost = QStringLiteral("huggingface.co");
+inline const QString hubHost = QUrl(hubBaseURL).host();
 
 // whisper.cpp's own conversions.
 inline const QString sourceRepository = QStringLiteral("https://huggingface.co/ggerganov/whisper.cpp");
