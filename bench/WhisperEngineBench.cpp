@@ -1,7 +1,8 @@
-// Decode time of 10 s of speech through our Whisper decoding path against whisper.cpp's own
-// whisper-cli, on the same generated model (the real tiny model's shapes) and thread count,
-// measured in one run and reported as a ratio (goal: at most 1.05). Both sides load the model
-// and decode the recording once per iteration; whisper-cli also pays for starting its process.
+// Decode time of 10 s of speech through our Whisper engine against whisper.cpp's own whisper-cli,
+// on the same generated model (the real tiny model's shapes) and thread count, measured in one
+// run and reported as a ratio (goal: at most 1.05). Both sides read the recording, load (and for
+// us, verify) the model and decode once per iteration; whisper-cli also pays for starting its
+// process, we for the clean-up passes and the language guard.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -11,8 +12,11 @@
 
 #include "SpeechFixtures.h"
 #include "TinyWhisperModel.h"
+#include <QUrl>
+
+#include "TestCatalogue.h"
 #include "pellumar/runtime/AudioSampleLoader.h"
-#include "pellumar/runtime/WhisperNative.h"
+#include "pellumar/runtime/WhisperSpeechEngine.h"
 
 namespace {
 
@@ -28,7 +32,7 @@ struct Setup {
   QTemporaryDir folder;
   QString model;
   QString tenSeconds;
-  std::vector<float> samples;
+  double seconds = 0;
   QString problem;
 
   Setup() {
@@ -56,29 +60,27 @@ struct Setup {
       problem = loaded.error().description();
       return;
     }
-    samples = std::move(loaded).value();
+    seconds = static_cast<double>(loaded->size()) / 16000.0;
   }
 };
 
 double engineMilliseconds(const Setup& setup, int threads) {
+  qputenv("PELLUMAR_DECODE_THREADS", QByteArray::number(threads));
+  static const auto catalogue = pellumar::testing::TestCatalogue::withFiles({setup.model});
   QElapsedTimer timer;
   timer.start();
-  pellumar::WhisperNative::silenceLibraryLog();
-  auto context = pellumar::WhisperNative::Context::load(setup.model, pellumar::WhisperNative::contextOptionsFromEnvironment());
-  if (!context) return -1;
-  // The engine's own decoding choices for a model below 300 MB: five beams, the half-second
-  // lead-in of silence, timestamps on.
-  std::vector<float> padded(8000, 0.0f);
-  padded.insert(padded.end(), setup.samples.begin(), setup.samples.end());
-  pellumar::WhisperNative::DecodeParameters parameters;
-  parameters.beamSearch = true;
-  parameters.beamSize = 5;
-  parameters.threads = threads;
-  parameters.language = "en";
-  parameters.deadline = pellumar::WhisperNative::Clock::now() + std::chrono::seconds(120);
-  const auto segments = pellumar::WhisperNative::decode(*context, padded, parameters);
-  benchmark::DoNotOptimize(segments);
-  return segments ? static_cast<double>(timer.nsecsElapsed()) / 1e6 : -1;
+  pellumar::WhisperSpeechEngine engine(pellumar::PellumarConfiguration{setup.model, pellumar::LanguageProfile::english()},
+                                       {catalogue.lookup(), nullptr, nullptr});
+  auto future = engine.transcribe(QUrl::fromLocalFile(setup.tenSeconds), pellumar::LanguageProfile::english(),
+                                  std::nullopt, {});
+  future.waitForFinished();
+  const auto outcome = future.result();
+  benchmark::DoNotOptimize(outcome);
+  // A random model may write nothing that counts as speech; the decode still ran in full.
+  if (!outcome && outcome.error().localizedDescription() != pellumar::description(pellumar::WhisperTranscriptionError::noSpeech)) {
+    return -1;
+  }
+  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
 double cliMilliseconds(const Setup& setup, int threads) {
@@ -124,6 +126,8 @@ BENCHMARK(BM_WhisperEngineAgainstWhisperCli)->UseManualTime()->Iterations(5)->Un
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Both sides decode with this many threads (the test fixtures would otherwise pick two).
+  if (!qEnvironmentVariableIsSet("PELLUMAR_DECODE_THREADS")) qputenv("PELLUMAR_DECODE_THREADS", "4");
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

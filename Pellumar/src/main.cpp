@@ -2,9 +2,16 @@
 
 #include <whisper.h>
 
+#include "LoggingLinkControls.h"
+#include "pellumar/app/DictationLinkHandler.h"
+#include "pellumar/app/SingleInstance.h"
 #include "pellumar/app/StatusItem.h"
 #include "pellumar/app/TerminationSignals.h"
 #include "pellumar/core/Log.h"
+#include "pellumar/core/RemovedFeaturePreferences.h"
+#include "pellumar/core/RuntimeIdentity.h"
+#include "pellumar/platform/BundleIdentity.h"
+#include "pellumar/platform/ProcessSettings.h"
 
 PELLUMAR_LOG_CATEGORY(appLog, "Application")
 
@@ -14,6 +21,29 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QStringLiteral(PELLUMAR_VERSION));
   // A tray application: closing a window must not end it.
   QApplication::setQuitOnLastWindowClosed(false);
+
+  // A second start hands its links to the running application and ends.
+  const QStringList openedLinks = pellumar::app::linksInArguments(QCoreApplication::arguments());
+  const QString instanceSocket = pellumar::app::SingleInstance::socketPath(
+      pellumar::platform::mainBundleIdentifier().value_or(QStringLiteral("com.pellumar.app")));
+  if (pellumar::app::SingleInstance::sendToRunningInstance(instanceSocket, openedLinks)) {
+    qCInfo(appLog, "Pellumar is already running; handed it %lld link(s)", static_cast<long long>(openedLinks.size()));
+    return 0;
+  }
+  pellumar::app::SingleInstance instance(instanceSocket);
+  instance.listen();
+  pellumar::app::LoggingLinkControls linkControls;
+  pellumar::app::DictationLinkHandler linkHandler(linkControls, *pellumar::platform::ProcessSettings::shared().standardStore());
+  QObject::connect(&instance, &pellumar::app::SingleInstance::linkReceived, &app,
+                   [&linkHandler](const QString& link) { linkHandler.handleOpenedLink(link); });
+  for (const auto& link : openedLinks) linkHandler.handleOpenedLink(link);
+
+  // Settings that removed features left behind go at every launch; once gone, nothing is done.
+  {
+    const auto defaults = pellumar::RuntimeIdentity::userDefaults(pellumar::platform::ProcessSettings::shared());
+    pellumar::RemovedFeaturePreferences::removeAgenticMode(*defaults);
+    pellumar::RemovedFeaturePreferences::removeCommandAndWriteModes(*defaults);
+  }
 
   pellumar::app::TerminationSignals terminationSignals;
   QObject::connect(&terminationSignals, &pellumar::app::TerminationSignals::terminationRequested, &app, [](int signalNumber) {
@@ -26,6 +56,7 @@ int main(int argc, char** argv) {
   statusItem.show();
 
   qCInfo(appLog, "Pellumar %s started (whisper.cpp %s)", PELLUMAR_VERSION, whisper_version());
+  linkHandler.handlePendingOpenedItems();
   const int status = app.exec();
   qCInfo(appLog, "Pellumar quit");
   return status;

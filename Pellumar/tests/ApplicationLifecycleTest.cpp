@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+
+#include "pellumar/core/RuntimeIdentity.h"
+#include "pellumar/platform/ProcessSettings.h"
 
 namespace {
 
@@ -60,6 +65,10 @@ QProcessEnvironment appEnvironment(const QTemporaryDir& home) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
   environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+  // Each run is an instance of its own: the single-instance socket lies in the runtime folder.
+  QDir(home.path()).mkdir(QStringLiteral("runtime"));
+  QFile::setPermissions(home.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
   return environment;
 }
 
@@ -73,6 +82,32 @@ TEST(ApplicationLifecycle, StartsOffscreenAndQuitsOnSigterm) {
   ASSERT_TRUE(app.waitForLine(startedLine, 10'000).hasMatch()) << qPrintable(app.log());
   const qint64 exitMs = app.terminate(2'000);
   EXPECT_GE(exitMs, 0) << qPrintable(app.log());
+}
+
+// The launch clears the settings of removed features from the running identity's store.
+TEST(ApplicationLifecycle, RemovesRetiredSettingsAtEveryLaunch) {
+  QTemporaryDir home;
+  QProcessEnvironment environment = appEnvironment(home);
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  // This process opens the same store the application will, through the same folder.
+  const QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", environment.value(QStringLiteral("XDG_CONFIG_HOME")).toLocal8Bit());
+  pellumar::platform::ProcessSettings settings;
+  const auto store = pellumar::RuntimeIdentity::userDefaults(settings);
+  qputenv("XDG_CONFIG_HOME", savedConfigHome);
+
+  for (int launch = 0; launch < 2; ++launch) {
+    store->setBool(QStringLiteral("Pellumar.agenticModeEnabled"), true);
+    store->setString(QStringLiteral("Pellumar.agenticMode.prompt"), QStringLiteral("old"));
+    store->setString(QStringLiteral("Pellumar.writeMode.subMode"), QStringLiteral("rewrite"));
+    store->setString(QStringLiteral("Pellumar.memoryMode"), QStringLiteral("fastest"));
+
+    RunningApp app(environment);
+    ASSERT_TRUE(app.waitForLine(startedLine, 10'000).hasMatch()) << qPrintable(app.log());
+    EXPECT_GE(app.terminate(2'000), 0) << qPrintable(app.log());
+
+    EXPECT_EQ(store->allKeys(), QStringList{QStringLiteral("Pellumar.memoryMode")}) << "launch " << launch;
+  }
 }
 
 // With a real X server and a tray host the icon is embedded for real.

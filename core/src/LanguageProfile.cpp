@@ -6,6 +6,7 @@
 
 #include "pellumar/core/HinglishRomanizer.h"
 #include "pellumar/core/LanguageCatalog.h"
+#include "pellumar/core/VerifiedModelCatalog.h"
 
 namespace pellumar {
 
@@ -59,6 +60,12 @@ std::vector<SupportedLanguage> LanguageProfile::voxtralRealtimeLanguages() {
 }
 
 std::vector<SupportedLanguage> LanguageProfile::nemotronLanguages() { return catalogueEntries(nemotronLanguageCodes()); }
+
+LanguageProfile LanguageProfile::historyRetryProfile(const QString& languageCode, const QString& modelID) {
+  const auto model = VerifiedModelCatalog::model(modelID);
+  const bool hinglishModel = model && model->languageCapability == ModelLanguageCapability::hinglish;
+  return {languageCode, hinglishModel ? TranscriptionOutputMode::latinScript : TranscriptionOutputMode::spokenLanguage};
+}
 
 QString LanguageProfile::id() const {
   return inputLanguageCode + QLatin1Char('-') + TranscriptionOutputModes::toString(outputMode);

@@ -1,6 +1,7 @@
 #include "pellumar/core/PunctuationRules.h"
 
-#include "pellumar/core/WrittenForms.h"
+#include "LastCharacter.h"
+#include "pellumar/core/RegexCache.h"
 
 #include <QSet>
 
@@ -149,7 +150,8 @@ QString capitalizingWeekdays(const QString& text) {
   QString result = text;
   for (const QString& day : weekdays()) {
     const QString written = day.left(1).toUpper() + day.mid(1);
-    result = WrittenForms::replace(result, QStringLiteral("\\b") + day + QStringLiteral("\\b"), written);
+    result = Regex::replacingMatches(RegexCache::expression(QStringLiteral("\\b") + day + QStringLiteral("\\b")), result,
+                                    written);
   }
   return result;
 }
@@ -225,10 +227,8 @@ bool looksLikeQuestion(const QString& sentence) {
 
 QString fixSentence(const QString& sentence) {
   QString result = capitalizingWeekdays(capitalizingFirstLetter(sentence));
-  result = WrittenForms::replace(result, QStringLiteral("(\\w) please([.?!]?)$"),
-                                 [](const WrittenForms::Groups& g) -> std::optional<QString> {
-                                   return g[1] + QStringLiteral(", please") + g[2];
-                                 });
+  result = Regex::replacingMatches(RegexCache::expression(QStringLiteral("(\\w) please([.?!]?)$")), result,
+                                  QStringLiteral("$1, please$2"));
   const bool question = looksLikeQuestion(result);
   if (result.isEmpty()) return result;
   const QChar last = result.back();
@@ -238,9 +238,7 @@ QString fixSentence(const QString& sentence) {
     }
     return result;
   }
-  qsizetype length = 1;
-  const qsizetype lastStart = result.size() >= 2 && last.isLowSurrogate() ? result.size() - 2 : result.size() - 1;
-  const char32_t code = codePointAt(result, lastStart, &length);
+  const char32_t code = detail::lastCharacterBase(result);
   if (QChar::isLetterOrNumber(code) || code == U'%' || code == U'\'' || code == U'\u2019') {
     return result + (question ? QLatin1Char('?') : QLatin1Char('.'));
   }

@@ -1,6 +1,7 @@
 #include "pellumar/core/SpokenEmailAddresses.h"
 
 #include "PatternSource.h"
+#include "pellumar/core/RegexCache.h"
 #include "pellumar/core/WrittenForms.h"
 
 #include <QHash>
@@ -38,7 +39,7 @@ const QStringList& frameWords() {
 
 std::vector<Match> findAll(const QString& text, const QString& pattern, bool anchoredOnce = false) {
   std::vector<Match> found;
-  const auto compiled = detail::rulePattern(pattern);
+  const auto compiled = RegexCache::expression(pattern);
   if (!compiled) return found;
   const icu::UnicodeString input = detail::icuView(text);
   UErrorCode status = U_ZERO_ERROR;
@@ -111,7 +112,8 @@ QString apply(const QString& text) {
     if (!plausibleDomain(domain)) continue;
 
     // Words of the at's own line, right to left, make the name part.
-    const qsizetype lineStart = text.lastIndexOf(QLatin1Char('\n'), at.start - 1) + 1;
+    // (Qt reads a start of -1 as "from the end", so an at at the very start has no line before it.)
+    const qsizetype lineStart = at.start == 0 ? 0 : text.lastIndexOf(QLatin1Char('\n'), at.start - 1) + 1;
     const QString before = text.mid(lineStart, at.start - lineStart);
     std::vector<Match> words = findAll(before, QStringLiteral("\\S+"));
     if (words.empty()) continue;

@@ -137,4 +137,21 @@ std::optional<Script> mismatch(const QString& languageCode, const QString& text)
 
 QString mismatchText(Script expected) { return toString(expected).toUpper(); }
 
+namespace {
+
+Status<EngineError> verdict(std::optional<Script> failed) {
+  if (!failed) return Done{};
+  return unexpected(EngineError::transcriptionLanguageMismatch(mismatchText(*failed)));
+}
+
+}  // namespace
+
+Status<EngineError> validate(const LanguageProfile& profile, const QString& text) {
+  return verdict(mismatch(profile, text));
+}
+
+Status<EngineError> validate(const QString& languageCode, const QString& text) {
+  return verdict(mismatch(languageCode, text));
+}
+
 }  // namespace pellumar::TranscriptLanguageGuard

@@ -1,22 +1,8 @@
 #include "pellumar/core/TryItExamples.h"
 
+#include "pellumar/core/Hesitations.h"
+
 namespace pellumar::TryItExamples {
-
-namespace {
-
-// "pt-BR" and "zh_Hans" reduce to "pt" and "zh"; the same reduction the clean-up rules use.
-QString baseCode(const QString& code) {
-  QString base = code.toLower();
-  for (qsizetype i = 0; i < base.size(); ++i) {
-    if (base[i] == QLatin1Char('-') || base[i] == QLatin1Char('_')) {
-      base.truncate(i);
-      break;
-    }
-  }
-  return base;
-}
-
-}  // namespace
 
 const QHash<QString, QString>& byLanguage() {
   static const QHash<QString, QString> examples{
@@ -38,9 +24,9 @@ const QHash<QString, QString>& byLanguage() {
 }
 
 std::optional<QString> example(const QString& languageCode, const QStringList& preferredLanguages) {
-  QString base = baseCode(languageCode);
+  QString base = Hesitations::baseCode(languageCode);
   if (base == QLatin1String("auto")) {
-    base = preferredLanguages.isEmpty() ? QStringLiteral("en") : baseCode(preferredLanguages.first());
+    base = preferredLanguages.isEmpty() ? QStringLiteral("en") : Hesitations::baseCode(preferredLanguages.first());
   }
   const auto it = byLanguage().constFind(base);
   if (it == byLanguage().constEnd()) return std::nullopt;

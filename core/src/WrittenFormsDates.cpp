@@ -127,6 +127,9 @@ QString dates(const QString& text) {
     std::optional<long long> day;
     if (const auto ordinalDay = ordinalValue(g[2])) {
       day = *ordinalDay;
+    } else if (g[1].front().isLower() && g[1].compare(QLatin1String("march"), Qt::CaseInsensitive) == 0) {
+      // «we march five miles»: an uncapitalised "march" before a plain number is the verb.
+      return std::nullopt;
     } else if (const auto cardinal = value(g[2])) {
       day = static_cast<long long>(std::trunc(*cardinal));
     }

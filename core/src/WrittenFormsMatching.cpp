@@ -1,4 +1,5 @@
 #include "PatternSource.h"
+#include "pellumar/core/RegexCache.h"
 #include "pellumar/core/WrittenForms.h"
 
 namespace pellumar::WrittenForms {
@@ -7,7 +8,7 @@ namespace {
 
 template <typename OnMatch>
 QString rewriteMatches(const QString& text, const QString& pattern, OnMatch&& onMatch) {
-  const auto compiled = detail::rulePattern(pattern);
+  const auto compiled = RegexCache::expression(pattern);
   if (!compiled) return text;
   const icu::UnicodeString input = detail::icuView(text);
   UErrorCode status = U_ZERO_ERROR;
@@ -59,7 +60,7 @@ QString replace(const QString& text, const QString& pattern, const QString& fixe
 }
 
 bool contains(const QString& text, const QString& pattern) {
-  const auto compiled = detail::rulePattern(pattern);
+  const auto compiled = RegexCache::expression(pattern);
   if (!compiled) return false;
   const icu::UnicodeString input = detail::icuView(text);
   UErrorCode status = U_ZERO_ERROR;

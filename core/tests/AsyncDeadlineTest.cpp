@@ -170,27 +170,32 @@ TEST(AsyncDeadline, SlowOperationThatIgnoresCancellationDoesNotHoldTheCaller) {
 
 TEST(AsyncDeadline, CancellationDuringTheRaceWinsOverALaterValue) {
   std::stop_source caller;
+  std::atomic<bool> entered{false};
   std::atomic<bool> askedToStop{false};
   std::atomic<bool> finished{false};
-  std::thread canceller([&caller] {
+  // Cancel only once the operation runs, so that the race is the one under test on a busy machine.
+  std::thread canceller([&] {
+    waitFor([&] { return entered.load(); }, 30'000ms);
     std::this_thread::sleep_for(80ms);
     caller.request_stop();
   });
-  const auto begun = Clock::now();
   auto outcome = AsyncDeadline::run(
       30.0,
       [&](std::stop_token stop) -> Expected<int, OperationError> {
+        entered = true;
         std::this_thread::sleep_for(400ms);
         askedToStop = stop.stop_requested();
         finished = true;
         return 5;
       },
       caller.get_token());
+  // The caller is answered while the operation is still busy, not when its value arrives.
+  const bool finishedWhenAnswered = finished.load();
   canceller.join();
   ASSERT_FALSE(outcome);
   EXPECT_TRUE(outcome.error().isCancellation());
-  EXPECT_LT(Clock::now() - begun, 350ms);
-  ASSERT_TRUE(waitFor([&] { return finished.load(); }));
+  EXPECT_FALSE(finishedWhenAnswered);
+  ASSERT_TRUE(waitFor([&] { return finished.load(); }, 30'000ms));
   EXPECT_TRUE(askedToStop);
 }
 

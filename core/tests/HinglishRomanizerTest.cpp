@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
+#include "pellumar/testing/QtPrinters.h"
 
 #include <QRegularExpression>
 
@@ -31,6 +31,7 @@ TEST(HinglishRomanizer, RomanisesDevanagariWords) {
       {"क्या", "kya"},
       {"शुक्रिया", "shukriya"},     // sha becomes "sh"
       {"नमस्ते", "namaste"},
+      {"हिंदी", "hindi"},         // anusvara inside a word reads as "n" too
       {"अच्छा", "accha"},
   };
   for (const Case& c : fixture) {

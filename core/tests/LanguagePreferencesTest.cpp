@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
+#include "pellumar/testing/QtPrinters.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

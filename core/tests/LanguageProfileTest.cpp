@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
+#include "pellumar/testing/QtPrinters.h"
 
 #include <QJsonDocument>
 
@@ -105,6 +105,14 @@ TEST(LanguageProfile, StoredFormNeedsBothKeysAndAKnownMode) {
       "",
   };
   for (const char* data : unreadable) EXPECT_EQ(LanguageProfile::decoded(data), std::nullopt) << data;
+}
+
+TEST(LanguageProfile, HistoryRetryFollowsTheModelThatMadeTheDictation) {
+  // A retired Hinglish model is still found by the catalogue.
+  EXPECT_EQ(LanguageProfile::historyRetryProfile("hi", "hindi2hinglish-prime"), LanguageProfile::hinglish());
+  EXPECT_EQ(LanguageProfile::historyRetryProfile("hi", "no-such-model"), profile("hi"));
+  EXPECT_EQ(LanguageProfile::historyRetryProfile("fr", "no-such-model"), profile("fr"));
+  EXPECT_EQ(LanguageProfile::historyRetryProfile("hi", "HINDI2HINGLISH-PRIME"), profile("hi"));
 }
 
 TEST(LanguageProfile, EngineLanguageListsFollowTheirCodeSets) {

@@ -49,6 +49,7 @@ TEST(PunctuationRules, GivesEnglishSentencesTheirShape) {
       {"run `make` now", "run `make` now"},
       {"123 456", "123 456"},
       {"", ""},
+      {"meet at the cafe\u0301", "Meet at the cafe\u0301."},
   };
   for (const Shaped& c : cases) {
     EXPECT_EQ(PunctuationRules::apply(QString::fromUtf8(c.input), QStringLiteral("en-US")).toStdString(), c.output)

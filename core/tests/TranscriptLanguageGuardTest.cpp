@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
+#include "pellumar/testing/QtPrinters.h"
 
 #include "pellumar/core/LanguageProfile.h"
 #include "pellumar/core/TranscriptLanguageGuard.h"
@@ -90,6 +90,27 @@ TEST(TranscriptLanguageGuard, ProfileValidationNamesTheExpectedScript) {
   EXPECT_EQ(Guard::mismatch("auto", english), std::nullopt);
   EXPECT_EQ(Guard::mismatchText(Script::devanagari), "DEVANAGARI");
   EXPECT_EQ(Guard::mismatchText(Script::latin), "LATIN");
+}
+
+TEST(TranscriptLanguageGuard, ValidationFailsWithTheEngineErrorNamingTheScript) {
+  const QString devanagari = u8("मैं कल आऊँगा");
+  const auto hinglish = Guard::validate(LanguageProfile::hinglish(), devanagari);
+  ASSERT_FALSE(hinglish);
+  EXPECT_EQ(hinglish.error(), EngineError::transcriptionLanguageMismatch("LATIN"));
+  EXPECT_TRUE(hinglish.error().localizedDescription().contains("(expected LATIN)"))
+      << hinglish.error().localizedDescription().toStdString();
+
+  const auto hindi = Guard::validate(profile("hi"), "I will come tomorrow");
+  ASSERT_FALSE(hindi);
+  EXPECT_EQ(hindi.error().expectedScript(), "DEVANAGARI");
+  EXPECT_TRUE(hindi.error().localizedDescription().contains("(expected DEVANAGARI)"));
+
+  EXPECT_TRUE(Guard::validate(profile("hi"), devanagari));
+  EXPECT_TRUE(Guard::validate(profile("fr", Mode::englishTranslation), "See you on Tuesday"));
+  const auto bareCode = Guard::validate("ko", u8("我们周二见面"));
+  ASSERT_FALSE(bareCode);
+  EXPECT_EQ(bareCode.error().expectedScript(), "HANGUL");
+  EXPECT_TRUE(Guard::validate("auto", u8("我们周二见面")));
 }
 
 TEST(LanguageProfile, ExpectedScript) {

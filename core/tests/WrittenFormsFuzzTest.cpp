@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <random>
+#include <thread>
 
 #include "pellumar/core/WrittenForms.h"
 
@@ -49,6 +50,29 @@ TEST(WrittenFormsFuzz, RandomSequencesStayBounded) {
                                                          << written.toStdString() << "»";
     ASSERT_EQ(written.isEmpty(), spoken.isEmpty());
   }
+}
+
+// The pass keeps no state of its own: callers on several threads at once get what one caller gets.
+TEST(WrittenFormsFuzz, ConcurrentCallersAgreeWithOneCaller) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<qsizetype> pick(0, vocabulary().size() - 1);
+  std::vector<QString> inputs;
+  for (int i = 0; i < 200; ++i) {
+    QStringList words;
+    for (int w = 0; w < 16; ++w) words << vocabulary()[pick(random)];
+    inputs.push_back(words.join(QLatin1Char(' ')));
+  }
+  std::vector<QString> expected;
+  for (const QString& input : inputs) expected.push_back(WrittenForms::apply(input));
+  std::vector<std::vector<QString>> results(4);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < results.size(); ++t) {
+    threads.emplace_back([&inputs, &results, t] {
+      for (const QString& input : inputs) results[t].push_back(WrittenForms::apply(input));
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const std::vector<QString>& result : results) EXPECT_EQ(result, expected);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "../linux/WavFile.h"
-#include "PrivatePulseServer.h"
+#include "pellumar/testing/PrivatePulseServer.h"
 #include "pellumar/platform/PulseSoundPlayer.h"
 
 namespace pellumar::platform {

@@ -21,6 +21,8 @@ bool SpeechFixtures::run(const QString& program, const QStringList& arguments, Q
 const SpeechFixtures& SpeechFixtures::shared() {
   static const SpeechFixtures fixtures = [] {
     SpeechFixtures f;
+    // Tests share the machine with each other: two decoder threads each keep them fast and fair.
+    if (!qEnvironmentVariableIsSet("PELLUMAR_DECODE_THREADS")) qputenv("PELLUMAR_DECODE_THREADS", "2");
     static QTemporaryDir directory;
     f.folder = directory.path();
     f.sentence = QStringLiteral("The quick brown fox jumps over the lazy dog near the river bank today.");

@@ -41,6 +41,10 @@ struct LanguageProfile {
   static std::vector<SupportedLanguage> voxtralRealtimeLanguages();
   static std::vector<SupportedLanguage> nemotronLanguages();
 
+  // The profile for retrying a dictation from the history made with this language and model:
+  // Latin script when the model is a Hinglish one, otherwise the language as spoken.
+  static LanguageProfile historyRetryProfile(const QString& languageCode, const QString& modelID);
+
   // "<code>-<mode raw value>", e.g. "fr-englishTranslation"; keys per-profile choices.
   QString id() const;
 

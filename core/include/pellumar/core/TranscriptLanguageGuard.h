@@ -4,6 +4,9 @@
 #include <array>
 #include <optional>
 
+#include "pellumar/core/EngineError.h"
+#include "pellumar/core/Expected.h"
+
 namespace pellumar {
 
 struct LanguageProfile;
@@ -36,6 +39,12 @@ bool scriptMatches(const QString& text, std::optional<Script> expected);
 // profiles accept Latin text as well as text still in the spoken language's script.
 std::optional<Script> mismatch(const LanguageProfile& profile, const QString& text);
 std::optional<Script> mismatch(const QString& languageCode, const QString& text);
+
+// Passes, or fails with EngineError::transcriptionLanguageMismatch naming the expected script;
+// engines call this on every transcript before handing it on.
+Status<EngineError> validate(const LanguageProfile& profile, const QString& text);
+// The same for a bare language code: its own script is expected, with no translation rule.
+Status<EngineError> validate(const QString& languageCode, const QString& text);
 
 // The text a mismatch reports: the script's raw value upper-cased, e.g. "DEVANAGARI".
 QString mismatchText(Script expected);

@@ -24,15 +24,15 @@ inline const QString hubBaseURL = QStringLiteral("https://huggingface.co");
 inline const QString hubHost = QUrl(hubBaseURL).host();
 
 // whisper.cpp's own conversions.
-inline const QString sourceRepository = QStringLiteral("https://huggingface.co/ggerganov/whisper.cpp");
+inline const QString sourceRepository = hubBaseURL + QStringLiteral("/ggerganov/whisper.cpp");
 inline const QString sourceRevision = QStringLiteral("5359861c739e955e79d9a303bcbc70fb988958b1");
 // Distil-Whisper large-v3.
-inline const QString distilModelRepository = QStringLiteral("https://huggingface.co/distil-whisper/distil-large-v3-ggml");
+inline const QString distilModelRepository = hubBaseURL + QStringLiteral("/distil-whisper/distil-large-v3-ggml");
 inline const QString distilModelRevision = QStringLiteral("0d78dd96ed9fc152325f63b53788fec3b43de031");
 // Our Hinglish conversions. No published revision is known for them yet.
-inline const QString primeModelRepository = QStringLiteral("https://huggingface.co/pellumar/pellumar-hinglish-prime-ggml");
+inline const QString primeModelRepository = hubBaseURL + QStringLiteral("/pellumar/pellumar-hinglish-prime-ggml");
 inline const QString primeModelRevision = notYetPinned;
-inline const QString convertedModelRepository = QStringLiteral("https://huggingface.co/pellumar/pellumar-hinglish-apex-ggml");
+inline const QString convertedModelRepository = hubBaseURL + QStringLiteral("/pellumar/pellumar-hinglish-apex-ggml");
 inline const QString convertedModelRevision = notYetPinned;
 
 // Built once on first use and never changed.

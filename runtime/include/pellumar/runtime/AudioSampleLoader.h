@@ -28,6 +28,7 @@ struct AudioSampleLoaderError {
   }
 
   QString description() const;
+  friend bool operator==(const AudioSampleLoaderError&, const AudioSampleLoaderError&) = default;
 };
 
 // Decodes any audio or video file into 16 kHz mono 32-bit float samples, the form every native

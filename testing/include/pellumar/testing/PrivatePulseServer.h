@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <vector>
 
@@ -20,6 +21,17 @@ class PrivatePulseServer {
   bool start();
   QString error() const { return error_; }
   QString serverAddress() const;
+  // The server's own output, for a failure message.
+  QString log();
+
+  struct ToolOutcome {
+    bool ok = false;
+    QString output;
+  };
+  // Runs a PulseAudio client program (pactl, paplay, ...) against this server to its end.
+  ToolOutcome tool(const QString& program, const QStringList& arguments);
+  // Points a process that is yet to start at this server.
+  void configure(QProcess& process) const;
 
   // Records mono 16-bit samples at 16 kHz from the sink's monitor: starts recording, runs
   // `during`, and stops once `audioMilliseconds` of audio have arrived (or a few seconds later

@@ -1,4 +1,4 @@
-#include "PrivatePulseServer.h"
+#include "pellumar/testing/PrivatePulseServer.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -72,6 +72,24 @@ bool PrivatePulseServer::start() {
   }
   error_ = QStringLiteral("the null sink did not appear");
   return false;
+}
+
+QString PrivatePulseServer::log() { return QString::fromLocal8Bit(server_.readAll()); }
+
+PrivatePulseServer::ToolOutcome PrivatePulseServer::tool(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  configure(process);
+  process.start(program, arguments);
+  const bool finished = process.waitForFinished(20000);
+  return {finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+          QString::fromUtf8(process.readAllStandardOutput())};
+}
+
+void PrivatePulseServer::configure(QProcess& process) const {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("PULSE_SERVER"), serverAddress());
+  environment.insert(QStringLiteral("HOME"), runtime_.path());
+  process.setProcessEnvironment(environment);
 }
 
 bool PrivatePulseServer::startRecording(QProcess& recorder) {

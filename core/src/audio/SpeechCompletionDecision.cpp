@@ -1,0 +1,51 @@
+#include "pellumar/core/SpeechCompletionDecision.h"
+
+#include "pellumar/core/PhantomTranscript.h"
+
+#include <QList>
+#include <algorithm>
+
+namespace pellumar::SpeechCompletionDecisions {
+
+QString toString(SpeechCompletionDecision decision) {
+  switch (decision) {
+    case SpeechCompletionDecision::accept:
+      return QStringLiteral("accept");
+    case SpeechCompletionDecision::review:
+      return QStringLiteral("review");
+    case SpeechCompletionDecision::suppress:
+      return QStringLiteral("suppress");
+  }
+  return {};
+}
+
+std::optional<SpeechCompletionDecision> fromString(const QString& rawValue) {
+  for (const auto decision :
+       {SpeechCompletionDecision::accept, SpeechCompletionDecision::review, SpeechCompletionDecision::suppress}) {
+    if (toString(decision) == rawValue) return decision;
+  }
+  return std::nullopt;
+}
+
+SpeechCompletionDecision resolve(const QString& transcript, const QString& rawTranscript, bool heardSpeech,
+                                 SpeechInputMode mode, bool hasPriorInsertion) {
+  const bool hasWords = std::any_of(transcript.begin(), transcript.end(), [](QChar c) { return !c.isSpace(); });
+  if (!hasWords) return SpeechCompletionDecision::suppress;
+  if (hasPriorInsertion) return SpeechCompletionDecision::accept;
+  if (PhantomTranscript::isSoundLabel(rawTranscript) || PhantomTranscript::isSoundLabel(transcript)) {
+    return SpeechCompletionDecision::suppress;
+  }
+  if (PhantomTranscript::isNeverAlone(rawTranscript) || PhantomTranscript::isNeverAlone(transcript)) {
+    return SpeechCompletionDecision::suppress;
+  }
+  const QList<uint> codePoints = transcript.toUcs4();
+  const bool hasLetterOrNumber = std::any_of(codePoints.begin(), codePoints.end(), [](uint c) {
+    return QChar::isLetterOrNumber(static_cast<char32_t>(c));
+  });
+  if (!hasLetterOrNumber) return SpeechCompletionDecision::suppress;
+  if (!heardSpeech && PhantomTranscript::isPhantom(rawTranscript, 0)) return SpeechCompletionDecision::suppress;
+  if (heardSpeech && mode == SpeechInputMode::standard) return SpeechCompletionDecision::accept;
+  return SpeechCompletionDecision::review;
+}
+
+}  // namespace pellumar::SpeechCompletionDecisions
