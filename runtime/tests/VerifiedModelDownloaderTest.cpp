@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 
 #include "../src/ModelFileTransfer.h"
-#include "LoopbackHttpsServer.h"
+#include "pellumar/testing/LoopbackHttpsServer.h"
 #include "pellumar/runtime/VerifiedModelDownloader.h"
 #include "pellumar/testing/QtPrinters.h"
 

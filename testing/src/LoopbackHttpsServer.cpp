@@ -1,4 +1,4 @@
-#include "LoopbackHttpsServer.h"
+#include "pellumar/testing/LoopbackHttpsServer.h"
 
 #include <QCryptographicHash>
 #include <QFile>
