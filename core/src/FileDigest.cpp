@@ -102,25 +102,5 @@ Expected<QString, FileSystemError> sha256Hex(const QString& path) {
   return text;
 }
 
-Status<FileSystemError> ensureDirectory(const QString& path) {
-  const QString clean = QDir::cleanPath(QDir(path).absolutePath());
-  const QStringList parts = clean.split(u'/', Qt::SkipEmptyParts);
-  QString current;
-  for (const QString& part : parts) {
-    current += u'/' + part;
-    const QByteArray native = QFile::encodeName(current);
-    struct stat info {};
-    if (::stat(native.constData(), &info) == 0) {
-      if (!S_ISDIR(info.st_mode)) {
-        return unexpected(FileSystemError{QStringLiteral("%1 exists and is not a folder.").arg(current)});
-      }
-      continue;
-    }
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
-      return unexpected(failure("Could not create the folder", current, errno));
-    }
-  }
-  return Done{};
-}
 
 }  // namespace pellumar::FileDigest

@@ -26,7 +26,5 @@ Expected<Attributes, FileSystemError> attributes(const QString& path);
 // Lower-case hexadecimal SHA-256 of a regular file, streamed through one reused 1 MiB buffer.
 Expected<QString, FileSystemError> sha256Hex(const QString& path);
 
-// Creates the folder and its missing parents; folders created here are owner-only.
-Status<FileSystemError> ensureDirectory(const QString& path);
 
 }  // namespace pellumar::FileDigest

@@ -26,13 +26,19 @@ bool isSafePiece(const QString& piece) {
 
 }  // namespace
 
+ModelHubAddress ModelHubAddress::production() { return {VerifiedModelCatalog::hubHost, -1}; }
+
 bool isApproved(const QUrl& url, const QString& revision, const QString& filename) {
+  return isApproved(url, revision, filename, ModelHubAddress::production());
+}
+
+bool isApproved(const QUrl& url, const QString& revision, const QString& filename, const ModelHubAddress& hub) {
   if (!url.isValid()) return false;
   if (url.scheme() != QStringLiteral("https")) return false;
-  if (url.host(QUrl::FullyDecoded) != VerifiedModelCatalog::hubHost) return false;
+  if (url.host(QUrl::FullyDecoded) != hub.host) return false;
   if (!url.userName().isEmpty() || !url.password().isEmpty() || url.authority().contains(u'@')) return false;
   const int port = url.port(-1);
-  if (port != -1 && port != 443) return false;
+  if (port != -1 && port != 443 && !(hub.extraPort > 0 && port == hub.extraPort)) return false;
   if (!isRevision(revision)) return false;
 
   const QStringList filePieces = filename.split(u'/');

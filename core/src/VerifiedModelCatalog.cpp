@@ -1,5 +1,7 @@
 #include "pellumar/core/VerifiedModelCatalog.h"
 
+#include "pellumar/core/PrivateDirectories.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -202,7 +204,7 @@ Expected<QString, FileSystemError> modelsDirectory(const FileLocations& location
   const BundleIdentifierPolicy identity = policy ? *policy : RuntimeIdentity::policy(std::nullopt, {});
   auto base = locations.applicationSupportDirectory();
   if (!base) return unexpected(base.error());
-  if (auto created = FileDigest::ensureDirectory(*base); !created) return unexpected(created.error());
+  if (auto created = PrivateDirectories::createMissing(*base); !created) return unexpected(created.error());
   return QDir::cleanPath(*base + u'/' + RuntimeIdentity::modelsFolderName(identity) + QStringLiteral("/Models"));
 }
 

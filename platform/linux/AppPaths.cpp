@@ -1,5 +1,7 @@
 #include "pellumar/platform/AppPaths.h"
 
+#include "pellumar/core/PrivateDirectories.h"
+
 #include <QDir>
 #include <QStandardPaths>
 #include <cerrno>
@@ -34,23 +36,7 @@ Expected<QString, FileSystemError> settingsDirectory() {
 
 Status<FileSystemError> ensurePrivateDirectory(const QString& path) {
   const QString clean = QDir::cleanPath(QDir(path).absolutePath());
-  const QStringList parts = clean.split(u'/', Qt::SkipEmptyParts);
-  QString current;
-  for (const QString& part : parts) {
-    current += u'/' + part;
-    const QByteArray native = QFile::encodeName(current);
-    struct stat info {};
-    if (::lstat(native.constData(), &info) == 0) {
-      if (!S_ISDIR(info.st_mode)) {
-        return unexpected(FileSystemError{QStringLiteral("%1 exists and is not a folder.").arg(current)});
-      }
-      continue;
-    }
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
-      return unexpected(FileSystemError{
-          QStringLiteral("Could not create the folder %1: %2").arg(current, QString::fromLocal8Bit(std::strerror(errno)))});
-    }
-  }
+  if (auto made = PrivateDirectories::createMissing(clean); !made) return made;
   if (::chmod(QFile::encodeName(clean).constData(), 0700) != 0) {
     return unexpected(FileSystemError{
         QStringLiteral("Could not make the folder %1 private: %2").arg(clean, QString::fromLocal8Bit(std::strerror(errno)))});

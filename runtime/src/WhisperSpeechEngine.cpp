@@ -77,7 +77,7 @@ bool WhisperSpeechEngine::isLoaded() const { return transcriber_->isLoaded(); }
 
 QFuture<Status<EngineFailure>> WhisperSpeechEngine::prepare(std::stop_token) {
   auto promise = startedPromise<Status<EngineFailure>>();
-  queue_.submit([this, promise] {
+  queue_.post([this, promise] {
     transcriber_->warmUp();
     finish(*promise, Status<EngineFailure>(Done{}));
   });
@@ -86,7 +86,7 @@ QFuture<Status<EngineFailure>> WhisperSpeechEngine::prepare(std::stop_token) {
 
 QFuture<void> WhisperSpeechEngine::release() {
   auto promise = startedPromise<void>();
-  queue_.submit([this, promise] {
+  queue_.post([this, promise] {
     transcriber_->unload();
     promise->finish();
   });
@@ -115,7 +115,7 @@ QFuture<Expected<TranscriptionResult, EngineFailure>> WhisperSpeechEngine::enque
   // library's abort check read it. Kept until the job has finished.
   auto handler = std::make_shared<std::stop_callback<std::function<void()>>>(
       cancellation, std::function<void()>([token] { token->cancel(); }));
-  queue_.submit([this, promise, token, handler, audioPath = std::move(audioPath), samples = std::move(samples),
+  queue_.post([this, promise, token, handler, audioPath = std::move(audioPath), samples = std::move(samples),
                  profile = std::move(profile), initialPrompt = std::move(initialPrompt)]() mutable {
     auto outcome = [&]() -> Outcome {
       // The caller gave up while this job waited behind others: no model work at all.

@@ -7,11 +7,22 @@
 // on the model hub, naming a repository, the pinned revision and exactly the expected file.
 namespace pellumar::ModelDownloadSource {
 
+// The host that downloads must come from. Production is the public hub on the standard port;
+// tests put a loopback server here.
+struct ModelHubAddress {
+  QString host;
+  // A port the hub serves on besides the standard one (443), or -1.
+  int extraPort = -1;
+
+  static ModelHubAddress production();
+};
+
 // https://<hub host>/<owner>/<name>/resolve/<revision>/<filename pieces>, with no user, no password
 // and no port other than 443. The revision must be 40 lower-case hexadecimal digits; the file path
 // may have several "/"-separated pieces, none empty, "." or "..", and none with a backslash. An
 // encoded "/" or "\" in the path is refused, so a piece can never stand for two. The query and
 // fragment are not examined. Never fails: anything unexpected is simply not approved.
 bool isApproved(const QUrl& url, const QString& revision, const QString& filename);
+bool isApproved(const QUrl& url, const QString& revision, const QString& filename, const ModelHubAddress& hub);
 
 }  // namespace pellumar::ModelDownloadSource

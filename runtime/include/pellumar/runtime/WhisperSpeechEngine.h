@@ -6,7 +6,7 @@
 
 #include "pellumar/core/PellumarConfiguration.h"
 #include "pellumar/core/SpeechEngine.h"
-#include "pellumar/runtime/SerialQueue.h"
+#include "pellumar/platform/SerialDispatchQueue.h"
 #include "pellumar/runtime/WhisperTranscriber.h"
 
 namespace pellumar {
@@ -57,7 +57,7 @@ class WhisperSpeechEngine final : public SpeechEngine {
   PellumarConfiguration configuration_;
   std::unique_ptr<WhisperTranscriber> transcriber_;
   // Declared last: destroyed first, so the jobs already queued run before the transcriber goes.
-  SerialQueue queue_;
+  SerialDispatchQueue queue_;
 };
 
 }  // namespace pellumar

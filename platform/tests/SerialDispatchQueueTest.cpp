@@ -1,4 +1,4 @@
-#include "pellumar/runtime/SerialQueue.h"
+#include "pellumar/platform/SerialDispatchQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -9,17 +9,17 @@
 namespace pellumar {
 namespace {
 
-TEST(SerialQueueTest, RunsJobsOneAtATimeInOrderOffTheCallersThread) {
+TEST(SerialDispatchQueueTest, RunsJobsOneAtATimeInOrderOffTheCallersThread) {
   std::vector<int> order;
   std::atomic<int> running{0};
   std::atomic<int> overlaps{0};
   std::promise<void> done;
   {
-    SerialQueue queue("com.pellumar.app.whisper-test");
+    SerialDispatchQueue queue("com.pellumar.app.whisper-test");
     EXPECT_EQ(queue.label(), "com.pellumar.app.whisper-test");
     EXPECT_FALSE(queue.isCurrent());
     for (int i = 0; i < 20; ++i) {
-      queue.submit([&, i] {
+      queue.post([&, i] {
         if (running.fetch_add(1) != 0) ++overlaps;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         order.push_back(i);

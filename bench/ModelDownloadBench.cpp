@@ -1,0 +1,68 @@
+// Downloads a 1 GiB file from a loopback HTTPS server in four ranges, joins it, checks its SHA-256
+// and installs it, reporting throughput and the process's peak resident memory. Memory must stay
+// flat: the body streams to disk in 1 MiB blocks and is hashed the same way.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <sys/resource.h>
+
+#include "pellumar/runtime/VerifiedModelDownloader.h"
+#include "pellumar/testing/LoopbackHttpsServer.h"
+
+namespace {
+
+constexpr qint64 fileSize = qint64{1} << 30;
+const QString revision = QStringLiteral("5359861c739e955e79d9a303bcbc70fb988958b1");
+
+double peakResidentMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void downloadOneGiB(benchmark::State& state) {
+  pellumar::testing::LoopbackHttpsServer server(fileSize);
+  if (!server.isListening()) {
+    state.SkipWithError("the loopback server did not start");
+    return;
+  }
+  const QString digest = server.sha256();
+  const double residentBefore = peakResidentMiB();
+
+  pellumar::ModelDownloadTransport transport;
+  transport.trustedAuthorities = server.authorities();
+  transport.hub = {QStringLiteral("127.0.0.1"), server.port()};
+  const pellumar::VerifiedModelDownloader downloader(transport);
+
+  for (auto _ : state) {
+    QTemporaryDir destination;
+    pellumar::ModelDownloadRequest request;
+    request.sourceURL = server.url(QStringLiteral("/owner/repo/resolve/") + revision + QStringLiteral("/model.bin"));
+    request.sourceRevision = revision;
+    request.filename = QStringLiteral("model.bin");
+    request.expectedSize = fileSize;
+    request.expectedSHA256 = digest;
+    request.destinationDirectory = destination.path();
+    auto installed = downloader.downloadNow(request, {}, {});
+    if (!installed) {
+      state.SkipWithError(qPrintable(pellumar::description(installed.error())));
+      return;
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * fileSize);
+  state.counters["peak_rss_MiB"] = peakResidentMiB();
+  state.counters["rss_growth_MiB"] = peakResidentMiB() - residentBefore;
+}
+
+BENCHMARK(downloadOneGiB)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
