@@ -99,10 +99,14 @@ HoldToDictateController::HoldToDictateController(bool isEnabled, HoldKeyChoice k
 }
 
 HoldToDictateController::~HoldToDictateController() {
+  // Deliveries already queued for the main thread find nobody from here on.
+  anchor_.reset();
   recoveryTimer_.stop();
   if (eventTap_) eventTap_->invalidate();
-  // The tap thread may be handling an event with the state right now: it lets go of it there.
-  platform::EventTapThread::shared().perform([state = std::move(tapState_)] {});
+  // The tap thread may be running the callback right now, and lets go of it there. Wait for both,
+  // so that nothing of this controller runs on that thread, or is still queued there, once it is
+  // gone: work left behind could otherwise run while the application itself is being torn down.
+  platform::EventTapThread::shared().performAndWait([] {});
   removeAppKitMonitors();
 }
 
