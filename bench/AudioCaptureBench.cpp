@@ -1,9 +1,9 @@
-#include "pellumar/core/AudioLevelMeter.h"
-#include "pellumar/core/AudioSpectrumMeter.h"
-#include "pellumar/core/SpeechActivityDetector.h"
-#include "pellumar/core/SustainedSpeechTracker.h"
-#include "pellumar/platform/AudioRecorder.h"
-#include "pellumar/platform/fake/FakeAudioCapture.h"
+#include "pellumar/core/audio/AudioLevelMeter.h"
+#include "pellumar/core/audio/AudioSpectrumMeter.h"
+#include "pellumar/core/audio/SpeechActivityDetector.h"
+#include "pellumar/core/audio/SustainedSpeechTracker.h"
+#include "pellumar/runtime/audio/AudioRecorder.h"
+#include "pellumar/testing/fakes/FakeAudioCapture.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <sys/resource.h>
 
-#include "pellumar/runtime/VerifiedModelDownloader.h"
-#include "pellumar/testing/LoopbackHttpsServer.h"
+#include "pellumar/runtime/download/VerifiedModelDownloader.h"
+#include "pellumar/testing/fixtures/LoopbackHttpsServer.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "pellumar/core/VerifiedModelCatalog.h"
+#include "pellumar/core/catalog/VerifiedModelCatalog.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "pellumar/core/RecognitionAlternativeSelector.h"
+#include "pellumar/core/engine/RecognitionAlternativeSelector.h"
 
 namespace {
 

@@ -14,12 +14,8 @@ ExternalProject_Add(whisper_cli_build
   EXCLUDE_FROM_ALL TRUE
 )
 
-add_executable(WhisperEngineBench
-  ${CMAKE_CURRENT_SOURCE_DIR}/WhisperEngineBench.cpp
-  ${CMAKE_SOURCE_DIR}/runtime/tests/TinyWhisperModel.cpp
-  ${CMAKE_SOURCE_DIR}/runtime/tests/SpeechFixtures.cpp)
-target_include_directories(WhisperEngineBench PRIVATE ${CMAKE_SOURCE_DIR}/runtime/tests)
-target_link_libraries(WhisperEngineBench PRIVATE PellumarRuntime benchmark::benchmark Qt6::Core)
+add_executable(WhisperEngineBench ${CMAKE_CURRENT_SOURCE_DIR}/WhisperEngineBench.cpp)
+target_link_libraries(WhisperEngineBench PRIVATE PellumarTesting PellumarRuntime benchmark::benchmark Qt6::Core)
 target_compile_definitions(WhisperEngineBench PRIVATE
   PELLUMAR_WHISPER_CLI="${CMAKE_BINARY_DIR}/whisper-cli/bin/whisper-cli")
 add_dependencies(WhisperEngineBench whisper_cli_build)

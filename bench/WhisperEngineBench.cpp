@@ -10,13 +10,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "SpeechFixtures.h"
-#include "TinyWhisperModel.h"
+#include "pellumar/testing/fixtures/SpeechFixtures.h"
+#include "pellumar/testing/fixtures/TinyWhisperModel.h"
 #include <QUrl>
 
-#include "TestCatalogue.h"
-#include "pellumar/runtime/AudioSampleLoader.h"
-#include "pellumar/runtime/WhisperSpeechEngine.h"
+#include "pellumar/testing/fixtures/TestCatalogue.h"
+#include "pellumar/runtime/audio/AudioSampleLoader.h"
+#include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <vector>
 
-#include "pellumar/core/WrittenForms.h"
+#include "pellumar/core/text/writtenforms/WrittenForms.h"
 
 namespace {
 

@@ -5,23 +5,39 @@ function(pellumar_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
-# pellumar_module(<target> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
-# A module is one static library with its public headers under include/pellumar/<module>/.
+# pellumar_module(<target> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [PRIVATE_ROOT dir])
+# A module is one static library with its public headers under include/pellumar/<module>/<area>/
+# and its sources under src/<area>/. A module-private header is included by its path below the
+# private root (src/ unless given), never by a path that climbs out of the including folder.
 function(pellumar_module target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PRIVATE_ROOT" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  if(NOT ARG_PRIVATE_ROOT)
+    set(ARG_PRIVATE_ROOT ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  endif()
   add_library(${target} STATIC ${ARG_SOURCES})
-  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+                                       PRIVATE ${ARG_PRIVATE_ROOT})
+  set_target_properties(${target} PROPERTIES PELLUMAR_PRIVATE_ROOT ${ARG_PRIVATE_ROOT})
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   pellumar_warnings(${target})
 endfunction()
 
-# pellumar_test(<target> SOURCES ... LIBS ...)
+# pellumar_test(<target> SOURCES ... LIBS ... [MODULE lib] [ROOT dir])
 # One GoogleTest executable whose cases CTest discovers when the tests run, not at build time,
-# so that building never needs a display or a sound server.
+# so that building never needs a display or a sound server. Its helpers are included by their
+# path below the tests folder (ROOT, the current folder unless given), and the tested module's
+# private headers by their path below that module's private root.
 function(pellumar_test target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "MODULE;ROOT" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  if(NOT ARG_ROOT)
+    set(ARG_ROOT ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
   add_executable(${target} ${ARG_SOURCES})
-  target_link_libraries(${target} PRIVATE ${ARG_LIBS} PellumarTestMain GTest::gtest GTest::gmock)
+  target_include_directories(${target} PRIVATE ${ARG_ROOT})
+  if(ARG_MODULE)
+    target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${ARG_MODULE},PELLUMAR_PRIVATE_ROOT>)
+  endif()
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} PellumarTesting PellumarTestMain GTest::gtest GTest::gmock)
   pellumar_warnings(${target})
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST

@@ -2,16 +2,16 @@
 
 #include <whisper.h>
 
-#include "LoggingLinkControls.h"
-#include "pellumar/app/DictationLinkHandler.h"
-#include "pellumar/app/SingleInstance.h"
-#include "pellumar/app/StatusItem.h"
-#include "pellumar/app/TerminationSignals.h"
-#include "pellumar/core/Log.h"
-#include "pellumar/core/RemovedFeaturePreferences.h"
-#include "pellumar/core/RuntimeIdentity.h"
-#include "pellumar/platform/BundleIdentity.h"
-#include "pellumar/platform/ProcessSettings.h"
+#include "shell/LoggingLinkControls.h"
+#include "pellumar/app/shell/DictationLinkHandler.h"
+#include "pellumar/app/shell/SingleInstance.h"
+#include "pellumar/app/shell/StatusItem.h"
+#include "pellumar/app/shell/TerminationSignals.h"
+#include "pellumar/core/base/Log.h"
+#include "pellumar/core/settings/RemovedFeaturePreferences.h"
+#include "pellumar/core/identity/RuntimeIdentity.h"
+#include "pellumar/platform/files/BundleIdentity.h"
+#include "pellumar/platform/settings/ProcessSettings.h"
 
 PELLUMAR_LOG_CATEGORY(appLog, "Application")
 

@@ -6,7 +6,7 @@
 // Tests that need an event loop find a QCoreApplication. A test executable started with
 // --child=<name> does not run tests: it runs the child body registered under that name, so that
 // tests can exercise a second, separate process built from the same code.
-#include "pellumar/testing/ChildProcess.h"
+#include "pellumar/testing/fixtures/ChildProcess.h"
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {

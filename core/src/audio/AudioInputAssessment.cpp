@@ -1,4 +1,4 @@
-#include "pellumar/core/AudioInputAssessment.h"
+#include "pellumar/core/audio/AudioInputAssessment.h"
 
 #include <algorithm>
 #include <cmath>

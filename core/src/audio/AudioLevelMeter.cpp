@@ -1,4 +1,4 @@
-#include "pellumar/core/AudioLevelMeter.h"
+#include "pellumar/core/audio/AudioLevelMeter.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "pellumar/core/AudioSpectrumMeter.h"
+#include "pellumar/core/audio/AudioSpectrumMeter.h"
 
 #include <algorithm>
 #include <cmath>

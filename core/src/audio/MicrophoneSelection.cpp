@@ -1,6 +1,6 @@
-#include "pellumar/core/MicrophoneSelection.h"
+#include "pellumar/core/audio/MicrophoneSelection.h"
 
-#include "pellumar/core/SettingsStore.h"
+#include "pellumar/core/settings/SettingsStore.h"
 
 #include <QCollator>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "pellumar/core/PauseBoundaryTracker.h"
+#include "pellumar/core/audio/PauseBoundaryTracker.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "pellumar/core/RecorderError.h"
+#include "pellumar/core/audio/RecorderError.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "pellumar/core/SpeechActivityDetector.h"
+#include "pellumar/core/audio/SpeechActivityDetector.h"
 
 #include <algorithm>
 #include <cmath>

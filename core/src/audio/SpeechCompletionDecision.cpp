@@ -1,6 +1,6 @@
-#include "pellumar/core/SpeechCompletionDecision.h"
+#include "pellumar/core/audio/SpeechCompletionDecision.h"
 
-#include "pellumar/core/PhantomTranscript.h"
+#include "pellumar/core/text/PhantomTranscript.h"
 
 #include <QList>
 #include <algorithm>

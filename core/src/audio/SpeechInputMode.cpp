@@ -1,6 +1,6 @@
-#include "pellumar/core/SpeechInputMode.h"
+#include "pellumar/core/audio/SpeechInputMode.h"
 
-#include "pellumar/core/SettingsStore.h"
+#include "pellumar/core/settings/SettingsStore.h"
 
 namespace pellumar::SpeechInputModes {
 

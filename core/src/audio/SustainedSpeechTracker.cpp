@@ -1,4 +1,4 @@
-#include "pellumar/core/SustainedSpeechTracker.h"
+#include "pellumar/core/audio/SustainedSpeechTracker.h"
 
 #include <algorithm>
 

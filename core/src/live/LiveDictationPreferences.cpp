@@ -1,6 +1,6 @@
-#include "pellumar/core/LiveDictationPreferences.h"
+#include "pellumar/core/live/LiveDictationPreferences.h"
 
-#include "pellumar/core/SettingsStore.h"
+#include "pellumar/core/settings/SettingsStore.h"
 
 namespace pellumar::LiveDictationPreferences {
 

@@ -1,5 +1,5 @@
-#include "pellumar/core/LivePhraseContext.h"
-#include "pellumar/core/StreamingPreviewText.h"
+#include "pellumar/core/live/LivePhraseContext.h"
+#include "pellumar/core/live/StreamingPreviewText.h"
 
 #include <QStringList>
 #include <algorithm>

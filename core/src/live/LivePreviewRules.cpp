@@ -1,12 +1,12 @@
-#include "pellumar/core/LivePhraseContext.h"
-#include "pellumar/core/LivePreviewSamples.h"
-#include "pellumar/core/LivePreviewWindow.h"
-#include "pellumar/core/LiveTailAgreement.h"
-#include "pellumar/core/LiveTranscriptPreview.h"
-#include "pellumar/core/StablePauseDetector.h"
-#include "pellumar/core/StableTranscriptComposer.h"
+#include "pellumar/core/live/LivePhraseContext.h"
+#include "pellumar/core/live/LivePreviewSamples.h"
+#include "pellumar/core/live/LivePreviewWindow.h"
+#include "pellumar/core/live/LiveTailAgreement.h"
+#include "pellumar/core/live/LiveTranscriptPreview.h"
+#include "pellumar/core/audio/StablePauseDetector.h"
+#include "pellumar/core/live/StableTranscriptComposer.h"
 
-#include "../audio/TextTrimming.h"
+#include "text/TextTrimming.h"
 
 #include <algorithm>
 

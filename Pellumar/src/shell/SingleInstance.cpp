@@ -1,0 +1,86 @@
+#include "pellumar/app/shell/SingleInstance.h"
+
+#include <QDir>
+#include <QLocalSocket>
+#include <QLoggingCategory>
+#include <QStandardPaths>
+#include <unistd.h>
+
+#include "pellumar/core/base/Log.h"
+
+PELLUMAR_LOG_CATEGORY(instanceLog, "SingleInstance")
+
+namespace pellumar::app {
+
+QString SingleInstance::socketPath(const QString& bundleIdentifier) {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (folder.isEmpty()) folder = QDir::tempPath();
+  return folder + QStringLiteral("/") + bundleIdentifier + QStringLiteral(".") + QString::number(::getuid()) +
+         QStringLiteral(".links");
+}
+
+bool SingleInstance::sendToRunningInstance(const QString& socketPath, const QStringList& links) {
+  QLocalSocket socket;
+  socket.connectToServer(socketPath);
+  if (!socket.waitForConnected(1000)) return false;
+  QByteArray message;
+  for (const auto& link : links) message += link.toUtf8().replace('\n', ' ') + '\n';
+  socket.write(message);
+  socket.flush();
+  if (socket.bytesToWrite() > 0) socket.waitForBytesWritten(1000);
+  socket.disconnectFromServer();
+  if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(1000);
+  return true;
+}
+
+SingleInstance::SingleInstance(QString socketPath, QObject* parent) : QObject(parent), socketPath_(std::move(socketPath)) {
+  server_.setSocketOptions(QLocalServer::UserAccessOption);
+  connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::accept);
+}
+
+bool SingleInstance::listen() {
+  if (server_.listen(socketPath_)) return true;
+  // A socket left behind by an instance that crashed: nobody answers on it, so it can go.
+  if (server_.serverError() == QAbstractSocket::AddressInUseError) {
+    QLocalSocket probe;
+    probe.connectToServer(socketPath_);
+    if (!probe.waitForConnected(300)) {
+      QLocalServer::removeServer(socketPath_);
+      if (server_.listen(socketPath_)) return true;
+    }
+  }
+  qCWarning(instanceLog, "Can't receive links at %s: %s", qPrintable(socketPath_), qPrintable(server_.errorString()));
+  return false;
+}
+
+void SingleInstance::accept() {
+  while (QLocalSocket* socket = server_.nextPendingConnection()) {
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    auto buffer = std::make_shared<QByteArray>();
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
+      *buffer += socket->read(maximumMessageBytes - buffer->size());
+      if (buffer->size() >= maximumMessageBytes) {
+        qCWarning(instanceLog, "Dropped a link message that was too long");
+        buffer->clear();
+        socket->abort();
+        return;
+      }
+      qsizetype end;
+      while ((end = buffer->indexOf('\n')) >= 0) {
+        const QString link = QString::fromUtf8(buffer->left(end)).trimmed();
+        buffer->remove(0, end + 1);
+        if (!link.isEmpty()) emit linkReceived(link);
+      }
+    });
+  }
+}
+
+QStringList linksInArguments(const QStringList& arguments) {
+  QStringList links;
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    if (arguments.at(i).startsWith(QStringLiteral("pellumar:"), Qt::CaseInsensitive)) links << arguments.at(i);
+  }
+  return links;
+}
+
+}  // namespace pellumar::app

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+
+#include "pellumar/core/identity/RuntimeIdentity.h"
+#include "pellumar/platform/settings/ProcessSettings.h"
+
+namespace {
+
+// Runs the application binary and watches what it logs.
+class RunningApp {
+ public:
+  explicit RunningApp(const QProcessEnvironment& environment) {
+    process_.setProcessEnvironment(environment);
+    process_.setProgram(QStringLiteral(PELLUMAR_APP_BINARY));
+    process_.start();
+  }
+  ~RunningApp() {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.kill();
+      process_.waitForFinished();
+    }
+  }
+
+  // Waits until a log line matches; answers the match.
+  QRegularExpressionMatch waitForLine(const QRegularExpression& pattern, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+      process_.waitForReadyRead(100);
+      log_ += QString::fromUtf8(process_.readAllStandardError());
+      const auto match = pattern.match(log_);
+      if (match.hasMatch()) return match;
+      if (process_.state() == QProcess::NotRunning) break;
+    }
+    return {};
+  }
+
+  // Sends SIGTERM; answers the time to a clean exit, or -1 when it did not exit cleanly in time.
+  qint64 terminate(int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    ::kill(static_cast<pid_t>(process_.processId()), SIGTERM);
+    if (!process_.waitForFinished(timeoutMs)) return -1;
+    if (process_.exitStatus() != QProcess::NormalExit || process_.exitCode() != 0) return -1;
+    return timer.elapsed();
+  }
+
+  const QString& log() const { return log_; }
+
+ private:
+  QProcess process_;
+  QString log_;
+};
+
+QProcessEnvironment appEnvironment(const QTemporaryDir& home) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+  environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+  // Each run is an instance of its own: the single-instance socket lies in the runtime folder.
+  QDir(home.path()).mkdir(QStringLiteral("runtime"));
+  QFile::setPermissions(home.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+  return environment;
+}
+
+const QRegularExpression startedLine(QStringLiteral("Pellumar \\S+ started \\(whisper\\.cpp \\S+\\)"));
+
+TEST(ApplicationLifecycle, StartsOffscreenAndQuitsOnSigterm) {
+  QTemporaryDir home;
+  QProcessEnvironment environment = appEnvironment(home);
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  RunningApp app(environment);
+  ASSERT_TRUE(app.waitForLine(startedLine, 10'000).hasMatch()) << qPrintable(app.log());
+  const qint64 exitMs = app.terminate(2'000);
+  EXPECT_GE(exitMs, 0) << qPrintable(app.log());
+}
+
+// The launch clears the settings of removed features from the running identity's store.
+TEST(ApplicationLifecycle, RemovesRetiredSettingsAtEveryLaunch) {
+  QTemporaryDir home;
+  QProcessEnvironment environment = appEnvironment(home);
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  // This process opens the same store the application will, through the same folder.
+  const QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", environment.value(QStringLiteral("XDG_CONFIG_HOME")).toLocal8Bit());
+  pellumar::platform::ProcessSettings settings;
+  const auto store = pellumar::RuntimeIdentity::userDefaults(settings);
+  qputenv("XDG_CONFIG_HOME", savedConfigHome);
+
+  for (int launch = 0; launch < 2; ++launch) {
+    store->setBool(QStringLiteral("Pellumar.agenticModeEnabled"), true);
+    store->setString(QStringLiteral("Pellumar.agenticMode.prompt"), QStringLiteral("old"));
+    store->setString(QStringLiteral("Pellumar.writeMode.subMode"), QStringLiteral("rewrite"));
+    store->setString(QStringLiteral("Pellumar.memoryMode"), QStringLiteral("fastest"));
+
+    RunningApp app(environment);
+    ASSERT_TRUE(app.waitForLine(startedLine, 10'000).hasMatch()) << qPrintable(app.log());
+    EXPECT_GE(app.terminate(2'000), 0) << qPrintable(app.log());
+
+    EXPECT_EQ(store->allKeys(), QStringList{QStringLiteral("Pellumar.memoryMode")}) << "launch " << launch;
+  }
+}
+
+// With a real X server and a tray host the icon is embedded for real.
+TEST(ApplicationLifecycle, ShowsItsTrayIconUnderXAndQuitsOnSigterm) {
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+    if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << "no DISPLAY, but one is required";
+    GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
+  }
+  const QString trayerPath = QStandardPaths::findExecutable(QStringLiteral("trayer"));
+  ASSERT_FALSE(trayerPath.isEmpty()) << "trayer is not installed";
+  QProcess trayer;
+  trayer.start(trayerPath, {QStringLiteral("--edge"), QStringLiteral("top")});
+  ASSERT_TRUE(trayer.waitForStarted());
+  QThread::msleep(700);
+
+  QTemporaryDir home;
+  QProcessEnvironment environment = appEnvironment(home);
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  RunningApp app(environment);
+  const auto shown = app.waitForLine(QRegularExpression(QStringLiteral("Tray icon shown \\((\\d+)x(\\d+)\\)")), 15'000);
+  ASSERT_TRUE(shown.hasMatch()) << qPrintable(app.log());
+  EXPECT_GT(shown.captured(1).toInt(), 0);
+  EXPECT_GT(shown.captured(2).toInt(), 0);
+  EXPECT_GE(app.terminate(2'000), 0) << qPrintable(app.log());
+
+  trayer.terminate();
+  trayer.waitForFinished(2'000);
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <vector>
+
+#include "trigger/TriggerTestSupport.h"
+#include "pellumar/app/shell/DictationLinkHandler.h"
+#include "pellumar/app/shell/SingleInstance.h"
+#include "pellumar/core/identity/DictationURLPreferences.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/testing/fixtures/ChildProcess.h"
+
+namespace pellumar::app {
+namespace {
+
+class RecordingLinkControls final : public DictationLinkControls {
+ public:
+  bool isCaptureRunning() const override { return capturing; }
+  void beginRecording(bool startedByHold) override { calls.push_back(startedByHold ? "begin(hold)" : "begin"); }
+  void finishRecording() override { calls.push_back("finish"); }
+  void toggleRecording() override { calls.push_back("toggle"); }
+  void cancelRecording(bool quietly) override { calls.push_back(quietly ? "cancel(quietly)" : "cancel"); }
+  void toggleEditSelection() override { calls.push_back("editSelection"); }
+  void showNotice(const QString& title) override { notices.push_back(title); }
+
+  bool capturing = false;
+  std::vector<std::string> calls;
+  std::vector<QString> notices;
+};
+
+TEST(DictationLinkHandler, LinksDoNothingWhileOffAndActOnceOn) {
+  RecordingLinkControls controls;
+  InMemorySettingsStore store;
+  DictationLinkHandler handler(controls, store);
+  handler.handlePendingOpenedItems();
+
+  handler.handleOpenedLink(QStringLiteral("pellumar://start"));
+  handler.handleOpenedLink(QStringLiteral("pellumar://begin"));
+  EXPECT_TRUE(controls.calls.empty());
+  EXPECT_EQ(controls.notices, std::vector<QString>{QStringLiteral("Links are off \u2014 turn on in Keyboard")})
+      << "only a link that parses gets the notice";
+
+  DictationURLPreferences::setEnabled(true, store);
+  struct Case {
+    const char* link;
+    bool capturing;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"pellumar://start", false, {"begin"}},
+      {"pellumar://start", true, {}},
+      {"pellumar://stop", true, {"finish"}},
+      {"pellumar://stop", false, {}},
+      {"pellumar://toggle", false, {"toggle"}},
+      {"pellumar://hands-free", true, {"toggle"}},
+      {"pellumar://cancel", true, {"cancel"}},
+      {"pellumar://edit-selection", false, {"editSelection"}},
+      {"pellumar://start;rm -rf", false, {}},
+      {"other://start", false, {}},
+  };
+  for (const auto& c : cases) {
+    controls.calls.clear();
+    controls.capturing = c.capturing;
+    handler.handleOpenedLink(QString::fromUtf8(c.link));
+    EXPECT_EQ(controls.calls, c.calls) << c.link;
+  }
+  EXPECT_EQ(controls.notices.size(), 1u);
+}
+
+TEST(DictationLinkHandler, LinksOpenedBeforeLaunchFinishedWaitInOrder) {
+  RecordingLinkControls controls;
+  InMemorySettingsStore store;
+  DictationURLPreferences::setEnabled(true, store);
+  DictationLinkHandler handler(controls, store);
+  handler.handleOpenedLink(QStringLiteral("pellumar://toggle"));
+  handler.handleOpenedLink(QStringLiteral("pellumar://cancel"));
+  EXPECT_TRUE(controls.calls.empty());
+  handler.handlePendingOpenedItems();
+  EXPECT_EQ(controls.calls, (std::vector<std::string>{"toggle", "cancel"}));
+  handler.handleOpenedLink(QStringLiteral("pellumar://start"));
+  EXPECT_EQ(controls.calls.size(), 3u);
+}
+
+// A second process hands its links to the running instance.
+PELLUMAR_TEST_CHILD(sendLinks, [](const QStringList& arguments) {
+  return SingleInstance::sendToRunningInstance(arguments.first(), arguments.mid(1)) ? 0 : 3;
+});
+
+TEST(SingleInstance, ASecondProcessHandsItsLinksToTheRunningOne) {
+  QTemporaryDir folder;
+  const QString socket = folder.filePath(QStringLiteral("links"));
+  EXPECT_FALSE(SingleInstance::sendToRunningInstance(socket, {}));
+
+  SingleInstance instance(socket);
+  ASSERT_TRUE(instance.listen());
+  EXPECT_EQ(QFile::permissions(socket) & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
+            QFile::Permissions{});
+  QStringList received;
+  QObject::connect(&instance, &SingleInstance::linkReceived, [&](const QString& link) { received << link; });
+
+  QProcess child;
+  testing::startChild(child, QStringLiteral("sendLinks"),
+                      {socket, QStringLiteral("pellumar://start"), QStringLiteral("pellumar://cancel\nother")});
+  ASSERT_TRUE(testing::waitUntil([&] { return received.size() == 2; }, 5000));
+  ASSERT_TRUE(testing::waitUntil([&] { return child.state() == QProcess::NotRunning; }, 5000));
+  EXPECT_EQ(child.exitCode(), 0);
+  // A line break inside a link can't smuggle in a second one.
+  EXPECT_EQ(received, (QStringList{QStringLiteral("pellumar://start"), QStringLiteral("pellumar://cancel other")}));
+
+  EXPECT_EQ(linksInArguments({QStringLiteral("Pellumar"), QStringLiteral("--x"), QStringLiteral("PELLUMAR://Start")}),
+            QStringList{QStringLiteral("PELLUMAR://Start")});
+}
+
+// The desktop entry starts "Pellumar %u"; the link reaches the running application's handler.
+TEST(SingleInstance, ALinkOpenedWithTheApplicationReachesTheRunningOne) {
+  QTemporaryDir home;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+  environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+  QDir(home.path()).mkdir(QStringLiteral("runtime"));
+  QFile::setPermissions(home.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+
+  QProcess first;
+  first.setProcessEnvironment(environment);
+  first.start(QStringLiteral(PELLUMAR_APP_BINARY), {});
+  QString log;
+  const auto waitForLog = [&](const QString& pattern) {
+    return testing::waitUntil(
+        [&] {
+          first.waitForReadyRead(20);
+          log += QString::fromUtf8(first.readAllStandardError());
+          return log.contains(QRegularExpression(pattern));
+        },
+        10000);
+  };
+  ASSERT_TRUE(waitForLog(QStringLiteral("Pellumar \\S+ started"))) << qPrintable(log);
+
+  QProcess second;
+  second.setProcessEnvironment(environment);
+  second.start(QStringLiteral(PELLUMAR_APP_BINARY), {QStringLiteral("pellumar://start")});
+  ASSERT_TRUE(second.waitForFinished(10000));
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("already running")));
+  // Links are off until the user turns them on: the running application refuses it, visibly.
+  EXPECT_TRUE(waitForLog(QStringLiteral("Refused the link action start: links are off"))) << qPrintable(log);
+  first.terminate();
+  first.waitForFinished(5000);
+}
+
+}  // namespace
+}  // namespace pellumar::app

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <variant>
+#include <vector>
+
+#include "pellumar/core/base/Expected.h"
+#include "pellumar/core/base/FileSystemError.h"
+
+// Checks model files already on disk against their pinned size and SHA-256 before an engine loads
+// them. Stateless: every call looks at the files afresh, nothing is cached or marked.
+namespace pellumar::ModelArtifactVerifier {
+
+enum class VerificationError { invalidArtifact };
+
+// "The installed model failed integrity verification. Download it again in Models."
+QString description(VerificationError error);
+
+// A file of the wrong kind, size or digest, or the file system's own error when the file could not
+// be examined or read.
+using Failure = std::variant<VerificationError, FileSystemError>;
+
+// The user-facing text of either kind of failure.
+QString description(const Failure& failure);
+
+// One file of a model bundle: a path relative to the bundle folder, which may contain "/".
+struct BundleFile {
+  QString name;
+  QString sha256;
+  qint64 sizeBytes = 0;
+  friend bool operator==(const BundleFile&, const BundleFile&) = default;
+};
+
+// Regular file, exact size, then the digest compared as exact text. A digest that is not 64
+// lower-case hexadecimal digits (an entry not yet pinned) can match nothing and fails without
+// reading the file.
+Status<Failure> verify(const QString& path, const QString& sha256, qint64 sizeBytes);
+
+// verify() for each file in order; the first failure ends the check. An empty list passes.
+Status<Failure> verifyBundle(const QString& folder, const std::vector<BundleFile>& files);
+
+}  // namespace pellumar::ModelArtifactVerifier

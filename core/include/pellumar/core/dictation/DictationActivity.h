@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <mutex>
+
+#include "pellumar/core/identity/BundleIdentifierPolicy.h"
+#include "pellumar/core/dictation/DictationPhase.h"
+#include "pellumar/core/base/Expected.h"
+#include "pellumar/core/settings/FileLocations.h"
+#include "pellumar/core/base/FileSystemError.h"
+
+namespace pellumar {
+
+// Lets other processes see that this one is dictating. While a dictation runs the process holds
+// an exclusive flock on its own marker file, "dictation-<pid>.lock" in the marker folder; anyone
+// can ask whether some dictation runs by probing those files with a shared lock. Only the lock
+// counts, never the file's presence, so a crashed process leaves nothing stale behind: the kernel
+// drops its lock.
+class DictationActivity {
+ public:
+  // A marker over `directory`; nothing is created yet.
+  explicit DictationActivity(QString directory);
+  // The folder "Runtime" under the application-support root of the identity; creates nothing and
+  // fails only when the root can't be located.
+  static Expected<std::unique_ptr<DictationActivity>, FileSystemError> create(const FileLocations& locations,
+                                                                              const BundleIdentifierPolicy& policy);
+  // Closes a held marker file, which drops its lock; the file stays.
+  ~DictationActivity();
+
+  DictationActivity(const DictationActivity&) = delete;
+  DictationActivity& operator=(const DictationActivity&) = delete;
+
+  // Takes or drops this process's marker lock. Never fails to the caller: without a folder, a file
+  // or the lock the process dictates unmarked, and the next publish(true) tries again.
+  void publish(bool active);
+
+  // Whether any process, this one included, holds the lock of a marker file in the folder.
+  bool isActive() const;
+
+  const QString& directory() const { return directory_; }
+
+  // The application state's rule: a dictation is active while the phase is listening,
+  // transcribing, reviewing or inserting, or while a recording is starting or stopping.
+  static bool isDictating(const DictationPhase& phase, bool isStartingRecording, bool isStoppingRecording);
+
+ private:
+  QString directory_;
+  std::mutex lock_;
+  int descriptor_ = -1;
+};
+
+}  // namespace pellumar

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <utility>
+#include <vector>
+
+#include "pellumar/core/text/SubtitleTimingSource.h"
+#include "pellumar/core/engine/TranscriptAlternative.h"
+#include "pellumar/core/engine/TranscriptSegment.h"
+#include "pellumar/core/engine/TranscriptWord.h"
+
+namespace pellumar {
+
+// What a speech engine returns for one recorded audio file, handed on unchanged by the engine
+// registry. A plain value: compared field by field, copied freely, never stored as such.
+//
+// Every field must be given, in the order below, so that no engine can forget one. An engine that
+// produces only text passes the same text twice, 0 corrections, not partial, its own identifier,
+// the measured duration, empty lists, 0 runaway words, both flags false and the timing source
+// `word`.
+struct TranscriptionResult {
+  TranscriptionResult(QString rawTranscript, QString finalTranscript, int correctionCount, bool isPartial,
+                      QString modelID, double processingDurationSeconds, std::vector<TranscriptSegment> segments,
+                      int runawayWordsCut, std::vector<TranscriptWord> words,
+                      std::vector<TranscriptAlternative> alternatives, bool usedVocabularyAlternative,
+                      bool alternativesUnavailable, SubtitleTimingSource wordTimingSource)
+      : rawTranscript(std::move(rawTranscript)),
+        finalTranscript(std::move(finalTranscript)),
+        correctionCount(correctionCount),
+        isPartial(isPartial),
+        modelID(std::move(modelID)),
+        processingDurationSeconds(processingDurationSeconds),
+        segments(std::move(segments)),
+        runawayWordsCut(runawayWordsCut),
+        words(std::move(words)),
+        alternatives(std::move(alternatives)),
+        usedVocabularyAlternative(usedVocabularyAlternative),
+        alternativesUnavailable(alternativesUnavailable),
+        wordTimingSource(wordTimingSource) {}
+
+  QString rawTranscript;    // as the engine recognised it
+  QString finalTranscript;  // after corrections; equal to rawTranscript when none were made
+  int correctionCount;
+  bool isPartial;   // not the final transcription of the whole recording
+  QString modelID;  // the engine or model that produced it
+  double processingDurationSeconds;  // wall-clock time of the transcription call
+  std::vector<TranscriptSegment> segments;
+  int runawayWordsCut;  // words cut because the decoder looped
+  std::vector<TranscriptWord> words;
+  std::vector<TranscriptAlternative> alternatives;  // in the engine's ranking
+  bool usedVocabularyAlternative;  // the text came from an alternative holding a vocabulary term
+  bool alternativesUnavailable;    // alternatives were wanted but the engine could not give them
+  SubtitleTimingSource wordTimingSource;
+
+  friend bool operator==(const TranscriptionResult&, const TranscriptionResult&) = default;
+};
+
+}  // namespace pellumar

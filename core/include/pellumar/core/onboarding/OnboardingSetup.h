@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "pellumar/core/hardware/HardwareProfile.h"
+#include "pellumar/core/language/LanguageProfile.h"
+
+// The engines the engine step of the first-run flow offers, and whether the chosen one is ready.
+namespace pellumar::OnboardingSetup {
+
+// At most three engine identifiers, in the order they are offered. `appleSpeechLanguages` are the
+// codes the system speech engine currently supports; `retainingEngineID` the engine chosen so far.
+QStringList offeredEngineIDs(const LanguageProfile& profile, const QSet<QString>& appleSpeechLanguages,
+                             const HardwareProfile& hardware, const std::optional<QString>& retainingEngineID);
+
+// True exactly when no download runs, the engine is available, and both the selected and the
+// prepared engine are the intended one.
+bool isEngineReady(const QString& intendedID, const std::optional<QString>& selectedID,
+                   const std::optional<QString>& preparedID, bool isDownloading, bool isAvailable);
+
+}  // namespace pellumar::OnboardingSetup

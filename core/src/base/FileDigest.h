@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+#include "pellumar/core/base/Expected.h"
+#include "pellumar/core/base/FileSystemError.h"
+
+// The file-system work behind the model checks, shared by the catalogue and the artifact verifier.
+namespace pellumar::FileDigest {
+
+inline constexpr qint64 chunkBytes = 1024 * 1024;
+
+struct Attributes {
+  bool isRegularFile = false;
+  qint64 sizeBytes = -1;
+  std::optional<qint64> modifiedAtNanoseconds;
+  std::optional<quint64> inode;
+  std::optional<quint64> device;
+};
+
+// The attributes of what the path names (a symbolic link is followed). Reading them opens nothing.
+Expected<Attributes, FileSystemError> attributes(const QString& path);
+
+// Lower-case hexadecimal SHA-256 of a regular file, streamed through one reused 1 MiB buffer.
+Expected<QString, FileSystemError> sha256Hex(const QString& path);
+
+
+}  // namespace pellumar::FileDigest

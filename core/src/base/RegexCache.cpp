@@ -1,0 +1,120 @@
+#include "pellumar/core/base/RegexCache.h"
+
+#include <QHash>
+#include <mutex>
+#include <unordered_map>
+
+namespace pellumar {
+
+namespace {
+
+struct Key {
+  QString pattern;
+  uint32_t options = 0;
+  bool operator==(const Key& other) const { return options == other.options && pattern == other.pattern; }
+};
+
+struct KeyHash {
+  size_t operator()(const Key& key) const {
+    size_t seed = qHash(key.pattern);
+    return seed ^ (std::hash<uint32_t>{}(key.options) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+  }
+};
+
+struct Cache {
+  std::mutex lock;
+  std::unordered_map<Key, CompiledRegex, KeyHash> entries;
+};
+
+Cache& cache() {
+  // Built once, on first use, and kept for the whole process (never destroyed, so passes that run
+  // during static destruction still find it).
+  static Cache* instance = new Cache;
+  return *instance;
+}
+
+icu::UnicodeString alias(const QString& text) {
+  return icu::UnicodeString(false, reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()));
+}
+
+QString toQString(const icu::UnicodeString& text) {
+  return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+}
+
+}  // namespace
+
+namespace RegexCache {
+
+CompiledRegex expression(const QString& pattern, uint32_t options) {
+  Cache& shared = cache();
+  Key key{pattern, options};
+  {
+    std::lock_guard guard(shared.lock);
+    if (auto found = shared.entries.find(key); found != shared.entries.end()) return found->second;
+  }
+  // Compiled without the lock so that a slow pattern never holds up other threads' lookups; two
+  // threads that race on the same new pattern both get a working expression.
+  UErrorCode status = U_ZERO_ERROR;
+  UParseError parseError;
+  std::unique_ptr<icu::RegexPattern> compiled(
+      icu::RegexPattern::compile(icu::UnicodeString(reinterpret_cast<const UChar*>(pattern.utf16()),
+                                                    static_cast<int32_t>(pattern.size())),
+                                 options, parseError, status));
+  if (U_FAILURE(status) || !compiled) return nullptr;
+  CompiledRegex result(compiled.release());
+  std::lock_guard guard(shared.lock);
+  shared.entries[key] = result;
+  return result;
+}
+
+}  // namespace RegexCache
+
+namespace Regex {
+
+QString replacingMatches(const CompiledRegex& regex, const QString& text, const QString& replacementTemplate) {
+  if (!regex) return text;
+  const icu::UnicodeString input = alias(text);
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::RegexMatcher> matcher(regex->matcher(input, status));
+  if (U_FAILURE(status)) return text;
+  // ICU finds each match on the untouched input and appends the replaced pieces to a fresh
+  // buffer, so lookbehinds see the original text, as if all matches were found up front.
+  icu::UnicodeString output = matcher->replaceAll(alias(replacementTemplate), status);
+  if (U_FAILURE(status)) return text;
+  return toQString(output);
+}
+
+bool containsMatch(const CompiledRegex& regex, const QString& text) {
+  if (!regex) return false;
+  const icu::UnicodeString input = alias(text);
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::RegexMatcher> matcher(regex->matcher(input, status));
+  if (U_FAILURE(status)) return false;
+  const bool found = matcher->find(status);
+  return U_SUCCESS(status) && found;
+}
+
+bool matchesWhole(const CompiledRegex& regex, const QString& text) {
+  if (!regex) return false;
+  const icu::UnicodeString input = alias(text);
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::RegexMatcher> matcher(regex->matcher(input, status));
+  if (U_FAILURE(status)) return false;
+  const bool matched = matcher->matches(status);
+  return U_SUCCESS(status) && matched;
+}
+
+QString escapedPattern(const QString& text) {
+  static const QString special = QStringLiteral("\\^$.|?*+()[]{}/");
+  QString escaped;
+  escaped.reserve(text.size() * 2);
+  for (const QChar c : text) {
+    if (special.contains(c)) escaped += QLatin1Char('\\');
+    escaped += c;
+  }
+  return escaped;
+}
+
+}  // namespace Regex
+
+}  // namespace pellumar

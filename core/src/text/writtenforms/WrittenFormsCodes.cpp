@@ -1,0 +1,108 @@
+#include "text/writtenforms/WrittenFormsTables.h"
+#include "pellumar/core/text/writtenforms/WrittenForms.h"
+
+#include <algorithm>
+
+namespace pellumar::WrittenForms {
+
+using namespace detail;
+
+namespace {
+
+const QStringList& codeWords() {
+  static const QStringList words{
+      "flight",  "gate",    "room",    "seat",     "row",      "bus",     "route",   "platform", "terminal", "train",
+      "track",   "channel", "highway", "exit",     "apartment", "apt",    "suite",   "unit",     "floor",    "level",
+      "extension", "ext",   "model",   "version",  "ticket",   "invoice", "issue",   "item",     "table",    "locker",
+      "box",     "building", "block",  "lot",      "bay",      "pier",    "dock",    "chapter",  "section",  "page",
+      "number",  "id",      "pin",     "code",     "zip",      "account", "pr"};
+  return words;
+}
+
+const QStringList& weakCodeWords() {
+  static const QStringList words{"number", "item",  "table", "box",   "unit",   "issue",  "account",
+                                 "code",   "train", "level", "block", "lot",    "floor",  "ticket",
+                                 "invoice", "id",   "pin",   "page",  "section"};
+  return words;
+}
+
+const QStringList& notCodes() {
+  static const QStringList words{"AM", "PM", "OK", "TV", "OR", "IF", "IN", "ON", "AT", "TO", "IS", "IT", "US", "WE"};
+  return words;
+}
+
+bool isBareCapitalCode(const QString& prefix) {
+  if (prefix.isEmpty() || prefix.size() > 3 || !prefix.front().isUpper()) return false;
+  const bool capitals = std::all_of(prefix.begin(), prefix.end(),
+                                    [](QChar c) { return c.isUpper() || isNumberCharacter(c); });
+  return capitals && !codeWords().contains(prefix.toLower());
+}
+
+// Digits of a run of digit words that were split at everything but letters.
+QString digitsOf(const QString& run, const QString& separators) {
+  QString digits;
+  for (const QString& word : splitWords(run.toLower(), separators)) {
+    digits += word == QLatin1String("oh") ? QStringLiteral("0") : QString::number(unitWords().indexOf(word));
+  }
+  return digits;
+}
+
+QString laidOut(const QString& d) {
+  switch (d.size()) {
+    case 7:
+      return d.left(3) + QLatin1Char('-') + d.mid(3);
+    case 10:
+      return d.left(3) + QLatin1Char('-') + d.mid(3, 3) + QLatin1Char('-') + d.mid(6);
+    case 11:
+      if (d.front() == QLatin1Char('1')) {
+        return QStringLiteral("1-") + d.mid(1, 3) + QLatin1Char('-') + d.mid(4, 3) + QLatin1Char('-') + d.mid(7);
+      }
+      return d;
+    default:
+      return d;
+  }
+}
+
+}  // namespace
+
+QString codeNumbers(const QString& text) {
+  static const QString pattern = [] {
+    const QString numberOrOh = QStringLiteral("(?:") + numberWordPattern() + QStringLiteral("|oh)");
+    return QStringLiteral("(?<![\\w])((?i:") + prefixTree(codeWords()) +
+           QStringLiteral(")|#|[A-Z][A-Z0-9]{1,2}|[0-9][A-Z])\\s+((?i:") + numberOrOh + QStringLiteral("(?:[\\s-]+") +
+           numberOrOh + QStringLiteral(")*))(?![\\w-])");
+  }();
+  return replace(text, pattern, [](const Groups& g) -> std::optional<QString> {
+    const QString& prefix = g[1];
+    if (notCodes().contains(prefix)) return std::nullopt;
+    const bool bare = isBareCapitalCode(prefix);
+    if (splitWords(g[2], QStringLiteral(" \t\n\r\f\v-")).size() < 2 &&
+        (bare || weakCodeWords().contains(prefix.toLower()))) {
+      return std::nullopt;
+    }
+    const std::optional<QString> digits = codeDigits(g[2]);
+    if (!digits) return std::nullopt;
+    return prefix + QLatin1Char(' ') + *digits;
+  });
+}
+
+QString phoneNumbers(const QString& text) {
+  static const QString longRun = QStringLiteral(
+      "(?i)\\b(?:zero|oh|one|two|three|four|five|six|seven|eight|nine)"
+      "(?:[\\s,-]+(?:zero|oh|one|two|three|four|five|six|seven|eight|nine)){6,}\\b");
+  static const QString shortRun = QStringLiteral(
+      "(?i)\\b(?:zero|oh|one|two|three|four|five|six|seven|eight|nine)"
+      "(?:[ \\t]+(?:zero|oh|one|two|three|four|five|six|seven|eight|nine)){3,5}\\b");
+  const QString phones = replace(text, longRun, [](const Groups& g) -> std::optional<QString> {
+    QString separators;
+    for (const QChar c : g[0]) {
+      if (!c.isLetter() && !separators.contains(c)) separators += c;
+    }
+    return laidOut(digitsOf(g[0], separators));
+  });
+  return replace(phones, shortRun, [](const Groups& g) -> std::optional<QString> {
+    return digitsOf(g[0], QStringLiteral(" \t\n\r\f\v"));
+  });
+}
+
+}  // namespace pellumar::WrittenForms

@@ -1,0 +1,191 @@
+#include "text/writtenforms/WrittenFormsTables.h"
+#include "pellumar/core/text/writtenforms/WrittenForms.h"
+
+#include <cmath>
+
+namespace pellumar::WrittenForms {
+
+using namespace detail;
+
+namespace {
+
+const QStringList& months() {
+  static const QStringList names{"January", "February", "March",     "April",   "May",      "June",
+                                 "July",    "August",   "September", "October", "November", "December"};
+  return names;
+}
+
+const QString& monthFragment() {
+  static const QString fragment = [] {
+    QStringList caseless = months();
+    caseless.removeAll(QStringLiteral("May"));
+    // "may" is far more often the verb than the month, so only a written capital counts there.
+    return QStringLiteral("(?:(?i:") + caseless.join(QLatin1Char('|')) + QStringLiteral(")|May)");
+  }();
+  return fragment;
+}
+
+const QString& yearFragment() {
+  static const QString fragment = QStringLiteral("(?:\\d{4}|(?:") + span() + QStringLiteral("))");
+  return fragment;
+}
+
+const QString hourFragment =
+    QStringLiteral("(?:twelve|eleven|ten|nine|eight|seven|six|five|four|three|two|one|1[0-2]|0?[1-9])");
+const QString minuteWords = QStringLiteral(
+    "(?:oh\\s+(?:one|two|three|four|five|six|seven|eight|nine)|(?:twenty|thirty|forty|fifty)(?:[\\s-](?:one|two|three|"
+    "four|five|six|seven|eight|nine))?|ten|eleven|twelve|thirteen|fourteen|fifteen|sixteen|seventeen|eighteen|"
+    "nineteen)");
+const QString countedAfterTime = QStringLiteral(
+    "dollars?|euros?|rupees?|percent|people|minutes?|hours?|days?|years?|months?|weeks?|seconds?|feet|inches?|"
+    "meters?|metres?|kilograms?|grams?|miles?|sessions?|items?|chairs?|laptops?");
+
+QString monthName(const QString& text) {
+  for (const QString& month : months()) {
+    if (month.toLower() == text.toLower()) return month;
+  }
+  return text;
+}
+
+std::optional<QString> year(const QString& text) {
+  qsizetype begin = 0;
+  qsizetype end = text.size();
+  const auto trimmed = [](QChar c) { return c == QLatin1Char(',') || c == QLatin1Char(' '); };
+  while (begin < end && trimmed(text[begin])) ++begin;
+  while (end > begin && trimmed(text[end - 1])) --end;
+  if (begin == end) return std::nullopt;
+  const std::optional<int> number = yearValue(text.mid(begin, end - begin));
+  if (!number) return std::nullopt;
+  return QString::number(*number);
+}
+
+std::optional<long long> hourValue(const QString& text) {
+  if (const auto number = parseInteger(text)) return number;
+  if (const auto number = value(text)) return static_cast<long long>(std::trunc(*number));
+  return std::nullopt;
+}
+
+std::optional<long long> minutes(const QString& input) {
+  const QString text = input.toLower();
+  if (const auto number = parseInteger(text)) return number;
+  if (text.startsWith(QLatin1String("oh"))) {
+    const QStringList pieces = splitWords(text, QStringLiteral(" \t\n\r\f\v"));
+    const qsizetype digit = pieces.isEmpty() ? -1 : unitWords().indexOf(pieces.back());
+    if (digit < 0) return std::nullopt;
+    return digit;
+  }
+  if (const auto number = value(text)) return static_cast<long long>(std::trunc(*number));
+  return std::nullopt;
+}
+
+bool inRange(const std::optional<long long>& number, long long low, long long high) {
+  return number && *number >= low && *number <= high;
+}
+
+// Words after "by", "from", "until", "before" or "after" that read as a clock time
+// («by twelve thirty») are left to the time step instead of becoming a year such as 1230.
+bool readsAsClockTime(const QString& preposition, const QString& words) {
+  static const QStringList timePrepositions{"by", "until", "from", "before", "after"};
+  if (!timePrepositions.contains(preposition.toLower())) return false;
+  static const QString clock =
+      QStringLiteral("(?i)^(") + hourFragment + QStringLiteral(")\\s+(") + minuteWords + QStringLiteral(")$");
+  bool clockTime = false;
+  replace(words, clock, [&clockTime](const Groups& g) -> std::optional<QString> {
+    clockTime = inRange(hourValue(g[1]), 1, 12) && inRange(minutes(g[2]), 1, 59);
+    return std::nullopt;
+  });
+  return clockTime;
+}
+
+}  // namespace
+
+QString dates(const QString& text) {
+  static const QString dayOfMonth = QStringLiteral("(?i)\\b(?:the\\s+)?(") + ordinal() + QStringLiteral(")\\s+of\\s+(") +
+                                    monthFragment() + QStringLiteral(")(?:(,?\\s+)(") + yearFragment() +
+                                    QStringLiteral("))?\\b");
+  static const QString monthFirst = QStringLiteral("\\b(") + monthFragment() + QStringLiteral(")\\s+(?:the\\s+)?(") +
+                                    ordinal() + QLatin1Char('|') + span() + QStringLiteral(")(?:(,?\\s+)(") +
+                                    yearFragment() + QStringLiteral("))?\\b");
+  static const QString afterPreposition =
+      QStringLiteral("(?i)\\b(in|since|by|until|from|of|year|before|after|circa)\\s+(") + span() + QStringLiteral(")\\b");
+
+  // Both date patterns need a month name; most dictations have none.
+  static const QString monthNames = months().join(QLatin1Char('|'));
+  QString result = !mentionsAny(text, monthNames) ? text : replace(text, dayOfMonth, [](const Groups& g) -> std::optional<QString> {
+    const std::optional<int> day = ordinalValue(g[1]);
+    if (!day || *day < 1 || *day > 31) return std::nullopt;
+    QString date = monthName(g[2]) + QLatin1Char(' ') + QString::number(*day);
+    if (!g[4].isEmpty()) {
+      const std::optional<QString> spokenYear = year(g[4]);
+      if (!spokenYear) return std::nullopt;
+      date += QStringLiteral(", ") + *spokenYear;
+    }
+    return date;
+  });
+
+  result = !mentionsAny(result, monthNames) ? result : replace(result, monthFirst, [](const Groups& g) -> std::optional<QString> {
+    std::optional<long long> day;
+    if (const auto ordinalDay = ordinalValue(g[2])) {
+      day = *ordinalDay;
+    } else if (g[1].front().isLower() && g[1].compare(QLatin1String("march"), Qt::CaseInsensitive) == 0) {
+      // «we march five miles»: an uncapitalised "march" before a plain number is the verb.
+      return std::nullopt;
+    } else if (const auto cardinal = value(g[2])) {
+      day = static_cast<long long>(std::trunc(*cardinal));
+    }
+    if (!inRange(day, 1, 31)) return std::nullopt;
+    QString date = monthName(g[1]) + QLatin1Char(' ') + QString::number(*day);
+    if (!g[4].isEmpty()) {
+      if (const std::optional<QString> spokenYear = year(g[4])) {
+        date += QStringLiteral(", ") + *spokenYear;
+      } else {
+        date += g[3] + g[4];
+      }
+    }
+    return date;
+  });
+
+  return replace(result, afterPreposition, [](const Groups& g) -> std::optional<QString> {
+    const std::optional<int> number = yearValue(g[2]);
+    if (!number) return std::nullopt;
+    if (value(g[2]) && !g[2].toLower().startsWith(QLatin1String("two thousand"))) return std::nullopt;
+    if (readsAsClockTime(g[1], g[2])) return std::nullopt;
+    return g[1] + QLatin1Char(' ') + QString::number(*number);
+  });
+}
+
+QString times(const QString& text) {
+  static const QString withSuffix = QStringLiteral(
+      "(?i)\\b((?:twelve|eleven|ten|nine|eight|seven|six|five|four|three|two|one|1[0-2]|0?[1-9]))(?:(?:\\s+|[.:])((?:"
+      "oh\\s+(?:one|two|three|four|five|six|seven|eight|nine)|(?:twenty|thirty|forty|fifty)(?:[\\s-](?:one|two|three|"
+      "four|five|six|seven|eight|nine))?|ten|eleven|twelve|thirteen|fourteen|fifteen|sixteen|seventeen|eighteen|"
+      "nineteen)|[0-5]\\d))?\\s*((?:[ap]m\\b|[ap]\\.m\\.|o'?clock\\b))");
+  static const QString afterPreposition =
+      QStringLiteral("(?i)\\b(?=(?:at|by|until|till|around|from|before|after|to)\\s)"
+                     "(?<!priced\\s|valued\\s|sold\\s|selling\\s|listed\\s|offered\\s|retails\\s|bought\\s|trading\\s)"
+                     "(at|by|until|till|around|from|before|after|to)\\s+(") +
+      hourFragment + QStringLiteral(")\\s+(") + minuteWords + QStringLiteral(")\\b(?![\\s-]+(?:") + numberWordPattern() +
+      QLatin1Char('|') + countedAfterTime + QStringLiteral(")\\b)(?=[ \\t-]+([A-Za-z]+)|[^A-Za-z]|$)");
+
+  const QString suffixed = !mentionsAny(text, QStringLiteral("am|pm|a.m|p.m|clock")) ? text : replace(text, withSuffix, [](const Groups& g) -> std::optional<QString> {
+    const std::optional<long long> hour = hourValue(g[1]);
+    if (!inRange(hour, 1, 12)) return std::nullopt;
+    const QString suffix = g[3].toLower().startsWith(QLatin1Char('o')) ? QStringLiteral("o'clock") : g[3].toLower();
+    QString time = QString::number(*hour);
+    if (!g[2].isEmpty()) {
+      const std::optional<long long> minute = minutes(g[2]);
+      if (!inRange(minute, 0, 59) || suffix == QLatin1String("o'clock")) return std::nullopt;
+      time += QLatin1Char(':') + twoDigits(*minute);
+    }
+    return time + QLatin1Char(' ') + suffix;
+  });
+
+  return replace(suffixed, afterPreposition, [](const Groups& g) -> std::optional<QString> {
+    const std::optional<long long> hour = hourValue(g[2]);
+    const std::optional<long long> minute = minutes(g[3]);
+    if (!inRange(hour, 1, 12) || !inRange(minute, 1, 59) || isCountWord(g[4])) return std::nullopt;
+    return g[1] + QLatin1Char(' ') + QString::number(*hour) + QLatin1Char(':') + twoDigits(*minute);
+  });
+}
+
+}  // namespace pellumar::WrittenForms

@@ -1,0 +1,389 @@
+#include "text/writtenforms/WrittenFormsTables.h"
+#include "pellumar/core/text/writtenforms/WrittenForms.h"
+
+#include <unicode/numberformatter.h>
+#include <unicode/uchar.h>
+
+#include <QHash>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace pellumar::WrittenForms {
+
+namespace detail {
+
+const QStringList& unitWords() {
+  static const QStringList table{"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+  return table;
+}
+
+const QStringList& teenWords() {
+  static const QStringList table{"ten",     "eleven",  "twelve",    "thirteen", "fourteen",
+                                 "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+  return table;
+}
+
+const WordValues& tensWords() {
+  static const WordValues table{{"twenty", 20}, {"thirty", 30}, {"forty", 40},  {"fifty", 50},
+                                {"sixty", 60},  {"seventy", 70}, {"eighty", 80}, {"ninety", 90}};
+  return table;
+}
+
+const WordValues& scaleWords() {
+  static const WordValues table{
+      {"hundred", 100}, {"thousand", 1000}, {"million", 1000000}, {"billion", 1000000000}};
+  return table;
+}
+
+const WordValues& ordinalWords() {
+  static const WordValues table{
+      {"first", 1},       {"second", 2},      {"third", 3},         {"fourth", 4},       {"fifth", 5},
+      {"sixth", 6},       {"seventh", 7},     {"eighth", 8},        {"ninth", 9},        {"tenth", 10},
+      {"eleventh", 11},   {"twelfth", 12},    {"thirteenth", 13},   {"fourteenth", 14},  {"fifteenth", 15},
+      {"sixteenth", 16},  {"seventeenth", 17}, {"eighteenth", 18},  {"nineteenth", 19},  {"twentieth", 20},
+      {"thirtieth", 30}};
+  return table;
+}
+
+std::optional<long long> lookup(const WordValues& table, const QString& word) {
+  for (const auto& [key, number] : table) {
+    if (key == word) return number;
+  }
+  return std::nullopt;
+}
+
+std::optional<double> parseDouble(const QString& text) {
+  const std::string ascii = text.toStdString();
+  if (ascii.empty()) return std::nullopt;
+  for (const char c : ascii) {
+    // The reader takes plain decimal notation only: no signs, exponents, "inf" or "nan".
+    if (!((c >= '0' && c <= '9') || c == '.')) return std::nullopt;
+  }
+  double parsed = 0;
+  const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), parsed);
+  if (error != std::errc() || end != ascii.data() + ascii.size()) return std::nullopt;
+  return parsed;
+}
+
+std::optional<long long> parseInteger(const QString& text) {
+  const std::string ascii = text.toStdString();
+  const char* begin = ascii.data();
+  const char* stop = ascii.data() + ascii.size();
+  if (begin != stop && *begin == '+') ++begin;
+  if (begin == stop) return std::nullopt;
+  long long parsed = 0;
+  const auto [end, error] = std::from_chars(begin, stop, parsed);
+  if (error != std::errc() || end != stop) return std::nullopt;
+  return parsed;
+}
+
+bool isNumberCharacter(QChar c) {
+  return u_getIntPropertyValue(c.unicode(), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+}
+
+bool allNumberCharacters(const QString& text) {
+  return std::all_of(text.begin(), text.end(), isNumberCharacter);
+}
+
+QStringList splitWords(const QString& text, const QString& separators) {
+  QStringList words;
+  QString current;
+  for (const QChar c : text) {
+    if (separators.contains(c)) {
+      if (!current.isEmpty()) words.append(current);
+      current.clear();
+    } else {
+      current.append(c);
+    }
+  }
+  if (!current.isEmpty()) words.append(current);
+  return words;
+}
+
+std::optional<double> amountValue(const QString& text) {
+  if (const auto number = parseDouble(QString(text).remove(QLatin1Char(',')))) return number;
+  return value(text);
+}
+
+bool mentionsAny(const QString& text, const QString& alternation) {
+  for (const QString& alternative : alternation.split(QLatin1Char('|'))) {
+    const qsizetype optional = alternative.indexOf(QLatin1Char('?'));
+    const QString needed = optional > 0 ? alternative.left(optional - 1) : alternative;
+    if (text.contains(needed, Qt::CaseInsensitive)) return true;
+  }
+  return false;
+}
+
+QString twoDigits(long long number) {
+  return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+}
+
+QString prefixTree(const QStringList& words) {
+  bool endsHere = false;
+  QList<QChar> firsts;
+  QHash<QChar, QStringList> rests;
+  for (const QString& word : words) {
+    if (word.isEmpty()) {
+      endsHere = true;
+      continue;
+    }
+    if (!rests.contains(word.front())) firsts.append(word.front());
+    rests[word.front()].append(word.mid(1));
+  }
+  QStringList branches;
+  for (const QChar first : firsts) {
+    const QStringList& rest = rests[first];
+    branches.append(QString(first) + (rest.size() == 1 ? rest.front() : prefixTree(rest)));
+  }
+  const QString alternation = branches.join(QLatin1Char('|'));
+  if (endsHere) return QStringLiteral("(?:") + alternation + QStringLiteral(")?");
+  if (branches.size() > 1) return QStringLiteral("(?:") + alternation + QLatin1Char(')');
+  return alternation;
+}
+
+const QString& numberWordPattern() {
+  static const QString fragment = QStringLiteral("(?:") + prefixTree(numberWord().split(QLatin1Char('|'))) +
+                                  QLatin1Char(')');
+  return fragment;
+}
+
+QString longestFirst(QStringList words) {
+  std::stable_sort(words.begin(), words.end(),
+                   [](const QString& a, const QString& b) { return a.size() > b.size(); });
+  return words.join(QLatin1Char('|'));
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+namespace {
+
+QStringList keys(const WordValues& table) {
+  QStringList result;
+  for (const auto& entry : table) result.append(entry.first);
+  return result;
+}
+
+long long wholePart(double number) { return static_cast<long long>(std::trunc(number)); }
+
+std::optional<int> digitOf(const QString& word) {
+  if (word == QLatin1String("oh")) return 0;
+  const auto index = unitWords().indexOf(word);
+  if (index < 0) return std::nullopt;
+  return static_cast<int>(index);
+}
+
+}  // namespace
+
+const std::set<QString>& notMailboxes() {
+  static const std::set<QString> words{"me",   "us",    "you",  "him",    "her",       "them",  "it",      "is",
+                                       "are",  "was",   "be",   "meet",   "here",      "there", "look",    "stay",
+                                       "arrive", "available", "work", "working", "live", "based"};
+  return words;
+}
+
+const QString& numberWord() {
+  static const QString fragment = [] {
+    QStringList words = unitWords();
+    words << teenWords() << keys(tensWords()) << keys(scaleWords());
+    return longestFirst(words);
+  }();
+  return fragment;
+}
+
+const QString& digitWord() {
+  static const QString fragment = QStringLiteral("(?:zero|oh|one|two|three|four|five|six|seven|eight|nine)");
+  return fragment;
+}
+
+const QString& span() {
+  static const QString fragment = QStringLiteral("(?:(?:") + numberWordPattern() +
+                                  QStringLiteral(")(?:(?:[\\s-]+(?:and[\\s-]+)?)(?:") + numberWordPattern() +
+                                  QStringLiteral("))*(?:\\s+point(?:\\s+") + digitWord() + QStringLiteral(")+)?)");
+  return fragment;
+}
+
+const QString& ordinal() {
+  static const QString fragment =
+      QStringLiteral("(?:(?:") + longestFirst(keys(tensWords())) +
+      QStringLiteral(")[\\s-]+(?:first|second|third|fourth|fifth|sixth|seventh|eighth|ninth)|") +
+      longestFirst(keys(ordinalWords())) + QStringLiteral("|\\d{1,2}(?:st|nd|rd|th)?)");
+  return fragment;
+}
+
+std::optional<double> value(const QString& words) {
+  const QString text = words.toLower();
+  const qsizetype point = text.indexOf(QLatin1String(" point "));
+  if (point >= 0) {
+    const std::optional<double> whole = value(text.left(point));
+    if (!whole) return std::nullopt;
+    QString decimal = QString::number(wholePart(*whole)) + QLatin1Char('.');
+    for (const QString& piece : splitWords(text.mid(point + 7))) {
+      const std::optional<int> digit = digitOf(piece);
+      if (!digit) return std::nullopt;
+      decimal += QString::number(*digit);
+    }
+    return parseDouble(decimal);
+  }
+
+  enum class Kind { none, unit, teen, ten, hundred, scale };
+  long long total = 0;
+  long long group = 0;
+  Kind last = Kind::none;
+  long long lastScale = 1000000000000LL;
+  for (const QString& word : splitWords(QString(text).replace(QLatin1Char('-'), QLatin1Char(' ')))) {
+    if (word == QLatin1String("and")) continue;
+    if (const auto unit = unitWords().indexOf(word); unit >= 0) {
+      if (last == Kind::unit || last == Kind::teen || group % 10 != 0) return std::nullopt;
+      group += unit;
+      last = Kind::unit;
+    } else if (const auto teen = teenWords().indexOf(word); teen >= 0) {
+      if (last == Kind::unit || last == Kind::teen || last == Kind::ten || group % 100 != 0) return std::nullopt;
+      group += 10 + teen;
+      last = Kind::teen;
+    } else if (const auto ten = lookup(tensWords(), word)) {
+      if (last == Kind::unit || last == Kind::teen || last == Kind::ten || group % 100 != 0) return std::nullopt;
+      group += *ten;
+      last = Kind::ten;
+    } else if (word == QLatin1String("hundred")) {
+      if (group < 1 || group > 99 || last == Kind::none) return std::nullopt;
+      group *= 100;
+      last = Kind::hundred;
+    } else if (const auto scale = lookup(scaleWords(), word)) {
+      if (group < 1 || *scale >= lastScale) return std::nullopt;
+      total += group * *scale;
+      lastScale = *scale;
+      group = 0;
+      last = Kind::scale;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (last == Kind::none) return std::nullopt;
+  return static_cast<double>(total + group);
+}
+
+std::optional<int> ordinalValue(const QString& input) {
+  const QString text = input.toLower().replace(QLatin1Char('-'), QLatin1Char(' '));
+  QString numerals;
+  for (const QChar c : text) {
+    if (isNumberCharacter(c)) numerals.append(c);
+  }
+  if (!numerals.isEmpty() && isNumberCharacter(text.front())) {
+    if (const auto number = parseInteger(numerals); number && *number <= INT32_MAX && *number >= INT32_MIN) {
+      return static_cast<int>(*number);
+    }
+  }
+  if (const auto word = lookup(ordinalWords(), text)) return static_cast<int>(*word);
+  const QStringList words = splitWords(text);
+  if (words.size() == 2) {
+    const auto ten = lookup(tensWords(), words[0]);
+    const auto unit = lookup(ordinalWords(), words[1]);
+    if (ten && unit && *unit <= 9) return static_cast<int>(*ten + *unit);
+  }
+  return std::nullopt;
+}
+
+std::optional<int> yearValue(const QString& input) {
+  const QString text = input.toLower().replace(QLatin1Char('-'), QLatin1Char(' '));
+  if (const auto number = parseInteger(text)) {
+    if (*number >= 1000 && *number <= 2999) return static_cast<int>(*number);
+  }
+  const QStringList words = splitWords(text);
+  if (words.size() >= 2 && words[0] == QLatin1String("two") && words[1] == QLatin1String("thousand")) {
+    if (const auto whole = value(text)) {
+      const long long year = wholePart(*whole);
+      if (year >= 2000 && year <= 2099) return static_cast<int>(year);
+    }
+  }
+  for (qsizetype split = 1; split < words.size(); ++split) {
+    const auto first = value(words.mid(0, split).join(QLatin1Char(' ')));
+    if (!first) continue;
+    const long long century = wholePart(*first);
+    if (century < 11 || century > 29) continue;
+    const QStringList rest = words.mid(split);
+    if (rest.size() == 2 && rest[0] == QLatin1String("oh") && unitWords().contains(rest[1])) {
+      return static_cast<int>(century * 100 + unitWords().indexOf(rest[1]));
+    }
+    if (rest.size() == 1 && rest[0] == QLatin1String("hundred")) return static_cast<int>(century * 100);
+    if (const auto tail = value(rest.join(QLatin1Char(' '))); tail && *tail >= 10 && *tail < 100) {
+      return static_cast<int>(century * 100 + wholePart(*tail));
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> codeDigits(const QString& input) {
+  const QString text = input.toLower().replace(QLatin1Char('-'), QLatin1Char(' '));
+  const QStringList words = splitWords(text);
+  // A spoken zero after another number word is a digit of the code («twenty zero» is "200"),
+  // which the cardinal reader would swallow (it reads «twenty zero» as 20).
+  const bool spokenZero = words.size() > 1 && words.contains(QLatin1String("zero"));
+  if (!words.contains(QLatin1String("oh")) && !spokenZero) {
+    if (const auto number = value(text); number && *number < 1000000) return QString::number(wholePart(*number));
+  }
+  QString digits;
+  for (qsizetype i = 0; i < words.size(); ++i) {
+    const QString& word = words[i];
+    if (word == QLatin1String("oh")) {
+      digits += QLatin1Char('0');
+    } else if (const auto unit = unitWords().indexOf(word); unit >= 0) {
+      digits += QString::number(unit);
+    } else if (const auto teen = teenWords().indexOf(word); teen >= 0) {
+      digits += QString::number(10 + teen);
+    } else if (const auto ten = lookup(tensWords(), word)) {
+      const qsizetype next = i + 1 < words.size() ? unitWords().indexOf(words[i + 1]) : -1;
+      if (next >= 1) {
+        digits += QString::number(*ten + next);
+        ++i;
+      } else {
+        digits += QString::number(*ten);
+      }
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (digits.isEmpty()) return std::nullopt;
+  return digits;
+}
+
+QString formatted(double number, bool grouping) {
+  using icu::number::NumberFormatter;
+  using icu::number::Precision;
+  static const auto grouped = NumberFormatter::withLocale(icu::Locale("en_US"))
+                                  .grouping(UNUM_GROUPING_AUTO)
+                                  .precision(Precision::maxFraction(16));
+  static const auto plain = NumberFormatter::withLocale(icu::Locale("en_US"))
+                                .grouping(UNUM_GROUPING_OFF)
+                                .precision(Precision::maxFraction(16));
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::UnicodeString written = (grouping ? grouped : plain).formatDouble(number, status).toString(status);
+  if (U_FAILURE(status) || written.isEmpty()) return QString::number(number, 'g', 17);
+  return QString(reinterpret_cast<const QChar*>(written.getBuffer()), written.length());
+}
+
+QString groupedInteger(const QString& digits) {
+  if (digits.size() <= 3) return digits;
+  QString result;
+  const qsizetype head = digits.size() % 3;
+  for (qsizetype i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (i - head) % 3 == 0) result += QLatin1Char(',');
+    result += digits[i];
+  }
+  return result;
+}
+
+QString formattedAmount(const QString& amount, double number, bool grouping) {
+  const QStringList pieces = QString(amount).remove(QLatin1Char(',')).split(QLatin1Char('.'));
+  if (pieces.size() == 2 && !pieces[1].isEmpty() && allNumberCharacters(pieces[0]) &&
+      allNumberCharacters(pieces[1])) {
+    return (grouping ? groupedInteger(pieces[0]) : pieces[0]) + QLatin1Char('.') + pieces[1];
+  }
+  return formatted(number, grouping);
+}
+
+}  // namespace pellumar::WrittenForms

@@ -1,0 +1,94 @@
+#include "pellumar/core/base/RegexCache.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace pellumar {
+namespace {
+
+TEST(RegexCacheTest, SamePatternAndOptionsAnswerTheSameCompiledObject) {
+  const auto first = RegexCache::expression(QStringLiteral("\\bcache-identity\\b"));
+  const auto second = RegexCache::expression(QStringLiteral("\\bcache-identity\\b"));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first.get(), second.get());
+
+  const auto insensitive = RegexCache::expression(QStringLiteral("\\bcache-identity\\b"), UREGEX_CASE_INSENSITIVE);
+  ASSERT_NE(insensitive, nullptr);
+  EXPECT_NE(insensitive.get(), first.get());
+  EXPECT_EQ(insensitive.get(),
+            RegexCache::expression(QStringLiteral("\\bcache-identity\\b"), UREGEX_CASE_INSENSITIVE).get());
+  EXPECT_TRUE(Regex::containsMatch(insensitive, QStringLiteral("a CACHE-IDENTITY b")));
+  EXPECT_FALSE(Regex::containsMatch(first, QStringLiteral("a CACHE-IDENTITY b")));
+}
+
+TEST(RegexCacheTest, InvalidPatternAnswersNothingEveryTimeAndLeavesTextUnchanged) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const auto broken = RegexCache::expression(QStringLiteral("(unbalanced"));
+    EXPECT_EQ(broken, nullptr);
+    EXPECT_EQ(Regex::replacingMatches(broken, QStringLiteral("unbalanced text"), QStringLiteral("x")),
+              QStringLiteral("unbalanced text"));
+    EXPECT_FALSE(Regex::containsMatch(broken, QStringLiteral("unbalanced")));
+  }
+}
+
+TEST(RegexCacheTest, ReplacementFindsAllMatchesOnTheOriginalText) {
+  struct Case {
+    const char* pattern;
+    const char* text;
+    const char* replacement;
+    const char* expected;
+  };
+  const Case cases[] = {
+      // A lookbehind sees the original text, not the text after an earlier replacement.
+      {"(?<=a)a", "aaaa", "b", "abbb"},
+      {"(\\w+)@(\\w+)", "x@y and p@q", "$2 at $1", "y at x and q at p"},
+      {"(?i)um+", "Umm, um", "", ", "},
+      {"\\s+", "", " ", ""},
+  };
+  for (const Case& c : cases) {
+    const auto regex = RegexCache::expression(QString::fromUtf8(c.pattern));
+    ASSERT_NE(regex, nullptr) << c.pattern;
+    EXPECT_EQ(Regex::replacingMatches(regex, QString::fromUtf8(c.text), QString::fromUtf8(c.replacement)),
+              QString::fromUtf8(c.expected))
+        << c.pattern;
+  }
+}
+
+TEST(RegexCacheTest, PositionsAreUtf16AndNonBmpTextSurvives) {
+  const auto regex = RegexCache::expression(QStringLiteral("x"));
+  const QString text = QString::fromUtf8("\xF0\x9F\x98\x80x\xF0\x9F\x98\x80");
+  EXPECT_EQ(Regex::replacingMatches(regex, text, QStringLiteral("y")), QString::fromUtf8("\xF0\x9F\x98\x80y\xF0\x9F\x98\x80"));
+}
+
+TEST(RegexCacheTest, EscapedPatternMatchesLiterally) {
+  const QString literal = QStringLiteral("a.b*c(d)[e]$1\\");
+  const auto regex = RegexCache::expression(QStringLiteral("^") + Regex::escapedPattern(literal) + QStringLiteral("$"));
+  ASSERT_NE(regex, nullptr);
+  EXPECT_TRUE(Regex::matchesWhole(regex, literal));
+  EXPECT_FALSE(Regex::matchesWhole(regex, QStringLiteral("aXb*c(d)[e]$1\\")));
+}
+
+TEST(RegexCacheTest, ManyThreadsGetWorkingExpressionsForTheSamePatterns) {
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&failures] {
+      for (int i = 0; i < 200; ++i) {
+        const QString pattern = QStringLiteral("(?i)thread-word-%1").arg(i % 20);
+        const auto regex = RegexCache::expression(pattern);
+        if (!regex || !Regex::containsMatch(regex, QStringLiteral("a THREAD-WORD-%1 b").arg(i % 20))) ++failures;
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(failures.load(), 0);
+  // After the race settles, one entry per pattern remains and is handed out from then on.
+  const auto settled = RegexCache::expression(QStringLiteral("(?i)thread-word-3"));
+  EXPECT_EQ(settled.get(), RegexCache::expression(QStringLiteral("(?i)thread-word-3")).get());
+}
+
+}  // namespace
+}  // namespace pellumar

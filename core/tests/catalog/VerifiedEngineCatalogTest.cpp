@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "pellumar/core/language/LanguageCatalog.h"
+#include "pellumar/core/catalog/ModelDownloadSource.h"
+#include "pellumar/core/catalog/NimbraCoreMLBundle.h"
+#include "pellumar/core/catalog/VerifiedEngineCatalog.h"
+#include "pellumar/core/catalog/VerifiedModelCatalog.h"
+
+namespace pellumar {
+namespace {
+
+namespace Engines = VerifiedEngineCatalog;
+
+QStringList ids(const std::vector<VerifiedEngine>& list) {
+  QStringList result;
+  for (const auto& engine : list) result << engine.descriptor.id;
+  return result;
+}
+
+QStringList codes(const std::vector<SupportedLanguage>& languages) {
+  QStringList result;
+  for (const auto& language : languages) result << language.code;
+  return result;
+}
+
+TEST(VerifiedEngineCatalog, FixedEnginesThenOneWhisperEnginePerCurrentModel) {
+  QStringList expected{"apple-speech",
+                       "parakeet-ultra",
+                       "voxtral-mini-4b-realtime",
+                       "parakeet-unified-en",
+                       "parakeet-unified-en-coreml",
+                       "omnilingual-asr-1b",
+                       "qwen3-asr-0.6b",
+                       "nemotron-speech-multilingual",
+                       "parakeet-tdt-v3",
+                       "parakeet-tdt-v3-coreml",
+                       "tavrino-quenby-en-coreml",
+                       "tavrino-nimbra-multilingual-coreml",
+                       "tavrino-nimbra-multilingual-gguf",
+                       "parakeet-tdt-v2",
+                       "cohere-transcribe"};
+  for (const auto& model : VerifiedModelCatalog::models()) expected << model.id;
+  EXPECT_EQ(ids(Engines::engines()), expected);
+  EXPECT_TRUE(Engines::reservedEngines().empty());
+  EXPECT_EQ(Engines::allEngines(), Engines::engines());
+  EXPECT_EQ(&Engines::engines(), &Engines::engines());
+}
+
+TEST(VerifiedEngineCatalog, LookupCanonicalisesOnlyTheLegacyWhisperIdentifier) {
+  EXPECT_EQ(Engines::engine("whisper")->descriptor.id, "whisper-large-v3-turbo");
+  EXPECT_EQ(Engines::engine("cohere-transcribe")->descriptor.id, "cohere-transcribe");
+  EXPECT_FALSE(Engines::engine("Whisper"));
+  EXPECT_FALSE(Engines::engine("Apple-Speech"));
+  EXPECT_FALSE(Engines::engine("hindi2hinglish-apex"));  // retired models are no engines
+  EXPECT_FALSE(Engines::engine(""));
+}
+
+TEST(VerifiedEngineCatalog, WhisperEnginesCarryTheirModelsPins) {
+  const auto engine = *Engines::engine("whisper-large-v3-turbo");
+  const auto model = *VerifiedModelCatalog::model("whisper-large-v3-turbo");
+  EXPECT_EQ(engine.runtimeIdentifier, "whisper.cpp.whisper-large-v3-turbo");
+  EXPECT_EQ(engine.descriptor.family, EngineFamily::whisper);
+  EXPECT_TRUE(engine.descriptor.supportedLanguages.empty());
+  EXPECT_TRUE(engine.descriptor.requiresDownload);
+  EXPECT_FALSE(engine.descriptor.requiresInternet);
+  EXPECT_EQ(engine.sourceRevision, model.sourceRevision);
+  EXPECT_EQ(engine.sha256, model.sha256);
+  EXPECT_EQ(engine.fileSizeBytes, model.fileSizeBytes);
+  EXPECT_EQ(engine.downloadURL, model.downloadURL());
+  EXPECT_EQ(engine.descriptor.attribution, model.attribution);
+  EXPECT_EQ(engine.wrappedModelID(), "ggerganov/whisper.cpp");
+  EXPECT_EQ(engine.downloadFilename(), "ggml-large-v3-turbo-q5_0.bin");
+  EXPECT_TRUE(ModelDownloadSource::isApproved(*engine.downloadURL, *engine.sourceRevision, model.filename));
+}
+
+TEST(VerifiedEngineCatalog, TheSystemRecogniserHasNothingToDownload) {
+  const auto engine = *Engines::engine("apple-speech");
+  EXPECT_FALSE(engine.descriptor.requiresDownload);
+  EXPECT_FALSE(engine.sourceRepository || engine.sourceRevision || engine.downloadURL || engine.sha256 ||
+               engine.fileSizeBytes);
+  EXPECT_FALSE(engine.wrappedModelID());
+  EXPECT_FALSE(engine.downloadFilename());
+  EXPECT_EQ(engine.descriptor.privacyNote, "Built into macOS. Nothing to download. Audio stays on this Mac.");
+}
+
+TEST(VerifiedEngineCatalog, DerivedNamesOfTheFixedEngines) {
+  EXPECT_EQ(Engines::engine("parakeet-ultra")->wrappedModelID(), "moondream/parakeet-ultra");
+  EXPECT_EQ(Engines::engine("parakeet-unified-en-coreml")->downloadFilename(), "config.json");
+  EXPECT_EQ(Engines::engine("tavrino-quenby-en-coreml")->downloadFilename(), "config.json");
+  EXPECT_EQ(Engines::engine("qwen3-asr-0.6b")->fileSizeBytes, Engines::qwen3BundleSizeBytes);
+  EXPECT_EQ(Engines::engine("tavrino-nimbra-multilingual-coreml")->fileSizeBytes, NimbraCoreMLBundle::totalBytes());
+  EXPECT_EQ(Engines::engine("tavrino-nimbra-multilingual-gguf")->fileSizeBytes, 940663744);
+
+  VerifiedEngine elsewhere = *Engines::engine("parakeet-ultra");
+  elsewhere.sourceRepository = "https://example.com/moondream/parakeet-ultra";
+  EXPECT_FALSE(elsewhere.wrappedModelID());
+  elsewhere.sourceRepository = VerifiedModelCatalog::hubBaseURL + "/moondream";
+  EXPECT_FALSE(elsewhere.wrappedModelID());
+}
+
+TEST(VerifiedEngineCatalog, NoFixedEngineIsDownloadableBeforeItsFilesArePinned) {
+  for (const auto& engine : Engines::engines()) {
+    if (engine.descriptor.family == EngineFamily::whisper || !engine.downloadURL) continue;
+    SCOPED_TRACE(engine.descriptor.id.toStdString());
+    EXPECT_EQ(engine.sourceRevision, notYetPinned);
+    EXPECT_EQ(engine.sha256, notYetPinned);
+    EXPECT_EQ(engine.descriptor.privacyNote, "On-device engine. No audio leaves the Mac.");
+    EXPECT_FALSE(ModelDownloadSource::isApproved(*engine.downloadURL, *engine.sourceRevision,
+                                                 *engine.downloadFilename()));
+  }
+}
+
+TEST(VerifiedEngineCatalog, LanguageListsFollowTheLanguageCatalogue) {
+  const auto all = LanguageCatalog::languages();
+  const auto withEnglish = Engines::fixedEngines(all);
+  auto find = [](const std::vector<VerifiedEngine>& list, const char* id) {
+    for (const auto& engine : list) {
+      if (engine.descriptor.id == QLatin1String(id)) return engine;
+    }
+    ADD_FAILURE() << id;
+    return list.front();
+  };
+  EXPECT_EQ(codes(find(withEnglish, "parakeet-tdt-v2").descriptor.supportedLanguages), QStringList{"en"});
+  EXPECT_EQ(codes(find(withEnglish, "cohere-transcribe").descriptor.supportedLanguages),
+            (QStringList{"en", "de", "fr", "it", "es", "pt", "nl", "pl", "el", "ar", "ja", "zh", "vi", "ko"}));
+
+  std::vector<SupportedLanguage> lacking;
+  for (const auto& language : all) {
+    if (language.code != "en" && language.code != "vi") lacking.push_back(language);
+  }
+  const auto withoutEnglish = Engines::fixedEngines(lacking);
+  for (const char* id : {"parakeet-unified-en", "parakeet-unified-en-coreml", "tavrino-quenby-en-coreml",
+                         "parakeet-tdt-v2"}) {
+    EXPECT_TRUE(find(withoutEnglish, id).descriptor.supportedLanguages.empty()) << id;
+  }
+  EXPECT_EQ(codes(find(withoutEnglish, "cohere-transcribe").descriptor.supportedLanguages),
+            (QStringList{"de", "fr", "it", "es", "pt", "nl", "pl", "el", "ar", "ja", "zh", "ko"}));
+}
+
+}  // namespace
+}  // namespace pellumar

@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QThread>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+#include "pellumar/core/concurrency/AsyncDeadline.h"
+#include "pellumar/core/concurrency/CancellableResult.h"
+
+namespace pellumar {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+struct OperationError {
+  int code = 0;
+  friend bool operator==(const OperationError&, const OperationError&) = default;
+};
+
+// A one-shot result whose error can also be a cancellation, the way users of the type build it.
+struct TestError {
+  TestError(CancellationError) : cancelled(true) {}
+  explicit TestError(int c) : code(c) {}
+  bool cancelled = false;
+  int code = 0;
+};
+
+int threadCount() { return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
+
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 3000ms) {
+  const auto end = Clock::now() + limit;
+  while (Clock::now() < end) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(5ms);
+  }
+  return condition();
+}
+
+TEST(CancellableResult, FirstResolutionWinsAndEveryReaderSeesIt) {
+  auto result = CancellableResult<int, TestError>::create();
+  result->resolve(7);
+  result->resolve(unexpected(TestError(3)));
+  result->resolve(8);
+  for (int i = 0; i < 3; ++i) {
+    auto outcome = result->value();
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(*outcome, 7);
+  }
+}
+
+TEST(CancellableResult, WaiterIsWokenByResolutionFromAnotherThread) {
+  auto result = CancellableResult<int, TestError>::create();
+  std::thread resolver([result] {
+    std::this_thread::sleep_for(50ms);
+    result->resolve(42);
+  });
+  auto outcome = result->value();
+  resolver.join();
+  ASSERT_TRUE(outcome);
+  EXPECT_EQ(*outcome, 42);
+}
+
+TEST(CancellableResult, CancelledWaiterResolvesForEveryReader) {
+  auto result = CancellableResult<int, TestError>::create();
+  std::stop_source waiterTask;
+  std::thread canceller([&waiterTask] {
+    std::this_thread::sleep_for(50ms);
+    waiterTask.request_stop();
+  });
+  auto outcome = result->value(waiterTask.get_token());
+  canceller.join();
+  ASSERT_FALSE(outcome);
+  EXPECT_TRUE(outcome.error().cancelled);
+
+  // The cancellation is the stored outcome now: a late value is dropped.
+  result->resolve(5);
+  auto later = result->value();
+  ASSERT_FALSE(later);
+  EXPECT_TRUE(later.error().cancelled);
+}
+
+TEST(CancellableResult, AlreadyCancelledWaiterDoesNotWait) {
+  auto result = CancellableResult<int, TestError>::create();
+  std::stop_source waiterTask;
+  waiterTask.request_stop();
+  auto outcome = result->value(waiterTask.get_token());
+  ASSERT_FALSE(outcome);
+  EXPECT_TRUE(outcome.error().cancelled);
+  EXPECT_TRUE(result->isResolved());
+}
+
+using Race = AsyncDeadline::RaceOutcome<std::function<Expected<int, OperationError>(std::stop_token)>>;
+
+TEST(AsyncDeadline, TimeLimitThatIsNotPositiveAndFiniteFailsAtOnce) {
+  const double limits[] = {0.0, -0.0, -1.0, std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+  for (double limit : limits) {
+    std::atomic<bool> started{false};
+    auto outcome = AsyncDeadline::run(limit, [&started](std::stop_token) -> Expected<int, OperationError> {
+      started = true;
+      return 1;
+    });
+    ASSERT_FALSE(outcome) << limit;
+    EXPECT_TRUE(outcome.error().isTimeout()) << limit;
+    EXPECT_EQ(LocalIntelligenceError::timedOut().description(), QStringLiteral("The on-device language model timed out."));
+    std::this_thread::sleep_for(20ms);
+    EXPECT_FALSE(started) << limit;
+  }
+}
+
+TEST(AsyncDeadline, ValueBeforeTheLimitWinsAndTheTimerStops) {
+  const int before = threadCount();
+  const auto begun = Clock::now();
+  auto outcome = AsyncDeadline::run(3600.0, [](std::stop_token) -> Expected<int, OperationError> { return 11; });
+  ASSERT_TRUE(outcome);
+  EXPECT_EQ(*outcome, 11);
+  EXPECT_LT(Clock::now() - begun, 2s);
+  // The hour-long timer must not be left sleeping: its thread ends with the race.
+  EXPECT_TRUE(waitFor([before] { return threadCount() <= before; })) << threadCount() << " threads, " << before << " before";
+}
+
+TEST(AsyncDeadline, OperationErrorReachesTheCallerUnchanged) {
+  auto outcome = AsyncDeadline::run(10.0, [](std::stop_token) -> Expected<int, OperationError> {
+    return unexpected(OperationError{17});
+  });
+  ASSERT_FALSE(outcome);
+  ASSERT_NE(outcome.error().operationError(), nullptr);
+  EXPECT_EQ(*outcome.error().operationError(), OperationError{17});
+  EXPECT_FALSE(outcome.error().isTimeout());
+}
+
+TEST(AsyncDeadline, SlowOperationThatIgnoresCancellationDoesNotHoldTheCaller) {
+  std::atomic<bool> askedToStop{false};
+  std::atomic<bool> finished{false};
+  std::atomic<int> completions{0};
+  auto decided = CancellableResult<int, DeadlineError<OperationError>>::create();
+
+  const auto begun = Clock::now();
+  AsyncDeadline::start(
+      0.1,
+      [&](std::stop_token stop) -> Expected<int, OperationError> {
+        std::this_thread::sleep_for(600ms);  // deaf to the stop request while it works
+        askedToStop = stop.stop_requested();
+        finished = true;
+        return 99;
+      },
+      {}, std::function<void(Race)>([&](Race outcome) {
+        ++completions;
+        decided->resolve(std::move(outcome));
+      }));
+  auto outcome = decided->value();
+  const auto waited = Clock::now() - begun;
+  ASSERT_FALSE(outcome);
+  EXPECT_TRUE(outcome.error().isTimeout());
+  EXPECT_GE(waited, 100ms);
+  EXPECT_LT(waited, 500ms);
+  EXPECT_FALSE(finished);
+
+  ASSERT_TRUE(waitFor([&] { return finished.load(); }));
+  std::this_thread::sleep_for(20ms);
+  EXPECT_TRUE(askedToStop);
+  EXPECT_EQ(completions, 1);  // the late 99 went nowhere
+}
+
+TEST(AsyncDeadline, CancellationDuringTheRaceWinsOverALaterValue) {
+  std::stop_source caller;
+  std::atomic<bool> entered{false};
+  std::atomic<bool> askedToStop{false};
+  std::atomic<bool> finished{false};
+  // Cancel only once the operation runs, so that the race is the one under test on a busy machine.
+  std::thread canceller([&] {
+    waitFor([&] { return entered.load(); }, 30'000ms);
+    std::this_thread::sleep_for(80ms);
+    caller.request_stop();
+  });
+  auto outcome = AsyncDeadline::run(
+      30.0,
+      [&](std::stop_token stop) -> Expected<int, OperationError> {
+        entered = true;
+        std::this_thread::sleep_for(400ms);
+        askedToStop = stop.stop_requested();
+        finished = true;
+        return 5;
+      },
+      caller.get_token());
+  // The caller is answered while the operation is still busy, not when its value arrives.
+  const bool finishedWhenAnswered = finished.load();
+  canceller.join();
+  ASSERT_FALSE(outcome);
+  EXPECT_TRUE(outcome.error().isCancellation());
+  EXPECT_FALSE(finishedWhenAnswered);
+  ASSERT_TRUE(waitFor([&] { return finished.load(); }, 30'000ms));
+  EXPECT_TRUE(askedToStop);
+}
+
+TEST(AsyncDeadline, CooperativeOperationIsStoppedByTheCaller) {
+  std::stop_source caller;
+  std::atomic<bool> sawStop{false};
+  std::thread canceller([&caller] {
+    std::this_thread::sleep_for(50ms);
+    caller.request_stop();
+  });
+  auto outcome = AsyncDeadline::run(
+      30.0,
+      [&](std::stop_token stop) -> Expected<int, OperationError> {
+        while (!stop.stop_requested()) std::this_thread::sleep_for(2ms);
+        sawStop = true;
+        return unexpected(OperationError{1});
+      },
+      caller.get_token());
+  canceller.join();
+  ASSERT_FALSE(outcome);
+  EXPECT_TRUE(outcome.error().isCancellation());
+  EXPECT_TRUE(waitFor([&] { return sawStop.load(); }));
+}
+
+TEST(AsyncDeadline, CallerCancelledBeforeTheCallNeverStartsTheOperation) {
+  std::stop_source caller;
+  caller.request_stop();
+  std::atomic<bool> started{false};
+  auto outcome = AsyncDeadline::run(
+      5.0,
+      [&](std::stop_token) -> Expected<int, OperationError> {
+        started = true;
+        return 1;
+      },
+      caller.get_token());
+  ASSERT_FALSE(outcome);
+  EXPECT_TRUE(outcome.error().isCancellation());
+  std::this_thread::sleep_for(20ms);
+  EXPECT_FALSE(started);
+}
+
+TEST(AsyncDeadline, TinyPositiveLimitStillRunsARace) {
+  auto outcome = AsyncDeadline::run(std::numeric_limits<double>::denorm_min(), [](std::stop_token stop) -> Expected<int, OperationError> {
+    while (!stop.stop_requested()) std::this_thread::sleep_for(1ms);
+    return 3;
+  });
+  ASSERT_FALSE(outcome);
+  EXPECT_TRUE(outcome.error().isTimeout());
+}
+
+TEST(AsyncDeadline, MainThreadStartsARaceAndGetsTheOutcomeBackOnItsLoop) {
+  QThread* const mainThread = QThread::currentThread();
+  std::atomic<bool> operationOnMain{true};
+  std::optional<Race> outcome;
+  bool deliveredOnMain = false;
+  AsyncDeadline::start(
+      5.0,
+      [&](std::stop_token) -> Expected<int, OperationError> {
+        operationOnMain = QThread::currentThread() == mainThread;
+        std::this_thread::sleep_for(30ms);
+        return 8;
+      },
+      {}, std::function<void(Race)>([&](Race decided) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [&, decided] {
+              deliveredOnMain = QThread::currentThread() == mainThread;
+              outcome.emplace(decided);
+            },
+            Qt::QueuedConnection);
+      }));
+  EXPECT_FALSE(outcome);  // start() returned before the operation finished
+  const auto end = Clock::now() + 3s;
+  while (!outcome && Clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  ASSERT_TRUE(outcome);
+  ASSERT_TRUE(*outcome);
+  EXPECT_EQ(**outcome, 8);
+  EXPECT_TRUE(deliveredOnMain);
+  EXPECT_FALSE(operationOnMain);
+}
+
+TEST(ContinuousClock, SleepEndsOnCancellation) {
+  std::stop_source sleeper;
+  std::thread canceller([&sleeper] {
+    std::this_thread::sleep_for(30ms);
+    sleeper.request_stop();
+  });
+  const auto begun = Clock::now();
+  EXPECT_FALSE(ContinuousClock::sleepFor(60.0, sleeper.get_token()));
+  EXPECT_LT(Clock::now() - begun, 2s);
+  canceller.join();
+  EXPECT_TRUE(ContinuousClock::sleepFor(0.02, {}));
+}
+
+}  // namespace
+}  // namespace pellumar

@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <sys/stat.h>
+
+#include "catalog/ModelFileFixtures.h"
+#include "pellumar/core/language/LanguageProfile.h"
+#include "pellumar/core/catalog/ModelProfileTransition.h"
+#include "pellumar/core/catalog/ModelSelectionPreferences.h"
+#include "pellumar/core/identity/PellumarConfiguration.h"
+#include "pellumar/core/catalog/VerifiedModelCatalog.h"
+#include "pellumar/platform/files/AppPaths.h"
+#include "pellumar/testing/fakes/FakeFileLocations.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+
+namespace pellumar {
+namespace {
+
+using platform::XdgFileLocations;
+using testing::modelFor;
+using testing::writeFile;
+using Error = PellumarConfiguration::ConfigurationError;
+
+const LanguageProfile german{QStringLiteral("de"), TranscriptionOutputMode::spokenLanguage};
+
+// A temporary home for the whole test: the desktop's folders resolve inside it, and the process
+// environment is put back afterwards.
+class TemporaryHome : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home.isValid());
+    savedHome = qgetenv("HOME");
+    savedDataHome = qgetenv("XDG_DATA_HOME");
+    hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qunsetenv("XDG_DATA_HOME");
+    modelsFolder = home.path() + "/.local/share/Pellumar/Models";
+    ASSERT_TRUE(QDir().mkpath(modelsFolder));
+    environment.insert("HOME", home.path());
+  }
+  void TearDown() override {
+    qputenv("HOME", savedHome);
+    if (hadDataHome) qputenv("XDG_DATA_HOME", savedDataHome);
+  }
+
+  Expected<PellumarConfiguration, Error> discover(const std::optional<LanguageProfile>& profile = std::nullopt) {
+    return PellumarConfiguration::discover(profile, environment, home.path(), defaults, locations, catalogue);
+  }
+
+  QString inModels(const QString& name) const { return modelsFolder + u'/' + name; }
+
+  QTemporaryDir home;
+  QByteArray savedHome, savedDataHome;
+  bool hadDataHome = false;
+  QString modelsFolder;
+  QMap<QString, QString> environment;
+  InMemorySettingsStore defaults;
+  XdgFileLocations locations;
+
+  // Small files pinned the way the catalogue pins the real ones.
+  const QByteArray baseEnglish{"english weights"};
+  const QByteArray multilingual{"multilingual weights"};
+  const QByteArray hinglish{"hinglish weights"};
+  VerifiedModel baseModel = [this] {
+    auto m = modelFor("ggml-base.en.bin", baseEnglish, "test-base-en");
+    m.languageCapability = ModelLanguageCapability::english;
+    return m;
+  }();
+  VerifiedModel multiModel = [this] {
+    auto m = modelFor("ggml-multi.bin", multilingual, "test-multi");
+    m.languageCapability = ModelLanguageCapability::multilingual;
+    return m;
+  }();
+  VerifiedModel hinglishModel = [this] {
+    auto m = modelFor("ggml-test-hinglish.bin", hinglish, "test-hinglish");
+    m.languageCapability = ModelLanguageCapability::hinglish;
+    return m;
+  }();
+  std::vector<VerifiedModel> catalogue{multiModel, baseModel, hinglishModel};
+};
+
+TEST_F(TemporaryHome, NothingInstalledIsModelMissingNamingTheOverride) {
+  const auto result = discover();
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), Error::modelMissing());
+  EXPECT_EQ(result.error().description(),
+            "No local speech model was found. Download one in Models or set PELLUMAR_MODEL_PATH.");
+}
+
+TEST_F(TemporaryHome, TheDefaultFileIsUsedOnlyWhenItVerifies) {
+  writeFile(inModels("ggml-base.en.bin"), baseEnglish);
+  const auto found = discover();
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->modelURL, inModels("ggml-base.en.bin"));
+  EXPECT_EQ(found->languageProfile, LanguageProfile::english());
+
+  writeFile(inModels("ggml-base.en.bin"), "english weighTs");
+  const auto refused = discover();
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), Error::modelVerificationFailed("ggml-base.en.bin"));
+  EXPECT_EQ(refused.error().description(),
+            "ggml-base.en.bin failed local size or SHA-256 verification and was not selected.");
+}
+
+TEST_F(TemporaryHome, TheDefaultFollowsTheDataHome) {
+  QTemporaryDir data;
+  environment.insert("XDG_DATA_HOME", data.path());
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  ASSERT_TRUE(QDir().mkpath(data.path() + "/Pellumar/Models"));
+  writeFile(data.path() + "/Pellumar/Models/ggml-base.en.bin", baseEnglish);
+  const auto found = discover();
+  qunsetenv("XDG_DATA_HOME");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->modelURL, data.path() + "/Pellumar/Models/ggml-base.en.bin");
+}
+
+TEST_F(TemporaryHome, AnEnglishDefaultDoesNotServeAStoredGermanProfile) {
+  writeFile(inModels("ggml-base.en.bin"), baseEnglish);
+  LanguagePreferences::save(german, defaults);
+  const auto result = discover();
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(),
+            Error::incompatibleProfile(ModelProfileTransition::incompatibleSelectionMessage(baseModel, german)));
+  // The profile given by the caller wins over the stored one.
+  EXPECT_TRUE(discover(LanguageProfile::english()));
+}
+
+TEST_F(TemporaryHome, TheSavedModelWinsAndFallsBackToTheDefault) {
+  writeFile(inModels("ggml-base.en.bin"), baseEnglish);
+  writeFile(inModels("ggml-multi.bin"), multilingual);
+  defaults.setString(ModelSelectionPreferences::preferenceKey, "test-multi");
+  LanguagePreferences::save(german, defaults);
+  auto found = discover();
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->modelURL, inModels("ggml-multi.bin"));
+  EXPECT_EQ(found->languageProfile, german);
+
+  writeFile(inModels("ggml-multi.bin"), "multilingual weighTs");
+  found = discover(LanguageProfile::english());
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->modelURL, inModels("ggml-base.en.bin"));
+}
+
+TEST_F(TemporaryHome, ASavedDefaultThatFailsIsMissingRatherThanCheckedTwice) {
+  writeFile(inModels("ggml-base.en.bin"), "english weighTs");
+  defaults.setString(ModelSelectionPreferences::preferenceKey, "test-base-en");
+  testing::ReadWatch watch(inModels("ggml-base.en.bin"));
+  const auto result = discover();
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), Error::modelMissing());
+  EXPECT_EQ(watch.opens(), 1);
+}
+
+TEST_F(TemporaryHome, TheOverrideIsAcceptedByDigestWhateverItsName) {
+  QTemporaryDir elsewhere;
+  writeFile(inModels("ggml-base.en.bin"), baseEnglish);
+
+  const QString copy = writeFile(elsewhere.filePath("renamed.weights"), multilingual);
+  environment.insert("PELLUMAR_MODEL_PATH", copy);
+  auto found = discover(german);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->modelURL, copy);
+
+  const QString other = writeFile(elsewhere.filePath("other.bin"), "not a model");
+  environment.insert("PELLUMAR_MODEL_PATH", other);
+  auto refused = discover();
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), Error::modelVerificationFailed("other.bin"));
+
+  // A missing file is ignored: the next source decides.
+  environment.insert("PELLUMAR_MODEL_PATH", elsewhere.filePath("missing.bin"));
+  found = discover();
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->modelURL, inModels("ggml-base.en.bin"));
+
+  // A copy of an English model whose path says ".en." is not in the catalogue by name, so a German
+  // profile gets the no-model message.
+  const QString english = writeFile(elsewhere.filePath("copy.en.bin"), baseEnglish);
+  environment.insert("PELLUMAR_MODEL_PATH", english);
+  refused = discover(german);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), Error::incompatibleProfile(ModelProfileTransition::unavailableMessage(german)));
+}
+
+TEST_F(TemporaryHome, AnOverrideThatIsNoRegularFileIsRefusedBeforeItIsOpened) {
+  QTemporaryDir elsewhere;
+  const QString fifo = elsewhere.filePath("model.fifo");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  for (const QString& path : {fifo, elsewhere.path(), QStringLiteral("/dev/zero")}) {
+    SCOPED_TRACE(path.toStdString());
+    environment.insert("PELLUMAR_MODEL_PATH", path);
+    const auto refused = discover();  // a FIFO opened for reading would block here
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, Error::Kind::modelVerificationFailed);
+    EXPECT_EQ(refused.error().payload, QFileInfo(path).fileName());
+  }
+}
+
+TEST_F(TemporaryHome, TheTestIdentityHasItsOwnModelsFolder) {
+  const auto production = VerifiedModelCatalog::modelsDirectory(locations);
+  const auto qa = VerifiedModelCatalog::modelsDirectory(locations, BundleIdentifierPolicy::qa("com.pellumar.app.qa"));
+  ASSERT_TRUE(production && qa);
+  EXPECT_EQ(*production, modelsFolder);
+  EXPECT_EQ(*qa, home.path() + "/.local/share/Pellumar.QA.com.pellumar.app.qa/Models");
+}
+
+TEST_F(TemporaryHome, VerifiedChecksTheProfileThenTheInstalledFile) {
+  auto refused = PellumarConfiguration::verified(baseModel, german, locations);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(std::get<Error>(refused.error()),
+            Error::incompatibleProfile(ModelProfileTransition::incompatibleSelectionMessage(baseModel, german)));
+
+  refused = PellumarConfiguration::verified(multiModel, german, locations);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(std::get<Error>(refused.error()), Error::modelVerificationFailed("Test Model"));
+
+  writeFile(inModels("ggml-multi.bin"), multilingual);
+  const auto accepted = PellumarConfiguration::verified(multiModel, german, locations);
+  ASSERT_TRUE(accepted);
+  EXPECT_EQ(accepted->modelURL, inModels("ggml-multi.bin"));
+  EXPECT_EQ(accepted->languageProfile, german);
+
+  platform::FakeFileLocations broken(unexpected(FileSystemError{"no folder"}));
+  refused = PellumarConfiguration::verified(multiModel, german, broken);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(std::get<FileSystemError>(refused.error()).message, "no folder");
+}
+
+TEST(PellumarConfiguration, DerivedValuesFollowTheCatalogueOrTheFileName) {
+  QTemporaryDir dir;
+  const LanguageProfile hinglish = LanguageProfile::hinglish();
+  const LanguageProfile frenchToEnglish{QStringLiteral("fr"), TranscriptionOutputMode::englishTranslation};
+
+  const PellumarConfiguration prime{"/models/ggml-hindi2hinglish-prime-q8_0.bin", hinglish};
+  EXPECT_EQ(prime.modelLanguageCapability(), ModelLanguageCapability::hinglish);
+  EXPECT_EQ(prime.language(), "en");
+  EXPECT_EQ(prime.modelID(), "hindi2hinglish-prime");
+  EXPECT_TRUE(prime.shouldTransliterateToLatin());
+  EXPECT_FALSE(prime.usesBeamSearchDecoding());
+
+  const PellumarConfiguration base{"/models/ggml-base.en.bin", frenchToEnglish};
+  EXPECT_EQ(base.modelLanguageCapability(), ModelLanguageCapability::english);
+  EXPECT_EQ(base.language(), "fr");
+  EXPECT_TRUE(base.shouldTranslateToEnglish());
+  EXPECT_EQ(base.modelFileSizeBytes(), 147964211);
+  EXPECT_TRUE(base.usesBeamSearchDecoding());
+
+  const QString custom = writeFile(dir.filePath("My-Hinglish.v2.bin"), QByteArray(1234, 'x'));
+  const PellumarConfiguration unknown{custom, frenchToEnglish};
+  EXPECT_EQ(unknown.modelLanguageCapability(), ModelLanguageCapability::hinglish);
+  EXPECT_EQ(unknown.language(), "en");
+  EXPECT_EQ(unknown.modelID(), "My-Hinglish.v2");
+  EXPECT_EQ(unknown.modelFileSizeBytes(), 1234);
+  EXPECT_TRUE(unknown.usesBeamSearchDecoding());
+
+  const PellumarConfiguration english{dir.filePath("custom.en.bin"), frenchToEnglish};
+  EXPECT_EQ(english.modelLanguageCapability(), ModelLanguageCapability::english);
+  EXPECT_EQ(english.modelFileSizeBytes(), 0);
+  EXPECT_FALSE(english.usesBeamSearchDecoding());
+  EXPECT_EQ(PellumarConfiguration({dir.filePath("large.bin"), frenchToEnglish}).modelLanguageCapability(),
+            ModelLanguageCapability::multilingual);
+}
+
+}  // namespace
+}  // namespace pellumar

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "pellumar/core/language/AppleSpeechLanguages.h"
+#include "pellumar/core/onboarding/OnboardingPreferences.h"
+#include "pellumar/core/onboarding/OnboardingSetup.h"
+#include "pellumar/core/onboarding/OnboardingTestSession.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/testing/QtPrinters.h"
+
+namespace pellumar {
+namespace {
+
+
+constexpr quint64 GiB = 1ULL << 30;
+const HardwareProfile mac16(16 * GiB, 10, QStringLiteral("Apple Silicon"), 1LL << 40);
+const HardwareProfile mac8(8 * GiB, 8, QStringLiteral("Apple Silicon"), 1LL << 40);
+const HardwareProfile macTwelve(12884901888ULL, 8, QStringLiteral("Apple Silicon"), 1LL << 40);
+const HardwareProfile macBelowTwelve(12884901887ULL, 8, QStringLiteral("Apple Silicon"), 1LL << 40);
+const HardwareProfile linuxPC(64 * GiB, 16, QStringLiteral("x86_64"), 1LL << 40);
+
+LanguageProfile spoken(const char* code) { return {QString::fromLatin1(code), TranscriptionOutputMode::spokenLanguage}; }
+
+TEST(OnboardingPreferencesTest, FreshStoreShowsTheFlowAndRemembersThat) {
+  InMemorySettingsStore defaults;
+  EXPECT_FALSE(OnboardingPreferences::isComplete(defaults));
+  EXPECT_TRUE(OnboardingPreferences::shouldPresent(defaults));
+  EXPECT_EQ(defaults.boolValue(QStringLiteral("Pellumar.onboarding.completed.v1")), false);
+  OnboardingPreferences::complete(defaults);
+  EXPECT_FALSE(OnboardingPreferences::shouldPresent(defaults));
+  OnboardingPreferences::reset(defaults);
+  EXPECT_TRUE(OnboardingPreferences::shouldPresent(defaults));
+}
+
+TEST(OnboardingPreferencesTest, EarlierSetUpCountsAsCompletedUnlessAFlowIsUnderWay) {
+  for (const auto& key : OnboardingPreferences::earlierSetupKeys) {
+    InMemorySettingsStore defaults;
+    defaults.setString(key, QStringLiteral("x"));
+    EXPECT_TRUE(OnboardingPreferences::isComplete(defaults)) << key.toStdString();
+    EXPECT_FALSE(OnboardingPreferences::shouldPresent(defaults)) << key.toStdString();
+    EXPECT_EQ(defaults.boolValue(OnboardingPreferences::completionKey), true) << key.toStdString();
+  }
+  InMemorySettingsStore inProgress;
+  inProgress.setInteger(QStringLiteral("pellumar.onboarding.step"), 3);
+  inProgress.setString(QStringLiteral("Pellumar.languageProfile"), QStringLiteral("x"));
+  EXPECT_FALSE(OnboardingPreferences::isComplete(inProgress));
+  // A stored answer wins over every inference and is not rewritten.
+  inProgress.setBool(OnboardingPreferences::completionKey, true);
+  EXPECT_TRUE(OnboardingPreferences::isComplete(inProgress));
+  EXPECT_FALSE(OnboardingPreferences::shouldPresent(inProgress));
+}
+
+TEST(OnboardingSetupTest, OfferedEngines) {
+  const QSet<QString> apple = AppleSpeechLanguages::macOS26();
+  const QSet<QString> none;
+  struct Case {
+    LanguageProfile profile;
+    QSet<QString> appleLanguages;
+    HardwareProfile hardware;
+    std::optional<QString> retaining;
+    QStringList offered;
+  };
+  const Case cases[] = {
+      {LanguageProfile::hinglish(), apple, mac16, std::nullopt, {"whisper-large-v3-turbo"}},
+      // Hindi as spoken follows the general steps: a Voxtral language, Whisper added to a single entry.
+      {spoken("hi"), none, mac16, std::nullopt, {"voxtral-mini-4b-realtime", "whisper-large-v3-turbo"}},
+      {spoken("auto"), apple, mac16, std::nullopt, {"whisper-large-v3-turbo", "parakeet-ultra"}},
+      {{QStringLiteral("auto"), TranscriptionOutputMode::englishTranslation}, apple, mac16, std::nullopt,
+       {"whisper-large-v3-turbo", "parakeet-ultra"}},
+      {spoken("en"), apple, mac16, std::nullopt, {"tavrino-quenby-en-coreml", "parakeet-ultra", "apple-speech"}},
+      {spoken("en"), apple, mac16, QStringLiteral("parakeet-unified-en"),
+       {"tavrino-quenby-en-coreml", "parakeet-ultra", "parakeet-unified-en"}},
+      {spoken("en"), apple, macTwelve, std::nullopt, {"tavrino-quenby-en-coreml", "parakeet-ultra", "apple-speech"}},
+      {spoken("en"), apple, mac8, std::nullopt, {"parakeet-ultra", "apple-speech", "parakeet-unified-en"}},
+      {spoken("en"), apple, macBelowTwelve, QStringLiteral("parakeet-unified-en"),
+       {"parakeet-ultra", "apple-speech", "parakeet-unified-en"}},
+      // This desktop: no Apple Silicon and no system speech engine.
+      {spoken("en"), none, linuxPC, std::nullopt, {"parakeet-ultra", "parakeet-unified-en", "voxtral-mini-4b-realtime"}},
+      {spoken("ja"), apple, mac16, std::nullopt,
+       {"apple-speech", "voxtral-mini-4b-realtime", "nemotron-speech-multilingual"}},
+      {spoken("ar"), none, mac16, std::nullopt, {"voxtral-mini-4b-realtime", "whisper-large-v3-turbo"}},
+      {spoken("de"), apple, mac16, std::nullopt, {"parakeet-ultra", "apple-speech", "voxtral-mini-4b-realtime"}},
+      {spoken("tr"), none, mac16, std::nullopt, {"whisper-large-v3-turbo", "omnilingual-asr-1b"}},
+      {spoken("bn"), none, mac16, std::nullopt, {"omnilingual-asr-1b", "whisper-large-v3-turbo"}},
+      {spoken("xx"), none, mac16, std::nullopt, {"omnilingual-asr-1b", "whisper-large-v3-turbo"}},
+      {spoken("zu"), none, mac16, std::nullopt, {"omnilingual-asr-1b"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(OnboardingSetup::offeredEngineIDs(c.profile, c.appleLanguages, c.hardware, c.retaining), c.offered)
+        << c.profile.id().toStdString() << " on " << c.hardware.summary().toStdString();
+  }
+}
+
+TEST(OnboardingSetupTest, EngineReadiness) {
+  const QString id = QStringLiteral("parakeet-ultra");
+  EXPECT_TRUE(OnboardingSetup::isEngineReady(id, id, id, false, true));
+  EXPECT_FALSE(OnboardingSetup::isEngineReady(id, id, id, true, true));
+  EXPECT_FALSE(OnboardingSetup::isEngineReady(id, id, id, false, false));
+  EXPECT_FALSE(OnboardingSetup::isEngineReady(id, std::nullopt, id, false, true));
+  EXPECT_FALSE(OnboardingSetup::isEngineReady(id, id, std::nullopt, false, true));
+  EXPECT_FALSE(OnboardingSetup::isEngineReady(id, id, QStringLiteral("apple-speech"), false, true));
+}
+
+TEST(OnboardingTestSessionTest, AcceptsOnlyTheRunningAttempt) {
+  OnboardingTestSession session;
+  const QUuid stray = QUuid::createUuid();
+  EXPECT_FALSE(session.accepts(stray));
+  const QUuid first = session.begin();
+  EXPECT_TRUE(session.accepts(first));
+  const QUuid second = session.begin();
+  EXPECT_FALSE(session.accepts(first));
+  EXPECT_TRUE(session.accepts(second));
+  session.end();
+  EXPECT_FALSE(session.accepts(second));
+  EXPECT_EQ(session.id, std::nullopt);
+}
+
+TEST(AppleSpeechLanguagesTest, TenLanguages) {
+  EXPECT_EQ(AppleSpeechLanguages::macOS26(),
+            (QSet<QString>{"en", "de", "fr", "es", "it", "pt", "ja", "ko", "zh", "yue"}));
+}
+
+}  // namespace
+}  // namespace pellumar

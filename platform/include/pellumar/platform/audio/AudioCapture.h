@@ -1,0 +1,60 @@
+#pragma once
+
+#include "pellumar/core/base/Expected.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace pellumar {
+
+enum class CaptureSampleFormat { float32, int16 };
+
+struct AudioStreamFormat {
+  double sampleRate = 16000;
+  int channels = 1;
+  CaptureSampleFormat sampleFormat = CaptureSampleFormat::float32;
+  // Interleaved frames; a non-interleaved buffer holds each channel's samples one after another.
+  bool interleaved = true;
+  friend bool operator==(const AudioStreamFormat&, const AudioStreamFormat&) = default;
+};
+
+// One delivered buffer. The data belongs to the backend and is valid only during the callback.
+struct CaptureBuffer {
+  AudioStreamFormat format;
+  const void* data = nullptr;
+  long long frames = 0;
+};
+
+struct AudioCaptureError {
+  QString message;
+};
+
+// A capture device opened for recording. Buffers arrive one at a time on a thread of the backend.
+class AudioCaptureSession {
+ public:
+  struct Delegate {
+    std::function<void(const CaptureBuffer&)> buffer;
+    // The device went away (unplugged, module unloaded, server gone); no buffer follows.
+    std::function<void()> deviceLost;
+  };
+
+  virtual ~AudioCaptureSession() = default;
+  // Starts delivery; true only when capture really began.
+  virtual bool startRunning(Delegate delegate) = 0;
+  // Stops delivery; once it returns, the delegate is not called any more.
+  virtual void stopRunning() = 0;
+  virtual bool isRunning() const = 0;
+};
+
+// Records from the system's capture devices (a microphone, or any source of the sound server).
+class AudioCapture {
+ public:
+  virtual ~AudioCapture() = default;
+  // Opens a device by its unique identifier, asking for the given format (the server converts
+  // where it can). Fails when the device can't be opened.
+  virtual Expected<std::unique_ptr<AudioCaptureSession>, AudioCaptureError> openSession(
+      const QString& deviceUID, const AudioStreamFormat& requested) = 0;
+};
+
+}  // namespace pellumar

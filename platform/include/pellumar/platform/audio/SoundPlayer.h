@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "pellumar/core/base/Expected.h"
+
+namespace pellumar::platform {
+
+// Why a sound could not be loaded or the sound service used, in words for the user.
+struct SoundPlayerError {
+  QString message;
+  friend bool operator==(const SoundPlayerError&, const SoundPlayerError&) = default;
+};
+
+// A short sound that has been loaded and handed to the sound service ahead of time, so that
+// playing it only starts it.
+class PreparedSound {
+ public:
+  virtual ~PreparedSound() = default;
+  // The file it was loaded from.
+  virtual QString file() const = 0;
+};
+
+// Plays short sounds (the dictation cues) at once. Sounds are loaded ahead with prepare(); play()
+// never waits for audio, and sounds start in the order they were asked for.
+class SoundPlayer {
+ public:
+  virtual ~SoundPlayer() = default;
+
+  // Reads a WAV file (integer or float PCM) and makes it ready to play.
+  virtual Expected<std::shared_ptr<PreparedSound>, SoundPlayerError> prepare(const QString& wavFile) = 0;
+  // Starts a prepared sound from its beginning at `volume` (linear, 0 ... 1).
+  virtual void play(const std::shared_ptr<PreparedSound>& sound, float volume) = 0;
+  // Plays the desktop's alert sound of that name (for example "Basso"), when there is one.
+  virtual void playSystemSound(const QString& name, float volume) = 0;
+};
+
+}  // namespace pellumar::platform

@@ -1,5 +1,0 @@
-#pragma once
-
-#include "pellumar/core/Log.h"
-
-PELLUMAR_DECLARE_LOG_CATEGORY(settingsLog)

@@ -1,0 +1,226 @@
+#include "pellumar/platform/audio/PulseAudioCapture.h"
+
+#include "pulse/PulseCaptureConnection.h"
+#include "pellumar/core/base/Log.h"
+
+#include <QMap>
+#include <atomic>
+
+PELLUMAR_LOG_CATEGORY(lcPulseCapture, "AudioCapture")
+
+namespace pellumar {
+
+namespace {
+
+using pulse_capture::Connection;
+
+CaptureDeviceInfo describe(const pa_source_info& source) {
+  QMap<QString, QString> properties;
+  void* state = nullptr;
+  while (const char* key = pa_proplist_iterate(source.proplist, &state)) {
+    if (const char* value = pa_proplist_gets(source.proplist, key)) {
+      properties.insert(QString::fromUtf8(key), QString::fromUtf8(value));
+    }
+  }
+  CaptureDeviceInfo device;
+  device.uid = QString::fromUtf8(source.name);
+  device.name = QString::fromUtf8(source.description ? source.description : source.name);
+  // A source whose ports all report unplugged (a headset jack with nothing in it) is not connected.
+  device.isConnected = !(source.n_ports > 0 && source.active_port && source.active_port->available == PA_PORT_AVAILABLE_NO);
+  device.isInUseByAnotherApplication = source.state == PA_SOURCE_RUNNING;
+  device.transportCode = MicrophoneSelection::transportCode(properties, source.monitor_of_sink != PA_INVALID_INDEX);
+  return device;
+}
+
+struct SourceQuery {
+  pa_threaded_mainloop* loop = nullptr;
+  std::vector<CaptureDeviceInfo> devices;
+};
+
+void collectSource(pa_context*, const pa_source_info* info, int eol, void* userdata) {
+  auto* query = static_cast<SourceQuery*>(userdata);
+  if (eol == 0 && info) query->devices.push_back(describe(*info));
+  if (eol != 0) pa_threaded_mainloop_signal(query->loop, 0);
+}
+
+struct DefaultQuery {
+  pa_threaded_mainloop* loop = nullptr;
+  QString name;
+};
+
+void collectServer(pa_context*, const pa_server_info* info, void* userdata) {
+  auto* query = static_cast<DefaultQuery*>(userdata);
+  if (info && info->default_source_name) query->name = QString::fromUtf8(info->default_source_name);
+  pa_threaded_mainloop_signal(query->loop, 0);
+}
+
+std::vector<CaptureDeviceInfo> querySources(const Connection& connection, const QString* name) {
+  SourceQuery query{connection.loop(), {}};
+  Connection::Locked lock(connection);
+  if (!connection.isReady()) return {};
+  const QByteArray sourceName = name ? name->toUtf8() : QByteArray();
+  connection.wait(name ? pa_context_get_source_info_by_name(connection.context(), sourceName.constData(), collectSource, &query)
+                       : pa_context_get_source_info_list(connection.context(), collectSource, &query));
+  return query.devices;
+}
+
+class PulseMicrophoneCatalog final : public MicrophoneCatalog {
+ public:
+  explicit PulseMicrophoneCatalog(std::shared_ptr<Connection> connection) : connection_(std::move(connection)) {}
+  ~PulseMicrophoneCatalog() override { connection_->setChangeHandler(nullptr); }
+
+  std::optional<CaptureDeviceInfo> systemDefaultDevice() const override {
+    DefaultQuery query{connection_->loop(), {}};
+    {
+      Connection::Locked lock(*connection_);
+      if (!connection_->isReady()) return std::nullopt;
+      connection_->wait(pa_context_get_server_info(connection_->context(), collectServer, &query));
+    }
+    if (query.name.isEmpty()) return std::nullopt;
+    auto found = querySources(*connection_, &query.name);
+    if (found.empty()) return std::nullopt;
+    return found.front();
+  }
+
+  std::vector<CaptureDeviceInfo> discoverDevices() const override { return querySources(*connection_, nullptr); }
+
+  void setDevicesChangedHandler(std::function<void()> handler) override { connection_->setChangeHandler(std::move(handler)); }
+
+ private:
+  std::shared_ptr<Connection> connection_;
+};
+
+class PulseCaptureSession final : public AudioCaptureSession {
+ public:
+  PulseCaptureSession(std::shared_ptr<Connection> connection, QString source, pa_stream* stream)
+      : connection_(std::move(connection)), source_(std::move(source)), stream_(stream) {}
+
+  ~PulseCaptureSession() override {
+    stopRunning();
+    Connection::Locked lock(*connection_);
+    pa_stream_unref(stream_);
+  }
+
+  bool startRunning(Delegate delegate) override {
+    Connection::Locked lock(*connection_);
+    if (running_) return true;
+    delegate_ = std::move(delegate);
+    pa_stream_set_state_callback(stream_, &PulseCaptureSession::onState, this);
+    pa_stream_set_read_callback(stream_, &PulseCaptureSession::onRead, this);
+    // About 64 ms per buffer, so meters and the speech detector see a steady pace.
+    pa_buffer_attr attributes{};
+    attributes.maxlength = static_cast<uint32_t>(-1);
+    attributes.fragsize = 1024 * sizeof(float);
+    const QByteArray sourceName = source_.toUtf8();
+    if (pa_stream_connect_record(stream_, sourceName.constData(), &attributes, PA_STREAM_ADJUST_LATENCY) < 0) {
+      qCWarning(lcPulseCapture) << "Could not record from" << source_ << ":" << pa_strerror(pa_context_errno(connection_->context()));
+      return false;
+    }
+    for (;;) {
+      const pa_stream_state_t state = pa_stream_get_state(stream_);
+      if (state == PA_STREAM_READY) break;
+      if (!PA_STREAM_IS_GOOD(state)) {
+        qCWarning(lcPulseCapture) << "Recording from" << source_ << "failed to start";
+        return false;
+      }
+      pa_threaded_mainloop_wait(connection_->loop());
+    }
+    connected_ = true;
+    running_ = true;
+    return true;
+  }
+
+  void stopRunning() override {
+    Connection::Locked lock(*connection_);
+    pa_stream_set_read_callback(stream_, nullptr, nullptr);
+    pa_stream_set_state_callback(stream_, nullptr, nullptr);
+    if (connected_ && PA_STREAM_IS_GOOD(pa_stream_get_state(stream_))) pa_stream_disconnect(stream_);
+    connected_ = false;
+    running_ = false;
+    delegate_ = {};
+  }
+
+  bool isRunning() const override { return running_.load(); }
+
+ private:
+  static void onState(pa_stream* stream, void* self) {
+    auto* session = static_cast<PulseCaptureSession*>(self);
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (session->running_ && (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED)) {
+      session->running_ = false;
+      if (session->delegate_.deviceLost) session->delegate_.deviceLost();
+    }
+    pa_threaded_mainloop_signal(session->connection_->loop(), 0);
+  }
+
+  static void onRead(pa_stream* stream, size_t, void* self) {
+    auto* session = static_cast<PulseCaptureSession*>(self);
+    const void* data = nullptr;
+    size_t bytes = 0;
+    while (pa_stream_readable_size(stream) > 0) {
+      if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0) return;
+      // A hole (no data for a stretch) carries no samples to record.
+      if (data && session->delegate_.buffer) {
+        const pa_sample_spec* spec = pa_stream_get_sample_spec(stream);
+        CaptureBuffer buffer;
+        buffer.format.sampleRate = spec->rate;
+        buffer.format.channels = spec->channels;
+        buffer.format.interleaved = true;
+        const bool isFloat = spec->format == PA_SAMPLE_FLOAT32NE;
+        buffer.format.sampleFormat = isFloat ? CaptureSampleFormat::float32 : CaptureSampleFormat::int16;
+        if (isFloat || spec->format == PA_SAMPLE_S16NE) {
+          buffer.data = data;
+          buffer.frames = static_cast<long long>(bytes / pa_frame_size(spec));
+          session->delegate_.buffer(buffer);
+        }
+      }
+      pa_stream_drop(stream);
+    }
+  }
+
+  std::shared_ptr<Connection> connection_;
+  QString source_;
+  pa_stream* stream_;
+  Delegate delegate_;
+  bool connected_ = false;
+  std::atomic<bool> running_{false};
+};
+
+class PulseAudioCapture final : public AudioCapture {
+ public:
+  explicit PulseAudioCapture(std::shared_ptr<Connection> connection) : connection_(std::move(connection)) {}
+
+  Expected<std::unique_ptr<AudioCaptureSession>, AudioCaptureError> openSession(
+      const QString& deviceUID, const AudioStreamFormat& requested) override {
+    if (querySources(*connection_, &deviceUID).empty()) {
+      return unexpected(AudioCaptureError{QStringLiteral("The microphone %1 is not available.").arg(deviceUID)});
+    }
+    pa_sample_spec spec{};
+    spec.format = requested.sampleFormat == CaptureSampleFormat::float32 ? PA_SAMPLE_FLOAT32NE : PA_SAMPLE_S16NE;
+    spec.rate = static_cast<uint32_t>(requested.sampleRate);
+    spec.channels = static_cast<uint8_t>(requested.channels);
+    Connection::Locked lock(*connection_);
+    pa_stream* stream = pa_stream_new(connection_->context(), "Dictation", &spec, nullptr);
+    if (!stream) {
+      return unexpected(AudioCaptureError{QString::fromUtf8(pa_strerror(pa_context_errno(connection_->context())))});
+    }
+    return std::unique_ptr<AudioCaptureSession>(new PulseCaptureSession(connection_, deviceUID, stream));
+  }
+
+ private:
+  std::shared_ptr<Connection> connection_;
+};
+
+}  // namespace
+
+Expected<PulseAudioCaptureServices, AudioCaptureError> connectPulseAudioCapture(const QString& server) {
+  QString error;
+  auto connection = Connection::connect(server, &error);
+  if (!connection) return unexpected(AudioCaptureError{error});
+  PulseAudioCaptureServices services;
+  services.capture = std::make_unique<PulseAudioCapture>(connection);
+  services.catalog = std::make_unique<PulseMicrophoneCatalog>(connection);
+  return services;
+}
+
+}  // namespace pellumar

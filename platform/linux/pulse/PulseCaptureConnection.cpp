@@ -1,0 +1,103 @@
+#include "pulse/PulseCaptureConnection.h"
+
+namespace pellumar::pulse_capture {
+
+std::shared_ptr<Connection> Connection::connect(const QString& server, QString* error) {
+  std::shared_ptr<Connection> connection(new Connection());
+  connection->loop_ = pa_threaded_mainloop_new();
+  if (!connection->loop_) {
+    *error = QStringLiteral("The sound system could not be started.");
+    return nullptr;
+  }
+  pa_proplist* properties = pa_proplist_new();
+  pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Pellumar");
+  pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, "com.pellumar.app");
+  connection->context_ =
+      pa_context_new_with_proplist(pa_threaded_mainloop_get_api(connection->loop_), "Pellumar", properties);
+  pa_proplist_free(properties);
+  if (!connection->context_) {
+    *error = QStringLiteral("The sound system could not be started.");
+    return nullptr;
+  }
+  pa_context_set_state_callback(connection->context_, &Connection::onContextState, connection.get());
+  const QByteArray serverName = server.toUtf8();
+  if (pa_context_connect(connection->context_, server.isEmpty() ? nullptr : serverName.constData(),
+                         PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
+      pa_threaded_mainloop_start(connection->loop_) < 0) {
+    *error = QStringLiteral("No sound server is running, so no microphone can be used.");
+    return nullptr;
+  }
+  {
+    Locked lock(*connection);
+    for (;;) {
+      const pa_context_state_t state = pa_context_get_state(connection->context_);
+      if (state == PA_CONTEXT_READY) break;
+      if (!PA_CONTEXT_IS_GOOD(state)) {
+        *error = QStringLiteral("No sound server is running, so no microphone can be used.");
+        return nullptr;
+      }
+      pa_threaded_mainloop_wait(connection->loop_);
+    }
+    pa_context_set_subscribe_callback(connection->context_, &Connection::onSubscription, connection.get());
+    pa_operation* subscribed = pa_context_subscribe(
+        connection->context_, static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER),
+        [](pa_context*, int, void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); },
+        connection->loop_);
+    connection->wait(subscribed);
+  }
+  connection->notices_ = std::make_unique<SerialDispatchQueue>(QStringLiteral("com.pellumar.app.microphones"));
+  return connection;
+}
+
+Connection::~Connection() {
+  if (loop_ && context_) {
+    Locked lock(*this);
+    pa_context_set_subscribe_callback(context_, nullptr, nullptr);
+  }
+  // No notice is queued any more; let the queued ones finish before the context goes.
+  notices_.reset();
+  if (loop_) {
+    if (context_) {
+      Locked lock(*this);
+      pa_context_set_state_callback(context_, nullptr, nullptr);
+      pa_context_disconnect(context_);
+    }
+    pa_threaded_mainloop_stop(loop_);
+    if (context_) pa_context_unref(context_);
+    pa_threaded_mainloop_free(loop_);
+  }
+}
+
+bool Connection::isReady() const { return pa_context_get_state(context_) == PA_CONTEXT_READY; }
+
+void Connection::wait(pa_operation* operation) const {
+  if (!operation) return;
+  while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) pa_threaded_mainloop_wait(loop_);
+  pa_operation_unref(operation);
+}
+
+void Connection::setChangeHandler(std::function<void()> handler) {
+  std::lock_guard lock(handlerMutex_);
+  changeHandler_ = std::move(handler);
+}
+
+void Connection::onContextState(pa_context*, void* self) {
+  pa_threaded_mainloop_signal(static_cast<Connection*>(self)->loop_, 0);
+}
+
+void Connection::onSubscription(pa_context*, pa_subscription_event_type_t type, uint32_t, void* self) {
+  auto* connection = static_cast<Connection*>(self);
+  const auto facility = type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
+  if (facility != PA_SUBSCRIPTION_EVENT_SOURCE && facility != PA_SUBSCRIPTION_EVENT_SERVER) return;
+  if (!connection->notices_) return;
+  connection->notices_->post([connection] {
+    std::function<void()> handler;
+    {
+      std::lock_guard lock(connection->handlerMutex_);
+      handler = connection->changeHandler_;
+    }
+    if (handler) handler();
+  });
+}
+
+}  // namespace pellumar::pulse_capture

@@ -1,0 +1,225 @@
+#include "pellumar/platform/audio/PulseSoundPlayer.h"
+
+#include <pulse/pulseaudio.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QHash>
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include "posix/WavFile.h"
+#include "pellumar/core/base/Log.h"
+
+PELLUMAR_LOG_CATEGORY(soundLog, "Sounds")
+
+namespace pellumar::platform {
+
+namespace {
+
+// The server's mainloop thread is where cues start, one after the other; it carries the name of
+// the sound queue (the kernel keeps its first 15 characters).
+const char threadName[] = "com.pellumar.app.sounds";
+
+pa_sample_format_t sampleFormat(WavFile::Encoding encoding) {
+  switch (encoding) {
+    case WavFile::Encoding::unsigned8: return PA_SAMPLE_U8;
+    case WavFile::Encoding::signed16: return PA_SAMPLE_S16LE;
+    case WavFile::Encoding::signed24: return PA_SAMPLE_S24LE;
+    case WavFile::Encoding::signed32: return PA_SAMPLE_S32LE;
+    case WavFile::Encoding::float32: return PA_SAMPLE_FLOAT32LE;
+  }
+  return PA_SAMPLE_INVALID;
+}
+
+pa_volume_t serverVolume(float volume) {
+  if (!(volume > 0)) return PA_VOLUME_MUTED;
+  return pa_sw_volume_from_linear(volume > 1 ? 1.0 : static_cast<double>(volume));
+}
+
+class PulsePreparedSound final : public PreparedSound {
+ public:
+  PulsePreparedSound(QString file, QByteArray sampleName) : file_(std::move(file)), sampleName_(std::move(sampleName)) {}
+  QString file() const override { return file_; }
+  const QByteArray& sampleName() const { return sampleName_; }
+
+ private:
+  QString file_;
+  QByteArray sampleName_;
+};
+
+class PulseSoundPlayer final : public SoundPlayer {
+ public:
+  explicit PulseSoundPlayer(QString systemSoundsFolder) : systemSoundsFolder_(std::move(systemSoundsFolder)) {}
+
+  ~PulseSoundPlayer() override {
+    if (!loop_) return;
+    if (context_) {
+      pa_threaded_mainloop_lock(loop_);
+      // The sample cache belongs to the server: take our samples out of it before leaving.
+      for (const QByteArray& name : uploaded_) {
+        if (pa_operation* op = pa_context_remove_sample(context_, name.constData(), nullptr, nullptr)) pa_operation_unref(op);
+      }
+      drainConnection();
+      pa_context_disconnect(context_);
+      pa_context_unref(context_);
+      pa_threaded_mainloop_unlock(loop_);
+    }
+    pa_threaded_mainloop_stop(loop_);
+    pa_threaded_mainloop_free(loop_);
+  }
+
+  Status<SoundPlayerError> connect() {
+    loop_ = pa_threaded_mainloop_new();
+    if (!loop_) return unexpected(noServer());
+    pa_threaded_mainloop_set_name(loop_, threadName);
+    pa_proplist* properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Pellumar");
+    pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "event");
+    context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "Pellumar", properties);
+    pa_proplist_free(properties);
+    if (!context_) return unexpected(noServer());
+    pa_context_set_state_callback(context_, &PulseSoundPlayer::signal, loop_);
+
+    pa_threaded_mainloop_lock(loop_);
+    bool ready = false;
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0 && pa_threaded_mainloop_start(loop_) >= 0) {
+      for (;;) {
+        const pa_context_state_t state = pa_context_get_state(context_);
+        if (state == PA_CONTEXT_READY) {
+          ready = true;
+          break;
+        }
+        if (!PA_CONTEXT_IS_GOOD(state)) break;
+        pa_threaded_mainloop_wait(loop_);
+      }
+    }
+    pa_threaded_mainloop_unlock(loop_);
+    if (!ready) {
+      qCWarning(soundLog, "no sound server: %s", pa_strerror(pa_context_errno(context_)));
+      return unexpected(noServer());
+    }
+    return Done{};
+  }
+
+  Expected<std::shared_ptr<PreparedSound>, SoundPlayerError> prepare(const QString& wavFile) override {
+    auto wav = WavFile::read(wavFile);
+    if (!wav) return unexpected(SoundPlayerError{wav.error()});
+    pa_sample_spec spec{sampleFormat(wav->encoding), wav->sampleRate, wav->channels};
+    if (!pa_sample_spec_valid(&spec)) {
+      return unexpected(SoundPlayerError{QStringLiteral("The sound %1 has a format the sound server can't play.").arg(wavFile)});
+    }
+    const QByteArray name = QByteArray("pellumar-") + QByteArray::number(::getpid()) + '-' +
+                            QByteArray::number(nextSample_.fetch_add(1));
+
+    pa_threaded_mainloop_lock(loop_);
+    bool uploaded = false;
+    if (pa_stream* stream = pa_stream_new(context_, name.constData(), &spec, nullptr)) {
+      pa_stream_set_state_callback(stream, &PulseSoundPlayer::signalStream, loop_);
+      if (pa_stream_connect_upload(stream, static_cast<size_t>(wav->samples.size())) >= 0 && waitFor(stream, PA_STREAM_READY) &&
+          pa_stream_write(stream, wav->samples.constData(), static_cast<size_t>(wav->samples.size()), nullptr, 0,
+                          PA_SEEK_RELATIVE) >= 0 &&
+          pa_stream_finish_upload(stream) >= 0) {
+        // A finished upload ends the stream; failure shows as a failed stream.
+        uploaded = waitFor(stream, PA_STREAM_TERMINATED);
+      }
+      pa_stream_set_state_callback(stream, nullptr, nullptr);
+      pa_stream_unref(stream);
+    }
+    if (uploaded) uploaded_.push_back(name);
+    pa_threaded_mainloop_unlock(loop_);
+    if (!uploaded) {
+      return unexpected(SoundPlayerError{QStringLiteral("The sound %1 could not be handed to the sound server.").arg(wavFile)});
+    }
+    return std::shared_ptr<PreparedSound>(std::make_shared<PulsePreparedSound>(wavFile, name));
+  }
+
+  void play(const std::shared_ptr<PreparedSound>& sound, float volume) override {
+    const auto* prepared = dynamic_cast<const PulsePreparedSound*>(sound.get());
+    if (!prepared) return;
+    // Only hands the request to the server; nothing here waits for the sound.
+    pa_threaded_mainloop_lock(loop_);
+    if (pa_operation* op = pa_context_play_sample(context_, prepared->sampleName().constData(), nullptr,
+                                                  serverVolume(volume), nullptr, nullptr)) {
+      pa_operation_unref(op);
+    }
+    pa_threaded_mainloop_unlock(loop_);
+  }
+
+  void playSystemSound(const QString& name, float volume) override {
+    std::shared_ptr<PreparedSound> sound;
+    bool known = false;
+    {
+      std::lock_guard guard(systemSoundsLock_);
+      auto it = systemSounds_.constFind(name);
+      if (it != systemSounds_.constEnd()) {
+        known = true;
+        sound = *it;
+      }
+    }
+    if (!known) {
+      // Names are ours ("Basso"), but a name with a path in it never leaves the folder.
+      if (!name.isEmpty() && !name.contains(u'/') && !name.startsWith(u'.')) {
+        auto prepared = prepare(QDir(systemSoundsFolder_).filePath(name + QStringLiteral(".wav")));
+        if (prepared) sound = *prepared;
+      }
+      std::lock_guard guard(systemSoundsLock_);
+      systemSounds_.insert(name, sound);
+    }
+    if (sound) play(sound, volume);
+  }
+
+ private:
+  static SoundPlayerError noServer() {
+    return SoundPlayerError{QStringLiteral("Sounds are off: no sound server is running.")};
+  }
+
+  static void signal(pa_context*, void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); }
+  static void signalStream(pa_stream*, void* loop) {
+    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+  }
+
+  // Under the mainloop lock: waits until the stream reaches `wanted` or fails.
+  bool waitFor(pa_stream* stream, pa_stream_state_t wanted) {
+    for (;;) {
+      const pa_stream_state_t state = pa_stream_get_state(stream);
+      if (state == wanted) return true;
+      if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) return false;
+      if (pa_context_get_state(context_) != PA_CONTEXT_READY) return false;
+      pa_threaded_mainloop_wait(loop_);
+    }
+  }
+
+  // Under the mainloop lock: lets the removals reach the server before the connection closes.
+  void drainConnection() {
+    if (pa_context_get_state(context_) != PA_CONTEXT_READY) return;
+    pa_operation* op = pa_context_drain(context_, [](pa_context*, void* loop) {
+      pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+    }, loop_);
+    if (!op) return;  // nothing pending
+    while (pa_operation_get_state(op) == PA_OPERATION_RUNNING && pa_context_get_state(context_) == PA_CONTEXT_READY) {
+      pa_threaded_mainloop_wait(loop_);
+    }
+    pa_operation_unref(op);
+  }
+
+  QString systemSoundsFolder_;
+  pa_threaded_mainloop* loop_ = nullptr;
+  pa_context* context_ = nullptr;
+  std::atomic<int> nextSample_{0};
+  std::vector<QByteArray> uploaded_;  // guarded by the mainloop lock
+  std::mutex systemSoundsLock_;
+  QHash<QString, std::shared_ptr<PreparedSound>> systemSounds_;
+};
+
+}  // namespace
+
+Expected<std::shared_ptr<SoundPlayer>, SoundPlayerError> createPulseSoundPlayer(const QString& systemSoundsFolder) {
+  auto player = std::make_shared<PulseSoundPlayer>(systemSoundsFolder);
+  auto connected = player->connect();
+  if (!connected) return unexpected(connected.error());
+  return std::shared_ptr<SoundPlayer>(player);
+}
+
+}  // namespace pellumar::platform

@@ -1,0 +1,154 @@
+#include "pellumar/testing/fixtures/AudioFixtures.h"
+
+#include "pellumar/runtime/audio/AudioRecorder.h"
+#include "pellumar/platform/audio/PulseAudioCapture.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include "pellumar/testing/fixtures/PrivatePulseServer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace pellumar {
+namespace {
+
+// A sound server of the test's own: a null sink named "test" whose monitor is the source that the
+// recorder records, and paplay to play audio into it.
+class PulseCaptureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(pulse.start()) << "the private PulseAudio server did not start: " << pulse.error().toStdString() << '\n'
+                               << pulse.log().toStdString();
+    auto connected = connectPulseAudioCapture(pulse.serverAddress());
+    ASSERT_TRUE(connected) << connected.error().message.toStdString();
+    services = std::move(*connected);
+  }
+
+  testing::PrivatePulseServer pulse;
+  PulseAudioCaptureServices services;
+};
+
+TEST_F(PulseCaptureTest, CatalogueListsSourcesClassifiedAndReportsChanges) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  int notices = 0;
+  services.catalog->setDevicesChangedHandler([&] {
+    std::lock_guard lock(mutex);
+    ++notices;
+    changed.notify_all();
+  });
+  const auto before = services.catalog->devices();
+  const auto monitor = std::find_if(before.begin(), before.end(), [](const MicrophoneDevice& device) {
+    return device.id == QStringLiteral("test.monitor");
+  });
+  ASSERT_NE(monitor, before.end());
+  EXPECT_EQ(monitor->transport, MicrophoneSelection::Transport::virtualDevice);
+  EXPECT_TRUE(monitor->isConnected);
+
+  ASSERT_TRUE(pulse.tool(QStringLiteral("pactl"), {"load-module", "module-null-source", "source_name=roommic"}).ok);
+  {
+    std::unique_lock lock(mutex);
+    EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(5), [&] { return notices > 0; }));
+  }
+  const auto after = services.catalog->discoverDevices();
+  const auto added = std::find_if(after.begin(), after.end(), [](const CaptureDeviceInfo& device) {
+    return device.uid == QStringLiteral("roommic");
+  });
+  ASSERT_NE(added, after.end());
+  EXPECT_EQ(MicrophoneSelection::transport(added->transportCode, added->name), MicrophoneSelection::Transport::virtualDevice);
+  EXPECT_TRUE(services.catalog->systemDefaultDevice().has_value());
+  services.catalog->setDevicesChangedHandler(nullptr);
+}
+
+struct LevelLog {
+  std::mutex mutex;
+  int buffers = 0;
+  double maximum = 0;
+  std::optional<RecorderError> interruption;
+  std::condition_variable changed;
+};
+
+AudioRecorder::StartOptions monitorRecording(const QString& location, LevelLog& log) {
+  AudioRecorder::StartOptions options;
+  options.recordingURL = location;
+  options.selectedDeviceUID = QStringLiteral("test.monitor");
+  options.capturesLiveSamples = true;
+  options.levelChanged = [&log](double level, const AudioSpectrumMeter::Bars&) {
+    std::lock_guard lock(log.mutex);
+    ++log.buffers;
+    log.maximum = std::max(log.maximum, level);
+    log.changed.notify_all();
+  };
+  return options;
+}
+
+TEST_F(PulseCaptureTest, RecorderCapturesWhatIsPlayedIntoTheSink) {
+  QTemporaryDir directory;
+  const QString location = directory.filePath(QStringLiteral("played.wav"));
+  const QString speech = testing::audioFixture(QStringLiteral("speech.wav"));
+  const double speechSeconds = *AudioRecorder::duration(speech);
+  AudioRecorder recorder(*services.capture, *services.catalog);
+  LevelLog log;
+  ASSERT_TRUE(recorder.start(monitorRecording(location, log)));
+  ASSERT_TRUE(pulse.tool(QStringLiteral("paplay"), {"-d", "test", speech}).ok);
+  QThread::msleep(500);
+  const auto recorded = recorder.stop(false);
+  ASSERT_TRUE(recorded);
+  EXPECT_FALSE(recorded->writeFailed);
+  EXPECT_GE(recorded->durationSeconds, speechSeconds);
+  EXPECT_LT(recorded->durationSeconds, speechSeconds + 5);
+  EXPECT_DOUBLE_EQ(*AudioRecorder::duration(location), recorded->durationSeconds);
+  EXPECT_TRUE(recorder.heardSpeech());
+  std::lock_guard lock(log.mutex);
+  EXPECT_GT(log.buffers, 20);
+  EXPECT_GT(log.maximum, 0.3);
+}
+
+TEST_F(PulseCaptureTest, UnpluggingTheSourceEndsTheRecordingAndKeepsWhatWasCaptured) {
+  QTemporaryDir directory;
+  const QString location = directory.filePath(QStringLiteral("unplugged.wav"));
+  const QString speech = testing::audioFixture(QStringLiteral("speech.wav"));
+  AudioRecorder recorder(*services.capture, *services.catalog);
+  LevelLog log;
+  recorder.setInterruptionHandler([&log](RecorderError error) {
+    std::lock_guard lock(log.mutex);
+    log.interruption = error;
+    log.changed.notify_all();
+  });
+  ASSERT_TRUE(recorder.start(monitorRecording(location, log)));
+  QProcess player;
+  pulse.configure(player);
+  player.start(QStringLiteral("paplay"), {"-d", "test", speech});
+  ASSERT_TRUE(player.waitForStarted(5000));
+  // Unplug once 1.5 seconds of the speech have been recorded.
+  const auto captured = static_cast<std::size_t>(1.5 * 16000);
+  for (int attempt = 0; attempt < 200 && recorder.samples(0).size() < captured; ++attempt) QThread::msleep(50);
+  ASSERT_GE(recorder.samples(0).size(), captured);
+  ASSERT_TRUE(pulse.tool(QStringLiteral("pactl"), {"unload-module", "module-null-sink"}).ok);
+  {
+    std::unique_lock lock(log.mutex);
+    ASSERT_TRUE(log.changed.wait_for(lock, std::chrono::seconds(5), [&] { return log.interruption.has_value(); }));
+    EXPECT_EQ(log.interruption, RecorderError::writeFailed);
+  }
+  player.waitForFinished(10000);
+  const auto recorded = recorder.stop(false);
+  ASSERT_TRUE(recorded);
+  EXPECT_TRUE(recorded->writeFailed);
+  EXPECT_EQ(recorded->failure, RecorderError::writeFailed);
+  EXPECT_GE(recorded->durationSeconds, 1.5);
+  EXPECT_LT(recorded->durationSeconds, *AudioRecorder::duration(speech) - 1.0) << "recording ended with the source";
+  EXPECT_DOUBLE_EQ(*AudioRecorder::duration(location), recorded->durationSeconds);
+  EXPECT_TRUE(recorder.heardSpeech());
+}
+
+}  // namespace
+}  // namespace pellumar

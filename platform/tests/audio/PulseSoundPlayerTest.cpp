@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cmath>
+
+#include "posix/WavFile.h"
+#include "pellumar/testing/fixtures/PrivatePulseServer.h"
+#include "pellumar/platform/audio/PulseSoundPlayer.h"
+
+namespace pellumar::platform {
+namespace {
+
+void append16(QByteArray& out, std::uint16_t v) {
+  out.append(char(v & 0xff));
+  out.append(char(v >> 8));
+}
+void append32(QByteArray& out, std::uint32_t v) {
+  append16(out, std::uint16_t(v & 0xffff));
+  append16(out, std::uint16_t(v >> 16));
+}
+
+// A WAV file as a writer would lay it out; `extensible` uses the extensible format chunk.
+QByteArray wav(std::uint16_t format, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, const QByteArray& samples,
+               bool extensible = false) {
+  QByteArray fmt;
+  append16(fmt, extensible ? 0xFFFE : format);
+  append16(fmt, channels);
+  append32(fmt, rate);
+  append32(fmt, rate * channels * bits / 8);
+  append16(fmt, std::uint16_t(channels * bits / 8));
+  append16(fmt, bits);
+  if (extensible) {
+    append16(fmt, 22);
+    append16(fmt, bits);
+    append32(fmt, 0);
+    append16(fmt, format);
+    fmt.append(QByteArray::fromHex("000000001000800000aa00389b71"));
+  }
+  QByteArray body = "WAVE";
+  body += "fmt ";
+  append32(body, std::uint32_t(fmt.size()));
+  body += fmt;
+  body += "LIST";  // a chunk of odd length to skip, padded
+  append32(body, 3);
+  body += QByteArray("abc\0", 4);
+  body += "data";
+  append32(body, std::uint32_t(samples.size()));
+  body += samples;
+  QByteArray file = "RIFF";
+  append32(file, std::uint32_t(body.size()));
+  return file + body;
+}
+
+QByteArray sine(double seconds, std::uint32_t rate, double amplitude) {
+  QByteArray samples;
+  const int count = int(seconds * rate);
+  for (int i = 0; i < count; ++i) {
+    append16(samples, std::uint16_t(std::int16_t(amplitude * 32767 * std::sin(2 * M_PI * 660 * i / rate))));
+  }
+  return samples;
+}
+
+TEST(WavFile, ReadsTheLayoutsCuesComeIn) {
+  const QByteArray four(8, '\x01');
+  const struct {
+    const char* name;
+    QByteArray file;
+    bool ok;
+    WavFile::Encoding encoding;
+    int channels;
+    qsizetype bytes;
+  } cases[] = {
+      {"16-bit mono", wav(1, 1, 22050, 16, four), true, WavFile::Encoding::signed16, 1, 8},
+      {"8-bit", wav(1, 1, 8000, 8, four), true, WavFile::Encoding::unsigned8, 1, 8},
+      {"float stereo", wav(3, 2, 48000, 32, four), true, WavFile::Encoding::float32, 2, 8},
+      {"extensible 24-bit", wav(1, 1, 44100, 24, QByteArray(9, '\x02'), true), true, WavFile::Encoding::signed24, 1, 9},
+      // A last frame cut short is dropped, not played as noise.
+      {"partial frame", wav(1, 2, 44100, 16, QByteArray(7, '\x01')), true, WavFile::Encoding::signed16, 2, 4},
+      {"compressed", wav(2, 1, 22050, 4, four), false, {}, 0, 0},
+      {"no samples", wav(1, 1, 22050, 16, {}), false, {}, 0, 0},
+      {"not a wav", QByteArray("RIFF\0\0\0\0AVI LIST", 16), false, {}, 0, 0},
+      {"empty", QByteArray(), false, {}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    auto parsed = WavFile::parse(c.file);
+    ASSERT_EQ(parsed.hasValue(), c.ok) << c.name;
+    if (!c.ok) continue;
+    EXPECT_EQ(parsed->encoding, c.encoding) << c.name;
+    EXPECT_EQ(parsed->channels, c.channels) << c.name;
+    EXPECT_EQ(parsed->samples.size(), c.bytes) << c.name;
+  }
+  // Truncated anywhere in the header: an error, never a read past the end.
+  const QByteArray whole = wav(1, 1, 22050, 16, four);
+  for (qsizetype cut = 0; cut < 52; ++cut) EXPECT_FALSE(WavFile::parse(whole.left(cut))) << cut;
+}
+
+TEST(PulseSoundPlayer, WithoutAServerItSaysSo) {
+  QTemporaryDir nowhere;
+  const QByteArray previous = qgetenv("PULSE_SERVER");
+  qputenv("PULSE_SERVER", (QStringLiteral("unix:") + nowhere.filePath(QStringLiteral("missing"))).toLocal8Bit());
+  auto player = createPulseSoundPlayer(nowhere.path());
+  if (previous.isNull()) qunsetenv("PULSE_SERVER"); else qputenv("PULSE_SERVER", previous);
+  ASSERT_FALSE(player);
+  EXPECT_EQ(player.error().message, QStringLiteral("Sounds are off: no sound server is running."));
+}
+
+class PulseSoundPlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.start()) << qPrintable(server.error());
+    ASSERT_TRUE(sounds.isValid());
+  }
+  QString writeSound(const QString& name, const QByteArray& bytes) {
+    const QString path = sounds.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+  }
+
+  testing::PrivatePulseServer server;
+  QTemporaryDir sounds;
+};
+
+// The shipped resources as the build tree lays them out beside bin/.
+QString shippedResources() { return qEnvironmentVariable("PELLUMAR_BUILD_DIR") + QStringLiteral("/share/pellumar"); }
+
+TEST(WavFile, EveryShippedCueIsReadable) {
+  const QString sounds = shippedResources() + QStringLiteral("/Sounds");
+  const QStringList sets{"vorn", "classic", "click", "soft", "wood", "analog"};
+  for (const QString& set : sets) {
+    for (const char* cue : {"start", "stop", "done", "error"}) {
+      auto parsed = WavFile::read(sounds + u'/' + set + u'/' + QLatin1String(cue) + QStringLiteral(".wav"));
+      ASSERT_TRUE(parsed) << qPrintable(parsed.error());
+      EXPECT_EQ(parsed->channels, 1);
+      EXPECT_GT(parsed->samples.size(), 1000);
+    }
+  }
+  EXPECT_TRUE(WavFile::read(shippedResources() + QStringLiteral("/SystemSounds/Basso.wav")));
+}
+
+TEST_F(PulseSoundPlayerTest, ShippedCueReallyPlaysIntoTheSink) {
+  auto player = createPulseSoundPlayer(sounds.path());
+  ASSERT_TRUE(player) << qPrintable(player.error().message);
+  auto cue = (*player)->prepare(shippedResources() + QStringLiteral("/Sounds/vorn/start.wav"));
+  ASSERT_TRUE(cue) << qPrintable(cue.error().message);
+
+  const auto played = server.record([&] { (*player)->play(*cue, 1.0f); }, 900);
+  ASSERT_FALSE(played.empty());
+  EXPECT_GT(testing::peak(played), 6000);
+
+  // Volume reaches the server: a muted cue stays silent, a quiet one is quieter.
+  const auto muted = server.record([&] { (*player)->play(*cue, 0.0f); }, 700);
+  EXPECT_FALSE(muted.empty());
+  EXPECT_LT(testing::peak(muted), 50);
+  const auto quiet = server.record([&] { (*player)->play(*cue, 0.2f); }, 900);
+  EXPECT_GT(testing::peak(quiet), 50);
+  EXPECT_LT(testing::peak(quiet), testing::peak(played) / 2);
+}
+
+TEST_F(PulseSoundPlayerTest, SystemSoundComesFromItsFolder) {
+  writeSound(QStringLiteral("Basso.wav"), wav(1, 1, 22050, 16, sine(0.3, 22050, 0.8)));
+  auto player = createPulseSoundPlayer(sounds.path());
+  ASSERT_TRUE(player) << qPrintable(player.error().message);
+  const auto played = server.record([&] { (*player)->playSystemSound(QStringLiteral("Basso"), 1.0f); }, 800);
+  EXPECT_GT(testing::peak(played), 8000);
+  const auto unknown = server.record([&] { (*player)->playSystemSound(QStringLiteral("../Basso"), 1.0f); }, 500);
+  EXPECT_LT(testing::peak(unknown), 50);
+}
+
+TEST_F(PulseSoundPlayerTest, BadFilesAreRefused) {
+  auto player = createPulseSoundPlayer(sounds.path());
+  ASSERT_TRUE(player);
+  EXPECT_FALSE((*player)->prepare(sounds.filePath(QStringLiteral("absent.wav"))));
+  EXPECT_FALSE((*player)->prepare(writeSound(QStringLiteral("text.wav"), "not a sound")));
+}
+
+}  // namespace
+}  // namespace pellumar::platform

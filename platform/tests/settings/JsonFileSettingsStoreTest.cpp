@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <sys/stat.h>
+
+#include "pellumar/platform/settings/JsonFileSettingsStore.h"
+#include "pellumar/platform/settings/ProcessSettings.h"
+#include "pellumar/testing/fixtures/ChildProcess.h"
+
+namespace pellumar::platform {
+namespace {
+
+// One value of every kind a store keeps.
+void writeEveryKind(SettingsStore& store) {
+  store.setBool(QStringLiteral("bool"), true);
+  store.setInteger(QStringLiteral("integer"), 9'007'199'254'740'993LL);  // beyond a double's exact range
+  store.setInteger(QStringLiteral("negative"), -42);
+  store.setDouble(QStringLiteral("double"), 0.1);
+  store.setString(QStringLiteral("string"), QStringLiteral("Grüße \"quoted\" ✓"));
+  store.setData(QStringLiteral("data"), QByteArray("\x00\x01\xff{\"$data\"}", 14));
+  store.setStringArray(QStringLiteral("strings"), {QStringLiteral("a"), QString(), QStringLiteral("c")});
+  store.setDictionary(QStringLiteral("dictionary"),
+                      {{QStringLiteral("inputLanguageCode"), QStringLiteral("en")},
+                       {QStringLiteral("count"), 3},
+                       {QStringLiteral("nested"), QVariantMap{{QStringLiteral("on"), false}}}});
+}
+
+// Empty when the store holds exactly what writeEveryKind wrote, otherwise the first difference.
+QString differenceFromEveryKind(const SettingsStore& store) {
+  if (store.boolValue(QStringLiteral("bool")) != true) return QStringLiteral("bool");
+  if (store.integerValue(QStringLiteral("integer")) != 9'007'199'254'740'993LL) return QStringLiteral("integer");
+  if (store.integerValue(QStringLiteral("negative")) != -42) return QStringLiteral("negative");
+  if (store.doubleValue(QStringLiteral("double")) != 0.1) return QStringLiteral("double");
+  if (store.stringValue(QStringLiteral("string")) != QStringLiteral("Grüße \"quoted\" ✓")) return QStringLiteral("string");
+  if (store.dataValue(QStringLiteral("data")) != QByteArray("\x00\x01\xff{\"$data\"}", 14)) return QStringLiteral("data");
+  if (store.stringArrayValue(QStringLiteral("strings")) != QStringList{QStringLiteral("a"), QString(), QStringLiteral("c")}) {
+    return QStringLiteral("strings");
+  }
+  const auto dictionary = store.dictionaryValue(QStringLiteral("dictionary"));
+  if (!dictionary || dictionary->value(QStringLiteral("inputLanguageCode")) != QStringLiteral("en") ||
+      dictionary->value(QStringLiteral("count")).toLongLong() != 3 ||
+      dictionary->value(QStringLiteral("nested")).toMap().value(QStringLiteral("on")) != false) {
+    return QStringLiteral("dictionary");
+  }
+  return {};
+}
+
+PELLUMAR_TEST_CHILD(readEveryKind, [](const QStringList& arguments) {
+  JsonFileSettingsStore store(arguments.value(0));
+  const QString difference = differenceFromEveryKind(store);
+  if (!difference.isEmpty()) std::fprintf(stderr, "differs at %s\n", qUtf8Printable(difference));
+  return difference.isEmpty() ? 0 : 1;
+});
+
+PELLUMAR_TEST_CHILD(writeEveryKind, [](const QStringList& arguments) {
+  JsonFileSettingsStore store(arguments.value(0));
+  writeEveryKind(store);
+  return 0;
+});
+
+// Rewrites the store forever; each write carries a payload that says which generation it is.
+PELLUMAR_TEST_CHILD(rewriteForever, [](const QStringList& arguments) {
+  JsonFileSettingsStore store(arguments.value(0));
+  for (qint64 generation = 0;; ++generation) {
+    store.setDictionary(QStringLiteral("state"),
+                        {{QStringLiteral("generation"), QVariant(generation)},
+                         {QStringLiteral("payload"), QString(20'000, QChar(static_cast<char16_t>(u'a' + generation % 26)))}});
+  }
+  return 0;
+});
+
+PELLUMAR_TEST_CHILD(writeKeys, [](const QStringList& arguments) {
+  JsonFileSettingsStore store(arguments.value(0));
+  for (int i = 0; i < 40; ++i) store.setInteger(arguments.value(1) + QString::number(i), i);
+  return 0;
+});
+
+int runChildToEnd(const QString& name, const QStringList& arguments) {
+  QProcess child;
+  testing::startChild(child, name, arguments);
+  if (!child.waitForFinished(30'000)) return -1;
+  return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+}
+
+class JsonFileSettingsStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+  QString path() const { return folder.filePath(QStringLiteral("settings/com.pellumar.app.json")); }
+
+  QTemporaryDir folder;
+};
+
+TEST_F(JsonFileSettingsStoreTest, EveryKindSurvivesTheTripToAnotherProcess) {
+  {
+    JsonFileSettingsStore store(path());
+    writeEveryKind(store);
+    EXPECT_EQ(differenceFromEveryKind(store), QString());
+  }
+  EXPECT_EQ(runChildToEnd(QStringLiteral("readEveryKind"), {path()}), 0);
+
+  const QString other = folder.filePath(QStringLiteral("other.json"));
+  ASSERT_EQ(runChildToEnd(QStringLiteral("writeEveryKind"), {other}), 0);
+  JsonFileSettingsStore store(other);
+  EXPECT_EQ(differenceFromEveryKind(store), QString());
+}
+
+TEST_F(JsonFileSettingsStoreTest, RemovalPersists) {
+  JsonFileSettingsStore store(path());
+  store.setBool(QStringLiteral("a"), true);
+  store.setBool(QStringLiteral("b"), true);
+  store.removeObject(QStringLiteral("a"));
+  JsonFileSettingsStore reopened(path());
+  EXPECT_EQ(reopened.allKeys(), QStringList{QStringLiteral("b")});
+}
+
+TEST_F(JsonFileSettingsStoreTest, FilesArePrivate) {
+  JsonFileSettingsStore store(path());
+  store.setBool(QStringLiteral("a"), true);
+  struct stat info {};
+  ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  ASSERT_EQ(::stat(QFile::encodeName(folder.filePath(QStringLiteral("settings"))).constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST_F(JsonFileSettingsStoreTest, AKilledWriterLeavesAWholeFile) {
+  for (int round = 0; round < 5; ++round) {
+    QProcess writer;
+    testing::startChild(writer, QStringLiteral("rewriteForever"), {path()});
+    ASSERT_TRUE(writer.waitForStarted());
+    // Kill it mid-stream: once it has written at least once, at a different moment each round.
+    QElapsedTimer started;
+    started.start();
+    while (!QFile::exists(path()) && started.elapsed() < 30'000) QThread::msleep(5);
+    QThread::msleep(20 + 37 * round);
+    ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
+    writer.waitForFinished();
+
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "round " << round;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << "round " << round;
+    const QJsonObject state = document.object().value(QStringLiteral("state")).toObject();
+    const qint64 generation = state.value(QStringLiteral("generation")).toInteger();
+    EXPECT_EQ(state.value(QStringLiteral("payload")).toString(), QString(20'000, QChar(static_cast<char16_t>(u'a' + generation % 26))));
+    // No temporary file of the killed writer masquerades as settings.
+    JsonFileSettingsStore reader(path());
+    EXPECT_EQ(reader.allKeys(), QStringList{QStringLiteral("state")});
+  }
+}
+
+TEST_F(JsonFileSettingsStoreTest, ADamagedFileIsKeptAsideAndDefaultsAreServed) {
+  QDir().mkpath(QFileInfo(path()).absolutePath());
+  const QByteArray damaged = "{\"Pellumar.memoryMode\": \"bal";
+  {
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(damaged);
+  }
+
+  static QStringList warnings;
+  warnings.clear();
+  const auto previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && QString::fromUtf8(context.category) == QStringLiteral("com.pellumar.app.Settings")) {
+      warnings.append(text);
+    }
+  });
+  JsonFileSettingsStore store(path());
+  EXPECT_EQ(store.allKeys(), QStringList());
+  qInstallMessageHandler(previous);
+
+  ASSERT_EQ(warnings.size(), 1);
+  EXPECT_TRUE(warnings.first().contains(QStringLiteral("damaged")));
+
+  const QStringList aside = QDir(QFileInfo(path()).absolutePath())
+                                .entryList({QStringLiteral("com.pellumar.app.json.corrupt-*")}, QDir::Files);
+  ASSERT_EQ(aside.size(), 1);
+  QFile kept(QFileInfo(path()).absolutePath() + u'/' + aside.first());
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), damaged);
+
+  // A new value starts a fresh file and leaves the damaged one where it was put.
+  store.setBool(QStringLiteral("Pellumar.quietSpeechEnabled"), true);
+  EXPECT_EQ(JsonFileSettingsStore(path()).boolValue(QStringLiteral("Pellumar.quietSpeechEnabled")), true);
+  EXPECT_TRUE(QFile::exists(kept.fileName()));
+}
+
+TEST_F(JsonFileSettingsStoreTest, TwoProcessesWritingAtOnceKeepEachOthersKeys) {
+  QProcess first;
+  QProcess second;
+  testing::startChild(first, QStringLiteral("writeKeys"), {path(), QStringLiteral("first.")});
+  testing::startChild(second, QStringLiteral("writeKeys"), {path(), QStringLiteral("second.")});
+  ASSERT_TRUE(first.waitForFinished(30'000));
+  ASSERT_TRUE(second.waitForFinished(30'000));
+  ASSERT_EQ(first.exitCode(), 0);
+  ASSERT_EQ(second.exitCode(), 0);
+  EXPECT_EQ(JsonFileSettingsStore(path()).allKeys().size(), 80);
+}
+
+TEST_F(JsonFileSettingsStoreTest, AChangeByAnotherProcessIsSeenOnTheNextRead) {
+  JsonFileSettingsStore store(path());
+  store.setInteger(QStringLiteral("integer"), 1);
+  ASSERT_EQ(runChildToEnd(QStringLiteral("writeEveryKind"), {path()}), 0);
+  EXPECT_EQ(differenceFromEveryKind(store), QString());
+}
+
+TEST(SettingsStoreNames, OnlyPlainFileNamesAreUsed) {
+  struct Case {
+    const char* name;
+    bool valid;
+  } cases[] = {{"com.pellumar.app", true}, {"Pellumar_QA-2", true}, {"", false},        {".hidden", false},
+               {"..", false},              {"../escape", false},    {"a/b", false},    {"name with space", false}};
+  for (const Case& c : cases) EXPECT_EQ(isValidSettingsStoreName(QString::fromUtf8(c.name)), c.valid) << c.name;
+}
+
+}  // namespace
+}  // namespace pellumar::platform

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QString>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "pellumar/core/base/Expected.h"
+#include "pellumar/core/language/LanguageProfile.h"
+#include "pellumar/core/catalog/ModelArtifactVerifier.h"
+#include "pellumar/core/identity/PellumarConfiguration.h"
+#include "pellumar/core/text/TranscriptCleaner.h"
+#include "pellumar/core/engine/TranscriptionResult.h"
+#include "pellumar/core/text/TranscriptCleaner.h"
+#include "pellumar/core/catalog/VerifiedModel.h"
+#include "pellumar/runtime/audio/AudioSampleLoader.h"
+#include "pellumar/runtime/engine/whisper/WhisperCancellationToken.h"
+#include "pellumar/runtime/engine/whisper/WhisperModelHost.h"
+#include "pellumar/runtime/engine/whisper/WhisperTranscriptionError.h"
+
+namespace pellumar {
+
+namespace platform {
+class MediaReader;
+}
+class LanguageRecognizer;
+
+// The caller gave up on the request (its token was cancelled).
+struct TranscriptionCancelled {
+  friend bool operator==(const TranscriptionCancelled&, const TranscriptionCancelled&) = default;
+};
+
+// The blocking core of the Whisper engine: one whisper.cpp context for the configured model file,
+// decodes of 16 kHz mono samples under a deadline and an optional cancellation token, and the
+// library's timed segments turned into a transcription result. Every operation blocks the calling
+// thread; the engine calls them on its own serial queue.
+class WhisperTranscriber {
+ public:
+  using TranscriptionError = WhisperTranscriptionError;
+
+  // Every way a decode can fail: the transcriber's own errors, the caller's cancellation, a
+  // recording that could not be read, or a model file that failed its integrity check.
+  using Failure = std::variant<TranscriptionError, TranscriptionCancelled, AudioSampleLoaderError,
+                               ModelArtifactVerifier::Failure>;
+
+  // Where the pinned size and digest of a model file come from; the verified catalogue by default.
+  using ModelLookup = std::function<std::optional<VerifiedModel>(const QString& filename)>;
+
+  struct Dependencies {
+    ModelLookup catalogue;  // default: VerifiedModelCatalog::modelWithFilename over every catalogue model
+    std::shared_ptr<const LanguageRecognizer> recognizer;  // default: the system recogniser
+    std::shared_ptr<const platform::MediaReader> mediaReader;  // default: the system reader
+  };
+
+  WhisperTranscriber(PellumarConfiguration configuration, bool isReproducible, Dependencies dependencies = {});
+
+  QString modelID() const;
+  LanguageProfile languageProfile() const;
+  ModelLanguageCapability languageCapability() const;
+  QString language() const;
+  bool isLoaded() const;
+  bool usesBeamSearch() const { return usesBeamSearch_; }
+
+  void warmUp();
+  void unload();
+
+  Expected<TranscriptionResult, Failure> transcribe(const std::vector<float>& samples,
+                                                    const std::optional<LanguageProfile>& languageProfile,
+                                                    const std::optional<QString>& initialPrompt,
+                                                    std::shared_ptr<WhisperCancellationToken> cancellation,
+                                                    bool wholeRecording);
+  Expected<TranscriptionResult, Failure> transcribe(const std::vector<float>& samples,
+                                                    const std::optional<LanguageProfile>& languageProfile,
+                                                    const std::optional<QString>& initialPrompt);
+  Expected<TranscriptionResult, Failure> transcribe(const QString& audioPath,
+                                                    const std::optional<LanguageProfile>& languageProfile,
+                                                    const std::optional<QString>& initialPrompt);
+
+  struct DetectedLanguage {
+    QString code;
+    float probability = 0.0f;
+  };
+  Expected<DetectedLanguage, Failure> detectedLanguage(const std::vector<float>& samples);
+
+  // A recorded file's samples: it must already be 16 kHz mono; nothing is resampled here.
+  Expected<std::vector<float>, Failure> loadSamples(const QString& audioPath) const;
+
+  // The parameters of one decode, as sent to the library (exposed so that tests can check them).
+  WhisperNative::DecodeParameters decodeParameters(size_t unpaddedSampleCount, const LanguageProfile& profile,
+                                                   const QString& sanitizedPrompt,
+                                                   std::shared_ptr<WhisperCancellationToken> cancellation) const;
+
+  // How often whisper.cpp was asked to open the model file.
+  int libraryLoadAttempts() const { return host_.libraryLoadAttempts(); }
+
+ private:
+  std::optional<Failure> checkModel(const QString& path) const;
+  Failure loadFailure(const WhisperModelHost::LoadError& error) const;
+
+  PellumarConfiguration configuration_;
+  Dependencies dependencies_;
+  TranscriptCleaner cleaner_;
+  bool usesBeamSearch_;
+  bool isReproducible_;
+  mutable std::mutex checkMutex_;
+  mutable std::optional<Failure> lastCheckFailure_;
+  WhisperModelHost host_;
+};
+
+QString description(const WhisperTranscriber::Failure& failure);
+
+}  // namespace pellumar

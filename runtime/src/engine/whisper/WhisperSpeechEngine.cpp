@@ -1,0 +1,143 @@
+#include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPromise>
+
+#include "pellumar/core/engine/EngineError.h"
+#include "pellumar/core/language/TranscriptLanguageGuard.h"
+#include "pellumar/core/catalog/VerifiedModelCatalog.h"
+
+namespace pellumar {
+
+namespace {
+
+EngineFailure engineFailure(const WhisperTranscriber::Failure& failure) {
+  if (std::holds_alternative<TranscriptionCancelled>(failure)) return EngineFailure::cancelled();
+  return EngineFailure::engineSpecific(description(failure));
+}
+
+template <typename T>
+std::shared_ptr<QPromise<T>> startedPromise() {
+  auto promise = std::make_shared<QPromise<T>>();
+  promise->start();
+  return promise;
+}
+
+template <typename T>
+void finish(QPromise<T>& promise, T value) {
+  promise.addResult(std::move(value));
+  promise.finish();
+}
+
+}  // namespace
+
+WhisperSpeechEngine::WhisperSpeechEngine(PellumarConfiguration configuration,
+                                         WhisperTranscriber::Dependencies dependencies)
+    : configuration_(std::move(configuration)),
+      transcriber_(std::make_unique<WhisperTranscriber>(configuration_, false, std::move(dependencies))),
+      queue_(QStringLiteral("com.pellumar.app.whisper-") + configuration_.modelID()) {}
+
+WhisperSpeechEngine::~WhisperSpeechEngine() = default;
+
+EngineDescriptor WhisperSpeechEngine::descriptor() const {
+  EngineDescriptor card;
+  card.id = modelID();
+  card.family = EngineFamily::whisper;
+  card.requiresDownload = true;
+  card.requiresInternet = false;
+  card.privacyNote = QCoreApplication::translate("WhisperSpeechEngine", "Runs entirely on this Mac. No audio leaves the device.");
+  if (const auto model = VerifiedModelCatalog::model(modelID())) {
+    card.displayName = model->displayName;
+    card.format = model->format;
+    card.publisher = model->publisher;
+    card.license = model->license;
+    card.licenseURL = model->licenseURL;
+    card.attribution = model->attribution;
+  } else {
+    card.displayName = QStringLiteral("Whisper");
+    card.format = QStringLiteral("whisper.cpp GGML");
+    card.publisher = QStringLiteral("ggml-org (whisper.cpp by Georgi Gerganov)");
+    card.license = QStringLiteral("MIT");
+    card.licenseURL = QStringLiteral("https://github.com/ggml-org/whisper.cpp/blob/master/LICENSE");
+    card.attribution = QStringLiteral("OpenAI Whisper weights converted for whisper.cpp by ggml-org.");
+  }
+  return card;
+}
+
+ModelLanguageCapability WhisperSpeechEngine::languageCapability() const {
+  return configuration_.modelLanguageCapability();
+}
+
+bool WhisperSpeechEngine::isAvailable() const { return QFileInfo::exists(configuration_.modelURL); }
+
+QString WhisperSpeechEngine::modelID() const { return configuration_.modelID(); }
+
+bool WhisperSpeechEngine::isLoaded() const { return transcriber_->isLoaded(); }
+
+QFuture<Status<EngineFailure>> WhisperSpeechEngine::prepare(std::stop_token) {
+  auto promise = startedPromise<Status<EngineFailure>>();
+  queue_.post([this, promise] {
+    transcriber_->warmUp();
+    finish(*promise, Status<EngineFailure>(Done{}));
+  });
+  return promise->future();
+}
+
+QFuture<void> WhisperSpeechEngine::release() {
+  auto promise = startedPromise<void>();
+  queue_.post([this, promise] {
+    transcriber_->unload();
+    promise->finish();
+  });
+  return promise->future();
+}
+
+QFuture<Expected<TranscriptionResult, EngineFailure>> WhisperSpeechEngine::transcribe(
+    const QUrl& audioURL, const LanguageProfile& profile, const std::optional<QString>& initialPrompt,
+    std::stop_token cancellation) {
+  return enqueueDecode(audioURL.toLocalFile(), {}, profile, initialPrompt, std::move(cancellation));
+}
+
+QFuture<Expected<TranscriptionResult, EngineFailure>> WhisperSpeechEngine::enqueuePreview(
+    std::vector<float> samples, const LanguageProfile& profile, const std::optional<QString>& initialPrompt,
+    std::stop_token cancellation) {
+  return enqueueDecode(std::nullopt, std::move(samples), profile, initialPrompt, std::move(cancellation));
+}
+
+QFuture<Expected<TranscriptionResult, EngineFailure>> WhisperSpeechEngine::enqueueDecode(
+    std::optional<QString> audioPath, std::vector<float> samples, LanguageProfile profile,
+    std::optional<QString> initialPrompt, std::stop_token cancellation) {
+  using Outcome = Expected<TranscriptionResult, EngineFailure>;
+  auto promise = startedPromise<Outcome>();
+  auto token = std::make_shared<WhisperCancellationToken>();
+  // The caller's stop request sets the token from whatever thread makes it; the queue and the
+  // library's abort check read it. Kept until the job has finished.
+  auto handler = std::make_shared<std::stop_callback<std::function<void()>>>(
+      cancellation, std::function<void()>([token] { token->cancel(); }));
+  queue_.post([this, promise, token, handler, audioPath = std::move(audioPath), samples = std::move(samples),
+                 profile = std::move(profile), initialPrompt = std::move(initialPrompt)]() mutable {
+    auto outcome = [&]() -> Outcome {
+      // The caller gave up while this job waited behind others: no model work at all.
+      if (token->isCancelled()) return unexpected(EngineFailure::cancelled());
+      const bool wholeRecording = audioPath.has_value();
+      if (audioPath) {
+        auto loaded = transcriber_->loadSamples(*audioPath);
+        if (!loaded) return unexpected(engineFailure(loaded.error()));
+        samples = std::move(loaded).value();
+      }
+      auto result = transcriber_->transcribe(samples, profile, initialPrompt, token, wholeRecording);
+      if (!result) return unexpected(engineFailure(result.error()));
+      if (const auto expected = TranscriptLanguageGuard::mismatch(profile, result->finalTranscript)) {
+        return unexpected(EngineFailure(
+            EngineError::transcriptionLanguageMismatch(TranscriptLanguageGuard::mismatchText(*expected))));
+      }
+      return std::move(result).value();
+    }();
+    handler.reset();
+    finish(*promise, std::move(outcome));
+  });
+  return promise->future();
+}
+
+}  // namespace pellumar

@@ -1,0 +1,138 @@
+#include "pellumar/runtime/engine/whisper/WhisperNative.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <thread>
+
+#include "pellumar/testing/fixtures/SpeechFixtures.h"
+#include "pellumar/runtime/audio/AudioSampleLoader.h"
+
+namespace pellumar {
+namespace {
+
+using testing::SpeechFixtures;
+using namespace std::chrono_literals;
+
+class WhisperNativeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto& fixtures = SpeechFixtures::shared();
+    ASSERT_TRUE(fixtures.ready) << fixtures.problem.toStdString();
+    WhisperNative::silenceLibraryLog();
+    context = WhisperNative::Context::load(fixtures.modelPath, {false, false});
+    ASSERT_NE(context, nullptr);
+    auto loaded = AudioSampleLoader::load16kHzMonoFloatSamples(fixtures.speechWav16k);
+    ASSERT_TRUE(loaded.hasValue());
+    samples = std::move(loaded).value();
+  }
+
+  WhisperNative::DecodeParameters parameters(std::chrono::seconds budget = 60s) {
+    WhisperNative::DecodeParameters p;
+    p.threads = 2;
+    p.language = "en";
+    p.deadline = WhisperNative::Clock::now() + budget;
+    return p;
+  }
+
+  std::unique_ptr<WhisperNative::Context> context;
+  std::vector<float> samples;
+};
+
+TEST_F(WhisperNativeTest, DecodesSpeechIntoTimedSegments) {
+  for (const bool beam : {false, true}) {
+    auto p = parameters();
+    p.beamSearch = beam;
+    const auto segments = WhisperNative::decode(*context, samples, p);
+    ASSERT_TRUE(segments.hasValue()) << "beam " << beam;
+    // Random weights write random timestamps, but always inside the library's 30-second window.
+    EXPECT_FALSE(segments->empty());
+    for (const auto& segment : *segments) {
+      EXPECT_GE(segment.t0, 0);
+      EXPECT_LE(segment.t0, segment.t1);
+      EXPECT_LE(segment.t1, 3000);
+      EXPECT_FALSE(segment.text.isEmpty());
+    }
+  }
+}
+
+TEST_F(WhisperNativeTest, CancellationStopsTheDecodeAndWinsOverThePassedDeadline) {
+  auto p = parameters();
+  p.cancellation = std::make_shared<WhisperCancellationToken>();
+  p.cancellation->cancel();
+  EXPECT_EQ(WhisperNative::decode(*context, samples, p).error(), WhisperNative::DecodeFailure::cancelled);
+
+  p.deadline = WhisperNative::Clock::now() - 1s;
+  EXPECT_EQ(WhisperNative::decode(*context, samples, p).error(), WhisperNative::DecodeFailure::cancelled);
+  EXPECT_TRUE(WhisperNative::shouldAbort(p.cancellation.get(), WhisperNative::Clock::now() + 1h,
+                                         WhisperNative::Clock::now()));
+}
+
+TEST_F(WhisperNativeTest, PassedDeadlineStopsTheDecodeAsTimedOut) {
+  auto p = parameters();
+  p.deadline = WhisperNative::Clock::now() - 1s;
+  EXPECT_EQ(WhisperNative::decode(*context, samples, p).error(), WhisperNative::DecodeFailure::timedOut);
+  EXPECT_FALSE(WhisperNative::shouldAbort(nullptr, WhisperNative::Clock::now() + 1s, WhisperNative::Clock::now()));
+}
+
+TEST_F(WhisperNativeTest, CancellingFromAnotherThreadStopsARunningDecode) {
+  auto p = parameters();
+  p.beamSearch = true;
+  p.cancellation = std::make_shared<WhisperCancellationToken>();
+  std::vector<float> longAudio;
+  for (int i = 0; i < 8; ++i) longAudio.insert(longAudio.end(), samples.begin(), samples.end());
+  std::thread canceller([token = p.cancellation] {
+    std::this_thread::sleep_for(50ms);
+    token->cancel();
+  });
+  const auto started = WhisperNative::Clock::now();
+  const auto result = WhisperNative::decode(*context, longAudio, p);
+  canceller.join();
+  ASSERT_FALSE(result.hasValue());
+  EXPECT_EQ(result.error(), WhisperNative::DecodeFailure::cancelled);
+  EXPECT_LT(WhisperNative::Clock::now() - started, 10s);
+}
+
+TEST_F(WhisperNativeTest, DetectsALanguage) {
+  const auto detected = WhisperNative::detectLanguage(*context, samples, 2);
+  ASSERT_TRUE(detected.has_value());
+  EXPECT_FALSE(detected->code.isEmpty());
+  EXPECT_GE(detected->probability, 0.0f);
+  EXPECT_LE(detected->probability, 1.0f);
+}
+
+TEST(WhisperNativeLoadTest, RefusesMissingAndTruncatedFiles) {
+  const auto& fixtures = SpeechFixtures::shared();
+  ASSERT_TRUE(fixtures.ready) << fixtures.problem.toStdString();
+  WhisperNative::silenceLibraryLog();
+  EXPECT_EQ(WhisperNative::Context::load(fixtures.folder + "/missing.bin", {false, false}), nullptr);
+  const QString truncated = fixtures.folder + "/truncated-native.bin";
+  QFile source(fixtures.modelPath);
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+  QFile target(truncated);
+  ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+  target.write(source.read(source.size() / 2));
+  target.close();
+  EXPECT_EQ(WhisperNative::Context::load(truncated, {false, false}), nullptr);
+}
+
+TEST(WhisperNativeEnvironmentTest, OnlyTheValueOneDisablesTheGpu) {
+  const struct {
+    const char* value;
+    bool useGpu;
+  } cases[] = {{"1", false}, {"true", true}, {"0", true}, {nullptr, true}};
+  for (const auto& c : cases) {
+    if (c.value) {
+      qputenv("PELLUMAR_DISABLE_GPU", c.value);
+    } else {
+      qunsetenv("PELLUMAR_DISABLE_GPU");
+    }
+    const auto options = WhisperNative::contextOptionsFromEnvironment();
+    EXPECT_EQ(options.useGpu, c.useGpu) << (c.value ? c.value : "(unset)");
+    EXPECT_FALSE(options.flashAttention);
+  }
+  qunsetenv("PELLUMAR_DISABLE_GPU");
+}
+
+}  // namespace
+}  // namespace pellumar

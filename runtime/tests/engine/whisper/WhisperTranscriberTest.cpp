@@ -1,0 +1,165 @@
+#include "pellumar/runtime/engine/whisper/WhisperTranscriber.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <atomic>
+#include <thread>
+
+#include "pellumar/testing/fixtures/SpeechFixtures.h"
+#include "pellumar/testing/fixtures/TestCatalogue.h"
+#include "pellumar/core/catalog/VerifiedModelCatalog.h"
+
+namespace pellumar {
+namespace {
+
+using testing::SpeechFixtures;
+using namespace std::chrono_literals;
+
+PellumarConfiguration configurationFor(const QString& path, LanguageProfile profile = LanguageProfile::english()) {
+  return PellumarConfiguration{path, profile};
+}
+
+class WhisperTranscriberTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(SpeechFixtures::shared().ready) << SpeechFixtures::shared().problem.toStdString();
+    catalogue = testing::TestCatalogue::withFiles({SpeechFixtures::shared().modelPath});
+  }
+  WhisperTranscriber::Dependencies dependencies() const { return {catalogue.lookup(), nullptr, nullptr}; }
+  testing::TestCatalogue catalogue;
+};
+
+TEST_F(WhisperTranscriberTest, DecodesAWavAndAnMp3OfTheSameSentence) {
+  WhisperTranscriber transcriber(configurationFor(SpeechFixtures::shared().modelPath), false, dependencies());
+  for (const QString& path : {SpeechFixtures::shared().speechWav16k, SpeechFixtures::shared().speechMp3}) {
+    const auto result = transcriber.transcribe(path, std::nullopt, std::nullopt);
+    ASSERT_TRUE(result.hasValue()) << path.toStdString() << ": " << description(result.error()).toStdString();
+    EXPECT_FALSE(result->finalTranscript.isEmpty());
+    EXPECT_FALSE(result->rawTranscript.isEmpty());
+    EXPECT_EQ(result->rawTranscript, result->rawTranscript.trimmed());
+    EXPECT_FALSE(result->isPartial);
+    EXPECT_EQ(result->modelID, "ggml-generated-tiny");
+    EXPECT_GT(result->processingDurationSeconds, 0.0);
+    ASSERT_FALSE(result->segments.empty());
+    for (const auto& segment : result->segments) {
+      EXPECT_GE(segment.startSeconds, 0.0);
+      EXPECT_LE(segment.startSeconds, segment.endSeconds);
+      EXPECT_LE(segment.endSeconds, 30.0);
+    }
+  }
+  EXPECT_TRUE(transcriber.isLoaded());
+  EXPECT_EQ(transcriber.libraryLoadAttempts(), 1);
+}
+
+TEST_F(WhisperTranscriberTest, RefusesRecordingsItCannotUse) {
+  WhisperTranscriber transcriber(configurationFor(SpeechFixtures::shared().modelPath), false, dependencies());
+  EXPECT_EQ(transcriber.transcribe(std::vector<float>{}, std::nullopt, std::nullopt).error(),
+            WhisperTranscriber::Failure{WhisperTranscriptionError::invalidAudio});
+  // A file at another rate is not resampled here: the recorder writes 16 kHz mono.
+  EXPECT_EQ(transcriber.transcribe(SpeechFixtures::shared().speechWav22k, std::nullopt, std::nullopt).error(),
+            WhisperTranscriber::Failure{WhisperTranscriptionError::invalidAudio});
+  const auto missing = transcriber.transcribe(SpeechFixtures::shared().folder + "/none.wav", std::nullopt, std::nullopt);
+  ASSERT_FALSE(missing.hasValue());
+  EXPECT_TRUE(std::holds_alternative<AudioSampleLoaderError>(missing.error()));
+  EXPECT_FALSE(transcriber.isLoaded());
+}
+
+TEST_F(WhisperTranscriberTest, UnverifiedOrTruncatedModelsNeverReachTheLibrary) {
+  const QString folder = SpeechFixtures::shared().folder;
+  const QString unknown = folder + "/ggml-unlisted.bin";
+  QFile::remove(unknown);
+  ASSERT_TRUE(QFile::copy(SpeechFixtures::shared().modelPath, unknown));
+  // Listed with its true digest, then cut short: its size no longer matches.
+  const QString truncated = folder + "/ggml-truncated.bin";
+  QFile::remove(truncated);
+  ASSERT_TRUE(QFile::copy(SpeechFixtures::shared().modelPath, truncated));
+  auto listed = testing::TestCatalogue::withFiles({truncated});
+  ASSERT_TRUE(QFile::resize(truncated, QFileInfo(truncated).size() - 4096));
+
+  const QString integrity = "The installed model failed integrity verification. Download it again in Models.";
+  for (const auto& [path, lookup] : {std::pair{unknown, catalogue.lookup()}, std::pair{truncated, listed.lookup()}}) {
+    WhisperTranscriber transcriber(configurationFor(path), false, {lookup, nullptr, nullptr});
+    const auto result = transcriber.transcribe(SpeechFixtures::shared().speechWav16k, std::nullopt, std::nullopt);
+    ASSERT_FALSE(result.hasValue()) << path.toStdString();
+    EXPECT_EQ(description(result.error()), integrity);
+    transcriber.warmUp();
+    EXPECT_EQ(transcriber.libraryLoadAttempts(), 0) << path.toStdString();
+    EXPECT_FALSE(transcriber.isLoaded());
+  }
+}
+
+TEST_F(WhisperTranscriberTest, BeamSearchOnlyBelowThreeHundredMillionBytes) {
+  const QString folder = SpeechFixtures::shared().folder;
+  const struct {
+    qint64 size;
+    bool beam;
+  } cases[] = {{299'999'999, true}, {300'000'000, false}, {8'000'000, true}, {0, false}};
+  for (const auto& c : cases) {
+    const QString path = folder + QStringLiteral("/ggml-sparse-%1.bin").arg(c.size);
+    if (c.size > 0) {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      ASSERT_TRUE(file.resize(c.size));  // sparse: no disk space is used
+    }
+    WhisperTranscriber transcriber(configurationFor(path), false, dependencies());
+    EXPECT_EQ(transcriber.usesBeamSearch(), c.beam) << c.size;
+    const auto parameters = transcriber.decodeParameters(16000, LanguageProfile::english(), {}, nullptr);
+    EXPECT_EQ(parameters.beamSearch, c.beam) << c.size;
+    EXPECT_EQ(parameters.beamSize, 5);
+    QFile::remove(path);
+  }
+}
+
+TEST_F(WhisperTranscriberTest, DeadlineIsTwiceTheAudioAndAtLeastFifteenSeconds) {
+  WhisperTranscriber transcriber(configurationFor(SpeechFixtures::shared().modelPath), false, dependencies());
+  const struct {
+    double audio;
+    double deadline;
+  } cases[] = {{3.0, 15.0}, {7.5, 15.0}, {20.0, 40.0}, {60.0, 120.0}};
+  for (const auto& c : cases) {
+    const auto before = WhisperNative::Clock::now();
+    const auto parameters =
+        transcriber.decodeParameters(static_cast<size_t>(c.audio * 16000), LanguageProfile::english(), {}, nullptr);
+    const double seconds = std::chrono::duration<double>(parameters.deadline - before).count();
+    EXPECT_NEAR(seconds, c.deadline, 0.5) << c.audio;
+  }
+}
+
+TEST_F(WhisperTranscriberTest, CancelledDecodeReportsCancellation) {
+  WhisperTranscriber transcriber(configurationFor(SpeechFixtures::shared().modelPath), false, dependencies());
+  auto samples = AudioSampleLoader::load16kHzMonoFloatSamples(SpeechFixtures::shared().speechWav16k);
+  ASSERT_TRUE(samples.hasValue());
+  auto token = std::make_shared<WhisperCancellationToken>();
+  token->cancel();
+  const auto result = transcriber.transcribe(*samples, std::nullopt, std::nullopt, token, true);
+  ASSERT_FALSE(result.hasValue());
+  EXPECT_TRUE(std::holds_alternative<TranscriptionCancelled>(result.error()));
+}
+
+TEST_F(WhisperTranscriberTest, UnloadWaitsForARunningDecodeAndWarmUpRunsOnce) {
+  WhisperTranscriber transcriber(configurationFor(SpeechFixtures::shared().modelPath), false, dependencies());
+  transcriber.warmUp();
+  EXPECT_TRUE(transcriber.isLoaded());
+  transcriber.warmUp();
+  EXPECT_EQ(transcriber.libraryLoadAttempts(), 1);
+
+  auto samples = AudioSampleLoader::load16kHzMonoFloatSamples(SpeechFixtures::shared().speechWav16k);
+  ASSERT_TRUE(samples.hasValue());
+  std::vector<float> longer;
+  for (int i = 0; i < 4; ++i) longer.insert(longer.end(), samples->begin(), samples->end());
+  std::atomic<bool> decodeDone{false};
+  std::thread decode([&] {
+    (void)transcriber.transcribe(longer, std::nullopt, std::nullopt, nullptr, true);
+    decodeDone = true;
+  });
+  std::this_thread::sleep_for(50ms);
+  transcriber.unload();
+  EXPECT_TRUE(decodeDone.load());
+  EXPECT_FALSE(transcriber.isLoaded());
+  decode.join();
+}
+
+}  // namespace
+}  // namespace pellumar
