@@ -3,6 +3,10 @@
 
 function(pellumar_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  if(PELLUMAR_SANITIZE)
+    # GCC 12 reports uninitialised values that are not there once ASan instruments the code.
+    target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+  endif()
 endfunction()
 
 # pellumar_module(<target> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [PRIVATE_ROOT dir])

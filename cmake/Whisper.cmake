@@ -16,3 +16,11 @@ set(GGML_BUILD_TESTS OFF CACHE BOOL "" FORCE)
 set(GGML_BUILD_EXAMPLES OFF CACHE BOOL "" FORCE)
 
 add_subdirectory("${PELLUMAR_WHISPER_DIR}" "${CMAKE_BINARY_DIR}/third-party/whisper.cpp" EXCLUDE_FROM_ALL SYSTEM)
+
+# Third-party code builds with its warnings off: its thousands of warnings would bury our build's
+# progress and our own warnings. Our targets keep theirs as errors (PellumarTargets.cmake).
+foreach(third_party_target whisper ggml ggml-base ggml-cpu)
+  if(TARGET ${third_party_target})
+    target_compile_options(${third_party_target} PRIVATE -w)
+  endif()
+endforeach()

@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <cstdio>
+#include <cstring>
 
 #include <whisper.h>
 
@@ -10,12 +12,47 @@
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/settings/RemovedFeaturePreferences.h"
 #include "pellumar/core/identity/RuntimeIdentity.h"
+#include "pellumar/platform/desktop/DisplayAvailability.h"
 #include "pellumar/platform/files/BundleIdentity.h"
 #include "pellumar/platform/settings/ProcessSettings.h"
 
 PELLUMAR_LOG_CATEGORY(appLog, "Application")
 
+namespace {
+
+const char usage[] =
+    "Usage: Pellumar [pellumar:link ...]\n"
+    "Starts Pellumar in the system tray. Links given here (or by a second start) are handed to the\n"
+    "running application.\n"
+    "\n"
+    "  -h, --help     Shows this help and exits.\n"
+    "  -v, --version  Prints the version and the speech library it was built with, and exits.\n";
+
+bool isOption(const char* argument, const char* shortName, const char* longName) {
+  return std::strcmp(argument, shortName) == 0 || std::strcmp(argument, longName) == 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  for (int index = 1; index < argc; ++index) {
+    if (isOption(argv[index], "-h", "--help")) {
+      std::fputs(usage, stdout);
+      return 0;
+    }
+    if (isOption(argv[index], "-v", "--version")) {
+      std::printf("Pellumar %s (whisper.cpp %s)\n", PELLUMAR_VERSION, whisper_version());
+      return 0;
+    }
+  }
+  if (const auto missing = pellumar::platform::missingX11Display()) {
+    std::fprintf(stderr,
+                 "Pellumar needs an X11 display, and %s. Start it inside an X11 desktop session "
+                 "(or set DISPLAY to a running X server).\n",
+                 qUtf8Printable(*missing));
+    return 1;
+  }
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Pellumar"));
   QApplication::setApplicationVersion(QStringLiteral(PELLUMAR_VERSION));

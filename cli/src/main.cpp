@@ -22,5 +22,12 @@ int main(int argc, char** argv) {
     std::printf("pellumar %s (whisper.cpp %s)\n", PELLUMAR_VERSION, whisper_version());
     return 0;
   }
+  // No subcommand exists yet: whatever is named is one this build does not know.
+  const QStringList subcommand = parser.positionalArguments();
+  if (!subcommand.isEmpty()) {
+    std::fprintf(stderr, "pellumar: unknown command \"%s\". See 'pellumar --help'.\n",
+                 qUtf8Printable(subcommand.first()));
+    return 2;
+  }
   parser.showHelp(0);
 }

@@ -138,3 +138,70 @@ TEST(ApplicationLifecycle, ShowsItsTrayIconUnderXAndQuitsOnSigterm) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Finished {
+  int exitCode = -1;
+  QString out;
+  QString err;
+};
+
+// Runs the application binary to its end with extra arguments and environment.
+Finished runToEnd(const QStringList& arguments, const QProcessEnvironment& environment) {
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.start(QStringLiteral(PELLUMAR_APP_BINARY), arguments);
+  Finished finished;
+  if (!process.waitForFinished(10'000)) {
+    process.kill();
+    process.waitForFinished();
+    return finished;
+  }
+  finished.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  finished.out = QString::fromUtf8(process.readAllStandardOutput());
+  finished.err = QString::fromUtf8(process.readAllStandardError());
+  return finished;
+}
+
+}  // namespace
+
+TEST(ApplicationLifecycle, AnswersHelpAndVersionWithoutStarting) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  QProcessEnvironment environment = appEnvironment(home);
+  // Not even a display is needed to ask.
+  environment.remove(QStringLiteral("DISPLAY"));
+  environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  for (const QString& option : {QStringLiteral("--help"), QStringLiteral("-h")}) {
+    const Finished help = runToEnd({option}, environment);
+    EXPECT_EQ(help.exitCode, 0) << option.toStdString();
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--version"))) << help.out.toStdString();
+  }
+  for (const QString& option : {QStringLiteral("--version"), QStringLiteral("-v")}) {
+    const Finished version = runToEnd({option}, environment);
+    EXPECT_EQ(version.exitCode, 0) << option.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Pellumar \\S+ \\(whisper\\.cpp \\S+\\)\\n$")).match(version.out).hasMatch())
+        << version.out.toStdString();
+  }
+}
+
+TEST(ApplicationLifecycle, WithoutAnX11DisplayItSaysSoAndFails) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  QProcessEnvironment environment = appEnvironment(home);
+  environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  struct Case {
+    const char* display;  // nullptr: unset
+    const char* says;
+  };
+  for (const Case& c : {Case{nullptr, "DISPLAY is not set"}, Case{":9471", "the display \":9471\" cannot be opened"}}) {
+    if (c.display) environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.display));
+    else environment.remove(QStringLiteral("DISPLAY"));
+    const Finished run = runToEnd({}, environment);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Pellumar needs an X11 display"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("Reinstalling"))) << run.err.toStdString();
+  }
+}

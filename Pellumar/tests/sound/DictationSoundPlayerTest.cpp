@@ -11,6 +11,7 @@
 
 #include "pellumar/app/sound/DictationSoundPlayer.h"
 #include "pellumar/core/dictation/DictationSoundPreferences.h"
+#include "pellumar/platform/audio/UnavailableSoundPlayer.h"
 #include "pellumar/platform/files/ResourceLocations.h"
 #include "pellumar/testing/fakes/FakeSoundPlayer.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
@@ -218,6 +219,27 @@ TEST(DictationSoundPlayerResources, ShippedSoundsComeFromBesideTheExecutableOnly
     }
   }
   EXPECT_TRUE(QFileInfo(build + QStringLiteral("/share/pellumar/SystemSounds/Basso.wav")).isFile());
+}
+
+TEST(DictationSoundPlayerResources, WithoutASoundServerCuesGoNowhereAndNothingIsKept) {
+  // A production start on a desktop without PulseAudio: the player falls back to the unavailable
+  // service, which keeps no trace of a cue, so a tray application running for days does not grow.
+  const QByteArray previous = qgetenv("PULSE_SERVER");
+  qputenv("PULSE_SERVER", "unix:/nonexistent/pellumar-no-sound-server");
+  auto store = std::make_shared<InMemorySettingsStore>();
+  store->setBool(DictationSoundPreferences::enabledKey, true);
+  auto player = DictationSoundPlayer::forThisDesktop(store);
+  if (previous.isNull()) qunsetenv("PULSE_SERVER");
+  else qputenv("PULSE_SERVER", previous);
+
+  ASSERT_NE(player, nullptr);
+  const auto* unavailable = dynamic_cast<const platform::UnavailableSoundPlayer*>(&player->output());
+  ASSERT_NE(unavailable, nullptr) << "a desktop without a sound server must not get a recording fake";
+  EXPECT_FALSE(unavailable->reason().isEmpty());
+  for (int i = 0; i < 1000; ++i) player->play(i % 2 ? Cue::start : Cue::stop);
+  auto refused = const_cast<platform::UnavailableSoundPlayer*>(unavailable)->prepare(QStringLiteral("/any.wav"));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, unavailable->reason());
 }
 
 }  // namespace

@@ -18,6 +18,11 @@
 namespace pellumar::platform {
 namespace {
 
+// Bytes that hold a NUL, invalid UTF-8 and text that looks like the file's own data marker. Sized
+// by the literal, so the NUL it ends with is never read as data.
+constexpr char awkwardBytes[] = "\x00\x01\xff{\"$data\"}";
+QByteArray awkwardData() { return QByteArray(awkwardBytes, sizeof awkwardBytes - 1); }
+
 // One value of every kind a store keeps.
 void writeEveryKind(SettingsStore& store) {
   store.setBool(QStringLiteral("bool"), true);
@@ -25,7 +30,7 @@ void writeEveryKind(SettingsStore& store) {
   store.setInteger(QStringLiteral("negative"), -42);
   store.setDouble(QStringLiteral("double"), 0.1);
   store.setString(QStringLiteral("string"), QStringLiteral("Grüße \"quoted\" ✓"));
-  store.setData(QStringLiteral("data"), QByteArray("\x00\x01\xff{\"$data\"}", 14));
+  store.setData(QStringLiteral("data"), awkwardData());
   store.setStringArray(QStringLiteral("strings"), {QStringLiteral("a"), QString(), QStringLiteral("c")});
   store.setDictionary(QStringLiteral("dictionary"),
                       {{QStringLiteral("inputLanguageCode"), QStringLiteral("en")},
@@ -40,7 +45,7 @@ QString differenceFromEveryKind(const SettingsStore& store) {
   if (store.integerValue(QStringLiteral("negative")) != -42) return QStringLiteral("negative");
   if (store.doubleValue(QStringLiteral("double")) != 0.1) return QStringLiteral("double");
   if (store.stringValue(QStringLiteral("string")) != QStringLiteral("Grüße \"quoted\" ✓")) return QStringLiteral("string");
-  if (store.dataValue(QStringLiteral("data")) != QByteArray("\x00\x01\xff{\"$data\"}", 14)) return QStringLiteral("data");
+  if (store.dataValue(QStringLiteral("data")) != awkwardData()) return QStringLiteral("data");
   if (store.stringArrayValue(QStringLiteral("strings")) != QStringList{QStringLiteral("a"), QString(), QStringLiteral("c")}) {
     return QStringLiteral("strings");
   }

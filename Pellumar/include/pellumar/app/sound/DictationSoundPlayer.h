@@ -49,6 +49,8 @@ class DictationSoundPlayer {
   void preview(DictationSoundSet set);
   // Loads the stored set so that the first cue plays without delay.
   void preloadCurrentSet();
+  // The sound service the cues go to.
+  const platform::SoundPlayer& output() const { return *player_; }
 
  private:
   using Players = std::map<DictationSoundCue, std::shared_ptr<platform::PreparedSound>>;
