@@ -15,6 +15,8 @@ std::optional<QString> VerifiedEngine::wrappedModelID() const {
   const QStringList components = url.path().split(u'/', Qt::SkipEmptyParts);
   // The root plus at least owner and name.
   if (components.size() + 1 <= 2) return std::nullopt;
+  // A repository whose owner is not known yet has no id to show.
+  if (components.contains(notYetPinned)) return std::nullopt;
   return components.join(u'/');
 }
 
@@ -28,7 +30,7 @@ namespace VerifiedEngineCatalog {
 namespace {
 
 const QString& hub = VerifiedModelCatalog::hubBaseURL;
-const QString standardPrivacyNote = QStringLiteral("On-device engine. No audio leaves the Mac.");
+const QString standardPrivacyNote = QStringLiteral("On-device engine. No audio leaves this computer.");
 
 QString licenseURL(const QString& license) {
   if (license == u"CC-BY-4.0") return QStringLiteral("https://creativecommons.org/licenses/by/4.0/");
@@ -49,6 +51,10 @@ QString omnilingualRepository() {
          QStringLiteral("/sherpa-onnx-omnilingual-asr-1600-languages-1B-ctc-v2-int8-2026-02-05");
 }
 QString cohereRepository() { return cohereRepositoryOwner + QStringLiteral("/cohere-transcribe-onnx-int8"); }
+
+// A sentence of an attribution that names a repository owner who is not known yet is left out,
+// so that no user ever reads the marker.
+QString whenKnown(const QString& owner, const QString& sentence) { return owner == notYetPinned ? QString() : sentence; }
 
 QUrl downloadAddress(const QString& repositoryPath, const QString& revision, const QString& file) {
   return QUrl(hub + u'/' + repositoryPath + QStringLiteral("/resolve/") + revision + u'/' + file +
@@ -188,8 +194,10 @@ std::vector<VerifiedEngine> fixedEngines(const std::vector<SupportedLanguage>& l
   list.push_back(build({"parakeet-ultra", "Parakeet Ultra", EngineFamily::parakeetTDT, parakeetV3,
                         "GGUF (parakeet.cpp v0.5.0)", "Moondream", "CC-BY-4.0",
                         QStringLiteral("Parakeet Ultra by Moondream, trained further from NVIDIA Parakeet TDT 0.6B v3. "
-                                       "The same 25 European languages. GGUF conversion by ") +
-                            gguf + QStringLiteral(". Runtime: parakeet.cpp (MIT) v0.5.0."),
+                                       "The same 25 European languages. ") +
+                            whenKnown(parakeetGGUFRepositoryOwner,
+                                      QStringLiteral("GGUF conversion by ") + gguf + QStringLiteral(". ")) +
+                            QStringLiteral("Runtime: parakeet.cpp (MIT) v0.5.0."),
                         "moondream.parakeet.ultra", "moondream/parakeet-ultra", gguf, "ultra-q8_0.gguf",
                         parakeetUltraRevision, 941'517'728, notYetPinned}));
   list.push_back(build({"voxtral-mini-4b-realtime", "Voxtral Realtime", EngineFamily::voxtralRealtime,
@@ -220,8 +228,10 @@ std::vector<VerifiedEngine> fixedEngines(const std::vector<SupportedLanguage>& l
   list.push_back(build({"omnilingual-asr-1b", "Omnilingual ASR", EngineFamily::omnilingualASR, {}, "ONNX INT8 (CTC)",
                         "Meta", "Apache-2.0",
                         QStringLiteral("Omnilingual ASR CTC 1B v2 by Meta: more than 1,600 languages. INT8 ONNX export "
-                                       "by sherpa-onnx (") +
-                            omnilingualRepositoryOwner + QStringLiteral("). Runtime: ONNX Runtime."),
+                                       "by sherpa-onnx") +
+                            whenKnown(omnilingualRepositoryOwner,
+                                      QStringLiteral(" (") + omnilingualRepositoryOwner + u')') +
+                            QStringLiteral(". Runtime: ONNX Runtime."),
                         "meta.omnilingual.asr.ctc.1b.v2", omnilingualRepository(), omnilingualRepository(),
                         omnilingualModelFilename, omnilingualRevision, omnilingualBundleSizeBytes,
                         omnilingualModelSHA256}));
@@ -269,8 +279,9 @@ std::vector<VerifiedEngine> fixedEngines(const std::vector<SupportedLanguage>& l
   list.push_back(build({"cohere-transcribe", "Cohere Transcribe", EngineFamily::cohereTranscribe,
                         cohereLanguages(languages), "ONNX INT8 (encoder-decoder)", "Cohere Labs", "Apache-2.0",
                         QStringLiteral("Cohere Transcribe 03-2026 by Cohere Labs. 2B parameter Conformer encoder-decoder, "
-                                       "14 languages. INT8 ONNX export by ") +
-                            cohereRepository() + u'.',
+                                       "14 languages.") +
+                            whenKnown(cohereRepositoryOwner,
+                                      QStringLiteral(" INT8 ONNX export by ") + cohereRepository() + u'.'),
                         "cohere.transcribe.onnx", cohereRepository(), cohereRepository(), cohereEncoderFilename,
                         cohereRevision, cohereBundleSizeBytes, cohereEncoderSHA256}));
   return list;

@@ -118,12 +118,13 @@ std::vector<VerifiedModel> buildModels() {
             Capability::multilingual, 574041195,
             QStringLiteral("394221709cd5ad1f40c46e6031ca61bce88931e6e088c188294c6d5a55ffa7e2")),
       entry(w, "whisper-large-v3", "Whisper Large V3", "ggml-large-v3-q5_0.bin", Tier::highAccuracy,
-            Capability::multilingual, 1081140203, notYetPinned),
+            Capability::multilingual, 1081140203,
+            QStringLiteral("d75795ecff3f83b5faa89d1900604ad8c780abd5739fae406de19f23ecd98ad1")),
       entry(distilGroup(), "whisper-distil-large-v3", "Distil-Whisper Large V3", "ggml-distil-large-v3.bin", Tier::fast,
             Capability::english, 1519521155,
             QStringLiteral("2883a11b90fb10ed592d826edeaee7d2929bf1ab985109fe9e1e7b4d2b69a298")),
       entry(w, "whisper-small-q8", "Whisper Small", "ggml-small-q8_0.bin", Tier::balanced, Capability::multilingual,
-            264464607, notYetPinned),
+            264464607, QStringLiteral("49c8fb02b65e6049d5fa6c04f81f53b867b5ec9540406812c643f177317f779f")),
   };
 }
 

@@ -83,6 +83,24 @@ TEST(VerifiedEngineCatalog, TheSystemRecogniserHasNothingToDownload) {
   EXPECT_EQ(engine.descriptor.privacyNote, "Built into macOS. Nothing to download. Audio stays on this Mac.");
 }
 
+TEST(VerifiedEngineCatalog, NoUserFacingTextShowsTheUnpinnedMarker) {
+  // Some conversions' owners are not known yet; their sentences leave the owner out instead.
+  for (const auto& engine : Engines::engines()) {
+    SCOPED_TRACE(engine.descriptor.id.toStdString());
+    for (const QString& text : {engine.descriptor.displayName, engine.descriptor.attribution,
+                                engine.descriptor.publisher, engine.descriptor.privacyNote,
+                                engine.descriptor.format, engine.wrappedModelID().value_or(QString())}) {
+      EXPECT_FALSE(text.contains(notYetPinned)) << text.toStdString();
+      EXPECT_FALSE(text.contains(QStringLiteral("  ")) || text.contains(QStringLiteral(" .")) ||
+                   text.contains(QStringLiteral("..")))
+          << text.toStdString();
+    }
+  }
+  EXPECT_EQ(Engines::engine("cohere-transcribe")->descriptor.attribution,
+            "Cohere Transcribe 03-2026 by Cohere Labs. 2B parameter Conformer encoder-decoder, 14 languages.");
+  EXPECT_FALSE(Engines::engine("cohere-transcribe")->wrappedModelID());
+}
+
 TEST(VerifiedEngineCatalog, DerivedNamesOfTheFixedEngines) {
   EXPECT_EQ(Engines::engine("parakeet-ultra")->wrappedModelID(), "moondream/parakeet-ultra");
   EXPECT_EQ(Engines::engine("parakeet-unified-en-coreml")->downloadFilename(), "config.json");
@@ -104,7 +122,7 @@ TEST(VerifiedEngineCatalog, NoFixedEngineIsDownloadableBeforeItsFilesArePinned) 
     SCOPED_TRACE(engine.descriptor.id.toStdString());
     EXPECT_EQ(engine.sourceRevision, notYetPinned);
     EXPECT_EQ(engine.sha256, notYetPinned);
-    EXPECT_EQ(engine.descriptor.privacyNote, "On-device engine. No audio leaves the Mac.");
+    EXPECT_EQ(engine.descriptor.privacyNote, "On-device engine. No audio leaves this computer.");
     EXPECT_FALSE(ModelDownloadSource::isApproved(*engine.downloadURL, *engine.sourceRevision,
                                                  *engine.downloadFilename()));
   }

@@ -75,6 +75,8 @@ TEST(VerifiedModelCatalog, PinsAreExactlyThePublishedValuesAndTheRestAreMarked) 
   const char* w = "5359861c739e955e79d9a303bcbc70fb988958b1";
   const Pin pins[] = {
       {"whisper-large-v3-turbo", w, 574041195, "394221709cd5ad1f40c46e6031ca61bce88931e6e088c188294c6d5a55ffa7e2"},
+      {"whisper-large-v3", w, 1081140203, "d75795ecff3f83b5faa89d1900604ad8c780abd5739fae406de19f23ecd98ad1"},
+      {"whisper-small-q8", w, 264464607, "49c8fb02b65e6049d5fa6c04f81f53b867b5ec9540406812c643f177317f779f"},
       {"whisper-distil-large-v3", "0d78dd96ed9fc152325f63b53788fec3b43de031", 1519521155,
        "2883a11b90fb10ed592d826edeaee7d2929bf1ab985109fe9e1e7b4d2b69a298"},
       {"whisper-medium-multilingual", w, 1533763059, "6c14d5adee5f86394037b4e4e8b59f1673b6cee10e3cf0b11bbdbee79c156208"},

@@ -63,7 +63,19 @@ QStringList SystemPreferredLanguages::preferredLanguages() const {
   return languages;
 }
 
-QStringList SystemPreferredLanguages::preferredLocalizations() const { return preferredLanguages(); }
+QStringList SystemPreferredLanguages::preferredLocalizations() const {
+  // The interface is shown in the first preferred language the application has texts for. It
+  // ships English only until translations exist, so names follow English too: a German desktop
+  // reads "French → English", not a mix of German names and English texts.
+  static const QStringList shippedLocalizations{QStringLiteral("en")};
+  QStringList localizations;
+  for (const QString& language : preferredLanguages()) {
+    const QString base = language.section(u'-', 0, 0);
+    if (shippedLocalizations.contains(base) && !localizations.contains(base)) localizations.append(base);
+  }
+  if (localizations.isEmpty()) localizations.append(shippedLocalizations.first());
+  return localizations;
+}
 
 std::optional<QString> SystemPreferredLanguages::regionCode() const {
   std::optional<QString> locale = variable("LC_ALL");

@@ -39,7 +39,8 @@ TEST(SystemPreferredLanguages, ReadsTheLocaleEnvironmentLikeGettext) {
     SCOPED_TRACE(c.name);
     const SystemPreferredLanguages languages = withEnvironment(c.environment);
     EXPECT_EQ(languages.preferredLanguages(), c.languages);
-    EXPECT_EQ(languages.preferredLocalizations(), c.languages);
+    // Only English texts ship, so the interface is English whatever the desktop prefers.
+    EXPECT_EQ(languages.preferredLocalizations(), QStringList{QStringLiteral("en")});
     EXPECT_EQ(languages.regionCode(), c.region);
   }
 }
@@ -47,8 +48,10 @@ TEST(SystemPreferredLanguages, ReadsTheLocaleEnvironmentLikeGettext) {
 TEST(SystemPreferredLanguages, FeedsTheLanguageCatalogue) {
   const auto norwegian = withEnvironment({{"LANG", "nb_NO.UTF-8"}});
   EXPECT_EQ(LanguageCatalog::macLanguage(norwegian.preferredLanguages())->code, "no");
+  // Names follow the interface language, not the desktop's: the interface has English texts only.
   const auto german = withEnvironment({{"LANG", "de_DE.UTF-8"}});
-  EXPECT_EQ(LanguageCatalog::language("fr")->localizedName(german), QString::fromUtf8("Französisch"));
+  EXPECT_EQ(LanguageCatalog::language("fr")->localizedName(german), QStringLiteral("French"));
+  EXPECT_EQ(german.interfaceLanguage(), QStringLiteral("en"));
 }
 
 TEST(FakePreferredLanguages, ServesWhatTheTestSets) {
