@@ -80,7 +80,7 @@ struct LevelLog {
 
 AudioRecorder::StartOptions monitorRecording(const QString& location, LevelLog& log) {
   AudioRecorder::StartOptions options;
-  options.recordingURL = location;
+  options.recordingPath = location;
   options.selectedDeviceUID = QStringLiteral("test.monitor");
   options.capturesLiveSamples = true;
   options.levelChanged = [&log](double level, const AudioSpectrumMeter::Bars&) {
