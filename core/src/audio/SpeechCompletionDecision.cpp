@@ -11,7 +11,6 @@ namespace pellumar::SpeechCompletionDecisions {
 
 namespace {
 
-// The stored raw values.
 constexpr auto rawValues = makeEnumTable<SpeechCompletionDecision>({
     {SpeechCompletionDecision::accept, "accept"},
     {SpeechCompletionDecision::review, "review"},

@@ -8,7 +8,6 @@ namespace pellumar::ModelLanguageCapabilities {
 
 namespace {
 
-// The stored raw values.
 constexpr auto rawValues = makeEnumTable<ModelLanguageCapability>({
     {ModelLanguageCapability::english, "english"},
     {ModelLanguageCapability::multilingual, "multilingual"},

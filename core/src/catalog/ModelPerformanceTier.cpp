@@ -8,7 +8,6 @@ namespace pellumar::ModelPerformanceTiers {
 
 namespace {
 
-// The stored raw values.
 constexpr auto rawValues = makeEnumTable<ModelPerformanceTier>({
     {ModelPerformanceTier::fast, "fast"},
     {ModelPerformanceTier::balanced, "balanced"},

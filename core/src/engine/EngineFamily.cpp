@@ -8,7 +8,6 @@ namespace pellumar::EngineFamilies {
 
 namespace {
 
-// The stored raw values.
 constexpr auto rawValues = makeEnumTable<EngineFamily>({
     {EngineFamily::whisper, "whisper"},
     {EngineFamily::parakeetTDT, "parakeetTDT"},

@@ -8,7 +8,6 @@ namespace pellumar {
 
 namespace {
 
-// The stored raw values.
 constexpr auto rawValues = makeEnumTable<MemoryMode>({
     {MemoryMode::lowest, "lowest"},
     {MemoryMode::balanced, "balanced"},

@@ -9,7 +9,6 @@ namespace pellumar::DictationURLActions {
 
 namespace {
 
-// The stored raw values.
 constexpr auto rawValues = makeEnumTable<DictationURLAction>({
     {DictationURLAction::start, "start"},
     {DictationURLAction::stop, "stop"},

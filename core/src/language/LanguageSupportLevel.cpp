@@ -8,7 +8,6 @@ namespace pellumar::LanguageSupportLevels {
 
 namespace {
 
-// The stored raw values.
 constexpr auto rawValues = makeEnumTable<LanguageSupportLevel>({
     {LanguageSupportLevel::recommended, "recommended"},
     {LanguageSupportLevel::preview, "preview"},

@@ -48,11 +48,6 @@ const QHash<QString, Script>& scriptByBaseCode() {
   return table;
 }
 
-}  // namespace
-
-namespace {
-
-// The stored raw values.
 constexpr auto rawValues = makeEnumTable<Script>({
     {Script::latin, "latin"},
     {Script::cyrillic, "cyrillic"},

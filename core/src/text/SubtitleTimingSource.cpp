@@ -6,7 +6,6 @@ namespace pellumar::SubtitleTimingSources {
 
 namespace {
 
-// The stored raw values.
 constexpr auto rawValues = makeEnumTable<SubtitleTimingSource>({
     {SubtitleTimingSource::word, "word"},
     {SubtitleTimingSource::segment, "segment"},

@@ -6,7 +6,6 @@ namespace pellumar::TranscriptFormattingModes {
 
 namespace {
 
-// The stored raw values.
 constexpr auto rawValues = makeEnumTable<TranscriptFormattingMode>({
     {TranscriptFormattingMode::off, "off"},
     {TranscriptFormattingMode::clean, "clean"},

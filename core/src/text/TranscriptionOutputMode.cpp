@@ -8,7 +8,6 @@ namespace pellumar::TranscriptionOutputModes {
 
 namespace {
 
-// The stored raw values.
 constexpr auto rawValues = makeEnumTable<TranscriptionOutputMode>({
     {TranscriptionOutputMode::spokenLanguage, "spokenLanguage"},
     {TranscriptionOutputMode::englishTranslation, "englishTranslation"},
