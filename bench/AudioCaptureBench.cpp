@@ -76,7 +76,7 @@ void BM_TenMinutesOfLiveSamples(benchmark::State& state) {
     std::condition_variable changed;
     long long processed = 0;
     AudioRecorder::StartOptions options;
-    options.recordingURL = directory.filePath(QStringLiteral("long.wav"));
+    options.recordingPath = directory.filePath(QStringLiteral("long.wav"));
     options.capturesLiveSamples = true;
     options.levelChanged = [&](double, const AudioSpectrumMeter::Bars&) {
       std::lock_guard lock(mutex);

@@ -2,10 +2,10 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
-#include <QMetaObject>
 #include <limits>
 #include <mutex>
 
+#include "trigger/TriggerEventTypes.h"
 #include "pellumar/core/base/Log.h"
 
 PELLUMAR_LOG_CATEGORY(globalHotKeyLog, "GlobalHotKeys")
@@ -92,12 +92,9 @@ int GlobalHotKey::handlePress(const platform::HotKeyPress& press) {
   // The queued step keeps the object alive until it has run; a suspension or resumption in
   // between drops the press.
   auto self = shared_from_this();
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [self, noted] {
-        if (!self->isSuspended_ && self->generation_ == noted && self->hotKeyReference_ && self->action_) self->action_();
-      },
-      Qt::QueuedConnection);
+  onMainThread([self, noted] {
+    if (!self->isSuspended_ && self->generation_ == noted && self->hotKeyReference_ && self->action_) self->action_();
+  });
   return platform::hotKeyEventTaken;
 }
 

@@ -7,7 +7,6 @@
 #include "trigger/TriggerEventTypes.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/trigger/HoldKeyEventState.h"
-#include "pellumar/platform/input/EventTapThread.h"
 
 PELLUMAR_LOG_CATEGORY(holdKeyLog, "HoldToDictate")
 
@@ -16,40 +15,19 @@ namespace pellumar::app {
 using platform::TappedEvent;
 using platform::TappedEventType;
 
-// What lets queued deliveries find the controller: they hold it weakly and do nothing once the
-// controller is gone. Created and destroyed on the main thread, locked only there.
-struct HoldToDictateController::Anchor {
-  HoldToDictateController* controller;
-};
-
-// The state shared by the main thread and the event-tap thread, under its own lock.
-struct HoldToDictateController::TapState {
-  std::mutex lock;
+struct HoldToDictateController::KeyTapState final : TapState {
   HoldKeyEventState eventState;
-  bool isEnabled = false;
-  bool isSuspended = false;
   HoldKeyChoice key = HoldKeyChoice::function;
   bool watchesOtherInput = false;
-  qint64 generation = 0;
-  std::shared_ptr<platform::EventTap> tap;
-  std::weak_ptr<Anchor> controller;
-  std::shared_ptr<platform::EventTapService> taps;
-  TriggerClock clock;
 
   // On the event-tap thread.
   void handleTapped(const TappedEvent& event) {
     if (event.type == TappedEventType::tapDisabled) {
-      std::shared_ptr<platform::EventTap> disabledTap;
-      {
-        std::lock_guard guard(lock);
+      reenableDisabledTap([this] {
         ++generation;
         eventState.cancelPress();
-        disabledTap = tap;
-      }
-      if (disabledTap && taps->isTrusted()) disabledTap->setEnabled(true);
-      onMainThread([weak = controller] {
-        if (const auto anchor = weak.lock(); anchor && anchor->controller->onCancel) anchor->controller->onCancel();
       });
+      toController([](TapTriggerController& controller) { emit controller.cancelled(); });
       return;
     }
     const auto type = holdKeyEventType(event.type);
@@ -75,129 +53,95 @@ struct HoldToDictateController::TapState {
       signalGeneration = generation;
     }
     if (!signal) return;
-    onMainThread([weak = controller, signal = *signal, signalGeneration, at] {
-      if (const auto anchor = weak.lock()) anchor->controller->deliver(signal, signalGeneration, at);
+    toController([signal = *signal, signalGeneration, at](TapTriggerController& controller) {
+      static_cast<HoldToDictateController&>(controller).deliver(signal, signalGeneration, at);
     });
   }
 };
 
 HoldToDictateController::HoldToDictateController(bool isEnabled, HoldKeyChoice key, Services services, QObject* parent)
-    : QObject(parent), services_(std::move(services)), isEnabled_(isEnabled), key_(key) {
-  anchor_ = std::make_shared<Anchor>(Anchor{this});
-  wasAccessibilityTrusted_ = services_.taps->isTrusted();
-  tapState_ = std::make_shared<TapState>();
-  tapState_->isEnabled = isEnabled;
-  tapState_->key = key;
-  tapState_->controller = anchor_;
-  tapState_->taps = services_.taps;
-  tapState_->clock = services_.clock;
+    : TapTriggerController(isEnabled, std::make_shared<KeyTapState>(), std::move(services.taps), std::move(services.clock),
+                           parent),
+      monitors_(std::move(services.monitors)),
+      key_(key) {
+  wasAccessibilityTrusted_ = taps_->isTrusted();
+  keyState().key = key;
   installMonitors();
-  recoveryTimer_.setInterval(recoveryIntervalMs);
-  recoveryTimer_.setTimerType(Qt::CoarseTimer);
-  connect(&recoveryTimer_, &QTimer::timeout, this, &HoldToDictateController::recoveryTick);
-  recoveryTimer_.start();
 }
 
-HoldToDictateController::~HoldToDictateController() {
-  // Deliveries already queued for the main thread find nobody from here on.
-  anchor_.reset();
-  recoveryTimer_.stop();
-  if (eventTap_) eventTap_->invalidate();
-  // The tap thread may be running the callback right now, and lets go of it there. Wait for both,
-  // so that nothing of this controller runs on that thread, or is still queued there, once it is
-  // gone: work left behind could otherwise run while the application itself is being torn down.
-  platform::EventTapThread::shared().performAndWait([] {});
-  removeAppKitMonitors();
+HoldToDictateController::~HoldToDictateController() { removeInputMonitors(); }
+
+HoldToDictateController::KeyTapState& HoldToDictateController::keyState() const {
+  return static_cast<KeyTapState&>(*state_);
 }
 
 void HoldToDictateController::update(bool isEnabled, HoldKeyChoice key, bool suppressUntilRelease) {
   resetPress();
   {
-    std::lock_guard guard(tapState_->lock);
-    ++tapState_->generation;
-    tapState_->eventState.reset(suppressUntilRelease);
-    tapState_->isEnabled = isEnabled;
-    tapState_->key = key;
+    auto& state = keyState();
+    std::lock_guard guard(state.lock);
+    ++state.generation;
+    state.eventState.reset(suppressUntilRelease);
+    state.key = key;
   }
-  isEnabled_ = isEnabled;
+  setEnabledState(isEnabled);
   key_ = key;
-  wasAccessibilityTrusted_ = services_.taps->isTrusted();
+  wasAccessibilityTrusted_ = taps_->isTrusted();
   removeMonitors();
   installMonitors();
 }
 
-void HoldToDictateController::setSuspended(bool suspended) {
-  if (suspended == isSuspended_) return;
-  isSuspended_ = suspended;
-  {
-    std::lock_guard guard(tapState_->lock);
-    tapState_->isSuspended = suspended;
-  }
-  resetPress();
-}
-
 void HoldToDictateController::setWatchesOtherInput(bool watches) {
   watchesOtherInput_ = watches;
-  std::lock_guard guard(tapState_->lock);
-  tapState_->watchesOtherInput = watches;
+  auto& state = keyState();
+  std::lock_guard guard(state.lock);
+  state.watchesOtherInput = watches;
 }
 
 void HoldToDictateController::installMonitors() {
-  if (!isEnabled_) return;
+  if (!isEnabled()) return;
   if (wasAccessibilityTrusted_ && installEventTap()) return;
   QPointer<HoldToDictateController> self(this);
   auto handler = [self](const TappedEvent& event, double eventTime) {
     if (self) self->handleMonitored(event, eventTime);
   };
-  localMonitor_ = services_.monitors->addLocalMonitor(platform::EventMasks::holdKey, handler);
-  globalMonitor_ = services_.monitors->addGlobalMonitor(platform::EventMasks::holdKey, handler);
+  localMonitor_ = monitors_->addLocalMonitor(platform::EventMasks::holdKey, handler);
+  globalMonitor_ = monitors_->addGlobalMonitor(platform::EventMasks::holdKey, handler);
 }
 
 bool HoldToDictateController::installEventTap() {
-  auto state = tapState_;
-  auto tap = services_.taps->createTap(platform::EventMasks::holdKey, std::nullopt, [state](const TappedEvent& event) {
+  auto state = std::static_pointer_cast<KeyTapState>(state_);
+  const auto failure = installTap(platform::EventMasks::holdKey, std::nullopt, [state](const TappedEvent& event) {
     state->handleTapped(event);
     return platform::TapVerdict::pass;  // the hold-key tap only watches
   });
-  if (!tap) {
-    qCWarning(holdKeyLog, "No event tap for the hold key: %s", qPrintable(tap.error()));
+  if (failure) {
+    qCWarning(holdKeyLog, "No event tap for the hold key: %s", qPrintable(*failure));
     return false;
   }
-  eventTap_ = *tap;
-  {
-    std::lock_guard guard(tapState_->lock);
-    tapState_->tap = eventTap_;
-  }
-  eventTap_->setEnabled(true);
   return true;
 }
 
 void HoldToDictateController::removeMonitors() {
-  if (eventTap_) {
-    eventTap_->invalidate();
-    eventTap_.reset();
-  }
-  {
-    std::lock_guard guard(tapState_->lock);
-    tapState_->tap.reset();
-  }
-  removeAppKitMonitors();
+  removeTap();
+  removeInputMonitors();
 }
 
-void HoldToDictateController::removeAppKitMonitors() {
-  if (localMonitor_) services_.monitors->removeMonitor(*localMonitor_);
-  if (globalMonitor_) services_.monitors->removeMonitor(*globalMonitor_);
+void HoldToDictateController::removeInputMonitors() {
+  if (localMonitor_) monitors_->removeMonitor(*localMonitor_);
+  if (globalMonitor_) monitors_->removeMonitor(*globalMonitor_);
   localMonitor_.reset();
   globalMonitor_.reset();
 }
 
 void HoldToDictateController::resetPress() {
   {
-    std::lock_guard guard(tapState_->lock);
-    ++tapState_->generation;
-    tapState_->eventState.cancelPress();
+    auto& state = keyState();
+    std::lock_guard guard(state.lock);
+    ++state.generation;
+    state.eventState.cancelPress();
   }
-  if (onCancel) onCancel();
+  emit cancelled();
 }
 
 void HoldToDictateController::handleMonitored(const TappedEvent& event, double eventTime) {
@@ -205,31 +149,28 @@ void HoldToDictateController::handleMonitored(const TappedEvent& event, double e
   if (!type) return;
   const bool keyEvent = *type != HoldKeyEventType::mouseDown;
   // The monitors can't tell our own events apart, so they are not filtered.
-  tapState_->classify(*type, keyEvent ? event.keyCode : 0, event.flags,
+  keyState().classify(*type, keyEvent ? event.keyCode : 0, event.flags,
                       event.type == TappedEventType::keyDown && event.isRepeat, eventTime);
 }
 
 void HoldToDictateController::deliver(HoldKeySignal signal, qint64 generation, double at) {
-  {
-    std::lock_guard guard(tapState_->lock);
-    if (generation != tapState_->generation || !tapState_->isEnabled || tapState_->isSuspended) return;
-  }
+  if (!isCurrent(generation)) return;
   switch (signal) {
     case HoldKeySignal::press:
-      if (onPress) onPress(at);
+      emit pressed(at);
       break;
     case HoldKeySignal::release:
-      if (onRelease) onRelease(at);
+      emit released(at);
       break;
     case HoldKeySignal::otherInput:
-      if (onOtherInput) onOtherInput();
+      emit otherInput();
       break;
   }
 }
 
 void HoldToDictateController::recoveryTick() {
-  if (!isEnabled_) return;
-  const bool trusted = services_.taps->isTrusted();
+  if (!isEnabled()) return;
+  const bool trusted = taps_->isTrusted();
   if (trusted != wasAccessibilityTrusted_) {
     wasAccessibilityTrusted_ = trusted;
     resetPress();
@@ -244,7 +185,7 @@ void HoldToDictateController::recoveryTick() {
     }
     return;
   }
-  if (trusted && installEventTap()) removeAppKitMonitors();
+  if (trusted && installEventTap()) removeInputMonitors();
 }
 
 }  // namespace pellumar::app

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +12,7 @@
 #include "pellumar/core/dictation/DictationSoundPreferences.h"
 #include "pellumar/platform/audio/UnavailableSoundPlayer.h"
 #include "pellumar/platform/files/ResourceLocations.h"
+#include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeSoundPlayer.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 
@@ -22,14 +22,6 @@ namespace {
 using namespace std::chrono_literals;
 using Played = platform::FakeSoundPlayer::Played;
 using Cue = DictationSoundCue;
-
-void spin(std::chrono::milliseconds duration) {
-  QDeadlineTimer until(duration);
-  while (!until.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QCoreApplication::sendPostedEvents();
-  }
-}
 
 class DictationSoundPlayerTest : public ::testing::Test {
  protected:
@@ -182,9 +174,9 @@ TEST_F(DictationSoundPlayerTest, NewPreviewCancelsTheOneUnderWay) {
   // The preview ignores the switch and the quiet-after-stop rule, and leaves the stop time alone.
   store->setBool(DictationSoundPreferences::enabledKey, false);
   player().preview(DictationSoundSet::click);
-  spin(300ms);
+  testing::spinFor(300);
   player().preview(DictationSoundSet::analog);
-  spin(1500ms);
+  testing::spinFor(1500);
   std::vector<QString> played;
   for (const Played& p : takePlayed()) played.push_back(QDir(resources.path()).relativeFilePath(p.file));
   EXPECT_EQ(played, (std::vector<QString>{"click/start.wav", "analog/start.wav", "analog/stop.wav", "analog/done.wav"}));

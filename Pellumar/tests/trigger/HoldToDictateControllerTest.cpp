@@ -49,10 +49,10 @@ class HoldControllerTest : public ::testing::Test {
   void make(bool enabled = true, HoldKeyChoice key = HoldKeyChoice::rightOption) {
     controller = std::make_unique<HoldToDictateController>(
         enabled, key, HoldToDictateController::Services{taps, monitors, [this] { return now; }});
-    controller->onPress = [this](double at) { presses.push_back(at); };
-    controller->onRelease = [this](double at) { releases.push_back(at); };
-    controller->onCancel = [this] { ++cancels; };
-    controller->onOtherInput = [this] { ++otherInputs; };
+    QObject::connect(controller.get(), &HoldToDictateController::pressed, [this](double at) { presses.push_back(at); });
+    QObject::connect(controller.get(), &HoldToDictateController::released, [this](double at) { releases.push_back(at); });
+    QObject::connect(controller.get(), &HoldToDictateController::cancelled, [this] { ++cancels; });
+    QObject::connect(controller.get(), &HoldToDictateController::otherInput, [this] { ++otherInputs; });
   }
   platform::FakeEventTap& tap() { return *taps->liveTap(); }
   void settle() { QCoreApplication::processEvents(); }
@@ -230,16 +230,18 @@ TEST(HoldToDictateX11, HoldingTheKeyStartsAndFinishesAndADeadTapComesBack) {
   options.setWatchesOtherInput = [&](bool watches) { controller.setWatchesOtherInput(watches); };
   HoldTriggerHandler handler(host, host, store, options);
   int cancels = 0, otherInputs = 0;
-  controller.onPress = [&](double at) { handler.holdTriggerPressed(HoldSource::key, at); };
-  controller.onRelease = [&](double at) { handler.holdTriggerReleased(HoldSource::key, at); };
-  controller.onCancel = [&] {
+  QObject::connect(&controller, &HoldToDictateController::pressed,
+                   [&](double at) { handler.holdTriggerPressed(HoldSource::key, at); });
+  QObject::connect(&controller, &HoldToDictateController::released,
+                   [&](double at) { handler.holdTriggerReleased(HoldSource::key, at); });
+  QObject::connect(&controller, &HoldToDictateController::cancelled, [&] {
     ++cancels;
     handler.cancelHoldGesture(HoldSource::key);
-  };
-  controller.onOtherInput = [&] {
+  });
+  QObject::connect(&controller, &HoldToDictateController::otherInput, [&] {
     ++otherInputs;
     handler.holdKeyOtherInput();
-  };
+  });
   ASSERT_TRUE(controller.hasEventTap());
   testing::spinFor(100);
 

@@ -28,9 +28,9 @@ class MouseControllerTest : public ::testing::Test {
  protected:
   void make(bool enabled = true, MouseTrigger trigger = MouseTrigger::back()) {
     controller = std::make_unique<MouseTriggerController>(enabled, trigger, taps, [this] { return now; });
-    controller->onPress = [this](double at) { presses.push_back(at); };
-    controller->onRelease = [this](double at) { releases.push_back(at); };
-    controller->onCancel = [this] { ++cancels; };
+    QObject::connect(controller.get(), &MouseTriggerController::pressed, [this](double at) { presses.push_back(at); });
+    QObject::connect(controller.get(), &MouseTriggerController::released, [this](double at) { releases.push_back(at); });
+    QObject::connect(controller.get(), &MouseTriggerController::cancelled, [this] { ++cancels; });
   }
   platform::FakeEventTap& tap() { return *taps->liveTap(); }
   void settle() { QCoreApplication::processEvents(); }
@@ -150,8 +150,8 @@ TEST(MouseTriggerX11, TheChosenButtonIsConsumed) {
   MouseTriggerController controller(true, MouseTrigger::back(), platform::makeEventTapService());
   ASSERT_TRUE(controller.hasEventTap());
   int presses = 0, releases = 0;
-  controller.onPress = [&](double) { ++presses; };
-  controller.onRelease = [&](double) { ++releases; };
+  QObject::connect(&controller, &MouseTriggerController::pressed, [&](double) { ++presses; });
+  QObject::connect(&controller, &MouseTriggerController::released, [&](double) { ++releases; });
   testing::spinFor(100);
 
   ASSERT_TRUE(testing::xdotool({QStringLiteral("click"), QStringLiteral("8")}));

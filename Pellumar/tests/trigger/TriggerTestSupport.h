@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "pellumar/testing/WaitFor.h"
+
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
 #include <QThread>
-#include <functional>
 
 namespace pellumar::testing {
 
@@ -20,22 +20,6 @@ namespace pellumar::testing {
       GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";                      \
     }                                                                                                   \
   } while (false)
-
-// Runs the main thread's event loop until the condition holds or the time is up.
-inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(2);
-  }
-  return true;
-}
-
-inline void spinFor(int ms) {
-  waitUntil([] { return false; }, ms);
-}
 
 // Runs xdotool to the end, keeping the event loop going meanwhile.
 inline bool xdotool(const QStringList& arguments) {

@@ -1,5 +1,7 @@
 #include "pellumar/core/audio/SpeechCompletionDecision.h"
 
+#include "pellumar/core/base/EnumTable.h"
+
 #include "pellumar/core/text/PhantomTranscript.h"
 
 #include <QList>
@@ -7,25 +9,19 @@
 
 namespace pellumar::SpeechCompletionDecisions {
 
-QString toString(SpeechCompletionDecision decision) {
-  switch (decision) {
-    case SpeechCompletionDecision::accept:
-      return QStringLiteral("accept");
-    case SpeechCompletionDecision::review:
-      return QStringLiteral("review");
-    case SpeechCompletionDecision::suppress:
-      return QStringLiteral("suppress");
-  }
-  return {};
-}
+namespace {
 
-std::optional<SpeechCompletionDecision> fromString(const QString& rawValue) {
-  for (const auto decision :
-       {SpeechCompletionDecision::accept, SpeechCompletionDecision::review, SpeechCompletionDecision::suppress}) {
-    if (toString(decision) == rawValue) return decision;
-  }
-  return std::nullopt;
-}
+constexpr auto rawValues = makeEnumTable<SpeechCompletionDecision>({
+    {SpeechCompletionDecision::accept, "accept"},
+    {SpeechCompletionDecision::review, "review"},
+    {SpeechCompletionDecision::suppress, "suppress"},
+});
+
+}  // namespace
+
+QString toString(SpeechCompletionDecision decision) { return rawValues.toString(decision); }
+
+std::optional<SpeechCompletionDecision> fromString(const QString& rawValue) { return rawValues.fromString(rawValue); }
 
 SpeechCompletionDecision resolve(const QString& transcript, const QString& rawTranscript, bool heardSpeech,
                                  SpeechInputMode mode, bool hasPriorInsertion) {

@@ -1,18 +1,20 @@
 #include "pellumar/core/audio/SpeechInputMode.h"
 
+#include "pellumar/core/base/EnumTable.h"
 #include "pellumar/core/settings/SettingsStore.h"
 
 namespace pellumar::SpeechInputModes {
 
-QString toString(SpeechInputMode mode) {
-  return mode == SpeechInputMode::quiet ? QStringLiteral("quiet") : QStringLiteral("standard");
-}
+namespace {
 
-std::optional<SpeechInputMode> fromString(const QString& rawValue) {
-  if (rawValue == QLatin1String("standard")) return SpeechInputMode::standard;
-  if (rawValue == QLatin1String("quiet")) return SpeechInputMode::quiet;
-  return std::nullopt;
-}
+constexpr auto rawValues =
+    makeEnumTable<SpeechInputMode>({{SpeechInputMode::standard, "standard"}, {SpeechInputMode::quiet, "quiet"}});
+
+}  // namespace
+
+QString toString(SpeechInputMode mode) { return rawValues.toString(mode); }
+
+std::optional<SpeechInputMode> fromString(const QString& rawValue) { return rawValues.fromString(rawValue); }
 
 SpeechInputMode load(const SettingsStore& defaults) {
   return defaults.boolValue(preferenceKey).value_or(false) ? SpeechInputMode::quiet : SpeechInputMode::standard;

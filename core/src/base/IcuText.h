@@ -13,6 +13,12 @@ inline icu::UnicodeString toIcu(const QString& text) {
   return icu::UnicodeString(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<int32_t>(text.size()));
 }
 
+// A read-only ICU view of a QString's UTF-16 buffer, without a copy; the QString must outlive it
+// and stay unchanged while the view is used.
+inline icu::UnicodeString view(const QString& text) {
+  return icu::UnicodeString(false, reinterpret_cast<const char16_t*>(text.utf16()), static_cast<int32_t>(text.size()));
+}
+
 inline QString fromIcu(const icu::UnicodeString& text) {
   return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
 }

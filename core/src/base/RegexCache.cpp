@@ -1,5 +1,7 @@
 #include "pellumar/core/base/RegexCache.h"
 
+#include "base/IcuText.h"
+
 #include <QHash>
 #include <mutex>
 #include <unordered_map>
@@ -33,14 +35,6 @@ Cache& cache() {
   return *instance;
 }
 
-icu::UnicodeString alias(const QString& text) {
-  return icu::UnicodeString(false, reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()));
-}
-
-QString toQString(const icu::UnicodeString& text) {
-  return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
-}
-
 }  // namespace
 
 namespace RegexCache {
@@ -57,9 +51,7 @@ CompiledRegex expression(const QString& pattern, uint32_t options) {
   UErrorCode status = U_ZERO_ERROR;
   UParseError parseError;
   std::unique_ptr<icu::RegexPattern> compiled(
-      icu::RegexPattern::compile(icu::UnicodeString(reinterpret_cast<const UChar*>(pattern.utf16()),
-                                                    static_cast<int32_t>(pattern.size())),
-                                 options, parseError, status));
+      icu::RegexPattern::compile(icutext::toIcu(pattern), options, parseError, status));
   if (U_FAILURE(status) || !compiled) return nullptr;
   CompiledRegex result(compiled.release());
   std::lock_guard guard(shared.lock);
@@ -73,20 +65,20 @@ namespace Regex {
 
 QString replacingMatches(const CompiledRegex& regex, const QString& text, const QString& replacementTemplate) {
   if (!regex) return text;
-  const icu::UnicodeString input = alias(text);
+  const icu::UnicodeString input = icutext::view(text);
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::RegexMatcher> matcher(regex->matcher(input, status));
   if (U_FAILURE(status)) return text;
   // ICU finds each match on the untouched input and appends the replaced pieces to a fresh
   // buffer, so lookbehinds see the original text, as if all matches were found up front.
-  icu::UnicodeString output = matcher->replaceAll(alias(replacementTemplate), status);
+  icu::UnicodeString output = matcher->replaceAll(icutext::view(replacementTemplate), status);
   if (U_FAILURE(status)) return text;
-  return toQString(output);
+  return icutext::fromIcu(output);
 }
 
 bool containsMatch(const CompiledRegex& regex, const QString& text) {
   if (!regex) return false;
-  const icu::UnicodeString input = alias(text);
+  const icu::UnicodeString input = icutext::view(text);
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::RegexMatcher> matcher(regex->matcher(input, status));
   if (U_FAILURE(status)) return false;
@@ -96,7 +88,7 @@ bool containsMatch(const CompiledRegex& regex, const QString& text) {
 
 bool matchesWhole(const CompiledRegex& regex, const QString& text) {
   if (!regex) return false;
-  const icu::UnicodeString input = alias(text);
+  const icu::UnicodeString input = icutext::view(text);
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::RegexMatcher> matcher(regex->matcher(input, status));
   if (U_FAILURE(status)) return false;

@@ -1,27 +1,24 @@
 #include "pellumar/core/catalog/ModelLanguageCapability.h"
 
+#include "pellumar/core/base/EnumTable.h"
+
 #include <QCoreApplication>
 
 namespace pellumar::ModelLanguageCapabilities {
 
-QString toString(ModelLanguageCapability capability) {
-  switch (capability) {
-    case ModelLanguageCapability::english:
-      return QStringLiteral("english");
-    case ModelLanguageCapability::multilingual:
-      return QStringLiteral("multilingual");
-    case ModelLanguageCapability::hinglish:
-      return QStringLiteral("hinglish");
-  }
-  return {};
-}
+namespace {
 
-std::optional<ModelLanguageCapability> fromString(const QString& rawValue) {
-  for (const auto capability : allCases) {
-    if (toString(capability) == rawValue) return capability;
-  }
-  return std::nullopt;
-}
+constexpr auto rawValues = makeEnumTable<ModelLanguageCapability>({
+    {ModelLanguageCapability::english, "english"},
+    {ModelLanguageCapability::multilingual, "multilingual"},
+    {ModelLanguageCapability::hinglish, "hinglish"},
+});
+
+}  // namespace
+
+QString toString(ModelLanguageCapability capability) { return rawValues.toString(capability); }
+
+std::optional<ModelLanguageCapability> fromString(const QString& rawValue) { return rawValues.fromString(rawValue); }
 
 QString displayName(ModelLanguageCapability capability) {
   switch (capability) {

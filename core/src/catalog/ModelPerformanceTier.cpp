@@ -1,27 +1,24 @@
 #include "pellumar/core/catalog/ModelPerformanceTier.h"
 
+#include "pellumar/core/base/EnumTable.h"
+
 #include <QCoreApplication>
 
 namespace pellumar::ModelPerformanceTiers {
 
-QString toString(ModelPerformanceTier tier) {
-  switch (tier) {
-    case ModelPerformanceTier::fast:
-      return QStringLiteral("fast");
-    case ModelPerformanceTier::balanced:
-      return QStringLiteral("balanced");
-    case ModelPerformanceTier::highAccuracy:
-      return QStringLiteral("highAccuracy");
-  }
-  return {};
-}
+namespace {
 
-std::optional<ModelPerformanceTier> fromString(const QString& rawValue) {
-  for (const auto tier : allCases) {
-    if (toString(tier) == rawValue) return tier;
-  }
-  return std::nullopt;
-}
+constexpr auto rawValues = makeEnumTable<ModelPerformanceTier>({
+    {ModelPerformanceTier::fast, "fast"},
+    {ModelPerformanceTier::balanced, "balanced"},
+    {ModelPerformanceTier::highAccuracy, "highAccuracy"},
+});
+
+}  // namespace
+
+QString toString(ModelPerformanceTier tier) { return rawValues.toString(tier); }
+
+std::optional<ModelPerformanceTier> fromString(const QString& rawValue) { return rawValues.fromString(rawValue); }
 
 QString displayName(ModelPerformanceTier tier) {
   switch (tier) {

@@ -1,11 +1,24 @@
 #include "pellumar/core/catalog/VornPolishModelChoice.h"
 
+#include "pellumar/core/base/EnumTable.h"
+
 namespace pellumar::VornPolishModelChoices {
 
 namespace {
 
+constexpr auto rawValues = makeEnumTable<VornPolishModelChoice>({
+    {VornPolishModelChoice::vornPolishV22, "v22"},
+    {VornPolishModelChoice::vornPolishV22Lite, "v22-lite"},
+    {VornPolishModelChoice::vornPolishV32, "v32"},
+    {VornPolishModelChoice::qwen3_1_7b, "qwen3-1.7b"},
+    {VornPolishModelChoice::qwen35_2b, "qwen35-2b"},
+    {VornPolishModelChoice::vellocOndrel, "ondrel"},
+    {VornPolishModelChoice::vellocCavrel, "cavrel"},
+    {VornPolishModelChoice::appleIntelligence, "none"},
+    {VornPolishModelChoice::rules, "off"},
+});
+
 struct Row {
-  const char* rawValue;
   const char* commandLineID;
   bool downloaded;
   bool tagger;
@@ -15,37 +28,32 @@ struct Row {
 Row row(VornPolishModelChoice choice) {
   switch (choice) {
     case VornPolishModelChoice::vornPolishV22:
-      return {"v22", "velloc-yarrik-0.9", true, false, true};
+      return {"velloc-yarrik-0.9", true, false, true};
     case VornPolishModelChoice::vornPolishV22Lite:
-      return {"v22-lite", "velloc-yarrik-1.0", true, false, true};
+      return {"velloc-yarrik-1.0", true, false, true};
     case VornPolishModelChoice::vornPolishV32:
-      return {"v32", "velloc-morrin-1.0", true, false, true};
+      return {"velloc-morrin-1.0", true, false, true};
     case VornPolishModelChoice::qwen3_1_7b:
-      return {"qwen3-1.7b", "qwen3-1.7b", true, false, false};
+      return {"qwen3-1.7b", true, false, false};
     case VornPolishModelChoice::qwen35_2b:
-      return {"qwen35-2b", "qwen-3.5-2b", true, false, true};
+      return {"qwen-3.5-2b", true, false, true};
     case VornPolishModelChoice::vellocOndrel:
-      return {"ondrel", "velloc-ondrel-1.0", true, true, false};
+      return {"velloc-ondrel-1.0", true, true, false};
     case VornPolishModelChoice::vellocCavrel:
-      return {"cavrel", "velloc-cavrel-1.0", true, true, false};
+      return {"velloc-cavrel-1.0", true, true, false};
     case VornPolishModelChoice::appleIntelligence:
-      return {"none", "apple-intelligence", false, false, false};
+      return {"apple-intelligence", false, false, false};
     case VornPolishModelChoice::rules:
-      return {"off", "rules", false, false, false};
+      return {"rules", false, false, false};
   }
-  return {"off", "rules", false, false, false};
+  return {"rules", false, false, false};
 }
 
 }  // namespace
 
-QString toString(VornPolishModelChoice choice) { return QString::fromLatin1(row(choice).rawValue); }
+QString toString(VornPolishModelChoice choice) { return rawValues.toString(choice); }
 
-std::optional<VornPolishModelChoice> fromString(const QString& rawValue) {
-  for (const auto choice : allCases) {
-    if (toString(choice) == rawValue) return choice;
-  }
-  return std::nullopt;
-}
+std::optional<VornPolishModelChoice> fromString(const QString& rawValue) { return rawValues.fromString(rawValue); }
 
 QString commandLineID(VornPolishModelChoice choice) { return QString::fromLatin1(row(choice).commandLineID); }
 

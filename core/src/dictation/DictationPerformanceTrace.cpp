@@ -1,5 +1,7 @@
 #include "pellumar/core/dictation/DictationPerformanceTrace.h"
 
+#include "pellumar/core/base/EnumTable.h"
+
 #include <time.h>
 
 #include <array>
@@ -12,7 +14,7 @@ namespace {
 
 using Stage = DictationPerformanceTrace::Stage;
 
-constexpr std::array<std::pair<Stage, const char*>, 17> stageNames{{
+constexpr auto stageNames = makeEnumTable<Stage>({
     {Stage::finishRequested, "finishRequested"},
     {Stage::captureStopped, "captureStopped"},
     {Stage::contextReady, "contextReady"},
@@ -30,7 +32,7 @@ constexpr std::array<std::pair<Stage, const char*>, 17> stageNames{{
     {Stage::noSpeech, "noSpeech"},
     {Stage::failed, "failed"},
     {Stage::canceled, "canceled"},
-}};
+});
 
 thread_local std::shared_ptr<DictationPerformanceTrace> boundTrace;
 
@@ -40,18 +42,10 @@ bool DictationPerformanceTrace::isTerminal(Stage stage) {
   return static_cast<int>(stage) >= static_cast<int>(Stage::inserted);
 }
 
-QString DictationPerformanceTrace::toString(Stage stage) {
-  for (const auto& [candidate, name] : stageNames) {
-    if (candidate == stage) return QString::fromLatin1(name);
-  }
-  return {};
-}
+QString DictationPerformanceTrace::toString(Stage stage) { return stageNames.toString(stage); }
 
 std::optional<DictationPerformanceTrace::Stage> DictationPerformanceTrace::fromString(const QString& text) {
-  for (const auto& [stage, name] : stageNames) {
-    if (text == QLatin1String(name)) return stage;
-  }
-  return std::nullopt;
+  return stageNames.fromString(text);
 }
 
 std::uint64_t DictationPerformanceTrace::uptimeNanoseconds() {

@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <cmath>
 
+#include "pellumar/core/base/EnumTable.h"
 #include "pellumar/core/dictation/DictationSoundCue.h"
 #include "pellumar/core/dictation/DictationSoundPreferences.h"
 #include "pellumar/core/dictation/DictationSoundSet.h"
@@ -8,41 +9,37 @@
 
 namespace pellumar {
 
-QString toString(DictationSoundCue cue) {
-  switch (cue) {
-    case DictationSoundCue::start: return QStringLiteral("start");
-    case DictationSoundCue::stop: return QStringLiteral("stop");
-    case DictationSoundCue::done: return QStringLiteral("done");
-    case DictationSoundCue::error: return QStringLiteral("error");
-  }
-  return {};
-}
+namespace {
 
-std::optional<DictationSoundCue> dictationSoundCueFromString(const QString& text) {
-  for (DictationSoundCue cue : DictationSoundCues::allCases) {
-    if (toString(cue) == text) return cue;
-  }
-  return std::nullopt;
-}
+constexpr auto cueRawValues = makeEnumTable<DictationSoundCue>({
+    {DictationSoundCue::start, "start"},
+    {DictationSoundCue::stop, "stop"},
+    {DictationSoundCue::done, "done"},
+    {DictationSoundCue::error, "error"},
+});
 
-QString toString(DictationSoundSet set) {
-  switch (set) {
-    case DictationSoundSet::vorn: return QStringLiteral("vorn");
-    case DictationSoundSet::classic: return QStringLiteral("classic");
-    case DictationSoundSet::click: return QStringLiteral("click");
-    case DictationSoundSet::soft: return QStringLiteral("soft");
-    case DictationSoundSet::wood: return QStringLiteral("wood");
-    case DictationSoundSet::analog: return QStringLiteral("analog");
-  }
-  return {};
-}
+}  // namespace
 
-std::optional<DictationSoundSet> dictationSoundSetFromString(const QString& text) {
-  for (DictationSoundSet set : DictationSoundSets::allCases) {
-    if (toString(set) == text) return set;
-  }
-  return std::nullopt;
-}
+QString toString(DictationSoundCue cue) { return cueRawValues.toString(cue); }
+
+std::optional<DictationSoundCue> dictationSoundCueFromString(const QString& text) { return cueRawValues.fromString(text); }
+
+namespace {
+
+constexpr auto setRawValues = makeEnumTable<DictationSoundSet>({
+    {DictationSoundSet::vorn, "vorn"},
+    {DictationSoundSet::classic, "classic"},
+    {DictationSoundSet::click, "click"},
+    {DictationSoundSet::soft, "soft"},
+    {DictationSoundSet::wood, "wood"},
+    {DictationSoundSet::analog, "analog"},
+});
+
+}  // namespace
+
+QString toString(DictationSoundSet set) { return setRawValues.toString(set); }
+
+std::optional<DictationSoundSet> dictationSoundSetFromString(const QString& text) { return setRawValues.fromString(text); }
 
 namespace DictationSoundSets {
 

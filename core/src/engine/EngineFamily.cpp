@@ -1,39 +1,30 @@
 #include "pellumar/core/engine/EngineFamily.h"
 
+#include "pellumar/core/base/EnumTable.h"
+
 #include <QCoreApplication>
 
 namespace pellumar::EngineFamilies {
 
-QString toString(EngineFamily family) {
-  switch (family) {
-    case EngineFamily::whisper:
-      return QStringLiteral("whisper");
-    case EngineFamily::parakeetTDT:
-      return QStringLiteral("parakeetTDT");
-    case EngineFamily::appleSpeech:
-      return QStringLiteral("appleSpeech");
-    case EngineFamily::nemotronSpeech:
-      return QStringLiteral("nemotronSpeech");
-    case EngineFamily::cohereTranscribe:
-      return QStringLiteral("cohereTranscribe");
-    case EngineFamily::qwen3ASR:
-      return QStringLiteral("qwen3ASR");
-    case EngineFamily::parakeetUnified:
-      return QStringLiteral("parakeetUnified");
-    case EngineFamily::voxtralRealtime:
-      return QStringLiteral("voxtralRealtime");
-    case EngineFamily::omnilingualASR:
-      return QStringLiteral("omnilingualASR");
-  }
-  return {};
-}
+namespace {
 
-std::optional<EngineFamily> fromString(const QString& rawValue) {
-  for (const auto family : allCases) {
-    if (toString(family) == rawValue) return family;
-  }
-  return std::nullopt;
-}
+constexpr auto rawValues = makeEnumTable<EngineFamily>({
+    {EngineFamily::whisper, "whisper"},
+    {EngineFamily::parakeetTDT, "parakeetTDT"},
+    {EngineFamily::appleSpeech, "appleSpeech"},
+    {EngineFamily::nemotronSpeech, "nemotronSpeech"},
+    {EngineFamily::cohereTranscribe, "cohereTranscribe"},
+    {EngineFamily::qwen3ASR, "qwen3ASR"},
+    {EngineFamily::parakeetUnified, "parakeetUnified"},
+    {EngineFamily::voxtralRealtime, "voxtralRealtime"},
+    {EngineFamily::omnilingualASR, "omnilingualASR"},
+});
+
+}  // namespace
+
+QString toString(EngineFamily family) { return rawValues.toString(family); }
+
+std::optional<EngineFamily> fromString(const QString& rawValue) { return rawValues.fromString(rawValue); }
 
 QString displayName(EngineFamily family) {
   switch (family) {

@@ -1,27 +1,24 @@
 #include "pellumar/core/hardware/MemoryMode.h"
 
+#include "pellumar/core/base/EnumTable.h"
+
 #include <QCoreApplication>
 
 namespace pellumar {
 
-QString MemoryModes::toString(MemoryMode mode) {
-  switch (mode) {
-    case MemoryMode::lowest:
-      return QStringLiteral("lowest");
-    case MemoryMode::balanced:
-      return QStringLiteral("balanced");
-    case MemoryMode::fastest:
-      return QStringLiteral("fastest");
-  }
-  return {};
-}
+namespace {
 
-std::optional<MemoryMode> MemoryModes::fromString(const QString& rawValue) {
-  for (const auto mode : allCases) {
-    if (toString(mode) == rawValue) return mode;
-  }
-  return std::nullopt;
-}
+constexpr auto rawValues = makeEnumTable<MemoryMode>({
+    {MemoryMode::lowest, "lowest"},
+    {MemoryMode::balanced, "balanced"},
+    {MemoryMode::fastest, "fastest"},
+});
+
+}  // namespace
+
+QString MemoryModes::toString(MemoryMode mode) { return rawValues.toString(mode); }
+
+std::optional<MemoryMode> MemoryModes::fromString(const QString& rawValue) { return rawValues.fromString(rawValue); }
 
 double MemoryModes::idleUnloadSeconds(MemoryMode mode) {
   switch (mode) {

@@ -1,34 +1,28 @@
 #include "pellumar/core/identity/DictationURLAction.h"
 
+#include "pellumar/core/base/EnumTable.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 
 namespace pellumar::DictationURLActions {
 
-QString toString(DictationURLAction action) {
-  switch (action) {
-    case DictationURLAction::start:
-      return QStringLiteral("start");
-    case DictationURLAction::stop:
-      return QStringLiteral("stop");
-    case DictationURLAction::toggle:
-      return QStringLiteral("toggle");
-    case DictationURLAction::cancel:
-      return QStringLiteral("cancel");
-    case DictationURLAction::handsFree:
-      return QStringLiteral("hands-free");
-    case DictationURLAction::editSelection:
-      return QStringLiteral("edit-selection");
-  }
-  return {};
-}
+namespace {
 
-std::optional<DictationURLAction> fromString(const QString& rawValue) {
-  for (const auto action : allCases) {
-    if (toString(action) == rawValue) return action;
-  }
-  return std::nullopt;
-}
+constexpr auto rawValues = makeEnumTable<DictationURLAction>({
+    {DictationURLAction::start, "start"},
+    {DictationURLAction::stop, "stop"},
+    {DictationURLAction::toggle, "toggle"},
+    {DictationURLAction::cancel, "cancel"},
+    {DictationURLAction::handsFree, "hands-free"},
+    {DictationURLAction::editSelection, "edit-selection"},
+});
+
+}  // namespace
+
+QString toString(DictationURLAction action) { return rawValues.toString(action); }
+
+std::optional<DictationURLAction> fromString(const QString& rawValue) { return rawValues.fromString(rawValue); }
 
 namespace {
 

@@ -83,7 +83,7 @@ QString PellumarConfiguration::ConfigurationError::description() const {
 }
 
 ModelLanguageCapability PellumarConfiguration::modelLanguageCapability() const {
-  const QString filename = lastComponent(modelURL);
+  const QString filename = lastComponent(modelPath);
   if (const auto model = VerifiedModelCatalog::modelWithFilename(filename)) return model->languageCapability;
   const QString lowered = filename.toLower();
   if (lowered.contains(QStringLiteral("hinglish"))) return ModelLanguageCapability::hinglish;
@@ -105,14 +105,14 @@ bool PellumarConfiguration::shouldTransliterateToLatin() const {
 }
 
 QString PellumarConfiguration::modelID() const {
-  const QString filename = lastComponent(modelURL);
+  const QString filename = lastComponent(modelPath);
   if (const auto model = VerifiedModelCatalog::modelWithFilename(filename)) return model->id;
   return QFileInfo(filename).completeBaseName();
 }
 
 qint64 PellumarConfiguration::modelFileSizeBytes() const {
-  if (const auto model = VerifiedModelCatalog::modelWithFilename(lastComponent(modelURL))) return model->fileSizeBytes;
-  auto attributes = FileDigest::attributes(modelURL);
+  if (const auto model = VerifiedModelCatalog::modelWithFilename(lastComponent(modelPath))) return model->fileSizeBytes;
+  auto attributes = FileDigest::attributes(modelPath);
   return attributes ? std::max<qint64>(attributes->sizeBytes, 0) : 0;
 }
 

@@ -1,25 +1,23 @@
 #include "pellumar/core/language/LanguageSupportLevel.h"
 
+#include "pellumar/core/base/EnumTable.h"
+
 #include <QCoreApplication>
 
 namespace pellumar::LanguageSupportLevels {
 
-QString toString(LanguageSupportLevel level) {
-  switch (level) {
-    case LanguageSupportLevel::recommended:
-      return QStringLiteral("recommended");
-    case LanguageSupportLevel::preview:
-      return QStringLiteral("preview");
-  }
-  return {};
-}
+namespace {
 
-std::optional<LanguageSupportLevel> fromString(const QString& rawValue) {
-  for (const auto level : allCases) {
-    if (toString(level) == rawValue) return level;
-  }
-  return std::nullopt;
-}
+constexpr auto rawValues = makeEnumTable<LanguageSupportLevel>({
+    {LanguageSupportLevel::recommended, "recommended"},
+    {LanguageSupportLevel::preview, "preview"},
+});
+
+}  // namespace
+
+QString toString(LanguageSupportLevel level) { return rawValues.toString(level); }
+
+std::optional<LanguageSupportLevel> fromString(const QString& rawValue) { return rawValues.fromString(rawValue); }
 
 QString displayName(LanguageSupportLevel level) {
   switch (level) {

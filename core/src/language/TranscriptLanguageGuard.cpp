@@ -1,5 +1,7 @@
 #include "pellumar/core/language/TranscriptLanguageGuard.h"
 
+#include "pellumar/core/base/EnumTable.h"
+
 #include <unicode/uchar.h>
 
 #include <QHash>
@@ -46,34 +48,21 @@ const QHash<QString, Script>& scriptByBaseCode() {
   return table;
 }
 
+constexpr auto rawValues = makeEnumTable<Script>({
+    {Script::latin, "latin"},
+    {Script::cyrillic, "cyrillic"},
+    {Script::arabic, "arabic"},
+    {Script::han, "han"},
+    {Script::kana, "kana"},
+    {Script::hangul, "hangul"},
+    {Script::devanagari, "devanagari"},
+});
+
 }  // namespace
 
-QString toString(Script script) {
-  switch (script) {
-    case Script::latin:
-      return QStringLiteral("latin");
-    case Script::cyrillic:
-      return QStringLiteral("cyrillic");
-    case Script::arabic:
-      return QStringLiteral("arabic");
-    case Script::han:
-      return QStringLiteral("han");
-    case Script::kana:
-      return QStringLiteral("kana");
-    case Script::hangul:
-      return QStringLiteral("hangul");
-    case Script::devanagari:
-      return QStringLiteral("devanagari");
-  }
-  return {};
-}
+QString toString(Script script) { return rawValues.toString(script); }
 
-std::optional<Script> fromString(const QString& rawValue) {
-  for (const Script script : allScripts) {
-    if (toString(script) == rawValue) return script;
-  }
-  return std::nullopt;
-}
+std::optional<Script> fromString(const QString& rawValue) { return rawValues.fromString(rawValue); }
 
 std::optional<Script> matching(const QString& languageCode) {
   const qsizetype dash = languageCode.indexOf(QLatin1Char('-'));

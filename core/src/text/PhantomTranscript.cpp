@@ -1,5 +1,6 @@
 #include "pellumar/core/text/PhantomTranscript.h"
 
+#include "base/IcuText.h"
 #include "text/TextTrimming.h"
 
 #include <QSet>
@@ -41,14 +42,6 @@ const QStringList& soundWords() {
 }
 
 const char16_t* const labelPattern = u"\\*[^*]+\\*|\\[[^\\]]*\\]|\\([^)]*\\)|[♪♫🎵🎶]+";
-
-icu::UnicodeString toIcu(const QString& text) {
-  return icu::UnicodeString(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<int32_t>(text.size()));
-}
-
-QString fromIcu(const icu::UnicodeString& text) {
-  return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
-}
 
 bool isTrimmedForWords(QChar c) {
   return c.isSpace() || c == u'.' || c == u'!' || c == u'?' || c == u'…';
@@ -95,20 +88,20 @@ bool isSoundLabel(const QString& text) {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::RegexPattern> pattern(icu::RegexPattern::compile(icu::UnicodeString(labelPattern), 0, status));
   if (U_FAILURE(status) || !pattern) return false;
-  const icu::UnicodeString subject = toIcu(text);
+  const icu::UnicodeString subject = icutext::toIcu(text);
   std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(subject, status));
   if (U_FAILURE(status) || !matcher) return false;
 
   bool matched = false;
   while (matcher->find(status) && U_SUCCESS(status)) {
     matched = true;
-    if (!isAcceptableLabel(fromIcu(matcher->group(status)))) return false;
+    if (!isAcceptableLabel(icutext::fromIcu(matcher->group(status)))) return false;
   }
   if (!matched) return false;
   matcher->reset();
   const icu::UnicodeString rest = matcher->replaceAll(icu::UnicodeString(u" "), status);
   if (U_FAILURE(status)) return false;
-  return text::trimPunctuationAndSymbols(fromIcu(rest), text::TrimWhitespace::yes).isEmpty();
+  return text::trimPunctuationAndSymbols(icutext::fromIcu(rest), text::TrimWhitespace::yes).isEmpty();
 }
 
 }  // namespace pellumar::PhantomTranscript

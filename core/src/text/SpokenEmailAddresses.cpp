@@ -1,6 +1,6 @@
 #include "pellumar/core/text/SpokenEmailAddresses.h"
 
-#include "base/PatternSource.h"
+#include "base/IcuText.h"
 #include "pellumar/core/base/RegexCache.h"
 #include "pellumar/core/text/writtenforms/WrittenForms.h"
 
@@ -41,7 +41,7 @@ std::vector<Match> findAll(const QString& text, const QString& pattern, bool anc
   std::vector<Match> found;
   const auto compiled = RegexCache::expression(pattern);
   if (!compiled) return found;
-  const icu::UnicodeString input = detail::icuView(text);
+  const icu::UnicodeString input = icutext::view(text);
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(input, status));
   if (U_FAILURE(status)) return found;

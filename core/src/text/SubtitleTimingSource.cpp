@@ -1,28 +1,23 @@
 #include "pellumar/core/text/SubtitleTimingSource.h"
 
+#include "pellumar/core/base/EnumTable.h"
+
 namespace pellumar::SubtitleTimingSources {
 
-QString toString(SubtitleTimingSource source) {
-  switch (source) {
-    case SubtitleTimingSource::word:
-      return QStringLiteral("word");
-    case SubtitleTimingSource::segment:
-      return QStringLiteral("segment");
-    case SubtitleTimingSource::estimated:
-      return QStringLiteral("estimated");
-    case SubtitleTimingSource::aligned:
-      return QStringLiteral("aligned");
-    case SubtitleTimingSource::mixed:
-      return QStringLiteral("mixed");
-  }
-  return {};
-}
+namespace {
 
-std::optional<SubtitleTimingSource> fromString(const QString& rawValue) {
-  for (const auto source : allCases) {
-    if (toString(source) == rawValue) return source;
-  }
-  return std::nullopt;
-}
+constexpr auto rawValues = makeEnumTable<SubtitleTimingSource>({
+    {SubtitleTimingSource::word, "word"},
+    {SubtitleTimingSource::segment, "segment"},
+    {SubtitleTimingSource::estimated, "estimated"},
+    {SubtitleTimingSource::aligned, "aligned"},
+    {SubtitleTimingSource::mixed, "mixed"},
+});
+
+}  // namespace
+
+QString toString(SubtitleTimingSource source) { return rawValues.toString(source); }
+
+std::optional<SubtitleTimingSource> fromString(const QString& rawValue) { return rawValues.fromString(rawValue); }
 
 }  // namespace pellumar::SubtitleTimingSources

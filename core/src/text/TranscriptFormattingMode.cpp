@@ -1,24 +1,21 @@
 #include "pellumar/core/text/TranscriptFormattingMode.h"
 
+#include "pellumar/core/base/EnumTable.h"
+
 namespace pellumar::TranscriptFormattingModes {
 
-QString toString(TranscriptFormattingMode mode) {
-  switch (mode) {
-    case TranscriptFormattingMode::off:
-      return QStringLiteral("off");
-    case TranscriptFormattingMode::clean:
-      return QStringLiteral("clean");
-    case TranscriptFormattingMode::smart:
-      return QStringLiteral("smart");
-  }
-  return {};
-}
+namespace {
 
-std::optional<TranscriptFormattingMode> fromString(const QString& rawValue) {
-  for (const auto mode : {TranscriptFormattingMode::off, TranscriptFormattingMode::clean, TranscriptFormattingMode::smart}) {
-    if (toString(mode) == rawValue) return mode;
-  }
-  return std::nullopt;
-}
+constexpr auto rawValues = makeEnumTable<TranscriptFormattingMode>({
+    {TranscriptFormattingMode::off, "off"},
+    {TranscriptFormattingMode::clean, "clean"},
+    {TranscriptFormattingMode::smart, "smart"},
+});
+
+}  // namespace
+
+QString toString(TranscriptFormattingMode mode) { return rawValues.toString(mode); }
+
+std::optional<TranscriptFormattingMode> fromString(const QString& rawValue) { return rawValues.fromString(rawValue); }
 
 }  // namespace pellumar::TranscriptFormattingModes

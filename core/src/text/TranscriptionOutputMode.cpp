@@ -1,27 +1,24 @@
 #include "pellumar/core/text/TranscriptionOutputMode.h"
 
+#include "pellumar/core/base/EnumTable.h"
+
 #include <QCoreApplication>
 
 namespace pellumar::TranscriptionOutputModes {
 
-QString toString(TranscriptionOutputMode mode) {
-  switch (mode) {
-    case TranscriptionOutputMode::spokenLanguage:
-      return QStringLiteral("spokenLanguage");
-    case TranscriptionOutputMode::englishTranslation:
-      return QStringLiteral("englishTranslation");
-    case TranscriptionOutputMode::latinScript:
-      return QStringLiteral("latinScript");
-  }
-  return {};
-}
+namespace {
 
-std::optional<TranscriptionOutputMode> fromString(const QString& rawValue) {
-  for (const auto mode : allCases) {
-    if (toString(mode) == rawValue) return mode;
-  }
-  return std::nullopt;
-}
+constexpr auto rawValues = makeEnumTable<TranscriptionOutputMode>({
+    {TranscriptionOutputMode::spokenLanguage, "spokenLanguage"},
+    {TranscriptionOutputMode::englishTranslation, "englishTranslation"},
+    {TranscriptionOutputMode::latinScript, "latinScript"},
+});
+
+}  // namespace
+
+QString toString(TranscriptionOutputMode mode) { return rawValues.toString(mode); }
+
+std::optional<TranscriptionOutputMode> fromString(const QString& rawValue) { return rawValues.fromString(rawValue); }
 
 QString displayName(TranscriptionOutputMode mode) {
   switch (mode) {

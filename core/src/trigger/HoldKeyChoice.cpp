@@ -1,5 +1,7 @@
 #include "pellumar/core/trigger/HoldKeyChoice.h"
 
+#include "pellumar/core/base/EnumTable.h"
+
 #include <QCoreApplication>
 #include <algorithm>
 
@@ -7,9 +9,20 @@ namespace pellumar::HoldKeyChoices {
 
 namespace {
 
+constexpr auto rawValues = makeEnumTable<HoldKeyChoice>({
+    {HoldKeyChoice::function, "function"},
+    {HoldKeyChoice::leftCommand, "leftCommand"},
+    {HoldKeyChoice::rightCommand, "rightCommand"},
+    {HoldKeyChoice::leftOption, "leftOption"},
+    {HoldKeyChoice::rightOption, "rightOption"},
+    {HoldKeyChoice::leftControl, "leftControl"},
+    {HoldKeyChoice::rightControl, "rightControl"},
+    {HoldKeyChoice::leftShift, "leftShift"},
+    {HoldKeyChoice::rightShift, "rightShift"},
+});
+
 struct KeyFacts {
   HoldKeyChoice key;
-  const char* rawValue;
   const char* displayName;
   quint32 keyCode;
   quint64 deviceFlag;
@@ -18,15 +31,15 @@ struct KeyFacts {
 };
 
 constexpr KeyFacts facts[] = {
-    {HoldKeyChoice::function, "function", QT_TRANSLATE_NOOP("HoldKeyChoice", "Fn"), 63, 0x800000, 0x800000, 0x800000},
-    {HoldKeyChoice::leftCommand, "leftCommand", QT_TRANSLATE_NOOP("HoldKeyChoice", "Left Command"), 55, 0x8, 0x100000, 0x18},
-    {HoldKeyChoice::rightCommand, "rightCommand", QT_TRANSLATE_NOOP("HoldKeyChoice", "Right Command"), 54, 0x10, 0x100000, 0x18},
-    {HoldKeyChoice::leftOption, "leftOption", QT_TRANSLATE_NOOP("HoldKeyChoice", "Left Option"), 58, 0x20, 0x80000, 0x60},
-    {HoldKeyChoice::rightOption, "rightOption", QT_TRANSLATE_NOOP("HoldKeyChoice", "Right Option"), 61, 0x40, 0x80000, 0x60},
-    {HoldKeyChoice::leftControl, "leftControl", QT_TRANSLATE_NOOP("HoldKeyChoice", "Left Control"), 59, 0x1, 0x40000, 0x2001},
-    {HoldKeyChoice::rightControl, "rightControl", QT_TRANSLATE_NOOP("HoldKeyChoice", "Right Control"), 62, 0x2000, 0x40000, 0x2001},
-    {HoldKeyChoice::leftShift, "leftShift", QT_TRANSLATE_NOOP("HoldKeyChoice", "Left Shift"), 56, 0x2, 0x20000, 0x6},
-    {HoldKeyChoice::rightShift, "rightShift", QT_TRANSLATE_NOOP("HoldKeyChoice", "Right Shift"), 60, 0x4, 0x20000, 0x6},
+    {HoldKeyChoice::function, QT_TRANSLATE_NOOP("HoldKeyChoice", "Fn"), 63, 0x800000, 0x800000, 0x800000},
+    {HoldKeyChoice::leftCommand, QT_TRANSLATE_NOOP("HoldKeyChoice", "Left Command"), 55, 0x8, 0x100000, 0x18},
+    {HoldKeyChoice::rightCommand, QT_TRANSLATE_NOOP("HoldKeyChoice", "Right Command"), 54, 0x10, 0x100000, 0x18},
+    {HoldKeyChoice::leftOption, QT_TRANSLATE_NOOP("HoldKeyChoice", "Left Option"), 58, 0x20, 0x80000, 0x60},
+    {HoldKeyChoice::rightOption, QT_TRANSLATE_NOOP("HoldKeyChoice", "Right Option"), 61, 0x40, 0x80000, 0x60},
+    {HoldKeyChoice::leftControl, QT_TRANSLATE_NOOP("HoldKeyChoice", "Left Control"), 59, 0x1, 0x40000, 0x2001},
+    {HoldKeyChoice::rightControl, QT_TRANSLATE_NOOP("HoldKeyChoice", "Right Control"), 62, 0x2000, 0x40000, 0x2001},
+    {HoldKeyChoice::leftShift, QT_TRANSLATE_NOOP("HoldKeyChoice", "Left Shift"), 56, 0x2, 0x20000, 0x6},
+    {HoldKeyChoice::rightShift, QT_TRANSLATE_NOOP("HoldKeyChoice", "Right Shift"), 60, 0x4, 0x20000, 0x6},
 };
 
 const KeyFacts& factsOf(HoldKeyChoice key) { return facts[static_cast<int>(key)]; }
@@ -47,14 +60,9 @@ constexpr ModifierPair modifierPairs[] = {
 
 }  // namespace
 
-QString toString(HoldKeyChoice key) { return QString::fromLatin1(factsOf(key).rawValue); }
+QString toString(HoldKeyChoice key) { return rawValues.toString(key); }
 
-std::optional<HoldKeyChoice> fromString(const QString& rawValue) {
-  for (const auto& fact : facts) {
-    if (rawValue == QLatin1String(fact.rawValue)) return fact.key;
-  }
-  return std::nullopt;
-}
+std::optional<HoldKeyChoice> fromString(const QString& rawValue) { return rawValues.fromString(rawValue); }
 
 std::optional<HoldKeyChoice> fromKeyCode(quint32 code) {
   if (code == 179) return HoldKeyChoice::function;

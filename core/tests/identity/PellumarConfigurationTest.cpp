@@ -93,7 +93,7 @@ TEST_F(TemporaryHome, TheDefaultFileIsUsedOnlyWhenItVerifies) {
   writeFile(inModels("ggml-base.en.bin"), baseEnglish);
   const auto found = discover();
   ASSERT_TRUE(found);
-  EXPECT_EQ(found->modelURL, inModels("ggml-base.en.bin"));
+  EXPECT_EQ(found->modelPath, inModels("ggml-base.en.bin"));
   EXPECT_EQ(found->languageProfile, LanguageProfile::english());
 
   writeFile(inModels("ggml-base.en.bin"), "english weighTs");
@@ -113,7 +113,7 @@ TEST_F(TemporaryHome, TheDefaultFollowsTheDataHome) {
   const auto found = discover();
   qunsetenv("XDG_DATA_HOME");
   ASSERT_TRUE(found);
-  EXPECT_EQ(found->modelURL, data.path() + "/Pellumar/Models/ggml-base.en.bin");
+  EXPECT_EQ(found->modelPath, data.path() + "/Pellumar/Models/ggml-base.en.bin");
 }
 
 TEST_F(TemporaryHome, AnEnglishDefaultDoesNotServeAStoredGermanProfile) {
@@ -134,13 +134,13 @@ TEST_F(TemporaryHome, TheSavedModelWinsAndFallsBackToTheDefault) {
   LanguagePreferences::save(german, defaults);
   auto found = discover();
   ASSERT_TRUE(found);
-  EXPECT_EQ(found->modelURL, inModels("ggml-multi.bin"));
+  EXPECT_EQ(found->modelPath, inModels("ggml-multi.bin"));
   EXPECT_EQ(found->languageProfile, german);
 
   writeFile(inModels("ggml-multi.bin"), "multilingual weighTs");
   found = discover(LanguageProfile::english());
   ASSERT_TRUE(found);
-  EXPECT_EQ(found->modelURL, inModels("ggml-base.en.bin"));
+  EXPECT_EQ(found->modelPath, inModels("ggml-base.en.bin"));
 }
 
 TEST_F(TemporaryHome, ASavedDefaultThatFailsIsMissingRatherThanCheckedTwice) {
@@ -161,7 +161,7 @@ TEST_F(TemporaryHome, TheOverrideIsAcceptedByDigestWhateverItsName) {
   environment.insert("PELLUMAR_MODEL_PATH", copy);
   auto found = discover(german);
   ASSERT_TRUE(found);
-  EXPECT_EQ(found->modelURL, copy);
+  EXPECT_EQ(found->modelPath, copy);
 
   const QString other = writeFile(elsewhere.filePath("other.bin"), "not a model");
   environment.insert("PELLUMAR_MODEL_PATH", other);
@@ -173,7 +173,7 @@ TEST_F(TemporaryHome, TheOverrideIsAcceptedByDigestWhateverItsName) {
   environment.insert("PELLUMAR_MODEL_PATH", elsewhere.filePath("missing.bin"));
   found = discover();
   ASSERT_TRUE(found);
-  EXPECT_EQ(found->modelURL, inModels("ggml-base.en.bin"));
+  EXPECT_EQ(found->modelPath, inModels("ggml-base.en.bin"));
 
   // A copy of an English model whose path says ".en." is not in the catalogue by name, so a German
   // profile gets the no-model message.
@@ -219,7 +219,7 @@ TEST_F(TemporaryHome, VerifiedChecksTheProfileThenTheInstalledFile) {
   writeFile(inModels("ggml-multi.bin"), multilingual);
   const auto accepted = PellumarConfiguration::verified(multiModel, german, locations);
   ASSERT_TRUE(accepted);
-  EXPECT_EQ(accepted->modelURL, inModels("ggml-multi.bin"));
+  EXPECT_EQ(accepted->modelPath, inModels("ggml-multi.bin"));
   EXPECT_EQ(accepted->languageProfile, german);
 
   platform::FakeFileLocations broken(unexpected(FileSystemError{"no folder"}));

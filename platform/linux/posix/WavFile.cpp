@@ -1,6 +1,9 @@
 #include "posix/WavFile.h"
 
+#include <QBuffer>
 #include <QFile>
+
+#include "pellumar/platform/audio/WavFile.h"
 
 namespace pellumar::platform {
 
@@ -19,7 +22,65 @@ std::uint16_t le16(const char* p) {
   return std::uint16_t(u[0] | u[1] << 8);
 }
 
+Unexpected<WavFile::HeaderError> fault(const QString& detail) { return unexpected(WavFile::HeaderError{detail}); }
+
 }  // namespace
+
+Expected<WavFile::Layout, WavFile::HeaderError> WavFile::readLayout(QIODevice& device) {
+  const QByteArray riff = device.read(12);
+  if (riff.size() < 12 || !riff.startsWith("RIFF") || riff.mid(8, 4) != "WAVE") return fault(QStringLiteral("not a WAV file"));
+
+  bool haveFormat = false;
+  std::uint16_t format = 0, channels = 0, bits = 0, blockAlign = 0;
+  std::uint32_t rate = 0;
+  while (true) {
+    const QByteArray chunk = device.read(8);
+    if (chunk.size() < 8) return fault(QStringLiteral("no samples"));
+    const QByteArray id = chunk.left(4);
+    const qint64 length = le32(chunk.constData() + 4);
+    const qint64 remaining = device.size() - device.pos();
+    // Some writers leave the data length open; take what is there.
+    if (length > remaining && id != "data") return fault(QStringLiteral("truncated chunk"));
+    const qint64 available = std::min(length, remaining);
+    if (id == "fmt ") {
+      const QByteArray body = device.read(available);
+      if (body.size() < 16) return fault(QStringLiteral("short format chunk"));
+      const char* data = body.constData();
+      format = le16(data);
+      channels = le16(data + 2);
+      rate = le32(data + 4);
+      blockAlign = le16(data + 12);
+      bits = le16(data + 14);
+      if (format == 0xFFFE) {
+        if (body.size() < 40) return fault(QStringLiteral("short extensible format chunk"));
+        format = le16(data + 24);  // the sub-format's first two bytes hold the plain tag
+      }
+      haveFormat = true;
+      if (length & 1) device.skip(1);
+    } else if (id == "data") {
+      if (!haveFormat) return fault(QStringLiteral("samples before the format"));
+      Layout layout;
+      if (format == 1 && bits == 8) layout.encoding = Encoding::unsigned8;
+      else if (format == 1 && bits == 16) layout.encoding = Encoding::signed16;
+      else if (format == 1 && bits == 24) layout.encoding = Encoding::signed24;
+      else if (format == 1 && bits == 32) layout.encoding = Encoding::signed32;
+      else if (format == 3 && bits == 32) layout.encoding = Encoding::float32;
+      else {
+        return unexpected(HeaderError{QStringLiteral("unsupported sample format %1/%2 bit").arg(format).arg(bits), true});
+      }
+      if (channels == 0 || channels > 8 || rate == 0 || rate > 384000 || blockAlign != channels * (bits / 8)) {
+        return fault(QStringLiteral("inconsistent format"));
+      }
+      layout.channels = static_cast<std::uint8_t>(channels);
+      layout.sampleRate = rate;
+      layout.bytesPerFrame = blockAlign;
+      layout.sampleBytes = available - available % blockAlign;
+      return layout;
+    } else {
+      device.skip(length + (length & 1));
+    }
+  }
+}
 
 Expected<WavFile, QString> WavFile::read(const QString& path) {
   QFile file(path);
@@ -31,56 +92,56 @@ Expected<WavFile, QString> WavFile::read(const QString& path) {
 }
 
 Expected<WavFile, QString> WavFile::parse(const QByteArray& bytes) {
-  const char* data = bytes.constData();
-  const qsizetype size = bytes.size();
-  if (size < 12 || bytes.left(4) != "RIFF" || bytes.mid(8, 4) != "WAVE") return unexpected(QStringLiteral("not a WAV file"));
-
-  bool haveFormat = false;
-  std::uint16_t format = 0, channels = 0, bits = 0, blockAlign = 0;
-  std::uint32_t rate = 0;
-  qsizetype at = 12;
-  while (at + 8 <= size) {
-    const QByteArray id = bytes.mid(at, 4);
-    const qsizetype length = le32(data + at + 4);
-    const qsizetype body = at + 8;
-    if (length > size - body) {
-      // Some writers leave the data length open; take what is there.
-      if (id != "data") return unexpected(QStringLiteral("truncated chunk"));
-    }
-    const qsizetype available = std::min(length, size - body);
-    if (id == "fmt ") {
-      if (available < 16) return unexpected(QStringLiteral("short format chunk"));
-      format = le16(data + body);
-      channels = le16(data + body + 2);
-      rate = le32(data + body + 4);
-      blockAlign = le16(data + body + 12);
-      bits = le16(data + body + 14);
-      if (format == 0xFFFE) {
-        if (available < 40) return unexpected(QStringLiteral("short extensible format chunk"));
-        format = le16(data + body + 24);  // the sub-format's first two bytes hold the plain tag
-      }
-      haveFormat = true;
-    } else if (id == "data") {
-      if (!haveFormat) return unexpected(QStringLiteral("samples before the format"));
-      WavFile wav;
-      if (format == 1 && bits == 8) wav.encoding = Encoding::unsigned8;
-      else if (format == 1 && bits == 16) wav.encoding = Encoding::signed16;
-      else if (format == 1 && bits == 24) wav.encoding = Encoding::signed24;
-      else if (format == 1 && bits == 32) wav.encoding = Encoding::signed32;
-      else if (format == 3 && bits == 32) wav.encoding = Encoding::float32;
-      else return unexpected(QStringLiteral("unsupported sample format %1/%2 bit").arg(format).arg(bits));
-      if (channels == 0 || channels > 8 || rate == 0 || rate > 384000 || blockAlign != channels * (bits / 8)) {
-        return unexpected(QStringLiteral("inconsistent format"));
-      }
-      wav.channels = static_cast<std::uint8_t>(channels);
-      wav.sampleRate = rate;
-      wav.samples = bytes.mid(body, available - available % blockAlign);
-      if (wav.samples.isEmpty()) return unexpected(QStringLiteral("no samples"));
-      return wav;
-    }
-    at = body + length + (length & 1);
-  }
-  return unexpected(QStringLiteral("no samples"));
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  const auto layout = readLayout(buffer);
+  if (!layout) return unexpected(layout.error().detail);
+  WavFile wav;
+  wav.encoding = layout->encoding;
+  wav.sampleRate = layout->sampleRate;
+  wav.channels = layout->channels;
+  wav.samples = buffer.read(layout->sampleBytes);
+  // A sound with nothing to play is a broken sound.
+  if (wav.samples.isEmpty()) return unexpected(QStringLiteral("no samples"));
+  return wav;
 }
 
 }  // namespace pellumar::platform
+
+namespace pellumar {
+
+Expected<WavFileContents, FileSystemError> readWavFile(const QString& path, bool withData) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    return unexpected(FileSystemError{QStringLiteral("Could not open %1: %2").arg(path, file.errorString())});
+  }
+  using platform::WavFile;
+  const auto layout = WavFile::readLayout(file);
+  const auto unsupported = [&] {
+    return unexpected(FileSystemError{QStringLiteral("%1 holds an unsupported sample format.").arg(path)});
+  };
+  if (!layout) {
+    if (layout.error().unsupportedFormat) return unsupported();
+    return unexpected(FileSystemError{QStringLiteral("%1 is not a WAV file.").arg(path)});
+  }
+  // Recordings and what is fed to a capture device are 16-bit or float samples only.
+  WavFileContents contents;
+  switch (layout->encoding) {
+    case WavFile::Encoding::signed16:
+      contents.format.sampleFormat = CaptureSampleFormat::int16;
+      break;
+    case WavFile::Encoding::float32:
+      contents.format.sampleFormat = CaptureSampleFormat::float32;
+      break;
+    default:
+      return unsupported();
+  }
+  contents.format.channels = layout->channels;
+  contents.format.sampleRate = layout->sampleRate;
+  contents.frames = layout->sampleBytes / layout->bytesPerFrame;
+  if (withData) contents.data = file.read(layout->sampleBytes);
+  return contents;
+}
+
+}  // namespace pellumar

@@ -6,11 +6,29 @@
 
 #include "pellumar/core/base/Expected.h"
 
+class QIODevice;
+
 namespace pellumar::platform {
 
-// The samples of a WAV file as stored, with what a sound server needs to know to play them.
+// The samples of a WAV file as stored, with what a sound server needs to know to play them. This
+// is the one reader of the format: cues, recordings and test fixtures all go through it.
 struct WavFile {
   enum class Encoding { unsigned8, signed16, signed24, signed32, float32 };
+
+  // What the header says, with the device left at the first sample byte.
+  struct Layout {
+    Encoding encoding = Encoding::signed16;
+    std::uint32_t sampleRate = 0;
+    std::uint8_t channels = 0;
+    int bytesPerFrame = 0;
+    qint64 sampleBytes = 0;  // whole frames only, as far as the file really goes
+  };
+
+  // Why a header could not be read; `unsupportedFormat` for a well-formed file of another encoding.
+  struct HeaderError {
+    QString detail;
+    bool unsupportedFormat = false;
+  };
 
   Encoding encoding = Encoding::signed16;
   std::uint32_t sampleRate = 0;
@@ -21,6 +39,10 @@ struct WavFile {
   // extensible layout. Fails with a text naming the file for anything else or anything truncated.
   static Expected<WavFile, QString> read(const QString& path);
   static Expected<WavFile, QString> parse(const QByteArray& bytes);
+
+  // Reads only the header from an open device, so that a long recording's length is known
+  // without loading its samples.
+  static Expected<Layout, HeaderError> readLayout(QIODevice& device);
 };
 
 }  // namespace pellumar::platform

@@ -22,16 +22,6 @@ void put32(char* at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<char>((value >> (8 * i)) & 0xff);
 }
 
-std::uint32_t get32(const char* at) {
-  std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<std::uint8_t>(at[i]);
-  return value;
-}
-
-std::uint16_t get16(const char* at) {
-  return static_cast<std::uint16_t>(static_cast<std::uint8_t>(at[0]) | (static_cast<std::uint8_t>(at[1]) << 8));
-}
-
 void header(char* out, int sampleRate, long long frames) {
   const auto dataBytes = static_cast<std::uint32_t>(frames * 4);
   std::memcpy(out, "RIFF", 4);
@@ -133,53 +123,6 @@ void WavFileWriter::abandon() {
     ::unlink(QFile::encodeName(temporaryPath_).constData());
     temporaryPath_.clear();
   }
-}
-
-Expected<WavFileContents, FileSystemError> readWavFile(const QString& path, bool withData) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    return unexpected(FileSystemError{QStringLiteral("Could not open %1: %2").arg(path, file.errorString())});
-  }
-  const auto invalid = [&] { return unexpected(FileSystemError{QStringLiteral("%1 is not a WAV file.").arg(path)}); };
-  const QByteArray riff = file.read(12);
-  if (riff.size() < 12 || !riff.startsWith("RIFF") || riff.mid(8, 4) != "WAVE") return invalid();
-  WavFileContents contents;
-  int bits = 0;
-  int formatTag = 0;
-  bool haveFormat = false;
-  while (!file.atEnd()) {
-    const QByteArray chunk = file.read(8);
-    if (chunk.size() < 8) break;
-    const std::uint32_t size = get32(chunk.constData() + 4);
-    if (chunk.startsWith("fmt ")) {
-      const QByteArray fmt = file.read(size);
-      if (fmt.size() < 16) return invalid();
-      formatTag = get16(fmt.constData());
-      if (formatTag == 0xFFFE && fmt.size() >= 26) formatTag = get16(fmt.constData() + 24);
-      contents.format.channels = get16(fmt.constData() + 2);
-      contents.format.sampleRate = get32(fmt.constData() + 4);
-      bits = get16(fmt.constData() + 14);
-      haveFormat = true;
-    } else if (chunk.startsWith("data")) {
-      if (!haveFormat || contents.format.channels <= 0) return invalid();
-      if (formatTag == 3 && bits == 32) {
-        contents.format.sampleFormat = CaptureSampleFormat::float32;
-      } else if (formatTag == 1 && bits == 16) {
-        contents.format.sampleFormat = CaptureSampleFormat::int16;
-      } else {
-        return unexpected(FileSystemError{QStringLiteral("%1 holds an unsupported sample format.").arg(path)});
-      }
-      const qint64 available = std::min<qint64>(size, file.size() - file.pos());
-      contents.frames = available / (contents.format.channels * bits / 8);
-      if (withData) contents.data = file.read(contents.frames * contents.format.channels * bits / 8);
-      return contents;
-    } else {
-      file.skip(size + (size & 1));
-      continue;
-    }
-    if (size & 1) file.skip(1);
-  }
-  return invalid();
 }
 
 }  // namespace pellumar

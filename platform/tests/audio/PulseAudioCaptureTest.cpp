@@ -10,6 +10,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/PrivatePulseServer.h"
 
 #include <algorithm>
@@ -79,7 +80,7 @@ struct LevelLog {
 
 AudioRecorder::StartOptions monitorRecording(const QString& location, LevelLog& log) {
   AudioRecorder::StartOptions options;
-  options.recordingURL = location;
+  options.recordingPath = location;
   options.selectedDeviceUID = QStringLiteral("test.monitor");
   options.capturesLiveSamples = true;
   options.levelChanged = [&log](double level, const AudioSpectrumMeter::Bars&) {
@@ -131,7 +132,7 @@ TEST_F(PulseCaptureTest, UnpluggingTheSourceEndsTheRecordingAndKeepsWhatWasCaptu
   ASSERT_TRUE(player.waitForStarted(5000));
   // Unplug once 1.5 seconds of the speech have been recorded.
   const auto captured = static_cast<std::size_t>(1.5 * 16000);
-  for (int attempt = 0; attempt < 200 && recorder.samples(0).size() < captured; ++attempt) QThread::msleep(50);
+  testing::waitUntil([&] { return recorder.samples(0).size() >= captured; }, 10000);
   ASSERT_GE(recorder.samples(0).size(), captured);
   ASSERT_TRUE(pulse.tool(QStringLiteral("pactl"), {"unload-module", "module-null-sink"}).ok);
   {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +12,7 @@
 
 #include "pellumar/platform/settings/JsonFileSettingsStore.h"
 #include "pellumar/platform/settings/ProcessSettings.h"
+#include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/ChildProcess.h"
 
 namespace pellumar::platform {
@@ -142,9 +142,7 @@ TEST_F(JsonFileSettingsStoreTest, AKilledWriterLeavesAWholeFile) {
     testing::startChild(writer, QStringLiteral("rewriteForever"), {path()});
     ASSERT_TRUE(writer.waitForStarted());
     // Kill it mid-stream: once it has written at least once, at a different moment each round.
-    QElapsedTimer started;
-    started.start();
-    while (!QFile::exists(path()) && started.elapsed() < 30'000) QThread::msleep(5);
+    testing::waitUntil([&] { return QFile::exists(path()); }, 30'000);
     QThread::msleep(20 + 37 * round);
     ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
     writer.waitForFinished();

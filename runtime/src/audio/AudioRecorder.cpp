@@ -76,7 +76,7 @@ Status<AudioRecorder::RecorderError> AudioRecorder::start(StartOptions options) 
   inputMode_ = options.speechInputMode;
   assessesInput_ = !options.writesAudioFile;
 
-  const QString location = options.recordingURL.value_or(
+  const QString location = options.recordingPath.value_or(
       QDir(QDir::tempPath())
           .filePath(QStringLiteral("pellumar-%1.wav").arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper())));
 
@@ -112,7 +112,7 @@ Status<AudioRecorder::RecorderError> AudioRecorder::start(StartOptions options) 
   const long long generation = generation_.fetch_add(1) + 1;
   hasTargetFormat_ = true;
   levelChanged_ = std::move(options.levelChanged);
-  recordingURL_ = location;
+  recordingPath_ = location;
   createdFile_ = false;
   writeFailure_.reset();
   audioLevelMeter_.setLevel(0);
@@ -163,7 +163,7 @@ void AudioRecorder::resetAfterFailedStart() {
   levelChanged_ = nullptr;
   capturesLiveSamples_ = false;
   writeFailure_.reset();
-  recordingURL_.reset();
+  recordingPath_.reset();
   std::lock_guard lock(sampleLock_);
   activeDeviceUID_.reset();
 }
@@ -274,7 +274,7 @@ std::optional<AudioRecorder::RecordedAudio> AudioRecorder::stop(bool preserveLiv
         qCWarning(lcRecorder) << finished.error().message;
         noteFailure(RecorderError::writeFailed);
       }
-    } else if (recordingURL_) {
+    } else if (recordingPath_) {
       std::lock_guard lock(sampleLock_);
       durationSeconds = static_cast<double>(writtenFrames_) / sampleRate;
     }
@@ -297,14 +297,14 @@ std::optional<AudioRecorder::RecordedAudio> AudioRecorder::stop(bool preserveLiv
     activeDeviceUID_.reset();
   }
   if (!preserveLiveSamples) releaseCapturedSamples();
-  if (!recordingURL_) return std::nullopt;
-  RecordedAudio recorded{*recordingURL_, durationSeconds, failure.has_value(), failure};
-  recordingURL_.reset();
+  if (!recordingPath_) return std::nullopt;
+  RecordedAudio recorded{*recordingPath_, durationSeconds, failure.has_value(), failure};
+  recordingPath_.reset();
   return recorded;
 }
 
 std::optional<AudioRecorder::RecordedAudio> AudioRecorder::cancel(bool keepAudio) {
-  const std::optional<QString> location = recordingURL_;
+  const std::optional<QString> location = recordingPath_;
   auto recorded = stop(false);
   if (location && !keepAudio) {
     // Only a file this recording wrote is removed; whatever else is at the location stays.

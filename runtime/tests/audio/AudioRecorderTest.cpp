@@ -47,7 +47,7 @@ class RecorderTest : public ::testing::Test {
 
   AudioRecorder::StartOptions options(bool liveSamples = false) {
     AudioRecorder::StartOptions start;
-    start.recordingURL = directory.filePath(QStringLiteral("take.wav"));
+    start.recordingPath = directory.filePath(QStringLiteral("take.wav"));
     start.capturesLiveSamples = liveSamples;
     start.levelChanged = [this](double level, const AudioSpectrumMeter::Bars& bands) {
       char name[16] = {};
@@ -124,11 +124,11 @@ TEST_F(RecorderTest, SpokenWordsAreHeardAcceptedAndWrittenWhole) {
   const auto recorded = recorder.stop(true);
   ASSERT_TRUE(recorded);
   EXPECT_FALSE(recorded->writeFailed);
-  EXPECT_EQ(recorded->url, directory.filePath(QStringLiteral("take.wav")));
+  EXPECT_EQ(recorded->path, directory.filePath(QStringLiteral("take.wav")));
   EXPECT_DOUBLE_EQ(recorded->durationSeconds, static_cast<double>(input.size()) / 16000);
-  EXPECT_DOUBLE_EQ(*AudioRecorder::duration(recorded->url), *AudioRecorder::duration(speech));
-  EXPECT_EQ(monoSamples(recorded->url), input);
-  EXPECT_EQ(QFile::permissions(recorded->url) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+  EXPECT_DOUBLE_EQ(*AudioRecorder::duration(recorded->path), *AudioRecorder::duration(speech));
+  EXPECT_EQ(monoSamples(recorded->path), input);
+  EXPECT_EQ(QFile::permissions(recorded->path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
   EXPECT_EQ(recorder.samples(0), input);  // preserved live samples
 
   EXPECT_TRUE(recorder.heardSpeech());
@@ -293,7 +293,7 @@ TEST_F(RecorderTest, StartFailures) {
 
 TEST_F(RecorderTest, WithoutAFileTheInputIsAssessed) {
   auto start = options();
-  start.recordingURL.reset();
+  start.recordingPath.reset();
   start.writesAudioFile = false;
   start.selectedDeviceUID = QStringLiteral("usb-mic");
   ASSERT_TRUE(recorder.start(start));
@@ -307,9 +307,9 @@ TEST_F(RecorderTest, WithoutAFileTheInputIsAssessed) {
   feed(spoken(1.5), true);
   const auto recorded = recorder.stop(false);
   ASSERT_TRUE(recorded);
-  EXPECT_TRUE(recorded->url.contains(QStringLiteral("pellumar-")));
-  EXPECT_TRUE(recorded->url.endsWith(QStringLiteral(".wav")));
-  EXPECT_FALSE(QFile::exists(recorded->url));
+  EXPECT_TRUE(recorded->path.contains(QStringLiteral("pellumar-")));
+  EXPECT_TRUE(recorded->path.endsWith(QStringLiteral(".wav")));
+  EXPECT_FALSE(QFile::exists(recorded->path));
   EXPECT_DOUBLE_EQ(recorded->durationSeconds, 2.5);
   EXPECT_TRUE(AudioInputAssessment::diagnosis(background, recorder.inputAssessment())
                   .startsWith(QStringLiteral("A clear change")));
@@ -327,8 +327,8 @@ TEST_F(RecorderTest, CancelRemovesOnlyTheRecordingsOwnFile) {
   feed(spoken(0.5));
   const auto kept = recorder.cancel(true);
   ASSERT_TRUE(kept);
-  EXPECT_TRUE(QFile::exists(kept->url));
-  EXPECT_DOUBLE_EQ(*AudioRecorder::duration(kept->url), 0.5);
+  EXPECT_TRUE(QFile::exists(kept->path));
+  EXPECT_DOUBLE_EQ(*AudioRecorder::duration(kept->path), 0.5);
   EXPECT_TRUE(recorder.samples(0).empty()) << "live samples never survive a cancel";
 }
 
@@ -348,7 +348,7 @@ TEST_F(RecorderTest, LosingTheDeviceKeepsWhatWasCaptured) {
   EXPECT_TRUE(recorded->writeFailed);
   EXPECT_EQ(recorded->failure, RecorderError::writeFailed);
   EXPECT_DOUBLE_EQ(recorded->durationSeconds, 1.0);
-  EXPECT_DOUBLE_EQ(*AudioRecorder::duration(recorded->url), 1.0);
+  EXPECT_DOUBLE_EQ(*AudioRecorder::duration(recorded->path), 1.0);
   std::lock_guard lock(lostMutex);
   EXPECT_EQ(lost, RecorderError::writeFailed);
   EXPECT_EQ(RecorderErrors::description(*recorded->failure), QStringLiteral("The recording could not be saved completely."));
@@ -367,7 +367,7 @@ int recordOntoAFullDisk(const QStringList& arguments) {
   AudioRecorder recorder(capture, catalog);
   std::atomic<int> levels{0};
   AudioRecorder::StartOptions options;
-  options.recordingURL = arguments.value(0);
+  options.recordingPath = arguments.value(0);
   options.capturesLiveSamples = true;
   options.levelChanged = [&](double, const AudioSpectrumMeter::Bars&) { ++levels; };
   if (!recorder.start(options)) return 11;
@@ -384,7 +384,7 @@ int recordOntoAFullDisk(const QStringList& arguments) {
   const auto recorded = recorder.stop(false);
   if (!recorded || !recorded->writeFailed || recorded->failure != RecorderError::writeFailed) return 15;
   if (recorded->durationSeconds != written * 1024 / 16000.0) return 16;
-  const auto onDisk = AudioRecorder::duration(recorded->url);
+  const auto onDisk = AudioRecorder::duration(recorded->path);
   if (!onDisk || *onDisk != recorded->durationSeconds) return 17;
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "pellumar/testing/fixtures/LoopbackHttpsServer.h"
 #include "pellumar/runtime/download/VerifiedModelDownloader.h"
 #include "pellumar/testing/QtPrinters.h"
+#include "pellumar/testing/WaitFor.h"
 
 namespace pellumar {
 namespace {
@@ -26,15 +27,6 @@ mode_t modeOf(const QString& path) {
   struct stat info {};
   if (::stat(QFile::encodeName(path).constData(), &info) != 0) return 0;
   return info.st_mode & 0777;
-}
-
-template <typename T>
-T waitFor(QFuture<T> future) {
-  while (!future.isFinished()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(2);
-  }
-  return future.result();
 }
 
 TEST(MultiPartRanges, QuartersRoundedUp) {
@@ -94,7 +86,7 @@ class DownloaderTest : public ::testing::Test {
       std::lock_guard guard(phasesMutex);
       phases.clear();
     }
-    return waitFor(downloader().download(r, [this](VerifiedModelDownloadPhase phase) {
+    return testing::waitForResult(downloader().download(r, [this](VerifiedModelDownloadPhase phase) {
       std::lock_guard inner(phasesMutex);
       phases.push_back(phase);
     }));

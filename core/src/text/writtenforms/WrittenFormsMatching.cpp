@@ -1,4 +1,4 @@
-#include "base/PatternSource.h"
+#include "base/IcuText.h"
 #include "pellumar/core/base/RegexCache.h"
 #include "pellumar/core/text/writtenforms/WrittenForms.h"
 
@@ -10,7 +10,7 @@ template <typename OnMatch>
 QString rewriteMatches(const QString& text, const QString& pattern, OnMatch&& onMatch) {
   const auto compiled = RegexCache::expression(pattern);
   if (!compiled) return text;
-  const icu::UnicodeString input = detail::icuView(text);
+  const icu::UnicodeString input = icutext::view(text);
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(input, status));
   if (U_FAILURE(status)) return text;
@@ -62,7 +62,7 @@ QString replace(const QString& text, const QString& pattern, const QString& fixe
 bool contains(const QString& text, const QString& pattern) {
   const auto compiled = RegexCache::expression(pattern);
   if (!compiled) return false;
-  const icu::UnicodeString input = detail::icuView(text);
+  const icu::UnicodeString input = icutext::view(text);
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(input, status));
   if (U_FAILURE(status)) return false;

@@ -1,3 +1,4 @@
+#include "base/IcuText.h"
 #include "text/writtenforms/WrittenFormsTables.h"
 #include "pellumar/core/text/writtenforms/WrittenForms.h"
 
@@ -363,7 +364,7 @@ QString formatted(double number, bool grouping) {
   UErrorCode status = U_ZERO_ERROR;
   const icu::UnicodeString written = (grouping ? grouped : plain).formatDouble(number, status).toString(status);
   if (U_FAILURE(status) || written.isEmpty()) return QString::number(number, 'g', 17);
-  return QString(reinterpret_cast<const QChar*>(written.getBuffer()), written.length());
+  return icutext::fromIcu(written);
 }
 
 QString groupedInteger(const QString& digits) {

@@ -69,7 +69,7 @@ ModelLanguageCapability WhisperSpeechEngine::languageCapability() const {
   return configuration_.modelLanguageCapability();
 }
 
-bool WhisperSpeechEngine::isAvailable() const { return QFileInfo::exists(configuration_.modelURL); }
+bool WhisperSpeechEngine::isAvailable() const { return QFileInfo::exists(configuration_.modelPath); }
 
 QString WhisperSpeechEngine::modelID() const { return configuration_.modelID(); }
 

@@ -51,7 +51,7 @@ WhisperTranscriber::WhisperTranscriber(PellumarConfiguration configuration, bool
       cleaner_(dependencies_.recognizer ? dependencies_.recognizer : platform::systemLanguageRecognizer()),
       usesBeamSearch_(WhisperDecoding::usesBeamSearch(configuration_.modelFileSizeBytes())),
       isReproducible_(isReproducible),
-      host_(configuration_.modelURL, [this](const QString& path) -> std::optional<QString> {
+      host_(configuration_.modelPath, [this](const QString& path) -> std::optional<QString> {
         auto failure = checkModel(path);
         std::lock_guard guard(checkMutex_);
         lastCheckFailure_ = failure;
@@ -136,7 +136,7 @@ Expected<TranscriptionResult, WhisperTranscriber::Failure> WhisperTranscriber::t
     const std::optional<QString>& initialPrompt, std::shared_ptr<WhisperCancellationToken> cancellation,
     bool wholeRecording) {
   const double leadIn =
-      WhisperDecoding::leadInSilenceSecondsForModel(QFileInfo(configuration_.modelURL).fileName(),
+      WhisperDecoding::leadInSilenceSecondsForModel(QFileInfo(configuration_.modelPath).fileName(),
                                                     wholeRecording);
   if (samples.empty()) return unexpected(Failure{TranscriptionError::invalidAudio});
   const LanguageProfile profile = languageProfile.value_or(configuration_.languageProfile);

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <QObject>
-#include <QTimer>
-#include <functional>
 #include <memory>
 #include <optional>
 
+#include "pellumar/app/trigger/TapTriggerController.h"
 #include "pellumar/app/trigger/TriggerClock.h"
 #include "pellumar/core/trigger/HoldKeyChoice.h"
 #include "pellumar/platform/input/EventMonitors.h"
@@ -18,7 +16,9 @@ namespace pellumar::app {
 // event-tap thread; where none can be made it falls back to the application's own monitors, and
 // a one-second recovery tick repairs a tap that stopped and switches between the two paths.
 // Everything but the tap callback runs on the main thread.
-class HoldToDictateController final : public QObject {
+class HoldToDictateController final : public TapTriggerController {
+  Q_OBJECT
+
  public:
   struct Services {
     std::shared_ptr<platform::EventTapService> taps;
@@ -33,47 +33,34 @@ class HoldToDictateController final : public QObject {
   // the key until it has been released once (it was chosen while held).
   void update(bool isEnabled, HoldKeyChoice key, bool suppressUntilRelease);
 
-  bool isSuspended() const { return isSuspended_; }
-  void setSuspended(bool suspended);
   bool watchesOtherInput() const { return watchesOtherInput_; }
   void setWatchesOtherInput(bool watches);
 
-  bool isEnabled() const { return isEnabled_; }
   HoldKeyChoice key() const { return key_; }
-  bool hasEventTap() const { return eventTap_ != nullptr; }
   bool hasMonitors() const { return localMonitor_.has_value() || globalMonitor_.has_value(); }
 
-  std::function<void(double)> onPress;
-  std::function<void(double)> onRelease;
-  std::function<void()> onCancel;
-  std::function<void()> onOtherInput;
+  void recoveryTick() override;
 
-  static constexpr int recoveryIntervalMs = 1000;
-  // The recovery tick, as the timer runs it.
-  void recoveryTick();
+ signals:
+  // Other input arrived while the key was watched for it.
+  void otherInput();
 
  private:
-  struct TapState;
-  struct Anchor;
+  struct KeyTapState;
 
+  KeyTapState& keyState() const;
   void installMonitors();
   bool installEventTap();
   void removeMonitors();
-  void removeAppKitMonitors();
-  void resetPress();
+  void removeInputMonitors();
+  void resetPress() override;
   void handleMonitored(const platform::TappedEvent& event, double eventTime);
   void deliver(HoldKeySignal signal, qint64 generation, double at);
 
-  Services services_;
+  std::shared_ptr<platform::EventMonitors> monitors_;
   std::optional<platform::EventMonitors::Token> localMonitor_;
   std::optional<platform::EventMonitors::Token> globalMonitor_;
-  std::shared_ptr<platform::EventTap> eventTap_;
-  QTimer recoveryTimer_;
   bool wasAccessibilityTrusted_ = false;
-  std::shared_ptr<TapState> tapState_;
-  std::shared_ptr<Anchor> anchor_;
-  bool isSuspended_ = false;
-  bool isEnabled_;
   HoldKeyChoice key_;
   bool watchesOtherInput_ = false;
 };

@@ -19,7 +19,7 @@ namespace pellumar {
 
 // The Whisper model file to load and the language profile to decode for.
 struct PellumarConfiguration {
-  QString modelURL;  // path of the model file
+  QString modelPath;  // the model file
   LanguageProfile languageProfile;
 
   struct ConfigurationError {

@@ -44,7 +44,8 @@ struct WavFileContents {
   QByteArray data;  // interleaved frames, as stored
 };
 
-// Reads PCM 16-bit and IEEE float 32-bit WAV files (plain or extensible format headers).
+// Reads PCM 16-bit and IEEE float 32-bit WAV files (plain or extensible format headers); other
+// encodings are refused as unsupported.
 Expected<WavFileContents, FileSystemError> readWavFile(const QString& path, bool withData);
 
 }  // namespace pellumar

@@ -43,7 +43,7 @@ class AudioRecorder {
   using LevelCallback = std::function<void(double level, const AudioSpectrumMeter::Bars& bands)>;
 
   struct RecordedAudio {
-    QString url;
+    QString path;  // the recording file
     double durationSeconds = 0;
     // The file is incomplete: a write failed, the device went away or sent audio that could not
     // be converted. `failure` says which; what was captured until then is kept.
@@ -57,7 +57,7 @@ class AudioRecorder {
   };
 
   struct StartOptions {
-    std::optional<QString> recordingURL;
+    std::optional<QString> recordingPath;
     std::optional<QString> selectedDeviceUID;
     bool capturesLiveSamples = false;
     SpeechInputMode speechInputMode = SpeechInputMode::standard;
@@ -115,7 +115,7 @@ class AudioRecorder {
   std::unique_ptr<AudioCaptureSession> captureSession_;
   WavFileWriter audioFile_;
   bool hasTargetFormat_ = false;
-  std::optional<QString> recordingURL_;
+  std::optional<QString> recordingPath_;
   bool createdFile_ = false;
   AudioLevelMeter audioLevelMeter_;
   AudioSpectrumMeter spectrumMeter_;
