@@ -1,5 +1,6 @@
 #include "pellumar/core/text/PhantomTranscript.h"
 
+#include "pellumar/core/base/RegexCache.h"
 #include "text/TextTrimming.h"
 
 #include <QSet>
@@ -92,9 +93,9 @@ bool isPhantom(const QString& text, double speechSeconds) {
 }
 
 bool isSoundLabel(const QString& text) {
+  const CompiledRegex pattern = RegexCache::expression(QString::fromUtf16(labelPattern));
+  if (!pattern) return false;
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::RegexPattern> pattern(icu::RegexPattern::compile(icu::UnicodeString(labelPattern), 0, status));
-  if (U_FAILURE(status) || !pattern) return false;
   const icu::UnicodeString subject = toIcu(text);
   std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(subject, status));
   if (U_FAILURE(status) || !matcher) return false;

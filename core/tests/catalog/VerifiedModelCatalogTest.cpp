@@ -183,6 +183,7 @@ class ModelFiles : public ::testing::Test {
  protected:
   QString path(const QString& name) const { return dir.filePath(name); }
   QTemporaryDir dir;
+  Catalog::VerificationCache cache;
 };
 
 TEST_F(ModelFiles, DigestIsLowerCaseHexOfTheWholeContents) {
@@ -265,7 +266,7 @@ TEST_F(ModelFiles, VerifyRefusesAFolderAndReportsAMissingFile) {
   auto missing = Catalog::verify(path("missing.bin"), model);
   ASSERT_FALSE(missing);
   EXPECT_TRUE(missing.error().message.contains("No such file or directory"));
-  EXPECT_FALSE(Catalog::verifyForListing(path("missing.bin"), model));
+  EXPECT_FALSE(Catalog::verifyForListing(path("missing.bin"), model, cache));
 }
 
 void setModificationTime(const QString& file, const timespec& when) {
@@ -287,7 +288,7 @@ TEST_F(ModelFiles, ListingRemembersVerdictsUntilTheFileChanges) {
   const VerifiedModel model = modelFor("listing.bin", right, "listing-model");
 
   ReadWatch watch(file);
-  EXPECT_FALSE(*Catalog::verifyForListing(file, model));
+  EXPECT_FALSE(*Catalog::verifyForListing(file, model, cache));
   EXPECT_TRUE(watch.sawOpen());
 
   // Same inode, same size, same modification time: the stored verdict answers and nothing is read,
@@ -296,11 +297,13 @@ TEST_F(ModelFiles, ListingRemembersVerdictsUntilTheFileChanges) {
   writeFile(file, right);
   setModificationTime(file, stamp);
   watch.sawOpen();
-  EXPECT_FALSE(*Catalog::verifyForListing(file, model));
-  EXPECT_FALSE(*Catalog::verifyForListing(path(".") + "/listing.bin", model));
+  EXPECT_FALSE(*Catalog::verifyForListing(file, model, cache));
+  EXPECT_FALSE(*Catalog::verifyForListing(path(".") + "/listing.bin", model, cache));
   EXPECT_FALSE(watch.sawOpen());
-  // The uncached check is not fooled.
+  // The uncached check is not fooled, nor is a cache that another owner keeps.
   EXPECT_TRUE(*Catalog::verify(file, model));
+  Catalog::VerificationCache elsewhere;
+  EXPECT_TRUE(*Catalog::verifyForListing(file, model, elsewhere));
 
   // A touch by one nanosecond is a new identity: hashed again, now true, and remembered.
   timespec touched = stamp;
@@ -308,15 +311,15 @@ TEST_F(ModelFiles, ListingRemembersVerdictsUntilTheFileChanges) {
   if (touched.tv_nsec == 0) touched.tv_sec += 1;
   setModificationTime(file, touched);
   watch.sawOpen();
-  EXPECT_TRUE(*Catalog::verifyForListing(file, model));
+  EXPECT_TRUE(*Catalog::verifyForListing(file, model, cache));
   EXPECT_TRUE(watch.sawOpen());
-  EXPECT_TRUE(*Catalog::verifyForListing(file, model));
+  EXPECT_TRUE(*Catalog::verifyForListing(file, model, cache));
   EXPECT_FALSE(watch.sawOpen());
 
   // The same file checked against another entry is hashed once for that entry.
   VerifiedModel other = model;
   other.id = "other-model";
-  EXPECT_TRUE(*Catalog::verifyForListing(file, other));
+  EXPECT_TRUE(*Catalog::verifyForListing(file, other, cache));
   EXPECT_TRUE(watch.sawOpen());
 }
 
@@ -325,23 +328,23 @@ TEST_F(ModelFiles, ListingHashesAReplacedFileAgain) {
   const QByteArray wrong("a corrupted model file!!!");
   const QString file = writeFile(path("replace.bin"), wrong);
   const VerifiedModel model = modelFor("replace.bin", right, "replace-model");
-  EXPECT_FALSE(*Catalog::verifyForListing(file, model));
+  EXPECT_FALSE(*Catalog::verifyForListing(file, model, cache));
 
   // A finished download lands by rename: another inode, even with the old modification time.
   const timespec stamp = modificationTime(file);
   const QString download = writeFile(path("replace.bin.part"), right);
   setModificationTime(download, stamp);
   ASSERT_EQ(::rename(QFile::encodeName(download).constData(), QFile::encodeName(file).constData()), 0);
-  EXPECT_TRUE(*Catalog::verifyForListing(file, model));
+  EXPECT_TRUE(*Catalog::verifyForListing(file, model, cache));
 }
 
 TEST_F(ModelFiles, ListingDoesNotRememberCheapRefusals) {
   const QByteArray right("the published model file.");
   const QString file = writeFile(path("grow.bin"), "partial");
   const VerifiedModel model = modelFor("grow.bin", right, "grow-model");
-  EXPECT_FALSE(*Catalog::verifyForListing(file, model));
+  EXPECT_FALSE(*Catalog::verifyForListing(file, model, cache));
   writeFile(file, right);
-  EXPECT_TRUE(*Catalog::verifyForListing(file, model));
+  EXPECT_TRUE(*Catalog::verifyForListing(file, model, cache));
 }
 
 TEST(ModelsDirectory, LiesBesideTheSupportRootAndFollowsTheIdentity) {
