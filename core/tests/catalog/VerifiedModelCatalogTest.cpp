@@ -5,12 +5,11 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QTemporaryDir>
-#include <fcntl.h>
+#include <filesystem>
 #include <set>
-#include <sys/stat.h>
-#include <sys/time.h>
 
 #include "catalog/ModelFileFixtures.h"
+#include "pellumar/testing/fixtures/SpecialFiles.h"
 #include "pellumar/core/catalog/ModelSelectionPreferences.h"
 #include "pellumar/core/catalog/ModelSize.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
@@ -199,7 +198,7 @@ TEST_F(ModelFiles, DigestIsLowerCaseHexOfTheWholeContents) {
 
 TEST_F(ModelFiles, DigestRefusesWhatIsNotARegularFileWithoutBlocking) {
   const QString fifo = path("fifo");
-  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  ASSERT_TRUE(testing::SpecialFiles::makeFifo(fifo));
   auto fromFifo = Catalog::sha256Hex(fifo);
   ASSERT_FALSE(fromFifo);
   EXPECT_TRUE(fromFifo.error().message.contains("not a regular file"));
@@ -269,15 +268,22 @@ TEST_F(ModelFiles, VerifyRefusesAFolderAndReportsAMissingFile) {
   EXPECT_FALSE(Catalog::verifyForListing(path("missing.bin"), model, cache));
 }
 
-void setModificationTime(const QString& file, const timespec& when) {
-  const timespec times[2] = {when, when};
-  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+using FileTime = std::filesystem::file_time_type;
+
+std::filesystem::path nativePath(const QString& file) { return QFile::encodeName(file).toStdString(); }
+
+// Nanosecond stamps: a touch by one nanosecond must be told apart.
+void setModificationTime(const QString& file, FileTime when) {
+  std::error_code error;
+  std::filesystem::last_write_time(nativePath(file), when, error);
+  ASSERT_FALSE(error) << error.message();
 }
 
-timespec modificationTime(const QString& file) {
-  struct stat info {};
-  EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
-  return info.st_mtim;
+FileTime modificationTime(const QString& file) {
+  std::error_code error;
+  const FileTime stamp = std::filesystem::last_write_time(nativePath(file), error);
+  EXPECT_FALSE(error) << error.message();
+  return stamp;
 }
 
 TEST_F(ModelFiles, ListingRemembersVerdictsUntilTheFileChanges) {
@@ -293,7 +299,7 @@ TEST_F(ModelFiles, ListingRemembersVerdictsUntilTheFileChanges) {
 
   // Same inode, same size, same modification time: the stored verdict answers and nothing is read,
   // even though the contents now match.
-  const timespec stamp = modificationTime(file);
+  const FileTime stamp = modificationTime(file);
   writeFile(file, right);
   setModificationTime(file, stamp);
   watch.sawOpen();
@@ -306,9 +312,7 @@ TEST_F(ModelFiles, ListingRemembersVerdictsUntilTheFileChanges) {
   EXPECT_TRUE(*Catalog::verifyForListing(file, model, elsewhere));
 
   // A touch by one nanosecond is a new identity: hashed again, now true, and remembered.
-  timespec touched = stamp;
-  touched.tv_nsec = (touched.tv_nsec + 1) % 1'000'000'000;
-  if (touched.tv_nsec == 0) touched.tv_sec += 1;
+  const FileTime touched = stamp + std::chrono::nanoseconds(1);
   setModificationTime(file, touched);
   watch.sawOpen();
   EXPECT_TRUE(*Catalog::verifyForListing(file, model, cache));
@@ -331,10 +335,12 @@ TEST_F(ModelFiles, ListingHashesAReplacedFileAgain) {
   EXPECT_FALSE(*Catalog::verifyForListing(file, model, cache));
 
   // A finished download lands by rename: another inode, even with the old modification time.
-  const timespec stamp = modificationTime(file);
+  const FileTime stamp = modificationTime(file);
   const QString download = writeFile(path("replace.bin.part"), right);
   setModificationTime(download, stamp);
-  ASSERT_EQ(::rename(QFile::encodeName(download).constData(), QFile::encodeName(file).constData()), 0);
+  std::error_code renamed;
+  std::filesystem::rename(nativePath(download), nativePath(file), renamed);
+  ASSERT_FALSE(renamed) << renamed.message();
   EXPECT_TRUE(*Catalog::verifyForListing(file, model, cache));
 }
 
