@@ -70,7 +70,7 @@ double engineMilliseconds(const Setup& setup, int threads) {
   QElapsedTimer timer;
   timer.start();
   pellumar::WhisperSpeechEngine engine(pellumar::PellumarConfiguration{setup.model, pellumar::LanguageProfile::english()},
-                                       {catalogue.lookup(), nullptr, nullptr});
+                                       {catalogue.lookup(), nullptr, nullptr, nullptr, nullptr});
   auto future = engine.transcribe(QUrl::fromLocalFile(setup.tenSeconds), pellumar::LanguageProfile::english(),
                                   std::nullopt, {});
   future.waitForFinished();

@@ -243,19 +243,20 @@ FileIdentity identityOf(const QString& path, const VerifiedModel& model, const F
 
 }  // namespace
 
-Expected<bool, FileSystemError> verifyForListing(const QString& path, const VerifiedModel& model) {
+Expected<bool, FileSystemError> verifyForListing(const QString& path, const VerifiedModel& model,
+                                                 VerificationCache& cache) {
   auto before = FileDigest::attributes(path);
   if (!before) return unexpected(before.error());
   if (!before->isRegularFile || before->sizeBytes != model.fileSizeBytes) return false;
   const FileIdentity identity = identityOf(path, model, *before);
-  if (const auto cached = VerificationCache::shared().result(identity)) return *cached;
+  if (const auto cached = cache.result(identity)) return *cached;
 
   auto verdict = verify(path, model);
   if (!verdict) return verdict;
   // A file that changed while it was read has a new identity; its verdict would be filed under
   // the old one, so it is returned but not remembered.
   auto after = FileDigest::attributes(path);
-  if (after && identityOf(path, model, *after) == identity) VerificationCache::shared().store(identity, *verdict);
+  if (after && identityOf(path, model, *after) == identity) cache.store(identity, *verdict);
   return verdict;
 }
 
@@ -264,11 +265,6 @@ size_t FileIdentityHash::operator()(const FileIdentity& identity) const {
                     identity.modifiedAt.value_or(-1), identity.modifiedAt.has_value(),
                     identity.fileIdentifier.value_or(0), identity.fileIdentifier.has_value(),
                     identity.deviceIdentifier.value_or(0), identity.deviceIdentifier.has_value());
-}
-
-VerificationCache& VerificationCache::shared() {
-  static VerificationCache cache;
-  return cache;
 }
 
 std::optional<bool> VerificationCache::result(const FileIdentity& identity) const {

@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <filesystem>
+#include <system_error>
 
 namespace pellumar::VornPolishPreferences {
 
@@ -36,11 +36,12 @@ bool retireV3(const std::optional<QString>& modelsDirectory, SettingsStore& defa
   }
   if (!modelsDirectory) return false;
   const QString path = QDir::cleanPath(*modelsDirectory + u'/' + removedV3DirectoryName);
-  const QByteArray native = QFile::encodeName(path);
-  struct stat info {};
-  if (::lstat(native.constData(), &info) != 0) return false;
+  const std::filesystem::path native(QFile::encodeName(path).toStdString());
+  std::error_code error;
+  const auto status = std::filesystem::symlink_status(native, error);
+  if (error || !std::filesystem::exists(status)) return false;
   // A link is removed as a link: what it points at is not ours to delete.
-  if (!S_ISDIR(info.st_mode)) return ::unlink(native.constData()) == 0;
+  if (!std::filesystem::is_directory(status)) return std::filesystem::remove(native, error) && !error;
   return QDir(path).removeRecursively();
 }
 

@@ -2,7 +2,6 @@
 
 #include <QMetaType>
 #include <QVariantMap>
-#include <mutex>
 
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/catalog/ModelSelectionPreferences.h"
@@ -11,22 +10,18 @@ namespace pellumar::SelectedEnginePreferences {
 
 namespace {
 
-// Serialises the read-modify-write of the dictionary so that two writers in one process never
-// lose each other's entries.
-std::mutex& writeLock() {
-  static std::mutex lock;
-  return lock;
-}
-
 // The stored dictionary when it is one whose values are all texts.
-std::optional<QVariantMap> storedSelections(const SettingsStore& defaults) {
-  const auto stored = defaults.object(preferenceKey);
+std::optional<QVariantMap> selectionsIn(const std::optional<QVariant>& stored) {
   if (!stored || stored->typeId() != QMetaType::QVariantMap) return std::nullopt;
   QVariantMap selections = stored->toMap();
   for (auto it = selections.cbegin(); it != selections.cend(); ++it) {
     if (it.value().typeId() != QMetaType::QString) return std::nullopt;
   }
   return selections;
+}
+
+std::optional<QVariantMap> storedSelections(const SettingsStore& defaults) {
+  return selectionsIn(defaults.object(preferenceKey));
 }
 
 }  // namespace
@@ -39,19 +34,25 @@ std::optional<QString> load(const LanguageProfile& profile, const SettingsStore&
   return entry->toString();
 }
 
+// Both writers change the dictionary in one step of the store, so that two writers never lose
+// each other's entries.
 void save(const QString& engineID, const LanguageProfile& profile, SettingsStore& defaults) {
-  std::lock_guard guard(writeLock());
-  QVariantMap selections = storedSelections(defaults).value_or(QVariantMap());
-  selections.insert(profile.id(), engineID);
-  defaults.setDictionary(preferenceKey, selections);
+  const QString id = profile.id();
+  defaults.updateObject(preferenceKey, [&](const std::optional<QVariant>& stored) -> std::optional<QVariant> {
+    QVariantMap selections = selectionsIn(stored).value_or(QVariantMap());
+    selections.insert(id, engineID);
+    return QVariant(selections);
+  });
 }
 
 void clear(const LanguageProfile& profile, SettingsStore& defaults) {
-  std::lock_guard guard(writeLock());
-  auto selections = storedSelections(defaults);
-  if (!selections) return;
-  selections->remove(profile.id());
-  defaults.setDictionary(preferenceKey, *selections);
+  const QString id = profile.id();
+  defaults.updateObject(preferenceKey, [&](const std::optional<QVariant>& stored) -> std::optional<QVariant> {
+    auto selections = selectionsIn(stored);
+    if (!selections) return std::nullopt;
+    selections->remove(id);
+    return QVariant(*selections);
+  });
 }
 
 bool migrateLegacyWhisperSelectionIfNeeded(const LanguageProfile& profile, SettingsStore& defaults) {

@@ -28,6 +28,13 @@ void InMemorySettingsStore::removeObject(const QString& key) {
   values_->map.remove(key);
 }
 
+void InMemorySettingsStore::updateObject(const QString& key, const ObjectChange& change) {
+  std::lock_guard guard(values_->mutex);
+  const auto it = values_->map.constFind(key);
+  const auto updated = change(it == values_->map.constEnd() ? std::nullopt : std::optional<QVariant>(it.value()));
+  if (updated && isStorable(*updated)) values_->map.insert(key, *updated);
+}
+
 QStringList InMemorySettingsStore::allKeys() const {
   std::lock_guard guard(values_->mutex);
   return values_->map.keys();

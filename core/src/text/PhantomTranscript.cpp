@@ -1,6 +1,7 @@
 #include "pellumar/core/text/PhantomTranscript.h"
 
 #include "base/IcuText.h"
+#include "pellumar/core/base/RegexCache.h"
 #include "text/TextTrimming.h"
 
 #include <QSet>
@@ -85,9 +86,9 @@ bool isPhantom(const QString& text, double speechSeconds) {
 }
 
 bool isSoundLabel(const QString& text) {
+  const CompiledRegex pattern = RegexCache::expression(QString::fromUtf16(labelPattern));
+  if (!pattern) return false;
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::RegexPattern> pattern(icu::RegexPattern::compile(icu::UnicodeString(labelPattern), 0, status));
-  if (U_FAILURE(status) || !pattern) return false;
   const icu::UnicodeString subject = icutext::toIcu(text);
   std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(subject, status));
   if (U_FAILURE(status) || !matcher) return false;

@@ -6,10 +6,9 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sys/inotify.h>
-#include <unistd.h>
 
 #include "pellumar/core/catalog/VerifiedModel.h"
+#include "pellumar/testing/fixtures/ReadWatch.h"
 
 namespace pellumar::testing {
 
@@ -38,40 +37,5 @@ inline VerifiedModel modelFor(const QString& filename, const QByteArray& content
   model.fileSizeBytes = contents.size();
   return model;
 }
-
-// Watches one file through the kernel for opens and reads, so that a test can tell a check that
-// looked only at the attributes from one that read the contents.
-class ReadWatch {
- public:
-  explicit ReadWatch(const QString& path) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    EXPECT_GE(fd_, 0);
-    EXPECT_GE(::inotify_add_watch(fd_, QFile::encodeName(path).constData(), IN_OPEN | IN_ACCESS), 0);
-  }
-  ~ReadWatch() { ::close(fd_); }
-  ReadWatch(const ReadWatch&) = delete;
-  ReadWatch& operator=(const ReadWatch&) = delete;
-
-  // Whether the file was opened since the last call.
-  bool sawOpen() { return opens() > 0; }
-
-  // How often the file was opened since the last call.
-  int opens() {
-    int opened = 0;
-    alignas(inotify_event) char buffer[4096];
-    for (;;) {
-      const ssize_t count = ::read(fd_, buffer, sizeof buffer);
-      if (count <= 0) break;
-      for (ssize_t offset = 0; offset < count;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
-        if (event->mask & IN_OPEN) ++opened;
-        offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-      }
-    }
-    return opened;
-  }
-
- private:
-  int fd_;
-};
 
 }  // namespace pellumar::testing

@@ -5,12 +5,11 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QTemporaryDir>
-#include <fcntl.h>
+#include <filesystem>
 #include <set>
-#include <sys/stat.h>
-#include <sys/time.h>
 
 #include "catalog/ModelFileFixtures.h"
+#include "pellumar/testing/fixtures/SpecialFiles.h"
 #include "pellumar/core/catalog/ModelSelectionPreferences.h"
 #include "pellumar/core/catalog/ModelSize.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
@@ -185,6 +184,7 @@ class ModelFiles : public ::testing::Test {
  protected:
   QString path(const QString& name) const { return dir.filePath(name); }
   QTemporaryDir dir;
+  Catalog::VerificationCache cache;
 };
 
 TEST_F(ModelFiles, DigestIsLowerCaseHexOfTheWholeContents) {
@@ -200,7 +200,7 @@ TEST_F(ModelFiles, DigestIsLowerCaseHexOfTheWholeContents) {
 
 TEST_F(ModelFiles, DigestRefusesWhatIsNotARegularFileWithoutBlocking) {
   const QString fifo = path("fifo");
-  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  ASSERT_TRUE(testing::SpecialFiles::makeFifo(fifo));
   auto fromFifo = Catalog::sha256Hex(fifo);
   ASSERT_FALSE(fromFifo);
   EXPECT_TRUE(fromFifo.error().message.contains("not a regular file"));
@@ -267,18 +267,25 @@ TEST_F(ModelFiles, VerifyRefusesAFolderAndReportsAMissingFile) {
   auto missing = Catalog::verify(path("missing.bin"), model);
   ASSERT_FALSE(missing);
   EXPECT_TRUE(missing.error().message.contains("No such file or directory"));
-  EXPECT_FALSE(Catalog::verifyForListing(path("missing.bin"), model));
+  EXPECT_FALSE(Catalog::verifyForListing(path("missing.bin"), model, cache));
 }
 
-void setModificationTime(const QString& file, const timespec& when) {
-  const timespec times[2] = {when, when};
-  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+using FileTime = std::filesystem::file_time_type;
+
+std::filesystem::path nativePath(const QString& file) { return QFile::encodeName(file).toStdString(); }
+
+// Nanosecond stamps: a touch by one nanosecond must be told apart.
+void setModificationTime(const QString& file, FileTime when) {
+  std::error_code error;
+  std::filesystem::last_write_time(nativePath(file), when, error);
+  ASSERT_FALSE(error) << error.message();
 }
 
-timespec modificationTime(const QString& file) {
-  struct stat info {};
-  EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
-  return info.st_mtim;
+FileTime modificationTime(const QString& file) {
+  std::error_code error;
+  const FileTime stamp = std::filesystem::last_write_time(nativePath(file), error);
+  EXPECT_FALSE(error) << error.message();
+  return stamp;
 }
 
 TEST_F(ModelFiles, ListingRemembersVerdictsUntilTheFileChanges) {
@@ -289,36 +296,36 @@ TEST_F(ModelFiles, ListingRemembersVerdictsUntilTheFileChanges) {
   const VerifiedModel model = modelFor("listing.bin", right, "listing-model");
 
   ReadWatch watch(file);
-  EXPECT_FALSE(*Catalog::verifyForListing(file, model));
+  EXPECT_FALSE(*Catalog::verifyForListing(file, model, cache));
   EXPECT_TRUE(watch.sawOpen());
 
   // Same inode, same size, same modification time: the stored verdict answers and nothing is read,
   // even though the contents now match.
-  const timespec stamp = modificationTime(file);
+  const FileTime stamp = modificationTime(file);
   writeFile(file, right);
   setModificationTime(file, stamp);
   watch.sawOpen();
-  EXPECT_FALSE(*Catalog::verifyForListing(file, model));
-  EXPECT_FALSE(*Catalog::verifyForListing(path(".") + "/listing.bin", model));
+  EXPECT_FALSE(*Catalog::verifyForListing(file, model, cache));
+  EXPECT_FALSE(*Catalog::verifyForListing(path(".") + "/listing.bin", model, cache));
   EXPECT_FALSE(watch.sawOpen());
-  // The uncached check is not fooled.
+  // The uncached check is not fooled, nor is a cache that another owner keeps.
   EXPECT_TRUE(*Catalog::verify(file, model));
+  Catalog::VerificationCache elsewhere;
+  EXPECT_TRUE(*Catalog::verifyForListing(file, model, elsewhere));
 
   // A touch by one nanosecond is a new identity: hashed again, now true, and remembered.
-  timespec touched = stamp;
-  touched.tv_nsec = (touched.tv_nsec + 1) % 1'000'000'000;
-  if (touched.tv_nsec == 0) touched.tv_sec += 1;
+  const FileTime touched = stamp + std::chrono::nanoseconds(1);
   setModificationTime(file, touched);
   watch.sawOpen();
-  EXPECT_TRUE(*Catalog::verifyForListing(file, model));
+  EXPECT_TRUE(*Catalog::verifyForListing(file, model, cache));
   EXPECT_TRUE(watch.sawOpen());
-  EXPECT_TRUE(*Catalog::verifyForListing(file, model));
+  EXPECT_TRUE(*Catalog::verifyForListing(file, model, cache));
   EXPECT_FALSE(watch.sawOpen());
 
   // The same file checked against another entry is hashed once for that entry.
   VerifiedModel other = model;
   other.id = "other-model";
-  EXPECT_TRUE(*Catalog::verifyForListing(file, other));
+  EXPECT_TRUE(*Catalog::verifyForListing(file, other, cache));
   EXPECT_TRUE(watch.sawOpen());
 }
 
@@ -327,23 +334,25 @@ TEST_F(ModelFiles, ListingHashesAReplacedFileAgain) {
   const QByteArray wrong("a corrupted model file!!!");
   const QString file = writeFile(path("replace.bin"), wrong);
   const VerifiedModel model = modelFor("replace.bin", right, "replace-model");
-  EXPECT_FALSE(*Catalog::verifyForListing(file, model));
+  EXPECT_FALSE(*Catalog::verifyForListing(file, model, cache));
 
   // A finished download lands by rename: another inode, even with the old modification time.
-  const timespec stamp = modificationTime(file);
+  const FileTime stamp = modificationTime(file);
   const QString download = writeFile(path("replace.bin.part"), right);
   setModificationTime(download, stamp);
-  ASSERT_EQ(::rename(QFile::encodeName(download).constData(), QFile::encodeName(file).constData()), 0);
-  EXPECT_TRUE(*Catalog::verifyForListing(file, model));
+  std::error_code renamed;
+  std::filesystem::rename(nativePath(download), nativePath(file), renamed);
+  ASSERT_FALSE(renamed) << renamed.message();
+  EXPECT_TRUE(*Catalog::verifyForListing(file, model, cache));
 }
 
 TEST_F(ModelFiles, ListingDoesNotRememberCheapRefusals) {
   const QByteArray right("the published model file.");
   const QString file = writeFile(path("grow.bin"), "partial");
   const VerifiedModel model = modelFor("grow.bin", right, "grow-model");
-  EXPECT_FALSE(*Catalog::verifyForListing(file, model));
+  EXPECT_FALSE(*Catalog::verifyForListing(file, model, cache));
   writeFile(file, right);
-  EXPECT_TRUE(*Catalog::verifyForListing(file, model));
+  EXPECT_TRUE(*Catalog::verifyForListing(file, model, cache));
 }
 
 TEST(ModelsDirectory, LiesBesideTheSupportRootAndFollowsTheIdentity) {

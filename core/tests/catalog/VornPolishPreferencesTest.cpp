@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <unistd.h>
+#include <filesystem>
 
 #include "pellumar/core/catalog/VornPolishPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
@@ -107,7 +107,10 @@ TEST(VornPolishPreferences, RetireV3RemovesALinkButNotWhatItPointsAt) {
   const QString kept = elsewhere.filePath("keep.txt");
   QFile(kept).open(QIODevice::WriteOnly);
   const QString link = models.filePath("vorn-polish-v3-4bit");
-  ASSERT_EQ(::symlink(QFile::encodeName(elsewhere.path()).constData(), QFile::encodeName(link).constData()), 0);
+  std::error_code linked;
+  std::filesystem::create_directory_symlink(QFile::encodeName(elsewhere.path()).toStdString(),
+                                            QFile::encodeName(link).toStdString(), linked);
+  ASSERT_FALSE(linked) << linked.message();
   InMemorySettingsStore defaults;
   EXPECT_TRUE(VornPolishPreferences::retireV3(models.path(), defaults));
   EXPECT_FALSE(QFileInfo(link).isSymLink());

@@ -2,10 +2,10 @@
 
 #include <QRegularExpression>
 #include <QStringList>
-#include <mutex>
 #include <thread>
 
 #include "pellumar/core/dictation/DictationPerformanceTrace.h"
+#include "pellumar/testing/fixtures/LogCapture.h"
 
 namespace pellumar {
 namespace {
@@ -15,35 +15,7 @@ using Observation = DictationPerformanceTrace::Observation;
 constexpr std::uint64_t start = 5'000'000'000;
 constexpr std::uint64_t ms = 1'000'000;
 
-// Collects what the trace writes to its log category while alive.
-class LogCapture {
- public:
-  LogCapture() {
-    std::lock_guard guard(mutex());
-    lines() = {};
-    previous_ = qInstallMessageHandler(&LogCapture::handle);
-  }
-  ~LogCapture() { qInstallMessageHandler(previous_); }
-  QStringList captured() const {
-    std::lock_guard guard(mutex());
-    return lines();
-  }
-
- private:
-  static std::mutex& mutex() {
-    static std::mutex m;
-    return m;
-  }
-  static QStringList& lines() {
-    static QStringList l;
-    return l;
-  }
-  static void handle(QtMsgType, const QMessageLogContext& context, const QString& message) {
-    std::lock_guard guard(mutex());
-    lines().append(QString::fromUtf8(context.category) + u' ' + message);
-  }
-  QtMessageHandler previous_ = nullptr;
-};
+using testing::LogCapture;
 
 TEST(DictationPerformanceTrace, StagesCountOnceInOrderUntilTheEnd) {
   LogCapture log;

@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <sys/stat.h>
 
 #include "catalog/ModelFileFixtures.h"
+#include "pellumar/testing/fixtures/SpecialFiles.h"
 #include "pellumar/core/language/LanguageProfile.h"
 #include "pellumar/core/catalog/ModelProfileTransition.h"
 #include "pellumar/core/catalog/ModelSelectionPreferences.h"
@@ -187,7 +187,7 @@ TEST_F(TemporaryHome, TheOverrideIsAcceptedByDigestWhateverItsName) {
 TEST_F(TemporaryHome, AnOverrideThatIsNoRegularFileIsRefusedBeforeItIsOpened) {
   QTemporaryDir elsewhere;
   const QString fifo = elsewhere.filePath("model.fifo");
-  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  ASSERT_TRUE(testing::SpecialFiles::makeFifo(fifo));
   for (const QString& path : {fifo, elsewhere.path(), QStringLiteral("/dev/zero")}) {
     SCOPED_TRACE(path.toStdString());
     environment.insert("PELLUMAR_MODEL_PATH", path);

@@ -133,6 +133,21 @@ void JsonFileSettingsStore::removeObject(const QString& key) {
   modify([&](QVariantMap& values) { return values.remove(key) > 0; });
 }
 
+void JsonFileSettingsStore::updateObject(const QString& key, const ObjectChange& change) {
+  modify([&](QVariantMap& values) {
+    const auto it = values.constFind(key);
+    const auto updated = change(it == values.constEnd() ? std::nullopt : std::optional<QVariant>(it.value()));
+    if (!updated) return false;
+    if (!isStorable(*updated)) {
+      qCWarning(settingsLog, "Refused to store a value of type %s for the key %s", updated->typeName(),
+                qUtf8Printable(key));
+      return false;
+    }
+    values.insert(key, *updated);
+    return true;
+  });
+}
+
 QStringList JsonFileSettingsStore::allKeys() const {
   std::lock_guard guard(mutex_);
   reloadIfChangedLocked();

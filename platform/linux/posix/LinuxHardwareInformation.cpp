@@ -1,13 +1,47 @@
 #include "pellumar/platform/hardware/LinuxHardwareInformation.h"
 
+#include <sched.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QStorageInfo>
+#include <algorithm>
+#include <limits>
 
 namespace pellumar::platform {
+
+namespace {
+
+std::optional<QByteArray> readTrimmed(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  return file.readAll().trimmed();
+}
+
+// A CPU list such as "0-7,16,18-19" counted; 0 when unreadable.
+int countCpuList(const QByteArray& list) {
+  int count = 0;
+  for (const QByteArray& range : list.split(',')) {
+    if (range.isEmpty()) continue;
+    const qsizetype dash = range.indexOf('-');
+    bool firstOk = false;
+    bool lastOk = false;
+    const int first = (dash < 0 ? range : range.left(dash)).toInt(&firstOk);
+    const int last = dash < 0 ? first : range.mid(dash + 1).toInt(&lastOk);
+    if (!firstOk || (dash >= 0 && !lastOk) || last < first) return 0;
+    count += last - first + 1;
+  }
+  return count;
+}
+
+}  // namespace
+
+LinuxHardwareInformation::LinuxHardwareInformation(QString sysfsDevices) : sysfsDevices_(std::move(sysfsDevices)) {}
 
 quint64 LinuxHardwareInformation::physicalMemoryBytes() const {
   const long pages = sysconf(_SC_PHYS_PAGES);
@@ -18,7 +52,46 @@ quint64 LinuxHardwareInformation::physicalMemoryBytes() const {
 
 int LinuxHardwareInformation::logicalCoreCount() const {
   const long online = sysconf(_SC_NPROCESSORS_ONLN);
-  return online > 0 ? static_cast<int>(online) : 1;
+  return online > 0 ? static_cast<int>(std::min<long>(online, std::numeric_limits<int>::max())) : 1;
+}
+
+int LinuxHardwareInformation::activeProcessorCount() const {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int count = CPU_COUNT(&set);
+    if (count > 0) return count;
+  }
+  return logicalCoreCount();
+}
+
+int LinuxHardwareInformation::performanceCoreCount() const {
+  std::call_once(performanceCoresRead_, [this] {
+    const int cluster = performanceClusterSize(sysfsDevices_);
+    performanceCores_ = cluster > 0 ? cluster : activeProcessorCount();
+  });
+  return performanceCores_;
+}
+
+int LinuxHardwareInformation::performanceClusterSize(const QString& sysfsDevices) {
+  // Hybrid Intel processors list their performance cores under their own PMU.
+  if (const auto cores = readTrimmed(sysfsDevices + QStringLiteral("/cpu_core/cpus"))) {
+    if (const int count = countCpuList(*cores); count > 0) return count;
+  }
+  // Asymmetric ARM machines give each core a capacity; the performance cluster has the largest.
+  const QDir cpus(sysfsDevices + QStringLiteral("/system/cpu"));
+  QList<int> capacities;
+  const QStringList entries = cpus.entryList({QStringLiteral("cpu[0-9]*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+  for (const QString& entry : entries) {
+    const auto capacity = readTrimmed(cpus.filePath(entry) + QStringLiteral("/cpu_capacity"));
+    bool ok = false;
+    const int value = capacity ? capacity->toInt(&ok) : 0;
+    if (ok && value > 0) capacities.append(value);
+  }
+  if (capacities.isEmpty()) return 0;
+  const int largest = *std::max_element(capacities.cbegin(), capacities.cend());
+  if (std::all_of(capacities.cbegin(), capacities.cend(), [largest](int value) { return value == largest; })) return 0;
+  return static_cast<int>(std::count(capacities.cbegin(), capacities.cend(), largest));
 }
 
 QString LinuxHardwareInformation::architecture() const {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 
@@ -16,6 +18,10 @@ TEST(LinuxHardwareInformationTest, ReadsThisMachine) {
   EXPECT_FALSE(machine.architecture().isEmpty());
   EXPECT_NE(machine.architecture(), QStringLiteral("Apple Silicon"));
   EXPECT_EQ(machine.homeDirectory(), QDir::homePath());
+  EXPECT_GE(machine.activeProcessorCount(), 1);
+  EXPECT_LE(machine.activeProcessorCount(), machine.logicalCoreCount());
+  EXPECT_GE(machine.performanceCoreCount(), 1);
+  EXPECT_LE(machine.performanceCoreCount(), machine.activeProcessorCount() * 4);
 }
 
 TEST(LinuxHardwareInformationTest, FreeSpaceOfAFolderNotYetCreatedIsThatOfItsVolume) {
@@ -30,6 +36,43 @@ TEST(LinuxHardwareInformationTest, FreeSpaceOfAFolderNotYetCreatedIsThatOfItsVol
   // Both read the same volume; allow for other writers on the machine between the two reads.
   EXPECT_NEAR(static_cast<double>(*existing), static_cast<double>(*notYetCreated), 64.0 * 1024 * 1024);
   EXPECT_EQ(machine.availableCapacityForImportantUsage(QString()), std::nullopt);
+}
+
+// A fake /sys/devices tree.
+class SysfsTree : public ::testing::Test {
+ protected:
+  void write(const QString& relative, const QByteArray& content) {
+    const QString path = root.filePath(relative);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+  }
+  QTemporaryDir root;
+};
+
+TEST_F(SysfsTree, HybridIntelCountsItsPerformanceCores) {
+  write("cpu_core/cpus", "0-7,16,18-19\n");
+  write("cpu_atom/cpus", "8-15\n");
+  EXPECT_EQ(LinuxHardwareInformation::performanceClusterSize(root.path()), 11);
+  EXPECT_EQ(LinuxHardwareInformation(root.path()).performanceCoreCount(), 11);
+}
+
+TEST_F(SysfsTree, AsymmetricArmCountsItsBiggestCores) {
+  const int capacities[] = {446, 446, 446, 446, 1024, 1024, 871, 871};
+  for (int cpu = 0; cpu < 8; ++cpu) write(QString("system/cpu/cpu%1/cpu_capacity").arg(cpu), QByteArray::number(capacities[cpu]));
+  EXPECT_EQ(LinuxHardwareInformation::performanceClusterSize(root.path()), 2);
+}
+
+TEST_F(SysfsTree, UniformOrUnknownProcessorsNameNoCluster) {
+  EXPECT_EQ(LinuxHardwareInformation::performanceClusterSize(root.path()), 0);
+  for (int cpu = 0; cpu < 4; ++cpu) write(QString("system/cpu/cpu%1/cpu_capacity").arg(cpu), "1024");
+  EXPECT_EQ(LinuxHardwareInformation::performanceClusterSize(root.path()), 0);
+  write("cpu_core/cpus", "garbage");
+  EXPECT_EQ(LinuxHardwareInformation::performanceClusterSize(root.path()), 0);
+  // Without a cluster every processor this process may use counts.
+  LinuxHardwareInformation machine(root.path());
+  EXPECT_EQ(machine.performanceCoreCount(), machine.activeProcessorCount());
 }
 
 }  // namespace

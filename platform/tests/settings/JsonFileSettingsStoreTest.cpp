@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPoint>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -85,6 +86,19 @@ PELLUMAR_TEST_CHILD(rewriteForever, [](const QStringList& arguments) {
 PELLUMAR_TEST_CHILD(writeKeys, [](const QStringList& arguments) {
   JsonFileSettingsStore store(arguments.value(0));
   for (int i = 0; i < 40; ++i) store.setInteger(arguments.value(1) + QString::number(i), i);
+  return 0;
+});
+
+// Adds its own entries to one shared dictionary, one read-modify-write at a time.
+PELLUMAR_TEST_CHILD(addToDictionary, [](const QStringList& arguments) {
+  JsonFileSettingsStore store(arguments.value(0));
+  for (int i = 0; i < 40; ++i) {
+    store.updateObject(QStringLiteral("shared"), [&](const std::optional<QVariant>& current) -> std::optional<QVariant> {
+      QVariantMap entries = current ? current->toMap() : QVariantMap();
+      entries.insert(arguments.value(1) + QString::number(i), i);
+      return QVariant(entries);
+    });
+  }
   return 0;
 });
 
@@ -207,6 +221,26 @@ TEST_F(JsonFileSettingsStoreTest, TwoProcessesWritingAtOnceKeepEachOthersKeys) {
   ASSERT_EQ(first.exitCode(), 0);
   ASSERT_EQ(second.exitCode(), 0);
   EXPECT_EQ(JsonFileSettingsStore(path()).allKeys().size(), 80);
+}
+
+TEST_F(JsonFileSettingsStoreTest, UpdatesOfOneKeyFromTwoProcessesKeepEachOthersEntries) {
+  QProcess first;
+  QProcess second;
+  testing::startChild(first, QStringLiteral("addToDictionary"), {path(), QStringLiteral("first.")});
+  testing::startChild(second, QStringLiteral("addToDictionary"), {path(), QStringLiteral("second.")});
+  ASSERT_TRUE(first.waitForFinished(30'000));
+  ASSERT_TRUE(second.waitForFinished(30'000));
+  ASSERT_EQ(first.exitCode(), 0);
+  ASSERT_EQ(second.exitCode(), 0);
+  JsonFileSettingsStore store(path());
+  EXPECT_EQ(store.dictionaryValue(QStringLiteral("shared")).value_or(QVariantMap()).size(), 80);
+
+  // Answering nothing leaves the key alone, and a value of no storable kind is refused.
+  store.updateObject(QStringLiteral("shared"), [](const std::optional<QVariant>&) { return std::optional<QVariant>(); });
+  store.updateObject(QStringLiteral("shared"), [](const std::optional<QVariant>&) {
+    return std::optional<QVariant>(QVariant::fromValue(QPoint(1, 2)));
+  });
+  EXPECT_EQ(store.dictionaryValue(QStringLiteral("shared")).value_or(QVariantMap()).size(), 80);
 }
 
 TEST_F(JsonFileSettingsStoreTest, AChangeByAnotherProcessIsSeenOnTheNextRead) {

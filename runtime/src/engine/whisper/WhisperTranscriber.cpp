@@ -14,6 +14,7 @@
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/engine/WhisperDecoding.h"
 #include "pellumar/platform/audio/MediaReader.h"
+#include "pellumar/platform/hardware/LinuxHardwareInformation.h"
 #include "pellumar/platform/language/SystemLanguageRecognizer.h"
 #include "pellumar/runtime/engine/whisper/WhisperTranscriptText.h"
 
@@ -60,6 +61,8 @@ WhisperTranscriber::WhisperTranscriber(PellumarConfiguration configuration, bool
       }) {
   if (!dependencies_.catalogue) dependencies_.catalogue = VerifiedModelCatalog::modelWithFilename;
   if (!dependencies_.mediaReader) dependencies_.mediaReader = platform::systemMediaReader();
+  if (!dependencies_.hardware) dependencies_.hardware = std::make_shared<platform::LinuxHardwareInformation>();
+  if (!dependencies_.verifications) dependencies_.verifications = std::make_shared<VerifiedModelCatalog::VerificationCache>();
   WhisperNative::silenceLibraryLog();
 }
 
@@ -81,7 +84,7 @@ std::optional<WhisperTranscriber::Failure> WhisperTranscriber::checkModel(const 
   if (!pinned) return Failure{ModelArtifactVerifier::Failure{ModelArtifactVerifier::VerificationError::invalidArtifact}};
   // The digest is remembered per file identity (inode, size, modification time), so reloading an
   // unchanged file after a release costs one attribute read; a rewritten or cut file is hashed again.
-  const auto verdict = VerifiedModelCatalog::verifyForListing(path, *pinned);
+  const auto verdict = VerifiedModelCatalog::verifyForListing(path, *pinned, *dependencies_.verifications);
   // A file that is not there (or cannot be examined) is a model that cannot be loaded.
   if (!verdict) return Failure{TranscriptionError::modelLoadFailed};
   if (!*verdict) {
@@ -112,10 +115,10 @@ WhisperNative::DecodeParameters WhisperTranscriber::decodeParameters(
   parameters.beamSearch = usesBeamSearch_;
   parameters.beamSize = WhisperDecoding::beamSize;
   if (isReproducible_) {
-    parameters.threads = std::min(ProcessorTopology::activeProcessorCount(), 4);
+    parameters.threads = std::min(dependencies_.hardware->activeProcessorCount(), 4);
     parameters.noFallback = true;
   } else {
-    parameters.threads = ProcessorTopology::decodeThreadCount();
+    parameters.threads = ProcessorTopology::decodeThreadCount(*dependencies_.hardware);
   }
   parameters.translate = profile.outputMode == TranscriptionOutputMode::englishTranslation &&
                          EngineIdentifiers::translatesWhileDecoding(configuration_.modelID());
@@ -212,7 +215,8 @@ Expected<WhisperTranscriber::DetectedLanguage, WhisperTranscriber::Failure> Whis
   auto lease = host_.acquire(&loadError);
   if (!lease) return unexpected(loadFailure(loadError));
   const auto padded = WhisperDecoding::withLeadInSilence(samples, WhisperDecoding::leadInSilenceSeconds, kSampleRate);
-  const auto detected = WhisperNative::detectLanguage(lease->context(), padded, ProcessorTopology::decodeThreadCount());
+  const auto detected = WhisperNative::detectLanguage(lease->context(), padded,
+                                                      ProcessorTopology::decodeThreadCount(*dependencies_.hardware));
   if (!detected) return unexpected(Failure{TranscriptionError::runtimeFailed});
   return DetectedLanguage{detected->code, detected->probability};
 }

@@ -34,7 +34,7 @@ class WhisperSpeechEngineTest : public ::testing::Test {
   std::unique_ptr<WhisperSpeechEngine> engineFor(const QString& path, testing::TestCatalogue* pinned = nullptr) {
     return std::make_unique<WhisperSpeechEngine>(PellumarConfiguration{path, LanguageProfile::english()},
                                                  WhisperTranscriber::Dependencies{
-                                                     (pinned ? *pinned : catalogue).lookup(), nullptr, nullptr});
+                                                     (pinned ? *pinned : catalogue).lookup(), nullptr, nullptr, nullptr, nullptr});
   }
   static std::vector<float> speechRepeated(int times) {
     auto samples = AudioSampleLoader::load16kHzMonoFloatSamples(SpeechFixtures::shared().speechWav16k);

@@ -27,7 +27,7 @@ class WhisperTranscriberTest : public ::testing::Test {
     ASSERT_TRUE(SpeechFixtures::shared().ready) << SpeechFixtures::shared().problem.toStdString();
     catalogue = testing::TestCatalogue::withFiles({SpeechFixtures::shared().modelPath});
   }
-  WhisperTranscriber::Dependencies dependencies() const { return {catalogue.lookup(), nullptr, nullptr}; }
+  WhisperTranscriber::Dependencies dependencies() const { return {catalogue.lookup(), nullptr, nullptr, nullptr, nullptr}; }
   testing::TestCatalogue catalogue;
 };
 
@@ -80,7 +80,7 @@ TEST_F(WhisperTranscriberTest, UnverifiedOrTruncatedModelsNeverReachTheLibrary) 
 
   const QString integrity = "The installed model failed integrity verification. Download it again in Models.";
   for (const auto& [path, lookup] : {std::pair{unknown, catalogue.lookup()}, std::pair{truncated, listed.lookup()}}) {
-    WhisperTranscriber transcriber(configurationFor(path), false, {lookup, nullptr, nullptr});
+    WhisperTranscriber transcriber(configurationFor(path), false, {lookup, nullptr, nullptr, nullptr, nullptr});
     const auto result = transcriber.transcribe(SpeechFixtures::shared().speechWav16k, std::nullopt, std::nullopt);
     ASSERT_FALSE(result.hasValue()) << path.toStdString();
     EXPECT_EQ(description(result.error()), integrity);

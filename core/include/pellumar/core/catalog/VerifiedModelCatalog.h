@@ -64,10 +64,6 @@ Expected<QString, FileSystemError> sha256Hex(const QString& path);
 // pinned, is the verdict false; only a file that cannot be examined or read is an error.
 Expected<bool, FileSystemError> verify(const QString& path, const VerifiedModel& model);
 
-// verify() with the verdict remembered for the life of the process, keyed by the file's identity,
-// so that a listing re-checks an unchanged file with one attribute read.
-Expected<bool, FileSystemError> verifyForListing(const QString& path, const VerifiedModel& model);
-
 // One file as one check saw it. A replaced, rewritten or touched file has a new identity.
 struct FileIdentity {
   QString modelID;
@@ -84,12 +80,11 @@ struct FileIdentityHash {
   size_t operator()(const FileIdentity& identity) const;
 };
 
-// The process's verdicts. It only grows, lives in memory only and is never evicted; its lock is
-// never held while a file is read.
+// Verdicts remembered by whoever checks files repeatedly (one per transcriber, or one for the
+// whole application when its owner hands the same cache around). It only grows, lives in memory
+// only and is never evicted; its lock is never held while a file is read. Safe from any thread.
 class VerificationCache {
  public:
-  static VerificationCache& shared();
-
   std::optional<bool> result(const FileIdentity& identity) const;
   void store(const FileIdentity& identity, bool verdict);
 
@@ -97,5 +92,10 @@ class VerificationCache {
   mutable std::mutex lock_;
   std::unordered_map<FileIdentity, bool, FileIdentityHash> entries_;
 };
+
+// verify() with the verdict remembered in `cache`, keyed by the file's identity, so that a listing
+// re-checks an unchanged file with one attribute read.
+Expected<bool, FileSystemError> verifyForListing(const QString& path, const VerifiedModel& model,
+                                                 VerificationCache& cache);
 
 }  // namespace pellumar::VerifiedModelCatalog

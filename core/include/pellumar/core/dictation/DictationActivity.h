@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "pellumar/core/identity/BundleIdentifierPolicy.h"
+#include "pellumar/core/dictation/ActivityMarkers.h"
 #include "pellumar/core/dictation/DictationPhase.h"
 #include "pellumar/core/base/Expected.h"
 #include "pellumar/core/settings/FileLocations.h"
@@ -13,19 +14,19 @@
 namespace pellumar {
 
 // Lets other processes see that this one is dictating. While a dictation runs the process holds
-// an exclusive flock on its own marker file, "dictation-<pid>.lock" in the marker folder; anyone
-// can ask whether some dictation runs by probing those files with a shared lock. Only the lock
-// counts, never the file's presence, so a crashed process leaves nothing stale behind: the kernel
-// drops its lock.
+// its own marker, "dictation-<pid>.lock" in the marker folder; anyone can ask whether some
+// dictation runs by probing those markers. Only the lock counts, never the file's presence, so a
+// crashed process leaves nothing stale behind: the kernel drops its lock.
 class DictationActivity {
  public:
-  // A marker over `directory`; nothing is created yet.
-  explicit DictationActivity(QString directory);
+  // A marker over `directory`, kept through `markers`; nothing is created yet.
+  DictationActivity(QString directory, std::shared_ptr<ActivityMarkers> markers);
   // The folder "Runtime" under the application-support root of the identity; creates nothing and
   // fails only when the root can't be located.
   static Expected<std::unique_ptr<DictationActivity>, FileSystemError> create(const FileLocations& locations,
-                                                                              const BundleIdentifierPolicy& policy);
-  // Closes a held marker file, which drops its lock; the file stays.
+                                                                              const BundleIdentifierPolicy& policy,
+                                                                              std::shared_ptr<ActivityMarkers> markers);
+  // Drops a held marker's lock; the file stays.
   ~DictationActivity();
 
   DictationActivity(const DictationActivity&) = delete;
@@ -46,8 +47,9 @@ class DictationActivity {
 
  private:
   QString directory_;
+  std::shared_ptr<ActivityMarkers> markers_;
   std::mutex lock_;
-  int descriptor_ = -1;
+  std::unique_ptr<ActivityMarkers::Hold> held_;
 };
 
 }  // namespace pellumar

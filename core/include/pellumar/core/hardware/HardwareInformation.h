@@ -15,6 +15,11 @@ class HardwareInformation {
   virtual quint64 physicalMemoryBytes() const = 0;
   // The processor cores the system reports as online.
   virtual int logicalCoreCount() const = 0;
+  // The processors this process may run on (its affinity), at least 1.
+  virtual int activeProcessorCount() const = 0;
+  // Logical processors of the performance cluster: the P-cores of a hybrid Intel processor, the
+  // biggest cores of a big.LITTLE machine, otherwise every active processor.
+  virtual int performanceCoreCount() const = 0;
   // The processor family as the system names it (e.g. "x86_64", "aarch64").
   virtual QString architecture() const = 0;
   // Free space that the volume holding `path` offers to the user's files; nothing when it can't be

@@ -18,6 +18,7 @@ class InMemorySettingsStore final : public SettingsStore {
   void setObject(const QString& key, const QVariant& value) override;
   void removeObject(const QString& key) override;
   QStringList allKeys() const override;
+  void updateObject(const QString& key, const ObjectChange& change) override;
 
   std::shared_ptr<InMemorySettingsStore> share() const;
 

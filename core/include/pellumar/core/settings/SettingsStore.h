@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 namespace pellumar {
@@ -26,6 +27,13 @@ class SettingsStore {
   virtual void setObject(const QString& key, const QVariant& value) = 0;
   virtual void removeObject(const QString& key) = 0;
   virtual QStringList allKeys() const = 0;
+
+  // A read-modify-write of one key that no other change to this store can come between: `change`
+  // gets the stored value (nothing when the key is missing) and answers the value to store, or
+  // nothing to leave the key as it is. `change` runs under the store's lock and must not call
+  // back into the store. A value of a kind the store does not keep is refused like setObject's.
+  using ObjectChange = std::function<std::optional<QVariant>(const std::optional<QVariant>& current)>;
+  virtual void updateObject(const QString& key, const ObjectChange& change) = 0;
 
   bool contains(const QString& key) const { return object(key).has_value(); }
 

@@ -1,18 +1,38 @@
 #pragma once
 
+#include <QString>
+#include <mutex>
+
 #include "pellumar/core/hardware/HardwareInformation.h"
 
 namespace pellumar::platform {
 
-// The running machine as Linux reports it: sysconf for memory and cores, uname for the
-// architecture, statvfs (through QStorageInfo) for free space.
+// The running machine as Linux reports it: sysconf for memory and cores, the scheduler's affinity
+// mask for the processors this process may use, sysfs for the performance cluster, uname for the
+// architecture, statvfs (through QStorageInfo) for free space. The one reader of processor facts:
+// everything that sizes work by the processors asks it.
 class LinuxHardwareInformation final : public HardwareInformation {
  public:
+  // `sysfsDevices` is where the CPU facts are read, normally "/sys/devices".
+  explicit LinuxHardwareInformation(QString sysfsDevices = QStringLiteral("/sys/devices"));
+
   quint64 physicalMemoryBytes() const override;
   int logicalCoreCount() const override;
+  int activeProcessorCount() const override;
+  // Read once per object: the cluster does not change while the process runs.
+  int performanceCoreCount() const override;
   QString architecture() const override;
   std::optional<qint64> availableCapacityForImportantUsage(const QString& path) const override;
   QString homeDirectory() const override;
+
+  // The size of the performance cluster that the CPU facts below `sysfsDevices` name; 0 when they
+  // name none (uniform or unknown processors).
+  static int performanceClusterSize(const QString& sysfsDevices);
+
+ private:
+  QString sysfsDevices_;
+  mutable std::once_flag performanceCoresRead_;
+  mutable int performanceCores_ = 0;
 };
 
 }  // namespace pellumar::platform

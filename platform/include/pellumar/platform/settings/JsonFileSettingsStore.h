@@ -23,6 +23,8 @@ class JsonFileSettingsStore final : public SettingsStore {
   void setObject(const QString& key, const QVariant& value) override;
   void removeObject(const QString& key) override;
   QStringList allKeys() const override;
+  // Atomic across processes as well, under the same lock file as every other change.
+  void updateObject(const QString& key, const ObjectChange& change) override;
 
   const QString& filePath() const { return path_; }
 

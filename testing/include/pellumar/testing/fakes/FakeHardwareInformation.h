@@ -11,6 +11,8 @@ class FakeHardwareInformation final : public HardwareInformation {
  public:
   quint64 physicalMemoryBytes() const override { return memory; }
   int logicalCoreCount() const override { return cores; }
+  int activeProcessorCount() const override { return activeProcessors; }
+  int performanceCoreCount() const override { return performanceCores; }
   QString architecture() const override { return architectureName; }
   std::optional<qint64> availableCapacityForImportantUsage(const QString& path) const override {
     const auto found = freeSpace.constFind(path);
@@ -21,6 +23,8 @@ class FakeHardwareInformation final : public HardwareInformation {
 
   quint64 memory = 16ULL << 30;
   int cores = 8;
+  int activeProcessors = 8;
+  int performanceCores = 8;
   QString architectureName = QStringLiteral("Apple Silicon");
   QHash<QString, qint64> freeSpace;
   QString home = QStringLiteral("/home/user");

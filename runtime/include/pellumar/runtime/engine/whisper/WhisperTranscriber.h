@@ -14,8 +14,10 @@
 #include "pellumar/core/identity/PellumarConfiguration.h"
 #include "pellumar/core/text/TranscriptCleaner.h"
 #include "pellumar/core/engine/TranscriptionResult.h"
+#include "pellumar/core/hardware/HardwareInformation.h"
 #include "pellumar/core/text/TranscriptCleaner.h"
 #include "pellumar/core/catalog/VerifiedModel.h"
+#include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/runtime/audio/AudioSampleLoader.h"
 #include "pellumar/runtime/engine/whisper/WhisperCancellationToken.h"
 #include "pellumar/runtime/engine/whisper/WhisperModelHost.h"
@@ -53,6 +55,11 @@ class WhisperTranscriber {
     ModelLookup catalogue;  // default: VerifiedModelCatalog::modelWithFilename over every catalogue model
     std::shared_ptr<const LanguageRecognizer> recognizer;  // default: the system recogniser
     std::shared_ptr<const platform::MediaReader> mediaReader;  // default: the system reader
+    // Remembered digest verdicts; default: one of the transcriber's own. Hand the same cache to
+    // several transcribers so that they hash an unchanged file once between them.
+    std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications;
+    // The processors that size the decode; default: the running machine.
+    std::shared_ptr<const HardwareInformation> hardware;
   };
 
   WhisperTranscriber(PellumarConfiguration configuration, bool isReproducible, Dependencies dependencies = {});

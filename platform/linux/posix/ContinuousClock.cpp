@@ -1,3 +1,4 @@
+// Declared in core, which needs the sleep but reads no clock itself; the boot-time timer is ours.
 #include "pellumar/core/concurrency/ContinuousClock.h"
 
 #include <poll.h>
