@@ -13,9 +13,12 @@
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/settings/RemovedFeaturePreferences.h"
 #include "pellumar/core/identity/RuntimeIdentity.h"
+#include "pellumar/platform/audio/PartialRecordingRecovery.h"
 #include "pellumar/platform/desktop/DisplayAvailability.h"
 #include "pellumar/platform/files/BundleIdentity.h"
 #include "pellumar/platform/settings/ProcessSettings.h"
+#include "pellumar/runtime/audio/AudioRecorder.h"
+#include "pellumar/runtime/download/StaleDownloadSweep.h"
 
 PELLUMAR_LOG_CATEGORY(appLog, "Application")
 
@@ -90,6 +93,11 @@ int main(int argc, char** argv) {
     pellumar::RemovedFeaturePreferences::removeAgenticMode(*defaults);
     pellumar::RemovedFeaturePreferences::removeCommandAndWriteModes(*defaults);
   }
+
+  // What a killed run left behind: recordings are made playable again for later recovery, the
+  // temporary files of downloads go. Files another process is still writing are left alone.
+  pellumar::recoverPartialRecordings(pellumar::AudioRecorder::defaultRecordingsFolder());
+  pellumar::StaleDownloadSweep::run(pellumar::StaleDownloadSweep::downloadsFolder());
 
   pellumar::app::TerminationSignals terminationSignals;
   QObject::connect(&terminationSignals, &pellumar::app::TerminationSignals::terminationRequested, &app, [](int signalNumber) {
