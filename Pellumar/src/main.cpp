@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include <whisper.h>
 
@@ -12,9 +13,12 @@
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/settings/RemovedFeaturePreferences.h"
 #include "pellumar/core/identity/RuntimeIdentity.h"
+#include "pellumar/platform/audio/PartialRecordingRecovery.h"
 #include "pellumar/platform/desktop/DisplayAvailability.h"
 #include "pellumar/platform/files/BundleIdentity.h"
 #include "pellumar/platform/settings/ProcessSettings.h"
+#include "pellumar/runtime/audio/AudioRecorder.h"
+#include "pellumar/runtime/download/StaleDownloadSweep.h"
 
 PELLUMAR_LOG_CATEGORY(appLog, "Application")
 
@@ -61,18 +65,26 @@ int main(int argc, char** argv) {
 
   // A second start hands its links to the running application and ends.
   const QStringList openedLinks = pellumar::app::linksInArguments(QCoreApplication::arguments());
-  const QString instanceSocket = pellumar::app::SingleInstance::socketPath(
+  const auto instanceSocket = pellumar::app::SingleInstance::socketPath(
       pellumar::platform::mainBundleIdentifier().value_or(QStringLiteral("com.pellumar.app")));
-  if (pellumar::app::SingleInstance::sendToRunningInstance(instanceSocket, openedLinks)) {
+  std::unique_ptr<pellumar::app::SingleInstance> instance;
+  if (!instanceSocket) {
+    // Better two running copies than links handed to a socket someone else may have planted.
+    qCWarning(appLog, "Starting without the single-instance socket: %s; links opened by a later start "
+              "won't reach this one", qUtf8Printable(instanceSocket.error().message));
+  } else if (pellumar::app::SingleInstance::sendToRunningInstance(*instanceSocket, openedLinks)) {
     qCInfo(appLog, "Pellumar is already running; handed it %lld link(s)", static_cast<long long>(openedLinks.size()));
     return 0;
+  } else {
+    instance = std::make_unique<pellumar::app::SingleInstance>(*instanceSocket);
+    instance->listen();
   }
-  pellumar::app::SingleInstance instance(instanceSocket);
-  instance.listen();
   pellumar::app::LoggingLinkControls linkControls;
   pellumar::app::DictationLinkHandler linkHandler(linkControls, *pellumar::platform::ProcessSettings::shared().standardStore());
-  QObject::connect(&instance, &pellumar::app::SingleInstance::linkReceived, &app,
-                   [&linkHandler](const QString& link) { linkHandler.handleOpenedLink(link); });
+  if (instance) {
+    QObject::connect(instance.get(), &pellumar::app::SingleInstance::linkReceived, &app,
+                     [&linkHandler](const QString& link) { linkHandler.handleOpenedLink(link); });
+  }
   for (const auto& link : openedLinks) linkHandler.handleOpenedLink(link);
 
   // Settings that removed features left behind go at every launch; once gone, nothing is done.
@@ -81,6 +93,11 @@ int main(int argc, char** argv) {
     pellumar::RemovedFeaturePreferences::removeAgenticMode(*defaults);
     pellumar::RemovedFeaturePreferences::removeCommandAndWriteModes(*defaults);
   }
+
+  // What a killed run left behind: recordings are made playable again for later recovery, the
+  // temporary files of downloads go. Files another process is still writing are left alone.
+  pellumar::recoverPartialRecordings(pellumar::AudioRecorder::defaultRecordingsFolder());
+  pellumar::StaleDownloadSweep::run(pellumar::StaleDownloadSweep::downloadsFolder());
 
   pellumar::app::TerminationSignals terminationSignals;
   QObject::connect(&terminationSignals, &pellumar::app::TerminationSignals::terminationRequested, &app, [](int signalNumber) {

@@ -1,21 +1,33 @@
 #include "pellumar/app/shell/SingleInstance.h"
 
-#include <QDir>
 #include <QLocalSocket>
 #include <QLoggingCategory>
-#include <QStandardPaths>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "pellumar/core/base/Log.h"
+#include "pellumar/platform/files/PrivateRuntimeFolder.h"
 
 PELLUMAR_LOG_CATEGORY(instanceLog, "SingleInstance")
 
 namespace pellumar::app {
 
-QString SingleInstance::socketPath(const QString& bundleIdentifier) {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (folder.isEmpty()) folder = QDir::tempPath();
-  return folder + QStringLiteral("/") + bundleIdentifier + QStringLiteral(".") + QString::number(::getuid()) +
+namespace {
+
+// The folder check keeps other users out; this also holds for a socket path given from elsewhere.
+bool isServedByThisUser(const QLocalSocket& socket) {
+  ucred peer{};
+  socklen_t length = sizeof peer;
+  if (::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0) return false;
+  return peer.uid == ::getuid();
+}
+
+}  // namespace
+
+Expected<QString, FileSystemError> SingleInstance::socketPath(const QString& bundleIdentifier) {
+  auto folder = platform::PrivateRuntimeFolder::locate();
+  if (!folder) return folder;
+  return *folder + QStringLiteral("/") + bundleIdentifier + QStringLiteral(".") + QString::number(::getuid()) +
          QStringLiteral(".links");
 }
 
@@ -23,6 +35,10 @@ bool SingleInstance::sendToRunningInstance(const QString& socketPath, const QStr
   QLocalSocket socket;
   socket.connectToServer(socketPath);
   if (!socket.waitForConnected(1000)) return false;
+  if (!isServedByThisUser(socket)) {
+    qCWarning(instanceLog, "The program at %s runs as another user; no links were handed to it", qPrintable(socketPath));
+    return false;
+  }
   QByteArray message;
   for (const auto& link : links) message += link.toUtf8().replace('\n', ' ') + '\n';
   socket.write(message);

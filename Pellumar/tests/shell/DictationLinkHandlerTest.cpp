@@ -2,9 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "trigger/TriggerTestSupport.h"
@@ -12,6 +15,7 @@
 #include "pellumar/app/shell/SingleInstance.h"
 #include "pellumar/core/identity/DictationURLPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/platform/files/BundleIdentity.h"
 #include "pellumar/testing/fixtures/ChildProcess.h"
 
 namespace pellumar::app {
@@ -151,6 +155,67 @@ TEST(SingleInstance, ALinkOpenedWithTheApplicationReachesTheRunningOne) {
   EXPECT_TRUE(waitForLog(QStringLiteral("Refused the link action start: links are off"))) << qPrintable(log);
   first.terminate();
   first.waitForFinished(5000);
+}
+
+
+// Without a desktop session (cron, su, ssh) there is no XDG_RUNTIME_DIR. Another user who got to
+// the temporary folder first, with every folder and socket name a start could fall back to, must
+// neither receive the links nor make the start give up as "already running".
+TEST(SingleInstance, AnotherUsersSocketInTheTemporaryFolderIsNeverTheRunningInstance) {
+  QTemporaryDir home;
+  const QString temporary = home.filePath(QStringLiteral("tmp"));
+  ASSERT_TRUE(QDir().mkpath(temporary));
+  const QString uid = QString::number(::getuid());
+  const QString socketName = platform::mainBundleIdentifier().value_or(QStringLiteral("com.pellumar.app")) +
+                             QStringLiteral(".") + uid + QStringLiteral(".links");
+  // Tests run as root, so the folders can be given to another user's id.
+  constexpr uid_t otherUser = 54321;
+  std::vector<std::unique_ptr<QLocalServer>> planted;
+  QStringList received;
+  const auto plant = [&](const QString& folder) {
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto server = std::make_unique<QLocalServer>();
+    server->setSocketOptions(QLocalServer::WorldAccessOption);
+    ASSERT_TRUE(server->listen(folder + QStringLiteral("/") + socketName)) << qPrintable(server->errorString());
+    QObject::connect(server.get(), &QLocalServer::newConnection, [&received, raw = server.get()] {
+      while (raw->nextPendingConnection() != nullptr) received << raw->fullServerName();
+    });
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), otherUser, otherUser), 0);
+    planted.push_back(std::move(server));
+  };
+  plant(temporary);
+  plant(temporary + QStringLiteral("/runtime-") + QString::fromLocal8Bit(qgetenv("USER").isEmpty() ? "root" : qgetenv("USER")));
+  plant(temporary + QStringLiteral("/pellumar-") + uid);
+  // The temporary folder itself is shared, as /tmp is.
+  ASSERT_EQ(::chmod(QFile::encodeName(temporary).constData(), 01777), 0);
+
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+  environment.insert(QStringLiteral("TMPDIR"), temporary);
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+  environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+
+  QProcess start;
+  start.setProcessEnvironment(environment);
+  start.start(QStringLiteral(PELLUMAR_APP_BINARY), {QStringLiteral("pellumar://start")});
+  QString log;
+  const bool started = testing::waitUntil(
+      [&] {
+        start.waitForReadyRead(20);
+        log += QString::fromUtf8(start.readAllStandardError());
+        return log.contains(QRegularExpression(QStringLiteral("Pellumar \\S+ started"))) ||
+               start.state() == QProcess::NotRunning;
+      },
+      10000);
+  log += QString::fromUtf8(start.readAllStandardError());
+  EXPECT_TRUE(started && start.state() == QProcess::Running) << qPrintable(log);
+  EXPECT_FALSE(log.contains(QStringLiteral("already running"))) << qPrintable(log);
+  EXPECT_TRUE(log.contains(QStringLiteral("without the single-instance socket"))) << qPrintable(log);
+  EXPECT_EQ(received, QStringList()) << qPrintable(log);
+  start.terminate();
+  start.waitForFinished(5000);
 }
 
 }  // namespace

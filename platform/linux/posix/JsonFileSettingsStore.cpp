@@ -8,7 +8,11 @@
 #include <QJsonObject>
 #include <QLockFile>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "posix/SettingsJson.h"
 #include "posix/SettingsLog.h"
@@ -22,6 +26,57 @@ namespace {
 
 // A writer that died holding the lock leaves it behind; after this long it is taken over.
 constexpr int staleLockMilliseconds = 10'000;
+
+// Settings are a few kilobytes; anything near this is not a settings file, and reading it whole
+// would only cost the start its memory.
+constexpr qint64 maximumSettingsFileBytes = 16 * 1024 * 1024;
+
+// What reading the settings file found: its bytes, or why it can't be settings (then it is moved
+// aside), or why it couldn't be read at all (then it is left where it is).
+struct SettingsFileBytes {
+  QByteArray bytes;
+  QString unusable;
+  QString unreadable;
+};
+
+QString systemMessage(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+SettingsFileBytes readSettingsFile(const QString& path) {
+  SettingsFileBytes result;
+  // Non-blocking, so that a FIFO answers at once instead of waiting for a writer; the descriptor
+  // is judged by fstat before anything is read, so a link to a device is refused too.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    result.unreadable = systemMessage(errno);
+    return result;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    result.unreadable = systemMessage(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    result.unusable = QStringLiteral("not a regular file");
+  } else if (info.st_size > maximumSettingsFileBytes) {
+    result.unusable = QStringLiteral("larger than %1 MiB").arg(maximumSettingsFileBytes / (1024 * 1024));
+  } else {
+    // Read to at most one byte past the bound, in case the file grows while it is read.
+    char chunk[64 * 1024];
+    while (result.bytes.size() <= maximumSettingsFileBytes) {
+      const ssize_t count = ::read(fd, chunk, sizeof chunk);
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0) {
+        result.unreadable = systemMessage(errno);
+        break;
+      }
+      if (count == 0) break;
+      result.bytes.append(chunk, static_cast<qsizetype>(count));
+    }
+    if (result.unreadable.isEmpty() && result.bytes.size() > maximumSettingsFileBytes) {
+      result.unusable = QStringLiteral("larger than %1 MiB").arg(maximumSettingsFileBytes / (1024 * 1024));
+    }
+  }
+  ::close(fd);
+  return result;
+}
 
 }  // namespace
 
@@ -45,27 +100,34 @@ void JsonFileSettingsStore::loadLocked() const {
   values_.clear();
   if (!stamp_.exists) return;
 
-  QFile file(path_);
-  if (!file.open(QIODevice::ReadOnly)) {
-    qCWarning(settingsLog, "Could not read the settings file %s: %s; defaults are served",
-              qUtf8Printable(path_), qUtf8Printable(file.errorString()));
+  const SettingsFileBytes file = readSettingsFile(path_);
+  if (!file.unreadable.isEmpty()) {
+    qCWarning(settingsLog, "Could not read the settings file %s: %s; defaults are served", qUtf8Printable(path_),
+              qUtf8Printable(file.unreadable));
+    return;
+  }
+  if (!file.unusable.isEmpty()) {
+    moveAsideLocked(file.unusable);
     return;
   }
   QJsonParseError parseError{};
-  const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
-  file.close();
+  const QJsonDocument document = QJsonDocument::fromJson(file.bytes, &parseError);
   if (parseError.error == QJsonParseError::NoError && document.isObject()) {
     values_ = SettingsJson::decode(document.object());
     return;
   }
+  moveAsideLocked(parseError.error == QJsonParseError::NoError ? QStringLiteral("not a JSON object")
+                                                               : parseError.errorString());
+}
 
-  // Keep the damaged file for the user (or a bug report) instead of overwriting it.
+void JsonFileSettingsStore::moveAsideLocked(const QString& reason) const {
+  // Keep the damaged file for the user (or a bug report) instead of overwriting it. A rename moves
+  // the name itself: a link is moved as a link, and nothing it points to is touched.
   const QString aside =
       path_ + QStringLiteral(".corrupt-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-hhmmsszzz"));
-  const bool moved = QFile::rename(path_, aside);
+  const bool moved = ::rename(QFile::encodeName(path_).constData(), QFile::encodeName(aside).constData()) == 0;
   qCWarning(settingsLog, "The settings file %s is damaged (%s); %s; defaults are served", qUtf8Printable(path_),
-            qUtf8Printable(parseError.error == QJsonParseError::NoError ? QStringLiteral("not a JSON object")
-                                                                        : parseError.errorString()),
+            qUtf8Printable(reason),
             moved ? qUtf8Printable(QStringLiteral("it was moved aside to ") + aside)
                   : "it could not be moved aside");
   stamp_ = currentStamp();

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pellumar {
@@ -68,9 +70,31 @@ Status<FileSystemError> WavFileWriter::open(const QString& path, int sampleRate)
   path_ = path;
   sampleRate_ = sampleRate;
   frames_ = 0;
-  temporaryPath_ = path + QStringLiteral(".partial-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-  fd_ = ::open(QFile::encodeName(temporaryPath_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd_ < 0) return unexpected(systemError(QStringLiteral("Could not create %1").arg(path), errno));
+  // The lock says "being written" for as long as the file is open: launch-time recovery repairs
+  // only partial files whose lock it can take, so a live recording is never touched. Recovery may
+  // take a file in the moment between its creation and our lock; then the name is no longer ours
+  // and a fresh one is tried.
+  for (int attempt = 0;; ++attempt) {
+    temporaryPath_ = path + QStringLiteral(".partial-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QByteArray temporary = QFile::encodeName(temporaryPath_);
+    fd_ = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+      temporaryPath_.clear();
+      return unexpected(systemError(QStringLiteral("Could not create %1").arg(path), errno));
+    }
+    struct stat opened {};
+    struct stat named {};
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    if (::fstat(fd_, &opened) == 0 && ::lstat(temporary.constData(), &named) == 0 && opened.st_ino == named.st_ino &&
+        opened.st_dev == named.st_dev) {
+      break;
+    }
+    ::close(fd_);
+    fd_ = -1;
+    temporaryPath_.clear();
+    if (attempt == 2) return unexpected(FileSystemError{QStringLiteral("Could not create %1: it was taken away").arg(path)});
+  }
   char bytes[headerSize];
   header(bytes, sampleRate, 0);
   if (!writeAll(fd_, bytes, headerSize)) {

@@ -9,7 +9,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "pellumar/platform/settings/JsonFileSettingsStore.h"
 #include "pellumar/platform/settings/ProcessSettings.h"
@@ -100,6 +104,12 @@ PELLUMAR_TEST_CHILD(addToDictionary, [](const QStringList& arguments) {
     });
   }
   return 0;
+});
+
+// Opens the store and reads it; exits 0 when it served defaults.
+PELLUMAR_TEST_CHILD(readDefaults, [](const QStringList& arguments) {
+  JsonFileSettingsStore store(arguments.value(0));
+  return store.allKeys().isEmpty() ? 0 : 1;
 });
 
 int runChildToEnd(const QString& name, const QStringList& arguments) {
@@ -209,6 +219,108 @@ TEST_F(JsonFileSettingsStoreTest, ADamagedFileIsKeptAsideAndDefaultsAreServed) {
   store.setBool(QStringLiteral("Pellumar.quietSpeechEnabled"), true);
   EXPECT_EQ(JsonFileSettingsStore(path()).boolValue(QStringLiteral("Pellumar.quietSpeechEnabled")), true);
   EXPECT_TRUE(QFile::exists(kept.fileName()));
+}
+
+// Something at the settings path that is not a settings file must neither hang the start (a
+// FIFO blocks an ordinary open until a writer comes) nor read forever (a link to /dev/zero). It
+// is moved aside as it is, a link as a link, and the store starts from defaults.
+TEST_F(JsonFileSettingsStoreTest, WhatIsNotARegularFileOfSettingsSizeIsMovedAsideUnread) {
+  struct Case {
+    const char* name;
+    std::function<void(const QString& path)> plant;
+    mode_t type;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }, S_IFIFO},
+      {"a link to an endless device",
+       [](const QString& path) { ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(path).constData()), 0); }, S_IFLNK},
+      {"a folder", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }, S_IFDIR},
+      {"a file of 17 MiB",
+       [](const QString& path) {
+         QFile file(path);
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         ASSERT_TRUE(file.resize(17 * 1024 * 1024));
+       },
+       S_IFREG},
+  };
+  for (const Case& c : cases) {
+    QTemporaryDir root;
+    const QString settings = root.filePath(QStringLiteral("com.pellumar.app.json"));
+    c.plant(settings);
+    EXPECT_EQ(runChildToEnd(QStringLiteral("readDefaults"), {settings}), 0) << c.name;
+
+    const QStringList aside = QDir(root.path()).entryList({QStringLiteral("com.pellumar.app.json.corrupt-*")},
+                                                          QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    ASSERT_EQ(aside.size(), 1) << c.name;
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(root.filePath(aside.first())).constData(), &info), 0) << c.name;
+    EXPECT_EQ(info.st_mode & S_IFMT, c.type) << c.name;
+    ASSERT_EQ(::stat("/dev/zero", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+
+    JsonFileSettingsStore store(settings);
+    store.setBool(QStringLiteral("Pellumar.quietSpeechEnabled"), true);
+    EXPECT_EQ(JsonFileSettingsStore(settings).boolValue(QStringLiteral("Pellumar.quietSpeechEnabled")), true) << c.name;
+  }
+}
+
+// Values that JSON has no plain form for, or whose plain form the reader would take for a marker.
+TEST_F(JsonFileSettingsStoreTest, ValuesThatLookLikeTheFilesOwnFormsReadBackEqual) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const QVariantMap onlyMarkerKey{{QStringLiteral("$data"), QStringLiteral("AAE=")}};
+  struct Case {
+    const char* key;
+    QVariant value;
+  };
+  const Case cases[] = {
+      {"dictionaryWithTheDataMarkerAsItsKey", onlyMarkerKey},
+      {"dictionaryWithTheWrapperAsItsKey", QVariantMap{{QStringLiteral("$dictionary"), onlyMarkerKey}}},
+      {"dictionaryWithOtherMarkers", QVariantMap{{QStringLiteral("$unsigned"), QStringLiteral("12")},
+                                                 {QStringLiteral("$double"), QStringLiteral("nan")}}},
+      {"dictionaryInAList", QVariantList{onlyMarkerKey, 1}},
+      {"largestUnsigned", QVariant(std::numeric_limits<quint64>::max())},
+      {"justAboveTheSignedRange", QVariant(static_cast<quint64>(std::numeric_limits<qint64>::max()) + 1)},
+      {"smallUnsigned", QVariant(quint64{7})},
+      {"infinity", inf},
+      {"negativeInfinity", -inf},
+      {"infinityInADictionary", QVariantMap{{QStringLiteral("limit"), inf}}},
+  };
+  {
+    JsonFileSettingsStore store(path());
+    for (const Case& c : cases) store.setObject(QString::fromUtf8(c.key), c.value);
+    store.setDouble(QStringLiteral("nan"), nan);
+  }
+  JsonFileSettingsStore reopened(path());
+  for (const Case& c : cases) {
+    const auto value = reopened.object(QString::fromUtf8(c.key));
+    ASSERT_TRUE(value) << c.key;
+    EXPECT_EQ(*value, c.value) << c.key << ": " << qPrintable(value->toString());
+    EXPECT_EQ(value->typeId() == QMetaType::QVariantMap, c.value.typeId() == QMetaType::QVariantMap) << c.key;
+  }
+  EXPECT_EQ(reopened.object(QStringLiteral("largestUnsigned"))->toULongLong(), std::numeric_limits<quint64>::max());
+  const auto readNan = reopened.doubleValue(QStringLiteral("nan"));
+  ASSERT_TRUE(readNan);
+  EXPECT_TRUE(std::isnan(*readNan));
+}
+
+// Files written before the markers above existed read as they always did.
+TEST_F(JsonFileSettingsStoreTest, AFileOfTheEarlierFormReadsAsBefore) {
+  QDir().mkpath(QFileInfo(path()).absolutePath());
+  {
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"data": {"$data": "AAE="}, "$top": 1, "dictionary": {"$other": true, "nested": {"$data": "/w=="}},
+                   "list": [{"$data": "AAE="}, 2], "big": 9007199254740993, "half": 0.5})");
+  }
+  JsonFileSettingsStore store(path());
+  EXPECT_EQ(store.dataValue(QStringLiteral("data")), QByteArray("\x00\x01", 2));
+  EXPECT_EQ(store.integerValue(QStringLiteral("$top")), 1);
+  EXPECT_EQ(store.dictionaryValue(QStringLiteral("dictionary")),
+            (QVariantMap{{QStringLiteral("$other"), true}, {QStringLiteral("nested"), QByteArray("\xff", 1)}}));
+  EXPECT_EQ(store.object(QStringLiteral("list")), QVariant(QVariantList{QByteArray("\x00\x01", 2), qint64{2}}));
+  EXPECT_EQ(store.integerValue(QStringLiteral("big")), 9'007'199'254'740'993LL);
+  EXPECT_EQ(store.doubleValue(QStringLiteral("half")), 0.5);
 }
 
 TEST_F(JsonFileSettingsStoreTest, TwoProcessesWritingAtOnceKeepEachOthersKeys) {

@@ -53,6 +53,8 @@ void removeFile(const QString& path) { QFile::remove(path); }
 
 }  // namespace
 
+QString AudioRecorder::defaultRecordingsFolder() { return QDir::tempPath(); }
+
 AudioRecorder::AudioRecorder(AudioCapture& capture, MicrophoneCatalog& catalog) : capture_(capture), catalog_(catalog) {}
 
 AudioRecorder::~AudioRecorder() {
@@ -77,7 +79,7 @@ Status<AudioRecorder::RecorderError> AudioRecorder::start(StartOptions options) 
   assessesInput_ = !options.writesAudioFile;
 
   const QString location = options.recordingPath.value_or(
-      QDir(QDir::tempPath())
+      QDir(defaultRecordingsFolder())
           .filePath(QStringLiteral("pellumar-%1.wav").arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper())));
 
   std::optional<CaptureDeviceInfo> device;

@@ -1,5 +1,7 @@
 #include "download/ModelFileTransfer.h"
 
+#include "pellumar/runtime/download/StaleDownloadSweep.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -12,7 +14,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace pellumar::detail {
 
@@ -47,7 +52,7 @@ std::vector<ByteRange> multiPartRanges(qint64 expectedSize) {
 }
 
 QString temporaryFileName(const QString& suffix) {
-  return QDir::tempPath() + QStringLiteral("/Pellumar-") +
+  return StaleDownloadSweep::downloadsFolder() + QStringLiteral("/Pellumar-") +
          QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + suffix;
 }
 
@@ -98,6 +103,21 @@ struct ModelFileTransfer::Fetch {
   bool requiresPartialContent = false;
   // Set when the fetch was stopped for a reason of its own (a refused redirect, a failed write).
   std::optional<DownloadFailure> refusal;
+  // An exclusive lock on the file for as long as the transfer runs (the file itself is closed
+  // when its request ends), so that a sweep of left-over downloads knows it is live.
+  int lock = -1;
+
+  Fetch() = default;
+  Fetch(const Fetch&) = delete;
+  Fetch& operator=(const Fetch&) = delete;
+  ~Fetch() {
+    if (lock >= 0) ::close(lock);
+  }
+
+  void lockFile() {
+    lock = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (lock >= 0) ::flock(lock, LOCK_EX | LOCK_NB);
+  }
 };
 
 // The requests of one transfer, with the flags and timers they share. Everything runs on the
@@ -137,6 +157,7 @@ class ModelFileTransfer::Session {
       return raw;
     }
     raw->file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    raw->lockFile();
     if (cancelled_ || exceeded_) {
       // A request made after the transfer was stopped never goes out.
       raw->done = true;

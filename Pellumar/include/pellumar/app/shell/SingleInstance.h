@@ -6,18 +6,23 @@
 #include <QStringList>
 #include <memory>
 
+#include "pellumar/core/base/Expected.h"
+#include "pellumar/core/base/FileSystemError.h"
+
 namespace pellumar::app {
 
 // One running application per user and build: a second start hands the links it was opened
 // with (a desktop's x-scheme-handler/pellumar entry starts "Pellumar %u") to the running one
-// and ends. The socket lies in the user's private runtime folder and only the user may connect.
+// and ends. The socket lies in a folder only the user can reach (see PrivateRuntimeFolder), so no
+// other user can stand in for the running instance; without such a folder there is no socket.
 class SingleInstance final : public QObject {
   Q_OBJECT
  public:
-  // The socket of this build for the user.
-  static QString socketPath(const QString& bundleIdentifier);
+  // The socket of this build for the user, or why there is no safe place for it.
+  static Expected<QString, FileSystemError> socketPath(const QString& bundleIdentifier);
 
-  // Sends the links to the running instance; false when none answers.
+  // Sends the links to the running instance; false when none answers, or when the one answering
+  // runs as another user.
   static bool sendToRunningInstance(const QString& socketPath, const QStringList& links);
 
   explicit SingleInstance(QString socketPath, QObject* parent = nullptr);

@@ -11,10 +11,13 @@ namespace pellumar::platform {
 // A settings store kept in one JSON file. Every change is written at once and atomically (a
 // temporary file renamed over the old one), under a lock file so that two processes writing the
 // same store never lose each other's keys; a change made by another process is seen on the next
-// read. A file that can't be parsed is logged, moved aside (kept, never overwritten) and the
-// store starts from defaults.
+// read. A file that can't be parsed, or that is not a regular file of at most 16 MiB (a FIFO, a
+// link to a device), is logged, moved aside (kept, never overwritten) and the store starts from
+// defaults.
 //
-// File format: a JSON object of keys; data values are written as {"$data": "<base64>"}.
+// File format: a JSON object of keys; what JSON has no form for (data, unsigned integers above
+// the signed range, NaN and the infinities, a dictionary with keys of its own that start with
+// "$") is written as a one-key marker object (see SettingsJson.h).
 class JsonFileSettingsStore final : public SettingsStore {
  public:
   explicit JsonFileSettingsStore(QString filePath);
@@ -41,6 +44,7 @@ class JsonFileSettingsStore final : public SettingsStore {
   FileStamp currentStamp() const;
   void reloadIfChangedLocked() const;
   void loadLocked() const;
+  void moveAsideLocked(const QString& reason) const;
   template <typename Change>
   void modify(Change change);
   bool writeLocked();

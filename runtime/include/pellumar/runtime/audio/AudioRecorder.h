@@ -36,6 +36,8 @@ class AudioRecorder {
   static constexpr double sampleRate = 16000;
   static constexpr long long liveSampleCapacity = 960000;  // one minute without reallocation
   static inline const QString captureQueueLabel = QStringLiteral("com.pellumar.app.audioCapture");
+  // Where a recording goes when the caller names no file: the system's temporary folder.
+  static QString defaultRecordingsFolder();
 
   using RecorderError = pellumar::RecorderError;
   // Runs on the capture queue once per processed buffer; move to the main thread before touching
