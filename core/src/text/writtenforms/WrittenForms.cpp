@@ -28,12 +28,9 @@ QString compoundHundreds(const QString& text) {
 
 QString spokenDecimals(const QString& text) {
   if (!mentionsAny(text, QStringLiteral("point"))) return text;
-  static const QString pattern = [] {
-    const QString words = QStringLiteral("(?:") + numberWordPattern() + QStringLiteral(")(?:(?:[\\s-]+(?:and[\\s-]+)?)(?:") +
-                          numberWordPattern() + QStringLiteral(")){0,%1}").arg(numberRunWords - 1);
-    return QStringLiteral("(?i)\\b(?<![\\w.])(") + words + QStringLiteral(")\\s+point\\s+(") + digitWord() +
-           QStringLiteral("(?:[ \\t-]+") + digitWord() + QStringLiteral("){0,%1})\\b").arg(numberRunWords - 1);
-  }();
+  static const QString pattern = QStringLiteral("(?i)\\b(?<![\\w.])") + runStart() + QStringLiteral("(") + wordRun() +
+                                 QStringLiteral(")\\s+point\\s+(") + digitWord() + QStringLiteral("(?:[ \\t-]+") +
+                                 digitWord() + QStringLiteral("){0,%1})\\b").arg(numberRunWords - 1);
   return replace(text, pattern, [](const Groups& g) -> std::optional<QString> {
     const std::optional<double> whole = value(g[1]);
     if (!whole || *whole != static_cast<double>(static_cast<long long>(*whole))) return std::nullopt;
@@ -80,11 +77,9 @@ QString compoundOrdinals(const QString& text) {
   static const QString pattern = [] {
     const QStringList months{"January", "February", "March",     "April",   "May",      "June",
                              "July",    "August",   "September", "October", "November", "December"};
-    const QString words = QStringLiteral("(?:") + numberWordPattern() + QStringLiteral(")(?:(?:[\\s-]+(?:and[\\s-]+)?)(?:") +
-                          numberWordPattern() + QStringLiteral(")){0,%1}").arg(numberRunWords - 1);
-    return QStringLiteral("(?i)(?<![\\w.$€£₹¥-])(?:(an?)\\s+)?\\b(") + words + QStringLiteral(")[\\s-]+(") +
-           ordinalUnits() + QStringLiteral(")\\b(?![\\w-])(?=(\\s+of\\s+(?:") + months.join(QLatin1Char('|')) +
-           QStringLiteral(")\\b)?)");
+    return QStringLiteral("(?i)(?<![\\w.$€£₹¥-])(?:(an?)\\s+)?\\b") + runStart() + QStringLiteral("(") + wordRun() +
+           QStringLiteral(")[\\s-]+(") + ordinalUnits() + QStringLiteral(")\\b(?![\\w-])(?=(\\s+of\\s+(?:") +
+           months.join(QLatin1Char('|')) + QStringLiteral(")\\b)?)");
   }();
   return replace(text, pattern, [](const Groups& g) -> std::optional<QString> {
     const QStringList words = splitWords(g[2].toLower().replace(QLatin1Char('-'), QLatin1Char(' ')));
@@ -107,8 +102,9 @@ QString compoundOrdinals(const QString& text) {
 QString cardinals(const QString& text) {
   // The trailing capture sees a tens word that begins an ordinal the ordinal step left as spoken:
   // writing its tens as digits would split the ordinal («30 second of May»).
-  static const QString spoken = QStringLiteral("(?i)\\b(?<![\\w.$€£₹¥-])(") + span() +
-                                QStringLiteral(")(?![\\w-])(?=([\\s-]+(?:") + ordinalUnits() + QStringLiteral(")\\b)?)");
+  static const QString spoken = QStringLiteral("(?i)\\b(?<![\\w.$€£₹¥-])") + runStart() + QStringLiteral("(") +
+                                span() + QStringLiteral(")(?![\\w-])(?=([\\s-]+(?:") + ordinalUnits() +
+                                QStringLiteral(")\\b)?)");
   const QString words = replace(text, spoken, [](const Groups& g) -> std::optional<QString> {
     const QStringList pieces = splitWords(g[1].toLower().replace(QLatin1Char('-'), QLatin1Char(' ')));
     if (pieces.size() == 1 && lookup(scaleWords(), pieces[0])) return std::nullopt;

@@ -16,8 +16,9 @@ struct Spelling {
 };
 
 const QString& amount() {
-  static const QString fragment = QStringLiteral("(?:\\d[\\d,]{0,%1}(?:\\.\\d{1,%1})?|").arg(digitRunCharacters) + span() +
-                                  QStringLiteral(")");
+  // Spoken amounts start only at the first word of a run (see runStart()); written ones anywhere.
+  static const QString fragment = QStringLiteral("(?:\\d[\\d,]{0,%1}(?:\\.\\d{1,%1})?|").arg(digitRunCharacters) +
+                                  runStart() + span() + QStringLiteral(")");
   return fragment;
 }
 
@@ -238,7 +239,8 @@ QString units(const QString& text) {
   }
   if (!mentionsAny(result, countedNouns)) return result;
   static const QString counted =
-      QStringLiteral("(?i)\\b(?<![\\w.])(") + span() + QStringLiteral(")\\s+(") + countedNouns + QStringLiteral(")\\b");
+      QStringLiteral("(?i)\\b(?<![\\w.])") + runStart() + QStringLiteral("(") + span() + QStringLiteral(")\\s+(") +
+      countedNouns + QStringLiteral(")\\b");
   return replace(result, counted, [](const Groups& g) -> std::optional<QString> {
     const std::optional<double> number = value(g[1]);
     if (!number) return std::nullopt;

@@ -151,6 +151,22 @@ const QString& numberWordPattern() {
   return fragment;
 }
 
+const QString& wordRun() {
+  static const QString fragment = QStringLiteral("(?:") + numberWordPattern() +
+                                  QStringLiteral(")(?:(?:[\\s-]+(?:and[\\s-]+)?)(?:") + numberWordPattern() +
+                                  QStringLiteral(")){0,%1}").arg(numberRunWords - 1);
+  return fragment;
+}
+
+const QString& runStart() {
+  // The look-ahead keeps the look-behind, which tries every length a number word can have, to the
+  // few places where a number word begins.
+  static const QString fragment = QStringLiteral("(?=") + numberWordPattern() + QStringLiteral(")(?<!\\b") +
+                                  numberWordPattern() + QStringLiteral("[\\s-]|\\b") + numberWordPattern() +
+                                  QStringLiteral("[\\s-]and[\\s-])");
+  return fragment;
+}
+
 QString longestFirst(QStringList words) {
   std::stable_sort(words.begin(), words.end(),
                    [](const QString& a, const QString& b) { return a.size() > b.size(); });

@@ -51,6 +51,15 @@ QString writtenDecimal(const QString& decimal, bool grouping);
 inline constexpr int numberRunWords = 32;
 inline constexpr int digitRunCharacters = 64;
 
+// Number words joined by spaces, hyphens or "and", without a decimal part, bounded as above.
+const QString& wordRun();
+
+// A look-behind that lets a pattern start a run of number words only at its first word. Where an
+// attempt from the first word fails, one from a later word of the same run reaches no end that
+// the first could not, so these attempts are skipped in a constant-length check instead of each
+// re-reading the run.
+const QString& runStart();
+
 // Whether the text, ignoring case, holds a literal that every match of the word alternation
 // needs ("kilograms?|kgs?" needs "kilogram" or "kg"). Steps skip a pattern that cannot match.
 bool mentionsAny(const QString& text, const QString& alternation);

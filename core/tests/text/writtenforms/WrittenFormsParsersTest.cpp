@@ -103,8 +103,9 @@ TEST(SpokenNumbers, ExactDecimals) {
   using WrittenForms::detail::shiftedDecimal;
   using WrittenForms::detail::writtenDecimal;
   const std::vector<std::tuple<const char*, int, const char*>> shifts{
-      {"2.5", 3, "2500"},   {"1.1", 3, "1100"},     {"1.2345", 3, "1234.5"}, {"2500000000", -9, "2.5"},
-      {"0012.500", 0, "12.5"}, {"5", -2, "0.05"},   {"0", 3, "0"},           {"12345678901234567", 3, "12345678901234567000"}};
+      {"2.5", 3, "2500"},      {"1.1", 3, "1100"}, {"1.2345", 3, "1234.5"}, {"2500000000", -9, "2.5"},
+      {"0012.500", 0, "12.5"}, {"5", -2, "0.05"},  {"0", 3, "0"},
+      {"12345678901234567", 3, "12345678901234567000"}};
   for (const auto& [decimal, places, expected] : shifts) {
     EXPECT_EQ(shiftedDecimal(QString::fromUtf8(decimal), places).toStdString(), expected) << decimal << " " << places;
   }
