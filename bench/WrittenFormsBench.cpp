@@ -1,5 +1,11 @@
 // Time of the English written-forms pass over transcripts of 50, 200 and 1,000 words, reported
 // as the median and the 99th percentile of single runs (goal: p99 under 2 ms for 200 words).
+//
+// The pass and the punctuation rules must stay linear in their input: the long-input benchmarks
+// run ordinary dictation, unbroken runs of number words (in a text that also mentions money,
+// units, decimals and dates, so that every step scans the run) and runs of abbreviations from
+// 200 to 10,000 words. "per_word" should stay flat across that range and the fitted complexity
+// should be O(N).
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +16,7 @@
 #include <chrono>
 #include <vector>
 
+#include "pellumar/core/text/PunctuationRules.h"
 #include "pellumar/core/text/writtenforms/WrittenForms.h"
 
 namespace {
@@ -57,8 +64,59 @@ void writtenFormsPass(benchmark::State& state) {
   state.counters["p99_us"] = percentile(microseconds, 0.99);
 }
 
+// Tens words without a break, the input that made greedy number-word patterns backtrack at every
+// word; the closing sentence wakes every step that first checks for its own words.
+QString numberRun(int words) {
+  static const QStringList tens{"twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
+  static const QString tail = QStringLiteral(
+      "point five dollars euros rupees quid percent kilograms kilo watts gigs degrees celsius people days "
+      "in March from the first of May at three thirty pm flight per cent a hundred thousand $");
+  QStringList out;
+  for (int i = 0; i < words; ++i) out << tens[i % tens.size()];
+  return out.join(QLatin1Char(' ')) + QLatin1Char(' ') + tail;
+}
+
+QString abbreviations(int words) {
+  static const QStringList cycle{"e.g.", "i.e.", "vs.", "Dr.", "etc.", "approx."};
+  QStringList out;
+  for (int i = 0; i < words; ++i) out << cycle[i % cycle.size()];
+  return out.join(QLatin1Char(' '));
+}
+
+template <typename Pass>
+void perWord(benchmark::State& state, const QString& text, Pass&& pass) {
+  benchmark::DoNotOptimize(pass(text));
+  for (auto _ : state) {
+    QString written = pass(text);
+    benchmark::DoNotOptimize(written);
+  }
+  state.SetComplexityN(state.range(0));
+  state.counters["per_word"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                  benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
+}
+
+void writtenFormsLongDictation(benchmark::State& state) {
+  perWord(state, transcript(static_cast<int>(state.range(0))), &pellumar::WrittenForms::apply);
+}
+
+void writtenFormsNumberRun(benchmark::State& state) {
+  perWord(state, numberRun(static_cast<int>(state.range(0))), &pellumar::WrittenForms::apply);
+}
+
+void punctuationAbbreviations(benchmark::State& state) {
+  perWord(state, abbreviations(static_cast<int>(state.range(0))),
+          [](const QString& text) { return pellumar::PunctuationRules::apply(text, QStringLiteral("en-US")); });
+}
+
 }  // namespace
 
 BENCHMARK(writtenFormsPass)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(writtenFormsLongDictation)->RangeMultiplier(7)->Range(200, 10000)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(writtenFormsNumberRun)->RangeMultiplier(7)->Range(200, 10000)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(punctuationAbbreviations)->RangeMultiplier(7)->Range(200, 10000)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 BENCHMARK_MAIN();

@@ -158,22 +158,26 @@ QString capitalizingWeekdays(const QString& text) {
 
 QStringList splitSentences(const QString& text) {
   QStringList sentences;
-  QString current;
+  // The sentence so far is text[start, i]; its last space-separated piece, the one an
+  // abbreviation is looked up by, begins after `lastSpace`. Keeping both as positions (instead of
+  // re-splitting the sentence at every full stop) keeps a run of abbreviations linear.
+  qsizetype start = 0;
+  qsizetype lastSpace = -1;
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text[i];
-    current += c;
+    if (c == QLatin1Char(' ')) lastSpace = i;
     const QChar next = i + 1 < text.size() ? text[i + 1] : QLatin1Char(' ');
     if ((c == QLatin1Char('.') || c == QLatin1Char('?') || c == QLatin1Char('!')) &&
         (next == QLatin1Char(' ') || next == QLatin1Char('\n'))) {
       if (c == QLatin1Char('.')) {
-        const QString lastPiece = current.split(QLatin1Char(' ')).back().toLower();
-        if (abbreviations().contains(lastPiece)) continue;
+        const qsizetype pieceStart = std::max(start, lastSpace + 1);
+        if (abbreviations().contains(text.mid(pieceStart, i + 1 - pieceStart).toLower())) continue;
       }
-      sentences.append(trimmedKeepingNewlines(current));
-      current.clear();
+      sentences.append(trimmedKeepingNewlines(text.mid(start, i + 1 - start)));
+      start = i + 1;
     }
   }
-  const QString rest = trimmedKeepingNewlines(current);
+  const QString rest = trimmedKeepingNewlines(text.mid(start));
   if (!rest.isEmpty()) sentences.append(rest);
   return sentences;
 }

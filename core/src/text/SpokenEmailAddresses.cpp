@@ -57,6 +57,8 @@ std::vector<Match> findAll(const QString& text, const QString& pattern, bool anc
   return found;
 }
 
+constexpr qsizetype spokenAddressWindow = 1024;
+
 bool matches(const QString& text, const QString& pattern) { return !findAll(text, pattern, true).empty(); }
 
 // "example dot com" → "example.com"
@@ -103,17 +105,26 @@ QString apply(const QString& text) {
   qsizetype cursor = 0;
   for (const Match& at : findAll(text, QStringLiteral("(?i)\\bat(?:\\s+sign)?\\b|@"))) {
     if (at.start < cursor) continue;
-    const QString after = text.mid(at.end);
+    // Every at looks at a bounded window on each side (an address is at most 254 bytes, its
+    // spoken name part a few hundred characters), so a long text with many ats stays linear.
+    const QString after = text.mid(at.end, spokenAddressWindow);
     const std::vector<Match> domainMatch = findAll(after, domainPattern, true);
     if (domainMatch.empty()) continue;
     const qsizetype domainEnd = at.end + domainMatch.front().end;
-    if (matches(text.mid(domainEnd), QStringLiteral("(?i)^(?:[a-z0-9_@-]|\\.+[a-z0-9])"))) continue;
+    if (matches(text.mid(domainEnd, spokenAddressWindow), QStringLiteral("(?i)^(?:[a-z0-9_@-]|\\.+[a-z0-9])"))) {
+      continue;
+    }
     const QString domain = compactDomain(domainMatch.front().group1);
     if (!plausibleDomain(domain)) continue;
 
     // Words of the at's own line, right to left, make the name part.
-    // (Qt reads a start of -1 as "from the end", so an at at the very start has no line before it.)
-    const qsizetype lineStart = at.start == 0 ? 0 : text.lastIndexOf(QLatin1Char('\n'), at.start - 1) + 1;
+    const qsizetype floor = std::max<qsizetype>(0, at.start - spokenAddressWindow);
+    qsizetype lineStart = at.start;
+    while (lineStart > floor && text[lineStart - 1] != QLatin1Char('\n')) --lineStart;
+    if (lineStart > 0 && text[lineStart - 1] != QLatin1Char('\n')) {
+      // The window ends inside a long line: start it on a whole word.
+      while (lineStart < at.start && !text[lineStart - 1].isSpace()) ++lineStart;
+    }
     const QString before = text.mid(lineStart, at.start - lineStart);
     std::vector<Match> words = findAll(before, QStringLiteral("\\S+"));
     if (words.empty()) continue;

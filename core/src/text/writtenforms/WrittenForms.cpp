@@ -28,12 +28,9 @@ QString compoundHundreds(const QString& text) {
 
 QString spokenDecimals(const QString& text) {
   if (!mentionsAny(text, QStringLiteral("point"))) return text;
-  static const QString pattern = [] {
-    const QString words = QStringLiteral("(?:") + numberWordPattern() + QStringLiteral(")(?:(?:[\\s-]+(?:and[\\s-]+)?)(?:") +
-                          numberWordPattern() + QStringLiteral("))*");
-    return QStringLiteral("(?i)\\b(?<![\\w.])(") + words + QStringLiteral(")\\s+point\\s+(") + digitWord() +
-           QStringLiteral("(?:[ \\t-]+") + digitWord() + QStringLiteral(")*)\\b");
-  }();
+  static const QString pattern = QStringLiteral("(?i)\\b(?<![\\w.])") + runStart() + QStringLiteral("(") + wordRun() +
+                                 QStringLiteral(")\\s+point\\s+(") + digitWord() + QStringLiteral("(?:[ \\t-]+") +
+                                 digitWord() + QStringLiteral("){0,%1})\\b").arg(numberRunWords - 1);
   return replace(text, pattern, [](const Groups& g) -> std::optional<QString> {
     const std::optional<double> whole = value(g[1]);
     if (!whole || *whole != static_cast<double>(static_cast<long long>(*whole))) return std::nullopt;
@@ -52,11 +49,66 @@ QString fixedPhrases(const QString& text) {
   return replace(roundTheClock, QStringLiteral("(?i)\\bfifty[\\s-]fifty\\b"), QStringLiteral("50-50"));
 }
 
+namespace {
+
+const QString& ordinalUnits() {
+  static const QString words = QStringLiteral("first|second|third|fourth|fifth|sixth|seventh|eighth|ninth");
+  return words;
+}
+
+QString ordinalSuffix(long long number) {
+  if (number % 100 >= 11 && number % 100 <= 13) return QStringLiteral("th");
+  switch (number % 10) {
+    case 1:
+      return QStringLiteral("st");
+    case 2:
+      return QStringLiteral("nd");
+    case 3:
+      return QStringLiteral("rd");
+    default:
+      return QStringLiteral("th");
+  }
+}
+
+}  // namespace
+
+QString compoundOrdinals(const QString& text) {
+  if (!mentionsAny(text, ordinalUnits())) return text;
+  static const QString pattern = [] {
+    const QStringList months{"January", "February", "March",     "April",   "May",      "June",
+                             "July",    "August",   "September", "October", "November", "December"};
+    return QStringLiteral("(?i)(?<![\\w.$€£₹¥-])(?:(an?)\\s+)?\\b") + runStart() + QStringLiteral("(") + wordRun() +
+           QStringLiteral(")[\\s-]+(") + ordinalUnits() + QStringLiteral(")\\b(?![\\w-])(?=(\\s+of\\s+(?:") +
+           months.join(QLatin1Char('|')) + QStringLiteral(")\\b)?)");
+  }();
+  return replace(text, pattern, [](const Groups& g) -> std::optional<QString> {
+    const QStringList words = splitWords(g[2].toLower().replace(QLatin1Char('-'), QLatin1Char(' ')));
+    if (words.isEmpty() || !lookup(tensWords(), words.back())) return std::nullopt;
+    const std::optional<double> tens = value(g[2]);
+    // «the thirty second of May» names no day (the date step took every real one); it stays as
+    // spoken rather than becoming «the 32nd of May».
+    if (!tens || !g[4].isEmpty()) return std::nullopt;
+    const QString article = g[1].isEmpty() ? QString() : g[1] + QLatin1Char(' ');
+    const QString unit = g[3].toLower();
+    // «a thirty second pause» is a duration, not the thirty-second pause of a series.
+    if (!article.isEmpty() && unit == QLatin1String("second")) {
+      return article + formatted(*tens, true) + QLatin1Char(' ') + g[3];
+    }
+    const long long number = static_cast<long long>(*tens) + *lookup(ordinalWords(), unit);
+    return article + QString::number(number) + ordinalSuffix(number);
+  });
+}
+
 QString cardinals(const QString& text) {
-  static const QString spoken = QStringLiteral("(?i)\\b(?<![\\w.$€£₹¥-])(") + span() + QStringLiteral(")(?![\\w-])");
+  // The trailing capture sees a tens word that begins an ordinal the ordinal step left as spoken:
+  // writing its tens as digits would split the ordinal («30 second of May»).
+  static const QString spoken = QStringLiteral("(?i)\\b(?<![\\w.$€£₹¥-])") + runStart() + QStringLiteral("(") +
+                                span() + QStringLiteral(")(?![\\w-])(?=([\\s-]+(?:") + ordinalUnits() +
+                                QStringLiteral(")\\b)?)");
   const QString words = replace(text, spoken, [](const Groups& g) -> std::optional<QString> {
     const QStringList pieces = splitWords(g[1].toLower().replace(QLatin1Char('-'), QLatin1Char(' ')));
     if (pieces.size() == 1 && lookup(scaleWords(), pieces[0])) return std::nullopt;
+    if (!g[2].isEmpty() && !pieces.isEmpty() && lookup(tensWords(), pieces.back())) return std::nullopt;
     const std::optional<double> number = value(g[1]);
     if (!number) {
       if (!pieces.isEmpty() && (pieces[0] == QLatin1String("nineteen") || pieces[0] == QLatin1String("twenty"))) {
@@ -68,19 +120,23 @@ QString cardinals(const QString& text) {
     return formatted(*number, true);
   });
   if (!mentionsAny(words, QStringLiteral("thousand"))) return words;
-  return replace(words, QStringLiteral("(?i)\\b(\\d+)\\s+thousand\\b"), [](const Groups& g) -> std::optional<QString> {
-    const std::optional<double> number = parseDouble(g[1]);
+  // A written amount before "thousand", decimals included («2.5 thousand» is 2,500), in exact
+  // decimal arithmetic; the look-behind keeps the digits after a point from being read alone.
+  static const QString scaled =
+      QStringLiteral("(?i)(?<![\\w.,])(\\d[\\d,]{0,%1}(?:\\.\\d{1,%1})?)\\s+thousand\\b").arg(digitRunCharacters);
+  return replace(words, scaled, [](const Groups& g) -> std::optional<QString> {
+    const std::optional<QString> number = amountDecimal(g[1]);
     if (!number) return std::nullopt;
-    return formatted(*number * 1000, true);
+    return writtenDecimal(shiftedDecimal(*number, 3), true);
   });
 }
 
 QString groupedDigits(const QString& text) {
   if (!mentionsAny(text, QStringLiteral("$|€|£|₹|¥"))) return text;
   return replace(text, QStringLiteral("([$€£₹¥])(\\d{4,})(?![\\d,])"), [](const Groups& g) -> std::optional<QString> {
-    const std::optional<double> number = parseDouble(g[2]);
+    const std::optional<QString> number = amountDecimal(g[2]);
     if (!number) return std::nullopt;
-    return g[1] + formatted(*number, true);
+    return g[1] + writtenDecimal(shiftedDecimal(*number, 0), true);
   });
 }
 
@@ -99,6 +155,7 @@ QString apply(const QString& text) {
   result = money(result);
   result = percents(result);
   result = units(result);
+  result = compoundOrdinals(result);
   result = cardinals(result);
   result = groupedDigits(result);
   return SpokenEmailAddresses::apply(result);

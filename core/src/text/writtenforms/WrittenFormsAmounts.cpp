@@ -16,7 +16,9 @@ struct Spelling {
 };
 
 const QString& amount() {
-  static const QString fragment = QStringLiteral("(?:\\d[\\d,]*(?:\\.\\d+)?|") + span() + QStringLiteral(")");
+  // Spoken amounts start only at the first word of a run (see runStart()); written ones anywhere.
+  static const QString fragment = QStringLiteral("(?:\\d[\\d,]{0,%1}(?:\\.\\d{1,%1})?|").arg(digitRunCharacters) +
+                                  runStart() + span() + QStringLiteral(")");
   return fragment;
 }
 
@@ -44,11 +46,13 @@ const std::vector<Spelling>& currencies() {
 
 const std::vector<Spelling>& unitAbbreviations() {
   static const std::vector<Spelling> table{
-      {"kilograms?|kilos?|kgs?", "kg"},
+      // "kilo" before another unit's name is that unit's prefix («five kilo watts»), so the
+      // spaced spellings have rows of their own and the bare "kilo" stops short of them.
+      {"kilograms?|kilo grams?|kilo-grams?|kilos?(?![\\s-]+(?:grams?|meters?|metres?|watts?|bytes?)\\b)|kgs?", "kg"},
       {"milligrams?", "mg"},
       {"grams?", "g"},
-      {"kilometers per hour|kilometres per hour", "km/h"},
-      {"kilometers?|kilometres?", "km"},
+      {"kilometers per hour|kilometres per hour|kilo meters per hour|kilo metres per hour", "km/h"},
+      {"kilometers?|kilometres?|kilo meters?|kilo metres?|kilo-meters?|kilo-metres?", "km"},
       {"centimeters?|centimetres?", "cm"},
       {"millimeters?|millimetres?", "mm"},
       {"meters?|metres?", "m"},
@@ -57,10 +61,10 @@ const std::vector<Spelling>& unitAbbreviations() {
       {"terabytes?", "TB"},
       {"gigabytes?|gigs", "GB"},
       {"megabytes?|megs", "MB"},
-      {"kilobytes?", "KB"},
+      {"kilobytes?|kilo bytes?|kilo-bytes?", "KB"},
       {"gigahertz", "GHz"},
       {"megahertz", "MHz"},
-      {"kilowatts?", "kW"},
+      {"kilowatts?|kilo watts?|kilo-watts?", "kW"},
       {"miles per hour", "mph"},
       {"degrees celsius|degrees centigrade", "°C"},
       {"degrees fahrenheit", "°F"},
@@ -93,8 +97,6 @@ const std::set<QString>& countNounExceptions() {
       "starts", "ends",   "happens", "sounds", "feels",   "minus", "christmas", "news"};
   return words;
 }
-
-bool isWhole(double number) { return std::isfinite(number) && number == std::trunc(number); }
 
 // A hundreds digit and a two-digit remainder read as one number ("four", "twenty" is 420).
 std::optional<QString> hundredsNumber(const QString& hundreds, const QString& rest) {
@@ -151,12 +153,13 @@ QString money(const QString& text) {
                             QStringLiteral("|[A-Za-z]+s)\\b)");
     result = replace(result, pattern, [&currency](const Groups& g) -> std::optional<QString> {
       const QString article = g[1].toLower();
-      std::optional<double> whole =
-          article == QLatin1String("a") || article == QLatin1String("an") ? std::optional<double>(1) : amountValue(g[1]);
-      if (!whole || !isWhole(*whole)) return std::nullopt;
+      const std::optional<QString> whole = article == QLatin1String("a") || article == QLatin1String("an")
+                                               ? std::optional<QString>(QStringLiteral("1"))
+                                               : amountDecimal(g[1]);
+      if (!whole || shiftedDecimal(*whole, 0).contains(QLatin1Char('.'))) return std::nullopt;
       const std::optional<double> cents = amountValue(g[2]);
       if (!cents || *cents < 1 || *cents >= 100) return std::nullopt;
-      return currency.written + formatted(*whole, true) + QLatin1Char('.') +
+      return currency.written + writtenDecimal(shiftedDecimal(*whole, 0), true) + QLatin1Char('.') +
              twoDigits(static_cast<long long>(std::trunc(*cents)));
     });
   }
@@ -167,29 +170,31 @@ QString money(const QString& text) {
                             QStringLiteral(")(?:\\s+(thousand|million|billion))?\\s+(?:") + currency.spoken +
                             QStringLiteral(")\\b(?:\\s+and\\s+(") + amount() + QStringLiteral(")\\s+cents?\\b)?");
     result = replace(result, pattern, [&currency](const Groups& g) -> std::optional<QString> {
-      std::optional<double> number = amountValue(g[1]);
-      if (!number) return std::nullopt;
-      double v = *number;
+      // Exact decimal text throughout: amounts of 17 digits and more lose digits in a double.
+      const std::optional<QString> spoken = amountDecimal(g[1]);
+      if (!spoken) return std::nullopt;
+      QString v = shiftedDecimal(*spoken, 0);
+      const bool whole = !v.contains(QLatin1Char('.'));
       QString scale = g[2].toLower();
-      if (scale.isEmpty() && isWhole(v) && v >= 1000000) {
-        if (v >= 1000000000 && std::fmod(v, 100000000) == 0) {
+      if (scale.isEmpty() && whole && v.size() >= 7) {
+        if (v.size() >= 10 && v.endsWith(QLatin1String("00000000"))) {
           scale = QStringLiteral("billion");
-          v /= 1000000000;
-        } else if (std::fmod(v, 100000) == 0) {
+          v = shiftedDecimal(v, -9);
+        } else if (v.endsWith(QLatin1String("00000"))) {
           scale = QStringLiteral("million");
-          v /= 1000000;
+          v = shiftedDecimal(v, -6);
         }
       }
       if (scale == QLatin1String("thousand")) {
-        v *= 1000;
+        v = shiftedDecimal(v, 3);
         scale.clear();
       }
       const QString written = !scale.isEmpty() || !g[2].isEmpty() || !g[3].isEmpty()
-                                  ? formatted(v, true)
-                                  : formattedAmount(g[1], v, true);
+                                  ? writtenDecimal(v, true)
+                                  : formattedAmount(g[1], amountValue(g[1]).value_or(0), true);
       QString replacement = currency.written + written;
       if (!g[3].isEmpty()) {
-        if (!scale.isEmpty() || !isWhole(v)) return std::nullopt;
+        if (!scale.isEmpty() || v.contains(QLatin1Char('.'))) return std::nullopt;
         const std::optional<double> cents = amountValue(g[3]);
         if (!cents || *cents >= 100) return std::nullopt;
         replacement += QLatin1Char('.') + twoDigits(static_cast<long long>(std::trunc(*cents)));
@@ -234,7 +239,8 @@ QString units(const QString& text) {
   }
   if (!mentionsAny(result, countedNouns)) return result;
   static const QString counted =
-      QStringLiteral("(?i)\\b(?<![\\w.])(") + span() + QStringLiteral(")\\s+(") + countedNouns + QStringLiteral(")\\b");
+      QStringLiteral("(?i)\\b(?<![\\w.])") + runStart() + QStringLiteral("(") + span() + QStringLiteral(")\\s+(") +
+      countedNouns + QStringLiteral(")\\b");
   return replace(result, counted, [](const Groups& g) -> std::optional<QString> {
     const std::optional<double> number = value(g[1]);
     if (!number) return std::nullopt;

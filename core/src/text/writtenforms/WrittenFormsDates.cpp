@@ -97,6 +97,22 @@ bool readsAsClockTime(const QString& preposition, const QString& words) {
   return clockTime;
 }
 
+// A month and the number words after it that hold no day of their own: a year alone, or a day of
+// at most three words and then a year. The day is looked for in bounded steps from the front.
+std::optional<QString> monthWithYear(const QString& month, const QString& spoken) {
+  const QStringList words = splitWords(QString(spoken).replace(QLatin1Char('-'), QLatin1Char(' ')));
+  if (const std::optional<QString> whole = year(spoken)) return monthName(month) + QLatin1Char(' ') + *whole;
+  for (qsizetype split = 1; split <= 3 && split < words.size(); ++split) {
+    const std::optional<double> day = value(words.mid(0, split).join(QLatin1Char(' ')));
+    if (!day || !inRange(static_cast<long long>(std::trunc(*day)), 1, 31)) continue;
+    if (const std::optional<QString> rest = year(words.mid(split).join(QLatin1Char(' ')))) {
+      return monthName(month) + QLatin1Char(' ') + QString::number(static_cast<long long>(*day)) +
+             QStringLiteral(", ") + *rest;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 QString dates(const QString& text) {
@@ -133,7 +149,12 @@ QString dates(const QString& text) {
     } else if (const auto cardinal = value(g[2])) {
       day = static_cast<long long>(std::trunc(*cardinal));
     }
-    if (!inRange(day, 1, 31)) return std::nullopt;
+    if (!inRange(day, 1, 31)) {
+      // The number words after a month ran on into a year («March two thousand twenty four»,
+      // «March twenty five two thousand ten»): a year after a month stays a year.
+      if (!g[4].isEmpty()) return std::nullopt;
+      return monthWithYear(g[1], g[2]);
+    }
     QString date = monthName(g[1]) + QLatin1Char(' ') + QString::number(*day);
     if (!g[4].isEmpty()) {
       if (const std::optional<QString> spokenYear = year(g[4])) {
@@ -145,12 +166,28 @@ QString dates(const QString& text) {
     return date;
   });
 
-  return replace(result, afterPreposition, [](const Groups& g) -> std::optional<QString> {
+  result = replace(result, afterPreposition, [](const Groups& g) -> std::optional<QString> {
     const std::optional<int> number = yearValue(g[2]);
     if (!number) return std::nullopt;
     if (value(g[2]) && !g[2].toLower().startsWith(QLatin1String("two thousand"))) return std::nullopt;
     if (readsAsClockTime(g[1], g[2])) return std::nullopt;
     return g[1] + QLatin1Char(' ') + QString::number(*number);
+  });
+
+  // The far end of a range that starts at a year is a year too («from 1990 to two thousand ten»),
+  // even where a plain number would read the same words («two thousand ten» is 2,010).
+  if (!mentionsAny(result, QStringLiteral("from|between"))) return result;
+  static const QString yearRange = QStringLiteral("(?i)\\b(from|between)(\\s+)(\\d{4}|") + span() +
+                                   QStringLiteral(")(\\s+(?:to|and|until|till|through)\\s+)(") + span() +
+                                   QStringLiteral(")\\b");
+  return replace(result, yearRange, [](const Groups& g) -> std::optional<QString> {
+    const std::optional<int> first = yearValue(g[3]);
+    const std::optional<int> number = yearValue(g[5]);
+    if (!first || !number || readsAsClockTime(QStringLiteral("from"), g[5])) return std::nullopt;
+    // A spoken start must read as a year and not as a plain number («from twelve hundred»).
+    const bool spokenStart = !g[3].front().isDigit();
+    if (spokenStart && value(g[3]) && !g[3].toLower().startsWith(QLatin1String("two thousand"))) return std::nullopt;
+    return g[1] + g[2] + QString::number(*first) + g[4] + QString::number(*number);
   });
 }
 

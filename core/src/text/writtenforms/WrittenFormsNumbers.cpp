@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace pellumar::WrittenForms {
@@ -151,6 +152,22 @@ const QString& numberWordPattern() {
   return fragment;
 }
 
+const QString& wordRun() {
+  static const QString fragment = QStringLiteral("(?:") + numberWordPattern() +
+                                  QStringLiteral(")(?:(?:[\\s-]+(?:and[\\s-]+)?)(?:") + numberWordPattern() +
+                                  QStringLiteral(")){0,%1}").arg(numberRunWords - 1);
+  return fragment;
+}
+
+const QString& runStart() {
+  // The look-ahead keeps the look-behind, which tries every length a number word can have, to the
+  // few places where a number word begins.
+  static const QString fragment = QStringLiteral("(?=") + numberWordPattern() + QStringLiteral(")(?<!\\b") +
+                                  numberWordPattern() + QStringLiteral("[\\s-]|\\b") + numberWordPattern() +
+                                  QStringLiteral("[\\s-]and[\\s-])");
+  return fragment;
+}
+
 QString longestFirst(QStringList words) {
   std::stable_sort(words.begin(), words.end(),
                    [](const QString& a, const QString& b) { return a.size() > b.size(); });
@@ -204,7 +221,8 @@ const QString& digitWord() {
 const QString& span() {
   static const QString fragment = QStringLiteral("(?:(?:") + numberWordPattern() +
                                   QStringLiteral(")(?:(?:[\\s-]+(?:and[\\s-]+)?)(?:") + numberWordPattern() +
-                                  QStringLiteral("))*(?:\\s+point(?:\\s+") + digitWord() + QStringLiteral(")+)?)");
+                                  QStringLiteral(")){0,%1}(?:\\s+point(?:\\s+").arg(numberRunWords - 1) + digitWord() +
+                                  QStringLiteral("){1,%1})?)").arg(numberRunWords);
   return fragment;
 }
 
@@ -216,56 +234,97 @@ const QString& ordinal() {
   return fragment;
 }
 
-std::optional<double> value(const QString& words) {
-  const QString text = words.toLower();
-  const qsizetype point = text.indexOf(QLatin1String(" point "));
-  if (point >= 0) {
-    const std::optional<double> whole = value(text.left(point));
-    if (!whole) return std::nullopt;
-    QString decimal = QString::number(wholePart(*whole)) + QLatin1Char('.');
-    for (const QString& piece : splitWords(text.mid(point + 7))) {
-      const std::optional<int> digit = digitOf(piece);
-      if (!digit) return std::nullopt;
-      decimal += QString::number(*digit);
-    }
-    return parseDouble(decimal);
+namespace {
+
+// The cardinal reader's walk, one word at a time, so that a caller can read every prefix of a
+// run of words in one pass instead of joining and re-reading each prefix.
+class CardinalWalk {
+ public:
+  // False once the words so far can no longer be one number; every longer run fails as well.
+  bool take(const QString& word) {
+    if (failed_) return false;
+    failed_ = !step(word);
+    return !failed_;
+  }
+  std::optional<long long> current() const {
+    if (failed_ || last_ == Kind::none) return std::nullopt;
+    return total_ + group_;
   }
 
+ private:
   enum class Kind { none, unit, teen, ten, hundred, scale };
-  long long total = 0;
-  long long group = 0;
-  Kind last = Kind::none;
-  long long lastScale = 1000000000000LL;
-  for (const QString& word : splitWords(QString(text).replace(QLatin1Char('-'), QLatin1Char(' ')))) {
-    if (word == QLatin1String("and")) continue;
+
+  bool step(const QString& word) {
+    if (word == QLatin1String("and")) return true;
     if (const auto unit = unitWords().indexOf(word); unit >= 0) {
-      if (last == Kind::unit || last == Kind::teen || group % 10 != 0) return std::nullopt;
-      group += unit;
-      last = Kind::unit;
+      if (last_ == Kind::unit || last_ == Kind::teen || group_ % 10 != 0) return false;
+      group_ += unit;
+      last_ = Kind::unit;
     } else if (const auto teen = teenWords().indexOf(word); teen >= 0) {
-      if (last == Kind::unit || last == Kind::teen || last == Kind::ten || group % 100 != 0) return std::nullopt;
-      group += 10 + teen;
-      last = Kind::teen;
+      if (last_ == Kind::unit || last_ == Kind::teen || last_ == Kind::ten || group_ % 100 != 0) return false;
+      group_ += 10 + teen;
+      last_ = Kind::teen;
     } else if (const auto ten = lookup(tensWords(), word)) {
-      if (last == Kind::unit || last == Kind::teen || last == Kind::ten || group % 100 != 0) return std::nullopt;
-      group += *ten;
-      last = Kind::ten;
+      if (last_ == Kind::unit || last_ == Kind::teen || last_ == Kind::ten || group_ % 100 != 0) return false;
+      group_ += *ten;
+      last_ = Kind::ten;
     } else if (word == QLatin1String("hundred")) {
-      if (group < 1 || group > 99 || last == Kind::none) return std::nullopt;
-      group *= 100;
-      last = Kind::hundred;
+      if (group_ < 1 || group_ > 99 || last_ == Kind::none) return false;
+      group_ *= 100;
+      last_ = Kind::hundred;
     } else if (const auto scale = lookup(scaleWords(), word)) {
-      if (group < 1 || *scale >= lastScale) return std::nullopt;
-      total += group * *scale;
-      lastScale = *scale;
-      group = 0;
-      last = Kind::scale;
+      if (group_ < 1 || *scale >= lastScale_) return false;
+      total_ += group_ * *scale;
+      lastScale_ = *scale;
+      group_ = 0;
+      last_ = Kind::scale;
     } else {
-      return std::nullopt;
+      return false;
     }
+    return true;
   }
-  if (last == Kind::none) return std::nullopt;
-  return static_cast<double>(total + group);
+
+  long long total_ = 0;
+  long long group_ = 0;
+  Kind last_ = Kind::none;
+  long long lastScale_ = 1000000000000LL;
+  bool failed_ = false;
+};
+
+std::optional<long long> cardinalOf(const QStringList& words, qsizetype begin, qsizetype end) {
+  CardinalWalk walk;
+  for (qsizetype i = begin; i < std::min(end, words.size()); ++i) {
+    if (!walk.take(words[i])) return std::nullopt;
+  }
+  return walk.current();
+}
+
+// The decimal text of spoken words: the whole part, then "." and the spoken digits after "point".
+std::optional<QString> decimalOfWords(const QString& words) {
+  const QString text = words.toLower();
+  const qsizetype point = text.indexOf(QLatin1String(" point "));
+  const QString wholeWords = point >= 0 ? text.left(point) : text;
+  const std::optional<long long> whole =
+      cardinalOf(splitWords(QString(wholeWords).replace(QLatin1Char('-'), QLatin1Char(' '))), 0,
+                 std::numeric_limits<qsizetype>::max());
+  if (!whole) return std::nullopt;
+  QString decimal = QString::number(*whole);
+  if (point < 0) return decimal;
+  decimal += QLatin1Char('.');
+  for (const QString& piece : splitWords(text.mid(point + 7))) {
+    const std::optional<int> digit = digitOf(piece);
+    if (!digit) return std::nullopt;
+    decimal += QString::number(*digit);
+  }
+  return decimal;
+}
+
+}  // namespace
+
+std::optional<double> value(const QString& words) {
+  const std::optional<QString> decimal = decimalOfWords(words);
+  if (!decimal) return std::nullopt;
+  return parseDouble(*decimal);
 }
 
 std::optional<int> ordinalValue(const QString& input) {
@@ -301,18 +360,18 @@ std::optional<int> yearValue(const QString& input) {
       if (year >= 2000 && year <= 2099) return static_cast<int>(year);
     }
   }
-  for (qsizetype split = 1; split < words.size(); ++split) {
-    const auto first = value(words.mid(0, split).join(QLatin1Char(' ')));
-    if (!first) continue;
-    const long long century = wholePart(*first);
-    if (century < 11 || century > 29) continue;
-    const QStringList rest = words.mid(split);
-    if (rest.size() == 2 && rest[0] == QLatin1String("oh") && unitWords().contains(rest[1])) {
-      return static_cast<int>(century * 100 + unitWords().indexOf(rest[1]));
+  // The century is read as a growing prefix; once the prefix is no number, no longer one is.
+  CardinalWalk century;
+  for (qsizetype split = 1; split < words.size() && century.take(words[split - 1]); ++split) {
+    const std::optional<long long> first = century.current();
+    if (!first || *first < 11 || *first > 29) continue;
+    const qsizetype rest = words.size() - split;
+    if (rest == 2 && words[split] == QLatin1String("oh") && unitWords().contains(words[split + 1])) {
+      return static_cast<int>(*first * 100 + unitWords().indexOf(words[split + 1]));
     }
-    if (rest.size() == 1 && rest[0] == QLatin1String("hundred")) return static_cast<int>(century * 100);
-    if (const auto tail = value(rest.join(QLatin1Char(' '))); tail && *tail >= 10 && *tail < 100) {
-      return static_cast<int>(century * 100 + wholePart(*tail));
+    if (rest == 1 && words[split] == QLatin1String("hundred")) return static_cast<int>(*first * 100);
+    if (const auto tail = cardinalOf(words, split, words.size()); tail && *tail >= 10 && *tail < 100) {
+      return static_cast<int>(*first * 100 + *tail);
     }
   }
   return std::nullopt;
@@ -379,12 +438,64 @@ QString groupedInteger(const QString& digits) {
 }
 
 QString formattedAmount(const QString& amount, double number, bool grouping) {
-  const QStringList pieces = QString(amount).remove(QLatin1Char(',')).split(QLatin1Char('.'));
+  const QString digits = QString(amount).remove(QLatin1Char(','));
+  const QStringList pieces = digits.split(QLatin1Char('.'));
   if (pieces.size() == 2 && !pieces[1].isEmpty() && allNumberCharacters(pieces[0]) &&
       allNumberCharacters(pieces[1])) {
     return (grouping ? groupedInteger(pieces[0]) : pieces[0]) + QLatin1Char('.') + pieces[1];
   }
+  // Written whole numbers are copied digit for digit: a double would round those past 2^53.
+  if (const std::optional<QString> decimal = amountDecimal(digits); decimal && pieces.size() == 1) {
+    return writtenDecimal(shiftedDecimal(*decimal, 0), grouping);
+  }
   return formatted(number, grouping);
 }
+
+namespace detail {
+
+namespace {
+
+bool isAsciiDecimal(const QString& text) {
+  const qsizetype point = text.indexOf(QLatin1Char('.'));
+  if (text.isEmpty() || point == 0 || point == text.size() - 1 || text.count(QLatin1Char('.')) > 1) return false;
+  return std::all_of(text.begin(), text.end(), [](QChar c) {
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.');
+  });
+}
+
+}  // namespace
+
+std::optional<QString> amountDecimal(const QString& text) {
+  const QString written = QString(text).remove(QLatin1Char(','));
+  if (isAsciiDecimal(written)) return written;
+  if (written.isEmpty() || !written.front().isLetter()) return std::nullopt;
+  return decimalOfWords(text);
+}
+
+QString shiftedDecimal(const QString& decimal, int places) {
+  const qsizetype point = decimal.indexOf(QLatin1Char('.'));
+  QString digits = QString(decimal).remove(QLatin1Char('.'));
+  qsizetype wholeLength = (point < 0 ? decimal.size() : point) + places;
+  if (wholeLength > digits.size()) digits += QString(wholeLength - digits.size(), QLatin1Char('0'));
+  if (wholeLength < 0) {
+    digits.prepend(QString(-wholeLength, QLatin1Char('0')));
+    wholeLength = 0;
+  }
+  QString whole = digits.left(wholeLength);
+  QString fraction = digits.mid(wholeLength);
+  while (whole.size() > 1 && whole.front() == QLatin1Char('0')) whole.remove(0, 1);
+  if (whole.isEmpty()) whole = QStringLiteral("0");
+  while (!fraction.isEmpty() && fraction.back() == QLatin1Char('0')) fraction.chop(1);
+  return fraction.isEmpty() ? whole : whole + QLatin1Char('.') + fraction;
+}
+
+QString writtenDecimal(const QString& decimal, bool grouping) {
+  if (!grouping) return decimal;
+  const qsizetype point = decimal.indexOf(QLatin1Char('.'));
+  if (point < 0) return groupedInteger(decimal);
+  return groupedInteger(decimal.left(point)) + decimal.mid(point);
+}
+
+}  // namespace detail
 
 }  // namespace pellumar::WrittenForms

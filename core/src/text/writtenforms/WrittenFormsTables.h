@@ -35,6 +35,31 @@ QStringList splitWords(const QString& text, const QString& separators = QStringL
 // `text` without its commas, read as a number, else read as number words.
 std::optional<double> amountValue(const QString& text);
 
+// The exact decimal text of an amount («1,234.50» is "1234.50», «two point five» "2.5", "five"
+// "5"), so that amounts longer than a double's 15 to 17 significant digits keep every digit.
+std::optional<QString> amountDecimal(const QString& text);
+// A plain decimal text ("0012.500") multiplied by 10 to the power `places` (which may be
+// negative), written without leading zeros or trailing fraction zeros ("12.5" with 0 places).
+QString shiftedDecimal(const QString& decimal, int places);
+// A plain decimal text as `formatted` writes numbers: en_US groups in the whole part when asked.
+QString writtenDecimal(const QString& decimal, bool grouping);
+
+// A spoken number holds at most 19 number words («nine hundred ninety nine billion nine hundred
+// ...»); the patterns bound their runs of number words, decimal digits and written digits to
+// these lengths so that a long run costs each match attempt a bounded look-ahead, not a walk to
+// the end of the run and back.
+inline constexpr int numberRunWords = 32;
+inline constexpr int digitRunCharacters = 64;
+
+// Number words joined by spaces, hyphens or "and", without a decimal part, bounded as above.
+const QString& wordRun();
+
+// A look-behind that lets a pattern start a run of number words only at its first word. Where an
+// attempt from the first word fails, one from a later word of the same run reaches no end that
+// the first could not, so these attempts are skipped in a constant-length check instead of each
+// re-reading the run.
+const QString& runStart();
+
 // Whether the text, ignoring case, holds a literal that every match of the word alternation
 // needs ("kilograms?|kgs?" needs "kilogram" or "kg"). Steps skip a pattern that cannot match.
 bool mentionsAny(const QString& text, const QString& alternation);

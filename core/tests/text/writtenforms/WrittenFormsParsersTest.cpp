@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "text/writtenforms/WrittenFormsTables.h"
 #include "pellumar/core/text/writtenforms/WrittenForms.h"
 
@@ -89,6 +91,31 @@ TEST(SpokenNumbers, Formatting) {
   EXPECT_EQ(formattedAmount(QStringLiteral("1,234.5"), 1234.5, true), QStringLiteral("1,234.5"));
   EXPECT_EQ(formattedAmount(QStringLiteral("1,234.5"), 1234.5, false), QStringLiteral("1234.5"));
   EXPECT_EQ(formattedAmount(QStringLiteral("five"), 5, true), QStringLiteral("5"));
+  // Written whole numbers keep every digit, past what a double holds exactly.
+  EXPECT_EQ(formattedAmount(QStringLiteral("12345678901234567"), 12345678901234567.0, true),
+            QStringLiteral("12,345,678,901,234,567"));
+  EXPECT_EQ(formattedAmount(QStringLiteral("007"), 7, false), QStringLiteral("7"));
+}
+
+// Amounts are scaled by moving the decimal point, never through a double.
+TEST(SpokenNumbers, ExactDecimals) {
+  using WrittenForms::detail::amountDecimal;
+  using WrittenForms::detail::shiftedDecimal;
+  using WrittenForms::detail::writtenDecimal;
+  const std::vector<std::tuple<const char*, int, const char*>> shifts{
+      {"2.5", 3, "2500"},      {"1.1", 3, "1100"}, {"1.2345", 3, "1234.5"}, {"2500000000", -9, "2.5"},
+      {"0012.500", 0, "12.5"}, {"5", -2, "0.05"},  {"0", 3, "0"},
+      {"12345678901234567", 3, "12345678901234567000"}};
+  for (const auto& [decimal, places, expected] : shifts) {
+    EXPECT_EQ(shiftedDecimal(QString::fromUtf8(decimal), places).toStdString(), expected) << decimal << " " << places;
+  }
+  EXPECT_EQ(writtenDecimal(QStringLiteral("1234567.25"), true), QStringLiteral("1,234,567.25"));
+  EXPECT_EQ(writtenDecimal(QStringLiteral("1234567.25"), false), QStringLiteral("1234567.25"));
+  EXPECT_EQ(shown(amountDecimal(QStringLiteral("1,234.50"))), "1234.50");
+  EXPECT_EQ(shown(amountDecimal(QStringLiteral("two point oh five"))), "2.05");
+  EXPECT_EQ(shown(amountDecimal(QStringLiteral("nine hundred ninety nine billion"))), "999000000000");
+  EXPECT_EQ(shown(amountDecimal(QStringLiteral("1.2.3"))), "nothing");
+  EXPECT_EQ(shown(amountDecimal(QStringLiteral("banana"))), "nothing");
 }
 
 // The fragments are what every step's pattern is built from: the same text on every call (so

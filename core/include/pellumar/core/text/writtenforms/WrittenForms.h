@@ -82,6 +82,8 @@ QString hundredsOmitted(const QString& text);
 QString money(const QString& text);
 QString percents(const QString& text);
 QString units(const QString& text);
+// A tens word and an ordinal as one ordinal («twenty first» is "21st").
+QString compoundOrdinals(const QString& text);
 QString cardinals(const QString& text);
 QString groupedDigits(const QString& text);
 
