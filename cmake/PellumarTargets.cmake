@@ -51,3 +51,25 @@ function(pellumar_test target)
     PROPERTIES ENVIRONMENT "PELLUMAR_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data"
                ENVIRONMENT_MODIFICATION "PELLUMAR_BUILD_DIR=set:${CMAKE_BINARY_DIR}" ${ARG_PROPERTIES})
 endfunction()
+
+# pellumar_secret_service_test(<target> SOURCES ... LIBS ... [MODULE lib] [ROOT dir])
+# A GoogleTest executable whose cases need a real Secret Service. It is not discovered: the
+# module adds its runs with add_test, each wrapped in pellumar_secret_service_command() so that
+# it gets a private session bus with an unlocked keyring and the other tests need no bus.
+function(pellumar_secret_service_test target)
+  cmake_parse_arguments(ARG "" "MODULE;ROOT" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_ROOT)
+    set(ARG_ROOT ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  add_executable(${target} ${ARG_SOURCES})
+  target_include_directories(${target} PRIVATE ${ARG_ROOT})
+  if(ARG_MODULE)
+    target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${ARG_MODULE},PELLUMAR_PRIVATE_ROOT>)
+  endif()
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} PellumarTesting PellumarTestMain GTest::gtest GTest::gmock)
+  pellumar_warnings(${target})
+endfunction()
+
+# The command that runs its arguments inside a private session bus whose Secret Service is an
+# unlocked GNOME Keyring in a temporary home (or in PELLUMAR_KEYRING_HOME when set).
+set(PELLUMAR_WITH_SECRET_SERVICE ${CMAKE_CURRENT_LIST_DIR}/../testing/data/with-secret-service.sh)

@@ -1,0 +1,57 @@
+#include "pellumar/platform/secrets/SecretServiceKeychain.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+// These run against a real Secret Service: GNOME Keyring in a private session bus (see
+// platform/tests/CMakeLists.txt), or, for the last one, with no bus at all.
+namespace pellumar::platform {
+namespace {
+
+const QString service = QStringLiteral("com.pellumar.app.tests.vault");
+const QString account = QStringLiteral("keychain-test");
+
+TEST(SecretServiceKeychain, StoresFindsAndRemovesBytes) {
+  auto keychain = createSecretServiceKeychain();
+  (void)keychain->remove(service, account);
+  EXPECT_EQ(keychain->find(service, account).error().status, KeychainStatus::itemNotFound);
+
+  const QByteArray secret = QByteArray("\x00\x01\xfe\xff", 4) + QByteArray(28, '\x7f');
+  ASSERT_TRUE(keychain->add(service, account, secret));
+  EXPECT_EQ(keychain->find(service, account).value(), secret);
+  EXPECT_FALSE(keychain->find(service, QStringLiteral("another-account")));
+
+  auto duplicate = keychain->add(service, account, QByteArray(32, 'd'));
+  ASSERT_FALSE(duplicate);
+  EXPECT_EQ(duplicate.error().status, KeychainStatus::duplicateItem);
+  EXPECT_EQ(keychain->find(service, account).value(), secret) << "the first item is never replaced";
+
+  ASSERT_TRUE(keychain->remove(service, account));
+  EXPECT_EQ(keychain->find(service, account).error().status, KeychainStatus::itemNotFound);
+  EXPECT_EQ(keychain->remove(service, account).error().status, KeychainStatus::itemNotFound);
+}
+
+TEST(SecretServiceKeychain, ItemsAreFoundByServiceAndAccountAsOtherToolsStoreThem) {
+  auto keychain = createSecretServiceKeychain();
+  (void)keychain->remove(service, account);
+  QProcess tool;
+  tool.start(QStringLiteral("secret-tool"), {QStringLiteral("store"), QStringLiteral("--label=t"), QStringLiteral("service"),
+                                             service, QStringLiteral("account"), account});
+  ASSERT_TRUE(tool.waitForStarted());
+  tool.write("from the shell");
+  tool.closeWriteChannel();
+  ASSERT_TRUE(tool.waitForFinished());
+  ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+  EXPECT_EQ(keychain->find(service, account).value(), QByteArray("from the shell"));
+  ASSERT_TRUE(keychain->remove(service, account));
+}
+
+TEST(SecretServiceKeychainWithoutService, EveryCallSaysNoServiceAnswers) {
+  auto keychain = createSecretServiceKeychain();
+  EXPECT_EQ(keychain->find(service, account).error().status, KeychainStatus::notAvailable);
+  EXPECT_EQ(keychain->add(service, account, QByteArray(32, 'k')).error().status, KeychainStatus::notAvailable);
+  EXPECT_EQ(keychain->remove(service, account).error().status, KeychainStatus::notAvailable);
+}
+
+}  // namespace
+}  // namespace pellumar::platform

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include "pellumar/core/base/Expected.h"
+#include "pellumar/storage/crypto/CipherError.h"
+#include "pellumar/storage/crypto/VaultKeyError.h"
+
+namespace pellumar::storage {
+
+class VaultKeyProviding;
+
+// Seals and opens history values with AES-256-GCM. A sealed value is the header "QK2", a random
+// 12-byte nonce, the ciphertext (as long as the plaintext) and the 16-byte tag; the UTF-8 bytes
+// of a context string naming the value's row and column are the authenticated data, so a value
+// moved elsewhere no longer opens. An immutable value: copy it freely.
+class TranscriptCipher {
+ public:
+  static constexpr qsizetype keySize = 32;
+  static constexpr qsizetype nonceSize = 12;
+  static constexpr qsizetype tagSize = 16;
+  static inline const QByteArray header = QByteArrayLiteral("QK2");
+  // A sealed value is this much longer than its plaintext.
+  static constexpr qsizetype overhead = 3 + nonceSize + tagSize;
+
+  // Fails with `invalidKey` unless the key is exactly 32 bytes.
+  static Expected<TranscriptCipher, VaultKeyError> fromKey(const QByteArray& key);
+  // Loads (or creates) the key through the provider; its errors pass through unchanged.
+  static Expected<TranscriptCipher, VaultKeyError> fromProvider(VaultKeyProviding& provider);
+
+  Expected<QByteArray, CipherError> seal(const QString& text, const QString& context) const;
+  Expected<QByteArray, CipherError> sealData(const QByteArray& plaintext, const QString& context) const;
+
+  // A value with the header opens under its context; a text value without it is read as an
+  // older box (nonce, ciphertext, tag) sealed without a context.
+  Expected<QString, CipherError> open(const QByteArray& stored, const QString& context) const;
+  // Bytes with the header open under their context; without it they are returned unchanged
+  // when `allowsPlaintext`, refused otherwise.
+  Expected<QByteArray, CipherError> openData(const QByteArray& stored, const QString& context,
+                                             bool allowsPlaintext) const;
+
+  static bool isSealed(const QByteArray& stored) { return stored.startsWith(header); }
+
+ private:
+  explicit TranscriptCipher(QByteArray key) : key_(std::move(key)) {}
+  Expected<QByteArray, CipherError> openCombined(QByteArrayView combined, QByteArrayView aad) const;
+
+  QByteArray key_;
+};
+
+}  // namespace pellumar::storage

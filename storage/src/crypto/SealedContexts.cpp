@@ -1,0 +1,20 @@
+#include "pellumar/storage/crypto/SealedContexts.h"
+
+namespace pellumar::storage::SealedContexts {
+
+namespace {
+QString contextOf(const char* prefix, const QUuid& id, const QString& field) {
+  return QString::fromLatin1(prefix) + lowerText(id) + u'|' + field;
+}
+}  // namespace
+
+QString lowerText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toLower(); }
+QString upperText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+
+QString encryptionContext(const QUuid& id, const QString& field) { return contextOf("Pellumar.dictation.v2|", id, field); }
+QString audioContext(const QUuid& id, const QString& field) { return contextOf("Pellumar.audio.v2|", id, field); }
+QString correctionContext(const QUuid& id, const QString& field) { return contextOf("Pellumar.correction.v1|", id, field); }
+QString candidateContext(const QUuid& id, const QString& field) { return contextOf("Pellumar.candidate.v1|", id, field); }
+QString termContext(const QUuid& id) { return QStringLiteral("Pellumar.term.v1|") + lowerText(id); }
+
+}  // namespace pellumar::storage::SealedContexts

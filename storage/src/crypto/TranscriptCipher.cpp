@@ -1,0 +1,107 @@
+#include "pellumar/storage/crypto/TranscriptCipher.h"
+
+#include <QStringDecoder>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <memory>
+
+#include "pellumar/storage/crypto/VaultKeyProviding.h"
+
+namespace pellumar::storage {
+
+namespace {
+
+struct ContextFree {
+  void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+};
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, ContextFree>;
+
+const unsigned char* bytes(QByteArrayView view) { return reinterpret_cast<const unsigned char*>(view.data()); }
+
+}  // namespace
+
+Expected<TranscriptCipher, VaultKeyError> TranscriptCipher::fromKey(const QByteArray& key) {
+  if (key.size() != keySize) return unexpected(VaultKeyError::invalidKey());
+  return TranscriptCipher(key);
+}
+
+Expected<TranscriptCipher, VaultKeyError> TranscriptCipher::fromProvider(VaultKeyProviding& provider) {
+  auto key = provider.loadOrCreateKeyData();
+  if (!key) return unexpected(key.error());
+  return fromKey(*key);
+}
+
+Expected<QByteArray, CipherError> TranscriptCipher::seal(const QString& text, const QString& context) const {
+  return sealData(text.toUtf8(), context);
+}
+
+Expected<QByteArray, CipherError> TranscriptCipher::sealData(const QByteArray& plaintext, const QString& context) const {
+  const QByteArray aad = context.toUtf8();
+  QByteArray sealed(overhead + plaintext.size(), Qt::Uninitialized);
+  sealed.replace(0, header.size(), header);
+  auto* nonce = reinterpret_cast<unsigned char*>(sealed.data() + header.size());
+  auto* ciphertext = nonce + nonceSize;
+  auto* tag = ciphertext + plaintext.size();
+  if (RAND_bytes(nonce, nonceSize) != 1) return unexpected(CipherError{CipherError::Kind::invalidKey});
+
+  CipherContext ctx(EVP_CIPHER_CTX_new());
+  int length = 0;
+  const bool ok =
+      ctx && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, nonceSize, nullptr) == 1 &&
+      EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key_), nonce) == 1 &&
+      (aad.isEmpty() || EVP_EncryptUpdate(ctx.get(), nullptr, &length, bytes(aad), static_cast<int>(aad.size())) == 1) &&
+      (plaintext.isEmpty() ||
+       EVP_EncryptUpdate(ctx.get(), ciphertext, &length, bytes(plaintext), static_cast<int>(plaintext.size())) == 1) &&
+      EVP_EncryptFinal_ex(ctx.get(), ciphertext + plaintext.size(), &length) == 1 &&
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, tagSize, tag) == 1;
+  if (!ok) return unexpected(CipherError{CipherError::Kind::invalidKey});
+  return sealed;
+}
+
+Expected<QByteArray, CipherError> TranscriptCipher::openCombined(QByteArrayView combined, QByteArrayView aad) const {
+  if (combined.size() < nonceSize + tagSize) return unexpected(CipherError{CipherError::Kind::incorrectSize});
+  const qsizetype textSize = combined.size() - nonceSize - tagSize;
+  const unsigned char* nonce = bytes(combined);
+  const unsigned char* ciphertext = nonce + nonceSize;
+  QByteArray tag(combined.sliced(nonceSize + textSize).toByteArray());
+  QByteArray plaintext(textSize, Qt::Uninitialized);
+  auto* out = reinterpret_cast<unsigned char*>(plaintext.data());
+
+  CipherContext ctx(EVP_CIPHER_CTX_new());
+  int length = 0;
+  const bool ready =
+      ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, nonceSize, nullptr) == 1 &&
+      EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key_), nonce) == 1 &&
+      (aad.isEmpty() || EVP_DecryptUpdate(ctx.get(), nullptr, &length, bytes(aad), static_cast<int>(aad.size())) == 1) &&
+      (textSize == 0 || EVP_DecryptUpdate(ctx.get(), out, &length, ciphertext, static_cast<int>(textSize)) == 1) &&
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, tagSize, tag.data()) == 1;
+  if (!ready) return unexpected(CipherError{CipherError::Kind::authenticationFailure});
+  // The tag is checked here; until it is, the plaintext is not trusted or returned.
+  if (EVP_DecryptFinal_ex(ctx.get(), out + textSize, &length) != 1) {
+    return unexpected(CipherError{CipherError::Kind::authenticationFailure});
+  }
+  return plaintext;
+}
+
+Expected<QString, CipherError> TranscriptCipher::open(const QByteArray& stored, const QString& context) const {
+  Expected<QByteArray, CipherError> plaintext =
+      isSealed(stored) ? openCombined(QByteArrayView(stored).sliced(header.size()), context.toUtf8())
+                       : openCombined(stored, {});
+  if (!plaintext) return unexpected(plaintext.error());
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = decoder.decode(*plaintext);
+  if (decoder.hasError()) return unexpected(CipherError{CipherError::Kind::invalidKey});
+  return text;
+}
+
+Expected<QByteArray, CipherError> TranscriptCipher::openData(const QByteArray& stored, const QString& context,
+                                                             bool allowsPlaintext) const {
+  if (isSealed(stored)) return openCombined(QByteArrayView(stored).sliced(header.size()), context.toUtf8());
+  if (allowsPlaintext) return stored;
+  return unexpected(CipherError{CipherError::Kind::invalidKey});
+}
+
+}  // namespace pellumar::storage

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "database/SqliteStatement.h"
+#include "pellumar/core/base/Expected.h"
+#include "pellumar/storage/vault/DictationVaultError.h"
+
+struct sqlite3;
+
+namespace pellumar::storage {
+
+// One connection to the history database, closed when it goes.
+class SqliteDatabase {
+ public:
+  // Opens (creating when missing) in serialized mode, with a 5-second busy timeout and the
+  // store's pragmas: write-ahead logging, foreign keys, secure delete.
+  static Expected<std::unique_ptr<SqliteDatabase>, DictationVaultError> open(const QString& path);
+  ~SqliteDatabase();
+  SqliteDatabase(const SqliteDatabase&) = delete;
+  SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+  // A fixed script of statements without results; never text built from input.
+  Status<DictationVaultError> execute(const char* script);
+  Expected<SqliteStatement, DictationVaultError> prepare(const char* sql);
+
+  Expected<qint64, DictationVaultError> userVersion();
+  // Whether a table (a name fixed by the store, never input) has that column; false when the
+  // table does not exist.
+  Expected<bool, DictationVaultError> tableHasColumn(const QString& table, const QString& column);
+  Expected<bool, DictationVaultError> tableExists(const QString& table);
+  // Rows changed by the last write.
+  qint64 changes() const;
+
+  // Runs `work` between "BEGIN IMMEDIATE;" and "COMMIT;"; on any failure rolls back (a failing
+  // rollback is ignored) and reports the first error.
+  template <typename E>
+  Status<E> transaction(const std::function<Status<E>()>& work);
+
+ private:
+  explicit SqliteDatabase(sqlite3* handle) : handle_(handle) {}
+  QString lastMessage() const;
+
+  sqlite3* handle_;
+};
+
+template <typename E>
+Status<E> SqliteDatabase::transaction(const std::function<Status<E>()>& work) {
+  if (auto begun = execute("BEGIN IMMEDIATE;"); !begun) return unexpected(E(begun.error()));
+  auto done = work();
+  if (!done) {
+    (void)execute("ROLLBACK;");
+    return done;
+  }
+  if (auto committed = execute("COMMIT;"); !committed) {
+    (void)execute("ROLLBACK;");
+    return unexpected(E(committed.error()));
+  }
+  return Done{};
+}
+
+}  // namespace pellumar::storage

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+#include "pellumar/core/base/Expected.h"
+#include "pellumar/storage/vault/DictationVaultError.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace pellumar::storage {
+
+// One prepared statement, finalized when it goes. Values only ever reach SQL through the bind
+// operations (indexes start at 1); a failed bind is reported by the next step.
+class SqliteStatement {
+ public:
+  SqliteStatement(sqlite3* database, sqlite3_stmt* statement) : database_(database), statement_(statement) {}
+  SqliteStatement(SqliteStatement&& other) noexcept;
+  SqliteStatement& operator=(SqliteStatement&&) = delete;
+  SqliteStatement(const SqliteStatement&) = delete;
+  ~SqliteStatement();
+
+  void bind(int index, const QString& text);
+  void bind(int index, const std::optional<QString>& text);
+  void bind(int index, qint64 number);
+  void bind(int index, double seconds);
+  // A BLOB; an empty byte string binds a zero-length BLOB, not NULL.
+  void bindBlob(int index, const QByteArray& bytes);
+  void bindNull(int index);
+
+  // One step: true with a row, false at the end.
+  Expected<bool, DictationVaultError> step();
+  // Steps a statement that writes; anything but the end is an error.
+  Status<DictationVaultError> run();
+
+  bool isNull(int column) const;
+  std::optional<QString> text(int column) const;
+  QByteArray blob(int column) const;
+  qint64 integer(int column) const;
+  double real(int column) const;
+
+ private:
+  void noteBind(int result);
+
+  sqlite3* database_;
+  sqlite3_stmt* statement_;
+  int bindFailure_ = 0;
+};
+
+}  // namespace pellumar::storage

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QUuid>
+#include <optional>
+
+namespace pellumar::storage::AudioPathCheck {
+
+// "<folder>/<lower-case id>.wav", without any check.
+QString expectedPath(const QString& folder, const QUuid& id);
+
+// The validated location of a stored path, or nothing. A stored path is never trusted: it must,
+// once resolved, be exactly the folder's file for that id, directly inside the folder, so that
+// a path naming another folder, another id's file or a link leading out is refused. The file
+// need not exist.
+std::optional<QString> validated(const QString& storedPath, const QUuid& id, const QString& folder);
+
+}  // namespace pellumar::storage::AudioPathCheck
