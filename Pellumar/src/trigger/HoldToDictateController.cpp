@@ -160,7 +160,7 @@ bool HoldToDictateController::installEventTap() {
     return platform::TapVerdict::pass;  // the hold-key tap only watches
   });
   if (!tap) {
-    qCWarning(holdKeyLog, "No event tap for the hold key: %s", qPrintable(tap.error()));
+    qCWarning(holdKeyLog, "No event tap for the hold key: %s", qPrintable(tap.error().message));
     return false;
   }
   eventTap_ = *tap;
