@@ -98,14 +98,16 @@ void JsonFileSettingsStore::modify(Change change) {
   // The lock file makes read-modify-write atomic across processes, so a change made elsewhere
   // since our last read is merged rather than overwritten.
   const QString folder = QFileInfo(path_).absolutePath();
+  // A folder that can't be made (or made private) is said here and the change goes on: it is
+  // still made in memory, and the write below reports whether it could be saved.
+  if (auto made = AppPaths::ensurePrivateDirectory(folder); !made) {
+    qCWarning(settingsLog, "The settings folder %s is not ready: %s", qUtf8Printable(folder),
+              qUtf8Printable(made.error().message));
+  }
   QLockFile lock(path_ + QStringLiteral(".lock"));
   lock.setStaleLockTime(staleLockMilliseconds);
-  // Without its folder there is no lock file to wait for; the change is still made in memory and
-  // the write below reports that it could not be saved.
-  if (auto made = AppPaths::ensurePrivateDirectory(folder); !made) {
-    qCWarning(settingsLog, "The settings folder %s can't be used (%s); changing without the lock",
-              qUtf8Printable(folder), qUtf8Printable(made.error().message));
-  } else if (!lock.tryLock(staleLockMilliseconds)) {
+  const bool locked = lock.tryLock(staleLockMilliseconds);
+  if (!locked) {
     qCWarning(settingsLog, "The settings file %s is locked by another process; writing anyway", qUtf8Printable(path_));
   }
   reloadIfChangedLocked();
