@@ -48,11 +48,10 @@ struct Setup {
       return;
     }
     // The sentence repeated and cut to exactly ten seconds.
-    QString error;
-    if (!SpeechFixtures::run("sox", {fixtures.speechWav16k, fixtures.speechWav16k, fixtures.speechWav16k, "-r", "16000",
-                                     "-c", "1", "-b", "16", tenSeconds, "trim", "0", "10"},
-                             &error)) {
-      problem = error;
+    if (auto cut = SpeechFixtures::run("sox", {fixtures.speechWav16k, fixtures.speechWav16k, fixtures.speechWav16k,
+                                               "-r", "16000", "-c", "1", "-b", "16", tenSeconds, "trim", "0", "10"});
+        !cut) {
+      problem = cut.error().message;
       return;
     }
     auto loaded = pellumar::AudioSampleLoader::load16kHzMonoFloatSamples(tenSeconds);

@@ -67,7 +67,11 @@ Status<HotKeyError> GlobalShortcuts::apply(ShortcutKind kind, const HotKeyConfig
   if (current.hotKey && current.configuration == shortcut) return current.hotKey->setSuspended(false);
   auto made = factory_(kind, shortcut);
   if (!made) return unexpected(made.error());
-  if (current.hotKey) current.hotKey->setSuspended(true);
+  // The old registration gives its combination back before the new one takes the slot; should it
+  // refuse, the slot keeps the old shortcut and the new one is released with `made`.
+  if (current.hotKey) {
+    if (auto released = current.hotKey->setSuspended(true); !released) return released;
+  }
   current.hotKey = *made;
   current.configuration = shortcut;
   HotKeyPreferences::save(shortcut, settingsKey(kind), standardStore_);

@@ -111,12 +111,12 @@ void HoldToDictateController::installMonitors() {
 
 bool HoldToDictateController::installEventTap() {
   auto state = std::static_pointer_cast<KeyTapState>(state_);
-  const auto failure = installTap(platform::EventMasks::holdKey, std::nullopt, [state](const TappedEvent& event) {
+  const auto installed = installTap(platform::EventMasks::holdKey, std::nullopt, [state](const TappedEvent& event) {
     state->handleTapped(event);
     return platform::TapVerdict::pass;  // the hold-key tap only watches
   });
-  if (failure) {
-    qCWarning(holdKeyLog, "No event tap for the hold key: %s", qPrintable(*failure));
+  if (!installed) {
+    qCWarning(holdKeyLog, "No event tap for the hold key: %s", qPrintable(installed.error().message));
     return false;
   }
   return true;

@@ -2,6 +2,10 @@
 
 #include <mutex>
 
+#include "pellumar/core/base/Log.h"
+
+PELLUMAR_LOG_CATEGORY(mouseTriggerLog, "MouseTrigger")
+
 namespace pellumar::app {
 
 using platform::TappedEvent;
@@ -73,8 +77,10 @@ void MouseTriggerController::update(bool isEnabled, MouseTrigger trigger) {
 void MouseTriggerController::installTapIfNeeded() {
   if (!isEnabled() || eventTap_ || !taps_->isTrusted()) return;
   auto state = std::static_pointer_cast<ButtonTapState>(state_);
-  installTap(platform::EventMasks::mouseButtons, trigger_.buttonNumber,
-             [state](const TappedEvent& event) { return state->handleTapped(event); });
+  const auto installed = installTap(platform::EventMasks::mouseButtons, trigger_.buttonNumber,
+                                    [state](const TappedEvent& event) { return state->handleTapped(event); });
+  // The recovery tick tries again; until then the button does nothing, so say why.
+  if (!installed) qCWarning(mouseTriggerLog, "No event tap for the mouse trigger: %s", qPrintable(installed.error().message));
 }
 
 void MouseTriggerController::resetPress() {

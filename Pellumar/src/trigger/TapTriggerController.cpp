@@ -63,17 +63,17 @@ void TapTriggerController::setEnabledState(bool isEnabled) {
   state_->isEnabled = isEnabled;
 }
 
-std::optional<QString> TapTriggerController::installTap(quint64 mask, std::optional<int> consumableButton,
-                                                        platform::TapCallback callback) {
+Status<platform::EventTapError> TapTriggerController::installTap(quint64 mask, std::optional<int> consumableButton,
+                                                                 platform::TapCallback callback) {
   auto tap = taps_->createTap(mask, consumableButton, std::move(callback));
-  if (!tap) return tap.error();
+  if (!tap) return unexpected(tap.error());
   eventTap_ = *tap;
   {
     std::lock_guard guard(state_->lock);
     state_->tap = eventTap_;
   }
   eventTap_->setEnabled(true);
-  return std::nullopt;
+  return Done{};
 }
 
 void TapTriggerController::removeTap() {

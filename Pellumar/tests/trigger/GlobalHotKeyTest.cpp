@@ -81,8 +81,8 @@ TEST(GlobalHotKey, SuspensionDropsPressesInFlightAndReleasingUnregisters) {
   ASSERT_TRUE(hotKey->setSuspended(false).hasValue());
   EXPECT_EQ(hotKey->generation(), generation + 1);
   EXPECT_TRUE(hotKey->isRegistered());
-  hotKey->setSuspended(true);
-  hotKey->setSuspended(true);
+  EXPECT_TRUE(hotKey->setSuspended(true).hasValue());
+  EXPECT_TRUE(hotKey->setSuspended(true).hasValue());
   EXPECT_TRUE(hotKey->isSuspended());
   EXPECT_EQ(hotKey->generation(), generation + 3);
 

@@ -59,7 +59,7 @@ TEST_F(GlobalShortcutsTest, ApplyingRefusesDuplicatesAndKeepsTheOldUntilTheNewRe
 
   // Applying the current shortcut again only resumes it.
   const auto before = shortcuts.hotKey(ShortcutKind::pasteLast);
-  before->setSuspended(true);
+  ASSERT_TRUE(before->setSuspended(true).hasValue());
   ASSERT_TRUE(shortcuts.apply(ShortcutKind::pasteLast, fresh).hasValue());
   EXPECT_EQ(shortcuts.hotKey(ShortcutKind::pasteLast), before);
   EXPECT_FALSE(before->isSuspended());

@@ -29,12 +29,21 @@ QString MouseTrigger::displayName() const {
 
 QByteArray MouseTrigger::toJson() const { return QByteArray::number(buttonNumber); }
 
+MouseTriggerDecodingError MouseTriggerDecodingError::notAWholeNumber() {
+  return {Kind::notAWholeNumber,
+          QCoreApplication::translate("MouseTrigger", "The stored mouse button is not a whole number.")};
+}
+
+MouseTriggerDecodingError MouseTriggerDecodingError::buttonNotAllowed(qint64 buttonNumber) {
+  return {Kind::buttonNotAllowed,
+          QCoreApplication::translate("MouseTrigger", "Mouse button %1 cannot start dictation.").arg(buttonNumber)};
+}
+
 Expected<MouseTrigger, MouseTriggerDecodingError> MouseTrigger::fromJson(const QByteArray& data) {
   const QByteArray wrapped = "[" + data + "]";
   QJsonParseError error{};
   const auto document = QJsonDocument::fromJson(wrapped, &error);
-  const auto notANumber = MouseTriggerDecodingError{
-      QCoreApplication::translate("MouseTrigger", "The stored mouse button is not a whole number.")};
+  const auto notANumber = MouseTriggerDecodingError::notAWholeNumber();
   if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1) {
     return unexpected(notANumber);
   }
@@ -43,8 +52,7 @@ Expected<MouseTrigger, MouseTriggerDecodingError> MouseTrigger::fromJson(const Q
   if (!value.isDouble() || std::floor(number) != number || std::abs(number) > 1e15) return unexpected(notANumber);
   const auto button = static_cast<qint64>(number);
   if (button < firstAllowed || button > lastAllowed) {
-    return unexpected(MouseTriggerDecodingError{
-        QCoreApplication::translate("MouseTrigger", "Mouse button %1 cannot start dictation.").arg(button)});
+    return unexpected(MouseTriggerDecodingError::buttonNotAllowed(button));
   }
   return MouseTrigger{static_cast<int>(button)};
 }

@@ -74,11 +74,14 @@ TEST(MouseTrigger, NamesAndStoredForm) {
   EXPECT_EQ(MouseTrigger::fromJson("31").value(), MouseTrigger{31});
   const auto one = MouseTrigger::fromJson("1");
   ASSERT_FALSE(one.hasValue());
-  EXPECT_EQ(one.error().description, QStringLiteral("Mouse button 1 cannot start dictation."));
-  EXPECT_EQ(MouseTrigger::fromJson("32").error().description, QStringLiteral("Mouse button 32 cannot start dictation."));
-  EXPECT_FALSE(MouseTrigger::fromJson("2.5").hasValue());
-  EXPECT_FALSE(MouseTrigger::fromJson("\"2\"").hasValue());
-  EXPECT_FALSE(MouseTrigger::fromJson("[2]").hasValue());
+  EXPECT_EQ(one.error().kind, MouseTriggerDecodingError::Kind::buttonNotAllowed);
+  EXPECT_EQ(one.error().message, QStringLiteral("Mouse button 1 cannot start dictation."));
+  EXPECT_EQ(MouseTrigger::fromJson("32").error().message, QStringLiteral("Mouse button 32 cannot start dictation."));
+  for (const char* notAWholeNumber : {"2.5", "\"2\"", "[2]"}) {
+    const auto decoded = MouseTrigger::fromJson(notAWholeNumber);
+    ASSERT_FALSE(decoded.hasValue()) << notAWholeNumber;
+    EXPECT_EQ(decoded.error().kind, MouseTriggerDecodingError::Kind::notAWholeNumber) << notAWholeNumber;
+  }
 }
 
 }  // namespace

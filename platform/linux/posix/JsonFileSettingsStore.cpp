@@ -160,7 +160,12 @@ void JsonFileSettingsStore::modify(Change change) {
   // The lock file makes read-modify-write atomic across processes, so a change made elsewhere
   // since our last read is merged rather than overwritten.
   const QString folder = QFileInfo(path_).absolutePath();
-  AppPaths::ensurePrivateDirectory(folder);
+  // A folder that can't be made (or made private) is said here and the change goes on: it is
+  // still made in memory, and the write below reports whether it could be saved.
+  if (auto made = AppPaths::ensurePrivateDirectory(folder); !made) {
+    qCWarning(settingsLog, "The settings folder %s is not ready: %s", qUtf8Printable(folder),
+              qUtf8Printable(made.error().message));
+  }
   QLockFile lock(path_ + QStringLiteral(".lock"));
   lock.setStaleLockTime(staleLockMilliseconds);
   const bool locked = lock.tryLock(staleLockMilliseconds);

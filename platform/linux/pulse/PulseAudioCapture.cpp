@@ -193,7 +193,7 @@ class PulseAudioCapture final : public AudioCapture {
   Expected<std::unique_ptr<AudioCaptureSession>, AudioCaptureError> openSession(
       const QString& deviceUID, const AudioStreamFormat& requested) override {
     if (querySources(*connection_, &deviceUID).empty()) {
-      return unexpected(AudioCaptureError{QStringLiteral("The microphone %1 is not available.").arg(deviceUID)});
+      return unexpected(AudioCaptureError::deviceUnavailable(deviceUID));
     }
     pa_sample_spec spec{};
     spec.format = requested.sampleFormat == CaptureSampleFormat::float32 ? PA_SAMPLE_FLOAT32NE : PA_SAMPLE_S16NE;
@@ -202,7 +202,7 @@ class PulseAudioCapture final : public AudioCapture {
     Connection::Locked lock(*connection_);
     pa_stream* stream = pa_stream_new(connection_->context(), "Dictation", &spec, nullptr);
     if (!stream) {
-      return unexpected(AudioCaptureError{QString::fromUtf8(pa_strerror(pa_context_errno(connection_->context())))});
+      return unexpected(AudioCaptureError::streamFailed(QString::fromUtf8(pa_strerror(pa_context_errno(connection_->context())))));
     }
     return std::unique_ptr<AudioCaptureSession>(new PulseCaptureSession(connection_, deviceUID, stream));
   }
@@ -214,12 +214,11 @@ class PulseAudioCapture final : public AudioCapture {
 }  // namespace
 
 Expected<PulseAudioCaptureServices, AudioCaptureError> connectPulseAudioCapture(const QString& server) {
-  QString error;
-  auto connection = Connection::connect(server, &error);
-  if (!connection) return unexpected(AudioCaptureError{error});
+  auto connection = Connection::connect(server);
+  if (!connection) return unexpected(connection.error());
   PulseAudioCaptureServices services;
-  services.capture = std::make_unique<PulseAudioCapture>(connection);
-  services.catalog = std::make_unique<PulseMicrophoneCatalog>(connection);
+  services.capture = std::make_unique<PulseAudioCapture>(*connection);
+  services.catalog = std::make_unique<PulseMicrophoneCatalog>(*connection);
   return services;
 }
 

@@ -2,12 +2,11 @@
 
 namespace pellumar::pulse_capture {
 
-std::shared_ptr<Connection> Connection::connect(const QString& server, QString* error) {
+Expected<std::shared_ptr<Connection>, AudioCaptureError> Connection::connect(const QString& server) {
   std::shared_ptr<Connection> connection(new Connection());
   connection->loop_ = pa_threaded_mainloop_new();
   if (!connection->loop_) {
-    *error = QStringLiteral("The sound system could not be started.");
-    return nullptr;
+    return unexpected(AudioCaptureError::soundSystemUnavailable());
   }
   pa_proplist* properties = pa_proplist_new();
   pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Pellumar");
@@ -16,16 +15,14 @@ std::shared_ptr<Connection> Connection::connect(const QString& server, QString* 
       pa_context_new_with_proplist(pa_threaded_mainloop_get_api(connection->loop_), "Pellumar", properties);
   pa_proplist_free(properties);
   if (!connection->context_) {
-    *error = QStringLiteral("The sound system could not be started.");
-    return nullptr;
+    return unexpected(AudioCaptureError::soundSystemUnavailable());
   }
   pa_context_set_state_callback(connection->context_, &Connection::onContextState, connection.get());
   const QByteArray serverName = server.toUtf8();
   if (pa_context_connect(connection->context_, server.isEmpty() ? nullptr : serverName.constData(),
                          PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
       pa_threaded_mainloop_start(connection->loop_) < 0) {
-    *error = QStringLiteral("No sound server is running, so no microphone can be used.");
-    return nullptr;
+    return unexpected(AudioCaptureError::noSoundServer());
   }
   {
     Locked lock(*connection);
@@ -33,8 +30,7 @@ std::shared_ptr<Connection> Connection::connect(const QString& server, QString* 
       const pa_context_state_t state = pa_context_get_state(connection->context_);
       if (state == PA_CONTEXT_READY) break;
       if (!PA_CONTEXT_IS_GOOD(state)) {
-        *error = QStringLiteral("No sound server is running, so no microphone can be used.");
-        return nullptr;
+        return unexpected(AudioCaptureError::noSoundServer());
       }
       pa_threaded_mainloop_wait(connection->loop_);
     }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "pellumar/core/base/Expected.h"
 #include "pellumar/core/concurrency/SerialDispatchQueue.h"
+#include "pellumar/platform/audio/AudioCapture.h"
 
 #include <QString>
 #include <functional>
@@ -14,7 +16,8 @@ namespace pellumar::pulse_capture {
 // they touch the context; callbacks run on the loop's thread with the lock held.
 class Connection {
  public:
-  static std::shared_ptr<Connection> connect(const QString& server, QString* error);
+  // Connects to `server` (the default server when empty) and waits until the context is ready.
+  static Expected<std::shared_ptr<Connection>, AudioCaptureError> connect(const QString& server);
   ~Connection();
 
   pa_threaded_mainloop* loop() const { return loop_; }

@@ -72,14 +72,14 @@ class PulseSoundPlayer final : public SoundPlayer {
 
   Status<SoundPlayerError> connect() {
     loop_ = pa_threaded_mainloop_new();
-    if (!loop_) return unexpected(noServer());
+    if (!loop_) return unexpected(SoundPlayerError::noSoundServer());
     pa_threaded_mainloop_set_name(loop_, threadName);
     pa_proplist* properties = pa_proplist_new();
     pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Pellumar");
     pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "event");
     context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "Pellumar", properties);
     pa_proplist_free(properties);
-    if (!context_) return unexpected(noServer());
+    if (!context_) return unexpected(SoundPlayerError::noSoundServer());
     pa_context_set_state_callback(context_, &PulseSoundPlayer::signal, loop_);
 
     pa_threaded_mainloop_lock(loop_);
@@ -98,17 +98,17 @@ class PulseSoundPlayer final : public SoundPlayer {
     pa_threaded_mainloop_unlock(loop_);
     if (!ready) {
       qCWarning(soundLog, "no sound server: %s", pa_strerror(pa_context_errno(context_)));
-      return unexpected(noServer());
+      return unexpected(SoundPlayerError::noSoundServer());
     }
     return Done{};
   }
 
   Expected<std::shared_ptr<PreparedSound>, SoundPlayerError> prepare(const QString& wavFile) override {
     auto wav = WavFile::read(wavFile);
-    if (!wav) return unexpected(SoundPlayerError{wav.error()});
+    if (!wav) return unexpected(SoundPlayerError::unreadableFile(wav.error()));
     pa_sample_spec spec{sampleFormat(wav->encoding), wav->sampleRate, wav->channels};
     if (!pa_sample_spec_valid(&spec)) {
-      return unexpected(SoundPlayerError{QStringLiteral("The sound %1 has a format the sound server can't play.").arg(wavFile)});
+      return unexpected(SoundPlayerError::unsupportedFormat(wavFile));
     }
     const QByteArray name = QByteArray("pellumar-") + QByteArray::number(::getpid()) + '-' +
                             QByteArray::number(nextSample_.fetch_add(1));
@@ -130,7 +130,7 @@ class PulseSoundPlayer final : public SoundPlayer {
     if (uploaded) uploaded_.push_back(name);
     pa_threaded_mainloop_unlock(loop_);
     if (!uploaded) {
-      return unexpected(SoundPlayerError{QStringLiteral("The sound %1 could not be handed to the sound server.").arg(wavFile)});
+      return unexpected(SoundPlayerError::uploadFailed(wavFile));
     }
     return std::shared_ptr<PreparedSound>(std::make_shared<PulsePreparedSound>(wavFile, name));
   }
@@ -171,10 +171,6 @@ class PulseSoundPlayer final : public SoundPlayer {
   }
 
  private:
-  static SoundPlayerError noServer() {
-    return SoundPlayerError{QStringLiteral("Sounds are off: no sound server is running.")};
-  }
-
   static void signal(pa_context*, void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); }
   static void signalStream(pa_stream*, void* loop) {
     pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);

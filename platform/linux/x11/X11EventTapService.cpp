@@ -51,14 +51,14 @@ class X11EventTap final : public EventTap, public std::enable_shared_from_this<X
   ~X11EventTap() override { close(); }
 
   // On the event-tap thread.
-  std::optional<QString> open() {
+  std::optional<EventTapError> open() {
     auto connection = x11::Connection::open();
-    if (!connection) return connection.error();
+    if (!connection) return EventTapError::noDisplay(connection.error());
     connection_.reset(*connection);
     Display* display = connection_->display();
     if (!hasInputExtension(display, &xiOpcode_)) {
       connection_.reset();
-      return QStringLiteral("The X server has no input extension 2.1, which the hold key and the mouse trigger need.");
+      return EventTapError::noInputExtension();
     }
     std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> bits{};
     if (mask_ & (eventMaskBit(TappedEventType::keyDown) | eventMaskBit(TappedEventType::keyUp) |
@@ -83,7 +83,7 @@ class X11EventTap final : public EventTap, public std::enable_shared_from_this<X
     }
     if (!trap.sync().empty()) {
       connection_.reset();
-      return QStringLiteral("Another program holds the mouse button %1.").arg(consumableButton_.value_or(0) + 1);
+      return EventTapError::buttonTaken(consumableButton_.value_or(0));
     }
     seedHeldModifiers();
     identityWindow_ = XCreateWindow(display, connection_->root(), -1, -1, 1, 1, 0, CopyFromParent, InputOnly,
@@ -106,7 +106,7 @@ class X11EventTap final : public EventTap, public std::enable_shared_from_this<X
       if (self->invalidated_) return;
       if (enabled && !self->connection_) {
         if (const auto problem = self->open()) {
-          qCWarning(eventTapLog, "The event tap could not be re-created: %s", qPrintable(*problem));
+          qCWarning(eventTapLog, "The event tap could not be re-created: %s", qPrintable(problem->message));
           return;
         }
       }
@@ -294,10 +294,10 @@ class X11EventTapService final : public EventTapService {
     return hasInputExtension(owned->display(), &opcode);
   }
 
-  Expected<std::shared_ptr<EventTap>, QString> createTap(quint64 mask, std::optional<int> consumableButton,
-                                                         TapCallback callback) override {
+  Expected<std::shared_ptr<EventTap>, EventTapError> createTap(quint64 mask, std::optional<int> consumableButton,
+                                                               TapCallback callback) override {
     auto tap = std::make_shared<X11EventTap>(mask, consumableButton, std::move(callback));
-    std::optional<QString> problem;
+    std::optional<EventTapError> problem;
     EventTapThread::shared().performAndWait([&] { problem = tap->open(); });
     if (problem) {
       // Released on the event-tap thread, where its notifier lives.

@@ -38,6 +38,21 @@ class PulseCaptureTest : public ::testing::Test {
   PulseAudioCaptureServices services;
 };
 
+TEST(PulseAudioCapture, WithoutAServerItSaysSo) {
+  QTemporaryDir nowhere;
+  auto connected = connectPulseAudioCapture(QStringLiteral("unix:") + nowhere.filePath(QStringLiteral("missing")));
+  ASSERT_FALSE(connected);
+  EXPECT_EQ(connected.error().kind, AudioCaptureError::Kind::noSoundServer);
+  EXPECT_EQ(connected.error().message, QStringLiteral("No sound server is running, so no microphone can be used."));
+}
+
+TEST_F(PulseCaptureTest, AnUnknownDeviceIsNotAvailable) {
+  auto session = services.capture->openSession(QStringLiteral("no-such-source"), AudioStreamFormat{});
+  ASSERT_FALSE(session);
+  EXPECT_EQ(session.error().kind, AudioCaptureError::Kind::deviceUnavailable);
+  EXPECT_EQ(session.error().message, QStringLiteral("The microphone no-such-source is not available."));
+}
+
 TEST_F(PulseCaptureTest, CatalogueListsSourcesClassifiedAndReportsChanges) {
   std::mutex mutex;
   std::condition_variable changed;

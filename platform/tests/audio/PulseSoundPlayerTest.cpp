@@ -104,6 +104,7 @@ TEST(PulseSoundPlayer, WithoutAServerItSaysSo) {
   auto player = createPulseSoundPlayer(nowhere.path());
   if (previous.isNull()) qunsetenv("PULSE_SERVER"); else qputenv("PULSE_SERVER", previous);
   ASSERT_FALSE(player);
+  EXPECT_EQ(player.error().kind, SoundPlayerError::Kind::noSoundServer);
   EXPECT_EQ(player.error().message, QStringLiteral("Sounds are off: no sound server is running."));
 }
 

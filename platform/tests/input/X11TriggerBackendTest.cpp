@@ -51,7 +51,8 @@ TEST(X11TriggerBackends, WithoutADisplayTheServicesSaySo) {
   EXPECT_EQ(registration.error().kind, GlobalHotKeysErrorKind::noDisplay);
   EXPECT_FALSE(trusted);
   ASSERT_FALSE(tap.hasValue());
-  EXPECT_TRUE(tap.error().contains(QStringLiteral("Wayland sessions are not supported")));
+  EXPECT_EQ(tap.error().kind, EventTapError::Kind::noDisplay);
+  EXPECT_TRUE(tap.error().message.contains(QStringLiteral("Wayland sessions are not supported")));
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ class FakeCaptureSession final : public AudioCaptureSession {
 Expected<std::unique_ptr<AudioCaptureSession>, AudioCaptureError> FakeAudioCapture::openSession(
     const QString& deviceUID, const AudioStreamFormat&) {
   std::lock_guard lock(mutex_);
-  if (refused_.count(deviceUID)) return unexpected(AudioCaptureError{QStringLiteral("refused")});
+  if (refused_.count(deviceUID)) return unexpected(AudioCaptureError{AudioCaptureError::Kind::deviceUnavailable, QStringLiteral("refused")});
   return std::unique_ptr<AudioCaptureSession>(new FakeCaptureSession(*this, deviceUID, !notStarting_.count(deviceUID)));
 }
 

@@ -17,9 +17,10 @@ void FakeEventTap::die() {
   callback_(disabled);
 }
 
-Expected<std::shared_ptr<EventTap>, QString> FakeEventTapService::createTap(quint64 mask, std::optional<int> consumableButton,
-                                                                           TapCallback callback) {
-  if (failCreation) return unexpected(QStringLiteral("no tap"));
+Expected<std::shared_ptr<EventTap>, EventTapError> FakeEventTapService::createTap(quint64 mask,
+                                                                                 std::optional<int> consumableButton,
+                                                                                 TapCallback callback) {
+  if (failCreation) return unexpected(EventTapError::noDisplay(QStringLiteral("no tap")));
   auto tap = std::make_shared<FakeEventTap>(mask, consumableButton, std::move(callback));
   taps.push_back(tap);
   return std::shared_ptr<EventTap>(tap);

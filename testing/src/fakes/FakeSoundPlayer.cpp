@@ -20,7 +20,7 @@ class FakePreparedSound final : public PreparedSound {
 Expected<std::shared_ptr<PreparedSound>, SoundPlayerError> FakeSoundPlayer::prepare(const QString& wavFile) {
   std::lock_guard guard(mutex_);
   if (!QFileInfo(wavFile).isFile() || undecodable_.contains(wavFile)) {
-    return unexpected(SoundPlayerError{QStringLiteral("The sound %1 could not be read.").arg(wavFile)});
+    return unexpected(SoundPlayerError::unreadableFile(QStringLiteral("The sound %1 could not be read.").arg(wavFile)));
   }
   prepared_.push_back(wavFile);
   return std::shared_ptr<PreparedSound>(std::make_shared<FakePreparedSound>(wavFile));

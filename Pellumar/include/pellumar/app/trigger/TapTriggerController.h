@@ -70,7 +70,8 @@ class TapTriggerController : public QObject {
                        TriggerClock clock, QObject* parent);
 
   // Makes, records and enables the tap; an error text when none can be made.
-  std::optional<QString> installTap(quint64 mask, std::optional<int> consumableButton, platform::TapCallback callback);
+  Status<platform::EventTapError> installTap(quint64 mask, std::optional<int> consumableButton,
+                                             platform::TapCallback callback);
   void removeTap();
   // Whether a delivery of `generation` still counts: nothing changed since, and the trigger is on.
   bool isCurrent(qint64 generation) const;

@@ -18,9 +18,10 @@ Unexpected<std::decay_t<E>> unexpected(E&& error) {
 }
 
 // A result or the error that prevented it. Operations that can fail return this instead of
-// throwing, so that failures cross module and thread boundaries as plain values.
+// throwing, so that failures cross module and thread boundaries as plain values. Dropping one
+// unread drops the failure with it, so the compiler refuses that unless the caller says `(void)`.
 template <typename T, typename E>
-class Expected {
+class [[nodiscard]] Expected {
  public:
   Expected(T value) : storage_(std::in_place_index<0>, std::move(value)) {}
   template <typename G>

@@ -9,9 +9,18 @@
 
 namespace pellumar {
 
-// A stored mouse button that can't be a trigger.
+// A stored mouse button that can't be a trigger, with the text the user is shown.
 struct MouseTriggerDecodingError {
-  QString description;
+  enum class Kind {
+    notAWholeNumber,   // the stored value is not one whole JSON number
+    buttonNotAllowed,  // a button outside the ones that may start dictation
+  };
+  Kind kind = Kind::notAWholeNumber;
+  QString message;
+
+  static MouseTriggerDecodingError notAWholeNumber();
+  static MouseTriggerDecodingError buttonNotAllowed(qint64 buttonNumber);
+
   friend bool operator==(const MouseTriggerDecodingError&, const MouseTriggerDecodingError&) = default;
 };
 

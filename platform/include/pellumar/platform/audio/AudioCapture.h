@@ -26,8 +26,29 @@ struct CaptureBuffer {
   long long frames = 0;
 };
 
+// Why the capture service or one of its devices can't record, with the text the user is shown.
 struct AudioCaptureError {
+  enum class Kind {
+    soundSystemUnavailable,  // the sound library itself could not be started
+    noSoundServer,           // no sound server answers
+    deviceUnavailable,       // the device is not among the server's sources
+    streamFailed,            // the server refused the record stream (its own words)
+  };
+  Kind kind = Kind::noSoundServer;
   QString message;
+
+  static AudioCaptureError soundSystemUnavailable() {
+    return {Kind::soundSystemUnavailable, QStringLiteral("The sound system could not be started.")};
+  }
+  static AudioCaptureError noSoundServer() {
+    return {Kind::noSoundServer, QStringLiteral("No sound server is running, so no microphone can be used.")};
+  }
+  static AudioCaptureError deviceUnavailable(const QString& deviceUID) {
+    return {Kind::deviceUnavailable, QStringLiteral("The microphone %1 is not available.").arg(deviceUID)};
+  }
+  static AudioCaptureError streamFailed(QString serverText) { return {Kind::streamFailed, std::move(serverText)}; }
+
+  friend bool operator==(const AudioCaptureError&, const AudioCaptureError&) = default;
 };
 
 // A capture device opened for recording. Buffers arrive one at a time on a thread of the backend.

@@ -9,7 +9,28 @@ namespace pellumar::platform {
 
 // Why a sound could not be loaded or the sound service used, in words for the user.
 struct SoundPlayerError {
+  enum class Kind {
+    unreadableFile,      // the file is missing or not a WAV file we read (the reader's own words)
+    unsupportedFormat,   // a WAV file the sound service can't play
+    uploadFailed,        // the sound service refused the sound
+    noSoundServer,       // no sound server is running
+    serviceUnavailable,  // this system has no sound service at all (the reason given)
+  };
+  Kind kind = Kind::noSoundServer;
   QString message;
+
+  static SoundPlayerError unreadableFile(QString readerText) { return {Kind::unreadableFile, std::move(readerText)}; }
+  static SoundPlayerError unsupportedFormat(const QString& wavFile) {
+    return {Kind::unsupportedFormat, QStringLiteral("The sound %1 has a format the sound server can't play.").arg(wavFile)};
+  }
+  static SoundPlayerError uploadFailed(const QString& wavFile) {
+    return {Kind::uploadFailed, QStringLiteral("The sound %1 could not be handed to the sound server.").arg(wavFile)};
+  }
+  static SoundPlayerError noSoundServer() {
+    return {Kind::noSoundServer, QStringLiteral("Sounds are off: no sound server is running.")};
+  }
+  static SoundPlayerError serviceUnavailable(QString reason) { return {Kind::serviceUnavailable, std::move(reason)}; }
+
   friend bool operator==(const SoundPlayerError&, const SoundPlayerError&) = default;
 };
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "pellumar/core/base/Expected.h"
+#include "pellumar/platform/input/EventTapError.h"
 
 namespace pellumar::platform {
 
@@ -71,9 +72,9 @@ class EventTapService {
   virtual bool isTrusted() = 0;
   // A disabled tap for the mask. With a consumable button the tap sees that button's down, drag
   // and up events before any other application and may take them away (the desktop then sends
-  // them nowhere else). The error text says why no tap could be made.
-  virtual Expected<std::shared_ptr<EventTap>, QString> createTap(quint64 mask, std::optional<int> consumableButton,
-                                                                 TapCallback callback) = 0;
+  // them nowhere else). The error says why no tap could be made.
+  virtual Expected<std::shared_ptr<EventTap>, EventTapError> createTap(quint64 mask, std::optional<int> consumableButton,
+                                                                       TapCallback callback) = 0;
 };
 
 std::shared_ptr<EventTapService> makeEventTapService();

@@ -43,8 +43,8 @@ class FakeEventTap final : public EventTap {
 class FakeEventTapService final : public EventTapService {
  public:
   bool isTrusted() override { return trusted; }
-  Expected<std::shared_ptr<EventTap>, QString> createTap(quint64 mask, std::optional<int> consumableButton,
-                                                         TapCallback callback) override;
+  Expected<std::shared_ptr<EventTap>, EventTapError> createTap(quint64 mask, std::optional<int> consumableButton,
+                                                               TapCallback callback) override;
 
   // The newest tap that is still alive, or null.
   std::shared_ptr<FakeEventTap> liveTap() const;
