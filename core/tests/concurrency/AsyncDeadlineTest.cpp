@@ -11,6 +11,7 @@
 
 #include "pellumar/core/concurrency/AsyncDeadline.h"
 #include "pellumar/core/concurrency/CancellableResult.h"
+#include "pellumar/core/concurrency/ContinuousClock.h"
 
 namespace pellumar {
 namespace {
@@ -97,12 +98,18 @@ TEST(CancellableResult, AlreadyCancelledWaiterDoesNotWait) {
 
 using Race = AsyncDeadline::RaceOutcome<std::function<Expected<int, OperationError>(std::stop_token)>>;
 
-TEST(AsyncDeadline, TimeLimitThatIsNotPositiveAndFiniteFailsAtOnce) {
+// Every race of a test runs on one racer, made before the test measures anything.
+class AsyncDeadlineRace : public ::testing::Test {
+ protected:
+  AsyncDeadline deadline{QStringLiteral("com.pellumar.app.deadline-test")};
+};
+
+TEST_F(AsyncDeadlineRace, TimeLimitThatIsNotPositiveAndFiniteFailsAtOnce) {
   const double limits[] = {0.0, -0.0, -1.0, std::numeric_limits<double>::infinity(),
                            -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
   for (double limit : limits) {
     std::atomic<bool> started{false};
-    auto outcome = AsyncDeadline::run(limit, [&started](std::stop_token) -> Expected<int, OperationError> {
+    auto outcome = deadline.run(limit, [&started](std::stop_token) -> Expected<int, OperationError> {
       started = true;
       return 1;
     });
@@ -114,19 +121,19 @@ TEST(AsyncDeadline, TimeLimitThatIsNotPositiveAndFiniteFailsAtOnce) {
   }
 }
 
-TEST(AsyncDeadline, ValueBeforeTheLimitWinsAndTheTimerStops) {
+TEST_F(AsyncDeadlineRace, ValueBeforeTheLimitWinsAndTheTimerStops) {
   const int before = threadCount();
   const auto begun = Clock::now();
-  auto outcome = AsyncDeadline::run(3600.0, [](std::stop_token) -> Expected<int, OperationError> { return 11; });
+  auto outcome = deadline.run(3600.0, [](std::stop_token) -> Expected<int, OperationError> { return 11; });
   ASSERT_TRUE(outcome);
   EXPECT_EQ(*outcome, 11);
   EXPECT_LT(Clock::now() - begun, 2s);
-  // The hour-long timer must not be left sleeping: its thread ends with the race.
+  // A race leaves no thread behind: the racer's queue and timer are all there is.
   EXPECT_TRUE(waitFor([before] { return threadCount() <= before; })) << threadCount() << " threads, " << before << " before";
 }
 
-TEST(AsyncDeadline, OperationErrorReachesTheCallerUnchanged) {
-  auto outcome = AsyncDeadline::run(10.0, [](std::stop_token) -> Expected<int, OperationError> {
+TEST_F(AsyncDeadlineRace, OperationErrorReachesTheCallerUnchanged) {
+  auto outcome = deadline.run(10.0, [](std::stop_token) -> Expected<int, OperationError> {
     return unexpected(OperationError{17});
   });
   ASSERT_FALSE(outcome);
@@ -135,14 +142,14 @@ TEST(AsyncDeadline, OperationErrorReachesTheCallerUnchanged) {
   EXPECT_FALSE(outcome.error().isTimeout());
 }
 
-TEST(AsyncDeadline, SlowOperationThatIgnoresCancellationDoesNotHoldTheCaller) {
+TEST_F(AsyncDeadlineRace, SlowOperationThatIgnoresCancellationDoesNotHoldTheCaller) {
   std::atomic<bool> askedToStop{false};
   std::atomic<bool> finished{false};
   std::atomic<int> completions{0};
   auto decided = CancellableResult<int, DeadlineError<OperationError>>::create();
 
   const auto begun = Clock::now();
-  AsyncDeadline::start(
+  deadline.start(
       0.1,
       [&](std::stop_token stop) -> Expected<int, OperationError> {
         std::this_thread::sleep_for(600ms);  // deaf to the stop request while it works
@@ -168,7 +175,7 @@ TEST(AsyncDeadline, SlowOperationThatIgnoresCancellationDoesNotHoldTheCaller) {
   EXPECT_EQ(completions, 1);  // the late 99 went nowhere
 }
 
-TEST(AsyncDeadline, CancellationDuringTheRaceWinsOverALaterValue) {
+TEST_F(AsyncDeadlineRace, CancellationDuringTheRaceWinsOverALaterValue) {
   std::stop_source caller;
   std::atomic<bool> entered{false};
   std::atomic<bool> askedToStop{false};
@@ -179,7 +186,7 @@ TEST(AsyncDeadline, CancellationDuringTheRaceWinsOverALaterValue) {
     std::this_thread::sleep_for(80ms);
     caller.request_stop();
   });
-  auto outcome = AsyncDeadline::run(
+  auto outcome = deadline.run(
       30.0,
       [&](std::stop_token stop) -> Expected<int, OperationError> {
         entered = true;
@@ -199,14 +206,14 @@ TEST(AsyncDeadline, CancellationDuringTheRaceWinsOverALaterValue) {
   EXPECT_TRUE(askedToStop);
 }
 
-TEST(AsyncDeadline, CooperativeOperationIsStoppedByTheCaller) {
+TEST_F(AsyncDeadlineRace, CooperativeOperationIsStoppedByTheCaller) {
   std::stop_source caller;
   std::atomic<bool> sawStop{false};
   std::thread canceller([&caller] {
     std::this_thread::sleep_for(50ms);
     caller.request_stop();
   });
-  auto outcome = AsyncDeadline::run(
+  auto outcome = deadline.run(
       30.0,
       [&](std::stop_token stop) -> Expected<int, OperationError> {
         while (!stop.stop_requested()) std::this_thread::sleep_for(2ms);
@@ -220,11 +227,11 @@ TEST(AsyncDeadline, CooperativeOperationIsStoppedByTheCaller) {
   EXPECT_TRUE(waitFor([&] { return sawStop.load(); }));
 }
 
-TEST(AsyncDeadline, CallerCancelledBeforeTheCallNeverStartsTheOperation) {
+TEST_F(AsyncDeadlineRace, CallerCancelledBeforeTheCallNeverStartsTheOperation) {
   std::stop_source caller;
   caller.request_stop();
   std::atomic<bool> started{false};
-  auto outcome = AsyncDeadline::run(
+  auto outcome = deadline.run(
       5.0,
       [&](std::stop_token) -> Expected<int, OperationError> {
         started = true;
@@ -237,8 +244,8 @@ TEST(AsyncDeadline, CallerCancelledBeforeTheCallNeverStartsTheOperation) {
   EXPECT_FALSE(started);
 }
 
-TEST(AsyncDeadline, TinyPositiveLimitStillRunsARace) {
-  auto outcome = AsyncDeadline::run(std::numeric_limits<double>::denorm_min(), [](std::stop_token stop) -> Expected<int, OperationError> {
+TEST_F(AsyncDeadlineRace, TinyPositiveLimitStillRunsARace) {
+  auto outcome = deadline.run(std::numeric_limits<double>::denorm_min(), [](std::stop_token stop) -> Expected<int, OperationError> {
     while (!stop.stop_requested()) std::this_thread::sleep_for(1ms);
     return 3;
   });
@@ -246,12 +253,12 @@ TEST(AsyncDeadline, TinyPositiveLimitStillRunsARace) {
   EXPECT_TRUE(outcome.error().isTimeout());
 }
 
-TEST(AsyncDeadline, MainThreadStartsARaceAndGetsTheOutcomeBackOnItsLoop) {
+TEST_F(AsyncDeadlineRace, MainThreadStartsARaceAndGetsTheOutcomeBackOnItsLoop) {
   QThread* const mainThread = QThread::currentThread();
   std::atomic<bool> operationOnMain{true};
   std::optional<Race> outcome;
   bool deliveredOnMain = false;
-  AsyncDeadline::start(
+  deadline.start(
       5.0,
       [&](std::stop_token) -> Expected<int, OperationError> {
         operationOnMain = QThread::currentThread() == mainThread;
@@ -275,6 +282,69 @@ TEST(AsyncDeadline, MainThreadStartsARaceAndGetsTheOutcomeBackOnItsLoop) {
   EXPECT_EQ(**outcome, 8);
   EXPECT_TRUE(deliveredOnMain);
   EXPECT_FALSE(operationOnMain);
+}
+
+TEST_F(AsyncDeadlineRace, OperationWhoseRaceEndedWhileItWaitedNeverStarts) {
+  std::atomic<bool> slowFinished{false};
+  std::atomic<bool> queuedStarted{false};
+  auto slowDecided = CancellableResult<int, DeadlineError<OperationError>>::create();
+  deadline.start(
+      30.0,
+      [&](std::stop_token) -> Expected<int, OperationError> {
+        std::this_thread::sleep_for(300ms);  // holds the queue, deaf to any stop
+        slowFinished = true;
+        return 1;
+      },
+      {}, std::function<void(Race)>([&](Race outcome) { slowDecided->resolve(std::move(outcome)); }));
+  auto queued = deadline.run(0.05, [&](std::stop_token) -> Expected<int, OperationError> {
+    queuedStarted = true;
+    return 2;
+  });
+  ASSERT_FALSE(queued);
+  EXPECT_TRUE(queued.error().isTimeout());
+  EXPECT_FALSE(slowFinished);
+  auto first = slowDecided->value();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(*first, 1);
+  std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(queuedStarted);
+}
+
+TEST(AsyncDeadlineDestruction, AnswersOpenRacesWithTheirCancellationAndStopsTheirOperations) {
+  std::atomic<int> completions{0};
+  std::atomic<bool> sawStop{false};
+  std::atomic<bool> entered{false};
+  std::optional<Race> running;
+  std::optional<Race> waiting;
+  {
+    AsyncDeadline racer(QStringLiteral("com.pellumar.app.deadline-test"));
+    racer.start(
+        3600.0,
+        [&](std::stop_token stop) -> Expected<int, OperationError> {
+          entered = true;
+          while (!stop.stop_requested()) std::this_thread::sleep_for(2ms);
+          sawStop = true;
+          return 1;
+        },
+        {}, std::function<void(Race)>([&](Race outcome) {
+          ++completions;
+          running.emplace(std::move(outcome));
+        }));
+    racer.start(
+        3600.0, [](std::stop_token) -> Expected<int, OperationError> { return 2; }, {},
+        std::function<void(Race)>([&](Race outcome) {
+          ++completions;
+          waiting.emplace(std::move(outcome));
+        }));
+    ASSERT_TRUE(waitFor([&] { return entered.load(); }));
+  }  // joined here: nothing of the racer runs after this line
+  EXPECT_EQ(completions, 2);
+  EXPECT_TRUE(sawStop);
+  ASSERT_TRUE(running && waiting);
+  ASSERT_FALSE(*running);
+  EXPECT_TRUE(running->error().isCancellation());
+  ASSERT_FALSE(*waiting);
+  EXPECT_TRUE(waiting->error().isCancellation());
 }
 
 TEST(ContinuousClock, SleepEndsOnCancellation) {

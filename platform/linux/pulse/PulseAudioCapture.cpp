@@ -2,6 +2,7 @@
 
 #include "pulse/PulseCaptureConnection.h"
 #include "pellumar/core/base/Log.h"
+#include "pellumar/core/concurrency/QueueAssertion.h"
 
 #include <QMap>
 #include <atomic>
@@ -153,8 +154,12 @@ class PulseCaptureSession final : public AudioCaptureSession {
     pa_threaded_mainloop_signal(session->connection_->loop(), 0);
   }
 
+  // Runs on the loop's thread only; the state callback above may also run on a caller's thread
+  // inside pa_stream_connect_record, so it says nothing about its thread.
   static void onRead(pa_stream* stream, size_t, void* self) {
     auto* session = static_cast<PulseCaptureSession*>(self);
+    PELLUMAR_ASSERT_ON_THREAD(pa_threaded_mainloop_in_thread(session->connection_->loop()),
+                              "the PulseAudio loop's thread");
     const void* data = nullptr;
     size_t bytes = 0;
     while (pa_stream_readable_size(stream) > 0) {

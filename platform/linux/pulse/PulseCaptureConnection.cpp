@@ -1,5 +1,7 @@
 #include "pulse/PulseCaptureConnection.h"
 
+#include "pellumar/core/concurrency/QueueAssertion.h"
+
 namespace pellumar::pulse_capture {
 
 Expected<std::shared_ptr<Connection>, AudioCaptureError> Connection::connect(const QString& server) {
@@ -83,17 +85,21 @@ void Connection::onContextState(pa_context*, void* self) {
 
 void Connection::onSubscription(pa_context*, pa_subscription_event_type_t type, uint32_t, void* self) {
   auto* connection = static_cast<Connection*>(self);
+  PELLUMAR_ASSERT_ON_THREAD(pa_threaded_mainloop_in_thread(connection->loop_), "the PulseAudio loop's thread");
   const auto facility = type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
   if (facility != PA_SUBSCRIPTION_EVENT_SOURCE && facility != PA_SUBSCRIPTION_EVENT_SERVER) return;
   if (!connection->notices_) return;
-  connection->notices_->post([connection] {
-    std::function<void()> handler;
-    {
-      std::lock_guard lock(connection->handlerMutex_);
-      handler = connection->changeHandler_;
-    }
-    if (handler) handler();
-  });
+  connection->notices_->post([connection] { connection->deliverChangeNotice(); });
+}
+
+void Connection::deliverChangeNotice() {
+  PELLUMAR_ASSERT_ON_QUEUE(*notices_);
+  std::function<void()> handler;
+  {
+    std::lock_guard lock(handlerMutex_);
+    handler = changeHandler_;
+  }
+  if (handler) handler();
 }
 
 }  // namespace pellumar::pulse_capture

@@ -46,6 +46,8 @@ class Connection {
   Connection() = default;
   static void onContextState(pa_context* context, void* self);
   static void onSubscription(pa_context* context, pa_subscription_event_type_t type, uint32_t index, void* self);
+  // Runs on notices_ only.
+  void deliverChangeNotice();
 
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/audio/StablePauseDetector.h"
+#include "pellumar/core/concurrency/QueueAssertion.h"
 #include "pellumar/core/live/LivePreviewWindow.h"
 
 #include <QDir>
@@ -184,6 +185,7 @@ void AudioRecorder::noteFailure(RecorderError error) {
 }
 
 void AudioRecorder::handleDeviceLost(long long generation) {
+  PELLUMAR_ASSERT_ON_QUEUE(captureQueue_);
   if (generation != generation_.load() || !captureSession_) return;
   qCWarning(lcRecorder) << "The capture device went away during the recording";
   noteFailure(RecorderError::writeFailed);
@@ -197,6 +199,7 @@ void AudioRecorder::handleDeviceLost(long long generation) {
 }
 
 void AudioRecorder::process(long long generation, const AudioStreamFormat& format, const std::vector<float>& mono) {
+  PELLUMAR_ASSERT_ON_QUEUE(captureQueue_);
   if (generation != generation_.load() || !captureSession_) return;
   if (writeFailure_ || !hasTargetFormat_) return;
   if (mono.empty()) {

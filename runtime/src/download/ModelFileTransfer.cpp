@@ -222,7 +222,7 @@ class ModelFileTransfer::Session {
     QTimer poll;
     poll.setInterval(cancellationPollMs);
     QObject::connect(&poll, &QTimer::timeout, [this] {
-      if (!cancelled_ && owner_.isCancelled_ && owner_.isCancelled_()) {
+      if (!cancelled_ && owner_.cancellation_.stop_requested()) {
         cancelled_ = true;
         abortAll();
       }
@@ -345,8 +345,8 @@ class ModelFileTransfer::Session {
 };
 
 ModelFileTransfer::ModelFileTransfer(QNetworkAccessManager& network, const ModelDownloadTransport& transport,
-                                     DownloadProgressSink progress, CancellationCheck isCancelled)
-    : network_(network), transport_(transport), progress_(std::move(progress)), isCancelled_(std::move(isCancelled)) {}
+                                     DownloadProgressSink progress, std::stop_token cancellation)
+    : network_(network), transport_(transport), progress_(std::move(progress)), cancellation_(std::move(cancellation)) {}
 
 Expected<TransferredFile, DownloadFailure> ModelFileTransfer::download(const QNetworkRequest& request,
                                                                       qint64 expectedSize) {

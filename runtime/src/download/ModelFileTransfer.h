@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <utility>
 #include <vector>
 
@@ -17,7 +18,6 @@
 namespace pellumar::detail {
 
 using DownloadProgressSink = std::function<void(VerifiedModelDownloadPhase)>;
-using CancellationCheck = std::function<bool()>;
 
 // A half-open range of byte offsets.
 struct ByteRange {
@@ -48,7 +48,7 @@ struct TransferredFile {
 class ModelFileTransfer {
  public:
   ModelFileTransfer(QNetworkAccessManager& network, const ModelDownloadTransport& transport,
-                    DownloadProgressSink progress, CancellationCheck isCancelled);
+                    DownloadProgressSink progress, std::stop_token cancellation);
 
   Expected<TransferredFile, DownloadFailure> download(const QNetworkRequest& request, qint64 expectedSize);
 
@@ -66,7 +66,7 @@ class ModelFileTransfer {
   QNetworkAccessManager& network_;
   ModelDownloadTransport transport_;
   DownloadProgressSink progress_;
-  CancellationCheck isCancelled_;
+  std::stop_token cancellation_;
   std::vector<QByteArray> requestedRanges_;
 };
 

@@ -54,14 +54,16 @@ Status<FileSystemError> setMode(const QString& path, mode_t mode) {
 VerifiedModelDownloader::VerifiedModelDownloader(ModelDownloadTransport transport) : transport_(std::move(transport)) {}
 
 QFuture<Expected<QString, DownloadFailure>> VerifiedModelDownloader::download(ModelDownloadRequest request,
-                                                                             ProgressSink progress) const {
+                                                                             ProgressSink progress,
+                                                                             std::stop_token cancellation) const {
   using Result = Expected<QString, DownloadFailure>;
   auto promise = std::make_shared<QPromise<Result>>();
   QFuture<Result> future = promise->future();
   promise->start();
   const VerifiedModelDownloader self = *this;
-  QThread* thread = QThread::create([self, request = std::move(request), progress = std::move(progress), promise] {
-    Result result = self.downloadNow(request, progress, [promise] { return promise->isCanceled(); });
+  QThread* thread = QThread::create([self, request = std::move(request), progress = std::move(progress),
+                                     cancellation = std::move(cancellation), promise] {
+    Result result = self.downloadNow(request, progress, cancellation);
     promise->addResult(std::move(result));
     promise->finish();
   });
@@ -73,7 +75,8 @@ QFuture<Expected<QString, DownloadFailure>> VerifiedModelDownloader::download(Mo
 
 QFuture<Expected<QString, DownloadFailure>> VerifiedModelDownloader::download(const VerifiedModel& model,
                                                                              const FileLocations& locations,
-                                                                             ProgressSink progress) const {
+                                                                             ProgressSink progress,
+                                                                             std::stop_token cancellation) const {
   auto folder = VerifiedModelCatalog::modelsDirectory(locations);
   if (!folder) {
     return QtFuture::makeReadyFuture(Expected<QString, DownloadFailure>(unexpected(DownloadFailure{folder.error()})));
@@ -85,12 +88,12 @@ QFuture<Expected<QString, DownloadFailure>> VerifiedModelDownloader::download(co
   request.expectedSize = model.fileSizeBytes;
   request.expectedSHA256 = model.sha256;
   request.destinationDirectory = *folder;
-  return download(std::move(request), std::move(progress));
+  return download(std::move(request), std::move(progress), std::move(cancellation));
 }
 
 Expected<QString, DownloadFailure> VerifiedModelDownloader::downloadNow(const ModelDownloadRequest& request,
                                                                        const ProgressSink& progress,
-                                                                       const CancellationCheck& isCancelled) const {
+                                                                       std::stop_token cancellation) const {
   // Nothing goes over the network for an address that is not approved, nor for a file whose
   // digest is not pinned: it could never be verified.
   if (!ModelDownloadSource::isApproved(request.sourceURL, request.sourceRevision, request.filename, transport_.hub) ||
@@ -100,12 +103,12 @@ Expected<QString, DownloadFailure> VerifiedModelDownloader::downloadNow(const Mo
   networkRequest.setTransferTimeout(requestTimeoutMs);
 
   QNetworkAccessManager network;
-  detail::ModelFileTransfer transfer(network, transport_, progress, isCancelled);
+  detail::ModelFileTransfer transfer(network, transport_, progress, cancellation);
   auto transferred = transfer.download(networkRequest, request.expectedSize);
   if (!transferred) return unexpected(transferred.error());
   RemoveOnExit temporary(transferred->path);
 
-  if (isCancelled && isCancelled()) return unexpected(DownloadFailure{DownloadCancelled{}});
+  if (cancellation.stop_requested()) return unexpected(DownloadFailure{DownloadCancelled{}});
 
   const bool statusOK = transferred->httpStatus && *transferred->httpStatus >= 200 && *transferred->httpStatus <= 299;
   if (!statusOK || !transferred->finalUrl.isValid() || transferred->finalUrl.scheme() != QStringLiteral("https")) {

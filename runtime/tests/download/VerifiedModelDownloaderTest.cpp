@@ -302,13 +302,16 @@ TEST_F(DownloaderTest, CancellingMidTransferLeavesNothing) {
     ServerFaults slow;
     slow.chunkDelayMs = 20;
     server->setFaults(slow);
-    auto future = downloader().download(request());
+    std::stop_source caller;
+    auto future = downloader().download(request(), {}, caller.get_token());
     while (server->requestCount() == 0) QThread::msleep(5);
     QThread::msleep(200);
-    future.cancel();
+    caller.request_stop();
     future.waitForFinished();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(future.isCanceled());
+    const auto outcome = future.result();
+    ASSERT_FALSE(outcome) << size;
+    EXPECT_TRUE(std::holds_alternative<DownloadCancelled>(outcome.error())) << size;
     EXPECT_EQ(leftoverTemporaryFiles(), QStringList()) << size;
     EXPECT_FALSE(QFile::exists(destination() + QStringLiteral("/ggml-test.bin")));
   }

@@ -15,7 +15,7 @@ void dropLogMessage(ggml_log_level, const char*, void*) {}
 // whisper_full has returned.
 struct AbortState {
   Clock::time_point deadline;
-  const WhisperCancellationToken* cancellation = nullptr;
+  std::stop_token cancellation;
 };
 
 bool abortCallback(void* userData) {
@@ -46,8 +46,8 @@ std::unique_ptr<Context> Context::load(const QString& modelPath, ContextOptions 
 
 Context::~Context() { whisper_free(handle_); }
 
-bool shouldAbort(const WhisperCancellationToken* cancellation, Clock::time_point deadline, Clock::time_point now) {
-  if (cancellation && cancellation->isCancelled()) return true;
+bool shouldAbort(const std::stop_token& cancellation, Clock::time_point deadline, Clock::time_point now) {
+  if (cancellation.stop_requested()) return true;
   return deadline < now;
 }
 
@@ -68,13 +68,13 @@ Expected<std::vector<Segment>, DecodeFailure> decode(const Context& context, con
   // Both strings outlive the call: they belong to `parameters`.
   full.language = parameters.language.constData();
   if (!parameters.initialPrompt.isEmpty()) full.initial_prompt = parameters.initialPrompt.constData();
-  AbortState state{parameters.deadline, parameters.cancellation.get()};
+  AbortState state{parameters.deadline, parameters.cancellation};
   full.abort_callback = abortCallback;
   full.abort_callback_user_data = &state;
 
   const int status = whisper_full(context.handle(), full, samples.data(), static_cast<int>(samples.size()));
   if (status != 0) {
-    if (parameters.cancellation && parameters.cancellation->isCancelled()) return unexpected(DecodeFailure::cancelled);
+    if (parameters.cancellation.stop_requested()) return unexpected(DecodeFailure::cancelled);
     if (Clock::now() > parameters.deadline) return unexpected(DecodeFailure::timedOut);
     return unexpected(DecodeFailure::failed);
   }

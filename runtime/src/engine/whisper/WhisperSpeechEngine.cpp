@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QPromise>
 
+#include "pellumar/core/concurrency/QueueAssertion.h"
 #include "pellumar/core/engine/EngineError.h"
 #include "pellumar/core/language/TranscriptLanguageGuard.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
@@ -13,7 +14,7 @@ namespace pellumar {
 namespace {
 
 EngineFailure engineFailure(const WhisperTranscriber::Failure& failure) {
-  if (std::holds_alternative<TranscriptionCancelled>(failure)) return EngineFailure::cancelled();
+  if (std::holds_alternative<CancellationError>(failure)) return EngineFailure::cancelled();
   return EngineFailure::engineSpecific(description(failure));
 }
 
@@ -78,7 +79,7 @@ bool WhisperSpeechEngine::isLoaded() const { return transcriber_->isLoaded(); }
 QFuture<Status<EngineFailure>> WhisperSpeechEngine::prepare(std::stop_token) {
   auto promise = startedPromise<Status<EngineFailure>>();
   queue_.post([this, promise] {
-    transcriber_->warmUp();
+    warmUpOnQueue();
     finish(*promise, Status<EngineFailure>(Done{}));
   });
   return promise->future();
@@ -87,7 +88,7 @@ QFuture<Status<EngineFailure>> WhisperSpeechEngine::prepare(std::stop_token) {
 QFuture<void> WhisperSpeechEngine::release() {
   auto promise = startedPromise<void>();
   queue_.post([this, promise] {
-    transcriber_->unload();
+    unloadOnQueue();
     promise->finish();
   });
   return promise->future();
@@ -110,34 +111,43 @@ QFuture<Expected<TranscriptionResult, EngineFailure>> WhisperSpeechEngine::enque
     std::optional<QString> initialPrompt, std::stop_token cancellation) {
   using Outcome = Expected<TranscriptionResult, EngineFailure>;
   auto promise = startedPromise<Outcome>();
-  auto token = std::make_shared<WhisperCancellationToken>();
-  // The caller's stop request sets the token from whatever thread makes it; the queue and the
-  // library's abort check read it. Kept until the job has finished.
-  auto handler = std::make_shared<std::stop_callback<std::function<void()>>>(
-      cancellation, std::function<void()>([token] { token->cancel(); }));
-  queue_.post([this, promise, token, handler, audioPath = std::move(audioPath), samples = std::move(samples),
+  // The caller's token goes with the job: the queue and the library's abort check read it.
+  queue_.post([this, promise, cancellation = std::move(cancellation), audioPath = std::move(audioPath), samples = std::move(samples),
                  profile = std::move(profile), initialPrompt = std::move(initialPrompt)]() mutable {
-    auto outcome = [&]() -> Outcome {
-      // The caller gave up while this job waited behind others: no model work at all.
-      if (token->isCancelled()) return unexpected(EngineFailure::cancelled());
-      const bool wholeRecording = audioPath.has_value();
-      if (audioPath) {
-        auto loaded = transcriber_->loadSamples(*audioPath);
-        if (!loaded) return unexpected(engineFailure(loaded.error()));
-        samples = std::move(loaded).value();
-      }
-      auto result = transcriber_->transcribe(samples, profile, initialPrompt, token, wholeRecording);
-      if (!result) return unexpected(engineFailure(result.error()));
-      if (const auto expected = TranscriptLanguageGuard::mismatch(profile, result->finalTranscript)) {
-        return unexpected(EngineFailure(
-            EngineError::transcriptionLanguageMismatch(TranscriptLanguageGuard::mismatchText(*expected))));
-      }
-      return std::move(result).value();
-    }();
-    handler.reset();
-    finish(*promise, std::move(outcome));
+    finish(*promise, decodeOnQueue(audioPath, std::move(samples), profile, initialPrompt, cancellation));
   });
   return promise->future();
+}
+
+void WhisperSpeechEngine::warmUpOnQueue() {
+  PELLUMAR_ASSERT_ON_QUEUE(queue_);
+  transcriber_->warmUp();
+}
+
+void WhisperSpeechEngine::unloadOnQueue() {
+  PELLUMAR_ASSERT_ON_QUEUE(queue_);
+  transcriber_->unload();
+}
+
+Expected<TranscriptionResult, EngineFailure> WhisperSpeechEngine::decodeOnQueue(
+    const std::optional<QString>& audioPath, std::vector<float> samples, const LanguageProfile& profile,
+    const std::optional<QString>& initialPrompt, const std::stop_token& cancellation) {
+  PELLUMAR_ASSERT_ON_QUEUE(queue_);
+  // The caller gave up while this job waited behind others: no model work at all.
+  if (cancellation.stop_requested()) return unexpected(EngineFailure::cancelled());
+  const bool wholeRecording = audioPath.has_value();
+  if (audioPath) {
+    auto loaded = transcriber_->loadSamples(*audioPath);
+    if (!loaded) return unexpected(engineFailure(loaded.error()));
+    samples = std::move(loaded).value();
+  }
+  auto result = transcriber_->transcribe(samples, profile, initialPrompt, cancellation, wholeRecording);
+  if (!result) return unexpected(engineFailure(result.error()));
+  if (const auto expected = TranscriptLanguageGuard::mismatch(profile, result->finalTranscript)) {
+    return unexpected(EngineFailure(
+        EngineError::transcriptionLanguageMismatch(TranscriptLanguageGuard::mismatchText(*expected))));
+  }
+  return std::move(result).value();
 }
 
 }  // namespace pellumar

@@ -34,8 +34,8 @@ QString description(const WhisperTranscriber::Failure& failure) {
         using T = std::decay_t<decltype(value)>;
         if constexpr (std::is_same_v<T, WhisperTranscriptionError>) {
           return description(value);
-        } else if constexpr (std::is_same_v<T, TranscriptionCancelled>) {
-          return QStringLiteral("The operation was cancelled.");
+        } else if constexpr (std::is_same_v<T, CancellationError>) {
+          return value.description();
         } else if constexpr (std::is_same_v<T, AudioSampleLoaderError>) {
           return value.description();
         } else {
@@ -103,14 +103,14 @@ WhisperTranscriber::Failure WhisperTranscriber::loadFailure(const WhisperModelHo
 
 void WhisperTranscriber::warmUp() {
   if (!host_.beginWarmUp()) return;
-  (void)transcribe(zeros(kSampleRate), std::nullopt, std::nullopt, nullptr, false);
+  (void)transcribe(zeros(kSampleRate), std::nullopt, std::nullopt, {}, false);
 }
 
 void WhisperTranscriber::unload() { host_.unload(); }
 
 WhisperNative::DecodeParameters WhisperTranscriber::decodeParameters(
     size_t unpaddedSampleCount, const LanguageProfile& profile, const QString& sanitizedPrompt,
-    std::shared_ptr<WhisperCancellationToken> cancellation) const {
+    std::stop_token cancellation) const {
   WhisperNative::DecodeParameters parameters;
   parameters.beamSearch = usesBeamSearch_;
   parameters.beamSize = WhisperDecoding::beamSize;
@@ -136,7 +136,7 @@ WhisperNative::DecodeParameters WhisperTranscriber::decodeParameters(
 
 Expected<TranscriptionResult, WhisperTranscriber::Failure> WhisperTranscriber::transcribe(
     const std::vector<float>& samples, const std::optional<LanguageProfile>& languageProfile,
-    const std::optional<QString>& initialPrompt, std::shared_ptr<WhisperCancellationToken> cancellation,
+    const std::optional<QString>& initialPrompt, std::stop_token cancellation,
     bool wholeRecording) {
   const double leadIn =
       WhisperDecoding::leadInSilenceSecondsForModel(QFileInfo(configuration_.modelPath).fileName(),
@@ -160,7 +160,7 @@ Expected<TranscriptionResult, WhisperTranscriber::Failure> WhisperTranscriber::t
   if (!decoded) {
     switch (decoded.error()) {
       case WhisperNative::DecodeFailure::cancelled:
-        return unexpected(Failure{TranscriptionCancelled{}});
+        return unexpected(Failure{CancellationError{}});
       case WhisperNative::DecodeFailure::timedOut:
         return unexpected(Failure{TranscriptionError::timedOut});
       case WhisperNative::DecodeFailure::failed:
@@ -197,7 +197,7 @@ Expected<TranscriptionResult, WhisperTranscriber::Failure> WhisperTranscriber::t
 Expected<TranscriptionResult, WhisperTranscriber::Failure> WhisperTranscriber::transcribe(
     const std::vector<float>& samples, const std::optional<LanguageProfile>& languageProfile,
     const std::optional<QString>& initialPrompt) {
-  return transcribe(samples, languageProfile, initialPrompt, nullptr, false);
+  return transcribe(samples, languageProfile, initialPrompt, {}, false);
 }
 
 Expected<TranscriptionResult, WhisperTranscriber::Failure> WhisperTranscriber::transcribe(
@@ -205,7 +205,7 @@ Expected<TranscriptionResult, WhisperTranscriber::Failure> WhisperTranscriber::t
     const std::optional<QString>& initialPrompt) {
   auto samples = loadSamples(audioPath);
   if (!samples) return unexpected(samples.error());
-  return transcribe(*samples, languageProfile, initialPrompt, nullptr, true);
+  return transcribe(*samples, languageProfile, initialPrompt, {}, true);
 }
 
 Expected<WhisperTranscriber::DetectedLanguage, WhisperTranscriber::Failure> WhisperTranscriber::detectedLanguage(

@@ -58,13 +58,14 @@ TEST_F(WhisperNativeTest, DecodesSpeechIntoTimedSegments) {
 
 TEST_F(WhisperNativeTest, CancellationStopsTheDecodeAndWinsOverThePassedDeadline) {
   auto p = parameters();
-  p.cancellation = std::make_shared<WhisperCancellationToken>();
-  p.cancellation->cancel();
+  std::stop_source caller;
+  caller.request_stop();
+  p.cancellation = caller.get_token();
   EXPECT_EQ(WhisperNative::decode(*context, samples, p).error(), WhisperNative::DecodeFailure::cancelled);
 
   p.deadline = WhisperNative::Clock::now() - 1s;
   EXPECT_EQ(WhisperNative::decode(*context, samples, p).error(), WhisperNative::DecodeFailure::cancelled);
-  EXPECT_TRUE(WhisperNative::shouldAbort(p.cancellation.get(), WhisperNative::Clock::now() + 1h,
+  EXPECT_TRUE(WhisperNative::shouldAbort(p.cancellation, WhisperNative::Clock::now() + 1h,
                                          WhisperNative::Clock::now()));
 }
 
@@ -72,18 +73,19 @@ TEST_F(WhisperNativeTest, PassedDeadlineStopsTheDecodeAsTimedOut) {
   auto p = parameters();
   p.deadline = WhisperNative::Clock::now() - 1s;
   EXPECT_EQ(WhisperNative::decode(*context, samples, p).error(), WhisperNative::DecodeFailure::timedOut);
-  EXPECT_FALSE(WhisperNative::shouldAbort(nullptr, WhisperNative::Clock::now() + 1s, WhisperNative::Clock::now()));
+  EXPECT_FALSE(WhisperNative::shouldAbort({}, WhisperNative::Clock::now() + 1s, WhisperNative::Clock::now()));
 }
 
 TEST_F(WhisperNativeTest, CancellingFromAnotherThreadStopsARunningDecode) {
   auto p = parameters();
   p.beamSearch = true;
-  p.cancellation = std::make_shared<WhisperCancellationToken>();
+  std::stop_source caller;
+  p.cancellation = caller.get_token();
   std::vector<float> longAudio;
   for (int i = 0; i < 8; ++i) longAudio.insert(longAudio.end(), samples.begin(), samples.end());
-  std::thread canceller([token = p.cancellation] {
+  std::thread canceller([&caller] {
     std::this_thread::sleep_for(50ms);
-    token->cancel();
+    caller.request_stop();
   });
   const auto started = WhisperNative::Clock::now();
   const auto result = WhisperNative::decode(*context, longAudio, p);

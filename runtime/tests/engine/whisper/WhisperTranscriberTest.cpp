@@ -105,7 +105,7 @@ TEST_F(WhisperTranscriberTest, BeamSearchOnlyBelowThreeHundredMillionBytes) {
     }
     WhisperTranscriber transcriber(configurationFor(path), false, dependencies());
     EXPECT_EQ(transcriber.usesBeamSearch(), c.beam) << c.size;
-    const auto parameters = transcriber.decodeParameters(16000, LanguageProfile::english(), {}, nullptr);
+    const auto parameters = transcriber.decodeParameters(16000, LanguageProfile::english(), {}, {});
     EXPECT_EQ(parameters.beamSearch, c.beam) << c.size;
     EXPECT_EQ(parameters.beamSize, 5);
     QFile::remove(path);
@@ -121,7 +121,7 @@ TEST_F(WhisperTranscriberTest, DeadlineIsTwiceTheAudioAndAtLeastFifteenSeconds) 
   for (const auto& c : cases) {
     const auto before = WhisperNative::Clock::now();
     const auto parameters =
-        transcriber.decodeParameters(static_cast<size_t>(c.audio * 16000), LanguageProfile::english(), {}, nullptr);
+        transcriber.decodeParameters(static_cast<size_t>(c.audio * 16000), LanguageProfile::english(), {}, {});
     const double seconds = std::chrono::duration<double>(parameters.deadline - before).count();
     EXPECT_NEAR(seconds, c.deadline, 0.5) << c.audio;
   }
@@ -131,11 +131,11 @@ TEST_F(WhisperTranscriberTest, CancelledDecodeReportsCancellation) {
   WhisperTranscriber transcriber(configurationFor(SpeechFixtures::shared().modelPath), false, dependencies());
   auto samples = AudioSampleLoader::load16kHzMonoFloatSamples(SpeechFixtures::shared().speechWav16k);
   ASSERT_TRUE(samples.hasValue());
-  auto token = std::make_shared<WhisperCancellationToken>();
-  token->cancel();
-  const auto result = transcriber.transcribe(*samples, std::nullopt, std::nullopt, token, true);
+  std::stop_source caller;
+  caller.request_stop();
+  const auto result = transcriber.transcribe(*samples, std::nullopt, std::nullopt, caller.get_token(), true);
   ASSERT_FALSE(result.hasValue());
-  EXPECT_TRUE(std::holds_alternative<TranscriptionCancelled>(result.error()));
+  EXPECT_TRUE(std::holds_alternative<CancellationError>(result.error()));
 }
 
 TEST_F(WhisperTranscriberTest, UnloadWaitsForARunningDecodeAndWarmUpRunsOnce) {
@@ -151,7 +151,7 @@ TEST_F(WhisperTranscriberTest, UnloadWaitsForARunningDecodeAndWarmUpRunsOnce) {
   for (int i = 0; i < 4; ++i) longer.insert(longer.end(), samples->begin(), samples->end());
   std::atomic<bool> decodeDone{false};
   std::thread decode([&] {
-    (void)transcriber.transcribe(longer, std::nullopt, std::nullopt, nullptr, true);
+    (void)transcriber.transcribe(longer, std::nullopt, std::nullopt, {}, true);
     decodeDone = true;
   });
   std::this_thread::sleep_for(50ms);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <stop_token>
 
 #include "pellumar/core/base/Expected.h"
 #include "pellumar/core/settings/FileLocations.h"
@@ -30,24 +31,25 @@ struct ModelDownloadRequest {
 class VerifiedModelDownloader {
  public:
   using ProgressSink = std::function<void(VerifiedModelDownloadPhase)>;
-  using CancellationCheck = std::function<bool()>;
 
   // The hub and the certificate authorities are the production ones unless a test injects others.
   explicit VerifiedModelDownloader(ModelDownloadTransport transport = {});
 
-  // Runs the download on a thread of its own and answers the installed file's path. Cancelling the
-  // future stops the transfer and removes every file it made. `progress` is called on the
-  // download's thread: downloading fractions, then verifying once.
-  QFuture<Expected<QString, DownloadFailure>> download(ModelDownloadRequest request, ProgressSink progress = {}) const;
+  // Runs the download on a thread of its own and answers the installed file's path. A stop
+  // requested on `cancellation` ends the transfer with DownloadCancelled and removes every file it
+  // made. `progress` is called on the download's thread: downloading fractions, then verifying once.
+  QFuture<Expected<QString, DownloadFailure>> download(ModelDownloadRequest request, ProgressSink progress = {},
+                                                       std::stop_token cancellation = {}) const;
 
   // A catalogue model, into the running identity's models folder. A models folder that can't be
   // located fails before anything is fetched.
   QFuture<Expected<QString, DownloadFailure>> download(const VerifiedModel& model, const FileLocations& locations,
-                                                       ProgressSink progress = {}) const;
+                                                       ProgressSink progress = {},
+                                                       std::stop_token cancellation = {}) const;
 
   // The same download on the calling thread, which must be free to run a local event loop.
   Expected<QString, DownloadFailure> downloadNow(const ModelDownloadRequest& request, const ProgressSink& progress,
-                                                 const CancellationCheck& isCancelled) const;
+                                                 std::stop_token cancellation) const;
 
  private:
   ModelDownloadTransport transport_;

@@ -5,10 +5,10 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 #include "pellumar/core/base/Expected.h"
-#include "pellumar/runtime/engine/whisper/WhisperCancellationToken.h"
 
 struct whisper_context;
 
@@ -55,7 +55,7 @@ struct DecodeParameters {
   QByteArray language;  // "auto" lets the library detect it
   QByteArray initialPrompt;  // passed only when not empty
   Clock::time_point deadline;
-  std::shared_ptr<WhisperCancellationToken> cancellation;
+  std::stop_token cancellation;  // the caller's; a default token never stops
 };
 
 struct Segment {
@@ -67,10 +67,10 @@ struct Segment {
 enum class DecodeFailure { cancelled, timedOut, failed };
 
 // The abort check the library calls while it computes: cancellation wins over the deadline.
-bool shouldAbort(const WhisperCancellationToken* cancellation, Clock::time_point deadline, Clock::time_point now);
+bool shouldAbort(const std::stop_token& cancellation, Clock::time_point deadline, Clock::time_point now);
 
 // Runs whisper_full and collects the segments. Blocking. A refused decode is reported as
-// cancelled when the token was set, timed out when the deadline has passed, failed otherwise.
+// cancelled when a stop was requested, timed out when the deadline has passed, failed otherwise.
 Expected<std::vector<Segment>, DecodeFailure> decode(const Context& context, const std::vector<float>& samples,
                                                      const DecodeParameters& parameters);
 

@@ -53,6 +53,13 @@ class WhisperSpeechEngine final : public SpeechEngine {
                                                                      LanguageProfile profile,
                                                                      std::optional<QString> initialPrompt,
                                                                      std::stop_token cancellation);
+  // The jobs themselves; they run on the queue only.
+  void warmUpOnQueue();
+  void unloadOnQueue();
+  Expected<TranscriptionResult, EngineFailure> decodeOnQueue(const std::optional<QString>& audioPath,
+                                                             std::vector<float> samples, const LanguageProfile& profile,
+                                                             const std::optional<QString>& initialPrompt,
+                                                             const std::stop_token& cancellation);
 
   PellumarConfiguration configuration_;
   std::unique_ptr<WhisperTranscriber> transcriber_;

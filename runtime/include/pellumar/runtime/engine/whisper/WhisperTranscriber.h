@@ -5,10 +5,12 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <variant>
 #include <vector>
 
 #include "pellumar/core/base/Expected.h"
+#include "pellumar/core/concurrency/CancellationError.h"
 #include "pellumar/core/language/LanguageProfile.h"
 #include "pellumar/core/catalog/ModelArtifactVerifier.h"
 #include "pellumar/core/identity/PellumarConfiguration.h"
@@ -19,7 +21,6 @@
 #include "pellumar/core/catalog/VerifiedModel.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/runtime/audio/AudioSampleLoader.h"
-#include "pellumar/runtime/engine/whisper/WhisperCancellationToken.h"
 #include "pellumar/runtime/engine/whisper/WhisperModelHost.h"
 #include "pellumar/runtime/engine/whisper/WhisperTranscriptionError.h"
 
@@ -30,13 +31,8 @@ class MediaReader;
 }
 class LanguageRecognizer;
 
-// The caller gave up on the request (its token was cancelled).
-struct TranscriptionCancelled {
-  friend bool operator==(const TranscriptionCancelled&, const TranscriptionCancelled&) = default;
-};
-
 // The blocking core of the Whisper engine: one whisper.cpp context for the configured model file,
-// decodes of 16 kHz mono samples under a deadline and an optional cancellation token, and the
+// decodes of 16 kHz mono samples under a deadline and the caller's stop token, and the
 // library's timed segments turned into a transcription result. Every operation blocks the calling
 // thread; the engine calls them on its own serial queue.
 class WhisperTranscriber {
@@ -45,7 +41,7 @@ class WhisperTranscriber {
 
   // Every way a decode can fail: the transcriber's own errors, the caller's cancellation, a
   // recording that could not be read, or a model file that failed its integrity check.
-  using Failure = std::variant<TranscriptionError, TranscriptionCancelled, AudioSampleLoaderError,
+  using Failure = std::variant<TranscriptionError, CancellationError, AudioSampleLoaderError,
                                ModelArtifactVerifier::Failure>;
 
   // Where the pinned size and digest of a model file come from; the verified catalogue by default.
@@ -77,7 +73,7 @@ class WhisperTranscriber {
   Expected<TranscriptionResult, Failure> transcribe(const std::vector<float>& samples,
                                                     const std::optional<LanguageProfile>& languageProfile,
                                                     const std::optional<QString>& initialPrompt,
-                                                    std::shared_ptr<WhisperCancellationToken> cancellation,
+                                                    std::stop_token cancellation,
                                                     bool wholeRecording);
   Expected<TranscriptionResult, Failure> transcribe(const std::vector<float>& samples,
                                                     const std::optional<LanguageProfile>& languageProfile,
@@ -98,7 +94,7 @@ class WhisperTranscriber {
   // The parameters of one decode, as sent to the library (exposed so that tests can check them).
   WhisperNative::DecodeParameters decodeParameters(size_t unpaddedSampleCount, const LanguageProfile& profile,
                                                    const QString& sanitizedPrompt,
-                                                   std::shared_ptr<WhisperCancellationToken> cancellation) const;
+                                                   std::stop_token cancellation) const;
 
   // How often whisper.cpp was asked to open the model file.
   int libraryLoadAttempts() const { return host_.libraryLoadAttempts(); }

@@ -1,0 +1,14 @@
+#include "pellumar/core/concurrency/QueueAssertion.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace pellumar::detail {
+
+void failThreadAssertion(const char* expectedThread, const char* file, int line, const char* function) {
+  std::fprintf(stderr, "%s:%d: %s must run on %s\n", file, line, function, expectedThread);
+  std::fflush(stderr);
+  std::abort();
+}
+
+}  // namespace pellumar::detail

@@ -1,0 +1,84 @@
+#include "pellumar/core/concurrency/DeadlineTimer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace pellumar {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 3000ms) {
+  const auto end = Clock::now() + limit;
+  while (Clock::now() < end) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(5ms);
+  }
+  return condition();
+}
+
+TEST(DeadlineTimerTest, FiresEachEntryOnceInTheOrderOfItsTimeNotOfItsScheduling) {
+  DeadlineTimer timer(QStringLiteral("com.pellumar.app.timer-test"));
+  std::mutex lock;
+  std::vector<int> fired;
+  const auto record = [&](int which) {
+    return [&, which] {
+      std::lock_guard guard(lock);
+      fired.push_back(which);
+    };
+  };
+  // A later entry scheduled first must not hold back the earlier ones behind it.
+  timer.schedule(0.30, {}, record(3));
+  timer.schedule(0.05, {}, record(1));
+  timer.schedule(0.15, {}, record(2));
+  ASSERT_TRUE(waitFor([&] {
+    std::lock_guard guard(lock);
+    return fired.size() == 3;
+  }));
+  std::this_thread::sleep_for(50ms);
+  std::lock_guard guard(lock);
+  EXPECT_EQ(fired, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(DeadlineTimerTest, CancelledEntryIsDroppedAtOnceAndNeverFires) {
+  DeadlineTimer timer(QStringLiteral("com.pellumar.app.timer-test"));
+  std::atomic<bool> fired{false};
+  auto held = std::make_shared<int>(0);
+  const std::weak_ptr<int> watch = held;
+  std::stop_source race;
+  timer.schedule(3600.0, race.get_token(), [&fired, held = std::move(held)] { fired = true; });
+  EXPECT_FALSE(watch.expired());
+  race.request_stop();
+  // The hour-long entry lets go of what it holds now, not when its hour is up.
+  EXPECT_TRUE(waitFor([&] { return watch.expired(); }));
+
+  std::stop_source early;
+  timer.schedule(0.05, early.get_token(), [&fired] { fired = true; });
+  early.request_stop();
+  std::this_thread::sleep_for(150ms);
+  EXPECT_FALSE(fired);
+}
+
+TEST(DeadlineTimerTest, DestructionDropsWaitingEntriesWithoutWaitingForThem) {
+  std::atomic<bool> fired{false};
+  auto held = std::make_shared<int>(0);
+  const std::weak_ptr<int> watch = held;
+  const auto begun = Clock::now();
+  {
+    DeadlineTimer timer(QStringLiteral("com.pellumar.app.timer-test"));
+    timer.schedule(3600.0, {}, [&fired, held = std::move(held)] { fired = true; });
+  }
+  EXPECT_LT(Clock::now() - begun, 2s);
+  EXPECT_FALSE(fired);
+  EXPECT_TRUE(watch.expired());
+}
+
+}  // namespace
+}  // namespace pellumar
