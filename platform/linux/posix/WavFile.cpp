@@ -69,7 +69,8 @@ Expected<WavFile, QString> WavFile::parse(const QByteArray& bytes) {
       else if (format == 1 && bits == 32) wav.encoding = Encoding::signed32;
       else if (format == 3 && bits == 32) wav.encoding = Encoding::float32;
       else return unexpected(QStringLiteral("unsupported sample format %1/%2 bit").arg(format).arg(bits));
-      if (channels == 0 || channels > 8 || rate == 0 || rate > 384000 || blockAlign != channels * (bits / 8)) {
+      // No real sound is sampled below 1 kHz; such a header is damaged.
+      if (channels == 0 || channels > 8 || rate < 1000 || rate > 384000 || blockAlign != channels * (bits / 8)) {
         return unexpected(QStringLiteral("inconsistent format"));
       }
       wav.channels = static_cast<std::uint8_t>(channels);

@@ -161,7 +161,11 @@ Expected<WavFileContents, FileSystemError> readWavFile(const QString& path, bool
       bits = get16(fmt.constData() + 14);
       haveFormat = true;
     } else if (chunk.startsWith("data")) {
-      if (!haveFormat || contents.format.channels <= 0) return invalid();
+      // A rate below 1 kHz or above 768 kHz is a damaged header, not a recording.
+      if (!haveFormat || contents.format.channels <= 0 || contents.format.sampleRate < 1000 ||
+          contents.format.sampleRate > 768000) {
+        return invalid();
+      }
       if (formatTag == 3 && bits == 32) {
         contents.format.sampleFormat = CaptureSampleFormat::float32;
       } else if (formatTag == 1 && bits == 16) {
