@@ -1,14 +1,25 @@
-// Decode time of 10 s of speech through our Whisper engine against whisper.cpp's own whisper-cli,
-// on the same generated model (the real tiny model's shapes) and thread count, measured in one
-// run and reported as a ratio (goal: at most 1.05). Both sides read the recording, load (and for
-// us, verify) the model and decode once per iteration; whisper-cli also pays for starting its
-// process, we for the clean-up passes and the language guard.
+// Decode time and peak memory of 10 s of speech through our Whisper engine against whisper.cpp's
+// own whisper-cli, on the same generated model (the real tiny model's shapes) and thread count,
+// reported as ratios (goal: time at most 1.05). The two do the same work: whisper-cli gets the
+// recording with the 0.5 s of silence our engine puts in front, and the sampling our engine
+// uses (beam search of 5 at temperature 0, one candidate per fallback temperature, the same
+// fallback steps, no flash attention). Each side runs as a child process per iteration, started
+// the same way, so that its peak resident memory is its own: both pay for starting a process,
+// reading the recording and loading the model (and we for verifying it, the clean-up passes and
+// the language guard).
 #include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <vector>
+
+#include "pellumar/core/engine/WhisperDecoding.h"
 
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
 #include "pellumar/testing/fixtures/TinyWhisperModel.h"
@@ -32,12 +43,14 @@ struct Setup {
   QTemporaryDir folder;
   QString model;
   QString tenSeconds;
+  QString tenSecondsPadded;  // the same samples after the lead-in silence our engine adds
   double seconds = 0;
   QString problem;
 
   Setup() {
     model = folder.path() + "/ggml-generated-tiny-shapes.bin";
     tenSeconds = folder.path() + "/speech-10s.wav";
+    tenSecondsPadded = folder.path() + "/speech-10s-padded.wav";
     const auto& fixtures = SpeechFixtures::shared();
     if (!fixtures.ready) {
       problem = fixtures.problem;
@@ -54,6 +67,12 @@ struct Setup {
       problem = cut.error().message;
       return;
     }
+    if (auto padded = SpeechFixtures::run("sox", {tenSeconds, tenSecondsPadded, "pad",
+                                                  QString::number(pellumar::WhisperDecoding::leadInSilenceSeconds), "0"});
+        !padded) {
+      problem = padded.error().message;
+      return;
+    }
     auto loaded = pellumar::AudioSampleLoader::load16kHzMonoFloatSamples(tenSeconds);
     if (!loaded) {
       problem = loaded.error().description();
@@ -63,34 +82,60 @@ struct Setup {
   }
 };
 
-double engineMilliseconds(const Setup& setup, int threads) {
-  qputenv("PELLUMAR_DECODE_THREADS", QByteArray::number(threads));
-  static const auto catalogue = pellumar::testing::TestCatalogue::withFiles({setup.model});
-  QElapsedTimer timer;
-  timer.start();
-  pellumar::WhisperSpeechEngine engine(pellumar::PellumarConfiguration{setup.model, pellumar::LanguageProfile::english()},
+// One decode through our engine, as the child process `--engine-child <model> <recording>`.
+int engineChild(const QString& model, const QString& recording) {
+  static const auto catalogue = pellumar::testing::TestCatalogue::withFiles({model});
+  pellumar::WhisperSpeechEngine engine(pellumar::PellumarConfiguration{model, pellumar::LanguageProfile::english()},
                                        {catalogue.lookup(), nullptr, nullptr, nullptr, nullptr});
-  auto future = engine.transcribe(QUrl::fromLocalFile(setup.tenSeconds), pellumar::LanguageProfile::english(),
-                                  std::nullopt, {});
+  auto future =
+      engine.transcribe(QUrl::fromLocalFile(recording), pellumar::LanguageProfile::english(), std::nullopt, {});
   future.waitForFinished();
   const auto outcome = future.result();
-  benchmark::DoNotOptimize(outcome);
   // A random model may write nothing that counts as speech; the decode still ran in full.
   if (!outcome && outcome.error().localizedDescription() != pellumar::description(pellumar::WhisperTranscriptionError::noSpeech)) {
-    return -1;
+    std::fprintf(stderr, "%s\n", outcome.error().localizedDescription().toUtf8().constData());
+    return 1;
   }
-  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+  return 0;
 }
 
-double cliMilliseconds(const Setup& setup, int threads) {
+struct ChildRun {
+  double milliseconds = -1;
+  double peakMiB = 0;
+};
+
+// Runs a program to its end; its wall time and peak resident set, or a negative time on failure.
+ChildRun runChild(const QString& program, const QStringList& arguments) {
+  std::vector<QByteArray> storage{program.toLocal8Bit()};
+  for (const QString& argument : arguments) storage.push_back(argument.toLocal8Bit());
+  std::vector<char*> argv;
+  for (QByteArray& argument : storage) argv.push_back(argument.data());
+  argv.push_back(nullptr);
   QElapsedTimer timer;
   timer.start();
-  QProcess cli;
-  // No flash attention: our engine asks for it only with a Metal device, which Linux lacks.
-  cli.start(PELLUMAR_WHISPER_CLI, {"-m", setup.model, "-f", setup.tenSeconds, "-t", QString::number(threads), "-l", "en",
-                                   "-bs", "5", "-nfa", "-np"});
-  if (!cli.waitForFinished(300000) || cli.exitCode() != 0) return -1;
-  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return {};
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return {};
+  ChildRun run;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) run.milliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+  run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+  return run;
+}
+
+ChildRun engineRun(const Setup& setup) {
+  return runChild(QCoreApplication::applicationFilePath(), {"--engine-child", setup.model, setup.tenSeconds});
+}
+
+ChildRun cliRun(const Setup& setup, int threads) {
+  // The whole fallback ladder as ours (temperature 0 in steps of 0.2), beam search of 5 at
+  // temperature 0 and one sampled candidate above it, as our engine decodes on a model this
+  // size; no flash attention, which our engine asks for only with a Metal device.
+  return runChild(PELLUMAR_WHISPER_CLI,
+                  {"-m", setup.model, "-f", setup.tenSecondsPadded, "-t", QString::number(threads), "-l", "en", "-bs",
+                   QString::number(pellumar::WhisperDecoding::beamSize), "-bo", "1", "-tp", "0", "-tpi", "0.2", "-nfa",
+                   "-np"});
 }
 
 void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state) {
@@ -100,24 +145,32 @@ void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state) {
     return;
   }
   const int threads = threadCount();
+  qputenv("PELLUMAR_DECODE_THREADS", QByteArray::number(threads));
   double engineTotal = 0;
   double cliTotal = 0;
+  double enginePeak = 0;
+  double cliPeak = 0;
   for (auto _ : state) {
-    const double engine = engineMilliseconds(setup, threads);
-    const double cli = cliMilliseconds(setup, threads);
-    if (engine < 0 || cli < 0) {
-      state.SkipWithError(engine < 0 ? "our decode failed" : "whisper-cli failed");
+    const ChildRun engine = engineRun(setup);
+    const ChildRun cli = cliRun(setup, threads);
+    if (engine.milliseconds < 0 || cli.milliseconds < 0) {
+      state.SkipWithError(engine.milliseconds < 0 ? "our decode failed" : "whisper-cli failed");
       return;
     }
-    engineTotal += engine;
-    cliTotal += cli;
-    state.SetIterationTime(engine / 1000.0);
+    engineTotal += engine.milliseconds;
+    cliTotal += cli.milliseconds;
+    enginePeak = std::max(enginePeak, engine.peakMiB);
+    cliPeak = std::max(cliPeak, cli.peakMiB);
+    state.SetIterationTime(engine.milliseconds / 1000.0);
   }
   const double iterations = static_cast<double>(state.iterations());
   state.counters["threads"] = threads;
   state.counters["engine_ms"] = engineTotal / iterations;
   state.counters["whisper_cli_ms"] = cliTotal / iterations;
-  state.counters["ratio"] = engineTotal / cliTotal;
+  state.counters["time_ratio"] = engineTotal / cliTotal;
+  state.counters["engine_peak_MiB"] = enginePeak;
+  state.counters["whisper_cli_peak_MiB"] = cliPeak;
+  state.counters["memory_ratio"] = enginePeak / cliPeak;
 }
 
 BENCHMARK(BM_WhisperEngineAgainstWhisperCli)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -128,6 +181,9 @@ int main(int argc, char** argv) {
   // Both sides decode with this many threads (the test fixtures would otherwise pick two).
   if (!qEnvironmentVariableIsSet("PELLUMAR_DECODE_THREADS")) qputenv("PELLUMAR_DECODE_THREADS", "4");
   QCoreApplication app(argc, argv);
+  if (argc == 4 && QByteArray(argv[1]) == "--engine-child") {
+    return engineChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -1,6 +1,8 @@
 #include "pellumar/platform/audio/MediaReader.h"
 
+#include <cmath>
 #include <mutex>
+#include <new>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -23,6 +25,37 @@ QString describe(int code) {
 
 MediaReaderError failure(MediaReaderError::Kind kind, QString detail) { return {kind, std::move(detail)}; }
 
+// No real recording is sampled outside this range; a header that claims otherwise is damaged or
+// forged, and decoding it at face value can turn a small file into gigabytes of samples.
+constexpr int lowestSampleRate = 1000;
+constexpr int highestSampleRate = 768000;
+constexpr int mostChannels = 64;
+// Nothing this program reads needs more decoded samples than this (4 GiB of floats, over 18 hours
+// of 16 kHz mono); past it the file is refused instead of exhausting memory.
+constexpr long long mostOutputSamples = 1LL << 30;
+
+std::optional<MediaReaderError> checkLayout(int sampleRate, int channels) {
+  if (sampleRate < lowestSampleRate || sampleRate > highestSampleRate) {
+    return failure(MediaReaderError::Kind::noAudio, QStringLiteral("impossible sample rate of %1 Hz").arg(sampleRate));
+  }
+  if (channels < 1 || channels > mostChannels) {
+    return failure(MediaReaderError::Kind::noAudio, QStringLiteral("impossible channel count of %1").arg(channels));
+  }
+  return std::nullopt;
+}
+
+// The input layout a frame declares, in a form the resampler accepts.
+AVChannelLayout inputLayout(const AVFrame* frame, const AVCodecContext* codec) {
+  AVChannelLayout input{};
+  if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || frame->ch_layout.nb_channels <= 0) {
+    av_channel_layout_default(&input, std::max(1, frame->ch_layout.nb_channels > 0 ? frame->ch_layout.nb_channels
+                                                                                    : codec->ch_layout.nb_channels));
+  } else {
+    av_channel_layout_copy(&input, &frame->ch_layout);
+  }
+  return input;
+}
+
 struct FormatDeleter {
   void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
 };
@@ -42,6 +75,19 @@ struct ResamplerDeleter {
 class Decoder {
  public:
   Decoder(AVCodecContext* codec, AudioOutputFormat format, DecodedAudio& out) : codec_(codec), format_(format), out_(out) {}
+  ~Decoder() { av_channel_layout_uninit(&inputLayout_); }
+  Decoder(const Decoder&) = delete;
+  Decoder& operator=(const Decoder&) = delete;
+
+  // Caps the output at what `seconds` of audio can hold in the output layout, with room for
+  // an estimate that is somewhat short; `seconds` below zero leaves only the fixed cap.
+  void limitTo(double seconds) {
+    if (seconds < 0) return;
+    const int rate = format_.sampleRate > 0 ? format_.sampleRate : codec_->sample_rate;
+    const int channels = format_.channels > 0 ? format_.channels : codec_->ch_layout.nb_channels;
+    const double allowed = (seconds * 1.25 + 30.0) * rate * channels;
+    outputLimit_ = static_cast<long long>(std::min(allowed, static_cast<double>(mostOutputSamples)));
+  }
 
   // Feeds one packet (null flushes) and converts every frame the codec gives back.
   std::optional<MediaReaderError> feed(const AVPacket* packet) {
@@ -66,27 +112,36 @@ class Decoder {
   }
 
  private:
+  // (Re)builds the conversion for the layout of `frame`. The output layout is fixed by the first
+  // frame; a stream that changes channels, rate or sample format midway (two files joined
+  // byte-wise, a broadcast recording) keeps converting into it.
   std::optional<MediaReaderError> setUp(const AVFrame* frame) {
-    AVChannelLayout input{};
-    if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || frame->ch_layout.nb_channels <= 0) {
-      av_channel_layout_default(&input, std::max(1, frame->ch_layout.nb_channels > 0 ? frame->ch_layout.nb_channels
-                                                                                      : codec_->ch_layout.nb_channels));
-    } else {
-      av_channel_layout_copy(&input, &frame->ch_layout);
+    AVChannelLayout input = inputLayout(frame, codec_);
+    if (auto error = checkLayout(frame->sample_rate, input.nb_channels)) {
+      av_channel_layout_uninit(&input);
+      return error;
     }
-    out_.sourceSampleRate = frame->sample_rate;
-    out_.sourceChannels = input.nb_channels;
-    out_.sampleRate = format_.sampleRate > 0 ? format_.sampleRate : frame->sample_rate;
-    out_.channels = format_.channels > 0 ? format_.channels : input.nb_channels;
+    if (!resampler_) {
+      out_.sourceSampleRate = frame->sample_rate;
+      out_.sourceChannels = input.nb_channels;
+      out_.sampleRate = format_.sampleRate > 0 ? format_.sampleRate : frame->sample_rate;
+      out_.channels = format_.channels > 0 ? format_.channels : input.nb_channels;
+    }
     AVChannelLayout output{};
     av_channel_layout_default(&output, out_.channels);
     SwrContext* raw = nullptr;
     int status = swr_alloc_set_opts2(&raw, &output, AV_SAMPLE_FMT_FLT, out_.sampleRate, &input,
                                      static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&input);
     av_channel_layout_uninit(&output);
-    if (status < 0 || !raw) return failure(MediaReaderError::Kind::decodeFailed, describe(status));
+    if (status < 0 || !raw) {
+      av_channel_layout_uninit(&input);
+      return failure(MediaReaderError::Kind::decodeFailed, describe(status));
+    }
     resampler_.reset(raw);
+    av_channel_layout_uninit(&inputLayout_);
+    inputLayout_ = input;
+    inputRate_ = frame->sample_rate;
+    inputFormat_ = frame->format;
     // Downmixing averages the channels instead of adding them at -3 dB each, so that a stereo
     // recording of one voice keeps its level and never clips.
     av_opt_set_double(raw, "rematrix_maxval", 1.0, 0);
@@ -95,8 +150,20 @@ class Decoder {
     return std::nullopt;
   }
 
+  bool layoutChanged(const AVFrame* frame) const {
+    AVChannelLayout input = inputLayout(frame, codec_);
+    const bool changed = frame->sample_rate != inputRate_ || frame->format != inputFormat_ ||
+                         av_channel_layout_compare(&input, &inputLayout_) != 0;
+    av_channel_layout_uninit(&input);
+    return changed;
+  }
+
   std::optional<MediaReaderError> convert(const AVFrame* frame) {
-    if (frame && !resampler_) {
+    if (frame && (!resampler_ || layoutChanged(frame))) {
+      // What the old conversion still holds belongs before the new frame.
+      if (resampler_) {
+        if (auto error = convert(nullptr)) return error;
+      }
       if (auto error = setUp(frame)) return error;
     }
     const int inputFrames = frame ? frame->nb_samples : 0;
@@ -104,6 +171,11 @@ class Decoder {
     if (capacity < 0) return failure(MediaReaderError::Kind::decodeFailed, describe(capacity));
     if (capacity == 0) return std::nullopt;
     const size_t start = out_.samples.size();
+    const long long wanted = static_cast<long long>(start) + static_cast<long long>(capacity) * out_.channels;
+    if (wanted > outputLimit_) {
+      return failure(MediaReaderError::Kind::decodeFailed,
+                     QStringLiteral("the decoded audio would be far longer than the file declares"));
+    }
     out_.samples.resize(start + static_cast<size_t>(capacity) * out_.channels);
     uint8_t* destination = reinterpret_cast<uint8_t*>(out_.samples.data() + start);
     const int converted = swr_convert(resampler_.get(), &destination, capacity,
@@ -119,13 +191,42 @@ class Decoder {
   AVCodecContext* codec_;
   AudioOutputFormat format_;
   DecodedAudio& out_;
+  long long outputLimit_ = mostOutputSamples;
   std::unique_ptr<AVFrame, FrameDeleter> frame_{av_frame_alloc()};
   std::unique_ptr<SwrContext, ResamplerDeleter> resampler_;
+  AVChannelLayout inputLayout_{};
+  int inputRate_ = 0;
+  int inputFormat_ = -1;
 };
+
+// How long the file says it is, in seconds, or -1 when it does not say (or only guesses from
+// its bit rate, which is no bound at all).
+double declaredSeconds(const AVFormatContext* container) {
+  if (container->duration == AV_NOPTS_VALUE || container->duration <= 0) return -1;
+  if (container->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) return -1;
+  return static_cast<double>(container->duration) / AV_TIME_BASE;
+}
+
+// The longest audio a file of this size can honestly hold: no speech codec goes below about
+// 4 kbit/s, so 500 bytes carry at most a second.
+double longestSecondsForSize(AVFormatContext* container) {
+  const int64_t bytes = container->pb ? avio_size(container->pb) : -1;
+  return bytes > 0 ? static_cast<double>(bytes) / 500.0 : -1;
+}
 
 class FfmpegMediaReader final : public MediaReader {
  public:
   Expected<DecodedAudio, MediaReaderError> readAudio(const QString& path, AudioOutputFormat format) const override {
+    // Running out of memory is one more way for a file to be unreadable, never a reason to abort.
+    try {
+      return read(path, format);
+    } catch (const std::bad_alloc&) {
+      return unexpected(failure(MediaReaderError::Kind::decodeFailed, QStringLiteral("not enough memory to decode")));
+    }
+  }
+
+ private:
+  static Expected<DecodedAudio, MediaReaderError> read(const QString& path, AudioOutputFormat format) {
     AVFormatContext* rawFormat = nullptr;
     const QByteArray localPath = path.toUtf8();
     int status = avformat_open_input(&rawFormat, localPath.constData(), nullptr, nullptr);
@@ -137,18 +238,30 @@ class FfmpegMediaReader final : public MediaReader {
     const AVCodec* codec = nullptr;
     const int streamIndex = av_find_best_stream(container.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (streamIndex < 0 || !codec) return unexpected(failure(MediaReaderError::Kind::noAudio, describe(streamIndex)));
+    const AVCodecParameters* parameters = container->streams[streamIndex]->codecpar;
+    if (auto error = checkLayout(parameters->sample_rate, parameters->ch_layout.nb_channels)) {
+      return unexpected(std::move(*error));
+    }
     std::unique_ptr<AVCodecContext, CodecDeleter> decoder(avcodec_alloc_context3(codec));
     if (!decoder) return unexpected(failure(MediaReaderError::Kind::decodeFailed, describe(AVERROR(ENOMEM))));
-    status = avcodec_parameters_to_context(decoder.get(), container->streams[streamIndex]->codecpar);
+    status = avcodec_parameters_to_context(decoder.get(), parameters);
     if (status >= 0) status = avcodec_open2(decoder.get(), codec, nullptr);
     if (status < 0) return unexpected(failure(MediaReaderError::Kind::noAudio, describe(status)));
 
     DecodedAudio audio;
     Decoder convert(decoder.get(), format, audio);
+    const double declared = declaredSeconds(container.get());
+    convert.limitTo(std::max(declared, longestSecondsForSize(container.get())));
+    // PCM is cut into whole frames; a recording cut short by a crash or a full disk ends inside
+    // one, and that partial frame would make the decoder refuse the whole last packet.
+    const int pcmBlock = av_get_bits_per_sample(parameters->codec_id) > 0 ? parameters->block_align : 0;
     std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
     while ((status = av_read_frame(container.get(), packet.get())) >= 0) {
       std::optional<MediaReaderError> error;
-      if (packet->stream_index == streamIndex) error = convert.feed(packet.get());
+      if (packet->stream_index == streamIndex) {
+        if (pcmBlock > 0) packet->size -= packet->size % pcmBlock;
+        if (packet->size > 0) error = convert.feed(packet.get());
+      }
       av_packet_unref(packet.get());
       if (error) return unexpected(std::move(*error));
     }
@@ -157,7 +270,6 @@ class FfmpegMediaReader final : public MediaReader {
     if (auto error = convert.drainResampler()) return unexpected(std::move(*error));
     if (audio.channels == 0) {
       // No frame decoded at all: describe the stream as it is declared.
-      const AVCodecParameters* parameters = container->streams[streamIndex]->codecpar;
       audio.sourceSampleRate = parameters->sample_rate;
       audio.sourceChannels = parameters->ch_layout.nb_channels;
       audio.sampleRate = format.sampleRate > 0 ? format.sampleRate : parameters->sample_rate;

@@ -68,7 +68,9 @@ Expected<WavFile::Layout, WavFile::HeaderError> WavFile::readLayout(QIODevice& d
       else {
         return unexpected(HeaderError{QStringLiteral("unsupported sample format %1/%2 bit").arg(format).arg(bits), true});
       }
-      if (channels == 0 || channels > 8 || rate == 0 || rate > 384000 || blockAlign != channels * (bits / 8)) {
+      // No real sound is sampled below 1 kHz; such a header is damaged, and believing it would make
+      // a small file last for days.
+      if (channels == 0 || channels > 8 || rate < 1000 || rate > 384000 || blockAlign != channels * (bits / 8)) {
         return fault(QStringLiteral("inconsistent format"));
       }
       layout.channels = static_cast<std::uint8_t>(channels);

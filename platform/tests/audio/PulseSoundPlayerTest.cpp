@@ -80,6 +80,7 @@ TEST(WavFile, ReadsTheLayoutsCuesComeIn) {
       // A last frame cut short is dropped, not played as noise.
       {"partial frame", wav(1, 2, 44100, 16, QByteArray(7, '\x01')), true, WavFile::Encoding::signed16, 2, 4},
       {"compressed", wav(2, 1, 22050, 4, four), false, {}, 0, 0},
+      {"damaged rate of 1 Hz", wav(1, 1, 1, 16, four), false, {}, 0, 0},
       {"no samples", wav(1, 1, 22050, 16, {}), false, {}, 0, 0},
       {"not a wav", QByteArray("RIFF\0\0\0\0AVI LIST", 16), false, {}, 0, 0},
       {"empty", QByteArray(), false, {}, 0, 0},

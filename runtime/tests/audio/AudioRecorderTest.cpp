@@ -404,6 +404,12 @@ TEST(AudioRecorderDuration, FailsOnFilesItCannotRead) {
   const auto missing = AudioRecorder::duration(directory.filePath(QStringLiteral("missing.wav")));
   ASSERT_FALSE(missing);
   EXPECT_TRUE(std::holds_alternative<FileSystemError>(missing.error()));
+
+  // A header claiming 1 Hz would make a few seconds of samples last a day.
+  const QString damaged = directory.filePath(QStringLiteral("damaged.wav"));
+  ASSERT_TRUE(QFile::copy(audioFixture(QStringLiteral("speech-s16-stereo.wav")), damaged));
+  ASSERT_TRUE(testing::rewriteWavFormat(damaged, 1, 2));
+  EXPECT_FALSE(AudioRecorder::duration(damaged));
 }
 
 }  // namespace

@@ -1,0 +1,122 @@
+#include "pellumar/platform/audio/MediaReader.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "pellumar/testing/fixtures/AudioFixtures.h"
+#include "pellumar/testing/fixtures/SpeechFixtures.h"
+
+namespace pellumar::platform {
+namespace {
+
+using testing::SpeechFixtures;
+
+// Files made with ffmpeg and sox in a private folder, the way users' files come.
+class FfmpegMediaReaderTest : public ::testing::Test {
+ protected:
+  // A tone of `seconds` through ffmpeg with the given output options.
+  QString tone(const QString& name, double seconds, const QStringList& options) {
+    const QString path = folder.filePath(name);
+    QString error;
+    EXPECT_TRUE(SpeechFixtures::run("ffmpeg", QStringList{"-v", "error", "-y", "-f", "lavfi", "-i",
+                                                          QStringLiteral("sine=f=440:d=%1").arg(seconds)} +
+                                                  options + QStringList{path},
+                                    &error))
+        << error.toStdString();
+    return path;
+  }
+
+  QString joined(const QString& name, const QString& first, const QString& second) {
+    const QString path = folder.filePath(name);
+    QFile out(path), a(first), b(second);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly) && a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    out.write(a.readAll());
+    out.write(b.readAll());
+    return path;
+  }
+
+  QTemporaryDir folder;
+  std::shared_ptr<const MediaReader> reader = systemMediaReader();
+};
+
+TEST_F(FfmpegMediaReaderTest, StreamsWhoseLayoutChangesMidwayDecodeWhole) {
+  // Two files joined byte-wise, the second with fewer channels (and for AAC another rate).
+  const struct {
+    const char* extension;
+    QStringList first;
+    QStringList second;
+  } cases[] = {
+      {"mp3", {"-ac", "2", "-ar", "44100"}, {"-ac", "1", "-ar", "44100"}},
+      {"aac", {"-ac", "2", "-ar", "44100"}, {"-ac", "1", "-ar", "22050"}},
+      {"mp3", {"-ac", "1", "-ar", "22050"}, {"-ac", "2", "-ar", "22050"}},
+  };
+  for (const auto& c : cases) {
+    const QString extension = QString::fromLatin1(c.extension);
+    const QString first = tone("first." + extension, 2, c.first);
+    const QString second = tone("second." + extension, 2, c.second);
+    const QString mixed = joined("mixed." + extension, first, second);
+    SCOPED_TRACE(mixed.toStdString() + " " + c.first.join(' ').toStdString());
+
+    const auto speech = reader->readAudio(mixed, {16000, 1});
+    ASSERT_TRUE(speech.hasValue()) << speech.error().detail.toStdString();
+    EXPECT_NEAR(static_cast<double>(speech->frameCount()) / 16000.0, 4.0, 0.2);
+
+    // Kept in the source layout, the whole stream stays in the first part's layout.
+    const auto source = reader->readAudio(mixed, {});
+    ASSERT_TRUE(source.hasValue()) << source.error().detail.toStdString();
+    EXPECT_EQ(source->channels, c.first[1].toInt());
+    EXPECT_EQ(source->sampleRate, c.first[3].toInt());
+    EXPECT_NEAR(static_cast<double>(source->frameCount()) / source->sampleRate, 4.0, 0.2);
+  }
+}
+
+TEST_F(FfmpegMediaReaderTest, ImpossibleFormatsAreRefusedBeforeDecoding) {
+  // A 110 kB file whose header claims 1 Hz would decode to hours of samples and gigabytes.
+  const struct {
+    const char* name;
+    quint32 sampleRate;
+    quint16 channels;
+  } cases[] = {
+      {"1 Hz", 1, 1},
+      {"999 Hz", 999, 1},
+      {"a million Hz", 1000000, 1},
+      {"no channels", 16000, 0},
+  };
+  for (const auto& c : cases) {
+    const QString path = tone(QStringLiteral("damaged.wav"), 3.4, {"-ac", "1", "-ar", "16000", "-c:a", "pcm_s16le"});
+    ASSERT_TRUE(testing::rewriteWavFormat(path, c.sampleRate, c.channels)) << c.name;
+    const auto read = reader->readAudio(path, {16000, 1});
+    ASSERT_FALSE(read.hasValue()) << c.name << ": " << read->samples.size() << " samples";
+    EXPECT_FALSE(read.error().detail.isEmpty()) << c.name;
+  }
+  // The edges of the range are real formats.
+  const QString lowest = tone(QStringLiteral("lowest.wav"), 1, {"-ac", "1", "-ar", "16000", "-c:a", "pcm_s16le"});
+  ASSERT_TRUE(testing::rewriteWavFormat(lowest, 1000, 1));
+  const auto slow = reader->readAudio(lowest, {});
+  ASSERT_TRUE(slow.hasValue()) << slow.error().detail.toStdString();
+  EXPECT_EQ(slow->frameCount(), 16000);
+}
+
+TEST_F(FfmpegMediaReaderTest, AWavCutInsideItsLastFrameKeepsEveryWholeFrame) {
+  const QString path = folder.filePath(QStringLiteral("cut.wav"));
+  QString error;
+  ASSERT_TRUE(SpeechFixtures::run("sox", {"-n", "-r", "16000", "-c", "2", "-b", "16", path, "synth", "1", "sine", "300"},
+                                  &error))
+      << error.toStdString();
+  QFile file(path);
+  const qint64 whole = file.size();
+  // One byte past the last frame's first three: the frame itself is incomplete.
+  for (const qint64 cut : {qint64{1}, qint64{3}, qint64{4 * 100 + 1}}) {
+    ASSERT_TRUE(file.resize(whole - cut));
+    const auto read = reader->readAudio(path, {});
+    ASSERT_TRUE(read.hasValue()) << cut << ": " << read.error().detail.toStdString();
+    EXPECT_EQ(read->channels, 2);
+    EXPECT_EQ(read->frameCount(), 16000 - (cut + 3) / 4) << cut;
+    ASSERT_TRUE(file.resize(whole));
+  }
+}
+
+}  // namespace
+}  // namespace pellumar::platform
