@@ -19,12 +19,10 @@ class FfmpegMediaReaderTest : public ::testing::Test {
   // A tone of `seconds` through ffmpeg with the given output options.
   QString tone(const QString& name, double seconds, const QStringList& options) {
     const QString path = folder.filePath(name);
-    QString error;
-    EXPECT_TRUE(SpeechFixtures::run("ffmpeg", QStringList{"-v", "error", "-y", "-f", "lavfi", "-i",
-                                                          QStringLiteral("sine=f=440:d=%1").arg(seconds)} +
-                                                  options + QStringList{path},
-                                    &error))
-        << error.toStdString();
+    const auto made = SpeechFixtures::run("ffmpeg", QStringList{"-v", "error", "-y", "-f", "lavfi", "-i",
+                                                                QStringLiteral("sine=f=440:d=%1").arg(seconds)} +
+                                                        options + QStringList{path});
+    EXPECT_TRUE(made) << (made ? std::string() : made.error().message.toStdString());
     return path;
   }
 
@@ -101,10 +99,9 @@ TEST_F(FfmpegMediaReaderTest, ImpossibleFormatsAreRefusedBeforeDecoding) {
 
 TEST_F(FfmpegMediaReaderTest, AWavCutInsideItsLastFrameKeepsEveryWholeFrame) {
   const QString path = folder.filePath(QStringLiteral("cut.wav"));
-  QString error;
-  ASSERT_TRUE(SpeechFixtures::run("sox", {"-n", "-r", "16000", "-c", "2", "-b", "16", path, "synth", "1", "sine", "300"},
-                                  &error))
-      << error.toStdString();
+  const auto made =
+      SpeechFixtures::run("sox", {"-n", "-r", "16000", "-c", "2", "-b", "16", path, "synth", "1", "sine", "300"});
+  ASSERT_TRUE(made) << (made ? std::string() : made.error().message.toStdString());
   QFile file(path);
   const qint64 whole = file.size();
   // One byte past the last frame's first three: the frame itself is incomplete.
