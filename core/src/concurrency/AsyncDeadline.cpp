@@ -2,8 +2,9 @@
 
 namespace pellumar {
 
-AsyncDeadline::AsyncDeadline(QString label)
-    : operations_(label), timer_(label.section(QLatin1Char('.'), -1) + QStringLiteral("-deadline")) {}
+AsyncDeadline::AsyncDeadline(QString label, std::shared_ptr<const ContinuousClock> clock)
+    : operations_(label),
+      timer_(label.section(QLatin1Char('.'), -1) + QStringLiteral("-deadline"), std::move(clock)) {}
 
 AsyncDeadline::~AsyncDeadline() {
   // Every open race is answered here; then the timer and the queue are joined as members.

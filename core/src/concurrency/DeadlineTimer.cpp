@@ -1,7 +1,6 @@
 #include "pellumar/core/concurrency/DeadlineTimer.h"
 
 #include <pthread.h>
-#include <time.h>
 
 #include <algorithm>
 #include <optional>
@@ -15,17 +14,10 @@ namespace {
 
 using Nanoseconds = std::int64_t;
 
-// Now on the clock that ContinuousClock sleeps on, so that due times and sleeps agree.
-Nanoseconds bootClockNow() {
-  timespec now{};
-  ::clock_gettime(CLOCK_BOOTTIME, &now);
-  return static_cast<Nanoseconds>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
-Nanoseconds dueIn(double seconds) {
-  // About thirty years, as ContinuousClock: longer waits would overflow and are never meant.
+Nanoseconds dueIn(const ContinuousClock& clock, double seconds) {
+  // About thirty years: longer waits would overflow and are never meant.
   constexpr double longest = 1e9;
-  return bootClockNow() + static_cast<Nanoseconds>(std::min(seconds, longest) * 1e9);
+  return clock.nowNanoseconds() + static_cast<Nanoseconds>(std::min(seconds, longest) * 1e9);
 }
 
 }  // namespace
@@ -38,7 +30,8 @@ struct DeadlineTimer::Entry {
   std::unique_ptr<std::stop_callback<std::function<void()>>> onCancel;
 };
 
-DeadlineTimer::DeadlineTimer(QString label) : label_(std::move(label)), thread_([this] { run(); }) {}
+DeadlineTimer::DeadlineTimer(QString label, std::shared_ptr<const ContinuousClock> clock)
+    : label_(std::move(label)), clock_(std::move(clock)), thread_([this] { run(); }) {}
 
 DeadlineTimer::~DeadlineTimer() {
   {
@@ -51,7 +44,7 @@ DeadlineTimer::~DeadlineTimer() {
 }
 
 void DeadlineTimer::schedule(double seconds, std::stop_token cancelled, std::function<void()> fire) {
-  Entry entry{dueIn(seconds), cancelled, std::move(fire), nullptr};
+  Entry entry{dueIn(*clock_, seconds), cancelled, std::move(fire), nullptr};
   // Made outside the lock: a token stopped already runs the callback here and then.
   entry.onCancel = std::make_unique<std::stop_callback<std::function<void()>>>(
       std::move(cancelled), std::function<void()>([this] { wake(); }));
@@ -81,7 +74,7 @@ void DeadlineTimer::run() {
     // Entries leave the list under the lock but are called and destroyed outside it: a cancel
     // callback that is running takes the lock, and destroying it waits for it to finish.
     std::list<Entry> finished;
-    const Nanoseconds now = bootClockNow();
+    const Nanoseconds now = clock_->nowNanoseconds();
     std::optional<Nanoseconds> earliest;
     for (auto it = entries_.begin(); it != entries_.end();) {
       const auto next = std::next(it);
@@ -109,7 +102,7 @@ void DeadlineTimer::run() {
     interruptSleep_ = std::stop_source();
     const std::stop_token interrupted = interruptSleep_.get_token();
     lock.unlock();
-    ContinuousClock::sleepFor(static_cast<double>(*earliest - now) / 1e9, interrupted);
+    clock_->sleepFor(static_cast<double>(*earliest - now) / 1e9, interrupted);
     lock.lock();
   }
 }

@@ -11,7 +11,7 @@
 
 #include "pellumar/core/concurrency/AsyncDeadline.h"
 #include "pellumar/core/concurrency/CancellableResult.h"
-#include "pellumar/core/concurrency/ContinuousClock.h"
+#include "pellumar/platform/time/BootTimeClock.h"
 
 namespace pellumar {
 namespace {
@@ -101,7 +101,7 @@ using Race = AsyncDeadline::RaceOutcome<std::function<Expected<int, OperationErr
 // Every race of a test runs on one racer, made before the test measures anything.
 class AsyncDeadlineRace : public ::testing::Test {
  protected:
-  AsyncDeadline deadline{QStringLiteral("com.pellumar.app.deadline-test")};
+  AsyncDeadline deadline{QStringLiteral("com.pellumar.app.deadline-test"), std::make_shared<platform::BootTimeClock>()};
 };
 
 TEST_F(AsyncDeadlineRace, TimeLimitThatIsNotPositiveAndFiniteFailsAtOnce) {
@@ -317,7 +317,7 @@ TEST(AsyncDeadlineDestruction, AnswersOpenRacesWithTheirCancellationAndStopsThei
   std::optional<Race> running;
   std::optional<Race> waiting;
   {
-    AsyncDeadline racer(QStringLiteral("com.pellumar.app.deadline-test"));
+    AsyncDeadline racer(QStringLiteral("com.pellumar.app.deadline-test"), std::make_shared<platform::BootTimeClock>());
     racer.start(
         3600.0,
         [&](std::stop_token stop) -> Expected<int, OperationError> {
@@ -345,19 +345,6 @@ TEST(AsyncDeadlineDestruction, AnswersOpenRacesWithTheirCancellationAndStopsThei
   EXPECT_TRUE(running->error().isCancellation());
   ASSERT_FALSE(*waiting);
   EXPECT_TRUE(waiting->error().isCancellation());
-}
-
-TEST(ContinuousClock, SleepEndsOnCancellation) {
-  std::stop_source sleeper;
-  std::thread canceller([&sleeper] {
-    std::this_thread::sleep_for(30ms);
-    sleeper.request_stop();
-  });
-  const auto begun = Clock::now();
-  EXPECT_FALSE(ContinuousClock::sleepFor(60.0, sleeper.get_token()));
-  EXPECT_LT(Clock::now() - begun, 2s);
-  canceller.join();
-  EXPECT_TRUE(ContinuousClock::sleepFor(0.02, {}));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pellumar/platform/time/BootTimeClock.h"
+
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -25,7 +27,7 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds l
 }
 
 TEST(DeadlineTimerTest, FiresEachEntryOnceInTheOrderOfItsTimeNotOfItsScheduling) {
-  DeadlineTimer timer(QStringLiteral("com.pellumar.app.timer-test"));
+  DeadlineTimer timer(QStringLiteral("com.pellumar.app.timer-test"), std::make_shared<platform::BootTimeClock>());
   std::mutex lock;
   std::vector<int> fired;
   const auto record = [&](int which) {
@@ -48,7 +50,7 @@ TEST(DeadlineTimerTest, FiresEachEntryOnceInTheOrderOfItsTimeNotOfItsScheduling)
 }
 
 TEST(DeadlineTimerTest, CancelledEntryIsDroppedAtOnceAndNeverFires) {
-  DeadlineTimer timer(QStringLiteral("com.pellumar.app.timer-test"));
+  DeadlineTimer timer(QStringLiteral("com.pellumar.app.timer-test"), std::make_shared<platform::BootTimeClock>());
   std::atomic<bool> fired{false};
   auto held = std::make_shared<int>(0);
   const std::weak_ptr<int> watch = held;
@@ -72,7 +74,7 @@ TEST(DeadlineTimerTest, DestructionDropsWaitingEntriesWithoutWaitingForThem) {
   const std::weak_ptr<int> watch = held;
   const auto begun = Clock::now();
   {
-    DeadlineTimer timer(QStringLiteral("com.pellumar.app.timer-test"));
+    DeadlineTimer timer(QStringLiteral("com.pellumar.app.timer-test"), std::make_shared<platform::BootTimeClock>());
     timer.schedule(3600.0, {}, [&fired, held = std::move(held)] { fired = true; });
   }
   EXPECT_LT(Clock::now() - begun, 2s);

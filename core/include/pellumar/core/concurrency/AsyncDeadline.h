@@ -75,8 +75,8 @@ class AsyncDeadline {
   using RaceOutcome = Expected<ValueOf<Operation>, DeadlineError<ErrorOf<Operation>>>;
 
   // `label` names the operations' queue ("com.pellumar.app.polish"); the timer's thread is named
-  // after it with "-deadline".
-  explicit AsyncDeadline(QString label);
+  // after it with "-deadline". Time limits count on `clock` (the platform's boot-time clock).
+  AsyncDeadline(QString label, std::shared_ptr<const ContinuousClock> clock);
   // Answers every race still open with its cancellation and asks its operation to stop, then waits
   // for the operation that is running: one that ignores its stop token holds the destruction.
   ~AsyncDeadline();

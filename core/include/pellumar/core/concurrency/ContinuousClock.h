@@ -1,16 +1,22 @@
 #pragma once
 
+#include <cstdint>
 #include <stop_token>
 
-namespace pellumar::ContinuousClock {
+namespace pellumar {
 
-// Sleeps `seconds` on the clock that keeps counting while the machine is suspended, so that a
-// deadline set before a suspend has passed after it. Answers true when the time has passed and
-// false as soon as `cancellation` is stopped.
-//
-// Core only declares it: the platform layer defines it over the system's boot-time timer
-// (platform/linux/posix/ContinuousClock.cpp), so a program that races deadlines links
-// PellumarPlatform. Nothing in PellumarCore's own sources calls it.
-bool sleepFor(double seconds, std::stop_token cancellation);
+// A clock that keeps counting while the machine is suspended, so that a deadline set before a
+// suspend has passed after it. Core reads no clock itself: the platform layer gives one
+// (platform::BootTimeClock) and tests may give their own.
+class ContinuousClock {
+ public:
+  virtual ~ContinuousClock() = default;
 
-}  // namespace pellumar::ContinuousClock
+  // Now, in nanoseconds from an arbitrary start that stays fixed for the process.
+  virtual std::int64_t nowNanoseconds() const = 0;
+  // Sleeps `seconds`. Answers true when the time has passed and false as soon as `cancellation`
+  // is stopped.
+  virtual bool sleepFor(double seconds, std::stop_token cancellation) const = 0;
+};
+
+}  // namespace pellumar

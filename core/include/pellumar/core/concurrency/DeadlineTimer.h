@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pellumar/core/concurrency/ContinuousClock.h"
+
 #include <QString>
 #include <condition_variable>
 #include <cstdint>
@@ -19,7 +21,7 @@ namespace pellumar {
 // then are dropped uncalled. The label names the thread, as for a serial queue.
 class DeadlineTimer {
  public:
-  explicit DeadlineTimer(QString label);
+  DeadlineTimer(QString label, std::shared_ptr<const ContinuousClock> clock);
   ~DeadlineTimer();
   DeadlineTimer(const DeadlineTimer&) = delete;
   DeadlineTimer& operator=(const DeadlineTimer&) = delete;
@@ -35,6 +37,7 @@ class DeadlineTimer {
   void wake();
 
   QString label_;
+  std::shared_ptr<const ContinuousClock> clock_;
   std::mutex mutex_;
   std::condition_variable changed_;
   bool dirty_ = false;

@@ -1,9 +1,9 @@
-// Declared in core, which needs the sleep but reads no clock itself; the boot-time timer is ours.
-#include "pellumar/core/concurrency/ContinuousClock.h"
+#include "pellumar/platform/time/BootTimeClock.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/timerfd.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <mutex>
 
-namespace pellumar::ContinuousClock {
+namespace pellumar::platform {
 
 namespace {
 
@@ -38,7 +38,13 @@ bool sleepOnMonotonicClock(double seconds, std::stop_token cancellation) {
 
 }  // namespace
 
-bool sleepFor(double seconds, std::stop_token cancellation) {
+std::int64_t BootTimeClock::nowNanoseconds() const {
+  timespec now{};
+  ::clock_gettime(CLOCK_BOOTTIME, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+bool BootTimeClock::sleepFor(double seconds, std::stop_token cancellation) const {
   if (cancellation.stop_requested()) return false;
   if (!(seconds > 0)) return true;
   // About thirty years: longer sleeps would overflow the timer and are never meant.
@@ -75,4 +81,4 @@ bool sleepFor(double seconds, std::stop_token cancellation) {
   }
 }
 
-}  // namespace pellumar::ContinuousClock
+}  // namespace pellumar::platform
