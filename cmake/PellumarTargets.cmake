@@ -33,16 +33,7 @@ endfunction()
 # private headers by their path below that module's private root.
 function(pellumar_test target)
   cmake_parse_arguments(ARG "" "MODULE;ROOT" "SOURCES;LIBS;PROPERTIES" ${ARGN})
-  if(NOT ARG_ROOT)
-    set(ARG_ROOT ${CMAKE_CURRENT_SOURCE_DIR})
-  endif()
-  add_executable(${target} ${ARG_SOURCES})
-  target_include_directories(${target} PRIVATE ${ARG_ROOT})
-  if(ARG_MODULE)
-    target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${ARG_MODULE},PELLUMAR_PRIVATE_ROOT>)
-  endif()
-  target_link_libraries(${target} PRIVATE ${ARG_LIBS} PellumarTesting PellumarTestMain GTest::gtest GTest::gmock)
-  pellumar_warnings(${target})
+  pellumar_test_executable(${target} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} MODULE "${ARG_MODULE}" ROOT "${ARG_ROOT}")
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
@@ -52,11 +43,9 @@ function(pellumar_test target)
                ENVIRONMENT_MODIFICATION "PELLUMAR_BUILD_DIR=set:${CMAKE_BINARY_DIR}" ${ARG_PROPERTIES})
 endfunction()
 
-# pellumar_secret_service_test(<target> SOURCES ... LIBS ... [MODULE lib] [ROOT dir])
-# A GoogleTest executable whose cases need a real Secret Service. It is not discovered: the
-# module adds its runs with add_test, each wrapped in pellumar_secret_service_command() so that
-# it gets a private session bus with an unlocked keyring and the other tests need no bus.
-function(pellumar_secret_service_test target)
+# The executable of a test target: its helpers by their path below ROOT (the current folder
+# unless given), the tested MODULE's private headers below that module's private root.
+function(pellumar_test_executable target)
   cmake_parse_arguments(ARG "" "MODULE;ROOT" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_ROOT)
     set(ARG_ROOT ${CMAKE_CURRENT_SOURCE_DIR})
@@ -68,6 +57,15 @@ function(pellumar_secret_service_test target)
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} PellumarTesting PellumarTestMain GTest::gtest GTest::gmock)
   pellumar_warnings(${target})
+endfunction()
+
+# pellumar_secret_service_test(<target> SOURCES ... LIBS ... [MODULE lib] [ROOT dir])
+# A GoogleTest executable whose cases need a real Secret Service. It is not discovered: the
+# module adds its runs with add_test, each wrapped in pellumar_secret_service_command() so that
+# it gets a private session bus with an unlocked keyring and the other tests need no bus.
+function(pellumar_secret_service_test target)
+  cmake_parse_arguments(ARG "" "MODULE;ROOT" "SOURCES;LIBS" ${ARGN})
+  pellumar_test_executable(${target} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} MODULE "${ARG_MODULE}" ROOT "${ARG_ROOT}")
 endfunction()
 
 # The command that runs its arguments inside a private session bus whose Secret Service is an

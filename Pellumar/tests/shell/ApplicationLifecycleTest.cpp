@@ -10,6 +10,7 @@
 #include <QThread>
 #include <csignal>
 
+#include "shell/AppTestEnvironment.h"
 #include "pellumar/core/identity/RuntimeIdentity.h"
 #include "pellumar/platform/settings/ProcessSettings.h"
 
@@ -61,16 +62,7 @@ class RunningApp {
   QString log_;
 };
 
-QProcessEnvironment appEnvironment(const QTemporaryDir& home) {
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-  environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-  // Each run is an instance of its own: the single-instance socket lies in the runtime folder.
-  QDir(home.path()).mkdir(QStringLiteral("runtime"));
-  QFile::setPermissions(home.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
-  return environment;
-}
+using pellumar::testing::appEnvironment;
 
 const QRegularExpression startedLine(QStringLiteral("Pellumar \\S+ started \\(whisper\\.cpp \\S+\\)"));
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "shell/AppTestEnvironment.h"
 #include "trigger/TriggerTestSupport.h"
 #include "pellumar/app/shell/DictationLinkHandler.h"
 #include "pellumar/app/shell/SingleInstance.h"
@@ -122,12 +123,7 @@ TEST(SingleInstance, ASecondProcessHandsItsLinksToTheRunningOne) {
 // The desktop entry starts "Pellumar %u"; the link reaches the running application's handler.
 TEST(SingleInstance, ALinkOpenedWithTheApplicationReachesTheRunningOne) {
   QTemporaryDir home;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-  environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-  QDir(home.path()).mkdir(QStringLiteral("runtime"));
-  QFile::setPermissions(home.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+  QProcessEnvironment environment = pellumar::testing::appEnvironment(home);
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
   QProcess first;
