@@ -16,6 +16,8 @@ namespace {
 
 EngineFailure engineFailure(const WhisperTranscriber::Failure& failure) {
   if (std::holds_alternative<CancellationError>(failure)) return EngineFailure::cancelled();
+  // Callers act on the decode's own cases (a window without speech is skipped, not failed).
+  if (const auto* decode = std::get_if<WhisperTranscriptionError>(&failure)) return EngineFailure(*decode);
   return EngineFailure::engineSpecific(description(failure));
 }
 

@@ -136,6 +136,16 @@ TEST_F(WhisperSpeechEngineTest, ABoundTraceRecordsTheEngineStagesOfItsOwnJobsOnl
   EXPECT_EQ(stagesOf(preview), (std::vector<Stage>{Stage::modelReady}));
 }
 
+// The decode's own error reaches the caller as its case, not only as a sentence to compare.
+TEST_F(WhisperSpeechEngineTest, TheTranscribersErrorPassesThroughAsItsCase) {
+  auto engine = engineFor(SpeechFixtures::shared().modelPath);
+  const Outcome outcome = await(engine->enqueuePreview({}, LanguageProfile::english(), std::nullopt, {}));
+  ASSERT_FALSE(outcome.hasValue());
+  ASSERT_NE(outcome.error().whisperError(), nullptr) << outcome.error().localizedDescription().toStdString();
+  EXPECT_EQ(*outcome.error().whisperError(), WhisperTranscriptionError::invalidAudio);
+  EXPECT_EQ(outcome.error().localizedDescription(), "The recorded audio could not be decoded.");
+}
+
 TEST_F(WhisperSpeechEngineTest, PrepareWarmsUpOnceUntilRelease) {
   auto engine = engineFor(SpeechFixtures::shared().modelPath);
   EXPECT_TRUE(await(engine->prepare({})).hasValue());
