@@ -92,7 +92,8 @@ int engineChild(const QString& model, const QString& recording) {
   future.waitForFinished();
   const auto outcome = future.result();
   // A random model may write nothing that counts as speech; the decode still ran in full.
-  if (!outcome && outcome.error().localizedDescription() != pellumar::description(pellumar::WhisperTranscriptionError::noSpeech)) {
+  const auto* decodeError = outcome ? nullptr : outcome.error().whisperError();
+  if (!outcome && !(decodeError && *decodeError == pellumar::WhisperTranscriptionError::noSpeech)) {
     std::fprintf(stderr, "%s\n", outcome.error().localizedDescription().toUtf8().constData());
     return 1;
   }

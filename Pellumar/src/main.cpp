@@ -11,10 +11,13 @@
 #include "pellumar/app/shell/StatusItem.h"
 #include "pellumar/app/shell/TerminationSignals.h"
 #include "pellumar/core/base/Log.h"
+#include "pellumar/core/catalog/VerifiedModelCatalog.h"
+#include "pellumar/core/catalog/VornPolishPreferences.h"
 #include "pellumar/core/settings/RemovedFeaturePreferences.h"
 #include "pellumar/core/identity/RuntimeIdentity.h"
 #include "pellumar/platform/audio/PartialRecordingRecovery.h"
 #include "pellumar/platform/desktop/DisplayAvailability.h"
+#include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/platform/files/BundleIdentity.h"
 #include "pellumar/platform/settings/ProcessSettings.h"
 #include "pellumar/runtime/audio/AudioRecorder.h"
@@ -92,6 +95,13 @@ int main(int argc, char** argv) {
     const auto defaults = pellumar::RuntimeIdentity::userDefaults(pellumar::platform::ProcessSettings::shared());
     pellumar::RemovedFeaturePreferences::removeAgenticMode(*defaults);
     pellumar::RemovedFeaturePreferences::removeCommandAndWriteModes(*defaults);
+    // The retired polish generation: its stored choice is rewritten and its folder leaves the
+    // models folder the rest of the application reads. Without a models folder only the choice moves.
+    const auto models = pellumar::VerifiedModelCatalog::modelsDirectory(pellumar::platform::XdgFileLocations());
+    if (!models) qCWarning(appLog, "No models folder for the launch clean-up: %s", qUtf8Printable(models.error().message));
+    if (pellumar::VornPolishPreferences::retireV3(models ? std::optional<QString>(*models) : std::nullopt, *defaults)) {
+      qCInfo(appLog, "Removed the retired %s model folder", qUtf8Printable(pellumar::VornPolishPreferences::removedV3DirectoryName));
+    }
   }
 
   // What a killed run left behind: recordings are made playable again for later recovery, the

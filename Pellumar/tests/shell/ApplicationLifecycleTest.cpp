@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -99,6 +100,44 @@ TEST(ApplicationLifecycle, RemovesRetiredSettingsAtEveryLaunch) {
     EXPECT_GE(app.terminate(2'000), 0) << qPrintable(app.log());
 
     EXPECT_EQ(store->allKeys(), QStringList{QStringLiteral("Pellumar.memoryMode")}) << "launch " << launch;
+  }
+}
+
+// The retired polish generation goes at every launch: its stored choice moves on and its folder
+// leaves the models folder the application uses, while the models beside it stay.
+TEST(ApplicationLifecycle, RetiresTheOldPolishGenerationAtEveryLaunch) {
+  QTemporaryDir home;
+  QProcessEnvironment environment = appEnvironment(home);
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  const QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", environment.value(QStringLiteral("XDG_CONFIG_HOME")).toLocal8Bit());
+  pellumar::platform::ProcessSettings settings;
+  const auto store = pellumar::RuntimeIdentity::userDefaults(settings);
+  qputenv("XDG_CONFIG_HOME", savedConfigHome);
+  const QString models = home.filePath(QStringLiteral("data/Pellumar/Models"));
+  const QString retired = models + QStringLiteral("/vorn-polish-v3-4bit");
+  const QString kept = models + QStringLiteral("/ggml-small-q8_0.bin");
+
+  for (int launch = 0; launch < 2; ++launch) {
+    ASSERT_TRUE(QDir().mkpath(retired + QStringLiteral("/weights")));
+    QFile part(retired + QStringLiteral("/weights/model.safetensors"));
+    ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+    part.write("old weights");
+    part.close();
+    QFile model(kept);
+    ASSERT_TRUE(model.open(QIODevice::WriteOnly));
+    model.write("current weights");
+    model.close();
+    store->setString(QStringLiteral("Pellumar.vornPolishModelChoice"), QStringLiteral("v3"));
+
+    RunningApp app(environment);
+    ASSERT_TRUE(app.waitForLine(startedLine, 10'000).hasMatch()) << qPrintable(app.log());
+    EXPECT_GE(app.terminate(2'000), 0) << qPrintable(app.log());
+
+    EXPECT_FALSE(QFileInfo::exists(retired)) << "launch " << launch;
+    EXPECT_TRUE(QFileInfo::exists(kept)) << "launch " << launch;
+    EXPECT_EQ(store->stringValue(QStringLiteral("Pellumar.vornPolishModelChoice")), QStringLiteral("v22"))
+        << "launch " << launch;
   }
 }
 

@@ -73,6 +73,7 @@ bool operator==(const EngineError& lhs, const EngineError& rhs) {
 
 QString EngineFailure::localizedDescription() const {
   if (const auto* error = std::get_if<EngineError>(&value_)) return error->localizedDescription();
+  if (const auto* whisper = std::get_if<WhisperTranscriptionError>(&value_)) return description(*whisper);
   if (const auto* own = std::get_if<EngineSpecific>(&value_)) return own->description;
   return std::get<CancellationError>(value_).description();
 }

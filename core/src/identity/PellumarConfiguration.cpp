@@ -44,15 +44,17 @@ bool verifies(const QString& path, const VerifiedModel& model) {
 }
 
 // The override is accepted by digest alone, whatever its name or size, but only a regular file is
-// read at all: a FIFO would block the launch and a device might never end.
-Status<ConfigurationError> checkOverride(const QString& path, const std::vector<VerifiedModel>& catalogue) {
+// read at all: a FIFO would block the launch and a device might never end. The entry it matched is
+// what the file is from then on, since its name may say nothing or something false.
+Expected<VerifiedModel, ConfigurationError> checkOverride(const QString& path,
+                                                          const std::vector<VerifiedModel>& catalogue) {
   const auto refused = unexpected(ConfigurationError::modelVerificationFailed(lastComponent(path)));
   auto attributes = FileDigest::attributes(path);
   if (!attributes || !attributes->isRegularFile) return refused;
   auto digest = VerifiedModelCatalog::sha256Hex(path);
   if (!digest) return refused;
   for (const auto& model : catalogue) {
-    if (model.isPinned() && model.sha256 == *digest) return Done{};
+    if (model.isPinned() && model.sha256 == *digest) return model;
   }
   return refused;
 }
@@ -83,11 +85,12 @@ QString PellumarConfiguration::ConfigurationError::description() const {
 }
 
 ModelLanguageCapability PellumarConfiguration::modelLanguageCapability() const {
-  const QString filename = lastComponent(modelPath);
-  if (const auto model = VerifiedModelCatalog::modelWithFilename(filename)) return model->languageCapability;
-  const QString lowered = filename.toLower();
-  if (lowered.contains(QStringLiteral("hinglish"))) return ModelLanguageCapability::hinglish;
-  if (lowered.contains(QStringLiteral(".en."))) return ModelLanguageCapability::english;
+  if (catalogueCapability) return *catalogueCapability;
+  if (const auto model = VerifiedModelCatalog::modelWithFilename(lastComponent(modelPath))) {
+    return model->languageCapability;
+  }
+  // A name is not evidence of what a file transcribes: an unknown file decodes in the profile's
+  // own language rather than being forced to one its name happens to mention.
   return ModelLanguageCapability::multilingual;
 }
 
@@ -132,7 +135,7 @@ Expected<PellumarConfiguration, PellumarConfiguration::VerifiedError> PellumarCo
   if (!verifies(path, model)) {
     return unexpected(VerifiedError{ConfigurationError::modelVerificationFailed(model.displayName)});
   }
-  return PellumarConfiguration{path, profile};
+  return PellumarConfiguration{path, profile, model.languageCapability};
 }
 
 Expected<PellumarConfiguration, ConfigurationError> PellumarConfiguration::discover(
@@ -157,14 +160,18 @@ Expected<PellumarConfiguration, ConfigurationError> PellumarConfiguration::disco
       applicationSupportFor(environment, homeDirectory) + QStringLiteral("/Pellumar/Models/") + defaultModelFilename;
 
   std::optional<QString> chosen;
+  std::optional<VerifiedModel> chosenModel;
   const QString overridePath = environment.value(modelPathVariable);
   if (environment.contains(modelPathVariable) && exists(overridePath)) {
-    if (auto accepted = checkOverride(overridePath, catalogue); !accepted) return unexpected(accepted.error());
+    auto accepted = checkOverride(overridePath, catalogue);
+    if (!accepted) return unexpected(accepted.error());
     chosen = overridePath;
+    chosenModel = *accepted;
   }
   if (!chosen && savedPath) {
     if (verifies(*savedPath, *savedModel)) {
       chosen = *savedPath;
+      chosenModel = savedModel;
     } else if (*savedPath == defaultPath) {
       return unexpected(ConfigurationError::modelMissing());
     }
@@ -176,17 +183,13 @@ Expected<PellumarConfiguration, ConfigurationError> PellumarConfiguration::disco
       return unexpected(ConfigurationError::modelVerificationFailed(lastComponent(defaultPath)));
     }
     chosen = defaultPath;
+    chosenModel = defaultModel;
   }
 
-  const auto chosenModel = findByFilename(catalogue, lastComponent(*chosen));
-  const ModelLanguageCapability capability =
-      chosenModel ? chosenModel->languageCapability
-                  : (chosen->contains(QStringLiteral(".en.")) ? ModelLanguageCapability::english
-                                                              : ModelLanguageCapability::multilingual);
+  // Every source above settles on a catalogue entry, by digest or by a verified name.
   const LanguageProfile activeProfile = profile ? *profile : LanguagePreferences::load(defaults);
-  if (activeProfile.isCompatible(capability)) return PellumarConfiguration{*chosen, activeProfile};
-  if (!chosenModel) {
-    return unexpected(ConfigurationError::incompatibleProfile(ModelProfileTransition::unavailableMessage(activeProfile)));
+  if (activeProfile.isCompatible(chosenModel->languageCapability)) {
+    return PellumarConfiguration{*chosen, activeProfile, chosenModel->languageCapability};
   }
   return unexpected(ConfigurationError::incompatibleProfile(
       ModelProfileTransition::incompatibleSelectionMessage(*chosenModel, activeProfile)));

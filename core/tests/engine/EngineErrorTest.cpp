@@ -53,6 +53,24 @@ TEST(EngineErrorTest, CancellationIsItsOwnFailure) {
   EXPECT_EQ(EngineFailure::engineSpecific(QStringLiteral("x")).engineError(), nullptr);
 }
 
+TEST(EngineErrorTest, AWhisperDecodeErrorKeepsItsCaseAndItsText) {
+  const EngineFailure noSpeech(WhisperTranscriptionError::noSpeech);
+  ASSERT_NE(noSpeech.whisperError(), nullptr);
+  EXPECT_EQ(*noSpeech.whisperError(), WhisperTranscriptionError::noSpeech);
+  EXPECT_EQ(noSpeech.localizedDescription(), "No speech detected.");
+  EXPECT_FALSE(noSpeech.isCancellation());
+  EXPECT_EQ(noSpeech.engineError(), nullptr);
+  // The same words from elsewhere are not the case itself.
+  EXPECT_NE(noSpeech, EngineFailure::engineSpecific(QStringLiteral("No speech detected.")));
+  EXPECT_EQ(EngineFailure::engineSpecific(QStringLiteral("No speech detected.")).whisperError(), nullptr);
+  EXPECT_NE(noSpeech, EngineFailure(WhisperTranscriptionError::timedOut));
+  // Wrapped by the registry, the case is still there below the engine's name.
+  const auto wrapped = EngineError::transcriptionFailed(QStringLiteral("whisper-small-q8"), noSpeech);
+  ASSERT_NE(wrapped.underlying(), nullptr);
+  EXPECT_EQ(*wrapped.underlying(), noSpeech);
+  EXPECT_EQ(wrapped.localizedDescription(), "whisper-small-q8 failed: No speech detected.");
+}
+
 TEST(EngineFamilyTest, RawValuesNamesAndPlainWords) {
   const std::tuple<EngineFamily, const char*, const char*> cases[] = {
       {EngineFamily::whisper, "whisper", "Whisper"},

@@ -175,13 +175,52 @@ TEST_F(TemporaryHome, TheOverrideIsAcceptedByDigestWhateverItsName) {
   ASSERT_TRUE(found);
   EXPECT_EQ(found->modelPath, inModels("ggml-base.en.bin"));
 
-  // A copy of an English model whose path says ".en." is not in the catalogue by name, so a German
-  // profile gets the no-model message.
+  // A copy of an English model is that model whatever its path says, so a German profile is told
+  // the model does not serve it.
   const QString english = writeFile(elsewhere.filePath("copy.en.bin"), baseEnglish);
   environment.insert("PELLUMAR_MODEL_PATH", english);
   refused = discover(german);
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error(), Error::incompatibleProfile(ModelProfileTransition::unavailableMessage(german)));
+  EXPECT_EQ(refused.error(),
+            Error::incompatibleProfile(ModelProfileTransition::incompatibleSelectionMessage(baseModel, german)));
+}
+
+// The file's name may claim anything; the entry its digest matched decides what it transcribes.
+TEST_F(TemporaryHome, AnOverrideKeepsTheCapabilityOfTheEntryItsDigestMatched) {
+  QTemporaryDir elsewhere;
+  struct Case {
+    const char* name;
+    QByteArray contents;
+    LanguageProfile profile;
+    std::optional<ModelLanguageCapability> accepted;  // nullopt: refused as incompatible
+    const char* language;
+  };
+  const Case cases[] = {
+      // An English-only model renamed after a multilingual catalogue file must not serve German.
+      {"ggml-multi.bin", baseEnglish, german, std::nullopt, ""},
+      {"ggml-large-v3-q5_0.bin", baseEnglish, german, std::nullopt, ""},
+      {"weights.bin", baseEnglish, LanguageProfile::english(), ModelLanguageCapability::english, "en"},
+      // A Hinglish model whose name says English still decodes as Hinglish.
+      {"ggml-base.en.bin", hinglish, LanguageProfile::hinglish(), ModelLanguageCapability::hinglish, "en"},
+      // A multilingual model whose name says Hinglish decodes in the profile's language.
+      {"my-hinglish.en.bin", multilingual, german, ModelLanguageCapability::multilingual, "de"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = writeFile(elsewhere.filePath(c.name), c.contents);
+    environment.insert("PELLUMAR_MODEL_PATH", path);
+    const auto found = discover(c.profile);
+    if (!c.accepted) {
+      ASSERT_FALSE(found);
+      EXPECT_EQ(found.error(),
+                Error::incompatibleProfile(ModelProfileTransition::incompatibleSelectionMessage(baseModel, german)));
+      continue;
+    }
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->modelPath, path);
+    EXPECT_EQ(found->modelLanguageCapability(), *c.accepted);
+    EXPECT_EQ(found->language(), c.language);
+  }
 }
 
 TEST_F(TemporaryHome, AnOverrideThatIsNoRegularFileIsRefusedBeforeItIsOpened) {
@@ -228,7 +267,7 @@ TEST_F(TemporaryHome, VerifiedChecksTheProfileThenTheInstalledFile) {
   EXPECT_EQ(std::get<FileSystemError>(refused.error()).message, "no folder");
 }
 
-TEST(PellumarConfiguration, DerivedValuesFollowTheCatalogueOrTheFileName) {
+TEST(PellumarConfiguration, DerivedValuesFollowTheCatalogueOrTheFile) {
   QTemporaryDir dir;
   const LanguageProfile hinglish = LanguageProfile::hinglish();
   const LanguageProfile frenchToEnglish{QStringLiteral("fr"), TranscriptionOutputMode::englishTranslation};
@@ -247,16 +286,17 @@ TEST(PellumarConfiguration, DerivedValuesFollowTheCatalogueOrTheFileName) {
   EXPECT_EQ(base.modelFileSizeBytes(), 147964211);
   EXPECT_TRUE(base.usesBeamSearchDecoding());
 
+  // An unknown file is not judged by its name: it decodes in the profile's language.
   const QString custom = writeFile(dir.filePath("My-Hinglish.v2.bin"), QByteArray(1234, 'x'));
   const PellumarConfiguration unknown{custom, frenchToEnglish};
-  EXPECT_EQ(unknown.modelLanguageCapability(), ModelLanguageCapability::hinglish);
-  EXPECT_EQ(unknown.language(), "en");
+  EXPECT_EQ(unknown.modelLanguageCapability(), ModelLanguageCapability::multilingual);
+  EXPECT_EQ(unknown.language(), "fr");
   EXPECT_EQ(unknown.modelID(), "My-Hinglish.v2");
   EXPECT_EQ(unknown.modelFileSizeBytes(), 1234);
   EXPECT_TRUE(unknown.usesBeamSearchDecoding());
 
   const PellumarConfiguration english{dir.filePath("custom.en.bin"), frenchToEnglish};
-  EXPECT_EQ(english.modelLanguageCapability(), ModelLanguageCapability::english);
+  EXPECT_EQ(english.modelLanguageCapability(), ModelLanguageCapability::multilingual);
   EXPECT_EQ(english.modelFileSizeBytes(), 0);
   EXPECT_FALSE(english.usesBeamSearchDecoding());
   EXPECT_EQ(PellumarConfiguration({dir.filePath("large.bin"), frenchToEnglish}).modelLanguageCapability(),

@@ -5,6 +5,7 @@
 #include <QPromise>
 
 #include "pellumar/core/concurrency/QueueAssertion.h"
+#include "pellumar/core/dictation/DictationPerformanceTrace.h"
 #include "pellumar/core/engine/EngineError.h"
 #include "pellumar/core/language/TranscriptLanguageGuard.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
@@ -15,6 +16,8 @@ namespace {
 
 EngineFailure engineFailure(const WhisperTranscriber::Failure& failure) {
   if (std::holds_alternative<CancellationError>(failure)) return EngineFailure::cancelled();
+  // Callers act on the decode's own cases (a window without speech is skipped, not failed).
+  if (const auto* decode = std::get_if<WhisperTranscriptionError>(&failure)) return EngineFailure(*decode);
   return EngineFailure::engineSpecific(description(failure));
 }
 
@@ -111,9 +114,12 @@ QFuture<Expected<TranscriptionResult, EngineFailure>> WhisperSpeechEngine::enque
     std::optional<QString> initialPrompt, std::stop_token cancellation) {
   using Outcome = Expected<TranscriptionResult, EngineFailure>;
   auto promise = startedPromise<Outcome>();
-  // The caller's token goes with the job: the queue and the library's abort check read it.
+  // The caller's token goes with the job: the queue and the library's abort check read it. So does
+  // the caller's performance trace, which is bound per thread and would otherwise stay behind.
   queue_.post([this, promise, cancellation = std::move(cancellation), audioPath = std::move(audioPath), samples = std::move(samples),
-                 profile = std::move(profile), initialPrompt = std::move(initialPrompt)]() mutable {
+                 profile = std::move(profile), initialPrompt = std::move(initialPrompt),
+                 trace = DictationPerformanceContext::current()]() mutable {
+    DictationPerformanceContext::Binding binding(std::move(trace));
     finish(*promise, decodeOnQueue(audioPath, std::move(samples), profile, initialPrompt, cancellation));
   });
   return promise->future();

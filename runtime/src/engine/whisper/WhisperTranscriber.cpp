@@ -8,6 +8,7 @@
 
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/language/LocalTransliterator.h"
+#include "pellumar/core/dictation/DictationPerformanceTrace.h"
 #include "pellumar/core/dictation/NextDictationContext.h"
 #include "pellumar/core/hardware/ProcessorTopology.h"
 #include "pellumar/core/text/SpokenStructure.h"
@@ -25,6 +26,13 @@ namespace {
 constexpr int kSampleRate = 16000;
 
 std::vector<float> zeros(size_t count) { return std::vector<float>(count, 0.0f); }
+
+// Marks a stage of the dictation being decoded on this thread, if there is one.
+void mark(DictationPerformanceTrace::Stage stage) {
+  if (const auto trace = DictationPerformanceContext::current()) {
+    trace->mark(stage, DictationPerformanceTrace::uptimeNanoseconds());
+  }
+}
 
 }  // namespace
 
@@ -155,8 +163,13 @@ Expected<TranscriptionResult, WhisperTranscriber::Failure> WhisperTranscriber::t
   auto lease = host_.acquire(&loadError);
   if (!lease) return unexpected(loadFailure(loadError));
 
+  mark(DictationPerformanceTrace::Stage::modelReady);
+
+  // Only a whole recording is the dictation's decode; a preview of part of it is not.
   const auto parameters = decodeParameters(samples.size(), profile, prompt, cancellation);
+  if (wholeRecording) mark(DictationPerformanceTrace::Stage::decodeStarted);
   auto decoded = WhisperNative::decode(lease->context(), padded, parameters);
+  if (wholeRecording) mark(DictationPerformanceTrace::Stage::decodeFinished);
   if (!decoded) {
     switch (decoded.error()) {
       case WhisperNative::DecodeFailure::cancelled:

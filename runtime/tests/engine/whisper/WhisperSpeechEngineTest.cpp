@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <thread>
 
+#include "pellumar/core/dictation/DictationPerformanceTrace.h"
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
 #include "pellumar/testing/fixtures/TestCatalogue.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
@@ -103,6 +104,46 @@ TEST_F(WhisperSpeechEngineTest, ATranscriptInTheWrongScriptFailsTheLanguageGuard
   ASSERT_FALSE(outcome.hasValue());
   ASSERT_NE(outcome.error().engineError(), nullptr) << outcome.error().localizedDescription().toStdString();
   EXPECT_EQ(outcome.error().engineError()->kind(), EngineError::Kind::transcriptionLanguageMismatch);
+}
+
+// The trace is bound to the caller's thread and the decode runs on the engine's queue: the engine's
+// stages reach it only when the binding travels with the job.
+TEST_F(WhisperSpeechEngineTest, ABoundTraceRecordsTheEngineStagesOfItsOwnJobsOnly) {
+  using Stage = DictationPerformanceTrace::Stage;
+  auto engine = engineFor(SpeechFixtures::shared().modelPath);
+  auto stagesOf = [](const std::shared_ptr<DictationPerformanceTrace>& trace) {
+    std::vector<Stage> stages;
+    for (const auto& observation : trace->snapshot()) stages.push_back(observation.stage);
+    return stages;
+  };
+
+  auto whole = std::make_shared<DictationPerformanceTrace>(DictationPerformanceTrace::uptimeNanoseconds());
+  auto decode = DictationPerformanceContext::withTrace(whole, [&] {
+    return engine->transcribe(QUrl::fromLocalFile(SpeechFixtures::shared().speechWav16k), LanguageProfile::english(),
+                              std::nullopt, {});
+  });
+  // A job queued after the bound one, without a trace, must not write into it.
+  auto unbound = engine->enqueuePreview(speechRepeated(1), LanguageProfile::english(), std::nullopt, {});
+  ASSERT_TRUE(await(decode).hasValue());
+  unbound.waitForFinished();
+  EXPECT_EQ(stagesOf(whole), (std::vector<Stage>{Stage::modelReady, Stage::decodeStarted, Stage::decodeFinished}));
+
+  // A preview is not the dictation's decode: only the model being ready counts.
+  auto preview = std::make_shared<DictationPerformanceTrace>(DictationPerformanceTrace::uptimeNanoseconds());
+  auto previewed = DictationPerformanceContext::withTrace(
+      preview, [&] { return engine->enqueuePreview(speechRepeated(1), LanguageProfile::english(), std::nullopt, {}); });
+  previewed.waitForFinished();
+  EXPECT_EQ(stagesOf(preview), (std::vector<Stage>{Stage::modelReady}));
+}
+
+// The decode's own error reaches the caller as its case, not only as a sentence to compare.
+TEST_F(WhisperSpeechEngineTest, TheTranscribersErrorPassesThroughAsItsCase) {
+  auto engine = engineFor(SpeechFixtures::shared().modelPath);
+  const Outcome outcome = await(engine->enqueuePreview({}, LanguageProfile::english(), std::nullopt, {}));
+  ASSERT_FALSE(outcome.hasValue());
+  ASSERT_NE(outcome.error().whisperError(), nullptr) << outcome.error().localizedDescription().toStdString();
+  EXPECT_EQ(*outcome.error().whisperError(), WhisperTranscriptionError::invalidAudio);
+  EXPECT_EQ(outcome.error().localizedDescription(), "The recorded audio could not be decoded.");
 }
 
 TEST_F(WhisperSpeechEngineTest, PrepareWarmsUpOnceUntilRelease) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pellumar/core/text/TranscriptCleaner.h"
-#include "pellumar/runtime/engine/whisper/WhisperTranscriptionError.h"
+#include "pellumar/core/engine/WhisperTranscriptionError.h"
 
 namespace pellumar {
 namespace {

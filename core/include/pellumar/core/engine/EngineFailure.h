@@ -5,11 +5,13 @@
 
 #include "pellumar/core/concurrency/CancellationError.h"
 #include "pellumar/core/engine/EngineError.h"
+#include "pellumar/core/engine/WhisperTranscriptionError.h"
 
 namespace pellumar {
 
-// Why a speech-engine operation produced no value: an `EngineError`, an error of the engine's own
-// kind (kept as its user-facing description), or cancellation by the caller. Cancellation is a
+// Why a speech-engine operation produced no value: an `EngineError`, a Whisper decode's own error
+// (kept as its case, so that callers can act on `noSpeech` without reading texts), another error of
+// the engine's own kind (kept as its user-facing description), or cancellation by the caller. Cancellation is a
 // value of its own so that callers can tell "stopped on request" from "failed" without reading
 // texts, and so that the registry never tries another engine after it.
 class EngineFailure {
@@ -20,6 +22,9 @@ class EngineFailure {
   // Implicit too, so that the one-shot and deadline helpers can report a cancellation as one.
   EngineFailure(CancellationError cancellation) : value_(cancellation) {}
 
+  // Implicit as well: a Whisper decode's error passes through an engine unchanged.
+  EngineFailure(WhisperTranscriptionError error) : value_(error) {}
+
   static EngineFailure cancelled() { return EngineFailure(CancellationError{}); }
   // An engine's own error, e.g. a runtime that could not load its model.
   static EngineFailure engineSpecific(QString localizedDescription) {
@@ -29,6 +34,8 @@ class EngineFailure {
   bool isCancellation() const { return std::holds_alternative<CancellationError>(value_); }
   // The EngineError, or null for an engine-specific error or a cancellation.
   const EngineError* engineError() const { return std::get_if<EngineError>(&value_); }
+  // The Whisper decode's error, or null for any other failure.
+  const WhisperTranscriptionError* whisperError() const { return std::get_if<WhisperTranscriptionError>(&value_); }
 
   QString localizedDescription() const;
 
@@ -42,7 +49,7 @@ class EngineFailure {
 
   explicit EngineFailure(EngineSpecific value) : value_(std::move(value)) {}
 
-  std::variant<EngineError, EngineSpecific, CancellationError> value_;
+  std::variant<EngineError, WhisperTranscriptionError, EngineSpecific, CancellationError> value_;
 };
 
 }  // namespace pellumar

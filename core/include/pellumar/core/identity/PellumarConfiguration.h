@@ -21,6 +21,9 @@ namespace pellumar {
 struct PellumarConfiguration {
   QString modelPath;  // the model file
   LanguageProfile languageProfile;
+  // What the catalogue entry the file was accepted as transcribes; a file accepted by its digest
+  // may bear any name, so the name cannot tell.
+  std::optional<ModelLanguageCapability> catalogueCapability = std::nullopt;
 
   struct ConfigurationError {
     enum class Kind { modelVerificationFailed, incompatibleProfile, modelMissing };
@@ -39,7 +42,8 @@ struct PellumarConfiguration {
   // A refusal of the model, or the models folder's own error.
   using VerifiedError = std::variant<ConfigurationError, FileSystemError>;
 
-  // The catalogue capability of the file, or one guessed from its lower-cased name.
+  // The capability of the entry the file was accepted as, else that of the catalogue entry of its
+  // name, else multilingual: an unknown file's name is not trusted to say what it transcribes.
   ModelLanguageCapability modelLanguageCapability() const;
   // "en" for a Hinglish model, otherwise the profile's input language.
   QString language() const;

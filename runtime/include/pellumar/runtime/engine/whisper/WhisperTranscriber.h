@@ -22,7 +22,7 @@
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/runtime/audio/AudioSampleLoader.h"
 #include "pellumar/runtime/engine/whisper/WhisperModelHost.h"
-#include "pellumar/runtime/engine/whisper/WhisperTranscriptionError.h"
+#include "pellumar/core/engine/WhisperTranscriptionError.h"
 
 namespace pellumar {
 

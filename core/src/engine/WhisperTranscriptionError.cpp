@@ -1,4 +1,4 @@
-#include "pellumar/runtime/engine/whisper/WhisperTranscriptionError.h"
+#include "pellumar/core/engine/WhisperTranscriptionError.h"
 
 #include <QCoreApplication>
 
