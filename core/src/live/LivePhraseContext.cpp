@@ -1,4 +1,5 @@
 #include "pellumar/core/live/LivePhraseContext.h"
+#include "pellumar/core/live/LivePreviewSamples.h"
 #include "pellumar/core/live/StreamingPreviewText.h"
 
 #include <QStringList>
@@ -8,6 +9,12 @@
 namespace pellumar {
 
 namespace LivePhraseContext {
+
+SampleRange range(long long before, double sampleRate) {
+  const long long end = std::max(before, 0LL);
+  const long long start = std::max(end - std::max(0LL, live::samplesFor(sampleRate, seconds)), 0LL);
+  return {start, end};
+}
 
 TranscriptionResult removingContext(const TranscriptionResult& result, double contextSeconds) {
   if (!(contextSeconds > 0) || !std::isfinite(contextSeconds)) return result;
