@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace pellumar {
+
+// Checks that decide whether a rewritten transcript still says what the speaker said. The caller
+// keeps the rewrite only when a check answers true. Pure; safe from any thread.
+namespace TranscriptSemanticGuard {
+
+// A token is a run of letters, marks and numbers, optionally joined by apostrophes («don’t»);
+// normalised, it is lower-cased with "’" written as "'".
+struct Token {
+  QString text;
+  qsizetype location = 0;
+  qsizetype length = 0;
+};
+QList<Token> tokens(const QString& text);
+QStringList normalizedTokens(const QString& text);
+
+// The same normalised tokens in the same order: case, marks and spacing may differ, words may not.
+bool preservesLexicalContent(const QString& original, const QString& candidate);
+// Every contraction of the original at least as often in the candidate (possessives don't count).
+bool keepsContractions(const QString& original, const QString& candidate);
+QString expandingContractions(const QString& text);
+
+// Numbers, number words and negations with their counts; "<negative-quantity>" counts minus signs
+// and the words "minus" and "negative". The "no" of «five, no wait, six» is no negation.
+QHash<QString, int> protectedCounts(const QString& text);
+bool preservesProtectedTerms(const QString& original, const QString& candidate);
+
+// Whether the words of `original` (one text, marks attached) at the positions marked in
+// `removed` are all spoken fillers whose removal leaves the meaning as it was: hesitations,
+// pause fillers that open a sentence («so,», «you know,»), a hedging "like", a comma-set
+// "basically", a dangling final "so" and an immediate repetition of a short word. It is judged
+// from the speaker's words alone, whatever pass proposed the removal: «What is it like?» keeps
+// its "like".
+bool removesOnlyFillers(const QStringList& original, const QList<bool>& removed);
+
+// Whether `candidate` is `original` with only filler words taken out (per `removesOnlyFillers`),
+// compared token by token; written words of the candidate must appear in the original's order.
+bool onlyFillersRemoved(const QStringList& original, const QString& candidate);
+
+}  // namespace TranscriptSemanticGuard
+
+}  // namespace pellumar
