@@ -42,7 +42,8 @@ class Judge {
     const QString w = coreAt(k);
     if (isOneOf(w, {"um", "uh", "uhm", "erm", "hmm", "ah"})) return true;
     if (isStutter(k)) return true;
-    if (opensSentence(k) && opensAsFiller(k)) return true;
+    // An opening word is decided by the opening rules alone («like I said» keeps its "like").
+    if (opensSentence(k)) return opensAsFiller(k);
     if (w == QLatin1String("like")) return hedges(k);
     if (w == QLatin1String("you") || w == QLatin1String("know")) return pausesWithYouKnow(k);
     if (w == QLatin1String("basically")) {
@@ -77,8 +78,10 @@ class Judge {
     static const QSet<QString> shortWords{"i",  "the", "a",  "we", "he", "she", "it", "they", "to",
                                           "and", "so", "my", "our", "is", "in", "on", "of",  "you"};
     const QString w = coreAt(k);
-    return k + 1 < words_.size() && !isRemoved(k + 1) && shortWords.contains(w) && coreAt(k + 1) == w &&
-           trailing(words_[k]).isEmpty();
+    if (!shortWords.contains(w)) return false;
+    const bool repeatsNext = k + 1 < words_.size() && !isRemoved(k + 1) && coreAt(k + 1) == w && trailing(words_[k]).isEmpty();
+    const bool repeatsPrevious = k > 0 && !isRemoved(k - 1) && coreAt(k - 1) == w && trailing(words_[k - 1]).isEmpty();
+    return repeatsNext || repeatsPrevious;
   }
 
   // An opening word with no content of its own: the shared opening-word decision, or a word in a
