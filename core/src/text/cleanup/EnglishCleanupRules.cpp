@@ -107,7 +107,7 @@ bool preservesContent(const QString& original, const QString& candidate) {
   const QStringList spoken = numbers(words(splitWords(original)));
   const QString reference = spoken.join(QLatin1Char(' '));
   return TranscriptSemanticGuard::preservesProtectedTerms(reference, candidate) &&
-         TranscriptSemanticGuard::onlyFillersRemoved(spoken, candidate);
+         TranscriptSemanticGuard::dropsOnlyFillers(spoken, candidate);
 }
 
 QStringList permittedContent(const QString& text) {

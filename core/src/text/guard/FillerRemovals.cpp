@@ -211,7 +211,7 @@ bool removesOnlyFillers(const QStringList& original, const QList<bool>& removed)
   return true;
 }
 
-bool onlyFillersRemoved(const QStringList& original, const QString& candidate) {
+bool dropsOnlyFillers(const QStringList& original, const QString& candidate) {
   const QStringList wanted = normalizedTokens(candidate);
   QList<bool> removed(original.size(), false);
   qsizetype next = 0;

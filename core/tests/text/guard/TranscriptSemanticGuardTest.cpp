@@ -105,7 +105,7 @@ TEST(TranscriptSemanticGuard, OnlyFillerRemovalsPassWhateverPassProposedThem) {
       {"the thing is we're late", "we're late", false},
   };
   for (const Pair& c : cases) {
-    EXPECT_EQ(onlyFillersRemoved(EnglishCleanupRules::splitWords(utf8(c.original)), utf8(c.candidate)), c.accepted)
+    EXPECT_EQ(dropsOnlyFillers(EnglishCleanupRules::splitWords(utf8(c.original)), utf8(c.candidate)), c.accepted)
         << c.original << " -> " << c.candidate;
   }
 }

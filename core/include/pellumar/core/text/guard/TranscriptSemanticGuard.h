@@ -42,7 +42,37 @@ bool removesOnlyFillers(const QStringList& original, const QList<bool>& removed)
 
 // Whether `candidate` is `original` with only filler words taken out (per `removesOnlyFillers`),
 // compared token by token; written words of the candidate must appear in the original's order.
-bool onlyFillersRemoved(const QStringList& original, const QString& candidate);
+bool dropsOnlyFillers(const QStringList& original, const QString& candidate);
+
+// ---- Spoken forms ----------------------------------------------------------------------------
+
+// The text with written amounts, percents, addresses, times, dates, ordinals, years and numbers
+// turned into the words a speaker says («$5» gives «five dollars», «3:05 PM» «three oh five pm»).
+// `groupedYears` says 1999 as «nineteen ninety nine», `zeroMinutes` says 3:05 as «three zero five».
+QString spokenForms(const QString& text, bool groupedYears, bool zeroMinutes);
+// en_US spell-out, hyphens as spaces (105 gives «one hundred five»).
+QString spelledOut(qint64 value);
+// Digits with at most one "." in words («2.05» gives «two point zero five»); empty when not a number.
+QString wordsFor(const QString& number);
+// "first" to «thirty first» for 1 to 31; empty otherwise.
+QString ordinalWords(int day);
+
+// ---- Dictated formatting --------------------------------------------------------------------
+
+// For each word position of the text, the lengths of the word spans starting there that are
+// fillers in their context. English spans proposed by the clean-up's filler edit are admitted only
+// when the guard's own filler judgement agrees.
+QHash<qsizetype, QList<qsizetype>> contextualFillerLengths(const QString& text, const QString& languageCode);
+// Normalised tokens of a spoken text without hesitation sounds.
+QStringList spokenWords(const QString& text, const QString& languageCode);
+// Whether `candidate` equals `original` with some of the permitted spans removed.
+bool onlyFillersRemoved(const QStringList& original, const QStringList& candidate,
+                        const QHash<qsizetype, QList<qsizetype>>& permitted);
+// The candidate differs only in punctuation, capitals, spacing, written forms, contractions it
+// introduces, and fillers dropped where they are fillers.
+bool preservesDictationFormatting(const QString& original, const QString& candidate, const QString& languageCode);
+// Any rewording that keeps numbers, number words and negations, compared in spoken form.
+bool preservesRewriteFacts(const QString& original, const QString& candidate);
 
 }  // namespace TranscriptSemanticGuard
 
