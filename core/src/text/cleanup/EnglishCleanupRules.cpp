@@ -107,7 +107,8 @@ bool preservesContent(const QString& original, const QString& candidate) {
   const QStringList spoken = numbers(words(splitWords(original)));
   const QString reference = spoken.join(QLatin1Char(' '));
   return TranscriptSemanticGuard::preservesProtectedTerms(reference, candidate) &&
-         TranscriptSemanticGuard::dropsOnlyFillers(spoken, candidate);
+         TranscriptSemanticGuard::dropsOnlyFillers(spoken, candidate) &&
+         TranscriptSemanticGuard::preservesDictationFormatting(reference, candidate, QStringLiteral("en"));
 }
 
 QStringList permittedContent(const QString& text) {

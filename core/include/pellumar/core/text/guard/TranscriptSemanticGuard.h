@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace pellumar {
 
 // Checks that decide whether a rewritten transcript still says what the speaker said. The caller
@@ -73,6 +75,16 @@ bool onlyFillersRemoved(const QStringList& original, const QStringList& candidat
 bool preservesDictationFormatting(const QString& original, const QString& candidate, const QString& languageCode);
 // Any rewording that keeps numbers, number words and negations, compared in spoken form.
 bool preservesRewriteFacts(const QString& original, const QString& candidate);
+
+// ---- Written forms restored -----------------------------------------------------------------
+
+// Spoken amounts, percents, month days, years, clock times and large numbers written again
+// («five dollars» gives «$5», «at three thirty» «at 3:30», «two hundred» "200").
+QString restoreWrittenForms(const QString& text);
+// Well-formed English number words only («one hundred and five» is 105; «twelve hundred» is none).
+std::optional<qint64> parsedNumber(const QString& text);
+// en_US decimal with grouping («1,234»).
+QString formattedNumber(qint64 value);
 
 }  // namespace TranscriptSemanticGuard
 
