@@ -1,6 +1,5 @@
 #include "pellumar/core/text/cleanup/EnglishCleanupRules.h"
 
-#include "pellumar/core/base/RegexCache.h"
 #include "pellumar/core/text/cleanup/CleanupNumbers.h"
 #include "pellumar/core/text/cleanup/CleanupWords.h"
 #include "pellumar/core/text/cleanup/FillerEdit.h"
@@ -61,8 +60,10 @@ bool holdsQuoteOrCode(const QString& text) {
 }
 
 bool closesSentence(const QString& word) {
-  static const CompiledRegex end = RegexCache::expression(QStringLiteral("[.!?][\"\u201d\u2019)]*$"));
-  return Regex::containsMatch(end, word);
+  // A sentence mark at the end, optionally followed by closing quotes and parentheses.
+  qsizetype end = word.size();
+  while (end > 0 && QStringLiteral("\"\u201d\u2019)").contains(word[end - 1])) --end;
+  return end > 0 && QStringLiteral(".!?").contains(word[end - 1]);
 }
 
 QString applyToLine(const QString& text) {

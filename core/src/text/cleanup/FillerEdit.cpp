@@ -83,8 +83,10 @@ qsizetype openerSpan(const QStringList& words, qsizetype i) {
 }
 
 bool closesSentence(const QString& word) {
-  static const CompiledRegex end = RegexCache::expression(QStringLiteral("[.!?][\"\u201d\u2019)]*$"));
-  return Regex::containsMatch(end, word);
+  // A sentence mark at the end, optionally followed by closing quotes and parentheses.
+  qsizetype end = word.size();
+  while (end > 0 && QStringLiteral("\"\u201d\u2019)").contains(word[end - 1])) --end;
+  return end > 0 && QStringLiteral(".!?").contains(word[end - 1]);
 }
 
 }  // namespace

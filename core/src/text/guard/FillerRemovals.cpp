@@ -1,4 +1,3 @@
-#include "pellumar/core/base/RegexCache.h"
 #include "pellumar/core/text/PunctuationRules.h"
 #include "pellumar/core/text/cleanup/CleanupWords.h"
 #include "pellumar/core/text/cleanup/EnglishFillerContext.h"
@@ -19,8 +18,10 @@ bool isOneOf(const QString& word, std::initializer_list<const char*> words) {
 }
 
 bool endsSentence(const QString& word) {
-  static const CompiledRegex end = RegexCache::expression(QStringLiteral("[.!?][\"\u201d\u2019)]*$"));
-  return Regex::containsMatch(end, word);
+  // A sentence mark at the end, optionally followed by closing quotes and parentheses.
+  qsizetype end = word.size();
+  while (end > 0 && QStringLiteral("\"\u201d\u2019)").contains(word[end - 1])) --end;
+  return end > 0 && QStringLiteral(".!?").contains(word[end - 1]);
 }
 
 // The speaker's words with the sentence each belongs to, judged one removal at a time.

@@ -71,8 +71,10 @@ const QString& monthAlternation() {
 }  // namespace
 
 QString spelledOut(qint64 value) {
-  UErrorCode status = U_ZERO_ERROR;
-  icu::RuleBasedNumberFormat format(icu::URBNF_SPELLOUT, icu::Locale("en_US"), status);
+  // Building a rule-based format parses its whole rule set; each thread keeps one, since a
+  // format object must not be used by two threads at once.
+  thread_local UErrorCode status = U_ZERO_ERROR;
+  thread_local const icu::RuleBasedNumberFormat format(icu::URBNF_SPELLOUT, icu::Locale("en_US"), status);
   if (U_FAILURE(status)) return QString::number(value);
   icu::UnicodeString words;
   format.format(static_cast<int64_t>(value), words);
