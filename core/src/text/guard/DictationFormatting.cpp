@@ -1,0 +1,117 @@
+#include "pellumar/core/base/RegexCache.h"
+#include "pellumar/core/text/Hesitations.h"
+#include "pellumar/core/text/guard/TranscriptSemanticGuard.h"
+
+#include "base/IcuText.h"
+
+#include <memory>
+
+namespace pellumar::TranscriptSemanticGuard {
+
+namespace {
+
+struct Variant {
+  bool groupedYears;
+  bool zeroMinutes;
+};
+
+constexpr Variant variants[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+
+QString spokenText(const QString& text, const Variant& variant) {
+  return expandingContractions(spokenForms(text, variant.groupedYears, variant.zeroMinutes));
+}
+
+int negativeQuantities(const QString& text) {
+  static const CompiledRegex negative =
+      RegexCache::expression(QStringLiteral("(?i)\\b(?:minus|negative)\\b|(?<![\\w])-(?=[$\u20ac\u00a3\u20b9]?\\d)"));
+  if (!negative) return 0;
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::UnicodeString view = icutext::view(text);
+  std::unique_ptr<icu::RegexMatcher> matcher(negative->matcher(view, status));
+  if (U_FAILURE(status)) return 0;
+  int count = 0;
+  while (matcher->find(status) && U_SUCCESS(status)) ++count;
+  return count;
+}
+
+class Alignment {
+ public:
+  Alignment(const QStringList& original, const QStringList& candidate, const QHash<qsizetype, QList<qsizetype>>& permitted)
+      : x_(original), y_(candidate), permitted_(permitted) {}
+
+  bool matches(qsizetype i, qsizetype j) {
+    const qsizetype key = i * (y_.size() + 1) + j;
+    const auto known = memo_.constFind(key);
+    if (known != memo_.constEnd()) return *known;
+    bool result = false;
+    if (j == y_.size() && i == x_.size()) {
+      result = true;
+    } else if (j < y_.size() && i < x_.size() && x_[i] == y_[j] && matches(i + 1, j + 1)) {
+      result = true;
+    } else if (i < x_.size()) {
+      for (qsizetype k : permitted_.value(i)) {
+        if (i + k <= x_.size() && matches(i + k, j)) {
+          result = true;
+          break;
+        }
+      }
+    }
+    memo_.insert(key, result);
+    return result;
+  }
+
+ private:
+  const QStringList& x_;
+  const QStringList& y_;
+  const QHash<qsizetype, QList<qsizetype>>& permitted_;
+  QHash<qsizetype, bool> memo_;
+};
+
+}  // namespace
+
+QStringList spokenWords(const QString& text, const QString& languageCode) {
+  const CompiledRegex own = RegexCache::expression(
+      QStringLiteral("(?i)^(?:") + Hesitations::sounds(Hesitations::baseCode(languageCode)).join(QLatin1Char('|')) +
+      QStringLiteral(")$"));
+  const CompiledRegex devanagari =
+      RegexCache::expression(QStringLiteral("(?i)^(?:") + Hesitations::devanagari().join(QLatin1Char('|')) + QStringLiteral(")$"));
+  QStringList words;
+  for (const QString& token : normalizedTokens(text)) {
+    if (Regex::matchesWhole(own, token) || Regex::matchesWhole(devanagari, token)) continue;
+    words.append(token);
+  }
+  return words;
+}
+
+bool onlyFillersRemoved(const QStringList& original, const QStringList& candidate,
+                        const QHash<qsizetype, QList<qsizetype>>& permitted) {
+  return Alignment(original, candidate, permitted).matches(0, 0);
+}
+
+bool preservesDictationFormatting(const QString& original, const QString& candidate, const QString& languageCode) {
+  const QString language = Hesitations::resolvedLanguage(languageCode, original, nullptr);
+  if (!keepsContractions(original, candidate)) return false;
+  if (negativeQuantities(original) != negativeQuantities(candidate)) return false;
+  for (const Variant& variant : variants) {
+    const QString spokenOriginal = spokenText(original, variant);
+    const QString spokenCandidate = spokenText(candidate, variant);
+    const QStringList before = spokenWords(spokenOriginal, language);
+    const QStringList after = spokenWords(spokenCandidate, language);
+    const bool agree = before == after ||
+                       (after.size() < before.size() &&
+                        onlyFillersRemoved(before, after, contextualFillerLengths(spokenOriginal, language)));
+    if (agree && protectedCounts(spokenOriginal) == protectedCounts(spokenCandidate)) return true;
+  }
+  return false;
+}
+
+bool preservesRewriteFacts(const QString& original, const QString& candidate) {
+  for (const Variant& variant : variants) {
+    if (protectedCounts(spokenText(original, variant)) == protectedCounts(spokenText(candidate, variant))) {
+      return negativeQuantities(original) == negativeQuantities(candidate);
+    }
+  }
+  return false;
+}
+
+}  // namespace pellumar::TranscriptSemanticGuard

@@ -1,0 +1,99 @@
+#include "pellumar/core/base/RegexCache.h"
+#include "pellumar/core/text/guard/TranscriptSemanticGuard.h"
+
+#include "base/IcuText.h"
+
+#include <memory>
+
+namespace pellumar::TranscriptSemanticGuard {
+
+namespace {
+
+struct Expansion {
+  const char* pattern;
+  const char* replacement;
+};
+
+QString normalized(const QString& token) {
+  QString text = token.toLower();
+  text.replace(QChar(0x2019), QLatin1Char('\''));
+  return text;
+}
+
+QHash<QString, int> contractions(const QString& input) {
+  static const CompiledRegex pattern = RegexCache::expression(QStringLiteral("(?i)\\b[a-z]+'(?:t|re|m|ll|ve|s|d)\\b"));
+  static const QStringList counted{"it's",   "that's", "what's",  "there's", "here's", "he's",
+                                   "she's",  "who's",  "where's", "how's",   "let's"};
+  QString text = input;
+  text.replace(QChar(0x2019), QLatin1Char('\''));
+  text = text.toLower();
+  QHash<QString, int> counts;
+  if (!pattern) return counts;
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::UnicodeString view = icutext::view(text);
+  std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(view, status));
+  if (U_FAILURE(status)) return counts;
+  while (matcher->find(status) && U_SUCCESS(status)) {
+    const QString match = text.mid(matcher->start(status), matcher->end(status) - matcher->start(status));
+    if (match.endsWith(QLatin1String("'s")) && !counted.contains(match)) continue;
+    ++counts[match];
+  }
+  return counts;
+}
+
+}  // namespace
+
+QList<Token> tokens(const QString& text) {
+  static const CompiledRegex pattern =
+      RegexCache::expression(QStringLiteral("[\\p{L}\\p{M}\\p{N}]+(?:['\u2019][\\p{L}\\p{M}\\p{N}]+)*"));
+  QList<Token> result;
+  if (!pattern) return result;
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::UnicodeString view = icutext::view(text);
+  std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(view, status));
+  if (U_FAILURE(status)) return result;
+  while (matcher->find(status) && U_SUCCESS(status)) {
+    const qsizetype start = matcher->start(status);
+    const qsizetype end = matcher->end(status);
+    result.append({normalized(text.mid(start, end - start)), start, end - start});
+  }
+  return result;
+}
+
+QStringList normalizedTokens(const QString& text) {
+  QStringList result;
+  for (const Token& token : tokens(text)) result.append(token.text);
+  return result;
+}
+
+bool preservesLexicalContent(const QString& original, const QString& candidate) {
+  return normalizedTokens(original) == normalizedTokens(candidate);
+}
+
+bool keepsContractions(const QString& original, const QString& candidate) {
+  const QHash<QString, int> had = contractions(original);
+  const QHash<QString, int> has = contractions(candidate);
+  for (auto it = had.constBegin(); it != had.constEnd(); ++it) {
+    if (has.value(it.key()) < it.value()) return false;
+  }
+  return true;
+}
+
+QString expandingContractions(const QString& input) {
+  static const Expansion rows[] = {
+      {"(?i)\\bcan't\\b", "can not"},     {"(?i)\\bcannot\\b", "can not"},  {"(?i)\\bwon't\\b", "will not"},
+      {"(?i)\\bshan't\\b", "shall not"},  {"(?i)\\b(\\w+)n't\\b", "$1 not"}, {"(?i)\\b(\\w+)'re\\b", "$1 are"},
+      {"(?i)\\bi'm\\b", "i am"},          {"(?i)\\b(\\w+)'ll\\b", "$1 will"}, {"(?i)\\b(\\w+)'ve\\b", "$1 have"},
+      {"(?i)\\blet's\\b", "let us"},
+      {"(?i)\\b(it|that|what|there|here|he|she|who|where|how)'s\\b", "$1 is"},
+  };
+  QString text = input;
+  text.replace(QChar(0x2019), QLatin1Char('\''));
+  for (const Expansion& row : rows) {
+    text = Regex::replacingMatches(RegexCache::expression(QString::fromLatin1(row.pattern)), text,
+                                   QString::fromLatin1(row.replacement));
+  }
+  return text;
+}
+
+}  // namespace pellumar::TranscriptSemanticGuard

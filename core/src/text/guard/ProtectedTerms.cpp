@@ -1,0 +1,77 @@
+#include "pellumar/core/base/RegexCache.h"
+#include "pellumar/core/text/guard/TranscriptSemanticGuard.h"
+
+#include "base/IcuText.h"
+
+#include <QSet>
+
+#include <memory>
+
+namespace pellumar::TranscriptSemanticGuard {
+
+namespace {
+
+const QSet<QString>& negations() {
+  static const QSet<QString> words{"no",     "not",    "never",  "none",     "nothing",  "nobody",  "nowhere",
+                                   "cannot", "cant",   "dont",   "doesnt",   "didnt",    "wont",    "wouldnt",
+                                   "shouldnt", "couldnt", "isnt", "arent",   "wasnt",    "werent",  "hasnt",
+                                   "havent", "hadnt",  "without", "nor",     "neither"};
+  return words;
+}
+
+const QSet<QString>& numberWords() {
+  static const QSet<QString> words{"zero",    "one",      "two",     "three",   "four",     "five",     "six",
+                                   "seven",   "eight",    "nine",    "ten",     "eleven",   "twelve",   "thirteen",
+                                   "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen", "twenty",
+                                   "thirty",  "forty",    "fifty",   "sixty",   "seventy",  "eighty",   "ninety",
+                                   "hundred", "thousand", "million", "billion", "first",    "second",   "third",
+                                   "half",    "quarter",  "double",  "twice"};
+  return words;
+}
+
+int matchCount(const CompiledRegex& pattern, const QString& text) {
+  if (!pattern) return 0;
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::UnicodeString view = icutext::view(text);
+  std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(view, status));
+  if (U_FAILURE(status)) return 0;
+  int count = 0;
+  while (matcher->find(status) && U_SUCCESS(status)) ++count;
+  return count;
+}
+
+bool holdsNumber(const QString& token) {
+  for (QChar c : token) {
+    if (c.isNumber()) return true;
+  }
+  // A numeral outside the Basic Multilingual Plane arrives as a surrogate pair.
+  for (char32_t scalar : token.toUcs4()) {
+    if (QChar::isNumber(scalar)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+QHash<QString, int> protectedCounts(const QString& text) {
+  static const CompiledRegex cue = RegexCache::expression(QStringLiteral("(?i)[,\u2014-]\\s*no\\s*,?\\s*wait\\b\\s*[,\u2014-]?"));
+  static const CompiledRegex negative =
+      RegexCache::expression(QStringLiteral("(?i)\\b(?:minus|negative)\\b|(?<![\\w])-(?=[$\u20ac\u00a3\u20b9]?\\d)"));
+  QHash<QString, int> counts;
+  const int negatives = matchCount(negative, text);
+  if (negatives > 0) counts.insert(QStringLiteral("<negative-quantity>"), negatives);
+  const QString cueFree = Regex::replacingMatches(cue, text, QStringLiteral(" wait "));
+  for (const Token& token : tokens(cueFree)) {
+    QString term = token.text;
+    term.remove(QLatin1Char('\''));
+    term.remove(QChar(0x2019));
+    if (negations().contains(term) || numberWords().contains(term) || holdsNumber(term)) ++counts[term];
+  }
+  return counts;
+}
+
+bool preservesProtectedTerms(const QString& original, const QString& candidate) {
+  return protectedCounts(original) == protectedCounts(candidate);
+}
+
+}  // namespace pellumar::TranscriptSemanticGuard
