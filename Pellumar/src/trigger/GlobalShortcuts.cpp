@@ -78,14 +78,13 @@ Status<HotKeyError> GlobalShortcuts::apply(ShortcutKind kind, const HotKeyConfig
   return Done{};
 }
 
-std::optional<QString> GlobalShortcuts::setAllSuspended(bool suspended) {
-  QStringList failures;
+std::vector<HotKeyError> GlobalShortcuts::setAllSuspended(bool suspended) {
+  std::vector<HotKeyError> failures;
   for (auto& each : slots_) {
     if (!each.hotKey) continue;
-    if (auto result = each.hotKey->setSuspended(suspended); !result) failures << result.error().description();
+    if (auto result = each.hotKey->setSuspended(suspended); !result) failures.push_back(result.error());
   }
-  if (failures.isEmpty()) return std::nullopt;
-  return failures.join(QLatin1Char(' '));
+  return failures;
 }
 
 void GlobalShortcuts::release(ShortcutKind kind) { slot(kind).hotKey.reset(); }

@@ -72,13 +72,14 @@ TEST_F(GlobalShortcutsTest, ACaptureSuspendsAllAndResumeFailuresAreJoined) {
   shortcuts.install(ShortcutKind::nextLanguage, HotKeyConfiguration::nextLanguageDefault());
   shortcuts.release(ShortcutKind::nextLanguage);
   EXPECT_FALSE(service->isRegistered(37, controlOption));
-  EXPECT_EQ(shortcuts.setAllSuspended(true), std::nullopt);
+  EXPECT_TRUE(shortcuts.setAllSuspended(true).empty());
   EXPECT_EQ(service->registrationCount(), 0u);
   service->takeByAnotherProgram(49, controlOption);
   service->takeByAnotherProgram(14, controlOption);
-  EXPECT_EQ(shortcuts.setAllSuspended(false),
-            QStringLiteral("\u2303 \u2325 Space is unavailable. Choose another shortcut. "
-                           "\u2303 \u2325 E is unavailable. Choose another shortcut."));
+  const std::vector<HotKeyError> failures = shortcuts.setAllSuspended(false);
+  ASSERT_EQ(failures.size(), 2u);
+  EXPECT_EQ(failures[0].description(), QStringLiteral("\u2303 \u2325 Space is unavailable. Choose another shortcut."));
+  EXPECT_EQ(failures[1].description(), QStringLiteral("\u2303 \u2325 E is unavailable. Choose another shortcut."));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QString>
 #include <array>
 #include <functional>
@@ -34,8 +36,9 @@ class GlobalShortcuts {
   // A newly recorded shortcut: refused when invalid or equal to one of the other three; the old
   // one is given up only once the new one is registered.
   Status<HotKeyError> apply(ShortcutKind kind, const HotKeyConfiguration& shortcut);
-  // The descriptions of all resumptions that failed, joined by spaces; nothing when none did.
-  std::optional<QString> setAllSuspended(bool suspended);
+  // Suspends or resumes every installed shortcut; answers the error of each that failed, in slot
+  // order (none when all succeeded).
+  std::vector<HotKeyError> setAllSuspended(bool suspended);
   // Gives a shortcut up (the next-language shortcut while fewer than two languages rotate).
   void release(ShortcutKind kind);
 
