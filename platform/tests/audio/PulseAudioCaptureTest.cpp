@@ -34,6 +34,8 @@ class PulseCaptureTest : public ::testing::Test {
     services = std::move(*connected);
   }
 
+  void expectUnplugEndsTheRecording(const QString& sink, const QString& module);
+
   testing::PrivatePulseServer pulse;
   PulseAudioCaptureServices services;
 };
@@ -129,7 +131,9 @@ TEST_F(PulseCaptureTest, RecorderCapturesWhatIsPlayedIntoTheSink) {
   EXPECT_GT(log.maximum, 0.3);
 }
 
-TEST_F(PulseCaptureTest, UnpluggingTheSourceEndsTheRecordingAndKeepsWhatWasCaptured) {
+// Records from `sink`'s monitor while speech plays into it, unplugs the source once 1.5 seconds are in
+// (unloads `module`), and checks that the recording ended there as an interruption, keeping the audio.
+void PulseCaptureTest::expectUnplugEndsTheRecording(const QString& sink, const QString& module) {
   QTemporaryDir directory;
   const QString location = directory.filePath(QStringLiteral("unplugged.wav"));
   const QString speech = testing::audioFixture(QStringLiteral("speech.wav"));
@@ -140,19 +144,23 @@ TEST_F(PulseCaptureTest, UnpluggingTheSourceEndsTheRecordingAndKeepsWhatWasCaptu
     log.interruption = error;
     log.changed.notify_all();
   });
-  ASSERT_TRUE(recorder.start(monitorRecording(location, log)));
+  auto options = monitorRecording(location, log);
+  options.selectedDeviceUID = sink + QStringLiteral(".monitor");
+  ASSERT_TRUE(recorder.start(options));
+  EXPECT_EQ(recorder.activeDeviceUID(), options.selectedDeviceUID);
   QProcess player;
   pulse.configure(player);
-  player.start(QStringLiteral("paplay"), {"-d", "test", speech});
+  player.start(QStringLiteral("paplay"), {"-d", sink, speech});
   ASSERT_TRUE(player.waitForStarted(5000));
   // Unplug once 1.5 seconds of the speech have been recorded.
   const auto captured = static_cast<std::size_t>(1.5 * 16000);
   testing::waitUntil([&] { return recorder.samples(0).size() >= captured; }, 10000);
   ASSERT_GE(recorder.samples(0).size(), captured);
-  ASSERT_TRUE(pulse.tool(QStringLiteral("pactl"), {"unload-module", "module-null-sink"}).ok);
+  ASSERT_TRUE(pulse.tool(QStringLiteral("pactl"), {"unload-module", module}).ok);
   {
     std::unique_lock lock(log.mutex);
-    ASSERT_TRUE(log.changed.wait_for(lock, std::chrono::seconds(5), [&] { return log.interruption.has_value(); }));
+    ASSERT_TRUE(log.changed.wait_for(lock, std::chrono::seconds(5), [&] { return log.interruption.has_value(); }))
+        << "the recording went on from another source";
     EXPECT_EQ(log.interruption, RecorderError::writeFailed);
   }
   player.waitForFinished(10000);
@@ -164,6 +172,17 @@ TEST_F(PulseCaptureTest, UnpluggingTheSourceEndsTheRecordingAndKeepsWhatWasCaptu
   EXPECT_LT(recorded->durationSeconds, *AudioRecorder::duration(speech) - 1.0) << "recording ended with the source";
   EXPECT_DOUBLE_EQ(*AudioRecorder::duration(location), recorded->durationSeconds);
   EXPECT_TRUE(recorder.heardSpeech());
+}
+
+TEST_F(PulseCaptureTest, UnpluggingTheSourceEndsTheRecordingAndKeepsWhatWasCaptured) {
+  expectUnplugEndsTheRecording(QStringLiteral("test"), QStringLiteral("module-null-sink"));
+}
+
+// With another source left, the stream must not follow the server to it: the chosen one is gone.
+TEST_F(PulseCaptureTest, UnpluggingTheSourceEndsTheRecordingEvenWithAnotherSourceLeft) {
+  const auto loaded = pulse.tool(QStringLiteral("pactl"), {"load-module", "module-null-sink", "sink_name=desk"});
+  ASSERT_TRUE(loaded.ok) << loaded.output.toStdString();
+  expectUnplugEndsTheRecording(QStringLiteral("desk"), loaded.output.trimmed());
 }
 
 }  // namespace
