@@ -226,7 +226,8 @@ void AudioRecorder::process(long long generation, const AudioStreamFormat& forma
   {
     std::lock_guard lock(sampleLock_);
     speech = speechDetector_.isSpeech(average, peak, static_cast<double>(n) / sampleRate);
-    noiseFrames = static_cast<long long>(speechDetector_.takeReclassifiedSeconds() * sampleRate);
+    // A sum of buffer lengths in seconds lands a hair below the whole frame count: round it.
+    noiseFrames = std::llround(speechDetector_.takeReclassifiedSeconds() * sampleRate);
   }
 
   if (audioFile_.isOpen()) {
