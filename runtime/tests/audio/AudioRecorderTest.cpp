@@ -205,7 +205,7 @@ TEST_P(SteadyHumBuffers, NoSpeechIsLeftWhateverTheBufferSizes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, SteadyHumBuffers,
-    ::testing::Values(HumDelivery{"f160", {160}}, HumDelivery{"f480", {480}}, HumDelivery{"f800", {800}},
+    ::testing::Values(HumDelivery{"f5", {5}}, HumDelivery{"f160", {160}}, HumDelivery{"f480", {480}}, HumDelivery{"f800", {800}},
                       HumDelivery{"f1024", {1024}}, HumDelivery{"irregular", {1024, 160, 733, 480, 97, 1000, 800, 311}}),
     [](const ::testing::TestParamInfo<HumDelivery>& info) { return std::string(info.param.name); });
 
