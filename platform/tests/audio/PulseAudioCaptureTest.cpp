@@ -131,6 +131,41 @@ TEST_F(PulseCaptureTest, RecorderCapturesWhatIsPlayedIntoTheSink) {
   EXPECT_GT(log.maximum, 0.3);
 }
 
+// Steady hums played into the sink, as the server cuts them into buffers of its own choosing:
+// each starts after a different stretch of quiet, so somewhere inside a buffer, and once each has
+// lasted three seconds none of it is left as speech.
+TEST_F(PulseCaptureTest, SteadyHumsAreNotSpeech) {
+  QTemporaryDir directory;
+  const auto sox = [](const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral("sox"), arguments);
+    return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+  };
+  QStringList joined;
+  for (const char* quiet : {"0.31", "0.43", "0.52", "0.61", "0.37", "0.29"}) {
+    const QString part = directory.filePath(QStringLiteral("hum-%1.wav").arg(joined.size()));
+    ASSERT_TRUE(sox({"-n", "-r", "16000", "-c", "1", part, "synth", "3.5", "sine", "120", "vol", "0.1", "pad", quiet, "0"}));
+    joined << part;
+  }
+  const QString hums = directory.filePath(QStringLiteral("hums.wav"));
+  ASSERT_TRUE(sox(joined << hums));
+  AudioRecorder recorder(*services.capture, *services.catalog);
+  LevelLog log;
+  ASSERT_TRUE(recorder.start(monitorRecording(directory.filePath(QStringLiteral("hum-take.wav")), log)));
+  QProcess player;  // longer than a tool is given
+  pulse.configure(player);
+  player.start(QStringLiteral("paplay"), {"-d", "test", hums});
+  ASSERT_TRUE(player.waitForFinished(60000) && player.exitCode() == 0) << player.readAllStandardError().toStdString();
+  QThread::msleep(300);
+  const auto recorded = recorder.stop(false);
+  ASSERT_TRUE(recorded);
+  EXPECT_FALSE(recorded->writeFailed);
+  EXPECT_GE(recorded->durationSeconds, 6 * 3.5);
+  std::lock_guard lock(log.mutex);
+  EXPECT_GT(log.maximum, 0.1) << "the hums were recorded";
+  EXPECT_FALSE(recorder.heardSpeech());
+}
+
 // Records from `sink`'s monitor while speech plays into it, unplugs the source once 1.5 seconds are in
 // (unloads `module`), and checks that the recording ended there as an interruption, keeping the audio.
 void PulseCaptureTest::expectUnplugEndsTheRecording(const QString& sink, const QString& module) {
