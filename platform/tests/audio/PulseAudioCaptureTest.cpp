@@ -152,9 +152,11 @@ TEST_F(PulseCaptureTest, SteadyHumsAreNotSpeech) {
   AudioRecorder recorder(*services.capture, *services.catalog);
   LevelLog log;
   ASSERT_TRUE(recorder.start(monitorRecording(directory.filePath(QStringLiteral("hum-take.wav")), log)));
-  QProcess player;  // longer than a tool is given
+  // Longer than a tool is given; with a deep buffer in the server, so that a busy machine does
+  // not starve the sink and break the hum into pieces that are no longer steady.
+  QProcess player;
   pulse.configure(player);
-  player.start(QStringLiteral("paplay"), {"-d", "test", hums});
+  player.start(QStringLiteral("paplay"), {"-d", "test", "--latency-msec=2000", hums});
   ASSERT_TRUE(player.waitForFinished(60000) && player.exitCode() == 0) << player.readAllStandardError().toStdString();
   QThread::msleep(300);
   const auto recorded = recorder.stop(false);
