@@ -165,7 +165,13 @@ TEST_F(PulseCaptureTest, SteadyHumsAreNotSpeech) {
   EXPECT_GE(recorded->durationSeconds, 6 * 3.5);
   std::lock_guard lock(log.mutex);
   EXPECT_GT(log.maximum, 0.1) << "the hums were recorded";
-  EXPECT_FALSE(recorder.heardSpeech());
+  QStringList speechBySecond;  // where the speech left is, for a failure
+  for (int second = 0; second < static_cast<int>(recorded->durationSeconds); ++second) {
+    if (const double spoken = recorder.speechSeconds({second * 16000LL, (second + 1) * 16000LL}); spoken > 0) {
+      speechBySecond << QStringLiteral("%1s: %2").arg(second).arg(spoken);
+    }
+  }
+  EXPECT_FALSE(recorder.heardSpeech()) << speechBySecond.join(QStringLiteral(", ")).toStdString();
 }
 
 // Records from `sink`'s monitor while speech plays into it, unplugs the source once 1.5 seconds are in
