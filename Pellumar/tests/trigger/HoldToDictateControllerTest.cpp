@@ -10,6 +10,7 @@
 #include "pellumar/platform/input/EventTapDiagnostics.h"
 #include "pellumar/platform/input/OwnSyntheticInput.h"
 #include "pellumar/testing/fakes/FakeEventTapService.h"
+#include "pellumar/testing/fixtures/LogCapture.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 
 // Xlib last: its macros must not reach the headers above.
@@ -212,6 +213,21 @@ TEST_F(HoldControllerTest, TrustDecidesBetweenTheTapAndTheMonitors) {
   controller->update(false, HoldKeyChoice::rightOption, false);
   EXPECT_FALSE(controller->hasEventTap());
   EXPECT_EQ(monitors->count(), 0u);
+}
+
+// Where no tap can be made, the fallback monitors see nothing: the user is told why the hold key
+// does nothing and what to do about it, instead of silence.
+TEST(HoldToDictateFallback, WithoutATapTheLogSaysWhatTheHoldKeyNeeds) {
+  auto taps = std::make_shared<platform::FakeEventTapService>();
+  taps->trusted = false;
+  testing::LogCapture log;
+  HoldToDictateController controller(true, HoldKeyChoice::rightOption,
+                                     HoldToDictateController::Services{taps, platform::makeEventMonitors()});
+  EXPECT_FALSE(controller.hasEventTap());
+  const QStringList lines = log.captured().filter(QStringLiteral("hold key"));
+  ASSERT_EQ(lines.size(), 1) << log.captured().join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(lines.front().contains(QStringLiteral("X Input extension 2.1")));
+  EXPECT_TRUE(lines.front().contains(QStringLiteral("X11 (Xorg) session")));
 }
 
 // Under X11: holding the chosen key through xdotool starts and finishes a dictation, our own

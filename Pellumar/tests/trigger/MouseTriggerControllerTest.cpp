@@ -170,5 +170,41 @@ TEST(MouseTriggerX11, TheChosenButtonIsConsumed) {
   EXPECT_EQ(presses, 1);
 }
 
+// While the trigger is held, the grab sees every button first: a click or a wheel step of another
+// button is neither the trigger's press nor its release, and still reaches the window under the pointer.
+TEST(MouseTriggerX11, OtherButtonsDuringAHoldPassThrough) {
+  PELLUMAR_REQUIRE_X11();
+  PressCountingWindow window;
+  ASSERT_TRUE(window.isOpen());
+  ASSERT_TRUE(testing::xdotool({QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100")}));
+  testing::spinFor(100);
+  MouseTriggerController controller(true, MouseTrigger::back(), platform::makeEventTapService());
+  ASSERT_TRUE(controller.hasEventTap());
+  int presses = 0, releases = 0;
+  QObject::connect(&controller, &MouseTriggerController::pressed, [&](double) { ++presses; });
+  QObject::connect(&controller, &MouseTriggerController::released, [&](double) { ++releases; });
+  testing::spinFor(100);
+
+  ASSERT_TRUE(testing::xdotool({QStringLiteral("mousedown"), QStringLiteral("8")}));
+  ASSERT_TRUE(testing::waitUntil([&] { return presses == 1; }, 2000));
+  // A wheel step, a left click and the forward button while the trigger is down.
+  for (const char* other : {"4", "1", "9"}) {
+    ASSERT_TRUE(testing::xdotool({QStringLiteral("click"), QString::fromLatin1(other)}));
+  }
+  ASSERT_TRUE(testing::waitUntil([&] { return window.presses().size() == 3; }, 2000));
+  EXPECT_EQ(window.presses(), (std::vector<unsigned int>{4, 1, 9}));
+  testing::spinFor(100);
+  EXPECT_EQ(presses, 1);
+  EXPECT_EQ(releases, 0);
+
+  // The trigger's own release still ends the hold, and the next hold works as before.
+  ASSERT_TRUE(testing::xdotool({QStringLiteral("mouseup"), QStringLiteral("8")}));
+  ASSERT_TRUE(testing::waitUntil([&] { return releases == 1; }, 2000));
+  ASSERT_TRUE(testing::xdotool({QStringLiteral("click"), QStringLiteral("8")}));
+  ASSERT_TRUE(testing::waitUntil([&] { return releases == 2; }, 2000));
+  EXPECT_EQ(presses, 2);
+  EXPECT_EQ(window.presses(), (std::vector<unsigned int>{4, 1, 9}));
+}
+
 }  // namespace
 }  // namespace pellumar::app

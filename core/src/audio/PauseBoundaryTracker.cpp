@@ -1,6 +1,7 @@
 #include "pellumar/core/audio/PauseBoundaryTracker.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace pellumar {
 
@@ -25,7 +26,7 @@ bool PauseBoundaryTracker::analyseBlock() {
   const long long end = total_ + blockSize;
   total_ = end;
   if (detector_.isSpeech(average, peak, blockSize / sampleRate_)) lastSpeechSample_ = end;
-  const auto reclassified = static_cast<long long>(sampleRate_ * detector_.takeReclassifiedSeconds());
+  const auto reclassified = std::llround(sampleRate_ * detector_.takeReclassifiedSeconds());
   if (reclassified >= 1) {
     lastSpeechSample_ = std::max(committed_, std::min(end - blockSize - reclassified, lastSpeechSample_));
   }

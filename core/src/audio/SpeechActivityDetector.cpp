@@ -63,12 +63,19 @@ bool SpeechActivityDetector::isSpeech(float averageDecibels, float peakDecibels,
   }
 
   double earlierSeconds = steadySeconds_;
+  const bool opensLoudStretch = !wasSpeech_;
   if (steadySeconds_ == 0) {
     steadyMinimum_ = steadyMaximum_ = averageDecibels;
+    leadInSeconds_ = 0;
   } else {
     const float widenedMinimum = std::min(steadyMinimum_, averageDecibels);
     const float widenedMaximum = std::max(steadyMaximum_, averageDecibels);
     if (widenedMaximum - widenedMinimum > steadyNoiseRangeDecibels) {
+      // A steady sound that begins inside a buffer makes that buffer quieter on average than
+      // the sound itself: if the stretch so far was that one opening buffer, it belongs to this
+      // sound and is reclassified with it.
+      const bool partialOpening = openingOnly_ && averageDecibels > steadyMaximum_;
+      leadInSeconds_ = partialOpening ? earlierSeconds : 0;
       steadyMinimum_ = steadyMaximum_ = averageDecibels;
       earlierSeconds = 0;
     } else {
@@ -77,13 +84,15 @@ bool SpeechActivityDetector::isSpeech(float averageDecibels, float peakDecibels,
     }
   }
   const double thisBuffer = std::max(bufferSeconds, 0.0);
+  openingOnly_ = opensLoudStretch;
   steadySeconds_ = earlierSeconds + thisBuffer;
   if (steadySeconds_ < steadyNoiseSeconds) {
     wasSpeech_ = true;
     return true;
   }
   if (std::isfinite(steadyMinimum_)) estimator_.settle(steadyMinimum_);
-  reclassifiedSeconds_ += steadySeconds_ - thisBuffer;
+  reclassifiedSeconds_ += steadySeconds_ - thisBuffer + leadInSeconds_;
+  leadInSeconds_ = 0;
   steadySeconds_ = 0;
   wasSpeech_ = false;
   return false;

@@ -113,7 +113,10 @@ class PulseCaptureSession final : public AudioCaptureSession {
     attributes.maxlength = static_cast<uint32_t>(-1);
     attributes.fragsize = 1024 * sizeof(float);
     const QByteArray sourceName = source_.toUtf8();
-    if (pa_stream_connect_record(stream_, sourceName.constData(), &attributes, PA_STREAM_ADJUST_LATENCY) < 0) {
+    // Never let the server move the stream to another source when this one goes away: recording
+    // on from a device the user did not choose, unreported, is worse than an interruption.
+    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
+    if (pa_stream_connect_record(stream_, sourceName.constData(), &attributes, flags) < 0) {
       qCWarning(lcPulseCapture) << "Could not record from" << source_ << ":" << pa_strerror(pa_context_errno(connection_->context()));
       return false;
     }

@@ -59,6 +59,12 @@ ErrorTrap* ErrorTrap::forDisplay(Display* display) {
 
 Window Connection::root() const { return DefaultRootWindow(display_); }
 
+namespace {
+std::atomic<long long> connectionsOpened{0};
+}  // namespace
+
+long long Connection::openedCount() { return connectionsOpened.load(); }
+
 Expected<Connection*, QString> Connection::open() {
   installHandlers();
   // A busy server can refuse a connection for a moment (EAGAIN on its socket): try a few times
@@ -71,6 +77,7 @@ Expected<Connection*, QString> Connection::open() {
     display = XOpenDisplay(nullptr);
   }
   if (!display) return unexpected(noDisplayMessage(QString()));
+  connectionsOpened.fetch_add(1);
   return new Connection(display);
 }
 

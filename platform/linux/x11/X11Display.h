@@ -32,6 +32,8 @@ class Connection {
   // has closed it. Xlib must not read a closed connection: its recovery from that is to exit, and
   // a handler that keeps the process alive leaves Xlib's locks in a state it can't continue from.
   bool checkClosedByServer();
+  // For diagnostics and tests: how many connections this process has opened so far.
+  static long long openedCount();
 
  private:
   explicit Connection(Display* display);

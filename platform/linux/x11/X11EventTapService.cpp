@@ -77,9 +77,10 @@ class X11EventTap final : public EventTap, public std::enable_shared_from_this<X
     if (consumableButton_) {
       grabbedXButton_ = x11::xButtonForButtonNumber(*consumableButton_);
       // Synchronous: the pointer waits for our verdict on each press, so a press we don't want
-      // can be replayed to the application under the pointer as if we had never seen it.
+      // can be replayed to the application under the pointer as if we had never seen it. No
+      // motion: the pointer would wait for us on every move while the button is held.
       XGrabButton(display, grabbedXButton_, AnyModifier, connection_->root(), False,
-                  ButtonPressMask | ButtonReleaseMask | ButtonMotionMask, GrabModeSync, GrabModeAsync, None, None);
+                  ButtonPressMask | ButtonReleaseMask, GrabModeSync, GrabModeAsync, None, None);
     }
     if (!trap.sync().empty()) {
       connection_.reset();
@@ -222,8 +223,13 @@ class X11EventTap final : public EventTap, public std::enable_shared_from_this<X
       }
       case XI_RawButtonPress:
       case XI_RawButtonRelease: {
-        // The grabbed button is reported by its grab, with the chance to consume it.
-        if (consumableButton_ && static_cast<unsigned int>(xKey) == grabbedXButton_) return;
+        // The grabbed button is reported by its grab, with the chance to consume it; only once
+        // the grab was handed on to another button's press does its release come this way.
+        if (consumableButton_ && static_cast<unsigned int>(xKey) == grabbedXButton_ &&
+            !(type == XI_RawButtonRelease && releaseAfterHandOver_)) {
+          return;
+        }
+        if (static_cast<unsigned int>(xKey) == grabbedXButton_) releaseAfterHandOver_ = false;
         const auto number = x11::buttonNumberForXButton(static_cast<unsigned int>(xKey));
         if (!number) return;
         const bool press = type == XI_RawButtonPress;
@@ -248,6 +254,20 @@ class X11EventTap final : public EventTap, public std::enable_shared_from_this<X
 
   void handleGrabbed(const XEvent& xEvent) {
     Display* display = connection_->display();
+    if (xEvent.type != MotionNotify && xEvent.xbutton.button != grabbedXButton_) {
+      // Another button (a click, a wheel step) while the trigger is held: the grab holds the
+      // pointer for us, but the press is not ours. Its raw event has already reported it under
+      // its own number; the press goes to the application as if we had never grabbed, which
+      // ends our grab, so the trigger's release comes as a raw event from then on.
+      if (xEvent.type == ButtonPress) {
+        XAllowEvents(display, ReplayPointer, CurrentTime);
+        releaseAfterHandOver_ = true;
+      } else {
+        XAllowEvents(display, SyncPointer, CurrentTime);
+      }
+      XFlush(display);
+      return;
+    }
     TappedEvent event;
     event.buttonNumber = consumableButton_.value_or(0);
     event.flags = currentFlags();
@@ -264,7 +284,11 @@ class X11EventTap final : public EventTap, public std::enable_shared_from_this<X
     if (enabled_ && callback_ && (mask_ & eventMaskBit(event.type))) verdict = callback_(event);
     if (xEvent.type == ButtonPress) {
       // The pointer is frozen until we decide: keep the button to ourselves, or hand the press on.
-      XAllowEvents(display, verdict == TapVerdict::consume ? AsyncPointer : ReplayPointer, CurrentTime);
+      // Kept, the pointer stops again at the next press, so another button's can be handed on.
+      XAllowEvents(display, verdict == TapVerdict::consume ? SyncPointer : ReplayPointer, CurrentTime);
+      XFlush(display);
+    } else if (xEvent.type == ButtonRelease) {
+      XAllowEvents(display, AsyncPointer, CurrentTime);
       XFlush(display);
     }
   }
@@ -278,6 +302,7 @@ class X11EventTap final : public EventTap, public std::enable_shared_from_this<X
   std::unique_ptr<QSocketNotifier> notifier_;
   int xiOpcode_ = 0;
   unsigned int grabbedXButton_ = 0;
+  bool releaseAfterHandOver_ = false;  // the trigger is held, but its grab went to another press
   unsigned long identityWindow_ = 0;
   std::array<bool, 256> heldModifiers_{};
   std::array<bool, 256> downKeys_{};
@@ -286,12 +311,21 @@ class X11EventTap final : public EventTap, public std::enable_shared_from_this<X
 
 class X11EventTapService final : public EventTapService {
  public:
+  // Asked on every recovery tick on the main thread, so it keeps one connection of its own and
+  // opens another only when the server has closed that one.
   bool isTrusted() override {
-    auto connection = x11::Connection::open();
-    if (!connection) return false;
-    std::unique_ptr<x11::Connection> owned(*connection);
-    int opcode = 0;
-    return hasInputExtension(owned->display(), &opcode);
+    std::lock_guard lock(trustMutex_);
+    if (trustConnection_ && (trustConnection_->isLost() || trustConnection_->checkClosedByServer())) {
+      trustConnection_.reset();
+    }
+    if (!trustConnection_) {
+      auto connection = x11::Connection::open();
+      if (!connection) return false;
+      trustConnection_.reset(*connection);
+      int opcode = 0;
+      hasInputExtension_ = hasInputExtension(trustConnection_->display(), &opcode);
+    }
+    return hasInputExtension_;
   }
 
   Expected<std::shared_ptr<EventTap>, EventTapError> createTap(quint64 mask, std::optional<int> consumableButton,
@@ -306,6 +340,11 @@ class X11EventTapService final : public EventTapService {
     }
     return std::shared_ptr<EventTap>(tap);
   }
+
+ private:
+  std::mutex trustMutex_;
+  std::unique_ptr<x11::Connection> trustConnection_;
+  bool hasInputExtension_ = false;  // what the server of trustConnection_ offers
 };
 
 }  // namespace

@@ -34,6 +34,8 @@ class PulseCaptureTest : public ::testing::Test {
     services = std::move(*connected);
   }
 
+  void expectUnplugEndsTheRecording(const QString& sink, const QString& module);
+
   testing::PrivatePulseServer pulse;
   PulseAudioCaptureServices services;
 };
@@ -129,7 +131,52 @@ TEST_F(PulseCaptureTest, RecorderCapturesWhatIsPlayedIntoTheSink) {
   EXPECT_GT(log.maximum, 0.3);
 }
 
-TEST_F(PulseCaptureTest, UnpluggingTheSourceEndsTheRecordingAndKeepsWhatWasCaptured) {
+// Steady hums played into the sink, as the server cuts them into buffers of its own choosing:
+// each starts after a different stretch of quiet, so somewhere inside a buffer, and once each has
+// lasted three seconds none of it is left as speech.
+TEST_F(PulseCaptureTest, SteadyHumsAreNotSpeech) {
+  QTemporaryDir directory;
+  const auto sox = [](const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral("sox"), arguments);
+    return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+  };
+  QStringList joined;
+  for (const char* quiet : {"0.31", "0.43", "0.52", "0.61", "0.37", "0.29"}) {
+    const QString part = directory.filePath(QStringLiteral("hum-%1.wav").arg(joined.size()));
+    ASSERT_TRUE(sox({"-n", "-r", "16000", "-c", "1", part, "synth", "3.5", "sine", "120", "vol", "0.1", "pad", quiet, "0"}));
+    joined << part;
+  }
+  const QString hums = directory.filePath(QStringLiteral("hums.wav"));
+  ASSERT_TRUE(sox(joined << hums));
+  AudioRecorder recorder(*services.capture, *services.catalog);
+  LevelLog log;
+  ASSERT_TRUE(recorder.start(monitorRecording(directory.filePath(QStringLiteral("hum-take.wav")), log)));
+  // Longer than a tool is given; with a deep buffer in the server, so that a busy machine does
+  // not starve the sink and break the hum into pieces that are no longer steady.
+  QProcess player;
+  pulse.configure(player);
+  player.start(QStringLiteral("paplay"), {"-d", "test", "--latency-msec=2000", hums});
+  ASSERT_TRUE(player.waitForFinished(60000) && player.exitCode() == 0) << player.readAllStandardError().toStdString();
+  QThread::msleep(300);
+  const auto recorded = recorder.stop(false);
+  ASSERT_TRUE(recorded);
+  EXPECT_FALSE(recorded->writeFailed);
+  EXPECT_GE(recorded->durationSeconds, 6 * 3.5);
+  std::lock_guard lock(log.mutex);
+  EXPECT_GT(log.maximum, 0.1) << "the hums were recorded";
+  QStringList speechBySecond;  // where the speech left is, for a failure
+  for (int second = 0; second < static_cast<int>(recorded->durationSeconds); ++second) {
+    if (const double spoken = recorder.speechSeconds({second * 16000LL, (second + 1) * 16000LL}); spoken > 0) {
+      speechBySecond << QStringLiteral("%1s: %2").arg(second).arg(spoken);
+    }
+  }
+  EXPECT_FALSE(recorder.heardSpeech()) << speechBySecond.join(QStringLiteral(", ")).toStdString();
+}
+
+// Records from `sink`'s monitor while speech plays into it, unplugs the source once 1.5 seconds are in
+// (unloads `module`), and checks that the recording ended there as an interruption, keeping the audio.
+void PulseCaptureTest::expectUnplugEndsTheRecording(const QString& sink, const QString& module) {
   QTemporaryDir directory;
   const QString location = directory.filePath(QStringLiteral("unplugged.wav"));
   const QString speech = testing::audioFixture(QStringLiteral("speech.wav"));
@@ -140,19 +187,23 @@ TEST_F(PulseCaptureTest, UnpluggingTheSourceEndsTheRecordingAndKeepsWhatWasCaptu
     log.interruption = error;
     log.changed.notify_all();
   });
-  ASSERT_TRUE(recorder.start(monitorRecording(location, log)));
+  auto options = monitorRecording(location, log);
+  options.selectedDeviceUID = sink + QStringLiteral(".monitor");
+  ASSERT_TRUE(recorder.start(options));
+  EXPECT_EQ(recorder.activeDeviceUID(), options.selectedDeviceUID);
   QProcess player;
   pulse.configure(player);
-  player.start(QStringLiteral("paplay"), {"-d", "test", speech});
+  player.start(QStringLiteral("paplay"), {"-d", sink, speech});
   ASSERT_TRUE(player.waitForStarted(5000));
   // Unplug once 1.5 seconds of the speech have been recorded.
   const auto captured = static_cast<std::size_t>(1.5 * 16000);
   testing::waitUntil([&] { return recorder.samples(0).size() >= captured; }, 10000);
   ASSERT_GE(recorder.samples(0).size(), captured);
-  ASSERT_TRUE(pulse.tool(QStringLiteral("pactl"), {"unload-module", "module-null-sink"}).ok);
+  ASSERT_TRUE(pulse.tool(QStringLiteral("pactl"), {"unload-module", module}).ok);
   {
     std::unique_lock lock(log.mutex);
-    ASSERT_TRUE(log.changed.wait_for(lock, std::chrono::seconds(5), [&] { return log.interruption.has_value(); }));
+    ASSERT_TRUE(log.changed.wait_for(lock, std::chrono::seconds(5), [&] { return log.interruption.has_value(); }))
+        << "the recording went on from another source";
     EXPECT_EQ(log.interruption, RecorderError::writeFailed);
   }
   player.waitForFinished(10000);
@@ -164,6 +215,17 @@ TEST_F(PulseCaptureTest, UnpluggingTheSourceEndsTheRecordingAndKeepsWhatWasCaptu
   EXPECT_LT(recorded->durationSeconds, *AudioRecorder::duration(speech) - 1.0) << "recording ended with the source";
   EXPECT_DOUBLE_EQ(*AudioRecorder::duration(location), recorded->durationSeconds);
   EXPECT_TRUE(recorder.heardSpeech());
+}
+
+TEST_F(PulseCaptureTest, UnpluggingTheSourceEndsTheRecordingAndKeepsWhatWasCaptured) {
+  expectUnplugEndsTheRecording(QStringLiteral("test"), QStringLiteral("module-null-sink"));
+}
+
+// With another source left, the stream must not follow the server to it: the chosen one is gone.
+TEST_F(PulseCaptureTest, UnpluggingTheSourceEndsTheRecordingEvenWithAnotherSourceLeft) {
+  const auto loaded = pulse.tool(QStringLiteral("pactl"), {"load-module", "module-null-sink", "sink_name=desk"});
+  ASSERT_TRUE(loaded.ok) << loaded.output.toStdString();
+  expectUnplugEndsTheRecording(QStringLiteral("desk"), loaded.output.trimmed());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "x11/X11Display.h"
 #include "x11/X11KeyTable.h"
 #include "pellumar/core/trigger/HoldKeyChoice.h"
 #include "pellumar/core/trigger/HotKeyConfiguration.h"
@@ -53,6 +54,19 @@ TEST(X11TriggerBackends, WithoutADisplayTheServicesSaySo) {
   ASSERT_FALSE(tap.hasValue());
   EXPECT_EQ(tap.error().kind, EventTapError::Kind::noDisplay);
   EXPECT_TRUE(tap.error().message.contains(QStringLiteral("Wayland sessions are not supported")));
+}
+
+// The trust question comes on every recovery tick on the main thread: it must not cost a new
+// connection to the X server each time.
+TEST(X11TriggerBackends, TrustIsAskedOnOneConnection) {
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+    if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << "no DISPLAY, but one is required";
+    GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
+  }
+  auto taps = makeEventTapService();
+  const long long before = x11::Connection::openedCount();
+  for (int tick = 0; tick < 20; ++tick) EXPECT_TRUE(taps->isTrusted()) << tick;
+  EXPECT_EQ(x11::Connection::openedCount() - before, 1);
 }
 
 }  // namespace

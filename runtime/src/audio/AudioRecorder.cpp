@@ -127,6 +127,7 @@ Status<AudioRecorder::RecorderError> AudioRecorder::start(StartOptions options) 
     speechTracker_ = SustainedSpeechTracker(inputMode_);
     assessment_ = AudioInputAssessment();
     writtenFrames_ = 0;
+    unjudged_.clear();
     capturedSamples_.clear();
     pauseTracker_ = PauseBoundaryTracker(sampleRate);
     reportedPauses_ = 0;
@@ -221,12 +222,23 @@ void AudioRecorder::process(long long generation, const AudioStreamFormat& forma
   const AudioSpectrumMeter::Bars& bands = spectrumMeter_.update(samples, n);
   if (levelChanged_) levelChanged_(level, bands);
 
-  bool speech = false;
+  // Speech is judged on at least analysisFrames frames at a time: a level over five frames of a
+  // hum swings with its phase, and the noise floor rises per judgement. Longer buffers are
+  // judged as they come, so that speech ends where the buffer does.
+  std::optional<bool> speech;
+  long long judgedFrames = 0;
   long long noiseFrames = 0;
   {
     std::lock_guard lock(sampleLock_);
-    speech = speechDetector_.isSpeech(average, peak, static_cast<double>(n) / sampleRate);
-    noiseFrames = static_cast<long long>(speechDetector_.takeReclassifiedSeconds() * sampleRate);
+    unjudged_.insert(unjudged_.end(), mono.begin(), mono.end());
+    if (unjudged_.size() >= analysisFrames) {
+      judgedFrames = static_cast<long long>(unjudged_.size());
+      const auto [judgedAverage, judgedPeak] = measure(unjudged_.data(), judgedFrames);
+      speech = speechDetector_.isSpeech(judgedAverage, judgedPeak, static_cast<double>(judgedFrames) / sampleRate);
+      // A sum of buffer lengths in seconds lands a hair below the whole frame count: round it.
+      noiseFrames = std::llround(speechDetector_.takeReclassifiedSeconds() * sampleRate);
+      unjudged_.clear();
+    }
   }
 
   if (audioFile_.isOpen()) {
@@ -238,20 +250,25 @@ void AudioRecorder::process(long long generation, const AudioStreamFormat& forma
   }
 
   std::lock_guard lock(sampleLock_);
-  if (noiseFrames > 0) speechTracker_.discardSpeech(std::max(writtenFrames_ - noiseFrames, 0LL));
   writtenFrames_ += n;
-  speechTracker_.observe(speech, n, writtenFrames_);
+  if (speech.has_value()) {
+    // The judged frames end with this buffer.
+    if (noiseFrames > 0) speechTracker_.discardSpeech(std::max(writtenFrames_ - judgedFrames - noiseFrames, 0LL));
+    speechTracker_.observe(*speech, judgedFrames, writtenFrames_);
+  }
 
   if (!capturesLiveSamples_.load()) return;
-  const auto countBefore = static_cast<long long>(capturedSamples_.size());
-  if (noiseFrames > 0) {
-    lastSpeechSampleIndex_ =
-        std::max(committedSampleIndex_, std::min(lastSpeechSampleIndex_, countBefore - noiseFrames));
-  }
   capturedSamples_.insert(capturedSamples_.end(), mono.begin(), mono.end());
   pauseTracker_.append(mono);
   const auto count = static_cast<long long>(capturedSamples_.size());
-  if (speech) lastSpeechSampleIndex_ = count;
+  if (speech.has_value()) {
+    if (noiseFrames > 0) {
+      const long long judgedStart = std::max(count - judgedFrames, 0LL);
+      lastSpeechSampleIndex_ =
+          std::max(committedSampleIndex_, std::min(lastSpeechSampleIndex_, judgedStart - noiseFrames));
+    }
+    if (*speech) lastSpeechSampleIndex_ = count;
+  }
   if (!latchedBoundary_) {
     const double silence =
         StablePauseDetector::requiredSilence(lastSpeechSampleIndex_ - committedSampleIndex_, sampleRate);

@@ -73,10 +73,11 @@ class RecorderTest : public ::testing::Test {
   // The level callback runs midway through a buffer's processing; resetting the assessment runs
   // on the capture queue, after the buffer is done, so it marks the end (tests that read the
   // assessment pass keepAssessment).
-  void feed(const std::vector<float>& samples, bool keepAssessment = false) {
-    const long long bufferFrames = 1024;
-    for (std::size_t start = 0; start < samples.size(); start += static_cast<std::size_t>(bufferFrames)) {
-      const auto frames = std::min<std::size_t>(static_cast<std::size_t>(bufferFrames), samples.size() - start);
+  void feed(const std::vector<float>& samples, bool keepAssessment = false, std::vector<long long> sizes = {1024}) {
+    std::size_t next = 0;
+    for (std::size_t start = 0, frames = 0; start < samples.size(); start += frames) {
+      const long long bufferFrames = sizes[next++ % sizes.size()];
+      frames = std::min<std::size_t>(static_cast<std::size_t>(bufferFrames), samples.size() - start);
       int before = 0;
       {
         std::lock_guard lock(mutex);
@@ -164,6 +165,49 @@ TEST_F(RecorderTest, SteadyHumIsReclassifiedAsNoise) {
                                                SpeechInputMode::standard, false),
             SpeechCompletionDecision::suppress);
 }
+
+// A quiet room, then a steady 120 Hz hum that begins 80% into a buffer, delivered in buffers of
+// the given sizes (cycled): the hum is background once it has lasted three seconds, and nothing of
+// it, not a sample of the reclassified stretch nor the buffer it began in, is left as speech.
+struct HumDelivery {
+  const char* name;
+  std::vector<long long> sizes;
+};
+
+class SteadyHumBuffers : public RecorderTest, public ::testing::WithParamInterface<HumDelivery> {};
+
+TEST_P(SteadyHumBuffers, NoSpeechIsLeftWhateverTheBufferSizes) {
+  const auto& sizes = GetParam().sizes;
+  // The hum starts 80% into the first buffer that ends after one second of quiet.
+  long long opening = 0;
+  for (std::size_t next = 0;; ++next) {
+    const long long size = sizes[next % sizes.size()];
+    if (opening + size >= 16000) {
+      opening += (size * 8) / 10;
+      break;
+    }
+    opening += size;
+  }
+  std::vector<float> samples(static_cast<std::size_t>(opening + 4 * 16000));
+  std::uint32_t noise = 12345;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    noise = noise * 1664525u + 1013904223u;
+    const float room = 0.002f * (static_cast<float>(noise >> 8) / 8388608.0f - 1.0f);
+    const auto since = static_cast<long long>(i) - opening;
+    samples[i] = since < 0 ? room : room + static_cast<float>(0.1 * std::cos(2 * M_PI * 120 * since / 16000.0));
+  }
+  ASSERT_TRUE(recorder.start(options()));
+  feed(samples, false, sizes);
+  EXPECT_FALSE(recorder.heardSpeech());
+  EXPECT_EQ(recorder.speechSeconds({0, static_cast<long long>(samples.size())}), 0.0);
+  ASSERT_TRUE(recorder.stop(false));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, SteadyHumBuffers,
+    ::testing::Values(HumDelivery{"f5", {5}}, HumDelivery{"f160", {160}}, HumDelivery{"f480", {480}}, HumDelivery{"f800", {800}},
+                      HumDelivery{"f1024", {1024}}, HumDelivery{"irregular", {1024, 160, 733, 480, 97, 1000, 800, 311}}),
+    [](const ::testing::TestParamInfo<HumDelivery>& info) { return std::string(info.param.name); });
 
 // Half a second of a loud, changing sound: speech as far as the detector is concerned.
 std::vector<float> spoken(double seconds) {

@@ -35,6 +35,8 @@ class AudioRecorder {
  public:
   static constexpr double sampleRate = 16000;
   static constexpr long long liveSampleCapacity = 960000;  // one minute without reallocation
+  // Speech is judged on at least this many frames (10 ms), however short the device's buffers.
+  static constexpr std::size_t analysisFrames = 160;
   static inline const QString captureQueueLabel = QStringLiteral("com.pellumar.app.audioCapture");
   // Where a recording goes when the caller names no file: the system's temporary folder.
   static QString defaultRecordingsFolder();
@@ -147,6 +149,8 @@ class AudioRecorder {
   std::optional<long long> latchedBoundary_;
   SustainedSpeechTracker speechTracker_;
   long long writtenFrames_ = 0;
+  // Frames too few to judge for speech yet.
+  std::vector<float> unjudged_;
 
   // Last: the queue's thread must stop before the state it works on goes away.
   SerialDispatchQueue captureQueue_{captureQueueLabel};
