@@ -159,6 +159,9 @@ class DictationVault {
   Status<VaultError> removeArchiveFiles(const AudioEntry& entry) const;
   Status<VaultError> checkpoint();
 
+  // Tests reach the connection through it to inject faults (a full database, say).
+  friend class DictationVaultTestAccess;
+
  private:
   DictationVault(QString databasePath, QString recoveryDirectory, QString archiveDirectory,
                  std::shared_ptr<VaultKeyProviding> keyProvider, TranscriptCipher cipher,
