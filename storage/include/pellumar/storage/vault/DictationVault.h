@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QUuid>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "pellumar/core/base/Expected.h"
 #include "pellumar/core/identity/BundleIdentifierPolicy.h"
@@ -11,11 +15,16 @@
 #include "pellumar/platform/secrets/Keychain.h"
 #include "pellumar/storage/crypto/TranscriptCipher.h"
 #include "pellumar/storage/crypto/VaultKeyProviding.h"
+#include "pellumar/storage/history/DictationDraft.h"
+#include "pellumar/storage/history/DictationRecord.h"
+#include "pellumar/storage/vault/AudioArchiveRecord.h"
+#include "pellumar/storage/vault/PrivacyInventory.h"
 #include "pellumar/storage/vault/VaultError.h"
 
 namespace pellumar::storage {
 
 class SqliteDatabase;
+class SqliteStatement;
 
 // The history store: one SQLite database whose content is sealed under the history key, and
 // the private folders of recovery and archived audio beside it. It exists only when the whole
@@ -56,6 +65,102 @@ class DictationVault {
   // A stored path, if it is exactly that location once resolved; nothing otherwise.
   std::optional<QString> validatedRecoveryAudioPath(const QString& storedPath, const QUuid& id) const;
   std::optional<QString> validatedArchiveAudioPath(const QString& storedPath, const QUuid& id) const;
+
+  // The message an interrupted dictation is closed with.
+  static inline const QString interruptionMessage = QStringLiteral("Pellumar closed before this dictation completed.");
+
+  // A dictation's row while it runs. Each statement commits on its own; an update that finds no
+  // row fails with `missingRecord`, bad arguments with `invalidRecord` before anything is written.
+  Status<VaultError> begin(const DictationDraft& draft);
+  Status<VaultError> markTranscribing(const QUuid& id, double durationSeconds);
+  Status<VaultError> storePartialTranscript(const QUuid& id, const QString& rawTranscript,
+                                            const QString& finalTranscript, qint64 correctionCount);
+  Status<VaultError> storeTranscript(const QUuid& id, const QString& rawTranscript, const QString& finalTranscript,
+                                     const QDateTime& completedAt, qint64 correctionCount, bool isPartial,
+                                     qint64 metricsVersion);
+  // Only for a row that already has a final transcript.
+  Status<VaultError> updateFinalTranscript(const QUuid& id, const QString& finalTranscript);
+  // `outcome` is `inserted` or `copiedOnly`.
+  Status<VaultError> markInsertion(const QUuid& id, DictationStatus outcome);
+  Status<VaultError> suppressPersistence(const QUuid& id);
+  // Without an expiry, kept audio expires a day after the dictation started.
+  Status<VaultError> markFailed(const QUuid& id, const QString& message, bool retainAudio, const QDateTime& now,
+                                const std::optional<QDateTime>& recoveryExpiresAt = std::nullopt);
+  Status<VaultError> discard(const QUuid& id);
+  // Closes the rows a previous run left recording or transcribing: suppressed ones are deleted,
+  // the others fail with the interruption message. Answers how many it found.
+  Expected<int, VaultError> recoverInterrupted(bool retainAudio, const QDateTime& now);
+
+  // Listings, newest first. A healing listing repairs a failed dictation whose text no longer
+  // opens but whose recording is still there, and deletes other rows it cannot read; a row of a
+  // category or status this build does not know is skipped and left on disk for the build that
+  // wrote it.
+  Expected<std::vector<DictationRecord>, VaultError> recent(qint64 limit);
+  // Never changes anything: a row that cannot be read is an error.
+  Expected<std::optional<DictationRecord>, VaultError> record(const QUuid& id);
+  Status<VaultError> updateCategory(const QUuid& id, DictationCategory category);
+  // The dictations that count for the insights, started in [start, min(end, now)) and completed
+  // by now; an empty bundle identifier selects those without a reported application.
+  Expected<std::vector<DictationRecord>, VaultError> history(const QDateTime& start, const QDateTime& end,
+                                                             const std::optional<QString>& bundleIdentifier,
+                                                             const std::optional<DictationCategory>& category,
+                                                             const QDateTime& now);
+
+  // Recovery and archived audio. Stored paths are never trusted: every read and removal goes
+  // through the path check, and a refused path is never opened or removed.
+  Expected<QString, VaultError> revealableArchivePath(const QUuid& archiveID) const;
+  Status<VaultError> archiveRecording(const QUuid& dictationID, const QUuid& archiveID);
+  Expected<QByteArray, VaultError> recoveryAudioData(const QUuid& dictationID) const;
+  Expected<QByteArray, VaultError> archiveAudioData(const QUuid& archiveID);
+  Expected<PrivacyInventory, VaultError> privacyInventory();
+  Status<VaultError> deleteAudioArchive(const QUuid& archiveID);
+  Expected<int, VaultError> purgeAudioArchive(const QDateTime& olderThan);
+  // Keeps the newest recordings that fit the budget as one unbroken run; a recording larger than
+  // the whole budget is removed without ending the run.
+  Expected<int, VaultError> enforceAudioArchiveSizeBudget(qint64 budgetBytes);
+  Expected<qint64, VaultError> audioArchiveTotalSize();
+  Expected<qint64, VaultError> audioArchiveCount();
+  Expected<std::vector<AudioArchiveRecord>, VaultError> audioArchiveRecent(qint64 limit);
+  Expected<std::optional<AudioArchiveRecord>, VaultError> audioArchive(const QUuid& archiveID);
+  Expected<int, VaultError> deleteAllAudioArchives();
+  Status<VaultError> clearRecoveryAudio(const QUuid& dictationID);
+  Status<VaultError> deleteRecoveryAudio(const QUuid& dictationID);
+  Expected<int, VaultError> purgeExpiredRecoveryAudio(const QDateTime& now);
+  Expected<std::optional<QDateTime>, VaultError> nextRecoveryExpiry();
+  Expected<int, VaultError> deleteAllRecoveryAudio();
+
+ private:
+  struct AudioEntry {
+    QUuid id;
+    QString path;
+  };
+  struct RepairEntry {
+    QUuid id;
+    bool rawFailed = false;
+    bool finalFailed = false;
+  };
+  using Binder = std::function<void(SqliteStatement&)>;
+
+  Status<VaultError> applyFailure(const QUuid& id, const QString& message, bool retainAudio, const QDateTime& now,
+                                  const std::optional<QDateTime>& recoveryExpiresAt);
+  Status<VaultError> deleteRow(const QUuid& id);
+  Expected<double, VaultError> durationSeconds(const QUuid& id);
+  Status<VaultError> sealRecoveryAudio(const QUuid& id);
+  Status<VaultError> deleteRecoveryAudioAndClear(const QUuid& id);
+  Expected<std::vector<AudioEntry>, VaultError> recoveryEntries(const char* whereClause, const Binder& bindWhere);
+  Expected<std::vector<AudioEntry>, VaultError> archiveEntries(const char* whereClause, const Binder& bindWhere);
+  Expected<std::vector<AudioEntry>, VaultError> archiveEntriesOverBudget(qint64 budgetBytes);
+  Expected<std::vector<AudioArchiveRecord>, VaultError> audioArchiveRecords(const char* whereClause,
+                                                                            const char* orderAndLimit,
+                                                                            const Binder& bindWhere);
+  Expected<std::vector<DictationRecord>, VaultError> records(const char* whereClause, const char* orderAndLimit,
+                                                             const Binder& bindWhere, bool healsPoisonedRows);
+  Expected<DictationRecord, VaultError> decodeRecord(const SqliteStatement& row, bool toleratesUnreadableTranscripts) const;
+  Status<VaultError> removeArchiveFiles(const AudioEntry& entry) const;
+  Status<VaultError> checkpoint();
+
+  // Tests reach the connection through it to inject faults (a full database, say).
+  friend class DictationVaultTestAccess;
 
  private:
   DictationVault(QString databasePath, QString recoveryDirectory, QString archiveDirectory,

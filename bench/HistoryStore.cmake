@@ -1,0 +1,5 @@
+# The history store with 10,000 dictations: listing the History page's 500 newest and opening
+# the store.
+add_executable(HistoryStoreBench ${CMAKE_CURRENT_LIST_DIR}/HistoryStoreBench.cpp)
+target_link_libraries(HistoryStoreBench PRIVATE PellumarStorage PellumarTesting benchmark::benchmark Qt6::Core)
+pellumar_warnings(HistoryStoreBench)

@@ -1,0 +1,85 @@
+// A history of 10,000 finished dictations, each with both transcripts sealed: the cost of the
+// History page's listing of the 500 newest (1,000 openings of sealed values) and of opening the
+// store over it (key check, schema check, archive migration check).
+#include <benchmark/benchmark.h>
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
+#include "pellumar/storage/vault/DictationVault.h"
+#include "pellumar/testing/fakes/FakeKeychain.h"
+
+namespace {
+
+using pellumar::storage::DictationDraft;
+using pellumar::storage::DictationStatus;
+using pellumar::storage::DictationVault;
+
+constexpr int dictationCount = 10'000;
+
+struct FilledStore {
+  QTemporaryDir dir;
+  std::shared_ptr<pellumar::platform::FakeKeychain> keychain = std::make_shared<pellumar::platform::FakeKeychain>();
+  bool ready = false;
+
+  FilledStore() {
+    auto vault = open();
+    if (!vault) return;
+    const QString text = QStringLiteral("Please send the quarterly figures to the team before Friday afternoon.");
+    for (int i = 0; i < dictationCount; ++i) {
+      const QUuid id = QUuid::createUuid();
+      DictationDraft draft;
+      draft.id = id;
+      draft.startedAt = QDateTime::fromSecsSinceEpoch(1'700'000'000 + i * 60, Qt::UTC);
+      draft.language = QStringLiteral("en");
+      draft.modelID = QStringLiteral("whisper-small");
+      draft.recoveryAudioPath = (*vault)->recoveryAudioPath(id);
+      if (!(*vault)->begin(draft) || !(*vault)->markTranscribing(id, 8) ||
+          !(*vault)->storeTranscript(id, text, text, draft.startedAt.addSecs(9), 0, false, 1) ||
+          !(*vault)->markInsertion(id, DictationStatus::inserted)) {
+        return;
+      }
+    }
+    ready = true;
+  }
+
+  pellumar::Expected<std::unique_ptr<DictationVault>, pellumar::storage::VaultError> open() const {
+    auto provider = std::make_shared<pellumar::storage::KeychainVaultKeyProvider>(
+        keychain, QStringLiteral("com.pellumar.bench.vault"), pellumar::storage::KeychainVaultKeyProvider::defaultAccount);
+    return DictationVault::open(dir.path() + QStringLiteral("/Data/Pellumar.sqlite"), dir.path() + QStringLiteral("/Recovery"),
+                                std::nullopt, provider);
+  }
+};
+
+FilledStore& store() {
+  static FilledStore filled;
+  return filled;
+}
+
+void BM_Recent500Of10000(benchmark::State& state) {
+  if (!store().ready) return state.SkipWithError("could not fill the store");
+  auto vault = store().open();
+  if (!vault) return state.SkipWithError("could not open the store");
+  for (auto _ : state) {
+    auto listed = (*vault)->recent(500);
+    if (!listed || listed->size() != 500) return state.SkipWithError("the listing failed");
+    benchmark::DoNotOptimize(listed->data());
+  }
+}
+BENCHMARK(BM_Recent500Of10000)->Unit(benchmark::kMillisecond);
+
+void BM_OpenStoreWith10000(benchmark::State& state) {
+  if (!store().ready) return state.SkipWithError("could not fill the store");
+  for (auto _ : state) {
+    auto vault = store().open();
+    if (!vault) return state.SkipWithError("could not open the store");
+    benchmark::DoNotOptimize(vault->get());
+  }
+}
+BENCHMARK(BM_OpenStoreWith10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+namespace pellumar {
+class SettingsStore;
+}
+
+namespace pellumar::storage {
+
+// The user's choices about the dictation history, read from and written to the settings store on
+// every access (nothing is cached, so two instances over one store always agree). Numbers are
+// clamped on read and on write.
+class HistoryPreferences final {
+ public:
+  static inline const QString enabledKey = QStringLiteral("Pellumar.history.enabled");
+  static inline const QString madeChoiceKey = QStringLiteral("Pellumar.history.madeChoice");
+  static inline const QString hasEverEnabledKey = QStringLiteral("Pellumar.history.hasEverEnabled");
+  static inline const QString retainsFailedAudioKey = QStringLiteral("Pellumar.history.retainsFailedAudio");
+  static inline const QString retentionDaysKey = QStringLiteral("Pellumar.history.retentionDays");
+  static inline const QString vaultNeedsVacuumKey = QStringLiteral("Pellumar.history.vaultNeedsVacuum");
+
+  static constexpr int defaultRetentionDays = 30;
+
+  // The store is shared, not owned; it outlives this object.
+  explicit HistoryPreferences(SettingsStore& defaults) : defaults_(defaults) {}
+
+  bool isHistoryEnabled() const;
+  // Also records that a choice was made and, when enabling, that history was ever on.
+  void setHistoryEnabled(bool enabled);
+  bool hasMadeHistoryChoice() const;
+  void setHasMadeHistoryChoice(bool made);
+  bool hasEverEnabledHistory() const;
+  bool retainsFailedAudio() const;
+  void setRetainsFailedAudio(bool retains);
+  // A stored value below 1 (or none) reads as 30; one beyond an int reads as the largest int.
+  int retentionDays() const;
+  void setRetentionDays(qint64 days);
+  bool vaultNeedsVacuum() const;
+  void setVaultNeedsVacuum(bool needed);
+
+ private:
+  SettingsStore& defaults_;
+};
+
+}  // namespace pellumar::storage

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <vector>
+
+#include "pellumar/storage/vault/VaultError.h"
+
+namespace pellumar::storage {
+
+class AudioHistoryPreferences;
+class DictationVault;
+class HistoryPreferences;
+
+// The history settings applied once the store is open at launch: interrupted dictations closed,
+// expired recovery audio purged, then the archive's age and size budgets. Each step runs on its
+// own and a failing one is logged and reported without stopping the next, so that a persistent
+// fault in one (a row that will not update, say) never keeps the purges after it from running.
+namespace HistoryLaunchMaintenance {
+
+struct StepFailure {
+  QString step;
+  VaultError error;
+};
+
+// The archive's age cut-off: `maxAgeDays` calendar days before now, or the distant past when
+// that date cannot be formed (nothing is then purged by age).
+QDateTime archiveCutoff(const QDateTime& now, int maxAgeDays);
+
+std::vector<StepFailure> run(DictationVault& vault, HistoryPreferences& history, const AudioHistoryPreferences& audio,
+                             const QDateTime& now);
+
+}  // namespace HistoryLaunchMaintenance
+
+}  // namespace pellumar::storage

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace pellumar::storage {
+
+// What the history holds that the privacy settings talk about.
+struct PrivacyInventory {
+  qint64 savedTranscriptCount = 0;
+  qint64 recoveryAudioCount = 0;
+};
+
+}  // namespace pellumar::storage
