@@ -2,6 +2,7 @@
 
 #include "pellumar/runtime/audio/AudioRecorder.h"
 #include "pellumar/platform/audio/PulseAudioCapture.h"
+#include "pellumar/platform/audio/WavFile.h"
 
 #include <QFile>
 #include <QProcess>
@@ -16,6 +17,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <vector>
 #include <condition_variable>
 #include <mutex>
 
@@ -134,6 +137,26 @@ TEST_F(PulseCaptureTest, RecorderCapturesWhatIsPlayedIntoTheSink) {
 // Steady hums played into the sink, as the server cuts them into buffers of its own choosing:
 // each starts after a different stretch of quiet, so somewhere inside a buffer, and once each has
 // lasted three seconds none of it is left as speech.
+// The silent stretches of a recording of 32-bit float mono samples: runs of at least 5 ms that
+// stay below -80 dBFS. A 120 Hz hum never stays that low for more than a sample, so inside a hum
+// such a run is a break the sound server made (an underrun on a starved machine), not the input.
+int silentStretches(const QString& path) {
+  const auto contents = readWavFile(path, true);
+  if (!contents) return -1;
+  const auto* samples = reinterpret_cast<const float*>(contents->data.constData());
+  const qsizetype count = contents->data.size() / qsizetype(sizeof(float));
+  int stretches = 0;
+  qsizetype quiet = 0;
+  for (qsizetype i = 0; i < count; ++i) {
+    if (std::abs(samples[i]) < 1e-4f) {
+      if (++quiet == 80) ++stretches;
+    } else {
+      quiet = 0;
+    }
+  }
+  return stretches;
+}
+
 TEST_F(PulseCaptureTest, SteadyHumsAreNotSpeech) {
   QTemporaryDir directory;
   const auto sox = [](const QStringList& arguments) {
@@ -142,36 +165,52 @@ TEST_F(PulseCaptureTest, SteadyHumsAreNotSpeech) {
     return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
   };
   QStringList joined;
-  for (const char* quiet : {"0.31", "0.43", "0.52", "0.61", "0.37", "0.29"}) {
+  const std::vector<const char*> quietBefore{"0.31", "0.43", "0.52", "0.61", "0.37", "0.29"};
+  for (const char* quiet : quietBefore) {
     const QString part = directory.filePath(QStringLiteral("hum-%1.wav").arg(joined.size()));
     ASSERT_TRUE(sox({"-n", "-r", "16000", "-c", "1", part, "synth", "3.5", "sine", "120", "vol", "0.1", "pad", quiet, "0"}));
     joined << part;
   }
   const QString hums = directory.filePath(QStringLiteral("hums.wav"));
   ASSERT_TRUE(sox(joined << hums));
-  AudioRecorder recorder(*services.capture, *services.catalog);
-  LevelLog log;
-  ASSERT_TRUE(recorder.start(monitorRecording(directory.filePath(QStringLiteral("hum-take.wav")), log)));
-  // Longer than a tool is given; with a deep buffer in the server, so that a busy machine does
-  // not starve the sink and break the hum into pieces that are no longer steady.
-  QProcess player;
-  pulse.configure(player);
-  player.start(QStringLiteral("paplay"), {"-d", "test", "--latency-msec=2000", hums});
-  ASSERT_TRUE(player.waitForFinished(60000) && player.exitCode() == 0) << player.readAllStandardError().toStdString();
-  QThread::msleep(300);
-  const auto recorded = recorder.stop(false);
-  ASSERT_TRUE(recorded);
-  EXPECT_FALSE(recorded->writeFailed);
-  EXPECT_GE(recorded->durationSeconds, 6 * 3.5);
-  std::lock_guard lock(log.mutex);
-  EXPECT_GT(log.maximum, 0.1) << "the hums were recorded";
-  QStringList speechBySecond;  // where the speech left is, for a failure
-  for (int second = 0; second < static_cast<int>(recorded->durationSeconds); ++second) {
-    if (const double spoken = recorder.speechSeconds({second * 16000LL, (second + 1) * 16000LL}); spoken > 0) {
-      speechBySecond << QStringLiteral("%1s: %2").arg(second).arg(spoken);
+  // The six pauses, and the quiet before the first and after the last sample reached the sink.
+  const int expectedStretches = static_cast<int>(quietBefore.size()) + 1;
+
+  // A hum the server broke into pieces is no longer the steady hum under test; such a take is
+  // played again (a few times at most), and only an unbroken take is judged.
+  for (int take = 1;; ++take) {
+    const QString location = directory.filePath(QStringLiteral("hum-take-%1.wav").arg(take));
+    AudioRecorder recorder(*services.capture, *services.catalog);
+    LevelLog log;
+    ASSERT_TRUE(recorder.start(monitorRecording(location, log)));
+    // With a deep buffer in the server, so that a busy machine is less likely to starve the sink.
+    QProcess player;
+    pulse.configure(player);
+    player.start(QStringLiteral("paplay"), {"-d", "test", "--latency-msec=2000", hums});
+    ASSERT_TRUE(player.waitForFinished(60000) && player.exitCode() == 0) << player.readAllStandardError().toStdString();
+    QThread::msleep(300);
+    const auto recorded = recorder.stop(false);
+    ASSERT_TRUE(recorded);
+    EXPECT_FALSE(recorded->writeFailed);
+    EXPECT_GE(recorded->durationSeconds, 6 * 3.5);
+    {
+      std::lock_guard lock(log.mutex);
+      EXPECT_GT(log.maximum, 0.1) << "the hums were recorded";
     }
+    const int stretches = silentStretches(recorded->path);
+    ASSERT_GE(stretches, 0) << "the take can be read";
+    if (stretches > expectedStretches && take < 4) continue;
+    ASSERT_LE(stretches, expectedStretches) << "every take was broken up by the sound server";
+
+    QStringList speechBySecond;  // where the speech left is, for a failure
+    for (int second = 0; second < static_cast<int>(recorded->durationSeconds); ++second) {
+      if (const double spoken = recorder.speechSeconds({second * 16000LL, (second + 1) * 16000LL}); spoken > 0) {
+        speechBySecond << QStringLiteral("%1s: %2").arg(second).arg(spoken);
+      }
+    }
+    EXPECT_FALSE(recorder.heardSpeech()) << speechBySecond.join(QStringLiteral(", ")).toStdString();
+    break;
   }
-  EXPECT_FALSE(recorder.heardSpeech()) << speechBySecond.join(QStringLiteral(", ")).toStdString();
 }
 
 // Records from `sink`'s monitor while speech plays into it, unplugs the source once 1.5 seconds are in
