@@ -18,11 +18,12 @@ namespace {
 QString systemMessage(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 FileSystemError failure(const char* what, const QString& path, int error) {
-  return FileSystemError{QStringLiteral("%1 %2: %3").arg(QLatin1String(what), path, systemMessage(error))};
+  const auto kind = error == ENOENT ? FileSystemError::Kind::notFound : FileSystemError::Kind::readFailed;
+  return FileSystemError{kind, QStringLiteral("%1 %2: %3").arg(QLatin1String(what), path, systemMessage(error))};
 }
 
 FileSystemError notRegular(const QString& path) {
-  return FileSystemError{QStringLiteral("%1 is not a regular file.").arg(path)};
+  return FileSystemError{FileSystemError::Kind::wrongType, QStringLiteral("%1 is not a regular file.").arg(path)};
 }
 
 struct FileCloser {
@@ -72,7 +73,7 @@ Expected<QString, FileSystemError> sha256Hex(const QString& path) {
 
   const std::unique_ptr<EVP_MD_CTX, DigestContextFree> context(EVP_MD_CTX_new());
   if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {
-    return unexpected(FileSystemError{QStringLiteral("Could not start a SHA-256 digest for %1.").arg(path)});
+    return unexpected(FileSystemError{FileSystemError::Kind::readFailed, QStringLiteral("Could not start a SHA-256 digest for %1.").arg(path)});
   }
   // One buffer for the whole file, so that memory stays flat however large the file is.
   std::vector<unsigned char> chunk(static_cast<size_t>(chunkBytes));
@@ -84,13 +85,13 @@ Expected<QString, FileSystemError> sha256Hex(const QString& path) {
     }
     if (count == 0) break;
     if (EVP_DigestUpdate(context.get(), chunk.data(), static_cast<size_t>(count)) != 1) {
-      return unexpected(FileSystemError{QStringLiteral("Could not compute the SHA-256 digest of %1.").arg(path)});
+      return unexpected(FileSystemError{FileSystemError::Kind::readFailed, QStringLiteral("Could not compute the SHA-256 digest of %1.").arg(path)});
     }
   }
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1 || length != 32) {
-    return unexpected(FileSystemError{QStringLiteral("Could not compute the SHA-256 digest of %1.").arg(path)});
+    return unexpected(FileSystemError{FileSystemError::Kind::readFailed, QStringLiteral("Could not compute the SHA-256 digest of %1.").arg(path)});
   }
   static constexpr char hex[] = "0123456789abcdef";
   QString text;

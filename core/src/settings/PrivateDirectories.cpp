@@ -19,12 +19,12 @@ Status<FileSystemError> createMissing(const QString& path) {
     struct stat info {};
     if (::stat(native.constData(), &info) == 0) {
       if (!S_ISDIR(info.st_mode)) {
-        return unexpected(FileSystemError{QStringLiteral("%1 exists and is not a folder.").arg(current)});
+        return unexpected(FileSystemError{FileSystemError::Kind::wrongType, QStringLiteral("%1 exists and is not a folder.").arg(current)});
       }
       continue;
     }
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
-      return unexpected(FileSystemError{
+      return unexpected(FileSystemError{FileSystemError::Kind::writeFailed,
           QStringLiteral("Could not create the folder %1: %2").arg(current, QString::fromLocal8Bit(std::strerror(errno)))});
     }
   }

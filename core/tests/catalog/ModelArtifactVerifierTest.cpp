@@ -73,6 +73,7 @@ TEST_F(ArtifactFiles, AFolderIsInvalidAndAMissingFileKeepsTheFileSystemError) {
   const auto missing = ModelArtifactVerifier::verify(path("missing.gguf"), independentSha256(""), 0);
   ASSERT_FALSE(missing);
   ASSERT_TRUE(std::holds_alternative<FileSystemError>(missing.error()));
+  EXPECT_EQ(std::get<FileSystemError>(missing.error()).kind, FileSystemError::Kind::notFound);
   EXPECT_TRUE(ModelArtifactVerifier::description(missing.error()).contains("No such file or directory"));
 }
 

@@ -41,7 +41,7 @@ TEST(NimbraCoreMLBundle, InstallsInsideTheModelsFolder) {
   QTemporaryDir dir;
   platform::FakeFileLocations locations(dir.path());
   EXPECT_EQ(*NimbraCoreMLBundle::directory(locations), dir.path() + "/Pellumar/Models/tavrino-nimbra-multilingual-coreml");
-  platform::FakeFileLocations broken(unexpected(FileSystemError{"no folder"}));
+  platform::FakeFileLocations broken(unexpected(FileSystemError{FileSystemError::Kind::notFound, "no folder"}));
   EXPECT_EQ(NimbraCoreMLBundle::directory(broken).error().message, "no folder");
 }
 

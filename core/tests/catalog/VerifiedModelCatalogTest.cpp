@@ -375,7 +375,7 @@ TEST(ModelsDirectory, LiesBesideTheSupportRootAndFollowsTheIdentity) {
   const auto turbo = *Catalog::model("whisper-large-v3-turbo");
   EXPECT_EQ(*Catalog::installedURL(turbo, locations), support + "/Pellumar/Models/ggml-large-v3-turbo-q5_0.bin");
 
-  FakeFileLocations broken(unexpected(FileSystemError{"no support folder"}));
+  FakeFileLocations broken(unexpected(FileSystemError{FileSystemError::Kind::notFound, "no support folder"}));
   EXPECT_EQ(Catalog::modelsDirectory(broken).error().message, "no support folder");
   EXPECT_EQ(Catalog::installedURL(turbo, broken).error().message, "no support folder");
 }

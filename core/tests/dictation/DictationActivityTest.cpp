@@ -63,7 +63,7 @@ TEST(DictationActivity, FolderIsRuntimeUnderTheSupportRoot) {
   EXPECT_EQ(QDir::cleanPath((*activity)->directory()), QStringLiteral("/home/u/.local/share/com.pellumar.app/Runtime"));
   EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/home/u/.local/share/com.pellumar.app")));
 
-  platform::FakeFileLocations missing(unexpected(FileSystemError{QStringLiteral("no home")}));
+  platform::FakeFileLocations missing(unexpected(FileSystemError{FileSystemError::Kind::notFound, QStringLiteral("no home")}));
   auto failed = DictationActivity::create(missing, BundleIdentifierPolicy::production(),
                                           std::make_shared<platform::FakeActivityMarkers>());
   ASSERT_FALSE(failed);

@@ -59,7 +59,7 @@ TEST(HardwareProfileTest, CurrentMeasuresAtTheModelsFolder) {
   EXPECT_EQ(HardwareProfile::current(hardware, locations), HardwareProfile(8 * GiB, 6, QStringLiteral("x86_64"), 5'000'000'000));
 
   // Without a models folder the home folder is measured; an unreadable capacity is 0.
-  platform::FakeFileLocations nowhere(unexpected(FileSystemError{QStringLiteral("no folder")}));
+  platform::FakeFileLocations nowhere(unexpected(FileSystemError{FileSystemError::Kind::notFound, QStringLiteral("no folder")}));
   EXPECT_EQ(HardwareProfile::current(hardware, nowhere).availableModelStorageBytes, 7);
   hardware.freeSpace.clear();
   EXPECT_EQ(HardwareProfile::current(hardware, locations).availableModelStorageBytes, 0);

@@ -261,7 +261,7 @@ TEST_F(TemporaryHome, VerifiedChecksTheProfileThenTheInstalledFile) {
   EXPECT_EQ(accepted->modelPath, inModels("ggml-multi.bin"));
   EXPECT_EQ(accepted->languageProfile, german);
 
-  platform::FakeFileLocations broken(unexpected(FileSystemError{"no folder"}));
+  platform::FakeFileLocations broken(unexpected(FileSystemError{FileSystemError::Kind::notFound, "no folder"}));
   refused = PellumarConfiguration::verified(multiModel, german, broken);
   ASSERT_FALSE(refused);
   EXPECT_EQ(std::get<FileSystemError>(refused.error()).message, "no folder");

@@ -102,7 +102,7 @@ TEST(RuntimeIdentity, UserDefaultsOfTheRunningBundleIsTheSharedStandardStore) {
 }
 
 TEST(RuntimeIdentity, ApplicationSupportRootPassesTheLocatorsErrorOn) {
-  FakeFileLocations locations(unexpected(FileSystemError{QStringLiteral("no home folder")}));
+  FakeFileLocations locations(unexpected(FileSystemError{FileSystemError::Kind::notFound, QStringLiteral("no home folder")}));
   auto root = RuntimeIdentity::applicationSupportRoot(locations, BundleIdentifierPolicy::production());
   ASSERT_FALSE(root);
   EXPECT_EQ(root.error().message, QStringLiteral("no home folder"));

@@ -15,7 +15,7 @@ namespace {
 Expected<QString, FileSystemError> standardLocation(QStandardPaths::StandardLocation location, const char* what) {
   const QString path = QStandardPaths::writableLocation(location);
   if (path.isEmpty()) {
-    return unexpected(FileSystemError{QStringLiteral("Could not locate the %1 folder.").arg(QLatin1String(what))});
+    return unexpected(FileSystemError{FileSystemError::Kind::notFound, QStringLiteral("Could not locate the %1 folder.").arg(QLatin1String(what))});
   }
   return QDir::cleanPath(path);
 }
@@ -38,7 +38,7 @@ Status<FileSystemError> ensurePrivateDirectory(const QString& path) {
   const QString clean = QDir::cleanPath(QDir(path).absolutePath());
   if (auto made = PrivateDirectories::createMissing(clean); !made) return made;
   if (::chmod(QFile::encodeName(clean).constData(), 0700) != 0) {
-    return unexpected(FileSystemError{
+    return unexpected(FileSystemError{FileSystemError::Kind::notPrivate,
         QStringLiteral("Could not make the folder %1 private: %2").arg(clean, QString::fromLocal8Bit(std::strerror(errno)))});
   }
   return Done{};

@@ -12,7 +12,7 @@ namespace pellumar::platform::PrivateRuntimeFolder {
 namespace {
 
 FileSystemError refusal(const QString& path, const QString& reason) {
-  return FileSystemError{QStringLiteral("The folder %1 is not private: %2").arg(path, reason)};
+  return FileSystemError{FileSystemError::Kind::notPrivate, QStringLiteral("The folder %1 is not private: %2").arg(path, reason)};
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ Expected<QString, FileSystemError> locate(const QString& xdgRuntimeDirectory, co
     // Ours and new: a strict umask must not leave it unusable.
     ::chmod(encoded.constData(), 0700);
   } else if (errno != EEXIST) {
-    return unexpected(FileSystemError{
+    return unexpected(FileSystemError{FileSystemError::Kind::writeFailed,
         QStringLiteral("Could not create the folder %1: %2").arg(own, QString::fromLocal8Bit(std::strerror(errno)))});
   }
   if (auto safe = check(own); !safe) return unexpected(safe.error());

@@ -116,16 +116,16 @@ namespace pellumar {
 Expected<WavFileContents, FileSystemError> readWavFile(const QString& path, bool withData) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    return unexpected(FileSystemError{QStringLiteral("Could not open %1: %2").arg(path, file.errorString())});
+    return unexpected(FileSystemError{FileSystemError::Kind::readFailed, QStringLiteral("Could not open %1: %2").arg(path, file.errorString())});
   }
   using platform::WavFile;
   const auto layout = WavFile::readLayout(file);
   const auto unsupported = [&] {
-    return unexpected(FileSystemError{QStringLiteral("%1 holds an unsupported sample format.").arg(path)});
+    return unexpected(FileSystemError{FileSystemError::Kind::invalidContent, QStringLiteral("%1 holds an unsupported sample format.").arg(path)});
   };
   if (!layout) {
     if (layout.error().unsupportedFormat) return unsupported();
-    return unexpected(FileSystemError{QStringLiteral("%1 is not a WAV file.").arg(path)});
+    return unexpected(FileSystemError{FileSystemError::Kind::invalidContent, QStringLiteral("%1 is not a WAV file.").arg(path)});
   }
   // Recordings and what is fed to a capture device are 16-bit or float samples only.
   WavFileContents contents;

@@ -45,7 +45,7 @@ void header(char* out, int sampleRate, long long frames) {
 }
 
 FileSystemError systemError(const QString& what, int error) {
-  return {QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(std::strerror(error)))};
+  return {FileSystemError::Kind::writeFailed, QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(std::strerror(error)))};
 }
 
 bool writeAll(int fd, const char* data, std::size_t size) {
@@ -93,7 +93,7 @@ Status<FileSystemError> WavFileWriter::open(const QString& path, int sampleRate)
     ::close(fd_);
     fd_ = -1;
     temporaryPath_.clear();
-    if (attempt == 2) return unexpected(FileSystemError{QStringLiteral("Could not create %1: it was taken away").arg(path)});
+    if (attempt == 2) return unexpected(FileSystemError{FileSystemError::Kind::writeFailed, QStringLiteral("Could not create %1: it was taken away").arg(path)});
   }
   char bytes[headerSize];
   header(bytes, sampleRate, 0);
@@ -106,11 +106,11 @@ Status<FileSystemError> WavFileWriter::open(const QString& path, int sampleRate)
 }
 
 Status<FileSystemError> WavFileWriter::write(const float* samples, long long count) {
-  if (fd_ < 0) return unexpected(FileSystemError{QStringLiteral("The recording file is not open.")});
+  if (fd_ < 0) return unexpected(FileSystemError{FileSystemError::Kind::writeFailed, QStringLiteral("The recording file is not open.")});
   if (count <= 0) return Done{};
   // The sizes in the header are 32-bit.
   if ((frames_ + count) * 4 + headerSize > 0xffffffffLL) {
-    return unexpected(FileSystemError{QStringLiteral("The recording is too long for a WAV file.")});
+    return unexpected(FileSystemError{FileSystemError::Kind::writeFailed, QStringLiteral("The recording is too long for a WAV file.")});
   }
   static_assert(sizeof(float) == 4);
   if (!writeAll(fd_, reinterpret_cast<const char*>(samples), static_cast<std::size_t>(count) * 4)) {
@@ -121,7 +121,7 @@ Status<FileSystemError> WavFileWriter::write(const float* samples, long long cou
 }
 
 Status<FileSystemError> WavFileWriter::finish() {
-  if (fd_ < 0) return unexpected(FileSystemError{QStringLiteral("The recording file is not open.")});
+  if (fd_ < 0) return unexpected(FileSystemError{FileSystemError::Kind::writeFailed, QStringLiteral("The recording file is not open.")});
   char bytes[headerSize];
   header(bytes, sampleRate_, frames_);
   const bool ok = ::pwrite(fd_, bytes, headerSize, 0) == headerSize && ::fsync(fd_) == 0;

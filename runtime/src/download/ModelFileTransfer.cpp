@@ -29,7 +29,7 @@ constexpr int cancellationPollMs = 50;
 constexpr int maximumRedirects = 10;
 
 FileSystemError fileError(const QString& what, const QString& path, const QString& reason) {
-  return FileSystemError{QStringLiteral("%1 %2: %3").arg(what, path, reason)};
+  return FileSystemError{FileSystemError::Kind::writeFailed, QStringLiteral("%1 %2: %3").arg(what, path, reason)};
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ bool isPinnedDigest(const QString& digest) {
 
 Status<FileSystemError> setMode(const QString& path, mode_t mode) {
   if (::chmod(QFile::encodeName(path).constData(), mode) != 0) {
-    return unexpected(FileSystemError{QStringLiteral("Could not set the permissions of %1.").arg(path)});
+    return unexpected(FileSystemError{FileSystemError::Kind::notPrivate, QStringLiteral("Could not set the permissions of %1.").arg(path)});
   }
   return Done{};
 }
@@ -146,7 +146,7 @@ Expected<QString, DownloadFailure> VerifiedModelDownloader::downloadNow(const Mo
 
   // rename() replaces an older copy in one step: readers see the old file or the new one, never a mix.
   if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(target).constData()) != 0) {
-    return unexpected(DownloadFailure{FileSystemError{QStringLiteral("Could not install the model file at %1.").arg(target)}});
+    return unexpected(DownloadFailure{FileSystemError{FileSystemError::Kind::writeFailed, QStringLiteral("Could not install the model file at %1.").arg(target)}});
   }
   stagedFile.release();
   return target;

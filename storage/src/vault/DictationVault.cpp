@@ -27,7 +27,7 @@ namespace {
 Status<VaultError> createPrivateFile(const QString& path) {
   const QByteArray native = QFile::encodeName(path);
   const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return unexpected(FileSystemError{QStringLiteral("Could not create the history database %1.").arg(path)});
+  if (fd < 0) return unexpected(FileSystemError{FileSystemError::Kind::writeFailed, QStringLiteral("Could not create the history database %1.").arg(path)});
   ::close(fd);
   return Done{};
 }
@@ -102,7 +102,7 @@ Expected<std::unique_ptr<DictationVault>, VaultError> DictationVault::open(
   if (auto sealed = LegacyArchiveMigration::run(**database, *cipher, archive); !sealed) return unexpected(sealed.error());
 
   if (!QFile::setPermissions(databasePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-    return unexpected(FileSystemError{QStringLiteral("Could not make the history database %1 private.").arg(databasePath)});
+    return unexpected(FileSystemError{FileSystemError::Kind::notPrivate, QStringLiteral("Could not make the history database %1 private.").arg(databasePath)});
   }
   for (const QString& file : {databasePath, databasePath + QStringLiteral("-wal"), databasePath + QStringLiteral("-shm")}) {
     VaultFiles::harden(file);

@@ -25,7 +25,7 @@ const QString sealedFormat = QStringLiteral("sealed-v2");
 Expected<QByteArray, VaultError> readFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    return unexpected(FileSystemError{QStringLiteral("Could not read the recording %1.").arg(path)});
+    return unexpected(FileSystemError{FileSystemError::Kind::readFailed, QStringLiteral("Could not read the recording %1.").arg(path)});
   }
   return file.readAll();
 }
@@ -34,10 +34,10 @@ Expected<QByteArray, VaultError> readFile(const QString& path) {
 Status<VaultError> writePrivateFile(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    return unexpected(FileSystemError{QStringLiteral("Could not write the recording %1.").arg(path)});
+    return unexpected(FileSystemError{FileSystemError::Kind::writeFailed, QStringLiteral("Could not write the recording %1.").arg(path)});
   }
   if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-    return unexpected(FileSystemError{QStringLiteral("Could not make the recording %1 private.").arg(path)});
+    return unexpected(FileSystemError{FileSystemError::Kind::notPrivate, QStringLiteral("Could not make the recording %1 private.").arg(path)});
   }
   VaultFiles::harden(path);
   return Done{};
@@ -47,7 +47,7 @@ Status<VaultError> removeIfPresent(const QString& path) {
   const QFileInfo info(path);
   if (!info.exists() && !info.isSymLink()) return Done{};
   if (!QFile::remove(path)) {
-    return unexpected(FileSystemError{QStringLiteral("Could not delete the recording %1.").arg(path)});
+    return unexpected(FileSystemError{FileSystemError::Kind::writeFailed, QStringLiteral("Could not delete the recording %1.").arg(path)});
   }
   return Done{};
 }

@@ -47,10 +47,10 @@ Status<VaultError> create(const QString& folder) {
     return unexpected(DictationVaultError::database(QStringLiteral("Expected directory is not present: ") + path));
   }
   if (::chmod(native.constData(), 0700) != 0) {
-    return unexpected(FileSystemError{QStringLiteral("Could not make the folder %1 private.").arg(path)});
+    return unexpected(FileSystemError{FileSystemError::Kind::notPrivate, QStringLiteral("Could not make the folder %1 private.").arg(path)});
   }
   if (::lstat(native.constData(), &info) != 0) {
-    return unexpected(FileSystemError{QStringLiteral("Could not read the permissions of %1.").arg(path)});
+    return unexpected(FileSystemError{FileSystemError::Kind::readFailed, QStringLiteral("Could not read the permissions of %1.").arg(path)});
   }
   const unsigned permissions = info.st_mode & 07777;
   if (permissions != 0700) {
