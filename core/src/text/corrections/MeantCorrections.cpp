@@ -3,6 +3,7 @@
 #include "pellumar/core/base/RegexCache.h"
 #include "pellumar/core/text/Hesitations.h"
 #include "pellumar/core/text/PunctuationRules.h"
+#include "pellumar/core/text/corrections/EnglishTimeCorrections.h"
 
 #include "base/IcuText.h"
 
@@ -136,26 +137,6 @@ const QHash<QString, Language>& languages() {
   return table;
 }
 
-// English number words, for the compound test: a value next to another number («twenty five,
-// no, six») is part of a longer number, not a value of its own.
-const QStringList& englishNumberWords() {
-  static const QStringList words = list({"zero", "one", "two", "three", "four", "five", "six", "seven", "eight",
-                                         "nine", "ten", "eleven", "twelve", "thirteen", "fourteen", "fifteen",
-                                         "sixteen", "seventeen", "eighteen", "nineteen", "twenty", "thirty", "forty",
-                                         "fifty", "sixty", "seventy", "eighty", "ninety", "hundred", "thousand",
-                                         "million", "billion", "oh"});
-  return words;
-}
-
-bool isNumberWord(const QString& word) {
-  QString trimmed = word.toLower();
-  while (!trimmed.isEmpty() && trimmed.front().isPunct()) trimmed.remove(0, 1);
-  while (!trimmed.isEmpty() && trimmed.back().isPunct()) trimmed.chop(1);
-  if (trimmed.isEmpty()) return false;
-  if (englishNumberWords().contains(trimmed)) return true;
-  return std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.isDigit(); });
-}
-
 struct Span {
   qsizetype start = -1;
   qsizetype end = -1;
@@ -166,22 +147,15 @@ bool isPartOfCompound(const Span& said, const Span& meant, const QString& text, 
   const QString before = text.left(said.start);
   if (before.endsWith(QLatin1Char(' '))) {
     const QStringList words = before.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (!words.isEmpty() && isNumberWord(words.last())) return true;
+    if (!words.isEmpty() && EnglishTimeCorrections::isNumber(words.last())) return true;
   }
   const QString after = text.mid(meant.end);
   if (after.startsWith(QLatin1Char(' '))) {
     QStringList words = after.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (skippingSharedWord && !words.isEmpty()) words.removeFirst();
-    if (!words.isEmpty() && isNumberWord(words.first())) return true;
+    if (!words.isEmpty() && EnglishTimeCorrections::isNumber(words.first())) return true;
   }
   return false;
-}
-
-// Inside an open quotation (an odd number of double quotes before it) the speaker is quoting,
-// not correcting.
-bool isQuoted(qsizetype position, const QString& text) {
-  const QString before = text.left(position);
-  return (before.count(QLatin1Char('"')) + before.count(QChar(0x201C)) - before.count(QChar(0x201D))) % 2 != 0;
 }
 
 QString alternation(const QStringList& entries) { return "(?:" + entries.join('|') + ")"; }
@@ -266,7 +240,7 @@ QString corrected(const QString& text, const QStringList& kind, const Language& 
     const QString meant = slice(result, match.groups[3]);
     if (said.toLower() == meant.toLower()) continue;
     if (english && (isPartOfCompound(match.groups[1], match.groups[3], result, sharedWord) ||
-                    isQuoted(match.groups[1].start, result))) {
+                    EnglishTimeCorrections::isQuoted(match.groups[1].start, result))) {
       continue;
     }
     QString replacement = meant;
@@ -300,6 +274,13 @@ QString apply(const QString& text, const QString& languageCode, const LanguageRe
   const Language& language = found.value();
   const bool english = base == QLatin1String("en");
   QString result = text;
+  if (english) {
+    for (int pass = 0; pass < 4; ++pass) {
+      const QString next = EnglishTimeCorrections::applyOnce(result);
+      if (next == result) break;
+      result = next;
+    }
+  }
   for (const QStringList& kind : language.kinds) {
     if (!language.unspaced) result = corrected(result, kind, language, true, english);
     result = corrected(result, kind, language, false, english);
