@@ -1,0 +1,157 @@
+#include "pellumar/core/text/corrections/EnglishTimeCorrections.h"
+
+#include "pellumar/core/base/RegexCache.h"
+#include "pellumar/core/text/PunctuationRules.h"
+#include "pellumar/core/text/corrections/MeantCorrections.h"
+
+#include "base/IcuText.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <algorithm>
+#include <memory>
+
+namespace pellumar::EnglishTimeCorrections {
+
+namespace {
+
+const QStringList& hourWords() {
+  static const QStringList words{"one", "two", "three", "four", "five", "six",
+                                 "seven", "eight", "nine", "ten", "eleven", "twelve"};
+  return words;
+}
+
+const CompiledRegex& expression() {
+  static const CompiledRegex regex = [] {
+    const QString hour = "(?:" + hourWords().join('|') + ")";
+    const QString minutes = QString::fromUtf8(
+        "(?:oh[\\s-](?:one|two|three|four|five|six|seven|eight|nine)|ten|eleven|twelve|thirteen|fourteen|fifteen|"
+        "sixteen|seventeen|eighteen|nineteen|(?:twenty|thirty|forty|fifty)(?:[\\s-](?:one|two|three|four|five|six|"
+        "seven|eight|nine))?|o['’]clock)");
+    const QString time = "(?:\\d{1,2}[:.]\\d{2}|(?:half|quarter)\\s+(?:past|to)\\s+" + hour + "|half\\s+" + hour +
+                         "|" + hour + "\\s+" + minutes + ")";
+    const QString prep = "(?:(at|by|until|till|from|around|before|after|for)\\s+)?";
+    const QString ampm = "(\\s*(?:[ap]\\.m\\.|[ap]m))?(?![\\p{L}\\p{N}])";
+    QStringList cues{"no wait", "no sorry", "no", "sorry", "i mean", "i meant", "or rather",
+                     "rather", "make that", "scratch that", "actually", "oops", "correction"};
+    std::stable_sort(cues.begin(), cues.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (QString& cue : cues) cue.replace(' ', "[\\s,]+");
+    const QString cue = "(?:" + cues.join('|') + ")(?![\\p{L}\\p{N}])";
+    const QString comma =
+        "(,(?!\\s*(?:" + MeantCorrections::clauseWords().join('|') + ")(?![\\p{L}\\p{M}\\p{N}])))?";
+    return RegexCache::expression(QString::fromUtf8("(?i)(?<![\\p{L}\\p{N}.:'\"“‘])") + prep + "(" + time + ")" +
+                                  ampm + QString::fromUtf8("(\\s*[,.;—–-]?\\s*)") + cue +
+                                  QString::fromUtf8("(?:[\\s,.;—–-]+") + cue + QString::fromUtf8(")*[\\s,.;:—–-]*") +
+                                  prep + "(" + time + ")" + ampm + comma);
+  }();
+  return regex;
+}
+
+struct Span {
+  qsizetype start = -1;
+  qsizetype end = -1;
+  bool present() const { return start >= 0; }
+};
+
+struct Match {
+  Span whole;
+  QList<Span> groups;  // index 0 is group 1
+};
+
+QList<Match> allMatches(const CompiledRegex& regex, const QString& text) {
+  QList<Match> matches;
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::UnicodeString view = icutext::view(text);
+  std::unique_ptr<icu::RegexMatcher> matcher(regex->matcher(view, status));
+  if (U_FAILURE(status)) return matches;
+  while (matcher->find(status) && U_SUCCESS(status)) {
+    Match match;
+    match.whole = {matcher->start(status), matcher->end(status)};
+    for (int32_t group = 1; group <= matcher->groupCount(); ++group) {
+      match.groups.append({matcher->start(group, status), matcher->end(group, status)});
+    }
+    if (U_SUCCESS(status)) matches.append(match);
+  }
+  return matches;
+}
+
+QString slice(const QString& text, const Span& span) {
+  return span.present() ? text.mid(span.start, span.end - span.start) : QString();
+}
+
+bool closesSentence(const QString& after) {
+  qsizetype i = 0;
+  while (i < after.size() && after[i] == ' ') ++i;
+  if (i == after.size()) return true;
+  const QChar c = after[i];
+  return c == '.' || c == '!' || c == '?' || c == '\n';
+}
+
+}  // namespace
+
+const QSet<QString>& numberWords() {
+  static const QSet<QString> words = [] {
+    QSet<QString> set(hourWords().begin(), hourWords().end());
+    for (const char* word : {"thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen",
+                             "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety", "hundred",
+                             "thousand", "oh", "half", "quarter"}) {
+      set.insert(QString::fromLatin1(word));
+    }
+    return set;
+  }();
+  return words;
+}
+
+bool isNumber(const QString& piece) {
+  QString trimmed = piece.toLower();
+  while (!trimmed.isEmpty() && trimmed.front().isPunct()) trimmed.remove(0, 1);
+  while (!trimmed.isEmpty() && trimmed.back().isPunct()) trimmed.chop(1);
+  if (trimmed.isEmpty()) return false;
+  if (numberWords().contains(trimmed)) return true;
+  return std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.isNumber(); });
+}
+
+bool isQuoted(qsizetype position, const QString& text) {
+  const QString before = text.left(position);
+  const qsizetype left = before.count(QChar(0x201C));
+  const qsizetype right = before.count(QChar(0x201D));
+  return before.count(QLatin1Char('"')) % 2 != 0 || right < left;
+}
+
+QString applyOnce(const QString& text) {
+  const CompiledRegex& regex = expression();
+  if (!regex) return text;
+  const QList<Match> matches = allMatches(regex, text);
+  QString result = text;
+  for (auto it = matches.crbegin(); it != matches.crend(); ++it) {
+    const Match& m = *it;
+    if (m.groups.size() < 8 || m.whole.end > result.size() || !m.groups[1].present() || !m.groups[5].present()) {
+      continue;
+    }
+    if (isQuoted(m.whole.start, result)) continue;
+    const QString firstPrep = slice(result, m.groups[0]);
+    const QString firstTime = slice(result, m.groups[1]);
+    const QString firstAmPm = slice(result, m.groups[2]);
+    const QString secondPrep = slice(result, m.groups[4]);
+    const QString secondTime = slice(result, m.groups[5]);
+    const QString secondAmPm = slice(result, m.groups[6]);
+    if (!m.groups[0].present() && !firstTime.contains(':') && !m.groups[2].present()) continue;
+    if ((firstTime + firstAmPm).toLower() == (secondTime + secondAmPm).toLower()) continue;
+    if (m.groups[3].present() && slice(result, m.groups[3]).contains('.') && !closesSentence(result.mid(m.whole.end))) {
+      continue;
+    }
+    QString replacement = secondTime + (m.groups[6].present() ? secondAmPm : firstAmPm);
+    if (m.groups[4].present()) {
+      replacement = secondPrep + ' ' + replacement;
+    } else if (m.groups[0].present()) {
+      replacement = firstPrep + ' ' + replacement;
+    } else if (!firstTime.isEmpty() && firstTime.front().isUpper()) {
+      replacement = PunctuationRules::capitalizingFirstLetter(replacement);
+    }
+    result.replace(m.whole.start, m.whole.end - m.whole.start, replacement);
+  }
+  return result;
+}
+
+}  // namespace pellumar::EnglishTimeCorrections
