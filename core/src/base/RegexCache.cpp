@@ -86,6 +86,24 @@ bool containsMatch(const CompiledRegex& regex, const QString& text) {
   return U_SUCCESS(status) && found;
 }
 
+QList<RegexMatch> allMatches(const CompiledRegex& regex, const QString& text) {
+  QList<RegexMatch> matches;
+  if (!regex) return matches;
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::UnicodeString input = icutext::view(text);
+  std::unique_ptr<icu::RegexMatcher> matcher(regex->matcher(input, status));
+  if (U_FAILURE(status)) return matches;
+  while (matcher->find(status) && U_SUCCESS(status)) {
+    RegexMatch match;
+    match.whole = {matcher->start(status), matcher->end(status)};
+    for (int32_t group = 1; group <= matcher->groupCount(); ++group) {
+      match.groups.append({matcher->start(group, status), matcher->end(group, status)});
+    }
+    if (U_SUCCESS(status)) matches.append(match);
+  }
+  return matches;
+}
+
 bool matchesWhole(const CompiledRegex& regex, const QString& text) {
   if (!regex) return false;
   const icu::UnicodeString input = icutext::view(text);

@@ -1,5 +1,7 @@
 #include "pellumar/core/text/cleanup/CleanupWords.h"
 
+#include "pellumar/core/text/writtenforms/WrittenForms.h"
+
 
 namespace pellumar::EnglishCleanupRules {
 
@@ -60,6 +62,24 @@ QStringList splitWords(const QString& text) {
 const WordSet& months() {
   static const WordSet words{"january", "february", "march",     "april",   "may",      "june",
                              "july",    "august",   "september", "october", "november", "december"};
+  return words;
+}
+
+bool isOneOf(const QString& word, std::initializer_list<const char*> words) {
+  for (const char* candidate : words) {
+    if (word == QLatin1String(candidate)) return true;
+  }
+  return false;
+}
+
+const WordSet& spokenNumberWords() {
+  static const WordSet words = [] {
+    WordSet set;
+    for (const QString& word : WrittenForms::numberWord().split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+      set.insert(word.toLower());
+    }
+    return set;
+  }();
   return words;
 }
 

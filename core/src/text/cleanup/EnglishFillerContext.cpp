@@ -10,23 +10,9 @@ namespace pellumar::EnglishFillerContext {
 
 namespace {
 
-const QSet<QString>& spokenNumbers() {
-  static const QSet<QString> words = [] {
-    QSet<QString> set;
-    for (const QString& word : WrittenForms::numberWord().split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
-      set.insert(word.toLower());
-    }
-    return set;
-  }();
-  return words;
-}
 
-bool isOneOf(const QString& word, std::initializer_list<const char*> words) {
-  for (const char* candidate : words) {
-    if (word == QLatin1String(candidate)) return true;
-  }
-  return false;
-}
+using EnglishCleanupRules::isOneOf;
+const QSet<QString>& spokenNumbers() { return EnglishCleanupRules::spokenNumberWords(); }
 
 }  // namespace
 

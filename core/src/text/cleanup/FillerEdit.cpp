@@ -14,12 +14,6 @@ namespace pellumar::EnglishCleanupRules {
 
 namespace {
 
-bool isOneOf(const QString& word, std::initializer_list<const char*> words) {
-  for (const char* candidate : words) {
-    if (word == QLatin1String(candidate)) return true;
-  }
-  return false;
-}
 
 const QList<QStringList>& openerPhrases() {
   static const QList<QStringList> phrases{{"i", "mean"}, {"you", "know"}, {"let", "me", "think", "so"}, {"let", "me", "think"}};

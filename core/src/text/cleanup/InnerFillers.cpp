@@ -8,12 +8,6 @@ namespace pellumar::EnglishCleanupRules::detail {
 
 namespace {
 
-bool isOneOf(const QString& word, std::initializer_list<const char*> words) {
-  for (const char* candidate : words) {
-    if (word == QLatin1String(candidate)) return true;
-  }
-  return false;
-}
 
 const WordSet& beVerbs() {
   static const WordSet words{"is",    "are",   "was",   "were",    "be",      "been",  "being",  "am",    "it's",

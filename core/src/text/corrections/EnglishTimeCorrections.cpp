@@ -4,7 +4,6 @@
 #include "pellumar/core/text/PunctuationRules.h"
 #include "pellumar/core/text/corrections/MeantCorrections.h"
 
-#include "base/IcuText.h"
 
 #include <QList>
 #include <QStringList>
@@ -48,33 +47,11 @@ const CompiledRegex& expression() {
   return regex;
 }
 
-struct Span {
-  qsizetype start = -1;
-  qsizetype end = -1;
-  bool present() const { return start >= 0; }
-};
+using Span = Regex::RegexSpan;
 
-struct Match {
-  Span whole;
-  QList<Span> groups;  // index 0 is group 1
-};
+using Match = Regex::RegexMatch;
 
-QList<Match> allMatches(const CompiledRegex& regex, const QString& text) {
-  QList<Match> matches;
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::UnicodeString view = icutext::view(text);
-  std::unique_ptr<icu::RegexMatcher> matcher(regex->matcher(view, status));
-  if (U_FAILURE(status)) return matches;
-  while (matcher->find(status) && U_SUCCESS(status)) {
-    Match match;
-    match.whole = {matcher->start(status), matcher->end(status)};
-    for (int32_t group = 1; group <= matcher->groupCount(); ++group) {
-      match.groups.append({matcher->start(group, status), matcher->end(group, status)});
-    }
-    if (U_SUCCESS(status)) matches.append(match);
-  }
-  return matches;
-}
+using Regex::allMatches;
 
 QString slice(const QString& text, const Span& span) {
   return span.present() ? text.mid(span.start, span.end - span.start) : QString();

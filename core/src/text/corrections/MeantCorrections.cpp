@@ -5,7 +5,6 @@
 #include "pellumar/core/text/PunctuationRules.h"
 #include "pellumar/core/text/corrections/EnglishTimeCorrections.h"
 
-#include "base/IcuText.h"
 
 #include <QHash>
 #include <QList>
@@ -137,11 +136,7 @@ const QHash<QString, Language>& languages() {
   return table;
 }
 
-struct Span {
-  qsizetype start = -1;
-  qsizetype end = -1;
-  bool present() const { return start >= 0; }
-};
+using Span = Regex::RegexSpan;
 
 bool isPartOfCompound(const Span& said, const Span& meant, const QString& text, bool skippingSharedWord) {
   const QString before = text.left(said.start);
@@ -194,27 +189,9 @@ QString patternFor(const QStringList& kind, const Language& language, bool share
   return pattern;
 }
 
-struct Match {
-  Span whole;
-  QList<Span> groups;  // index 0 is group 1
-};
+using Match = Regex::RegexMatch;
 
-QList<Match> allMatches(const CompiledRegex& regex, const QString& text) {
-  QList<Match> matches;
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::UnicodeString view = icutext::view(text);
-  std::unique_ptr<icu::RegexMatcher> matcher(regex->matcher(view, status));
-  if (U_FAILURE(status)) return matches;
-  while (matcher->find(status) && U_SUCCESS(status)) {
-    Match match;
-    match.whole = {matcher->start(status), matcher->end(status)};
-    for (int32_t group = 1; group <= matcher->groupCount(); ++group) {
-      match.groups.append({matcher->start(group, status), matcher->end(group, status)});
-    }
-    if (U_SUCCESS(status)) matches.append(match);
-  }
-  return matches;
-}
+using Regex::allMatches;
 
 QString slice(const QString& text, const Span& span) { return text.mid(span.start, span.end - span.start); }
 

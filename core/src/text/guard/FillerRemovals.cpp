@@ -10,12 +10,7 @@ namespace {
 using EnglishCleanupRules::core;
 using EnglishCleanupRules::trailing;
 
-bool isOneOf(const QString& word, std::initializer_list<const char*> words) {
-  for (const char* candidate : words) {
-    if (word == QLatin1String(candidate)) return true;
-  }
-  return false;
-}
+using EnglishCleanupRules::isOneOf;
 
 bool endsSentence(const QString& word) {
   // A sentence mark at the end, optionally followed by closing quotes and parentheses.

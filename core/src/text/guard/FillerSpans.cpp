@@ -13,23 +13,9 @@ namespace {
 
 using Spans = QHash<qsizetype, QList<qsizetype>>;
 
-bool isOneOf(const QString& word, std::initializer_list<const char*> words) {
-  for (const char* candidate : words) {
-    if (word == QLatin1String(candidate)) return true;
-  }
-  return false;
-}
+using EnglishCleanupRules::isOneOf;
+const QSet<QString>& spokenNumbers() { return EnglishCleanupRules::spokenNumberWords(); }
 
-const QSet<QString>& spokenNumbers() {
-  static const QSet<QString> words = [] {
-    QSet<QString> set;
-    for (const QString& word : WrittenForms::numberWord().split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
-      set.insert(word.toLower());
-    }
-    return set;
-  }();
-  return words;
-}
 
 bool isNumberLike(const QString& word) {
   return spokenNumbers().contains(word) || (!word.isEmpty() && word[0].isNumber());

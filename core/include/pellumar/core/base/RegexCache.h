@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -36,6 +37,22 @@ bool containsMatch(const CompiledRegex& regex, const QString& text);
 
 // Whether the pattern matches the whole text (false for a null regex).
 bool matchesWhole(const CompiledRegex& regex, const QString& text);
+
+// Where a match or one of its groups lies in the text, in UTF-16 units; a group that took no
+// part in the match has a start of -1.
+struct RegexSpan {
+  qsizetype start = -1;
+  qsizetype end = -1;
+  bool present() const { return start >= 0; }
+};
+
+struct RegexMatch {
+  RegexSpan whole;
+  QList<RegexSpan> groups;  // index 0 is group 1
+};
+
+// Every match of the pattern in the text, in order, with its groups (none for a null regex).
+QList<RegexMatch> allMatches(const CompiledRegex& regex, const QString& text);
 
 // `text` with every character that has a meaning in a pattern escaped, so that it matches literally.
 QString escapedPattern(const QString& text);

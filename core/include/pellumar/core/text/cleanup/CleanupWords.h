@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -25,9 +27,13 @@ QString capitalized(const QString& word);
 QString stripTrailingCommas(const QString& word);
 // The text split at any whitespace, empty pieces dropped.
 QStringList splitWords(const QString& text);
+// Whether `word` is exactly one of `words`.
+bool isOneOf(const QString& word, std::initializer_list<const char*> words);
 
 const WordSet& months();
 const WordSet& numberWords();
+// Every word the written-forms pass reads as part of a spoken number, lower-cased.
+const WordSet& spokenNumberWords();
 const WordSet& weekdays();
 // Verbs of saying and knowing: after them «like I said» is reported speech, not a filler.
 const WordSet& reported();
