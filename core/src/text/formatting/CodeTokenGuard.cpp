@@ -1,0 +1,55 @@
+#include "pellumar/core/text/formatting/CodeTokenGuard.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include "pellumar/core/base/RegexCache.h"
+#include "text/formatting/SpacingText.h"
+
+namespace pellumar::CodeTokenGuard {
+
+namespace {
+
+// A token as the replacement of a pattern match writes it: "$" and "\" stand for themselves.
+QString literalTemplate(const QString& token) {
+  QString result;
+  for (QChar c : token) {
+    if (c == QLatin1Char('$') || c == QLatin1Char('\\')) result.append(QLatin1Char('\\'));
+    result.append(c);
+  }
+  return result;
+}
+
+}  // namespace
+
+bool isCodeShaped(const QString& token) {
+  if (token.size() < 2) return false;
+  if (token.startsWith(QLatin1Char('-'))) return true;
+  if (token.contains(QLatin1Char('_')) || token.contains(QLatin1Char('/')) || token.contains(QLatin1Char('`'))) return true;
+  bool innerCapital = false;
+  bool lower = false;
+  for (qsizetype i = 0; i < token.size(); ++i) {
+    if (i > 0 && token.at(i).isUpper()) innerCapital = true;
+    if (token.at(i).isLower()) lower = true;
+  }
+  if (innerCapital && lower) return true;
+  return token.mid(1, token.size() - 2).contains(QLatin1Char('.'));
+}
+
+QString restoringCodeSpellings(const QString& original, const QString& candidate) {
+  static const QString wrapping = QStringLiteral(",;:!?\"'()");
+  QStringList kept;
+  for (const QString& piece : original.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+    const QString token = spacing::trimmedOf(piece, wrapping);
+    if (isCodeShaped(token) && !kept.contains(token)) kept.append(token);
+  }
+  QString result = candidate;
+  for (const QString& token : kept) {
+    const CompiledRegex spelling = RegexCache::expression(
+        QStringLiteral("(?<![\\w.-])") + Regex::escapedPattern(token) + QStringLiteral("(?![\\w-])"), UREGEX_CASE_INSENSITIVE);
+    result = Regex::replacingMatches(spelling, result, literalTemplate(token));
+  }
+  return result;
+}
+
+}  // namespace pellumar::CodeTokenGuard
