@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "pellumar/testing/QtPrinters.h"
+
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/core/text/enhance/VornIntelligenceEngine.h"
 #include "pellumar/core/text/enhance/VornIntelligencePreferences.h"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "pellumar/testing/QtPrinters.h"
+
 #include "pellumar/core/text/formatting/CodeDictationRules.h"
 #include "pellumar/core/text/formatting/CodeTokenGuard.h"
 #include "pellumar/core/text/formatting/VerbatimEscape.h"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "pellumar/testing/QtPrinters.h"
+
 #include <QStringList>
 
 #include "pellumar/core/text/formatting/ParagraphRules.h"
