@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTimeZone>
+
 #include "pellumar/core/text/snippets/SnippetEngine.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "text/snippets/SnippetFixtures.h"
