@@ -1,0 +1,35 @@
+#include "pellumar/core/text/TranscriptFormattingPreferences.h"
+
+namespace pellumar::TranscriptFormattingPreferences {
+
+TranscriptFormattingMode load(SettingsStore& defaults) {
+  migrateIfNeeded(defaults);
+  const std::optional<QString> stored = defaults.stringValue(preferenceKey);
+  if (!stored) return TranscriptFormattingMode::clean;
+  if (*stored == QLatin1String("cloud")) return TranscriptFormattingMode::smart;
+  return TranscriptFormattingModes::fromString(*stored).value_or(TranscriptFormattingMode::clean);
+}
+
+void save(TranscriptFormattingMode mode, SettingsStore& defaults) {
+  defaults.setString(preferenceKey, TranscriptFormattingModes::toString(mode));
+  defaults.setBool(migratedKey, true);
+}
+
+void migrateIfNeeded(SettingsStore& defaults) {
+  if (defaults.boolValue(migratedKey).value_or(false)) return;
+
+  const InstantRefineMode instantRefine =
+      InstantRefineModes::fromString(defaults.stringValue(legacyInstantRefineKey).value_or(QString()))
+          .value_or(InstantRefineMode::clean);
+  const std::optional<VornIntelligenceMode> vornIntelligence =
+      VornIntelligenceModes::fromString(defaults.stringValue(legacyVornIntelligenceKey).value_or(QString()));
+  const TranscriptFormattingMode mode = TranscriptFormattingModes::from(instantRefine, vornIntelligence);
+
+  if (mode == TranscriptFormattingMode::clean && instantRefine == InstantRefineMode::agentPrompt) {
+    defaults.setBool(voiceCommandsKey, true);
+  }
+  defaults.setString(preferenceKey, TranscriptFormattingModes::toString(mode));
+  defaults.setBool(migratedKey, true);
+}
+
+}  // namespace pellumar::TranscriptFormattingPreferences
