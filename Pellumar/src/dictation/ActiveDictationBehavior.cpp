@@ -20,7 +20,7 @@ ActiveDictationBehavior ActiveDictationBehavior::global(const SettingsStore& def
   return behavior;
 }
 
-QString ActiveDictationBehavior::toneContext(storage::DictationCategory category) {
+QString ActiveDictationBehavior::toneContextFor(storage::DictationCategory category) {
   using storage::DictationCategory;
   switch (category) {
     case DictationCategory::email: return QStringLiteral("email");
@@ -30,7 +30,7 @@ QString ActiveDictationBehavior::toneContext(storage::DictationCategory category
   }
 }
 
-bool ActiveDictationBehavior::allowsParagraphs(storage::DictationCategory category) {
+bool ActiveDictationBehavior::allowsParagraphsFor(storage::DictationCategory category) {
   using storage::DictationCategory;
   return category == DictationCategory::documents || category == DictationCategory::email ||
          category == DictationCategory::notes;

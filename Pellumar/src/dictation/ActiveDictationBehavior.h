@@ -50,9 +50,9 @@ struct ActiveDictationBehavior {
   // The neutral value between dictations, read afresh from the running identity's settings.
   static ActiveDictationBehavior global(const SettingsStore& defaults);
   // The tone context of an application category.
-  static QString toneContext(storage::DictationCategory category);
+  static QString toneContextFor(storage::DictationCategory category);
   // Documents, e-mail and notes may be given paragraphs.
-  static bool allowsParagraphs(storage::DictationCategory category);
+  static bool allowsParagraphsFor(storage::DictationCategory category);
 };
 
 }  // namespace pellumar::app

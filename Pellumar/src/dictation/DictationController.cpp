@@ -3,8 +3,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QMetaObject>
 
 #include "dictation/RecognizerContext.h"
+#include "pellumar/core/dictation/NextDictationContext.h"
+#include "pellumar/core/engine/EngineDescriptor.h"
 #include "pellumar/core/engine/EngineError.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
 #include "pellumar/core/language/LanguagePreferences.h"
@@ -534,12 +537,12 @@ std::optional<ActiveDictationBehavior> DictationController::resolvedDictationBeh
   if (auto* vault = services_.history.openVault()) behavior.preferredVocabulary = hooks_.preferredVocabulary(*vault);
   const auto category = hooks_.categorize(bundleIdentifier, appName);
   behavior.context = RecognizerContext::combined(behavior.formattingContext, behavior.preferredVocabulary);
-  behavior.toneContext = ActiveDictationBehavior::toneContext(category);
+  behavior.toneContext = ActiveDictationBehavior::toneContextFor(category);
   const auto [tone, explicitChoice] = hooks_.toneChoice(behavior.toneContext);
   behavior.tone = tone;
   behavior.hasExplicitTone = explicitChoice;
   behavior.destination = services_.fields.destinationForHost(bundleIdentifier);
-  behavior.allowsParagraphs = ActiveDictationBehavior::allowsParagraphs(category);
+  behavior.allowsParagraphs = ActiveDictationBehavior::allowsParagraphsFor(category);
   behavior.snippetBundleID = bundleIdentifier;
   return behavior;
 }
