@@ -23,7 +23,7 @@ TEST(DictationCancelTest, ACancelKeepsAudioOfHalfASecondOrMoreAsAFailedRecord) {
       {2.0, true, true, false},    // quiet: no trace whatever the retention
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.seconds << " s, retains " << c.retains << ", quiet " << c.quietly);
+    SCOPED_TRACE(::testing::Message() << c.seconds << " s, retains " << c.retains << ", quiet " << c.quietly);
     DictationControllerRig rig;
     rig.setRetainsFailedAudio(c.retains);
     rig.startListening();

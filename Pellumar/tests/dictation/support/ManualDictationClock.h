@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QTimeZone>
 #include <map>
 #include <memory>
 
@@ -22,7 +23,7 @@ class ManualDictationClock final : public DictationClock {
     std::function<void()> work;
   };
   class Handle;
-  QDateTime now_ = QDateTime(QDate(2025, 3, 14), QTime(9, 0), QTimeZone::UTC);
+  QDateTime now_ = QDateTime(QDate(2025, 3, 14), QTime(9, 0), Qt::UTC);
   qint64 elapsedMs_ = 0;
   std::shared_ptr<std::map<int, Entry>> entries_ = std::make_shared<std::map<int, Entry>>();
   int nextID_ = 0;

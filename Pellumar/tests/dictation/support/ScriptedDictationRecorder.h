@@ -29,7 +29,7 @@ class ScriptedDictationRecorder final : public DictationRecorder {
   void setDeviceLostHandler(std::function<void(const QString&)> handler) override { deviceLost = std::move(handler); }
 
   // Answers the start under way.
-  void completeStart(Status<RecorderError> status = {}) {
+  void completeStart(Status<RecorderError> status = Done{}) {
     auto done = std::exchange(pendingStart, nullptr);
     if (status) running = true;
     done(status);
