@@ -22,7 +22,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(dictationLog, PELLUMAR_LOG_SUBSYSTEM ".Dictation")
 
-QString tr(const char* text) { return QCoreApplication::translate("DictationController", text); }
 
 }  // namespace
 
