@@ -1,0 +1,39 @@
+#include "dictation/ActiveDictationBehavior.h"
+
+#include "pellumar/core/language/LanguagePreferences.h"
+
+namespace pellumar::app {
+
+namespace {
+
+const QString formattingModeKey = QStringLiteral("Pellumar.formatting.mode");
+
+}  // namespace
+
+ActiveDictationBehavior ActiveDictationBehavior::global(const SettingsStore& defaults) {
+  ActiveDictationBehavior behavior;
+  behavior.languageProfile = LanguagePreferences::load(defaults);
+  if (const auto stored = defaults.object(formattingModeKey)) {
+    behavior.formattingMode = TranscriptFormattingModes::fromString(stored->toString()).value_or(behavior.formattingMode);
+  }
+  behavior.speechInputMode = SpeechInputModes::load(defaults);
+  return behavior;
+}
+
+QString ActiveDictationBehavior::toneContextFor(storage::DictationCategory category) {
+  using storage::DictationCategory;
+  switch (category) {
+    case DictationCategory::email: return QStringLiteral("email");
+    case DictationCategory::workMessages: return QStringLiteral("workMessages");
+    case DictationCategory::personalMessages: return QStringLiteral("personalMessages");
+    default: return QStringLiteral("other");
+  }
+}
+
+bool ActiveDictationBehavior::allowsParagraphsFor(storage::DictationCategory category) {
+  using storage::DictationCategory;
+  return category == DictationCategory::documents || category == DictationCategory::email ||
+         category == DictationCategory::notes;
+}
+
+}  // namespace pellumar::app

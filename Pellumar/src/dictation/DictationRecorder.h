@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "pellumar/core/audio/MicrophoneSelection.h"
+#include "pellumar/runtime/audio/AudioRecorder.h"
+
+namespace pellumar::app {
+
+// The audio recorder as the main thread drives it: starting and stopping take time, so they
+// answer through a callback that always runs later on the main thread. Everything else answers
+// at once. A recording "runs" from a successful start until its stop is asked for.
+class DictationRecorder {
+ public:
+  using StartOptions = AudioRecorder::StartOptions;
+  using RecordedAudio = AudioRecorder::RecordedAudio;
+
+  virtual ~DictationRecorder() = default;
+
+  // Whether this computer has a microphone the recorder could use at all.
+  virtual bool canCapture() const = 0;
+  virtual void start(StartOptions options, std::function<void(Status<RecorderError>)> done) = 0;
+  // `done` gets the recording written (nothing when no file was written).
+  virtual void stop(bool preserveLiveSamples, std::function<void(std::optional<RecordedAudio>)> done) = 0;
+  virtual bool isCaptureRunning() const = 0;
+  virtual std::optional<QString> activeDeviceUID() const = 0;
+  virtual std::vector<MicrophoneDevice> devices() const = 0;
+  virtual void releaseCapturedSamples() = 0;
+  // Called on the main thread when the device of a running recording goes away.
+  virtual void setDeviceLostHandler(std::function<void(const QString& deviceUID)> handler) = 0;
+};
+
+}  // namespace pellumar::app

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "dictation/support/DictationControllerRig.h"
+
+namespace pellumar::app::testing {
+namespace {
+
+using Phase = AppState::Phase;
+
+TEST(DictationStartTest, AToggleWritesADraftAndListensOnceTheRecorderRuns) {
+  DictationControllerRig rig;
+  rig.controller->toggleRecording();
+
+  ASSERT_EQ(rig.recorder.starts.size(), 1u);
+  EXPECT_EQ(rig.state->phase(), Phase::idle());
+  EXPECT_TRUE(rig.state->isStartingRecording());
+  const auto historyID = rig.controller->activeHistoryID();
+  ASSERT_TRUE(historyID);
+  EXPECT_EQ(rig.recorder.starts[0].recordingPath, rig.history.vault->recoveryAudioPath(*historyID));
+  const auto draft = rig.record(*historyID);
+  ASSERT_TRUE(draft);
+  EXPECT_EQ(draft->status, storage::DictationStatus::recording);
+  EXPECT_EQ(rig.engines.warmUps, 1);
+
+  rig.recorder.completeStart();
+  EXPECT_EQ(rig.state->phase(), Phase::listening());
+  EXPECT_FALSE(rig.state->isStartingRecording());
+  EXPECT_EQ(rig.controller->recordingDeviceName(), QStringLiteral("USB Microphone"));
+}
+
+TEST(DictationStartTest, WithHistoryOffNoDraftIsWrittenAndTheRecorderPicksItsFile) {
+  DictationControllerRig rig;
+  rig.setHistoryEnabled(false);
+  rig.startListening();
+
+  EXPECT_EQ(rig.state->phase(), Phase::listening());
+  EXPECT_FALSE(rig.controller->activeHistoryID());
+  EXPECT_FALSE(rig.recorder.starts[0].recordingPath);
+  EXPECT_EQ(rig.history.vault, nullptr) << "the store was not even opened";
+}
+
+TEST(DictationStartTest, AHoldReleasedDuringTheStartFinishesInTheSameTurn) {
+  DictationControllerRig rig;
+  rig.controller->beginRecording(true);
+  rig.controller->finishHoldRecordingOrDefer();
+  EXPECT_TRUE(rig.recorder.stops.empty()) << "only noted while the start runs";
+
+  rig.recorder.completeStart();
+
+  EXPECT_EQ(rig.state->phase(), Phase::listening());
+  EXPECT_TRUE(rig.state->isStoppingRecording());
+  EXPECT_EQ(rig.recorder.stops, std::vector<bool>{true});
+  EXPECT_FALSE(rig.state->isStartingRecording());
+}
+
+TEST(DictationStartTest, AHoldAlreadyReleasedStartsNothing) {
+  DictationControllerRig rig;
+  rig.holdIdle = true;
+  rig.controller->beginRecording(true);
+  EXPECT_TRUE(rig.recorder.starts.empty());
+  EXPECT_FALSE(rig.state->isStartingRecording());
+}
+
+TEST(DictationStartTest, CancelBeforeTheRecorderStartsDiscardsTheDraftAfterItMarksItCanceled) {
+  struct Case {
+    const char* name;
+    bool whileOpeningHistory;
+  };
+  for (const Case& c : {Case{"while the history store opens", true}, Case{"while the recorder starts", false}}) {
+    SCOPED_TRACE(c.name);
+    DictationControllerRig rig;
+    rig.history.holdOpening = c.whileOpeningHistory;
+    rig.controller->toggleRecording();
+    rig.controller->cancelRecording(false);
+    if (c.whileOpeningHistory) {
+      rig.history.completeOpening();
+      EXPECT_TRUE(rig.recorder.starts.empty()) << "the recorder is never started";
+      EXPECT_TRUE(rig.history.vault->recent(10)->empty()) << "the draft is discarded";
+    } else {
+      const QUuid id = *rig.controller->activeHistoryID();
+      rig.recorder.completeStart();
+      ASSERT_EQ(rig.recorder.stops.size(), 1u) << "stopped right after it started";
+      rig.recorder.completeStop(rig.writeRecording(0.2));
+      const auto record = rig.record(id);
+      ASSERT_TRUE(record);
+      EXPECT_EQ(record->status, storage::DictationStatus::failed);
+      EXPECT_EQ(record->errorMessage, QStringLiteral("Canceled with Escape."));
+      EXPECT_TRUE(record->recoveryAudioPath) << "even a short recording is kept when canceled during the start";
+      EXPECT_EQ(rig.recoveryExpiries, 1);
+    }
+    EXPECT_EQ(rig.state->phase(), Phase::idle()) << "the phase never became listening";
+    EXPECT_FALSE(rig.state->isStartingRecording());
+    EXPECT_FALSE(rig.controller->activeHistoryID());
+  }
+}
+
+TEST(DictationStartTest, AnEditRequestCountsOnlyWhenYoungerThanThreeSeconds) {
+  struct Case {
+    double age;
+    bool edits;
+  };
+  for (const Case& c : {Case{2.9, true}, Case{3.0, false}}) {
+    SCOPED_TRACE(c.age);
+    DictationControllerRig rig(/*enginesConfigured=*/false);
+    rig.controller->toggleEditSelection();
+    ASSERT_TRUE(rig.engines.pendingConfiguration) << "the first start waits for the engines";
+    rig.clock.advance(c.age);
+    rig.engines.completeConfiguration();
+
+    EXPECT_EQ(rig.controller->activeDictationBehavior().forcesVoiceEdit, c.edits);
+    EXPECT_EQ(rig.controller->isEditSelectionPending(), c.edits);
+    ASSERT_EQ(rig.recorder.starts.size(), 1u) << "an old request leaves an ordinary dictation";
+  }
+}
+
+TEST(DictationStartTest, ABlankSelectionEndsTheEditWithItsOwnMessage) {
+  DictationControllerRig rig;
+  rig.controller->toggleEditSelection();
+  rig.recorder.completeStart();
+  ASSERT_EQ(rig.selectionCaptures.size(), 1u);
+
+  rig.selectionCaptures[0](QStringLiteral("  \n\t "));
+
+  EXPECT_EQ(rig.state->phase(),
+            Phase::error(QStringLiteral("Select some text first, then press \u2303 \u2325 E and say the change.")));
+  EXPECT_EQ(rig.recorder.stops.size(), 1u) << "the recording is canceled";
+}
+
+TEST(DictationStartTest, ASelectionWithTextIsKeptUntrimmedAndNotOverwrittenByTheFieldRead) {
+  DictationControllerRig rig;
+  rig.controller->toggleEditSelection();
+  rig.recorder.completeStart();
+  rig.selectionCaptures[0](QStringLiteral(" draft text\n"));
+  rig.fields.fieldReads.at(0)(FocusedFieldSnapshot{DictationDestination::prose, QStringLiteral("other"), QString()});
+
+  EXPECT_EQ(rig.controller->activeDictationBehavior().selectedText, QStringLiteral(" draft text\n"));
+}
+
+TEST(DictationStartTest, NoEngineForTheLanguageShowsWhyAndStartsNothing) {
+  DictationControllerRig rig;
+  rig.engines.registry = std::make_shared<EngineRegistry>(std::vector<EngineRegistry::Engine>{}, QStringList{});
+  rig.controller->toggleRecording();
+  EXPECT_EQ(rig.state->phase(), Phase::error(QStringLiteral("No speech engine is available for this language.")));
+  EXPECT_TRUE(rig.recorder.starts.empty());
+  EXPECT_FALSE(rig.state->isStartingRecording());
+}
+
+TEST(DictationStartTest, ARecorderThatCannotStartDiscardsTheDraftAndSaysWhy) {
+  DictationControllerRig rig;
+  rig.controller->toggleRecording();
+  rig.recorder.completeStart(unexpected(RecorderError::unableToStart));
+
+  EXPECT_EQ(rig.state->phase(), Phase::error(RecorderErrors::description(RecorderError::unableToStart)));
+  EXPECT_TRUE(rig.history.vault->recent(10)->empty());
+  EXPECT_FALSE(rig.state->isStartingRecording());
+}
+
+TEST(DictationStartTest, NoMicrophoneAtAllIsTheUnavailableCase) {
+  DictationControllerRig rig;
+  rig.recorder.hasMicrophone = false;
+  rig.controller->toggleRecording();
+  EXPECT_EQ(rig.state->phase(), Phase::error(QStringLiteral("Microphone permission is unavailable.")));
+  EXPECT_TRUE(rig.recorder.starts.empty());
+}
+
+}  // namespace
+}  // namespace pellumar::app::testing

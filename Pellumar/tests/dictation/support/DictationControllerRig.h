@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "app/AppState.h"
+#include "dictation/DictationController.h"
+#include "dictation/support/DictationTestDoubles.h"
+#include "dictation/support/ManualDictationClock.h"
+#include "dictation/support/ScriptedDictationRecorder.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/platform/audio/WavFile.h"
+#include "pellumar/storage/preferences/HistoryPreferences.h"
+#include "pellumar/testing/fakes/FakeActivityMarkers.h"
+
+namespace pellumar::app::testing {
+
+// One controller over scripted services, a real history store in a temporary folder and a
+// marker kept in memory; hooks count what the controller asks of the screens.
+struct DictationControllerRig {
+  explicit DictationControllerRig(bool enginesConfigured = true) : engines(enginesConfigured) {
+    hooks.holdGestureIsIdle = [this] { return holdIdle; };
+    hooks.scheduleRecoveryExpiry = [this] { ++recoveryExpiries; };
+    hooks.dictationDataChanged = [this] { ++dataChanges; };
+    hooks.captureSelection = [this](std::function<void(QString)> done) { selectionCaptures.push_back(std::move(done)); };
+    hooks.toneChoice = [](const QString&) { return std::pair<QString, bool>(QStringLiteral("neutral"), false); };
+    hooks.editSelectionShortcutName = [] { return QStringLiteral("\u2303 \u2325 E"); };
+    state = std::make_unique<AppState>(defaults, defaults,
+                                       std::make_unique<DictationActivity>(QStringLiteral("/markers"), markers), nullptr);
+    controller = std::make_unique<DictationController>(
+        DictationController::Services{*state, recorder, engines, history, fields, clock, defaults}, hooks);
+  }
+
+  void setHistoryEnabled(bool enabled) { storage::HistoryPreferences(defaults).setHistoryEnabled(enabled); }
+  void setRetainsFailedAudio(bool retains) { storage::HistoryPreferences(defaults).setRetainsFailedAudio(retains); }
+
+  // Starts a toggle dictation and lets the recorder come up.
+  void startListening() {
+    controller->toggleRecording();
+    recorder.completeStart();
+  }
+
+  bool markerHeld() const {
+    return markers->isHeld(QStringLiteral("/markers"), QStringLiteral("dictation-%1.lock").arg(markers->pid));
+  }
+
+  std::optional<storage::DictationRecord> record(const QUuid& id) {
+    auto found = history.vault->record(id);
+    return found ? *found : std::nullopt;
+  }
+
+  // The recorder's file of the current draft, `seconds` long.
+  DictationRecorder::RecordedAudio writeRecording(double seconds) {
+    const QString path = recorder.starts.back().recordingPath.value_or(history.dir.path() + QStringLiteral("/take.wav"));
+    WavFileWriter writer;
+    EXPECT_TRUE(writer.open(path, 16000));
+    std::vector<float> samples(static_cast<size_t>(seconds * 16000), 0.1f);
+    EXPECT_TRUE(writer.write(samples.data(), static_cast<long long>(samples.size())));
+    EXPECT_TRUE(writer.finish());
+    return DictationRecorder::RecordedAudio{path, seconds, false, std::nullopt};
+  }
+
+  InMemorySettingsStore defaults;
+  std::shared_ptr<platform::FakeActivityMarkers> markers = std::make_shared<platform::FakeActivityMarkers>();
+  ScriptedDictationRecorder recorder;
+  StubEngineHost engines;
+  TemporaryHistoryAccess history;
+  ScriptedFieldSource fields;
+  ManualDictationClock clock;
+  DictationControllerHooks hooks;
+  bool holdIdle = false;
+  int recoveryExpiries = 0;
+  int dataChanges = 0;
+  std::vector<std::function<void(QString)>> selectionCaptures;
+  std::unique_ptr<AppState> state;
+  std::unique_ptr<DictationController> controller;
+};
+
+}  // namespace pellumar::app::testing
