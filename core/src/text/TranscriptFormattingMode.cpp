@@ -46,7 +46,7 @@ QString detail(TranscriptFormattingMode mode) {
       return tr("Filter fillers and fix numbers.");
     case TranscriptFormattingMode::smart:
       // The polished rewrite runs on a text model on this computer; no text leaves it.
-      return tr("Read like you wrote it. A local text model on this computer.");
+      return tr("Read like you wrote it. Polished on this computer.");
   }
   return {};
 }
