@@ -1,5 +1,6 @@
 #include "pellumar/core/insertion/Graphemes.h"
 
+#include <QList>
 #include <memory>
 #include <unicode/brkiter.h>
 #include <unicode/unistr.h>
@@ -12,7 +13,10 @@ std::vector<QString> split(const QString& text) {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::BreakIterator> breaks(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
   if (U_FAILURE(status) || !breaks) {
-    for (const char32_t scalar : text.toUcs4()) characters.push_back(QString::fromUcs4(&scalar, 1));
+    for (const uint scalar : text.toUcs4()) {
+      const char32_t character = scalar;
+      characters.push_back(QString::fromUcs4(&character, 1));
+    }
     return characters;
   }
   const icu::UnicodeString unicode(false, reinterpret_cast<const UChar*>(text.utf16()), text.size());

@@ -1,5 +1,7 @@
 #include "pellumar/core/insertion/KeyboardLayoutSnapshot.h"
 
+#include <QList>
+
 #include "pellumar/core/insertion/Graphemes.h"
 
 namespace pellumar {
@@ -18,7 +20,7 @@ namespace {
 std::optional<QString> printable(const std::optional<QString>& text) {
   if (!text || text->isEmpty()) return std::nullopt;
   bool onlySpace = true;
-  for (const char32_t scalar : text->toUcs4()) {
+  for (const uint scalar : text->toUcs4()) {
     if (QChar::category(scalar) == QChar::Other_Control) return std::nullopt;
     if (!QChar::isSpace(scalar)) onlySpace = false;
   }

@@ -1,6 +1,7 @@
 #include "pellumar/platform/insertion/KeyboardSynth.h"
 
 #include <QCoreApplication>
+#include <QList>
 #include <chrono>
 #include <map>
 #include <thread>
@@ -78,7 +79,7 @@ class X11KeyboardSynth final : public KeyboardSynth {
 
   bool postCharacter(const QString& character) override {
     if (!usable()) return false;
-    for (const char32_t scalar : character.toUcs4()) {
+    for (const uint scalar : character.toUcs4()) {
       const auto keycode = borrowKeyFor(scalar);
       if (!keycode) return false;
       press(*keycode, true);
