@@ -15,7 +15,7 @@ namespace pellumar {
 
 namespace {
 
-using platform::KeyFlags;
+namespace KeyFlags = platform::KeyFlags;
 using platform::SyntheticKeyEvent;
 using Item = platform::Pasteboard::Item;
 

@@ -57,7 +57,7 @@ struct DecisionCase {
   bool restore = true;
   bool trusted = true;
   bool secureInput = false;
-  std::optional<QString> subrole;
+  std::optional<QString> subrole = std::nullopt;
   bool fieldIgnoresText = false;
   int failKeyCall = 0;
   Result expected = Result::pasted;
@@ -91,13 +91,17 @@ TEST_F(InserterFixture, DecisionTable) {
     parts->accessibility.focused->subroleName = row.subrole;
     parts->accessibility.focused->ignoresText = row.fieldIgnoresText;
 
-    EXPECT_EQ(insert(QStringLiteral("dictated")), row.expected);
+    EXPECT_EQ(insert(QStringLiteral("dictated"), row.copyOnly, row.restore), row.expected);
     EXPECT_EQ(parts->pasteboard.text(), QStringLiteral("dictated"));
     EXPECT_EQ(parts->keyboard.keysDown() == (std::vector<quint16>{59, 9}), row.pasteKeysSent);
-    if (!row.pasteKeysSent && row.failKeyCall == 0) EXPECT_TRUE(parts->keyboard.postings().empty());
+    if (!row.pasteKeysSent && row.failKeyCall == 0) {
+      EXPECT_TRUE(parts->keyboard.postings().empty());
+    }
     waitForRestore();
     EXPECT_EQ(clipboardIsUsersCopy(), row.usersCopyBack);
-    if (!row.usersCopyBack) EXPECT_EQ(parts->pasteboard.text(), QStringLiteral("dictated"));
+    if (!row.usersCopyBack) {
+      EXPECT_EQ(parts->pasteboard.text(), QStringLiteral("dictated"));
+    }
   }
 }
 
