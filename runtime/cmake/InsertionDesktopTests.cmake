@@ -6,5 +6,6 @@ if(PELLUMAR_BUILD_TESTS)
   target_include_directories(PellumarInsertionDesktopTests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_link_libraries(PellumarInsertionDesktopTests PRIVATE PellumarRuntime PellumarTesting Qt6::Widgets GTest::gtest)
   pellumar_warnings(PellumarInsertionDesktopTests)
-  gtest_discover_tests(PellumarInsertionDesktopTests DISCOVERY_MODE PRE_TEST)
+  # They own the X server's focus, keyboard and clipboard while they run: nothing runs beside them.
+  gtest_discover_tests(PellumarInsertionDesktopTests DISCOVERY_MODE PRE_TEST PROPERTIES RUN_SERIAL TRUE)
 endif()

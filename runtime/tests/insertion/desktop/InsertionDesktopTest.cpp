@@ -95,7 +95,7 @@ TEST(InsertionDesktop, ALineEditTakesPastedAndTypedText) {
   edit.clear();
   const InsertionAppRules typeHere({{*self->applicationId, QStringLiteral("tests"), InsertionMethod::type}});
   EXPECT_EQ(desktop.insert(sample, typeHere), Result::pasted);
-  EXPECT_TRUE(pellumar::testing::waitUntil([&] { return edit.text() == sample; }, 5000)) << edit.text().toStdString();
+  EXPECT_TRUE(pellumar::testing::waitUntil([&] { return edit.text() == sample; }, 5000)) << qPrintable(edit.text());
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("the user's copy"));
 }
 
