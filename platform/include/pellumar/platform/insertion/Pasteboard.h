@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace pellumar::platform {
+
+// The desktop clipboard. Each item maps a MIME type to its bytes. The change count goes up with
+// every new content, ours or another application's, so that a restore can tell whether somebody
+// copied in the meantime. Used on the main thread.
+class Pasteboard {
+ public:
+  using Item = std::map<QString, QByteArray>;
+
+  virtual ~Pasteboard() = default;
+
+  virtual qint64 changeCount() const = 0;
+  virtual std::vector<Item> items() const = 0;
+  // Replaces the contents with the items (none: an empty clipboard).
+  virtual void write(const std::vector<Item>& items) = 0;
+};
+
+// The clipboard of the running Qt GUI application (QClipboard). Needs a QGuiApplication.
+std::unique_ptr<Pasteboard> makePasteboard();
+
+}  // namespace pellumar::platform

@@ -1,0 +1,80 @@
+#include "pellumar/runtime/insertion/TargetFocus.h"
+
+#include <QPromise>
+#include <QTimer>
+#include <cmath>
+#include <memory>
+
+#include "pellumar/platform/time/BootTimeClock.h"
+
+namespace pellumar::TargetFocus {
+
+namespace {
+
+constexpr int pollMilliseconds = 25;
+
+struct Wait {
+  QPromise<bool> promise;
+  qint64 target = 0;
+  std::int64_t deadline = 0;
+  int settle = 0;
+  std::function<std::optional<qint64>()> frontmost;
+  std::stop_token cancellation;
+  QObject* context = nullptr;
+  platform::BootTimeClock clock;
+
+  void finish(bool result) {
+    promise.addResult(result);
+    promise.finish();
+  }
+};
+
+void poll(const std::shared_ptr<Wait>& wait);
+
+void settle(const std::shared_ptr<Wait>& wait) {
+  if (wait->settle <= 0) return wait->finish(true);
+  QTimer::singleShot(wait->settle, wait->context, [wait] {
+    if (wait->cancellation.stop_requested()) return wait->finish(false);
+    wait->finish(wait->frontmost() == wait->target);
+  });
+}
+
+void poll(const std::shared_ptr<Wait>& wait) {
+  if (wait->cancellation.stop_requested()) return wait->finish(false);
+  if (wait->frontmost() == wait->target) return settle(wait);
+  if (wait->clock.nowNanoseconds() >= wait->deadline) return wait->finish(false);
+  QTimer::singleShot(pollMilliseconds, wait->context, [wait] { poll(wait); });
+}
+
+QFuture<bool> answered(bool value) {
+  QPromise<bool> promise;
+  promise.start();
+  promise.addResult(value);
+  promise.finish();
+  return promise.future();
+}
+
+}  // namespace
+
+QFuture<bool> restore(std::optional<qint64> originalTarget, double timeoutSeconds, bool forceActivation,
+                      int settleDelayMilliseconds, std::function<std::optional<qint64>()> frontmostProcessIdentifier,
+                      std::function<void(qint64)> requestActivation, std::stop_token cancellation, QObject* context) {
+  if (!originalTarget || *originalTarget <= 0 || cancellation.stop_requested()) return answered(false);
+  if (!forceActivation && frontmostProcessIdentifier() == *originalTarget) return answered(true);
+  if (!std::isfinite(timeoutSeconds) || timeoutSeconds <= 0) return answered(false);
+
+  auto wait = std::make_shared<Wait>();
+  wait->promise.start();
+  wait->target = *originalTarget;
+  wait->deadline = wait->clock.nowNanoseconds() + static_cast<std::int64_t>(timeoutSeconds * 1e9);
+  wait->settle = settleDelayMilliseconds;
+  wait->frontmost = std::move(frontmostProcessIdentifier);
+  wait->cancellation = std::move(cancellation);
+  wait->context = context;
+  auto future = wait->promise.future();
+  requestActivation(wait->target);
+  poll(wait);
+  return future;
+}
+
+}  // namespace pellumar::TargetFocus

@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include "pellumar/runtime/insertion/TextInserter.h"
+#include "pellumar/testing/WaitFor.h"
+#include "pellumar/testing/fakes/insertion/FakeAccessibility.h"
+#include "pellumar/testing/fakes/insertion/FakeKeyboardSynth.h"
+#include "pellumar/testing/fakes/insertion/FakePasteboard.h"
+#include "pellumar/testing/fakes/insertion/FakeTargetWindow.h"
+
+namespace pellumar {
+namespace {
+
+using Result = TextInserter::InsertResult;
+using Item = platform::Pasteboard::Item;
+using testing::FakeAccessibleElement;
+
+const Item usersCopy{{QStringLiteral("text/plain"), QByteArray("the user's copy")},
+                     {QStringLiteral("text/html"), QByteArray("<b>the user's copy</b>")}};
+
+// The inserter over fakes, with the user's own copy on the clipboard and a native editor in front.
+struct InserterParts {
+  testing::FakePasteboard pasteboard;
+  testing::FakeKeyboardSynth keyboard;
+  platform::KeyboardLayout layout;
+  testing::FakeAccessibility accessibility;
+  testing::FakeTargetWindow windows;
+  TextInserter inserter{TextInserterServices{pasteboard, keyboard, layout, accessibility, windows}};
+
+  InserterParts() {
+    pasteboard.copyFromAnotherApplication({usersCopy});
+    windows.active = platform::TargetApplication{4242, QStringLiteral("org.gnome.TextEditor"), std::nullopt};
+    accessibility.focused = std::make_shared<FakeAccessibleElement>();
+    accessibility.focused->pid = 4242;
+  }
+};
+
+struct InserterFixture : ::testing::Test {
+  std::unique_ptr<InserterParts> parts;
+  void SetUp() override {
+    parts.reset();
+    parts = std::make_unique<InserterParts>();
+  }
+
+  Result insert(const QString& text, bool copyOnly = false, bool restore = true, const InsertionAppRules& rules = {}) {
+    return pellumar::testing::waitForResult(parts->inserter.insert(text, copyOnly, restore, rules));
+  }
+  // Waits out the restore delay of the front application.
+  void waitForRestore() {
+    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !parts->inserter.hasPendingRestore(); }, 3000));
+  }
+  bool clipboardIsUsersCopy() const { return parts->pasteboard.items() == std::vector<Item>{usersCopy}; }
+};
+
+struct DecisionCase {
+  const char* name;
+  bool copyOnly = false;
+  bool restore = true;
+  bool trusted = true;
+  bool secureInput = false;
+  std::optional<QString> subrole = std::nullopt;
+  bool fieldIgnoresText = false;
+  int failKeyCall = 0;
+  Result expected = Result::pasted;
+  bool pasteKeysSent = false;
+  // After the restore delay: the user's copy back (true) or the dictated text left (false).
+  bool usersCopyBack = true;
+};
+
+// Every way through the inserter, and what the clipboard holds once the delay is over.
+TEST_F(InserterFixture, DecisionTable) {
+  const QString secure = QStringLiteral("AXSecureTextField");
+  const std::vector<DecisionCase> cases = {
+      {.name = "posted paste", .expected = Result::pasted, .pasteKeysSent = true},
+      {.name = "posted paste, no restore", .restore = false, .expected = Result::pasted, .pasteKeysSent = true,
+       .usersCopyBack = false},
+      {.name = "copy only", .copyOnly = true, .expected = Result::copiedOnly, .usersCopyBack = false},
+      {.name = "not trusted", .trusted = false, .expected = Result::copiedOnly},
+      {.name = "secure input, restore on, field ignores text", .secureInput = true, .fieldIgnoresText = true,
+       .expected = Result::blockedBySecureInput},
+      {.name = "secure input, restore off, field ignores text", .restore = false, .secureInput = true,
+       .fieldIgnoresText = true, .expected = Result::blockedBySecureInput, .usersCopyBack = false},
+      {.name = "password field", .subrole = secure, .expected = Result::blockedBySecureInput},
+      {.name = "paste keys fail", .failKeyCall = 1, .expected = Result::copiedOnly},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    SetUp();
+    parts->keyboard.available = row.trusted;
+    parts->keyboard.secureInput = row.secureInput;
+    parts->keyboard.failAtCall = row.failKeyCall;
+    parts->accessibility.focused->subroleName = row.subrole;
+    parts->accessibility.focused->ignoresText = row.fieldIgnoresText;
+
+    EXPECT_EQ(insert(QStringLiteral("dictated"), row.copyOnly, row.restore), row.expected);
+    EXPECT_EQ(parts->pasteboard.text(), QStringLiteral("dictated"));
+    EXPECT_EQ(parts->keyboard.keysDown() == (std::vector<quint16>{59, 9}), row.pasteKeysSent);
+    if (!row.pasteKeysSent && row.failKeyCall == 0) {
+      EXPECT_TRUE(parts->keyboard.postings().empty());
+    }
+    waitForRestore();
+    EXPECT_EQ(clipboardIsUsersCopy(), row.usersCopyBack);
+    if (!row.usersCopyBack) {
+      EXPECT_EQ(parts->pasteboard.text(), QStringLiteral("dictated"));
+    }
+  }
+}
+
+TEST_F(InserterFixture, PastedTextCarriesTheMarkersThatKeepItOutOfClipboardHistories) {
+  parts->inserter.insert(QStringLiteral("x"), true, true, {});
+  const auto item = parts->pasteboard.items().at(0);
+  for (const char* marker : {"org.nspasteboard.TransientType", "org.nspasteboard.ConcealedType",
+                             "org.nspasteboard.AutoGeneratedType"}) {
+    EXPECT_EQ(item.at(QLatin1String(marker)), QByteArray()) << marker;
+  }
+  EXPECT_EQ(item.at(QStringLiteral("x-kde-passwordManagerHint")), QByteArray("secret"));
+}
+
+TEST_F(InserterFixture, SecureInputWithAFieldThatTakesTheTextLeavesTheClipboardAlone) {
+  parts->keyboard.secureInput = true;
+  const qint64 before = parts->pasteboard.changeCount();
+  EXPECT_EQ(insert(QStringLiteral("set directly")), Result::pasted);
+  EXPECT_EQ(parts->accessibility.focused->text, QStringLiteral("set directly"));
+  EXPECT_EQ(parts->pasteboard.changeCount(), before);
+  EXPECT_TRUE(parts->keyboard.postings().empty());
+}
+
+// Web content and terminals never get text through the accessibility interface.
+TEST_F(InserterFixture, SecureInputRefusesWebContentAndTerminals) {
+  parts->keyboard.secureInput = true;
+  parts->accessibility.focused->web = true;
+  EXPECT_EQ(insert(QStringLiteral("a")), Result::blockedBySecureInput);
+  SetUp();
+  parts->keyboard.secureInput = true;
+  parts->windows.active->applicationId = QStringLiteral("Gnome-terminal");
+  EXPECT_EQ(insert(QStringLiteral("a")), Result::blockedBySecureInput);
+  EXPECT_EQ(parts->accessibility.focused->text, QString());
+}
+
+TEST_F(InserterFixture, TwoQuickPastesPutTheUsersCopyBackOnce) {
+  parts->windows.active->applicationId = QStringLiteral("Google-chrome");
+  EXPECT_EQ(insert(QStringLiteral("first")), Result::pasted);
+  EXPECT_EQ(insert(QStringLiteral("second")), Result::pasted);
+  EXPECT_EQ(parts->pasteboard.text(), QStringLiteral("second"));
+  const int writesBefore = parts->pasteboard.writes();
+  waitForRestore();
+  EXPECT_TRUE(clipboardIsUsersCopy());
+  EXPECT_EQ(parts->pasteboard.writes(), writesBefore + 1);
+  pellumar::testing::spinFor(300);
+  EXPECT_EQ(parts->pasteboard.writes(), writesBefore + 1);
+}
+
+TEST_F(InserterFixture, ACopyMadeDuringTheDelayWins) {
+  EXPECT_EQ(insert(QStringLiteral("dictated")), Result::pasted);
+  const Item newer{{QStringLiteral("text/plain"), QByteArray("newer")}};
+  parts->pasteboard.copyFromAnotherApplication({newer});
+  waitForRestore();
+  EXPECT_EQ(parts->pasteboard.items(), std::vector<Item>{newer});
+}
+
+// A password manager's copy comes back with its content and its markers, and an empty clipboard
+// comes back empty.
+TEST_F(InserterFixture, ConcealedAndEmptyClipboardsComeBackAsTheyWere) {
+  const std::vector<std::vector<Item>> before = {
+      {{{QStringLiteral("text/plain"), QByteArray("hunter2")}, {QStringLiteral("x-kde-passwordManagerHint"), "secret"}}},
+      {{{QStringLiteral("text/plain"), QByteArray("token")}, {QStringLiteral("org.nspasteboard.ConcealedType"), ""}}},
+      {},
+  };
+  for (const auto& items : before) {
+    SetUp();
+    parts->pasteboard.copyFromAnotherApplication(items);
+    const auto snapshot = TextInserter::capturePasteboard(parts->pasteboard);
+    EXPECT_EQ(snapshot.isConcealed, !items.empty());
+    EXPECT_EQ(insert(QStringLiteral("dictated")), Result::pasted);
+    waitForRestore();
+    EXPECT_EQ(parts->pasteboard.items(), items);
+  }
+}
+
+TEST_F(InserterFixture, CopyOnlyCancelsARestoreStillPending) {
+  EXPECT_EQ(insert(QStringLiteral("pasted")), Result::pasted);
+  EXPECT_TRUE(parts->inserter.hasPendingRestore());
+  EXPECT_EQ(insert(QStringLiteral("copied"), true), Result::copiedOnly);
+  EXPECT_FALSE(parts->inserter.hasPendingRestore());
+  pellumar::testing::spinFor(600);
+  EXPECT_EQ(parts->pasteboard.text(), QStringLiteral("copied"));
+}
+
+struct ShortcutCase {
+  QString applicationId;
+  std::vector<platform::SyntheticKeyEvent> events;
+};
+
+TEST_F(InserterFixture, EachApplicationGetsItsOwnPasteKeys) {
+  using E = platform::SyntheticKeyEvent;
+  constexpr quint32 ctrl = platform::KeyFlags::control, shift = platform::KeyFlags::shift;
+  const std::vector<ShortcutCase> cases = {
+      {QStringLiteral("org.gnome.TextEditor"), {E{59, true, ctrl}, E{9, true, ctrl}, E{9, false, ctrl}, E{59, false, 0}}},
+      {QStringLiteral("konsole"),
+       {E{59, true, ctrl}, E{56, true, ctrl | shift}, E{9, true, ctrl | shift}, E{9, false, ctrl | shift},
+        E{56, false, ctrl}, E{59, false, 0}}},
+      {QStringLiteral("XTerm"), {E{56, true, shift}, E{114, true, shift}, E{114, false, shift}, E{56, false, 0}}},
+  };
+  const InsertionAppRules pasteIntoXterm({{QStringLiteral("xterm"), QStringLiteral("XTerm"), InsertionMethod::paste}});
+  for (const auto& [id, expected] : cases) {
+    SetUp();
+    parts->windows.active->applicationId = id;
+    EXPECT_EQ(insert(QStringLiteral("x"), false, true, pasteIntoXterm), Result::pasted) << id.toStdString();
+    std::vector<platform::SyntheticKeyEvent> events;
+    for (const auto& posting : parts->keyboard.postings()) events.insert(events.end(), posting.events.begin(), posting.events.end());
+    EXPECT_EQ(events, expected) << id.toStdString();
+  }
+}
+
+TEST_F(InserterFixture, ThePasteKeyFollowsTheLayoutsCommandLayer) {
+  auto dvorak = KeyboardLayoutSnapshot::us();
+  dvorak.commandKeys[QStringLiteral("v")] = 47;
+  parts->layout.replace(dvorak);
+  EXPECT_EQ(insert(QStringLiteral("x")), Result::pasted);
+  EXPECT_EQ(parts->keyboard.keysDown(), (std::vector<quint16>{59, 47}));
+}
+
+TEST_F(InserterFixture, HeldModifiersAreAwaitedBeforeThePasteKeys) {
+  parts->keyboard.held = platform::KeyFlags::shift;
+  parts->keyboard.heldForQuestions = 3;
+  EXPECT_EQ(insert(QStringLiteral("x")), Result::pasted);
+  EXPECT_EQ(parts->keyboard.modifierQuestions.load(), 4);
+  SetUp();
+  parts->keyboard.held = platform::KeyFlags::command;
+  parts->keyboard.heldForQuestions = 100;
+  EXPECT_EQ(insert(QStringLiteral("x")), Result::pasted);
+  EXPECT_EQ(parts->keyboard.modifierQuestions.load(), 1);
+}
+
+// A remote-desktop viewer gets typed keys; the clipboard is not touched.
+struct TypingFixture : InserterFixture {
+  void SetUp() override {
+    InserterFixture::SetUp();
+    parts->windows.active->applicationId = QStringLiteral("org.remmina.Remmina");
+    KeyboardLayoutSnapshot us = KeyboardLayoutSnapshot::us();
+    us.keyStrokes = {{QStringLiteral("a"), {0}}, {QStringLiteral("b"), {11}}, {QStringLiteral("B"), {11, true, false}}};
+    parts->layout.replace(us);
+  }
+};
+
+TEST_F(TypingFixture, TypesKeysAndCharactersWithoutTouchingTheClipboard) {
+  const qint64 before = parts->pasteboard.changeCount();
+  EXPECT_EQ(insert(QStringLiteral("a B😀")), Result::pasted);
+  EXPECT_EQ(parts->keyboard.keysDown(), (std::vector<quint16>{0, 49, 56, 11}));
+  EXPECT_EQ(parts->keyboard.characters(), QStringLiteral("😀"));
+  EXPECT_EQ(parts->keyboard.finishes.load(), 1);
+  EXPECT_EQ(parts->pasteboard.changeCount(), before);
+  EXPECT_EQ(insert(QString()), Result::pasted);
+}
+
+TEST_F(TypingFixture, AFailureHalfwayLeavesTheTypedPartAndTheWholeTextOnTheClipboard) {
+  parts->keyboard.failAtCall = 5;
+  EXPECT_EQ(insert(QStringLiteral("ababababab")), Result::copiedOnly);
+  EXPECT_EQ(parts->keyboard.postings().size(), 4u);
+  EXPECT_EQ(parts->pasteboard.text(), QStringLiteral("ababababab"));
+  EXPECT_EQ(parts->pasteboard.items().at(0).size(), 1u);  // plain text, no markers
+  waitForRestore();
+  EXPECT_TRUE(clipboardIsUsersCopy());
+}
+
+TEST_F(TypingFixture, SecureEntryAndPasswordFieldsAreNotTyped) {
+  parts->keyboard.secureInput = true;
+  EXPECT_EQ(insert(QStringLiteral("ab")), Result::blockedBySecureInput);
+  SetUp();
+  parts->accessibility.focused->subroleName = QStringLiteral("AXSecureTextField");
+  EXPECT_EQ(insert(QStringLiteral("ab"), false, false), Result::blockedBySecureInput);
+  EXPECT_TRUE(parts->keyboard.postings().empty());
+  EXPECT_EQ(parts->pasteboard.text(), QStringLiteral("ab"));
+}
+
+// The main thread stays free while a long text is typed, and a cancel ends the run early.
+TEST_F(TypingFixture, ACancelStopsTypingBetweenTwoKeys) {
+  const QString text(2000, QLatin1Char('a'));
+  auto future = parts->inserter.insert(text, false, true, {});
+  EXPECT_FALSE(future.isFinished());
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return parts->keyboard.postings().size() >= 5; }, 5000));
+  parts->inserter.cancelTyping();
+  EXPECT_EQ(pellumar::testing::waitForResult(future), Result::copiedOnly);
+  EXPECT_LT(parts->keyboard.postings().size(), 2000u);
+  EXPECT_EQ(parts->pasteboard.text(), text);
+}
+
+struct ReplaceFixture : InserterFixture {
+  void SetUp() override {
+    InserterFixture::SetUp();
+    parts->accessibility.focused->text = QStringLiteral("say helo world");
+    parts->accessibility.focused->selection = TextRange{8, 0};
+  }
+  TextInserter::ReplaceResult replace() { return parts->inserter.replaceTextBeforeCaret(QStringLiteral("helo"), QStringLiteral("hello")); }
+};
+
+TEST_F(ReplaceFixture, ReplacesTheTextJustBeforeTheCaret) {
+  EXPECT_EQ(replace(), TextInserter::ReplaceResult::replaced);
+  EXPECT_EQ(parts->accessibility.focused->text, QStringLiteral("say hello world"));
+}
+
+TEST_F(ReplaceFixture, ACaretElsewhereIsAMismatchAndChangesNothing) {
+  parts->accessibility.focused->selection = TextRange{3, 0};
+  EXPECT_EQ(replace(), TextInserter::ReplaceResult::mismatch);
+  EXPECT_EQ(parts->accessibility.focused->text, QStringLiteral("say helo world"));
+  EXPECT_EQ(parts->accessibility.focused->settings, 0);
+}
+
+TEST_F(ReplaceFixture, EqualTextsNeedNoCall) {
+  EXPECT_EQ(parts->inserter.replaceTextBeforeCaret(QStringLiteral("same"), QStringLiteral("same")),
+            TextInserter::ReplaceResult::replaced);
+  EXPECT_EQ(parts->accessibility.focused->reads, 0);
+}
+
+// A field that takes the replacement and still reports a failure has replaced it: answering
+// "unsupported" would make the caller type it a second time.
+TEST_F(ReplaceFixture, AFieldThatTookTheTextIsReplacedWhateverItAnswered) {
+  parts->accessibility.focused->failsAfterTakingText = true;
+  EXPECT_EQ(replace(), TextInserter::ReplaceResult::replaced);
+  EXPECT_EQ(parts->accessibility.focused->text, QStringLiteral("say hello world"));
+}
+
+TEST_F(ReplaceFixture, AFieldThatRefusedIsUnsupportedWithItsSelectionBack) {
+  parts->accessibility.focused->refusesText = true;
+  EXPECT_EQ(replace(), TextInserter::ReplaceResult::unsupported);
+  EXPECT_EQ(parts->accessibility.focused->text, QStringLiteral("say helo world"));
+  EXPECT_EQ(parts->accessibility.focused->selection, (TextRange{8, 0}));
+  SetUp();
+  parts->windows.active->applicationId = QStringLiteral("kitty");
+  EXPECT_EQ(replace(), TextInserter::ReplaceResult::unsupported);
+}
+
+}  // namespace
+}  // namespace pellumar

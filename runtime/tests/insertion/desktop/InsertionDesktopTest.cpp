@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "pellumar/runtime/insertion/TargetFocus.h"
+#include "pellumar/runtime/insertion/TextInserter.h"
+#include "pellumar/testing/WaitFor.h"
+#include "pellumar/testing/fakes/insertion/FakeAccessibility.h"
+
+namespace pellumar {
+namespace {
+
+using Result = TextInserter::InsertResult;
+
+bool haveDisplay() { return !qEnvironmentVariableIsEmpty("DISPLAY"); }
+
+#define REQUIRE_DISPLAY()                                                                              \
+  if (!haveDisplay()) {                                                                                \
+    if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << "no DISPLAY, but one is required"; \
+    GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";                       \
+  }
+
+// The real clipboard, keyboard, layout and window services on the X server; the accessibility
+// bus is left out (no field is set through it here).
+struct DesktopInserter {
+  std::unique_ptr<platform::Pasteboard> pasteboard = platform::makePasteboard();
+  std::unique_ptr<platform::KeyboardSynth> keyboard = platform::makeKeyboardSynth();
+  platform::KeyboardLayout layout;
+  testing::FakeAccessibility accessibility;
+  std::unique_ptr<platform::TargetWindow> windows = platform::makeTargetWindow();
+  std::unique_ptr<TextInserter> inserter;
+
+  DesktopInserter() {
+    accessibility.trusted = false;
+    layout.refresh(*platform::makeKeyboardLayoutReader());
+    inserter = std::make_unique<TextInserter>(
+        TextInserterServices{*pasteboard, *keyboard, layout, accessibility, *windows});
+  }
+  Result insert(const QString& text, const InsertionAppRules& rules) {
+    return pellumar::testing::waitForResult(inserter->insert(text, false, true, rules));
+  }
+};
+
+void copyAsTheUser(const QString& text) {
+  QApplication::clipboard()->setText(text);
+  pellumar::testing::spinFor(50);
+}
+
+bool clipboardHolds(const QString& text) {
+  return pellumar::testing::waitUntil([&] { return QApplication::clipboard()->text() == text; }, 3000);
+}
+
+const QString sample = QStringLiteral("Hi é 😀 नमस्ते");
+
+TEST(InsertionDesktop, TheLayoutIsReadFromTheServer) {
+  REQUIRE_DISPLAY();
+  platform::KeyboardLayout layout;
+  layout.refresh(*platform::makeKeyboardLayoutReader());
+  const auto snapshot = layout.current();
+  EXPECT_EQ(snapshot.keyStrokes.at(QStringLiteral("a")), (KeyStroke{0, false, false}));
+  EXPECT_EQ(snapshot.keyStrokes.at(QStringLiteral("A")), (KeyStroke{0, true, false}));
+  EXPECT_EQ(snapshot.keyStrokes.at(QStringLiteral("b")), (KeyStroke{11, false, false}));
+  EXPECT_EQ(snapshot.labels.at(0), QStringLiteral("A"));
+  EXPECT_EQ(layout.commandKey(QStringLiteral("v")), 9);
+}
+
+// A line edit of this process takes pasted and typed text, and the user's copy is back after the delay.
+TEST(InsertionDesktop, ALineEditTakesPastedAndTypedText) {
+  REQUIRE_DISPLAY();
+  DesktopInserter desktop;
+  ASSERT_FALSE(desktop.keyboard->unavailableReason().has_value());
+  QLineEdit edit;
+  edit.resize(400, 40);
+  edit.show();
+  edit.activateWindow();
+  desktop.windows->requestActivation(QApplication::applicationPid());
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return edit.hasFocus(); }, 3000));
+  const auto self = desktop.windows->activeApplication();
+  ASSERT_TRUE(self.has_value());
+  EXPECT_EQ(self->processId, QApplication::applicationPid());
+
+  copyAsTheUser(QStringLiteral("the user's copy"));
+  EXPECT_EQ(desktop.insert(sample, {}), Result::pasted);
+  EXPECT_TRUE(pellumar::testing::waitUntil([&] { return edit.text() == sample; }, 3000)) << edit.text().toStdString();
+  EXPECT_TRUE(clipboardHolds(QStringLiteral("the user's copy")));
+
+  edit.clear();
+  const InsertionAppRules typeHere({{*self->applicationId, QStringLiteral("tests"), InsertionMethod::type}});
+  EXPECT_EQ(desktop.insert(sample, typeHere), Result::pasted);
+  EXPECT_TRUE(pellumar::testing::waitUntil([&] { return edit.text() == sample; }, 5000)) << qPrintable(edit.text());
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("the user's copy"));
+}
+
+// An xterm, in its own process, takes typed text and (told to paste the clipboard) pasted text.
+TEST(InsertionDesktop, AnXtermTakesTypedAndPastedText) {
+  REQUIRE_DISPLAY();
+  const QString xterm = QStandardPaths::findExecutable(QStringLiteral("xterm"));
+  if (xterm.isEmpty()) GTEST_SKIP() << "xterm is not installed (scripts/setup installs it)";
+  QTemporaryDir folder;
+  const QString received = folder.filePath(QStringLiteral("received"));
+  QProcess terminal;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+  terminal.setProcessEnvironment(environment);
+  terminal.start(xterm, {QStringLiteral("-u8"), QStringLiteral("-xrm"), QStringLiteral("XTerm*selectToClipboard: true"),
+                         QStringLiteral("-e"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                         QStringLiteral("cat > '%1'").arg(received)});
+  ASSERT_TRUE(terminal.waitForStarted());
+  DesktopInserter desktop;
+  const qint64 pid = terminal.processId();
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return desktop.windows->application(pid).has_value(); }, 5000));
+  EXPECT_EQ(desktop.windows->application(pid)->applicationId, QStringLiteral("XTerm"));
+
+  QObject context;
+  const bool focused = pellumar::testing::waitForResult(TargetFocus::restore(
+      pid, 1.5, false, 40, [&] { return desktop.windows->frontmostProcess(); },
+      [&](qint64 target) { desktop.windows->requestActivation(target); }, std::stop_token(), &context));
+  ASSERT_TRUE(focused);
+
+  // Typed: the xterm is a typing host of its own accord.
+  EXPECT_EQ(desktop.insert(sample + QStringLiteral("\n"), {}), Result::pasted);
+  const auto receivedText = [&] {
+    QFile file(received);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  };
+  EXPECT_TRUE(pellumar::testing::waitUntil([&] { return receivedText() == sample + "\n"; }, 5000))
+      << receivedText().toStdString();
+
+  // Pasted with its own paste keys.
+  copyAsTheUser(QStringLiteral("the user's copy"));
+  const InsertionAppRules paste({{QStringLiteral("XTerm"), QStringLiteral("XTerm"), InsertionMethod::paste}});
+  EXPECT_EQ(desktop.insert(QStringLiteral("pasted é\n"), paste), Result::pasted);
+  EXPECT_TRUE(pellumar::testing::waitUntil(
+      [&] { return receivedText() == sample + QStringLiteral("\npasted é\n"); }, 5000))
+      << receivedText().toStdString();
+  EXPECT_TRUE(clipboardHolds(QStringLiteral("the user's copy")));
+  terminal.kill();
+  terminal.waitForFinished();
+}
+
+}  // namespace
+}  // namespace pellumar

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "pellumar/platform/insertion/Pasteboard.h"
+
+namespace pellumar::testing {
+
+// A clipboard in memory. `copyFromAnotherApplication` stands for the user copying elsewhere.
+class FakePasteboard final : public platform::Pasteboard {
+ public:
+  qint64 changeCount() const override { return changes_; }
+  std::vector<Item> items() const override { return items_; }
+  void write(const std::vector<Item>& items) override;
+
+  void copyFromAnotherApplication(std::vector<Item> items) { write(items); }
+  // The plain text of the first item, or nothing.
+  std::optional<QString> text() const;
+  int writes() const { return writes_; }
+
+ private:
+  std::vector<Item> items_;
+  qint64 changes_ = 0;
+  int writes_ = 0;
+};
+
+}  // namespace pellumar::testing
