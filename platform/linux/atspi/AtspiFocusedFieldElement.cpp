@@ -165,7 +165,9 @@ QString AtspiFocusedFieldElement::role() const {
     case ATSPI_ROLE_ENTRY:
       return QStringLiteral("AXTextField");
     case ATSPI_ROLE_TEXT:
-      return hasState(ATSPI_STATE_SINGLE_LINE) ? QStringLiteral("AXTextField") : QStringLiteral("AXTextArea");
+      // Toolkits mark multi-line text; a text without the mark is a single line (Qt marks
+      // neither on a line edit).
+      return hasState(ATSPI_STATE_MULTI_LINE) ? QStringLiteral("AXTextArea") : QStringLiteral("AXTextField");
     case ATSPI_ROLE_TERMINAL:
     case ATSPI_ROLE_DOCUMENT_TEXT:
       return QStringLiteral("AXTextArea");

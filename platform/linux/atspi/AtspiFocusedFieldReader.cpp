@@ -22,11 +22,6 @@ constexpr qsizetype focusSearchNodes = 4000;
 constexpr qsizetype focusSearchChildren = 200;
 constexpr int windowSearchDepth = 64;
 
-bool isWindowRole(std::optional<AtspiRole> role) {
-  return role == ATSPI_ROLE_FRAME || role == ATSPI_ROLE_WINDOW || role == ATSPI_ROLE_DIALOG ||
-         role == ATSPI_ROLE_FILE_CHOOSER || role == ATSPI_ROLE_ALERT;
-}
-
 class AtspiFocusedFieldReader final : public FocusedFieldReader {
  public:
   explicit AtspiFocusedFieldReader(std::chrono::milliseconds timeout) : connection_(timeout) {}
@@ -97,11 +92,15 @@ class AtspiFocusedFieldReader final : public FocusedFieldReader {
     return nullptr;
   }
 
+  // The top-level window that holds an element: its ancestor right below the application (a
+  // toolkit may call it a frame, a dialog or a mere filler).
   static Element windowOf(const AtspiFocusedFieldElement& element) {
     Element current = element.parent();
-    for (int depth = 0; current && depth < windowSearchDepth; ++depth) {
-      if (isWindowRole(current->atspiRole())) return current;
-      current = current->parent();
+    if (!current || current->atspiRole() == ATSPI_ROLE_APPLICATION) return nullptr;
+    for (int depth = 0; depth < windowSearchDepth; ++depth) {
+      Element above = current->parent();
+      if (!above || above->atspiRole() == ATSPI_ROLE_APPLICATION) return current;
+      current = std::move(above);
     }
     return nullptr;
   }
