@@ -1,0 +1,85 @@
+#include "pellumar/core/insertion/FieldContinuation.h"
+
+#include <QStringList>
+
+#include "insertion/Graphemes.h"
+
+namespace pellumar::FieldContinuation {
+
+namespace {
+
+bool isSpaceOrTab(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
+
+QString trimmedOfSpaces(const QString& text) {
+  qsizetype start = 0;
+  qsizetype end = text.size();
+  while (start < end && isSpaceOrTab(text.at(start))) ++start;
+  while (end > start && isSpaceOrTab(text.at(end - 1))) --end;
+  return text.mid(start, end - start);
+}
+
+QString lastCharacter(const QString& text) {
+  const QStringList characters = graphemes::of(text);
+  return characters.isEmpty() ? QString() : characters.back();
+}
+
+bool isSentenceEnd(const QString& character) {
+  return character == u"." || character == u"!" || character == u"?";
+}
+
+bool opensSentence(const QString& character) {
+  return graphemes::isLetterOrNumber(character) || character == u"," || character == u";" || character == u":" ||
+         character == u"\u2014" || character == u"-" || character == u"(";
+}
+
+QString strippedOfPunctuation(const QString& word) {
+  const auto punctuation = [](QChar c) { return c.isPunct(); };
+  qsizetype start = 0;
+  qsizetype end = word.size();
+  while (start < end && punctuation(word.at(start))) ++start;
+  while (end > start && punctuation(word.at(end - 1))) --end;
+  return word.mid(start, end - start);
+}
+
+bool keepsItsCase(const QString& word) {
+  if (word == u"I") return true;
+  const QStringList characters = graphemes::of(word);
+  if (characters.isEmpty() || !graphemes::isUpper(characters.front())) return true;
+  for (qsizetype i = 1; i < characters.size(); ++i) {
+    if (graphemes::isUpper(characters[i])) return true;
+  }
+  return false;
+}
+
+QString lowerFirstCharacter(const QString& text) {
+  const QStringList characters = graphemes::of(text);
+  return characters.front().toLower() + text.mid(characters.front().size());
+}
+
+}  // namespace
+
+QString apply(const QString& text, const QString& before, const std::function<bool(const QString&)>& isCommonWord) {
+  if (text.isEmpty() || before.isEmpty()) return text;
+  const QString last = lastCharacter(before);
+  const QString trimmed = trimmedOfSpaces(before);
+  const QString trimmedLast = lastCharacter(trimmed);
+  const bool ended = isSentenceEnd(last) || last == u"\n" || isSentenceEnd(trimmedLast);
+  const bool open = !ended && !trimmed.isEmpty() && opensSentence(trimmedLast);
+
+  QString result = text;
+  if (open) {
+    const QStringList words = result.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (!words.isEmpty()) {
+      const QString first = strippedOfPunctuation(words.front());
+      if (!keepsItsCase(first) && isCommonWord(first.toLower())) result = lowerFirstCharacter(result);
+      const qsizetype ends = result.count(QLatin1Char('.')) + result.count(QLatin1Char('!')) + result.count(QLatin1Char('?'));
+      if (result.endsWith(QLatin1Char('.')) && ends == 1) result.chop(1);
+    }
+  }
+
+  if (QChar::isSpace(graphemes::base(last))) return result;
+  if (!result.isEmpty() && QStringLiteral(",.;:!?)").contains(result.front())) return result;
+  return QLatin1Char(' ') + result;
+}
+
+}  // namespace pellumar::FieldContinuation

@@ -1,0 +1,10 @@
+#include "pellumar/core/insertion/FocusedFieldSnapshot.h"
+
+namespace pellumar {
+
+const FocusedFieldSnapshot& FocusedFieldSnapshot::empty() {
+  static const FocusedFieldSnapshot snapshot{};
+  return snapshot;
+}
+
+}  // namespace pellumar

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include "pellumar/core/insertion/TextBeforeCaret.h"
+#include "pellumar/platform/accessibility/AtspiFocusedFieldReader.h"
+#include "pellumar/testing/QtPrinters.h"
+
+namespace pellumar::platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The test window in a process of its own, with Qt's accessibility bridge on.
+class TestWindow {
+ public:
+  explicit TestWindow(const QString& text) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("1"));
+    process_.setProcessEnvironment(environment);
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(QStringLiteral(PELLUMAR_ACCESSIBLE_TEST_WINDOW), {text});
+    ready_ = process_.waitForStarted(10000) && answer() == "ready";
+  }
+  ~TestWindow() {
+    process_.closeWriteChannel();
+    if (!process_.waitForFinished(5000)) {
+      process_.kill();
+      process_.waitForFinished(5000);
+    }
+  }
+
+  bool ready() const { return ready_; }
+  qint64 processId() const { return process_.processId(); }
+  bool command(const QByteArray& line) {
+    process_.write(line + '\n');
+    return answer() == "ok";
+  }
+
+ private:
+  QByteArray answer() {
+    while (!process_.canReadLine()) {
+      if (!process_.waitForReadyRead(10000)) return {};
+    }
+    return process_.readLine().trimmed();
+  }
+
+  QProcess process_;
+  bool ready_ = false;
+};
+
+class AtspiFocusedFieldReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+      if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << "no DISPLAY, but one is required";
+      GTEST_SKIP() << "no X display to show the test window on";
+    }
+    if (!qEnvironmentVariableIsEmpty("PELLUMAR_NO_ACCESSIBILITY_BUS")) {
+      GTEST_SKIP() << "no accessibility bus could be started: " << qEnvironmentVariable("PELLUMAR_NO_ACCESSIBILITY_BUS").toStdString();
+    }
+  }
+
+  // Reads until the focused field is the one the window was told to focus (the bridge and the
+  // focus take a moment to settle after a command).
+  static FocusedFieldSnapshot readUntil(FocusedFieldReader& reader, qint64 pid,
+                                        const std::function<bool(const FocusedFieldSnapshot&)>& settled) {
+    FocusedFieldSnapshot snapshot;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      snapshot = reader.read(pid);
+      if (settled(snapshot)) break;
+      QThread::msleep(100);
+    }
+    return snapshot;
+  }
+};
+
+QString longText() {
+  QString text = QStringLiteral("start ");
+  for (int i = 0; i < 700; ++i) text += QStringLiteral("\U0001F600");
+  text += QStringLiteral(" middle ");
+  for (int i = 0; i < 400; ++i) text += QStringLiteral("\u00E9");
+  return text + QStringLiteral(" end");
+}
+
+TEST_F(AtspiFocusedFieldReaderTest, ALineEditGivesItsTextBeforeTheCaretAndItsSelection) {
+  const QString text = longText();
+  TestWindow window(text);
+  ASSERT_TRUE(window.ready());
+  const auto reader = createAtspiFocusedFieldReader();
+
+  ASSERT_TRUE(window.command("focus-entry " + QByteArray::number(text.size()) + " 0"));
+  const FocusedFieldSnapshot atEnd =
+      readUntil(*reader, window.processId(), [](const FocusedFieldSnapshot& s) { return s.traits.role.has_value(); });
+  EXPECT_EQ(atEnd.traits.role, QStringLiteral("AXTextField"));
+  EXPECT_EQ(atEnd.traits.textBeforeCursor.size(), FocusedFieldSnapshot::contextLimit);
+  EXPECT_EQ(atEnd.traits.textBeforeCursor, TextBeforeCaret::window(text, text.size(), FocusedFieldSnapshot::contextLimit));
+  EXPECT_TRUE(atEnd.selectedText.isEmpty());
+  EXPECT_EQ(atEnd.windowTitle, QStringLiteral("Reader Test Window"));
+
+  const qsizetype middle = text.indexOf(QStringLiteral("middle"));
+  ASSERT_TRUE(window.command("focus-entry " + QByteArray::number(middle) + " 6"));
+  const FocusedFieldSnapshot selected = readUntil(
+      *reader, window.processId(), [](const FocusedFieldSnapshot& s) { return !s.selectedText.isEmpty(); });
+  EXPECT_EQ(selected.selectedText, QStringLiteral("middle"));
+  EXPECT_EQ(selected.traits.textBeforeCursor, text.left(middle).right(FocusedFieldSnapshot::contextLimit));
+}
+
+TEST_F(AtspiFocusedFieldReaderTest, APasswordFieldGivesTheEmptySnapshot) {
+  TestWindow window(QStringLiteral("visible words"));
+  ASSERT_TRUE(window.ready());
+  const auto reader = createAtspiFocusedFieldReader();
+  ASSERT_TRUE(window.command("focus-entry 7 0"));
+  const FocusedFieldSnapshot entry = readUntil(*reader, window.processId(), [](const FocusedFieldSnapshot& s) {
+    return s.traits.textBeforeCursor == u"visible";
+  });
+  ASSERT_EQ(entry.traits.textBeforeCursor, QStringLiteral("visible")) << "the entry must be readable first";
+
+  ASSERT_TRUE(window.command("focus-secret"));
+  const FocusedFieldSnapshot secret = readUntil(*reader, window.processId(), [](const FocusedFieldSnapshot& s) {
+    return s == FocusedFieldSnapshot::empty();
+  });
+  EXPECT_EQ(secret, FocusedFieldSnapshot::empty());
+
+  // The window's texts: its title and the entry, nothing of the password field.
+  const WindowContext context = reader->readWindowContext(window.processId(), 600, 6000);
+  EXPECT_EQ(context.texts, (QStringList{QStringLiteral("Reader Test Window"), QStringLiteral("visible words")}));
+}
+
+TEST_F(AtspiFocusedFieldReaderTest, AnApplicationThatStopsAnsweringIsCutAtTheTimeout) {
+  TestWindow window(QStringLiteral("some words"));
+  ASSERT_TRUE(window.ready());
+  const auto reader = createAtspiFocusedFieldReader(300ms);
+  ASSERT_TRUE(window.command("focus-entry 4 0"));
+  ASSERT_EQ(readUntil(*reader, window.processId(),
+                      [](const FocusedFieldSnapshot& s) { return s.traits.textBeforeCursor == u"some"; })
+                .traits.textBeforeCursor,
+            QStringLiteral("some"));
+
+  ASSERT_TRUE(window.command("freeze 5000"));
+  QElapsedTimer clock;
+  clock.start();
+  const FocusedFieldSnapshot frozen = reader->read(window.processId());
+  const qint64 took = clock.elapsed();
+  EXPECT_EQ(frozen, FocusedFieldSnapshot::empty());
+  // A few calls of 300 ms at most, far below the 5 s the window does not answer.
+  EXPECT_LT(took, 2500) << "the read took " << took << " ms";
+}
+
+}  // namespace
+}  // namespace pellumar::platform
