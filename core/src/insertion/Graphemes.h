@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <QStringList>
-#include <QTextBoundaryFinder>
+#include <utility>
+
+#include "pellumar/core/insertion/Graphemes.h"
 
 namespace pellumar::graphemes {
 
@@ -10,12 +12,7 @@ namespace pellumar::graphemes {
 // lengths and compare characters, so that an accented letter or an emoji counts once.
 inline QStringList of(const QString& text) {
   QStringList characters;
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-  qsizetype start = 0;
-  for (qsizetype next = finder.toNextBoundary(); next > 0; next = finder.toNextBoundary()) {
-    characters.append(text.mid(start, next - start));
-    start = next;
-  }
+  for (auto& character : Graphemes::split(text)) characters.append(std::move(character));
   return characters;
 }
 
