@@ -3,6 +3,7 @@
 #include <unicode/brkiter.h>
 
 #include <memory>
+#include <utility>
 
 #include "base/IcuText.h"
 
@@ -15,11 +16,16 @@ namespace {
 // surrogate pair.
 std::pair<qsizetype, qsizetype> walk(const QString& text, qsizetype limit) {
   if (text.isEmpty() || limit <= 0) return {0, 0};
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::BreakIterator> characters(
-      icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  // One iterator per thread: creating one costs far more than walking a short text with it.
+  thread_local const std::unique_ptr<icu::BreakIterator> characters = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> created(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status)) created.reset();
+    return created;
+  }();
   qsizetype passed = 0;
-  if (U_FAILURE(status) || !characters) {
+  if (!characters) {
     qsizetype end = 0;
     while (end < text.size() && passed < limit) {
       end += (text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate()) ? 2 : 1;

@@ -1,9 +1,9 @@
 #include "pellumar/core/text/commands/LocalVoiceCommandEngine.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 
 #include "pellumar/core/base/RegexCache.h"
@@ -61,6 +61,22 @@ QString literalTemplate(const QString& text) {
   return escaped;
 }
 
+// The text split at white space, empty pieces dropped.
+QStringList words(const QString& text) {
+  QStringList pieces;
+  qsizetype start = -1;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    const bool space = i == text.size() || text[i].isSpace();
+    if (space && start >= 0) {
+      pieces.append(text.mid(start, i - start));
+      start = -1;
+    } else if (!space && start < 0) {
+      start = i;
+    }
+  }
+  return pieces;
+}
+
 struct PhraseCommand {
   QString phrase;
   const LocalVoiceCommand* command;
@@ -80,6 +96,25 @@ QList<PhraseCommand> phrasesByLength(const QList<LocalVoiceCommand>& commands) {
   sorted.reserve(pairs.size());
   for (const auto& [length, index] : order) sorted.append(pairs[index]);
   return sorted;
+}
+
+// A language's commands with their phrases in the order they are tried. The catalogue is
+// constant, so each language's order is worked out once and shared by every later pass.
+struct OrderedCommands {
+  QList<LocalVoiceCommand> commands;
+  QList<PhraseCommand> phrases;
+};
+
+std::shared_ptr<const OrderedCommands> orderedCommands(const QString& languageCode) {
+  static std::mutex lock;
+  static auto* byLanguage = new QHash<QString, std::shared_ptr<const OrderedCommands>>;
+  std::lock_guard guard(lock);
+  if (auto found = byLanguage->constFind(languageCode); found != byLanguage->constEnd()) return *found;
+  auto ordered = std::make_shared<OrderedCommands>();
+  ordered->commands = LocalVoiceCommandCatalog::commands(languageCode);
+  ordered->phrases = phrasesByLength(ordered->commands);
+  byLanguage->insert(languageCode, ordered);
+  return ordered;
 }
 
 bool hasIdeograph(const QString& text) {
@@ -106,8 +141,9 @@ TrailingPunctuation trailingFor(const LocalVoiceCommand& command) {
 
 std::int64_t replacePhrase(const QString& phrase, const QString& replacement, TrailingPunctuation trailing,
                            QString& text) {
-  const QStringList pieces = phrase.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-  if (pieces.isEmpty()) return 0;
+  const QStringList pieces = words(phrase);
+  // The plain search for the first word spares the pattern work for every phrase not spoken.
+  if (pieces.isEmpty() || !text.contains(pieces.front(), Qt::CaseInsensitive)) return 0;
   QStringList escaped;
   for (const QString& piece : pieces) escaped.append(Regex::escapedPattern(piece));
   const QString joined = escaped.join(QStringLiteral("\\s+"));
@@ -126,7 +162,6 @@ std::int64_t replacePhrase(const QString& phrase, const QString& replacement, Tr
       break;
   }
 
-  if (!text.contains(pieces.front(), Qt::CaseInsensitive)) return 0;
   const QString pattern = hasIdeograph(phrase)
                               ? joined + suffix
                               : QStringLiteral("(?i)(?<![\\p{L}\\p{N}])") + joined +
@@ -207,8 +242,8 @@ QString capitalizedWord(const QString& word) {
 QString protectEscapedPhrases(const QString& text) {
   if (!text.contains(QLatin1String("literally"), Qt::CaseInsensitive)) return text;
   QString result = text;
-  const QList<LocalVoiceCommand> english = LocalVoiceCommandCatalog::commands(QStringLiteral("en"));
-  for (const PhraseCommand& pair : phrasesByLength(english)) {
+  const std::shared_ptr<const OrderedCommands> english = orderedCommands(QStringLiteral("en"));
+  for (const PhraseCommand& pair : english->phrases) {
     const CompiledRegex expression = cachedExpression(QStringLiteral("(?i)(?<![\\p{L}\\p{N}])literally[ \\t]+(") +
                                                       Regex::escapedPattern(pair.phrase) + QStringLiteral(")"));
     if (!expression) continue;
@@ -267,19 +302,18 @@ std::int64_t applySpans(QString& text) {
       const Regex::RegexSpan rest = match.groups.value(1);
       rebuilt += text.mid(copied, match.whole.start - copied);
       copied = match.whole.end;
-      const QStringList words =
-          text.mid(rest.start, rest.end - rest.start).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-      if (words.isEmpty()) {
+      const QStringList spoken = words(text.mid(rest.start, rest.end - rest.start));
+      if (spoken.isEmpty()) {
         rebuilt += text.mid(match.whole.start, match.whole.end - match.whole.start);
         continue;
       }
       if (text.mid(style.start, 5).compare(QLatin1String("camel"), Qt::CaseInsensitive) == 0) {
-        QString camel = words.front().toLower();
-        for (qsizetype i = 1; i < words.size(); ++i) camel += capitalizedWord(words[i]);
+        QString camel = spoken.front().toLower();
+        for (qsizetype i = 1; i < spoken.size(); ++i) camel += capitalizedWord(spoken[i]);
         rebuilt += camel;
       } else {
         QStringList lower;
-        for (const QString& word : words) lower.append(word.toLower());
+        for (const QString& word : spoken) lower.append(word.toLower());
         rebuilt += lower.join(QLatin1Char('_'));
       }
       ++count;
@@ -309,8 +343,8 @@ InstantRefineResult apply(const QString& input, const QString& languageCode, boo
   text = protectLiteralPunctuation(protectWrittenAddresses(text));
 
   std::int64_t total = 0;
-  const QList<LocalVoiceCommand> commands = LocalVoiceCommandCatalog::commands(languageCode);
-  for (const PhraseCommand& pair : phrasesByLength(commands)) {
+  const std::shared_ptr<const OrderedCommands> commands = orderedCommands(languageCode);
+  for (const PhraseCommand& pair : commands->phrases) {
     QString replacement = pair.command->replacement;
     if (pair.command->joinsLeft) replacement.prepend(leftJoin);
     if (pair.command->joinsRight) replacement.append(rightJoin);

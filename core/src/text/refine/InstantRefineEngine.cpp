@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -144,13 +145,17 @@ QStringList tokens(const QString& text) {
   return found;
 }
 
-bool meaningIsPreserved(const QString& original, const QString& candidate) {
+// Every word of the candidate was said, and at least half of the words survive. A resolved
+// restart is meant to take words away («the red car, no wait, the blue car» keeps three of
+// eight), so the half is counted from the text with its restarts resolved.
+bool meaningIsPreserved(const QString& original, const QString& candidate, const QString& restartsResolved) {
   if (candidate.isEmpty()) return false;
   const QStringList before = tokens(original);
   const QStringList after = tokens(candidate);
+  const qsizetype kept = tokens(restartsResolved).size();
   if (!before.isEmpty()) {
     if (after.isEmpty()) return false;
-    if (before.size() > 4 && 2 * after.size() < before.size()) return false;
+    if (kept > 4 && 2 * after.size() < kept) return false;
   }
   const QSet<QString> known(before.begin(), before.end());
   return std::all_of(after.begin(), after.end(), [&](const QString& token) { return known.contains(token); });
@@ -169,6 +174,7 @@ InstantRefineResult refine(const QString& input, InstantRefineMode mode, const Q
   QString text = input;
   std::int64_t total = 0;
   if (englishOrHindi) total += removeRestarts(text);
+  const QString restartsResolved = text;
 
   const QString sounds = Hesitations::alternation(language);
   if (Hesitations::isUnspaced(language)) {
@@ -218,7 +224,7 @@ InstantRefineResult refine(const QString& input, InstantRefineMode mode, const Q
   total += SentenceCapitals::capitalizeSentenceStarts(text);
 
   const bool accepted = TranscriptSemanticGuard::protectedCounts(input) == TranscriptSemanticGuard::protectedCounts(text) &&
-                        meaningIsPreserved(input, text);
+                        meaningIsPreserved(input, text, restartsResolved);
   if (!accepted) return {input, 0, true};
   if (text == input) return {input, 0, false};
   return {text, total, false};

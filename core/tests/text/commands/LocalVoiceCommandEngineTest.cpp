@@ -19,7 +19,9 @@ void expectCases(std::initializer_list<CommandCase> cases) {
     const InstantRefineResult result =
         LocalVoiceCommandEngine::apply(QString::fromUtf8(c.input), QString::fromUtf8(c.language), true);
     EXPECT_EQ(result.text, QString::fromUtf8(c.expected)) << c.language << ": " << c.input;
-    if (c.count >= 0) EXPECT_EQ(result.correctionCount, c.count) << c.input;
+    if (c.count >= 0) {
+      EXPECT_EQ(result.correctionCount, c.count) << c.input;
+    }
     EXPECT_FALSE(result.wasRejected) << c.input;
   }
 }
