@@ -46,6 +46,24 @@ std::unique_ptr<Context> Context::load(const QString& modelPath, ContextOptions 
 
 Context::~Context() { whisper_free(handle_); }
 
+std::vector<int32_t> promptTokens(const Context& context, const QByteArray& prompt) {
+  if (prompt.isEmpty()) return {};
+  // At most one token a byte, plus room for the library's own count check.
+  std::vector<whisper_token> tokens(static_cast<size_t>(prompt.size()) + 1);
+  const int count = whisper_tokenize(context.handle(), prompt.constData(), tokens.data(), static_cast<int>(tokens.size()));
+  if (count <= 0) return {};
+  tokens.resize(static_cast<size_t>(count));
+  return {tokens.begin(), tokens.end()};
+}
+
+QByteArray tokenText(const Context& context, const std::vector<int32_t>& tokens) {
+  QByteArray text;
+  for (const int32_t token : tokens) {
+    if (const char* piece = whisper_token_to_str(context.handle(), token)) text += piece;
+  }
+  return text;
+}
+
 bool shouldAbort(const std::stop_token& cancellation, Clock::time_point deadline, Clock::time_point now) {
   if (cancellation.stop_requested()) return true;
   return deadline < now;
@@ -67,7 +85,13 @@ Expected<std::vector<Segment>, DecodeFailure> decode(const Context& context, con
   full.translate = parameters.translate;
   // Both strings outlive the call: they belong to `parameters`.
   full.language = parameters.language.constData();
-  if (!parameters.initialPrompt.isEmpty()) full.initial_prompt = parameters.initialPrompt.constData();
+  // The prompt goes in as tokens, so that what the library was given is known exactly.
+  const std::vector<int32_t> prompt = promptTokens(context, parameters.initialPrompt);
+  if (!prompt.empty()) {
+    full.prompt_tokens = prompt.data();
+    full.prompt_n_tokens = static_cast<int>(prompt.size());
+  }
+  if (parameters.promptTokensObserver) parameters.promptTokensObserver(prompt);
   AbortState state{parameters.deadline, parameters.cancellation};
   full.abort_callback = abortCallback;
   full.abort_callback_user_data = &state;

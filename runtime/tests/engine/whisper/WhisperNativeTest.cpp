@@ -5,7 +5,11 @@
 #include <QFile>
 #include <thread>
 
+#include <QTemporaryDir>
+
+#include "pellumar/core/dictation/NextDictationContext.h"
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
+#include "pellumar/testing/fixtures/TinyWhisperModel.h"
 #include "pellumar/runtime/audio/AudioSampleLoader.h"
 
 namespace pellumar {
@@ -134,6 +138,40 @@ TEST(WhisperNativeEnvironmentTest, OnlyTheValueOneDisablesTheGpu) {
     EXPECT_FALSE(options.flashAttention);
   }
   qunsetenv("PELLUMAR_DISABLE_GPU");
+}
+
+// The recogniser prompt reaches the library as the tokens of the model's own vocabulary, in order
+// and whole: a model whose vocabulary holds the prompt's words shows which ids it was given.
+TEST_F(WhisperNativeTest, TheRecogniserPromptReachesTheLibraryAsItsTokens) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  testing::TinyWhisperShape shape;
+  shape.vocabularyTokens = {"Preferred", " vocabulary", ":", " Anya", ",", " Kubernetes", ".", " Context", " Meeting", " notes"};
+  const QString path = folder.filePath("prompt-model.bin");
+  ASSERT_TRUE(testing::writeTinyWhisperModel(path, shape));
+  const auto promptModel = WhisperNative::Context::load(path, {false, false});
+  ASSERT_NE(promptModel, nullptr);
+
+  const QString prompt = NextDictationContext::combined("Meeting notes", {"Anya", "Kubernetes", "anya"});
+  ASSERT_EQ(prompt, "Preferred vocabulary: Anya, Kubernetes. Context: Meeting notes");
+  std::vector<int32_t> given;
+  int calls = 0;
+  auto p = parameters();
+  p.initialPrompt = prompt.toUtf8();
+  p.promptTokensObserver = [&](const std::vector<int32_t>& tokens) {
+    given = tokens;
+    ++calls;
+  };
+  ASSERT_TRUE(WhisperNative::decode(*promptModel, samples, p).hasValue());
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(given, (std::vector<int32_t>{3, 4, 5, 6, 7, 8, 9, 10, 5, 11, 12}));
+  EXPECT_EQ(WhisperNative::tokenText(*promptModel, given), prompt.toUtf8());
+
+  // No prompt, no tokens.
+  p.initialPrompt.clear();
+  ASSERT_TRUE(WhisperNative::decode(*promptModel, samples, p).hasValue());
+  EXPECT_TRUE(given.empty());
+  EXPECT_EQ(calls, 2);
 }
 
 }  // namespace

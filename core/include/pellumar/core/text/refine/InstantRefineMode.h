@@ -14,6 +14,9 @@ namespace InstantRefineModes {
 QString toString(InstantRefineMode mode);
 // Exactly the three raw values; anything else is no mode.
 std::optional<InstantRefineMode> fromString(const QString& rawValue);
+// The level's name and one-line description for the current interface language.
+QString displayName(InstantRefineMode mode);
+QString detail(InstantRefineMode mode);
 
 }  // namespace InstantRefineModes
 

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -53,7 +55,9 @@ struct DecodeParameters {
   bool noFallback = false;  // temperature increment 0: never retry hotter, for reproducible output
   bool translate = false;
   QByteArray language;  // "auto" lets the library detect it
-  QByteArray initialPrompt;  // passed only when not empty
+  QByteArray initialPrompt;  // passed only when not empty, as tokens of the model's vocabulary
+  // Told the prompt tokens handed to the library, just before the decode starts (for checks).
+  std::function<void(const std::vector<int32_t>&)> promptTokensObserver;
   Clock::time_point deadline;
   std::stop_token cancellation;  // the caller's; a default token never stops
 };
@@ -65,6 +69,13 @@ struct Segment {
 };
 
 enum class DecodeFailure { cancelled, timedOut, failed };
+
+// The prompt as tokens of the model's vocabulary; none for an empty prompt or one the
+// vocabulary cannot encode.
+std::vector<int32_t> promptTokens(const Context& context, const QByteArray& prompt);
+
+// The text of tokens of the model's vocabulary, joined.
+QByteArray tokenText(const Context& context, const std::vector<int32_t>& tokens);
 
 // The abort check the library calls while it computes: cancellation wins over the deadline.
 bool shouldAbort(const std::stop_token& cancellation, Clock::time_point deadline, Clock::time_point now);

@@ -1,0 +1,370 @@
+#include "pellumar/core/text/commands/LocalVoiceCommandEngine.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+#include "pellumar/core/base/RegexCache.h"
+#include "pellumar/core/text/SpokenEmailAddresses.h"
+#include "text/commands/Graphemes.h"
+#include "text/commands/LocalVoiceCommandCatalog.h"
+
+namespace pellumar::LocalVoiceCommandEngine {
+
+namespace {
+
+const QChar leftJoin(0xE000);
+const QChar rightJoin(0xE001);
+
+enum class TrailingPunctuation { none, absorb, moveBefore };
+
+// The pass's own patterns, one per phrase it has looked for. In front of the process-wide cache
+// so that the hundreds of phrase patterns of one pass are found by their text alone.
+struct ExpressionCache {
+  std::mutex lock;
+  QHash<QString, CompiledRegex> expressions;
+};
+
+ExpressionCache& expressionCache() {
+  static ExpressionCache* cache = new ExpressionCache;
+  return *cache;
+}
+
+CompiledRegex cachedExpression(const QString& pattern) {
+  ExpressionCache& cache = expressionCache();
+  std::lock_guard guard(cache.lock);
+  if (auto found = cache.expressions.constFind(pattern); found != cache.expressions.constEnd()) return *found;
+  CompiledRegex compiled = RegexCache::expression(pattern);
+  if (compiled) cache.expressions.insert(pattern, compiled);
+  return compiled;
+}
+
+QString replacingAll(const QString& text, const QString& pattern, const QString& replacementTemplate) {
+  return Regex::replacingMatches(RegexCache::expression(pattern), text, replacementTemplate);
+}
+
+QString withSpacerAfterFirstCharacter(const QString& word) {
+  const qsizetype first = graphemes::prefixLength(word, 1);
+  return word.left(first) + escapeSpacer + word.mid(first);
+}
+
+// A dollar sign or backslash in a replacement is written as such.
+QString literalTemplate(const QString& text) {
+  QString escaped;
+  escaped.reserve(text.size());
+  for (const QChar c : text) {
+    if (c == QLatin1Char('$') || c == QLatin1Char('\\')) escaped += QLatin1Char('\\');
+    escaped += c;
+  }
+  return escaped;
+}
+
+// The text split at white space, empty pieces dropped.
+QStringList words(const QString& text) {
+  QStringList pieces;
+  qsizetype start = -1;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    const bool space = i == text.size() || text[i].isSpace();
+    if (space && start >= 0) {
+      pieces.append(text.mid(start, i - start));
+      start = -1;
+    } else if (!space && start < 0) {
+      start = i;
+    }
+  }
+  return pieces;
+}
+
+struct PhraseCommand {
+  QString phrase;
+  const LocalVoiceCommand* command;
+};
+
+// Every phrase with its command, longest phrase first; phrases of equal length keep catalogue order.
+QList<PhraseCommand> phrasesByLength(const QList<LocalVoiceCommand>& commands) {
+  QList<PhraseCommand> pairs;
+  for (const LocalVoiceCommand& command : commands) {
+    for (const QString& phrase : command.phrases) pairs.append({phrase, &command});
+  }
+  QList<std::pair<qsizetype, qsizetype>> order;  // (length, index)
+  order.reserve(pairs.size());
+  for (qsizetype i = 0; i < pairs.size(); ++i) order.append({graphemes::count(pairs[i].phrase), i});
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  QList<PhraseCommand> sorted;
+  sorted.reserve(pairs.size());
+  for (const auto& [length, index] : order) sorted.append(pairs[index]);
+  return sorted;
+}
+
+// A language's commands with their phrases in the order they are tried. The catalogue is
+// constant, so each language's order is worked out once and shared by every later pass.
+struct OrderedCommands {
+  QList<LocalVoiceCommand> commands;
+  QList<PhraseCommand> phrases;
+};
+
+std::shared_ptr<const OrderedCommands> orderedCommands(const QString& languageCode) {
+  static std::mutex lock;
+  static auto* byLanguage = new QHash<QString, std::shared_ptr<const OrderedCommands>>;
+  std::lock_guard guard(lock);
+  if (auto found = byLanguage->constFind(languageCode); found != byLanguage->constEnd()) return *found;
+  auto ordered = std::make_shared<OrderedCommands>();
+  ordered->commands = LocalVoiceCommandCatalog::commands(languageCode);
+  ordered->phrases = phrasesByLength(ordered->commands);
+  byLanguage->insert(languageCode, ordered);
+  return ordered;
+}
+
+bool hasIdeograph(const QString& text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x3400 && c.unicode() <= 0x9FFF; });
+}
+
+bool isLineBreak(char32_t scalar) {
+  return (scalar >= 0x0A && scalar <= 0x0D) || scalar == 0x85 || scalar == 0x2028 || scalar == 0x2029;
+}
+
+TrailingPunctuation trailingFor(const LocalVoiceCommand& command) {
+  if (command.category == LocalVoiceCommandCategory::structure) {
+    const QList<uint> scalars = command.replacement.toUcs4();
+    const bool allBreaks = !scalars.isEmpty() &&
+                           std::all_of(scalars.begin(), scalars.end(), [](uint s) { return isLineBreak(s); });
+    return allBreaks ? TrailingPunctuation::moveBefore : TrailingPunctuation::none;
+  }
+  if (command.category == LocalVoiceCommandCategory::punctuation &&
+      LocalVoiceCommandCatalog::sentencePunctuation().contains(command.replacement)) {
+    return TrailingPunctuation::absorb;
+  }
+  return TrailingPunctuation::none;
+}
+
+std::int64_t replacePhrase(const QString& phrase, const QString& replacement, TrailingPunctuation trailing,
+                           QString& text) {
+  const QStringList pieces = words(phrase);
+  // The plain search for the first word spares the pattern work for every phrase not spoken.
+  if (pieces.isEmpty() || !text.contains(pieces.front(), Qt::CaseInsensitive)) return 0;
+  QStringList escaped;
+  for (const QString& piece : pieces) escaped.append(Regex::escapedPattern(piece));
+  const QString joined = escaped.join(QStringLiteral("\\s+"));
+
+  QString replacementTemplate = literalTemplate(replacement);
+  QString suffix;
+  switch (trailing) {
+    case TrailingPunctuation::none:
+      break;
+    case TrailingPunctuation::absorb:
+      suffix = QStringLiteral("(?:[ \\t]*[.,!?;:。，？！،؟](?![.,!?;:]))?");
+      break;
+    case TrailingPunctuation::moveBefore:
+      suffix = QStringLiteral("(?:[ \\t]*([.!?。？！])(?![.!?]))?");
+      replacementTemplate = QStringLiteral("$1") + replacementTemplate;
+      break;
+  }
+
+  const QString pattern = hasIdeograph(phrase)
+                              ? joined + suffix
+                              : QStringLiteral("(?i)(?<![\\p{L}\\p{N}])") + joined +
+                                    QStringLiteral("(?![\\p{L}\\p{N}])") + suffix;
+  const CompiledRegex expression = cachedExpression(pattern);
+  if (!expression) return 0;
+  const qsizetype matches = Regex::allMatches(expression, text).size();
+  if (matches == 0) return 0;
+  text = Regex::replacingMatches(expression, text, replacementTemplate);
+  return matches;
+}
+
+// Every character of an address already written out is followed by the spacer, so that no command
+// («dot», «at sign», «dash») matches inside it.
+QString protectWrittenAddresses(const QString& text) {
+  const CompiledRegex address =
+      RegexCache::expression(QStringLiteral("(?i)[a-z0-9._%+\\-]+@[a-z0-9-]+(?:\\.[a-z0-9-]+)+"));
+  if (!address) return text;
+  QString result = text;
+  const QList<Regex::RegexMatch> found = Regex::allMatches(address, text);
+  for (auto it = found.crbegin(); it != found.crend(); ++it) {
+    QString spaced;
+    for (qsizetype i = it->whole.start; i < it->whole.end; ++i) {
+      spaced += text[i];
+      spaced += escapeSpacer;
+    }
+    result.replace(it->whole.start, it->whole.end - it->whole.start, spaced);
+  }
+  return result;
+}
+
+// «the comma is wrong», «dot products», «period of time»: a command word used as a noun keeps its
+// word, except where the speaker asks for the mark at the very end («add a comma»).
+QString protectLiteralPunctuation(const QString& text) {
+  static const char* const patterns[] = {
+      "(?i)\\b(?:a|an|the|this|that|another|each|every|my|your)\\s+(dot|colon|semicolon|period|comma|hyphen|underscore)\\b",
+      "(?i)\\b(?:word|term|symbol|character|called|named|literally)\\s+(dot|colon|semicolon|period|comma|hyphen|underscore)\\b",
+      "(?i)\\b(dot)\\s+(?:products?|matrix|plots?|notation|files?)\\b",
+      "(?i)\\b(?:polka|on the|connect the|join the)\\s+(dot)\\b",
+      "(?i)\\b(colon)\\s+(?:cancer|polyps?|surgery|screening|inflammation)\\b",
+      "(?i)\\b(?:ascending|descending|sigmoid|transverse)\\s+(colon)\\b",
+      "(?i)\\b(period)\\s+(?:of|dramas?|pieces?|pain|pains)\\b",
+  };
+  const CompiledRegex request = RegexCache::expression(QStringLiteral("(?i)\\b(?:add|insert|type|write|put)\\s*$"));
+  const CompiledRegex onlyTerminators = RegexCache::expression(QStringLiteral("^[.!?]*$"));
+  const auto trimmedSpacesAndTabs = [](QString piece) {
+    qsizetype start = 0;
+    qsizetype end = piece.size();
+    while (start < end && (piece[start] == QLatin1Char(' ') || piece[start] == QLatin1Char('\t'))) ++start;
+    while (end > start && (piece[end - 1] == QLatin1Char(' ') || piece[end - 1] == QLatin1Char('\t'))) --end;
+    return piece.mid(start, end - start);
+  };
+
+  QString result = text;
+  for (const char* source : patterns) {
+    const CompiledRegex expression = RegexCache::expression(QString::fromLatin1(source));
+    if (!expression) continue;
+    const QList<Regex::RegexMatch> found = Regex::allMatches(expression, result);
+    for (auto it = found.crbegin(); it != found.crend(); ++it) {
+      const Regex::RegexSpan word = it->groups.value(0);
+      if (!word.present()) continue;
+      const QString before = trimmedSpacesAndTabs(result.left(it->whole.start));
+      const QString after = trimmedSpacesAndTabs(result.mid(word.end));
+      if (Regex::containsMatch(request, before) && Regex::containsMatch(onlyTerminators, after)) continue;
+      result.replace(word.start, word.end - word.start,
+                     withSpacerAfterFirstCharacter(result.mid(word.start, word.end - word.start)));
+    }
+  }
+  return result;
+}
+
+QString capitalizedWord(const QString& word) {
+  return graphemes::capitalizingFirst(word.toLower());
+}
+
+}  // namespace
+
+QString protectEscapedPhrases(const QString& text) {
+  if (!text.contains(QLatin1String("literally"), Qt::CaseInsensitive)) return text;
+  QString result = text;
+  const std::shared_ptr<const OrderedCommands> english = orderedCommands(QStringLiteral("en"));
+  for (const PhraseCommand& pair : english->phrases) {
+    const CompiledRegex expression = cachedExpression(QStringLiteral("(?i)(?<![\\p{L}\\p{N}])literally[ \\t]+(") +
+                                                      Regex::escapedPattern(pair.phrase) + QStringLiteral(")"));
+    if (!expression) continue;
+    const QList<Regex::RegexMatch> found = Regex::allMatches(expression, result);
+    if (found.isEmpty()) continue;
+    QString rebuilt;
+    qsizetype copied = 0;
+    for (const Regex::RegexMatch& match : found) {
+      const Regex::RegexSpan phrase = match.groups.value(0);
+      rebuilt += result.mid(copied, match.whole.start - copied);
+      rebuilt += withSpacerAfterFirstCharacter(result.mid(phrase.start, phrase.end - phrase.start));
+      copied = match.whole.end;
+    }
+    rebuilt += result.mid(copied);
+    result = rebuilt;
+  }
+  return result;
+}
+
+std::int64_t applySpans(QString& text) {
+  std::int64_t count = 0;
+
+  if (const CompiledRegex noSpace = RegexCache::expression(QStringLiteral("(?i)(?<=\\S)[ \\t]+no space[ \\t]+(?=\\S)"))) {
+    const QString joined = Regex::replacingMatches(noSpace, text, QString());
+    if (joined != text) {
+      text = joined;
+      ++count;
+    }
+  }
+
+  if (const CompiledRegex allCaps =
+          RegexCache::expression(QStringLiteral("(?is)\\ball caps on\\b\\s*(.*?)\\s*\\ball caps off\\b"))) {
+    const QList<Regex::RegexMatch> found = Regex::allMatches(allCaps, text);
+    QString rebuilt;
+    qsizetype copied = 0;
+    for (const Regex::RegexMatch& match : found) {
+      const Regex::RegexSpan inner = match.groups.value(0);
+      rebuilt += text.mid(copied, match.whole.start - copied);
+      if (inner.present()) rebuilt += text.mid(inner.start, inner.end - inner.start).toUpper();
+      copied = match.whole.end;
+    }
+    if (!found.isEmpty()) {
+      rebuilt += text.mid(copied);
+      text = rebuilt;
+      count += found.size();
+    }
+  }
+
+  if (const CompiledRegex wordCase =
+          RegexCache::expression(QStringLiteral("(?i)\\b(camel case|snake case)\\b[ \\t]+([^\\n]+)"))) {
+    const QList<Regex::RegexMatch> found = Regex::allMatches(wordCase, text);
+    QString rebuilt;
+    qsizetype copied = 0;
+    for (const Regex::RegexMatch& match : found) {
+      const Regex::RegexSpan style = match.groups.value(0);
+      const Regex::RegexSpan rest = match.groups.value(1);
+      rebuilt += text.mid(copied, match.whole.start - copied);
+      copied = match.whole.end;
+      const QStringList spoken = words(text.mid(rest.start, rest.end - rest.start));
+      if (spoken.isEmpty()) {
+        rebuilt += text.mid(match.whole.start, match.whole.end - match.whole.start);
+        continue;
+      }
+      if (text.mid(style.start, 5).compare(QLatin1String("camel"), Qt::CaseInsensitive) == 0) {
+        QString camel = spoken.front().toLower();
+        for (qsizetype i = 1; i < spoken.size(); ++i) camel += capitalizedWord(spoken[i]);
+        rebuilt += camel;
+      } else {
+        QStringList lower;
+        for (const QString& word : spoken) lower.append(word.toLower());
+        rebuilt += lower.join(QLatin1Char('_'));
+      }
+      ++count;
+    }
+    if (!found.isEmpty()) {
+      rebuilt += text.mid(copied);
+      text = rebuilt;
+    }
+  }
+  return count;
+}
+
+QList<std::pair<QString, QString>> emojiPhrases(const QString& languageCode) {
+  QList<std::pair<QString, QString>> pairs;
+  for (const LocalVoiceCommand& command : LocalVoiceCommandCatalog::commands(languageCode)) {
+    if (command.category != LocalVoiceCommandCategory::emoji) continue;
+    for (const QString& phrase : command.phrases) pairs.append({phrase, command.replacement});
+  }
+  return pairs;
+}
+
+InstantRefineResult apply(const QString& input, const QString& languageCode, bool isEnabled) {
+  if (!isEnabled || input.isEmpty()) return {input, 0, false};
+
+  QString text = protectEscapedPhrases(input);
+  if (languageCode.startsWith(QLatin1String("en"))) text = SpokenEmailAddresses::apply(text);
+  text = protectLiteralPunctuation(protectWrittenAddresses(text));
+
+  std::int64_t total = 0;
+  const std::shared_ptr<const OrderedCommands> commands = orderedCommands(languageCode);
+  for (const PhraseCommand& pair : commands->phrases) {
+    QString replacement = pair.command->replacement;
+    if (pair.command->joinsLeft) replacement.prepend(leftJoin);
+    if (pair.command->joinsRight) replacement.append(rightJoin);
+    total += replacePhrase(pair.phrase, replacement, trailingFor(*pair.command), text);
+  }
+
+  text = replacingAll(text, QStringLiteral("[ \\t]+(?=\\x{E000})"), QString());
+  text = replacingAll(text, QStringLiteral("(?<=\\x{E001})[ \\t]+"), QString());
+  text.remove(leftJoin);
+  text.remove(rightJoin);
+
+  total += applySpans(text);
+  text.remove(escapeSpacer);
+
+  text = replacingAll(text, QStringLiteral("[ \\t]+([,.!?。，？！،؟])"), QStringLiteral("$1"));
+  text = replacingAll(text, QStringLiteral("(\\d)[ \\t]+%"), QStringLiteral("$1%"));
+  text = replacingAll(text, QStringLiteral("([$€£])[ \\t]+(\\d)"), QStringLiteral("$1$2"));
+  text = replacingAll(text, QStringLiteral("[ \\t]*\\n[ \\t]*"), QStringLiteral("\n"));
+  text = replacingAll(text, QStringLiteral("\\n{3,}"), QStringLiteral("\n\n"));
+  return {text.trimmed(), total, false};
+}
+
+}  // namespace pellumar::LocalVoiceCommandEngine

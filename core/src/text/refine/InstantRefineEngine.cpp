@@ -1,0 +1,233 @@
+#include "pellumar/core/text/refine/InstantRefineEngine.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "base/IcuText.h"
+#include "pellumar/core/base/RegexCache.h"
+#include "pellumar/core/text/Hesitations.h"
+#include "pellumar/core/text/cleanup/CleanupWords.h"
+#include "pellumar/core/text/cleanup/FillerCommas.h"
+#include "pellumar/core/text/guard/TranscriptSemanticGuard.h"
+#include "text/commands/Graphemes.h"
+#include "text/refine/SentenceCapitals.h"
+
+namespace pellumar::InstantRefineEngine {
+
+namespace {
+
+// Replaces every match by the template expanded for it ("$1" for a group) and answers how many
+// matches the replacement changed; the text stays as it was when none did or a pattern does not
+// compile.
+std::int64_t replace(QString& text, const QString& pattern, const QString& replacementTemplate) {
+  const CompiledRegex expression = RegexCache::expression(pattern);
+  if (!expression) return 0;
+  const icu::UnicodeString input = icutext::view(text);
+  const icu::UnicodeString templ = icutext::view(replacementTemplate);
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::RegexMatcher> matcher(expression->matcher(input, status));
+  if (U_FAILURE(status)) return 0;
+  icu::UnicodeString output;
+  std::int64_t count = 0;
+  int32_t previousEnd = 0;
+  while (matcher->find(status) && U_SUCCESS(status)) {
+    const int32_t start = matcher->start(status);
+    const int32_t end = matcher->end(status);
+    const int32_t before = output.length() + (start - previousEnd);
+    matcher->appendReplacement(output, templ, status);
+    if (U_FAILURE(status)) return 0;
+    if (output.tempSubString(before) != input.tempSubString(start, end - start)) ++count;
+    previousEnd = end;
+  }
+  if (U_FAILURE(status) || count == 0) return 0;
+  matcher->appendTail(output);
+  const QString replaced = icutext::fromIcu(output);
+  if (replaced == text) return 0;
+  text = replaced;
+  return count;
+}
+
+// The same with a rewrite chosen per match: `rewrite` answers the replacement of a match, or the
+// match itself to leave it.
+std::int64_t rewrite(QString& text, const QString& pattern,
+                     const std::function<QString(const QString&, const Regex::RegexMatch&)>& rewriter) {
+  const QList<Regex::RegexMatch> found = Regex::allMatches(RegexCache::expression(pattern), text);
+  if (found.isEmpty()) return 0;
+  QString output;
+  std::int64_t count = 0;
+  qsizetype copied = 0;
+  for (const Regex::RegexMatch& match : found) {
+    const QString matched = text.mid(match.whole.start, match.whole.end - match.whole.start);
+    const QString replacement = rewriter(text, match);
+    if (replacement != matched) ++count;
+    output += text.mid(copied, match.whole.start - copied) + replacement;
+    copied = match.whole.end;
+  }
+  if (count == 0) return 0;
+  output += text.mid(copied);
+  text = output;
+  return count;
+}
+
+QString group(const QString& text, const Regex::RegexMatch& match, int index) {
+  const Regex::RegexSpan span = match.groups.value(index - 1);
+  return span.present() ? text.mid(span.start, span.end - span.start) : QString();
+}
+
+bool isNumber(const QString& word) {
+  static const CompiledRegex digits = RegexCache::expression(QStringLiteral("^[\\p{N}]+(?:[.,][\\p{N}]+)*$"));
+  return Regex::containsMatch(digits, word) || EnglishCleanupRules::numberWords().contains(word);
+}
+
+// Whether the word after a restart cue takes back the word before it: the same word again, a
+// broken-off start of it («Tues, sorry, Tuesday»), or another word of the same closed kind (a
+// number, a weekday, a month). «Thanks, sorry for the delay» is an apology, not a restart, and
+// keeps every word.
+bool replacesWord(const QString& before, const QString& after) {
+  const QString first = before.toLower();
+  const QString second = after.toLower();
+  if (first == second) return true;
+  if (first.size() >= 2 && second.size() >= 2 && (second.startsWith(first) || first.startsWith(second))) return true;
+  if (isNumber(first) && isNumber(second)) return true;
+  const auto& weekdays = EnglishCleanupRules::weekdays();
+  if (weekdays.contains(first) && weekdays.contains(second)) return true;
+  const auto& months = EnglishCleanupRules::months();
+  return months.contains(first) && months.contains(second);
+}
+
+std::int64_t removeRestarts(QString& text) {
+  std::int64_t count = replace(
+      text,
+      QStringLiteral("(?i)\\b(a|an|the)\\s+([\\p{L}\\p{M}\\p{N}_'-]+(?:\\s+[\\p{L}\\p{M}\\p{N}_'-]+){0,3})\\s*(?:,|—|-)"
+                     "\\s*(?:no\\s*,?\\s*wait|wait|sorry|i mean|rather)\\s*[,—-]?\\s*(?:a|an|the)\\s+"),
+      QStringLiteral("$1 "));
+  count += rewrite(text,
+                   QStringLiteral("(?i)\\b([\\p{L}\\p{M}\\p{N}_'-]+)\\s*(?:,|—|-)\\s*(?:no\\s*,?\\s*wait|sorry|i mean|"
+                                  "rather)\\s*[,—-]?\\s*([\\p{L}\\p{M}\\p{N}_'-]+)\\b"),
+                   [](const QString& source, const Regex::RegexMatch& match) {
+                     const QString replaced = group(source, match, 1);
+                     const QString replacement = group(source, match, 2);
+                     if (!replacesWord(replaced, replacement)) {
+                       return source.mid(match.whole.start, match.whole.end - match.whole.start);
+                     }
+                     return replacement;
+                   });
+  return count;
+}
+
+std::int64_t removeBracketedFillers(QString& text, const QString& sounds, const QString& languageCode) {
+  return rewrite(text,
+                 QStringLiteral("(?i)([\\p{L}\\p{M}\\p{N}_'-]+)\\s*,\\s*") + sounds + QStringLiteral("\\s*,\\s*"),
+                 [&](const QString& source, const Regex::RegexMatch& match) {
+                   const QString word = group(source, match, 1);
+                   return word + (FillerCommas::dropsComma(word, languageCode) ? QStringLiteral(" ")
+                                                                               : QStringLiteral(", "));
+                 });
+}
+
+QStringList tokens(const QString& text) {
+  QStringList found;
+  QString current;
+  const QList<uint> scalars = text.toLower().toUcs4();
+  for (const uint scalar : scalars) {
+    const char32_t c = static_cast<char32_t>(scalar);
+    if (QChar::isLetterOrNumber(c) || QChar::isMark(c)) {
+      current += QString::fromUcs4(&c, 1);
+    } else if (!current.isEmpty()) {
+      found.append(current);
+      current.clear();
+    }
+  }
+  if (!current.isEmpty()) found.append(current);
+  return found;
+}
+
+// Every word of the candidate was said, and at least half of the words survive. A resolved
+// restart is meant to take words away («the red car, no wait, the blue car» keeps three of
+// eight), so the half is counted from the text with its restarts resolved.
+bool meaningIsPreserved(const QString& original, const QString& candidate, const QString& restartsResolved) {
+  if (candidate.isEmpty()) return false;
+  const QStringList before = tokens(original);
+  const QStringList after = tokens(candidate);
+  const qsizetype kept = tokens(restartsResolved).size();
+  if (!before.isEmpty()) {
+    if (after.isEmpty()) return false;
+    if (kept > 4 && 2 * after.size() < kept) return false;
+  }
+  const QSet<QString> known(before.begin(), before.end());
+  return std::all_of(after.begin(), after.end(), [&](const QString& token) { return known.contains(token); });
+}
+
+}  // namespace
+
+InstantRefineResult refine(const QString& input, InstantRefineMode mode, const QString& languageCode,
+                           const LanguageRecognizer* recognizer) {
+  if (mode == InstantRefineMode::off || input.isEmpty()) return {input, 0, false};
+
+  const QString language = Hesitations::resolvedLanguage(languageCode, input, recognizer);
+  const bool english = language.startsWith(QLatin1String("en"));
+  const bool englishOrHindi = english || language == QLatin1String("hi");
+
+  QString text = input;
+  std::int64_t total = 0;
+  if (englishOrHindi) total += removeRestarts(text);
+  const QString restartsResolved = text;
+
+  const QString sounds = Hesitations::alternation(language);
+  if (Hesitations::isUnspaced(language)) {
+    total += replace(text, QStringLiteral("(?:^|(?<=[\\s、，,。．.！？!?]))") + sounds + QStringLiteral("(?:[、，,]\\s*|\\s+|$)"),
+                     QString());
+  } else {
+    total += removeBracketedFillers(text, sounds, language);
+    total += replace(text, QStringLiteral("(?i)(?<![\\p{L}\\p{M}\\p{N}_])") + sounds + QStringLiteral("(?:\\s*,\\s*|\\s+|$)"),
+                     QString());
+  }
+
+  total += replace(text,
+                   QStringLiteral("(?<![\\p{L}\\p{M}\\p{N}_])(?:[उअहम]म्?म+|अ{2,}|ऐ{2,})(?:\\s*[,।]\\s*|\\s+|$)"),
+                   QString());
+  total += replace(text, QStringLiteral("\\s*,?\\s*वो(?:ह)?\\s+क्या\\s+कहते\\s+हैं\\s*,?\\s*"), QStringLiteral(" "));
+  total += replace(text, QStringLiteral("\\s*,\\s*(?:मतलब|यानी|यानि)\\s*,\\s*"), QStringLiteral(" "));
+
+  if (englishOrHindi) {
+    total += replace(text, QStringLiteral("(?i)\\s*,\\s*(?:you know|i guess|sort of|kind of)\\s*,\\s*"), QStringLiteral(" "));
+    total += replace(text, QStringLiteral("(?i)\\s*,\\s*like\\s*,\\s*"), QStringLiteral(" "));
+  }
+
+  if (english) {
+    total += replace(text,
+                     QStringLiteral("(?i)\\b((?:i|we|you|he|she|they)[ \\t]+(?:should|could|would|will|want|need|can)"
+                                    "(?:[ \\t]+[\\p{L}\\p{M}\\p{N}_'-]+){0,2}[ \\t]+)(?:\\1)+"),
+                     QStringLiteral("$1"));
+    total += replace(text,
+                     QStringLiteral("(?i)\\b(a|an|the|i|we|you|he|she|they|my|our|to|and|in|on|of)\\b(?:[ \\t]+\\1\\b)+"),
+                     QStringLiteral("$1"));
+  }
+
+  if (mode == InstantRefineMode::agentPrompt) {
+    replace(text, QStringLiteral("(?i)\\s*\\bnew paragraph\\b\\s*"), QStringLiteral("\n\n"));
+    replace(text, QStringLiteral("(?i)\\s*\\bnew line\\b\\s*"), QStringLiteral("\n"));
+  }
+
+  // White space: a tab among spaces stays one tab and spaces after a line feed go, so that the
+  // tabs and line breaks a spoken command wrote survive; other runs of spaces become one.
+  total += replace(text, QStringLiteral("[ \\t]*\\t[ \\t]*"), QStringLiteral("\t"));
+  total += replace(text, QStringLiteral(" {2,}"), QStringLiteral(" "));
+  total += replace(text, QStringLiteral("\\s+([,.!?])"), QStringLiteral("$1"));
+  total += replace(text, QStringLiteral("\\n +"), QStringLiteral("\n"));
+  total += replace(text, QStringLiteral("\\n{3,}"), QStringLiteral("\n\n"));
+  total += replace(text, QStringLiteral("^\\s+|\\s+$"), QString());
+
+  total += SentenceCapitals::capitalizeSentenceStarts(text);
+
+  const bool accepted = TranscriptSemanticGuard::protectedCounts(input) == TranscriptSemanticGuard::protectedCounts(text) &&
+                        meaningIsPreserved(input, text, restartsResolved);
+  if (!accepted) return {input, 0, true};
+  if (text == input) return {input, 0, false};
+  return {text, total, false};
+}
+
+}  // namespace pellumar::InstantRefineEngine

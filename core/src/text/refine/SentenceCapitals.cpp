@@ -1,0 +1,87 @@
+#include "text/refine/SentenceCapitals.h"
+
+#include <QList>
+
+#include "base/TextTransforms.h"
+
+namespace pellumar::SentenceCapitals {
+
+namespace {
+
+char32_t firstScalar(const QString& character) {
+  if (character.isEmpty()) return 0;
+  if (character[0].isHighSurrogate() && character.size() > 1) {
+    return QChar::surrogateToUcs4(character[0], character[1]);
+  }
+  return character[0].unicode();
+}
+
+bool isLetter(const QString& character) { return QChar::isLetter(firstScalar(character)); }
+bool isSpace(const QString& character) { return QChar::isSpace(firstScalar(character)); }
+
+bool isClosingQuote(const QString& character) {
+  return character == QLatin1String("\"") || character == QLatin1String("'") || character == QString(QChar(0x201D)) ||
+         character == QString(QChar(0x2019));
+}
+
+// Whether a letter after position `index` in the same run of letters is upper case.
+bool hasLaterCapital(const QList<QString>& characters, qsizetype index) {
+  for (qsizetype i = index + 1; i < characters.size() && isLetter(characters[i]); ++i) {
+    const QString& c = characters[i];
+    if (c != c.toLower() && c == c.toUpper()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+const QSet<QString>& nonTerminalAbbreviations() {
+  static const QSet<QString> words{"e.g.", "i.e.", "vs.",     "mr.", "mrs.", "ms.",
+                                   "dr.",  "prof.", "approx.", "cf.", "a.m.", "p.m."};
+  return words;
+}
+
+std::int64_t capitalizeSentenceStarts(QString& text) {
+  QList<QString> characters;
+  texttransforms::forEachCharacter(text, [&](const QString& c) { characters.append(c); });
+
+  QString output;
+  output.reserve(text.size());
+  std::int64_t count = 0;
+  bool atStart = true;
+  bool pendingEnd = false;
+  bool capitalizeNext = false;
+  QString word;
+  for (qsizetype i = 0; i < characters.size(); ++i) {
+    const QString& c = characters[i];
+    const bool letter = isLetter(c);
+    const bool space = isSpace(c);
+    if (letter || c == QLatin1String(".")) {
+      word += c;
+    } else if (space) {
+      word.clear();
+    }
+    if ((atStart || capitalizeNext) && letter) {
+      const QString upper = hasLaterCapital(characters, i) ? c : c.toUpper();
+      output += upper;
+      if (upper != c) ++count;
+      atStart = pendingEnd = capitalizeNext = false;
+      continue;
+    }
+    output += c;
+    if (c == QLatin1String(".")) {
+      pendingEnd = !nonTerminalAbbreviations().contains(word.toLower());
+    } else if (c == QLatin1String("!") || c == QLatin1String("?")) {
+      pendingEnd = true;
+    } else if (space) {
+      capitalizeNext = capitalizeNext || pendingEnd;
+      pendingEnd = false;
+    } else if (!isClosingQuote(c)) {
+      pendingEnd = capitalizeNext = false;
+    }
+  }
+  if (count >= 1) text = output;
+  return count;
+}
+
+}  // namespace pellumar::SentenceCapitals
