@@ -2,7 +2,7 @@
 
 #include <QSet>
 
-#include "text/commands/Graphemes.h"
+#include "base/Graphemes.h"
 
 namespace pellumar::NextDictationContext {
 

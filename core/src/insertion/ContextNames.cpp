@@ -5,7 +5,7 @@
 #include <QSet>
 #include <algorithm>
 
-#include "insertion/Graphemes.h"
+#include "base/Graphemes.h"
 
 namespace pellumar::ContextNames {
 

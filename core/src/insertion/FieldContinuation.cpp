@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "insertion/Graphemes.h"
+#include "base/Graphemes.h"
 
 namespace pellumar::FieldContinuation {
 

@@ -2,7 +2,7 @@
 
 #include <QList>
 
-#include "pellumar/core/insertion/Graphemes.h"
+#include "base/Graphemes.h"
 
 namespace pellumar {
 
@@ -53,7 +53,7 @@ KeyboardLayoutSnapshot build(const Translate& translate) {
                                              StrokeLayer{Layer::shiftOption, true, true}}) {
     for (const auto code : typingKeys()) {
       const auto text = printable(translate(code, layer));
-      if (!text || Graphemes::split(*text).size() != 1) continue;
+      if (!text || graphemes::split(*text).size() != 1) continue;
       snapshot.keyStrokes.try_emplace(*text, KeyStroke{code, shift, option});
     }
   }
@@ -61,8 +61,8 @@ KeyboardLayoutSnapshot build(const Translate& translate) {
     if (const auto text = printable(translate(code, Layer::plain))) snapshot.labels[code] = label(*text);
     const auto command = printable(translate(code, Layer::command));
     if (!command) continue;
-    const auto characters = Graphemes::split(command->toLower());
-    if (Graphemes::split(*command).size() != 1 || characters.empty()) continue;
+    const auto characters = graphemes::split(command->toLower());
+    if (graphemes::split(*command).size() != 1 || characters.empty()) continue;
     snapshot.commandKeys.try_emplace(characters.front(), code);
   }
   return snapshot;
@@ -70,7 +70,7 @@ KeyboardLayoutSnapshot build(const Translate& translate) {
 
 QString label(const QString& text) {
   const QString upper = text.toUpper();
-  return Graphemes::split(upper).size() == Graphemes::split(text).size() ? upper : text;
+  return graphemes::split(upper).size() == graphemes::split(text).size() ? upper : text;
 }
 
 }  // namespace KeyboardLayoutSnapshots

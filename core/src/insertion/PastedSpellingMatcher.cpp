@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "insertion/Graphemes.h"
+#include "base/Graphemes.h"
 
 namespace pellumar::PastedSpellingMatcher {
 

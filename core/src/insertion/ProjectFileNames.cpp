@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "insertion/Graphemes.h"
+#include "base/Graphemes.h"
 #include "pellumar/core/base/RegexCache.h"
 
 namespace pellumar::ProjectFileNames {

@@ -5,7 +5,7 @@
 
 #include <unicode/uchar.h>
 
-#include "insertion/Graphemes.h"
+#include "base/Graphemes.h"
 
 namespace pellumar::ThreadTone {
 

@@ -1,12 +1,12 @@
 #include "pellumar/core/insertion/TypingPlan.h"
 
-#include "pellumar/core/insertion/Graphemes.h"
+#include "base/Graphemes.h"
 
 namespace pellumar::TypingPlan {
 
 std::vector<Step> steps(const QString& text, const std::map<QString, KeyStroke>& keyStrokes) {
   std::vector<Step> plan;
-  for (const auto& character : Graphemes::split(text)) {
+  for (const auto& character : graphemes::split(text)) {
     if (character == QLatin1String(" ")) {
       plan.push_back(KeyStep{{spaceKeyCode, false, false}});
     } else if (character == QLatin1String("\n") || character == QLatin1String("\r") ||

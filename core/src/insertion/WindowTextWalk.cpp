@@ -2,7 +2,7 @@
 
 #include <deque>
 
-#include "insertion/Graphemes.h"
+#include "base/Graphemes.h"
 
 namespace pellumar::WindowTextWalk {
 

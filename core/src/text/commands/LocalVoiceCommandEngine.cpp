@@ -8,7 +8,7 @@
 
 #include "pellumar/core/base/RegexCache.h"
 #include "pellumar/core/text/SpokenEmailAddresses.h"
-#include "text/commands/Graphemes.h"
+#include "base/Graphemes.h"
 #include "text/commands/LocalVoiceCommandCatalog.h"
 
 namespace pellumar::LocalVoiceCommandEngine {

@@ -12,7 +12,7 @@
 #include "pellumar/core/text/cleanup/CleanupWords.h"
 #include "pellumar/core/text/cleanup/FillerCommas.h"
 #include "pellumar/core/text/guard/TranscriptSemanticGuard.h"
-#include "text/commands/Graphemes.h"
+#include "base/Graphemes.h"
 #include "text/refine/SentenceCapitals.h"
 
 namespace pellumar::InstantRefineEngine {

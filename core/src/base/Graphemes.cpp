@@ -1,4 +1,4 @@
-#include "text/commands/Graphemes.h"
+#include "base/Graphemes.h"
 
 #include <unicode/brkiter.h>
 
@@ -46,6 +46,18 @@ std::pair<qsizetype, qsizetype> walk(const QString& text, qsizetype limit) {
 }
 
 }  // namespace
+
+std::vector<QString> split(const QString& text) {
+  std::vector<QString> characters;
+  qsizetype start = 0;
+  while (start < text.size()) {
+    const qsizetype length = prefixLength(text.mid(start), 1);
+    if (length <= 0) break;
+    characters.push_back(text.mid(start, length));
+    start += length;
+  }
+  return characters;
+}
 
 qsizetype count(const QString& text) { return walk(text, text.size()).first; }
 

@@ -2,21 +2,33 @@
 
 #include <QString>
 #include <QStringList>
-#include <utility>
+#include <vector>
 
-#include "pellumar/core/insertion/Graphemes.h"
-
+// User-perceived characters (extended grapheme clusters) of a text, with their UTF-16 offsets:
+// what a speaker, a length limit and the insertion passes count as one character: «é» written
+// with a combining accent, a flag, an emoji sequence, a carriage return with its line feed.
 namespace pellumar::graphemes {
 
-// The user-perceived characters of a text, in order: the unit in which the insertion passes count
-// lengths and compare characters, so that an accented letter or an emoji counts once.
+std::vector<QString> split(const QString& text);
+
 inline QStringList of(const QString& text) {
   QStringList characters;
-  for (auto& character : Graphemes::split(text)) characters.append(std::move(character));
+  for (auto& character : split(text)) characters.append(std::move(character));
   return characters;
 }
 
-inline qsizetype count(const QString& text) { return of(text).size(); }
+qsizetype count(const QString& text);
+
+// The UTF-16 length of the first `characters` characters (the whole text when it has fewer).
+qsizetype prefixLength(const QString& text, qsizetype characters);
+
+// The first `characters` characters of the text.
+inline QString leading(const QString& text, qsizetype characters) {
+  return text.left(prefixLength(text, characters));
+}
+
+// The text with its first character in upper case and the rest as they are.
+QString capitalizingFirst(const QString& text);
 
 // The first scalar of a character: what its letter, number and case properties are read from.
 inline char32_t base(const QString& character) {
