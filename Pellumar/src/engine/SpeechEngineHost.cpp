@@ -134,6 +134,7 @@ void SpeechEngineHost::finishConfiguration() {
 }
 
 EngineRegistry SpeechEngineHost::makeEngineRegistry(const std::shared_ptr<WhisperSpeechEngine>& whisper) const {
+  if (dependencies_.assembleRegistry) return dependencies_.assembleRegistry(whisper);
   EngineRegistryAssembly::Inputs inputs{
       dependencies_.modelsDirectory ? dependencies_.modelsDirectory() : std::nullopt,
       LanguagePreferences::load(*dependencies_.defaults),

@@ -41,6 +41,8 @@ class SpeechEngineHost : public QObject {
     // Finds the Whisper model to use (no profile: the stored one); runs off the main thread.
     Discovery discoverWhisper;
     std::function<std::shared_ptr<WhisperSpeechEngine>(const PellumarConfiguration&)> makeWhisper;
+    // Builds the registry around the Whisper engine (or none); EngineRegistryAssembly when unset.
+    std::function<EngineRegistry(const std::shared_ptr<WhisperSpeechEngine>&)> assembleRegistry;
     std::function<HardwareProfile()> hardware;
     std::shared_ptr<OneShotTimer> idleTimer;
     // Seconds on the wall clock, for the once-a-minute formatting prewarm.
