@@ -46,10 +46,10 @@ class EngineRegistryAssemblyTest : public ::testing::Test {
 
   // Every model this system can list, put into the folder in an order unlike the registry's.
   void installEverything() {
-    for (const QString& id : {"nemotron-speech-multilingual", "parakeet-tdt-v2", "parakeet-tdt-v3",
+    for (const char* id : {"nemotron-speech-multilingual", "parakeet-tdt-v2", "parakeet-tdt-v3",
                               "tavrino-nimbra-multilingual-gguf", "voxtral-mini-4b-realtime", "parakeet-unified-en",
                               "parakeet-ultra"}) {
-      makeFile(path(catalogueFile(id)));
+      makeFile(path(catalogueFile(QString::fromLatin1(id))));
     }
     makeFile(path("tavrino-nimbra-multilingual-coreml/config.json"));
     makeFile(path("tavrino-quenby-en-coreml/") + Catalog::tavrinoQuenbyCoreMLConfigPath);

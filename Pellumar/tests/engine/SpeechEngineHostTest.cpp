@@ -47,9 +47,9 @@ class SpeechEngineHostTest : public ::testing::Test {
 
   void configure() {
     host->configureEngines();
-    waitForResult(host->configuration());
+    testing::waitForFinished(host->configuration());
     ASSERT_TRUE(host->registry().has_value());
-    waitForResult(host->warmUp());
+    testing::waitForFinished(host->warmUp());
   }
 
   std::shared_ptr<InMemorySettingsStore> defaults = std::make_shared<InMemorySettingsStore>();
@@ -72,7 +72,7 @@ TEST_F(SpeechEngineHostTest, OfThreeQuickWarmUpsOnlyTheLastPrepares) {
   host->warmUpEngines();
   host->warmUpEngines();
   host->warmUpEngines();
-  waitForResult(host->warmUp());
+  testing::waitForFinished(host->warmUp());
   EXPECT_EQ(engine->prepareCount() - afterConfiguration, 1);
 }
 
@@ -100,7 +100,7 @@ TEST_F(SpeechEngineHostTest, TwoConfigurationRequestsRunOneConfiguration) {
   host->configureEngines();
   host->configureEngines();
   EXPECT_TRUE(host->isConfiguring());
-  waitForResult(host->configuration());
+  testing::waitForFinished(host->configuration());
   EXPECT_EQ(registriesBuilt, 1);
   EXPECT_FALSE(host->isConfiguring());
 }
@@ -109,7 +109,7 @@ TEST_F(SpeechEngineHostTest, AModelThatFailsItsCheckIsShownAndTheRegistryStays) 
   configure();
   discovered = unexpected(ConfigurationError::modelVerificationFailed(QStringLiteral("Whisper Small")));
   host->configureEngines();
-  waitForResult(host->configuration());
+  testing::waitForFinished(host->configuration());
   ASSERT_EQ(errors.size(), 1);
   EXPECT_EQ(errors.front(), ConfigurationError::modelVerificationFailed(QStringLiteral("Whisper Small")).description());
   EXPECT_EQ(registriesBuilt, 1);
@@ -135,7 +135,7 @@ TEST_F(SpeechEngineHostTest, IdleModelsAreReleasedAfterTheMemoryModesTime) {
         host->scheduleIdleUnloadAfterDictation();
       } else {
         host->warmUpEngines();
-        waitForResult(host->warmUp());
+        testing::waitForFinished(host->warmUp());
       }
       const int before = engine->releaseCount();
       EXPECT_EQ(timer->armedSeconds(), seconds);
@@ -190,7 +190,7 @@ TEST_F(SpeechEngineHostTest, AReconfigurationDuringADecodeReleasesTheEnginesOnly
   engine->deliverHeldTranscriptions();
   const auto outcome = waitForResult(decode);
   lease.reset();  // the decode has its result
-  waitForResult(host->configuration());
+  testing::waitForFinished(host->configuration());
   ASSERT_TRUE(outcome.hasValue());
   EXPECT_EQ(outcome->finalTranscript, QStringLiteral("parakeet-tdt-v2 transcript"));
   EXPECT_EQ(engine->releaseCount(), 1);
@@ -205,7 +205,7 @@ TEST_F(SpeechEngineHostTest, ShutDownWaitsForTheDecodeThenReleases) {
   testing::spinFor(100);
   EXPECT_FALSE(done.isFinished());
   lease.reset();
-  waitForResult(done);
+  testing::waitForFinished(done);
   EXPECT_EQ(engine->releaseCount(), 1);
   EXPECT_FALSE(timer->isArmed());
 }

@@ -40,7 +40,7 @@ class LongDictationHostTest : public ::testing::Test {
     dependencies.idleTimer = std::make_shared<platform::FakeOneShotTimer>();
     engines = std::make_unique<SpeechEngineHost>(dependencies, SpeechEngineHost::Callbacks{});
     engines->configureEngines();
-    waitForResult(engines->configuration());
+    testing::waitForFinished(engines->configuration());
     ASSERT_NE(engines->whisperEngine(), nullptr);
     host = std::make_unique<LongDictationHost>(defaults, *engines);
   }
