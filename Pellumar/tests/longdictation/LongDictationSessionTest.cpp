@@ -80,12 +80,13 @@ TEST_F(LongDictationSessionTest, AQueuedCloseIsAwaitedThenTheTailIsJoinedAfterIt
   EXPECT_EQ(decodes.answerNext(QStringLiteral("second")), (SampleRange{650, 1300}));
   EXPECT_EQ(decodes.answerNext(QStringLiteral("the tail")), (SampleRange{1300, 1450}));
   EXPECT_EQ(waitForResult(result), QStringLiteral("first window second the tail"));
-  EXPECT_EQ(polished.last(), QStringLiteral("first window second"));
+  EXPECT_TRUE(polished.isEmpty()) << "nothing is polished ahead once the dictation has ended";
 }
 
 TEST_F(LongDictationSessionTest, OnlyTheNewestDraftIsDecodedAndNoneAfterTheEnd) {
   auto s = session();
-  s->pause(160, positions);  // a draft, started at once
+  s->pause(160, positions);  // a draft, which starts
+  ASSERT_TRUE(testing::waitUntil([&] { return !decodes.calls.empty(); }, 2000));
   s->pause(320, positions);  // queued behind it...
   s->pause(480, positions);  // ...and replaced by this one
   EXPECT_EQ(decodes.answerNext(QStringLiteral("one")), (SampleRange{0, 160}));

@@ -16,7 +16,8 @@ void FakeOneShotTimer::cancel() {
 
 void FakeOneShotTimer::advance(double seconds) {
   const double target = now_ + seconds;
-  while (deadline_ && *deadline_ <= target) {
+  // Steps of a test's clock add up with rounding errors; a nanosecond is no difference.
+  while (deadline_ && *deadline_ <= target + 1e-9) {
     now_ = *deadline_;
     deadline_.reset();
     auto fire = std::move(fire_);

@@ -103,7 +103,8 @@ class SpeechEngineHost : public QObject {
   int decodesInFlight() const { return decodes_->count(); }
 
   // Termination: waits for the configuration, cancels and waits for the warm-up, then releases
-  // every engine once no decode is in flight.
+  // every engine once no decode is in flight. Await it before destroying the host: an engine
+  // still preparing must not lose its last owner on its own queue.
   QFuture<void> shutDown();
 
  private:
