@@ -41,7 +41,7 @@ class LongDictationHost : public QObject {
   LongDictationHost(std::shared_ptr<SettingsStore> defaults, SpeechEngineHost& engines, QObject* parent = nullptr);
   ~LongDictationHost() override;
 
-  // The spec for a dictation that may be decoded while it is recorded, or nothing.
+  // How to decode a dictation while it is recorded, or nothing when it is decoded whole at the end.
   std::optional<LongDictationSpec> longDictationEngine(const Dictation& dictation) const;
   // Starts the session and its half-second feed, replacing any session before it.
   void beginLongDictation(LongDictationSpec spec, PauseFeed feed,
