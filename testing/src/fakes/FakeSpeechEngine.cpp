@@ -44,6 +44,26 @@ void FakeSpeechEngine::scriptPreparationFailure(const QString& description) {
   scriptPreparation(unexpected(EngineFailure::engineSpecific(description)));
 }
 
+void FakeSpeechEngine::holdTranscriptions() {
+  std::lock_guard guard(lock_);
+  holding_ = true;
+}
+
+void FakeSpeechEngine::deliverHeldTranscriptions() {
+  std::deque<std::function<void()>> held;
+  {
+    std::lock_guard guard(lock_);
+    holding_ = false;
+    held.swap(held_);
+  }
+  for (auto& finish : held) finish();
+}
+
+int FakeSpeechEngine::heldTranscriptions() const {
+  std::lock_guard guard(lock_);
+  return static_cast<int>(held_.size());
+}
+
 QList<FakeSpeechEngine::Call> FakeSpeechEngine::transcribeCalls() const {
   std::lock_guard guard(lock_);
   return calls_;
@@ -79,17 +99,23 @@ QFuture<FakeSpeechEngine::TranscriptionOutcome> FakeSpeechEngine::transcribe(
     }
   }
   if (!outcome) outcome = resultFor(descriptor_.id, descriptor_.id + QStringLiteral(" transcript"));
+  bool held = false;
+  {
+    std::lock_guard guard(lock_);
+    held = holding_;
+  }
   return deliver<TranscriptionOutcome>(std::move(*outcome), std::move(cancellation),
-                                       unexpected(EngineFailure::cancelled()));
+                                       unexpected(EngineFailure::cancelled()), held);
 }
 
 QFuture<void> FakeSpeechEngine::release() {
   ++releaseCount_;
+  if (heldTranscriptions() > 0) releasedDuringTranscription_ = true;
   return QtFuture::makeReadyFuture();
 }
 
 template <typename T>
-QFuture<T> FakeSpeechEngine::deliver(T outcome, std::stop_token cancellation, T cancelled) {
+QFuture<T> FakeSpeechEngine::deliver(T outcome, std::stop_token cancellation, T cancelled, bool held) {
   auto promise = std::make_shared<QPromise<T>>();
   QFuture<T> future = promise->future();
   promise->start();
@@ -98,7 +124,10 @@ QFuture<T> FakeSpeechEngine::deliver(T outcome, std::stop_token cancellation, T 
     promise->addResult(cancellation.stop_requested() ? std::move(cancelled) : std::move(outcome));
     promise->finish();
   };
-  if (synchronous_) {
+  if (held) {
+    std::lock_guard guard(lock_);
+    held_.push_back(std::move(finish));
+  } else if (synchronous_) {
     finish();
   } else {
     QThreadPool::globalInstance()->start(std::move(finish));

@@ -38,4 +38,12 @@ T waitForResult(QFuture<T> future) {
   return future.result();
 }
 
+// Waits, running this thread's event loop, until a future without a value has finished.
+inline void waitForFinished(QFuture<void> future) {
+  while (!future.isFinished()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(2);
+  }
+}
+
 }  // namespace pellumar::testing

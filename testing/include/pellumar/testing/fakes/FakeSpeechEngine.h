@@ -62,6 +62,14 @@ class FakeSpeechEngine : public SpeechEngine {
   // Runs on the calling thread at every prepare or transcribe call, before the outcome is chosen.
   void setOnCall(std::function<void()> onCall) { onCall_ = std::move(onCall); }
 
+  // Transcriptions started from now on wait, unfinished, until deliverHeldTranscriptions(): a
+  // decode that is still running when something else happens.
+  void holdTranscriptions();
+  void deliverHeldTranscriptions();
+  int heldTranscriptions() const;
+  // Whether release() was called while a transcription was still unfinished.
+  bool wasReleasedDuringATranscription() const { return releasedDuringTranscription_; }
+
   void scriptTranscription(TranscriptionOutcome outcome);
   void scriptPreparation(PreparationOutcome outcome);
   // Shorthands: the next call fails with an engine error of its own, or reports a cancellation.
@@ -75,7 +83,7 @@ class FakeSpeechEngine : public SpeechEngine {
 
  private:
   template <typename T>
-  QFuture<T> deliver(T outcome, std::stop_token cancellation, T cancelled);
+  QFuture<T> deliver(T outcome, std::stop_token cancellation, T cancelled, bool held = false);
 
   const EngineDescriptor descriptor_;
   const ModelLanguageCapability capability_;
@@ -93,6 +101,9 @@ class FakeSpeechEngine : public SpeechEngine {
   std::atomic<int> prepareCount_ = 0;
   std::atomic<int> transcribeCount_ = 0;
   std::atomic<int> releaseCount_ = 0;
+  bool holding_ = false;
+  std::deque<std::function<void()>> held_;
+  std::atomic<bool> releasedDuringTranscription_ = false;
 };
 
 }  // namespace pellumar::platform

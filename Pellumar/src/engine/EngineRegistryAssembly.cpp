@@ -1,0 +1,93 @@
+#include "pellumar/app/engine/EngineRegistryAssembly.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "pellumar/core/catalog/VerifiedEngineCatalog.h"
+#include "pellumar/core/engine/EngineIdentifiers.h"
+#include "pellumar/core/engine/EngineRecommendationEngine.h"
+#include "pellumar/runtime/engine/unavailable/UnavailableSpeechEngine.h"
+#include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
+
+namespace pellumar::app::EngineRegistryAssembly {
+
+namespace {
+
+namespace Ids = EngineIdentifiers;
+using Engine = EngineRegistry::Engine;
+
+// The single model file of a GGUF engine, named as the catalogue downloads it.
+QString modelFilename(const QString& engineID) {
+  const auto engine = VerifiedEngineCatalog::engine(engineID);
+  if (!engine) return {};
+  return engine->downloadFilename().value_or(QString());
+}
+
+// The GGUF engines (parakeet.cpp, transcribe.cpp): one model file in the models folder.
+void addIfFileExists(std::vector<Engine>& engines, const QString& folder, const QString& engineID) {
+  const QString filename = modelFilename(engineID);
+  if (filename.isEmpty()) return;
+  const QString path = QDir(folder).filePath(filename);
+  if (QFileInfo(path).isFile()) engines.push_back(std::make_shared<UnavailableSpeechEngine>(engineID, path));
+}
+
+// A file of a multi-file engine counts only with its exact size: a partial download is no model.
+bool hasFile(const QString& folder, const QString& name, qint64 sizeBytes) {
+  const QFileInfo info(QDir(folder).filePath(name));
+  return info.isFile() && info.size() == sizeBytes;
+}
+
+// The Core ML bundles: a folder named after the engine, holding the bundle's configuration.
+void addCoreMLIfInstalled(std::vector<Engine>& engines, const QString& folder, const QString& engineID,
+                          const QString& configPath) {
+  const QString bundle = QDir(folder).filePath(engineID);
+  if (QFileInfo(QDir(bundle).filePath(configPath)).isFile()) {
+    engines.push_back(std::make_shared<UnavailableSpeechEngine>(engineID, bundle));
+  }
+}
+
+}  // namespace
+
+std::vector<Engine> installedEngines(const std::shared_ptr<WhisperSpeechEngine>& whisper,
+                                     const std::optional<QString>& modelsDirectory) {
+  std::vector<Engine> engines;
+  engines.push_back(std::make_shared<UnavailableSpeechEngine>(Ids::appleSpeech));
+  if (whisper) engines.push_back(whisper);
+  if (!modelsDirectory) return engines;
+  const QString& folder = *modelsDirectory;
+
+  addIfFileExists(engines, folder, Ids::parakeetUltra);
+  for (const QString& preset : {Ids::parakeetUnified, Ids::voxtralRealtime}) addIfFileExists(engines, folder, preset);
+
+  const QString omnilingual = QDir(folder).filePath(VerifiedEngineCatalog::omnilingualDirectoryName);
+  if (hasFile(omnilingual, VerifiedEngineCatalog::omnilingualModelFilename,
+              VerifiedEngineCatalog::omnilingualModelSizeBytes) &&
+      hasFile(omnilingual, VerifiedEngineCatalog::omnilingualTokensFilename,
+              VerifiedEngineCatalog::omnilingualTokensSizeBytes)) {
+    engines.push_back(std::make_shared<UnavailableSpeechEngine>(Ids::omnilingualASR, omnilingual));
+  }
+
+  addIfFileExists(engines, folder, Ids::tavrinoNimbraGGUF);
+  addIfFileExists(engines, folder, Ids::parakeetTDTv3);
+
+  const QString config = QStringLiteral("config.json");
+  addCoreMLIfInstalled(engines, folder, Ids::parakeetTDTv3CoreML, config);
+  addCoreMLIfInstalled(engines, folder, Ids::parakeetUnifiedCoreML, VerifiedEngineCatalog::parakeetUnifiedCoreMLConfigPath);
+  addCoreMLIfInstalled(engines, folder, Ids::tavrinoQuenbyCoreML, VerifiedEngineCatalog::tavrinoQuenbyCoreMLConfigPath);
+  addCoreMLIfInstalled(engines, folder, Ids::tavrinoNimbraCoreML, config);
+
+  addIfFileExists(engines, folder, Ids::parakeetTDTv2);
+  addIfFileExists(engines, folder, Ids::nemotronSpeech);
+  // The Cohere and Qwen3 engines are registered only when they can transcribe, which their
+  // runtimes (ONNX encoder-decoder, the array framework) never can on this system.
+  return engines;
+}
+
+EngineRegistry makeEngineRegistry(const std::shared_ptr<WhisperSpeechEngine>& whisper, const Inputs& inputs) {
+  auto engines = installedEngines(whisper, inputs.modelsDirectory);
+  const EngineRegistry provisional(engines, QStringList{Ids::whisper});
+  auto order = EngineRecommendationEngine::fallbackOrder(inputs.profile, inputs.hardware, provisional);
+  return EngineRegistry(std::move(engines), std::move(order));
+}
+
+}  // namespace pellumar::app::EngineRegistryAssembly

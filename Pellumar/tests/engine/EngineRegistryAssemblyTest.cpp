@@ -1,0 +1,124 @@
+#include "pellumar/app/engine/EngineRegistryAssembly.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "pellumar/core/catalog/VerifiedEngineCatalog.h"
+#include "pellumar/core/catalog/VerifiedEngineFiles.h"
+#include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
+#include "pellumar/testing/fixtures/SpeechFixtures.h"
+
+namespace pellumar::app {
+namespace {
+
+namespace Catalog = VerifiedEngineCatalog;
+
+// Files of the given size (sparse, so that the multi-gigabyte sizes cost nothing).
+void makeFile(const QString& path, qint64 size = 1) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+  ASSERT_TRUE(file.resize(size));
+}
+
+QString catalogueFile(const QString& engineID) {
+  return Catalog::engine(engineID)->downloadFilename().value_or(QString());
+}
+
+QStringList idsOf(const std::vector<EngineRegistry::Engine>& engines) {
+  QStringList ids;
+  for (const auto& engine : engines) ids.append(engine->descriptor().id);
+  return ids;
+}
+
+class EngineRegistryAssemblyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(testing::SpeechFixtures::shared().ready);
+    whisper = std::make_shared<WhisperSpeechEngine>(
+        PellumarConfiguration{testing::SpeechFixtures::shared().modelPath, LanguageProfile::english()});
+  }
+  QString path(const QString& relative) const { return QDir(folder.path()).filePath(relative); }
+
+  // Every model this system can list, put into the folder in an order unlike the registry's.
+  void installEverything() {
+    for (const char* id : {"nemotron-speech-multilingual", "parakeet-tdt-v2", "parakeet-tdt-v3",
+                              "tavrino-nimbra-multilingual-gguf", "voxtral-mini-4b-realtime", "parakeet-unified-en",
+                              "parakeet-ultra"}) {
+      makeFile(path(catalogueFile(QString::fromLatin1(id))));
+    }
+    makeFile(path("tavrino-nimbra-multilingual-coreml/config.json"));
+    makeFile(path("tavrino-quenby-en-coreml/") + Catalog::tavrinoQuenbyCoreMLConfigPath);
+    makeFile(path("parakeet-unified-en-coreml/") + Catalog::parakeetUnifiedCoreMLConfigPath);
+    makeFile(path("parakeet-tdt-v3-coreml/config.json"));
+    makeFile(path(Catalog::omnilingualDirectoryName + "/" + Catalog::omnilingualModelFilename),
+             Catalog::omnilingualModelSizeBytes);
+    makeFile(path(Catalog::omnilingualDirectoryName + "/" + Catalog::omnilingualTokensFilename),
+             Catalog::omnilingualTokensSizeBytes);
+  }
+
+  QTemporaryDir folder;
+  std::shared_ptr<WhisperSpeechEngine> whisper;
+};
+
+TEST_F(EngineRegistryAssemblyTest, EveryInstalledEngineIsListedInTheFixedOrder) {
+  installEverything();
+  const auto engines = EngineRegistryAssembly::installedEngines(whisper, folder.path());
+  EXPECT_EQ(idsOf(engines), (QStringList{
+                                "apple-speech",
+                                whisper->descriptor().id,
+                                "parakeet-ultra",
+                                "parakeet-unified-en",
+                                "voxtral-mini-4b-realtime",
+                                "omnilingual-asr-1b",
+                                "tavrino-nimbra-multilingual-gguf",
+                                "parakeet-tdt-v3",
+                                "parakeet-tdt-v3-coreml",
+                                "parakeet-unified-en-coreml",
+                                "tavrino-quenby-en-coreml",
+                                "tavrino-nimbra-multilingual-coreml",
+                                "parakeet-tdt-v2",
+                                "nemotron-speech-multilingual",
+                            }));
+  // Only Whisper runs here: every other engine is listed but never available.
+  for (const auto& engine : engines) {
+    EXPECT_EQ(engine->isAvailable(), engine == whisper) << engine->descriptor().id.toStdString();
+  }
+}
+
+TEST_F(EngineRegistryAssemblyTest, IncompleteOrMisplacedModelsAreSkipped) {
+  makeFile(path(Catalog::omnilingualDirectoryName + "/" + Catalog::omnilingualModelFilename), 1000);  // partial
+  makeFile(path(Catalog::omnilingualDirectoryName + "/" + Catalog::omnilingualTokensFilename),
+           Catalog::omnilingualTokensSizeBytes);
+  QDir().mkpath(path(catalogueFile("parakeet-tdt-v3")));  // a folder where the model file belongs
+  makeFile(path("parakeet-tdt-v3-coreml/model.mlpackage"));  // a bundle without its configuration
+  makeFile(path("parakeet-tdt-v2.gguf"));  // not the catalogue's file name
+  EXPECT_EQ(idsOf(EngineRegistryAssembly::installedEngines(nullptr, folder.path())), QStringList{"apple-speech"});
+}
+
+TEST_F(EngineRegistryAssemblyTest, WithoutAModelsFolderOnlyTheEnginesThatNeedNoneAreListed) {
+  installEverything();
+  EXPECT_EQ(idsOf(EngineRegistryAssembly::installedEngines(whisper, std::nullopt)),
+            (QStringList{"apple-speech", whisper->descriptor().id}));
+  EXPECT_EQ(idsOf(EngineRegistryAssembly::installedEngines(nullptr, std::nullopt)), QStringList{"apple-speech"});
+}
+
+TEST_F(EngineRegistryAssemblyTest, TheRegistryDecodesWithWhisperWhateverElseIsInstalled) {
+  installEverything();
+  const EngineRegistry registry = EngineRegistryAssembly::makeEngineRegistry(
+      whisper, {folder.path(), LanguageProfile::english(), HardwareProfile(16ULL << 30, 8, "x86_64", 1LL << 40)});
+  EXPECT_EQ(registry.engines().size(), 14u);
+  EXPECT_FALSE(registry.fallbackOrder().isEmpty());
+  const auto chosen = registry.resolve(LanguageProfile::english(), std::optional<QString>());
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen, whisper);
+  // A selection of an engine that cannot run here falls back to the one that can.
+  EXPECT_EQ(registry.resolve(LanguageProfile::english(), QStringLiteral("parakeet-tdt-v3")), whisper);
+}
+
+}  // namespace
+}  // namespace pellumar::app

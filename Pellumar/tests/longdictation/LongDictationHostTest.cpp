@@ -1,0 +1,168 @@
+#include "pellumar/app/longdictation/LongDictationHost.h"
+
+#include <gtest/gtest.h>
+
+#include "pellumar/app/engine/SpeechEngineHost.h"
+#include "pellumar/core/dictation/LongDictationPreferences.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/runtime/audio/AudioRecorder.h"
+#include "pellumar/runtime/audio/AudioSampleLoader.h"
+#include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
+#include "pellumar/testing/WaitFor.h"
+#include "pellumar/testing/fakes/FakeAudioCapture.h"
+#include "pellumar/testing/fakes/FakeOneShotTimer.h"
+#include "pellumar/testing/fixtures/SpeechFixtures.h"
+#include "pellumar/testing/fixtures/TestCatalogue.h"
+
+namespace pellumar::app {
+namespace {
+
+using testing::SpeechFixtures;
+using testing::waitForResult;
+
+// The engines as the application hosts them, with the generated Whisper model as the one found.
+class LongDictationHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(SpeechFixtures::shared().ready) << SpeechFixtures::shared().problem.toStdString();
+    catalogue = testing::TestCatalogue::withFiles({SpeechFixtures::shared().modelPath});
+    SpeechEngineHost::Dependencies dependencies;
+    dependencies.defaults = defaults;
+    dependencies.modelsDirectory = [] { return std::nullopt; };
+    dependencies.discoverWhisper = [] {
+      return Expected<PellumarConfiguration, PellumarConfiguration::ConfigurationError>(
+          PellumarConfiguration{SpeechFixtures::shared().modelPath, LanguageProfile::english()});
+    };
+    dependencies.makeWhisper = [this](const PellumarConfiguration& configuration) {
+      return std::make_shared<WhisperSpeechEngine>(
+          configuration, WhisperTranscriber::Dependencies{catalogue.lookup(), nullptr, nullptr, nullptr, nullptr});
+    };
+    dependencies.idleTimer = std::make_shared<platform::FakeOneShotTimer>();
+    engines = std::make_unique<SpeechEngineHost>(dependencies, SpeechEngineHost::Callbacks{});
+    engines->configureEngines();
+    testing::waitForFinished(engines->configuration());
+    ASSERT_NE(engines->whisperEngine(), nullptr);
+    testing::waitForFinished(engines->warmUp());
+    host = std::make_unique<LongDictationHost>(defaults, *engines);
+  }
+  void TearDown() override {
+    host.reset();
+    if (engines) testing::waitForFinished(engines->shutDown());
+  }
+
+  std::shared_ptr<InMemorySettingsStore> defaults = std::make_shared<InMemorySettingsStore>();
+  testing::TestCatalogue catalogue;
+  std::unique_ptr<SpeechEngineHost> engines;
+  std::unique_ptr<LongDictationHost> host;
+};
+
+TEST_F(LongDictationHostTest, OnlyAPlainDictationDecodedByWhisperIsLong) {
+  using Dictation = LongDictationHost::Dictation;
+  const Dictation plain{LanguageProfile::english(), {}, false, {}};
+  const auto spec = host->longDictationEngine(plain);
+  ASSERT_TRUE(spec.has_value());
+  EXPECT_EQ(spec->modelID, engines->whisperEngine()->descriptor().id);
+  EXPECT_EQ(spec->windowSeconds, 20);
+  EXPECT_EQ(spec->draftSeconds, 0);
+
+  const Dictation notLong[] = {
+      {{QStringLiteral("de"), TranscriptionOutputMode::englishTranslation}, {}, false, {}},
+      {LanguageProfile::english(), QStringLiteral("selected words"), false, {}},
+      {LanguageProfile::english(), {}, true, {}},
+  };
+  for (const auto& dictation : notLong) EXPECT_FALSE(host->longDictationEngine(dictation).has_value());
+  LongDictationPreferences::setEnabled(false, *defaults);
+  EXPECT_FALSE(host->longDictationEngine(plain).has_value());
+}
+
+// A recording with pauses, through the recorder: cut into windows at its pauses while it is
+// recorded, each decoded in order, and joined with the tail at the end.
+TEST_F(LongDictationHostTest, ARecordingWithPausesIsDecodedInWindowsAndJoined) {
+  const auto speech = AudioSampleLoader::load16kHzMonoFloatSamples(SpeechFixtures::shared().speechWav16k);
+  ASSERT_TRUE(speech.hasValue());
+  std::vector<float> recording;
+  while (recording.size() < 70 * 16000) {
+    recording.insert(recording.end(), speech->begin(), speech->end());
+    recording.insert(recording.end(), 16000, 0.0f);  // a pause of a second
+  }
+
+  FakeAudioCapture capture;
+  FakeMicrophoneCatalog microphones;
+  const CaptureDeviceInfo microphone{"builtin-mic", "Built-in Microphone", true, false, 0};
+  microphones.setDevices(microphone, {microphone});
+  AudioRecorder recorder(capture, microphones);
+  AudioRecorder::StartOptions options;
+  options.capturesLiveSamples = true;
+  options.writesAudioFile = false;
+  ASSERT_TRUE(recorder.start(options));
+
+  auto spec = host->longDictationEngine({LanguageProfile::english(), {}, false, QStringLiteral("a prompt")});
+  ASSERT_TRUE(spec.has_value());
+  std::vector<SampleRange> windows;
+  QStringList pieces;
+  auto decode = spec->decode;
+  long long decodedUpTo = 0;
+  spec->decode = [&, decode](std::vector<float> samples) {
+    windows.push_back({decodedUpTo, decodedUpTo + static_cast<long long>(samples.size())});
+    decodedUpTo += static_cast<long long>(samples.size());
+    return decode(std::move(samples)).then([&pieces](const Expected<QString, EngineFailure>& text) {
+      if (text.hasValue()) pieces.append(text.value().trimmed());
+      return text;
+    });
+  };
+  host->beginLongDictation(*spec, {[&] { return recorder.newPauseBoundaries(); },
+                                   [&](SampleRange range) { return recorder.samples(range); }});
+
+  // Delivered as a microphone would, a second at a time, with the feed running in between.
+  for (std::size_t start = 0; start < recording.size(); start += 16000) {
+    const std::size_t end = std::min(recording.size(), start + 16000);
+    ASSERT_TRUE(capture.deliverSamples({recording.begin() + static_cast<std::ptrdiff_t>(start),
+                                        recording.begin() + static_cast<std::ptrdiff_t>(end)}));
+    ASSERT_TRUE(testing::waitUntil([&] { return recorder.samples(0).size() == end; }, 5000));
+    host->tick();
+  }
+  EXPECT_GE(windows.size(), 1u) << "windows are decoded while the recording runs";
+
+  auto session = host->takeForFinish();
+  ASSERT_NE(session, nullptr);
+  EXPECT_FALSE(host->isFeeding());
+  auto tail = recorder.samples(session->windowStart());
+  recorder.stop(false);
+  const auto joined = waitForResult(session->finish(std::move(tail)));
+
+  ASSERT_TRUE(joined.has_value());
+  ASSERT_GE(windows.size(), 3u);
+  // Every window but the tail ends at a pause, is at least 20 s long, and the windows cover the
+  // recording exactly once, in order.
+  std::vector<long long> pauses;
+  for (std::size_t i = 0; i + 1 < windows.size(); ++i) {
+    EXPECT_GE(windows[i].upper - windows[i].lower, 20 * 16000) << "window " << i;
+    pauses.push_back(windows[i].upper);
+  }
+  EXPECT_EQ(windows.back().upper, static_cast<long long>(recording.size()));
+  for (long long pause : pauses) {
+    // Cut in the silence after a sentence, never in the middle of speech.
+    const auto at = static_cast<std::size_t>(pause);
+    EXPECT_EQ(recording[at - 1], 0.0f) << pause;
+  }
+  QStringList expected;
+  for (const auto& piece : pieces) {
+    if (!piece.isEmpty()) expected.append(piece);
+  }
+  EXPECT_EQ(*joined, expected.join(u' '));
+}
+
+TEST_F(LongDictationHostTest, EndingADictationCancelsItsSession) {
+  auto spec = host->longDictationEngine({LanguageProfile::english(), {}, false, {}});
+  ASSERT_TRUE(spec.has_value());
+  host->beginLongDictation(*spec, {[] { return std::vector<long long>{}; }, [](SampleRange) { return std::vector<float>{}; }});
+  auto session = host->session();
+  EXPECT_TRUE(host->isFeeding());
+  host->endLongDictation();
+  EXPECT_FALSE(host->isFeeding());
+  EXPECT_EQ(host->session(), nullptr);
+  EXPECT_TRUE(session->hasEnded());
+}
+
+}  // namespace
+}  // namespace pellumar::app

@@ -1,0 +1,40 @@
+#include "pellumar/runtime/engine/unavailable/UnavailableSpeechEngine.h"
+
+#include "pellumar/core/catalog/VerifiedEngineCatalog.h"
+#include "pellumar/core/engine/EngineError.h"
+
+namespace pellumar {
+
+namespace {
+
+EngineDescriptor cardFor(const QString& engineID) {
+  if (const auto engine = VerifiedEngineCatalog::engine(engineID)) return engine->descriptor;
+  EngineDescriptor card;
+  card.id = engineID;
+  card.displayName = engineID;
+  return card;
+}
+
+// An engine whose catalogue entry lists English alone serves English only.
+ModelLanguageCapability capabilityOf(const EngineDescriptor& card) {
+  const bool englishOnly = card.supportedLanguages.size() == 1 && card.supportedLanguages.front().code == u"en";
+  return englishOnly ? ModelLanguageCapability::english : ModelLanguageCapability::multilingual;
+}
+
+}  // namespace
+
+UnavailableSpeechEngine::UnavailableSpeechEngine(const QString& engineID, QString modelLocation)
+    : descriptor_(cardFor(engineID)), capability_(capabilityOf(descriptor_)), modelLocation_(std::move(modelLocation)) {}
+
+QFuture<Status<EngineFailure>> UnavailableSpeechEngine::prepare(std::stop_token) {
+  return QtFuture::makeReadyFuture(
+      Status<EngineFailure>(unexpected(EngineFailure(EngineError::engineUnavailable(descriptor_.id)))));
+}
+
+QFuture<Expected<TranscriptionResult, EngineFailure>> UnavailableSpeechEngine::transcribe(
+    const QUrl&, const LanguageProfile&, const std::optional<QString>&, std::stop_token) {
+  return QtFuture::makeReadyFuture(Expected<TranscriptionResult, EngineFailure>(
+      unexpected(EngineFailure(EngineError::engineUnavailable(descriptor_.id)))));
+}
+
+}  // namespace pellumar
