@@ -38,8 +38,6 @@ class SpeechActivityDetector {
   double reclassifiedSeconds_ = 0;
   // The current loud stretch is only its opening buffer (the one after a quiet one).
   bool openingOnly_ = false;
-  // That opening buffer, when a steady sound that began inside it restarted the window.
-  double leadInSeconds_ = 0;
 };
 
 }  // namespace pellumar
