@@ -158,12 +158,6 @@ int silentStretches(const QString& path) {
 }
 
 TEST_F(PulseCaptureTest, SteadyHumsAreNotSpeech) {
-  // Known fault: through a real server, now and then a whole hum (not just its opening buffer)
-  // stays speech, with no break in the recorded input; the buffer-size table in the recorder's
-  // tests passes. Run it by hand with PELLUMAR_RUN_KNOWN_FAULTS=1 until the detector is mended.
-  if (qEnvironmentVariableIntValue("PELLUMAR_RUN_KNOWN_FAULTS") != 1) {
-    GTEST_SKIP() << "a steady hum through the real server is sometimes kept as speech (known fault)";
-  }
   QTemporaryDir directory;
   const auto sox = [](const QStringList& arguments) {
     QProcess process;
