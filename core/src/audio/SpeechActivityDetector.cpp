@@ -66,16 +66,16 @@ bool SpeechActivityDetector::isSpeech(float averageDecibels, float peakDecibels,
   const bool opensLoudStretch = !wasSpeech_;
   if (steadySeconds_ == 0) {
     steadyMinimum_ = steadyMaximum_ = averageDecibels;
-    leadInSeconds_ = 0;
+  } else if (openingOnly_ && averageDecibels >= steadyMaximum_) {
+    // A steady sound that begins inside a buffer makes that buffer quieter on average than the
+    // sound itself, by as much as the part of it before the sound. Its level says nothing about
+    // how steady the sound is, so the band starts from this buffer; the opening buffer's seconds
+    // stay in the window and are reclassified with the sound.
+    steadyMinimum_ = steadyMaximum_ = averageDecibels;
   } else {
     const float widenedMinimum = std::min(steadyMinimum_, averageDecibels);
     const float widenedMaximum = std::max(steadyMaximum_, averageDecibels);
     if (widenedMaximum - widenedMinimum > steadyNoiseRangeDecibels) {
-      // A steady sound that begins inside a buffer makes that buffer quieter on average than
-      // the sound itself: if the stretch so far was that one opening buffer, it belongs to this
-      // sound and is reclassified with it.
-      const bool partialOpening = openingOnly_ && averageDecibels > steadyMaximum_;
-      leadInSeconds_ = partialOpening ? earlierSeconds : 0;
       steadyMinimum_ = steadyMaximum_ = averageDecibels;
       earlierSeconds = 0;
     } else {
@@ -91,8 +91,7 @@ bool SpeechActivityDetector::isSpeech(float averageDecibels, float peakDecibels,
     return true;
   }
   if (std::isfinite(steadyMinimum_)) estimator_.settle(steadyMinimum_);
-  reclassifiedSeconds_ += steadySeconds_ - thisBuffer + leadInSeconds_;
-  leadInSeconds_ = 0;
+  reclassifiedSeconds_ += steadySeconds_ - thisBuffer;
   steadySeconds_ = 0;
   wasSpeech_ = false;
   return false;

@@ -53,7 +53,8 @@ std::vector<Silence> silences(const std::vector<float>& samples, double sampleRa
     const bool speech = detector.isSpeech(static_cast<float>(20 * std::log10(average)),
                                           static_cast<float>(20 * std::log10(peakLevel)),
                                           static_cast<double>(count) / sampleRate);
-    const auto reclassified = static_cast<size_t>(detector.takeReclassifiedSeconds() * sampleRate);
+    // A sum of window lengths in seconds can land a hair below the whole sample count: round it.
+    const auto reclassified = static_cast<size_t>(std::llround(detector.takeReclassifiedSeconds() * sampleRate));
     // Steady noise first taken for speech: the silence began where that noise began.
     if (!open && reclassified > 0) silenceStart = start > reclassified ? start - reclassified : 0;
     if (speech) {

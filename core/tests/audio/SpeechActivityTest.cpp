@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 namespace pellumar {
 namespace {
@@ -63,6 +64,46 @@ TEST(SpeechActivityDetector, SteadyToneBecomesBackgroundAfterThreeSeconds) {
   EXPECT_DOUBLE_EQ(detector.takeReclassifiedSeconds(), 0);
   EXPECT_FLOAT_EQ(detector.noiseFloor(), tone);
   EXPECT_FALSE(detector.isSpeech(tone, tone + 3, 0.25));
+}
+
+// A hum over digital silence, judged in the block sizes and levels a sound server delivered: long
+// blocks hold steady while short ones swing by about 0.4 dB with the hum's phase. The block the
+// hum began in is quieter by the share of it that came before the hum; once the hum, that block
+// included, has lasted three seconds, all of it is background. A louder knock before the hum is
+// not part of it and stays speech.
+TEST(SpeechActivityDetector, SteadyHumIsBackgroundFromTheBlockItBeganIn) {
+  struct Block {
+    float average;
+    long long frames;
+  };
+  const std::vector<Block> hum{{-29.05f, 1024}, {-28.59f, 179}, {-29.07f, 845}, {-29.41f, 185}};
+  struct Case {
+    const char* name;
+    float opening;
+    bool openingIsHum;
+  };
+  for (const Case& c : {Case{"began three quarters in", -34.92f, true}, Case{"began near the end", -39.66f, true},
+                        Case{"began a quarter in", -30.5f, true}, Case{"began with the block", -29.05f, true},
+                        Case{"began in the last frames", -59.36f, true}, Case{"a knock first", -18.0f, false}}) {
+    auto detector = detectorWithFloor(-75);
+    const double openingSeconds = 1024 / 16000.0;
+    EXPECT_TRUE(detector.isSpeech(c.opening, c.opening + 3, openingSeconds)) << c.name;
+    double heard = openingSeconds;
+    for (std::size_t next = 0;; ++next) {
+      ASSERT_LT(heard, 4.0) << c.name << ": the hum never became background";
+      const Block& block = hum[next % hum.size()];
+      const double seconds = static_cast<double>(block.frames) / 16000.0;
+      const bool speech = detector.isSpeech(block.average, -26, seconds);
+      if (speech) {
+        heard += seconds;
+        EXPECT_EQ(detector.takeReclassifiedSeconds(), 0) << c.name;
+        continue;
+      }
+      EXPECT_GE(heard + seconds, c.openingIsHum ? 3.0 : 3.0 + openingSeconds) << c.name;
+      EXPECT_NEAR(detector.takeReclassifiedSeconds(), c.openingIsHum ? heard : heard - openingSeconds, 1e-9) << c.name;
+      break;
+    }
+  }
 }
 
 TEST(SpeechActivityDetector, SwingingLoudnessNeverBecomesBackground) {

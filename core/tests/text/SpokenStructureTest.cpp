@@ -64,5 +64,33 @@ TEST(SpokenStructureTest, SilencesBetweenSpeechAreFoundAndTrailingSilenceIsNot) 
   for (const auto& [start, end] : found) EXPECT_LE(start, end);
 }
 
+// Quiet, then a steady hum that begins part of the way into a window, then speech: once the hum
+// is background, the silence before the speech is dated back to the window the hum began in, to
+// the sample, whatever the window size.
+TEST(SpokenStructureTest, ASteadyHumIsSilenceFromTheWindowItBeganIn) {
+  struct Case {
+    int window;
+    int onsetPercent;
+  };
+  for (const Case& c : {Case{160, 0}, Case{441, 0}, Case{480, 0}, Case{800, 0}, Case{1024, 0}, Case{800, 74},
+                        Case{1024, 74}, Case{1024, 90}}) {
+    const size_t window = static_cast<size_t>(c.window);
+    const size_t openingStart = (16000 / window) * window;  // the window in which the hum begins
+    const size_t humStart = openingStart + window * static_cast<size_t>(c.onsetPercent) / 100;
+    const size_t speechStart = ((humStart + 4 * 16000) / window + 1) * window;
+    std::vector<float> audio(speechStart, 0.0f);
+    for (size_t i = humStart; i < speechStart; ++i) {
+      audio[i] = 0.1f * static_cast<float>(std::cos(2 * M_PI * 120 * static_cast<double>(i - humStart) / 16000.0));
+    }
+    const auto speech = tone(1.0, 0.9);
+    audio.insert(audio.end(), speech.begin(), speech.end());
+    audio.insert(audio.end(), 16000, 0.0f);
+    const auto found = SpokenStructure::silences(audio, 16000, c.window);
+    ASSERT_EQ(found.size(), 2u) << c.window << " " << c.onsetPercent;
+    EXPECT_DOUBLE_EQ(found[1].first, static_cast<double>(openingStart) / 16000) << c.window << " " << c.onsetPercent;
+    EXPECT_DOUBLE_EQ(found[1].second, static_cast<double>(speechStart) / 16000) << c.window << " " << c.onsetPercent;
+  }
+}
+
 }  // namespace
 }  // namespace pellumar

@@ -134,9 +134,6 @@ TEST_F(PulseCaptureTest, RecorderCapturesWhatIsPlayedIntoTheSink) {
   EXPECT_GT(log.maximum, 0.3);
 }
 
-// Steady hums played into the sink, as the server cuts them into buffers of its own choosing:
-// each starts after a different stretch of quiet, so somewhere inside a buffer, and once each has
-// lasted three seconds none of it is left as speech.
 // The silent stretches of a recording of 32-bit float mono samples: runs of at least 5 ms that
 // stay below -80 dBFS. A 120 Hz hum never stays that low for more than a sample, so inside a hum
 // such a run is a break the sound server made (an underrun on a starved machine), not the input.
@@ -157,13 +154,10 @@ int silentStretches(const QString& path) {
   return stretches;
 }
 
+// Steady hums played into the sink, as the server cuts them into buffers of its own choosing:
+// each starts after a different stretch of quiet, so somewhere inside a buffer, and once each has
+// lasted three seconds none of it is left as speech.
 TEST_F(PulseCaptureTest, SteadyHumsAreNotSpeech) {
-  // Known fault: through a real server, now and then a whole hum (not just its opening buffer)
-  // stays speech, with no break in the recorded input; the buffer-size table in the recorder's
-  // tests passes. Run it by hand with PELLUMAR_RUN_KNOWN_FAULTS=1 until the detector is mended.
-  if (qEnvironmentVariableIntValue("PELLUMAR_RUN_KNOWN_FAULTS") != 1) {
-    GTEST_SKIP() << "a steady hum through the real server is sometimes kept as speech (known fault)";
-  }
   QTemporaryDir directory;
   const auto sox = [](const QStringList& arguments) {
     QProcess process;

@@ -166,24 +166,36 @@ TEST_F(RecorderTest, SteadyHumIsReclassifiedAsNoise) {
             SpeechCompletionDecision::suppress);
 }
 
-// A quiet room, then a steady 120 Hz hum that begins 80% into a buffer, delivered in buffers of
-// the given sizes (cycled): the hum is background once it has lasted three seconds, and nothing of
-// it, not a sample of the reclassified stretch nor the buffer it began in, is left as speech.
+// A quiet room, then a steady 120 Hz hum that begins part of the way into a buffer, delivered in
+// buffers of the given sizes (cycled): the hum is background once it has lasted three seconds, and
+// nothing of it, not a sample of the reclassified stretch nor the buffer it began in, is left as
+// speech.
 struct HumDelivery {
   const char* name;
   std::vector<long long> sizes;
+  // The hum begins this far into the first buffer that ends after `quietFrames` of quiet.
+  int onsetPercent = 80;
+  long long quietFrames = 16000;
 };
+
+// Buffer sizes a PulseAudio monitor source delivered at 16 kHz in a take that kept a whole hum as
+// speech: full 1,024-frame fragments, then pairs of a long and a short one.
+const std::vector<long long> pulseMonitorSizes{
+    94,  1024, 1024, 1024, 1024, 1024, 1024, 1024, 1024, 1024, 1024, 1024, 1024, 1024, 1024, 850, 179, 845, 185, 949,
+    107, 917,  184,  840,  190,  834,  227,  797,  231,  793,  232,  792,  234,  790,  237,  787, 238, 786, 248, 776,
+    251, 773,  257,  767,  276,  748,  282,  568,  459,  565,  463,  671,  362,  662,  9,    504, 511, 7,   507, 510,
+    145, 439,  440,  148,  437,  439,  152,  435,  437,  155,  433,  436,  158,  432,  434,  161, 431, 432, 217, 403,
+    404, 220,  401,  403,  224,  399,  401,  226,  398,  400,  229,  396,  684,  342,  686,  343, 690, 335, 840, 187};
 
 class SteadyHumBuffers : public RecorderTest, public ::testing::WithParamInterface<HumDelivery> {};
 
 TEST_P(SteadyHumBuffers, NoSpeechIsLeftWhateverTheBufferSizes) {
   const auto& sizes = GetParam().sizes;
-  // The hum starts 80% into the first buffer that ends after one second of quiet.
   long long opening = 0;
   for (std::size_t next = 0;; ++next) {
     const long long size = sizes[next % sizes.size()];
-    if (opening + size >= 16000) {
-      opening += (size * 8) / 10;
+    if (opening + size >= GetParam().quietFrames) {
+      opening += (size * GetParam().onsetPercent) / 100;
       break;
     }
     opening += size;
@@ -206,7 +218,11 @@ TEST_P(SteadyHumBuffers, NoSpeechIsLeftWhateverTheBufferSizes) {
 INSTANTIATE_TEST_SUITE_P(
     Sizes, SteadyHumBuffers,
     ::testing::Values(HumDelivery{"f5", {5}}, HumDelivery{"f160", {160}}, HumDelivery{"f480", {480}}, HumDelivery{"f800", {800}},
-                      HumDelivery{"f1024", {1024}}, HumDelivery{"irregular", {1024, 160, 733, 480, 97, 1000, 800, 311}}),
+                      HumDelivery{"f1024", {1024}}, HumDelivery{"irregular", {1024, 160, 733, 480, 97, 1000, 800, 311}},
+                      // The opening buffer under 6 dB below the hum, so inside its band.
+                      HumDelivery{"pulseMonitorThreeQuartersIn", pulseMonitorSizes, 74, 3000},
+                      HumDelivery{"pulseMonitorHalfWay", pulseMonitorSizes, 50, 3000},
+                      HumDelivery{"pulseMonitorNearTheEnd", pulseMonitorSizes, 95, 3000}),
     [](const ::testing::TestParamInfo<HumDelivery>& info) { return std::string(info.param.name); });
 
 // Half a second of a loud, changing sound: speech as far as the detector is concerned.

@@ -10,7 +10,9 @@ namespace pellumar {
 
 // Judges one buffer at a time as speech when it stands out from the noise floor by a margin. A
 // loud sound that stays within a 6 dB band for 3 seconds (a fan, a hum, music) becomes background
-// instead, and the detector tells its caller how many seconds it had wrongly called speech.
+// instead, and the detector tells its caller how many seconds it had wrongly called speech. The
+// buffer a loud stretch opens with counts toward those seconds but, when it is the quieter one (the
+// sound began inside it), not toward the band.
 class SpeechActivityDetector {
  public:
   static constexpr double steadyNoiseSeconds = 3;
@@ -38,8 +40,6 @@ class SpeechActivityDetector {
   double reclassifiedSeconds_ = 0;
   // The current loud stretch is only its opening buffer (the one after a quiet one).
   bool openingOnly_ = false;
-  // That opening buffer, when a steady sound that began inside it restarted the window.
-  double leadInSeconds_ = 0;
 };
 
 }  // namespace pellumar
