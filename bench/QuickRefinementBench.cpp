@@ -1,0 +1,63 @@
+// Time of quick refinement, the pass every recognised text and every live segment goes through,
+// over dictations of 50 and 500 words with spoken commands, cues, fillers and doubled words, after
+// one warm-up call (the command tables and patterns are built once per process), reported as the
+// median and the 99th percentile of single runs.
+
+#include <benchmark/benchmark.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "pellumar/core/text/refine/TranscriptRefinement.h"
+
+namespace {
+
+QString dictation(int words) {
+  static const QStringList sentences{
+      "um so hello comma how are you question mark",
+      "we meet at five, no wait, six period",
+      "I I think the the launch went well comma really well period",
+      "send it to john dot smith at example dot com period",
+      "new line the list has three items colon apples comma pears and plums period",
+      "basically we should, you know, ship it on friday exclamation mark"};
+  QStringList out;
+  int count = 0;
+  for (int i = 0; count < words; ++i) {
+    for (const QString& word : sentences[i % sentences.size()].split(QLatin1Char(' '))) {
+      if (count++ >= words) break;
+      out << word;
+    }
+  }
+  return out.join(QLatin1Char(' '));
+}
+
+double percentile(std::vector<double> samples, double p) {
+  std::sort(samples.begin(), samples.end());
+  const auto index = static_cast<size_t>(p * static_cast<double>(samples.size() - 1));
+  return samples[index];
+}
+
+void quickRefinement(benchmark::State& state) {
+  const QString text = dictation(static_cast<int>(state.range(0)));
+  const auto run = [&] {
+    return pellumar::TranscriptRefinement::refine(text, pellumar::InstantRefineMode::clean, QStringLiteral("en"), true, {});
+  };
+  benchmark::DoNotOptimize(run());  // warm: tables and compiled patterns outside timing
+  std::vector<double> microseconds;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(run());
+    microseconds.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.counters["p50_us"] = percentile(microseconds, 0.50);
+  state.counters["p99_us"] = percentile(microseconds, 0.99);
+}
+
+}  // namespace
+
+BENCHMARK(quickRefinement)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
