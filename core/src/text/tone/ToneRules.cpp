@@ -155,6 +155,9 @@ QString lowercasingSentenceStarts(const QString& text) {
     if (written == QLatin1String("I") || written.startsWith(QLatin1String("I'")) || written.startsWith(QStringLiteral("I\u2019"))) {
       continue;
     }
+    // A capital followed by more capitals is an acronym or a name written that way («OK», «NASA»,
+    // «McDonald»): lowering its first letter alone would give «oK».
+    if (word.end < text.size() && text.at(word.end).isLetter()) continue;
     result.replace(word.start, written.size(), written.toLower());
   }
   return result;

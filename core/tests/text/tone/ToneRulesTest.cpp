@@ -31,7 +31,10 @@ TEST(ToneRules, VeryCasual) {
   for (const Case& c : std::vector<Case>{{"Hey, Sam is here. I'm late.", "hey Sam is here. I'm late"},
                                          {"Hello. Where are you?", "hello. where are you?"},
                                          {"Okay, I will. Then I'll go.", "okay I will. then I'll go"},
-                                         {"Wait.... Really", "wait.... really"}}) {
+                                         {"Wait.... Really", "wait.... really"},
+                                         // Words written with more capitals keep every one of them.
+                                         {"OK, see you. NASA called.", "OK see you. NASA called"},
+                                         {"McDonald is late.", "McDonald is late"}}) {
     EXPECT_EQ(ToneRules::veryCasual(c.text), QString::fromUtf8(c.toned)) << c.text;
   }
 }
