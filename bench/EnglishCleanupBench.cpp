@@ -13,6 +13,8 @@
 
 #include "pellumar/core/text/cleanup/EnglishCleanupRules.h"
 
+#include "support/Percentiles.h"
+
 namespace {
 
 QString dictation(int words) {
@@ -36,11 +38,7 @@ QString dictation(int words) {
   return out.join(QLatin1Char(' '));
 }
 
-double percentile(std::vector<double> samples, double p) {
-  std::sort(samples.begin(), samples.end());
-  const auto index = static_cast<size_t>(p * static_cast<double>(samples.size() - 1));
-  return samples[index];
-}
+using pellumar::bench::percentile;
 
 template <typename Work>
 void timed(benchmark::State& state, Work&& work) {

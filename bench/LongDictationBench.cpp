@@ -89,11 +89,3 @@ void BM_TenMinuteLongDictationMemory(benchmark::State& state) {
 BENCHMARK(BM_TenMinuteLongDictationMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -14,6 +14,8 @@
 
 #include "pellumar/core/text/refine/TranscriptRefinement.h"
 
+#include "support/Percentiles.h"
+
 namespace {
 
 QString dictation(int words) {
@@ -35,11 +37,7 @@ QString dictation(int words) {
   return out.join(QLatin1Char(' '));
 }
 
-double percentile(std::vector<double> samples, double p) {
-  std::sort(samples.begin(), samples.end());
-  const auto index = static_cast<size_t>(p * static_cast<double>(samples.size() - 1));
-  return samples[index];
-}
+using pellumar::bench::percentile;
 
 void quickRefinement(benchmark::State& state) {
   const QString text = dictation(static_cast<int>(state.range(0)));

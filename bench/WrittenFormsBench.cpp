@@ -19,6 +19,8 @@
 #include "pellumar/core/text/PunctuationRules.h"
 #include "pellumar/core/text/writtenforms/WrittenForms.h"
 
+#include "support/Percentiles.h"
+
 namespace {
 
 // Ordinary dictation with the spoken forms the pass writes, repeated to the asked length.
@@ -44,11 +46,7 @@ QString transcript(int words) {
   return out.join(QLatin1Char(' '));
 }
 
-double percentile(std::vector<double> samples, double p) {
-  std::sort(samples.begin(), samples.end());
-  const auto index = static_cast<size_t>(p * static_cast<double>(samples.size() - 1));
-  return samples[index];
-}
+using pellumar::bench::percentile;
 
 void writtenFormsPass(benchmark::State& state) {
   const QString text = transcript(static_cast<int>(state.range(0)));

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "base/Graphemes.h"
+#include "text/TextTrimming.h"
 
 namespace pellumar::ContextNames {
 
@@ -47,16 +48,6 @@ bool endsSentence(const QString& word) {
 
 bool isTrimmed(QChar c) { return QStringLiteral(" ,.;:!?\"'()<>[]").contains(c); }
 
-bool isSpaceOrTab(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
-
-QString trimmedOfSpaces(const QString& line) {
-  qsizetype start = 0;
-  qsizetype end = line.size();
-  while (start < end && isSpaceOrTab(line.at(start))) ++start;
-  while (end > start && isSpaceOrTab(line.at(end - 1))) --end;
-  return line.mid(start, end - start);
-}
-
 class Extraction {
  public:
   void note(const QString& raw, int weight) {
@@ -96,7 +87,7 @@ QStringList extract(const QStringList& texts, qsizetype limit) {
   Extraction extraction;
   for (const QString& text : texts) {
     for (const QString& rawLine : text.split(newlines)) {
-      const QString line = trimmedOfSpaces(rawLine);
+      const QString line = text::trimmedOfSpaces(rawLine).toString();
       const qsizetype colon = line.indexOf(QLatin1Char(':'));
       if (colon >= 0 && isAddressLabel(line.left(colon).toLower())) {
         for (const QString& piece : line.mid(colon + 1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {

@@ -4,6 +4,7 @@
 #include <QList>
 #include <algorithm>
 #include <array>
+#include "text/TextTrimming.h"
 
 namespace pellumar::DictationDestinationClassifier {
 
@@ -34,16 +35,6 @@ QList<QStringView> lines(QStringView text) {
   return pieces;
 }
 
-bool isSpaceOrTab(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
-
-QStringView trimmedOfSpaces(QStringView text) {
-  qsizetype start = 0;
-  qsizetype end = text.size();
-  while (start < end && isSpaceOrTab(text.at(start))) ++start;
-  while (end > start && isSpaceOrTab(text.at(end - 1))) --end;
-  return text.mid(start, end - start);
-}
-
 bool boxDrawnAbove(const QString& recent) {
   QList<QStringView> nonEmpty;
   for (QStringView line : lines(recent)) {
@@ -67,7 +58,7 @@ bool isAgentPrompt(const QString& lastLine, const QString& recent, const QString
   for (const char* phrase : agentPlaceholders) {
     if (placeholder.contains(QLatin1StringView(phrase))) return true;
   }
-  const QStringView line = trimmedOfSpaces(lastLine);
+  const QStringView line = text::trimmedOfSpaces(lastLine);
   for (const QString& marker : agentLineMarkers) {
     if (line.startsWith(marker)) return true;
   }

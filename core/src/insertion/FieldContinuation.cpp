@@ -3,20 +3,11 @@
 #include <QStringList>
 
 #include "base/Graphemes.h"
+#include "text/TextTrimming.h"
 
 namespace pellumar::FieldContinuation {
 
 namespace {
-
-bool isSpaceOrTab(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
-
-QString trimmedOfSpaces(const QString& text) {
-  qsizetype start = 0;
-  qsizetype end = text.size();
-  while (start < end && isSpaceOrTab(text.at(start))) ++start;
-  while (end > start && isSpaceOrTab(text.at(end - 1))) --end;
-  return text.mid(start, end - start);
-}
 
 QString lastCharacter(const QString& text) {
   const QStringList characters = graphemes::of(text);
@@ -61,7 +52,7 @@ QString lowerFirstCharacter(const QString& text) {
 QString apply(const QString& text, const QString& before, const std::function<bool(const QString&)>& isCommonWord) {
   if (text.isEmpty() || before.isEmpty()) return text;
   const QString last = lastCharacter(before);
-  const QString trimmed = trimmedOfSpaces(before);
+  const QString trimmed = text::trimmedOfSpaces(before).toString();
   const QString trimmedLast = lastCharacter(trimmed);
   const bool ended = isSentenceEnd(last) || last == u"\n" || isSentenceEnd(trimmedLast);
   const bool open = !ended && !trimmed.isEmpty() && opensSentence(trimmedLast);

@@ -6,6 +6,7 @@
 #include <unicode/uchar.h>
 
 #include "base/Graphemes.h"
+#include "text/TextTrimming.h"
 
 namespace pellumar::ThreadTone {
 
@@ -14,16 +15,6 @@ namespace {
 constexpr qsizetype messageCharacters = 8;
 constexpr qsizetype messageLinesNeeded = 3;
 constexpr double casualShare = 0.6;
-
-bool isSpaceOrTab(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
-
-QString trimmedOfSpaces(const QString& line) {
-  qsizetype start = 0;
-  qsizetype end = line.size();
-  while (start < end && isSpaceOrTab(line.at(start))) ++start;
-  while (end > start && isSpaceOrTab(line.at(end - 1))) --end;
-  return line.mid(start, end - start);
-}
 
 bool hasEmojiPresentation(const QString& line) {
   for (const char32_t scalar : line.toUcs4()) {
@@ -47,7 +38,7 @@ std::optional<TranscriptTone> infer(const QStringList& texts) {
   QStringList messageLines;
   for (const QString& text : texts) {
     for (const QString& rawLine : text.split(newlines)) {
-      const QString line = trimmedOfSpaces(rawLine);
+      const QString line = text::trimmedOfSpaces(rawLine).toString();
       if (graphemes::count(line) >= messageCharacters && line.split(QLatin1Char(' '), Qt::SkipEmptyParts).size() >= 2) {
         messageLines.append(line);
       }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 namespace pellumar::text {
 
@@ -9,5 +10,18 @@ enum class TrimWhitespace { no, yes };
 // Removes leading and trailing characters of the Unicode punctuation and symbol classes (and, when
 // asked, white space and line breaks), code point by code point so that emoji are seen whole.
 QString trimPunctuationAndSymbols(const QString& text, TrimWhitespace whitespace);
+
+// A space of any Unicode kind or a tab; line breaks are not spaces here: the field and context
+// readers work line by line.
+inline bool isSpaceOrTab(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
+
+// The text without the spaces and tabs at its two ends.
+inline QStringView trimmedOfSpaces(QStringView text) {
+  qsizetype start = 0;
+  qsizetype end = text.size();
+  while (start < end && isSpaceOrTab(text.at(start))) ++start;
+  while (end > start && isSpaceOrTab(text.at(end - 1))) --end;
+  return text.mid(start, end - start);
+}
 
 }  // namespace pellumar::text
