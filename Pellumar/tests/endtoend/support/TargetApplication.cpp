@@ -1,5 +1,6 @@
 #include "support/TargetApplication.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QProcessEnvironment>
 
@@ -30,7 +31,10 @@ void TargetApplication::readReports() {
     const QByteArray line = pending_.left(end);
     pending_.remove(0, end + 1);
     if (line == "focused") focused_ = true;
-    if (line.startsWith("text ")) text_ = QString::fromUtf8(QByteArray::fromBase64(line.mid(5)));
+    if (line.startsWith("text ")) {
+      text_ = QString::fromUtf8(QByteArray::fromBase64(line.mid(5)));
+      lastChangeAt_ = QDateTime::currentMSecsSinceEpoch();
+    }
   }
 }
 

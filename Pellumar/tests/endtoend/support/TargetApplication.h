@@ -20,6 +20,8 @@ class TargetApplication {
   QString waitForText(int timeoutMs, int settleMs = 500);
   // The line edit's text as last reported.
   QString text();
+  // When the text last changed, in milliseconds since the epoch (0 before any change).
+  qint64 lastChangeAt() const { return lastChangeAt_; }
 
  private:
   void readReports();
@@ -28,6 +30,7 @@ class TargetApplication {
   QByteArray pending_;
   QString text_;
   bool focused_ = false;
+  qint64 lastChangeAt_ = 0;
 };
 
 }  // namespace pellumar::endtoend

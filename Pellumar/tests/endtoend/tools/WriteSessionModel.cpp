@@ -1,6 +1,8 @@
 // Puts a generated Whisper model into a models folder and writes the owner-only test catalogue
 // that pins it, for the desktop session the end-to-end tests run in.
 //   WriteSessionModel <models folder> <catalogue file>
+// With PELLUMAR_SESSION_MODEL_SHAPE=tiny the model has the real tiny model's widths, so that a
+// benchmark pays a realistic decode cost.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -21,8 +23,11 @@ int main(int argc, char** argv) {
     std::fputs("usage: WriteSessionModel <models folder> <catalogue file>\n", stderr);
     return 2;
   }
+  const auto shape = qEnvironmentVariable("PELLUMAR_SESSION_MODEL_SHAPE") == QStringLiteral("tiny")
+                         ? pellumar::testing::TinyWhisperShape::tiny()
+                         : pellumar::testing::TinyWhisperShape{};
   const QString modelPath = QDir(arguments.at(1)).filePath(pellumar::endtoend::sessionModelFilename);
-  if (!QDir().mkpath(arguments.at(1)) || !pellumar::testing::writeTinyWhisperModel(modelPath)) {
+  if (!QDir().mkpath(arguments.at(1)) || !pellumar::testing::writeTinyWhisperModel(modelPath, shape)) {
     std::fprintf(stderr, "cannot write the model %s\n", qPrintable(modelPath));
     return 1;
   }
