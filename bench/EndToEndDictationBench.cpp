@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <optional>

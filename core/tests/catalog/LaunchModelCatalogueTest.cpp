@@ -138,7 +138,9 @@ TEST_F(TestCatalogueFile, ALaunchWithoutTheVariableOrWithARefusedFileKeepsTheBui
   const auto refused = LaunchModelCatalogue::forLaunch({{LaunchModelCatalogue::testCatalogueVariable, groupWritable}}, &refusal);
   EXPECT_EQ(refused.models, builtIn);
   EXPECT_EQ(refused.testEntryCount, 0u);
-  if (LaunchModelCatalogue::acceptsTestCatalogue()) EXPECT_FALSE(refusal.isEmpty());
+  if (LaunchModelCatalogue::acceptsTestCatalogue()) {
+    EXPECT_FALSE(refusal.isEmpty());
+  }
 }
 
 // The lookup the engine verifies files with finds the test entry only where the build accepts

@@ -18,8 +18,6 @@ RunningApplication::RunningApplication(QStringList arguments, const QProcessEnvi
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   environment.insert(QStringLiteral("PELLUMAR_MODEL_PATH"), modelPath());
-  // The application logs its own lines with the category name in front.
-  environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false\n*.info=true"));
   for (const QString& key : extra.keys()) environment.insert(key, extra.value(key));
   process_.setProcessEnvironment(environment);
   process_.setProcessChannelMode(QProcess::MergedChannels);
@@ -45,10 +43,9 @@ const QString& RunningApplication::log() {
 QRegularExpressionMatch RunningApplication::waitForLine(const QRegularExpression& pattern, int timeoutMs) {
   QElapsedTimer timer;
   timer.start();
-  const qsizetype from = 0;
   while (true) {
     readLog();
-    const auto match = pattern.match(log_, from);
+    const auto match = pattern.match(log_);
     if (match.hasMatch()) return match;
     if (process_.state() == QProcess::NotRunning || timer.elapsed() >= timeoutMs) return {};
     process_.waitForReadyRead(50);

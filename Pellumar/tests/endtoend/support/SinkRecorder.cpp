@@ -1,5 +1,6 @@
 #include "support/SinkRecorder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
