@@ -121,7 +121,7 @@ class EndToEndDictation : public ::testing::Test {
 };
 
 TEST_F(EndToEndDictation, LaunchesWithItsTrayIconAndQuitsCleanly) {
-  launch();
+  ASSERT_NO_FATAL_FAILURE(launch());
   EXPECT_FALSE(Records::isDictationMarked());
   EXPECT_TRUE(app_->quit(5'000)) << qPrintable(app_->log());
 }
@@ -143,9 +143,9 @@ TEST_F(EndToEndDictation, TheGeneratedModelIsPinnedOnlyByTheTestCatalogue) {
 
 // Needs the dictation controller, recorder, finishing, completion and insertion wired into main.
 TEST_F(EndToEndDictation, DISABLED_TheShortcutDictatesIntoTheFocusedField) {
-  launch();
-  expectListeningAfter([] { ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok); });
-  speak();
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] { ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok); }));
+  ASSERT_NO_FATAL_FAILURE(speak());
   ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok);
   expectTheTextArrivedAndWasKept();
 }
@@ -157,11 +157,11 @@ TEST_F(EndToEndDictation, DISABLED_TheHoldKeyDictatesWhileItIsHeld) {
     auto defaults = RuntimeIdentity::userDefaults(platform::ProcessSettings::shared());
     app::HotKeyPreferences::saveHoldKey(HoldKeyChoice::rightControl, *defaults);
   }
-  launch();
-  expectListeningAfter([] {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] {
     ASSERT_TRUE(DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("Control_R")}).ok);
-  });
-  speak();
+  }));
+  ASSERT_NO_FATAL_FAILURE(speak());
   ASSERT_TRUE(DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("keyup"), QStringLiteral("Control_R")}).ok);
   expectTheTextArrivedAndWasKept();
 }
@@ -170,9 +170,9 @@ TEST_F(EndToEndDictation, DISABLED_TheHoldKeyDictatesWhileItIsHeld) {
 // the middle one: a press starts, the next press finishes.
 TEST_F(EndToEndDictation, DISABLED_TheMouseTriggerDictates) {
   Records::setBool(app::HotKeyPreferences::mouseTriggerEnabledKey, true);
-  launch();
-  expectListeningAfter([] { ASSERT_TRUE(DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("2")}).ok); });
-  speak();
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] { ASSERT_TRUE(DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("2")}).ok); }));
+  ASSERT_NO_FATAL_FAILURE(speak());
   ASSERT_TRUE(DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("2")}).ok);
   expectTheTextArrivedAndWasKept();
 }
@@ -180,23 +180,23 @@ TEST_F(EndToEndDictation, DISABLED_TheMouseTriggerDictates) {
 // Needs the link controls of main to drive the dictation controller instead of logging.
 TEST_F(EndToEndDictation, DISABLED_TheToggleLinkDictatesWhenLinksAreOn) {
   Records::setBool(DictationURLPreferences::enabledKey, true);
-  launch();
+  ASSERT_NO_FATAL_FAILURE(launch());
   const auto toggle = [] {
     RunningApplication second({QStringLiteral("pellumar://toggle")});
     ASSERT_TRUE(second.waitForLine(QRegularExpression(QStringLiteral("already running")), 10'000).hasMatch())
         << qPrintable(second.log());
   };
-  expectListeningAfter(toggle);
-  speak();
+  ASSERT_NO_FATAL_FAILURE(expectListeningAfter(toggle));
+  ASSERT_NO_FATAL_FAILURE(speak());
   toggle();
   expectTheTextArrivedAndWasKept();
 }
 
 // Needs the dictation path and the Escape key of the controller wired into main.
 TEST_F(EndToEndDictation, DISABLED_EscapeCancelsADictation) {
-  launch();
-  expectListeningAfter([] { ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok); });
-  speak();
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] { ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok); }));
+  ASSERT_NO_FATAL_FAILURE(speak());
   ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("Escape")).ok);
   ASSERT_TRUE(waitFor([] { return !Records::isDictationMarked(); }, 10'000)) << "the marker stayed";
   QThread::msleep(1'000);
@@ -213,9 +213,9 @@ TEST_F(EndToEndDictation, DISABLED_EscapeCancelsADictation) {
 TEST_F(EndToEndDictation, DISABLED_ADictationWhoseMicrophoneGoesAwayEndsWithItsErrorAndKeepsTheRecording) {
   auto defaults = RuntimeIdentity::userDefaults(platform::ProcessSettings::shared());
   storage::HistoryPreferences(*defaults).setRetainsFailedAudio(true);
-  launch();
-  expectListeningAfter([] { ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok); });
-  speak();
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] { ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok); }));
+  ASSERT_NO_FATAL_FAILURE(speak());
   const auto removed = DesktopSession::run(QStringLiteral("pactl"), {QStringLiteral("unload-module"), QStringLiteral("module-null-sink")});
   ASSERT_TRUE(removed.ok) << qPrintable(removed.output);
   const QString message =
