@@ -1,0 +1,57 @@
+# One whole dictation in the running application binary, inside a private desktop session
+# (testing/data/with-desktop-session.sh): the target window, the session's model writer, the
+# helpers the test and the end-to-end benchmark share, and one CTest entry per case, each in a
+# session of its own.
+set(PELLUMAR_ENDTOEND_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+add_executable(PellumarTargetWindow ${PELLUMAR_ENDTOEND_DIR}/tools/TargetWindow.cpp)
+target_link_libraries(PellumarTargetWindow PRIVATE Qt6::Widgets)
+pellumar_warnings(PellumarTargetWindow)
+
+add_executable(PellumarSessionModelWriter ${PELLUMAR_ENDTOEND_DIR}/tools/WriteSessionModel.cpp)
+target_include_directories(PellumarSessionModelWriter PRIVATE ${PELLUMAR_ENDTOEND_DIR})
+target_link_libraries(PellumarSessionModelWriter PRIVATE PellumarTesting)
+pellumar_warnings(PellumarSessionModelWriter)
+
+file(GLOB PELLUMAR_ENDTOEND_SUPPORT CONFIGURE_DEPENDS ${PELLUMAR_ENDTOEND_DIR}/support/*.cpp ${PELLUMAR_ENDTOEND_DIR}/support/*.h)
+add_library(PellumarEndToEndSupport STATIC ${PELLUMAR_ENDTOEND_SUPPORT})
+target_include_directories(PellumarEndToEndSupport PUBLIC ${PELLUMAR_ENDTOEND_DIR})
+target_link_libraries(PellumarEndToEndSupport PUBLIC PellumarApp)
+target_compile_definitions(PellumarEndToEndSupport PRIVATE
+  PELLUMAR_APP_BINARY="$<TARGET_FILE:Pellumar>"
+  PELLUMAR_TARGET_WINDOW_BINARY="$<TARGET_FILE:PellumarTargetWindow>")
+add_dependencies(PellumarEndToEndSupport Pellumar PellumarTargetWindow PellumarSessionModelWriter)
+pellumar_warnings(PellumarEndToEndSupport)
+
+pellumar_test_executable(PellumarEndToEndTests
+  SOURCES ${PELLUMAR_ENDTOEND_DIR}/EndToEndDictationTest.cpp
+  LIBS PellumarEndToEndSupport
+  ROOT ${PELLUMAR_ENDTOEND_DIR})
+
+set(PELLUMAR_WITH_DESKTOP_SESSION ${PROJECT_SOURCE_DIR}/testing/data/with-desktop-session.sh)
+# The cases that need the finishing, completion and insertion wiring in main are DISABLED_ in
+# the source and here; enable both together.
+set(PELLUMAR_ENDTOEND_CASES
+  LaunchesWithItsTrayIconAndQuitsCleanly
+  TheGeneratedModelIsPinnedOnlyByTheTestCatalogue)
+set(PELLUMAR_ENDTOEND_WAITING_CASES
+  TheShortcutDictatesIntoTheFocusedField
+  TheHoldKeyDictatesWhileItIsHeld
+  TheMouseTriggerDictates
+  TheToggleLinkDictatesWhenLinksAreOn
+  EscapeCancelsADictation
+  ADictationWhoseMicrophoneGoesAwayEndsWithItsErrorAndKeepsTheRecording)
+foreach(case IN LISTS PELLUMAR_ENDTOEND_CASES PELLUMAR_ENDTOEND_WAITING_CASES)
+  add_test(NAME EndToEndDictation.${case}
+    COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} $<TARGET_FILE:PellumarEndToEndTests>
+            --gtest_filter=EndToEndDictation.${case}:EndToEndDictation.DISABLED_${case} --gtest_also_run_disabled_tests)
+  set_tests_properties(EndToEndDictation.${case} PROPERTIES
+    ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>"
+    # A dictation presses keys on its own display, but plays into and takes the focus of a
+    # session it shares with nothing; the lock keeps heavy decodes from overlapping.
+    RESOURCE_LOCK pellumar-endtoend
+    TIMEOUT 300)
+  if(case IN_LIST PELLUMAR_ENDTOEND_WAITING_CASES)
+    set_tests_properties(EndToEndDictation.${case} PROPERTIES DISABLED TRUE)
+  endif()
+endforeach()

@@ -1,0 +1,236 @@
+// One whole dictation as a user meets it: the application binary on a private desktop session
+// (testing/data/with-desktop-session.sh), a separate window with a line edit holding the focus,
+// speech played into the microphone, and the text read back from that window and from the history.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
+#include <functional>
+
+#include "pellumar/core/catalog/LaunchModelCatalogue.h"
+#include "pellumar/core/catalog/VerifiedModelCatalog.h"
+#include "pellumar/core/identity/DictationURLPreferences.h"
+#include "pellumar/core/identity/RuntimeIdentity.h"
+#include "pellumar/core/trigger/HoldKeyChoice.h"
+#include "pellumar/platform/settings/ProcessSettings.h"
+#include "pellumar/storage/preferences/HistoryPreferences.h"
+#include "pellumar/app/trigger/HotKeyPreferences.h"
+#include "support/ApplicationRecords.h"
+#include "support/DesktopSession.h"
+#include "support/RunningApplication.h"
+#include "support/SinkRecorder.h"
+#include "support/TargetApplication.h"
+
+namespace pellumar::endtoend {
+namespace {
+
+namespace Records = ApplicationRecords;
+
+const QString sentence = QStringLiteral("Please send the quarterly report to the whole team before Friday afternoon.");
+const QRegularExpression trayShown(QStringLiteral("Tray icon shown \\((\\d+)x(\\d+)\\)"));
+const QRegularExpression started(QStringLiteral("Pellumar \\S+ started"));
+// A cue is well above the null sink's silence (0) and the noise of resampling.
+constexpr int audiblePeak = 500;
+
+#define REQUIRE_DESKTOP_SESSION()                                                                  \
+  do {                                                                                             \
+    if (const auto reason = DesktopSession::unavailableReason()) {                                 \
+      if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << qPrintable(*reason); \
+      GTEST_SKIP() << qPrintable(*reason);                                                         \
+    }                                                                                              \
+  } while (false)
+
+// The application running with its tray icon beside a focused target window.
+class EndToEndDictation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_DESKTOP_SESSION();
+    ASSERT_TRUE(target_.waitUntilFocused(10'000)) << "the target window never got the focus";
+  }
+
+  // Starts the application and waits for its icon in the tray.
+  void launch(QStringList arguments = {}) {
+    app_ = std::make_unique<RunningApplication>(std::move(arguments));
+    const auto shown = app_->waitForLine(trayShown, 20'000);
+    ASSERT_TRUE(shown.hasMatch()) << qPrintable(app_->log());
+    EXPECT_GT(shown.captured(1).toInt(), 0);
+    EXPECT_GT(shown.captured(2).toInt(), 0);
+  }
+
+  // Runs `begin`, then expects the application to listen: its marker held and the start cue heard.
+  void expectListeningAfter(const std::function<void()>& begin) {
+    SinkRecorder sink;
+    ASSERT_TRUE(sink.isRecording());
+    begin();
+    ASSERT_TRUE(waitFor([] { return Records::isDictationMarked(); }, 10'000))
+        << "no dictation marker\n" << qPrintable(app_->log());
+    QThread::msleep(400);
+    EXPECT_GT(sink.stopAndPeak(), audiblePeak) << "the start cue did not reach the sink";
+  }
+
+  void speak() {
+    const auto speech = DesktopSession::spokenSentence(sentence, QStringLiteral("sentence"));
+    ASSERT_TRUE(speech) << "espeak-ng or sox could not make the sentence";
+    const auto played = DesktopSession::playIntoMicrophone(*speech);
+    ASSERT_TRUE(played.ok) << qPrintable(played.output);
+  }
+
+  // What every finished dictation must show, whichever trigger ran it.
+  void expectTheTextArrivedAndWasKept() {
+    const QString arrived = target_.waitForText(60'000);
+    ASSERT_FALSE(arrived.isEmpty()) << "no text arrived in the target\n" << qPrintable(app_->log());
+    ASSERT_TRUE(waitFor([] { return !Records::isDictationMarked(); }, 10'000)) << "the marker stayed";
+
+    const auto newest = Records::newestRecord();
+    ASSERT_TRUE(newest) << qPrintable(newest.error());
+    ASSERT_TRUE(newest->has_value()) << "no history record";
+    const auto& record = **newest;
+    ASSERT_TRUE(record.finalTranscript.has_value());
+    EXPECT_EQ(arrived, *record.finalTranscript);
+    EXPECT_EQ(record.status, storage::DictationStatus::inserted);
+    EXPECT_FALSE(Records::databaseHoldsInTheClear(*record.finalTranscript))
+        << "the history database holds the text in the clear";
+    // A dictation that succeeded keeps no recovery audio, whatever the failed-audio choice says.
+    EXPECT_FALSE(record.recoveryAudioPath.has_value());
+    const QDir recovery(QFileInfo(Records::databasePath()).dir().filePath(QStringLiteral("../Recovery")));
+    EXPECT_TRUE(recovery.entryList({record.id.toString(QUuid::WithoutBraces).toLower() + QStringLiteral(".wav")},
+                                   QDir::Files).isEmpty());
+
+    if (!RunningApplication::usesRealModel()) {
+      std::printf("[ SKIPPED  ] word check: the generated model's words are meaningless; set PELLUMAR_MODEL_PATH "
+                  "to a verified catalogue model to check them\n");
+      return;
+    }
+    for (const QString& word : {QStringLiteral("quarterly"), QStringLiteral("report"), QStringLiteral("Friday")}) {
+      EXPECT_TRUE(arrived.contains(word, Qt::CaseInsensitive)) << qPrintable(word) << " missing in " << qPrintable(arrived);
+    }
+  }
+
+  static bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
+    for (int waited = 0; waited < timeoutMs; waited += 50) {
+      if (condition()) return true;
+      QThread::msleep(50);
+    }
+    return condition();
+  }
+
+  TargetApplication target_;
+  std::unique_ptr<RunningApplication> app_;
+};
+
+TEST_F(EndToEndDictation, LaunchesWithItsTrayIconAndQuitsCleanly) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  EXPECT_FALSE(Records::isDictationMarked());
+  EXPECT_TRUE(app_->quit(5'000)) << qPrintable(app_->log());
+}
+
+// The session's generated model verifies only through the test catalogue it was written with.
+TEST_F(EndToEndDictation, TheGeneratedModelIsPinnedOnlyByTheTestCatalogue) {
+  const QString model = DesktopSession::generatedModel();
+  ASSERT_TRUE(QFileInfo(model).isFile()) << "the session's writer made no model";
+  EXPECT_EQ(VerifiedModelCatalog::modelWithFilename(QFileInfo(model).fileName()), std::nullopt);
+  const auto catalogue = LaunchModelCatalogue::forLaunch(
+      {{LaunchModelCatalogue::testCatalogueVariable, DesktopSession::testCatalogue()}});
+  ASSERT_TRUE(LaunchModelCatalogue::acceptsTestCatalogue()) << "this test build should accept a test catalogue";
+  const auto entry = catalogue.modelWithFilename(QFileInfo(model).fileName());
+  ASSERT_TRUE(entry.has_value());
+  const auto verdict = VerifiedModelCatalog::verify(model, *entry);
+  ASSERT_TRUE(verdict);
+  EXPECT_TRUE(*verdict);
+}
+
+// Needs the dictation controller, recorder, finishing, completion and insertion wired into main.
+TEST_F(EndToEndDictation, DISABLED_TheShortcutDictatesIntoTheFocusedField) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] { ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok); }));
+  ASSERT_NO_FATAL_FAILURE(speak());
+  ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok);
+  expectTheTextArrivedAndWasKept();
+}
+
+// Needs the hold trigger and the dictation path wired into main.
+TEST_F(EndToEndDictation, DISABLED_TheHoldKeyDictatesWhileItIsHeld) {
+  Records::setBool(app::HotKeyPreferences::holdToDictateEnabledKey, true);
+  {
+    auto defaults = RuntimeIdentity::userDefaults(platform::ProcessSettings::shared());
+    app::HotKeyPreferences::saveHoldKey(HoldKeyChoice::rightControl, *defaults);
+  }
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] {
+    ASSERT_TRUE(DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("Control_R")}).ok);
+  }));
+  ASSERT_NO_FATAL_FAILURE(speak());
+  ASSERT_TRUE(DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("keyup"), QStringLiteral("Control_R")}).ok);
+  expectTheTextArrivedAndWasKept();
+}
+
+// Needs the mouse trigger and the dictation path wired into main. The default trigger button is
+// the middle one: a press starts, the next press finishes.
+TEST_F(EndToEndDictation, DISABLED_TheMouseTriggerDictates) {
+  Records::setBool(app::HotKeyPreferences::mouseTriggerEnabledKey, true);
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] { ASSERT_TRUE(DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("2")}).ok); }));
+  ASSERT_NO_FATAL_FAILURE(speak());
+  ASSERT_TRUE(DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("2")}).ok);
+  expectTheTextArrivedAndWasKept();
+}
+
+// Needs the link controls of main to drive the dictation controller instead of logging.
+TEST_F(EndToEndDictation, DISABLED_TheToggleLinkDictatesWhenLinksAreOn) {
+  Records::setBool(DictationURLPreferences::enabledKey, true);
+  ASSERT_NO_FATAL_FAILURE(launch());
+  const auto toggle = [] {
+    RunningApplication second({QStringLiteral("pellumar://toggle")});
+    ASSERT_TRUE(second.waitForLine(QRegularExpression(QStringLiteral("already running")), 10'000).hasMatch())
+        << qPrintable(second.log());
+  };
+  ASSERT_NO_FATAL_FAILURE(expectListeningAfter(toggle));
+  ASSERT_NO_FATAL_FAILURE(speak());
+  toggle();
+  expectTheTextArrivedAndWasKept();
+}
+
+// Needs the dictation path and the Escape key of the controller wired into main.
+TEST_F(EndToEndDictation, DISABLED_EscapeCancelsADictation) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] { ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok); }));
+  ASSERT_NO_FATAL_FAILURE(speak());
+  ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("Escape")).ok);
+  ASSERT_TRUE(waitFor([] { return !Records::isDictationMarked(); }, 10'000)) << "the marker stayed";
+  QThread::msleep(1'000);
+  EXPECT_TRUE(target_.text().isEmpty()) << "a canceled dictation typed " << qPrintable(target_.text());
+  const auto newest = Records::newestRecord();
+  ASSERT_TRUE(newest) << qPrintable(newest.error());
+  ASSERT_TRUE(newest->has_value()) << "the canceled dictation left no record";
+  EXPECT_EQ((*newest)->status, storage::DictationStatus::failed);
+  EXPECT_EQ((*newest)->errorMessage, QStringLiteral("Canceled with Escape."));
+}
+
+// Needs the dictation path and the recorder's device-loss handling wired into main. Unloading the
+// null sink takes its monitor, the default source, away mid-dictation.
+TEST_F(EndToEndDictation, DISABLED_ADictationWhoseMicrophoneGoesAwayEndsWithItsErrorAndKeepsTheRecording) {
+  auto defaults = RuntimeIdentity::userDefaults(platform::ProcessSettings::shared());
+  storage::HistoryPreferences(*defaults).setRetainsFailedAudio(true);
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] { ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok); }));
+  ASSERT_NO_FATAL_FAILURE(speak());
+  const auto removed = DesktopSession::run(QStringLiteral("pactl"), {QStringLiteral("unload-module"), QStringLiteral("module-null-sink")});
+  ASSERT_TRUE(removed.ok) << qPrintable(removed.output);
+  const QString message =
+      QStringLiteral("The selected microphone disconnected. Reconnect it or choose another microphone in Audio.");
+  EXPECT_TRUE(app_->waitForLine(QRegularExpression(QRegularExpression::escape(message)), 15'000).hasMatch())
+      << qPrintable(app_->log());
+  ASSERT_TRUE(waitFor([] { return !Records::isDictationMarked(); }, 10'000)) << "the marker stayed";
+  const auto newest = Records::newestRecord();
+  ASSERT_TRUE(newest) << qPrintable(newest.error());
+  ASSERT_TRUE(newest->has_value());
+  EXPECT_EQ((*newest)->status, storage::DictationStatus::failed);
+  EXPECT_EQ((*newest)->errorMessage, message);
+  ASSERT_TRUE((*newest)->recoveryAudioPath.has_value()) << "what was captured was not kept";
+  EXPECT_GT(QFileInfo(*(*newest)->recoveryAudioPath).size(), 44) << "the kept recording is empty";
+}
+
+}  // namespace
+}  // namespace pellumar::endtoend

@@ -1,0 +1,70 @@
+#include "support/ApplicationRecords.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "pellumar/core/dictation/DictationActivity.h"
+#include "pellumar/core/identity/RuntimeIdentity.h"
+#include "pellumar/platform/files/AppPaths.h"
+#include "pellumar/platform/files/BundleIdentity.h"
+#include "pellumar/platform/files/FlockActivityMarkers.h"
+#include "pellumar/platform/secrets/SecretServiceKeychain.h"
+#include "pellumar/platform/settings/ProcessSettings.h"
+#include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
+#include "pellumar/storage/vault/DictationVault.h"
+
+namespace pellumar::endtoend::ApplicationRecords {
+
+namespace {
+
+// The identity the application binary runs under: the one compiled into this build.
+BundleIdentifierPolicy runningPolicy() { return RuntimeIdentity::policy(platform::mainBundleIdentifier(), {}); }
+
+}  // namespace
+
+bool isDictationMarked() {
+  auto activity = DictationActivity::create(platform::XdgFileLocations(), runningPolicy(),
+                                            std::make_shared<platform::FlockActivityMarkers>());
+  return activity && (*activity)->isActive();
+}
+
+QString databasePath() {
+  const auto root = RuntimeIdentity::applicationSupportRoot(platform::XdgFileLocations(), runningPolicy());
+  return root ? *root + QStringLiteral("/Data/Pellumar.sqlite") : QString();
+}
+
+Expected<std::optional<storage::DictationRecord>, QString> newestRecord() {
+  if (!QFileInfo::exists(databasePath())) return std::optional<storage::DictationRecord>{};
+  // Only the key the application made is used: a test that made one of its own would hide a
+  // missing key.
+  std::shared_ptr<platform::Keychain> keychain = platform::createSecretServiceKeychain();
+  auto provider = std::make_shared<storage::KeychainVaultKeyProvider>(keychain, runningPolicy());
+  const auto existing = provider->loadExistingKeyData();
+  if (!existing) return unexpected(existing.error().description());
+  if (!*existing) return unexpected(QStringLiteral("the keyring holds no history key"));
+  auto vault = storage::DictationVault::live(platform::XdgFileLocations(), runningPolicy(), keychain, provider);
+  if (!vault) return unexpected(storage::describe(vault.error()));
+  auto records = (*vault)->recent(1);
+  if (!records) return unexpected(storage::describe(records.error()));
+  if (records->empty()) return std::optional<storage::DictationRecord>{};
+  return std::optional<storage::DictationRecord>{records->front()};
+}
+
+bool databaseHoldsInTheClear(const QString& text) {
+  if (text.isEmpty()) return false;
+  // The write-ahead log holds recent pages before they reach the database file.
+  for (const QString& path : {databasePath(), databasePath() + QStringLiteral("-wal")}) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const QByteArray bytes = file.readAll();
+    const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    if (bytes.contains(text.toUtf8()) || bytes.contains(utf16)) return true;
+  }
+  return false;
+}
+
+void setBool(const QString& key, bool value) {
+  RuntimeIdentity::userDefaults(platform::ProcessSettings::shared())->setBool(key, value);
+}
+
+}  // namespace pellumar::endtoend::ApplicationRecords

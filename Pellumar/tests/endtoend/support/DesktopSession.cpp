@@ -1,0 +1,64 @@
+#include "support/DesktopSession.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "support/SessionModel.h"
+
+namespace pellumar::endtoend {
+
+std::optional<QString> DesktopSession::unavailableReason() {
+  const QString reason = qEnvironmentVariable("PELLUMAR_NO_DESKTOP_SESSION");
+  if (!reason.isEmpty()) return reason;
+  if (root().isEmpty()) return QStringLiteral("not started inside testing/data/with-desktop-session.sh");
+  return std::nullopt;
+}
+
+QString DesktopSession::root() { return qEnvironmentVariable("PELLUMAR_SESSION_ROOT"); }
+QString DesktopSession::modelsFolder() { return qEnvironmentVariable("PELLUMAR_SESSION_MODELS"); }
+QString DesktopSession::testCatalogue() { return qEnvironmentVariable("PELLUMAR_TEST_CATALOGUE"); }
+QString DesktopSession::generatedModel() { return QDir(modelsFolder()).filePath(sessionModelFilename); }
+
+DesktopSession::ToolOutcome DesktopSession::run(const QString& program, const QStringList& arguments, int timeoutMs) {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(program, arguments);
+  ToolOutcome outcome;
+  if (!process.waitForStarted(5'000)) {
+    outcome.output = program + QStringLiteral(" did not start: ") + process.errorString();
+    return outcome;
+  }
+  if (!process.waitForFinished(timeoutMs)) {
+    process.kill();
+    process.waitForFinished();
+    outcome.output = program + QStringLiteral(" did not finish in time");
+    return outcome;
+  }
+  outcome.output = QString::fromUtf8(process.readAll());
+  outcome.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+  return outcome;
+}
+
+DesktopSession::ToolOutcome DesktopSession::pressKeys(const QString& keys) {
+  return run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
+}
+
+DesktopSession::ToolOutcome DesktopSession::playIntoMicrophone(const QString& path) {
+  return run(QStringLiteral("paplay"), {QStringLiteral("-d"), QStringLiteral("test"), path}, 60'000);
+}
+
+std::optional<QString> DesktopSession::spokenSentence(const QString& sentence, const QString& name) {
+  const QDir folder(root());
+  const QString raw = folder.filePath(name + QStringLiteral("-raw.wav"));
+  const QString wav = folder.filePath(name + QStringLiteral(".wav"));
+  if (QFileInfo::exists(wav)) return wav;
+  if (!run(QStringLiteral("espeak-ng"), {QStringLiteral("-w"), raw, sentence}).ok) return std::nullopt;
+  if (!run(QStringLiteral("sox"), {raw, QStringLiteral("-r"), QStringLiteral("16000"), QStringLiteral("-c"),
+                                   QStringLiteral("1"), wav}).ok) {
+    return std::nullopt;
+  }
+  return wav;
+}
+
+}  // namespace pellumar::endtoend

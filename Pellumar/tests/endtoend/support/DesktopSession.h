@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace pellumar::endtoend {
+
+// The private desktop session testing/data/with-desktop-session.sh started around this process:
+// its folders, and the programs a user would use in it (keys, mouse, sound).
+class DesktopSession {
+ public:
+  // Why this process runs outside a usable session; nothing when it runs inside one.
+  static std::optional<QString> unavailableReason();
+
+  static QString root();
+  static QString modelsFolder();
+  static QString testCatalogue();
+  // The generated model the session's writer put into the models folder.
+  static QString generatedModel();
+
+  struct ToolOutcome {
+    bool ok = false;
+    QString output;
+  };
+  // Runs a program of the session (xdotool, paplay, pactl, espeak-ng, sox) to its end.
+  static ToolOutcome run(const QString& program, const QStringList& arguments, int timeoutMs = 30'000);
+
+  // `xdotool key <keys>`: a press and release the way a user types them, e.g. "ctrl+alt+space".
+  static ToolOutcome pressKeys(const QString& keys);
+  // Plays a sound file into the null sink the microphone listens to; returns when it has played.
+  static ToolOutcome playIntoMicrophone(const QString& path);
+
+  // A 16 kHz mono WAV of the sentence spoken by espeak-ng, made in the session's folder.
+  static std::optional<QString> spokenSentence(const QString& sentence, const QString& name);
+};
+
+}  // namespace pellumar::endtoend

@@ -1,0 +1,63 @@
+#include "support/RunningApplication.h"
+
+#include <QElapsedTimer>
+#include <csignal>
+
+#include "support/DesktopSession.h"
+
+namespace pellumar::endtoend {
+
+QString RunningApplication::modelPath() {
+  const QString real = qEnvironmentVariable("PELLUMAR_MODEL_PATH");
+  return real.isEmpty() ? DesktopSession::generatedModel() : real;
+}
+
+bool RunningApplication::usesRealModel() { return !qEnvironmentVariableIsEmpty("PELLUMAR_MODEL_PATH"); }
+
+RunningApplication::RunningApplication(QStringList arguments, const QProcessEnvironment& extra) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  environment.insert(QStringLiteral("PELLUMAR_MODEL_PATH"), modelPath());
+  for (const QString& key : extra.keys()) environment.insert(key, extra.value(key));
+  process_.setProcessEnvironment(environment);
+  process_.setProcessChannelMode(QProcess::MergedChannels);
+  process_.start(QStringLiteral(PELLUMAR_APP_BINARY), arguments);
+  process_.waitForStarted(5'000);
+}
+
+RunningApplication::~RunningApplication() {
+  if (process_.state() == QProcess::NotRunning) return;
+  if (!quit(3'000)) {
+    process_.kill();
+    process_.waitForFinished();
+  }
+}
+
+void RunningApplication::readLog() { log_ += QString::fromUtf8(process_.readAll()); }
+
+const QString& RunningApplication::log() {
+  readLog();
+  return log_;
+}
+
+QRegularExpressionMatch RunningApplication::waitForLine(const QRegularExpression& pattern, int timeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (true) {
+    readLog();
+    const auto match = pattern.match(log_);
+    if (match.hasMatch()) return match;
+    if (process_.state() == QProcess::NotRunning || timer.elapsed() >= timeoutMs) return {};
+    process_.waitForReadyRead(50);
+  }
+}
+
+bool RunningApplication::quit(int timeoutMs) {
+  if (process_.state() == QProcess::NotRunning) return process_.exitCode() == 0;
+  ::kill(static_cast<pid_t>(process_.processId()), SIGTERM);
+  const bool ended = process_.waitForFinished(timeoutMs);
+  readLog();
+  return ended && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+}
+
+}  // namespace pellumar::endtoend

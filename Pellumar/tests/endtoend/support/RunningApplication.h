@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+namespace pellumar::endtoend {
+
+// The application binary, started the way scripts/run starts it, on the session's X display with
+// its tray icon, loading the model PELLUMAR_MODEL_PATH names (the session's generated one unless
+// the caller's environment names a real one). Everything it logs is kept for failure messages.
+class RunningApplication {
+ public:
+  explicit RunningApplication(QStringList arguments = {}, const QProcessEnvironment& extra = {});
+  ~RunningApplication();
+  RunningApplication(const RunningApplication&) = delete;
+  RunningApplication& operator=(const RunningApplication&) = delete;
+
+  // The model file this run loads.
+  static QString modelPath();
+  // Whether that file is a real model named by the caller rather than the generated one.
+  static bool usesRealModel();
+
+  // Waits until a log line matches; answers the match (none when the time ran out or it ended).
+  QRegularExpressionMatch waitForLine(const QRegularExpression& pattern, int timeoutMs);
+  // What it logged so far.
+  const QString& log();
+  bool isRunning() const { return process_.state() != QProcess::NotRunning; }
+  // SIGTERM, then a clean exit; false when it did not end cleanly in time.
+  bool quit(int timeoutMs);
+
+ private:
+  void readLog();
+
+  QProcess process_;
+  QString log_;
+};
+
+}  // namespace pellumar::endtoend

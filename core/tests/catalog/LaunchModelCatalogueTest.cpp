@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "catalog/ModelFileFixtures.h"
+#include "pellumar/core/catalog/LaunchModelCatalogue.h"
+#include "pellumar/core/catalog/VerifiedModelCatalog.h"
+
+namespace pellumar {
+namespace {
+
+using testing::modelFor;
+using testing::writeFile;
+
+const QByteArray generatedWeights = QByteArrayLiteral("generated weights");
+
+VerifiedModel generatedModel(const QString& filename = QStringLiteral("ggml-generated.bin"),
+                             const QString& id = QStringLiteral("generated")) {
+  return modelFor(filename, generatedWeights, id);
+}
+
+QByteArray catalogueOf(const std::vector<QJsonObject>& entries) {
+  QJsonArray list;
+  for (const auto& entry : entries) list.append(entry);
+  return QJsonDocument(QJsonObject{{QStringLiteral("models"), list}}).toJson();
+}
+
+// An owner-only catalogue file in a folder of its own.
+class TestCatalogueFile : public ::testing::Test {
+ protected:
+  QString write(const QByteArray& contents, QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner) {
+    const QString path = folder_.filePath(QStringLiteral("catalogue.json"));
+    QFile::remove(path);
+    writeFile(path, contents);
+    QFile::setPermissions(path, permissions);
+    return path;
+  }
+  QTemporaryDir folder_;
+};
+
+TEST_F(TestCatalogueFile, ReadsPinnedEntriesInOrder) {
+  const auto first = generatedModel();
+  const auto second = generatedModel(QStringLiteral("ggml-other.bin"), QStringLiteral("other"));
+  const auto entries = LaunchModelCatalogue::readTestCatalogue(write(catalogueOf({first.toJson(), second.toJson()})));
+  ASSERT_TRUE(entries) << entries.error().message.toStdString();
+  EXPECT_EQ(*entries, (std::vector<VerifiedModel>{first, second}));
+}
+
+// The file widens what the application loads, so anything that is not plainly one of this
+// user's own private, well-formed files of pinned entries is refused whole.
+TEST_F(TestCatalogueFile, RefusesWhatCouldWidenTheCatalogueUnchecked) {
+  const auto edited = [](std::function<void(QJsonObject&)> edit) {
+    QJsonObject entry = generatedModel().toJson();
+    edit(entry);
+    return catalogueOf({entry});
+  };
+  const auto builtIn = VerifiedModelCatalog::models().front();
+  struct Case {
+    const char* name;
+    QByteArray contents;
+    QFile::Permissions permissions;
+    FileSystemError::Kind kind;
+  };
+  const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
+  const std::vector<Case> cases = {
+      {"writable by the group", catalogueOf({generatedModel().toJson()}), owner | QFile::WriteGroup,
+       FileSystemError::Kind::notPrivate},
+      {"writable by anyone", catalogueOf({generatedModel().toJson()}), owner | QFile::WriteOther,
+       FileSystemError::Kind::notPrivate},
+      {"not JSON", QByteArrayLiteral("models: all"), owner, FileSystemError::Kind::invalidContent},
+      {"no models list", QByteArrayLiteral("{\"model\": []}"), owner, FileSystemError::Kind::invalidContent},
+      {"an entry that is no object", QByteArrayLiteral("{\"models\": [\"ggml-generated.bin\"]}"), owner,
+       FileSystemError::Kind::invalidContent},
+      {"an entry without a digest", edited([](QJsonObject& e) { e.remove(QStringLiteral("sha256")); }), owner,
+       FileSystemError::Kind::invalidContent},
+      {"a digest still to be pinned", edited([](QJsonObject& e) { e[QStringLiteral("sha256")] = notYetPinned; }),
+       owner, FileSystemError::Kind::invalidContent},
+      {"a digest in capitals",
+       edited([](QJsonObject& e) { e[QStringLiteral("sha256")] = e[QStringLiteral("sha256")].toString().toUpper(); }),
+       owner, FileSystemError::Kind::invalidContent},
+      {"a revision still to be pinned",
+       edited([](QJsonObject& e) { e[QStringLiteral("sourceRevision")] = notYetPinned; }), owner,
+       FileSystemError::Kind::invalidContent},
+      {"no size", edited([](QJsonObject& e) { e[QStringLiteral("fileSizeBytes")] = 0; }), owner,
+       FileSystemError::Kind::invalidContent},
+      {"a file name with a folder",
+       edited([](QJsonObject& e) { e[QStringLiteral("filename")] = QStringLiteral("../ggml-generated.bin"); }), owner,
+       FileSystemError::Kind::invalidContent},
+      {"a built-in id", edited([&](QJsonObject& e) { e[QStringLiteral("id")] = builtIn.id; }), owner,
+       FileSystemError::Kind::invalidContent},
+      {"a built-in file name", edited([&](QJsonObject& e) { e[QStringLiteral("filename")] = builtIn.filename; }), owner,
+       FileSystemError::Kind::invalidContent},
+      {"one file twice", catalogueOf({generatedModel().toJson(), generatedModel(QStringLiteral("ggml-generated.bin"),
+                                                                                QStringLiteral("again")).toJson()}),
+       owner, FileSystemError::Kind::invalidContent},
+  };
+  for (const auto& c : cases) {
+    const auto entries = LaunchModelCatalogue::readTestCatalogue(write(c.contents, c.permissions));
+    ASSERT_FALSE(entries) << c.name;
+    EXPECT_EQ(entries.error().kind, c.kind) << c.name << ": " << entries.error().message.toStdString();
+    EXPECT_FALSE(entries.error().message.isEmpty()) << c.name;
+  }
+}
+
+TEST_F(TestCatalogueFile, RefusesALinkAFolderAndAMissingFile) {
+  const QString real = write(catalogueOf({generatedModel().toJson()}));
+  const QString link = folder_.filePath(QStringLiteral("link.json"));
+  ASSERT_TRUE(QFile::link(real, link));
+  const auto linked = LaunchModelCatalogue::readTestCatalogue(link);
+  ASSERT_FALSE(linked);
+  EXPECT_EQ(linked.error().kind, FileSystemError::Kind::wrongType);
+
+  ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("folder")));
+  const auto folder = LaunchModelCatalogue::readTestCatalogue(folder_.filePath(QStringLiteral("folder")));
+  ASSERT_FALSE(folder);
+  EXPECT_EQ(folder.error().kind, FileSystemError::Kind::wrongType);
+
+  const auto missing = LaunchModelCatalogue::readTestCatalogue(folder_.filePath(QStringLiteral("none.json")));
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().kind, FileSystemError::Kind::notFound);
+}
+
+TEST_F(TestCatalogueFile, ALaunchWithoutTheVariableOrWithARefusedFileKeepsTheBuiltInCatalogue) {
+  const auto& builtIn = VerifiedModelCatalog::allModels();
+  const auto plain = LaunchModelCatalogue::forLaunch({});
+  EXPECT_EQ(plain.models, builtIn);
+  EXPECT_EQ(plain.testEntryCount, 0u);
+
+  QString refusal;
+  const QString groupWritable = write(catalogueOf({generatedModel().toJson()}),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::WriteGroup);
+  const auto refused = LaunchModelCatalogue::forLaunch({{LaunchModelCatalogue::testCatalogueVariable, groupWritable}}, &refusal);
+  EXPECT_EQ(refused.models, builtIn);
+  EXPECT_EQ(refused.testEntryCount, 0u);
+  if (LaunchModelCatalogue::acceptsTestCatalogue()) {
+    EXPECT_FALSE(refusal.isEmpty());
+  }
+}
+
+// The lookup the engine verifies files with finds the test entry only where the build accepts
+// test catalogues; a build without the switch never sees it, whatever the environment says.
+TEST_F(TestCatalogueFile, ALaunchAddsTheTestEntriesOnlyWhereTheBuildAcceptsThem) {
+  const auto generated = generatedModel();
+  const QString path = write(catalogueOf({generated.toJson()}));
+  const auto catalogue = LaunchModelCatalogue::forLaunch({{LaunchModelCatalogue::testCatalogueVariable, path}});
+  const auto& builtIn = VerifiedModelCatalog::allModels();
+  ASSERT_EQ(catalogue.models.size(), builtIn.size() + catalogue.testEntryCount);
+  EXPECT_TRUE(std::equal(builtIn.begin(), builtIn.end(), catalogue.models.begin()));
+  EXPECT_EQ(catalogue.modelWithFilename(builtIn.front().filename), builtIn.front());
+  if (LaunchModelCatalogue::acceptsTestCatalogue()) {
+    EXPECT_EQ(catalogue.testEntryCount, 1u);
+    EXPECT_EQ(catalogue.modelWithFilename(generated.filename), generated);
+  } else {
+    EXPECT_EQ(catalogue.testEntryCount, 0u);
+    EXPECT_EQ(catalogue.modelWithFilename(generated.filename), std::nullopt);
+  }
+}
+
+}  // namespace
+}  // namespace pellumar

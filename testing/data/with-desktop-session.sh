@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Runs a command inside a private desktop session of its own, all torn down afterwards:
+#   - an Xvfb display with a tray host (trayer) on it,
+#   - a PulseAudio server whose null sink "test" is the default sink and whose monitor
+#     "test.monitor" is the default source (what is played there is what a microphone hears),
+#   - a session bus with an unlocked GNOME Keyring (the history key) and the accessibility bus,
+#   - a temporary HOME with its XDG folders, and a models folder.
+# With PELLUMAR_MODEL_WRITER naming a program, it is run as `<writer> <models folder> <catalogue>`
+# before the command, to put a generated model and the test catalogue that pins it in place.
+# The command sees PELLUMAR_SESSION_ROOT, PELLUMAR_SESSION_MODELS, PELLUMAR_TEST_CATALOGUE,
+# DISPLAY, PULSE_SERVER and the XDG variables. Where a part cannot be started, the command still
+# runs with PELLUMAR_NO_DESKTOP_SESSION saying why, so that its tests can skip with that reason.
+#   with-desktop-session.sh <command> [arguments...]
+set -euo pipefail
+
+missing=""
+for tool in Xvfb trayer pulseaudio pactl dbus-run-session gnome-keyring-daemon xdotool paplay; do
+  if ! command -v "$tool" >/dev/null 2>&1; then missing="$missing $tool"; fi
+done
+launcher=""
+for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
+  if [ -x "$candidate" ]; then launcher="$candidate"; break; fi
+done
+if [ -z "$launcher" ]; then missing="$missing at-spi-bus-launcher"; fi
+if [ -n "$missing" ]; then
+  PELLUMAR_NO_DESKTOP_SESSION="not installed:$missing (see scripts/setup)" exec "$@"
+fi
+
+root="$(mktemp -d "${TMPDIR:-/tmp}/pellumar-session.XXXXXX")"
+chmod 700 "$root"
+pids=()
+teardown() {
+  local status=$?
+  for (( index=${#pids[@]}-1; index>=0; index-- )); do kill "${pids[index]}" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$root"
+  exit "$status"
+}
+trap teardown EXIT
+trap 'exit 143' TERM INT
+
+unavailable() {
+  echo "with-desktop-session: $1" >&2
+  PELLUMAR_NO_DESKTOP_SESSION="$1" "${@:2}"
+  exit $?
+}
+
+export HOME="$root/home"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
+export XDG_STATE_HOME="$HOME/.local/state" XDG_RUNTIME_DIR="$root/runtime"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$HOME" "$XDG_RUNTIME_DIR"
+export PELLUMAR_SESSION_ROOT="$root"
+# The folder the application reads its models from (its identity's Models folder).
+export PELLUMAR_SESSION_MODELS="$XDG_DATA_HOME/Pellumar/Models"
+mkdir -p "$PELLUMAR_SESSION_MODELS"
+export PELLUMAR_TEST_CATALOGUE="$root/test-catalogue.json"
+unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS PULSE_SERVER GNOME_KEYRING_CONTROL SESSION_MANAGER
+
+# The display: Xvfb tells the number it took on a descriptor, so parallel sessions never collide.
+exec 3>"$root/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >"$root/xvfb.log" 2>&1 &
+pids+=($!)
+exec 3>&-
+for _ in $(seq 100); do [ -s "$root/display" ] && break; sleep 0.05; done
+[ -s "$root/display" ] || unavailable "Xvfb did not start: $(tail -n 3 "$root/xvfb.log")" "$@"
+export DISPLAY=":$(tr -d '[:space:]' <"$root/display")"
+unset XAUTHORITY WAYLAND_DISPLAY
+
+# The sound server: a null sink, its monitor as the default source.
+XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+  -L "module-native-protocol-unix socket=$root/pulse.socket" \
+  -L "module-null-sink sink_name=test" >"$root/pulse.log" 2>&1 &
+pids+=($!)
+export PULSE_SERVER="unix:$root/pulse.socket"
+for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.05; done
+pactl info >/dev/null 2>&1 || unavailable "PulseAudio did not start: $(tail -n 3 "$root/pulse.log")" "$@"
+pactl set-default-sink test
+pactl set-default-source test.monitor
+
+# The tray host, once the display is up.
+trayer --edge top >"$root/trayer.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+  xdotool search --class trayer >/dev/null 2>&1 && break
+  sleep 0.05
+done
+
+if [ -n "${PELLUMAR_MODEL_WRITER:-}" ]; then
+  "$PELLUMAR_MODEL_WRITER" "$PELLUMAR_SESSION_MODELS" "$PELLUMAR_TEST_CATALOGUE" ||
+    unavailable "the model writer $PELLUMAR_MODEL_WRITER failed" "$@"
+fi
+
+# The session bus: the keyring unlocked with a throwaway password, the accessibility bus beside it.
+status=0
+dbus-run-session -- bash -c '
+  set -u
+  launcher="$1"; shift
+  eval "$(printf pw | gnome-keyring-daemon --unlock --components=secrets)"
+  export GNOME_KEYRING_CONTROL
+  "$launcher" --launch-immediately >/dev/null 2>&1 &
+  bus=$!
+  status=0
+  "$@" || status=$?
+  kill "$bus" 2>/dev/null || true
+  exit "$status"
+' with-desktop-session "$launcher" "$@" || status=$?
+exit "$status"
