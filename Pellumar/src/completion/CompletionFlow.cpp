@@ -31,6 +31,8 @@ void deleteRecording(const DictationRecorder::RecordedAudio& audio) {
 }  // namespace
 
 struct CompletionFlow::Run {
+  explicit Run(ProcessedTranscription processed) : processed(std::move(processed)) {}
+
   ProcessedTranscription processed;
   DictationRecorder::RecordedAudio audio;
   std::optional<QUuid> historyID;
@@ -108,9 +110,13 @@ void CompletionFlow::handleTranscriptionFailure(QString message, DictationRecord
 void CompletionFlow::completeNow(ProcessedTranscription processed, DictationRecorder::RecordedAudio recordedAudio,
                                  std::optional<QUuid> historyID, std::optional<QString> insertionText,
                                  bool hasPriorInsertion, ActiveDictationBehavior behavior, std::function<void()> done) {
-  auto run = std::make_shared<Run>(Run{std::move(processed), std::move(recordedAudio), historyID,
-                                       std::move(insertionText), hasPriorInsertion, std::move(behavior),
-                                       std::move(done)});
+  auto run = std::make_shared<Run>(std::move(processed));
+  run->audio = std::move(recordedAudio);
+  run->historyID = historyID;
+  run->insertionText = std::move(insertionText);
+  run->hasPriorInsertion = hasPriorInsertion;
+  run->behavior = std::move(behavior);
+  run->done = std::move(done);
   // Later steps use this copy: the field may change while the flow waits.
   run->onboardingSession = hooks_.onboardingRecordingSessionID();
   if (run->insertionText) return decide(run);
