@@ -17,7 +17,9 @@ struct ReviewRig {
     rig.base.defaults.setBool(CompletionFlow::reviewBeforeInsertKey, true);
     id = rig.beginRecord();
     rebuildReview();
-    rig.complete(CompletionRig::transcription(heard, heard), id);
+    ActiveDictationBehavior behavior;
+    behavior.languageProfile = LanguageProfile::english();
+    rig.complete(CompletionRig::transcription(heard, heard), id, std::nullopt, false, behavior);
   }
   void rebuildReview() {
     ReviewConfirmation::Hooks hooks;

@@ -69,7 +69,7 @@ struct CompletionRig {
   DictationController& controller() { return *base.controller; }
 
   storage::DictationVault& vault() {
-    if (!base.history.vault) base.history.completeOpening();
+    if (!base.history.vault) base.history.resolveVault([](Expected<storage::DictationVault*, storage::VaultError>) {});
     return *base.history.vault;
   }
 
