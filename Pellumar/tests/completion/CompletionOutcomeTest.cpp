@@ -38,6 +38,8 @@ struct OutcomeCase {
   int enhancements = 1;
 };
 
+void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
+
 class CompletionOutcomeTest : public ::testing::TestWithParam<OutcomeCase> {};
 
 TEST_P(CompletionOutcomeTest, EndsWithThePhaseTheRecordAndTheRecordingOfItsCase) {

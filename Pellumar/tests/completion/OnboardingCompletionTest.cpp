@@ -39,6 +39,8 @@ struct OnboardingCase {
   DictationStatus recordStatus;
 };
 
+void PrintTo(const OnboardingCase& c, std::ostream* os) { *os << c.name; }
+
 class OnboardingCompletionTest : public ::testing::TestWithParam<OnboardingCase> {};
 
 // The test of the first-run flow is never inserted and never becomes the last dictation; its
