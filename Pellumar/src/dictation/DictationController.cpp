@@ -29,6 +29,7 @@ DictationController::DictationController(Services services, DictationControllerH
     : QObject(parent),
       services_(services),
       hooks_(std::move(hooks)),
+      idleReset_(services.state, services.clock, [&engines = services.engines] { engines.scheduleIdleUnload(); }),
       activeDictationBehavior_(ActiveDictationBehavior::global(services.defaults)) {
   QPointer<DictationController> self(this);
   services_.recorder.setDeviceLostHandler([self](const QString& deviceUID) {
@@ -107,7 +108,7 @@ void DictationController::startRecorder(bool startedByHold) {
     endStartFlags();
     return;
   }
-  resetWork_.reset();
+  idleReset_.cancel();
   state.audioLevel().reset();
   liveWish_ = LiveDictationPreferences::isPreviewEnabled(services_.defaults);
   hooks_.endLongDictation();
@@ -302,7 +303,7 @@ void DictationController::finishRecording() {
   state.setListeningHint(std::nullopt);
   holdStartedRecording_ = false;
   hooks_.resetHoldGesture();
-  resetWork_.reset();
+  idleReset_.cancel();
   ActiveDictationBehavior behavior = activeDictationBehavior_;
   behavior.performanceTrace = std::make_shared<DictationPerformanceTrace>(DictationPerformanceTrace::uptimeNanoseconds());
   activeDictationBehavior_.performanceTrace = behavior.performanceTrace;
@@ -341,7 +342,7 @@ void DictationController::cancelRecording(bool quietly) {
   if (activeDictationBehavior_.performanceTrace)
     activeDictationBehavior_.performanceTrace->mark(DictationPerformanceTrace::Stage::canceled,
                                                     DictationPerformanceTrace::uptimeNanoseconds());
-  resetWork_.reset();
+  idleReset_.cancel();
   const auto historyID = std::exchange(activeHistoryID_, std::nullopt);
   holdStartedRecording_ = false;
   hooks_.resetHoldGesture();
@@ -443,7 +444,7 @@ void DictationController::microphoneDisconnected(const QString& deviceUID) {
   hooks_.refreshMicrophones();
   const auto active = services_.recorder.activeDeviceUID();
   if (!services_.recorder.isCaptureRunning() || !active || *active != deviceUID) return;
-  resetWork_.reset();
+  idleReset_.cancel();
   liveSamplesEnabledForRecording_ = false;
   hooks_.resetLivePreviewSession();
   hooks_.endLongDictation();
@@ -500,18 +501,7 @@ void DictationController::showError(const QString& message, bool noSpeech) {
   scheduleIdleReset(noSpeech ? noSpeechResetDelay : errorResetDelay);
 }
 
-void DictationController::scheduleIdleReset(double seconds) {
-  QPointer<DictationController> self(this);
-  resetWork_ = services_.clock.schedule(seconds, [self] {
-    if (!self) return;
-    auto& state = self->services_.state;
-    if (state.phase().kind == AppState::Phase::Kind::error) {
-      state.setErrorIsNoSpeech(false);
-      state.setPhase(AppState::Phase::idle());
-    }
-  });
-  services_.engines.scheduleIdleUnload();
-}
+void DictationController::scheduleIdleReset(double seconds) { idleReset_.schedule(seconds); }
 
 // Behaviour -------------------------------------------------------------------------------------
 

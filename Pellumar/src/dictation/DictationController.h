@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "app/AppState.h"
+#include "completion/DictationIdleReset.h"
 #include "dictation/ActiveDictationBehavior.h"
 #include "dictation/DictationClock.h"
 #include "dictation/DictationControllerHooks.h"
@@ -82,6 +83,8 @@ class DictationController final : public QObject {
   void showError(const QString& message, bool noSpeech = false);
 
   void resetActiveDictationBehavior();
+  // The one pending return to idle, shared with the completion of a dictation.
+  DictationIdleReset& idleReset() { return idleReset_; }
   void dropEditWithoutSelection(std::optional<DictationRecorder::RecordedAudio> recorded);
 
   // Read by the finishing flow and the screens.
@@ -134,6 +137,7 @@ class DictationController final : public QObject {
   Services services_;
   DictationControllerHooks hooks_;
   DictationFinisher* finisher_ = nullptr;
+  DictationIdleReset idleReset_;
 
   ActiveDictationBehavior activeDictationBehavior_;
   bool holdStartedRecording_ = false;
@@ -147,7 +151,6 @@ class DictationController final : public QObject {
   std::optional<qint64> dictationTargetProcessIdentifier_;
   std::optional<PendingEditSelection> pendingEditSelection_;
   std::optional<std::shared_ptr<std::optional<QString>>> editSelectionCapture_;
-  std::unique_ptr<DictationClock::Scheduled> resetWork_;
   std::unique_ptr<DictationClock::Scheduled> noticeWork_;
   int focusedFieldGeneration_ = 0;
   int dictationContextGeneration_ = 0;

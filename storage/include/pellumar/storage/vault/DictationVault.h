@@ -129,6 +129,12 @@ class DictationVault {
   Expected<std::optional<QDateTime>, VaultError> nextRecoveryExpiry();
   Expected<int, VaultError> deleteAllRecoveryAudio();
 
+  // Whether usage insights are collected from the history. Switching collection on while
+  // retention is on starts the coverage at `now`; any other switch clears the coverage start; the
+  // flag already held keeps it. Writing the flag it already holds is not an error, so opening the
+  // store never fails on an unchanged setting.
+  Status<VaultError> setInsightsHistoryCollectionEnabled(bool enabled, const QDateTime& now);
+
  private:
   struct AudioEntry {
     QUuid id;

@@ -1,0 +1,126 @@
+#include "completion/ReviewConfirmation.h"
+
+#include <QPointer>
+
+#include "pellumar/core/base/Log.h"
+#include "pellumar/storage/preferences/HistoryPreferences.h"
+
+PELLUMAR_LOG_CATEGORY(reviewLog, "Review")
+
+namespace pellumar::app {
+
+namespace {
+
+void logHistoryFailure(const storage::VaultError& error) {
+  qCWarning(reviewLog, "Pellumar: history write failed: %s", qUtf8Printable(storage::describe(error)));
+}
+
+}  // namespace
+
+ReviewConfirmation::ReviewConfirmation(Services services, Hooks hooks, QObject* parent)
+    : QObject(parent), services_(services), hooks_(std::move(hooks)) {}
+
+void ReviewConfirmation::hold(PendingReviewInsertion pending) {
+  const QString text = pending.originalText;
+  pending_ = std::move(pending);
+  services_.state.setReviewDraft(text);
+  services_.state.setPhase(AppState::Phase::reviewing());
+}
+
+bool ReviewConfirmation::historyEnabled() const {
+  return storage::HistoryPreferences(services_.defaults).isHistoryEnabled();
+}
+
+void ReviewConfirmation::confirmReview(std::function<void()> done) {
+  auto& state = services_.state;
+  const auto finishNow = [&done] {
+    if (done) done();
+  };
+  if (state.phase().kind != AppState::Phase::Kind::reviewing) return finishNow();
+  const QString edited = state.reviewDraft().trimmed();
+  if (!pending_) {
+    state.setPhase(AppState::Phase::idle());
+    return finishNow();
+  }
+  PendingReviewInsertion pending = *std::exchange(pending_, std::nullopt);
+  state.setReviewDraft(QString());
+  if (edited.isEmpty()) {
+    dropIfHistoryTurnedOff(pending);
+    state.setPhase(AppState::Phase::idle());
+    return finishNow();
+  }
+  state.setLastTranscript(edited);
+  if (auto last = state.lastDictation()) {
+    last->text = edited;
+    state.setLastDictation(last);
+  }
+  const bool learns = services_.defaults.boolValue(analyzesHistoryKey).value_or(true) && historyEnabled();
+  confirmReviewNow(edited, std::move(pending), learns, std::move(done));
+}
+
+void ReviewConfirmation::discardReview() {
+  auto& state = services_.state;
+  if (state.phase().kind != AppState::Phase::Kind::reviewing) return;
+  if (auto pending = std::exchange(pending_, std::nullopt)) dropIfHistoryTurnedOff(*pending);
+  state.setReviewDraft(QString());
+  state.setPhase(AppState::Phase::idle());
+}
+
+bool ReviewConfirmation::dropIfHistoryTurnedOff(PendingReviewInsertion& pending) {
+  if (!pending.historyID || !pending.shouldPersist) return false;
+  if (historyEnabled() && !hooks_.isNonPersistent(*pending.historyID)) return false;
+  // The record was stored while history was on; the user has since said no history, and the
+  // text has not reached anyone yet: nothing of it stays.
+  pending.shouldPersist = false;
+  const QUuid id = *pending.historyID;
+  services_.history.resolveVault([id](Expected<storage::DictationVault*, storage::VaultError> vault) {
+    if (!vault) return logHistoryFailure(vault.error());
+    if (auto discarded = (*vault)->discard(id); !discarded) logHistoryFailure(discarded.error());
+  });
+  return true;
+}
+
+void ReviewConfirmation::confirmReviewNow(QString edited, PendingReviewInsertion pending, bool learns,
+                                          std::function<void()> done) {
+  dropIfHistoryTurnedOff(pending);
+  QPointer<ReviewConfirmation> self(this);
+  auto insert = [self, edited, pending, learns, done = std::move(done)] {
+    if (!self) return;
+    InsertionRequest request;
+    request.text = edited;
+    request.historyID = pending.historyID;
+    request.shouldPersist = pending.shouldPersist;
+    request.historySaveError = pending.historySaveError;
+    request.insertionTarget = pending.insertionTarget;
+    self->services_.insertion.pasteTranscript(std::move(request), [self, edited, pending, learns, done] {
+      if (self && learns) self->learnFromReviewEdit(pending, edited);
+      if (done) done();
+    });
+  };
+  const bool canWrite = pending.historyID && pending.shouldPersist && !pending.historySaveError;
+  if (edited == pending.originalText || !canWrite) return insert();
+  const QUuid id = *pending.historyID;
+  services_.history.resolveVault(
+      [id, edited, insert = std::move(insert)](Expected<storage::DictationVault*, storage::VaultError> vault) {
+        if (!vault) {
+          logHistoryFailure(vault.error());
+        } else if (auto updated = (*vault)->updateFinalTranscript(id, edited); !updated) {
+          logHistoryFailure(updated.error());
+        }
+        insert();
+      });
+}
+
+void ReviewConfirmation::learnFromReviewEdit(const PendingReviewInsertion& pending, const QString& edited) {
+  if (!pending.shouldPersist || pending.historySaveError) return;
+  if (edited == pending.originalText) return;
+  if (!services_.defaults.boolValue(analyzesHistoryKey).value_or(true) || !historyEnabled()) return;
+  if (!pending.historyID) return;
+  auto* vault = services_.history.openVault();
+  if (!vault) return;
+  auto learned = hooks_.recordReviewEdit(*vault, pending.originalText, edited, pending.correctionScope, pending.historyID);
+  if (!learned) return logHistoryFailure(learned.error());
+  if (*learned > 0) hooks_.refreshVoiceProfile();
+}
+
+}  // namespace pellumar::app

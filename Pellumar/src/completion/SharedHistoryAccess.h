@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "dictation/DictationHistoryAccess.h"
+
+namespace pellumar::app {
+
+// The one way the application reaches the history store: the first caller starts the opening,
+// every caller that asks meanwhile waits for that same opening, and the open store is kept for
+// the life of the process. A failed opening is not kept: the next call opens afresh. Lives on the
+// main thread; every answer is delivered later on it.
+class SharedHistoryAccess final : public QObject, public DictationHistoryAccess {
+  Q_OBJECT
+
+ public:
+  using Opened = Expected<std::unique_ptr<storage::DictationVault>, storage::VaultError>;
+  // Opens the store and answers once, on the main thread.
+  using Opener = std::function<void(std::function<void(Opened)>)>;
+
+  struct Settings {
+    // Whether usage insights are collected: the history switch, read at each opening.
+    std::function<bool()> isHistoryEnabled;
+    std::function<QDateTime()> now;
+  };
+
+  SharedHistoryAccess(Opener opener, Settings settings, QObject* parent = nullptr);
+  ~SharedHistoryAccess() override;
+
+  void resolveVault(std::function<void(Expected<storage::DictationVault*, storage::VaultError>)> done) override;
+  storage::DictationVault* openVault() const override { return vault_.get(); }
+  bool isOpening() const { return opening_; }
+
+ private:
+  using Waiter = std::function<void(Expected<storage::DictationVault*, storage::VaultError>)>;
+  void opened(Opened result);
+  void answer(std::vector<Waiter> waiters, Expected<storage::DictationVault*, storage::VaultError> result);
+
+  Opener opener_;
+  Settings settings_;
+  std::unique_ptr<storage::DictationVault> vault_;
+  bool opening_ = false;
+  std::vector<Waiter> waiting_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace pellumar::app
