@@ -81,11 +81,11 @@ QFuture<bool> restore(std::optional<qint64> originalTarget, double timeoutSecond
   auto wait = std::make_shared<Wait>();
   wait->promise.start();
   wait->target = *originalTarget;
+  wait->clock = std::move(clock);
   wait->deadline = wait->clock.nowNanoseconds() + static_cast<std::int64_t>(timeoutSeconds * 1e9);
   wait->settle = settleDelayMilliseconds;
   wait->frontmost = std::move(frontmostProcessIdentifier);
   wait->cancellation = std::move(cancellation);
-  wait->clock = std::move(clock);
   auto future = wait->promise.future();
   requestActivation(wait->target);
   poll(wait);
