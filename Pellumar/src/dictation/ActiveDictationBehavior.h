@@ -5,9 +5,9 @@
 #include <memory>
 #include <optional>
 
-#include "dictation/WindowContextSnapshot.h"
 #include "pellumar/core/audio/SpeechInputMode.h"
 #include "pellumar/core/dictation/DictationPerformanceTrace.h"
+#include "pellumar/core/insertion/DictationContext.h"
 #include "pellumar/core/insertion/DictationDestination.h"
 #include "pellumar/core/language/LanguageProfile.h"
 #include "pellumar/core/settings/SettingsStore.h"
@@ -39,7 +39,7 @@ struct ActiveDictationBehavior {
   QString selectedText;
   bool forcesVoiceEdit = false;
   QString textBeforeCursor;
-  WindowContextSnapshot dictationContext;
+  DictationContext dictationContext;
   QStringList preferredVocabulary;
   bool hasExplicitTone = true;
   bool heardSpeech = true;

@@ -140,7 +140,7 @@ void DictationController::startRecorder(bool startedByHold) {
     }, Qt::QueuedConnection);
   }
   state.setLanguageProfile(activeDictationBehavior_.languageProfile);
-  readFocusedField(services_.fields.destinationForHost(bundleIdentifier));
+  readFocusedField(bundleIdentifier);
 
   if (!historyEnabled()) {
     continueWithRecorder(startedByHold, std::nullopt);
@@ -536,15 +536,14 @@ std::optional<ActiveDictationBehavior> DictationController::resolvedDictationBeh
   return behavior;
 }
 
-void DictationController::readFocusedField(DictationDestination host) {
-  Q_UNUSED(host);
+void DictationController::readFocusedField(const std::optional<QString>& bundleIdentifier) {
   const int generation = ++focusedFieldGeneration_;
   const auto processIdentifier = dictationTargetProcessIdentifier_;
   auto completion = FieldReadCompletion::create();
   focusedFieldReadCompletion_ = completion;
   QPointer<DictationController> self(this);
-  services_.fields.readFocusedField(processIdentifier, [self, generation, processIdentifier,
-                                                       completion](FocusedFieldSnapshot snapshot) {
+  services_.fields.readFocusedField(processIdentifier, bundleIdentifier, [self, generation, processIdentifier,
+                                                                          completion](FocusedFieldSnapshot snapshot) {
     if (self && self->focusedFieldGeneration_ == generation) {
       auto& behavior = self->activeDictationBehavior_;
       behavior.destination = snapshot.destination;
@@ -553,7 +552,7 @@ void DictationController::readFocusedField(DictationDestination host) {
       if (self->hooks_.liveInsertedStableTranscript().isEmpty()) behavior.textBeforeCursor = snapshot.textBeforeCursor;
       const int contextGeneration = ++self->dictationContextGeneration_;
       self->services_.fields.gatherWindowContext(processIdentifier, snapshot.destination,
-                                                 [self, contextGeneration](WindowContextSnapshot context) {
+                                                 [self, contextGeneration](DictationContext context) {
                                                    if (self && self->dictationContextGeneration_ == contextGeneration)
                                                      self->applyDictationContext(context);
                                                  });
@@ -562,12 +561,12 @@ void DictationController::readFocusedField(DictationDestination host) {
   });
 }
 
-void DictationController::applyDictationContext(const WindowContextSnapshot& context) {
+void DictationController::applyDictationContext(const DictationContext& context) {
   auto& behavior = activeDictationBehavior_;
   behavior.context =
       RecognizerContext::combined(behavior.formattingContext, behavior.preferredVocabulary + context.recognizerHints());
   if (!behavior.hasExplicitTone && behavior.destination == DictationDestination::prose && context.threadTone)
-    behavior.tone = *context.threadTone;
+    behavior.tone = TranscriptTones::toString(*context.threadTone);
   behavior.dictationContext = context;
 }
 

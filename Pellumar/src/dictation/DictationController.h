@@ -123,8 +123,8 @@ class DictationController final : public QObject {
   void endStartFlags();
   std::optional<ActiveDictationBehavior> resolvedDictationBehavior(const std::optional<QString>& bundleIdentifier,
                                                                    const std::optional<QString>& appName);
-  void readFocusedField(DictationDestination host);
-  void applyDictationContext(const WindowContextSnapshot& context);
+  void readFocusedField(const std::optional<QString>& bundleIdentifier);
+  void applyDictationContext(const DictationContext& context);
   void archiveCanceledRecording(const std::optional<DictationRecorder::RecordedAudio>& recorded, const QUuid& historyID);
   void discardRecord(const QUuid& historyID);
   void applyCapturedSelection(const QString& text);

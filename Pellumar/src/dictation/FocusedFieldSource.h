@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "dictation/FocusedFieldSnapshot.h"
-#include "dictation/WindowContextSnapshot.h"
+#include "pellumar/core/insertion/DictationContext.h"
 
 namespace pellumar::app {
 
@@ -18,10 +18,11 @@ class FocusedFieldSource {
 
   // The kind of field the application itself suggests, before anything is read from it.
   virtual DictationDestination destinationForHost(const std::optional<QString>& bundleIdentifier) const = 0;
-  virtual void readFocusedField(std::optional<qint64> processIdentifier,
+  // `bundleIdentifier` names the application, whose kind weighs in where the field says nothing.
+  virtual void readFocusedField(std::optional<qint64> processIdentifier, std::optional<QString> bundleIdentifier,
                                 std::function<void(FocusedFieldSnapshot)> done) = 0;
   virtual void gatherWindowContext(std::optional<qint64> processIdentifier, DictationDestination destination,
-                                   std::function<void(WindowContextSnapshot)> done) = 0;
+                                   std::function<void(DictationContext)> done) = 0;
 };
 
 }  // namespace pellumar::app

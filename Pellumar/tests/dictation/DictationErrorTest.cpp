@@ -78,15 +78,15 @@ TEST(DictationErrorTest, ALateWindowContextNeverReachesTheNextDictation) {
 
   rig.startListening();
   const QString contextOfTheNext = rig.controller->activeDictationBehavior().context;
-  rig.fields.contextReads[0](WindowContextSnapshot{{QStringLiteral("Priya")}, {}, QStringLiteral("casual")});
+  rig.fields.contextReads[0](DictationContext{{QStringLiteral("Priya")}, {}, TranscriptTone::casual});
 
   EXPECT_EQ(rig.controller->activeDictationBehavior().context, contextOfTheNext);
   EXPECT_EQ(rig.controller->activeDictationBehavior().tone, QStringLiteral("neutral"));
-  EXPECT_TRUE(rig.controller->activeDictationBehavior().dictationContext.isEmpty());
+  EXPECT_TRUE(rig.controller->activeDictationBehavior().dictationContext == DictationContext::empty());
 
   // The next dictation's own context still applies.
   rig.fields.fieldReads.at(1)(FocusedFieldSnapshot{});
-  rig.fields.contextReads.at(1)(WindowContextSnapshot{{QStringLiteral("Arjun")}, {}, QStringLiteral("casual")});
+  rig.fields.contextReads.at(1)(DictationContext{{QStringLiteral("Arjun")}, {}, TranscriptTone::casual});
   EXPECT_EQ(rig.controller->activeDictationBehavior().context, QStringLiteral("Preferred vocabulary: Arjun."));
   EXPECT_EQ(rig.controller->activeDictationBehavior().tone, QStringLiteral("casual"));
 }

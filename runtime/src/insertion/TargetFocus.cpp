@@ -1,5 +1,6 @@
 #include "pellumar/runtime/insertion/TargetFocus.h"
 
+#include <QPointer>
 #include <QPromise>
 #include <QTimer>
 #include <cmath>
@@ -11,8 +12,6 @@ namespace pellumar::TargetFocus {
 
 namespace {
 
-constexpr int pollMilliseconds = 25;
-
 struct Wait {
   QPromise<bool> promise;
   qint64 target = 0;
@@ -20,8 +19,7 @@ struct Wait {
   int settle = 0;
   std::function<std::optional<qint64>()> frontmost;
   std::stop_token cancellation;
-  QObject* context = nullptr;
-  platform::BootTimeClock clock;
+  Clock clock;
 
   void finish(bool result) {
     promise.addResult(result);
@@ -33,7 +31,7 @@ void poll(const std::shared_ptr<Wait>& wait);
 
 void settle(const std::shared_ptr<Wait>& wait) {
   if (wait->settle <= 0) return wait->finish(true);
-  QTimer::singleShot(wait->settle, wait->context, [wait] {
+  wait->clock.after(wait->settle, [wait] {
     if (wait->cancellation.stop_requested()) return wait->finish(false);
     wait->finish(wait->frontmost() == wait->target);
   });
@@ -43,7 +41,7 @@ void poll(const std::shared_ptr<Wait>& wait) {
   if (wait->cancellation.stop_requested()) return wait->finish(false);
   if (wait->frontmost() == wait->target) return settle(wait);
   if (wait->clock.nowNanoseconds() >= wait->deadline) return wait->finish(false);
-  QTimer::singleShot(pollMilliseconds, wait->context, [wait] { poll(wait); });
+  wait->clock.after(pollMilliseconds, [wait] { poll(wait); });
 }
 
 QFuture<bool> answered(bool value) {
@@ -56,9 +54,26 @@ QFuture<bool> answered(bool value) {
 
 }  // namespace
 
+Clock Clock::system(QObject* context) {
+  auto boot = std::make_shared<platform::BootTimeClock>();
+  QPointer<QObject> guarded(context);
+  return Clock{[boot] { return static_cast<std::int64_t>(boot->nowNanoseconds()); },
+               [guarded](int milliseconds, std::function<void()> work) {
+                 if (guarded) QTimer::singleShot(milliseconds, guarded.data(), std::move(work));
+               }};
+}
+
 QFuture<bool> restore(std::optional<qint64> originalTarget, double timeoutSeconds, bool forceActivation,
                       int settleDelayMilliseconds, std::function<std::optional<qint64>()> frontmostProcessIdentifier,
                       std::function<void(qint64)> requestActivation, std::stop_token cancellation, QObject* context) {
+  return restore(originalTarget, timeoutSeconds, forceActivation, settleDelayMilliseconds,
+                 std::move(frontmostProcessIdentifier), std::move(requestActivation), std::move(cancellation),
+                 Clock::system(context));
+}
+
+QFuture<bool> restore(std::optional<qint64> originalTarget, double timeoutSeconds, bool forceActivation,
+                      int settleDelayMilliseconds, std::function<std::optional<qint64>()> frontmostProcessIdentifier,
+                      std::function<void(qint64)> requestActivation, std::stop_token cancellation, Clock clock) {
   if (!originalTarget || *originalTarget <= 0 || cancellation.stop_requested()) return answered(false);
   if (!forceActivation && frontmostProcessIdentifier() == *originalTarget) return answered(true);
   if (!std::isfinite(timeoutSeconds) || timeoutSeconds <= 0) return answered(false);
@@ -66,11 +81,11 @@ QFuture<bool> restore(std::optional<qint64> originalTarget, double timeoutSecond
   auto wait = std::make_shared<Wait>();
   wait->promise.start();
   wait->target = *originalTarget;
+  wait->clock = std::move(clock);
   wait->deadline = wait->clock.nowNanoseconds() + static_cast<std::int64_t>(timeoutSeconds * 1e9);
   wait->settle = settleDelayMilliseconds;
   wait->frontmost = std::move(frontmostProcessIdentifier);
   wait->cancellation = std::move(cancellation);
-  wait->context = context;
   auto future = wait->promise.future();
   requestActivation(wait->target);
   poll(wait);

@@ -21,7 +21,9 @@ namespace pellumar::app::testing {
 // One controller over scripted services, a real history store in a temporary folder and a
 // marker kept in memory; hooks count what the controller asks of the screens.
 struct DictationControllerRig {
-  explicit DictationControllerRig(bool enginesConfigured = true) : engines(enginesConfigured) {
+  // `fieldSource` stands in for the scripted field reads when given.
+  explicit DictationControllerRig(bool enginesConfigured = true, FocusedFieldSource* fieldSource = nullptr)
+      : engines(enginesConfigured) {
     hooks.holdGestureIsIdle = [this] { return holdIdle; };
     hooks.scheduleRecoveryExpiry = [this] { ++recoveryExpiries; };
     hooks.dictationDataChanged = [this] { ++dataChanges; };
@@ -31,7 +33,7 @@ struct DictationControllerRig {
     state = std::make_unique<AppState>(defaults, defaults,
                                        std::make_unique<DictationActivity>(QStringLiteral("/markers"), markers), nullptr);
     controller = std::make_unique<DictationController>(
-        DictationController::Services{*state, recorder, engines, history, fields, clock, defaults}, hooks);
+        DictationController::Services{*state, recorder, engines, history, fieldSource ? *fieldSource : fields, clock, defaults}, hooks);
   }
 
   void setHistoryEnabled(bool enabled) { storage::HistoryPreferences(defaults).setHistoryEnabled(enabled); }

@@ -87,17 +87,17 @@ class TemporaryHistoryAccess final : public DictationHistoryAccess {
 class ScriptedFieldSource final : public FocusedFieldSource {
  public:
   DictationDestination destinationForHost(const std::optional<QString>&) const override { return hostDestination; }
-  void readFocusedField(std::optional<qint64>, std::function<void(FocusedFieldSnapshot)> done) override {
+  void readFocusedField(std::optional<qint64>, std::optional<QString>, std::function<void(FocusedFieldSnapshot)> done) override {
     fieldReads.push_back(std::move(done));
   }
   void gatherWindowContext(std::optional<qint64>, DictationDestination,
-                           std::function<void(WindowContextSnapshot)> done) override {
+                           std::function<void(DictationContext)> done) override {
     contextReads.push_back(std::move(done));
   }
 
   DictationDestination hostDestination = DictationDestination::prose;
   std::vector<std::function<void(FocusedFieldSnapshot)>> fieldReads;
-  std::vector<std::function<void(WindowContextSnapshot)>> contextReads;
+  std::vector<std::function<void(DictationContext)>> contextReads;
 };
 
 }  // namespace pellumar::app::testing

@@ -1,0 +1,94 @@
+#include "insertion/LastDictationActions.h"
+
+#include <QPointer>
+
+#include "insertion/InsertionNotices.h"
+#include "insertion/InsertionPreferences.h"
+#include "pellumar/storage/preferences/HistoryPreferences.h"
+
+namespace pellumar::app {
+
+LastDictationActions::LastDictationActions(Services services, Hooks hooks, QObject* parent)
+    : QObject(parent), services_(std::move(services)), hooks_(std::move(hooks)) {}
+
+bool LastDictationActions::isIdle() const {
+  return !services_.state.isBusy() && services_.state.phase().kind != DictationPhase::Kind::listening &&
+         !hooks_.isCaptureRunning();
+}
+
+void LastDictationActions::insertAgain(const QString& text, std::function<void()> done) {
+  if (!isIdle()) {
+    if (done) done();
+    return;
+  }
+  const bool copyOnly = InsertionPreferences::copyOnly(services_.defaults);
+  QPointer<LastDictationActions> self(this);
+  services_.inserter
+      .insert(text, copyOnly, InsertionPreferences::restoreClipboard(services_.defaults),
+              InsertionPreferences::appRules(services_.defaults))
+      .then(this, [self, copyOnly, done](TextInserter::InsertResult result) {
+        if (self) {
+          const QString advice = result == TextInserter::InsertResult::blockedBySecureInput
+                                     ? self->hooks_.secureInputAdvice()
+                                     : QString();
+          if (const auto notice = InsertionNotices::forResult(result, copyOnly, advice))
+            self->hooks_.showNotice(*notice);
+          else
+            self->hooks_.showSuccess();
+        }
+        if (done) done();
+      });
+}
+
+void LastDictationActions::pasteLastTranscript(std::function<void()> done) {
+  if (!isIdle()) {
+    if (done) done();
+    return;
+  }
+  QString text = services_.state.lastTranscript();
+  if (text.isEmpty() && storage::HistoryPreferences(services_.defaults).hasEverEnabledHistory()) {
+    // Only a store that is open already: paste-last never opens it.
+    if (storage::DictationVault* vault = services_.history.openVault()) {
+      if (auto newest = vault->recent(1); newest && !newest->empty()) text = newest->front().finalTranscript.value_or(QString());
+      // The store answered; a dictation may have begun meanwhile.
+      if (!isIdle()) {
+        if (done) done();
+        return;
+      }
+    }
+  }
+  if (text.isEmpty()) {
+    hooks_.showNotice(InsertionNotices::nothingToPaste);
+    if (done) done();
+    return;
+  }
+  insertAgain(text, std::move(done));
+}
+
+void LastDictationActions::copyLastTranscript() {
+  if (!isIdle()) return;
+  const QString& text = services_.state.lastTranscript();
+  if (text.isEmpty()) {
+    hooks_.showNotice(InsertionNotices::nothingToCopy);
+    return;
+  }
+  // The user asked for this copy: a plain entry that clipboard histories may keep.
+  services_.pasteboard.write({platform::Pasteboard::Item{{QStringLiteral("text/plain"), text.toUtf8()}}});
+  hooks_.showSuccess();
+}
+
+void LastDictationActions::loadLastDictationFromHistory() {
+  if (!storage::HistoryPreferences(services_.defaults).hasEverEnabledHistory()) return;
+  storage::DictationVault* vault = services_.history.openVault();
+  if (!vault) return;
+  auto records = vault->recent(5);
+  if (!records || services_.state.lastDictation()) return;
+  for (const auto& record : *records) {
+    if (!record.finalTranscript || record.finalTranscript->isEmpty()) continue;
+    services_.state.setLastDictation(LastDictation{*record.finalTranscript, record.targetAppName,
+                                                   record.targetBundleID, record.completedAt.value_or(record.startedAt)});
+    return;
+  }
+}
+
+}  // namespace pellumar::app

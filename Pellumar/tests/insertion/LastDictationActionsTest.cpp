@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include "insertion/InsertionNotices.h"
+#include "insertion/InsertionPreferences.h"
+#include "insertion/support/InsertionRig.h"
+
+namespace pellumar::app::testing {
+namespace {
+
+void pasteLast(InsertionRig& rig) {
+  bool done = false;
+  rig.lastDictation->pasteLastTranscript([&] { done = true; });
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return done; }, 2000));
+}
+
+struct PasteCase {
+  const char* name;
+  QString lastTranscript;
+  bool everEnabled;
+  bool storeOpen;
+  QString newestRecord;  // empty: no record
+  // The text pasted, or none with the nothing-to-paste notice.
+  std::optional<QString> pasted;
+};
+
+TEST(LastDictationActionsTest, PasteLastTakesThisRunsTranscriptOrTheOpenStoresNewest) {
+  const std::vector<PasteCase> cases = {
+      {"this run's transcript", QStringLiteral("from this run"), true, true, QStringLiteral("stored"),
+       QStringLiteral("from this run")},
+      {"the open store's newest", QString(), true, true, QStringLiteral("stored"), QStringLiteral("stored")},
+      {"the store not open yet", QString(), true, false, QStringLiteral("stored"), std::nullopt},
+      {"history never enabled", QString(), false, true, QStringLiteral("stored"), std::nullopt},
+      {"an empty store", QString(), true, true, QString(), std::nullopt},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    InsertionRig rig;
+    rig.state.setLastTranscript(row.lastTranscript);
+    if (row.everEnabled) storage::HistoryPreferences(rig.defaults).setHistoryEnabled(true);
+    if (!row.newestRecord.isEmpty()) rig.beginRecord(row.newestRecord);
+    if (row.storeOpen) {
+      rig.openStore();
+    } else {
+      rig.history.vault.reset();
+    }
+
+    pasteLast(rig);
+
+    if (row.pasted) {
+      EXPECT_EQ(rig.successes, 1);
+      EXPECT_TRUE(rig.notices.empty());
+      EXPECT_EQ(rig.pasteboard.text(), *row.pasted) << "pasted through the clipboard";
+    } else {
+      EXPECT_EQ(rig.notices, std::vector<QString>{InsertionNotices::nothingToPaste});
+      EXPECT_EQ(rig.pasteboard.text(), QStringLiteral("the user's copy"));
+    }
+    if (!row.storeOpen) {
+      EXPECT_EQ(rig.history.vault, nullptr) << "paste-last never opens the store";
+    }
+  }
+}
+
+struct ResultCase {
+  const char* name;
+  bool copyOnly;
+  bool trusted;
+  bool secureInput;
+  std::optional<QString> notice;
+};
+
+TEST(LastDictationActionsTest, InsertAgainEndsLikeAnInsertionWithoutTheHistory) {
+  const std::vector<ResultCase> cases = {
+      {"pasted", false, true, false, std::nullopt},
+      {"copy-only", true, true, false, std::nullopt},
+      {"untrusted", false, false, false, InsertionNotices::accessibilityNeeded},
+      {"secure input", false, true, true, QStringLiteral("Copied\u2014Pellumar does not paste into password fields.")},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    InsertionRig rig;
+    rig.defaults.setBool(InsertionPreferences::copyOnlyKey, row.copyOnly);
+    rig.keyboard.available = row.trusted;
+    rig.keyboard.secureInput = row.secureInput;
+    rig.accessibility.focused->refusesText = true;
+    rig.windows.active->processId = otherProcess;  // whatever has the focus now
+    bool done = false;
+    rig.lastDictation->insertAgain(QStringLiteral("again"), [&] { done = true; });
+    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return done; }, 2000));
+    EXPECT_EQ(rig.notices.empty(), !row.notice);
+    if (row.notice) {
+      EXPECT_EQ(rig.notices.front(), *row.notice);
+    }
+    EXPECT_EQ(rig.successes, row.notice ? 0 : 1);
+    EXPECT_EQ(rig.windows.activationRequests, 0) << "no application is brought back";
+    EXPECT_EQ(rig.watcherStops, 0);
+    EXPECT_EQ(rig.history.vault, nullptr);
+  }
+}
+
+TEST(LastDictationActionsTest, CopyLastPutsThePlainTextOnTheClipboardOrSaysThereIsNone) {
+  InsertionRig rig;
+  storage::HistoryPreferences(rig.defaults).setHistoryEnabled(true);
+  rig.beginRecord(QStringLiteral("stored"));
+  rig.lastDictation->copyLastTranscript();
+  EXPECT_EQ(rig.notices, std::vector<QString>{InsertionNotices::nothingToCopy}) << "the history does not count";
+
+  rig.state.setLastTranscript(QStringLiteral("from this run"));
+  rig.lastDictation->copyLastTranscript();
+  EXPECT_EQ(rig.successes, 1);
+  EXPECT_EQ(rig.pasteboard.items(),
+            (std::vector<platform::Pasteboard::Item>{{{QStringLiteral("text/plain"), QByteArray("from this run")}}}))
+      << "a copy the user asked for carries no markers";
+}
+
+TEST(LastDictationActionsTest, EveryActionIsIgnoredWhileADictationIsUnderWay) {
+  struct Case {
+    const char* name;
+    DictationPhase phase;
+    bool starting;
+    bool capturing;
+  };
+  const std::vector<Case> cases = {
+      {"listening", DictationPhase::listening(), false, false},
+      {"transcribing", DictationPhase::transcribing(), false, false},
+      {"reviewing", DictationPhase::reviewing(), false, false},
+      {"inserting", DictationPhase::inserting(), false, false},
+      {"starting", DictationPhase::idle(), true, false},
+      {"capturing", DictationPhase::idle(), false, true},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    InsertionRig rig;
+    rig.state.setPhase(row.phase);
+    rig.state.setStartingRecording(row.starting);
+    rig.capturing = row.capturing;
+    pasteLast(rig);
+    rig.lastDictation->copyLastTranscript();
+    EXPECT_TRUE(rig.notices.empty());
+    EXPECT_EQ(rig.successes, 0);
+    EXPECT_EQ(rig.pasteboard.text(), QStringLiteral("the user's copy"));
+  }
+}
+
+TEST(LastDictationActionsTest, LoadingFillsOnlyAnEmptyLastDictationFromTheNewestText) {
+  InsertionRig rig;
+  storage::HistoryPreferences(rig.defaults).setHistoryEnabled(true);
+  rig.beginRecord(QStringLiteral("older"));
+  rig.beginRecord(QString());
+  rig.history.vault.reset();
+  rig.lastDictation->loadLastDictationFromHistory();
+  EXPECT_FALSE(rig.state.lastDictation()) << "a closed store is not opened";
+
+  rig.openStore();
+  rig.lastDictation->loadLastDictationFromHistory();
+  ASSERT_TRUE(rig.state.lastDictation());
+  EXPECT_EQ(rig.state.lastDictation()->text, QStringLiteral("older")) << "a record without text is skipped";
+
+  rig.state.setLastDictation(LastDictation{QStringLiteral("dictated meanwhile"), {}, {}, QDateTime::currentDateTimeUtc()});
+  rig.lastDictation->loadLastDictationFromHistory();
+  EXPECT_EQ(rig.state.lastDictation()->text, QStringLiteral("dictated meanwhile"));
+}
+
+}  // namespace
+}  // namespace pellumar::app::testing
