@@ -5,21 +5,13 @@
 
 #include <whisper.h>
 
-#include "shell/LoggingLinkControls.h"
-#include "pellumar/app/shell/DictationLinkHandler.h"
 #include "pellumar/app/shell/SingleInstance.h"
-#include "pellumar/app/shell/StatusItem.h"
+#include "shell/PellumarApplication.h"
 #include "pellumar/app/shell/TerminationSignals.h"
 #include "pellumar/core/base/Log.h"
-#include "pellumar/core/catalog/VerifiedModelCatalog.h"
-#include "pellumar/core/catalog/VornPolishPreferences.h"
-#include "pellumar/core/settings/RemovedFeaturePreferences.h"
-#include "pellumar/core/identity/RuntimeIdentity.h"
 #include "pellumar/platform/audio/PartialRecordingRecovery.h"
 #include "pellumar/platform/desktop/DisplayAvailability.h"
-#include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/platform/files/BundleIdentity.h"
-#include "pellumar/platform/settings/ProcessSettings.h"
 #include "pellumar/runtime/audio/AudioRecorder.h"
 #include "pellumar/runtime/download/StaleDownloadSweep.h"
 
@@ -82,27 +74,13 @@ int main(int argc, char** argv) {
     instance = std::make_unique<pellumar::app::SingleInstance>(*instanceSocket);
     instance->listen();
   }
-  pellumar::app::LoggingLinkControls linkControls;
-  pellumar::app::DictationLinkHandler linkHandler(linkControls, *pellumar::platform::ProcessSettings::shared().standardStore());
+  pellumar::app::PellumarApplication application(pellumar::app::PellumarApplication::forThisDesktop());
+  // Links may arrive from now on; they wait until the launch is complete.
   if (instance) {
-    QObject::connect(instance.get(), &pellumar::app::SingleInstance::linkReceived, &app,
-                     [&linkHandler](const QString& link) { linkHandler.handleOpenedLink(link); });
+    QObject::connect(instance.get(), &pellumar::app::SingleInstance::linkReceived, &application,
+                     [&application](const QString& link) { application.openLink(link); });
   }
-  for (const auto& link : openedLinks) linkHandler.handleOpenedLink(link);
-
-  // Settings that removed features left behind go at every launch; once gone, nothing is done.
-  {
-    const auto defaults = pellumar::RuntimeIdentity::userDefaults(pellumar::platform::ProcessSettings::shared());
-    pellumar::RemovedFeaturePreferences::removeAgenticMode(*defaults);
-    pellumar::RemovedFeaturePreferences::removeCommandAndWriteModes(*defaults);
-    // The retired polish generation: its stored choice is rewritten and its folder leaves the
-    // models folder the rest of the application reads. Without a models folder only the choice moves.
-    const auto models = pellumar::VerifiedModelCatalog::modelsDirectory(pellumar::platform::XdgFileLocations());
-    if (!models) qCWarning(appLog, "No models folder for the launch clean-up: %s", qUtf8Printable(models.error().message));
-    if (pellumar::VornPolishPreferences::retireV3(models ? std::optional<QString>(*models) : std::nullopt, *defaults)) {
-      qCInfo(appLog, "Removed the retired %s model folder", qUtf8Printable(pellumar::VornPolishPreferences::removedV3DirectoryName));
-    }
-  }
+  for (const auto& link : openedLinks) application.openLink(link);
 
   // What a killed run left behind: recordings are made playable again for later recovery, the
   // temporary files of downloads go. Files another process is still writing are left alone.
@@ -110,17 +88,14 @@ int main(int argc, char** argv) {
   pellumar::StaleDownloadSweep::run(pellumar::StaleDownloadSweep::downloadsFolder());
 
   pellumar::app::TerminationSignals terminationSignals;
-  QObject::connect(&terminationSignals, &pellumar::app::TerminationSignals::terminationRequested, &app, [](int signalNumber) {
-    qCInfo(appLog, "Termination requested by signal %d", signalNumber);
-    QCoreApplication::quit();
-  });
+  QObject::connect(&terminationSignals, &pellumar::app::TerminationSignals::terminationRequested, &application,
+                   [&application](int signalNumber) {
+                     qCInfo(appLog, "Termination requested by signal %d", signalNumber);
+                     application.quit();
+                   });
 
-  pellumar::app::StatusItem statusItem;
-  QObject::connect(&statusItem, &pellumar::app::StatusItem::quitRequested, &app, &QCoreApplication::quit);
-  statusItem.show();
-
+  application.launch();
   qCInfo(appLog, "Pellumar %s started (whisper.cpp %s)", PELLUMAR_VERSION, whisper_version());
-  linkHandler.handlePendingOpenedItems();
   const int status = app.exec();
   qCInfo(appLog, "Pellumar quit");
   return status;

@@ -93,6 +93,8 @@ class DictationController final : public QObject {
   const ActiveDictationBehavior& activeDictationBehavior() const { return activeDictationBehavior_; }
   ActiveDictationBehavior& activeDictationBehavior() { return activeDictationBehavior_; }
   const std::optional<QUuid>& activeHistoryID() const { return activeHistoryID_; }
+  // Quitting: the record of the running recording is closed by the clean-up, not by a later stop.
+  std::optional<QUuid> takeActiveHistoryID() { return std::exchange(activeHistoryID_, std::nullopt); }
   const std::optional<QString>& recordingDeviceName() const { return recordingDeviceName_; }
   std::optional<qint64> dictationTargetProcessIdentifier() const { return dictationTargetProcessIdentifier_; }
   bool liveSamplesEnabledForRecording() const { return liveSamplesEnabledForRecording_; }

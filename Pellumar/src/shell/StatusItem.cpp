@@ -1,9 +1,14 @@
 #include "pellumar/app/shell/StatusItem.h"
 
+#include <QCursor>
+#include <QIcon>
+#include <QKeySequence>
 #include <QPainter>
 #include <QPixmap>
+#include <cmath>
 
 #include "pellumar/core/base/Log.h"
+#include "pellumar/platform/files/ResourceLocations.h"
 
 PELLUMAR_LOG_CATEGORY(statusItemLog, "StatusItem")
 
@@ -11,8 +16,8 @@ namespace pellumar::app {
 
 namespace {
 
-// A microphone-like mark drawn at start-up, so the tray never shows an empty square.
-QIcon statusIcon() {
+// The mark drawn when the installed icon can't be found, so the tray never shows an empty square.
+QIcon drawnIcon() {
   QPixmap pixmap(64, 64);
   pixmap.fill(Qt::transparent);
   QPainter painter(&pixmap);
@@ -27,19 +32,124 @@ QIcon statusIcon() {
   return QIcon(pixmap);
 }
 
+QIcon statusIcon() {
+  const QIcon themed = QIcon::fromTheme(QStringLiteral("pellumar"));
+  return themed.isNull() ? drawnIcon() : themed;
+}
+
 constexpr int embedPollIntervalMs = 100;
 constexpr int embedPollLimit = 50;
 
 }  // namespace
 
-StatusItem::StatusItem(QObject* parent) : QObject(parent) {
-  QAction* quit = menu_.addAction(tr("Quit Pellumar"));
-  connect(quit, &QAction::triggered, this, &StatusItem::quitRequested);
+StatusItem::StatusItem(Actions actions, QObject* parent) : QObject(parent), actions_(std::move(actions)) {
+  const auto add = [this](const QString& title, const std::function<void()>& action) {
+    QAction* item = menu_.addAction(title);
+    connect(item, &QAction::triggered, this, [action] { call(action); });
+    return item;
+  };
+  todayUsage_ = menu_.addAction(todayUsageSummary(0, 0));
+  todayUsage_->setEnabled(false);
+  menu_.addSeparator();
+  add(tr("Open Pellumar\u2026"), actions_.openSettings)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+  menu_.addSeparator();
+  startStop_ = add(startStopTitle(false, QString()), actions_.toggleRecording);
+  add(tr("Copy Last Transcript"), actions_.copyLastTranscript);
+  add(tr("Paste Last Dictation"), actions_.pasteLastTranscript);
+  add(tr("Edit Selection by Voice"), actions_.toggleEditSelection);
+  add(tr("Transcribe File\u2026"), actions_.chooseRecordingsToTranscribe);
+  menu_.addSeparator();
+  showsAtAllTimes_ = add(tr("Show Pellumar at all times"), actions_.toggleShowsAtAllTimes);
+  showsAtAllTimes_->setCheckable(true);
+  statusMessage_ = add(tr("Show Status Message"), actions_.toggleStatusMessage);
+  statusMessage_->setCheckable(true);
+  languageMenu_.setTitle(tr("Dictation Language"));
+  language_ = menu_.addMenu(&languageMenu_);
+  accessibility_ = add(tr("Enable Auto-Paste Permission\u2026"), actions_.requestAccessibilityPermission);
+  menu_.addSeparator();
+  add(tr("Quit Pellumar"), actions_.quit)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  connect(&menu_, &QMenu::aboutToShow, this, [this] { call(actions_.menuWillOpen); });
+
   icon_.setIcon(statusIcon());
-  icon_.setToolTip(QStringLiteral("Pellumar"));
   icon_.setContextMenu(&menu_);
+  // There is no panel under the icon here: a left click opens the same menu as a right click.
+  connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::Trigger) menu_.popup(QCursor::pos());
+  });
   embedPoll_.setInterval(embedPollIntervalMs);
   connect(&embedPoll_, &QTimer::timeout, this, &StatusItem::reportWhenEmbedded);
+  updateToolTip();
+}
+
+QString StatusItem::startStopTitle(bool recording, const QString& shortcutDisplayName) {
+  const QString title = recording ? tr("Stop and Insert") : tr("Start Dictation");
+  return shortcutDisplayName.isEmpty() ? title : title + QStringLiteral("  ") + shortcutDisplayName;
+}
+
+QString StatusItem::todayUsageSummary(qint64 dictations, qint64 words) {
+  if (dictations <= 0) return tr("No dictations today");
+  return words == 1 ? tr("1 word today") : tr("%1 words today").arg(words);
+}
+
+std::optional<QString> StatusItem::toolTip(const std::optional<QString>& usageSummary, const std::optional<FileJobs>& jobs) {
+  QStringList lines;
+  if (usageSummary) lines << tr("Pellumar \u2014 %1").arg(*usageSummary);
+  if (jobs && jobs->queuedOrRunning > 0) {
+    const QString suffix =
+        jobs->queuedOrRunning >= 2 ? tr(" (%1 more queued)").arg(jobs->queuedOrRunning - 1) : QString();
+    if (!jobs->activeProgress) {
+      lines << tr("Recording queued for transcription") + suffix;
+    } else {
+      const int percent = static_cast<int>(std::lround(*jobs->activeProgress * 100));
+      lines << tr("Transcribing a recording: %1%").arg(percent) + suffix;
+    }
+  }
+  if (lines.isEmpty()) return std::nullopt;
+  if (lines.size() == 1 && !usageSummary) lines.first().prepend(QStringLiteral("Pellumar\n"));
+  return lines.join(QLatin1Char('\n'));
+}
+
+void StatusItem::setStartStopTitle(const QString& title) { startStop_->setText(title); }
+
+void StatusItem::setTodayUsage(const QString& summary) {
+  todayUsage_->setText(summary);
+  usageSummary_ = summary;
+  updateToolTip();
+}
+
+void StatusItem::setFileJobs(std::optional<FileJobs> jobs) {
+  fileJobs_ = jobs;
+  updateToolTip();
+}
+
+void StatusItem::setShowsAtAllTimes(bool on) { showsAtAllTimes_->setChecked(on); }
+
+void StatusItem::setShowsStatusMessage(bool on) { statusMessage_->setChecked(on); }
+
+void StatusItem::setLanguages(const QString& title, const QStringList& names, int checkedIndex) {
+  language_->setText(title);
+  languageMenu_.clear();
+  for (int index = 0; index < names.size(); ++index) {
+    QAction* item = languageMenu_.addAction(names[index]);
+    item->setCheckable(true);
+    item->setChecked(index == checkedIndex);
+    connect(item, &QAction::triggered, this, [this, index] {
+      if (actions_.selectQuickLanguage) actions_.selectQuickLanguage(index);
+    });
+  }
+}
+
+void StatusItem::setAccessibilityTrusted(bool trusted) {
+  accessibility_->setCheckable(true);
+  accessibility_->setChecked(trusted);
+  accessibility_->setEnabled(!trusted);
+  accessibility_->setText(trusted ? tr("Auto-Paste Enabled") : tr("Enable Auto-Paste Permission\u2026"));
+}
+
+void StatusItem::updateToolTip() {
+  const auto text = toolTip(usageSummary_, fileJobs_);
+  icon_.setToolTip(text.value_or(QString()));
+  if (text) qCInfo(statusItemLog, "Tool tip: %s", qUtf8Printable(QString(*text).replace(QLatin1Char('\n'), QStringLiteral(" | "))));
 }
 
 void StatusItem::show() {

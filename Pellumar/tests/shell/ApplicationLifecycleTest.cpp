@@ -99,7 +99,12 @@ TEST(ApplicationLifecycle, RemovesRetiredSettingsAtEveryLaunch) {
     ASSERT_TRUE(app.waitForLine(startedLine, 10'000).hasMatch()) << qPrintable(app.log());
     EXPECT_GE(app.terminate(2'000), 0) << qPrintable(app.log());
 
-    EXPECT_EQ(store->allKeys(), QStringList{QStringLiteral("Pellumar.memoryMode")}) << "launch " << launch;
+    // The launch also writes keys of its own (the history switch is asserted again); the retired
+    // ones go, the current one stays.
+    const QStringList keys = store->allKeys();
+    for (const char* retired : {"Pellumar.agenticModeEnabled", "Pellumar.agenticMode.prompt", "Pellumar.writeMode.subMode"})
+      EXPECT_FALSE(keys.contains(QString::fromLatin1(retired))) << retired << " launch " << launch;
+    EXPECT_EQ(store->stringValue(QStringLiteral("Pellumar.memoryMode")), QStringLiteral("fastest")) << "launch " << launch;
   }
 }
 

@@ -1,29 +1,85 @@
 #pragma once
 
+#include <QAction>
 #include <QMenu>
 #include <QObject>
+#include <QString>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <functional>
+#include <optional>
 
 namespace pellumar::app {
 
-// The application's icon in the desktop's system tray, with its menu.
+// The application's icon in the desktop's system tray, with its menu and tool tip.
 class StatusItem final : public QObject {
   Q_OBJECT
  public:
-  explicit StatusItem(QObject* parent = nullptr);
+  // What the menu's items do; every one is optional (absent: the item does nothing).
+  struct Actions {
+    std::function<void()> openSettings;
+    std::function<void()> toggleRecording;
+    std::function<void()> copyLastTranscript;
+    std::function<void()> pasteLastTranscript;
+    std::function<void()> toggleEditSelection;
+    std::function<void()> chooseRecordingsToTranscribe;
+    std::function<void()> toggleShowsAtAllTimes;
+    std::function<void()> toggleStatusMessage;
+    std::function<void(int index)> selectQuickLanguage;
+    std::function<void()> requestAccessibilityPermission;
+    std::function<void()> quit;
+    // The menu is about to open: the usage line and the permission item are refreshed.
+    std::function<void()> menuWillOpen;
+  };
+
+  // The state of the file transcriptions, for the tool tip.
+  struct FileJobs {
+    int queuedOrRunning = 0;
+    std::optional<double> activeProgress;  // 0…1 of the running job
+  };
+
+  explicit StatusItem(Actions actions, QObject* parent = nullptr);
 
   // Shows the icon when the desktop has a tray; without one the application runs on, and says so.
   void show();
 
- signals:
-  void quitRequested();
+  static QString startStopTitle(bool recording, const QString& shortcutDisplayName);
+  static QString todayUsageSummary(qint64 dictations, qint64 words);
+  // The tool tip's lines, or nothing when there is nothing to say.
+  static std::optional<QString> toolTip(const std::optional<QString>& usageSummary, const std::optional<FileJobs>& jobs);
+
+  void setStartStopTitle(const QString& title);
+  // The usage line of the menu, which the tool tip repeats.
+  void setTodayUsage(const QString& summary);
+  void setFileJobs(std::optional<FileJobs> jobs);
+  void setShowsAtAllTimes(bool on);
+  void setShowsStatusMessage(bool on);
+  // The language item's title, and the quick languages with the current one checked.
+  void setLanguages(const QString& title, const QStringList& names, int checkedIndex);
+  void setAccessibilityTrusted(bool trusted);
+
+  QMenu& menu() { return menu_; }
+  const QSystemTrayIcon& icon() const { return icon_; }
 
  private:
   void reportWhenEmbedded();
+  void updateToolTip();
+  static void call(const std::function<void()>& action) {
+    if (action) action();
+  }
 
+  Actions actions_;
   QMenu menu_;
+  QMenu languageMenu_;
+  QAction* todayUsage_ = nullptr;
+  QAction* startStop_ = nullptr;
+  QAction* showsAtAllTimes_ = nullptr;
+  QAction* statusMessage_ = nullptr;
+  QAction* language_ = nullptr;
+  QAction* accessibility_ = nullptr;
   QSystemTrayIcon icon_;
+  std::optional<QString> usageSummary_;
+  std::optional<FileJobs> fileJobs_;
   QTimer embedPoll_;
   int embedPolls_ = 0;
 };

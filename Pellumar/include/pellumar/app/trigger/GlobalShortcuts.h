@@ -41,6 +41,11 @@ class GlobalShortcuts {
   std::vector<HotKeyError> setAllSuspended(bool suspended);
   // Gives a shortcut up (the next-language shortcut while fewer than two languages rotate).
   void release(ShortcutKind kind);
+  // Keeps a stored shortcut without registering it: it still counts when a newly recorded
+  // shortcut is checked against the others.
+  void setConfiguration(ShortcutKind kind, const HotKeyConfiguration& stored) { slot(kind).configuration = stored; }
+  // Takes a shortcut registered elsewhere for the stored configuration (one without a fall-back).
+  void adopt(ShortcutKind kind, std::shared_ptr<GlobalHotKey> hotKey) { slot(kind).hotKey = std::move(hotKey); }
 
   const HotKeyConfiguration& configuration(ShortcutKind kind) const { return slot(kind).configuration; }
   std::shared_ptr<GlobalHotKey> hotKey(ShortcutKind kind) const { return slot(kind).hotKey; }

@@ -1,0 +1,493 @@
+#include "shell/PellumarApplication.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QMetaObject>
+#include <QPointer>
+#include <QProcessEnvironment>
+#include <QTimer>
+
+#include "pellumar/app/sound/DictationSoundPlayer.h"
+#include "pellumar/core/base/Log.h"
+#include "pellumar/core/catalog/VerifiedModelCatalog.h"
+#include "pellumar/core/catalog/VornPolishPreferences.h"
+#include "pellumar/core/concurrency/MainLoopOneShotTimer.h"
+#include "pellumar/core/engine/EngineIdentifiers.h"
+#include "pellumar/core/hardware/HardwareProfile.h"
+#include "pellumar/core/identity/RuntimeIdentity.h"
+#include "pellumar/core/language/LanguagePreferences.h"
+#include "pellumar/core/settings/RemovedFeaturePreferences.h"
+#include "pellumar/platform/files/AppPaths.h"
+#include "pellumar/platform/files/BundleIdentity.h"
+#include "pellumar/platform/hardware/LinuxHardwareInformation.h"
+#include "pellumar/platform/secrets/SecretServiceKeychain.h"
+#include "pellumar/platform/settings/ProcessSettings.h"
+#include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
+#include "pellumar/storage/preferences/HistoryPreferences.h"
+#include "shell/ProcessRecorder.h"
+#include "shell/UnfinishedDictationAtQuit.h"
+
+PELLUMAR_LOG_CATEGORY(applicationLog, "Application")
+
+namespace pellumar::app {
+
+namespace {
+
+// Field reads for a build without the focused-field reader: every read answers empty, later.
+class EmptyFocusedFieldSource final : public FocusedFieldSource {
+ public:
+  DictationDestination destinationForHost(const std::optional<QString>&) const override { return DictationDestination{}; }
+  void readFocusedField(std::optional<qint64>, std::function<void(FocusedFieldSnapshot)> done) override {
+    QTimer::singleShot(0, [done = std::move(done)] { done(FocusedFieldSnapshot{}); });
+  }
+  void gatherWindowContext(std::optional<qint64>, DictationDestination,
+                           std::function<void(WindowContextSnapshot)> done) override {
+    QTimer::singleShot(0, [done = std::move(done)] { done(WindowContextSnapshot{}); });
+  }
+};
+
+QMap<QString, QString> environmentMap() {
+  QMap<QString, QString> map;
+  const auto environment = QProcessEnvironment::systemEnvironment();
+  for (const auto& key : environment.keys()) map.insert(key, environment.value(key));
+  return map;
+}
+
+BundleIdentifierPolicy runningPolicy() { return RuntimeIdentity::policy(platform::mainBundleIdentifier(), {}); }
+
+// A step of a subsystem this build does not have yet: it runs, and does nothing.
+void notBuiltYet() {}
+
+}  // namespace
+
+// Links act on the controller; their refusal is an error notice of the dictation state.
+class PellumarApplication::LinkControls final : public DictationLinkControls {
+ public:
+  explicit LinkControls(PellumarApplication& application) : application_(application) {}
+  bool isCaptureRunning() const override { return application_.controller_->isCaptureRunning(); }
+  void beginRecording(bool startedByHold) override { application_.controller_->beginRecording(startedByHold); }
+  void finishRecording() override { application_.controller_->finishRecording(); }
+  void toggleRecording() override { application_.controller_->toggleRecording(); }
+  void cancelRecording(bool quietly) override { application_.controller_->cancelRecording(quietly); }
+  void toggleEditSelection() override { application_.controller_->toggleEditSelection(); }
+  void showNotice(const QString& title) override { application_.showError(title); }
+
+ private:
+  PellumarApplication& application_;
+};
+
+QStringList PellumarApplication::launchStepNames() {
+  return {QStringLiteral("appearance"),
+          QStringLiteral("accessibility timeout"),
+          QStringLiteral("accessory activation"),
+          QStringLiteral("retired settings and models"),
+          QStringLiteral("engines"),
+          QStringLiteral("keyboard layout"),
+          QStringLiteral("system speech languages"),
+          QStringLiteral("menus"),
+          QStringLiteral("overlay"),
+          QStringLiteral("sound cues"),
+          QStringLiteral("history storage"),
+          QStringLiteral("shortcuts"),
+          QStringLiteral("hold to dictate"),
+          QStringLiteral("mouse trigger"),
+          QStringLiteral("accessibility check"),
+          QStringLiteral("anticipatory warm-up"),
+          QStringLiteral("link handler"),
+          QStringLiteral("pasted-spelling watcher"),
+          QStringLiteral("settings window"),
+          QStringLiteral("file transcription entry points"),
+          QStringLiteral("updates"),
+          QStringLiteral("onboarding and first settings window"),
+          QStringLiteral("device and insights notifications")};
+}
+
+PellumarApplication::Platform PellumarApplication::forThisDesktop() {
+  auto& settings = platform::ProcessSettings::shared();
+  Platform platform;
+  platform.standardStore = settings.standardStore();
+  platform.identityDefaults = RuntimeIdentity::userDefaults(settings);
+  platform.recorder = makeProcessRecorder();
+  platform.hotKeys = platform::makeGlobalHotKeys();
+  platform.openVault = [] {
+    std::shared_ptr<platform::Keychain> keychain = platform::createSecretServiceKeychain();
+    return storage::DictationVault::live(platform::XdgFileLocations(), runningPolicy(), keychain);
+  };
+  auto& engines = platform.engines;
+  engines.defaults = platform.identityDefaults;
+  engines.modelsDirectory = []() -> std::optional<QString> {
+    auto folder = VerifiedModelCatalog::modelsDirectory(platform::XdgFileLocations());
+    return folder ? std::optional<QString>(*folder) : std::nullopt;
+  };
+  engines.discoverWhisper = [defaults = platform.identityDefaults] {
+    return PellumarConfiguration::discover(std::nullopt, environmentMap(), QDir::homePath(), *defaults,
+                                           platform::XdgFileLocations());
+  };
+  engines.makeWhisper = [](const PellumarConfiguration& configuration) {
+    return std::make_shared<WhisperSpeechEngine>(configuration);
+  };
+  engines.hardware = [] { return HardwareProfile::current(platform::LinuxHardwareInformation(), platform::XdgFileLocations()); };
+  engines.idleTimer = std::make_shared<MainLoopOneShotTimer>();
+  engines.wallClockSeconds = [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; };
+  return platform;
+}
+
+PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
+    : QObject(parent),
+      standardStore_(std::move(platform.standardStore)),
+      identityDefaults_(std::move(platform.identityDefaults)) {
+  state_ = std::make_unique<AppState>(*standardStore_, *identityDefaults_, nullptr, nullptr);
+  state_->setLanguageProfile(LanguagePreferences::load(*identityDefaults_));
+  recorder_ = std::move(platform.recorder);
+  history_ = std::make_unique<SharedVaultAccess>(std::move(platform.openVault));
+
+  QPointer<PellumarApplication> self(this);
+  SpeechEngineHost::Callbacks engineCallbacks;
+  engineCallbacks.isBusy = [self] { return self && self->state_->isBusy(); };
+  engineCallbacks.isRecording = [self] { return self && self->recorder_->isCaptureRunning(); };
+  engineCallbacks.setPreparingSpeechEngine = [self](bool preparing) {
+    if (self) self->state_->setPreparingSpeechEngine(preparing);
+  };
+  engineCallbacks.historyBookkeeping = [self] {
+    return self ? self->historyBookkeeping_() : std::optional<QFuture<void>>();
+  };
+  engineCallbacks.showError = [self](const QString& message, bool noSpeech) {
+    if (self) self->controller_->showError(message, noSpeech);
+  };
+  engineCallbacks.refreshEngineViews = [] {};
+  engineCallbacks.prewarmFormatting = [] {};
+  engineCallbacks.releaseTextModels = [] { return QtFuture::makeReadyFuture(); };
+  engineHost_ = std::make_unique<SpeechEngineHost>(std::move(platform.engines), std::move(engineCallbacks));
+  engines_ = std::make_unique<EngineHostForDictation>(*engineHost_);
+  fields_ = platform.fields ? std::move(platform.fields) : std::make_unique<EmptyFocusedFieldSource>();
+
+  DictationControllerHooks hooks;
+  hooks.refreshStartStopTitle = [self] {
+    if (self) self->refreshStartStopTitle();
+  };
+  hooks.editSelectionShortcutName = [self] {
+    return self ? self->shortcuts_->configuration(ShortcutKind::editSelection).displayName() : QString();
+  };
+  controller_ = std::make_unique<DictationController>(
+      DictationController::Services{*state_, *recorder_, *engines_, *history_, *fields_, clock_, *identityDefaults_},
+      std::move(hooks));
+
+  languages_ = std::make_unique<LanguageSwitcher>(LanguageSwitcher::Services{
+      *state_, *identityDefaults_, clock_,
+      [self] { return self && self->recorder_->isCaptureRunning(); },
+      [self](const LanguageProfile& profile) { return self && self->writesWithoutWhisper(profile); },
+      [self](const LanguageProfile& profile) -> Status<QString> {
+        if (!self) return unexpected(QStringLiteral("Pellumar is no longer running."));
+        return self->applyLanguageProfile(profile);
+      },
+      [self](const QString& message) {
+        if (self) self->showError(message);
+      }});
+
+  hotKeys_ = std::move(platform.hotKeys);
+  ShortcutWiring::Actions actions;
+  actions.toggleRecording = [self] {
+    if (self) self->controller_->toggleRecording();
+  };
+  actions.pasteLast = [] { qCInfo(applicationLog, "Paste last: the completion flow is not part of this build yet"); };
+  actions.toggleEditSelection = [self] {
+    if (self) self->controller_->toggleEditSelection();
+  };
+  actions.selectNextLanguage = [self] {
+    if (self) self->languages_->selectNextLanguage();
+  };
+  actions.showError = [self](const QString& message) {
+    if (self) self->showError(message);
+  };
+  actions.setShortcutError = [](const QString& message) {
+    qCWarning(applicationLog, "Shortcut error: %s", qUtf8Printable(message));
+  };
+  actions.setShowsLanguageBadge = [self](bool shows) {
+    if (self) self->state_->setShowsLanguageBadge(shows);
+  };
+  actions.dictationShortcutChanged = [self] {
+    if (self) self->refreshStartStopTitle();
+  };
+  shortcuts_ = std::make_unique<ShortcutWiring>(hotKeys_, *standardStore_, *identityDefaults_, std::move(actions));
+
+  StatusItem::Actions menu;
+  menu.openSettings = [] { qCInfo(applicationLog, "The settings window is not part of this build yet"); };
+  menu.toggleRecording = actions.toggleRecording;
+  menu.toggleRecording = [self] {
+    if (self) self->controller_->toggleRecording();
+  };
+  menu.copyLastTranscript = [] { qCInfo(applicationLog, "Copy last: the completion flow is not part of this build yet"); };
+  menu.pasteLastTranscript = menu.copyLastTranscript;
+  menu.toggleEditSelection = [self] {
+    if (self) self->controller_->toggleEditSelection();
+  };
+  menu.chooseRecordingsToTranscribe = [] {
+    qCInfo(applicationLog, "Choosing files: the file transcription is not part of this build yet");
+  };
+  menu.toggleShowsAtAllTimes = [self] {
+    if (!self) return;
+    self->state_->setShowsPellumarAtAllTimes(!self->state_->showsPellumarAtAllTimes());
+    self->statusItem_->setShowsAtAllTimes(self->state_->showsPellumarAtAllTimes());
+  };
+  menu.toggleStatusMessage = [self] {
+    if (!self) return;
+    self->state_->toggleStatusMessage(*self->standardStore_);
+    self->statusItem_->setShowsStatusMessage(self->state_->showsStatusMessage());
+  };
+  menu.selectQuickLanguage = [self](int index) {
+    if (self) self->languages_->selectQuickLanguage(index);
+  };
+  menu.requestAccessibilityPermission = [] {};
+  menu.quit = [self] {
+    if (self) self->quit();
+  };
+  menu.menuWillOpen = [self] {
+    if (!self) return;
+    self->refreshTodayUsage();
+    // Reading fields and typing over AT-SPI and XTest asks no permission on this desktop.
+    self->statusItem_->setAccessibilityTrusted(true);
+    self->refreshLanguageItems();
+  };
+  statusItem_ = std::make_unique<StatusItem>(std::move(menu));
+
+  linkControls_ = std::make_unique<LinkControls>(*this);
+  links_ = std::make_unique<DictationLinkHandler>(*linkControls_, *standardStore_);
+  termination_ = std::make_unique<ApplicationTermination>(clock_);
+
+  connect(state_.get(), &AppState::phaseChanged, this, [self](const DictationPhase&, const DictationPhase& to) {
+    if (!self) return;
+    self->refreshStartStopTitle();
+    if (to.kind == DictationPhase::Kind::idle && self->state_->pendingLanguageProfile()) {
+      QTimer::singleShot(0, self, [self] {
+        if (self) self->languages_->applyDeferredLanguage();
+      });
+    }
+  });
+}
+
+PellumarApplication::~PellumarApplication() = default;
+
+void PellumarApplication::runLaunchStep(const QString& name, const std::function<void()>& step) {
+  qCDebug(applicationLog, "Launch step: %s", qUtf8Printable(name));
+  step();
+}
+
+void PellumarApplication::launch() {
+  const QStringList names = launchStepNames();
+  const std::vector<std::function<void()>> steps{
+      notBuiltYet,  // the dark appearance comes with the overlay
+      notBuiltYet,  // AT-SPI requests carry their own timeouts
+      notBuiltYet,  // a tray application has no dock icon to hide
+      [this] {
+        // Settings that removed features left behind go at every launch, whether or not the
+        // history opens; once gone, nothing is done.
+        RemovedFeaturePreferences::removeAgenticMode(*identityDefaults_);
+        RemovedFeaturePreferences::removeCommandAndWriteModes(*identityDefaults_);
+        const auto models = VerifiedModelCatalog::modelsDirectory(platform::XdgFileLocations());
+        if (!models) qCWarning(applicationLog, "No models folder for the launch clean-up: %s", qUtf8Printable(models.error().message));
+        if (VornPolishPreferences::retireV3(models ? std::optional<QString>(*models) : std::nullopt, *identityDefaults_))
+          qCInfo(applicationLog, "Removed the retired %s model folder", qUtf8Printable(VornPolishPreferences::removedV3DirectoryName));
+      },
+      [this] { engineHost_->configureEngines(); },
+      notBuiltYet,  // the keyboard layout is read by the insertion path when it types
+      notBuiltYet,  // no system speech engine on this computer
+      [this] { configureMenuBar(); },
+      notBuiltYet,  // overlay
+      notBuiltYet,  // the cue sounds load with the sound player
+      [this] {
+        // After the launch handler has returned, as the other main-thread tasks.
+        QPointer<PellumarApplication> self(this);
+        QTimer::singleShot(0, this, [self] {
+          if (self) self->configureHistoryStorage();
+        });
+      },
+      [this] { shortcuts_->configureHotKey(); },
+      notBuiltYet,  // hold to dictate
+      notBuiltYet,  // mouse trigger
+      notBuiltYet,  // AT-SPI needs no trust to be granted
+      notBuiltYet,  // anticipatory warm-up
+      notBuiltYet,  // the link handler exists from construction and holds links until the end
+      notBuiltYet,  // pasted-spelling watcher
+      notBuiltYet,  // settings window
+      notBuiltYet,  // file transcription entry points
+      notBuiltYet,  // updates
+      notBuiltYet,  // onboarding and the first settings window
+      notBuiltYet,  // device and insights notifications
+  };
+  for (int index = 0; index < names.size(); ++index) runLaunchStep(names[index], steps[static_cast<std::size_t>(index)]);
+  launchSetupComplete_ = true;
+  // Files and links that arrived before now are handed over in arrival order.
+  const QList<QUrl> files = std::exchange(pendingOpenedRecordings_, {});
+  transcribeRecordings(files);
+  links_->handlePendingOpenedItems();
+  qCInfo(applicationLog, "Launch complete");
+}
+
+void PellumarApplication::openLink(const QString& link) { links_->handleOpenedLink(link); }
+
+void PellumarApplication::transcribeRecordings(const QList<QUrl>& files) {
+  if (files.isEmpty()) return;
+  // The file transcriber comes later: files wait in the queue it will take them from.
+  if (launchSetupComplete_) {
+    qCInfo(applicationLog, "Queued %lld file(s) for the file transcription", static_cast<long long>(files.size()));
+  }
+  pendingOpenedRecordings_ << files;
+}
+
+void PellumarApplication::configureMenuBar() {
+  statusItem_->setShowsAtAllTimes(state_->showsPellumarAtAllTimes());
+  statusItem_->setShowsStatusMessage(state_->showsStatusMessage());
+  statusItem_->setAccessibilityTrusted(true);
+  refreshStartStopTitle();
+  refreshLanguageItems();
+  statusItem_->show();
+}
+
+void PellumarApplication::refreshStartStopTitle() {
+  statusItem_->setStartStopTitle(StatusItem::startStopTitle(
+      recorder_->isCaptureRunning(), shortcuts_->configuration(ShortcutKind::dictation).displayName()));
+}
+
+void PellumarApplication::refreshLanguageItems() {
+  const auto quick = languages_->quickLanguageProfiles();
+  const auto& current = state_->languageProfile();
+  QStringList names;
+  int checked = -1;
+  for (std::size_t index = 0; index < quick.size(); ++index) {
+    names << quick[index].displayName(std::nullopt);
+    if (quick[index].inputLanguageCode == current.inputLanguageCode && quick[index].outputMode == current.outputMode)
+      checked = static_cast<int>(index);
+  }
+  statusItem_->setLanguages(tr("Language: %1").arg(current.displayName(std::nullopt)), names, checked);
+}
+
+void PellumarApplication::refreshTodayUsage() {
+  QPointer<PellumarApplication> self(this);
+  history_->resolveVault([self](Expected<storage::DictationVault*, storage::VaultError> opened) {
+    if (!self) return;
+    qint64 dictations = 0;
+    qint64 words = 0;
+    if (opened) {
+      const QDateTime now = QDateTime::currentDateTime();
+      const QDateTime startOfDay(now.date(), QTime(0, 0));
+      if (auto today = (*opened)->history(startOfDay, now, std::nullopt, std::nullopt, now)) {
+        for (const auto& record : *today) {
+          ++dictations;
+          words += record.wordCount;
+        }
+      }
+    }
+    self->statusItem_->setTodayUsage(StatusItem::todayUsageSummary(dictations, words));
+  });
+}
+
+void PellumarApplication::configureHistoryStorage() {
+  storage::HistoryPreferences preferences(*identityDefaults_);
+  // Re-asserting records that history has been on and that the user's choice is made.
+  if (preferences.isHistoryEnabled()) preferences.setHistoryEnabled(true);
+  QPointer<PellumarApplication> self(this);
+  history_->resolveVault([self](Expected<storage::DictationVault*, storage::VaultError> opened) {
+    if (!self) return;
+    if (!opened) {
+      self->showError(storage::describe(opened.error()));
+      return;
+    }
+    storage::DictationVault& vault = **opened;
+    RemovedFeaturePreferences::removeAgenticMode(*self->identityDefaults_);
+    RemovedFeaturePreferences::removeCommandAndWriteModes(*self->identityDefaults_);
+    storage::HistoryPreferences preferences(*self->identityDefaults_);
+    if (auto recovered = vault.recoverInterrupted(preferences.retainsFailedAudio(), QDateTime::currentDateTime()); !recovered) {
+      self->showError(storage::describe(recovered.error()));
+      return;
+    }
+    if (auto purged = vault.purgeExpiredRecoveryAudio(QDateTime::currentDateTime()); !purged) {
+      self->showError(storage::describe(purged.error()));
+      return;
+    }
+    qCInfo(applicationLog, "History maintenance done");
+  });
+}
+
+void PellumarApplication::showError(const QString& message) {
+  qCInfo(applicationLog, "Error shown: %s", qUtf8Printable(message));
+  controller_->showError(message, false);
+}
+
+Status<QString> PellumarApplication::applyLanguageProfile(const LanguageProfile& profile) {
+  LanguagePreferences::save(profile, *identityDefaults_);
+  if (LanguagePreferences::load(*identityDefaults_) != profile)
+    return unexpected(tr("%1 can't be chosen for dictation.").arg(profile.displayName(std::nullopt)));
+  state_->setLanguageProfile(profile);
+  refreshLanguageItems();
+  return Done{};
+}
+
+bool PellumarApplication::writesWithoutWhisper(const LanguageProfile& profile) const {
+  const auto& registry = engineHost_->registry();
+  if (!registry) return false;
+  const auto engine = registry->resolve(profile, std::optional<QString>());
+  return engine && !EngineIdentifiers::isWhisperFamily(engine->descriptor().id);
+}
+
+std::vector<ApplicationTermination::NamedStep> PellumarApplication::terminationSteps() {
+  QPointer<PellumarApplication> self(this);
+  using Next = std::function<void()>;
+  return {
+      {QStringLiteral("live preview"), [](Next next) { next(); }},
+      {QStringLiteral("long dictation"), [](Next next) { next(); }},
+      {QStringLiteral("local text model"), [](Next next) { next(); }},
+      {QStringLiteral("history bookkeeping"),
+       [self](Next next) {
+         std::optional<QFuture<void>> running = self ? self->historyBookkeeping_() : std::nullopt;
+         if (!running) {
+           next();
+           return;
+         }
+         running->then(self.data(), [next] { next(); });
+       }},
+      {QStringLiteral("unfinished dictation"),
+       [self](Next next) {
+         if (!self) {
+           next();
+           return;
+         }
+         UnfinishedDictationAtQuit unfinished;
+         unfinished.recordingHistoryID = self->controller_->takeActiveHistoryID();
+         unfinished.transcribingHistoryID = self->transcribingHistoryID_();
+         storage::HistoryPreferences preferences(*self->identityDefaults_);
+         unfinished.historyEnabled = preferences.isHistoryEnabled();
+         unfinished.retainsFailedAudio = preferences.retainsFailedAudio();
+         unfinished.nonPersistentHistoryIDs = self->nonPersistentHistoryIDs_();
+         self->recorder_->stop(false, [self, unfinished, next](std::optional<DictationRecorder::RecordedAudio> recorded) mutable {
+           if (self) {
+             unfinished.recorded = std::move(recorded);
+             closeUnfinishedDictationAtQuit(self->history_->openVault(), unfinished, QDateTime::currentDateTime());
+           }
+           next();
+         });
+       }},
+      {QStringLiteral("engines"),
+       [self](Next next) {
+         if (!self) {
+           next();
+           return;
+         }
+         self->engineHost_->shutDown().then(self.data(), [next] { next(); });
+       }},
+      {QStringLiteral("event monitors"), [](Next next) { next(); }},
+  };
+}
+
+void PellumarApplication::quit() {
+  if (!termination_->hasStarted()) {
+    qCInfo(applicationLog, "Quitting");
+    termination_->setSteps(terminationSteps());
+  }
+  termination_->request([] {
+    qCInfo(applicationLog, "Clean-up done");
+    QCoreApplication::quit();
+  });
+}
+
+}  // namespace pellumar::app

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/AppState.h"
+#include "completion/DictationCompletionSink.h"
+#include "dictation/DictationController.h"
+#include "dictation/FinishedRecording.h"
+#include "dictation/FocusedFieldSource.h"
+#include "dictation/QtDictationClock.h"
+#include "pellumar/app/engine/SpeechEngineHost.h"
+#include "pellumar/app/shell/DictationLinkHandler.h"
+#include "pellumar/app/shell/StatusItem.h"
+#include "pellumar/core/settings/SettingsStore.h"
+#include "pellumar/platform/input/GlobalHotKeys.h"
+#include "shell/ApplicationTermination.h"
+#include "shell/EngineHostForDictation.h"
+#include "shell/LanguageSwitcher.h"
+#include "shell/SharedVaultAccess.h"
+#include "shell/ShortcutWiring.h"
+
+namespace pellumar::app {
+
+// The running application's one owner: it builds the state, the recorder, the engine host, the
+// history access, the dictation controller, the shortcuts, the tray icon and the link entry
+// point, runs the launch steps in their fixed order and the bounded clean-up at quit. The
+// pieces that decode, complete and insert a dictation are plugged in from outside; while one is
+// absent the controller keeps its own fallback. Main thread only.
+class PellumarApplication final : public QObject {
+  Q_OBJECT
+ public:
+  // What the application runs on; the process's own by default (see forThisDesktop()).
+  struct Platform {
+    std::shared_ptr<SettingsStore> standardStore;
+    std::shared_ptr<SettingsStore> identityDefaults;
+    std::unique_ptr<DictationRecorder> recorder;
+    std::shared_ptr<platform::GlobalHotKeys> hotKeys;
+    SharedVaultAccess::Opener openVault;
+    SpeechEngineHost::Dependencies engines;
+    // Absent: reads answer empty snapshots.
+    std::unique_ptr<FocusedFieldSource> fields;
+  };
+
+  // The steps of the launch, in order, by name: the log says which ran.
+  static QStringList launchStepNames();
+
+  static Platform forThisDesktop();
+
+  explicit PellumarApplication(Platform platform, QObject* parent = nullptr);
+  ~PellumarApplication() override;
+
+  // Pluggable pieces; absent means the controller's fallback.
+  void setFinisher(DictationFinisher* finisher) { controller_->setFinisher(finisher); }
+  void setCompletionSink(DictationCompletionSink* sink) { completion_ = sink; }
+  // The record being transcribed and the records that must not persist, as the finishing and
+  // completion flows know them.
+  void setTranscribingHistoryID(std::function<std::optional<QUuid>()> provider) { transcribingHistoryID_ = std::move(provider); }
+  void setNonPersistentHistoryIDs(std::function<QSet<QUuid>()> provider) { nonPersistentHistoryIDs_ = std::move(provider); }
+  // Awaited at quit before the records are closed.
+  void setHistoryBookkeeping(std::function<std::optional<QFuture<void>>()> provider) { historyBookkeeping_ = std::move(provider); }
+
+  // The launch sequence; links and files that arrived before it ends are handled at its end.
+  void launch();
+  bool isLaunchSetupComplete() const { return launchSetupComplete_; }
+
+  // Entry points.
+  void openLink(const QString& link);
+  void transcribeRecordings(const QList<QUrl>& files);
+  const QList<QUrl>& pendingOpenedRecordings() const { return pendingOpenedRecordings_; }
+
+  // Quitting: the clean-up runs once and is bounded, then the event loop ends.
+  void quit();
+
+  AppState& state() { return *state_; }
+  DictationController& controller() { return *controller_; }
+  SharedVaultAccess& history() { return *history_; }
+  ShortcutWiring& shortcuts() { return *shortcuts_; }
+  StatusItem& statusItem() { return *statusItem_; }
+  ApplicationTermination& termination() { return *termination_; }
+  SpeechEngineHost& engineHost() { return *engineHost_; }
+
+ private:
+  class LinkControls;
+
+  void runLaunchStep(const QString& name, const std::function<void()>& step);
+  void configureHistoryStorage();
+  void configureMenuBar();
+  void refreshStartStopTitle();
+  void refreshLanguageItems();
+  void refreshTodayUsage();
+  void showError(const QString& message);
+  Status<QString> applyLanguageProfile(const LanguageProfile& profile);
+  bool writesWithoutWhisper(const LanguageProfile& profile) const;
+  std::vector<ApplicationTermination::NamedStep> terminationSteps();
+
+  std::shared_ptr<SettingsStore> standardStore_;
+  std::shared_ptr<SettingsStore> identityDefaults_;
+  QtDictationClock clock_;
+  std::unique_ptr<AppState> state_;
+  std::unique_ptr<DictationRecorder> recorder_;
+  std::unique_ptr<SharedVaultAccess> history_;
+  std::unique_ptr<SpeechEngineHost> engineHost_;
+  std::unique_ptr<EngineHostForDictation> engines_;
+  std::unique_ptr<FocusedFieldSource> fields_;
+  std::unique_ptr<DictationController> controller_;
+  std::unique_ptr<LanguageSwitcher> languages_;
+  std::shared_ptr<platform::GlobalHotKeys> hotKeys_;
+  std::unique_ptr<ShortcutWiring> shortcuts_;
+  std::unique_ptr<StatusItem> statusItem_;
+  std::unique_ptr<LinkControls> linkControls_;
+  std::unique_ptr<DictationLinkHandler> links_;
+  std::unique_ptr<ApplicationTermination> termination_;
+  DictationCompletionSink* completion_ = nullptr;
+  std::function<std::optional<QUuid>()> transcribingHistoryID_ = [] { return std::optional<QUuid>(); };
+  std::function<QSet<QUuid>()> nonPersistentHistoryIDs_ = [] { return QSet<QUuid>(); };
+  std::function<std::optional<QFuture<void>>()> historyBookkeeping_ = [] { return std::optional<QFuture<void>>(); };
+  QList<QUrl> pendingOpenedRecordings_;
+  bool launchSetupComplete_ = false;
+};
+
+}  // namespace pellumar::app

@@ -1,0 +1,71 @@
+#include "shell/ProcessRecorder.h"
+
+#include <QLoggingCategory>
+#include <QMetaObject>
+#include <QTimer>
+
+#include "dictation/ThreadedDictationRecorder.h"
+#include "pellumar/core/base/Log.h"
+#include "pellumar/platform/audio/PulseAudioCapture.h"
+
+PELLUMAR_LOG_CATEGORY(processRecorderLog, "Recorder")
+
+namespace pellumar::app {
+
+namespace {
+
+// The capture services and the recorder over them, kept together so that they go together.
+class PulseDictationRecorder final : public DictationRecorder {
+ public:
+  explicit PulseDictationRecorder(PulseAudioCaptureServices services)
+      : services_(std::move(services)), recorder_(*services_.capture, *services_.catalog) {}
+
+  bool canCapture() const override { return recorder_.canCapture(); }
+  void start(StartOptions options, std::function<void(Status<RecorderError>)> done) override {
+    recorder_.start(std::move(options), std::move(done));
+  }
+  void stop(bool preserveLiveSamples, std::function<void(std::optional<RecordedAudio>)> done) override {
+    recorder_.stop(preserveLiveSamples, std::move(done));
+  }
+  bool isCaptureRunning() const override { return recorder_.isCaptureRunning(); }
+  std::optional<QString> activeDeviceUID() const override { return recorder_.activeDeviceUID(); }
+  std::vector<MicrophoneDevice> devices() const override { return recorder_.devices(); }
+  void releaseCapturedSamples() override { recorder_.releaseCapturedSamples(); }
+  void setDeviceLostHandler(std::function<void(const QString&)> handler) override {
+    recorder_.setDeviceLostHandler(std::move(handler));
+  }
+
+ private:
+  PulseAudioCaptureServices services_;
+  ThreadedDictationRecorder recorder_;
+};
+
+// No sound server: nothing to record from.
+class UnavailableDictationRecorder final : public DictationRecorder {
+ public:
+  bool canCapture() const override { return false; }
+  void start(StartOptions, std::function<void(Status<RecorderError>)> done) override {
+    QTimer::singleShot(0, [done = std::move(done)] { done(unexpected(RecorderError::unableToStart)); });
+  }
+  void stop(bool, std::function<void(std::optional<RecordedAudio>)> done) override {
+    QTimer::singleShot(0, [done = std::move(done)] { done(std::nullopt); });
+  }
+  bool isCaptureRunning() const override { return false; }
+  std::optional<QString> activeDeviceUID() const override { return std::nullopt; }
+  std::vector<MicrophoneDevice> devices() const override { return {}; }
+  void releaseCapturedSamples() override {}
+  void setDeviceLostHandler(std::function<void(const QString&)>) override {}
+};
+
+}  // namespace
+
+std::unique_ptr<DictationRecorder> makeProcessRecorder() {
+  auto connected = connectPulseAudioCapture();
+  if (!connected) {
+    qCWarning(processRecorderLog, "No sound server for recording: %s", qUtf8Printable(connected.error().message));
+    return std::make_unique<UnavailableDictationRecorder>();
+  }
+  return std::make_unique<PulseDictationRecorder>(std::move(*connected));
+}
+
+}  // namespace pellumar::app

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "pellumar/app/trigger/GlobalShortcuts.h"
+#include "pellumar/core/settings/SettingsStore.h"
+#include "pellumar/platform/input/GlobalHotKeys.h"
+
+namespace pellumar::app {
+
+// The application's four shortcuts as the application wires them: installed at launch (a
+// stored shortcut that can't be registered falls back to its default, silently when that
+// registers), the next-language shortcut only while at least two languages rotate, a newly
+// recorded shortcut checked against the other three, and all of them suspended while the
+// settings capture a new one. Main thread only.
+class ShortcutWiring {
+ public:
+  struct Actions {
+    std::function<void()> toggleRecording;
+    std::function<void()> pasteLast;
+    std::function<void()> toggleEditSelection;
+    std::function<void()> selectNextLanguage;
+    // True while the settings capture a shortcut, a hold key or a mouse button: presses do nothing.
+    std::function<bool()> isCapturingAnyShortcut = [] { return false; };
+    // An error notice of the dictation state.
+    std::function<void(const QString&)> showError = [](const QString&) {};
+    // The settings' shortcut error line (nothing without a settings window).
+    std::function<void(const QString&)> setShortcutError = [](const QString&) {};
+    std::function<void(bool)> setShowsLanguageBadge = [](bool) {};
+    // The dictation shortcut changed: the start/stop title names it.
+    std::function<void()> dictationShortcutChanged = [] {};
+  };
+
+  // `standardStore` holds the shortcuts; `identityDefaults` the language rotation.
+  ShortcutWiring(std::shared_ptr<platform::GlobalHotKeys> service, SettingsStore& standardStore,
+                 const SettingsStore& identityDefaults, Actions actions);
+
+  // Launch: the dictation, paste-last and edit-selection shortcuts, then the next-language one,
+  // then the notice of stored shortcuts that were replaced because they were invalid.
+  void configureHotKey();
+  // Also when the language rotation changes.
+  void refreshNextLanguageHotKey();
+  void announceReplacedShortcutsIfNeeded();
+
+  // A shortcut recorded in the settings; the error's description is shown under the control.
+  Status<HotKeyError> apply(ShortcutKind kind, const HotKeyConfiguration& shortcut);
+  void shortcutCaptureDidChange(bool capturing);
+
+  const HotKeyConfiguration& configuration(ShortcutKind kind) const { return shortcuts_.configuration(kind); }
+  std::shared_ptr<GlobalHotKey> hotKey(ShortcutKind kind) const { return shortcuts_.hotKey(kind); }
+
+ private:
+  Expected<std::shared_ptr<GlobalHotKey>, HotKeyError> make(ShortcutKind kind, const HotKeyConfiguration& configuration);
+  int rotationSize() const;
+
+  std::shared_ptr<platform::GlobalHotKeys> service_;
+  SettingsStore& standardStore_;
+  const SettingsStore& identityDefaults_;
+  Actions actions_;
+  GlobalShortcuts shortcuts_;
+  bool capturing_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
+ public:
+  ~ShortcutWiring() { *alive_ = false; }
+};
+
+}  // namespace pellumar::app

@@ -1,0 +1,113 @@
+#include "shell/ShortcutWiring.h"
+
+#include <gtest/gtest.h>
+
+#include "pellumar/app/trigger/HotKeyPreferences.h"
+#include "pellumar/core/language/LanguageRotationPreferences.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/testing/WaitFor.h"
+#include "pellumar/testing/fakes/FakeGlobalHotKeys.h"
+
+namespace pellumar::app {
+namespace {
+
+constexpr quint32 controlOption = 6144;
+constexpr quint32 space = 49;
+
+// The wiring over a scripted shortcut service, counting what the actions were asked.
+class ShortcutWiringTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<ShortcutWiring> wire() {
+    ShortcutWiring::Actions actions;
+    actions.toggleRecording = [this] { ++toggles; };
+    actions.selectNextLanguage = [this] { ++nextLanguages; };
+    actions.isCapturingAnyShortcut = [this] { return capturing; };
+    actions.showError = [this](const QString& message) { errors << message; };
+    actions.setShortcutError = [this](const QString& message) { shortcutErrors << message; };
+    return std::make_unique<ShortcutWiring>(service, standard, identity, actions);
+  }
+  void rotate(int count) {
+    std::vector<LanguageProfile> profiles{LanguageProfile::english(), LanguageProfile{QStringLiteral("fr")},
+                                          LanguageProfile{QStringLiteral("es")}};
+    profiles.resize(static_cast<std::size_t>(count));
+    LanguageRotationPreferences::save(profiles, identity);
+  }
+
+  std::shared_ptr<platform::FakeGlobalHotKeys> service = std::make_shared<platform::FakeGlobalHotKeys>();
+  InMemorySettingsStore standard;
+  InMemorySettingsStore identity;
+  int toggles = 0;
+  int nextLanguages = 0;
+  bool capturing = false;
+  QStringList errors;
+  QStringList shortcutErrors;
+};
+
+TEST_F(ShortcutWiringTest, AStoredShortcutThatCantRegisterFallsBackToTheDefaultSilently) {
+  const HotKeyConfiguration stored{8, HotKeyModifiers(6), "C"};
+  HotKeyPreferences::save(stored, standard);
+  service->takeByAnotherProgram(8, controlOption);
+  auto wiring = wire();
+  wiring->configureHotKey();
+  EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join(QLatin1Char('|')));
+  EXPECT_EQ(wiring->configuration(ShortcutKind::dictation), HotKeyConfiguration::dictationDefault());
+  EXPECT_EQ(standard.dataValue(HotKeyPreferences::dictationKey), HotKeyConfiguration::dictationDefault().toJson());
+  service->press(space, controlOption);
+  EXPECT_TRUE(pellumar::testing::waitUntil([this] { return toggles == 1; }, 5'000));
+}
+
+TEST_F(ShortcutWiringTest, OnlyTheDictationAndPasteLastShortcutsComplainWhenEvenTheDefaultFails) {
+  service->takeByAnotherProgram(space, controlOption);  // the dictation default
+  service->takeByAnotherProgram(14, controlOption);     // the edit-selection default
+  auto wiring = wire();
+  wiring->configureHotKey();
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_EQ(errors.first(), HotKeyConfiguration::dictationDefault().displayName() +
+                                QStringLiteral(" is unavailable. Choose another shortcut."));
+  EXPECT_EQ(wiring->hotKey(ShortcutKind::dictation), nullptr);
+  EXPECT_EQ(wiring->hotKey(ShortcutKind::editSelection), nullptr);
+  EXPECT_NE(wiring->hotKey(ShortcutKind::pasteLast), nullptr);
+}
+
+TEST_F(ShortcutWiringTest, TheStoredNextLanguageShortcutCountsEvenWhileNotRegistered) {
+  const HotKeyConfiguration nextLanguage{11, HotKeyModifiers(6), "B"};
+  HotKeyPreferences::saveNextLanguage(nextLanguage, standard);
+  rotate(1);
+  auto wiring = wire();
+  wiring->configureHotKey();
+  EXPECT_EQ(wiring->hotKey(ShortcutKind::nextLanguage), nullptr) << "one language: nothing to rotate";
+
+  const auto refused = wiring->apply(ShortcutKind::dictation, nextLanguage);
+  ASSERT_FALSE(refused.hasValue());
+  EXPECT_EQ(refused.error().description(), nextLanguage.displayName() + QStringLiteral(" is unavailable. Choose another shortcut."));
+  EXPECT_EQ(wiring->configuration(ShortcutKind::dictation), HotKeyConfiguration::dictationDefault());
+  EXPECT_TRUE(service->isRegistered(space, controlOption));
+
+  // A new next-language shortcut with one language is stored, not registered; a second language registers it.
+  const HotKeyConfiguration fresh{8, HotKeyModifiers(6), "C"};
+  ASSERT_TRUE(wiring->apply(ShortcutKind::nextLanguage, fresh).hasValue());
+  EXPECT_EQ(standard.dataValue(HotKeyPreferences::nextLanguageKey), fresh.toJson());
+  EXPECT_FALSE(service->isRegistered(8, controlOption));
+  rotate(2);
+  wiring->refreshNextLanguageHotKey();
+  EXPECT_TRUE(service->isRegistered(8, controlOption));
+  service->press(8, controlOption);
+  EXPECT_TRUE(pellumar::testing::waitUntil([this] { return nextLanguages == 1; }, 5'000));
+}
+
+TEST_F(ShortcutWiringTest, PressesDoNothingWhileAShortcutIsCaptured) {
+  auto wiring = wire();
+  wiring->configureHotKey();
+  capturing = true;
+  wiring->shortcutCaptureDidChange(true);
+  service->press(space, controlOption);
+  EXPECT_FALSE(service->isRegistered(space, controlOption));
+  pellumar::testing::spinFor(50);
+  wiring->shortcutCaptureDidChange(false);
+  capturing = false;
+  service->press(space, controlOption);
+  EXPECT_TRUE(pellumar::testing::waitUntil([this] { return toggles == 1; }, 5'000));
+}
+
+}  // namespace
+}  // namespace pellumar::app
