@@ -28,6 +28,8 @@ class SwitchableHistoryAccess final : public DictationHistoryAccess {
  public:
   explicit SwitchableHistoryAccess(TemporaryHistoryAccess& store) : store_(store) {}
   void resolveVault(std::function<void(Expected<storage::DictationVault*, storage::VaultError>)> done) override {
+    if (beforeAnswer) beforeAnswer(resolves);
+    ++resolves;
     if (down) {
       done(unexpected(storage::VaultError(storage::DictationVaultError::database(QStringLiteral("disk I/O error")))));
       return;
@@ -37,6 +39,10 @@ class SwitchableHistoryAccess final : public DictationHistoryAccess {
   storage::DictationVault* openVault() const override { return down ? nullptr : store_.openVault(); }
 
   bool down = false;
+  // Runs before each opening is answered, with the number of openings answered before it: what
+  // else happens while a caller waits for the store.
+  std::function<void(int)> beforeAnswer;
+  int resolves = 0;
 
  private:
   TemporaryHistoryAccess& store_;
