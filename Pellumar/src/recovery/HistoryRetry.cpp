@@ -1,0 +1,291 @@
+#include "recovery/HistoryRetry.h"
+
+#include <QFile>
+#include <QFuture>
+#include <QLoggingCategory>
+
+#include "pellumar/core/base/Log.h"
+#include <QPointer>
+#include <QUrl>
+#include <type_traits>
+#include <variant>
+
+#include "recovery/RecordingPeakLevel.h"
+#include "recovery/RetryWorkspace.h"
+#include "pellumar/core/catalog/ModelBenchmarkStore.h"
+#include "pellumar/core/catalog/VerifiedModelCatalog.h"
+#include "pellumar/core/dictation/NextDictationContext.h"
+#include "pellumar/core/engine/EngineFamily.h"
+#include "pellumar/core/engine/SelectedEnginePreferences.h"
+#include "pellumar/core/engine/WhisperTranscriptionError.h"
+#include "pellumar/core/text/commands/LocalVoiceCommandPreferences.h"
+#include "pellumar/runtime/audio/AudioRecorder.h"
+#include "pellumar/runtime/audio/AudioSampleLoader.h"
+#include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
+#include "pellumar/storage/preferences/HistoryPreferences.h"
+
+namespace pellumar::app {
+
+namespace {
+
+Q_LOGGING_CATEGORY(retryLog, PELLUMAR_LOG_SUBSYSTEM ".Recovery")
+
+QString describeDuration(const AudioRecorder::DurationError& error) {
+  return std::visit(
+      [](const auto& e) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(e)>, FileSystemError>) return e.message;
+        else return RecorderErrors::description(e);
+      },
+      error);
+}
+
+}  // namespace
+
+struct HistoryRetry::Preparation {
+  storage::DictationRecord record;
+  std::function<void(Status<HistoryRetryError>)> answer;
+  std::unique_ptr<RetryWorkspace> workspace;
+  std::shared_ptr<const EngineRegistry> registry;
+  LanguageProfile profile;
+  std::shared_ptr<SpeechEngine> engine;
+  double durationSeconds = 0;
+  double peakLevel = 1.0;
+};
+
+struct HistoryRetry::Task {
+  QUuid id;
+  // Held until the task ends: the folder and its unsealed audio go with it.
+  std::unique_ptr<RetryWorkspace> workspace;
+  DictationRecorder::RecordedAudio recordedAudio;
+  ActiveDictationBehavior behavior;
+  storage::DictationVault* vaultAtStart = nullptr;
+  double peakLevel = 1.0;
+};
+
+HistoryRetry::HistoryRetry(Services services, Hooks hooks, QObject* parent)
+    : QObject(parent), services_(services), hooks_(std::move(hooks)) {}
+
+HistoryRetry::~HistoryRetry() = default;
+
+LanguageProfile HistoryRetry::retryProfile(const storage::DictationRecord& record) {
+  LanguageProfile profile{record.language, TranscriptionOutputMode::spokenLanguage};
+  if (const auto model = VerifiedModelCatalog::model(record.modelID);
+      model && model->languageCapability == ModelLanguageCapability::hinglish) {
+    profile.outputMode = TranscriptionOutputMode::latinScript;
+  }
+  return profile;
+}
+
+bool HistoryRetry::dictationIsUnderWay() const {
+  const auto& state = services_.state;
+  return state.isBusy() || state.isStartingRecording() || state.phase().kind == AppState::Phase::Kind::listening;
+}
+
+void HistoryRetry::giveUp(const std::shared_ptr<Preparation>& preparation, HistoryRetryError error) {
+  preparation->workspace.reset();
+  retryInFlight_ = false;
+  preparation->answer(unexpected(std::move(error)));
+}
+
+void HistoryRetry::retryHistoryRecord(const storage::DictationRecord& record,
+                                      std::function<void(Status<HistoryRetryError>)> answer) {
+  if (dictationIsUnderWay() || retryInFlight_ || hooks_.isResettingVault()) {
+    answer(unexpected(HistoryRetryError::busy()));
+    return;
+  }
+  hooks_.cancelIdleReset();
+  retryInFlight_ = true;
+  auto preparation = std::make_shared<Preparation>();
+  preparation->record = record;
+  preparation->answer = std::move(answer);
+  if (!record.recoveryAudioPath) return giveUp(preparation, HistoryRetryError::recoveryAudioUnavailable());
+
+  auto workspace = RetryWorkspace::create(record.id);
+  if (!workspace) return giveUp(preparation, HistoryRetryError::preparationFailed(workspace.error().message));
+  preparation->workspace = std::move(*workspace);
+  writeRecoveryAudio(preparation);
+}
+
+void HistoryRetry::writeRecoveryAudio(const std::shared_ptr<Preparation>& preparation) {
+  QPointer<HistoryRetry> self(this);
+  services_.history.resolveVault([self, preparation](auto vault) {
+    if (!self) return;
+    if (!vault) return self->giveUp(preparation, HistoryRetryError::preparationFailed(storage::describe(vault.error())));
+    // A dictation begun while the store answered has the phase and the overlay: it wins.
+    if (self->dictationIsUnderWay()) return self->giveUp(preparation, HistoryRetryError::busy());
+    const auto audio = (*vault)->recoveryAudioData(preparation->record.id);
+    if (!audio) return self->giveUp(preparation, HistoryRetryError::preparationFailed(storage::describe(audio.error())));
+    if (auto written = preparation->workspace->writeAudio(*audio); !written)
+      return self->giveUp(preparation, HistoryRetryError::preparationFailed(written.error().message));
+    self->resolveEngine(preparation);
+  });
+}
+
+void HistoryRetry::resolveEngine(const std::shared_ptr<Preparation>& preparation) {
+  preparation->registry = services_.engines.engineRegistry();
+  if (!preparation->registry) return giveUp(preparation, HistoryRetryError::noSpeechEngine());
+  preparation->profile = retryProfile(preparation->record);
+  const auto selected = SelectedEnginePreferences::load(preparation->profile, services_.defaults);
+  preparation->engine = preparation->registry->resolve(preparation->profile, selected);
+  if (!preparation->engine || !preparation->profile.isCompatible(preparation->engine->languageCapability())) {
+    return giveUp(preparation,
+                  HistoryRetryError::incompatibleEngine(preparation->profile.displayName(hooks_.interfaceLanguage())));
+  }
+  const QString audioPath = preparation->workspace->audioPath();
+  const auto duration = AudioRecorder::duration(audioPath);
+  if (!duration) return giveUp(preparation, HistoryRetryError::preparationFailed(describeDuration(duration.error())));
+  preparation->durationSeconds = *duration;
+  // The retried recording's own loudness decides whether a no-speech result points at a quiet
+  // microphone, not the session peak left by whatever was recorded last. Audio that cannot be
+  // measured points nowhere.
+  if (const auto samples = AudioSampleLoader::load16kHzMonoFloatSamples(audioPath))
+    preparation->peakLevel = recordingPeakLevel(*samples);
+  markTranscribing(preparation);
+}
+
+void HistoryRetry::markTranscribing(const std::shared_ptr<Preparation>& preparation) {
+  QPointer<HistoryRetry> self(this);
+  services_.history.resolveVault([self, preparation](auto vault) {
+    if (!self) return;
+    if (!vault) return self->giveUp(preparation, HistoryRetryError::preparationFailed(storage::describe(vault.error())));
+    if (self->dictationIsUnderWay()) return self->giveUp(preparation, HistoryRetryError::busy());
+    if (auto marked = (*vault)->markTranscribing(preparation->record.id, preparation->durationSeconds); !marked)
+      return self->giveUp(preparation, HistoryRetryError::preparationFailed(storage::describe(marked.error())));
+    self->startTranscription(preparation, self->services_.history.openVault());
+  });
+}
+
+ActiveDictationBehavior HistoryRetry::behaviorFor(const Preparation& preparation, const QString& prompt) const {
+  ActiveDictationBehavior behavior = ActiveDictationBehavior::global(services_.defaults);
+  behavior.languageProfile = preparation.profile;
+  behavior.voiceCommandsEnabled = LocalVoiceCommandPreferences::isEnabled(services_.defaults);
+  behavior.context = prompt;
+  behavior.formattingContext.clear();
+  if (const auto* whisper = dynamic_cast<const WhisperSpeechEngine*>(preparation.engine.get()))
+    behavior.modelID = whisper->modelID();
+  else
+    behavior.modelID = preparation.engine->descriptor().id;
+  behavior.snippetBundleID = preparation.record.targetBundleID;
+  behavior.toneContext = QStringLiteral("other");
+  behavior.tone = ActiveDictationBehavior::neutralTone;
+  behavior.destination = DictationDestination::prose;
+  behavior.allowsParagraphs = false;
+  behavior.selectedText.clear();
+  behavior.forcesVoiceEdit = false;
+  behavior.textBeforeCursor.clear();
+  behavior.dictationContext = {};
+  behavior.preferredVocabulary.clear();
+  behavior.hasExplicitTone = true;
+  behavior.heardSpeech = true;
+  behavior.performanceTrace.reset();
+  return behavior;
+}
+
+void HistoryRetry::startTranscription(const std::shared_ptr<Preparation>& preparation, storage::DictationVault* vault) {
+  const QUuid id = preparation->record.id;
+  services_.state.setPhase(AppState::Phase::transcribing());
+  services_.records.transcribingHistoryID = id;
+
+  const QStringList vocabulary = vault ? hooks_.preferredVocabulary(*vault).mid(0, vocabularyLimit) : QStringList();
+  const QString prompt = NextDictationContext::combined(QString(), vocabulary);
+
+  auto task = std::make_shared<Task>();
+  task->id = id;
+  task->recordedAudio = DictationRecorder::RecordedAudio{preparation->workspace->audioPath(), preparation->durationSeconds,
+                                                         false, std::nullopt};
+  task->behavior = behaviorFor(*preparation, prompt);
+  task->vaultAtStart = vault;
+  task->peakLevel = preparation->peakLevel;
+  task->workspace = std::move(preparation->workspace);
+
+  const auto selected = SelectedEnginePreferences::load(preparation->profile, services_.defaults);
+  const auto initialPrompt = prompt.isEmpty() ? std::optional<QString>() : std::optional<QString>(prompt);
+  QPointer<HistoryRetry> self(this);
+  preparation->registry
+      ->transcribe(QUrl::fromLocalFile(task->recordedAudio.path), preparation->profile, selected, initialPrompt,
+                   std::stop_token())
+      .then(this, [self, task](Expected<TranscriptionResult, EngineFailure> outcome) {
+        if (self) self->transcribed(task, std::move(outcome));
+      });
+
+  retryInFlight_ = false;
+  preparation->answer(Done{});
+}
+
+void HistoryRetry::transcribed(const std::shared_ptr<Task>& task, Expected<TranscriptionResult, EngineFailure> outcome) {
+  if (!outcome) return fail(task, outcome.error().localizedDescription());
+  QPointer<HistoryRetry> self(this);
+  hooks_.processResult(*outcome, task->behavior, task->recordedAudio.path, task->vaultAtStart,
+                       [self, task](ProcessedTranscription processed) {
+                         if (self) self->completeHistoryRetry(task, std::move(processed));
+                       });
+}
+
+void HistoryRetry::fail(const std::shared_ptr<Task>& task, const QString& message) {
+  QPointer<HistoryRetry> self(this);
+  services_.failures.handleTranscriptionFailureNow(message, task->recordedAudio, task->id, task->peakLevel,
+                                                   [self, task] {
+                                                     if (self) self->endTask(task);
+                                                   });
+}
+
+void HistoryRetry::completeHistoryRetry(const std::shared_ptr<Task>& task, ProcessedTranscription processed) {
+  const TranscriptionResult& result = processed.result;
+  if (result.finalTranscript.trimmed().isEmpty()) return fail(task, description(WhisperTranscriptionError::noSpeech));
+
+  ModelBenchmarkStore::record(result.modelID, task->recordedAudio.durationSeconds, result.processingDurationSeconds,
+                              services_.clock.now(), services_.defaults);
+  hooks_.refreshBenchmarks();
+
+  const bool paused = services_.records.nonPersistentHistoryIDs.contains(task->id) ||
+                      !storage::HistoryPreferences(services_.defaults).isHistoryEnabled();
+  if (!paused) return storeRetry(task, processed);
+
+  QPointer<HistoryRetry> self(this);
+  services_.history.resolveVault([self, task](auto vault) {
+    if (!vault) {
+      qCWarning(retryLog, "Pellumar: history write failed: %s", qUtf8Printable(storage::describe(vault.error())));
+    } else if (auto discarded = (*vault)->discard(task->id); !discarded) {
+      qCWarning(retryLog, "Pellumar: history write failed: %s", qUtf8Printable(storage::describe(discarded.error())));
+    }
+    QFile::remove(task->recordedAudio.path);
+    if (!self) return;
+    self->hooks_.showError(tr("History is paused; this retry was not saved."), false);
+    self->endTask(task);
+  });
+}
+
+void HistoryRetry::storeRetry(const std::shared_ptr<Task>& task, const ProcessedTranscription& processed) {
+  QPointer<HistoryRetry> self(this);
+  services_.history.resolveVault([self, task, processed](auto vault) {
+    if (!self) return;
+    if (!vault) return self->fail(task, storage::describe(vault.error()));
+    const TranscriptionResult& result = processed.result;
+    if (auto stored = (*vault)->storeTranscript(task->id, result.rawTranscript, result.finalTranscript,
+                                                self->services_.clock.now(), result.correctionCount, result.isPartial,
+                                                result.isPartial ? 0 : processed.metricsVersion);
+        !stored) {
+      return self->fail(task, storage::describe(stored.error()));
+    }
+    self->hooks_.archiveRecordingIfEnabled(task->id);
+    if (auto cleared = (*vault)->deleteRecoveryAudio(task->id); !cleared)
+      return self->fail(task, storage::describe(cleared.error()));
+    self->hooks_.recordUsage(**vault, processed);
+    auto& state = self->services_.state;
+    state.recordSuccessfulDictation(result.finalTranscript, task->recordedAudio.durationSeconds, result.runawayWordsCut,
+                                    std::nullopt);
+    state.setPhase(AppState::Phase::success());
+    self->hooks_.refreshAfterRetry();
+    self->hooks_.scheduleSuccessReset();
+    self->endTask(task);
+  });
+}
+
+void HistoryRetry::endTask(const std::shared_ptr<Task>& task) {
+  services_.records.clearTranscribing(task->id);
+  services_.records.takeNonPersistent(task->id);
+  task->workspace.reset();
+  if (taskEnded_) taskEnded_(task->id);
+}
+
+}  // namespace pellumar::app
