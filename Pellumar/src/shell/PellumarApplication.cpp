@@ -38,12 +38,13 @@ namespace {
 class EmptyFocusedFieldSource final : public FocusedFieldSource {
  public:
   DictationDestination destinationForHost(const std::optional<QString>&) const override { return DictationDestination{}; }
-  void readFocusedField(std::optional<qint64>, std::function<void(FocusedFieldSnapshot)> done) override {
+  void readFocusedField(std::optional<qint64>, std::optional<QString>,
+                        std::function<void(FocusedFieldSnapshot)> done) override {
     QTimer::singleShot(0, [done = std::move(done)] { done(FocusedFieldSnapshot{}); });
   }
   void gatherWindowContext(std::optional<qint64>, DictationDestination,
-                           std::function<void(WindowContextSnapshot)> done) override {
-    QTimer::singleShot(0, [done = std::move(done)] { done(WindowContextSnapshot{}); });
+                           std::function<void(DictationContext)> done) override {
+    QTimer::singleShot(0, [done = std::move(done)] { done(DictationContext{}); });
   }
 };
 
