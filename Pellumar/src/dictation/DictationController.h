@@ -5,8 +5,10 @@
 #include <QPointer>
 #include <QString>
 #include <QUuid>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <variant>
 
 #include "app/AppState.h"
@@ -102,6 +104,13 @@ class DictationController final : public QObject {
   // A stop that gave up waiting for the field read drops its late result and the context after it.
   void abandonFocusedFieldRead();
 
+  // For the finish of a dictation: the history record it now owns (cleared here), whether live
+  // samples were captured (cleared too), and the edit-selection capture's text once it answers
+  // (nothing when this dictation edits no selection).
+  std::optional<QUuid> takeActiveHistoryID() { return std::exchange(activeHistoryID_, std::nullopt); }
+  bool takeLiveSamplesEnabledForRecording() { return std::exchange(liveSamplesEnabledForRecording_, false); }
+  void takeEditSelection(std::function<void(std::optional<QString>)> done);
+
  private:
   struct PendingEditSelection {
     // The capture under way; it holds the selected text once the capture has answered.
@@ -147,6 +156,11 @@ class DictationController final : public QObject {
   std::optional<qint64> dictationTargetProcessIdentifier_;
   std::optional<PendingEditSelection> pendingEditSelection_;
   std::optional<std::shared_ptr<std::optional<QString>>> editSelectionCapture_;
+  struct EditSelectionWaiter {
+    std::shared_ptr<std::optional<QString>> capture;
+    std::function<void(std::optional<QString>)> done;
+  };
+  std::optional<EditSelectionWaiter> editSelectionWaiter_;
   std::unique_ptr<DictationClock::Scheduled> resetWork_;
   std::unique_ptr<DictationClock::Scheduled> noticeWork_;
   int focusedFieldGeneration_ = 0;
