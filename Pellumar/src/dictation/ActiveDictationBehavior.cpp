@@ -1,6 +1,7 @@
 #include "dictation/ActiveDictationBehavior.h"
 
 #include "pellumar/core/language/LanguagePreferences.h"
+#include "pellumar/core/text/snippets/SnippetPreferences.h"
 
 namespace pellumar::app {
 
@@ -17,6 +18,7 @@ ActiveDictationBehavior ActiveDictationBehavior::global(const SettingsStore& def
     behavior.formattingMode = TranscriptFormattingModes::fromString(stored->toString()).value_or(behavior.formattingMode);
   }
   behavior.speechInputMode = SpeechInputModes::load(defaults);
+  behavior.snippets = SnippetPreferences::load(defaults);
   return behavior;
 }
 

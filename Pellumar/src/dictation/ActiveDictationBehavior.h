@@ -12,6 +12,7 @@
 #include "pellumar/core/language/LanguageProfile.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/core/text/TranscriptFormattingMode.h"
+#include "pellumar/core/text/snippets/VoiceSnippet.h"
 #include "pellumar/storage/history/DictationCategory.h"
 
 namespace pellumar::app {
@@ -41,6 +42,8 @@ struct ActiveDictationBehavior {
   QString textBeforeCursor;
   DictationContext dictationContext;
   QStringList preferredVocabulary;
+  // The user's snippets, expanded once on the final text.
+  QList<VoiceSnippet> snippets;
   bool hasExplicitTone = true;
   bool heardSpeech = true;
   SpeechInputMode speechInputMode = SpeechInputMode::standard;

@@ -306,6 +306,8 @@ void DictationController::finishRecording() {
   idleReset_.cancel();
   ActiveDictationBehavior behavior = activeDictationBehavior_;
   behavior.performanceTrace = std::make_shared<DictationPerformanceTrace>(DictationPerformanceTrace::uptimeNanoseconds());
+  behavior.performanceTrace->mark(DictationPerformanceTrace::Stage::finishRequested,
+                                  DictationPerformanceTrace::uptimeNanoseconds());
   activeDictationBehavior_.performanceTrace = behavior.performanceTrace;
   const auto historyID = activeHistoryID_;
   QPointer<DictationController> self(this);
@@ -404,9 +406,27 @@ void DictationController::toggleEditSelection() {
   QPointer<DictationController> self(this);
   hooks_.captureSelection([self, capture](QString text) {
     *capture = text;
+    if (self && self->editSelectionWaiter_ && self->editSelectionWaiter_->capture == capture) {
+      auto waiter = *std::exchange(self->editSelectionWaiter_, std::nullopt);
+      waiter.done(text);
+      return;
+    }
     if (self && self->editSelectionCapture_ && *self->editSelectionCapture_ == capture) self->applyCapturedSelection(text);
   });
   beginRecording(false);
+}
+
+void DictationController::takeEditSelection(std::function<void(std::optional<QString>)> done) {
+  if (!activeDictationBehavior_.forcesVoiceEdit || !editSelectionCapture_) {
+    done(std::nullopt);
+    return;
+  }
+  auto capture = *std::exchange(editSelectionCapture_, std::nullopt);
+  if (*capture) {
+    done(**capture);
+    return;
+  }
+  editSelectionWaiter_ = EditSelectionWaiter{std::move(capture), std::move(done)};
 }
 
 void DictationController::applyCapturedSelection(const QString& text) {

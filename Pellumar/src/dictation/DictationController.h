@@ -5,8 +5,10 @@
 #include <QPointer>
 #include <QString>
 #include <QUuid>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <variant>
 
 #include "app/AppState.h"
@@ -93,8 +95,6 @@ class DictationController final : public QObject {
   const ActiveDictationBehavior& activeDictationBehavior() const { return activeDictationBehavior_; }
   ActiveDictationBehavior& activeDictationBehavior() { return activeDictationBehavior_; }
   const std::optional<QUuid>& activeHistoryID() const { return activeHistoryID_; }
-  // Quitting: the record of the running recording is closed by the clean-up, not by a later stop.
-  std::optional<QUuid> takeActiveHistoryID() { return std::exchange(activeHistoryID_, std::nullopt); }
   const std::optional<QString>& recordingDeviceName() const { return recordingDeviceName_; }
   std::optional<qint64> dictationTargetProcessIdentifier() const { return dictationTargetProcessIdentifier_; }
   bool liveSamplesEnabledForRecording() const { return liveSamplesEnabledForRecording_; }
@@ -106,6 +106,14 @@ class DictationController final : public QObject {
   std::shared_ptr<FieldReadCompletion> focusedFieldReadCompletion() const { return focusedFieldReadCompletion_; }
   // A stop that gave up waiting for the field read drops its late result and the context after it.
   void abandonFocusedFieldRead();
+
+  // For the finish of a dictation, and for the clean-up at quit that closes the running
+  // recording's record itself: the history record it now owns (cleared here), whether live
+  // samples were captured (cleared too), and the edit-selection capture's text once it answers
+  // (nothing when this dictation edits no selection).
+  std::optional<QUuid> takeActiveHistoryID() { return std::exchange(activeHistoryID_, std::nullopt); }
+  bool takeLiveSamplesEnabledForRecording() { return std::exchange(liveSamplesEnabledForRecording_, false); }
+  void takeEditSelection(std::function<void(std::optional<QString>)> done);
 
  private:
   struct PendingEditSelection {
@@ -153,6 +161,11 @@ class DictationController final : public QObject {
   std::optional<qint64> dictationTargetProcessIdentifier_;
   std::optional<PendingEditSelection> pendingEditSelection_;
   std::optional<std::shared_ptr<std::optional<QString>>> editSelectionCapture_;
+  struct EditSelectionWaiter {
+    std::shared_ptr<std::optional<QString>> capture;
+    std::function<void(std::optional<QString>)> done;
+  };
+  std::optional<EditSelectionWaiter> editSelectionWaiter_;
   std::unique_ptr<DictationClock::Scheduled> noticeWork_;
   int focusedFieldGeneration_ = 0;
   int dictationContextGeneration_ = 0;

@@ -29,6 +29,8 @@ class DictationRecorder {
   virtual std::optional<QString> activeDeviceUID() const = 0;
   virtual std::vector<MicrophoneDevice> devices() const = 0;
   virtual void releaseCapturedSamples() = 0;
+  // Whether the last recording held sustained speech; a recorder that cannot tell says yes.
+  virtual bool heardSpeech() const { return true; }
   // Called on the main thread when the device of a running recording goes away.
   virtual void setDeviceLostHandler(std::function<void(const QString& deviceUID)> handler) = 0;
 };

@@ -61,6 +61,8 @@ std::vector<MicrophoneDevice> ThreadedDictationRecorder::devices() const { retur
 
 void ThreadedDictationRecorder::releaseCapturedSamples() { recorder_->releaseCapturedSamples(); }
 
+bool ThreadedDictationRecorder::heardSpeech() const { return recorder_->heardSpeech(); }
+
 void ThreadedDictationRecorder::setDeviceLostHandler(std::function<void(const QString&)> handler) {
   deviceLost_ = std::move(handler);
 }

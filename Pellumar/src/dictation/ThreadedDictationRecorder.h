@@ -24,6 +24,7 @@ class ThreadedDictationRecorder final : public QObject, public DictationRecorder
   std::optional<QString> activeDeviceUID() const override;
   std::vector<MicrophoneDevice> devices() const override;
   void releaseCapturedSamples() override;
+  bool heardSpeech() const override;
   void setDeviceLostHandler(std::function<void(const QString& deviceUID)> handler) override;
 
   AudioRecorder& recorder() { return *recorder_; }

@@ -1,0 +1,236 @@
+#include "dictation/TranscriptProcessing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "dictation/LivePreviewFallback.h"
+#include "pellumar/core/catalog/VornPolishPreferences.h"
+#include "pellumar/core/engine/EngineIdentifiers.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+
+namespace pellumar::app::testing {
+namespace {
+
+using Stage = DictationPerformanceTrace::Stage;
+
+TranscriptionResult engineResult(const QString& raw, const QString& final) {
+  std::vector<TranscriptSegment> segments{TranscriptSegment(final, 0.0, 1.0)};
+  return TranscriptionResult(raw, final, 0, false, QStringLiteral("whisper-base"), 0.4, std::move(segments), 0, {}, {},
+                             false, false, SubtitleTimingSource::segment);
+}
+
+ProcessedTranscription processedText(const QString& text) {
+  return ProcessedTranscription{engineResult(text, text), {}, 1};
+}
+
+ActiveDictationBehavior behaviour(TranscriptFormattingMode mode = TranscriptFormattingMode::clean) {
+  ActiveDictationBehavior behavior;
+  behavior.languageProfile = LanguageProfile::english();
+  behavior.formattingMode = mode;
+  behavior.performanceTrace = std::make_shared<DictationPerformanceTrace>(DictationPerformanceTrace::uptimeNanoseconds());
+  return behavior;
+}
+
+bool reached(const ActiveDictationBehavior& behavior, Stage stage) {
+  const auto observations = behavior.performanceTrace->snapshot();
+  return std::any_of(observations.begin(), observations.end(), [&](const auto& o) { return o.stage == stage; });
+}
+
+TEST(ProcessedTranscriptionTest, CombiningKeepsAnUntouchedResultWholeAndCountsEveryFix) {
+  const auto result = engineResult(QStringLiteral("so we meet at noon"), QStringLiteral("so we meet at noon"));
+  const auto unchanged = ProcessedTranscription::combining(result, InstantRefineResult{result.finalTranscript, 0, false}, std::nullopt);
+  EXPECT_EQ(unchanged.result, result) << "segments and their timing source stay";
+  EXPECT_EQ(unchanged.metricsVersion, 1);
+
+  const auto refined = ProcessedTranscription::combining(result, InstantRefineResult{QStringLiteral("We meet at noon"), 2, false},
+                                                         std::nullopt);
+  EXPECT_EQ(refined.result.finalTranscript, QStringLiteral("We meet at noon"));
+  EXPECT_EQ(refined.result.rawTranscript, result.rawTranscript);
+  EXPECT_EQ(refined.result.correctionCount, 2);
+  EXPECT_TRUE(refined.result.segments.empty()) << "the old segments no longer fit the text";
+  EXPECT_EQ(refined.result.wordTimingSource, SubtitleTimingSource::word);
+
+  const CorrectionApplication rules{QStringLiteral("We meet at 12"), {CorrectionUsage{QStringLiteral("rule-1"), 1}}, 1};
+  const auto corrected = ProcessedTranscription::combining(result, InstantRefineResult{QStringLiteral("We meet at noon"), 2, false}, rules);
+  EXPECT_EQ(corrected.result.finalTranscript, QStringLiteral("We meet at 12"));
+  EXPECT_EQ(corrected.result.correctionCount, 3);
+  EXPECT_EQ(corrected.correctionUsages, rules.usages);
+}
+
+TEST(ProcessedTranscriptionTest, APassThatCannotCountMakesTheMetricsIncomparable) {
+  const auto start = processedText(QStringLiteral("hello"));
+  const auto counted = start.replacingFinalTranscript(QStringLiteral("Hello."), 2);
+  EXPECT_EQ(counted.result.correctionCount, 2);
+  EXPECT_EQ(counted.metricsVersion, 1);
+  const auto uncounted = counted.replacingFinalTranscript(QStringLiteral("Hello!"), std::nullopt);
+  EXPECT_EQ(uncounted.result.correctionCount, 2);
+  EXPECT_EQ(uncounted.metricsVersion, 0);
+  EXPECT_EQ(uncounted.replacingFinalTranscript(QStringLiteral("Hello!!"), 0).metricsVersion, 0) << "0 fixes keep 0";
+}
+
+TEST(LivePreviewFallbackTest, TheLiveTextBecomesAPartialTranscriptionOfItsOwnEngine) {
+  LivePreviewFallback fallback;
+  EXPECT_FALSE(fallback.processed(QStringLiteral("whisper-base"))) << "no final text, nothing to fall back on";
+  fallback.rawTranscript = QStringLiteral("see you soon");
+  fallback.finalTranscript = QStringLiteral("See you soon.");
+  fallback.correctionCount = 1;
+  fallback.processingDurationSeconds = 0.3;
+  fallback.correctionUsages = {CorrectionUsage{QStringLiteral("r"), 1}};
+  const auto unnamed = fallback.processed(QStringLiteral("whisper-base"));
+  ASSERT_TRUE(unnamed);
+  EXPECT_EQ(unnamed->result.modelID, QStringLiteral("whisper-base"));
+  EXPECT_TRUE(unnamed->result.isPartial);
+  EXPECT_EQ(unnamed->result.rawTranscript, QStringLiteral("see you soon"));
+  EXPECT_EQ(unnamed->result.correctionCount, 1);
+  EXPECT_EQ(unnamed->correctionUsages, fallback.correctionUsages);
+  EXPECT_EQ(unnamed->metricsVersion, 0);
+  fallback.modelID = QStringLiteral("parakeet-tdt-v3");
+  EXPECT_EQ(fallback.processed(QStringLiteral("whisper-base"))->result.modelID, QStringLiteral("parakeet-tdt-v3"));
+}
+
+TEST(TranscriptProcessingTest, QuickRefinementCleansOnlyWhenFormattingIsOn) {
+  const auto result = engineResult(QStringLiteral("um so the meeting is at noon"), QStringLiteral("um so the meeting is at noon"));
+  const auto off = TranscriptProcessing::refined(result, behaviour(TranscriptFormattingMode::off));
+  EXPECT_EQ(off.result.finalTranscript, result.finalTranscript);
+  EXPECT_EQ(off.result.segments.size(), 1u) << "an untouched result stays whole";
+  const auto clean = TranscriptProcessing::refined(result, behaviour(TranscriptFormattingMode::clean));
+  EXPECT_FALSE(clean.result.finalTranscript.startsWith(QStringLiteral("um"))) << clean.result.finalTranscript.toStdString();
+  EXPECT_GE(clean.result.correctionCount, 1);
+}
+
+TEST(TranscriptProcessingTest, AnEmptyTranscriptComesBackUnchanged) {
+  InMemorySettingsStore defaults;
+  TranscriptProcessing processing(defaults);
+  auto empty = processedText(QString());
+  empty.metricsVersion = 0;
+  const auto back = processing.enhanceForMode(empty, behaviour());
+  EXPECT_EQ(back.result, empty.result);
+  EXPECT_EQ(back.metricsVersion, 0);
+}
+
+TEST(TranscriptProcessingTest, VerbatimSkipsFormattingContinuationAndSnippets) {
+  InMemorySettingsStore defaults;
+  TranscriptProcessing processing(defaults);
+  auto behavior = behaviour(TranscriptFormattingMode::smart);
+  behavior.textBeforeCursor = QStringLiteral("Dear Sam,");
+  behavior.snippets = {VoiceSnippet{}};
+  behavior.snippets.front().trigger = QStringLiteral("sign off");
+  behavior.snippets.front().content = QStringLiteral("Best regards, Ada");
+  // The engine's raw text opens with the cue; the refined text is not what is looked at.
+  const auto input = ProcessedTranscription{engineResult(QStringLiteral("verbatim  um i said sign off\t"),
+                                                         QStringLiteral("I said sign off.")), {}, 1};
+  const auto out = processing.enhanceForMode(input, behavior);
+  EXPECT_EQ(out.result.finalTranscript, QStringLiteral("um i said sign off"));
+  EXPECT_FALSE(reached(behavior, Stage::formattingStarted));
+}
+
+TEST(TranscriptProcessingTest, FormattingIsTracedAndSnippetsExpandOnceOnTheFinalText) {
+  InMemorySettingsStore defaults;
+  TranscriptProcessing processing(defaults);
+  auto behavior = behaviour(TranscriptFormattingMode::clean);
+  VoiceSnippet snippet;
+  snippet.trigger = QStringLiteral("my address");
+  // The content holds its own trigger: a second expansion would show.
+  snippet.content = QStringLiteral("my address is 1 Main Street");
+  behavior.snippets = {snippet};
+  const auto refined = TranscriptProcessing::refined(engineResult(QStringLiteral("send it to my address"),
+                                                                  QStringLiteral("send it to my address")),
+                                                     behavior);
+  EXPECT_TRUE(refined.result.finalTranscript.contains(QStringLiteral("my address")))
+      << "the quick refinement expands no snippet";
+  EXPECT_FALSE(refined.result.finalTranscript.contains(QStringLiteral("Main Street")));
+  const auto out = processing.enhanceForMode(refined, behavior);
+  EXPECT_EQ(out.result.finalTranscript.count(QStringLiteral("Main Street")), 1) << out.result.finalTranscript.toStdString();
+  EXPECT_TRUE(reached(behavior, Stage::formattingStarted));
+  EXPECT_TRUE(reached(behavior, Stage::formattingFinished));
+  EXPECT_EQ(out.result.correctionCount, refined.result.correctionCount) << "a snippet is no correction";
+  EXPECT_EQ(out.metricsVersion, 1) << "the formatting's changes could be counted";
+}
+
+TEST(TranscriptProcessingTest, AVoiceEditWithoutATextModelGivesTheSelectionBack) {
+  InMemorySettingsStore defaults;
+  struct Case {
+    const char* what;
+    const char* spoken;
+    bool forced;
+    bool message;
+  };
+  const Case cases[] = {
+      {"an edit asked for", "make this shorter", true, true},
+      {"nothing usable said", "  ", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TranscriptProcessing processing(defaults);
+    auto behavior = behaviour();
+    behavior.forcesVoiceEdit = c.forced;
+    behavior.selectedText = QStringLiteral("The quarterly numbers, which we reviewed, look good.");
+    const auto out = processing.enhanceForMode(processedText(QString::fromUtf8(c.spoken)), behavior);
+    EXPECT_EQ(out.result.finalTranscript, behavior.selectedText);
+    EXPECT_EQ(processing.voiceEditMessage().has_value(), c.message);
+    if (c.message) {
+      EXPECT_EQ(*processing.voiceEditMessage(), TranscriptProcessing::voiceEditUnavailableMessage());
+    }
+    EXPECT_FALSE(reached(behavior, Stage::formattingStarted)) << "a selection is never formatted as dictation";
+  }
+}
+
+TEST(TranscriptProcessingTest, WithoutTheEditActionASelectionIsDictatedOver) {
+  InMemorySettingsStore defaults;
+  TranscriptProcessing processing(defaults);
+  auto behavior = behaviour();
+  behavior.destination = DictationDestination::terminal;
+  behavior.selectedText = QStringLiteral("ls -la");
+  const auto out = processing.enhanceForMode(processedText(QStringLiteral("make this shorter")), behavior);
+  EXPECT_NE(out.result.finalTranscript, behavior.selectedText);
+  EXPECT_FALSE(processing.voiceEditMessage());
+  EXPECT_TRUE(reached(behavior, Stage::formattingStarted));
+}
+
+TEST(TranscriptProcessingTest, OnlySingleWordVocabularyIsProtectedInLowerCase) {
+  struct Case {
+    QStringList vocabulary;
+    QStringList protectedTerms;
+  };
+  const Case cases[] = {
+      {{QStringLiteral("Kubernetes"), QStringLiteral("Ada Lovelace"), QStringLiteral("gRPC")},
+       {QStringLiteral("kubernetes"), QStringLiteral("grpc")}},
+      {{QStringLiteral("New York"), QStringLiteral("San\tFrancisco")}, {}},
+      {{QStringLiteral("Rust"), QStringLiteral("rust")}, {QStringLiteral("rust")}},
+  };
+  for (const auto& c : cases) {
+    ActiveDictationBehavior behavior;
+    behavior.preferredVocabulary = c.vocabulary;
+    EXPECT_EQ(TranscriptProcessing::protectedTerms(behavior), c.protectedTerms) << c.vocabulary.join(u'|').toStdString();
+  }
+}
+
+TEST(TranscriptProcessingTest, TheRequestFollowsTheBehaviourAndTheTextModelChoice) {
+  InMemorySettingsStore defaults;
+  TranscriptProcessing processing(defaults);
+  auto behavior = behaviour(TranscriptFormattingMode::smart);
+  behavior.destination = DictationDestination::prose;
+  behavior.tone = QStringLiteral("professional");
+  behavior.toneContext = QStringLiteral("email");
+  behavior.allowsParagraphs = true;
+  const auto request = processing.formattingRequest(QStringLiteral("hello"), behavior, QStringLiteral("parakeet-tdt-v3"));
+  EXPECT_EQ(request.mode, TranscriptFormattingMode::smart);
+  EXPECT_EQ(request.destination, DictationDestination::prose);
+  EXPECT_EQ(request.tone, TranscriptTone::professional);
+  EXPECT_EQ(request.toneContext, ToneContext::email);
+  EXPECT_TRUE(request.allowsParagraphs);
+  EXPECT_FALSE(request.writesPlainWords);
+  EXPECT_TRUE(processing.formattingRequest(QStringLiteral("hello"), behavior, EngineIdentifiers::omnilingualASR).writesPlainWords)
+      << "that engine writes words without punctuation or capitals";
+
+  VornPolishPreferences::save(VornPolishModelChoice::rules, defaults);
+  EXPECT_EQ(processing.formattingRequest(QStringLiteral("x"), behavior, QString()).englishFormatter,
+            FormattingPass::EnglishFormatter::cleanupRules);
+  VornPolishPreferences::save(VornPolishModelChoice::vornPolishV22, defaults);
+  EXPECT_EQ(processing.formattingRequest(QStringLiteral("x"), behavior, QString()).englishFormatter,
+            FormattingPass::EnglishFormatter::vornPolish);
+}
+
+}  // namespace
+}  // namespace pellumar::app::testing

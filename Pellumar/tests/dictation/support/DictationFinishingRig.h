@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <memory>
+
+#include "dictation/DictationFinishing.h"
+#include "dictation/TranscriptProcessing.h"
+#include "dictation/support/DictationControllerRig.h"
+#include "dictation/support/RecordingCompletionSink.h"
+#include "dictation/support/ScriptedTextTarget.h"
+#include "pellumar/testing/WaitFor.h"
+
+namespace pellumar::app::testing {
+
+// The controller rig with the finish behind it: a completion flow that keeps what it is handed
+// and a target application in front whose process is known from the start.
+struct DictationFinishingRig : DictationControllerRig {
+  static constexpr qint64 targetProcess = 4242;
+
+  DictationFinishingRig() {
+    target.frontmost = ScriptedTextTarget::application(targetProcess);
+    hooks.frontmostApplication = [this] { return target.frontmost; };
+    controller = std::make_unique<DictationController>(
+        DictationController::Services{*state, recorder, engines, history, fields, clock, defaults}, hooks);
+    rebuildFinishing();
+  }
+
+  // After changing finishingHooks.
+  void rebuildFinishing() {
+    finishing = std::make_unique<DictationFinishing>(
+        DictationFinishing::Services{*state, *controller, recorder, engines, history, clock, defaults, sink, target,
+                                     processing},
+        finishingHooks);
+    controller->setFinisher(finishing.get());
+  }
+
+  platform::FakeSpeechEngine& engine() {
+    return static_cast<platform::FakeSpeechEngine&>(*engines.registry->engines().front());
+  }
+
+  // Starts a dictation and answers its focused-field read with `field`.
+  void startAndReadField(FocusedFieldSnapshot field = {}) {
+    startListening();
+    if (!fields.fieldReads.empty()) fields.fieldReads.front()(field);
+  }
+
+  // Stops the running dictation; the recorder answers with a recording of `seconds`.
+  DictationRecorder::RecordedAudio stop(double seconds = 1.0) {
+    const auto recorded = writeRecording(seconds);
+    controller->finishRecording();
+    recorder.completeStop(recorded);
+    return recorded;
+  }
+
+  bool waitForCompletion() {
+    return pellumar::testing::waitUntil([this] { return sink.answered(); }, 10000);
+  }
+  static void runQueued() { QCoreApplication::processEvents(); }
+
+  std::vector<DictationPerformanceTrace::Stage> stages() const {
+    std::vector<DictationPerformanceTrace::Stage> reached;
+    if (const auto& trace = controller->activeDictationBehavior().performanceTrace)
+      for (const auto& observation : trace->snapshot()) reached.push_back(observation.stage);
+    return reached;
+  }
+
+  RecordingCompletionSink sink;
+  ScriptedTextTarget target;
+  TranscriptProcessing processing{defaults};
+  DictationFinishing::Hooks finishingHooks;
+  std::unique_ptr<DictationFinishing> finishing;
+};
+
+}  // namespace pellumar::app::testing

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "completion/DictationCompletionSink.h"
+
+namespace pellumar::app::testing {
+
+// The completion flow's entry, keeping every hand-over it receives.
+class RecordingCompletionSink final : public DictationCompletionSink {
+ public:
+  struct Completion {
+    ProcessedTranscription processed;
+    DictationRecorder::RecordedAudio recordedAudio;
+    std::optional<QUuid> historyID;
+    std::optional<QString> insertionText;
+    bool hasPriorInsertion = false;
+    ActiveDictationBehavior behavior;
+  };
+  struct Failure {
+    QString message;
+    DictationRecorder::RecordedAudio recordedAudio;
+    std::optional<QUuid> historyID;
+  };
+
+  void complete(ProcessedTranscription processed, DictationRecorder::RecordedAudio recordedAudio,
+                std::optional<QUuid> historyID, std::optional<QString> insertionText, bool hasPriorInsertion,
+                ActiveDictationBehavior behavior) override {
+    completions.push_back(Completion{std::move(processed), std::move(recordedAudio), historyID, std::move(insertionText),
+                                     hasPriorInsertion, std::move(behavior)});
+  }
+  void handleTranscriptionFailure(QString message, DictationRecorder::RecordedAudio recordedAudio,
+                                  std::optional<QUuid> historyID) override {
+    failures.push_back(Failure{std::move(message), std::move(recordedAudio), historyID});
+  }
+
+  bool answered() const { return !completions.empty() || !failures.empty(); }
+
+  std::vector<Completion> completions;
+  std::vector<Failure> failures;
+};
+
+}  // namespace pellumar::app::testing
