@@ -58,9 +58,13 @@ int toCharacters(const QString& text, qsizetype units) {
 class AtspiElement final : public AccessibleElement {
  public:
   explicit AtspiElement(AtspiAccessible* accessible) : accessible_(accessible) {}
-  ~AtspiElement() override { g_object_unref(accessible_); }
+  ~AtspiElement() override {
+    const auto held = atspi::lockAtspi(atspi::insertionTimeout);
+    g_object_unref(accessible_);
+  }
 
   std::optional<QString> role() override {
+    const auto held = atspi::lockAtspi(atspi::insertionTimeout);
     switch (atspi_accessible_get_role(accessible_, nullptr)) {
       case ATSPI_ROLE_PASSWORD_TEXT:
         return QStringLiteral("AXTextField");
@@ -80,6 +84,7 @@ class AtspiElement final : public AccessibleElement {
 
   // Single-line fields carry no subrole here, so only password fields have one.
   std::optional<QString> subrole() override {
+    const auto held = atspi::lockAtspi(atspi::insertionTimeout);
     if (atspi_accessible_get_role(accessible_, nullptr) == ATSPI_ROLE_PASSWORD_TEXT) {
       return TextInsertionRules::secureTextFieldSubrole;
     }
@@ -87,6 +92,7 @@ class AtspiElement final : public AccessibleElement {
   }
 
   bool isWebContent() override {
+    const auto held = atspi::lockAtspi(atspi::insertionTimeout);
     AtspiAccessible* current = atspi_accessible_get_parent(accessible_, nullptr);
     for (int step = 0; step < webAncestorLimit && current; ++step) {
       const auto role = atspi_accessible_get_role(current, nullptr);
@@ -103,12 +109,14 @@ class AtspiElement final : public AccessibleElement {
   }
 
   std::optional<qint64> processId() override {
+    const auto held = atspi::lockAtspi(atspi::insertionTimeout);
     const guint pid = atspi_accessible_get_process_id(accessible_, nullptr);
     if (pid == 0) return std::nullopt;
     return static_cast<qint64>(pid);
   }
 
   std::optional<QString> value() override {
+    const auto held = atspi::lockAtspi(atspi::insertionTimeout);
     GObjectRef<AtspiText> text(atspi_accessible_get_text_iface(accessible_));
     if (!text.get()) return std::nullopt;
     GError* error = nullptr;
@@ -123,6 +131,7 @@ class AtspiElement final : public AccessibleElement {
   }
 
   std::optional<TextRange> selectedRange() override {
+    const auto held = atspi::lockAtspi(atspi::insertionTimeout);
     GObjectRef<AtspiText> text(atspi_accessible_get_text_iface(accessible_));
     const auto content = value();
     if (!text.get() || !content) return std::nullopt;
@@ -148,6 +157,7 @@ class AtspiElement final : public AccessibleElement {
   }
 
   bool setSelectedRange(TextRange range) override {
+    const auto held = atspi::lockAtspi(atspi::insertionTimeout);
     GObjectRef<AtspiText> text(atspi_accessible_get_text_iface(accessible_));
     const auto content = value();
     if (!text.get() || !content) return false;
@@ -173,6 +183,7 @@ class AtspiElement final : public AccessibleElement {
   }
 
   bool setSelectedText(const QString& replacement) override {
+    const auto held = atspi::lockAtspi(atspi::insertionTimeout);
     GObjectRef<AtspiEditableText> editable(atspi_accessible_get_editable_text_iface(accessible_));
     const auto content = value();
     if (!editable.get() || !content) return false;
@@ -234,6 +245,7 @@ class AtspiInsertion final : public AccessibilityInsertion {
 
   std::shared_ptr<AccessibleElement> focusedElement() override {
     if (!atspi::ensureAtspiSession()) return nullptr;
+    const auto held = atspi::lockAtspi(atspi::insertionTimeout);
     GObjectRef<AtspiAccessible> desktop(atspi_get_desktop(0));
     if (!desktop.get()) return nullptr;
     const auto self = static_cast<guint>(::getpid());

@@ -1,8 +1,23 @@
 #pragma once
 
+#include <chrono>
+#include <mutex>
+
 namespace pellumar::platform::atspi {
 
-// Joins the session's accessibility bus once for the process; false when there is none.
+// Joins the session's accessibility bus once for the process; false when there is none. The
+// session bus is asked first whether it offers an accessibility bus at all: libatspi ends the
+// process when it finds none.
 bool ensureAtspiSession();
+
+// libatspi keeps one connection and one messaging timeout for the whole process and is not safe
+// to call from two threads at once: every sequence of its calls, reading a field or inserting
+// into one, holds this lock, which also sets that sequence's messaging timeout. The lock is
+// recursive so that one element's operations may use another's.
+std::unique_lock<std::recursive_mutex> lockAtspi(std::chrono::milliseconds timeout);
+
+// The messaging timeout of insertion calls: an answer slower than this is no answer, and the
+// inserter falls back to the keyboard or the clipboard.
+inline constexpr std::chrono::milliseconds insertionTimeout{1000};
 
 }  // namespace pellumar::platform::atspi

@@ -23,6 +23,10 @@ namespace {
 // symbol when it handles the key, so a borrowed key code is given a new character only after the
 // window had time to read the old one, and all are given back after the same pause.
 constexpr auto borrowedKeySettle = std::chrono::milliseconds(60);
+// Giving the keys back waits longer: it happens once per insertion, and a window that has not
+// yet handled the last borrowed key when its code goes back to no symbol loses that character
+// (seen as a dropped last vowel sign under load).
+constexpr auto borrowedKeyGiveBack = std::chrono::milliseconds(300);
 constexpr std::size_t mostBorrowedKeys = 16;
 
 class X11KeyboardSynth final : public KeyboardSynth {
@@ -91,7 +95,7 @@ class X11KeyboardSynth final : public KeyboardSynth {
 
   void finishCharacters() override {
     if (borrowed_.empty()) return;
-    std::this_thread::sleep_for(borrowedKeySettle);
+    std::this_thread::sleep_for(borrowedKeyGiveBack);
     giveBackBorrowedKeys();
   }
 
