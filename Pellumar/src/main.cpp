@@ -6,6 +6,7 @@
 #include <whisper.h>
 
 #include "pellumar/app/shell/SingleInstance.h"
+#include "recovery/RetryWorkspace.h"
 #include "shell/PellumarApplication.h"
 #include "pellumar/app/shell/TerminationSignals.h"
 #include "pellumar/core/base/Log.h"
@@ -86,6 +87,9 @@ int main(int argc, char** argv) {
   // temporary files of downloads go. Files another process is still writing are left alone.
   pellumar::recoverPartialRecordings(pellumar::AudioRecorder::defaultRecordingsFolder());
   pellumar::StaleDownloadSweep::run(pellumar::StaleDownloadSweep::downloadsFolder());
+  // Copies a retry from the history made and a killed run never removed.
+  if (const int swept = pellumar::app::RetryWorkspace::sweepLeftovers(); swept > 0)
+    qCInfo(appLog, "Removed %d leftover retry folder(s)", swept);
 
   pellumar::app::TerminationSignals terminationSignals;
   QObject::connect(&terminationSignals, &pellumar::app::TerminationSignals::terminationRequested, &application,

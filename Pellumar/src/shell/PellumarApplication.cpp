@@ -10,6 +10,7 @@
 
 #include "pellumar/app/sound/DictationSoundPlayer.h"
 #include "pellumar/core/base/Log.h"
+#include "pellumar/core/catalog/LaunchModelCatalogue.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/catalog/VornPolishPreferences.h"
 #include "pellumar/core/concurrency/MainLoopOneShotTimer.h"
@@ -121,13 +122,22 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
     auto folder = VerifiedModelCatalog::modelsDirectory(platform::XdgFileLocations());
     return folder ? std::optional<QString>(*folder) : std::nullopt;
   };
-  engines.discoverWhisper = [defaults = platform.identityDefaults] {
+  // The files this run may load, read once: a test catalogue the environment names is honoured
+  // only by a build configured to accept one.
+  QString refusal;
+  auto catalogue = std::make_shared<const LaunchModelCatalogue::Catalogue>(
+      LaunchModelCatalogue::forLaunch(environmentMap(), &refusal));
+  if (!refusal.isEmpty()) qCWarning(applicationLog, "Test model catalogue refused: %s", qUtf8Printable(refusal));
+  engines.discoverWhisper = [defaults = platform.identityDefaults, catalogue] {
     return PellumarConfiguration::discover(std::nullopt, environmentMap(), QDir::homePath(), *defaults,
-                                           platform::XdgFileLocations());
+                                           platform::XdgFileLocations(), catalogue->models);
   };
-  engines.makeWhisper = [](const PellumarConfiguration& configuration) {
-    return std::make_shared<WhisperSpeechEngine>(configuration);
+  engines.makeWhisper = [catalogue](const PellumarConfiguration& configuration) {
+    WhisperTranscriber::Dependencies dependencies;
+    dependencies.catalogue = [catalogue](const QString& filename) { return catalogue->modelWithFilename(filename); };
+    return std::make_shared<WhisperSpeechEngine>(configuration, std::move(dependencies));
   };
+  platform.textTarget = std::make_unique<DesktopTextTarget>(DesktopTextTarget::forThisDesktop());
   engines.hardware = [] { return HardwareProfile::current(platform::LinuxHardwareInformation(), platform::XdgFileLocations()); };
   engines.idleTimer = std::make_shared<MainLoopOneShotTimer>();
   engines.wallClockSeconds = [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; };
@@ -173,6 +183,17 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   controller_ = std::make_unique<DictationController>(
       DictationController::Services{*state_, *recorder_, *engines_, *history_, *fields_, clock_, *identityDefaults_},
       std::move(hooks));
+  if (platform.textTarget) {
+    pipeline_ = std::make_unique<DictationPipeline>(
+        DictationPipeline::Services{*state_, *controller_, *recorder_, *engines_, *history_, clock_, *identityDefaults_},
+        std::move(platform.textTarget));
+    completion_ = &pipeline_->completion();
+    transcribingHistoryID_ = [self] { return self && self->pipeline_ ? self->pipeline_->transcribingHistoryID() : std::nullopt; };
+    nonPersistentHistoryIDs_ = [self] { return self && self->pipeline_ ? self->pipeline_->nonPersistentHistoryIDs() : QSet<QUuid>(); };
+    historyBookkeeping_ = [self] {
+      return self && self->pipeline_ ? self->pipeline_->historyBookkeeping() : std::optional<QFuture<void>>();
+    };
+  }
 
   languages_ = std::make_unique<LanguageSwitcher>(LanguageSwitcher::Services{
       *state_, *identityDefaults_, clock_,
@@ -406,6 +427,7 @@ void PellumarApplication::configureHistoryStorage() {
       self->showError(storage::describe(purged.error()));
       return;
     }
+    if (self->pipeline_) self->pipeline_->recoveryExpiry().scheduleRecoveryExpiry();
     qCInfo(applicationLog, "History maintenance done");
   });
 }
@@ -453,17 +475,17 @@ std::vector<ApplicationTermination::NamedStep> PellumarApplication::terminationS
            next();
            return;
          }
-         UnfinishedDictationAtQuit unfinished;
-         unfinished.recordingHistoryID = self->controller_->takeActiveHistoryID();
-         unfinished.transcribingHistoryID = self->transcribingHistoryID_();
+         auto unfinished = std::make_shared<UnfinishedDictationAtQuit>();
+         unfinished->recordingHistoryID = self->controller_->takeActiveHistoryID();
+         unfinished->transcribingHistoryID = self->transcribingHistoryID_();
          storage::HistoryPreferences preferences(*self->identityDefaults_);
-         unfinished.historyEnabled = preferences.isHistoryEnabled();
-         unfinished.retainsFailedAudio = preferences.retainsFailedAudio();
-         unfinished.nonPersistentHistoryIDs = self->nonPersistentHistoryIDs_();
-         self->recorder_->stop(false, [self, unfinished, next](std::optional<DictationRecorder::RecordedAudio> recorded) mutable {
+         unfinished->historyEnabled = preferences.isHistoryEnabled();
+         unfinished->retainsFailedAudio = preferences.retainsFailedAudio();
+         unfinished->nonPersistentHistoryIDs = self->nonPersistentHistoryIDs_();
+         self->recorder_->stop(false, [self, unfinished, next](std::optional<DictationRecorder::RecordedAudio> recorded) {
            if (self) {
-             unfinished.recorded = std::move(recorded);
-             closeUnfinishedDictationAtQuit(self->history_->openVault(), unfinished, QDateTime::currentDateTime());
+             unfinished->recorded = std::move(recorded);
+             closeUnfinishedDictationAtQuit(self->history_->openVault(), *unfinished, QDateTime::currentDateTime());
            }
            next();
          });

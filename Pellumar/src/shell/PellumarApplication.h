@@ -20,7 +20,9 @@
 #include "pellumar/app/shell/StatusItem.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/platform/input/GlobalHotKeys.h"
+#include "insertion/DesktopTextTarget.h"
 #include "shell/ApplicationTermination.h"
+#include "shell/DictationPipeline.h"
 #include "shell/EngineHostForDictation.h"
 #include "shell/LanguageSwitcher.h"
 #include "shell/SharedVaultAccess.h"
@@ -46,6 +48,8 @@ class PellumarApplication final : public QObject {
     SpeechEngineHost::Dependencies engines;
     // Absent: reads answer empty snapshots.
     std::unique_ptr<FocusedFieldSource> fields;
+    // Absent: no dictation is decoded or inserted; the controller keeps its own fallback.
+    std::unique_ptr<DesktopTextTarget> textTarget;
   };
 
   // The steps of the launch, in order, by name: the log says which ran.
@@ -110,6 +114,7 @@ class PellumarApplication final : public QObject {
   std::unique_ptr<EngineHostForDictation> engines_;
   std::unique_ptr<FocusedFieldSource> fields_;
   std::unique_ptr<DictationController> controller_;
+  std::unique_ptr<DictationPipeline> pipeline_;
   std::unique_ptr<LanguageSwitcher> languages_;
   std::shared_ptr<platform::GlobalHotKeys> hotKeys_;
   std::unique_ptr<ShortcutWiring> shortcuts_;
