@@ -21,6 +21,7 @@
 #include "pellumar/core/settings/RemovedFeaturePreferences.h"
 #include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/platform/files/BundleIdentity.h"
+#include "pellumar/platform/files/FlockActivityMarkers.h"
 #include "pellumar/platform/hardware/LinuxHardwareInformation.h"
 #include "pellumar/platform/secrets/SecretServiceKeychain.h"
 #include "pellumar/platform/settings/ProcessSettings.h"
@@ -137,6 +138,15 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
     dependencies.catalogue = [catalogue](const QString& filename) { return catalogue->modelWithFilename(filename); };
     return std::make_shared<WhisperSpeechEngine>(configuration, std::move(dependencies));
   };
+  if (auto activity = DictationActivity::create(platform::XdgFileLocations(), runningPolicy(),
+                                                std::make_shared<platform::FlockActivityMarkers>())) {
+    platform.activity = std::move(*activity);
+  } else {
+    qCWarning(applicationLog, "No dictation marker for other programs: %s", qUtf8Printable(activity.error().message));
+  }
+  platform.sounds = DictationSoundPlayer::forThisDesktop(platform.identityDefaults);
+  platform.eventTaps = platform::makeEventTapService();
+  platform.eventMonitors = platform::makeEventMonitors();
   platform.textTarget = std::make_unique<DesktopTextTarget>(DesktopTextTarget::forThisDesktop());
   engines.hardware = [] { return HardwareProfile::current(platform::LinuxHardwareInformation(), platform::XdgFileLocations()); };
   engines.idleTimer = std::make_shared<MainLoopOneShotTimer>();
@@ -148,7 +158,8 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
     : QObject(parent),
       standardStore_(std::move(platform.standardStore)),
       identityDefaults_(std::move(platform.identityDefaults)) {
-  state_ = std::make_unique<AppState>(*standardStore_, *identityDefaults_, nullptr, nullptr);
+  sounds_ = std::move(platform.sounds);
+  state_ = std::make_unique<AppState>(*standardStore_, *identityDefaults_, std::move(platform.activity), sounds_.get());
   state_->setLanguageProfile(LanguagePreferences::load(*identityDefaults_));
   recorder_ = std::move(platform.recorder);
   history_ = std::make_unique<SharedVaultAccess>(std::move(platform.openVault));
@@ -232,6 +243,12 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
     if (self) self->refreshStartStopTitle();
   };
   shortcuts_ = std::make_unique<ShortcutWiring>(hotKeys_, *standardStore_, *identityDefaults_, std::move(actions));
+
+  if (platform.eventTaps && platform.eventMonitors) {
+    holdTriggers_ = std::make_unique<HoldTriggers>(HoldTriggers::Services{
+        *state_, *controller_, *identityDefaults_, std::move(platform.eventTaps), std::move(platform.eventMonitors),
+        [self] { return self ? self->shortcuts_->configuration(ShortcutKind::dictation).modifiers : HotKeyModifiers{}; }});
+  }
 
   StatusItem::Actions menu;
   menu.openSettings = [] { qCInfo(applicationLog, "The settings window is not part of this build yet"); };
@@ -325,8 +342,12 @@ void PellumarApplication::launch() {
         });
       },
       [this] { shortcuts_->configureHotKey(); },
-      notBuiltYet,  // hold to dictate
-      notBuiltYet,  // mouse trigger
+      [this] {
+        if (holdTriggers_) holdTriggers_->configureHoldToDictate();
+      },
+      [this] {
+        if (holdTriggers_) holdTriggers_->configureMouseTrigger();
+      },
       notBuiltYet,  // AT-SPI needs no trust to be granted
       notBuiltYet,  // anticipatory warm-up
       notBuiltYet,  // the link handler exists from construction and holds links until the end

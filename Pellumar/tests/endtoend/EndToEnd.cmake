@@ -29,18 +29,17 @@ pellumar_test_executable(PellumarEndToEndTests
   ROOT ${PELLUMAR_ENDTOEND_DIR})
 
 set(PELLUMAR_WITH_DESKTOP_SESSION ${PROJECT_SOURCE_DIR}/testing/data/with-desktop-session.sh)
-# The cases that need the finishing, completion and insertion wiring in main are DISABLED_ in
-# the source and here; enable both together.
+# A case that still fails is DISABLED_ in the source and listed as waiting here; enable both together.
 set(PELLUMAR_ENDTOEND_CASES
   LaunchesWithItsTrayIconAndQuitsCleanly
-  TheGeneratedModelIsPinnedOnlyByTheTestCatalogue)
-set(PELLUMAR_ENDTOEND_WAITING_CASES
+  TheGeneratedModelIsPinnedOnlyByTheTestCatalogue
   TheShortcutDictatesIntoTheFocusedField
   TheHoldKeyDictatesWhileItIsHeld
   TheMouseTriggerDictates
   TheToggleLinkDictatesWhenLinksAreOn
   EscapeCancelsADictation
   ADictationWhoseMicrophoneGoesAwayEndsWithItsErrorAndKeepsTheRecording)
+set(PELLUMAR_ENDTOEND_WAITING_CASES)
 foreach(case IN LISTS PELLUMAR_ENDTOEND_CASES PELLUMAR_ENDTOEND_WAITING_CASES)
   add_test(NAME EndToEndDictation.${case}
     COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} $<TARGET_FILE:PellumarEndToEndTests>

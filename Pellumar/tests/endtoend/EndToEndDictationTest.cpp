@@ -142,7 +142,7 @@ TEST_F(EndToEndDictation, TheGeneratedModelIsPinnedOnlyByTheTestCatalogue) {
 }
 
 // Needs the dictation controller, recorder, finishing, completion and insertion wired into main.
-TEST_F(EndToEndDictation, DISABLED_TheShortcutDictatesIntoTheFocusedField) {
+TEST_F(EndToEndDictation, TheShortcutDictatesIntoTheFocusedField) {
   ASSERT_NO_FATAL_FAILURE(launch());
   ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] { ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok); }));
   ASSERT_NO_FATAL_FAILURE(speak());
@@ -151,7 +151,7 @@ TEST_F(EndToEndDictation, DISABLED_TheShortcutDictatesIntoTheFocusedField) {
 }
 
 // Needs the hold trigger and the dictation path wired into main.
-TEST_F(EndToEndDictation, DISABLED_TheHoldKeyDictatesWhileItIsHeld) {
+TEST_F(EndToEndDictation, TheHoldKeyDictatesWhileItIsHeld) {
   Records::setBool(app::HotKeyPreferences::holdToDictateEnabledKey, true);
   {
     auto defaults = RuntimeIdentity::userDefaults(platform::ProcessSettings::shared());
@@ -168,7 +168,7 @@ TEST_F(EndToEndDictation, DISABLED_TheHoldKeyDictatesWhileItIsHeld) {
 
 // Needs the mouse trigger and the dictation path wired into main. The default trigger button is
 // the middle one: a press starts, the next press finishes.
-TEST_F(EndToEndDictation, DISABLED_TheMouseTriggerDictates) {
+TEST_F(EndToEndDictation, TheMouseTriggerDictates) {
   Records::setBool(app::HotKeyPreferences::mouseTriggerEnabledKey, true);
   ASSERT_NO_FATAL_FAILURE(launch());
   ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] { ASSERT_TRUE(DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("2")}).ok); }));
@@ -178,7 +178,7 @@ TEST_F(EndToEndDictation, DISABLED_TheMouseTriggerDictates) {
 }
 
 // Needs the link controls of main to drive the dictation controller instead of logging.
-TEST_F(EndToEndDictation, DISABLED_TheToggleLinkDictatesWhenLinksAreOn) {
+TEST_F(EndToEndDictation, TheToggleLinkDictatesWhenLinksAreOn) {
   Records::setBool(DictationURLPreferences::enabledKey, true);
   ASSERT_NO_FATAL_FAILURE(launch());
   const auto toggle = [] {
@@ -193,7 +193,7 @@ TEST_F(EndToEndDictation, DISABLED_TheToggleLinkDictatesWhenLinksAreOn) {
 }
 
 // Needs the dictation path and the Escape key of the controller wired into main.
-TEST_F(EndToEndDictation, DISABLED_EscapeCancelsADictation) {
+TEST_F(EndToEndDictation, EscapeCancelsADictation) {
   ASSERT_NO_FATAL_FAILURE(launch());
   ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] { ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok); }));
   ASSERT_NO_FATAL_FAILURE(speak());
@@ -210,7 +210,7 @@ TEST_F(EndToEndDictation, DISABLED_EscapeCancelsADictation) {
 
 // Needs the dictation path and the recorder's device-loss handling wired into main. Unloading the
 // null sink takes its monitor, the default source, away mid-dictation.
-TEST_F(EndToEndDictation, DISABLED_ADictationWhoseMicrophoneGoesAwayEndsWithItsErrorAndKeepsTheRecording) {
+TEST_F(EndToEndDictation, ADictationWhoseMicrophoneGoesAwayEndsWithItsErrorAndKeepsTheRecording) {
   auto defaults = RuntimeIdentity::userDefaults(platform::ProcessSettings::shared());
   storage::HistoryPreferences(*defaults).setRetainsFailedAudio(true);
   ASSERT_NO_FATAL_FAILURE(launch());
