@@ -27,6 +27,8 @@
 #include "pellumar/platform/settings/ProcessSettings.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
+#include "insertion/FocusedFieldContext.h"
+#include "pellumar/platform/accessibility/AtspiFocusedFieldReader.h"
 #include "shell/ProcessRecorder.h"
 #include "shell/UnfinishedDictationAtQuit.h"
 
@@ -36,7 +38,7 @@ namespace pellumar::app {
 
 namespace {
 
-// Field reads for a build without the focused-field reader: every read answers empty, later.
+// Field reads for a platform without a focused-field reader: every read answers empty, later.
 class EmptyFocusedFieldSource final : public FocusedFieldSource {
  public:
   DictationDestination destinationForHost(const std::optional<QString>&) const override { return DictationDestination{}; }
@@ -145,6 +147,9 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
     qCWarning(applicationLog, "No dictation marker for other programs: %s", qUtf8Printable(activity.error().message));
   }
   platform.sounds = DictationSoundPlayer::forThisDesktop(platform.identityDefaults);
+  // Without an accessibility bus the reader answers every read empty.
+  platform.fieldReader = platform::createAtspiFocusedFieldReader();
+  platform.fields = std::make_unique<FocusedFieldContext>(*platform.fieldReader, QDir::homePath());
   platform.eventTaps = platform::makeEventTapService();
   platform.eventMonitors = platform::makeEventMonitors();
   platform.textTarget = std::make_unique<DesktopTextTarget>(DesktopTextTarget::forThisDesktop());
@@ -182,6 +187,7 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   engineCallbacks.releaseTextModels = [] { return QtFuture::makeReadyFuture(); };
   engineHost_ = std::make_unique<SpeechEngineHost>(std::move(platform.engines), std::move(engineCallbacks));
   engines_ = std::make_unique<EngineHostForDictation>(*engineHost_);
+  fieldReader_ = std::move(platform.fieldReader);
   fields_ = platform.fields ? std::move(platform.fields) : std::make_unique<EmptyFocusedFieldSource>();
 
   DictationControllerHooks hooks;
@@ -333,7 +339,9 @@ void PellumarApplication::launch() {
       notBuiltYet,  // no system speech engine on this computer
       [this] { configureMenuBar(); },
       notBuiltYet,  // overlay
-      notBuiltYet,  // the cue sounds load with the sound player
+      [this] {
+        if (sounds_) sounds_->preloadCurrentSet();
+      },
       [this] {
         // After the launch handler has returned, as the other main-thread tasks.
         QPointer<PellumarApplication> self(this);

@@ -21,6 +21,7 @@
 #include "pellumar/app/sound/DictationSoundPlayer.h"
 #include "pellumar/core/dictation/DictationActivity.h"
 #include "pellumar/core/settings/SettingsStore.h"
+#include "pellumar/platform/accessibility/FocusedFieldReader.h"
 #include "pellumar/platform/input/GlobalHotKeys.h"
 #include "insertion/DesktopTextTarget.h"
 #include "shell/ApplicationTermination.h"
@@ -49,7 +50,8 @@ class PellumarApplication final : public QObject {
     std::shared_ptr<platform::GlobalHotKeys> hotKeys;
     SharedVaultAccess::Opener openVault;
     SpeechEngineHost::Dependencies engines;
-    // Absent: reads answer empty snapshots.
+    // Absent: reads answer empty snapshots. `fieldReader` is what `fields` reads through, if anything.
+    std::unique_ptr<platform::FocusedFieldReader> fieldReader;
     std::unique_ptr<FocusedFieldSource> fields;
     // Absent: no dictation is decoded or inserted; the controller keeps its own fallback.
     std::unique_ptr<DesktopTextTarget> textTarget;
@@ -122,6 +124,7 @@ class PellumarApplication final : public QObject {
   std::unique_ptr<SharedVaultAccess> history_;
   std::unique_ptr<SpeechEngineHost> engineHost_;
   std::unique_ptr<EngineHostForDictation> engines_;
+  std::unique_ptr<platform::FocusedFieldReader> fieldReader_;
   std::unique_ptr<FocusedFieldSource> fields_;
   std::unique_ptr<DictationController> controller_;
   std::unique_ptr<DictationPipeline> pipeline_;
