@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -102,5 +103,12 @@ int main(int argc, char** argv) {
   qCInfo(appLog, "Pellumar %s started (whisper.cpp %s)", PELLUMAR_VERSION, whisper_version());
   const int status = app.exec();
   qCInfo(appLog, "Pellumar quit");
+  if (application.termination().abandonedStep()) {
+    // The step that overran the bound (a model still loading, a write that never answered) is
+    // still running; tearing the application down would wait for it after all. What was saved
+    // is on disk, so the process ends here.
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
   return status;
 }

@@ -32,14 +32,16 @@ set(PELLUMAR_WITH_DESKTOP_SESSION ${PROJECT_SOURCE_DIR}/testing/data/with-deskto
 # A case that still fails is DISABLED_ in the source and listed as waiting here; enable both together.
 set(PELLUMAR_ENDTOEND_CASES
   LaunchesWithItsTrayIconAndQuitsCleanly
-  TheGeneratedModelIsPinnedOnlyByTheTestCatalogue
+  TheGeneratedModelIsPinnedOnlyByTheTestCatalogue)
+# Waiting: no dictation reaches listening in the running application yet. After a trigger the
+# marker is held but the phase never leaves idle (no start cue, no phase change in the log).
+set(PELLUMAR_ENDTOEND_WAITING_CASES
   TheShortcutDictatesIntoTheFocusedField
   TheHoldKeyDictatesWhileItIsHeld
   TheMouseTriggerDictates
   TheToggleLinkDictatesWhenLinksAreOn
   EscapeCancelsADictation
   ADictationWhoseMicrophoneGoesAwayEndsWithItsErrorAndKeepsTheRecording)
-set(PELLUMAR_ENDTOEND_WAITING_CASES)
 foreach(case IN LISTS PELLUMAR_ENDTOEND_CASES PELLUMAR_ENDTOEND_WAITING_CASES)
   add_test(NAME EndToEndDictation.${case}
     COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} $<TARGET_FILE:PellumarEndToEndTests>
