@@ -54,6 +54,7 @@ class DictationPipeline final : public QObject {
   QSet<QUuid> nonPersistentHistoryIDs() const { return records_.nonPersistentHistoryIDs; }
   std::optional<QFuture<void>> historyBookkeeping() const { return bookkeeping_->running(); }
   RecoveryExpiry& recoveryExpiry() { return *expiry_; }
+  DesktopTextTarget& target() { return *target_; }
 
  private:
   class InsertionStep;

@@ -194,6 +194,21 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   hooks.refreshStartStopTitle = [self] {
     if (self) self->refreshStartStopTitle();
   };
+  // Where the text goes is the application in front when the dictation starts.
+  hooks.frontmostApplication = [self]() -> std::optional<DictationTargetApplication> {
+    if (!self || !self->pipeline_) return std::nullopt;
+    return self->pipeline_->target().frontmostApplication();
+  };
+  hooks.holdGestureIsIdle = [self] {
+    auto* handler = self && self->holdTriggers_ ? self->holdTriggers_->handler() : nullptr;
+    return !handler || !handler->holdGesture().isEngaged();
+  };
+  hooks.resetHoldGesture = [self] {
+    if (auto* handler = self && self->holdTriggers_ ? self->holdTriggers_->handler() : nullptr) handler->resetHoldGesture();
+  };
+  hooks.scheduleRecoveryExpiry = [self] {
+    if (self && self->pipeline_) self->pipeline_->recoveryExpiry().scheduleRecoveryExpiry();
+  };
   hooks.editSelectionShortcutName = [self] {
     return self ? self->shortcuts_->configuration(ShortcutKind::editSelection).displayName() : QString();
   };
