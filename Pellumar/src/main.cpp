@@ -1,11 +1,13 @@
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include <whisper.h>
 
 #include "pellumar/app/shell/SingleInstance.h"
+#include "recovery/RetryWorkspace.h"
 #include "shell/PellumarApplication.h"
 #include "pellumar/app/shell/TerminationSignals.h"
 #include "pellumar/core/base/Log.h"
@@ -86,6 +88,9 @@ int main(int argc, char** argv) {
   // temporary files of downloads go. Files another process is still writing are left alone.
   pellumar::recoverPartialRecordings(pellumar::AudioRecorder::defaultRecordingsFolder());
   pellumar::StaleDownloadSweep::run(pellumar::StaleDownloadSweep::downloadsFolder());
+  // Copies a retry from the history made and a killed run never removed.
+  if (const int swept = pellumar::app::RetryWorkspace::sweepLeftovers(); swept > 0)
+    qCInfo(appLog, "Removed %d leftover retry folder(s)", swept);
 
   pellumar::app::TerminationSignals terminationSignals;
   QObject::connect(&terminationSignals, &pellumar::app::TerminationSignals::terminationRequested, &application,
@@ -98,5 +103,12 @@ int main(int argc, char** argv) {
   qCInfo(appLog, "Pellumar %s started (whisper.cpp %s)", PELLUMAR_VERSION, whisper_version());
   const int status = app.exec();
   qCInfo(appLog, "Pellumar quit");
+  if (application.termination().abandonedStep()) {
+    // The step that overran the bound (a model still loading, a write that never answered) is
+    // still running; tearing the application down would wait for it after all. What was saved
+    // is on disk, so the process ends here.
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
   return status;
 }

@@ -10,6 +10,7 @@
 
 #include "pellumar/app/sound/DictationSoundPlayer.h"
 #include "pellumar/core/base/Log.h"
+#include "pellumar/core/catalog/LaunchModelCatalogue.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/catalog/VornPolishPreferences.h"
 #include "pellumar/core/concurrency/MainLoopOneShotTimer.h"
@@ -20,11 +21,14 @@
 #include "pellumar/core/settings/RemovedFeaturePreferences.h"
 #include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/platform/files/BundleIdentity.h"
+#include "pellumar/platform/files/FlockActivityMarkers.h"
 #include "pellumar/platform/hardware/LinuxHardwareInformation.h"
 #include "pellumar/platform/secrets/SecretServiceKeychain.h"
 #include "pellumar/platform/settings/ProcessSettings.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
+#include "insertion/FocusedFieldContext.h"
+#include "pellumar/platform/accessibility/AtspiFocusedFieldReader.h"
 #include "shell/ProcessRecorder.h"
 #include "shell/UnfinishedDictationAtQuit.h"
 
@@ -34,7 +38,7 @@ namespace pellumar::app {
 
 namespace {
 
-// Field reads for a build without the focused-field reader: every read answers empty, later.
+// Field reads for a platform without a focused-field reader: every read answers empty, later.
 class EmptyFocusedFieldSource final : public FocusedFieldSource {
  public:
   DictationDestination destinationForHost(const std::optional<QString>&) const override { return DictationDestination{}; }
@@ -121,13 +125,34 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
     auto folder = VerifiedModelCatalog::modelsDirectory(platform::XdgFileLocations());
     return folder ? std::optional<QString>(*folder) : std::nullopt;
   };
-  engines.discoverWhisper = [defaults = platform.identityDefaults] {
+  // The files this run may load, read once: a test catalogue the environment names is honoured
+  // only by a build configured to accept one.
+  QString refusal;
+  auto catalogue = std::make_shared<const LaunchModelCatalogue::Catalogue>(
+      LaunchModelCatalogue::forLaunch(environmentMap(), &refusal));
+  if (!refusal.isEmpty()) qCWarning(applicationLog, "Test model catalogue refused: %s", qUtf8Printable(refusal));
+  engines.discoverWhisper = [defaults = platform.identityDefaults, catalogue] {
     return PellumarConfiguration::discover(std::nullopt, environmentMap(), QDir::homePath(), *defaults,
-                                           platform::XdgFileLocations());
+                                           platform::XdgFileLocations(), catalogue->models);
   };
-  engines.makeWhisper = [](const PellumarConfiguration& configuration) {
-    return std::make_shared<WhisperSpeechEngine>(configuration);
+  engines.makeWhisper = [catalogue](const PellumarConfiguration& configuration) {
+    WhisperTranscriber::Dependencies dependencies;
+    dependencies.catalogue = [catalogue](const QString& filename) { return catalogue->modelWithFilename(filename); };
+    return std::make_shared<WhisperSpeechEngine>(configuration, std::move(dependencies));
   };
+  if (auto activity = DictationActivity::create(platform::XdgFileLocations(), runningPolicy(),
+                                                std::make_shared<platform::FlockActivityMarkers>())) {
+    platform.activity = std::move(*activity);
+  } else {
+    qCWarning(applicationLog, "No dictation marker for other programs: %s", qUtf8Printable(activity.error().message));
+  }
+  platform.sounds = DictationSoundPlayer::forThisDesktop(platform.identityDefaults);
+  // Without an accessibility bus the reader answers every read empty.
+  platform.fieldReader = platform::createAtspiFocusedFieldReader();
+  platform.fields = std::make_unique<FocusedFieldContext>(*platform.fieldReader, QDir::homePath());
+  platform.eventTaps = platform::makeEventTapService();
+  platform.eventMonitors = platform::makeEventMonitors();
+  platform.textTarget = std::make_unique<DesktopTextTarget>(DesktopTextTarget::forThisDesktop());
   engines.hardware = [] { return HardwareProfile::current(platform::LinuxHardwareInformation(), platform::XdgFileLocations()); };
   engines.idleTimer = std::make_shared<MainLoopOneShotTimer>();
   engines.wallClockSeconds = [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; };
@@ -138,7 +163,8 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
     : QObject(parent),
       standardStore_(std::move(platform.standardStore)),
       identityDefaults_(std::move(platform.identityDefaults)) {
-  state_ = std::make_unique<AppState>(*standardStore_, *identityDefaults_, nullptr, nullptr);
+  sounds_ = std::move(platform.sounds);
+  state_ = std::make_unique<AppState>(*standardStore_, *identityDefaults_, std::move(platform.activity), sounds_.get());
   state_->setLanguageProfile(LanguagePreferences::load(*identityDefaults_));
   recorder_ = std::move(platform.recorder);
   history_ = std::make_unique<SharedVaultAccess>(std::move(platform.openVault));
@@ -161,11 +187,27 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   engineCallbacks.releaseTextModels = [] { return QtFuture::makeReadyFuture(); };
   engineHost_ = std::make_unique<SpeechEngineHost>(std::move(platform.engines), std::move(engineCallbacks));
   engines_ = std::make_unique<EngineHostForDictation>(*engineHost_);
+  fieldReader_ = std::move(platform.fieldReader);
   fields_ = platform.fields ? std::move(platform.fields) : std::make_unique<EmptyFocusedFieldSource>();
 
   DictationControllerHooks hooks;
   hooks.refreshStartStopTitle = [self] {
     if (self) self->refreshStartStopTitle();
+  };
+  // Where the text goes is the application in front when the dictation starts.
+  hooks.frontmostApplication = [self]() -> std::optional<DictationTargetApplication> {
+    if (!self || !self->pipeline_) return std::nullopt;
+    return self->pipeline_->target().frontmostApplication();
+  };
+  hooks.holdGestureIsIdle = [self] {
+    auto* handler = self && self->holdTriggers_ ? self->holdTriggers_->handler() : nullptr;
+    return !handler || !handler->holdGesture().isEngaged();
+  };
+  hooks.resetHoldGesture = [self] {
+    if (auto* handler = self && self->holdTriggers_ ? self->holdTriggers_->handler() : nullptr) handler->resetHoldGesture();
+  };
+  hooks.scheduleRecoveryExpiry = [self] {
+    if (self && self->pipeline_) self->pipeline_->recoveryExpiry().scheduleRecoveryExpiry();
   };
   hooks.editSelectionShortcutName = [self] {
     return self ? self->shortcuts_->configuration(ShortcutKind::editSelection).displayName() : QString();
@@ -173,6 +215,17 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   controller_ = std::make_unique<DictationController>(
       DictationController::Services{*state_, *recorder_, *engines_, *history_, *fields_, clock_, *identityDefaults_},
       std::move(hooks));
+  if (platform.textTarget) {
+    pipeline_ = std::make_unique<DictationPipeline>(
+        DictationPipeline::Services{*state_, *controller_, *recorder_, *engines_, *history_, clock_, *identityDefaults_},
+        std::move(platform.textTarget));
+    completion_ = &pipeline_->completion();
+    transcribingHistoryID_ = [self] { return self && self->pipeline_ ? self->pipeline_->transcribingHistoryID() : std::nullopt; };
+    nonPersistentHistoryIDs_ = [self] { return self && self->pipeline_ ? self->pipeline_->nonPersistentHistoryIDs() : QSet<QUuid>(); };
+    historyBookkeeping_ = [self] {
+      return self && self->pipeline_ ? self->pipeline_->historyBookkeeping() : std::optional<QFuture<void>>();
+    };
+  }
 
   languages_ = std::make_unique<LanguageSwitcher>(LanguageSwitcher::Services{
       *state_, *identityDefaults_, clock_,
@@ -211,6 +264,12 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
     if (self) self->refreshStartStopTitle();
   };
   shortcuts_ = std::make_unique<ShortcutWiring>(hotKeys_, *standardStore_, *identityDefaults_, std::move(actions));
+
+  if (platform.eventTaps && platform.eventMonitors) {
+    holdTriggers_ = std::make_unique<HoldTriggers>(HoldTriggers::Services{
+        *state_, *controller_, *identityDefaults_, std::move(platform.eventTaps), std::move(platform.eventMonitors),
+        [self] { return self ? self->shortcuts_->configuration(ShortcutKind::dictation).modifiers : HotKeyModifiers{}; }});
+  }
 
   StatusItem::Actions menu;
   menu.openSettings = [] { qCInfo(applicationLog, "The settings window is not part of this build yet"); };
@@ -295,7 +354,9 @@ void PellumarApplication::launch() {
       notBuiltYet,  // no system speech engine on this computer
       [this] { configureMenuBar(); },
       notBuiltYet,  // overlay
-      notBuiltYet,  // the cue sounds load with the sound player
+      [this] {
+        if (sounds_) sounds_->preloadCurrentSet();
+      },
       [this] {
         // After the launch handler has returned, as the other main-thread tasks.
         QPointer<PellumarApplication> self(this);
@@ -304,8 +365,12 @@ void PellumarApplication::launch() {
         });
       },
       [this] { shortcuts_->configureHotKey(); },
-      notBuiltYet,  // hold to dictate
-      notBuiltYet,  // mouse trigger
+      [this] {
+        if (holdTriggers_) holdTriggers_->configureHoldToDictate();
+      },
+      [this] {
+        if (holdTriggers_) holdTriggers_->configureMouseTrigger();
+      },
       notBuiltYet,  // AT-SPI needs no trust to be granted
       notBuiltYet,  // anticipatory warm-up
       notBuiltYet,  // the link handler exists from construction and holds links until the end
@@ -406,6 +471,7 @@ void PellumarApplication::configureHistoryStorage() {
       self->showError(storage::describe(purged.error()));
       return;
     }
+    if (self->pipeline_) self->pipeline_->recoveryExpiry().scheduleRecoveryExpiry();
     qCInfo(applicationLog, "History maintenance done");
   });
 }
@@ -453,17 +519,17 @@ std::vector<ApplicationTermination::NamedStep> PellumarApplication::terminationS
            next();
            return;
          }
-         UnfinishedDictationAtQuit unfinished;
-         unfinished.recordingHistoryID = self->controller_->takeActiveHistoryID();
-         unfinished.transcribingHistoryID = self->transcribingHistoryID_();
+         auto unfinished = std::make_shared<UnfinishedDictationAtQuit>();
+         unfinished->recordingHistoryID = self->controller_->takeActiveHistoryID();
+         unfinished->transcribingHistoryID = self->transcribingHistoryID_();
          storage::HistoryPreferences preferences(*self->identityDefaults_);
-         unfinished.historyEnabled = preferences.isHistoryEnabled();
-         unfinished.retainsFailedAudio = preferences.retainsFailedAudio();
-         unfinished.nonPersistentHistoryIDs = self->nonPersistentHistoryIDs_();
-         self->recorder_->stop(false, [self, unfinished, next](std::optional<DictationRecorder::RecordedAudio> recorded) mutable {
+         unfinished->historyEnabled = preferences.isHistoryEnabled();
+         unfinished->retainsFailedAudio = preferences.retainsFailedAudio();
+         unfinished->nonPersistentHistoryIDs = self->nonPersistentHistoryIDs_();
+         self->recorder_->stop(false, [self, unfinished, next](std::optional<DictationRecorder::RecordedAudio> recorded) {
            if (self) {
-             unfinished.recorded = std::move(recorded);
-             closeUnfinishedDictationAtQuit(self->history_->openVault(), unfinished, QDateTime::currentDateTime());
+             unfinished->recorded = std::move(recorded);
+             closeUnfinishedDictationAtQuit(self->history_->openVault(), *unfinished, QDateTime::currentDateTime());
            }
            next();
          });

@@ -18,9 +18,15 @@
 #include "pellumar/app/engine/SpeechEngineHost.h"
 #include "pellumar/app/shell/DictationLinkHandler.h"
 #include "pellumar/app/shell/StatusItem.h"
+#include "pellumar/app/sound/DictationSoundPlayer.h"
+#include "pellumar/core/dictation/DictationActivity.h"
 #include "pellumar/core/settings/SettingsStore.h"
+#include "pellumar/platform/accessibility/FocusedFieldReader.h"
 #include "pellumar/platform/input/GlobalHotKeys.h"
+#include "insertion/DesktopTextTarget.h"
 #include "shell/ApplicationTermination.h"
+#include "shell/DictationPipeline.h"
+#include "shell/HoldTriggers.h"
 #include "shell/EngineHostForDictation.h"
 #include "shell/LanguageSwitcher.h"
 #include "shell/SharedVaultAccess.h"
@@ -44,8 +50,17 @@ class PellumarApplication final : public QObject {
     std::shared_ptr<platform::GlobalHotKeys> hotKeys;
     SharedVaultAccess::Opener openVault;
     SpeechEngineHost::Dependencies engines;
-    // Absent: reads answer empty snapshots.
+    // Absent: reads answer empty snapshots. `fieldReader` is what `fields` reads through, if anything.
+    std::unique_ptr<platform::FocusedFieldReader> fieldReader;
     std::unique_ptr<FocusedFieldSource> fields;
+    // Absent: no dictation is decoded or inserted; the controller keeps its own fallback.
+    std::unique_ptr<DesktopTextTarget> textTarget;
+    // The watchers of the hold key and the mouse trigger; absent: neither trigger works.
+    std::shared_ptr<platform::EventTapService> eventTaps;
+    std::shared_ptr<platform::EventMonitors> eventMonitors;
+    // The marker other processes see while a dictation runs, and the phase cues; absent: neither.
+    std::unique_ptr<DictationActivity> activity;
+    std::unique_ptr<DictationSoundPlayer> sounds;
   };
 
   // The steps of the launch, in order, by name: the log says which ran.
@@ -103,16 +118,20 @@ class PellumarApplication final : public QObject {
   std::shared_ptr<SettingsStore> standardStore_;
   std::shared_ptr<SettingsStore> identityDefaults_;
   QtDictationClock clock_;
+  std::unique_ptr<DictationSoundPlayer> sounds_;
   std::unique_ptr<AppState> state_;
   std::unique_ptr<DictationRecorder> recorder_;
   std::unique_ptr<SharedVaultAccess> history_;
   std::unique_ptr<SpeechEngineHost> engineHost_;
   std::unique_ptr<EngineHostForDictation> engines_;
+  std::unique_ptr<platform::FocusedFieldReader> fieldReader_;
   std::unique_ptr<FocusedFieldSource> fields_;
   std::unique_ptr<DictationController> controller_;
+  std::unique_ptr<DictationPipeline> pipeline_;
   std::unique_ptr<LanguageSwitcher> languages_;
   std::shared_ptr<platform::GlobalHotKeys> hotKeys_;
   std::unique_ptr<ShortcutWiring> shortcuts_;
+  std::unique_ptr<HoldTriggers> holdTriggers_;
   std::unique_ptr<StatusItem> statusItem_;
   std::unique_ptr<LinkControls> linkControls_;
   std::unique_ptr<DictationLinkHandler> links_;

@@ -29,11 +29,12 @@ pellumar_test_executable(PellumarEndToEndTests
   ROOT ${PELLUMAR_ENDTOEND_DIR})
 
 set(PELLUMAR_WITH_DESKTOP_SESSION ${PROJECT_SOURCE_DIR}/testing/data/with-desktop-session.sh)
-# The cases that need the finishing, completion and insertion wiring in main are DISABLED_ in
-# the source and here; enable both together.
+# A case that still fails is DISABLED_ in the source and listed as waiting here; enable both together.
 set(PELLUMAR_ENDTOEND_CASES
   LaunchesWithItsTrayIconAndQuitsCleanly
   TheGeneratedModelIsPinnedOnlyByTheTestCatalogue)
+# Waiting: no dictation reaches listening in the running application yet. After a trigger the
+# marker is held but the phase never leaves idle (no start cue, no phase change in the log).
 set(PELLUMAR_ENDTOEND_WAITING_CASES
   TheShortcutDictatesIntoTheFocusedField
   TheHoldKeyDictatesWhileItIsHeld

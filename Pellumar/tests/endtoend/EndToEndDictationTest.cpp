@@ -141,7 +141,7 @@ TEST_F(EndToEndDictation, TheGeneratedModelIsPinnedOnlyByTheTestCatalogue) {
   EXPECT_TRUE(*verdict);
 }
 
-// Needs the dictation controller, recorder, finishing, completion and insertion wired into main.
+// Disabled: in the running application the dictation never reaches listening (see EndToEnd.cmake).
 TEST_F(EndToEndDictation, DISABLED_TheShortcutDictatesIntoTheFocusedField) {
   ASSERT_NO_FATAL_FAILURE(launch());
   ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] { ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok); }));
@@ -150,7 +150,7 @@ TEST_F(EndToEndDictation, DISABLED_TheShortcutDictatesIntoTheFocusedField) {
   expectTheTextArrivedAndWasKept();
 }
 
-// Needs the hold trigger and the dictation path wired into main.
+// Disabled: in the running application the dictation never reaches listening (see EndToEnd.cmake).
 TEST_F(EndToEndDictation, DISABLED_TheHoldKeyDictatesWhileItIsHeld) {
   Records::setBool(app::HotKeyPreferences::holdToDictateEnabledKey, true);
   {
@@ -166,8 +166,8 @@ TEST_F(EndToEndDictation, DISABLED_TheHoldKeyDictatesWhileItIsHeld) {
   expectTheTextArrivedAndWasKept();
 }
 
-// Needs the mouse trigger and the dictation path wired into main. The default trigger button is
-// the middle one: a press starts, the next press finishes.
+// The default trigger button is the middle one: a press starts, the next press finishes.
+// Disabled: in the running application the dictation never reaches listening (see EndToEnd.cmake).
 TEST_F(EndToEndDictation, DISABLED_TheMouseTriggerDictates) {
   Records::setBool(app::HotKeyPreferences::mouseTriggerEnabledKey, true);
   ASSERT_NO_FATAL_FAILURE(launch());
@@ -177,7 +177,7 @@ TEST_F(EndToEndDictation, DISABLED_TheMouseTriggerDictates) {
   expectTheTextArrivedAndWasKept();
 }
 
-// Needs the link controls of main to drive the dictation controller instead of logging.
+// Disabled: in the running application the dictation never reaches listening (see EndToEnd.cmake).
 TEST_F(EndToEndDictation, DISABLED_TheToggleLinkDictatesWhenLinksAreOn) {
   Records::setBool(DictationURLPreferences::enabledKey, true);
   ASSERT_NO_FATAL_FAILURE(launch());
@@ -192,7 +192,7 @@ TEST_F(EndToEndDictation, DISABLED_TheToggleLinkDictatesWhenLinksAreOn) {
   expectTheTextArrivedAndWasKept();
 }
 
-// Needs the dictation path and the Escape key of the controller wired into main.
+// Disabled: in the running application the dictation never reaches listening (see EndToEnd.cmake).
 TEST_F(EndToEndDictation, DISABLED_EscapeCancelsADictation) {
   ASSERT_NO_FATAL_FAILURE(launch());
   ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] { ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok); }));
@@ -208,8 +208,8 @@ TEST_F(EndToEndDictation, DISABLED_EscapeCancelsADictation) {
   EXPECT_EQ((*newest)->errorMessage, QStringLiteral("Canceled with Escape."));
 }
 
-// Needs the dictation path and the recorder's device-loss handling wired into main. Unloading the
-// null sink takes its monitor, the default source, away mid-dictation.
+// Unloading the null sink takes its monitor, the default source, away mid-dictation.
+// Disabled: in the running application the dictation never reaches listening (see EndToEnd.cmake).
 TEST_F(EndToEndDictation, DISABLED_ADictationWhoseMicrophoneGoesAwayEndsWithItsErrorAndKeepsTheRecording) {
   auto defaults = RuntimeIdentity::userDefaults(platform::ProcessSettings::shared());
   storage::HistoryPreferences(*defaults).setRetainsFailedAudio(true);

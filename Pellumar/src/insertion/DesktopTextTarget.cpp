@@ -1,0 +1,61 @@
+#include "insertion/DesktopTextTarget.h"
+
+#include "pellumar/runtime/insertion/TargetFocus.h"
+
+namespace pellumar::app {
+
+DesktopTextTarget::Backends DesktopTextTarget::forThisDesktop() {
+  Backends backends;
+  backends.pasteboard = platform::makePasteboard();
+  backends.keyboard = platform::makeKeyboardSynth();
+  backends.accessibility = platform::makeAccessibilityInsertion();
+  backends.windows = platform::makeTargetWindow();
+  return backends;
+}
+
+DesktopTextTarget::DesktopTextTarget(Backends backends, QObject* parent)
+    : QObject(parent), backends_(std::move(backends)) {
+  if (auto reader = platform::makeKeyboardLayoutReader()) layout_.refresh(*reader);
+  inserter_ = std::make_unique<TextInserter>(TextInserterServices{*backends_.pasteboard, *backends_.keyboard, layout_,
+                                                                  *backends_.accessibility, *backends_.windows});
+}
+
+DesktopTextTarget::~DesktopTextTarget() {
+  focusing_.request_stop();
+  inserter_->cancelTyping();
+}
+
+std::optional<DictationTargetApplication> DesktopTextTarget::frontmostApplication() const {
+  const auto active = backends_.windows->activeApplication();
+  if (!active) return std::nullopt;
+  return DictationTargetApplication{active->processId, active->applicationId, active->applicationId};
+}
+
+bool DesktopTextTarget::isAccessibilityTrusted() const { return backends_.accessibility->isTrusted(); }
+
+bool DesktopTextTarget::isSecureInputEnabled() const { return backends_.keyboard->isSecureInputEnabled(); }
+
+void DesktopTextTarget::insert(const QString& text, bool copyOnly, bool restoreClipboard,
+                               const InsertionAppRules& appRules,
+                               std::function<void(TextInserter::InsertResult)> done) {
+  inserter_->insert(text, copyOnly, restoreClipboard, appRules).then(this, [done = std::move(done)](TextInserter::InsertResult result) {
+    done(result);
+  });
+}
+
+void DesktopTextTarget::focusDictationTarget(std::optional<qint64> processIdentifier, bool forceActivation,
+                                             std::function<void(bool activated)> done) {
+  auto& windows = *backends_.windows;
+  TargetFocus::restore(
+      processIdentifier, refocusTimeoutSeconds, forceActivation, refocusSettleMilliseconds,
+      [&windows] { return windows.frontmostProcess(); }, [&windows](qint64 pid) { windows.requestActivation(pid); },
+      focusing_.get_token(), this)
+      .then(this, [done = std::move(done)](bool activated) { done(activated); });
+}
+
+TextInserter::ReplaceResult DesktopTextTarget::replaceTextBeforeCaret(const QString& existing,
+                                                                      const QString& replacement) {
+  return inserter_->replaceTextBeforeCaret(existing, replacement);
+}
+
+}  // namespace pellumar::app

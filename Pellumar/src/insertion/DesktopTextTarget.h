@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+#include <stop_token>
+
+#include "dictation/DictationTextTarget.h"
+#include "pellumar/platform/insertion/AccessibilityInsertion.h"
+#include "pellumar/platform/insertion/KeyboardLayout.h"
+#include "pellumar/platform/insertion/KeyboardSynth.h"
+#include "pellumar/platform/insertion/Pasteboard.h"
+#include "pellumar/platform/insertion/TargetWindow.h"
+#include "pellumar/runtime/insertion/TextInserter.h"
+
+namespace pellumar::app {
+
+// The desktop a dictation types into: the clipboard, the synthetic keyboard, the accessibility
+// interface and the windows, with the one text inserter over them. It answers the finish of a
+// dictation as its target and lends the same services to the insertion of the finished text, so
+// both type through one inserter (one pending clipboard restore, one typing thread). Main thread.
+class DesktopTextTarget final : public QObject, public DictationTextTarget {
+ public:
+  static constexpr double refocusTimeoutSeconds = 1.5;
+  static constexpr int refocusSettleMilliseconds = 40;
+
+  struct Backends {
+    std::unique_ptr<platform::Pasteboard> pasteboard;
+    std::unique_ptr<platform::KeyboardSynth> keyboard;
+    std::unique_ptr<platform::AccessibilityInsertion> accessibility;
+    std::unique_ptr<platform::TargetWindow> windows;
+  };
+
+  // This desktop's own: the X11 clipboard through Qt, XTest keys, AT-SPI and the EWMH windows.
+  static Backends forThisDesktop();
+
+  explicit DesktopTextTarget(Backends backends, QObject* parent = nullptr);
+  ~DesktopTextTarget() override;
+
+  std::optional<DictationTargetApplication> frontmostApplication() const override;
+  bool isAccessibilityTrusted() const override;
+  bool isSecureInputEnabled() const override;
+  void insert(const QString& text, bool copyOnly, bool restoreClipboard, const InsertionAppRules& appRules,
+              std::function<void(TextInserter::InsertResult)> done) override;
+  void focusDictationTarget(std::optional<qint64> processIdentifier, bool forceActivation,
+                            std::function<void(bool activated)> done) override;
+  TextInserter::ReplaceResult replaceTextBeforeCaret(const QString& existing, const QString& replacement) override;
+
+  TextInserter& inserter() { return *inserter_; }
+  platform::Pasteboard& pasteboard() { return *backends_.pasteboard; }
+  platform::TargetWindow& windows() { return *backends_.windows; }
+  platform::KeyboardLayout& layout() { return layout_; }
+
+ private:
+  Backends backends_;
+  platform::KeyboardLayout layout_;
+  std::unique_ptr<TextInserter> inserter_;
+  std::stop_source focusing_;
+};
+
+}  // namespace pellumar::app

@@ -1,0 +1,130 @@
+#include "shell/DictationPipeline.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "pellumar/storage/preferences/HistoryPreferences.h"
+#include "pellumar/storage/vault/VaultError.h"
+
+namespace pellumar::app {
+
+// The completion hands its text on with the dictation's behaviour as the controller still holds it.
+class DictationPipeline::InsertionStep final : public DictationInsertionStep {
+ public:
+  InsertionStep(DictationInsertion& insertion, DictationController& controller)
+      : insertion_(insertion), controller_(controller) {}
+
+  void pasteTranscript(InsertionRequest request, std::function<void()> done) override {
+    std::optional<QString> saveError;
+    if (request.historySaveError) saveError = storage::describe(*request.historySaveError);
+    insertion_.pasteTranscript(request.text, request.historyID, request.shouldPersist, std::move(saveError),
+                               request.insertionTarget, controller_.activeDictationBehavior(), std::move(done));
+  }
+
+ private:
+  DictationInsertion& insertion_;
+  DictationController& controller_;
+};
+
+DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopTextTarget> target, QObject* parent)
+    : QObject(parent), services_(services), target_(std::move(target)), processing_(services.defaults) {
+  auto& controller = services_.controller;
+  auto showError = [&controller](const QString& message, bool noSpeech) { controller.showError(message, noSpeech); };
+
+  expiry_ = std::make_unique<RecoveryExpiry>(RecoveryExpiry::Services{services_.history, records_, services_.clock},
+                                             RecoveryExpiry::Hooks{[] {}, showError});
+  auto scheduleExpiry = [this] { expiry_->scheduleRecoveryExpiry(); };
+
+  TranscriptionFailureHandler::Hooks failureHooks;
+  failureHooks.resetActiveDictationBehavior = [&controller] { controller.resetActiveDictationBehavior(); };
+  failureHooks.showError = showError;
+  failureHooks.scheduleRecoveryExpiry = scheduleExpiry;
+  failureHooks.recordingDeviceName = [&controller] { return controller.recordingDeviceName(); };
+  failures_ = std::make_unique<TranscriptionFailureHandler>(
+      TranscriptionFailureHandler::Services{services_.state, services_.history, records_, services_.defaults},
+      std::move(failureHooks));
+
+  DictationInsertionHooks insertionHooks;
+  insertionHooks.showNotice = [&controller](const QString& message) { controller.showError(message, false); };
+  insertionHooks.showSuccess = [this] {
+    services_.state.setPhase(AppState::Phase::success());
+    services_.controller.idleReset().schedule(completion_->successResetDelay());
+  };
+  insertionHooks.takeVoiceEditMessage = [this] {
+    std::optional<QString> message = processing_.voiceEditMessage();
+    processing_.clearVoiceEditMessage();
+    return message;
+  };
+  insertion_ = std::make_unique<DictationInsertion>(
+      DictationInsertion::Services{services_.state, target_->inserter(), target_->pasteboard(), target_->windows(),
+                                   services_.history, services_.defaults, TargetFocus::Clock::system(this),
+                                   QCoreApplication::applicationPid()},
+      std::move(insertionHooks));
+  insertionStep_ = std::make_unique<InsertionStep>(*insertion_, controller);
+
+  HistoryBookkeeping::Hooks bookkeepingHooks;
+  bookkeepingHooks.retainsFailedAudio = [this] {
+    return storage::HistoryPreferences(services_.defaults).retainsFailedAudio();
+  };
+  bookkeepingHooks.scheduleRecoveryExpiry = scheduleExpiry;
+  bookkeeping_ = std::make_unique<HistoryBookkeeping>(std::move(bookkeepingHooks));
+
+  ReviewConfirmation::Hooks reviewHooks;
+  reviewHooks.isNonPersistent = [this](const QUuid& id) { return records_.nonPersistentHistoryIDs.contains(id); };
+  review_ = std::make_unique<ReviewConfirmation>(
+      ReviewConfirmation::Services{services_.state, services_.history, *insertionStep_, services_.defaults},
+      std::move(reviewHooks));
+
+  CompletionFlowHooks completionHooks;
+  completionHooks.enhanceForMode = [this](ProcessedTranscription processed, const ActiveDictationBehavior& behavior,
+                                          std::function<void(ProcessedTranscription)> done) {
+    done(processing_.enhanceForMode(processed, behavior));
+  };
+  completionHooks.showError = showError;
+  completionHooks.resetActiveDictationBehavior = [&controller] { controller.resetActiveDictationBehavior(); };
+  completionHooks.dictationTargetProcessIdentifier = [&controller] { return controller.dictationTargetProcessIdentifier(); };
+  completionHooks.recordingDeviceName = [&controller] { return controller.recordingDeviceName(); };
+  completionHooks.runningApplication = [this](qint64 processIdentifier) -> std::optional<DictationTargetApplication> {
+    const auto application = target_->windows().application(processIdentifier);
+    if (!application) return std::nullopt;
+    return DictationTargetApplication{application->processId, application->applicationId, application->applicationId};
+  };
+  completionHooks.isNonPersistent = [this](const QUuid& id) { return records_.nonPersistentHistoryIDs.contains(id); };
+  completionHooks.forgetNonPersistent = [this](const QUuid& id) { records_.takeNonPersistent(id); };
+  completionHooks.transcribingHistoryID = [this] { return transcribingHistoryID(); };
+  completionHooks.clearTranscribingHistoryID = [this] {
+    records_.transcribingHistoryID.reset();
+    finishing_->clearTranscribingHistoryID();
+  };
+  completionHooks.scheduleRecoveryExpiry = scheduleExpiry;
+  completion_ = std::make_unique<CompletionFlow>(
+      CompletionFlow::Services{services_.state, services_.history, *insertionStep_, *bookkeeping_, *review_,
+                               controller.idleReset(), services_.clock, services_.defaults},
+      std::move(completionHooks));
+  completion_->setFailureHandler([this](QString message, DictationRecorder::RecordedAudio recordedAudio,
+                                        std::optional<QUuid> historyID) {
+    // The failure path settles the record through the shared records; the finish's own note of
+    // the transcribing record is cleared with it.
+    records_.transcribingHistoryID = transcribingHistoryID();
+    QPointer<DictationPipeline> self(this);
+    failures_->handleTranscriptionFailureNow(message, recordedAudio, historyID, std::nullopt, [self] {
+      if (self && !self->records_.transcribingHistoryID) self->finishing_->clearTranscribingHistoryID();
+    });
+  });
+
+  DictationFinishing::Hooks finishingHooks;
+  finishing_ = std::make_unique<DictationFinishing>(
+      DictationFinishing::Services{services_.state, controller, services_.recorder, services_.engines, services_.history,
+                                   services_.clock, services_.defaults, *completion_, *target_, processing_},
+      std::move(finishingHooks));
+  controller.setFinisher(finishing_.get());
+}
+
+DictationPipeline::~DictationPipeline() { services_.controller.setFinisher(nullptr); }
+
+std::optional<QUuid> DictationPipeline::transcribingHistoryID() const {
+  if (records_.transcribingHistoryID) return records_.transcribingHistoryID;
+  return finishing_ ? finishing_->transcribingHistoryID() : std::nullopt;
+}
+
+}  // namespace pellumar::app

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QFuture>
+#include <QObject>
+#include <QSet>
+#include <QUuid>
+#include <memory>
+#include <optional>
+
+#include "app/AppState.h"
+#include "completion/CompletionFlow.h"
+#include "completion/HistoryBookkeeping.h"
+#include "completion/ReviewConfirmation.h"
+#include "dictation/DictationClock.h"
+#include "dictation/DictationController.h"
+#include "dictation/DictationEngineHost.h"
+#include "dictation/DictationFinishing.h"
+#include "dictation/DictationHistoryAccess.h"
+#include "dictation/DictationRecorder.h"
+#include "dictation/TranscriptProcessing.h"
+#include "insertion/DesktopTextTarget.h"
+#include "insertion/DictationInsertion.h"
+#include "pellumar/core/settings/SettingsStore.h"
+#include "recovery/InFlightHistoryRecords.h"
+#include "recovery/RecoveryExpiry.h"
+#include "recovery/TranscriptionFailureHandler.h"
+
+namespace pellumar::app {
+
+// What happens to a dictation after its recorder stopped, put together once: the finish that
+// decodes it, the completion that keeps its record and hands its text on, the insertion into the
+// application that had the focus, the failure path and the recovery-audio expiry. It owns the
+// records in flight (the one being transcribed, the ones that must not persist) for all of them.
+// Main thread.
+class DictationPipeline final : public QObject {
+ public:
+  struct Services {
+    AppState& state;
+    DictationController& controller;
+    DictationRecorder& recorder;
+    DictationEngineHost& engines;
+    DictationHistoryAccess& history;
+    DictationClock& clock;
+    SettingsStore& defaults;
+  };
+
+  DictationPipeline(Services services, std::unique_ptr<DesktopTextTarget> target, QObject* parent = nullptr);
+  ~DictationPipeline() override;
+
+  DictationFinisher& finisher() { return *finishing_; }
+  DictationCompletionSink& completion() { return *completion_; }
+
+  std::optional<QUuid> transcribingHistoryID() const;
+  QSet<QUuid> nonPersistentHistoryIDs() const { return records_.nonPersistentHistoryIDs; }
+  std::optional<QFuture<void>> historyBookkeeping() const { return bookkeeping_->running(); }
+  RecoveryExpiry& recoveryExpiry() { return *expiry_; }
+  DesktopTextTarget& target() { return *target_; }
+
+ private:
+  class InsertionStep;
+
+  Services services_;
+  std::unique_ptr<DesktopTextTarget> target_;
+  InFlightHistoryRecords records_;
+  TranscriptProcessing processing_;
+  std::unique_ptr<RecoveryExpiry> expiry_;
+  std::unique_ptr<TranscriptionFailureHandler> failures_;
+  std::unique_ptr<DictationInsertion> insertion_;
+  std::unique_ptr<InsertionStep> insertionStep_;
+  std::unique_ptr<HistoryBookkeeping> bookkeeping_;
+  std::unique_ptr<ReviewConfirmation> review_;
+  std::unique_ptr<CompletionFlow> completion_;
+  std::unique_ptr<DictationFinishing> finishing_;
+};
+
+}  // namespace pellumar::app

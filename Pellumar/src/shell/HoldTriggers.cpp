@@ -1,0 +1,93 @@
+#include "shell/HoldTriggers.h"
+
+#include "pellumar/app/trigger/HotKeyPreferences.h"
+
+namespace pellumar::app {
+
+class HoldTriggers::Controls final : public HoldDictationControls {
+ public:
+  explicit Controls(DictationController& controller) : controller_(controller) {}
+  bool isCaptureRunning() const override { return controller_.isCaptureRunning(); }
+  bool holdStartedRecording() const override { return controller_.holdStartedRecording(); }
+  void beginRecording(bool startedByHold) override { controller_.beginRecording(startedByHold); }
+  void finishHoldRecordingOrDefer() override { controller_.finishHoldRecordingOrDefer(); }
+  void cancelRecording(bool quietly) override { controller_.cancelRecording(quietly); }
+  void warmUpEngines() override { controller_.warmUpEngines(); }
+  // No overlay yet to show a hint or be revealed.
+  std::optional<QString> lockedHint(HoldSource) override { return std::nullopt; }
+  void revealHUDNow() override {}
+
+ private:
+  DictationController& controller_;
+};
+
+class HoldTriggers::HoldState final : public HoldAppState {
+ public:
+  explicit HoldState(AppState& state) : state_(state) {}
+  bool isBusy() const override { return state_.isBusy(); }
+  // No settings window yet that could be capturing a shortcut.
+  bool isCapturingAnyShortcut() const override { return false; }
+  void setListeningHint(const std::optional<QString>& hint) override { state_.setListeningHint(hint); }
+  void closeNotchPeek() override {}
+  void setHUDRevealNotBefore(std::optional<double>) override {}
+
+ private:
+  AppState& state_;
+};
+
+HoldTriggers::HoldTriggers(Services services, QObject* parent)
+    : QObject(parent),
+      services_(std::move(services)),
+      controls_(std::make_unique<Controls>(services_.controller)),
+      holdState_(std::make_unique<HoldState>(services_.state)) {
+  HoldTriggerHandler::Options options;
+  options.setWatchesOtherInput = [this](bool watches) {
+    if (holdKey_) holdKey_->setWatchesOtherInput(watches);
+  };
+  options.dictationModifiers = services_.dictationModifiers;
+  handler_ = std::make_unique<HoldTriggerHandler>(*controls_, *holdState_, services_.defaults, std::move(options));
+}
+
+HoldTriggers::~HoldTriggers() {
+  // The watchers go first, so that nothing they still deliver reaches a handler that is gone.
+  mouse_.reset();
+  holdKey_.reset();
+}
+
+void HoldTriggers::configureHoldToDictate() {
+  const bool enabled = services_.defaults.boolValue(HotKeyPreferences::holdToDictateEnabledKey).value_or(false);
+  const HoldKeyChoice key = HotKeyPreferences::loadHoldKey(services_.defaults);
+  if (holdKey_) {
+    holdKey_->update(enabled, key, false);
+    return;
+  }
+  holdKey_ = std::make_unique<HoldToDictateController>(
+      enabled, key, HoldToDictateController::Services{services_.taps, services_.monitors});
+  auto* handler = handler_.get();
+  connect(holdKey_.get(), &TapTriggerController::pressed, this,
+          [handler](double at) { handler->holdTriggerPressed(HoldSource::key, at); });
+  connect(holdKey_.get(), &TapTriggerController::released, this,
+          [handler](double at) { handler->holdTriggerReleased(HoldSource::key, at); });
+  connect(holdKey_.get(), &TapTriggerController::cancelled, this,
+          [handler] { handler->cancelHoldGesture(HoldSource::key); });
+  connect(holdKey_.get(), &HoldToDictateController::otherInput, this, [handler] { handler->holdKeyOtherInput(); });
+}
+
+void HoldTriggers::configureMouseTrigger() {
+  const bool enabled = services_.defaults.boolValue(HotKeyPreferences::mouseTriggerEnabledKey).value_or(false);
+  const MouseTrigger trigger = HotKeyPreferences::loadMouseTrigger(services_.defaults);
+  if (mouse_) {
+    mouse_->update(enabled, trigger);
+    return;
+  }
+  mouse_ = std::make_unique<MouseTriggerController>(enabled, trigger, services_.taps);
+  auto* handler = handler_.get();
+  connect(mouse_.get(), &TapTriggerController::pressed, this,
+          [handler](double at) { handler->holdTriggerPressed(HoldSource::mouse, at); });
+  connect(mouse_.get(), &TapTriggerController::released, this,
+          [handler](double at) { handler->holdTriggerReleased(HoldSource::mouse, at); });
+  connect(mouse_.get(), &TapTriggerController::cancelled, this,
+          [handler] { handler->cancelHoldGesture(HoldSource::mouse); });
+}
+
+}  // namespace pellumar::app

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <memory>
+
+#include "app/AppState.h"
+#include "dictation/DictationController.h"
+#include "pellumar/app/trigger/HoldToDictateController.h"
+#include "pellumar/app/trigger/HoldTriggerHandler.h"
+#include "pellumar/app/trigger/MouseTriggerController.h"
+#include "pellumar/core/settings/SettingsStore.h"
+#include "pellumar/core/trigger/HotKeyModifiers.h"
+#include "pellumar/platform/input/EventMonitors.h"
+#include "pellumar/platform/input/EventTap.h"
+
+namespace pellumar::app {
+
+// The hold key and the mouse button as dictation triggers: their watchers, as the stored trigger
+// settings ask for them, feed the one hold handler that drives the dictation controller. Main thread.
+class HoldTriggers final : public QObject {
+ public:
+  struct Services {
+    AppState& state;
+    DictationController& controller;
+    // The running identity's store, which holds the trigger settings.
+    SettingsStore& defaults;
+    std::shared_ptr<platform::EventTapService> taps;
+    std::shared_ptr<platform::EventMonitors> monitors;
+    std::function<HotKeyModifiers()> dictationModifiers;
+  };
+
+  explicit HoldTriggers(Services services, QObject* parent = nullptr);
+  ~HoldTriggers() override;
+
+  // The launch steps: each watcher starts with the stored settings.
+  void configureHoldToDictate();
+  void configureMouseTrigger();
+
+  HoldTriggerHandler* handler() { return handler_.get(); }
+
+ private:
+  class Controls;
+  class HoldState;
+
+  Services services_;
+  std::unique_ptr<Controls> controls_;
+  std::unique_ptr<HoldState> holdState_;
+  std::unique_ptr<HoldTriggerHandler> handler_;
+  std::unique_ptr<HoldToDictateController> holdKey_;
+  std::unique_ptr<MouseTriggerController> mouse_;
+};
+
+}  // namespace pellumar::app
