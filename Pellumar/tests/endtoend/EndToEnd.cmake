@@ -33,8 +33,9 @@ set(PELLUMAR_WITH_DESKTOP_SESSION ${PROJECT_SOURCE_DIR}/testing/data/with-deskto
 set(PELLUMAR_ENDTOEND_CASES
   LaunchesWithItsTrayIconAndQuitsCleanly
   TheGeneratedModelIsPinnedOnlyByTheTestCatalogue)
-# Waiting: no dictation reaches listening in the running application yet. After a trigger the
-# marker is held but the phase never leaves idle (no start cue, no phase change in the log).
+# Waiting: the shortcut dictation puts its text in the target and a sealed, inserted record in the
+# history, but no start cue reaches the sink and the record's recovery file is still there when
+# the marker goes; the other triggers have not been run through since.
 set(PELLUMAR_ENDTOEND_WAITING_CASES
   TheShortcutDictatesIntoTheFocusedField
   TheHoldKeyDictatesWhileItIsHeld

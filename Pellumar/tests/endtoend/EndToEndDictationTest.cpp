@@ -141,7 +141,7 @@ TEST_F(EndToEndDictation, TheGeneratedModelIsPinnedOnlyByTheTestCatalogue) {
   EXPECT_TRUE(*verdict);
 }
 
-// Disabled: in the running application the dictation never reaches listening (see EndToEnd.cmake).
+// Disabled: no start cue reaches the sink yet, and more (see EndToEnd.cmake).
 TEST_F(EndToEndDictation, DISABLED_TheShortcutDictatesIntoTheFocusedField) {
   ASSERT_NO_FATAL_FAILURE(launch());
   ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] { ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok); }));
@@ -150,7 +150,7 @@ TEST_F(EndToEndDictation, DISABLED_TheShortcutDictatesIntoTheFocusedField) {
   expectTheTextArrivedAndWasKept();
 }
 
-// Disabled: in the running application the dictation never reaches listening (see EndToEnd.cmake).
+// Disabled: no start cue reaches the sink yet, and more (see EndToEnd.cmake).
 TEST_F(EndToEndDictation, DISABLED_TheHoldKeyDictatesWhileItIsHeld) {
   Records::setBool(app::HotKeyPreferences::holdToDictateEnabledKey, true);
   {
@@ -167,7 +167,7 @@ TEST_F(EndToEndDictation, DISABLED_TheHoldKeyDictatesWhileItIsHeld) {
 }
 
 // The default trigger button is the middle one: a press starts, the next press finishes.
-// Disabled: in the running application the dictation never reaches listening (see EndToEnd.cmake).
+// Disabled: no start cue reaches the sink yet, and more (see EndToEnd.cmake).
 TEST_F(EndToEndDictation, DISABLED_TheMouseTriggerDictates) {
   Records::setBool(app::HotKeyPreferences::mouseTriggerEnabledKey, true);
   ASSERT_NO_FATAL_FAILURE(launch());
@@ -177,7 +177,7 @@ TEST_F(EndToEndDictation, DISABLED_TheMouseTriggerDictates) {
   expectTheTextArrivedAndWasKept();
 }
 
-// Disabled: in the running application the dictation never reaches listening (see EndToEnd.cmake).
+// Disabled: no start cue reaches the sink yet, and more (see EndToEnd.cmake).
 TEST_F(EndToEndDictation, DISABLED_TheToggleLinkDictatesWhenLinksAreOn) {
   Records::setBool(DictationURLPreferences::enabledKey, true);
   ASSERT_NO_FATAL_FAILURE(launch());
@@ -192,7 +192,7 @@ TEST_F(EndToEndDictation, DISABLED_TheToggleLinkDictatesWhenLinksAreOn) {
   expectTheTextArrivedAndWasKept();
 }
 
-// Disabled: in the running application the dictation never reaches listening (see EndToEnd.cmake).
+// Disabled: no start cue reaches the sink yet, and more (see EndToEnd.cmake).
 TEST_F(EndToEndDictation, DISABLED_EscapeCancelsADictation) {
   ASSERT_NO_FATAL_FAILURE(launch());
   ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] { ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok); }));
@@ -209,7 +209,7 @@ TEST_F(EndToEndDictation, DISABLED_EscapeCancelsADictation) {
 }
 
 // Unloading the null sink takes its monitor, the default source, away mid-dictation.
-// Disabled: in the running application the dictation never reaches listening (see EndToEnd.cmake).
+// Disabled: no start cue reaches the sink yet, and more (see EndToEnd.cmake).
 TEST_F(EndToEndDictation, DISABLED_ADictationWhoseMicrophoneGoesAwayEndsWithItsErrorAndKeepsTheRecording) {
   auto defaults = RuntimeIdentity::userDefaults(platform::ProcessSettings::shared());
   storage::HistoryPreferences(*defaults).setRetainsFailedAudio(true);
