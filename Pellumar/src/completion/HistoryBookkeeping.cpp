@@ -56,7 +56,9 @@ void HistoryBookkeeping::startNext() {
 void HistoryBookkeeping::settle(const Job& job) {
   if (!job.vault) return;
   auto& vault = *job.vault;
-  if (auto cleared = vault.clearRecoveryAudio(job.historyID); !cleared) {
+  // The record no longer counts as recoverable, and its plain recording goes with it: once the
+  // path is forgotten nothing would ever delete the file, neither the expiry nor a purge.
+  if (auto cleared = vault.deleteRecoveryAudio(job.historyID); !cleared) {
     if (auto marked = vault.markFailed(job.historyID, storage::describe(cleared.error()), hooks_.retainsFailedAudio(),
                                        hooks_.now());
         !marked) {

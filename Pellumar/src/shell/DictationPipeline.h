@@ -55,6 +55,7 @@ class DictationPipeline final : public QObject {
   std::optional<QFuture<void>> historyBookkeeping() const { return bookkeeping_->running(); }
   RecoveryExpiry& recoveryExpiry() { return *expiry_; }
   DesktopTextTarget& target() { return *target_; }
+  ReviewConfirmation& review() { return *review_; }
 
  private:
   class InsertionStep;

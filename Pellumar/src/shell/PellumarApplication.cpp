@@ -265,6 +265,19 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   };
   shortcuts_ = std::make_unique<ShortcutWiring>(hotKeys_, *standardStore_, *identityDefaults_, std::move(actions));
 
+  if (platform.eventTaps) {
+    ReviewAndCancelKeys::Actions keys;
+    keys.cancelDictation = [self] {
+      if (self) self->controller_->cancelRecording(false);
+    };
+    keys.confirmReview = [self] {
+      if (self && self->pipeline_) self->pipeline_->review().confirmReview();
+    };
+    keys.discardReview = [self] {
+      if (self && self->pipeline_) self->pipeline_->review().discardReview();
+    };
+    reviewAndCancelKeys_ = std::make_unique<ReviewAndCancelKeys>(platform.eventTaps, std::move(keys));
+  }
   if (platform.eventTaps && platform.eventMonitors) {
     holdTriggers_ = std::make_unique<HoldTriggers>(HoldTriggers::Services{
         *state_, *controller_, *identityDefaults_, std::move(platform.eventTaps), std::move(platform.eventMonitors),
@@ -317,6 +330,7 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
 
   connect(state_.get(), &AppState::phaseChanged, this, [self](const DictationPhase&, const DictationPhase& to) {
     if (!self) return;
+    if (self->reviewAndCancelKeys_) self->reviewAndCancelKeys_->phaseChanged(to);
     self->refreshStartStopTitle();
     if (to.kind == DictationPhase::Kind::idle && self->state_->pendingLanguageProfile()) {
       QTimer::singleShot(0, self, [self] {

@@ -29,6 +29,7 @@
 #include "shell/HoldTriggers.h"
 #include "shell/EngineHostForDictation.h"
 #include "shell/LanguageSwitcher.h"
+#include "shell/ReviewAndCancelKeys.h"
 #include "shell/SharedVaultAccess.h"
 #include "shell/ShortcutWiring.h"
 
@@ -128,6 +129,7 @@ class PellumarApplication final : public QObject {
   std::unique_ptr<FocusedFieldSource> fields_;
   std::unique_ptr<DictationController> controller_;
   std::unique_ptr<DictationPipeline> pipeline_;
+  std::unique_ptr<ReviewAndCancelKeys> reviewAndCancelKeys_;
   std::unique_ptr<LanguageSwitcher> languages_;
   std::shared_ptr<platform::GlobalHotKeys> hotKeys_;
   std::unique_ptr<ShortcutWiring> shortcuts_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include "completion/support/CompletionRig.h"
 
 namespace pellumar::app {
@@ -13,6 +15,8 @@ TEST(HistoryBookkeepingTest, ThreeBookkeepingsRunOneAfterTheOtherInTheOrderTheyF
   std::vector<std::function<void()>> archiving;
   HistoryBookkeeping::Hooks hooks;
   hooks.archiveRecordingIfEnabled = [&](const QUuid& id, std::function<void()> done) {
+    // The audio history copies the recording, so it must still be there when archiving starts.
+    EXPECT_TRUE(QFileInfo::exists(rig.vault().recoveryAudioPath(id))) << "the recording went before it was archived";
     events.push_back(QStringLiteral("archive ") + id.toString());
     archiving.push_back(std::move(done));
   };
@@ -57,6 +61,8 @@ TEST(HistoryBookkeepingTest, ThreeBookkeepingsRunOneAfterTheOtherInTheOrderTheyF
     const auto record = rig.record(id);
     ASSERT_TRUE(record);
     EXPECT_FALSE(record->recoveryAudioPath) << "a finished dictation no longer counts as recoverable";
+    // Nothing refers to the plain recording any more; left on disk it would outlive every purge.
+    EXPECT_FALSE(QFileInfo::exists(rig.vault().recoveryAudioPath(id))) << "the plain recording was left behind";
     EXPECT_EQ(record->status, storage::DictationStatus::ready);
   }
 }

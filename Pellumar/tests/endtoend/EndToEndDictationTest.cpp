@@ -33,6 +33,9 @@ const QRegularExpression trayShown(QStringLiteral("Tray icon shown \\((\\d+)x(\\
 const QRegularExpression started(QStringLiteral("Pellumar \\S+ started"));
 // A cue is well above the null sink's silence (0) and the noise of resampling.
 constexpr int audiblePeak = 500;
+// How long a cue may take to be heard after the marker appeared: the sound server is a separate
+// process that a busy machine may not schedule at once.
+constexpr int cueWaitMs = 3'000;
 
 #define REQUIRE_DESKTOP_SESSION()                                                                  \
   do {                                                                                             \
@@ -66,8 +69,7 @@ class EndToEndDictation : public ::testing::Test {
     begin();
     ASSERT_TRUE(waitFor([] { return Records::isDictationMarked(); }, 10'000))
         << "no dictation marker\n" << qPrintable(app_->log());
-    QThread::msleep(400);
-    EXPECT_GT(sink.stopAndPeak(), audiblePeak) << "the start cue did not reach the sink";
+    EXPECT_GT(sink.stopOnceLouderThan(audiblePeak, cueWaitMs), audiblePeak) << "the start cue did not reach the sink";
   }
 
   void speak() {

@@ -33,7 +33,13 @@ RunningApplication::~RunningApplication() {
   }
 }
 
-void RunningApplication::readLog() { log_ += QString::fromUtf8(process_.readAll()); }
+void RunningApplication::readLog() {
+  // readAll() gives only what was already taken from the pipe; take what waits there too.
+  do {
+    log_ += QString::fromUtf8(process_.readAll());
+  } while (process_.state() == QProcess::Running && process_.waitForReadyRead(20));
+  log_ += QString::fromUtf8(process_.readAll());
+}
 
 const QString& RunningApplication::log() {
   readLog();

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <QElapsedTimer>
+
 namespace pellumar::endtoend {
 
 SinkRecorder::SinkRecorder() {
@@ -19,19 +21,28 @@ SinkRecorder::~SinkRecorder() {
   process_.waitForFinished();
 }
 
-int SinkRecorder::stopAndPeak() {
-  process_.waitForReadyRead(100);
-  QByteArray audio = process_.readAllStandardOutput();
+void SinkRecorder::takePeak() {
+  pending_ += process_.readAllStandardOutput();
+  qsizetype at = 0;
+  for (; at + 1 < pending_.size(); at += 2) {
+    qint16 sample;
+    std::memcpy(&sample, pending_.constData() + at, sizeof sample);
+    peak_ = std::max(peak_, std::abs(static_cast<int>(sample)));
+  }
+  pending_.remove(0, at);
+}
+
+int SinkRecorder::stopOnceLouderThan(int peak, int timeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (peak_ <= peak && timer.elapsed() < timeoutMs && process_.state() == QProcess::Running) {
+    process_.waitForReadyRead(50);
+    takePeak();
+  }
   process_.terminate();
   process_.waitForFinished(2'000);
-  audio += process_.readAllStandardOutput();
-  int peak = 0;
-  for (qsizetype at = 0; at + 1 < audio.size(); at += 2) {
-    qint16 sample;
-    std::memcpy(&sample, audio.constData() + at, sizeof sample);
-    peak = std::max(peak, std::abs(static_cast<int>(sample)));
-  }
-  return peak;
+  takePeak();
+  return peak_;
 }
 
 }  // namespace pellumar::endtoend

@@ -12,11 +12,18 @@ class SinkRecorder {
   SinkRecorder();
   ~SinkRecorder();
   bool isRecording() const { return process_.state() == QProcess::Running; }
-  // Stops and answers the largest magnitude recorded (0 for silence, up to 32767).
-  int stopAndPeak();
+  // Keeps recording until something louder than `peak` was heard or `timeoutMs` passed, then
+  // stops and answers the largest magnitude recorded (0 for silence, up to 32767). The null
+  // sink's monitor delivers nothing while nothing plays, so there is no time base to wait on; and
+  // on a loaded machine the sound server may start a cue a good while after it was asked.
+  int stopOnceLouderThan(int peak, int timeoutMs);
 
  private:
+  void takePeak();
+
   QProcess process_;
+  QByteArray pending_;
+  int peak_ = 0;
 };
 
 }  // namespace pellumar::endtoend
