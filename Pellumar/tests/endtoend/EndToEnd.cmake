@@ -16,7 +16,8 @@ pellumar_warnings(PellumarSessionModelWriter)
 file(GLOB PELLUMAR_ENDTOEND_SUPPORT CONFIGURE_DEPENDS ${PELLUMAR_ENDTOEND_DIR}/support/*.cpp ${PELLUMAR_ENDTOEND_DIR}/support/*.h)
 add_library(PellumarEndToEndSupport STATIC ${PELLUMAR_ENDTOEND_SUPPORT})
 target_include_directories(PellumarEndToEndSupport PUBLIC ${PELLUMAR_ENDTOEND_DIR})
-target_link_libraries(PellumarEndToEndSupport PUBLIC PellumarApp)
+find_package(X11 REQUIRED)
+target_link_libraries(PellumarEndToEndSupport PUBLIC PellumarApp PRIVATE X11::X11)
 target_compile_definitions(PellumarEndToEndSupport PRIVATE
   PELLUMAR_APP_BINARY="$<TARGET_FILE:Pellumar>"
   PELLUMAR_TARGET_WINDOW_BINARY="$<TARGET_FILE:PellumarTargetWindow>")
@@ -29,31 +30,23 @@ pellumar_test_executable(PellumarEndToEndTests
   ROOT ${PELLUMAR_ENDTOEND_DIR})
 
 set(PELLUMAR_WITH_DESKTOP_SESSION ${PROJECT_SOURCE_DIR}/testing/data/with-desktop-session.sh)
-# A case that still fails is DISABLED_ in the source and listed as waiting here; enable both together.
 set(PELLUMAR_ENDTOEND_CASES
   LaunchesWithItsTrayIconAndQuitsCleanly
-  TheGeneratedModelIsPinnedOnlyByTheTestCatalogue)
-# Waiting: the shortcut dictation puts its text in the target and a sealed, inserted record in the
-# history, but no start cue reaches the sink and the record's recovery file is still there when
-# the marker goes; the other triggers have not been run through since.
-set(PELLUMAR_ENDTOEND_WAITING_CASES
+  TheGeneratedModelIsPinnedOnlyByTheTestCatalogue
   TheShortcutDictatesIntoTheFocusedField
   TheHoldKeyDictatesWhileItIsHeld
   TheMouseTriggerDictates
   TheToggleLinkDictatesWhenLinksAreOn
   EscapeCancelsADictation
+  QuittingWhileRecordingClosesTheRecordWithinTheBound
   ADictationWhoseMicrophoneGoesAwayEndsWithItsErrorAndKeepsTheRecording)
-foreach(case IN LISTS PELLUMAR_ENDTOEND_CASES PELLUMAR_ENDTOEND_WAITING_CASES)
+foreach(case IN LISTS PELLUMAR_ENDTOEND_CASES)
   add_test(NAME EndToEndDictation.${case}
-    COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} $<TARGET_FILE:PellumarEndToEndTests>
-            --gtest_filter=EndToEndDictation.${case}:EndToEndDictation.DISABLED_${case} --gtest_also_run_disabled_tests)
+    COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} $<TARGET_FILE:PellumarEndToEndTests> --gtest_filter=EndToEndDictation.${case})
   set_tests_properties(EndToEndDictation.${case} PROPERTIES
     ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>"
     # A dictation presses keys on its own display, but plays into and takes the focus of a
     # session it shares with nothing; the lock keeps heavy decodes from overlapping.
     RESOURCE_LOCK pellumar-endtoend
     TIMEOUT 300)
-  if(case IN_LIST PELLUMAR_ENDTOEND_WAITING_CASES)
-    set_tests_properties(EndToEndDictation.${case} PROPERTIES DISABLED TRUE)
-  endif()
 endforeach()

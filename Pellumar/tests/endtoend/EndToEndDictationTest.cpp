@@ -3,6 +3,8 @@
 // speech played into the microphone, and the text read back from that window and from the history.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -143,8 +145,7 @@ TEST_F(EndToEndDictation, TheGeneratedModelIsPinnedOnlyByTheTestCatalogue) {
   EXPECT_TRUE(*verdict);
 }
 
-// Disabled: no start cue reaches the sink yet, and more (see EndToEnd.cmake).
-TEST_F(EndToEndDictation, DISABLED_TheShortcutDictatesIntoTheFocusedField) {
+TEST_F(EndToEndDictation, TheShortcutDictatesIntoTheFocusedField) {
   ASSERT_NO_FATAL_FAILURE(launch());
   ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] { ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok); }));
   ASSERT_NO_FATAL_FAILURE(speak());
@@ -152,8 +153,7 @@ TEST_F(EndToEndDictation, DISABLED_TheShortcutDictatesIntoTheFocusedField) {
   expectTheTextArrivedAndWasKept();
 }
 
-// Disabled: no start cue reaches the sink yet, and more (see EndToEnd.cmake).
-TEST_F(EndToEndDictation, DISABLED_TheHoldKeyDictatesWhileItIsHeld) {
+TEST_F(EndToEndDictation, TheHoldKeyDictatesWhileItIsHeld) {
   Records::setBool(app::HotKeyPreferences::holdToDictateEnabledKey, true);
   {
     auto defaults = RuntimeIdentity::userDefaults(platform::ProcessSettings::shared());
@@ -161,16 +161,15 @@ TEST_F(EndToEndDictation, DISABLED_TheHoldKeyDictatesWhileItIsHeld) {
   }
   ASSERT_NO_FATAL_FAILURE(launch());
   ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] {
-    ASSERT_TRUE(DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("Control_R")}).ok);
+    ASSERT_TRUE(DesktopSession::holdKey(QStringLiteral("Control_R"), true).ok);
   }));
   ASSERT_NO_FATAL_FAILURE(speak());
-  ASSERT_TRUE(DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("keyup"), QStringLiteral("Control_R")}).ok);
+  ASSERT_TRUE(DesktopSession::holdKey(QStringLiteral("Control_R"), false).ok);
   expectTheTextArrivedAndWasKept();
 }
 
 // The default trigger button is the middle one: a press starts, the next press finishes.
-// Disabled: no start cue reaches the sink yet, and more (see EndToEnd.cmake).
-TEST_F(EndToEndDictation, DISABLED_TheMouseTriggerDictates) {
+TEST_F(EndToEndDictation, TheMouseTriggerDictates) {
   Records::setBool(app::HotKeyPreferences::mouseTriggerEnabledKey, true);
   ASSERT_NO_FATAL_FAILURE(launch());
   ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] { ASSERT_TRUE(DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("2")}).ok); }));
@@ -179,8 +178,7 @@ TEST_F(EndToEndDictation, DISABLED_TheMouseTriggerDictates) {
   expectTheTextArrivedAndWasKept();
 }
 
-// Disabled: no start cue reaches the sink yet, and more (see EndToEnd.cmake).
-TEST_F(EndToEndDictation, DISABLED_TheToggleLinkDictatesWhenLinksAreOn) {
+TEST_F(EndToEndDictation, TheToggleLinkDictatesWhenLinksAreOn) {
   Records::setBool(DictationURLPreferences::enabledKey, true);
   ASSERT_NO_FATAL_FAILURE(launch());
   const auto toggle = [] {
@@ -194,8 +192,7 @@ TEST_F(EndToEndDictation, DISABLED_TheToggleLinkDictatesWhenLinksAreOn) {
   expectTheTextArrivedAndWasKept();
 }
 
-// Disabled: no start cue reaches the sink yet, and more (see EndToEnd.cmake).
-TEST_F(EndToEndDictation, DISABLED_EscapeCancelsADictation) {
+TEST_F(EndToEndDictation, EscapeCancelsADictation) {
   ASSERT_NO_FATAL_FAILURE(launch());
   ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] { ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok); }));
   ASSERT_NO_FATAL_FAILURE(speak());
@@ -210,9 +207,27 @@ TEST_F(EndToEndDictation, DISABLED_EscapeCancelsADictation) {
   EXPECT_EQ((*newest)->errorMessage, QStringLiteral("Canceled with Escape."));
 }
 
+// Quitting while listening closes the dictation's record as unfinished, within the clean-up's bound.
+TEST_F(EndToEndDictation, QuittingWhileRecordingClosesTheRecordWithinTheBound) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] { ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok); }));
+  ASSERT_NO_FATAL_FAILURE(speak());
+  QElapsedTimer quitting;
+  quitting.start();
+  // The clean-up is bounded at 4 s; the rest is the process ending.
+  EXPECT_TRUE(app_->quit(6'000)) << qPrintable(app_->log());
+  EXPECT_LT(quitting.elapsed(), 6'000);
+  EXPECT_FALSE(Records::isDictationMarked());
+  const auto newest = Records::newestRecord();
+  ASSERT_TRUE(newest) << qPrintable(newest.error());
+  ASSERT_TRUE(newest->has_value()) << "the unfinished dictation left no record";
+  EXPECT_EQ((*newest)->status, storage::DictationStatus::failed);
+  EXPECT_EQ((*newest)->errorMessage, QStringLiteral("Pellumar closed before this dictation completed."));
+  EXPECT_TRUE(target_.text().isEmpty()) << "a dictation cut off by quitting typed " << qPrintable(target_.text());
+}
+
 // Unloading the null sink takes its monitor, the default source, away mid-dictation.
-// Disabled: no start cue reaches the sink yet, and more (see EndToEnd.cmake).
-TEST_F(EndToEndDictation, DISABLED_ADictationWhoseMicrophoneGoesAwayEndsWithItsErrorAndKeepsTheRecording) {
+TEST_F(EndToEndDictation, ADictationWhoseMicrophoneGoesAwayEndsWithItsErrorAndKeepsTheRecording) {
   auto defaults = RuntimeIdentity::userDefaults(platform::ProcessSettings::shared());
   storage::HistoryPreferences(*defaults).setRetainsFailedAudio(true);
   ASSERT_NO_FATAL_FAILURE(launch());

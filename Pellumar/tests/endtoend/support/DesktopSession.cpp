@@ -6,6 +6,9 @@
 
 #include "support/SessionModel.h"
 
+// Last: Xlib defines macros (Status, None, Bool) that other headers must not see.
+#include <X11/Xlib.h>
+
 namespace pellumar::endtoend {
 
 std::optional<QString> DesktopSession::unavailableReason() {
@@ -42,6 +45,15 @@ DesktopSession::ToolOutcome DesktopSession::run(const QString& program, const QS
 
 DesktopSession::ToolOutcome DesktopSession::pressKeys(const QString& keys) {
   return run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
+}
+
+DesktopSession::ToolOutcome DesktopSession::holdKey(const QString& keysym, bool down) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return {false, QStringLiteral("no display")};
+  const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keysym.toLatin1().constData()));
+  XCloseDisplay(display);
+  if (code == 0) return {false, keysym + QStringLiteral(" has no key on this display")};
+  return run(QStringLiteral("xdotool"), {down ? QStringLiteral("keydown") : QStringLiteral("keyup"), QString::number(code)});
 }
 
 DesktopSession::ToolOutcome DesktopSession::playIntoMicrophone(const QString& path) {

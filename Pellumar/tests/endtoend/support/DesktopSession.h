@@ -29,6 +29,10 @@ class DesktopSession {
 
   // `xdotool key <keys>`: a press and release the way a user types them, e.g. "ctrl+alt+space".
   static ToolOutcome pressKeys(const QString& keys);
+  // Holds one key down or lets it go, by its key code on the session's display. `xdotool keydown
+  // Control_R` would first press the left Control key to make the keysym's modifier, and a hold
+  // key held together with another modifier rightly starts nothing.
+  static ToolOutcome holdKey(const QString& keysym, bool down);
   // Plays a sound file into the null sink the microphone listens to; returns when it has played.
   static ToolOutcome playIntoMicrophone(const QString& path);
 
