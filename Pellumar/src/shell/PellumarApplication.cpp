@@ -167,7 +167,11 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   state_ = std::make_unique<AppState>(*standardStore_, *identityDefaults_, std::move(platform.activity), sounds_.get());
   state_->setLanguageProfile(LanguagePreferences::load(*identityDefaults_));
   recorder_ = std::move(platform.recorder);
-  history_ = std::make_unique<SharedVaultAccess>(std::move(platform.openVault));
+  history_ = std::make_unique<SharedHistoryAccess>(
+      SharedHistoryAccess::offTheMainThread(std::move(platform.openVault)),
+      SharedHistoryAccess::Settings{
+          [defaults = identityDefaults_] { return storage::HistoryPreferences(*defaults).isHistoryEnabled(); },
+          {}});
 
   QPointer<PellumarApplication> self(this);
   SpeechEngineHost::Callbacks engineCallbacks;
