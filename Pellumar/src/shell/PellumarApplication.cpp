@@ -248,7 +248,9 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   actions.toggleRecording = [self] {
     if (self) self->controller_->toggleRecording();
   };
-  actions.pasteLast = [] { qCInfo(applicationLog, "Paste last: the completion flow is not part of this build yet"); };
+  actions.pasteLast = [self] {
+    if (self) self->pasteLastTranscript();
+  };
   actions.toggleEditSelection = [self] {
     if (self) self->controller_->toggleEditSelection();
   };
@@ -276,18 +278,19 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   }
 
   StatusItem::Actions menu;
-  menu.openSettings = [] { qCInfo(applicationLog, "The settings window is not part of this build yet"); };
-  menu.toggleRecording = actions.toggleRecording;
+  menu.openSettings = [] { qCInfo(applicationLog, "Open Pellumar: there is no main window in this build yet"); };
   menu.toggleRecording = [self] {
     if (self) self->controller_->toggleRecording();
   };
-  menu.copyLastTranscript = [] { qCInfo(applicationLog, "Copy last: the completion flow is not part of this build yet"); };
-  menu.pasteLastTranscript = menu.copyLastTranscript;
+  menu.copyLastTranscript = [self] {
+    if (self) self->copyLastTranscript();
+  };
+  menu.pasteLastTranscript = actions.pasteLast;
   menu.toggleEditSelection = [self] {
     if (self) self->controller_->toggleEditSelection();
   };
   menu.chooseRecordingsToTranscribe = [] {
-    qCInfo(applicationLog, "Choosing files: the file transcription is not part of this build yet");
+    qCInfo(applicationLog, "Transcribe File: there is no file transcription in this build yet");
   };
   menu.toggleShowsAtAllTimes = [self] {
     if (!self) return;
@@ -478,6 +481,24 @@ void PellumarApplication::configureHistoryStorage() {
     if (self->pipeline_) self->pipeline_->recoveryExpiry().scheduleRecoveryExpiry();
     qCInfo(applicationLog, "History maintenance done");
   });
+}
+
+void PellumarApplication::copyLastTranscript() {
+  if (!pipeline_) {
+    qCInfo(applicationLog, "Copy last: nothing is inserted on this platform");
+    return;
+  }
+  qCInfo(applicationLog, "Copy last transcript");
+  pipeline_->lastDictation().copyLastTranscript();
+}
+
+void PellumarApplication::pasteLastTranscript() {
+  if (!pipeline_) {
+    qCInfo(applicationLog, "Paste last: nothing is inserted on this platform");
+    return;
+  }
+  qCInfo(applicationLog, "Paste last dictation");
+  pipeline_->lastDictation().pasteLastTranscript();
 }
 
 void PellumarApplication::showError(const QString& message) {

@@ -111,6 +111,9 @@ class PellumarApplication final : public QObject {
   void refreshStartStopTitle();
   void refreshLanguageItems();
   void refreshTodayUsage();
+  // The last dictation again; while a dictation is under way they do nothing.
+  void copyLastTranscript();
+  void pasteLastTranscript();
   void showError(const QString& message);
   Status<QString> applyLanguageProfile(const LanguageProfile& profile);
   bool writesWithoutWhisper(const LanguageProfile& profile) const;
