@@ -285,7 +285,9 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   menu.copyLastTranscript = [self] {
     if (self) self->copyLastTranscript();
   };
-  menu.pasteLastTranscript = actions.pasteLast;
+  menu.pasteLastTranscript = [self] {
+    if (self) self->pasteLastTranscript();
+  };
   menu.toggleEditSelection = [self] {
     if (self) self->controller_->toggleEditSelection();
   };
