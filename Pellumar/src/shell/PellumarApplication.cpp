@@ -485,22 +485,19 @@ void PellumarApplication::configureHistoryStorage() {
   });
 }
 
+LastDictationActions* PellumarApplication::lastDictationActions() {
+  if (!pipeline_) qCInfo(applicationLog, "Nothing is inserted on this platform");
+  return pipeline_ ? &pipeline_->lastDictation() : nullptr;
+}
+
 void PellumarApplication::copyLastTranscript() {
-  if (!pipeline_) {
-    qCInfo(applicationLog, "Copy last: nothing is inserted on this platform");
-    return;
-  }
   qCInfo(applicationLog, "Copy last transcript");
-  pipeline_->lastDictation().copyLastTranscript();
+  if (auto* actions = lastDictationActions()) actions->copyLastTranscript();
 }
 
 void PellumarApplication::pasteLastTranscript() {
-  if (!pipeline_) {
-    qCInfo(applicationLog, "Paste last: nothing is inserted on this platform");
-    return;
-  }
   qCInfo(applicationLog, "Paste last dictation");
-  pipeline_->lastDictation().pasteLastTranscript();
+  if (auto* actions = lastDictationActions()) actions->pasteLastTranscript();
 }
 
 void PellumarApplication::showError(const QString& message) {

@@ -114,6 +114,8 @@ class PellumarApplication final : public QObject {
   // The last dictation again; while a dictation is under way they do nothing.
   void copyLastTranscript();
   void pasteLastTranscript();
+  // Null, and said in the log, where nothing can be inserted.
+  LastDictationActions* lastDictationActions();
   void showError(const QString& message);
   Status<QString> applyLanguageProfile(const LanguageProfile& profile);
   bool writesWithoutWhisper(const LanguageProfile& profile) const;
