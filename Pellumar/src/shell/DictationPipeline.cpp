@@ -44,12 +44,14 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
       TranscriptionFailureHandler::Services{services_.state, services_.history, records_, services_.defaults},
       std::move(failureHooks));
 
-  DictationInsertionHooks insertionHooks;
-  insertionHooks.showNotice = [&controller](const QString& message) { controller.showError(message, false); };
-  insertionHooks.showSuccess = [this] {
+  auto showNotice = [&controller](const QString& message) { controller.showError(message, false); };
+  auto showSuccess = [this] {
     services_.state.setPhase(AppState::Phase::success());
     services_.controller.idleReset().schedule(completion_->successResetDelay());
   };
+  DictationInsertionHooks insertionHooks;
+  insertionHooks.showNotice = showNotice;
+  insertionHooks.showSuccess = showSuccess;
   insertionHooks.takeVoiceEditMessage = [this] {
     std::optional<QString> message = processing_.voiceEditMessage();
     processing_.clearVoiceEditMessage();
@@ -61,6 +63,14 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
                                    QCoreApplication::applicationPid()},
       std::move(insertionHooks));
   insertionStep_ = std::make_unique<InsertionStep>(*insertion_, controller);
+  LastDictationActions::Hooks lastDictationHooks;
+  lastDictationHooks.isCaptureRunning = [this] { return services_.recorder.isCaptureRunning(); };
+  lastDictationHooks.showNotice = showNotice;
+  lastDictationHooks.showSuccess = showSuccess;
+  lastDictation_ = std::make_unique<LastDictationActions>(
+      LastDictationActions::Services{services_.state, target_->inserter(), target_->pasteboard(), services_.history,
+                                     services_.defaults},
+      std::move(lastDictationHooks));
 
   HistoryBookkeeping::Hooks bookkeepingHooks;
   bookkeepingHooks.retainsFailedAudio = [this] {

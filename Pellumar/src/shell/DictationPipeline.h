@@ -20,6 +20,7 @@
 #include "dictation/TranscriptProcessing.h"
 #include "insertion/DesktopTextTarget.h"
 #include "insertion/DictationInsertion.h"
+#include "insertion/LastDictationActions.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "recovery/InFlightHistoryRecords.h"
 #include "recovery/RecoveryExpiry.h"
@@ -56,6 +57,8 @@ class DictationPipeline final : public QObject {
   RecoveryExpiry& recoveryExpiry() { return *expiry_; }
   DesktopTextTarget& target() { return *target_; }
   ReviewConfirmation& review() { return *review_; }
+  // Copy and paste the last dictation again, through the same inserter and with the same ends.
+  LastDictationActions& lastDictation() { return *lastDictation_; }
 
  private:
   class InsertionStep;
@@ -68,6 +71,7 @@ class DictationPipeline final : public QObject {
   std::unique_ptr<TranscriptionFailureHandler> failures_;
   std::unique_ptr<DictationInsertion> insertion_;
   std::unique_ptr<InsertionStep> insertionStep_;
+  std::unique_ptr<LastDictationActions> lastDictation_;
   std::unique_ptr<HistoryBookkeeping> bookkeeping_;
   std::unique_ptr<ReviewConfirmation> review_;
   std::unique_ptr<CompletionFlow> completion_;

@@ -167,7 +167,11 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   state_ = std::make_unique<AppState>(*standardStore_, *identityDefaults_, std::move(platform.activity), sounds_.get());
   state_->setLanguageProfile(LanguagePreferences::load(*identityDefaults_));
   recorder_ = std::move(platform.recorder);
-  history_ = std::make_unique<SharedVaultAccess>(std::move(platform.openVault));
+  history_ = std::make_unique<SharedHistoryAccess>(
+      SharedHistoryAccess::offTheMainThread(std::move(platform.openVault)),
+      SharedHistoryAccess::Settings{
+          [defaults = identityDefaults_] { return storage::HistoryPreferences(*defaults).isHistoryEnabled(); },
+          {}});
 
   QPointer<PellumarApplication> self(this);
   SpeechEngineHost::Callbacks engineCallbacks;
@@ -244,7 +248,9 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   actions.toggleRecording = [self] {
     if (self) self->controller_->toggleRecording();
   };
-  actions.pasteLast = [] { qCInfo(applicationLog, "Paste last: the completion flow is not part of this build yet"); };
+  actions.pasteLast = [self] {
+    if (self) self->pasteLastTranscript();
+  };
   actions.toggleEditSelection = [self] {
     if (self) self->controller_->toggleEditSelection();
   };
@@ -285,18 +291,21 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   }
 
   StatusItem::Actions menu;
-  menu.openSettings = [] { qCInfo(applicationLog, "The settings window is not part of this build yet"); };
-  menu.toggleRecording = actions.toggleRecording;
+  menu.openSettings = [] { qCInfo(applicationLog, "Open Pellumar: there is no main window in this build yet"); };
   menu.toggleRecording = [self] {
     if (self) self->controller_->toggleRecording();
   };
-  menu.copyLastTranscript = [] { qCInfo(applicationLog, "Copy last: the completion flow is not part of this build yet"); };
-  menu.pasteLastTranscript = menu.copyLastTranscript;
+  menu.copyLastTranscript = [self] {
+    if (self) self->copyLastTranscript();
+  };
+  menu.pasteLastTranscript = [self] {
+    if (self) self->pasteLastTranscript();
+  };
   menu.toggleEditSelection = [self] {
     if (self) self->controller_->toggleEditSelection();
   };
   menu.chooseRecordingsToTranscribe = [] {
-    qCInfo(applicationLog, "Choosing files: the file transcription is not part of this build yet");
+    qCInfo(applicationLog, "Transcribe File: there is no file transcription in this build yet");
   };
   menu.toggleShowsAtAllTimes = [self] {
     if (!self) return;
@@ -488,6 +497,21 @@ void PellumarApplication::configureHistoryStorage() {
     if (self->pipeline_) self->pipeline_->recoveryExpiry().scheduleRecoveryExpiry();
     qCInfo(applicationLog, "History maintenance done");
   });
+}
+
+LastDictationActions* PellumarApplication::lastDictationActions() {
+  if (!pipeline_) qCInfo(applicationLog, "Nothing is inserted on this platform");
+  return pipeline_ ? &pipeline_->lastDictation() : nullptr;
+}
+
+void PellumarApplication::copyLastTranscript() {
+  qCInfo(applicationLog, "Copy last transcript");
+  if (auto* actions = lastDictationActions()) actions->copyLastTranscript();
+}
+
+void PellumarApplication::pasteLastTranscript() {
+  qCInfo(applicationLog, "Paste last dictation");
+  if (auto* actions = lastDictationActions()) actions->pasteLastTranscript();
 }
 
 void PellumarApplication::showError(const QString& message) {

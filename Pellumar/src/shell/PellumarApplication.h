@@ -30,7 +30,7 @@
 #include "shell/EngineHostForDictation.h"
 #include "shell/LanguageSwitcher.h"
 #include "shell/ReviewAndCancelKeys.h"
-#include "shell/SharedVaultAccess.h"
+#include "shell/SharedHistoryAccess.h"
 #include "shell/ShortcutWiring.h"
 
 namespace pellumar::app {
@@ -49,7 +49,8 @@ class PellumarApplication final : public QObject {
     std::shared_ptr<SettingsStore> identityDefaults;
     std::unique_ptr<DictationRecorder> recorder;
     std::shared_ptr<platform::GlobalHotKeys> hotKeys;
-    SharedVaultAccess::Opener openVault;
+    // Runs off the main thread; absent: the history store cannot be opened.
+    SharedHistoryAccess::BlockingOpener openVault;
     SpeechEngineHost::Dependencies engines;
     // Absent: reads answer empty snapshots. `fieldReader` is what `fields` reads through, if anything.
     std::unique_ptr<platform::FocusedFieldReader> fieldReader;
@@ -96,7 +97,7 @@ class PellumarApplication final : public QObject {
 
   AppState& state() { return *state_; }
   DictationController& controller() { return *controller_; }
-  SharedVaultAccess& history() { return *history_; }
+  SharedHistoryAccess& history() { return *history_; }
   ShortcutWiring& shortcuts() { return *shortcuts_; }
   StatusItem& statusItem() { return *statusItem_; }
   ApplicationTermination& termination() { return *termination_; }
@@ -111,6 +112,11 @@ class PellumarApplication final : public QObject {
   void refreshStartStopTitle();
   void refreshLanguageItems();
   void refreshTodayUsage();
+  // The last dictation again; while a dictation is under way they do nothing.
+  void copyLastTranscript();
+  void pasteLastTranscript();
+  // Null, and said in the log, where nothing can be inserted.
+  LastDictationActions* lastDictationActions();
   void showError(const QString& message);
   Status<QString> applyLanguageProfile(const LanguageProfile& profile);
   bool writesWithoutWhisper(const LanguageProfile& profile) const;
@@ -122,7 +128,7 @@ class PellumarApplication final : public QObject {
   std::unique_ptr<DictationSoundPlayer> sounds_;
   std::unique_ptr<AppState> state_;
   std::unique_ptr<DictationRecorder> recorder_;
-  std::unique_ptr<SharedVaultAccess> history_;
+  std::unique_ptr<SharedHistoryAccess> history_;
   std::unique_ptr<SpeechEngineHost> engineHost_;
   std::unique_ptr<EngineHostForDictation> engines_;
   std::unique_ptr<platform::FocusedFieldReader> fieldReader_;

@@ -124,7 +124,7 @@ TEST(DictationStartTest, ABlankSelectionEndsTheEditWithItsOwnMessage) {
   rig.selectionCaptures[0](QStringLiteral("  \n\t "));
 
   EXPECT_EQ(rig.state->phase(),
-            Phase::error(QStringLiteral("Select some text first, then press \u2303 \u2325 E and say the change.")));
+            Phase::error(QStringLiteral("Select some text first, then press Ctrl+Alt+E and say the change.")));
   EXPECT_EQ(rig.recorder.stops.size(), 1u) << "the recording is canceled";
 }
 

@@ -26,9 +26,9 @@ TEST(StatusItem, TheToolTipSaysWhatIsGoingOn) {
 }
 
 TEST(StatusItem, TitlesNameTheShortcutAndCountWords) {
-  const QString shortcut = QStringLiteral("\u2303 \u2325 Space");
-  EXPECT_EQ(StatusItem::startStopTitle(false, shortcut), QStringLiteral("Start Dictation  \u2303 \u2325 Space"));
-  EXPECT_EQ(StatusItem::startStopTitle(true, shortcut), QStringLiteral("Stop and Insert  \u2303 \u2325 Space"));
+  const QString shortcut = QStringLiteral("Ctrl+Alt+Space");
+  EXPECT_EQ(StatusItem::startStopTitle(false, shortcut), QStringLiteral("Start Dictation  Ctrl+Alt+Space"));
+  EXPECT_EQ(StatusItem::startStopTitle(true, shortcut), QStringLiteral("Stop and Insert  Ctrl+Alt+Space"));
   EXPECT_EQ(StatusItem::todayUsageSummary(0, 0), QStringLiteral("No dictations today"));
   EXPECT_EQ(StatusItem::todayUsageSummary(1, 1), QStringLiteral("1 word today"));
   EXPECT_EQ(StatusItem::todayUsageSummary(1, 0), QStringLiteral("0 words today"));

@@ -55,7 +55,7 @@ TEST(GlobalHotKey, AFailedCreationLeavesNothingBehind) {
   service->takeByAnotherProgram(49, controlOption);
   const auto taken = GlobalHotKey::make(service, HotKeyConfiguration::dictationDefault(), [] {});
   ASSERT_FALSE(taken.hasValue());
-  EXPECT_EQ(taken.error().description(), QStringLiteral("\u2303 \u2325 Space is unavailable. Choose another shortcut."));
+  EXPECT_EQ(taken.error().description(), QStringLiteral("Ctrl+Alt+Space is unavailable. Choose another shortcut."));
   service->failHandlerInstallation = true;
   EXPECT_FALSE(GlobalHotKey::make(service, HotKeyConfiguration::pasteLastDefault(), [] {}).hasValue());
   EXPECT_EQ(service->handlerCount(), 0u);
@@ -135,7 +135,7 @@ TEST(GlobalHotKeyX11, XdotoolKeyFiresTheRegisteredActionOnce) {
   XSync(other, False);
   const auto resumed = (*made)->setSuspended(false);
   ASSERT_FALSE(resumed.hasValue());
-  EXPECT_EQ(resumed.error().description(), QStringLiteral("\u2303 \u2325 Space is unavailable. Choose another shortcut."));
+  EXPECT_EQ(resumed.error().description(), QStringLiteral("Ctrl+Alt+Space is unavailable. Choose another shortcut."));
   XCloseDisplay(other);
 }
 
@@ -150,7 +150,7 @@ TEST(GlobalHotKeyX11, ACombinationAnotherClientHoldsIsUnavailable) {
   auto service = platform::makeGlobalHotKeys();
   const auto made = GlobalHotKey::make(service, HotKeyConfiguration::editSelectionDefault(), [] {});
   ASSERT_FALSE(made.hasValue());
-  EXPECT_EQ(made.error().description(), QStringLiteral("\u2303 \u2325 E is unavailable. Choose another shortcut."));
+  EXPECT_EQ(made.error().description(), QStringLiteral("Ctrl+Alt+E is unavailable. Choose another shortcut."));
 
   // Once the other client lets go, the same combination registers, and only once in this process.
   XUngrabKey(other, e, ControlMask | Mod1Mask, DefaultRootWindow(other));

@@ -34,7 +34,7 @@ TEST_F(GlobalShortcutsTest, LaunchFallsBackToTheDefaultAndStoresIt) {
   service->takeByAnotherProgram(0, 768);
   const auto error = shortcuts.install(ShortcutKind::pasteLast, HotKeyConfiguration{0, HotKeyModifiers(9), "A"});
   ASSERT_TRUE(error.has_value());
-  EXPECT_EQ(error->description(), QStringLiteral("\u21E7 \u2318 A is unavailable. Choose another shortcut."));
+  EXPECT_EQ(error->description(), QStringLiteral("Shift+Super+A is unavailable. Choose another shortcut."));
   EXPECT_FALSE(store.contains(HotKeyPreferences::pasteLastKey));
 }
 
@@ -78,8 +78,8 @@ TEST_F(GlobalShortcutsTest, ACaptureSuspendsAllAndResumeFailuresAreJoined) {
   service->takeByAnotherProgram(14, controlOption);
   const std::vector<HotKeyError> failures = shortcuts.setAllSuspended(false);
   ASSERT_EQ(failures.size(), 2u);
-  EXPECT_EQ(failures[0].description(), QStringLiteral("\u2303 \u2325 Space is unavailable. Choose another shortcut."));
-  EXPECT_EQ(failures[1].description(), QStringLiteral("\u2303 \u2325 E is unavailable. Choose another shortcut."));
+  EXPECT_EQ(failures[0].description(), QStringLiteral("Ctrl+Alt+Space is unavailable. Choose another shortcut."));
+  EXPECT_EQ(failures[1].description(), QStringLiteral("Ctrl+Alt+E is unavailable. Choose another shortcut."));
 }
 
 }  // namespace

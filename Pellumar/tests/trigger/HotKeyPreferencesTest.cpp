@@ -31,11 +31,11 @@ TEST(HotKeyPreferences, InvalidStoredShortcutsAreReplacedAndNotedOnce) {
     const char* note;
   };
   const Case cases[] = {
-      {R"({"keyCode":49,"modifiers":0,"keyLabel":"Space"})", "Space \u2192 \u2303 \u2325 L"},
-      {R"({"keyCode":0,"modifiers":16,"keyLabel":"A"})", "A \u2192 \u2303 \u2325 L"},
-      {R"({"keyCode":0,"modifiers":17,"keyLabel":"A"})", "\u2318 A \u2192 \u2303 \u2325 L"},
-      {R"({"keyCode":10,"modifiers":1,"keyLabel":"X"})", "\u2318 X \u2192 \u2303 \u2325 L"},
-      {R"({"keyCode":0,"modifiers":1,"keyLabel":"a"})", "\u2318 a \u2192 \u2303 \u2325 L"},
+      {R"({"keyCode":49,"modifiers":0,"keyLabel":"Space"})", "Space \u2192 Ctrl+Alt+L"},
+      {R"({"keyCode":0,"modifiers":16,"keyLabel":"A"})", "A \u2192 Ctrl+Alt+L"},
+      {R"({"keyCode":0,"modifiers":17,"keyLabel":"A"})", "Super+A \u2192 Ctrl+Alt+L"},
+      {R"({"keyCode":10,"modifiers":1,"keyLabel":"X"})", "Super+X \u2192 Ctrl+Alt+L"},
+      {R"({"keyCode":0,"modifiers":1,"keyLabel":"a"})", "Super+a \u2192 Ctrl+Alt+L"},
   };
   for (const auto& c : cases) {
     InMemorySettingsStore store;

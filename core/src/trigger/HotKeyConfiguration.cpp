@@ -4,7 +4,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStringList>
 #include <cmath>
 #include <limits>
 
@@ -63,14 +62,25 @@ const std::map<quint32, QString>& HotKeyConfiguration::labelsByKeyCode() {
   return table;
 }
 
-const std::map<quint32, QString>& HotKeyConfiguration::specialKeySymbols() {
+const std::map<quint32, QString>& HotKeyConfiguration::specialKeyNames() {
   static const std::map<quint32, QString> table = [] {
+    // What keyboards and desktops here print on these keys. The stored labels keep their own
+    // words ("Delete" is the key left of the backslash, "Forward Delete" the one beside Home).
     const std::pair<quint32, const char*> entries[] = {
-        {36, "\u21A9"}, {76, "\u2324"}, {48, "\u21E5"}, {51, "\u232B"}, {117, "\u2326"}, {53, "\u238B"},
-        {115, "\u2196"}, {119, "\u2198"}, {116, "\u21DE"}, {121, "\u21DF"}, {71, "\u2327"},
+        {36, QT_TRANSLATE_NOOP("HotKeyConfiguration", "Return")},
+        {76, QT_TRANSLATE_NOOP("HotKeyConfiguration", "Enter")},
+        {48, QT_TRANSLATE_NOOP("HotKeyConfiguration", "Tab")},
+        {51, QT_TRANSLATE_NOOP("HotKeyConfiguration", "Backspace")},
+        {117, QT_TRANSLATE_NOOP("HotKeyConfiguration", "Delete")},
+        {53, QT_TRANSLATE_NOOP("HotKeyConfiguration", "Escape")},
+        {115, QT_TRANSLATE_NOOP("HotKeyConfiguration", "Home")},
+        {119, QT_TRANSLATE_NOOP("HotKeyConfiguration", "End")},
+        {116, QT_TRANSLATE_NOOP("HotKeyConfiguration", "Page Up")},
+        {121, QT_TRANSLATE_NOOP("HotKeyConfiguration", "Page Down")},
+        {71, QT_TRANSLATE_NOOP("HotKeyConfiguration", "Clear")},
     };
     std::map<quint32, QString> map;
-    for (const auto& [code, symbol] : entries) map.emplace(code, QString::fromUtf8(symbol));
+    for (const auto& [code, name] : entries) map.emplace(code, QString::fromUtf8(name));
     return map;
   }();
   return table;
@@ -91,8 +101,9 @@ std::optional<QString> HotKeyConfiguration::canonicalLabel(quint32 keyCode) {
 }
 
 QString HotKeyConfiguration::displayLabel(quint32 keyCode, const QString& fallback, const KeyboardLayoutLabels* layout) {
-  const auto& symbols = specialKeySymbols();
-  if (const auto symbol = symbols.find(keyCode); symbol != symbols.end()) return symbol->second;
+  const auto& names = specialKeyNames();
+  if (const auto name = names.find(keyCode); name != names.end())
+    return QCoreApplication::translate("HotKeyConfiguration", name->second.toUtf8().constData());
   if (keyCode == 49) return QCoreApplication::translate("HotKeyConfiguration", "Space");
   if (layout) {
     if (const auto label = layout->label(keyCode)) return *label;
@@ -101,13 +112,14 @@ QString HotKeyConfiguration::displayLabel(quint32 keyCode, const QString& fallba
 }
 
 QString HotKeyConfiguration::displayName(const KeyboardLayoutLabels* layout) const {
-  QStringList parts;
-  if (modifiers.contains(HotKeyModifiers::control())) parts << QStringLiteral("\u2303");
-  if (modifiers.contains(HotKeyModifiers::option())) parts << QStringLiteral("\u2325");
-  if (modifiers.contains(HotKeyModifiers::shift())) parts << QStringLiteral("\u21E7");
-  if (modifiers.contains(HotKeyModifiers::command())) parts << QStringLiteral("\u2318");
-  parts << displayLabel(keyCode, keyLabel, layout);
-  return parts.join(QLatin1Char(' '));
+  // The order and the words of this desktop's keyboard settings: control, option, shift and
+  // command are the Ctrl, Alt, Shift and Super keys here.
+  QString shown;
+  if (modifiers.contains(HotKeyModifiers::control())) shown += QCoreApplication::translate("HotKeyConfiguration", "Ctrl+");
+  if (modifiers.contains(HotKeyModifiers::option())) shown += QCoreApplication::translate("HotKeyConfiguration", "Alt+");
+  if (modifiers.contains(HotKeyModifiers::shift())) shown += QCoreApplication::translate("HotKeyConfiguration", "Shift+");
+  if (modifiers.contains(HotKeyModifiers::command())) shown += QCoreApplication::translate("HotKeyConfiguration", "Super+");
+  return shown + displayLabel(keyCode, keyLabel, layout);
 }
 
 QByteArray HotKeyConfiguration::toJson() const {

@@ -25,7 +25,7 @@ TEST(HotKeyConfiguration, TablesHaveTheKeysAShortcutCanUse) {
   }
   EXPECT_EQ(HotKeyConfiguration::canonicalLabel(42), QStringLiteral("\\"));
   EXPECT_EQ(HotKeyConfiguration::canonicalLabel(126), QStringLiteral("\u2191"));
-  EXPECT_EQ(HotKeyConfiguration::specialKeySymbols().size(), 11u);
+  EXPECT_EQ(HotKeyConfiguration::specialKeyNames().size(), 11u);
 }
 
 TEST(HotKeyConfiguration, Validity) {
@@ -62,14 +62,19 @@ TEST(HotKeyConfiguration, DisplayNames) {
     const char* shown;
   };
   const Case cases[] = {
-      {HotKeyConfiguration::dictationDefault(), nullptr, "\u2303 \u2325 Space"},
-      {{0, HotKeyModifiers{HotKeyModifiers::command(), HotKeyModifiers::shift()}, "A"}, &layout, "\u21E7 \u2318 A"},
-      {{117, mods(15), "Forward Delete"}, &layout, "\u2303 \u2325 \u21E7 \u2318 \u2326"},
-      {{76, mods(1), "Enter"}, nullptr, "\u2318 \u2324"},
-      {{53, mods(2), "Escape"}, nullptr, "\u2303 \u238B"},
+      {HotKeyConfiguration::dictationDefault(), nullptr, "Ctrl+Alt+Space"},
+      {HotKeyConfiguration::pasteLastDefault(), nullptr, "Ctrl+Alt+V"},
+      {{0, HotKeyModifiers{HotKeyModifiers::command(), HotKeyModifiers::shift()}, "A"}, &layout, "Shift+Super+A"},
+      // The keys whose stored label is not what this keyboard prints on them.
+      {{117, mods(15), "Forward Delete"}, &layout, "Ctrl+Alt+Shift+Super+Delete"},
+      {{51, mods(2), "Delete"}, nullptr, "Ctrl+Backspace"},
+      {{76, mods(1), "Enter"}, nullptr, "Super+Enter"},
+      {{53, mods(2), "Escape"}, nullptr, "Ctrl+Escape"},
+      {{69, mods(2), "+"}, nullptr, "Ctrl++"},
+      {{126, mods(4), "\u2191"}, nullptr, "Alt+\u2191"},
       // The layout decides what a key shows; the stored label stays what the table says.
-      {{12, mods(2), "Q"}, &layout, "\u2303 A"},
-      {{12, mods(2), "Q"}, nullptr, "\u2303 Q"},
+      {{12, mods(2), "Q"}, &layout, "Ctrl+A"},
+      {{12, mods(2), "Q"}, nullptr, "Ctrl+Q"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.shortcut.displayName(c.layout), QString::fromUtf8(c.shown)) << c.shown;

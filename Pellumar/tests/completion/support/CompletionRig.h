@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "completion/CompletionFlow.h"
-#include "completion/SharedHistoryAccess.h"
+#include "shell/SharedHistoryAccess.h"
 #include "dictation/support/DictationControllerRig.h"
 #include "pellumar/platform/audio/WavFile.h"
 

@@ -29,7 +29,7 @@ struct DictationControllerRig {
     hooks.dictationDataChanged = [this] { ++dataChanges; };
     hooks.captureSelection = [this](std::function<void(QString)> done) { selectionCaptures.push_back(std::move(done)); };
     hooks.toneChoice = [](const QString&) { return std::pair<QString, bool>(QStringLiteral("neutral"), false); };
-    hooks.editSelectionShortcutName = [] { return QStringLiteral("\u2303 \u2325 E"); };
+    hooks.editSelectionShortcutName = [] { return QStringLiteral("Ctrl+Alt+E"); };
     state = std::make_unique<AppState>(defaults, defaults,
                                        std::make_unique<DictationActivity>(QStringLiteral("/markers"), markers), nullptr);
     controller = std::make_unique<DictationController>(

@@ -28,13 +28,14 @@ struct HotKeyConfiguration {
 
   // The canonical label of every key that can be part of a shortcut; a key without one cannot.
   static const std::map<quint32, QString>& labelsByKeyCode();
-  // Symbols that some keys show instead of their label.
-  static const std::map<quint32, QString>& specialKeySymbols();
+  // Names that some keys show instead of their stored label, whatever the layout prints.
+  static const std::map<quint32, QString>& specialKeyNames();
 
   static std::optional<QString> canonicalLabel(quint32 keyCode);
-  // The text shown for a key: its symbol, "Space", what the layout prints on it, or the fallback.
+  // The text shown for a key: its name, "Space", what the layout prints on it, or the fallback.
   static QString displayLabel(quint32 keyCode, const QString& fallback, const KeyboardLayoutLabels* layout = nullptr);
-  // Modifier glyphs in the order ⌃ ⌥ ⇧ ⌘, then the key, joined by spaces.
+  // The modifiers in the order Ctrl, Alt, Shift, Super, each followed by "+", then the key:
+  // "Ctrl+Alt+Space". Only shown; the stored form is toJson().
   QString displayName(const KeyboardLayoutLabels* layout = nullptr) const;
 
   // The stored form: {"keyCode":49,"modifiers":6,"keyLabel":"Space"}, keys in this order.

@@ -1,8 +1,31 @@
-#include "completion/SharedHistoryAccess.h"
+#include "shell/SharedHistoryAccess.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
+#include <QThreadPool>
 
 namespace pellumar::app {
+
+namespace {
+
+SharedHistoryAccess::Opened noOpener() {
+  return unexpected(storage::VaultError(
+      storage::DictationVaultError::database(QStringLiteral("The history store can't be opened on this system."))));
+}
+
+}  // namespace
+
+SharedHistoryAccess::Opener SharedHistoryAccess::offTheMainThread(BlockingOpener open) {
+  return [open = std::move(open)](std::function<void(Opened)> done) {
+    QThreadPool::globalInstance()->start([open, done = std::move(done)] {
+      // The answer is a move-only store; the queued call below must be copyable.
+      auto opened = std::make_shared<Opened>(open ? open() : noOpener());
+      // The application object lives on the main thread: the answer is delivered there.
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(), [done, opened] { done(std::move(*opened)); }, Qt::QueuedConnection);
+    });
+  };
+}
 
 SharedHistoryAccess::SharedHistoryAccess(Opener opener, Settings settings, QObject* parent)
     : QObject(parent), opener_(std::move(opener)), settings_(std::move(settings)) {}
@@ -17,6 +40,10 @@ void SharedHistoryAccess::resolveVault(std::function<void(Expected<storage::Dict
   waiting_.push_back(std::move(done));
   if (opening_) return;
   opening_ = true;
+  if (!opener_) {
+    opened(noOpener());
+    return;
+  }
   std::weak_ptr<bool> alive = alive_;
   opener_([this, alive](Opened result) {
     if (alive.expired()) return;

@@ -13,7 +13,7 @@ namespace pellumar::app {
 // The one way the application reaches the history store: the first caller starts the opening,
 // every caller that asks meanwhile waits for that same opening, and the open store is kept for
 // the life of the process. A failed opening is not kept: the next call opens afresh. Lives on the
-// main thread; every answer is delivered later on it.
+// main thread; every answer is delivered later on it, and only the main thread uses the store.
 class SharedHistoryAccess final : public QObject, public DictationHistoryAccess {
   Q_OBJECT
 
@@ -21,12 +21,18 @@ class SharedHistoryAccess final : public QObject, public DictationHistoryAccess 
   using Opened = Expected<std::unique_ptr<storage::DictationVault>, storage::VaultError>;
   // Opens the store and answers once, on the main thread.
   using Opener = std::function<void(std::function<void(Opened)>)>;
+  // Opens the store and returns it; it reads the key and the database, so it may block.
+  using BlockingOpener = std::function<Opened()>;
 
   struct Settings {
     // Whether usage insights are collected: the history switch, read at each opening.
     std::function<bool()> isHistoryEnabled;
     std::function<QDateTime()> now;
   };
+
+  // An opener that runs `open` on a worker thread, so the main thread never waits for the key or
+  // the disk, and answers on the main thread. Without `open` every opening fails.
+  static Opener offTheMainThread(BlockingOpener open);
 
   SharedHistoryAccess(Opener opener, Settings settings, QObject* parent = nullptr);
   ~SharedHistoryAccess() override;
