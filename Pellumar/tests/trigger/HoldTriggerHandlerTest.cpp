@@ -85,7 +85,7 @@ TEST_F(HoldHandlerTest, ASecondTapLocksAndALaterPressFinishes) {
   press(HoldSource::key, 0.3);
   EXPECT_FALSE(watches);
   EXPECT_FALSE(handler->isDoubleTapExpiryPending());
-  EXPECT_EQ(host.hint, QStringLiteral("Locked \u00b7 tap Right Option to finish"));
+  EXPECT_EQ(host.hint, QStringLiteral("Locked \u00b7 tap Right Alt to finish"));
   EXPECT_EQ(host.reveals, 1);
   release(HoldSource::key, 0.4);
   testing::spinFor(450);

@@ -28,7 +28,7 @@ class RecordingHost final : public HoldDictationControls, public HoldAppState {
   void warmUpEngines() override { ++warmUps; }
   std::optional<QString> lockedHint(HoldSource source) override {
     return source == HoldSource::mouse ? QStringLiteral("Locked \u00b7 press the middle button to finish")
-                                       : QStringLiteral("Locked \u00b7 tap Right Option to finish");
+                                       : QStringLiteral("Locked \u00b7 tap Right Alt to finish");
   }
   void revealHUDNow() override { ++reveals; }
   bool isBusy() const override { return busy; }

@@ -32,10 +32,10 @@ struct KeyFacts {
 
 constexpr KeyFacts facts[] = {
     {HoldKeyChoice::function, QT_TRANSLATE_NOOP("HoldKeyChoice", "Fn"), 63, 0x800000, 0x800000, 0x800000},
-    {HoldKeyChoice::leftCommand, QT_TRANSLATE_NOOP("HoldKeyChoice", "Left Command"), 55, 0x8, 0x100000, 0x18},
-    {HoldKeyChoice::rightCommand, QT_TRANSLATE_NOOP("HoldKeyChoice", "Right Command"), 54, 0x10, 0x100000, 0x18},
-    {HoldKeyChoice::leftOption, QT_TRANSLATE_NOOP("HoldKeyChoice", "Left Option"), 58, 0x20, 0x80000, 0x60},
-    {HoldKeyChoice::rightOption, QT_TRANSLATE_NOOP("HoldKeyChoice", "Right Option"), 61, 0x40, 0x80000, 0x60},
+    {HoldKeyChoice::leftCommand, QT_TRANSLATE_NOOP("HoldKeyChoice", "Left Super"), 55, 0x8, 0x100000, 0x18},
+    {HoldKeyChoice::rightCommand, QT_TRANSLATE_NOOP("HoldKeyChoice", "Right Super"), 54, 0x10, 0x100000, 0x18},
+    {HoldKeyChoice::leftOption, QT_TRANSLATE_NOOP("HoldKeyChoice", "Left Alt"), 58, 0x20, 0x80000, 0x60},
+    {HoldKeyChoice::rightOption, QT_TRANSLATE_NOOP("HoldKeyChoice", "Right Alt"), 61, 0x40, 0x80000, 0x60},
     {HoldKeyChoice::leftControl, QT_TRANSLATE_NOOP("HoldKeyChoice", "Left Control"), 59, 0x1, 0x40000, 0x2001},
     {HoldKeyChoice::rightControl, QT_TRANSLATE_NOOP("HoldKeyChoice", "Right Control"), 62, 0x2000, 0x40000, 0x2001},
     {HoldKeyChoice::leftShift, QT_TRANSLATE_NOOP("HoldKeyChoice", "Left Shift"), 56, 0x2, 0x20000, 0x6},

@@ -152,7 +152,7 @@ TEST(HoldKeyChoice, RawValuesKeyCodesAndLockStyles) {
   EXPECT_EQ(HoldKeyChoices::fromKeyCode(179), HoldKeyChoice::function);
   EXPECT_EQ(HoldKeyChoices::fromKeyCode(57), std::nullopt);
   EXPECT_EQ(HoldKeyChoices::fromString(QStringLiteral("RightOption")), std::nullopt);
-  EXPECT_EQ(HoldKeyChoices::displayName(HoldKeyChoice::rightOption), QStringLiteral("Right Option"));
+  EXPECT_EQ(HoldKeyChoices::displayName(HoldKeyChoice::rightOption), QStringLiteral("Right Alt"));
 
   using Style = HoldKeyLockStyle;
   EXPECT_EQ(HoldKeyChoices::lockStyle(HoldKeyChoice::rightOption, std::nullopt), Style::singleTap);
