@@ -86,6 +86,9 @@ class EndToEndDictation : public ::testing::Test {
     const QString arrived = target_.waitForText(60'000);
     ASSERT_FALSE(arrived.isEmpty()) << "no text arrived in the target\n" << qPrintable(app_->log());
     ASSERT_TRUE(waitFor([] { return !Records::isDictationMarked(); }, 10'000)) << "the marker stayed";
+    // The tray follows the phase: after the success it is back at rest.
+    EXPECT_TRUE(app_->waitForLine(QRegularExpression(QStringLiteral("PhaseChanged: Inserted -> Ready")), 10'000).hasMatch())
+        << "the application did not come back to rest\n" << qPrintable(app_->log());
 
     const auto newest = Records::newestRecord();
     ASSERT_TRUE(newest) << qPrintable(newest.error());
