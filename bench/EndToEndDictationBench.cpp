@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <vector>
 #include <unistd.h>
 
 #include "pellumar/core/catalog/LaunchModelCatalogue.h"
@@ -33,6 +35,12 @@ namespace {
 using namespace pellumar::endtoend;
 
 constexpr double goalRatio = 1.3;
+constexpr int rounds = 3;
+
+QString loadAverage() {
+  QFile file(QStringLiteral("/proc/loadavg"));
+  return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readLine()) : QStringLiteral("unknown\n");
+}
 
 int notWired(const char* where, const QString& detail = {}) {
   std::printf("EndToEndDictationBench: not wired: %s%s%s\n", where, detail.isEmpty() ? "" : ": ",
@@ -73,37 +81,56 @@ struct BareDecode {
   QString text;  // empty when the model heard no speech
 };
 
-// One decode of the recording through the engine, warmed up first as the application warms its
-// engine at launch, with the options the application's engine uses; nullopt when it failed.
-std::optional<BareDecode> bareDecode(const QString& recording) {
-  QMap<QString, QString> environment;
-  environment.insert(pellumar::LaunchModelCatalogue::testCatalogueVariable, DesktopSession::testCatalogue());
-  const auto catalogue = pellumar::LaunchModelCatalogue::forLaunch(environment);
-  pellumar::WhisperTranscriber::Dependencies dependencies;
-  dependencies.catalogue = [catalogue](const QString& filename) { return catalogue.modelWithFilename(filename); };
-  pellumar::WhisperSpeechEngine engine(
-      pellumar::PellumarConfiguration{RunningApplication::modelPath(), pellumar::LanguageProfile::english()},
-      dependencies);
-  auto warm = engine.prepare({});
-  warm.waitForFinished();
-  QElapsedTimer timer;
-  timer.start();
-  auto decode = engine.transcribe(QUrl::fromLocalFile(recording), pellumar::LanguageProfile::english(), std::nullopt, {});
-  decode.waitForFinished();
-  const qint64 elapsed = timer.elapsed();
-  const auto outcome = decode.result();
-  const auto* error = outcome ? nullptr : outcome.error().whisperError();
-  // A random generated model may hear no speech; the decode still ran in full.
-  if (!outcome && !(error && *error == pellumar::WhisperTranscriptionError::noSpeech)) {
-    std::printf("EndToEndDictationBench: cannot measure: the bare decode failed after %lld ms: %s%s\n",
-                static_cast<long long>(elapsed), qUtf8Printable(outcome.error().localizedDescription()),
-                RunningApplication::usesRealModel() || qEnvironmentVariable("PELLUMAR_SESSION_MODEL_SHAPE") != "tiny"
-                    ? ""
-                    : " (a random decoder seldom ends and runs into the decode deadline; leave "
-                      "PELLUMAR_SESSION_MODEL_SHAPE unset for the tiny-sentence model)");
-    return std::nullopt;
+// The bare side: the engine the application runs, on the same model with the same options, kept
+// warm between decodes as the application keeps its own.
+class BareEngine {
+ public:
+  BareEngine()
+      : catalogue_(pellumar::LaunchModelCatalogue::forLaunch(
+            {{pellumar::LaunchModelCatalogue::testCatalogueVariable, DesktopSession::testCatalogue()}})),
+        engine_(pellumar::PellumarConfiguration{RunningApplication::modelPath(), pellumar::LanguageProfile::english()},
+                dependencies(catalogue_)) {
+    auto warm = engine_.prepare({});
+    warm.waitForFinished();
   }
-  return BareDecode{elapsed, outcome ? outcome->finalTranscript : QString()};
+
+  // One decode of the recording; nullopt (and why, printed) when it failed.
+  std::optional<BareDecode> decode(const QString& recording) {
+    QElapsedTimer timer;
+    timer.start();
+    auto decode =
+        engine_.transcribe(QUrl::fromLocalFile(recording), pellumar::LanguageProfile::english(), std::nullopt, {});
+    decode.waitForFinished();
+    const qint64 elapsed = timer.elapsed();
+    const auto outcome = decode.result();
+    const auto* error = outcome ? nullptr : outcome.error().whisperError();
+    // A random generated model may hear no speech; the decode still ran in full.
+    if (!outcome && !(error && *error == pellumar::WhisperTranscriptionError::noSpeech)) {
+      std::printf("EndToEndDictationBench: cannot measure: the bare decode failed after %lld ms: %s%s\n",
+                  static_cast<long long>(elapsed), qUtf8Printable(outcome.error().localizedDescription()),
+                  RunningApplication::usesRealModel() || qEnvironmentVariable("PELLUMAR_SESSION_MODEL_SHAPE") != "tiny"
+                      ? ""
+                      : " (a random decoder seldom ends and runs into the decode deadline; leave "
+                        "PELLUMAR_SESSION_MODEL_SHAPE unset for the tiny-sentence model)");
+      return std::nullopt;
+    }
+    return BareDecode{elapsed, outcome ? outcome->finalTranscript : QString()};
+  }
+
+ private:
+  static pellumar::WhisperTranscriber::Dependencies dependencies(const pellumar::LaunchModelCatalogue::Catalogue& catalogue) {
+    pellumar::WhisperTranscriber::Dependencies result;
+    result.catalogue = [catalogue](const QString& filename) { return catalogue.modelWithFilename(filename); };
+    return result;
+  }
+
+  pellumar::LaunchModelCatalogue::Catalogue catalogue_;
+  pellumar::WhisperSpeechEngine engine_;
+};
+
+qint64 median(std::vector<qint64> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
@@ -124,11 +151,13 @@ int main(int argc, char** argv) {
   }
   const auto recording = fiveSecondRecording();
   if (!recording) return notWired("no recording", QStringLiteral("espeak-ng or sox failed"));
-  const auto bare = bareDecode(*recording);
-  if (!bare) return 0;
-  const qint64 decodeMs = bare->ms;
-  std::printf("bare decode of 5 s: %lld ms (\"%s\")\n", static_cast<long long>(decodeMs),
-              bare->text.isEmpty() ? "no speech" : qUtf8Printable(bare->text));
+  // The decode deadline of the engine counts wall time: on a loaded machine both sides slow down
+  // together, so the rounds alternate the two and the result is the median of each.
+  std::printf("load average: %s", qPrintable(loadAverage()));
+  std::printf("decode threads: %s\n", qEnvironmentVariableIsSet("PELLUMAR_DECODE_THREADS")
+                                          ? qPrintable(qEnvironmentVariable("PELLUMAR_DECODE_THREADS"))
+                                          : "the engine's default (one a processor)");
+  BareEngine bare;
 
   TargetApplication target;
   if (!target.waitUntilFocused(10'000)) return notWired("the target window never got the focus");
@@ -138,19 +167,48 @@ int main(int argc, char** argv) {
   }
   // Let the engine warm up as a user's first dictation after launch would find it.
   QThread::sleep(2);
-  if (!DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok) return notWired("xdotool failed");
-  if (!waitFor([] { return ApplicationRecords::isDictationMarked(); }, 5'000)) {
-    return notWired("the shortcut did not start a dictation (no marker)");
+
+  std::vector<qint64> decodes;
+  std::vector<qint64> dictations;
+  for (int round = 1; round <= rounds; ++round) {
+    // A round counts only when both sides finished; one that did not says why and the next runs.
+    const auto decoded = bare.decode(*recording);
+    if (!decoded) continue;
+    std::printf("round %d: bare decode of 5 s: %lld ms (\"%s\")\n", round, static_cast<long long>(decoded->ms),
+                decoded->text.isEmpty() ? "no speech" : qUtf8Printable(decoded->text));
+
+    const QString before = target.text();
+    if (!DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok) return notWired("xdotool failed");
+    if (!waitFor([] { return ApplicationRecords::isDictationMarked(); }, 5'000)) {
+      return notWired("the shortcut did not start a dictation (no marker)", app.log());
+    }
+    if (!DesktopSession::playIntoMicrophone(*recording).ok) return notWired("paplay failed");
+    const qint64 stoppedAt = QDateTime::currentMSecsSinceEpoch();
+    if (!DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok) return notWired("xdotool failed");
+    const QString arrived = target.waitForChangedText(before, 30'000);
+    // The next dictation starts from an idle application.
+    const bool ended = waitFor([] { return !ApplicationRecords::isDictationMarked(); }, 20'000);
+    if (arrived == before) {
+      std::printf("round %d: no text arrived in the target after the stop; the application logged:\n%s\n", round,
+                  qUtf8Printable(app.log().right(2000)));
+    } else {
+      decodes.push_back(decoded->ms);
+      dictations.push_back(target.lastChangeAt() - stoppedAt);
+      std::printf("round %d: stop -> text in the target: %lld ms (\"%s\")\n", round,
+                  static_cast<long long>(dictations.back()), qUtf8Printable(arrived.mid(before.size()).trimmed()));
+    }
+    if (!ended) return notWired("the dictation never ended (the marker stays)", app.log());
   }
-  if (!DesktopSession::playIntoMicrophone(*recording).ok) return notWired("paplay failed");
-  const qint64 stoppedAt = QDateTime::currentMSecsSinceEpoch();
-  if (!DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok) return notWired("xdotool failed");
-  const QString arrived = target.waitForText(30'000);
-  if (arrived.isEmpty()) return notWired("no text arrived in the target after the stop");
-  const qint64 endToEndMs = target.lastChangeAt() - stoppedAt;
+  if (decodes.empty()) {
+    std::printf("EndToEndDictationBench: cannot measure: no round finished on both sides\n");
+    return 0;
+  }
+
+  const qint64 decodeMs = median(decodes);
+  const qint64 endToEndMs = median(dictations);
   const double ratio = static_cast<double>(endToEndMs) / static_cast<double>(std::max<qint64>(decodeMs, 1));
-  std::printf("stop -> text in the target: %lld ms (\"%s\")\n", static_cast<long long>(endToEndMs),
-              qUtf8Printable(arrived));
+  std::printf("bare decode of 5 s (median of %zu): %lld ms\n", decodes.size(), static_cast<long long>(decodeMs));
+  std::printf("stop -> text in the target (median of %zu): %lld ms\n", decodes.size(), static_cast<long long>(endToEndMs));
   std::printf("ratio: %.2f (goal <= %.1f) %s\n", ratio, goalRatio, ratio <= goalRatio ? "met" : "MISSED");
   std::printf("fixed overhead: %lld ms\n", static_cast<long long>(endToEndMs - decodeMs));
   return 0;
