@@ -194,8 +194,9 @@ int main(int argc, char** argv) {
     } else {
       decodes.push_back(decoded->ms);
       dictations.push_back(target.lastChangeAt() - stoppedAt);
-      std::printf("round %d: stop -> text in the target: %lld ms (\"%s\")\n", round,
-                  static_cast<long long>(dictations.back()), qUtf8Printable(arrived.mid(before.size()).trimmed()));
+      std::printf("round %d: stop -> text in the target: %lld ms (\"%s\"), ratio %.2f\n", round,
+                  static_cast<long long>(dictations.back()), qUtf8Printable(arrived.mid(before.size()).trimmed()),
+                  static_cast<double>(dictations.back()) / static_cast<double>(std::max<qint64>(decoded->ms, 1)));
     }
     if (!ended) return notWired("the dictation never ended (the marker stays)", app.log());
   }
