@@ -151,12 +151,13 @@ int main(int argc, char** argv) {
   }
   const auto recording = fiveSecondRecording();
   if (!recording) return notWired("no recording", QStringLiteral("espeak-ng or sox failed"));
-  // The decode deadline of the engine counts wall time: on a loaded machine both sides slow down
-  // together, so the rounds alternate the two and the result is the median of each.
+  // Wall time on a shared machine swings with its load (and the engine's decode deadline with it):
+  // the rounds alternate the two sides, so that both meet the same load, and the result is the
+  // median of each. PELLUMAR_DECODE_THREADS, when set, reaches both engines alike.
   std::printf("load average: %s", qPrintable(loadAverage()));
   std::printf("decode threads: %s\n", qEnvironmentVariableIsSet("PELLUMAR_DECODE_THREADS")
                                           ? qPrintable(qEnvironmentVariable("PELLUMAR_DECODE_THREADS"))
-                                          : "the engine's default (one a processor)");
+                                          : "the engine's default (one a processor, at most 8)");
   BareEngine bare;
 
   TargetApplication target;
