@@ -1,13 +1,16 @@
 // Stop -> text in the target for a 5 s dictation in the running application binary (insertion
 // included), against the bare decode of the same audio through the Whisper engine, in one run:
 // the ratio (goal: at most 1.3) and the fixed overhead in milliseconds. It runs itself inside a
-// private desktop session with a generated model of the real tiny model's widths (or the model
-// PELLUMAR_MODEL_PATH names). Where the application does not deliver text yet, it says
-// "not wired" and where it stopped, and ends successfully.
+// private desktop session with a generated model of the real tiny model's widths whose decoder
+// writes the spoken sentence and ends (or the model PELLUMAR_MODEL_PATH names): a random decoder
+// seldom ends, so both sides would time its token limit and fallbacks, each on different audio,
+// instead of a decode. Where the application does not deliver text yet, it says "not wired" and
+// where it stopped, and ends successfully.
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
@@ -16,6 +19,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <vector>
 #include <unistd.h>
 
 #include "pellumar/core/catalog/LaunchModelCatalogue.h"
@@ -23,6 +27,7 @@
 #include "support/ApplicationRecords.h"
 #include "support/DesktopSession.h"
 #include "support/RunningApplication.h"
+#include "support/SessionModel.h"
 #include "support/TargetApplication.h"
 
 namespace {
@@ -30,6 +35,12 @@ namespace {
 using namespace pellumar::endtoend;
 
 constexpr double goalRatio = 1.3;
+constexpr int rounds = 3;
+
+QString loadAverage() {
+  QFile file(QStringLiteral("/proc/loadavg"));
+  return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readLine()) : QStringLiteral("unknown\n");
+}
 
 int notWired(const char* where, const QString& detail = {}) {
   std::printf("EndToEndDictationBench: not wired: %s%s%s\n", where, detail.isEmpty() ? "" : ": ",
@@ -40,8 +51,11 @@ int notWired(const char* where, const QString& detail = {}) {
 // The benchmark reruns itself inside a desktop session of its own.
 int runInsideASession(char** argv) {
   qputenv("PELLUMAR_MODEL_WRITER", PELLUMAR_SESSION_MODEL_WRITER);
-  // The real tiny widths, for a realistic decode cost, unless the caller chose otherwise.
-  if (qEnvironmentVariableIsEmpty("PELLUMAR_SESSION_MODEL_SHAPE")) qputenv("PELLUMAR_SESSION_MODEL_SHAPE", "tiny");
+  // The real tiny widths, for a realistic decode cost, and a decoder that ends after the
+  // sentence, unless the caller chose otherwise.
+  if (qEnvironmentVariableIsEmpty("PELLUMAR_SESSION_MODEL_SHAPE")) {
+    qputenv("PELLUMAR_SESSION_MODEL_SHAPE", "tiny-sentence");
+  }
   qputenv("PELLUMAR_BENCH_IN_SESSION", "1");
   const char* script = PELLUMAR_WITH_DESKTOP_SESSION;
   ::execl(script, script, argv[0], static_cast<char*>(nullptr));
@@ -51,9 +65,7 @@ int runInsideASession(char** argv) {
 
 // Exactly five seconds of the sentence (padded with silence), 16 kHz mono.
 std::optional<QString> fiveSecondRecording() {
-  const auto spoken = DesktopSession::spokenSentence(
-      QStringLiteral("Please send the quarterly report to the whole team before Friday afternoon."),
-      QStringLiteral("bench-sentence"));
+  const auto spoken = DesktopSession::spokenSentence(sessionModelSentence, QStringLiteral("bench-sentence"));
   if (!spoken) return std::nullopt;
   const QString five = QFileInfo(*spoken).dir().filePath(QStringLiteral("bench-5s.wav"));
   if (!DesktopSession::run(QStringLiteral("sox"), {*spoken, five, QStringLiteral("pad"), QStringLiteral("0"),
@@ -64,36 +76,61 @@ std::optional<QString> fiveSecondRecording() {
   return five;
 }
 
-// Milliseconds of one decode of the recording through the engine, warmed up first as the
-// application warms its engine at launch; negative when it failed.
-qint64 bareDecodeMs(const QString& recording) {
-  QMap<QString, QString> environment;
-  environment.insert(pellumar::LaunchModelCatalogue::testCatalogueVariable, DesktopSession::testCatalogue());
-  const auto catalogue = pellumar::LaunchModelCatalogue::forLaunch(environment);
-  pellumar::WhisperTranscriber::Dependencies dependencies;
-  dependencies.catalogue = [catalogue](const QString& filename) { return catalogue.modelWithFilename(filename); };
-  pellumar::WhisperSpeechEngine engine(
-      pellumar::PellumarConfiguration{RunningApplication::modelPath(), pellumar::LanguageProfile::english()},
-      dependencies);
-  auto warm = engine.prepare({});
-  warm.waitForFinished();
-  QElapsedTimer timer;
-  timer.start();
-  auto decode = engine.transcribe(QUrl::fromLocalFile(recording), pellumar::LanguageProfile::english(), std::nullopt, {});
-  decode.waitForFinished();
-  const qint64 elapsed = timer.elapsed();
-  const auto outcome = decode.result();
-  const auto* error = outcome ? nullptr : outcome.error().whisperError();
-  // A generated model may hear no speech; the decode still ran in full.
-  if (!outcome && !(error && *error == pellumar::WhisperTranscriptionError::noSpeech)) {
-    std::printf("EndToEndDictationBench: cannot measure: the bare decode failed: %s%s\n",
-                qUtf8Printable(outcome.error().localizedDescription()),
-                RunningApplication::usesRealModel() ? ""
-                                                    : " (a generated model's random words can run into the decode "
-                                                      "deadline; set PELLUMAR_MODEL_PATH to a real catalogue model)");
-    return -1;
+struct BareDecode {
+  qint64 ms = -1;
+  QString text;  // empty when the model heard no speech
+};
+
+// The bare side: the engine the application runs, on the same model with the same options, kept
+// warm between decodes as the application keeps its own.
+class BareEngine {
+ public:
+  BareEngine()
+      : catalogue_(pellumar::LaunchModelCatalogue::forLaunch(
+            {{pellumar::LaunchModelCatalogue::testCatalogueVariable, DesktopSession::testCatalogue()}})),
+        engine_(pellumar::PellumarConfiguration{RunningApplication::modelPath(), pellumar::LanguageProfile::english()},
+                dependencies(catalogue_)) {
+    auto warm = engine_.prepare({});
+    warm.waitForFinished();
   }
-  return elapsed;
+
+  // One decode of the recording; nullopt (and why, printed) when it failed.
+  std::optional<BareDecode> decode(const QString& recording) {
+    QElapsedTimer timer;
+    timer.start();
+    auto decode =
+        engine_.transcribe(QUrl::fromLocalFile(recording), pellumar::LanguageProfile::english(), std::nullopt, {});
+    decode.waitForFinished();
+    const qint64 elapsed = timer.elapsed();
+    const auto outcome = decode.result();
+    const auto* error = outcome ? nullptr : outcome.error().whisperError();
+    // A random generated model may hear no speech; the decode still ran in full.
+    if (!outcome && !(error && *error == pellumar::WhisperTranscriptionError::noSpeech)) {
+      std::printf("EndToEndDictationBench: cannot measure: the bare decode failed after %lld ms: %s%s\n",
+                  static_cast<long long>(elapsed), qUtf8Printable(outcome.error().localizedDescription()),
+                  RunningApplication::usesRealModel() || qEnvironmentVariable("PELLUMAR_SESSION_MODEL_SHAPE") != "tiny"
+                      ? ""
+                      : " (a random decoder seldom ends and runs into the decode deadline; leave "
+                        "PELLUMAR_SESSION_MODEL_SHAPE unset for the tiny-sentence model)");
+      return std::nullopt;
+    }
+    return BareDecode{elapsed, outcome ? outcome->finalTranscript : QString()};
+  }
+
+ private:
+  static pellumar::WhisperTranscriber::Dependencies dependencies(const pellumar::LaunchModelCatalogue::Catalogue& catalogue) {
+    pellumar::WhisperTranscriber::Dependencies result;
+    result.catalogue = [catalogue](const QString& filename) { return catalogue.modelWithFilename(filename); };
+    return result;
+  }
+
+  pellumar::LaunchModelCatalogue::Catalogue catalogue_;
+  pellumar::WhisperSpeechEngine engine_;
+};
+
+qint64 median(std::vector<qint64> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
@@ -114,9 +151,14 @@ int main(int argc, char** argv) {
   }
   const auto recording = fiveSecondRecording();
   if (!recording) return notWired("no recording", QStringLiteral("espeak-ng or sox failed"));
-  const qint64 decodeMs = bareDecodeMs(*recording);
-  if (decodeMs < 0) return 0;
-  std::printf("bare decode of 5 s: %lld ms\n", static_cast<long long>(decodeMs));
+  // Wall time on a shared machine swings with its load (and the engine's decode deadline with it):
+  // the rounds alternate the two sides, so that both meet the same load, and the result is the
+  // median of each. PELLUMAR_DECODE_THREADS, when set, reaches both engines alike.
+  std::printf("load average: %s", qPrintable(loadAverage()));
+  std::printf("decode threads: %s\n", qEnvironmentVariableIsSet("PELLUMAR_DECODE_THREADS")
+                                          ? qPrintable(qEnvironmentVariable("PELLUMAR_DECODE_THREADS"))
+                                          : "the engine's default (one a processor, at most 8)");
+  BareEngine bare;
 
   TargetApplication target;
   if (!target.waitUntilFocused(10'000)) return notWired("the target window never got the focus");
@@ -126,18 +168,49 @@ int main(int argc, char** argv) {
   }
   // Let the engine warm up as a user's first dictation after launch would find it.
   QThread::sleep(2);
-  if (!DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok) return notWired("xdotool failed");
-  if (!waitFor([] { return ApplicationRecords::isDictationMarked(); }, 5'000)) {
-    return notWired("the shortcut did not start a dictation (no marker)");
+
+  std::vector<qint64> decodes;
+  std::vector<qint64> dictations;
+  for (int round = 1; round <= rounds; ++round) {
+    // A round counts only when both sides finished; one that did not says why and the next runs.
+    const auto decoded = bare.decode(*recording);
+    if (!decoded) continue;
+    std::printf("round %d: bare decode of 5 s: %lld ms (\"%s\")\n", round, static_cast<long long>(decoded->ms),
+                decoded->text.isEmpty() ? "no speech" : qUtf8Printable(decoded->text));
+
+    const QString before = target.text();
+    if (!DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok) return notWired("xdotool failed");
+    if (!waitFor([] { return ApplicationRecords::isDictationMarked(); }, 5'000)) {
+      return notWired("the shortcut did not start a dictation (no marker)", app.log());
+    }
+    if (!DesktopSession::playIntoMicrophone(*recording).ok) return notWired("paplay failed");
+    const qint64 stoppedAt = QDateTime::currentMSecsSinceEpoch();
+    if (!DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok) return notWired("xdotool failed");
+    const QString arrived = target.waitForChangedText(before, 30'000);
+    // The next dictation starts from an idle application.
+    const bool ended = waitFor([] { return !ApplicationRecords::isDictationMarked(); }, 20'000);
+    if (arrived == before) {
+      std::printf("round %d: no text arrived in the target after the stop; the application logged:\n%s\n", round,
+                  qUtf8Printable(app.log().right(2000)));
+    } else {
+      decodes.push_back(decoded->ms);
+      dictations.push_back(target.lastChangeAt() - stoppedAt);
+      std::printf("round %d: stop -> text in the target: %lld ms (\"%s\"), ratio %.2f\n", round,
+                  static_cast<long long>(dictations.back()), qUtf8Printable(arrived.mid(before.size()).trimmed()),
+                  static_cast<double>(dictations.back()) / static_cast<double>(std::max<qint64>(decoded->ms, 1)));
+    }
+    if (!ended) return notWired("the dictation never ended (the marker stays)", app.log());
   }
-  if (!DesktopSession::playIntoMicrophone(*recording).ok) return notWired("paplay failed");
-  const qint64 stoppedAt = QDateTime::currentMSecsSinceEpoch();
-  if (!DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok) return notWired("xdotool failed");
-  const QString arrived = target.waitForText(30'000);
-  if (arrived.isEmpty()) return notWired("no text arrived in the target after the stop");
-  const qint64 endToEndMs = target.lastChangeAt() - stoppedAt;
+  if (decodes.empty()) {
+    std::printf("EndToEndDictationBench: cannot measure: no round finished on both sides\n");
+    return 0;
+  }
+
+  const qint64 decodeMs = median(decodes);
+  const qint64 endToEndMs = median(dictations);
   const double ratio = static_cast<double>(endToEndMs) / static_cast<double>(std::max<qint64>(decodeMs, 1));
-  std::printf("stop -> text in the target: %lld ms\n", static_cast<long long>(endToEndMs));
+  std::printf("bare decode of 5 s (median of %zu): %lld ms\n", decodes.size(), static_cast<long long>(decodeMs));
+  std::printf("stop -> text in the target (median of %zu): %lld ms\n", decodes.size(), static_cast<long long>(endToEndMs));
   std::printf("ratio: %.2f (goal <= %.1f) %s\n", ratio, goalRatio, ratio <= goalRatio ? "met" : "MISSED");
   std::printf("fixed overhead: %lld ms\n", static_cast<long long>(endToEndMs - decodeMs));
   return 0;

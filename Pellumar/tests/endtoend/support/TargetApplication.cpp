@@ -1,5 +1,7 @@
 #include "support/TargetApplication.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QProcessEnvironment>
@@ -64,6 +66,16 @@ QString TargetApplication::waitForText(int timeoutMs, int settleMs) {
     if (!seen.isEmpty() && unchanged.elapsed() >= settleMs) break;
   }
   return seen;
+}
+
+QString TargetApplication::waitForChangedText(const QString& before, int timeoutMs, int settleMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (text() == before && timer.elapsed() < timeoutMs && process_.state() != QProcess::NotRunning) {
+    process_.waitForReadyRead(50);
+  }
+  if (text() == before) return before;
+  return waitForText(std::max<qint64>(timeoutMs - timer.elapsed(), settleMs), settleMs);
 }
 
 QString TargetApplication::text() {

@@ -18,6 +18,9 @@ class TargetApplication {
   bool waitUntilFocused(int timeoutMs);
   // Waits until the line edit holds some text and it has not changed for `settleMs`; answers it.
   QString waitForText(int timeoutMs, int settleMs = 500);
+  // The same for a field that already holds `before`: waits until its text differs from it and
+  // has settled; answers `before` when nothing changed in time.
+  QString waitForChangedText(const QString& before, int timeoutMs, int settleMs = 500);
   // The line edit's text as last reported.
   QString text();
   // When the text last changed, in milliseconds since the epoch (0 before any change).

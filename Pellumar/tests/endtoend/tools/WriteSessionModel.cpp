@@ -1,8 +1,12 @@
 // Puts a generated Whisper model into a models folder and writes the owner-only test catalogue
 // that pins it, for the desktop session the end-to-end tests run in.
 //   WriteSessionModel <models folder> <catalogue file>
-// With PELLUMAR_SESSION_MODEL_SHAPE=tiny the model has the real tiny model's widths, so that a
-// benchmark pays a realistic decode cost.
+// PELLUMAR_SESSION_MODEL_SHAPE chooses the model:
+//   (unset)        small widths, random weights: loads and decodes fast, writes random words;
+//   tiny           the real tiny model's widths, random weights: a realistic encoder cost, but a
+//                  random decoder seldom ends and runs into the engine's decode deadline;
+//   tiny-sentence  the tiny widths, with a decoder that writes sessionModelSentence and ends, as
+//                  a real model does for that sentence: what a benchmark of a whole decode needs.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -23,9 +27,21 @@ int main(int argc, char** argv) {
     std::fputs("usage: WriteSessionModel <models folder> <catalogue file>\n", stderr);
     return 2;
   }
-  const auto shape = qEnvironmentVariable("PELLUMAR_SESSION_MODEL_SHAPE") == QStringLiteral("tiny")
-                         ? pellumar::testing::TinyWhisperShape::tiny()
-                         : pellumar::testing::TinyWhisperShape{};
+  const QString shapeName = qEnvironmentVariable("PELLUMAR_SESSION_MODEL_SHAPE");
+  pellumar::testing::TinyWhisperShape shape;
+  if (shapeName == QStringLiteral("tiny") || shapeName == QStringLiteral("tiny-sentence")) {
+    shape = pellumar::testing::TinyWhisperShape::tiny();
+  } else if (!shapeName.isEmpty()) {
+    std::fprintf(stderr, "unknown model shape %s (tiny, tiny-sentence)\n", qPrintable(shapeName));
+    return 2;
+  }
+  if (shapeName == QStringLiteral("tiny-sentence")) {
+    // One token a word, each with the space before it, as the vocabulary of a real model has them.
+    for (const QString& word : pellumar::endtoend::sessionModelSentence.split(QLatin1Char(' '))) {
+      shape.vocabularyTokens.push_back(" " + word.toStdString());
+    }
+    shape.decodedTokens = static_cast<int32_t>(shape.vocabularyTokens.size());
+  }
   const QString modelPath = QDir(arguments.at(1)).filePath(pellumar::endtoend::sessionModelFilename);
   if (!QDir().mkpath(arguments.at(1)) || !pellumar::testing::writeTinyWhisperModel(modelPath, shape)) {
     std::fprintf(stderr, "cannot write the model %s\n", qPrintable(modelPath));

@@ -107,6 +107,49 @@ TEST_F(WhisperNativeTest, DetectsALanguage) {
   EXPECT_LE(detected->probability, 1.0f);
 }
 
+// A benchmark times whole decodes, and a random decoder seldom writes its end token: the
+// generated model can be told to write a fixed sentence and end, as a real model does, whatever
+// it hears, however it searches and whatever prompt precedes it. A sentence wider than the
+// decoder is refused rather than written wrong.
+TEST_F(WhisperNativeTest, AGeneratedModelWithADecodedSentenceWritesItAndEnds) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  testing::TinyWhisperShape shape;
+  shape.vocabularyTokens = {" Send", " the", " report", "."};
+  shape.decodedTokens = 4;
+  const QString path = folder.filePath("sentence-model.bin");
+  ASSERT_TRUE(testing::writeTinyWhisperModel(path, shape));
+  const auto sentenceModel = WhisperNative::Context::load(path, {false, false});
+  ASSERT_NE(sentenceModel, nullptr);
+
+  const std::vector<float> silence(16000, 0.0f);
+  const struct {
+    const char* name;
+    const std::vector<float>* audio;
+    bool beam;
+    QByteArray prompt;
+  } cases[] = {
+      {"speech, greedy", &samples, false, {}},
+      {"speech, beam search", &samples, true, {}},
+      {"speech, after a prompt", &samples, false, " report the"},
+      {"silence", &silence, true, {}},
+  };
+  for (const auto& c : cases) {
+    auto p = parameters();
+    p.beamSearch = c.beam;
+    p.initialPrompt = c.prompt;
+    const auto segments = WhisperNative::decode(*sentenceModel, *c.audio, p);
+    ASSERT_TRUE(segments.hasValue()) << c.name;
+    ASSERT_EQ(segments->size(), 1u) << c.name;
+    EXPECT_EQ(segments->front().text, QStringLiteral(" Send the report.")) << c.name;
+    EXPECT_EQ(segments->front().t0, 0) << c.name;
+    EXPECT_GT(segments->front().t1, 0) << c.name;
+  }
+
+  shape.decodedTokens = 40;  // 44 chain tokens need 88 of the 64 widths
+  EXPECT_FALSE(testing::writeTinyWhisperModel(folder.filePath("too-wide.bin"), shape));
+}
+
 TEST(WhisperNativeLoadTest, RefusesMissingAndTruncatedFiles) {
   const auto& fixtures = SpeechFixtures::shared();
   ASSERT_TRUE(fixtures.ready) << fixtures.problem.toStdString();
