@@ -22,6 +22,7 @@
 #include "support/ApplicationRecords.h"
 #include "support/DesktopSession.h"
 #include "support/RunningApplication.h"
+#include "support/SessionModel.h"
 #include "support/SinkRecorder.h"
 #include "support/TargetApplication.h"
 
@@ -30,7 +31,8 @@ namespace {
 
 namespace Records = ApplicationRecords;
 
-const QString sentence = QStringLiteral("Please send the quarterly report to the whole team before Friday afternoon.");
+// What the test speaks is what the generated sentence model writes, so a real model writes it too.
+const QString& sentence = sessionModelSentence;
 const QRegularExpression trayShown(QStringLiteral("Tray icon shown \\((\\d+)x(\\d+)\\)"));
 const QRegularExpression started(QStringLiteral("Pellumar \\S+ started"));
 // A cue is well above the null sink's silence (0) and the noise of resampling.
@@ -106,6 +108,10 @@ class EndToEndDictation : public ::testing::Test {
                                    QDir::Files).isEmpty());
 
     if (!RunningApplication::usesRealModel()) {
+      // What the generated model wrote must arrive whole, through the clean-up and the insertion.
+      if (qEnvironmentVariable("PELLUMAR_SESSION_MODEL_SHAPE") == QStringLiteral("sentence")) {
+        EXPECT_EQ(arrived, sessionModelSentence);
+      }
       std::printf("[ SKIPPED  ] word check: the generated model's words are meaningless; set PELLUMAR_MODEL_PATH "
                   "to a verified catalogue model to check them\n");
       return;

@@ -5,8 +5,10 @@
 //   (unset)        small widths, random weights: loads and decodes fast, writes random words;
 //   tiny           the real tiny model's widths, random weights: a realistic encoder cost, but a
 //                  random decoder seldom ends and runs into the engine's decode deadline;
-//   tiny-sentence  the tiny widths, with a decoder that writes sessionModelSentence and ends, as
-//                  a real model does for that sentence: what a benchmark of a whole decode needs.
+//   sentence       small widths, with a decoder that writes sessionModelSentence and ends, as a
+//                  real model does for that sentence: a dictation that decodes fast on a busy
+//                  machine and whose text is known;
+//   tiny-sentence  the same decoder at the tiny widths: what a benchmark of a whole decode needs.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -31,11 +33,11 @@ int main(int argc, char** argv) {
   pellumar::testing::TinyWhisperShape shape;
   if (shapeName == QStringLiteral("tiny") || shapeName == QStringLiteral("tiny-sentence")) {
     shape = pellumar::testing::TinyWhisperShape::tiny();
-  } else if (!shapeName.isEmpty()) {
-    std::fprintf(stderr, "unknown model shape %s (tiny, tiny-sentence)\n", qPrintable(shapeName));
+  } else if (!shapeName.isEmpty() && shapeName != QStringLiteral("sentence")) {
+    std::fprintf(stderr, "unknown model shape %s (tiny, sentence, tiny-sentence)\n", qPrintable(shapeName));
     return 2;
   }
-  if (shapeName == QStringLiteral("tiny-sentence")) {
+  if (shapeName == QStringLiteral("sentence") || shapeName == QStringLiteral("tiny-sentence")) {
     // One token a word, each with the space before it, as the vocabulary of a real model has them.
     for (const QString& word : pellumar::endtoend::sessionModelSentence.split(QLatin1Char(' '))) {
       shape.vocabularyTokens.push_back(" " + word.toStdString());
