@@ -1,6 +1,7 @@
-# The insertion of a finished dictation on a real desktop: a Qt line edit and an xterm, each in
-# a process of its own, under a window manager (testing/data/with-window-manager.sh), with the
-# real clipboard, keyboard and window backends. The executable has a main of its own (an X11 Qt
+# The insertion of a finished dictation, and the capture of a selection to edit by voice, on a
+# real desktop: a Qt line edit and an xterm, each in a process of its own, under a window manager
+# (testing/data/with-window-manager.sh), with the real clipboard, keyboard, accessibility and
+# window backends. The executable has a main of its own (an X11 Qt
 # application) and is run whole inside the harness, one desktop for its cases.
 set(PELLUMAR_TWO_WINDOW_DIR ${CMAKE_CURRENT_LIST_DIR})
 

@@ -14,13 +14,18 @@
 namespace pellumar::app::testing {
 
 // The line edit window (LineEditWindow.cpp) in a process of its own; `text()` is what it last
-// told of its line edit.
+// told of its line edit. Without `accessible` it stays off the accessibility bus.
 class LineEditWindow {
  public:
-  explicit LineEditWindow(const QString& selectedText = {}) {
+  explicit LineEditWindow(const QString& selectedText = {}, bool accessible = true) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    if (accessible) {
+      environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    } else {
+      environment.insert(QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("0"));
+      environment.remove(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
+    }
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this] {
