@@ -10,6 +10,7 @@ DesktopTextTarget::Backends DesktopTextTarget::forThisDesktop() {
   backends.keyboard = platform::makeKeyboardSynth();
   backends.accessibility = platform::makeAccessibilityInsertion();
   backends.windows = platform::makeTargetWindow();
+  backends.selectionKeyboard = platform::makeKeyboardSynth();
   return backends;
 }
 
@@ -21,6 +22,7 @@ DesktopTextTarget::DesktopTextTarget(Backends backends, QObject* parent)
 }
 
 DesktopTextTarget::~DesktopTextTarget() {
+  selection_.reset();
   focusing_.request_stop();
   inserter_->cancelTyping();
 }
@@ -56,6 +58,15 @@ void DesktopTextTarget::focusDictationTarget(std::optional<qint64> processIdenti
 TextInserter::ReplaceResult DesktopTextTarget::replaceTextBeforeCaret(const QString& existing,
                                                                       const QString& replacement) {
   return inserter_->replaceTextBeforeCaret(existing, replacement);
+}
+
+void DesktopTextTarget::captureSelection(platform::FocusedFieldReader& fields, std::function<void(QString)> done) {
+  if (!backends_.selectionKeyboard) return done(QString());
+  if (!selection_) {
+    selection_ = std::make_unique<DesktopSelectionCapture>(DesktopSelectionCapture::Services{
+        fields, *backends_.pasteboard, *backends_.selectionKeyboard, layout_, *backends_.windows});
+  }
+  selection_->capture(std::move(done));
 }
 
 }  // namespace pellumar::app

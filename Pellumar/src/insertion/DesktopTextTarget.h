@@ -5,6 +5,8 @@
 #include <stop_token>
 
 #include "dictation/DictationTextTarget.h"
+#include "insertion/DesktopSelectionCapture.h"
+#include "pellumar/platform/accessibility/FocusedFieldReader.h"
 #include "pellumar/platform/insertion/AccessibilityInsertion.h"
 #include "pellumar/platform/insertion/KeyboardLayout.h"
 #include "pellumar/platform/insertion/KeyboardSynth.h"
@@ -28,6 +30,8 @@ class DesktopTextTarget final : public QObject, public DictationTextTarget {
     std::unique_ptr<platform::KeyboardSynth> keyboard;
     std::unique_ptr<platform::AccessibilityInsertion> accessibility;
     std::unique_ptr<platform::TargetWindow> windows;
+    // The copy key of the selection capture, apart from the inserter's typing thread.
+    std::unique_ptr<platform::KeyboardSynth> selectionKeyboard;
   };
 
   // This desktop's own: the X11 clipboard through Qt, XTest keys, AT-SPI and the EWMH windows.
@@ -45,6 +49,10 @@ class DesktopTextTarget final : public QObject, public DictationTextTarget {
                             std::function<void(bool activated)> done) override;
   TextInserter::ReplaceResult replaceTextBeforeCaret(const QString& existing, const QString& replacement) override;
 
+  // The selection of the field in front, for editing it by voice, read through `fields` (which
+  // outlives this target); `done` runs later on the main thread.
+  void captureSelection(platform::FocusedFieldReader& fields, std::function<void(QString)> done);
+
   TextInserter& inserter() { return *inserter_; }
   platform::Pasteboard& pasteboard() { return *backends_.pasteboard; }
   platform::TargetWindow& windows() { return *backends_.windows; }
@@ -54,6 +62,7 @@ class DesktopTextTarget final : public QObject, public DictationTextTarget {
   Backends backends_;
   platform::KeyboardLayout layout_;
   std::unique_ptr<TextInserter> inserter_;
+  std::unique_ptr<DesktopSelectionCapture> selection_;
   std::stop_source focusing_;
 };
 

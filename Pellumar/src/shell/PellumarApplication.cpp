@@ -216,6 +216,11 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   hooks.editSelectionShortcutName = [self] {
     return self ? self->shortcuts_->configuration(ShortcutKind::editSelection).displayName() : QString();
   };
+  // Editing a selection by voice works on what is selected in the field in front.
+  hooks.captureSelection = [self](std::function<void(QString)> done) {
+    if (!self || !self->pipeline_ || !self->fieldReader_) return done(QString());
+    self->pipeline_->target().captureSelection(*self->fieldReader_, std::move(done));
+  };
   controller_ = std::make_unique<DictationController>(
       DictationController::Services{*state_, *recorder_, *engines_, *history_, *fields_, clock_, *identityDefaults_},
       std::move(hooks));

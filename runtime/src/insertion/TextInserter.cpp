@@ -190,6 +190,14 @@ QFuture<TextInserter::InsertResult> TextInserter::insert(const QString& text, bo
   const bool trusted = !services_.keyboard.unavailableReason().has_value();
   std::shared_ptr<platform::AccessibleElement> focused;
   if (trusted && services_.accessibility.isTrusted()) focused = services_.accessibility.focusedElement();
+  // The keys go to the window in front. An application that has just lost the front (the target
+  // was brought back a moment ago) may still show its field as focused on the accessibility bus
+  // until it hears of the change, so only a field of the application in front counts.
+  if (focused) {
+    const auto front = services_.windows.frontmostProcess();
+    const auto owner = focused->processId();
+    if (front && owner && *owner > 0 && *owner != *front) focused = nullptr;
+  }
 
   std::optional<platform::TargetApplication> application;
   if (focused) {

@@ -105,6 +105,15 @@ TEST_F(InserterFixture, DecisionTable) {
   }
 }
 
+// A field that another application still shows as focused after the target came back to the
+// front is not the one the keys reach: its password subrole must not block the paste.
+TEST_F(InserterFixture, OnlyAFieldOfTheApplicationInFrontCounts) {
+  parts->accessibility.focused->pid = 999;
+  parts->accessibility.focused->subroleName = QStringLiteral("AXSecureTextField");
+  EXPECT_EQ(insert(QStringLiteral("dictated")), Result::pasted);
+  EXPECT_EQ(parts->keyboard.keysDown(), (std::vector<quint16>{59, 9}));
+}
+
 TEST_F(InserterFixture, PastedTextCarriesTheMarkersThatKeepItOutOfClipboardHistories) {
   parts->inserter.insert(QStringLiteral("x"), true, true, {});
   const auto item = parts->pasteboard.items().at(0);

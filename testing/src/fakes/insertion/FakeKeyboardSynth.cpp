@@ -22,7 +22,11 @@ bool FakeKeyboardSynth::record(Posting posting) {
   return true;
 }
 
-bool FakeKeyboardSynth::post(const std::vector<platform::SyntheticKeyEvent>& events) { return record({events, {}}); }
+bool FakeKeyboardSynth::post(const std::vector<platform::SyntheticKeyEvent>& events) {
+  if (!record({events, {}})) return false;
+  if (onPost) onPost(events);
+  return true;
+}
 
 bool FakeKeyboardSynth::postCharacter(const QString& character) { return record({{}, character}); }
 

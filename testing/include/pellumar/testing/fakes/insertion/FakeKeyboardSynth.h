@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 #include "pellumar/platform/insertion/KeyboardSynth.h"
@@ -38,6 +39,9 @@ class FakeKeyboardSynth final : public platform::KeyboardSynth {
   std::atomic<int> failAtCall{0};  // 1-based; 0: never
   std::atomic<int> finishes{0};
   std::atomic<int> modifierQuestions{0};
+  // What the focused application does on a key run that went out (set before the keys are
+  // posted; runs on the posting thread).
+  std::function<void(const std::vector<platform::SyntheticKeyEvent>&)> onPost;
 
  private:
   bool record(Posting posting);

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include "insertion/DesktopSelectionCapture.h"
+#include "pellumar/testing/WaitFor.h"
+#include "pellumar/testing/fakes/accessibility/FakeFocusedFieldReader.h"
+#include "pellumar/testing/fakes/insertion/FakeKeyboardSynth.h"
+#include "pellumar/testing/fakes/insertion/FakePasteboard.h"
+#include "pellumar/testing/fakes/insertion/FakeTargetWindow.h"
+
+namespace pellumar::app {
+namespace {
+
+using Item = platform::Pasteboard::Item;
+
+const Item usersCopy{{QStringLiteral("text/plain"), QByteArray("the user's copy")}};
+
+// The capture over fakes: an editor in front, the user's own copy on the clipboard.
+struct SelectionRig {
+  SelectionRig() {
+    pasteboard.copyFromAnotherApplication({usersCopy});
+    windows.active = platform::TargetApplication{4242, QStringLiteral("org.gnome.TextEditor"), std::nullopt};
+    capture = std::make_unique<DesktopSelectionCapture>(
+        DesktopSelectionCapture::Services{fields, pasteboard, keyboard, layout, windows});
+  }
+  // The application in front answers the copy key by copying `text` (on its own time, as the
+  // clipboard's owner changes on the main loop).
+  void copiesOnTheCopyKey(const QString& text) {
+    keyboard.onPost = [this, text](const std::vector<platform::SyntheticKeyEvent>&) {
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(),
+          [this, text] { pasteboard.copyFromAnotherApplication({Item{{QStringLiteral("text/plain"), text.toUtf8()}}}); },
+          Qt::QueuedConnection);
+    };
+  }
+  std::optional<QString> captured() {
+    std::optional<QString> selection;
+    capture->capture([&](QString text) { selection = text; });
+    EXPECT_TRUE(pellumar::testing::waitUntil([&] { return selection.has_value(); }, 5000)) << "no answer";
+    return selection;
+  }
+
+  platform::FakeFocusedFieldReader fields;
+  pellumar::testing::FakePasteboard pasteboard;
+  pellumar::testing::FakeKeyboardSynth keyboard;
+  platform::KeyboardLayout layout;
+  pellumar::testing::FakeTargetWindow windows;
+  std::unique_ptr<DesktopSelectionCapture> capture;
+};
+
+struct CaptureCase {
+  const char* name;
+  QString fieldSelection = QString();
+  std::optional<QString> copied = std::nullopt;
+  QString front = QStringLiteral("org.gnome.TextEditor");
+  bool keyboardAvailable = true;
+  QString expected = QString();
+  std::vector<quint16> keysDown = {};
+};
+
+// Where the selection comes from, which keys copy it, and that the user's copy is there after.
+TEST(DesktopSelectionCaptureTest, ReadsTheFieldOrCopiesWithTheUsersCopyPutBack) {
+  const std::vector<CaptureCase> cases = {
+      {.name = "the field tells its selection", .fieldSelection = QStringLiteral("the words"),
+       .expected = QStringLiteral("the words")},
+      {.name = "copied with Control-C", .copied = QStringLiteral("copied words"),
+       .expected = QStringLiteral("copied words"), .keysDown = {59, 8}},
+      {.name = "a terminal copies with Control-Shift-C", .copied = QStringLiteral("ls -la"),
+       .front = QStringLiteral("Gnome-terminal"), .expected = QStringLiteral("ls -la"), .keysDown = {59, 56, 8}},
+      {.name = "nothing selected anywhere", .keysDown = {59, 8}},
+      {.name = "no synthetic keyboard", .copied = QStringLiteral("never"), .keyboardAvailable = false},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    SelectionRig rig;
+    FocusedFieldSnapshot field;
+    field.selectedText = row.fieldSelection;
+    rig.fields.setSnapshot(field);
+    rig.windows.active->applicationId = row.front;
+    rig.keyboard.available = row.keyboardAvailable;
+    if (row.copied) rig.copiesOnTheCopyKey(*row.copied);
+
+    EXPECT_EQ(rig.captured(), row.expected);
+    EXPECT_EQ(rig.keyboard.keysDown(), row.keysDown);
+    for (const auto& posting : rig.keyboard.postings()) {
+      EXPECT_FALSE(posting.events.back().down) << "every key pressed is released";
+    }
+    EXPECT_EQ(rig.pasteboard.items(), std::vector<Item>{usersCopy});
+    EXPECT_EQ(rig.fields.readRequests(), QList<std::optional<qint64>>{std::nullopt}) << "the field in front";
+  }
+}
+
+// A capture that waits for the copy when the application ends it: it answers nobody and takes
+// nothing of the user's clipboard with it.
+TEST(DesktopSelectionCaptureTest, EndingWhileACopyIsAwaitedAnswersNobody) {
+  SelectionRig rig;
+  bool answered = false;
+  rig.capture->capture([&](QString) { answered = true; });
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !rig.keyboard.postings().empty(); }, 3000));
+  rig.capture.reset();
+  pellumar::testing::spinFor(500);
+  EXPECT_FALSE(answered);
+  EXPECT_EQ(rig.pasteboard.items(), std::vector<Item>{usersCopy});
+}
+
+}  // namespace
+}  // namespace pellumar::app

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+
+#include "dictation/support/DictationTestDoubles.h"
+#include "insertion/DesktopTextTarget.h"
+#include "insertion/DictationInsertion.h"
+#include "insertion/InsertionNotices.h"
+#include "insertion/desktop/support/DesktopWindows.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+
+namespace pellumar::app::testing {
+namespace {
+
+// Runs only inside testing/data/with-window-manager.sh; without it, it fails where a display is
+// required and skips elsewhere.
+#define REQUIRE_WINDOW_MANAGER()                                                                       \
+  if (const QString why = qEnvironmentVariable("PELLUMAR_NO_WINDOW_MANAGER"); !why.isEmpty() ||        \
+                                                                           qEnvironmentVariableIsEmpty("DISPLAY")) { \
+    const std::string reason = why.isEmpty() ? std::string("no DISPLAY") : why.toStdString();         \
+    if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << reason;              \
+    GTEST_SKIP() << reason;                                                                            \
+  }
+
+// The insertion of a finished dictation as the application runs it: the desktop's own clipboard,
+// XTest keyboard, AT-SPI and EWMH windows under one inserter, and the re-focus on real time.
+struct DesktopInsertionRig {
+  DesktopInsertionRig() {
+    DictationInsertionHooks hooks;
+    hooks.showNotice = [this](const QString& message) { notices.push_back(message); };
+    hooks.showSuccess = [this] { ++successes; };
+    insertion = std::make_unique<DictationInsertion>(
+        DictationInsertion::Services{state, desktop.inserter(), desktop.pasteboard(), desktop.windows(), history,
+                                     defaults, TargetFocus::Clock::system(&context), QApplication::applicationPid()},
+        hooks);
+  }
+
+  bool paste(const QString& text, std::optional<qint64> target) {
+    bool done = false;
+    insertion->pasteTranscript(text, std::nullopt, false, std::nullopt, target, behavior, [&] { done = true; });
+    return pellumar::testing::waitUntil([&] { return done; }, 10000);
+  }
+
+  InMemorySettingsStore defaults;
+  AppState state{defaults, defaults, nullptr, nullptr};
+  DesktopTextTarget desktop{DesktopTextTarget::forThisDesktop()};
+  TemporaryHistoryAccess history;
+  QObject context;
+  ActiveDictationBehavior behavior;
+  std::unique_ptr<DictationInsertion> insertion;
+  std::unique_ptr<platform::TargetWindow> user = platform::makeTargetWindow();
+  std::vector<QString> notices;
+  int successes = 0;
+};
+
+const QString dictated = QStringLiteral("Meet me at noon, café?");
+
+// Both directions: the window that had the focus when the dictation began gets the text, though
+// the user moved the focus to the other window while speaking, and the other gets none of it.
+TEST(TwoWindowInsertion, TheTextReachesTheWindowFocusedWhenTheDictationBegan) {
+  REQUIRE_WINDOW_MANAGER();
+  for (const bool intoTheLineEdit : {true, false}) {
+    SCOPED_TRACE(intoTheLineEdit ? "line edit is the target" : "xterm is the target");
+    DesktopInsertionRig rig;
+    LineEditWindow lineEdit;
+    XtermWindow xterm;
+    ASSERT_TRUE(lineEdit.started());
+    ASSERT_TRUE(xterm.started());
+    const qint64 target = intoTheLineEdit ? lineEdit.processId() : xterm.processId();
+    const qint64 other = intoTheLineEdit ? xterm.processId() : lineEdit.processId();
+
+    ASSERT_TRUE(bringToFront(*rig.user, target));
+    const auto began = rig.desktop.frontmostApplication();
+    ASSERT_TRUE(began.has_value());
+    ASSERT_EQ(began->processIdentifier, target);
+    ASSERT_TRUE(bringToFront(*rig.user, other)) << "the user moves on while speaking";
+
+    ASSERT_TRUE(rig.paste(dictated, began->processIdentifier));
+    EXPECT_TRUE(rig.notices.empty()) << rig.notices.front().toStdString();
+    EXPECT_EQ(rig.successes, 1);
+    EXPECT_EQ(rig.user->frontmostProcess(), target);
+    if (intoTheLineEdit) {
+      EXPECT_TRUE(pellumar::testing::waitUntil([&] { return lineEdit.text() == dictated; }, 5000))
+          << lineEdit.text().toStdString();
+      pellumar::testing::spinFor(300);
+      EXPECT_EQ(xterm.received(), QString());
+    } else {
+      EXPECT_TRUE(pellumar::testing::waitUntil([&] { return xterm.received() == dictated; }, 5000))
+          << xterm.received().toStdString();
+      EXPECT_EQ(lineEdit.text(), QString());
+    }
+  }
+}
+
+// The window the dictation began in is gone: the text waits on the clipboard, marked for
+// clipboard histories to leave out, the notice says to paste it by hand, and the window in
+// front now is left alone.
+TEST(TwoWindowInsertion, WithoutItsWindowTheTextWaitsOnTheClipboard) {
+  REQUIRE_WINDOW_MANAGER();
+  DesktopInsertionRig rig;
+  auto lineEdit = std::make_unique<LineEditWindow>();
+  XtermWindow xterm;
+  ASSERT_TRUE(lineEdit->started());
+  ASSERT_TRUE(xterm.started());
+  ASSERT_TRUE(bringToFront(*rig.user, lineEdit->processId()));
+  const auto began = rig.desktop.frontmostApplication();
+  ASSERT_TRUE(began.has_value());
+  lineEdit.reset();
+  ASSERT_TRUE(bringToFront(*rig.user, xterm.processId()));
+
+  ASSERT_TRUE(rig.paste(dictated, began->processIdentifier));
+  EXPECT_EQ(rig.notices, std::vector<QString>{InsertionNotices::targetUnreachable});
+  EXPECT_EQ(rig.successes, 0);
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->text(), dictated);
+  for (const char* marker : {"org.nspasteboard.TransientType", "org.nspasteboard.ConcealedType",
+                             "org.nspasteboard.AutoGeneratedType"}) {
+    EXPECT_TRUE(data->hasFormat(QString::fromLatin1(marker))) << marker;
+  }
+  pellumar::testing::spinFor(300);
+  EXPECT_EQ(xterm.received(), QString());
+  EXPECT_EQ(rig.user->frontmostProcess(), xterm.processId());
+}
+
+}  // namespace
+}  // namespace pellumar::app::testing
