@@ -30,7 +30,8 @@ struct OutcomeCase {
   QString reviewDraft = {};
   // None: the record is gone.
   std::optional<DictationStatus> recordStatus = std::nullopt;
-  // A stored record's recording stays for the store, which seals, archives or sweeps it.
+  // A failed record keeps its recording for a retry; a finished one's recording goes once its
+  // bookkeeping has archived it, or nothing would ever delete it.
   bool recordingKept = false;
   int bookkeepings = 0;
   int benchmarkSamples = 1;
@@ -91,29 +92,29 @@ INSTANTIATE_TEST_SUITE_P(
                     .rawText = QStringLiteral("[Music]"), .phase = Phase::error(QStringLiteral("No speech detected.")),
                     .lastDictationText = QString()},
         OutcomeCase{.name = "HeardSpeechIsInserted", .finalText = spoken, .rawText = spoken, .phase = Phase::transcribing(),
-                    .inserted = {spoken}, .recordStatus = DictationStatus::ready, .recordingKept = true, .bookkeepings = 1,
+                    .inserted = {spoken}, .recordStatus = DictationStatus::ready, .bookkeepings = 1,
                     .lastDictationText = spoken},
         OutcomeCase{.name = "SpeechTheDetectorMissedGoesToReview", .finalText = spoken, .rawText = spoken,
                     .heardSpeech = false, .phase = Phase::reviewing(), .reviewDraft = spoken,
-                    .recordStatus = DictationStatus::ready, .recordingKept = true, .bookkeepings = 1, .lastDictationText = spoken},
+                    .recordStatus = DictationStatus::ready, .bookkeepings = 1, .lastDictationText = spoken},
         OutcomeCase{.name = "QuietModeGoesToReview", .finalText = spoken, .rawText = spoken,
                     .mode = SpeechInputMode::quiet, .phase = Phase::reviewing(), .reviewDraft = spoken,
-                    .recordStatus = DictationStatus::ready, .recordingKept = true, .bookkeepings = 1, .lastDictationText = spoken},
+                    .recordStatus = DictationStatus::ready, .bookkeepings = 1, .lastDictationText = spoken},
         OutcomeCase{.name = "TheReviewSettingSendsEveryTextToReview", .finalText = spoken, .rawText = spoken,
                     .reviewBeforeInsert = true, .phase = Phase::reviewing(), .reviewDraft = spoken,
-                    .recordStatus = DictationStatus::ready, .recordingKept = true, .bookkeepings = 1, .lastDictationText = spoken},
+                    .recordStatus = DictationStatus::ready, .bookkeepings = 1, .lastDictationText = spoken},
         OutcomeCase{.name = "HistoryTurnedOffDuringTheDictationStillInsertsButKeepsNothing", .finalText = spoken,
                     .rawText = spoken, .historyOn = false, .phase = Phase::transcribing(), .inserted = {spoken},
                     .lastDictationText = spoken},
         // Commit on pause typed everything while the user spoke: nothing is left to insert.
         OutcomeCase{.name = "AnEmptyRemainderAfterALiveInsertionSucceeds", .finalText = spoken, .rawText = spoken,
                     .insertionText = QString(), .hasPriorInsertion = true, .phase = Phase::success(),
-                    .recordStatus = DictationStatus::inserted, .recordingKept = true, .bookkeepings = 1, .lastDictationText = QString(),
+                    .recordStatus = DictationStatus::inserted, .bookkeepings = 1, .lastDictationText = QString(),
                     .enhancements = 0},
         OutcomeCase{.name = "ARemainderAfterALiveInsertionIsInsertedUnformatted", .finalText = spoken, .rawText = spoken,
                     .insertionText = QStringLiteral("And the slides."), .hasPriorInsertion = true,
                     .phase = Phase::transcribing(), .inserted = {QStringLiteral("And the slides.")},
-                    .recordStatus = DictationStatus::ready, .recordingKept = true, .bookkeepings = 1,
+                    .recordStatus = DictationStatus::ready, .bookkeepings = 1,
                     .lastDictationText = QStringLiteral("And the slides."), .enhancements = 0}),
     [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
 
