@@ -14,6 +14,7 @@
 #include "pellumar/core/text/cleanup/EnglishCleanupRules.h"
 
 #include "support/Percentiles.h"
+#include "support/RepeatedWords.h"
 
 namespace {
 
@@ -27,15 +28,7 @@ QString dictation(int words) {
       "I know what it's like, honestly, and we should go so.",
       "okay so the thing is, we're late for dr smith in march.",
       "we went to, um, the store and bought three apples for the team."};
-  QStringList out;
-  int count = 0;
-  for (int i = 0; count < words; ++i) {
-    for (const QString& word : sentences[i % sentences.size()].split(QLatin1Char(' '))) {
-      if (count++ >= words) break;
-      out << word;
-    }
-  }
-  return out.join(QLatin1Char(' '));
+  return pellumar::bench::repeatedWords(sentences, words);
 }
 
 using pellumar::bench::percentile;

@@ -15,6 +15,7 @@
 #include "pellumar/core/text/refine/TranscriptRefinement.h"
 
 #include "support/Percentiles.h"
+#include "support/RepeatedWords.h"
 
 namespace {
 
@@ -26,15 +27,7 @@ QString dictation(int words) {
       "send it to john dot smith at example dot com period",
       "new line the list has three items colon apples comma pears and plums period",
       "basically we should, you know, ship it on friday exclamation mark"};
-  QStringList out;
-  int count = 0;
-  for (int i = 0; count < words; ++i) {
-    for (const QString& word : sentences[i % sentences.size()].split(QLatin1Char(' '))) {
-      if (count++ >= words) break;
-      out << word;
-    }
-  }
-  return out.join(QLatin1Char(' '));
+  return pellumar::bench::repeatedWords(sentences, words);
 }
 
 using pellumar::bench::percentile;

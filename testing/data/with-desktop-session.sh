@@ -26,24 +26,8 @@ if [ -n "$missing" ]; then
   PELLUMAR_NO_DESKTOP_SESSION="not installed:$missing (see scripts/setup)" exec "$@"
 fi
 
-root="$(mktemp -d "${TMPDIR:-/tmp}/pellumar-session.XXXXXX")"
-chmod 700 "$root"
-pids=()
-teardown() {
-  local status=$?
-  for (( index=${#pids[@]}-1; index>=0; index-- )); do kill "${pids[index]}" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$root"
-  exit "$status"
-}
-trap teardown EXIT
-trap 'exit 143' TERM INT
-
-unavailable() {
-  echo "with-desktop-session: $1" >&2
-  PELLUMAR_NO_DESKTOP_SESSION="$1" "${@:2}"
-  exit $?
-}
+. "$(dirname "$0")/private-display.sh"
+start_private_root desktop-session PELLUMAR_NO_DESKTOP_SESSION
 
 export HOME="$root/home"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
@@ -57,15 +41,8 @@ mkdir -p "$PELLUMAR_SESSION_MODELS"
 export PELLUMAR_TEST_CATALOGUE="$root/test-catalogue.json"
 unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS PULSE_SERVER GNOME_KEYRING_CONTROL SESSION_MANAGER
 
-# The display: Xvfb tells the number it took on a descriptor, so parallel sessions never collide.
-exec 3>"$root/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >"$root/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 100); do [ -s "$root/display" ] && break; sleep 0.05; done
-[ -s "$root/display" ] || unavailable "Xvfb did not start: $(tail -n 3 "$root/xvfb.log")" "$@"
-export DISPLAY=":$(tr -d '[:space:]' <"$root/display")"
-unset XAUTHORITY WAYLAND_DISPLAY
+# The display.
+start_private_display "$@"
 
 # The sound server: a null sink, its monitor as the default source.
 XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \

@@ -17,34 +17,11 @@ if [ -n "$missing" ]; then
   PELLUMAR_NO_WINDOW_MANAGER="not installed:$missing (see scripts/setup)" exec "$@"
 fi
 
-root="$(mktemp -d "${TMPDIR:-/tmp}/pellumar-wm.XXXXXX")"
-chmod 700 "$root"
-pids=()
-teardown() {
-  local status=$?
-  for (( index=${#pids[@]}-1; index>=0; index-- )); do kill "${pids[index]}" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$root"
-  exit "$status"
-}
-trap teardown EXIT
-trap 'exit 143' TERM INT
+. "$(dirname "$0")/private-display.sh"
+start_private_root window-manager PELLUMAR_NO_WINDOW_MANAGER
 
-unavailable() {
-  echo "with-window-manager: $1" >&2
-  PELLUMAR_NO_WINDOW_MANAGER="$1" "${@:2}"
-  exit $?
-}
-
-# The display: Xvfb tells the number it took on a descriptor, so parallel runs never collide.
-exec 3>"$root/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >"$root/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 100); do [ -s "$root/display" ] && break; sleep 0.05; done
-[ -s "$root/display" ] || unavailable "Xvfb did not start: $(tail -n 3 "$root/xvfb.log")" "$@"
-export DISPLAY=":$(tr -d '[:space:]' <"$root/display")"
-unset XAUTHORITY WAYLAND_DISPLAY
+# The display.
+start_private_display "$@"
 
 # The window manager, with a configuration of its own (no user's rc, no menus, no autostart);
 # it touches a file once it manages the screen.

@@ -36,9 +36,10 @@ RunningApplication::~RunningApplication() {
 void RunningApplication::readLog() {
   // readAll() gives only what was already taken from the pipe; take what waits there too.
   do {
-    log_ += QString::fromUtf8(process_.readAll());
+    output_ += process_.readAll();
   } while (process_.state() == QProcess::Running && process_.waitForReadyRead(20));
-  log_ += QString::fromUtf8(process_.readAll());
+  output_ += process_.readAll();
+  log_ = QString::fromUtf8(output_);
 }
 
 const QString& RunningApplication::log() {
@@ -53,8 +54,8 @@ QRegularExpressionMatch RunningApplication::waitForLine(const QRegularExpression
     readLog();
     const auto match = pattern.match(log_);
     if (match.hasMatch()) return match;
+    // readLog() has already waited a moment for more.
     if (process_.state() == QProcess::NotRunning || timer.elapsed() >= timeoutMs) return {};
-    process_.waitForReadyRead(50);
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -35,6 +36,8 @@ class RunningApplication {
   void readLog();
 
   QProcess process_;
+  // The bytes as they came, decoded whole: a read may end inside a character.
+  QByteArray output_;
   QString log_;
 };
 
