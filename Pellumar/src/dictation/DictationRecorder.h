@@ -29,8 +29,9 @@ class DictationRecorder {
   virtual std::optional<QString> activeDeviceUID() const = 0;
   virtual std::vector<MicrophoneDevice> devices() const = 0;
   virtual void releaseCapturedSamples() = 0;
-  // Whether the last recording held sustained speech; a recorder that cannot tell says yes.
-  virtual bool heardSpeech() const { return true; }
+  // Whether the last recording held sustained speech. Every recorder must answer: a default would
+  // let a wrapper forget to pass the detector's verdict on, and silence would count as speech.
+  virtual bool heardSpeech() const = 0;
   // Called on the main thread when the device of a running recording goes away.
   virtual void setDeviceLostHandler(std::function<void(const QString& deviceUID)> handler) = 0;
 };

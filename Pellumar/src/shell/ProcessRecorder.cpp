@@ -31,6 +31,7 @@ class PulseDictationRecorder final : public DictationRecorder {
   std::optional<QString> activeDeviceUID() const override { return recorder_.activeDeviceUID(); }
   std::vector<MicrophoneDevice> devices() const override { return recorder_.devices(); }
   void releaseCapturedSamples() override { recorder_.releaseCapturedSamples(); }
+  bool heardSpeech() const override { return recorder_.heardSpeech(); }
   void setDeviceLostHandler(std::function<void(const QString&)> handler) override {
     recorder_.setDeviceLostHandler(std::move(handler));
   }
@@ -54,6 +55,7 @@ class UnavailableDictationRecorder final : public DictationRecorder {
   std::optional<QString> activeDeviceUID() const override { return std::nullopt; }
   std::vector<MicrophoneDevice> devices() const override { return {}; }
   void releaseCapturedSamples() override {}
+  bool heardSpeech() const override { return false; }
   void setDeviceLostHandler(std::function<void(const QString&)>) override {}
 };
 

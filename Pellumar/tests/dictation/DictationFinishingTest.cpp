@@ -77,6 +77,21 @@ TEST(DictationFinishingTest, AnOrdinaryStopDecodesAndHandsTheRefinedTextOn) {
   EXPECT_EQ(seen, expected);
 }
 
+// The completion decides between inserting and review on the detector's verdict, so it must be the
+// recorder's own, whichever way it went.
+TEST(DictationFinishingTest, TheRecordersSpeechVerdictReachesTheCompletion) {
+  for (const bool heard : {true, false}) {
+    DictationFinishingRig rig;
+    rig.recorder.speechHeard = heard;
+    rig.startAndReadField();
+    rig.engine().scriptTranscription(spoken(QStringLiteral("the meeting is at noon")));
+    rig.stop(2.0);
+    ASSERT_TRUE(rig.waitForCompletion());
+    ASSERT_EQ(rig.sink.completions.size(), 1u);
+    EXPECT_EQ(rig.sink.completions.front().behavior.heardSpeech, heard);
+  }
+}
+
 TEST(DictationFinishingTest, TheStopWaitsForTheFieldReadAtMostEightTenthsOfASecond) {
   DictationFinishingRig rig;
   rig.startListening();

@@ -26,6 +26,7 @@ class ScriptedDictationRecorder final : public DictationRecorder {
   std::optional<QString> activeDeviceUID() const override { return running ? device : std::nullopt; }
   std::vector<MicrophoneDevice> devices() const override { return deviceList; }
   void releaseCapturedSamples() override { ++releases; }
+  bool heardSpeech() const override { return speechHeard; }
   void setDeviceLostHandler(std::function<void(const QString&)> handler) override { deviceLost = std::move(handler); }
 
   // Answers the start under way.
@@ -43,6 +44,8 @@ class ScriptedDictationRecorder final : public DictationRecorder {
 
   bool hasMicrophone = true;
   bool running = false;
+  // What the speech detector concluded about the last recording.
+  bool speechHeard = true;
   std::optional<QString> device = QStringLiteral("usb-mic");
   std::vector<MicrophoneDevice> deviceList{MicrophoneDevice{QStringLiteral("usb-mic"), QStringLiteral("USB Microphone")}};
   std::vector<StartOptions> starts;
