@@ -26,7 +26,9 @@
 #include "pellumar/platform/secrets/SecretServiceKeychain.h"
 #include "pellumar/platform/settings/ProcessSettings.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
+#include "pellumar/storage/preferences/AudioHistoryPreferences.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
+#include "pellumar/storage/vault/HistoryLaunchMaintenance.h"
 #include "insertion/FocusedFieldContext.h"
 #include "pellumar/platform/accessibility/AtspiFocusedFieldReader.h"
 #include "shell/ProcessRecorder.h"
@@ -82,31 +84,6 @@ class PellumarApplication::LinkControls final : public DictationLinkControls {
   PellumarApplication& application_;
 };
 
-QStringList PellumarApplication::launchStepNames() {
-  return {QStringLiteral("appearance"),
-          QStringLiteral("accessibility timeout"),
-          QStringLiteral("accessory activation"),
-          QStringLiteral("retired settings and models"),
-          QStringLiteral("engines"),
-          QStringLiteral("keyboard layout"),
-          QStringLiteral("system speech languages"),
-          QStringLiteral("menus"),
-          QStringLiteral("overlay"),
-          QStringLiteral("sound cues"),
-          QStringLiteral("history storage"),
-          QStringLiteral("shortcuts"),
-          QStringLiteral("hold to dictate"),
-          QStringLiteral("mouse trigger"),
-          QStringLiteral("accessibility check"),
-          QStringLiteral("anticipatory warm-up"),
-          QStringLiteral("link handler"),
-          QStringLiteral("pasted-spelling watcher"),
-          QStringLiteral("settings window"),
-          QStringLiteral("file transcription entry points"),
-          QStringLiteral("updates"),
-          QStringLiteral("onboarding and first settings window"),
-          QStringLiteral("device and insights notifications")};
-}
 
 PellumarApplication::Platform PellumarApplication::forThisDesktop() {
   auto& settings = platform::ProcessSettings::shared();
@@ -181,7 +158,7 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
     if (self) self->state_->setPreparingSpeechEngine(preparing);
   };
   engineCallbacks.historyBookkeeping = [self] {
-    return self ? self->historyBookkeeping_() : std::optional<QFuture<void>>();
+    return self ? self->historyBookkeeping() : std::optional<QFuture<void>>();
   };
   engineCallbacks.showError = [self](const QString& message, bool noSpeech) {
     if (self) self->controller_->showError(message, noSpeech);
@@ -228,12 +205,6 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
     pipeline_ = std::make_unique<DictationPipeline>(
         DictationPipeline::Services{*state_, *controller_, *recorder_, *engines_, *history_, clock_, *identityDefaults_},
         std::move(platform.textTarget));
-    completion_ = &pipeline_->completion();
-    transcribingHistoryID_ = [self] { return self && self->pipeline_ ? self->pipeline_->transcribingHistoryID() : std::nullopt; };
-    nonPersistentHistoryIDs_ = [self] { return self && self->pipeline_ ? self->pipeline_->nonPersistentHistoryIDs() : QSet<QUuid>(); };
-    historyBookkeeping_ = [self] {
-      return self && self->pipeline_ ? self->pipeline_->historyBookkeeping() : std::optional<QFuture<void>>();
-    };
   }
 
   languages_ = std::make_unique<LanguageSwitcher>(LanguageSwitcher::Services{
@@ -362,54 +333,66 @@ void PellumarApplication::runLaunchStep(const QString& name, const std::function
 }
 
 void PellumarApplication::launch() {
-  const QStringList names = launchStepNames();
-  const std::vector<std::function<void()>> steps{
-      notBuiltYet,  // the dark appearance comes with the overlay
-      notBuiltYet,  // AT-SPI requests carry their own timeouts
-      notBuiltYet,  // a tray application has no dock icon to hide
-      [this] {
-        // Settings that removed features left behind go at every launch, whether or not the
-        // history opens; once gone, nothing is done.
-        RemovedFeaturePreferences::removeAgenticMode(*identityDefaults_);
-        RemovedFeaturePreferences::removeCommandAndWriteModes(*identityDefaults_);
-        const auto models = VerifiedModelCatalog::modelsDirectory(platform::XdgFileLocations());
-        if (!models) qCWarning(applicationLog, "No models folder for the launch clean-up: %s", qUtf8Printable(models.error().message));
-        if (VornPolishPreferences::retireV3(models ? std::optional<QString>(*models) : std::nullopt, *identityDefaults_))
-          qCInfo(applicationLog, "Removed the retired %s model folder", qUtf8Printable(VornPolishPreferences::removedV3DirectoryName));
-      },
-      [this] { engineHost_->configureEngines(); },
-      notBuiltYet,  // the keyboard layout is read by the insertion path when it types
-      notBuiltYet,  // no system speech engine on this computer
-      [this] { configureMenuBar(); },
-      notBuiltYet,  // overlay
-      [this] {
-        if (sounds_) sounds_->preloadCurrentSet();
-      },
-      [this] {
-        // After the launch handler has returned, as the other main-thread tasks.
-        QPointer<PellumarApplication> self(this);
-        QTimer::singleShot(0, this, [self] {
-          if (self) self->configureHistoryStorage();
-        });
-      },
-      [this] { shortcuts_->configureHotKey(); },
-      [this] {
-        if (holdTriggers_) holdTriggers_->configureHoldToDictate();
-      },
-      [this] {
-        if (holdTriggers_) holdTriggers_->configureMouseTrigger();
-      },
-      notBuiltYet,  // AT-SPI needs no trust to be granted
-      notBuiltYet,  // anticipatory warm-up
-      notBuiltYet,  // the link handler exists from construction and holds links until the end
-      notBuiltYet,  // pasted-spelling watcher
-      notBuiltYet,  // settings window
-      notBuiltYet,  // file transcription entry points
-      notBuiltYet,  // updates
-      notBuiltYet,  // onboarding and the first settings window
-      notBuiltYet,  // device and insights notifications
+  // Each step by its name, in order: the log says which ran. A step whose subsystem is not built
+  // yet keeps its place and does nothing.
+  const auto named = [](const char* name, std::function<void()> step) {
+    return std::pair<QString, std::function<void()>>(QString::fromLatin1(name), std::move(step));
   };
-  for (int index = 0; index < names.size(); ++index) runLaunchStep(names[index], steps[static_cast<std::size_t>(index)]);
+  const std::vector<std::pair<QString, std::function<void()>>> steps{
+      named("appearance", notBuiltYet),             // the dark appearance comes with the overlay
+      named("accessibility timeout", notBuiltYet),  // AT-SPI requests carry their own timeouts
+      named("accessory activation", notBuiltYet),   // a tray application has no dock icon to hide
+      named("retired settings and models",
+            [this] {
+              // Settings that removed features left behind go at every launch, whether or not the
+              // history opens; once gone, nothing is done.
+              RemovedFeaturePreferences::removeAgenticMode(*identityDefaults_);
+              RemovedFeaturePreferences::removeCommandAndWriteModes(*identityDefaults_);
+              const auto models = VerifiedModelCatalog::modelsDirectory(platform::XdgFileLocations());
+              if (!models) {
+                qCWarning(applicationLog, "No models folder for the launch clean-up: %s", qUtf8Printable(models.error().message));
+              }
+              if (VornPolishPreferences::retireV3(models ? std::optional<QString>(*models) : std::nullopt, *identityDefaults_)) {
+                qCInfo(applicationLog, "Removed the retired %s model folder", qUtf8Printable(VornPolishPreferences::removedV3DirectoryName));
+              }
+            }),
+      named("engines", [this] { engineHost_->configureEngines(); }),
+      named("keyboard layout", notBuiltYet),          // read by the insertion path when it types
+      named("system speech languages", notBuiltYet),  // no system speech engine on this computer
+      named("menus", [this] { configureMenuBar(); }),
+      named("overlay", notBuiltYet),
+      named("sound cues",
+            [this] {
+              if (sounds_) sounds_->preloadCurrentSet();
+            }),
+      named("history storage",
+            [this] {
+              // After the launch handler has returned, as the other main-thread tasks.
+              QPointer<PellumarApplication> self(this);
+              QTimer::singleShot(0, this, [self] {
+                if (self) self->configureHistoryStorage();
+              });
+            }),
+      named("shortcuts", [this] { shortcuts_->configureHotKey(); }),
+      named("hold to dictate",
+            [this] {
+              if (holdTriggers_) holdTriggers_->configureHoldToDictate();
+            }),
+      named("mouse trigger",
+            [this] {
+              if (holdTriggers_) holdTriggers_->configureMouseTrigger();
+            }),
+      named("accessibility check", notBuiltYet),  // AT-SPI needs no trust to be granted
+      named("anticipatory warm-up", notBuiltYet),
+      named("link handler", notBuiltYet),  // it exists from construction and holds links until the end
+      named("pasted-spelling watcher", notBuiltYet),
+      named("settings window", notBuiltYet),
+      named("file transcription entry points", notBuiltYet),
+      named("updates", notBuiltYet),
+      named("onboarding and first settings window", notBuiltYet),
+      named("device and insights notifications", notBuiltYet),
+  };
+  for (const auto& [name, step] : steps) runLaunchStep(name, step);
   launchSetupComplete_ = true;
   // Files and links that arrived before now are handed over in arrival order.
   const QList<QUrl> files = std::exchange(pendingOpenedRecordings_, {});
@@ -477,8 +460,9 @@ void PellumarApplication::refreshTodayUsage() {
 }
 
 void PellumarApplication::configureHistoryStorage() {
+  // Re-asserting records that history has been on and that the user's choice is made; it comes
+  // before the opening so that it happens also when the store cannot open.
   storage::HistoryPreferences preferences(*identityDefaults_);
-  // Re-asserting records that history has been on and that the user's choice is made.
   if (preferences.isHistoryEnabled()) preferences.setHistoryEnabled(true);
   QPointer<PellumarApplication> self(this);
   history_->resolveVault([self](Expected<storage::DictationVault*, storage::VaultError> opened) {
@@ -487,21 +471,19 @@ void PellumarApplication::configureHistoryStorage() {
       self->showError(storage::describe(opened.error()));
       return;
     }
-    storage::DictationVault& vault = **opened;
-    RemovedFeaturePreferences::removeAgenticMode(*self->identityDefaults_);
-    RemovedFeaturePreferences::removeCommandAndWriteModes(*self->identityDefaults_);
-    storage::HistoryPreferences preferences(*self->identityDefaults_);
-    if (auto recovered = vault.recoverInterrupted(preferences.retainsFailedAudio(), QDateTime::currentDateTime()); !recovered) {
-      self->showError(storage::describe(recovered.error()));
-      return;
-    }
-    if (auto purged = vault.purgeExpiredRecoveryAudio(QDateTime::currentDateTime()); !purged) {
-      self->showError(storage::describe(purged.error()));
-      return;
-    }
+    // The retired settings went in the launch step before, whether or not the store opened.
+    storage::HistoryPreferences history(*self->identityDefaults_);
+    const storage::AudioHistoryPreferences audio(*self->identityDefaults_);
+    const auto failures = storage::HistoryLaunchMaintenance::run(**opened, history, audio, QDateTime::currentDateTime());
+    // Each step ran on its own and logged its failure; the user sees the first.
+    if (!failures.empty()) self->showError(storage::describe(failures.front().error));
     if (self->pipeline_) self->pipeline_->recoveryExpiry().scheduleRecoveryExpiry();
     qCInfo(applicationLog, "History maintenance done");
   });
+}
+
+std::optional<QFuture<void>> PellumarApplication::historyBookkeeping() const {
+  return pipeline_ ? pipeline_->historyBookkeeping() : std::nullopt;
 }
 
 LastDictationActions* PellumarApplication::lastDictationActions() {
@@ -549,7 +531,7 @@ std::vector<ApplicationTermination::NamedStep> PellumarApplication::terminationS
       {QStringLiteral("local text model"), [](Next next) { next(); }},
       {QStringLiteral("history bookkeeping"),
        [self](Next next) {
-         std::optional<QFuture<void>> running = self ? self->historyBookkeeping_() : std::nullopt;
+         std::optional<QFuture<void>> running = self ? self->historyBookkeeping() : std::nullopt;
          if (!running) {
            next();
            return;
@@ -564,11 +546,11 @@ std::vector<ApplicationTermination::NamedStep> PellumarApplication::terminationS
          }
          auto unfinished = std::make_shared<UnfinishedDictationAtQuit>();
          unfinished->recordingHistoryID = self->controller_->takeActiveHistoryID();
-         unfinished->transcribingHistoryID = self->transcribingHistoryID_();
+         unfinished->transcribingHistoryID = self->pipeline_ ? self->pipeline_->transcribingHistoryID() : std::nullopt;
          storage::HistoryPreferences preferences(*self->identityDefaults_);
          unfinished->historyEnabled = preferences.isHistoryEnabled();
          unfinished->retainsFailedAudio = preferences.retainsFailedAudio();
-         unfinished->nonPersistentHistoryIDs = self->nonPersistentHistoryIDs_();
+         unfinished->nonPersistentHistoryIDs = self->pipeline_ ? self->pipeline_->nonPersistentHistoryIDs() : QSet<QUuid>();
          self->recorder_->stop(false, [self, unfinished, next](std::optional<DictationRecorder::RecordedAudio> recorded) {
            if (self) {
              unfinished->recorded = std::move(recorded);

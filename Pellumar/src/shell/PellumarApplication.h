@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/AppState.h"
-#include "completion/DictationCompletionSink.h"
 #include "dictation/DictationController.h"
 #include "dictation/FinishedRecording.h"
 #include "dictation/FocusedFieldSource.h"
@@ -65,32 +64,17 @@ class PellumarApplication final : public QObject {
     std::unique_ptr<DictationSoundPlayer> sounds;
   };
 
-  // The steps of the launch, in order, by name: the log says which ran.
-  static QStringList launchStepNames();
-
   static Platform forThisDesktop();
 
   explicit PellumarApplication(Platform platform, QObject* parent = nullptr);
   ~PellumarApplication() override;
 
-  // Pluggable pieces; absent means the controller's fallback.
-  void setFinisher(DictationFinisher* finisher) { controller_->setFinisher(finisher); }
-  void setCompletionSink(DictationCompletionSink* sink) { completion_ = sink; }
-  // The record being transcribed and the records that must not persist, as the finishing and
-  // completion flows know them.
-  void setTranscribingHistoryID(std::function<std::optional<QUuid>()> provider) { transcribingHistoryID_ = std::move(provider); }
-  void setNonPersistentHistoryIDs(std::function<QSet<QUuid>()> provider) { nonPersistentHistoryIDs_ = std::move(provider); }
-  // Awaited at quit before the records are closed.
-  void setHistoryBookkeeping(std::function<std::optional<QFuture<void>>()> provider) { historyBookkeeping_ = std::move(provider); }
-
   // The launch sequence; links and files that arrived before it ends are handled at its end.
   void launch();
-  bool isLaunchSetupComplete() const { return launchSetupComplete_; }
 
   // Entry points.
   void openLink(const QString& link);
   void transcribeRecordings(const QList<QUrl>& files);
-  const QList<QUrl>& pendingOpenedRecordings() const { return pendingOpenedRecordings_; }
 
   // Quitting: the clean-up runs once and is bounded, then the event loop ends.
   void quit();
@@ -108,6 +92,8 @@ class PellumarApplication final : public QObject {
 
   void runLaunchStep(const QString& name, const std::function<void()>& step);
   void configureHistoryStorage();
+  // The bookkeeping of finished dictations still running, awaited at quit and before models go.
+  std::optional<QFuture<void>> historyBookkeeping() const;
   void configureMenuBar();
   void refreshStartStopTitle();
   void refreshLanguageItems();
@@ -144,10 +130,6 @@ class PellumarApplication final : public QObject {
   std::unique_ptr<LinkControls> linkControls_;
   std::unique_ptr<DictationLinkHandler> links_;
   std::unique_ptr<ApplicationTermination> termination_;
-  DictationCompletionSink* completion_ = nullptr;
-  std::function<std::optional<QUuid>()> transcribingHistoryID_ = [] { return std::optional<QUuid>(); };
-  std::function<QSet<QUuid>()> nonPersistentHistoryIDs_ = [] { return QSet<QUuid>(); };
-  std::function<std::optional<QFuture<void>>()> historyBookkeeping_ = [] { return std::optional<QFuture<void>>(); };
   QList<QUrl> pendingOpenedRecordings_;
   bool launchSetupComplete_ = false;
 };
