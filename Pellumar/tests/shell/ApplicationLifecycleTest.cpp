@@ -14,6 +14,7 @@
 #include "shell/AppTestEnvironment.h"
 #include "pellumar/core/identity/RuntimeIdentity.h"
 #include "pellumar/platform/settings/ProcessSettings.h"
+#include "pellumar/testing/RequireX11.h"
 
 namespace {
 
@@ -148,10 +149,7 @@ TEST(ApplicationLifecycle, RetiresTheOldPolishGenerationAtEveryLaunch) {
 
 // With a real X server and a tray host the icon is embedded for real.
 TEST(ApplicationLifecycle, ShowsItsTrayIconUnderXAndQuitsOnSigterm) {
-  if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-    if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << "no DISPLAY, but one is required";
-    GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
-  }
+  PELLUMAR_REQUIRE_X11();
   const QString trayerPath = QStandardPaths::findExecutable(QStringLiteral("trayer"));
   ASSERT_FALSE(trayerPath.isEmpty()) << "trayer is not installed";
   QProcess trayer;

@@ -1,7 +1,8 @@
 #include "pellumar/core/insertion/DictationHostKind.h"
 
-#include <QLatin1StringView>
 #include <array>
+
+#include "insertion/HostIdentifiers.h"
 
 namespace pellumar::DictationHostKinds {
 
@@ -28,8 +29,7 @@ constexpr std::array agentAppPrefixes = {
     "ai.opencode.desktop",
 };
 
-// X11 WM_CLASS names (instance or class, lower-cased), matched whole: short names such as
-// "code" or "st" would take in unrelated applications as prefixes.
+// X11 WM_CLASS names (instance or class, lower-cased), matched whole.
 constexpr std::array terminalClasses = {
     "xterm", "uxterm", "gnome-terminal", "gnome-terminal-server", "kgx", "ptyxis", "konsole",
     "yakuake", "xfce4-terminal", "terminator", "tilix", "alacritty", "kitty", "foot",
@@ -45,25 +45,11 @@ constexpr std::array agentAppClasses = {
     "claude", "chatgpt", "codex", "opencode", "t3code",
 };
 
-template <std::size_t N>
-bool startsWithAny(const QString& identifier, const std::array<const char*, N>& prefixes) {
-  for (const char* prefix : prefixes) {
-    if (identifier.startsWith(QLatin1StringView(prefix))) return true;
-  }
-  return false;
-}
-
-template <std::size_t N>
-bool equalsAny(const QString& identifier, const std::array<const char*, N>& names) {
-  for (const char* name : names) {
-    if (identifier == QLatin1StringView(name)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 DictationHostKind kind(const std::optional<QString>& identifier) {
+  using HostIdentifiers::equalsAny;
+  using HostIdentifiers::startsWithAny;
   if (!identifier) return DictationHostKind::other;
   const QString lowered = identifier->toLower();
   if (startsWithAny(lowered, terminalPrefixes) || equalsAny(lowered, terminalClasses)) {

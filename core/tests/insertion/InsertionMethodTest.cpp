@@ -21,6 +21,8 @@ TEST(InsertionMethod, ResolvesAutomaticByTheApplication) {
       {InsertionMethod::automatic, QStringLiteral("XTerm"), InsertionMethod::type},
       {InsertionMethod::automatic, QStringLiteral("VirtualBox Machine"), InsertionMethod::type},
       {InsertionMethod::automatic, QStringLiteral("com.parallelsx"), InsertionMethod::paste},
+      {InsertionMethod::automatic, QStringLiteral("anydesktop"), InsertionMethod::paste},
+      {InsertionMethod::automatic, QStringLiteral("xterminal-notes"), InsertionMethod::paste},
       {InsertionMethod::automatic, QStringLiteral("gnome-terminal-server"), InsertionMethod::paste},
       {InsertionMethod::automatic, QStringLiteral("com.apple.textedit"), InsertionMethod::paste},
       {InsertionMethod::automatic, std::nullopt, InsertionMethod::paste},
@@ -65,6 +67,19 @@ TEST(InsertionHosts, DelaysAndPasteKeysByApplication) {
       {QStringLiteral("Alacritty"), false, 0.4, PasteShortcut::controlShiftV},
       {QStringLiteral("kitty"), false, 0.4, PasteShortcut::controlShiftV},
       {QStringLiteral("XTerm"), false, 0.4, PasteShortcut::shiftInsert},
+      // Every terminal DictationHostKinds knows, by window class or application id, gets the
+      // terminal paste keys.
+      {QStringLiteral("ghostty"), false, 0.4, PasteShortcut::controlShiftV},
+      {QStringLiteral("Ptyxis"), false, 0.4, PasteShortcut::controlShiftV},
+      {QStringLiteral("org.gnome.Ptyxis"), false, 0.4, PasteShortcut::controlShiftV},
+      {QStringLiteral("Sakura"), false, 0.4, PasteShortcut::controlShiftV},
+      {QStringLiteral("Guake"), false, 0.4, PasteShortcut::controlShiftV},
+      {QStringLiteral("terminology"), false, 0.4, PasteShortcut::controlShiftV},
+      {QStringLiteral("Tilda"), false, 0.4, PasteShortcut::controlShiftV},
+      // Window classes are whole names: another application whose name starts like one is not it.
+      {QStringLiteral("codex"), false, 0.4, PasteShortcut::controlV},
+      {QStringLiteral("xterminal-notes"), false, 0.4, PasteShortcut::controlV},
+      {QStringLiteral("Vivaldi-stable"), false, 1.0, PasteShortcut::controlV},
   };
   for (const auto& [id, electron, delay, shortcut] : cases) {
     const auto name = id.value_or(QStringLiteral("(none)")).toStdString();
@@ -74,6 +89,7 @@ TEST(InsertionHosts, DelaysAndPasteKeysByApplication) {
   EXPECT_TRUE(InsertionHosts::isTerminal(QStringLiteral("XTerm")));
   EXPECT_FALSE(InsertionHosts::isTerminal(QStringLiteral("Google-chrome")));
   EXPECT_FALSE(InsertionHosts::isTerminal(std::nullopt));
+  EXPECT_FALSE(InsertionHosts::isTerminal(QStringLiteral("kittyhawk")));
   EXPECT_FALSE(InsertionHosts::prefersTyping(std::nullopt));
 }
 

@@ -7,6 +7,7 @@
 #include "pellumar/core/insertion/TextBeforeCaret.h"
 #include "pellumar/platform/accessibility/AtspiFocusedFieldReader.h"
 #include "pellumar/testing/QtPrinters.h"
+#include "pellumar/testing/RequireX11.h"
 
 namespace pellumar::platform {
 namespace {
@@ -56,10 +57,7 @@ class TestWindow {
 class AtspiFocusedFieldReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-      if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << "no DISPLAY, but one is required";
-      GTEST_SKIP() << "no X display to show the test window on";
-    }
+    PELLUMAR_REQUIRE_X11();
     if (!qEnvironmentVariableIsEmpty("PELLUMAR_NO_ACCESSIBILITY_BUS")) {
       GTEST_SKIP() << "no accessibility bus could be started: " << qEnvironmentVariable("PELLUMAR_NO_ACCESSIBILITY_BUS").toStdString();
     }

@@ -6,6 +6,7 @@
 #include "pellumar/core/trigger/HotKeyConfiguration.h"
 #include "pellumar/platform/input/EventTap.h"
 #include "pellumar/platform/input/GlobalHotKeys.h"
+#include "pellumar/testing/RequireX11.h"
 
 namespace pellumar::platform {
 namespace {
@@ -59,10 +60,7 @@ TEST(X11TriggerBackends, WithoutADisplayTheServicesSaySo) {
 // The trust question comes on every recovery tick on the main thread: it must not cost a new
 // connection to the X server each time.
 TEST(X11TriggerBackends, TrustIsAskedOnOneConnection) {
-  if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-    if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << "no DISPLAY, but one is required";
-    GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
-  }
+  PELLUMAR_REQUIRE_X11();
   auto taps = makeEventTapService();
   const long long before = x11::Connection::openedCount();
   for (int tick = 0; tick < 20; ++tick) EXPECT_TRUE(taps->isTrusted()) << tick;

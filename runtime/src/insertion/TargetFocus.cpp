@@ -44,14 +44,6 @@ void poll(const std::shared_ptr<Wait>& wait) {
   wait->clock.after(pollMilliseconds, [wait] { poll(wait); });
 }
 
-QFuture<bool> answered(bool value) {
-  QPromise<bool> promise;
-  promise.start();
-  promise.addResult(value);
-  promise.finish();
-  return promise.future();
-}
-
 }  // namespace
 
 Clock Clock::system(QObject* context) {
@@ -74,9 +66,9 @@ QFuture<bool> restore(std::optional<qint64> originalTarget, double timeoutSecond
 QFuture<bool> restore(std::optional<qint64> originalTarget, double timeoutSeconds, bool forceActivation,
                       int settleDelayMilliseconds, std::function<std::optional<qint64>()> frontmostProcessIdentifier,
                       std::function<void(qint64)> requestActivation, std::stop_token cancellation, Clock clock) {
-  if (!originalTarget || *originalTarget <= 0 || cancellation.stop_requested()) return answered(false);
-  if (!forceActivation && frontmostProcessIdentifier() == *originalTarget) return answered(true);
-  if (!std::isfinite(timeoutSeconds) || timeoutSeconds <= 0) return answered(false);
+  if (!originalTarget || *originalTarget <= 0 || cancellation.stop_requested()) return QtFuture::makeReadyFuture(false);
+  if (!forceActivation && frontmostProcessIdentifier() == *originalTarget) return QtFuture::makeReadyFuture(true);
+  if (!std::isfinite(timeoutSeconds) || timeoutSeconds <= 0) return QtFuture::makeReadyFuture(false);
 
   auto wait = std::make_shared<Wait>();
   wait->promise.start();

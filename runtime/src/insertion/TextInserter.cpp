@@ -70,15 +70,6 @@ std::vector<std::pair<quint16, quint32>> strokeModifiers(const KeyStroke& stroke
   return modifiers;
 }
 
-template <typename T>
-QFuture<T> finished(T value) {
-  QPromise<T> promise;
-  promise.start();
-  promise.addResult(value);
-  promise.finish();
-  return promise.future();
-}
-
 }  // namespace
 
 const std::set<QString>& TextInserter::concealedPasteboardTypes() {
@@ -220,7 +211,7 @@ QFuture<TextInserter::InsertResult> TextInserter::insert(const QString& text, bo
 
   if (method != InsertionMethod::copyOnly && restoreClipboard && secureInput && trusted &&
       insertViaAccessibility(text, focused, terminal)) {
-    return finished(InsertResult::pasted);
+    return QtFuture::makeReadyFuture(InsertResult::pasted);
   }
 
   auto setAside = takePendingSnapshot();
@@ -240,19 +231,19 @@ QFuture<TextInserter::InsertResult> TextInserter::insert(const QString& text, bo
     if (snapshot) scheduleRestore(std::move(*snapshot), written, delay);
   };
 
-  if (method == InsertionMethod::copyOnly) return finished(InsertResult::copiedOnly);
+  if (method == InsertionMethod::copyOnly) return QtFuture::makeReadyFuture(InsertResult::copiedOnly);
   if (!trusted) {
     giveBack();
-    return finished(InsertResult::copiedOnly);
+    return QtFuture::makeReadyFuture(InsertResult::copiedOnly);
   }
   if (secureInput) {
     const bool set = !restoreClipboard && insertViaAccessibility(text, focused, terminal);
     giveBack();
-    return finished(set ? InsertResult::pasted : InsertResult::blockedBySecureInput);
+    return QtFuture::makeReadyFuture(set ? InsertResult::pasted : InsertResult::blockedBySecureInput);
   }
   if (subrole == TextInsertionRules::secureTextFieldSubrole) {
     giveBack();
-    return finished(InsertResult::blockedBySecureInput);
+    return QtFuture::makeReadyFuture(InsertResult::blockedBySecureInput);
   }
 
   std::vector<std::pair<quint16, quint32>> modifiers;
@@ -305,14 +296,14 @@ QFuture<TextInserter::InsertResult> TextInserter::typeOut(const QString& text, b
                                                           const Target& target) {
   if (!trusted) {
     copyForUser(text, restoreClipboard, target);
-    return finished(InsertResult::copiedOnly);
+    return QtFuture::makeReadyFuture(InsertResult::copiedOnly);
   }
   if (!TextInsertionRules::allowsSyntheticPaste(secureInput, subrole)) {
     copyForUser(text, restoreClipboard, target);
-    return finished(InsertResult::blockedBySecureInput);
+    return QtFuture::makeReadyFuture(InsertResult::blockedBySecureInput);
   }
   auto plan = TypingPlan::steps(text, services_.layout.current().keyStrokes);
-  if (plan.empty()) return finished(InsertResult::pasted);
+  if (plan.empty()) return QtFuture::makeReadyFuture(InsertResult::pasted);
 
   auto promise = std::make_shared<QPromise<InsertResult>>();
   promise->start();

@@ -1,8 +1,8 @@
 # The insertion of a finished dictation, and the capture of a selection to edit by voice, on a
 # real desktop: a Qt line edit and an xterm, each in a process of its own, under a window manager
 # (testing/data/with-window-manager.sh), with the real clipboard, keyboard, accessibility and
-# window backends. The executable has a main of its own (an X11 Qt
-# application) and is run whole inside the harness, one desktop for its cases.
+# window backends. The executable takes the desktop tests' main (an X11 Qt application) and is run
+# whole inside the harness, one desktop for its cases.
 set(PELLUMAR_TWO_WINDOW_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 add_executable(PellumarLineEditWindow ${PELLUMAR_TWO_WINDOW_DIR}/LineEditWindow.cpp)
@@ -10,10 +10,10 @@ target_link_libraries(PellumarLineEditWindow PRIVATE Qt6::Widgets)
 pellumar_warnings(PellumarLineEditWindow)
 
 file(GLOB PELLUMAR_TWO_WINDOW_TESTS CONFIGURE_DEPENDS ${PELLUMAR_TWO_WINDOW_DIR}/*Test.cpp)
-add_executable(PellumarTwoWindowInsertionTests ${PELLUMAR_TWO_WINDOW_TESTS} ${PELLUMAR_TWO_WINDOW_DIR}/TwoWindowMain.cpp)
+add_executable(PellumarTwoWindowInsertionTests ${PELLUMAR_TWO_WINDOW_TESTS})
 target_include_directories(PellumarTwoWindowInsertionTests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
                            $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
-target_link_libraries(PellumarTwoWindowInsertionTests PRIVATE PellumarApp PellumarTesting Qt6::Widgets GTest::gtest)
+target_link_libraries(PellumarTwoWindowInsertionTests PRIVATE PellumarApp PellumarTesting PellumarDesktopTestMain Qt6::Widgets GTest::gtest)
 target_compile_definitions(PellumarTwoWindowInsertionTests PRIVATE
   PELLUMAR_LINE_EDIT_WINDOW="$<TARGET_FILE:PellumarLineEditWindow>")
 add_dependencies(PellumarTwoWindowInsertionTests PellumarLineEditWindow)

@@ -12,6 +12,7 @@
 
 #include "pellumar/runtime/insertion/TargetFocus.h"
 #include "pellumar/runtime/insertion/TextInserter.h"
+#include "pellumar/testing/RequireX11.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/insertion/FakeAccessibility.h"
 
@@ -19,14 +20,6 @@ namespace pellumar {
 namespace {
 
 using Result = TextInserter::InsertResult;
-
-bool haveDisplay() { return !qEnvironmentVariableIsEmpty("DISPLAY"); }
-
-#define REQUIRE_DISPLAY()                                                                              \
-  if (!haveDisplay()) {                                                                                \
-    if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << "no DISPLAY, but one is required"; \
-    GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";                       \
-  }
 
 // The real clipboard, keyboard, layout and window services on the X server; the accessibility
 // bus is left out (no field is set through it here).
@@ -61,7 +54,7 @@ bool clipboardHolds(const QString& text) {
 const QString sample = QStringLiteral("Hi é 😀 नमस्ते");
 
 TEST(InsertionDesktop, TheLayoutIsReadFromTheServer) {
-  REQUIRE_DISPLAY();
+  PELLUMAR_REQUIRE_X11();
   platform::KeyboardLayout layout;
   layout.refresh(*platform::makeKeyboardLayoutReader());
   const auto snapshot = layout.current();
@@ -74,7 +67,7 @@ TEST(InsertionDesktop, TheLayoutIsReadFromTheServer) {
 
 // A line edit of this process takes pasted and typed text, and the user's copy is back after the delay.
 TEST(InsertionDesktop, ALineEditTakesPastedAndTypedText) {
-  REQUIRE_DISPLAY();
+  PELLUMAR_REQUIRE_X11();
   DesktopInserter desktop;
   ASSERT_FALSE(desktop.keyboard->unavailableReason().has_value());
   QLineEdit edit;
@@ -101,7 +94,7 @@ TEST(InsertionDesktop, ALineEditTakesPastedAndTypedText) {
 
 // An xterm, in its own process, takes typed text and (told to paste the clipboard) pasted text.
 TEST(InsertionDesktop, AnXtermTakesTypedAndPastedText) {
-  REQUIRE_DISPLAY();
+  PELLUMAR_REQUIRE_X11();
   const QString xterm = QStandardPaths::findExecutable(QStringLiteral("xterm"));
   if (xterm.isEmpty()) GTEST_SKIP() << "xterm is not installed (scripts/setup installs it)";
   QTemporaryDir folder;

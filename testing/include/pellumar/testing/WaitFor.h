@@ -27,23 +27,21 @@ inline void spinFor(int ms) {
   waitUntil([] { return false; }, ms);
 }
 
-// The result of a future that finishes on another thread and may report back through this
-// thread's event loop.
+// Waits, running this thread's event loop, until a future has finished: one that finishes on
+// another thread and may report back through this thread's event loop.
 template <typename T>
-T waitForResult(QFuture<T> future) {
+void waitForFinished(const QFuture<T>& future) {
   while (!future.isFinished()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QThread::msleep(2);
   }
-  return future.result();
 }
 
-// Waits, running this thread's event loop, until a future without a value has finished.
-inline void waitForFinished(QFuture<void> future) {
-  while (!future.isFinished()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(2);
-  }
+// The result of such a future.
+template <typename T>
+T waitForResult(QFuture<T> future) {
+  waitForFinished(future);
+  return future.result();
 }
 
 }  // namespace pellumar::testing

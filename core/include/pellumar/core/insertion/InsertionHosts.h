@@ -12,7 +12,8 @@ enum class PasteShortcut { controlV, controlShiftV, shiftInsert };
 
 // What the inserter knows of other applications, by their identity: the reverse-domain ids of
 // the other platform's bundles and, on this desktop, a window's class (WM_CLASS) or its
-// .desktop id. Every test is a plain prefix test on the lower-cased identity.
+// .desktop id, lower-cased: reverse-DNS ids are matched by prefix, window classes whole. Which
+// applications are terminals is DictationHostKinds' to say.
 namespace InsertionHosts {
 
 inline constexpr double standardRestoreDelay = 0.4;

@@ -5,14 +5,17 @@
 #include <optional>
 #include <vector>
 
+#include "pellumar/core/trigger/HotKeyModifiers.h"
+
 namespace pellumar::platform {
 
-// Modifier flags of synthetic key events and of the keys held down now.
+// Modifier flags of synthetic key events and of the keys held down now: the event flags the
+// shortcuts use.
 namespace KeyFlags {
-inline constexpr quint32 shift = 0x20000;
-inline constexpr quint32 control = 0x40000;
-inline constexpr quint32 option = 0x80000;
-inline constexpr quint32 command = 0x100000;
+inline constexpr quint32 shift = HotKeyModifiers::shiftFlag;
+inline constexpr quint32 control = HotKeyModifiers::controlFlag;
+inline constexpr quint32 option = HotKeyModifiers::optionFlag;
+inline constexpr quint32 command = HotKeyModifiers::commandFlag;
 }  // namespace KeyFlags
 
 // Virtual key codes of the modifier keys.

@@ -48,7 +48,6 @@ class TextInserter : public QObject {
   };
 
   static const std::set<QString>& concealedPasteboardTypes();
-  static constexpr double pasteboardRestoreDelay = 0.4;
 
   explicit TextInserter(TextInserterServices services, QObject* parent = nullptr);
   ~TextInserter() override;
