@@ -90,12 +90,15 @@ class XtermWindow {
   QProcess process_;
 };
 
-// Moves the desktop's focus as the user would, through the window manager.
+// Moves the desktop's focus as the user would, through the window manager, and sees that it
+// stays: a window that maps a moment later takes the focus for itself, as new windows do.
 inline bool bringToFront(platform::TargetWindow& windows, qint64 processId) {
   if (!pellumar::testing::waitUntil([&] { return windows.application(processId).has_value(); }, 5000)) return false;
   for (int attempt = 0; attempt < 10; ++attempt) {
     windows.requestActivation(processId);
-    if (pellumar::testing::waitUntil([&] { return windows.frontmostProcess() == processId; }, 500)) return true;
+    if (!pellumar::testing::waitUntil([&] { return windows.frontmostProcess() == processId; }, 500)) continue;
+    pellumar::testing::spinFor(300);
+    if (windows.frontmostProcess() == processId) return true;
   }
   return false;
 }
