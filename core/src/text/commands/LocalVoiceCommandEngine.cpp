@@ -20,27 +20,6 @@ const QChar rightJoin(0xE001);
 
 enum class TrailingPunctuation { none, absorb, moveBefore };
 
-// The pass's own patterns, one per phrase it has looked for. In front of the process-wide cache
-// so that the hundreds of phrase patterns of one pass are found by their text alone.
-struct ExpressionCache {
-  std::mutex lock;
-  QHash<QString, CompiledRegex> expressions;
-};
-
-ExpressionCache& expressionCache() {
-  static ExpressionCache* cache = new ExpressionCache;
-  return *cache;
-}
-
-CompiledRegex cachedExpression(const QString& pattern) {
-  ExpressionCache& cache = expressionCache();
-  std::lock_guard guard(cache.lock);
-  if (auto found = cache.expressions.constFind(pattern); found != cache.expressions.constEnd()) return *found;
-  CompiledRegex compiled = RegexCache::expression(pattern);
-  if (compiled) cache.expressions.insert(pattern, compiled);
-  return compiled;
-}
-
 QString replacingAll(const QString& text, const QString& pattern, const QString& replacementTemplate) {
   return Regex::replacingMatches(RegexCache::expression(pattern), text, replacementTemplate);
 }
@@ -166,7 +145,7 @@ std::int64_t replacePhrase(const QString& phrase, const QString& replacement, Tr
                               ? joined + suffix
                               : QStringLiteral("(?i)(?<![\\p{L}\\p{N}])") + joined +
                                     QStringLiteral("(?![\\p{L}\\p{N}])") + suffix;
-  const CompiledRegex expression = cachedExpression(pattern);
+  const CompiledRegex expression = RegexCache::expression(pattern);
   if (!expression) return 0;
   const qsizetype matches = Regex::allMatches(expression, text).size();
   if (matches == 0) return 0;
@@ -244,7 +223,7 @@ QString protectEscapedPhrases(const QString& text) {
   QString result = text;
   const std::shared_ptr<const OrderedCommands> english = orderedCommands(QStringLiteral("en"));
   for (const PhraseCommand& pair : english->phrases) {
-    const CompiledRegex expression = cachedExpression(QStringLiteral("(?i)(?<![\\p{L}\\p{N}])literally[ \\t]+(") +
+    const CompiledRegex expression = RegexCache::expression(QStringLiteral("(?i)(?<![\\p{L}\\p{N}])literally[ \\t]+(") +
                                                       Regex::escapedPattern(pair.phrase) + QStringLiteral(")"));
     if (!expression) continue;
     const QList<Regex::RegexMatch> found = Regex::allMatches(expression, result);
