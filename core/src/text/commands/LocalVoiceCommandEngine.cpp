@@ -8,6 +8,7 @@
 
 #include "pellumar/core/base/RegexCache.h"
 #include "pellumar/core/text/SpokenEmailAddresses.h"
+#include "pellumar/core/text/cleanup/CleanupWords.h"
 #include "base/Graphemes.h"
 #include "text/commands/LocalVoiceCommandCatalog.h"
 
@@ -38,22 +39,6 @@ QString literalTemplate(const QString& text) {
     escaped += c;
   }
   return escaped;
-}
-
-// The text split at white space, empty pieces dropped.
-QStringList words(const QString& text) {
-  QStringList pieces;
-  qsizetype start = -1;
-  for (qsizetype i = 0; i <= text.size(); ++i) {
-    const bool space = i == text.size() || text[i].isSpace();
-    if (space && start >= 0) {
-      pieces.append(text.mid(start, i - start));
-      start = -1;
-    } else if (!space && start < 0) {
-      start = i;
-    }
-  }
-  return pieces;
 }
 
 struct PhraseCommand {
@@ -120,7 +105,7 @@ TrailingPunctuation trailingFor(const LocalVoiceCommand& command) {
 
 std::int64_t replacePhrase(const QString& phrase, const QString& replacement, TrailingPunctuation trailing,
                            QString& text) {
-  const QStringList pieces = words(phrase);
+  const QStringList pieces = EnglishCleanupRules::splitWords(phrase);
   // The plain search for the first word spares the pattern work for every phrase not spoken.
   if (pieces.isEmpty() || !text.contains(pieces.front(), Qt::CaseInsensitive)) return 0;
   QStringList escaped;
@@ -281,7 +266,7 @@ std::int64_t applySpans(QString& text) {
       const Regex::RegexSpan rest = match.groups.value(1);
       rebuilt += text.mid(copied, match.whole.start - copied);
       copied = match.whole.end;
-      const QStringList spoken = words(text.mid(rest.start, rest.end - rest.start));
+      const QStringList spoken = EnglishCleanupRules::splitWords(text.mid(rest.start, rest.end - rest.start));
       if (spoken.isEmpty()) {
         rebuilt += text.mid(match.whole.start, match.whole.end - match.whole.start);
         continue;

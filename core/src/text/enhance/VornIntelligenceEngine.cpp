@@ -5,6 +5,7 @@
 
 #include "pellumar/core/base/RegexCache.h"
 #include "pellumar/core/dictation/NextDictationContext.h"
+#include "pellumar/core/text/cleanup/CleanupWords.h"
 #include "pellumar/core/text/writtenforms/WrittenForms.h"
 #include "text/TextTrimming.h"
 #include "text/formatting/SpacingText.h"
@@ -42,21 +43,6 @@ QString punctuationTrimmed(const QString& text) {
 }
 
 QString numberKey(const QString& word) { return text::trimPunctuationAndSymbols(word, text::TrimWhitespace::no).toLower(); }
-
-QStringList whitespaceWords(const QString& text) {
-  QStringList words;
-  QString current;
-  for (QChar c : text) {
-    if (c.isSpace()) {
-      if (!current.isEmpty()) words.append(current);
-      current.clear();
-    } else {
-      current.append(c);
-    }
-  }
-  if (!current.isEmpty()) words.append(current);
-  return words;
-}
 
 bool endsWithAbbreviation(const QString& output) {
   static const QStringList abbreviations{"e.g", "i.e", "etc", "a.m", "p.m"};
@@ -179,7 +165,7 @@ std::int64_t formatNumbers(QString& text) {
   QList<QStringList> lines;
   QStringList keys;
   for (const QString& line : text.split(QLatin1Char('\n'))) {
-    lines.append(whitespaceWords(line));
+    lines.append(EnglishCleanupRules::splitWords(line));
     for (const QString& word : lines.back()) keys.append(numberKey(word));
   }
   std::int64_t count = 0;
@@ -242,7 +228,7 @@ QSet<std::int64_t> numbers(const QString& text) {
     const qint64 value = text.mid(match.whole.start, match.whole.end - match.whole.start).toLongLong(&ok);
     if (ok) values.insert(value);
   }
-  for (const QString& word : whitespaceWords(text)) {
+  for (const QString& word : EnglishCleanupRules::splitWords(text)) {
     if (const auto value = spokenDigitsByValue().constFind(numberKey(word)); value != spokenDigitsByValue().constEnd()) {
       values.insert(*value);
     }
