@@ -30,17 +30,6 @@ QString withSpacerAfterFirstCharacter(const QString& word) {
   return word.left(first) + escapeSpacer + word.mid(first);
 }
 
-// A dollar sign or backslash in a replacement is written as such.
-QString literalTemplate(const QString& text) {
-  QString escaped;
-  escaped.reserve(text.size());
-  for (const QChar c : text) {
-    if (c == QLatin1Char('$') || c == QLatin1Char('\\')) escaped += QLatin1Char('\\');
-    escaped += c;
-  }
-  return escaped;
-}
-
 struct PhraseCommand {
   QString phrase;
   const LocalVoiceCommand* command;
@@ -112,7 +101,7 @@ std::int64_t replacePhrase(const QString& phrase, const QString& replacement, Tr
   for (const QString& piece : pieces) escaped.append(Regex::escapedPattern(piece));
   const QString joined = escaped.join(QStringLiteral("\\s+"));
 
-  QString replacementTemplate = literalTemplate(replacement);
+  QString replacementTemplate = Regex::literalReplacement(replacement);
   QString suffix;
   switch (trailing) {
     case TrailingPunctuation::none:
