@@ -10,6 +10,7 @@
 #include "pellumar/core/text/SpokenEmailAddresses.h"
 #include "pellumar/core/text/cleanup/CleanupWords.h"
 #include "base/Graphemes.h"
+#include "text/TextTrimming.h"
 #include "text/commands/LocalVoiceCommandCatalog.h"
 
 namespace pellumar::LocalVoiceCommandEngine {
@@ -160,13 +161,6 @@ QString protectLiteralPunctuation(const QString& text) {
   };
   const CompiledRegex request = RegexCache::expression(QStringLiteral("(?i)\\b(?:add|insert|type|write|put)\\s*$"));
   const CompiledRegex onlyTerminators = RegexCache::expression(QStringLiteral("^[.!?]*$"));
-  const auto trimmedSpacesAndTabs = [](QString piece) {
-    qsizetype start = 0;
-    qsizetype end = piece.size();
-    while (start < end && (piece[start] == QLatin1Char(' ') || piece[start] == QLatin1Char('\t'))) ++start;
-    while (end > start && (piece[end - 1] == QLatin1Char(' ') || piece[end - 1] == QLatin1Char('\t'))) --end;
-    return piece.mid(start, end - start);
-  };
 
   QString result = text;
   for (const char* source : patterns) {
@@ -176,8 +170,8 @@ QString protectLiteralPunctuation(const QString& text) {
     for (auto it = found.crbegin(); it != found.crend(); ++it) {
       const Regex::RegexSpan word = it->groups.value(0);
       if (!word.present()) continue;
-      const QString before = trimmedSpacesAndTabs(result.left(it->whole.start));
-      const QString after = trimmedSpacesAndTabs(result.mid(word.end));
+      const QString before = text::trimmedOfPlainSpacesAndTabs(result.left(it->whole.start));
+      const QString after = text::trimmedOfPlainSpacesAndTabs(result.mid(word.end));
       if (Regex::containsMatch(request, before) && Regex::containsMatch(onlyTerminators, after)) continue;
       result.replace(word.start, word.end - word.start,
                      withSpacerAfterFirstCharacter(result.mid(word.start, word.end - word.start)));

@@ -8,7 +8,6 @@
 #include "pellumar/core/text/cleanup/CleanupWords.h"
 #include "pellumar/core/text/writtenforms/WrittenForms.h"
 #include "text/TextTrimming.h"
-#include "text/formatting/SpacingText.h"
 
 namespace pellumar::VornIntelligenceEngine {
 
@@ -46,7 +45,7 @@ QString numberKey(const QString& word) { return text::trimPunctuationAndSymbols(
 
 bool endsWithAbbreviation(const QString& output) {
   static const QStringList abbreviations{"e.g", "i.e", "etc", "a.m", "p.m"};
-  const QString trimmed = spacing::trimmedSpacesAndTabs(output);
+  const QString trimmed = text::trimmedOfPlainSpacesAndTabs(output);
   if (trimmed.isEmpty() || !trimmed.endsWith(QLatin1Char('.'))) return false;
   const QString before = trimmed.left(trimmed.size() - 1).toLower();
   for (const QString& abbreviation : abbreviations) {
@@ -101,7 +100,7 @@ VornIntelligenceResult enhance(const QString& input, VornIntelligenceMode mode, 
 }
 
 std::int64_t joinBrokenSentences(QString& text, const QString& context, const QString& languageCode) {
-  const QString trimmed = spacing::trimmedSpacesAndTabs(context);
+  const QString trimmed = text::trimmedOfPlainSpacesAndTabs(context);
   if (trimmed.isEmpty() || text.isEmpty()) return 0;
   const QChar last = trimmed.back();
   if (isTerminal(last, languageCode)) return 0;
@@ -186,7 +185,7 @@ std::int64_t formatNumbers(QString& text) {
       word.replace(start, core.size(), QString::number(*value));
       ++count;
     }
-    rebuilt.append(spacing::trimmedSpacesAndTabs(words.join(QLatin1Char(' '))));
+    rebuilt.append(text::trimmedOfPlainSpacesAndTabs(words.join(QLatin1Char(' '))));
   }
   const QString result = rebuilt.join(QLatin1Char('\n'));
   if (result != text) text = result;
