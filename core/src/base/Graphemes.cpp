@@ -11,10 +11,11 @@ namespace pellumar::graphemes {
 
 namespace {
 
-// Walks the boundaries until `limit` characters have been passed; answers how many were passed
-// and where the last one ended. Without break data it counts code points, which never splits a
-// surrogate pair.
-std::pair<qsizetype, qsizetype> walk(const QString& text, qsizetype limit) {
+// Walks the boundaries until `limit` characters have been passed, handing each character's end to
+// `visit`; answers how many were passed and where the last one ended. Without break data it counts
+// code points, which never splits a surrogate pair.
+template <typename Visit>
+std::pair<qsizetype, qsizetype> walk(const QString& text, qsizetype limit, Visit&& visit) {
   if (text.isEmpty() || limit <= 0) return {0, 0};
   // One iterator per thread: creating one costs far more than walking a short text with it.
   thread_local const std::unique_ptr<icu::BreakIterator> characters = [] {
@@ -30,6 +31,7 @@ std::pair<qsizetype, qsizetype> walk(const QString& text, qsizetype limit) {
     while (end < text.size() && passed < limit) {
       end += (text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate()) ? 2 : 1;
       ++passed;
+      visit(end);
     }
     return {passed, end};
   }
@@ -41,8 +43,13 @@ std::pair<qsizetype, qsizetype> walk(const QString& text, qsizetype limit) {
     if (next == icu::BreakIterator::DONE) break;
     end = next;
     ++passed;
+    visit(end);
   }
   return {passed, end};
+}
+
+std::pair<qsizetype, qsizetype> walk(const QString& text, qsizetype limit) {
+  return walk(text, limit, [](qsizetype) {});
 }
 
 }  // namespace
@@ -50,12 +57,10 @@ std::pair<qsizetype, qsizetype> walk(const QString& text, qsizetype limit) {
 std::vector<QString> split(const QString& text) {
   std::vector<QString> characters;
   qsizetype start = 0;
-  while (start < text.size()) {
-    const qsizetype length = prefixLength(text.mid(start), 1);
-    if (length <= 0) break;
-    characters.push_back(text.mid(start, length));
-    start += length;
-  }
+  walk(text, text.size(), [&](qsizetype end) {
+    characters.push_back(text.mid(start, end - start));
+    start = end;
+  });
   return characters;
 }
 

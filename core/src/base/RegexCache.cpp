@@ -125,6 +125,16 @@ QString escapedPattern(const QString& text) {
   return escaped;
 }
 
+QString literalReplacement(const QString& text) {
+  QString escaped;
+  escaped.reserve(text.size());
+  for (const QChar c : text) {
+    if (c == QLatin1Char('$') || c == QLatin1Char('\\')) escaped += QLatin1Char('\\');
+    escaped += c;
+  }
+  return escaped;
+}
+
 }  // namespace Regex
 
 }  // namespace pellumar

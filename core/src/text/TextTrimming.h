@@ -24,4 +24,17 @@ inline QStringView trimmedOfSpaces(QStringView text) {
   return text.mid(start, end - start);
 }
 
+// Only the plain space and the tab. The formatting passes trim with these, so that a no-break
+// space the user wrote at an end of a piece stays where it is.
+inline bool isPlainSpaceOrTab(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+
+// The text without the plain spaces and tabs at its two ends; line breaks and other spaces stay.
+inline QString trimmedOfPlainSpacesAndTabs(const QString& text) {
+  qsizetype start = 0;
+  qsizetype end = text.size();
+  while (start < end && isPlainSpaceOrTab(text.at(start))) ++start;
+  while (end > start && isPlainSpaceOrTab(text.at(end - 1))) --end;
+  return text.mid(start, end - start);
+}
+
 }  // namespace pellumar::text

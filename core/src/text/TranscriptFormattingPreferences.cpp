@@ -18,15 +18,13 @@ void save(TranscriptFormattingMode mode, SettingsStore& defaults) {
 void migrateIfNeeded(SettingsStore& defaults) {
   if (defaults.boolValue(migratedKey).value_or(false)) return;
 
-  const InstantRefineMode instantRefine =
-      InstantRefineModes::fromString(defaults.stringValue(legacyInstantRefineKey).value_or(QString()))
-          .value_or(InstantRefineMode::clean);
+  const InstantRefineMode instantRefine = InstantRefinePreferences::load(defaults);
   const std::optional<VornIntelligenceMode> vornIntelligence =
       VornIntelligenceModes::fromString(defaults.stringValue(legacyVornIntelligenceKey).value_or(QString()));
   const TranscriptFormattingMode mode = TranscriptFormattingModes::from(instantRefine, vornIntelligence);
 
   if (mode == TranscriptFormattingMode::clean && instantRefine == InstantRefineMode::agentPrompt) {
-    defaults.setBool(voiceCommandsKey, true);
+    LocalVoiceCommandPreferences::setEnabled(true, defaults);
   }
   defaults.setString(preferenceKey, TranscriptFormattingModes::toString(mode));
   defaults.setBool(migratedKey, true);

@@ -71,6 +71,13 @@ TEST(RegexCacheTest, EscapedPatternMatchesLiterally) {
   EXPECT_FALSE(Regex::matchesWhole(regex, QStringLiteral("aXb*c(d)[e]$1\\")));
 }
 
+TEST(RegexCacheTest, LiteralReplacementWritesDollarsAndBackslashesAsTheyAre) {
+  const QString literal = QStringLiteral("$1 costs \\$5\\");
+  const auto regex = RegexCache::expression(QStringLiteral("x"));
+  EXPECT_EQ(Regex::replacingMatches(regex, QStringLiteral("[x]"), Regex::literalReplacement(literal)),
+            QStringLiteral("[") + literal + QStringLiteral("]"));
+}
+
 TEST(RegexCacheTest, ManyThreadsGetWorkingExpressionsForTheSamePatterns) {
   std::atomic<int> failures{0};
   std::vector<std::thread> threads;

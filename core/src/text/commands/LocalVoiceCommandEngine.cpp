@@ -8,7 +8,9 @@
 
 #include "pellumar/core/base/RegexCache.h"
 #include "pellumar/core/text/SpokenEmailAddresses.h"
+#include "pellumar/core/text/cleanup/CleanupWords.h"
 #include "base/Graphemes.h"
+#include "text/TextTrimming.h"
 #include "text/commands/LocalVoiceCommandCatalog.h"
 
 namespace pellumar::LocalVoiceCommandEngine {
@@ -20,27 +22,6 @@ const QChar rightJoin(0xE001);
 
 enum class TrailingPunctuation { none, absorb, moveBefore };
 
-// The pass's own patterns, one per phrase it has looked for. In front of the process-wide cache
-// so that the hundreds of phrase patterns of one pass are found by their text alone.
-struct ExpressionCache {
-  std::mutex lock;
-  QHash<QString, CompiledRegex> expressions;
-};
-
-ExpressionCache& expressionCache() {
-  static ExpressionCache* cache = new ExpressionCache;
-  return *cache;
-}
-
-CompiledRegex cachedExpression(const QString& pattern) {
-  ExpressionCache& cache = expressionCache();
-  std::lock_guard guard(cache.lock);
-  if (auto found = cache.expressions.constFind(pattern); found != cache.expressions.constEnd()) return *found;
-  CompiledRegex compiled = RegexCache::expression(pattern);
-  if (compiled) cache.expressions.insert(pattern, compiled);
-  return compiled;
-}
-
 QString replacingAll(const QString& text, const QString& pattern, const QString& replacementTemplate) {
   return Regex::replacingMatches(RegexCache::expression(pattern), text, replacementTemplate);
 }
@@ -48,33 +29,6 @@ QString replacingAll(const QString& text, const QString& pattern, const QString&
 QString withSpacerAfterFirstCharacter(const QString& word) {
   const qsizetype first = graphemes::prefixLength(word, 1);
   return word.left(first) + escapeSpacer + word.mid(first);
-}
-
-// A dollar sign or backslash in a replacement is written as such.
-QString literalTemplate(const QString& text) {
-  QString escaped;
-  escaped.reserve(text.size());
-  for (const QChar c : text) {
-    if (c == QLatin1Char('$') || c == QLatin1Char('\\')) escaped += QLatin1Char('\\');
-    escaped += c;
-  }
-  return escaped;
-}
-
-// The text split at white space, empty pieces dropped.
-QStringList words(const QString& text) {
-  QStringList pieces;
-  qsizetype start = -1;
-  for (qsizetype i = 0; i <= text.size(); ++i) {
-    const bool space = i == text.size() || text[i].isSpace();
-    if (space && start >= 0) {
-      pieces.append(text.mid(start, i - start));
-      start = -1;
-    } else if (!space && start < 0) {
-      start = i;
-    }
-  }
-  return pieces;
 }
 
 struct PhraseCommand {
@@ -141,14 +95,14 @@ TrailingPunctuation trailingFor(const LocalVoiceCommand& command) {
 
 std::int64_t replacePhrase(const QString& phrase, const QString& replacement, TrailingPunctuation trailing,
                            QString& text) {
-  const QStringList pieces = words(phrase);
+  const QStringList pieces = EnglishCleanupRules::splitWords(phrase);
   // The plain search for the first word spares the pattern work for every phrase not spoken.
   if (pieces.isEmpty() || !text.contains(pieces.front(), Qt::CaseInsensitive)) return 0;
   QStringList escaped;
   for (const QString& piece : pieces) escaped.append(Regex::escapedPattern(piece));
   const QString joined = escaped.join(QStringLiteral("\\s+"));
 
-  QString replacementTemplate = literalTemplate(replacement);
+  QString replacementTemplate = Regex::literalReplacement(replacement);
   QString suffix;
   switch (trailing) {
     case TrailingPunctuation::none:
@@ -166,7 +120,7 @@ std::int64_t replacePhrase(const QString& phrase, const QString& replacement, Tr
                               ? joined + suffix
                               : QStringLiteral("(?i)(?<![\\p{L}\\p{N}])") + joined +
                                     QStringLiteral("(?![\\p{L}\\p{N}])") + suffix;
-  const CompiledRegex expression = cachedExpression(pattern);
+  const CompiledRegex expression = RegexCache::expression(pattern);
   if (!expression) return 0;
   const qsizetype matches = Regex::allMatches(expression, text).size();
   if (matches == 0) return 0;
@@ -207,13 +161,6 @@ QString protectLiteralPunctuation(const QString& text) {
   };
   const CompiledRegex request = RegexCache::expression(QStringLiteral("(?i)\\b(?:add|insert|type|write|put)\\s*$"));
   const CompiledRegex onlyTerminators = RegexCache::expression(QStringLiteral("^[.!?]*$"));
-  const auto trimmedSpacesAndTabs = [](QString piece) {
-    qsizetype start = 0;
-    qsizetype end = piece.size();
-    while (start < end && (piece[start] == QLatin1Char(' ') || piece[start] == QLatin1Char('\t'))) ++start;
-    while (end > start && (piece[end - 1] == QLatin1Char(' ') || piece[end - 1] == QLatin1Char('\t'))) --end;
-    return piece.mid(start, end - start);
-  };
 
   QString result = text;
   for (const char* source : patterns) {
@@ -223,8 +170,8 @@ QString protectLiteralPunctuation(const QString& text) {
     for (auto it = found.crbegin(); it != found.crend(); ++it) {
       const Regex::RegexSpan word = it->groups.value(0);
       if (!word.present()) continue;
-      const QString before = trimmedSpacesAndTabs(result.left(it->whole.start));
-      const QString after = trimmedSpacesAndTabs(result.mid(word.end));
+      const QString before = text::trimmedOfPlainSpacesAndTabs(result.left(it->whole.start));
+      const QString after = text::trimmedOfPlainSpacesAndTabs(result.mid(word.end));
       if (Regex::containsMatch(request, before) && Regex::containsMatch(onlyTerminators, after)) continue;
       result.replace(word.start, word.end - word.start,
                      withSpacerAfterFirstCharacter(result.mid(word.start, word.end - word.start)));
@@ -244,7 +191,7 @@ QString protectEscapedPhrases(const QString& text) {
   QString result = text;
   const std::shared_ptr<const OrderedCommands> english = orderedCommands(QStringLiteral("en"));
   for (const PhraseCommand& pair : english->phrases) {
-    const CompiledRegex expression = cachedExpression(QStringLiteral("(?i)(?<![\\p{L}\\p{N}])literally[ \\t]+(") +
+    const CompiledRegex expression = RegexCache::expression(QStringLiteral("(?i)(?<![\\p{L}\\p{N}])literally[ \\t]+(") +
                                                       Regex::escapedPattern(pair.phrase) + QStringLiteral(")"));
     if (!expression) continue;
     const QList<Regex::RegexMatch> found = Regex::allMatches(expression, result);
@@ -302,7 +249,7 @@ std::int64_t applySpans(QString& text) {
       const Regex::RegexSpan rest = match.groups.value(1);
       rebuilt += text.mid(copied, match.whole.start - copied);
       copied = match.whole.end;
-      const QStringList spoken = words(text.mid(rest.start, rest.end - rest.start));
+      const QStringList spoken = EnglishCleanupRules::splitWords(text.mid(rest.start, rest.end - rest.start));
       if (spoken.isEmpty()) {
         rebuilt += text.mid(match.whole.start, match.whole.end - match.whole.start);
         continue;

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <algorithm>
 
+#include "pellumar/core/text/commands/LocalVoiceCommandCategory.h"
+
 namespace pellumar {
 
 namespace {
@@ -26,12 +28,12 @@ namespace SpokenCommandReference {
 
 QList<LocalVoiceCommandReferenceGroup> referenceGroups(int emojiCommandCount) {
   using Row = LocalVoiceCommandReferenceRow;
-  const QString punctuation = QStringLiteral("punctuation");
-  const QString symbols = QStringLiteral("symbols");
-  const QString pairs = QStringLiteral("pairs");
-  const QString structure = QStringLiteral("structure");
-  const QString emoji = QStringLiteral("emoji");
-  const QString escape = QStringLiteral("escape");
+  const QString punctuation = LocalVoiceCommandCategories::toString(LocalVoiceCommandCategory::punctuation);
+  const QString symbols = LocalVoiceCommandCategories::toString(LocalVoiceCommandCategory::symbols);
+  const QString pairs = LocalVoiceCommandCategories::toString(LocalVoiceCommandCategory::pairs);
+  const QString structure = LocalVoiceCommandCategories::toString(LocalVoiceCommandCategory::structure);
+  const QString emoji = LocalVoiceCommandCategories::toString(LocalVoiceCommandCategory::emoji);
+  const QString escape = LocalVoiceCommandCategories::toString(LocalVoiceCommandCategory::escape);
   const auto row = [](const char* phrase, const QString& output, const QString& category,
                       std::optional<QString> note = std::nullopt) {
     return Row({QString::fromUtf8(phrase)}, output, std::move(note), category);

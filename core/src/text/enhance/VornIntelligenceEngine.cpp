@@ -5,9 +5,9 @@
 
 #include "pellumar/core/base/RegexCache.h"
 #include "pellumar/core/dictation/NextDictationContext.h"
+#include "pellumar/core/text/cleanup/CleanupWords.h"
 #include "pellumar/core/text/writtenforms/WrittenForms.h"
 #include "text/TextTrimming.h"
-#include "text/formatting/SpacingText.h"
 
 namespace pellumar::VornIntelligenceEngine {
 
@@ -43,24 +43,9 @@ QString punctuationTrimmed(const QString& text) {
 
 QString numberKey(const QString& word) { return text::trimPunctuationAndSymbols(word, text::TrimWhitespace::no).toLower(); }
 
-QStringList whitespaceWords(const QString& text) {
-  QStringList words;
-  QString current;
-  for (QChar c : text) {
-    if (c.isSpace()) {
-      if (!current.isEmpty()) words.append(current);
-      current.clear();
-    } else {
-      current.append(c);
-    }
-  }
-  if (!current.isEmpty()) words.append(current);
-  return words;
-}
-
 bool endsWithAbbreviation(const QString& output) {
   static const QStringList abbreviations{"e.g", "i.e", "etc", "a.m", "p.m"};
-  const QString trimmed = spacing::trimmedSpacesAndTabs(output);
+  const QString trimmed = text::trimmedOfPlainSpacesAndTabs(output);
   if (trimmed.isEmpty() || !trimmed.endsWith(QLatin1Char('.'))) return false;
   const QString before = trimmed.left(trimmed.size() - 1).toLower();
   for (const QString& abbreviation : abbreviations) {
@@ -115,7 +100,7 @@ VornIntelligenceResult enhance(const QString& input, VornIntelligenceMode mode, 
 }
 
 std::int64_t joinBrokenSentences(QString& text, const QString& context, const QString& languageCode) {
-  const QString trimmed = spacing::trimmedSpacesAndTabs(context);
+  const QString trimmed = text::trimmedOfPlainSpacesAndTabs(context);
   if (trimmed.isEmpty() || text.isEmpty()) return 0;
   const QChar last = trimmed.back();
   if (isTerminal(last, languageCode)) return 0;
@@ -179,7 +164,7 @@ std::int64_t formatNumbers(QString& text) {
   QList<QStringList> lines;
   QStringList keys;
   for (const QString& line : text.split(QLatin1Char('\n'))) {
-    lines.append(whitespaceWords(line));
+    lines.append(EnglishCleanupRules::splitWords(line));
     for (const QString& word : lines.back()) keys.append(numberKey(word));
   }
   std::int64_t count = 0;
@@ -200,7 +185,7 @@ std::int64_t formatNumbers(QString& text) {
       word.replace(start, core.size(), QString::number(*value));
       ++count;
     }
-    rebuilt.append(spacing::trimmedSpacesAndTabs(words.join(QLatin1Char(' '))));
+    rebuilt.append(text::trimmedOfPlainSpacesAndTabs(words.join(QLatin1Char(' '))));
   }
   const QString result = rebuilt.join(QLatin1Char('\n'));
   if (result != text) text = result;
@@ -242,7 +227,7 @@ QSet<std::int64_t> numbers(const QString& text) {
     const qint64 value = text.mid(match.whole.start, match.whole.end - match.whole.start).toLongLong(&ok);
     if (ok) values.insert(value);
   }
-  for (const QString& word : whitespaceWords(text)) {
+  for (const QString& word : EnglishCleanupRules::splitWords(text)) {
     if (const auto value = spokenDigitsByValue().constFind(numberKey(word)); value != spokenDigitsByValue().constEnd()) {
       values.insert(*value);
     }

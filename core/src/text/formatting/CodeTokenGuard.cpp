@@ -8,20 +8,6 @@
 
 namespace pellumar::CodeTokenGuard {
 
-namespace {
-
-// A token as the replacement of a pattern match writes it: "$" and "\" stand for themselves.
-QString literalTemplate(const QString& token) {
-  QString result;
-  for (QChar c : token) {
-    if (c == QLatin1Char('$') || c == QLatin1Char('\\')) result.append(QLatin1Char('\\'));
-    result.append(c);
-  }
-  return result;
-}
-
-}  // namespace
-
 bool isCodeShaped(const QString& token) {
   if (token.size() < 2) return false;
   if (token.startsWith(QLatin1Char('-'))) return true;
@@ -47,7 +33,7 @@ QString restoringCodeSpellings(const QString& original, const QString& candidate
   for (const QString& token : kept) {
     const CompiledRegex spelling = RegexCache::expression(
         QStringLiteral("(?<![\\w.-])") + Regex::escapedPattern(token) + QStringLiteral("(?![\\w-])"), UREGEX_CASE_INSENSITIVE);
-    result = Regex::replacingMatches(spelling, result, literalTemplate(token));
+    result = Regex::replacingMatches(spelling, result, Regex::literalReplacement(token));
   }
   return result;
 }

@@ -4,6 +4,7 @@
 
 #include "pellumar/core/base/RegexCache.h"
 #include "pellumar/core/text/PunctuationRules.h"
+#include "text/TextTrimming.h"
 #include "text/formatting/SpacingText.h"
 
 namespace pellumar::ParagraphRules {
@@ -61,7 +62,7 @@ QString apply(const QString& text, const QString& languageCode) {
   const QList<Regex::RegexMatch> opening = Regex::allMatches(greeting, sentences.first());
   if (!opening.isEmpty() && opening.first().whole.start == 0) {
     const QString& first = sentences.first();
-    paragraphs.append({spacing::trimmedSpacesAndTabs(first.left(opening.first().whole.end))});
+    paragraphs.append({text::trimmedOfPlainSpacesAndTabs(first.left(opening.first().whole.end))});
     sentences.first() = PunctuationRules::capitalizingFirstLetter(first.mid(opening.first().whole.end));
   }
 

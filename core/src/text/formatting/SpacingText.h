@@ -6,17 +6,6 @@
 
 namespace pellumar::spacing {
 
-inline bool isSpaceOrTab(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
-
-// Spaces and tabs off both ends; line breaks stay.
-inline QString trimmedSpacesAndTabs(const QString& text) {
-  qsizetype start = 0;
-  qsizetype end = text.size();
-  while (start < end && isSpaceOrTab(text.at(start))) ++start;
-  while (end > start && isSpaceOrTab(text.at(end - 1))) --end;
-  return text.mid(start, end - start);
-}
-
 // Runs of characters that are not white space.
 inline qsizetype wordCount(const QString& text) {
   qsizetype count = 0;

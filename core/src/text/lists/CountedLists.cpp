@@ -4,6 +4,7 @@
 #include "pellumar/core/text/Hesitations.h"
 #include "pellumar/core/text/PunctuationRules.h"
 #include "pellumar/core/text/lists/SpokenLists.h"
+#include "text/TextTrimming.h"
 #include "text/formatting/SpacingText.h"
 
 namespace pellumar::CountedLists {
@@ -47,7 +48,7 @@ struct Boundary {
 Boundary boundary(qsizetype position, const QString& text, const Language& language) {
   static const QString stops = QStringLiteral(".!?;:,\u2014\u2013\u3002\uff01\uff1f\uff1b\uff1a\uff0c\u3001");
   const QString before = text.left(position);
-  const QString trimmed = spacing::trimmedSpacesAndTabs(before);
+  const QString trimmed = text::trimmedOfPlainSpacesAndTabs(before);
   if (trimmed.isEmpty() || stops.contains(trimmed.back())) return {true, std::nullopt};
   for (const QString& conjunction : language.conjunctions) {
     const QString pattern = (language.unspaced ? QString() : QStringLiteral("(?i)") + noLetterBefore) +
@@ -72,7 +73,7 @@ qsizetype sentenceEnd(const QString& text, qsizetype from, bool unspaced) {
 
 QString cleanedItem(const QString& item, const Language& language) {
   static const QString edges = QStringLiteral(",;:\u2014\u2013\u3001\uff0c\uff1b\uff1a.\u3002 ");
-  QString text = spacing::trimmedSpacesAndTabs(item);
+  QString text = text::trimmedOfPlainSpacesAndTabs(item);
   if (text.isEmpty()) return text;
   QString previous;
   while (previous != text) {
@@ -88,7 +89,7 @@ QString cleanedItem(const QString& item, const Language& language) {
 }
 
 QString leadIn(const QString& text, const Language& language) {
-  QString result = spacing::trimmedSpacesAndTabs(text);
+  QString result = text::trimmedOfPlainSpacesAndTabs(text);
   if (result.isEmpty()) return result;
   result = spacing::trimmedOf(result, QStringLiteral(",;\u2014\u2013\u3001\uff0c\uff1b "));
   if (result.isEmpty()) return result;
@@ -155,7 +156,7 @@ std::optional<QString> list(const QString& paragraph, const Language& language) 
   }
   const Marker& first = markers.first();
   const QString lead = leadIn(paragraph.left(first.joinStart.value_or(first.start)), language);
-  const QString tail = spacing::trimmedSpacesAndTabs(paragraph.mid(lastEnd));
+  const QString tail = text::trimmedOfPlainSpacesAndTabs(paragraph.mid(lastEnd));
   QStringList lines;
   if (!lead.isEmpty()) lines.append(lead);
   for (qsizetype i = 0; i < items->size(); ++i) lines.append(QString::number(i + 1) + QStringLiteral(". ") + items->at(i));
@@ -240,7 +241,7 @@ bool containsEnglishMarker(const QString& text) { return !englishMarkerStarts(te
 
 bool beginsEnglishCounting(const QString& text) {
   for (qsizetype start : englishMarkerStarts(text, true)) {
-    if (spacing::trimmedSpacesAndTabs(text.left(start)).isEmpty()) return true;
+    if (text::trimmedOfPlainSpacesAndTabs(text.left(start)).isEmpty()) return true;
   }
   return false;
 }

@@ -4,6 +4,7 @@
 #include "pellumar/core/text/PunctuationRules.h"
 #include "pellumar/core/text/lists/CountedLists.h"
 #include "pellumar/core/text/writtenforms/WrittenForms.h"
+#include "text/TextTrimming.h"
 #include "text/formatting/SpacingText.h"
 
 namespace pellumar::SpokenLists {
@@ -120,7 +121,7 @@ std::optional<QString> apply(const QString& text) {
   for (qsizetype i = 0; i < items->size(); ++i) {
     QString& item = (*items)[i];
     if (i > 0) item = replaced(QStringLiteral("(?i)^\\s*and\\s+"), item);
-    item = spacing::trimmedSpacesAndTabs(item);
+    item = text::trimmedOfPlainSpacesAndTabs(item);
   }
   const QString joined = QStringLiteral("(?i)\\s+and\\s+");
   if (!body.contains(QLatin1Char(';')) && matches(joined, items->back())) {

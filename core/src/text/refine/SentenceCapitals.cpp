@@ -2,22 +2,14 @@
 
 #include <QList>
 
+#include "base/Graphemes.h"
 #include "base/TextTransforms.h"
 
 namespace pellumar::SentenceCapitals {
 
 namespace {
 
-char32_t firstScalar(const QString& character) {
-  if (character.isEmpty()) return 0;
-  if (character[0].isHighSurrogate() && character.size() > 1) {
-    return QChar::surrogateToUcs4(character[0], character[1]);
-  }
-  return character[0].unicode();
-}
-
-bool isLetter(const QString& character) { return QChar::isLetter(firstScalar(character)); }
-bool isSpace(const QString& character) { return QChar::isSpace(firstScalar(character)); }
+bool isSpace(const QString& character) { return QChar::isSpace(graphemes::base(character)); }
 
 bool isClosingQuote(const QString& character) {
   return character == QLatin1String("\"") || character == QLatin1String("'") || character == QString(QChar(0x201D)) ||
@@ -26,7 +18,7 @@ bool isClosingQuote(const QString& character) {
 
 // Whether a letter after position `index` in the same run of letters is upper case.
 bool hasLaterCapital(const QList<QString>& characters, qsizetype index) {
-  for (qsizetype i = index + 1; i < characters.size() && isLetter(characters[i]); ++i) {
+  for (qsizetype i = index + 1; i < characters.size() && graphemes::isLetter(characters[i]); ++i) {
     const QString& c = characters[i];
     if (c != c.toLower() && c == c.toUpper()) return true;
   }
@@ -54,7 +46,7 @@ std::int64_t capitalizeSentenceStarts(QString& text) {
   QString word;
   for (qsizetype i = 0; i < characters.size(); ++i) {
     const QString& c = characters[i];
-    const bool letter = isLetter(c);
+    const bool letter = graphemes::isLetter(c);
     const bool space = isSpace(c);
     if (letter || c == QLatin1String(".")) {
       word += c;

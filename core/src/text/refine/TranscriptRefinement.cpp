@@ -7,7 +7,6 @@
 #include "pellumar/core/text/commands/LocalVoiceCommandEngine.h"
 #include "pellumar/core/text/corrections/MeantCorrections.h"
 #include "pellumar/core/text/corrections/SpokenCorrections.h"
-#include "pellumar/core/text/guard/TranscriptSemanticGuard.h"
 #include "pellumar/core/text/refine/InstantRefineEngine.h"
 #include "pellumar/core/text/snippets/SnippetEngine.h"
 
@@ -35,22 +34,17 @@ QString resolvedCues(QString text) {
 InstantRefineResult refine(const QString& text, InstantRefineMode mode, const QString& languageCode,
                            bool voiceCommandsEnabled, const QList<VoiceSnippet>& snippets,
                            const LanguageRecognizer* recognizer) {
-  const QString commanded = LocalVoiceCommandEngine::apply(text, languageCode, voiceCommandsEnabled).text;
-
-  QString candidate = commanded;
+  QString candidate = LocalVoiceCommandEngine::apply(text, languageCode, voiceCommandsEnabled).text;
   if (mode != InstantRefineMode::off) {
     candidate = MeantCorrections::apply(candidate, languageCode, recognizer);
     if (isEnglish(languageCode)) candidate = resolvedCues(candidate);
     candidate = LeadingFillers::apply(candidate, languageCode);
   }
 
+  // A clean-up that lost a protected fact is undone whole by the engine, which then hands back its
+  // input: the text after the spoken commands. The user asked for those symbols, and going back
+  // further would leave "comma" as a word.
   InstantRefineResult refined = InstantRefineEngine::refine(candidate, mode, languageCode, recognizer);
-
-  // A clean-up that lost a protected fact is undone whole. What goes on is the text after the spoken
-  // commands: the user asked for those symbols, and going back further would leave "comma" as a word.
-  if (TranscriptSemanticGuard::protectedCounts(candidate) != TranscriptSemanticGuard::protectedCounts(refined.text)) {
-    return InstantRefineResult{commanded, 0, true};
-  }
   if (snippets.isEmpty()) return refined;
   refined.text = SnippetEngine::preview(refined.text, snippets, std::nullopt, QDateTime::currentDateTime()).text;
   return refined;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/Graphemes.h"
 #include "base/IcuText.h"
 #include "base/TextTransforms.h"
 #include "pellumar/core/language/HinglishRomanizer.h"
@@ -48,18 +49,12 @@ QString lowerCased(const QString& word) {
   return icutext::fromIcu(lowered);
 }
 
-qsizetype characterCount(const QString& text) {
-  qsizetype count = 0;
-  texttransforms::forEachCharacter(text, [&count](const QString&) { ++count; });
-  return count;
-}
-
 // Two different words are near when the shorter has at least five characters, their lengths differ
 // by at most one and one edit turns one into the other: a recogniser's plural or dropped letter,
 // never a different short word.
 bool areNear(const QString& first, const QString& second) {
-  const qsizetype firstCount = characterCount(first);
-  const qsizetype secondCount = characterCount(second);
+  const qsizetype firstCount = graphemes::count(first);
+  const qsizetype secondCount = graphemes::count(second);
   if (std::min(firstCount, secondCount) < 5) return false;
   if (std::abs(firstCount - secondCount) > 1) return false;
   return distance(first, second) <= 1;

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "pellumar/core/base/RegexCache.h"
+#include "pellumar/core/text/cleanup/CleanupWords.h"
 #include "text/formatting/SpacingText.h"
 
 namespace pellumar::ToneRules {
@@ -104,7 +105,7 @@ QString replacingKeepingCapital(const Replacement& row, const QString& text) {
     if (!row.notAfter.isEmpty() && row.notAfter.contains(wordBefore(text, start))) continue;
     if (!row.notBefore.isEmpty() && row.notBefore.contains(wordAfter(text, it->whole.end))) continue;
     const bool capital = length > 0 && text.at(start).isLetter() && text.at(start).isUpper();
-    result.replace(start, length, capital ? capitalizingFirstLetter(replacement) : replacement);
+    result.replace(start, length, capital ? EnglishCleanupRules::capitalized(replacement) : replacement);
   }
   return result;
 }
@@ -131,7 +132,7 @@ QString professional(const QString& text) {
   for (const Replacement& row : replacements()) result = replacingKeepingCapital(row, result);
   result = Regex::replacingMatches(RegexCache::expression(QStringLiteral("!+")), result, QStringLiteral("."));
   result = Regex::replacingMatches(RegexCache::expression(QStringLiteral("[ \\t]{2,}")), result, QStringLiteral(" "));
-  result = capitalizingFirstLetter(result);
+  result = EnglishCleanupRules::capitalized(result);
   if (!result.isEmpty() && !QStringLiteral(".?!").contains(result.back()) && !result.contains(QLatin1Char('\n'))) {
     result.append(QLatin1Char('.'));
   }
@@ -159,17 +160,6 @@ QString lowercasingSentenceStarts(const QString& text) {
     // «McDonald»): lowering its first letter alone would give «oK».
     if (word.end < text.size() && text.at(word.end).isLetter()) continue;
     result.replace(word.start, written.size(), written.toLower());
-  }
-  return result;
-}
-
-QString capitalizingFirstLetter(const QString& text) {
-  QString result = text;
-  for (qsizetype i = 0; i < result.size(); ++i) {
-    if (result.at(i).isLetter()) {
-      result[i] = result.at(i).toUpper();
-      break;
-    }
   }
   return result;
 }

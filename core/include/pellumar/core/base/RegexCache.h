@@ -57,6 +57,9 @@ QList<RegexMatch> allMatches(const CompiledRegex& regex, const QString& text);
 // `text` with every character that has a meaning in a pattern escaped, so that it matches literally.
 QString escapedPattern(const QString& text);
 
+// `text` as a replacement template that writes it as it is: "$" and "\" stand for themselves.
+QString literalReplacement(const QString& text);
+
 }  // namespace Regex
 
 }  // namespace pellumar

@@ -4,6 +4,9 @@
 
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/core/text/TranscriptFormattingMode.h"
+#include "pellumar/core/text/commands/LocalVoiceCommandPreferences.h"
+#include "pellumar/core/text/enhance/VornIntelligencePreferences.h"
+#include "pellumar/core/text/refine/InstantRefinePreferences.h"
 
 // The user's formatting mode in the settings store, derived once per installation from the
 // instant-refine and enhancement levels it replaces.
@@ -11,11 +14,11 @@ namespace pellumar::TranscriptFormattingPreferences {
 
 inline const QString preferenceKey = QStringLiteral("Pellumar.formatting.mode");
 inline const QString migratedKey = QStringLiteral("Pellumar.formatting.migrated");
-// The older levels the migration reads and leaves in place.
-inline const QString legacyInstantRefineKey = QStringLiteral("Pellumar.instantRefine.mode");
-inline const QString legacyVornIntelligenceKey = QStringLiteral("Pellumar.vornIntelligence.mode");
+// The older levels the migration reads and leaves in place; their own preferences own the keys.
+inline const QString& legacyInstantRefineKey = InstantRefinePreferences::preferenceKey;
+inline const QString& legacyVornIntelligenceKey = VornIntelligencePreferences::modeKey;
 // The spoken-commands switch, turned on by the migration of the agent-prompt level.
-inline const QString voiceCommandsKey = QStringLiteral("Pellumar.localVoiceCommandsEnabled");
+inline const QString& voiceCommandsKey = LocalVoiceCommandPreferences::preferenceKey;
 
 // The stored mode, after the migration: nothing stored is clean, the retired "cloud" is smart, and
 // any text that is no mode is clean.

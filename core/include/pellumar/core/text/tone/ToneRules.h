@@ -19,7 +19,6 @@ QString professional(const QString& text);
 
 QString droppingFinalFullStop(const QString& text);
 QString lowercasingSentenceStarts(const QString& text);
-QString capitalizingFirstLetter(const QString& text);
 
 }  // namespace ToneRules
 
