@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "dictation/DictationPerformanceEvents.h"
+#include "insertion/FocusedFieldReadWait.h"
 #include "pellumar/core/audio/RecorderError.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
 #include "pellumar/core/insertion/InsertionAppRules.h"
@@ -49,28 +50,21 @@ void DictationFinishing::finish(FinishedRecording recording) {
   stop->liveSamples = services_.controller.takeLiveSamplesEnabledForRecording();
   hooks_.stopLivePreviewScheduling();
   stop->longDictation = hooks_.takeLongDictation();
-  QPointer<DictationFinishing> self(this);
-  waitForFocusedFieldRead([self, stop] {
-    if (self) self->continueAfterContext(stop);
-  });
-}
-
-void DictationFinishing::waitForFocusedFieldRead(std::function<void()> then) {
-  const auto completion = services_.controller.focusedFieldReadCompletion();
-  if (!completion || completion->isResolved()) {
-    then();
+  const auto pending = services_.controller.focusedFieldReadCompletion();
+  if (!pending || pending->isResolved()) {
+    continueAfterContext(stop);
     return;
   }
+  // A read still under way ends inside its own answer or time-out: the stop goes on from the
+  // event loop, outside that callback.
   QPointer<DictationFinishing> self(this);
-  auto timeout = std::shared_ptr<DictationClock::Scheduled>(
-      services_.clock.schedule(focusedFieldReadTimeout, [completion] { completion->resolve(unexpected(CancellationError{})); }));
-  completion->whenResolved([self, timeout, then = std::move(then)](const auto& outcome) mutable {
-    if (!self) return;
-    // A read that did not answer in time is dropped, and so is the window context after it.
-    if (!outcome) self->services_.controller.abandonFocusedFieldRead();
-    // The time-out's handle goes with the continuation: dropping it cancels a time-out still due.
-    QMetaObject::invokeMethod(self.data(), [timeout, then = std::move(then)]() mutable { then(); }, Qt::QueuedConnection);
-  });
+  FocusedFieldReadWait::wait(services_.controller, services_.clock, FocusedFieldReadWait::finishTimeoutSeconds,
+                             [self, stop] {
+                               if (!self) return;
+                               QMetaObject::invokeMethod(
+                                   self.data(), [self, stop] { self->continueAfterContext(stop); },
+                                   Qt::QueuedConnection);
+                             });
 }
 
 void DictationFinishing::continueAfterContext(std::shared_ptr<Stop> stop) {

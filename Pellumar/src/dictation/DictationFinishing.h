@@ -33,7 +33,6 @@ class DictationFinishing final : public QObject, public DictationFinisher {
   Q_OBJECT
 
  public:
-  static constexpr double focusedFieldReadTimeout = 0.8;
   static inline const QString reviewBeforeInsertKey = QStringLiteral("Pellumar.insertion.reviewBeforeInsert");
   static inline const QString copyOnlyKey = QStringLiteral("Pellumar.insertion.copyOnly");
   static inline const QString restoreClipboardKey = QStringLiteral("Pellumar.insertion.restoreClipboard");
@@ -109,7 +108,6 @@ class DictationFinishing final : public QObject, public DictationFinisher {
  private:
   struct Stop;
 
-  void waitForFocusedFieldRead(std::function<void()> then);
   void continueAfterContext(std::shared_ptr<Stop> stop);
   void continueWithSelection(std::shared_ptr<Stop> stop);
   void continueWithHistory(std::shared_ptr<Stop> stop);
