@@ -4,9 +4,10 @@
 
 #include "dictation/DictationPerformanceEvents.h"
 #include "insertion/FocusedFieldReadWait.h"
+#include "insertion/InsertionPreferences.h"
 #include "pellumar/core/audio/RecorderError.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
-#include "pellumar/core/insertion/InsertionAppRules.h"
+#include "pellumar/core/live/LiveDictationPreferences.h"
 
 namespace pellumar::app {
 
@@ -28,8 +29,9 @@ DictationFinishing::DictationFinishing(Services services, Hooks hooks, QObject* 
     : QObject(parent), services_(services), hooks_(std::move(hooks)) {}
 
 bool DictationFinishing::allowsEarlyInsertion(const EarlyInsertionFacts& facts) {
-  return facts.speechInputMode != SpeechInputMode::quiet && facts.formattingMode != TranscriptFormattingMode::smart &&
-         !facts.reviewBeforeInsert && !facts.hasSelectedText && facts.hasLiveText && facts.accessibilityTrusted &&
+  return facts.speechInputMode != SpeechInputMode::quiet &&
+         LiveDictationPreferences::shouldInsertPreview(facts.formattingMode, facts.reviewBeforeInsert) &&
+         !facts.hasSelectedText && facts.hasLiveText && facts.accessibilityTrusted &&
          DictationTextTarget::targetIsFrontmost(facts.targetProcessIdentifier, facts.frontmostApplication);
 }
 
@@ -107,7 +109,7 @@ void DictationFinishing::continueWithSelection(std::shared_ptr<Stop> stop) {
     return;
   }
   stop->historyID = services_.controller.takeActiveHistoryID();
-  transcribingHistoryID_ = stop->historyID;
+  services_.records.transcribingHistoryID = stop->historyID;
   services_.state.setPhase(AppState::Phase::transcribing());
   hooks_.refreshStartStopTitle();
   if (!stop->historyID) {
@@ -178,7 +180,7 @@ void DictationFinishing::insertEarly(std::shared_ptr<Stop> stop, std::function<v
   EarlyInsertionFacts facts;
   facts.speechInputMode = behavior.speechInputMode;
   facts.formattingMode = behavior.formattingMode;
-  facts.reviewBeforeInsert = defaults.boolValue(reviewBeforeInsertKey).value_or(false);
+  facts.reviewBeforeInsert = InsertionPreferences::reviewBeforeInsert(defaults);
   facts.hasSelectedText = !behavior.selectedText.isEmpty();
   facts.hasLiveText = !stop->decode.livePreviewFallback.finalTranscript.isEmpty();
   facts.accessibilityTrusted = target.isAccessibilityTrusted();
@@ -190,9 +192,8 @@ void DictationFinishing::insertEarly(std::shared_ptr<Stop> stop, std::function<v
   }
   const QString text = stop->decode.livePreviewFallback.finalTranscript + QLatin1Char(' ');
   QPointer<DictationFinishing> self(this);
-  target.insert(text, defaults.boolValue(copyOnlyKey).value_or(false),
-                defaults.boolValue(restoreClipboardKey).value_or(true),
-                InsertionAppRules::decoded(defaults.dataValue(appRulesKey)),
+  target.insert(text, InsertionPreferences::copyOnly(defaults), InsertionPreferences::restoreClipboard(defaults),
+                InsertionPreferences::appRules(defaults),
                 [self, stop, text, then = std::move(then)](TextInserter::InsertResult result) {
                   if (!self) return;
                   // Only text that really reached the field is upgraded later; a copy or a blocked

@@ -22,6 +22,7 @@
 #include "dictation/LivePreviewFallback.h"
 #include "dictation/TranscriptProcessing.h"
 #include "pellumar/core/settings/SettingsStore.h"
+#include "recovery/InFlightHistoryRecords.h"
 
 namespace pellumar::app {
 
@@ -33,17 +34,14 @@ class DictationFinishing final : public QObject, public DictationFinisher {
   Q_OBJECT
 
  public:
-  static inline const QString reviewBeforeInsertKey = QStringLiteral("Pellumar.insertion.reviewBeforeInsert");
-  static inline const QString copyOnlyKey = QStringLiteral("Pellumar.insertion.copyOnly");
-  static inline const QString restoreClipboardKey = QStringLiteral("Pellumar.insertion.restoreClipboard");
-  static inline const QString appRulesKey = QStringLiteral("Pellumar.insertion.appRules");
-
   struct Services {
     AppState& state;
     DictationController& controller;
     DictationRecorder& recorder;
     DictationEngineHost& engines;
     DictationHistoryAccess& history;
+    // The record being transcribed is noted here until the completion flow takes it.
+    InFlightHistoryRecords& records;
     DictationClock& clock;
     SettingsStore& defaults;
     DictationCompletionSink& completion;
@@ -101,10 +99,6 @@ class DictationFinishing final : public QObject, public DictationFinisher {
 
   void finish(FinishedRecording recording) override;
 
-  // The record being transcribed, until the completion flow takes it.
-  const std::optional<QUuid>& transcribingHistoryID() const { return transcribingHistoryID_; }
-  void clearTranscribingHistoryID() { transcribingHistoryID_.reset(); }
-
  private:
   struct Stop;
 
@@ -118,7 +112,6 @@ class DictationFinishing final : public QObject, public DictationFinisher {
 
   Services services_;
   Hooks hooks_;
-  std::optional<QUuid> transcribingHistoryID_;
 };
 
 }  // namespace pellumar::app
