@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QMetaObject>
 
+#include "insertion/InsertionPreferences.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/catalog/ModelBenchmarkStore.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
@@ -254,7 +255,7 @@ void CompletionFlow::deliver(std::shared_ptr<Run> run) {
   if (run->onboardingSession) return endOnboardingTest(run);
   if (text.isEmpty()) return endEmpty(run);
 
-  const bool reviewsFirst = services_.defaults.boolValue(reviewBeforeInsertKey).value_or(false);
+  const bool reviewsFirst = InsertionPreferences::reviewBeforeInsert(services_.defaults);
   if (!reviewsFirst && run->decision != SpeechCompletionDecision::review) {
     InsertionRequest request;
     request.text = text;

@@ -30,7 +30,6 @@ class CompletionFlow final : public QObject, public DictationCompletionSink {
   Q_OBJECT
 
  public:
-  static inline const QString reviewBeforeInsertKey = QStringLiteral("Pellumar.insertion.reviewBeforeInsert");
   // A recording whose loudest moment reached this level had sound in it.
   static constexpr double audibleSessionPeak = 0.08;
 

@@ -3,9 +3,11 @@
 #include <QPointer>
 
 #include "dictation/DictationPerformanceEvents.h"
+#include "insertion/FocusedFieldReadWait.h"
+#include "insertion/InsertionPreferences.h"
 #include "pellumar/core/audio/RecorderError.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
-#include "pellumar/core/insertion/InsertionAppRules.h"
+#include "pellumar/core/live/LiveDictationPreferences.h"
 
 namespace pellumar::app {
 
@@ -27,8 +29,9 @@ DictationFinishing::DictationFinishing(Services services, Hooks hooks, QObject* 
     : QObject(parent), services_(services), hooks_(std::move(hooks)) {}
 
 bool DictationFinishing::allowsEarlyInsertion(const EarlyInsertionFacts& facts) {
-  return facts.speechInputMode != SpeechInputMode::quiet && facts.formattingMode != TranscriptFormattingMode::smart &&
-         !facts.reviewBeforeInsert && !facts.hasSelectedText && facts.hasLiveText && facts.accessibilityTrusted &&
+  return facts.speechInputMode != SpeechInputMode::quiet &&
+         LiveDictationPreferences::shouldInsertPreview(facts.formattingMode, facts.reviewBeforeInsert) &&
+         !facts.hasSelectedText && facts.hasLiveText && facts.accessibilityTrusted &&
          DictationTextTarget::targetIsFrontmost(facts.targetProcessIdentifier, facts.frontmostApplication);
 }
 
@@ -49,28 +52,21 @@ void DictationFinishing::finish(FinishedRecording recording) {
   stop->liveSamples = services_.controller.takeLiveSamplesEnabledForRecording();
   hooks_.stopLivePreviewScheduling();
   stop->longDictation = hooks_.takeLongDictation();
-  QPointer<DictationFinishing> self(this);
-  waitForFocusedFieldRead([self, stop] {
-    if (self) self->continueAfterContext(stop);
-  });
-}
-
-void DictationFinishing::waitForFocusedFieldRead(std::function<void()> then) {
-  const auto completion = services_.controller.focusedFieldReadCompletion();
-  if (!completion || completion->isResolved()) {
-    then();
+  const auto pending = services_.controller.focusedFieldReadCompletion();
+  if (!pending || pending->isResolved()) {
+    continueAfterContext(stop);
     return;
   }
+  // A read still under way ends inside its own answer or time-out: the stop goes on from the
+  // event loop, outside that callback.
   QPointer<DictationFinishing> self(this);
-  auto timeout = std::shared_ptr<DictationClock::Scheduled>(
-      services_.clock.schedule(focusedFieldReadTimeout, [completion] { completion->resolve(unexpected(CancellationError{})); }));
-  completion->whenResolved([self, timeout, then = std::move(then)](const auto& outcome) mutable {
-    if (!self) return;
-    // A read that did not answer in time is dropped, and so is the window context after it.
-    if (!outcome) self->services_.controller.abandonFocusedFieldRead();
-    // The time-out's handle goes with the continuation: dropping it cancels a time-out still due.
-    QMetaObject::invokeMethod(self.data(), [timeout, then = std::move(then)]() mutable { then(); }, Qt::QueuedConnection);
-  });
+  FocusedFieldReadWait::wait(services_.controller, services_.clock, FocusedFieldReadWait::finishTimeoutSeconds,
+                             [self, stop] {
+                               if (!self) return;
+                               QMetaObject::invokeMethod(
+                                   self.data(), [self, stop] { self->continueAfterContext(stop); },
+                                   Qt::QueuedConnection);
+                             });
 }
 
 void DictationFinishing::continueAfterContext(std::shared_ptr<Stop> stop) {
@@ -113,7 +109,7 @@ void DictationFinishing::continueWithSelection(std::shared_ptr<Stop> stop) {
     return;
   }
   stop->historyID = services_.controller.takeActiveHistoryID();
-  transcribingHistoryID_ = stop->historyID;
+  services_.records.transcribingHistoryID = stop->historyID;
   services_.state.setPhase(AppState::Phase::transcribing());
   hooks_.refreshStartStopTitle();
   if (!stop->historyID) {
@@ -184,7 +180,7 @@ void DictationFinishing::insertEarly(std::shared_ptr<Stop> stop, std::function<v
   EarlyInsertionFacts facts;
   facts.speechInputMode = behavior.speechInputMode;
   facts.formattingMode = behavior.formattingMode;
-  facts.reviewBeforeInsert = defaults.boolValue(reviewBeforeInsertKey).value_or(false);
+  facts.reviewBeforeInsert = InsertionPreferences::reviewBeforeInsert(defaults);
   facts.hasSelectedText = !behavior.selectedText.isEmpty();
   facts.hasLiveText = !stop->decode.livePreviewFallback.finalTranscript.isEmpty();
   facts.accessibilityTrusted = target.isAccessibilityTrusted();
@@ -196,9 +192,8 @@ void DictationFinishing::insertEarly(std::shared_ptr<Stop> stop, std::function<v
   }
   const QString text = stop->decode.livePreviewFallback.finalTranscript + QLatin1Char(' ');
   QPointer<DictationFinishing> self(this);
-  target.insert(text, defaults.boolValue(copyOnlyKey).value_or(false),
-                defaults.boolValue(restoreClipboardKey).value_or(true),
-                InsertionAppRules::decoded(defaults.dataValue(appRulesKey)),
+  target.insert(text, InsertionPreferences::copyOnly(defaults), InsertionPreferences::restoreClipboard(defaults),
+                InsertionPreferences::appRules(defaults),
                 [self, stop, text, then = std::move(then)](TextInserter::InsertResult result) {
                   if (!self) return;
                   // Only text that really reached the field is upgraded later; a copy or a blocked

@@ -22,6 +22,7 @@
 #include "dictation/LivePreviewFallback.h"
 #include "dictation/TranscriptProcessing.h"
 #include "pellumar/core/settings/SettingsStore.h"
+#include "recovery/InFlightHistoryRecords.h"
 
 namespace pellumar::app {
 
@@ -33,18 +34,14 @@ class DictationFinishing final : public QObject, public DictationFinisher {
   Q_OBJECT
 
  public:
-  static constexpr double focusedFieldReadTimeout = 0.8;
-  static inline const QString reviewBeforeInsertKey = QStringLiteral("Pellumar.insertion.reviewBeforeInsert");
-  static inline const QString copyOnlyKey = QStringLiteral("Pellumar.insertion.copyOnly");
-  static inline const QString restoreClipboardKey = QStringLiteral("Pellumar.insertion.restoreClipboard");
-  static inline const QString appRulesKey = QStringLiteral("Pellumar.insertion.appRules");
-
   struct Services {
     AppState& state;
     DictationController& controller;
     DictationRecorder& recorder;
     DictationEngineHost& engines;
     DictationHistoryAccess& history;
+    // The record being transcribed is noted here until the completion flow takes it.
+    InFlightHistoryRecords& records;
     DictationClock& clock;
     SettingsStore& defaults;
     DictationCompletionSink& completion;
@@ -102,14 +99,9 @@ class DictationFinishing final : public QObject, public DictationFinisher {
 
   void finish(FinishedRecording recording) override;
 
-  // The record being transcribed, until the completion flow takes it.
-  const std::optional<QUuid>& transcribingHistoryID() const { return transcribingHistoryID_; }
-  void clearTranscribingHistoryID() { transcribingHistoryID_.reset(); }
-
  private:
   struct Stop;
 
-  void waitForFocusedFieldRead(std::function<void()> then);
   void continueAfterContext(std::shared_ptr<Stop> stop);
   void continueWithSelection(std::shared_ptr<Stop> stop);
   void continueWithHistory(std::shared_ptr<Stop> stop);
@@ -120,7 +112,6 @@ class DictationFinishing final : public QObject, public DictationFinisher {
 
   Services services_;
   Hooks hooks_;
-  std::optional<QUuid> transcribingHistoryID_;
 };
 
 }  // namespace pellumar::app

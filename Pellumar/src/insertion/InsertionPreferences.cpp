@@ -4,6 +4,10 @@ namespace pellumar::app::InsertionPreferences {
 
 bool copyOnly(const SettingsStore& defaults) { return defaults.boolValue(copyOnlyKey).value_or(false); }
 
+bool reviewBeforeInsert(const SettingsStore& defaults) {
+  return defaults.boolValue(reviewBeforeInsertKey).value_or(false);
+}
+
 bool restoreClipboard(const SettingsStore& defaults) {
   // Only a stored value can turn restoring off; a key of another kind reads as false, as a stored
   // flag that is not a flag would.

@@ -9,6 +9,7 @@
 
 namespace pellumar::app::InsertionPreferences {
 
+inline const QString reviewBeforeInsertKey = QStringLiteral("Pellumar.insertion.reviewBeforeInsert");
 inline const QString copyOnlyKey = QStringLiteral("Pellumar.insertion.copyOnly");
 inline const QString restoreClipboardKey = QStringLiteral("Pellumar.insertion.restoreClipboard");
 inline const QString appRulesKey = QStringLiteral("Pellumar.insertion.appRules");
@@ -17,6 +18,8 @@ inline const QString analyzesHistoryKey = QStringLiteral("Pellumar.learning.anal
 // The insertion settings as every insertion reads them afresh: copy-only off, restoring on and no
 // per-application rules while their keys are missing; unreadable rules count as none.
 bool copyOnly(const SettingsStore& defaults);
+// Whether every transcript waits for the user's review before it is typed (off when missing).
+bool reviewBeforeInsert(const SettingsStore& defaults);
 bool restoreClipboard(const SettingsStore& defaults);
 InsertionAppRules appRules(const SettingsStore& defaults);
 // Whether learning from the history may watch for the user's spelling fixes (on when missing).

@@ -250,7 +250,7 @@ void HistoryRetry::completeHistoryRetry(const std::shared_ptr<Task>& task, Proce
     }
     QFile::remove(task->recordedAudio.path);
     if (!self) return;
-    self->hooks_.showError(tr("History is paused; this retry was not saved."), false);
+    self->hooks_.showError(historyPausedMessage, false);
     self->endTask(task);
   });
 }

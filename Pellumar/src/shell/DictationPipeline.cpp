@@ -1,7 +1,6 @@
 #include "shell/DictationPipeline.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 #include "pellumar/storage/vault/VaultError.h"
@@ -101,11 +100,8 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
   };
   completionHooks.isNonPersistent = [this](const QUuid& id) { return records_.nonPersistentHistoryIDs.contains(id); };
   completionHooks.forgetNonPersistent = [this](const QUuid& id) { records_.takeNonPersistent(id); };
-  completionHooks.transcribingHistoryID = [this] { return transcribingHistoryID(); };
-  completionHooks.clearTranscribingHistoryID = [this] {
-    records_.transcribingHistoryID.reset();
-    finishing_->clearTranscribingHistoryID();
-  };
+  completionHooks.transcribingHistoryID = [this] { return records_.transcribingHistoryID; };
+  completionHooks.clearTranscribingHistoryID = [this] { records_.transcribingHistoryID.reset(); };
   completionHooks.scheduleRecoveryExpiry = scheduleExpiry;
   completion_ = std::make_unique<CompletionFlow>(
       CompletionFlow::Services{services_.state, services_.history, *insertionStep_, *bookkeeping_, *review_,
@@ -113,28 +109,19 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
       std::move(completionHooks));
   completion_->setFailureHandler([this](QString message, DictationRecorder::RecordedAudio recordedAudio,
                                         std::optional<QUuid> historyID) {
-    // The failure path settles the record through the shared records; the finish's own note of
-    // the transcribing record is cleared with it.
-    records_.transcribingHistoryID = transcribingHistoryID();
-    QPointer<DictationPipeline> self(this);
-    failures_->handleTranscriptionFailureNow(message, recordedAudio, historyID, std::nullopt, [self] {
-      if (self && !self->records_.transcribingHistoryID) self->finishing_->clearTranscribingHistoryID();
-    });
+    failures_->handleTranscriptionFailureNow(message, recordedAudio, historyID);
   });
 
   DictationFinishing::Hooks finishingHooks;
   finishing_ = std::make_unique<DictationFinishing>(
       DictationFinishing::Services{services_.state, controller, services_.recorder, services_.engines, services_.history,
-                                   services_.clock, services_.defaults, *completion_, *target_, processing_},
+                                   records_, services_.clock, services_.defaults, *completion_, *target_, processing_},
       std::move(finishingHooks));
   controller.setFinisher(finishing_.get());
 }
 
 DictationPipeline::~DictationPipeline() { services_.controller.setFinisher(nullptr); }
 
-std::optional<QUuid> DictationPipeline::transcribingHistoryID() const {
-  if (records_.transcribingHistoryID) return records_.transcribingHistoryID;
-  return finishing_ ? finishing_->transcribingHistoryID() : std::nullopt;
-}
+std::optional<QUuid> DictationPipeline::transcribingHistoryID() const { return records_.transcribingHistoryID; }
 
 }  // namespace pellumar::app

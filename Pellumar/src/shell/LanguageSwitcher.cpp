@@ -12,10 +12,6 @@ namespace {
 
 QString displayName(const LanguageProfile& profile) { return profile.displayName(std::nullopt); }
 
-bool sameProfile(const LanguageProfile& a, const LanguageProfile& b) {
-  return a.inputLanguageCode == b.inputLanguageCode && a.outputMode == b.outputMode;
-}
-
 }  // namespace
 
 LanguageSwitcher::LanguageSwitcher(Services services) : services_(std::move(services)) {}
@@ -45,7 +41,7 @@ void LanguageSwitcher::selectNextLanguage() {
     return;
   }
   // The running dictation keeps its language; stepping back to the stored one leaves nothing to do.
-  if (sameProfile(*next, stored)) services_.state.setPendingLanguageProfile(std::nullopt);
+  if (*next == stored) services_.state.setPendingLanguageProfile(std::nullopt);
   else services_.state.setPendingLanguageProfile(*next);
 }
 

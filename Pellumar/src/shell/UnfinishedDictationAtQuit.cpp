@@ -1,6 +1,5 @@
 #include "shell/UnfinishedDictationAtQuit.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QLoggingCategory>
 
@@ -30,9 +29,8 @@ void closeUnfinishedDictationAtQuit(storage::DictationVault* vault, const Unfini
   } else if (vault) {
     const QUuid& id = *unfinished.recordingHistoryID;
     if (persists(unfinished, id)) {
-      const QString message =
-          QCoreApplication::translate("Termination", "Pellumar closed before this dictation completed.");
-      logHistoryFailure(vault->markFailed(id, message, unfinished.retainsFailedAudio, now));
+      logHistoryFailure(
+          vault->markFailed(id, storage::DictationVault::interruptionMessage, unfinished.retainsFailedAudio, now));
     } else {
       logHistoryFailure(vault->discard(id));
     }

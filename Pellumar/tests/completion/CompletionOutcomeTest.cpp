@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "completion/support/CompletionRig.h"
+#include "insertion/InsertionPreferences.h"
 #include "pellumar/core/catalog/ModelBenchmarkStore.h"
 
 namespace pellumar::app {
@@ -49,7 +50,7 @@ TEST_P(CompletionOutcomeTest, EndsWithThePhaseTheRecordAndTheRecordingOfItsCase)
   rig.base.setHistoryEnabled(true);
   const QUuid id = rig.beginRecord();
   rig.base.setHistoryEnabled(c.historyOn);
-  rig.base.defaults.setBool(CompletionFlow::reviewBeforeInsertKey, c.reviewBeforeInsert);
+  rig.base.defaults.setBool(InsertionPreferences::reviewBeforeInsertKey, c.reviewBeforeInsert);
   rig.state().audioLevel().report(c.sessionPeak, {});
   const QString recording = rig.vault().recoveryAudioPath(id);
   ActiveDictationBehavior behavior;

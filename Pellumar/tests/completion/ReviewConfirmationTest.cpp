@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "completion/support/CompletionRig.h"
+#include "insertion/InsertionPreferences.h"
 
 namespace pellumar::app {
 namespace {
@@ -14,7 +15,7 @@ const QString heard = QStringLiteral("Meet Jon at noon.");
 // it was asked to learn.
 struct ReviewRig {
   ReviewRig() {
-    rig.base.defaults.setBool(CompletionFlow::reviewBeforeInsertKey, true);
+    rig.base.defaults.setBool(InsertionPreferences::reviewBeforeInsertKey, true);
     id = rig.beginRecord();
     rebuildReview();
     ActiveDictationBehavior behavior;

@@ -54,7 +54,7 @@ TEST(DictationFinishingTest, AnOrdinaryStopDecodesAndHandsTheRefinedTextOn) {
   const auto recorded = rig.stop(2.0);
   EXPECT_EQ(rig.state->phase(), Phase::transcribing());
   EXPECT_FALSE(rig.state->isStoppingRecording()) << "the stop does not wait for the decode";
-  EXPECT_EQ(rig.finishing->transcribingHistoryID(), id);
+  EXPECT_EQ(rig.records.transcribingHistoryID, id);
   EXPECT_FALSE(rig.controller->activeHistoryID());
   EXPECT_EQ(rig.record(id)->status, storage::DictationStatus::transcribing);
 

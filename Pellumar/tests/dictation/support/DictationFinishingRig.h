@@ -28,8 +28,8 @@ struct DictationFinishingRig : DictationControllerRig {
   // After changing finishingHooks.
   void rebuildFinishing() {
     finishing = std::make_unique<DictationFinishing>(
-        DictationFinishing::Services{*state, *controller, recorder, engines, history, clock, defaults, sink, target,
-                                     processing},
+        DictationFinishing::Services{*state, *controller, recorder, engines, history, records, clock, defaults, sink,
+                                     target, processing},
         finishingHooks);
     controller->setFinisher(finishing.get());
   }
@@ -67,6 +67,7 @@ struct DictationFinishingRig : DictationControllerRig {
   RecordingCompletionSink sink;
   ScriptedTextTarget target;
   TranscriptProcessing processing{defaults};
+  InFlightHistoryRecords records;
   DictationFinishing::Hooks finishingHooks;
   std::unique_ptr<DictationFinishing> finishing;
 };
