@@ -90,7 +90,7 @@ struct Dictation {
     controller = std::make_unique<DictationController>(
         DictationController::Services{*state, recorder, engines, history, fields, clock, defaults}, hooks);
     finishing = std::make_unique<DictationFinishing>(
-        DictationFinishing::Services{*state, *controller, recorder, engines, history, clock, defaults, sink, target,
+        DictationFinishing::Services{*state, *controller, recorder, engines, history, records, clock, defaults, sink, target,
                                      processing},
         DictationFinishing::Hooks{});
     controller->setFinisher(finishing.get());
@@ -125,6 +125,7 @@ struct Dictation {
   ScriptedDictationRecorder recorder;
   StubEngineHost engines{false};
   TemporaryHistoryAccess history;
+  InFlightHistoryRecords records;
   ScriptedFieldSource fields;
   ManualDictationClock clock;
   DictationControllerHooks hooks;

@@ -45,8 +45,10 @@ foreach(case IN LISTS PELLUMAR_ENDTOEND_CASES)
     COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} $<TARGET_FILE:PellumarEndToEndTests> --gtest_filter=EndToEndDictation.${case})
   set_tests_properties(EndToEndDictation.${case} PROPERTIES
     # The generated model writes a known sentence and ends, so that a decode stays short on a
-    # busy machine and what arrives can be compared with what the model wrote.
-    ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>;PELLUMAR_SESSION_MODEL_SHAPE=sentence"
+    # busy machine and what arrives can be compared with what the model wrote. Two decode
+    # threads, as the engine tests use: the suite's other tests share the processors, and a decoder
+    # with a thread a processor slows down most when they are busy.
+    ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>;PELLUMAR_SESSION_MODEL_SHAPE=sentence;PELLUMAR_DECODE_THREADS=2"
     # A dictation presses keys on its own display, but plays into and takes the focus of a
     # session it shares with nothing; the lock keeps heavy decodes from overlapping.
     RESOURCE_LOCK pellumar-endtoend
