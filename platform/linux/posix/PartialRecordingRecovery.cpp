@@ -71,25 +71,40 @@ QString moveToFreeName(const QString& folder, const QString& name, const QByteAr
 }
 
 struct FileCloser {
-  int fd;
-  ~FileCloser() { ::close(fd); }
+  int fd = -1;
+  FileCloser() = default;
+  FileCloser(const FileCloser&) = delete;
+  FileCloser& operator=(const FileCloser&) = delete;
+  ~FileCloser() {
+    if (fd >= 0) ::close(fd);
+  }
 };
+
+// Opens and locks a partial file that is ours and whose writer is gone; false for a live
+// recording (its writer holds the lock), a link, another user's file or one moved meanwhile.
+bool openAbandoned(const QByteArray& native, FileCloser& file, struct stat& opened) {
+  file.fd = ::open(native.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (file.fd < 0) return false;
+  if (::fstat(file.fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::getuid()) return false;
+  if (::flock(file.fd, LOCK_EX | LOCK_NB) != 0) return false;
+  // Another recovery may have moved it between our open and our lock.
+  struct stat named {};
+  return ::lstat(native.constData(), &named) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev;
+}
+
+const QRegularExpression& partialNamePattern() {
+  static const QRegularExpression pattern(
+      QStringLiteral("^(.+)\\.partial-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
+  return pattern;
+}
 
 std::optional<RecoveredRecording> recoverOne(const QString& folder, const QString& partialName, const QString& name) {
   const QString partial = folder + u'/' + partialName;
   const QByteArray native = QFile::encodeName(partial);
-  const int fd = ::open(native.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return std::nullopt;
-  const FileCloser closer{fd};
+  FileCloser closer;
   struct stat opened {};
-  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::getuid()) return std::nullopt;
-  // A writer still holds it: a live recording.
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return std::nullopt;
-  // Another recovery may have moved it between our open and our lock.
-  struct stat named {};
-  if (::lstat(native.constData(), &named) != 0 || named.st_ino != opened.st_ino || named.st_dev != opened.st_dev) {
-    return std::nullopt;
-  }
+  if (!openAbandoned(native, closer, opened)) return std::nullopt;
+  const int fd = closer.fd;
 
   char header[headerSize];
   const bool hasHeader = opened.st_size >= headerSize && ::pread(fd, header, headerSize, 0) == headerSize;
@@ -125,8 +140,7 @@ std::optional<RecoveredRecording> recoverOne(const QString& folder, const QStrin
 }  // namespace
 
 std::vector<RecoveredRecording> recoverPartialRecordings(const QString& folder) {
-  static const QRegularExpression partialName(
-      QStringLiteral("^(.+)\\.partial-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
+  const QRegularExpression& partialName = partialNamePattern();
   std::vector<RecoveredRecording> recovered;
   const QString clean = QDir::cleanPath(folder);
   const QStringList names = QDir(clean).entryList({QStringLiteral("*.partial-*")}, QDir::Files | QDir::System | QDir::Hidden);
@@ -136,6 +150,24 @@ std::vector<RecoveredRecording> recoverPartialRecordings(const QString& folder) 
     if (auto one = recoverOne(clean, name, match.captured(1))) recovered.push_back(std::move(*one));
   }
   return recovered;
+}
+
+std::vector<QString> removeAbandonedPartialRecordings(const QString& folder, const QString& name) {
+  std::vector<QString> removed;
+  const QString clean = QDir::cleanPath(folder);
+  const QString filter = (name.isEmpty() ? QStringLiteral("*") : name) + QStringLiteral(".partial-*");
+  const QStringList names = QDir(clean).entryList({filter}, QDir::Files | QDir::System | QDir::Hidden);
+  for (const QString& partialName : names) {
+    const QRegularExpressionMatch match = partialNamePattern().match(partialName);
+    if (!match.hasMatch() || (!name.isEmpty() && match.captured(1) != name)) continue;
+    const QString partial = clean + u'/' + partialName;
+    const QByteArray native = QFile::encodeName(partial);
+    FileCloser closer;
+    struct stat opened {};
+    if (!openAbandoned(native, closer, opened)) continue;
+    if (::unlink(native.constData()) == 0) removed.push_back(partial);
+  }
+  return removed;
 }
 
 }  // namespace pellumar

@@ -33,20 +33,23 @@ Status<VaultError> createPrivateFile(const QString& path) {
 }
 
 Expected<TranscriptCipher, VaultError> chooseKey(VaultKeyProviding& provider, SqliteDatabase& database,
-                                                 const QStringList& audioFolders) {
+                                                 const QString& recoveryFolder, const QString& archiveFolder) {
   auto existing = provider.loadExistingKeyData();
   if (!existing) return unexpected(existing.error());
-  auto probe = SealedHistoryProbe::inspect(database, audioFolders);
-  if (!probe) return unexpected(probe.error());
+  SealedHistoryProbe probe(database, recoveryFolder, archiveFolder);
   if (!*existing) {
-    if (probe->holdsSealedData) return unexpected(VaultKeyError::keyMissing());
+    auto holds = probe.holdsSealedData();
+    if (!holds) return unexpected(holds.error());
+    if (*holds) return unexpected(VaultKeyError::keyMissing());
     auto cipher = TranscriptCipher::fromProvider(provider);
     if (!cipher) return unexpected(cipher.error());
     return *cipher;
   }
   auto cipher = TranscriptCipher::fromKey(**existing);
   if (!cipher) return unexpected(cipher.error());
-  if (!probe->opensWith(*cipher)) return unexpected(VaultKeyError::wrongKey());
+  auto opens = probe.opensWith(*cipher);
+  if (!opens) return unexpected(opens.error());
+  if (!*opens) return unexpected(VaultKeyError::wrongKey());
   return *cipher;
 }
 
@@ -95,7 +98,7 @@ Expected<std::unique_ptr<DictationVault>, VaultError> DictationVault::open(
   auto database = SqliteDatabase::open(databasePath);
   if (!database) return unexpected(database.error());
 
-  auto cipher = chooseKey(*keyProvider, **database, {recoveryDirectory, archive});
+  auto cipher = chooseKey(*keyProvider, **database, recoveryDirectory, archive);
   if (!cipher) return unexpected(cipher.error());
 
   if (auto migrated = VaultSchema::migrate(**database); !migrated) return unexpected(migrated.error());
@@ -108,9 +111,11 @@ Expected<std::unique_ptr<DictationVault>, VaultError> DictationVault::open(
     VaultFiles::harden(file);
   }
 
-  return std::unique_ptr<DictationVault>(new DictationVault(databasePath, recoveryDirectory, archive,
-                                                            std::move(keyProvider), std::move(*cipher),
-                                                            std::move(*database)));
+  std::unique_ptr<DictationVault> vault(new DictationVault(databasePath, recoveryDirectory, archive,
+                                                          std::move(keyProvider), std::move(*cipher),
+                                                          std::move(*database)));
+  vault->sealUnfinishedRecordings();
+  return vault;
 }
 
 QString DictationVault::recoveryAudioPath(const QUuid& dictationID) const {

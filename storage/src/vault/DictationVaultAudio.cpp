@@ -2,18 +2,21 @@
 // removing the files beside the database, never trusting a stored path.
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 #include "database/SqliteDatabase.h"
+#include "pellumar/core/base/Log.h"
+#include "pellumar/platform/audio/PartialRecordingRecovery.h"
 #include "pellumar/storage/crypto/SealedContexts.h"
 #include "pellumar/storage/vault/DictationVault.h"
-#include "vault/VaultFiles.h"
+#include "vault/SealedAudioFile.h"
 #include "vault/VaultTime.h"
 
 namespace pellumar::storage {
 
 namespace {
+
+PELLUMAR_LOG_CATEGORY(vaultAudioLog, "HistoryAudio")
 
 using SealedContexts::audioContext;
 using SealedContexts::upperText;
@@ -21,27 +24,6 @@ using SealedContexts::upperText;
 const QString recoveryField = QStringLiteral("recovery");
 const QString archiveField = QStringLiteral("archive");
 const QString sealedFormat = QStringLiteral("sealed-v2");
-
-Expected<QByteArray, VaultError> readFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    return unexpected(FileSystemError{FileSystemError::Kind::readFailed, QStringLiteral("Could not read the recording %1.").arg(path)});
-  }
-  return file.readAll();
-}
-
-// Written whole beside the target and moved into place, then made owner-only.
-Status<VaultError> writePrivateFile(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    return unexpected(FileSystemError{FileSystemError::Kind::writeFailed, QStringLiteral("Could not write the recording %1.").arg(path)});
-  }
-  if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-    return unexpected(FileSystemError{FileSystemError::Kind::notPrivate, QStringLiteral("Could not make the recording %1 private.").arg(path)});
-  }
-  VaultFiles::harden(path);
-  return Done{};
-}
 
 Status<VaultError> removeIfPresent(const QString& path) {
   const QFileInfo info(path);
@@ -73,15 +55,14 @@ Status<VaultError> DictationVault::archiveRecording(const QUuid& dictationID, co
   }
   const auto source = validatedRecoveryAudioPath(recoveryAudioPath(dictationID), dictationID);
   if (!source || !fileExists(*source)) return unexpected(DictationVaultError::invalidRecord());
-  auto stored = readFile(*source);
-  if (!stored) return unexpected(stored.error());
-  auto wav = cipher_.openData(*stored, audioContext(dictationID, recoveryField), true);
-  if (!wav) return unexpected(wav.error());
-  auto sealed = cipher_.sealData(*wav, audioContext(archiveID, archiveField));
-  if (!sealed) return unexpected(sealed.error());
   const QString target = archiveAudioPath(archiveID);
   if (!validatedArchiveAudioPath(target, archiveID)) return unexpected(DictationVaultError::invalidRecord());
-  if (auto written = writePrivateFile(target, *sealed); !written) return written;
+  if (auto written = SealedAudioFile::reseal(cipher_, *source, audioContext(dictationID, recoveryField), true, target,
+                                             audioContext(archiveID, archiveField));
+      !written) {
+    return written;
+  }
+  const qint64 sealedSize = QFileInfo(target).size();
 
   auto insert = database_->prepare(
       "INSERT INTO audio_archive (id, dictation_id, started_at, duration_seconds, file_size, audio_path, language, "
@@ -93,7 +74,7 @@ Status<VaultError> DictationVault::archiveRecording(const QUuid& dictationID, co
     return unexpected(insert.error());
   }
   insert->bind(1, upperText(archiveID));
-  insert->bind(2, qint64(sealed->size()));
+  insert->bind(2, sealedSize);
   insert->bind(3, target);
   insert->bind(4, upperText(dictationID));
   auto ran = insert->run();
@@ -106,11 +87,7 @@ Status<VaultError> DictationVault::archiveRecording(const QUuid& dictationID, co
 }
 
 Expected<QByteArray, VaultError> DictationVault::recoveryAudioData(const QUuid& dictationID) const {
-  auto stored = readFile(recoveryAudioPath(dictationID));
-  if (!stored) return unexpected(stored.error());
-  auto wav = cipher_.openData(*stored, audioContext(dictationID, recoveryField), true);
-  if (!wav) return unexpected(wav.error());
-  return *wav;
+  return SealedAudioFile::read(cipher_, recoveryAudioPath(dictationID), audioContext(dictationID, recoveryField), true);
 }
 
 Expected<QByteArray, VaultError> DictationVault::archiveAudioData(const QUuid& archiveID) {
@@ -124,22 +101,14 @@ Expected<QByteArray, VaultError> DictationVault::archiveAudioData(const QUuid& a
   const auto format = statement->text(1);
   const auto validated = path ? validatedArchiveAudioPath(*path, archiveID) : std::nullopt;
   if (!validated || format != sealedFormat) return unexpected(DictationVaultError::invalidRecord());
-  auto stored = readFile(*validated);
-  if (!stored) return unexpected(stored.error());
-  auto wav = cipher_.openData(*stored, audioContext(archiveID, archiveField), false);
-  if (!wav) return unexpected(wav.error());
-  return *wav;
+  return SealedAudioFile::read(cipher_, *validated, audioContext(archiveID, archiveField), false);
 }
 
 Status<VaultError> DictationVault::sealRecoveryAudio(const QUuid& id) {
   const QString path = recoveryAudioPath(id);
   if (!fileExists(path)) return Done{};
-  auto stored = readFile(path);
-  if (!stored) return unexpected(stored.error());
-  if (TranscriptCipher::isSealed(*stored)) return Done{};
-  auto sealed = cipher_.sealData(*stored, audioContext(id, recoveryField));
-  if (!sealed) return unexpected(sealed.error());
-  return writePrivateFile(path, *sealed);
+  if (SealedAudioFile::formatOfFile(path) != SealedAudioFile::Format::plain) return Done{};
+  return SealedAudioFile::sealFile(cipher_, path, path, audioContext(id, recoveryField));
 }
 
 Expected<std::vector<DictationVault::AudioEntry>, VaultError> DictationVault::recoveryEntries(const char* whereClause,
@@ -344,6 +313,8 @@ Status<VaultError> DictationVault::clearRecoveryAudio(const QUuid& dictationID) 
 Status<VaultError> DictationVault::deleteRecoveryAudioAndClear(const QUuid& id) {
   auto entries = recoveryEntries("id = ?", [&](SqliteStatement& statement) { statement.bind(1, upperText(id)); });
   if (!entries) return unexpected(entries.error());
+  // What a recorder that died left of this dictation's recording is its audio too.
+  removeAbandonedPartialRecordings(recoveryDirectory_, QFileInfo(recoveryAudioPath(id)).fileName());
   for (const AudioEntry& entry : *entries) {
     const auto validated = validatedRecoveryAudioPath(entry.path, entry.id);
     if (!validated || !fileExists(*validated)) continue;
@@ -379,10 +350,38 @@ Expected<std::optional<QDateTime>, VaultError> DictationVault::nextRecoveryExpir
 Expected<int, VaultError> DictationVault::deleteAllRecoveryAudio() {
   auto entries = recoveryEntries("1 = 1", {});
   if (!entries) return unexpected(entries.error());
+  // Also the unfinished recordings no row names any more.
+  removeAbandonedPartialRecordings(recoveryDirectory_);
   for (const AudioEntry& entry : *entries) {
     if (auto deleted = deleteRecoveryAudioAndClear(entry.id); !deleted) return unexpected(deleted.error());
   }
   return static_cast<int>(entries->size());
+}
+
+void DictationVault::sealUnfinishedRecordings() {
+  for (const RecoveredRecording& found : recoverPartialRecordings(recoveryDirectory_)) {
+    const QString name = QFileInfo(found.recoveredPath).fileName();
+    const QUuid id = name.endsWith(QStringLiteral(".wav")) ? QUuid::fromString(name.chopped(4)) : QUuid();
+    // Only a recording back at its dictation's own place, for a row that still keeps it, is that
+    // dictation's recovery audio; a copy beside a finished recording, or one no row owns, goes.
+    bool owned = false;
+    if (!id.isNull() && validatedRecoveryAudioPath(found.recoveredPath, id)) {
+      auto entries = recoveryEntries("id = ?", [&](SqliteStatement& statement) { statement.bind(1, upperText(id)); });
+      owned = entries && std::any_of(entries->begin(), entries->end(), [&](const AudioEntry& entry) {
+                return validatedRecoveryAudioPath(entry.path, id).has_value();
+              });
+    }
+    if (owned) {
+      if (auto sealed = sealRecoveryAudio(id); !sealed) {
+        qCWarning(vaultAudioLog, "Could not seal an unfinished recording: %s", qUtf8Printable(describe(sealed.error())));
+      }
+      continue;
+    }
+    if (!QFile::remove(found.recoveredPath)) {
+      qCWarning(vaultAudioLog, "Could not delete an unfinished recording no dictation owns: %s",
+                qUtf8Printable(found.recoveredPath));
+    }
+  }
 }
 
 }  // namespace pellumar::storage

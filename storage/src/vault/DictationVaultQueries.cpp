@@ -225,4 +225,20 @@ Expected<std::vector<DictationRecord>, VaultError> DictationVault::history(
       true);
 }
 
+Expected<UsageTotals, VaultError> DictationVault::usageTotals(const QDateTime& start, const QDateTime& end,
+                                                             const QDateTime& now) {
+  const double nowSeconds = VaultTime::seconds(now);
+  auto statement = database_->prepare(
+      "SELECT COUNT(*), COALESCE(SUM(word_count), 0) FROM insights_live "
+      "WHERE started_at >= ? AND started_at < ? AND completed_at <= ?;");
+  if (!statement) return unexpected(statement.error());
+  statement->bind(1, VaultTime::seconds(start));
+  statement->bind(2, std::min(VaultTime::seconds(end), nowSeconds));
+  statement->bind(3, nowSeconds);
+  auto row = statement->step();
+  if (!row) return unexpected(row.error());
+  if (!*row) return UsageTotals{};
+  return UsageTotals{statement->integer(0), statement->integer(1)};
+}
+
 }  // namespace pellumar::storage

@@ -175,6 +175,28 @@ TEST_F(HistoryQueriesTest, HistorySelectsOnlyInsightsRowsBeforeNow) {
   EXPECT_FALSE(vault->updateCategory(QUuid::createUuid(), DictationCategory::notes));
 }
 
+TEST_F(HistoryQueriesTest, UsageTotalsCountWhatHistoryListsWithoutOpeningIt) {
+  finished(1000);
+  finished(1100, DictationStatus::copiedOnly);
+  finished(1200, std::nullopt);
+  finished(5000);  // not yet completed at "now"
+  failedWithRecording(1400);
+  const QDateTime now = at(4000);
+  struct Case {
+    qint64 start, end;
+  };
+  for (const Case c : {Case{0, 9000}, Case{1100, 1200}, Case{1150, 1400}, Case{6000, 9000}}) {
+    auto listed = vault->history(at(c.start), at(c.end), std::nullopt, std::nullopt, now);
+    ASSERT_TRUE(listed);
+    qint64 words = 0;
+    for (const auto& record : *listed) words += record.wordCount;
+    EXPECT_EQ(*vault->usageTotals(at(c.start), at(c.end), now), (UsageTotals{qint64(listed->size()), words}))
+        << c.start << "-" << c.end;
+  }
+  EXPECT_EQ(vault->usageTotals(at(0), at(9000), now)->dictations, 3);
+  EXPECT_EQ(vault->usageTotals(at(0), at(9000), now)->words, 9);
+}
+
 // A full database refuses the write with a clear error and loses nothing written before.
 TEST_F(HistoryQueriesTest, AFullDatabaseFailsTheWriteAndKeepsEarlierRows) {
   SqliteDatabase& database = DictationVaultTestAccess::database(*vault);

@@ -21,4 +21,9 @@ struct RecoveredRecording {
 // partial file that holds no frame is removed.
 std::vector<RecoveredRecording> recoverPartialRecordings(const QString& folder);
 
+// Deletes the partial recordings in the folder whose writer is gone: all of them, or only those
+// of the recording "<name>" when a name is given. A live recording and anything not ours are left
+// alone as above. Answers the paths it deleted.
+std::vector<QString> removeAbandonedPartialRecordings(const QString& folder, const QString& name = QString());
+
 }  // namespace pellumar

@@ -19,6 +19,7 @@
 #include "pellumar/storage/history/DictationRecord.h"
 #include "pellumar/storage/vault/AudioArchiveRecord.h"
 #include "pellumar/storage/vault/PrivacyInventory.h"
+#include "pellumar/storage/vault/UsageTotals.h"
 #include "pellumar/storage/vault/VaultError.h"
 
 namespace pellumar::storage {
@@ -105,6 +106,9 @@ class DictationVault {
                                                              const std::optional<QString>& bundleIdentifier,
                                                              const std::optional<DictationCategory>& category,
                                                              const QDateTime& now);
+  // The same dictations as `history` without filters, only counted: nothing is opened, so it
+  // costs one indexed query however many there are.
+  Expected<UsageTotals, VaultError> usageTotals(const QDateTime& start, const QDateTime& end, const QDateTime& now);
 
   // Recovery and archived audio. Stored paths are never trusted: every read and removal goes
   // through the path check, and a refused path is never opened or removed.
@@ -152,6 +156,10 @@ class DictationVault {
   Status<VaultError> deleteRow(const QUuid& id);
   Expected<double, VaultError> durationSeconds(const QUuid& id);
   Status<VaultError> sealRecoveryAudio(const QUuid& id);
+  // The recordings a recorder killed mid-dictation left unfinished (and plain) in the recovery
+  // folder become the sealed recovery audio of their dictation, or go when no row keeps audio
+  // for it. Best effort: what cannot be done is logged and tried again at the next opening.
+  void sealUnfinishedRecordings();
   Status<VaultError> deleteRecoveryAudioAndClear(const QUuid& id);
   Expected<std::vector<AudioEntry>, VaultError> recoveryEntries(const char* whereClause, const Binder& bindWhere);
   Expected<std::vector<AudioEntry>, VaultError> archiveEntries(const char* whereClause, const Binder& bindWhere);

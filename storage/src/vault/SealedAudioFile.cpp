@@ -1,0 +1,223 @@
+#include "vault/SealedAudioFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+#include <algorithm>
+#include <functional>
+#include <openssl/rand.h>
+
+#include "vault/VaultFiles.h"
+
+namespace pellumar::storage::SealedAudioFile {
+
+namespace {
+
+// Larger chunk sizes in a header are refused, so a damaged header cannot ask for a huge buffer.
+constexpr qsizetype largestChunkSize = qsizetype(64) << 20;
+
+FileSystemError readFailure(const QString& path) {
+  return FileSystemError{FileSystemError::Kind::readFailed, QStringLiteral("Could not read the recording %1.").arg(path)};
+}
+
+FileSystemError writeFailure(const QString& path) {
+  return FileSystemError{FileSystemError::Kind::writeFailed, QStringLiteral("Could not write the recording %1.").arg(path)};
+}
+
+QString chunkContext(const QString& context, qsizetype chunkSize, const QByteArray& fileName, qint64 index, bool last) {
+  return QStringLiteral("%1|chunk|%2|%3|%4|%5")
+      .arg(context)
+      .arg(chunkSize)
+      .arg(QString::fromLatin1(fileName.toHex()))
+      .arg(index)
+      .arg(last ? QStringLiteral("last") : QStringLiteral("more"));
+}
+
+// Seals what it is given into chunks as they fill. A full chunk is held back until more bytes
+// arrive, because only then is it known not to be the last.
+class ChunkWriter {
+ public:
+  ChunkWriter(const TranscriptCipher& cipher, QIODevice& out, const QString& path, QString context, qsizetype chunkSize)
+      : cipher_(cipher), out_(out), path_(path), context_(std::move(context)), chunkSize_(chunkSize) {}
+
+  Status<VaultError> begin() {
+    fileName_ = QByteArray(16, Qt::Uninitialized);
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(fileName_.data()), 16) != 1) {
+      return unexpected(CipherError{CipherError::Kind::invalidKey});
+    }
+    return Done{};
+  }
+
+  Status<VaultError> append(QByteArrayView bytes) {
+    while (!bytes.isEmpty()) {
+      if (pending_.size() == chunkSize_) {
+        if (auto sealed = seal(false); !sealed) return sealed;
+      }
+      const qsizetype taken = std::min(bytes.size(), chunkSize_ - pending_.size());
+      pending_.append(bytes.first(taken));
+      bytes = bytes.sliced(taken);
+    }
+    return Done{};
+  }
+
+  // A recording that fits in one chunk is written as the single sealed value every build reads.
+  Status<VaultError> finish() {
+    if (index_ > 0) return seal(true);
+    auto sealed = cipher_.sealData(pending_, context_);
+    if (!sealed) return unexpected(sealed.error());
+    return put(*sealed);
+  }
+
+ private:
+  Status<VaultError> seal(bool last) {
+    if (index_ == 0) {
+      QByteArray header = chunkedHeader;
+      char size[4];
+      qToLittleEndian(static_cast<quint32>(chunkSize_), size);
+      header.append(size, 4).append(fileName_);
+      if (auto written = put(header); !written) return written;
+    }
+    auto sealed = cipher_.sealData(pending_, chunkContext(context_, chunkSize_, fileName_, index_, last));
+    if (!sealed) return unexpected(sealed.error());
+    ++index_;
+    pending_.clear();
+    return put(*sealed);
+  }
+
+  Status<VaultError> put(const QByteArray& bytes) {
+    if (out_.write(bytes) != bytes.size()) return unexpected(writeFailure(path_));
+    return Done{};
+  }
+
+  const TranscriptCipher& cipher_;
+  QIODevice& out_;
+  const QString& path_;
+  QString context_;
+  qsizetype chunkSize_;
+  QByteArray fileName_;
+  QByteArray pending_;
+  qint64 index_ = 0;
+};
+
+// Hands the recording's plaintext to `take` piece by piece, as its format allows: chunk by chunk
+// for the chunked layout, whole for a single sealed value, in reads of `pieceSize` for a plain
+// file. `take` answers false to stop early.
+Status<VaultError> forEachPiece(const TranscriptCipher& cipher, const QString& path, const QString& context,
+                                bool allowsPlaintext, qsizetype pieceSize,
+                                const std::function<Status<VaultError>(const QByteArray&, bool& more)>& take) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return unexpected(readFailure(path));
+  const Format format = formatOf(file.peek(headerSize));
+  bool more = true;
+  if (format == Format::plain) {
+    if (!allowsPlaintext) return unexpected(CipherError{CipherError::Kind::invalidKey});
+    do {
+      const QByteArray piece = file.read(pieceSize);
+      if (piece.isEmpty() && file.error() != QFileDevice::NoError) return unexpected(readFailure(path));
+      if (auto taken = take(piece, more); !taken) return taken;
+    } while (more && !file.atEnd());
+    return Done{};
+  }
+  if (format == Format::singleValue) {
+    const QByteArray stored = file.readAll();
+    if (file.error() != QFileDevice::NoError) return unexpected(readFailure(path));
+    auto plaintext = cipher.openData(stored, context, false);
+    if (!plaintext) return unexpected(plaintext.error());
+    return take(*plaintext, more);
+  }
+
+  const QByteArray header = file.read(headerSize);
+  if (header.size() != headerSize) return unexpected(CipherError{CipherError::Kind::incorrectSize});
+  const qsizetype chunkSize = qFromLittleEndian<quint32>(header.constData() + 3);
+  if (chunkSize < 1 || chunkSize > largestChunkSize) return unexpected(CipherError{CipherError::Kind::incorrectSize});
+  const QByteArray fileName = header.sliced(7, 16);
+  for (qint64 index = 0; more; ++index) {
+    const QByteArray block = file.read(chunkSize + TranscriptCipher::overhead);
+    if (file.error() != QFileDevice::NoError) return unexpected(readFailure(path));
+    // Every file ends with a chunk marked last, so running out of chunks before it is damage.
+    if (block.isEmpty()) return unexpected(CipherError{CipherError::Kind::incorrectSize});
+    const bool last = file.atEnd();
+    auto plaintext = cipher.openData(block, chunkContext(context, chunkSize, fileName, index, last), false);
+    if (!plaintext) return unexpected(plaintext.error());
+    if (auto taken = take(*plaintext, more); !taken) return taken;
+    if (last) break;
+  }
+  return Done{};
+}
+
+// Writes beside the target and moves into place only once everything was written.
+Status<VaultError> writeSealed(const QString& targetPath, const std::function<Status<VaultError>(QSaveFile&)>& write) {
+  QSaveFile file(targetPath);
+  if (!file.open(QIODevice::WriteOnly)) return unexpected(writeFailure(targetPath));
+  (void)file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  if (auto written = write(file); !written) {
+    file.cancelWriting();
+    return written;
+  }
+  if (!file.commit()) return unexpected(writeFailure(targetPath));
+  if (!QFile::setPermissions(targetPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    return unexpected(FileSystemError{FileSystemError::Kind::notPrivate,
+                                      QStringLiteral("Could not make the recording %1 private.").arg(targetPath)});
+  }
+  VaultFiles::harden(targetPath);
+  return Done{};
+}
+
+}  // namespace
+
+Format formatOf(QByteArrayView firstBytes) {
+  if (firstBytes.startsWith(chunkedHeader)) return Format::chunked;
+  if (firstBytes.startsWith(TranscriptCipher::header)) return Format::singleValue;
+  return Format::plain;
+}
+
+Format formatOfFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return Format::plain;
+  return formatOf(file.read(headerSize));
+}
+
+Status<VaultError> reseal(const TranscriptCipher& cipher, const QString& sourcePath, const QString& sourceContext,
+                          bool allowsPlaintext, const QString& targetPath, const QString& targetContext,
+                          qsizetype chunkSize) {
+  chunkSize = std::clamp<qsizetype>(chunkSize, 1, largestChunkSize);
+  return writeSealed(targetPath, [&](QSaveFile& out) -> Status<VaultError> {
+    ChunkWriter writer(cipher, out, targetPath, targetContext, chunkSize);
+    if (auto begun = writer.begin(); !begun) return begun;
+    auto copied = forEachPiece(cipher, sourcePath, sourceContext, allowsPlaintext, chunkSize,
+                               [&](const QByteArray& piece, bool&) { return writer.append(piece); });
+    if (!copied) return copied;
+    if (auto finished = writer.finish(); !finished) return finished;
+    if (out.error() != QFileDevice::NoError) return unexpected(writeFailure(targetPath));
+    return Done{};
+  });
+}
+
+Status<VaultError> sealFile(const TranscriptCipher& cipher, const QString& plaintextPath, const QString& targetPath,
+                            const QString& context, qsizetype chunkSize) {
+  // The plaintext context is never used: a plain file is read as it is.
+  return reseal(cipher, plaintextPath, context, true, targetPath, context, chunkSize);
+}
+
+Expected<QByteArray, VaultError> read(const TranscriptCipher& cipher, const QString& path, const QString& context,
+                                      bool allowsPlaintext) {
+  QByteArray whole;
+  auto done = forEachPiece(cipher, path, context, allowsPlaintext, defaultChunkSize,
+                           [&](const QByteArray& piece, bool&) -> Status<VaultError> {
+                             whole.append(piece);
+                             return Done{};
+                           });
+  if (!done) return unexpected(done.error());
+  return whole;
+}
+
+bool opensWith(const TranscriptCipher& cipher, const QString& path, const QString& context) {
+  if (formatOfFile(path) == Format::plain) return false;
+  return bool(forEachPiece(cipher, path, context, false, defaultChunkSize,
+                           [](const QByteArray&, bool& more) -> Status<VaultError> {
+                             more = false;
+                             return Done{};
+                           }));
+}
+
+}  // namespace pellumar::storage::SealedAudioFile
