@@ -40,23 +40,27 @@ void LastDictationActions::insertAgain(const QString& text, std::function<void()
       });
 }
 
+QString LastDictationActions::savedTranscript() const {
+  if (!services_.state.lastTranscript().isEmpty()) return services_.state.lastTranscript();
+  if (!storage::HistoryPreferences(services_.defaults).hasEverEnabledHistory()) return QString();
+  // Only a store that is open already: these actions never open it. After a restart it holds
+  // the last dictation, which this run's memory does not.
+  storage::DictationVault* vault = services_.history.openVault();
+  if (!vault) return QString();
+  auto records = vault->recent(savedRecordsLooked);
+  if (!records) return QString();
+  for (const auto& record : *records) {
+    if (record.finalTranscript && !record.finalTranscript->isEmpty()) return *record.finalTranscript;
+  }
+  return QString();
+}
+
 void LastDictationActions::pasteLastTranscript(std::function<void()> done) {
   if (!isIdle()) {
     if (done) done();
     return;
   }
-  QString text = services_.state.lastTranscript();
-  if (text.isEmpty() && storage::HistoryPreferences(services_.defaults).hasEverEnabledHistory()) {
-    // Only a store that is open already: paste-last never opens it.
-    if (storage::DictationVault* vault = services_.history.openVault()) {
-      if (auto newest = vault->recent(1); newest && !newest->empty()) text = newest->front().finalTranscript.value_or(QString());
-      // The store answered; a dictation may have begun meanwhile.
-      if (!isIdle()) {
-        if (done) done();
-        return;
-      }
-    }
-  }
+  const QString text = savedTranscript();
   if (text.isEmpty()) {
     hooks_.showNotice(InsertionNotices::nothingToPaste);
     if (done) done();
@@ -67,7 +71,7 @@ void LastDictationActions::pasteLastTranscript(std::function<void()> done) {
 
 void LastDictationActions::copyLastTranscript() {
   if (!isIdle()) return;
-  const QString& text = services_.state.lastTranscript();
+  const QString text = savedTranscript();
   if (text.isEmpty()) {
     hooks_.showNotice(InsertionNotices::nothingToCopy);
     return;
@@ -81,7 +85,7 @@ void LastDictationActions::loadLastDictationFromHistory() {
   if (!storage::HistoryPreferences(services_.defaults).hasEverEnabledHistory()) return;
   storage::DictationVault* vault = services_.history.openVault();
   if (!vault) return;
-  auto records = vault->recent(5);
+  auto records = vault->recent(savedRecordsLooked);
   if (!records || services_.state.lastDictation()) return;
   for (const auto& record : *records) {
     if (!record.finalTranscript || record.finalTranscript->isEmpty()) continue;

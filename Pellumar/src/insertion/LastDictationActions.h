@@ -13,8 +13,10 @@
 namespace pellumar::app {
 
 // The last dictation again without dictating: paste it into whatever has the focus now, copy it,
-// and fill the last dictation from the history for the notch peek. Every action is ignored while
-// a dictation is under way, and the history is read only while the store is already open.
+// and fill the last dictation from the history for the notch peek. When this run has dictated
+// nothing yet, the last dictation is the history's newest one with a text. Every action is
+// ignored while a dictation is under way, and the history is read only while the store is
+// already open.
 class LastDictationActions final : public QObject {
  public:
   struct Services {
@@ -45,6 +47,11 @@ class LastDictationActions final : public QObject {
   void loadLastDictationFromHistory();
 
  private:
+  // How many of the newest records are looked through for one with a text.
+  static constexpr qint64 savedRecordsLooked = 5;
+  // This run's last transcript, else the newest final text in the open store, else nothing.
+  QString savedTranscript() const;
+
   Services services_;
   Hooks hooks_;
 };

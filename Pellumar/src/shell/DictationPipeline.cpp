@@ -39,6 +39,7 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
   failureHooks.showError = showError;
   failureHooks.scheduleRecoveryExpiry = scheduleExpiry;
   failureHooks.recordingDeviceName = [&controller] { return controller.recordingDeviceName(); };
+  failureHooks.dictationDataChanged = services_.dictationDataChanged;
   failures_ = std::make_unique<TranscriptionFailureHandler>(
       TranscriptionFailureHandler::Services{services_.state, services_.history, records_, services_.defaults},
       std::move(failureHooks));
@@ -51,6 +52,7 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
   DictationInsertionHooks insertionHooks;
   insertionHooks.showNotice = showNotice;
   insertionHooks.showSuccess = showSuccess;
+  insertionHooks.dictationDataChanged = services_.dictationDataChanged;
   insertionHooks.takeVoiceEditMessage = [this] {
     std::optional<QString> message = processing_.voiceEditMessage();
     processing_.clearVoiceEditMessage();
@@ -76,6 +78,7 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
     return storage::HistoryPreferences(services_.defaults).retainsFailedAudio();
   };
   bookkeepingHooks.scheduleRecoveryExpiry = scheduleExpiry;
+  bookkeepingHooks.dictationDataChanged = services_.dictationDataChanged;
   bookkeeping_ = std::make_unique<HistoryBookkeeping>(std::move(bookkeepingHooks));
 
   ReviewConfirmation::Hooks reviewHooks;
@@ -103,6 +106,7 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
   completionHooks.transcribingHistoryID = [this] { return records_.transcribingHistoryID; };
   completionHooks.clearTranscribingHistoryID = [this] { records_.transcribingHistoryID.reset(); };
   completionHooks.scheduleRecoveryExpiry = scheduleExpiry;
+  completionHooks.dictationDataChanged = services_.dictationDataChanged;
   completion_ = std::make_unique<CompletionFlow>(
       CompletionFlow::Services{services_.state, services_.history, *insertionStep_, *bookkeeping_, *review_,
                                controller.idleReset(), services_.clock, services_.defaults},

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QSet>
 #include <QUuid>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -43,6 +44,8 @@ class DictationPipeline final : public QObject {
     DictationHistoryAccess& history;
     DictationClock& clock;
     SettingsStore& defaults;
+    // A dictation was stored, changed or deleted in the history.
+    std::function<void()> dictationDataChanged = [] {};
   };
 
   DictationPipeline(Services services, std::unique_ptr<DesktopTextTarget> target, QObject* parent = nullptr);

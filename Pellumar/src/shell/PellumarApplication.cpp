@@ -171,7 +171,17 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   fieldReader_ = std::move(platform.fieldReader);
   fields_ = platform.fields ? std::move(platform.fields) : std::make_unique<EmptyFocusedFieldSource>();
 
+  todayUsage_ = std::make_unique<TodayUsageCount>(TodayUsageCount::Services{
+      *history_, [] { return QDateTime::currentDateTime(); },
+      [self](const QString& summary) {
+        if (self && self->statusItem_) self->statusItem_->setTodayUsage(summary);
+      }});
+  auto dictationDataChanged = [self] {
+    if (self) self->todayUsage_->dictationsChanged();
+  };
+
   DictationControllerHooks hooks;
+  hooks.dictationDataChanged = dictationDataChanged;
   hooks.refreshStartStopTitle = [self] {
     if (self) self->refreshStartStopTitle();
   };
@@ -203,7 +213,8 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
       std::move(hooks));
   if (platform.textTarget) {
     pipeline_ = std::make_unique<DictationPipeline>(
-        DictationPipeline::Services{*state_, *controller_, *recorder_, *engines_, *history_, clock_, *identityDefaults_},
+        DictationPipeline::Services{*state_, *controller_, *recorder_, *engines_, *history_, clock_, *identityDefaults_,
+                                    dictationDataChanged},
         std::move(platform.textTarget));
   }
 
@@ -302,7 +313,7 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   };
   menu.menuWillOpen = [self] {
     if (!self) return;
-    self->refreshTodayUsage();
+    self->todayUsage_->menuWillOpen();
     // Reading fields and typing over AT-SPI and XTest asks no permission on this desktop.
     self->statusItem_->setAccessibilityTrusted(true);
     self->refreshLanguageItems();
@@ -439,26 +450,6 @@ void PellumarApplication::refreshLanguageItems() {
   statusItem_->setLanguages(tr("Language: %1").arg(current.displayName(std::nullopt)), names, checked);
 }
 
-void PellumarApplication::refreshTodayUsage() {
-  QPointer<PellumarApplication> self(this);
-  history_->resolveVault([self](Expected<storage::DictationVault*, storage::VaultError> opened) {
-    if (!self) return;
-    qint64 dictations = 0;
-    qint64 words = 0;
-    if (opened) {
-      const QDateTime now = QDateTime::currentDateTime();
-      const QDateTime startOfDay(now.date(), QTime(0, 0));
-      if (auto today = (*opened)->history(startOfDay, now, std::nullopt, std::nullopt, now)) {
-        for (const auto& record : *today) {
-          ++dictations;
-          words += record.wordCount;
-        }
-      }
-    }
-    self->statusItem_->setTodayUsage(StatusItem::todayUsageSummary(dictations, words));
-  });
-}
-
 void PellumarApplication::configureHistoryStorage() {
   // Re-asserting records that history has been on and that the user's choice is made; it comes
   // before the opening so that it happens also when the store cannot open.
@@ -478,6 +469,7 @@ void PellumarApplication::configureHistoryStorage() {
     // Each step ran on its own and logged its failure; the user sees the first.
     if (!failures.empty()) self->showError(storage::describe(failures.front().error));
     if (self->pipeline_) self->pipeline_->recoveryExpiry().scheduleRecoveryExpiry();
+    self->todayUsage_->dictationsChanged();
     qCInfo(applicationLog, "History maintenance done");
   });
 }

@@ -31,6 +31,7 @@
 #include "shell/ReviewAndCancelKeys.h"
 #include "shell/SharedHistoryAccess.h"
 #include "shell/ShortcutWiring.h"
+#include "shell/TodayUsageCount.h"
 
 namespace pellumar::app {
 
@@ -97,7 +98,6 @@ class PellumarApplication final : public QObject {
   void configureMenuBar();
   void refreshStartStopTitle();
   void refreshLanguageItems();
-  void refreshTodayUsage();
   // The last dictation again; while a dictation is under way they do nothing.
   void copyLastTranscript();
   void pasteLastTranscript();
@@ -127,6 +127,7 @@ class PellumarApplication final : public QObject {
   std::unique_ptr<ShortcutWiring> shortcuts_;
   std::unique_ptr<HoldTriggers> holdTriggers_;
   std::unique_ptr<StatusItem> statusItem_;
+  std::unique_ptr<TodayUsageCount> todayUsage_;
   std::unique_ptr<LinkControls> linkControls_;
   std::unique_ptr<DictationLinkHandler> links_;
   std::unique_ptr<ApplicationTermination> termination_;

@@ -100,9 +100,9 @@ TEST(LastDictationActionsTest, InsertAgainEndsLikeAnInsertionWithoutTheHistory) 
 TEST(LastDictationActionsTest, CopyLastPutsThePlainTextOnTheClipboardOrSaysThereIsNone) {
   InsertionRig rig;
   storage::HistoryPreferences(rig.defaults).setHistoryEnabled(true);
-  rig.beginRecord(QStringLiteral("stored"));
+  rig.openStore();
   rig.lastDictation->copyLastTranscript();
-  EXPECT_EQ(rig.notices, std::vector<QString>{InsertionNotices::nothingToCopy}) << "the history does not count";
+  EXPECT_EQ(rig.notices, std::vector<QString>{InsertionNotices::nothingToCopy}) << "an empty history";
 
   rig.state.setLastTranscript(QStringLiteral("from this run"));
   rig.lastDictation->copyLastTranscript();
@@ -110,6 +110,26 @@ TEST(LastDictationActionsTest, CopyLastPutsThePlainTextOnTheClipboardOrSaysThere
   EXPECT_EQ(rig.pasteboard.items(),
             (std::vector<platform::Pasteboard::Item>{{{QStringLiteral("text/plain"), QByteArray("from this run")}}}))
       << "a copy the user asked for carries no markers";
+}
+
+TEST(LastDictationActionsTest, AfterARestartCopyAndPasteTakeTheNewestStoredText) {
+  for (const bool paste : {false, true}) {
+    SCOPED_TRACE(paste ? "paste" : "copy");
+    InsertionRig rig;
+    storage::HistoryPreferences(rig.defaults).setHistoryEnabled(true);
+    rig.beginRecord(QStringLiteral("said before the restart"));
+    rig.beginRecord(QString());  // a newer dictation that ended without a text
+    ASSERT_TRUE(rig.state.lastTranscript().isEmpty()) << "this run has dictated nothing";
+
+    if (paste) {
+      pasteLast(rig);
+    } else {
+      rig.lastDictation->copyLastTranscript();
+    }
+    EXPECT_TRUE(rig.notices.empty()) << (rig.notices.empty() ? std::string() : rig.notices.front().toStdString());
+    EXPECT_EQ(rig.successes, 1);
+    EXPECT_EQ(rig.pasteboard.text(), QStringLiteral("said before the restart"));
+  }
 }
 
 TEST(LastDictationActionsTest, EveryActionIsIgnoredWhileADictationIsUnderWay) {

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "dictation/DictationHistoryAccess.h"
+
+namespace pellumar::app {
+
+// The tray's count of today's dictations and words. It is counted again when a dictation is
+// stored, changed or deleted, and when the day has turned, so that opening the menu reads
+// nothing from the history; a count is one query over the open store and opens no text.
+class TodayUsageCount {
+ public:
+  struct Services {
+    DictationHistoryAccess& history;
+    std::function<QDateTime()> now;
+    // Shows the summary in the tray (menu entry and tool tip).
+    std::function<void(const QString& summary)> show;
+  };
+
+  explicit TodayUsageCount(Services services);
+
+  // Something in the history changed: count again, if the store is open.
+  void dictationsChanged();
+  // The menu is about to open: counts only when today has not been counted yet.
+  void menuWillOpen();
+
+ private:
+  void count();
+
+  Services services_;
+  std::optional<QDate> countedDay_;
+};
+
+}  // namespace pellumar::app

@@ -1,0 +1,12 @@
+# The application as PellumarApplication assembles it, in the test's own process, with fakes only
+# at the desktop's edge (recorder, hot keys, clipboard, keyboard, accessibility, windows) and a
+# real history store in a temporary folder. The tray menu is a widget, so the executable takes
+# the desktop tests' main (a Qt widget application).
+file(GLOB PELLUMAR_ASSEMBLED_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*Test.cpp)
+add_executable(PellumarAssembledApplicationTests ${PELLUMAR_ASSEMBLED_TESTS})
+target_include_directories(PellumarAssembledApplicationTests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
+                           $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
+target_link_libraries(PellumarAssembledApplicationTests PRIVATE PellumarApp PellumarTesting PellumarDesktopTestMain
+                      Qt6::Widgets GTest::gtest)
+pellumar_warnings(PellumarAssembledApplicationTests)
+add_test(NAME AssembledApplication.Suite COMMAND $<TARGET_FILE:PellumarAssembledApplicationTests>)

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "dictation/support/ScriptedDictationRecorder.h"
+#include "insertion/InsertionPreferences.h"
+#include "pellumar/app/shell/StatusItem.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
+#include "pellumar/storage/preferences/HistoryPreferences.h"
+#include "pellumar/testing/WaitFor.h"
+#include "pellumar/testing/fakes/FakeGlobalHotKeys.h"
+#include "pellumar/testing/fakes/FakeKeychain.h"
+#include "pellumar/testing/fakes/insertion/FakeAccessibility.h"
+#include "pellumar/testing/fakes/insertion/FakeKeyboardSynth.h"
+#include "pellumar/testing/fakes/insertion/FakePasteboard.h"
+#include "pellumar/testing/fakes/insertion/FakeTargetWindow.h"
+#include "shell/PellumarApplication.h"
+
+namespace pellumar::app {
+namespace {
+
+using pellumar::testing::waitUntil;
+
+const QString earlierText = QStringLiteral("said before the restart");
+
+// The history a previous run left: one inserted dictation of today.
+class PreviousRun {
+ public:
+  PreviousRun() {
+    QDir().mkpath(dir.filePath(QStringLiteral("Data")));
+    QDir().mkpath(dir.filePath(QStringLiteral("Recovery")));
+    auto vault = open();
+    EXPECT_TRUE(vault) << storage::describe(vault.error()).toStdString();
+    const QUuid id = QUuid::createUuid();
+    const QDateTime startedAt = QDateTime::currentDateTime().addSecs(-5);
+    EXPECT_TRUE((*vault)->begin({id, startedAt, QStringLiteral("en"), QStringLiteral("whisper-base"), std::nullopt,
+                                 std::nullopt, storage::DictationCategory::other, (*vault)->recoveryAudioPath(id)}));
+    EXPECT_TRUE((*vault)->markTranscribing(id, 3));
+    EXPECT_TRUE((*vault)->storeTranscript(id, earlierText, earlierText, startedAt.addSecs(3), 0, false, 1));
+    EXPECT_TRUE((*vault)->markInsertion(id, storage::DictationStatus::inserted));
+  }
+
+  SharedHistoryAccess::Opened open() const {
+    return storage::DictationVault::open(
+        dir.filePath(QStringLiteral("Data/Pellumar.sqlite")), dir.filePath(QStringLiteral("Recovery")), std::nullopt,
+        std::make_shared<storage::KeychainVaultKeyProvider>(keychain, QStringLiteral("com.pellumar.app.tests"),
+                                                            QStringLiteral("history")));
+  }
+
+  QTemporaryDir dir;
+  std::shared_ptr<platform::FakeKeychain> keychain = std::make_shared<platform::FakeKeychain>();
+};
+
+QAction* menuItem(StatusItem& item, const QString& text) {
+  for (QAction* action : item.menu().actions()) {
+    if (action->text() == text) return action;
+  }
+  return nullptr;
+}
+
+// The application as it starts after a restart, assembled as it runs, with fakes only at the
+// desktop's edge: this run has dictated nothing, and the history holds today's dictation.
+TEST(LastDictationAfterRestart, CopyAndPasteTakeTheStoredDictationAndTheTrayCountsIt) {
+  PreviousRun previous;
+  PellumarApplication::Platform platform;
+  platform.standardStore = std::make_shared<InMemorySettingsStore>();
+  platform.identityDefaults = std::make_shared<InMemorySettingsStore>();
+  storage::HistoryPreferences(*platform.identityDefaults).setHistoryEnabled(true);
+  // The pasted text stays on the clipboard, where the test sees what was pasted.
+  platform.identityDefaults->setBool(InsertionPreferences::restoreClipboardKey, false);
+  platform.recorder = std::make_unique<testing::ScriptedDictationRecorder>();
+  platform.hotKeys = std::make_shared<platform::FakeGlobalHotKeys>();
+  platform.openVault = [&previous] { return previous.open(); };
+  platform.engines.defaults = platform.identityDefaults;
+
+  auto pasteboard = std::make_unique<pellumar::testing::FakePasteboard>();
+  auto windows = std::make_unique<pellumar::testing::FakeTargetWindow>();
+  auto accessibility = std::make_unique<pellumar::testing::FakeAccessibility>();
+  pellumar::testing::FakePasteboard& clipboard = *pasteboard;
+  pellumar::testing::FakeAccessibility& fields = *accessibility;
+  clipboard.copyFromAnotherApplication({{{QStringLiteral("text/plain"), QByteArray("the user's copy")}}});
+  windows->active = platform::TargetApplication{4242, QStringLiteral("org.gnome.TextEditor"), std::nullopt};
+  fields.focused = std::make_shared<pellumar::testing::FakeAccessibleElement>();
+  fields.focused->pid = 4242;
+  platform.textTarget = std::make_unique<DesktopTextTarget>(DesktopTextTarget::Backends{
+      std::move(pasteboard), std::make_unique<pellumar::testing::FakeKeyboardSynth>(), std::move(accessibility),
+      std::move(windows), std::make_unique<pellumar::testing::FakeKeyboardSynth>()});
+
+  PellumarApplication application(std::move(platform));
+  application.launch();
+
+  // The launch opens the store and counts today's dictations for the tray, before any menu opens.
+  StatusItem& tray = application.statusItem();
+  const QString counted = StatusItem::todayUsageSummary(1, 4);
+  ASSERT_TRUE(waitUntil([&] { return menuItem(tray, counted) != nullptr; }, 10'000))
+      << "the tray never counted the stored dictation";
+
+  QAction* copy = menuItem(tray, QStringLiteral("Copy Last Transcript"));
+  ASSERT_NE(copy, nullptr);
+  copy->trigger();
+  EXPECT_EQ(clipboard.text(), earlierText);
+  EXPECT_TRUE(application.state().phase().kind != DictationPhase::Kind::error) << "no \"No transcript yet.\"";
+
+  // Back to idle before the next action, as a user would be.
+  ASSERT_TRUE(waitUntil([&] { return application.state().phase().kind == DictationPhase::Kind::idle; }, 5'000));
+  clipboard.copyFromAnotherApplication({{{QStringLiteral("text/plain"), QByteArray("the user's copy")}}});
+  QAction* paste = menuItem(tray, QStringLiteral("Paste Last Dictation"));
+  ASSERT_NE(paste, nullptr);
+  paste->trigger();
+  EXPECT_TRUE(waitUntil([&] { return clipboard.text() == earlierText; }, 5'000)) << "nothing was pasted";
+  EXPECT_NE(application.state().phase().message, QStringLiteral("No saved dictation is available."));
+}
+
+}  // namespace
+}  // namespace pellumar::app

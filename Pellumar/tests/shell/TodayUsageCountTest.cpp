@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "dictation/support/DictationTestDoubles.h"
+#include "pellumar/app/shell/StatusItem.h"
+#include "shell/TodayUsageCount.h"
+
+namespace pellumar::app {
+namespace {
+
+class TodayUsageCountTest : public ::testing::Test {
+ protected:
+  // A dictation that was inserted, with `words` words, completed a minute after it began.
+  void storeDictation(const QDateTime& startedAt, int words) {
+    storage::DictationVault& vault = *history.vault;
+    const QUuid id = QUuid::createUuid();
+    storage::DictationDraft draft{id, startedAt, QStringLiteral("en"), QStringLiteral("whisper-base"), std::nullopt,
+                                  std::nullopt, storage::DictationCategory::other, vault.recoveryAudioPath(id)};
+    ASSERT_TRUE(vault.begin(draft));
+    ASSERT_TRUE(vault.markTranscribing(id, 60));
+    const QString text = QStringList(words, QStringLiteral("word")).join(u' ');
+    ASSERT_TRUE(vault.storeTranscript(id, text, text, startedAt.addSecs(60), 0, false, 1));
+    ASSERT_TRUE(vault.markInsertion(id, storage::DictationStatus::inserted));
+  }
+  void openStore() {
+    history.resolveVault([](auto opened) { ASSERT_TRUE(opened); });
+  }
+
+  testing::TemporaryHistoryAccess history;
+  QDateTime now = QDateTime(QDate(2026, 3, 2), QTime(15, 0));
+  std::vector<QString> shown;
+  TodayUsageCount count{{history, [this] { return now; }, [this](const QString& summary) { shown.push_back(summary); }}};
+};
+
+TEST_F(TodayUsageCountTest, ItIsCountedWhenTheHistoryChangesNotWhenTheMenuOpens) {
+  count.menuWillOpen();
+  EXPECT_TRUE(shown.empty()) << "nothing to count before the store is open";
+
+  openStore();
+  storeDictation(now.addSecs(-3600), 3);
+  storeDictation(now.addDays(-1), 5);  // yesterday's does not count
+  count.dictationsChanged();
+  ASSERT_EQ(shown, std::vector<QString>{StatusItem::todayUsageSummary(1, 3)});
+
+  // Written behind the count's back: opening the menu again reads nothing.
+  storeDictation(now.addSecs(-1800), 4);
+  count.menuWillOpen();
+  count.menuWillOpen();
+  EXPECT_EQ(shown.size(), 1u);
+
+  count.dictationsChanged();
+  EXPECT_EQ(shown.back(), StatusItem::todayUsageSummary(2, 7));
+}
+
+TEST_F(TodayUsageCountTest, ANewDayIsCountedAfreshWhenTheMenuOpens) {
+  openStore();
+  storeDictation(now.addSecs(-3600), 3);
+  count.dictationsChanged();
+  ASSERT_EQ(shown.back(), StatusItem::todayUsageSummary(1, 3));
+
+  now = now.addDays(1);
+  count.menuWillOpen();
+  EXPECT_EQ(shown.back(), StatusItem::todayUsageSummary(0, 0));
+  EXPECT_EQ(shown.size(), 2u);
+}
+
+}  // namespace
+}  // namespace pellumar::app
