@@ -7,6 +7,7 @@
 #include "pellumar/storage/crypto/SealedContexts.h"
 #include "support/TemporaryVaultRoot.h"
 #include "support/VaultDictations.h"
+#include "vault/SealedAudioFile.h"
 
 namespace pellumar::storage {
 namespace {
@@ -76,6 +77,26 @@ TEST_F(VaultAudioTest, ArchivingSealsACopyAndKeepsTheRecoveryFile) {
   EXPECT_EQ(*vault->archiveAudioData(archive), fakeWav);
   EXPECT_EQ(readBytes(vault->recoveryAudioPath(dictation)), fakeWav) << "the recovery file stays unchanged";
   EXPECT_EQ(*vault->revealableArchivePath(archive), vault->archiveAudioPath(archive));
+}
+
+// A recording longer than one chunk is kept and archived in chunks, never as one value in memory,
+// and reads back whole from either place.
+TEST_F(VaultAudioTest, ALongRecordingIsKeptAndArchivedInChunks) {
+  const QUuid dictation = QUuid::createUuid();
+  ASSERT_TRUE(vault->begin(draftFor(*vault, dictation)));
+  QByteArray recording = fakeWav;
+  while (recording.size() < 3 * SealedAudioFile::defaultChunkSize) recording.append("0123456789abcdef");
+  writeBytes(vault->recoveryAudioPath(dictation), recording);
+  ASSERT_TRUE(vault->markFailed(dictation, QStringLiteral("Transcription failed"), true, at(1'000'100)));
+  EXPECT_TRUE(readBytes(vault->recoveryAudioPath(dictation)).startsWith(SealedAudioFile::chunkedHeader));
+  EXPECT_EQ(*vault->recoveryAudioData(dictation), recording);
+
+  const QUuid archive = QUuid::createUuid();
+  ASSERT_TRUE(vault->archiveRecording(dictation, archive));
+  const QByteArray archived = readBytes(vault->archiveAudioPath(archive));
+  EXPECT_TRUE(archived.startsWith(SealedAudioFile::chunkedHeader));
+  EXPECT_EQ((*vault->audioArchive(archive))->fileSize, archived.size());
+  EXPECT_EQ(*vault->archiveAudioData(archive), recording);
 }
 
 TEST_F(VaultAudioTest, ArchivingWithoutADictationRowLeavesNoFile) {
