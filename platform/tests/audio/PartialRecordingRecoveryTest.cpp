@@ -164,5 +164,38 @@ TEST_F(PartialRecordingRecoveryTest, OnlyOurOwnPartialRecordingsAreTouched) {
   EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.wav")}, QDir::Files), QStringList());
 }
 
+// Removing abandoned partial recordings takes those of the named recording (or all), never a
+// live one, a link or a file that only looks like one.
+TEST_F(PartialRecordingRecoveryTest, RemovingAbandonedOnesSparesLiveRecordingsAndOthers) {
+  const QString uuid = QStringLiteral(".partial-0f8fad5b-d9cb-469f-a165-70867728950e");
+  WavFileWriter live;
+  ASSERT_TRUE(live.open(folder.filePath(QStringLiteral("take.wav")), 16000));
+  const std::vector<float> samples(160, 0.5f);
+  ASSERT_TRUE(live.write(samples.data(), 160));
+  const QStringList livePartial = QDir(folder.path()).entryList({QStringLiteral("take.wav.partial-*")}, QDir::Files);
+  ASSERT_EQ(livePartial.size(), 1);
+  for (const char* name : {"take.wav", "other.wav"}) {
+    ASSERT_TRUE(QFile::copy(folder.filePath(livePartial.first()), folder.filePath(QLatin1String(name) + uuid)));
+  }
+  const QString link = folder.filePath(QStringLiteral("link.wav") + uuid);
+  ASSERT_EQ(::symlink(QFile::encodeName(folder.filePath(QStringLiteral("other.wav") + uuid)).constData(),
+                      QFile::encodeName(link).constData()),
+            0);
+  const QString unnamed = folder.filePath(QStringLiteral("take.wav.partial-x"));
+  ASSERT_TRUE(QFile::copy(folder.filePath(livePartial.first()), unnamed));
+
+  EXPECT_EQ(removeAbandonedPartialRecordings(folder.path(), QStringLiteral("take.wav")),
+            std::vector<QString>{QDir::cleanPath(folder.path()) + QStringLiteral("/take.wav") + uuid});
+  EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("other.wav") + uuid))) << "another recording's";
+
+  EXPECT_EQ(removeAbandonedPartialRecordings(folder.path()).size(), 1u);
+  EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("other.wav") + uuid)));
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_TRUE(QFile::exists(unnamed));
+  EXPECT_TRUE(QFile::exists(folder.filePath(livePartial.first()))) << "the live recording";
+  EXPECT_TRUE(live.finish());
+  EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("take.wav"))));
+}
+
 }  // namespace
 }  // namespace pellumar
