@@ -129,8 +129,10 @@ Expected<bool, DictationVaultError> SealedHistoryProbe::opensWith(const Transcri
   bool sawSealedValue = false;
   for (const ProbeQuery& query : probes) {
     auto opened = anyText(database_, query, [&](const QUuid& id, const QByteArray& value, const ProbeQuery& probe) {
+      // A value whose row has no id has no context to open under: it says nothing of the key.
+      if (id.isNull()) return false;
       sawSealedValue = true;
-      return !id.isNull() && bool(cipher.open(value, probe.contextOf(id)));
+      return bool(cipher.open(value, probe.contextOf(id)));
     });
     if (!opened) return unexpected(opened.error());
     if (*opened) return true;
