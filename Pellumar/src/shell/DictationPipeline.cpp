@@ -159,6 +159,8 @@ DictationPipeline::~DictationPipeline() { services_.controller.setFinisher(nullp
 std::optional<QUuid> DictationPipeline::transcribingHistoryID() const { return records_.transcribingHistoryID; }
 
 QString DictationPipeline::secureInputAdvice() const {
+  // An X11 keyboard has no secure entry mode for another application to hold, so here a paste is
+  // refused only for a password field, and the advice says so.
   const auto front = target_->frontmostApplication();
   return InsertionNotices::secureInputAdvice(target_->isSecureInputEnabled(), front ? front->name : std::nullopt);
 }

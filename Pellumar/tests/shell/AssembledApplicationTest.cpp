@@ -19,6 +19,7 @@
 #include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
 #include "pellumar/storage/preferences/AudioHistoryPreferences.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
+#include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeAudioCapture.h"
 #include "pellumar/testing/fakes/FakeGlobalHotKeys.h"
@@ -312,18 +313,13 @@ TEST_F(AssembledApplicationTest, ARetryGivesTheTextOfALiveDictationAndArchivesIt
       << "the live dictation's recording and the retried one";
 }
 
-TEST_F(AssembledApplicationTest, AutomaticLanguageIsResolvedByTheRecogniserAsEnglishIs) {
-  const QString heard = QStringLiteral("First, buy milk. Second, call mom.");
-  LanguagePreferences::save(LanguageProfile::english(), *identity);
-  launch();
-  const QString english = dictate(heard);
-  ASSERT_NE(english, heard) << "in English the two steps become a list";
-
+// The counted list of a dictation in "auto" needs its language told by the recogniser: unresolved,
+// the steps stay one line of text.
+TEST_F(AssembledApplicationTest, AutomaticLanguageIsResolvedByTheRecogniser) {
   LanguagePreferences::save(LanguageProfile{QString(LanguageProfile::automaticCode), TranscriptionOutputMode::spokenLanguage},
                             *identity);
-  ASSERT_TRUE(waitUntil([&] { return app->state().languageProfile().inputLanguageCode == LanguageProfile::automaticCode; },
-                        longWaitMs));
-  EXPECT_EQ(dictate(heard), english);
+  launch();
+  EXPECT_EQ(dictate(QStringLiteral("First, buy milk. Second, call mom.")), QStringLiteral("1. Buy milk\n2. Call mom"));
 }
 
 TEST_F(AssembledApplicationTest, ADictationContinuingASentenceStartsLowerCase) {

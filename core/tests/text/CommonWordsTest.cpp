@@ -15,10 +15,10 @@ TEST(CommonWords, WithoutAWordListOnlyTheBuiltInWordsCount) {
 TEST(CommonWords, AWordListAddsTheLinesThatStartLowerCaseAsTheyAre) {
   const QSet<QString> words =
       CommonWords::build(QStringLiteral("Paris\nparis\n\u00e9clair\nhow\n42nd\n'tis\ntrailing  \nMcAdam\n"));
-  for (const QString member : {QStringLiteral("paris"), QStringLiteral("\u00e9clair"), QStringLiteral("how"),
+  for (const QString& member : {QStringLiteral("paris"), QStringLiteral("\u00e9clair"), QStringLiteral("how"),
                                QStringLiteral("trailing  ")})
     EXPECT_TRUE(words.contains(member)) << qPrintable(member);
-  for (const QString other : {QStringLiteral("Paris"), QStringLiteral("42nd"), QStringLiteral("'tis"),
+  for (const QString& other : {QStringLiteral("Paris"), QStringLiteral("42nd"), QStringLiteral("'tis"),
                               QStringLiteral("McAdam"), QStringLiteral("trailing")})
     EXPECT_FALSE(words.contains(other)) << qPrintable(other);
 }
