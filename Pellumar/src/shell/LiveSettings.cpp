@@ -37,6 +37,7 @@ void LiveSettings::reread() {
     QVariant current = reactions_[index].read();
     if (current == seen_[index]) continue;
     seen_[index] = std::move(current);
+    qCInfo(liveSettingsLog, "An edited setting applies now");
     reactions_[index].apply();
   }
 }
