@@ -77,7 +77,8 @@ void DecodeTask::decoded(std::shared_ptr<DecodeTask> self, const TranscriptionRe
   mark(DictationPerformanceTrace::Stage::decodeFinished);
   DictationPerformanceEvents::record("DecodeFinished");
   // The store keeps no correction rules yet, so the quick refinement is all that runs here.
-  ProcessedTranscription processed = TranscriptProcessing::refined(result, *inputs_.behavior);
+  ProcessedTranscription processed = TranscriptProcessing::refined(result, *inputs_.behavior, std::nullopt,
+                                                                   services_.processing.recognizer());
   if (inputs_.earlyInsertedText->isEmpty()) {
     services_.completion.complete(std::move(processed), inputs_.recordedAudio, inputs_.historyID, std::nullopt, false,
                                   *inputs_.behavior);

@@ -12,6 +12,7 @@
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/live/LiveDictationPreferences.h"
+#include "pellumar/core/text/commands/LocalVoiceCommandPreferences.h"
 #include "pellumar/core/audio/MicrophoneSelection.h"
 #include "pellumar/storage/history/DictationDraft.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
@@ -182,10 +183,11 @@ void DictationController::continueWithRecorder(bool startedByHold, std::optional
     abortStart();
     return;
   }
+  std::optional<LongDictationSpec> longDictation = hooks_.longDictationEngine(activeDictationBehavior_);
   DictationRecorder::StartOptions options;
   options.recordingPath = recordingPath;
   options.selectedDeviceUID = MicrophonePreferences::selectedDeviceUID(services_.defaults);
-  options.capturesLiveSamples = liveWish_;
+  options.capturesLiveSamples = liveWish_ || longDictation.has_value();
   options.speechInputMode = activeDictationBehavior_.speechInputMode;
   options.writesAudioFile = true;
   QPointer<DictationController> self(this);
@@ -196,13 +198,14 @@ void DictationController::continueWithRecorder(bool startedByHold, std::optional
       if (self) self->levelChanged(level, bands);
     }, Qt::QueuedConnection);
   };
-  services_.recorder.start(std::move(options), [self, startedByHold, recordingPath](Status<RecorderError> status) {
-    if (self) self->recorderStarted(startedByHold, recordingPath, status);
+  services_.recorder.start(std::move(options), [self, startedByHold, recordingPath,
+                                                 longDictation = std::move(longDictation)](Status<RecorderError> status) {
+    if (self) self->recorderStarted(startedByHold, recordingPath, longDictation, status);
   });
 }
 
 void DictationController::recorderStarted(bool startedByHold, std::optional<QString> recordingPath,
-                                          Status<RecorderError> status) {
+                                          std::optional<LongDictationSpec> longDictation, Status<RecorderError> status) {
   auto& state = services_.state;
   if (!status) {
     failStart(RecorderErrors::description(status.error()));
@@ -233,6 +236,7 @@ void DictationController::recorderStarted(bool startedByHold, std::optional<QStr
   hooks_.clearNextDictationContext();
   state.setPhase(AppState::Phase::listening());
   hooks_.beginLivePreviewSession();
+  if (longDictation) hooks_.beginLongDictation(std::move(*longDictation), activeDictationBehavior_);
   holdStartedRecording_ = startedByHold;
   hooks_.refreshStartStopTitle();
   if (startedByHold && (finishRequestedDuringStartup_ || hooks_.holdGestureIsIdle())) finishRecording();
@@ -542,6 +546,7 @@ std::optional<ActiveDictationBehavior> DictationController::resolvedDictationBeh
     return std::nullopt;
   }
   behavior.modelID = descriptor.id;
+  behavior.voiceCommandsEnabled = LocalVoiceCommandPreferences::isEnabled(services_.defaults);
   behavior.formattingContext = NextDictationContext::sanitized(hooks_.nextDictationContext());
   if (auto* vault = services_.history.openVault()) behavior.preferredVocabulary = hooks_.preferredVocabulary(*vault);
   const auto category = hooks_.categorize(bundleIdentifier, appName);

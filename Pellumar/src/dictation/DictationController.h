@@ -126,7 +126,8 @@ class DictationController final : public QObject {
   void continueWithHistory(bool startedByHold, const std::optional<QString>& bundleIdentifier,
                            const std::optional<QString>& appName);
   void continueWithRecorder(bool startedByHold, std::optional<QString> recordingPath);
-  void recorderStarted(bool startedByHold, std::optional<QString> recordingPath, Status<RecorderError> status);
+  void recorderStarted(bool startedByHold, std::optional<QString> recordingPath,
+                       std::optional<LongDictationSpec> longDictation, Status<RecorderError> status);
   void cancelDuringStart(std::optional<QString> recordingPath);
   void abortStart();
   void failStart(const QString& message);

@@ -5,7 +5,9 @@
 #include <functional>
 #include <optional>
 
+#include "dictation/ActiveDictationBehavior.h"
 #include "dictation/DictationTargetApplication.h"
+#include "pellumar/app/longdictation/LongDictationSpec.h"
 #include "pellumar/storage/history/DictationCategory.h"
 #include "pellumar/storage/vault/DictationVault.h"
 
@@ -54,6 +56,12 @@ struct DictationControllerHooks {
   std::function<void()> scheduleRecoveryExpiry = [] {};
   std::function<void()> beginLivePreviewSession = [] {};
   std::function<void()> resetLivePreviewSession = [] {};
+  // How this dictation is decoded while it is recorded, asked before the recorder starts (it then
+  // keeps its live samples), or nothing; the start begins it once the recording runs.
+  std::function<std::optional<LongDictationSpec>(const ActiveDictationBehavior&)> longDictationEngine =
+      [](const ActiveDictationBehavior&) { return std::optional<LongDictationSpec>(); };
+  std::function<void(LongDictationSpec, const ActiveDictationBehavior&)> beginLongDictation =
+      [](LongDictationSpec, const ActiveDictationBehavior&) {};
   std::function<void()> endLongDictation = [] {};
   // The text commit on pause has already typed in this dictation.
   std::function<QString()> liveInsertedStableTranscript = [] { return QString(); };

@@ -34,6 +34,13 @@ class DictationRecorder {
   virtual bool heardSpeech() const = 0;
   // Called on the main thread when the device of a running recording goes away.
   virtual void setDeviceLostHandler(std::function<void(const QString& deviceUID)> handler) = 0;
+
+  // The live samples of a recording started to keep them (and kept by its stop), each read under
+  // the recorder's own lock: the pauses found since the last ask, as sample indexes, in order;
+  // copies of a range; and everything after an index.
+  virtual std::vector<long long> newPauseBoundaries() = 0;
+  virtual std::vector<float> samples(SampleRange range) const = 0;
+  virtual std::vector<float> samples(long long after) const = 0;
 };
 
 }  // namespace pellumar::app

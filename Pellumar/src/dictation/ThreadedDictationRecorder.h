@@ -26,6 +26,9 @@ class ThreadedDictationRecorder final : public QObject, public DictationRecorder
   void releaseCapturedSamples() override;
   bool heardSpeech() const override;
   void setDeviceLostHandler(std::function<void(const QString& deviceUID)> handler) override;
+  std::vector<long long> newPauseBoundaries() override { return recorder_->newPauseBoundaries(); }
+  std::vector<float> samples(SampleRange range) const override { return recorder_->samples(range); }
+  std::vector<float> samples(long long after) const override { return recorder_->samples(after); }
 
   AudioRecorder& recorder() { return *recorder_; }
 

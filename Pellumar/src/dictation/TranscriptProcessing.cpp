@@ -9,6 +9,7 @@
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/insertion/FieldContinuation.h"
 #include "pellumar/core/insertion/ProjectFileNames.h"
+#include "pellumar/core/text/CommonWords.h"
 #include "pellumar/core/text/FormattingChangeCounter.h"
 #include "pellumar/core/text/formatting/VerbatimEscape.h"
 #include "pellumar/core/text/refine/TranscriptRefinement.h"
@@ -33,15 +34,18 @@ QString trimmedOfSpacesAndTabs(const QString& text) {
 
 }  // namespace
 
-TranscriptProcessing::TranscriptProcessing(const SettingsStore& defaults) : defaults_(defaults) {}
+TranscriptProcessing::TranscriptProcessing(const SettingsStore& defaults,
+                                           std::shared_ptr<const LanguageRecognizer> recognizer)
+    : defaults_(defaults), recognizer_(std::move(recognizer)) {}
 
 ProcessedTranscription TranscriptProcessing::refined(const TranscriptionResult& result,
                                                      const ActiveDictationBehavior& behavior,
-                                                     const std::optional<CorrectionApplication>& corrections) {
+                                                     const std::optional<CorrectionApplication>& corrections,
+                                                     const LanguageRecognizer* recognizer) {
   const auto mode = behavior.formattingMode == TranscriptFormattingMode::off ? InstantRefineMode::off : InstantRefineMode::clean;
   const InstantRefineResult refinement =
       TranscriptRefinement::refine(result.finalTranscript, mode, behavior.languageProfile.inputLanguageCode,
-                                   behavior.voiceCommandsEnabled, {});
+                                   behavior.voiceCommandsEnabled, {}, recognizer);
   return ProcessedTranscription::combining(result, refinement, corrections);
 }
 
@@ -114,19 +118,20 @@ ProcessedTranscription TranscriptProcessing::enhanceForMode(const ProcessedTrans
   markStage(behavior, DictationPerformanceTrace::Stage::formattingStarted);
   DictationPerformanceEvents::record("FormattingStarted", QStringLiteral("words=%1").arg(words));
   const FormattingPass::Outcome outcome =
-      FormattingPass().run(formattingRequest(transcript, behavior, processed.result.modelID));
+      FormattingPass(nullptr, nullptr, recognizer_.get()).run(formattingRequest(transcript, behavior, processed.result.modelID));
   markStage(behavior, DictationPerformanceTrace::Stage::formattingFinished);
   DictationPerformanceEvents::record("FormattingFinished", QStringLiteral("words=%1 modelUsed=%2 rejected=%3")
                                                                .arg(words)
                                                                .arg(outcome.modelUsed ? 1 : 0)
                                                                .arg(outcome.rewriteRejected ? 1 : 0));
 
-  // No list of common words is kept here yet, so a continued sentence keeps the capital the pass
-  // gave its first word: a name is never lower-cased by mistake.
+  // A continued sentence lower-cases its first word only when that is an everyday word: a name
+  // keeps its capital.
   const QString text = outcome.isVerbatim
                            ? outcome.text
-                           : FieldContinuation::apply(outcome.text, behavior.textBeforeCursor,
-                                                      [](const QString&) { return false; });
+                           : FieldContinuation::apply(outcome.text, behavior.textBeforeCursor, [](const QString& word) {
+                               return CommonWords::english().contains(word);
+                             });
   ProcessedTranscription formatted =
       processed.replacingFinalTranscript(text, FormattingChangeCounter::changedSpanCount(transcript, text));
 

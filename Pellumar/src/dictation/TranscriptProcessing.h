@@ -3,11 +3,13 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 #include "dictation/ActiveDictationBehavior.h"
 #include "dictation/ProcessedTranscription.h"
 #include "pellumar/core/engine/TranscriptionResult.h"
+#include "pellumar/core/language/LanguageRecognizer.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/core/text/formatting/FormattingPass.h"
 
@@ -24,8 +26,10 @@ class TranscriptProcessing {
   Q_DECLARE_TR_FUNCTIONS(TranscriptProcessing)
 
  public:
-  // `defaults` is the running identity's settings store (the text-model choice).
-  explicit TranscriptProcessing(const SettingsStore& defaults);
+  // `defaults` is the running identity's settings store (the text-model choice); `recognizer`
+  // tells the language of a dictation made in "auto", for the passes that depend on it.
+  explicit TranscriptProcessing(const SettingsStore& defaults,
+                                std::shared_ptr<const LanguageRecognizer> recognizer = nullptr);
 
   static QString voiceEditUnavailableMessage() {
     return tr("Voice edits aren't available on this computer. Your selection is unchanged.");
@@ -34,7 +38,9 @@ class TranscriptProcessing {
   // The quick refinement of an engine result (the snippets are expanded once, later, on the final
   // text), with the correction rules applied when given.
   static ProcessedTranscription refined(const TranscriptionResult& result, const ActiveDictationBehavior& behavior,
-                                        const std::optional<CorrectionApplication>& corrections = std::nullopt);
+                                        const std::optional<CorrectionApplication>& corrections = std::nullopt,
+                                        const LanguageRecognizer* recognizer = nullptr);
+  const LanguageRecognizer* recognizer() const { return recognizer_.get(); }
 
   // The processed transcription after a spoken edit or formatting, continuation, translation and
   // snippets. A spoken edit that leaves the selection as it was sets voiceEditMessage().
@@ -57,6 +63,7 @@ class TranscriptProcessing {
 
  private:
   const SettingsStore& defaults_;
+  std::shared_ptr<const LanguageRecognizer> recognizer_;
   std::optional<QString> voiceEditMessage_;
 };
 

@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 
+#include "insertion/InsertionNotices.h"
+#include "pellumar/storage/preferences/AudioHistoryPreferences.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
+#include "pellumar/storage/vault/AudioHistoryRetention.h"
 #include "pellumar/storage/vault/VaultError.h"
 
 namespace pellumar::app {
@@ -26,7 +29,7 @@ class DictationPipeline::InsertionStep final : public DictationInsertionStep {
 };
 
 DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopTextTarget> target, QObject* parent)
-    : QObject(parent), services_(services), target_(std::move(target)), processing_(services.defaults) {
+    : QObject(parent), services_(services), target_(std::move(target)), processing_(services.defaults, services.recognizer) {
   auto& controller = services_.controller;
   auto showError = [&controller](const QString& message, bool noSpeech) { controller.showError(message, noSpeech); };
 
@@ -53,6 +56,7 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
   insertionHooks.showNotice = showNotice;
   insertionHooks.showSuccess = showSuccess;
   insertionHooks.dictationDataChanged = services_.dictationDataChanged;
+  insertionHooks.secureInputAdvice = [this] { return secureInputAdvice(); };
   insertionHooks.takeVoiceEditMessage = [this] {
     std::optional<QString> message = processing_.voiceEditMessage();
     processing_.clearVoiceEditMessage();
@@ -68,6 +72,7 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
   lastDictationHooks.isCaptureRunning = [this] { return services_.recorder.isCaptureRunning(); };
   lastDictationHooks.showNotice = showNotice;
   lastDictationHooks.showSuccess = showSuccess;
+  lastDictationHooks.secureInputAdvice = [this] { return secureInputAdvice(); };
   lastDictation_ = std::make_unique<LastDictationActions>(
       LastDictationActions::Services{services_.state, target_->inserter(), target_->pasteboard(), services_.history,
                                      services_.defaults},
@@ -79,6 +84,10 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
   };
   bookkeepingHooks.scheduleRecoveryExpiry = scheduleExpiry;
   bookkeepingHooks.dictationDataChanged = services_.dictationDataChanged;
+  bookkeepingHooks.archiveRecordingIfEnabled = [this](const QUuid& historyID, std::function<void()> done) {
+    archiveRecordingIfEnabled(historyID);
+    done();
+  };
   bookkeeping_ = std::make_unique<HistoryBookkeeping>(std::move(bookkeepingHooks));
 
   ReviewConfirmation::Hooks reviewHooks;
@@ -117,15 +126,55 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
   });
 
   DictationFinishing::Hooks finishingHooks;
+  if (auto* longDictation = services_.longDictation) {
+    finishingHooks.takeLongDictation = [longDictation] { return longDictation->takeForFinish(); };
+    finishingHooks.longDictationTail = [&recorder = services_.recorder](const LongDictationSession& session) {
+      return recorder.samples(session.windowStart());
+    };
+  }
   finishing_ = std::make_unique<DictationFinishing>(
       DictationFinishing::Services{services_.state, controller, services_.recorder, services_.engines, services_.history,
                                    records_, services_.clock, services_.defaults, *completion_, *target_, processing_},
       std::move(finishingHooks));
   controller.setFinisher(finishing_.get());
+
+  // A retry's text goes through the same refinement and formatting as the dictation's would have.
+  HistoryRetry::Hooks retryHooks;
+  retryHooks.cancelIdleReset = [&controller] { controller.idleReset().cancel(); };
+  retryHooks.processResult = [this](const TranscriptionResult& result, const ActiveDictationBehavior& behavior,
+                                    const QString&, storage::DictationVault*,
+                                    std::function<void(ProcessedTranscription)> done) {
+    done(processing_.enhanceForMode(TranscriptProcessing::refined(result, behavior, std::nullopt, processing_.recognizer()),
+                                    behavior));
+  };
+  retryHooks.showError = showError;
+  retryHooks.scheduleSuccessReset = [this] {
+    services_.controller.idleReset().schedule(completion_->successResetDelay());
+  };
+  retryHooks.archiveRecordingIfEnabled = [this](const QUuid& historyID) { archiveRecordingIfEnabled(historyID); };
+  retryHooks.refreshAfterRetry = services_.dictationDataChanged;
+  retry_ = std::make_unique<HistoryRetry>(
+      HistoryRetry::Services{services_.state, services_.history, services_.engines, records_, *failures_,
+                             services_.clock, services_.defaults},
+      std::move(retryHooks));
 }
 
 DictationPipeline::~DictationPipeline() { services_.controller.setFinisher(nullptr); }
 
 std::optional<QUuid> DictationPipeline::transcribingHistoryID() const { return records_.transcribingHistoryID; }
+
+QString DictationPipeline::secureInputAdvice() const {
+  // An X11 keyboard has no secure entry mode for another application to hold, so here a paste is
+  // refused only for a password field, and the advice says so.
+  const auto front = target_->frontmostApplication();
+  return InsertionNotices::secureInputAdvice(target_->isSecureInputEnabled(), front ? front->name : std::nullopt);
+}
+
+void DictationPipeline::archiveRecordingIfEnabled(const QUuid& historyID) {
+  if (auto* vault = services_.history.openVault()) {
+    storage::AudioHistoryRetention::archiveRecordingIfEnabled(*vault, storage::AudioHistoryPreferences(services_.defaults),
+                                                              historyID, QDateTime::currentDateTime());
+  }
+}
 
 }  // namespace pellumar::app

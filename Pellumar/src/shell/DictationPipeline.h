@@ -22,7 +22,10 @@
 #include "insertion/DesktopTextTarget.h"
 #include "insertion/DictationInsertion.h"
 #include "insertion/LastDictationActions.h"
+#include "pellumar/app/longdictation/LongDictationHost.h"
+#include "pellumar/core/language/LanguageRecognizer.h"
 #include "pellumar/core/settings/SettingsStore.h"
+#include "recovery/HistoryRetry.h"
 #include "recovery/InFlightHistoryRecords.h"
 #include "recovery/RecoveryExpiry.h"
 #include "recovery/TranscriptionFailureHandler.h"
@@ -46,6 +49,10 @@ class DictationPipeline final : public QObject {
     SettingsStore& defaults;
     // A dictation was stored, changed or deleted in the history.
     std::function<void()> dictationDataChanged = [] {};
+    // Tells the language of a dictation made in "auto"; absent: such look-ups stay unresolved.
+    std::shared_ptr<const LanguageRecognizer> recognizer;
+    // The long dictation of the recording that stops, if it was decoded while recorded.
+    LongDictationHost* longDictation = nullptr;
   };
 
   DictationPipeline(Services services, std::unique_ptr<DesktopTextTarget> target, QObject* parent = nullptr);
@@ -62,9 +69,16 @@ class DictationPipeline final : public QObject {
   ReviewConfirmation& review() { return *review_; }
   // Copy and paste the last dictation again, through the same inserter and with the same ends.
   LastDictationActions& lastDictation() { return *lastDictation_; }
+  // Transcribes a failed dictation's recording again, into the same record, as a dictation is.
+  HistoryRetry& retry() { return *retry_; }
 
  private:
   class InsertionStep;
+
+  // Why a paste was refused: a password field, or an application holding the keyboard.
+  QString secureInputAdvice() const;
+  // Keeps a finished dictation's recording in the audio history when the user has one.
+  void archiveRecordingIfEnabled(const QUuid& historyID);
 
   Services services_;
   std::unique_ptr<DesktopTextTarget> target_;
@@ -79,6 +93,7 @@ class DictationPipeline final : public QObject {
   std::unique_ptr<ReviewConfirmation> review_;
   std::unique_ptr<CompletionFlow> completion_;
   std::unique_ptr<DictationFinishing> finishing_;
+  std::unique_ptr<HistoryRetry> retry_;
 };
 
 }  // namespace pellumar::app

@@ -23,7 +23,9 @@
 #include "pellumar/platform/files/BundleIdentity.h"
 #include "pellumar/platform/files/FlockActivityMarkers.h"
 #include "pellumar/platform/hardware/LinuxHardwareInformation.h"
+#include "pellumar/platform/language/SystemLanguageRecognizer.h"
 #include "pellumar/platform/secrets/SecretServiceKeychain.h"
+#include "pellumar/platform/settings/JsonFileSettingsStore.h"
 #include "pellumar/platform/settings/ProcessSettings.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "pellumar/storage/preferences/AudioHistoryPreferences.h"
@@ -90,6 +92,11 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
   Platform platform;
   platform.standardStore = settings.standardStore();
   platform.identityDefaults = RuntimeIdentity::userDefaults(settings);
+  for (const auto& store : {platform.standardStore, platform.identityDefaults}) {
+    if (const auto* file = dynamic_cast<const platform::JsonFileSettingsStore*>(store.get()))
+      platform.settingsFiles << file->filePath();
+  }
+  platform.languageRecognizer = platform::systemLanguageRecognizer();
   platform.recorder = makeProcessRecorder();
   platform.hotKeys = platform::makeGlobalHotKeys();
   platform.openVault = [] {
@@ -168,6 +175,7 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   engineCallbacks.releaseTextModels = [] { return QtFuture::makeReadyFuture(); };
   engineHost_ = std::make_unique<SpeechEngineHost>(std::move(platform.engines), std::move(engineCallbacks));
   engines_ = std::make_unique<EngineHostForDictation>(*engineHost_);
+  longDictation_ = std::make_unique<LongDictationHost>(identityDefaults_, *engineHost_);
   fieldReader_ = std::move(platform.fieldReader);
   fields_ = platform.fields ? std::move(platform.fields) : std::make_unique<EmptyFocusedFieldSource>();
 
@@ -208,13 +216,29 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
     if (!self || !self->pipeline_ || !self->fieldReader_) return done(QString());
     self->pipeline_->target().captureSelection(*self->fieldReader_, std::move(done));
   };
+  // A long recording is decoded window by window while the user still speaks.
+  hooks.longDictationEngine = [self](const ActiveDictationBehavior& behavior) -> std::optional<LongDictationSpec> {
+    if (!self) return std::nullopt;
+    return self->longDictation_->longDictationEngine(
+        {behavior.languageProfile, behavior.selectedText, behavior.forcesVoiceEdit, behavior.context});
+  };
+  hooks.beginLongDictation = [self](LongDictationSpec spec, const ActiveDictationBehavior&) {
+    if (!self) return;
+    auto* recorder = self->recorder_.get();
+    self->longDictation_->beginLongDictation(
+        std::move(spec), {[recorder] { return recorder->newPauseBoundaries(); },
+                          [recorder](SampleRange range) { return recorder->samples(range); }});
+  };
+  hooks.endLongDictation = [self] {
+    if (self) self->longDictation_->endLongDictation();
+  };
   controller_ = std::make_unique<DictationController>(
       DictationController::Services{*state_, *recorder_, *engines_, *history_, *fields_, clock_, *identityDefaults_},
       std::move(hooks));
   if (platform.textTarget) {
     pipeline_ = std::make_unique<DictationPipeline>(
         DictationPipeline::Services{*state_, *controller_, *recorder_, *engines_, *history_, clock_, *identityDefaults_,
-                                    dictationDataChanged},
+                                    dictationDataChanged, platform.languageRecognizer, longDictation_.get()},
         std::move(platform.textTarget));
   }
 
@@ -323,6 +347,7 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   linkControls_ = std::make_unique<LinkControls>(*this);
   links_ = std::make_unique<DictationLinkHandler>(*linkControls_, *standardStore_);
   termination_ = std::make_unique<ApplicationTermination>(clock_);
+  liveSettings_ = std::make_unique<LiveSettings>(platform.settingsFiles, liveSettingsReactions());
 
   connect(state_.get(), &AppState::phaseChanged, this, [self](const DictationPhase&, const DictationPhase& to) {
     if (!self) return;
@@ -402,6 +427,8 @@ void PellumarApplication::launch() {
       named("updates", notBuiltYet),
       named("onboarding and first settings window", notBuiltYet),
       named("device and insights notifications", notBuiltYet),
+      // Until a settings window exists, edits to the settings files are how the user changes them.
+      named("settings changes", [this] { liveSettings_->start(); }),
   };
   for (const auto& [name, step] : steps) runLaunchStep(name, step);
   launchSetupComplete_ = true;
@@ -413,6 +440,13 @@ void PellumarApplication::launch() {
 }
 
 void PellumarApplication::openLink(const QString& link) { links_->handleOpenedLink(link); }
+
+void PellumarApplication::retryHistoryRecord(const storage::DictationRecord& record,
+                                             std::function<void(Status<HistoryRetryError>)> answer) {
+  // Without a desktop to insert into, nothing decodes either.
+  if (!pipeline_) return answer(unexpected(HistoryRetryError::noSpeechEngine()));
+  pipeline_->retry().retryHistoryRecord(record, std::move(answer));
+}
 
 void PellumarApplication::transcribeRecordings(const QList<QUrl>& files) {
   if (files.isEmpty()) return;
@@ -514,12 +548,51 @@ bool PellumarApplication::writesWithoutWhisper(const LanguageProfile& profile) c
   return engine && !EngineIdentifiers::isWhisperFamily(engine->descriptor().id);
 }
 
+void PellumarApplication::handlePrivacyChanged() {
+  if (storage::HistoryPreferences(*identityDefaults_).isHistoryEnabled() || !pipeline_) return;
+  for (const auto& id : {controller_->activeHistoryID(), pipeline_->transcribingHistoryID()}) {
+    if (id) pipeline_->recoveryExpiry().markNonPersistent(*id);
+  }
+}
+
+std::vector<LiveSettings::Reaction> PellumarApplication::liveSettingsReactions() {
+  QPointer<PellumarApplication> self(this);
+  auto historyEnabled = [self]() -> QVariant {
+    return self ? storage::HistoryPreferences(*self->identityDefaults_).isHistoryEnabled() : QVariant();
+  };
+  auto languageProfile = [self]() -> QVariant {
+    return self ? LanguagePreferences::load(*self->identityDefaults_).id() : QVariant();
+  };
+  return {
+      {historyEnabled,
+       [self] {
+         if (self) self->handlePrivacyChanged();
+       }},
+      // A language chosen while a dictation runs waits for its end, as one chosen from the menu.
+      {languageProfile,
+       [self] {
+         if (!self) return;
+         const LanguageProfile profile = LanguagePreferences::load(*self->identityDefaults_);
+         if (self->state_->isBusy() || self->recorder_->isCaptureRunning()) {
+           self->state_->setPendingLanguageProfile(profile);
+           return;
+         }
+         self->state_->setLanguageProfile(profile);
+         self->refreshLanguageItems();
+       }},
+  };
+}
+
 std::vector<ApplicationTermination::NamedStep> PellumarApplication::terminationSteps() {
   QPointer<PellumarApplication> self(this);
   using Next = std::function<void()>;
   return {
       {QStringLiteral("live preview"), [](Next next) { next(); }},
-      {QStringLiteral("long dictation"), [](Next next) { next(); }},
+      {QStringLiteral("long dictation"),
+       [self](Next next) {
+         if (self) self->longDictation_->endLongDictation();
+         next();
+       }},
       {QStringLiteral("local text model"), [](Next next) { next(); }},
       {QStringLiteral("history bookkeeping"),
        [self](Next next) {

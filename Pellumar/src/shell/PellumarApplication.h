@@ -15,10 +15,12 @@
 #include "dictation/FocusedFieldSource.h"
 #include "dictation/QtDictationClock.h"
 #include "pellumar/app/engine/SpeechEngineHost.h"
+#include "pellumar/app/longdictation/LongDictationHost.h"
 #include "pellumar/app/shell/DictationLinkHandler.h"
 #include "pellumar/app/shell/StatusItem.h"
 #include "pellumar/app/sound/DictationSoundPlayer.h"
 #include "pellumar/core/dictation/DictationActivity.h"
+#include "pellumar/core/language/LanguageRecognizer.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/platform/accessibility/FocusedFieldReader.h"
 #include "pellumar/platform/input/GlobalHotKeys.h"
@@ -28,6 +30,7 @@
 #include "shell/HoldTriggers.h"
 #include "shell/EngineHostForDictation.h"
 #include "shell/LanguageSwitcher.h"
+#include "shell/LiveSettings.h"
 #include "shell/ReviewAndCancelKeys.h"
 #include "shell/SharedHistoryAccess.h"
 #include "shell/ShortcutWiring.h"
@@ -63,6 +66,10 @@ class PellumarApplication final : public QObject {
     // The marker other processes see while a dictation runs, and the phase cues; absent: neither.
     std::unique_ptr<DictationActivity> activity;
     std::unique_ptr<DictationSoundPlayer> sounds;
+    // Tells the language of a dictation made in "auto"; absent: such look-ups stay unresolved.
+    std::shared_ptr<const LanguageRecognizer> languageRecognizer;
+    // The files the two stores keep their settings in: edits to them apply while running.
+    QStringList settingsFiles;
   };
 
   static Platform forThisDesktop();
@@ -76,6 +83,8 @@ class PellumarApplication final : public QObject {
   // Entry points.
   void openLink(const QString& link);
   void transcribeRecordings(const QList<QUrl>& files);
+  // The History screens' retry of a failed dictation; `answer` gets why it could not start.
+  void retryHistoryRecord(const storage::DictationRecord& record, std::function<void(Status<HistoryRetryError>)> answer);
 
   // Quitting: the clean-up runs once and is bounded, then the event loop ends.
   void quit();
@@ -87,6 +96,7 @@ class PellumarApplication final : public QObject {
   StatusItem& statusItem() { return *statusItem_; }
   ApplicationTermination& termination() { return *termination_; }
   SpeechEngineHost& engineHost() { return *engineHost_; }
+  LongDictationHost& longDictation() { return *longDictation_; }
 
  private:
   class LinkControls;
@@ -106,6 +116,9 @@ class PellumarApplication final : public QObject {
   void showError(const QString& message);
   Status<QString> applyLanguageProfile(const LanguageProfile& profile);
   bool writesWithoutWhisper(const LanguageProfile& profile) const;
+  // History was switched off: the dictation under way, and the one being transcribed, are not kept.
+  void handlePrivacyChanged();
+  std::vector<LiveSettings::Reaction> liveSettingsReactions();
   std::vector<ApplicationTermination::NamedStep> terminationSteps();
 
   std::shared_ptr<SettingsStore> standardStore_;
@@ -117,6 +130,7 @@ class PellumarApplication final : public QObject {
   std::unique_ptr<SharedHistoryAccess> history_;
   std::unique_ptr<SpeechEngineHost> engineHost_;
   std::unique_ptr<EngineHostForDictation> engines_;
+  std::unique_ptr<LongDictationHost> longDictation_;
   std::unique_ptr<platform::FocusedFieldReader> fieldReader_;
   std::unique_ptr<FocusedFieldSource> fields_;
   std::unique_ptr<DictationController> controller_;
@@ -131,6 +145,7 @@ class PellumarApplication final : public QObject {
   std::unique_ptr<LinkControls> linkControls_;
   std::unique_ptr<DictationLinkHandler> links_;
   std::unique_ptr<ApplicationTermination> termination_;
+  std::unique_ptr<LiveSettings> liveSettings_;
   QList<QUrl> pendingOpenedRecordings_;
   bool launchSetupComplete_ = false;
 };

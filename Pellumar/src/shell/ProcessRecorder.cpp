@@ -35,6 +35,9 @@ class PulseDictationRecorder final : public DictationRecorder {
   void setDeviceLostHandler(std::function<void(const QString&)> handler) override {
     recorder_.setDeviceLostHandler(std::move(handler));
   }
+  std::vector<long long> newPauseBoundaries() override { return recorder_.newPauseBoundaries(); }
+  std::vector<float> samples(SampleRange range) const override { return recorder_.samples(range); }
+  std::vector<float> samples(long long after) const override { return recorder_.samples(after); }
 
  private:
   PulseAudioCaptureServices services_;
@@ -57,6 +60,9 @@ class UnavailableDictationRecorder final : public DictationRecorder {
   void releaseCapturedSamples() override {}
   bool heardSpeech() const override { return false; }
   void setDeviceLostHandler(std::function<void(const QString&)>) override {}
+  std::vector<long long> newPauseBoundaries() override { return {}; }
+  std::vector<float> samples(SampleRange) const override { return {}; }
+  std::vector<float> samples(long long) const override { return {}; }
 };
 
 }  // namespace

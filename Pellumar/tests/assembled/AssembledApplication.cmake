@@ -9,4 +9,5 @@ target_include_directories(PellumarAssembledApplicationTests PRIVATE ${CMAKE_CUR
 target_link_libraries(PellumarAssembledApplicationTests PRIVATE PellumarApp PellumarTesting PellumarDesktopTestMain
                       Qt6::Widgets GTest::gtest)
 pellumar_warnings(PellumarAssembledApplicationTests)
-add_test(NAME AssembledApplication.Suite COMMAND $<TARGET_FILE:PellumarAssembledApplicationTests>)
+gtest_discover_tests(PellumarAssembledApplicationTests DISCOVERY_MODE PRE_TEST
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

@@ -234,3 +234,33 @@ TEST(TranscriptProcessingTest, TheRequestFollowsTheBehaviourAndTheTextModelChoic
 
 }  // namespace
 }  // namespace pellumar::app::testing
+
+namespace pellumar::app::testing {
+namespace {
+
+// A dictation that continues an open sentence lower-cases an everyday first word and keeps a
+// name's capital.
+TEST(TranscriptProcessingTest, AContinuedSentenceLowerCasesOnlyAnEverydayFirstWord) {
+  struct Case {
+    const char* before;
+    const char* dictated;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Hello world", "How are you today?", " how are you today?"},
+      {"I told", "Sam said hi.", " Sam said hi"},
+      {"It is done.", "How are you?", " How are you?"},
+  };
+  InMemorySettingsStore defaults;
+  TranscriptProcessing processing(defaults);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    auto behavior = behaviour();
+    behavior.textBeforeCursor = QString::fromUtf8(c.before);
+    const auto continued = processing.enhanceForMode(processedText(QString::fromUtf8(c.dictated)), behavior);
+    EXPECT_EQ(continued.result.finalTranscript, QString::fromUtf8(c.expected));
+  }
+}
+
+}  // namespace
+}  // namespace pellumar::app::testing

@@ -28,6 +28,9 @@ class ScriptedDictationRecorder final : public DictationRecorder {
   void releaseCapturedSamples() override { ++releases; }
   bool heardSpeech() const override { return speechHeard; }
   void setDeviceLostHandler(std::function<void(const QString&)> handler) override { deviceLost = std::move(handler); }
+  std::vector<long long> newPauseBoundaries() override { return {}; }
+  std::vector<float> samples(SampleRange) const override { return {}; }
+  std::vector<float> samples(long long) const override { return {}; }
 
   // Answers the start under way.
   void completeStart(Status<RecorderError> status = Done{}) {

@@ -1,0 +1,369 @@
+// The application as PellumarApplication assembles it, with its real pipeline, history store and
+// settings files; only the desktop's edge is made up: the sound card, the speech engine, the
+// windows, keyboard and clipboard the text goes to, and the field the caret is in.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "dictation/ThreadedDictationRecorder.h"
+#include "insertion/FocusedFieldContext.h"
+#include "insertion/InsertionNotices.h"
+#include "pellumar/core/language/LanguagePreferences.h"
+#include "pellumar/core/text/commands/LocalVoiceCommandPreferences.h"
+#include "pellumar/platform/language/SystemLanguageRecognizer.h"
+#include "pellumar/platform/settings/JsonFileSettingsStore.h"
+#include "pellumar/runtime/audio/AudioSampleLoader.h"
+#include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
+#include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
+#include "pellumar/storage/preferences/AudioHistoryPreferences.h"
+#include "pellumar/storage/preferences/HistoryPreferences.h"
+#include "pellumar/testing/QtPrinters.h"
+#include "pellumar/testing/WaitFor.h"
+#include "pellumar/testing/fakes/FakeAudioCapture.h"
+#include "pellumar/testing/fakes/FakeGlobalHotKeys.h"
+#include "pellumar/testing/fakes/FakeKeychain.h"
+#include "pellumar/testing/fakes/FakeOneShotTimer.h"
+#include "pellumar/testing/fakes/FakeSpeechEngine.h"
+#include "pellumar/testing/fakes/accessibility/FakeFocusedFieldReader.h"
+#include "pellumar/testing/fakes/insertion/FakeAccessibility.h"
+#include "pellumar/testing/fakes/insertion/FakeKeyboardSynth.h"
+#include "pellumar/testing/fakes/insertion/FakePasteboard.h"
+#include "pellumar/testing/fakes/insertion/FakeTargetWindow.h"
+#include "pellumar/testing/fixtures/SpeechFixtures.h"
+#include "pellumar/testing/fixtures/TestCatalogue.h"
+#include "pellumar/testing/fixtures/TinyWhisperModel.h"
+#include "shell/PellumarApplication.h"
+
+namespace pellumar::app {
+namespace {
+
+using pellumar::testing::SpeechFixtures;
+using pellumar::testing::waitUntil;
+
+constexpr qint64 editorProcess = 4242;
+constexpr int longWaitMs = 60'000;
+
+// What the made-up desktop's speech engine answers: a scripted text from a fake engine, or the
+// generated Whisper model, which writes one known sentence for whatever it hears.
+enum class Engine { scripted, whisper };
+
+class AssembledApplicationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home.isValid());
+    // The launch's own clean-ups look at the user's folders: here they are the test's.
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    settingsFile = home.filePath(QStringLiteral("config/Pellumar/com.pellumar.app.tests.json"));
+    standardFile = home.filePath(QStringLiteral("config/Pellumar/com.pellumar.app.json"));
+    identity = std::make_shared<platform::JsonFileSettingsStore>(settingsFile);
+    standard = std::make_shared<platform::JsonFileSettingsStore>(standardFile);
+    microphones.setDevices(microphone, {microphone});
+  }
+
+  void TearDown() override {
+    if (!app) return;
+    pellumar::testing::waitForFinished(app->engineHost().shutDown());
+    app.reset();
+  }
+
+  // Builds and launches the application over the made-up desktop.
+  void launch(Engine engine = Engine::scripted) {
+    PellumarApplication::Platform edge;
+    edge.standardStore = standard;
+    edge.identityDefaults = identity;
+    edge.settingsFiles = {standardFile, settingsFile};
+    edge.recorder = std::make_unique<ThreadedDictationRecorder>(capture, microphones);
+    edge.hotKeys = std::make_shared<platform::FakeGlobalHotKeys>();
+    const QString data = home.filePath(QStringLiteral("data"));
+    QDir().mkpath(data + QStringLiteral("/Recovery"));
+    edge.openVault = [data, keychain = keychain] {
+      return storage::DictationVault::open(
+          data + QStringLiteral("/Pellumar.sqlite"), data + QStringLiteral("/Recovery"), std::nullopt,
+          std::make_shared<storage::KeychainVaultKeyProvider>(keychain, QStringLiteral("com.pellumar.app.tests"),
+                                                              QStringLiteral("history")));
+    };
+    auto& engines = edge.engines;
+    engines.defaults = identity;
+    engines.modelsDirectory = [] { return std::nullopt; };
+    engines.idleTimer = std::make_shared<platform::FakeOneShotTimer>();
+    engines.wallClockSeconds = [] { return 0.0; };
+    if (engine == Engine::whisper) {
+      ASSERT_TRUE(writeSentenceModel());
+      engines.discoverWhisper = [model = modelPath] {
+        return Expected<PellumarConfiguration, PellumarConfiguration::ConfigurationError>(
+            PellumarConfiguration{model, LanguageProfile::english()});
+      };
+      engines.makeWhisper = [lookup = catalogue.lookup()](const PellumarConfiguration& configuration) {
+        return std::make_shared<WhisperSpeechEngine>(configuration,
+                                                     WhisperTranscriber::Dependencies{lookup, nullptr, nullptr, nullptr, nullptr});
+      };
+    } else {
+      engines.discoverWhisper = [] {
+        return Expected<PellumarConfiguration, PellumarConfiguration::ConfigurationError>(
+            unexpected(PellumarConfiguration::ConfigurationError::modelMissing()));
+      };
+      engines.assembleRegistry = [speech = speech](const std::shared_ptr<WhisperSpeechEngine>&) {
+        return EngineRegistry(std::vector<EngineRegistry::Engine>{speech}, QStringList{speech->descriptor().id});
+      };
+    }
+    auto fieldReader = std::make_unique<platform::FakeFocusedFieldReader>();
+    field = fieldReader.get();
+    edge.fields = std::make_unique<FocusedFieldContext>(*fieldReader, home.path());
+    edge.fieldReader = std::move(fieldReader);
+    edge.textTarget = std::make_unique<DesktopTextTarget>(desktop());
+    edge.languageRecognizer = platform::systemLanguageRecognizer();
+
+    app = std::make_unique<PellumarApplication>(std::move(edge));
+    app->launch();
+    ASSERT_TRUE(waitUntil([&] { return app->engineHost().registry().has_value(); }, longWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return app->history().openVault() != nullptr; }, longWaitMs));
+  }
+
+  // The editor in front, its text field focused, a keyboard and a clipboard that take the text.
+  DesktopTextTarget::Backends desktop() {
+    auto windows = std::make_unique<pellumar::testing::FakeTargetWindow>();
+    windows->active = platform::TargetApplication{editorProcess, QStringLiteral("org.gnome.TextEditor"), std::nullopt};
+    auto accessibility = std::make_unique<pellumar::testing::FakeAccessibility>();
+    focused = std::make_shared<pellumar::testing::FakeAccessibleElement>();
+    focused->pid = editorProcess;
+    accessibility->focused = focused;
+    DesktopTextTarget::Backends backends;
+    backends.pasteboard = std::make_unique<pellumar::testing::FakePasteboard>();
+    backends.keyboard = std::make_unique<pellumar::testing::FakeKeyboardSynth>();
+    backends.accessibility = std::move(accessibility);
+    backends.windows = std::move(windows);
+    backends.selectionKeyboard = std::make_unique<pellumar::testing::FakeKeyboardSynth>();
+    return backends;
+  }
+
+  bool writeSentenceModel() {
+    modelPath = home.filePath(QStringLiteral("ggml-generated-sentence.bin"));
+    pellumar::testing::TinyWhisperShape shape;
+    for (const QString& word : sentence.split(QLatin1Char(' '))) shape.vocabularyTokens.push_back(" " + word.toStdString());
+    shape.decodedTokens = static_cast<int32_t>(shape.vocabularyTokens.size());
+    if (!pellumar::testing::writeTinyWhisperModel(modelPath, shape)) return false;
+    catalogue = pellumar::testing::TestCatalogue::withFiles({modelPath});
+    return true;
+  }
+
+  // The engine's next answer.
+  void engineHears(const QString& text) {
+    speech->scriptTranscription(platform::FakeSpeechEngine::resultFor(speech->descriptor().id, text));
+  }
+
+  void startDictation() {
+    // The previous dictation's result has gone back to idle.
+    ASSERT_TRUE(waitUntil([&] { return !app->state().isBusy(); }, longWaitMs));
+    app->controller().toggleRecording();
+    ASSERT_TRUE(waitUntil([&] { return app->state().phase().kind == DictationPhase::Kind::listening; }, longWaitMs))
+        << qPrintable(app->state().phase().message);
+  }
+
+  // A few seconds of speech, as the microphone would send them.
+  void speak(const std::vector<float>& samples) {
+    ASSERT_TRUE(capture.deliverSamples(samples));
+  }
+
+  static std::vector<float> spokenSentence() {
+    auto samples = AudioSampleLoader::load16kHzMonoFloatSamples(SpeechFixtures::shared().speechWav16k);
+    return samples ? *samples : std::vector<float>();
+  }
+
+  // Stops the dictation and waits until it has ended, inserted or not.
+  void finishDictation() {
+    app->controller().toggleRecording();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          const auto kind = app->state().phase().kind;
+          return kind == DictationPhase::Kind::success || kind == DictationPhase::Kind::error;
+        },
+        longWaitMs));
+  }
+
+  QString dictate(const QString& heard) {
+    engineHears(heard);
+    startDictation();
+    speak(spokenSentence());
+    finishDictation();
+    return app->state().lastTranscript();
+  }
+
+  std::vector<storage::DictationRecord> records() {
+    auto* vault = app->history().openVault();
+    if (!vault) return {};
+    auto recent = vault->recent(10);
+    return recent ? *recent : std::vector<storage::DictationRecord>();
+  }
+
+  const QString sentence = QStringLiteral("Hello there.");
+  QTemporaryDir home;
+  QString settingsFile;
+  QString standardFile;
+  std::shared_ptr<platform::JsonFileSettingsStore> identity;
+  std::shared_ptr<platform::JsonFileSettingsStore> standard;
+  FakeAudioCapture capture;
+  FakeMicrophoneCatalog microphones;
+  const CaptureDeviceInfo microphone{"builtin-mic", "Built-in Microphone", true, false, 0};
+  std::shared_ptr<platform::FakeKeychain> keychain = std::make_shared<platform::FakeKeychain>();
+  std::shared_ptr<platform::FakeSpeechEngine> speech = std::make_shared<platform::FakeSpeechEngine>(
+      platform::FakeSpeechEngine::descriptorFor(QStringLiteral("whisper-base")));
+  QString modelPath;
+  pellumar::testing::TestCatalogue catalogue;
+  platform::FakeFocusedFieldReader* field = nullptr;
+  std::shared_ptr<pellumar::testing::FakeAccessibleElement> focused;
+  std::unique_ptr<PellumarApplication> app;
+};
+
+TEST_F(AssembledApplicationTest, ALongDictationIsDecodedInWindowsWhileRecordedAndJoinedAtTheStop) {
+  ASSERT_TRUE(SpeechFixtures::shared().ready) << qPrintable(SpeechFixtures::shared().problem);
+  launch(Engine::whisper);
+  startDictation();
+  // Sentences with a second of silence after each, for more than two windows of the Whisper engine.
+  std::vector<float> recording;
+  const auto sentenceSamples = spokenSentence();
+  while (recording.size() < 2.5 * LongDictationHost::whisperWindowSeconds * 16000) {
+    recording.insert(recording.end(), sentenceSamples.begin(), sentenceSamples.end());
+    recording.insert(recording.end(), 16000, 0.0f);
+  }
+  speak(recording);
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const auto& session = app->longDictation().session();
+        return session && session->closedPieces().size() >= 2;
+      },
+      longWaitMs))
+      << "the windows are decoded while the user still speaks";
+  const QString closed = app->longDictation().session()->closedPieces().join(QLatin1Char(' '));
+
+  finishDictation();
+  const auto stored = records();
+  ASSERT_EQ(stored.size(), 1u);
+  ASSERT_TRUE(stored.front().rawTranscript.has_value());
+  EXPECT_TRUE(stored.front().rawTranscript->startsWith(closed + QLatin1Char(' ')))
+      << "the closed windows, then the tail: " << qPrintable(*stored.front().rawTranscript);
+  EXPECT_GT(stored.front().rawTranscript->count(sentence), closed.count(sentence));
+  EXPECT_EQ(app->longDictation().session(), nullptr);
+}
+
+TEST_F(AssembledApplicationTest, WithAudioHistoryOnTheRecordingIsArchivedNotDeleted) {
+  storage::AudioHistoryPreferences(*identity).setEnabled(true);
+  launch();
+  dictate(QStringLiteral("Keep this one."));
+  auto* vault = app->history().openVault();
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const auto archived = vault->audioArchiveCount();
+        return archived.hasValue() && *archived == 1;
+      },
+      longWaitMs));
+  const auto archived = vault->audioArchiveRecent(5);
+  ASSERT_TRUE(archived.hasValue());
+  ASSERT_EQ(archived->size(), 1u);
+  EXPECT_EQ(archived->front().dictationID, records().front().id);
+}
+
+TEST_F(AssembledApplicationTest, ASpokenCommandIsAppliedInALiveDictation) {
+  LocalVoiceCommandPreferences::setEnabled(true, *identity);
+  launch();
+  const QString text = dictate(QStringLiteral("hello comma how are you question mark"));
+  EXPECT_EQ(text, QStringLiteral("Hello, how are you?"));
+}
+
+// The same recording gives the same text live and from the history, and both keep their audio.
+TEST_F(AssembledApplicationTest, ARetryGivesTheTextOfALiveDictationAndArchivesItsRecording) {
+  LocalVoiceCommandPreferences::setEnabled(true, *identity);
+  storage::AudioHistoryPreferences(*identity).setEnabled(true);
+  launch();
+  const QString heard = QStringLiteral("hello comma how are you question mark");
+  const QString live = dictate(heard);
+  EXPECT_EQ(live, QStringLiteral("Hello, how are you?"));
+
+  speech->scriptTranscriptionFailure(QStringLiteral("The engine stopped."));
+  startDictation();
+  speak(spokenSentence());
+  finishDictation();
+  ASSERT_TRUE(waitUntil([&] { return !app->state().isBusy(); }, longWaitMs));
+  std::optional<storage::DictationRecord> failed;
+  for (const auto& record : records()) {
+    if (record.status == storage::DictationStatus::failed) failed = record;
+  }
+  ASSERT_TRUE(failed.has_value());
+
+  engineHears(heard);
+  std::optional<Status<HistoryRetryError>> answer;
+  app->retryHistoryRecord(*failed, [&](Status<HistoryRetryError> status) { answer = status; });
+  ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }, longWaitMs));
+  ASSERT_TRUE(answer->hasValue()) << qPrintable(answer->error().localizedDescription());
+  auto* vault = app->history().openVault();
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const auto retried = vault->record(failed->id);
+        return retried && *retried && (*retried)->finalTranscript == live;
+      },
+      longWaitMs));
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const auto archived = vault->audioArchiveCount();
+        return archived.hasValue() && *archived == 2;
+      },
+      longWaitMs))
+      << "the live dictation's recording and the retried one";
+}
+
+// The counted list of a dictation in "auto" needs its language told by the recogniser: unresolved,
+// the steps stay one line of text.
+TEST_F(AssembledApplicationTest, AutomaticLanguageIsResolvedByTheRecogniser) {
+  LanguagePreferences::save(LanguageProfile{QString(LanguageProfile::automaticCode), TranscriptionOutputMode::spokenLanguage},
+                            *identity);
+  launch();
+  EXPECT_EQ(dictate(QStringLiteral("First, buy milk. Second, call mom.")), QStringLiteral("1. Buy milk\n2. Call mom"));
+}
+
+TEST_F(AssembledApplicationTest, ADictationContinuingASentenceStartsLowerCase) {
+  pellumar::FocusedFieldSnapshot snapshot;
+  snapshot.traits.role = QStringLiteral("AXTextArea");
+  snapshot.traits.textBeforeCursor = QStringLiteral("Hello world");
+  launch();
+  field->setSnapshot(snapshot);
+  const QString text = dictate(QStringLiteral("How are you today?"));
+  EXPECT_TRUE(text.trimmed().startsWith(QStringLiteral("how are you today"))) << qPrintable(text);
+}
+
+TEST_F(AssembledApplicationTest, APasswordFieldsNoticeSaysWhyNothingWasPasted) {
+  launch();
+  focused->subroleName = QStringLiteral("AXSecureTextField");
+  dictate(QStringLiteral("My secret words."));
+  EXPECT_EQ(app->state().phase().message, InsertionNotices::copiedPrefix + InsertionNotices::passwordField);
+}
+
+// Switched back on before the dictation ends, history still does not get the dictation that was
+// under way while it was off.
+TEST_F(AssembledApplicationTest, HistorySwitchedOffInTheSettingsFileKeepsTheRunningDictationOutOfIt) {
+  launch();
+  engineHears(QStringLiteral("Not for the history."));
+  startDictation();
+  speak(spokenSentence());
+  // Another program, or the user's editor, writes the same file.
+  platform::JsonFileSettingsStore edited(settingsFile);
+  storage::HistoryPreferences(edited).setHistoryEnabled(false);
+  pellumar::testing::spinFor(3 * LiveSettings::settleMilliseconds);
+  storage::HistoryPreferences(edited).setHistoryEnabled(true);
+  finishDictation();
+  EXPECT_EQ(app->state().lastTranscript(), QStringLiteral("Not for the history."));
+  ASSERT_TRUE(waitUntil([&] { return !app->state().isBusy(); }, longWaitMs));
+  EXPECT_TRUE(records().empty()) << "the record begun before the change is not kept";
+}
+
+TEST_F(AssembledApplicationTest, ALanguageChosenInTheSettingsFileAppliesWithoutARestart) {
+  launch();
+  const LanguageProfile german{QStringLiteral("de"), TranscriptionOutputMode::spokenLanguage};
+  platform::JsonFileSettingsStore edited(settingsFile);
+  LanguagePreferences::save(german, edited);
+  ASSERT_TRUE(waitUntil([&] { return app->state().languageProfile() == german; }, longWaitMs));
+}
+
+}  // namespace
+}  // namespace pellumar::app

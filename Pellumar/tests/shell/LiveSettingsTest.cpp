@@ -1,0 +1,59 @@
+#include "shell/LiveSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "pellumar/platform/settings/JsonFileSettingsStore.h"
+#include "pellumar/testing/WaitFor.h"
+
+namespace pellumar::app {
+namespace {
+
+using pellumar::testing::spinFor;
+using pellumar::testing::waitUntil;
+
+const QString languageKey = QStringLiteral("Pellumar.language");
+const QString otherKey = QStringLiteral("Pellumar.other");
+
+// The settings file of a running application, and another writer of the same file.
+struct LiveSettingsRig {
+  LiveSettingsRig() {
+    running.setObject(languageKey, QStringLiteral("en"));
+    live = std::make_unique<LiveSettings>(
+        QStringList{file}, std::vector<LiveSettings::Reaction>{{[this] { return running.object(languageKey).value_or(QVariant()); },
+                                                                [this] { ++applied; }}});
+    live->start();
+  }
+
+  QTemporaryDir home;
+  // The folder does not exist before the application starts watching it.
+  QString file = home.filePath(QStringLiteral("config/Pellumar/com.pellumar.app.json"));
+  platform::JsonFileSettingsStore running{file};
+  platform::JsonFileSettingsStore editor{file};
+  std::unique_ptr<LiveSettings> live;
+  int applied = 0;
+};
+
+TEST(LiveSettings, AnEditedValueAppliesOnceItsBurstOfWritesHasSettled) {
+  LiveSettingsRig rig;
+  ASSERT_TRUE(rig.live->isWatching());
+  for (const char* language : {"de", "fr", "es"}) rig.editor.setObject(languageKey, QString::fromLatin1(language));
+  ASSERT_TRUE(waitUntil([&] { return rig.applied > 0; }, 5000));
+  spinFor(2 * LiveSettings::settleMilliseconds);
+  EXPECT_EQ(rig.applied, 1);
+}
+
+// The application's own writes of other keys, or of the value it already follows, change
+// nothing it applies, so they never start a round of applying (and writing) again.
+TEST(LiveSettings, WritesThatLeaveTheValueAsItWasApplyNothing) {
+  LiveSettingsRig rig;
+  rig.running.setObject(otherKey, 1);
+  rig.running.setObject(languageKey, QStringLiteral("en"));
+  rig.editor.setObject(otherKey, 2);
+  spinFor(3 * LiveSettings::settleMilliseconds);
+  EXPECT_EQ(rig.applied, 0);
+}
+
+}  // namespace
+}  // namespace pellumar::app

@@ -1,0 +1,84 @@
+#include "pellumar/core/text/CommonWords.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QStringList>
+
+#include "pellumar/core/text/hinglish/BuiltInSlangLexicon.h"
+
+namespace pellumar::CommonWords {
+
+namespace {
+
+// Everyday words of today that older word lists lack.
+const QStringList& modernWords() {
+  static const QStringList words{
+      "email", "emails", "app", "apps", "website", "websites", "online", "offline", "laptop", "laptops",
+      "smartphone", "internet", "wifi", "blog", "podcast", "username", "login", "logout", "signup", "password",
+      "download", "downloads", "upload", "uploads", "update", "updates", "inbox", "screenshot", "screenshots",
+      "chatbot", "hashtag", "selfie", "emoji", "emojis", "dashboard", "workflow", "workflows", "feedback",
+      "startup", "startups", "livestream", "timeline", "backend", "frontend", "database", "databases", "webinar",
+      "cryptocurrency", "bitcoin", "google", "googled", "texted", "texting", "tweet", "tweets", "blogger", "gonna",
+      "wanna", "okay", "alright", "anyway", "anyways", "maybe", "thanks", "hey", "hi", "hello", "bye", "yes", "no",
+      "yeah", "cool", "awesome", "stuff", "things", "guys", "folks", "kinda", "sorta", "doc", "docs", "info",
+      "admin", "bug", "bugs", "fix", "fixes", "refactor", "codebase", "repo", "repos", "config", "configs",
+      "meeting", "meetings", "schedule", "invoice", "invoices", "deadline", "transcribe", "transcribed",
+      "transcript", "transcripts", "dictate", "dictated", "dictation", "dictations", "microphone", "shortcut",
+      "shortcuts", "keyboard", "clipboard", "notification", "notifications"};
+  return words;
+}
+
+// Everyday romanised Hindi, so that a Hinglish dictation does not look full of rare words.
+const QStringList& hinglishWords() {
+  static const QStringList words{
+      "hai", "hain", "tha", "thi", "the", "ho", "hoon", "hum", "main", "mai", "ye", "yeh", "wo", "woh", "vo",
+      "kar", "karke", "kiya", "kiye", "kari", "nhi", "nahi", "bhi", "toh", "ki", "ka", "ke", "ko", "se", "pe",
+      "par", "bas", "sirf", "abhi", "aaj", "kyu", "kyun", "kaun", "koi", "kuchh", "haa", "ji", "na", "ek", "chal",
+      "chalta", "chalte", "dekhte", "bolo", "bol", "bata", "samjha", "samjhe", "lagta", "lag", "raha", "rahi",
+      "rahe", "gaya", "gayi", "gaye", "jaana", "jaa", "aa", "aaya", "aayi", "liya", "diya", "de", "le", "dena",
+      "lena", "wale", "pehle", "baad", "sath", "liye", "magar", "fir", "jaise", "waise", "aise", "kaisa",
+      "kaisi", "kitna", "kitne", "zyada", "kam", "thik", "thek", "theek", "matlab", "yaar", "bhai", "accha",
+      "achha", "acha", "haan", "kya", "karna", "karo", "karte", "karta", "karti", "hota", "hoti", "hote",
+      "sakta", "sakte", "sakti", "chahiye", "wala", "wali", "mera", "meri", "mere", "tera", "teri", "tere",
+      "apna", "apni", "apne", "unka", "unki", "iska", "iski", "uska", "uski", "humko", "mujhe", "tujhe", "usko"};
+  return words;
+}
+
+// A line counts when its first character is a lower-case letter: names and cities start with a
+// capital, and digits and symbols are no words.
+bool startsLowerCase(const QString& line) {
+  const char32_t first = line.at(0).isHighSurrogate() && line.size() > 1
+                             ? QChar::surrogateToUcs4(line.at(0), line.at(1))
+                             : static_cast<char32_t>(line.at(0).unicode());
+  return QChar::isLower(first);
+}
+
+std::optional<QString> readSystemWordList() {
+  QFile file(systemWordListPath);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray bytes = file.readAll();
+  auto decode = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = decode(bytes);
+  if (decode.hasError()) return std::nullopt;
+  return text;
+}
+
+}  // namespace
+
+QSet<QString> build(const std::optional<QString>& wordList) {
+  QSet<QString> words(modernWords().begin(), modernWords().end());
+  for (const QString& word : hinglishWords()) words.insert(word);
+  for (const QString& word : BuiltInSlangLexicon::hinglishWords()) words.insert(word.toLower());
+  if (!wordList) return words;
+  for (const QString& line : wordList->split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    if (startsLowerCase(line)) words.insert(line);
+  }
+  return words;
+}
+
+const QSet<QString>& english() {
+  static const QSet<QString> words = build(readSystemWordList());
+  return words;
+}
+
+}  // namespace pellumar::CommonWords
