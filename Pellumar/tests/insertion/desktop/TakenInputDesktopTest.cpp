@@ -54,9 +54,25 @@ TEST(TakenInputDesktop, EscapeAndReturnOfADictationNeverReachTheTerminal) {
     EXPECT_EQ(xterm.received(), QString());
   }
 
+  // A Return still held when its review is confirmed: the text typed next reaches the terminal,
+  // not the grab the press began.
+  acted.clear();
+  keys.phaseChanged(DictationPhase::reviewing());
+  spinFor(100);
+  ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("Return")}));
+  ASSERT_TRUE(waitUntil([&] { return !acted.empty(); }, 3000));
+  keys.phaseChanged(DictationPhase::inserting());
+  ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("ok")}));
+  EXPECT_TRUE(waitUntil([&] { return xterm.received().contains(QStringLiteral("ok")); }, 3000))
+      << xterm.received().toStdString();
+  ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("Return")}));
+  spinFor(100);
+  // (The held key may have repeated into the terminal once it was no longer taken.)
+  const QString typed = xterm.received();
+
   // Outside the phases the keys are the terminal's again.
   ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-  EXPECT_TRUE(waitUntil([&] { return xterm.received() == QStringLiteral("\n"); }, 3000))
+  EXPECT_TRUE(waitUntil([&] { return xterm.received() == typed + QStringLiteral("\n"); }, 3000))
       << xterm.received().toStdString();
 }
 
