@@ -264,7 +264,8 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
       reviewAndCancelKeys_->setOwnWindowFocused(gui->applicationState() == Qt::ApplicationActive);
       connect(gui, &QGuiApplication::applicationStateChanged, this, [self](Qt::ApplicationState state) {
-        if (self && self->reviewAndCancelKeys_) self->reviewAndCancelKeys_->setOwnWindowFocused(state == Qt::ApplicationActive);
+        if (!self || !self->reviewAndCancelKeys_) return;
+        self->reviewAndCancelKeys_->setOwnWindowFocused(state == Qt::ApplicationActive);
       });
     }
   }

@@ -32,7 +32,8 @@ ReviewAndCancelKeys::ReviewAndCancelKeys(std::shared_ptr<platform::EventTapServi
   if (handler) {
     grabHandler_ = *handler;
   } else {
-    qCWarning(reviewAndCancelKeysLog, "Escape and Return will only be watched: %s", qUtf8Printable(handler.error().message));
+    qCWarning(reviewAndCancelKeysLog, "Escape and Return will only be watched: %s",
+              qUtf8Printable(handler.error().message));
   }
 }
 
