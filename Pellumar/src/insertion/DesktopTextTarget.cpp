@@ -16,15 +16,21 @@ DesktopTextTarget::Backends DesktopTextTarget::forThisDesktop() {
 
 DesktopTextTarget::DesktopTextTarget(Backends backends, QObject* parent)
     : QObject(parent), backends_(std::move(backends)) {
-  if (auto reader = platform::makeKeyboardLayoutReader()) layout_.refresh(*reader);
+  layout_.refresh(*layoutReader_);
   inserter_ = std::make_unique<TextInserter>(TextInserterServices{*backends_.pasteboard, *backends_.keyboard, layout_,
                                                                   *backends_.accessibility, *backends_.windows});
 }
 
 DesktopTextTarget::~DesktopTextTarget() {
+  layoutChanges_.reset();
   selection_.reset();
   focusing_.request_stop();
   inserter_->cancelTyping();
+}
+
+void DesktopTextTarget::observeKeyboardLayout() {
+  layout_.refresh(*layoutReader_);
+  layoutChanges_ = platform::watchKeyboardLayoutChanges([this] { layout_.refresh(*layoutReader_); });
 }
 
 std::optional<DictationTargetApplication> DesktopTextTarget::frontmostApplication() const {

@@ -9,6 +9,7 @@
 #include "pellumar/platform/accessibility/FocusedFieldReader.h"
 #include "pellumar/platform/insertion/AccessibilityInsertion.h"
 #include "pellumar/platform/insertion/KeyboardLayout.h"
+#include "pellumar/platform/insertion/KeyboardLayoutChanges.h"
 #include "pellumar/platform/insertion/KeyboardSynth.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
 #include "pellumar/platform/insertion/TargetWindow.h"
@@ -57,10 +58,15 @@ class DesktopTextTarget final : public QObject, public DictationTextTarget {
   platform::Pasteboard& pasteboard() { return *backends_.pasteboard; }
   platform::TargetWindow& windows() { return *backends_.windows; }
   platform::KeyboardLayout& layout() { return layout_; }
+  // Reads the layout in force now and again after each change of layout or group, so that the
+  // next text typed uses the keys of the layout the user switched to.
+  void observeKeyboardLayout();
 
  private:
   Backends backends_;
   platform::KeyboardLayout layout_;
+  std::unique_ptr<platform::KeyboardLayoutReader> layoutReader_ = platform::makeKeyboardLayoutReader();
+  std::unique_ptr<platform::KeyboardLayoutChanges> layoutChanges_;
   std::unique_ptr<TextInserter> inserter_;
   std::unique_ptr<DesktopSelectionCapture> selection_;
   std::stop_source focusing_;

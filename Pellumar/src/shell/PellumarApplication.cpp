@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QPointer>
@@ -293,7 +294,15 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
     keys.discardReview = [self] {
       if (self && self->pipeline_) self->pipeline_->review().discardReview();
     };
-    reviewAndCancelKeys_ = std::make_unique<ReviewAndCancelKeys>(platform.eventTaps, std::move(keys));
+    reviewAndCancelKeys_ = std::make_unique<ReviewAndCancelKeys>(platform.eventTaps, hotKeys_, std::move(keys));
+    // Keys typed into this application's own windows are never taken from them.
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+      reviewAndCancelKeys_->setOwnWindowFocused(gui->applicationState() == Qt::ApplicationActive);
+      connect(gui, &QGuiApplication::applicationStateChanged, this, [self](Qt::ApplicationState state) {
+        if (!self || !self->reviewAndCancelKeys_) return;
+        self->reviewAndCancelKeys_->setOwnWindowFocused(state == Qt::ApplicationActive);
+      });
+    }
   }
   if (platform.eventTaps && platform.eventMonitors) {
     holdTriggers_ = std::make_unique<HoldTriggers>(HoldTriggers::Services{
@@ -393,7 +402,10 @@ void PellumarApplication::launch() {
               }
             }),
       named("engines", [this] { engineHost_->configureEngines(); }),
-      named("keyboard layout", notBuiltYet),          // read by the insertion path when it types
+      named("keyboard layout",
+            [this] {
+              if (pipeline_) pipeline_->target().observeKeyboardLayout();
+            }),
       named("system speech languages", notBuiltYet),  // no system speech engine on this computer
       named("menus", [this] { configureMenuBar(); }),
       named("overlay", notBuiltYet),

@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
+#include <utility>
 
 #include "pellumar/core/base/Log.h"
 #include "pellumar/platform/input/EventTapThread.h"
@@ -11,12 +12,34 @@ PELLUMAR_LOG_CATEGORY(reviewAndCancelKeysLog, "ReviewAndCancelKeys")
 
 namespace pellumar::app {
 
-ReviewAndCancelKeys::ReviewAndCancelKeys(std::shared_ptr<platform::EventTapService> taps, Actions actions,
+namespace {
+
+// The registrations that take the keys; the presses they bring are the tap's to act on.
+constexpr quint32 takenKeySignature = platform::fourCharCode("PLrk");
+
+}  // namespace
+
+ReviewAndCancelKeys::ReviewAndCancelKeys(std::shared_ptr<platform::EventTapService> taps,
+                                         std::shared_ptr<platform::GlobalHotKeys> grabs, Actions actions,
                                          QObject* parent)
-    : QObject(parent), taps_(std::move(taps)), actions_(std::move(actions)) {}
+    : QObject(parent), taps_(std::move(taps)), grabs_(std::move(grabs)), actions_(std::move(actions)) {
+  if (!grabs_) return;
+  // The tap sees every press, taken or not, and acts on it; a taken press only needs a taker.
+  auto handler = grabs_->installHandler([](const platform::HotKeyPress& press) {
+    return press.identity && press.identity->signature == takenKeySignature ? platform::hotKeyEventTaken
+                                                                             : platform::hotKeyEventNotHandled;
+  });
+  if (handler) {
+    grabHandler_ = *handler;
+  } else {
+    qCWarning(reviewAndCancelKeysLog, "Escape and Return will only be watched: %s",
+              qUtf8Printable(handler.error().message));
+  }
+}
 
 ReviewAndCancelKeys::~ReviewAndCancelKeys() {
   watch(Watch::none);
+  if (grabHandler_) grabs_->removeHandler(*grabHandler_);
   // The tap thread may be inside the callback right now; nothing of this object may run there
   // once it is gone.
   if (taps_) platform::EventTapThread::shared().performAndWait([] {});
@@ -30,9 +53,16 @@ void ReviewAndCancelKeys::phaseChanged(const DictationPhase& to) {
   }
 }
 
+void ReviewAndCancelKeys::setOwnWindowFocused(bool focused) {
+  if (focused == ownWindowFocused_) return;
+  ownWindowFocused_ = focused;
+  updateTakenKeys();
+}
+
 void ReviewAndCancelKeys::watch(Watch wanted) {
   if (wanted == watching_) return;
   ++generation_;
+  releaseTakenKeys();
   if (tap_) {
     tap_->invalidate();
     tap_.reset();
@@ -59,6 +89,29 @@ void ReviewAndCancelKeys::watch(Watch wanted) {
   tap_ = *tap;
   tap_->setEnabled(true);
   watching_ = wanted;
+  updateTakenKeys();
+}
+
+void ReviewAndCancelKeys::updateTakenKeys() {
+  // Only while the tap watches: a key taken but not watched would do nothing anywhere.
+  const bool takes = grabHandler_ && tap_ && !ownWindowFocused_;
+  if (!takes) return releaseTakenKeys();
+  if (!taken_.empty()) return;
+  std::vector<quint32> keys{escapeKeyCode};
+  if (watching_ == Watch::review) keys.push_back(returnKeyCode);
+  for (const quint32 key : keys) {
+    auto registration = grabs_->registerHotKey(key, 0, platform::HotKeyIdentity{takenKeySignature, key});
+    if (registration) {
+      taken_.push_back(*registration);
+    } else {
+      qCWarning(reviewAndCancelKeysLog, "%s also reaches the application in front, it could not be taken: %s",
+                key == escapeKeyCode ? "Escape" : "Return", qUtf8Printable(registration.error().message));
+    }
+  }
+}
+
+void ReviewAndCancelKeys::releaseTakenKeys() {
+  for (const auto registration : std::exchange(taken_, {})) grabs_->unregisterHotKey(registration);
 }
 
 void ReviewAndCancelKeys::keyPressed(quint32 keyCode, quint64 generation) {

@@ -3,17 +3,22 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "pellumar/core/dictation/DictationPhase.h"
 #include "pellumar/platform/input/EventTap.h"
+#include "pellumar/platform/input/GlobalHotKeys.h"
 
 namespace pellumar::app {
 
 // The keys that act on a running dictation whichever application has the focus: while it
 // listens, Escape cancels it; while its transcript waits for review, Return inserts it and Escape
 // drops it. The keys are watched only in those two phases; in every other phase nothing watches
-// the keyboard. The keys still reach the focused application: this desktop offers no way to take
-// a key from another application without grabbing it for good.
+// the keyboard. For exactly those phases the keys that act are also taken (grabbed as shortcuts
+// without modifiers), so that the application in front never gets them: a Return that confirms
+// the review must not also run a terminal's command line. While one of this application's own
+// windows has the focus nothing is taken, and a key that can't be taken is still watched.
 class ReviewAndCancelKeys final : public QObject {
  public:
   static constexpr quint32 escapeKeyCode = 53;
@@ -25,19 +30,30 @@ class ReviewAndCancelKeys final : public QObject {
     std::function<void()> discardReview;
   };
 
-  ReviewAndCancelKeys(std::shared_ptr<platform::EventTapService> taps, Actions actions, QObject* parent = nullptr);
+  // Without `grabs` the keys are only watched.
+  ReviewAndCancelKeys(std::shared_ptr<platform::EventTapService> taps, std::shared_ptr<platform::GlobalHotKeys> grabs,
+                      Actions actions, QObject* parent = nullptr);
   ~ReviewAndCancelKeys() override;
 
   // Follows the phase: installs the watch for listening or reviewing, removes it otherwise.
   void phaseChanged(const DictationPhase& to);
   bool isWatching() const { return tap_ != nullptr; }
+  // Whether one of this application's windows has the keyboard focus: its keys are its own then.
+  void setOwnWindowFocused(bool focused);
+  bool isTaking() const { return !taken_.empty(); }
 
  private:
   enum class Watch { none, cancel, review };
   void watch(Watch watch);
   void keyPressed(quint32 keyCode, quint64 generation);
+  void updateTakenKeys();
+  void releaseTakenKeys();
 
   std::shared_ptr<platform::EventTapService> taps_;
+  std::shared_ptr<platform::GlobalHotKeys> grabs_;
+  std::optional<platform::GlobalHotKeys::Token> grabHandler_;
+  std::vector<platform::GlobalHotKeys::Token> taken_;
+  bool ownWindowFocused_ = false;
   Actions actions_;
   std::shared_ptr<platform::EventTap> tap_;
   Watch watching_ = Watch::none;

@@ -17,7 +17,7 @@ using platform::TappedEventType;
 
 struct HoldToDictateController::KeyTapState final : TapState {
   HoldKeyEventState eventState;
-  HoldKeyChoice key = HoldKeyChoice::function;
+  HoldKeyChoice key = HoldKeyChoices::defaultChoice;
   bool watchesOtherInput = false;
 
   // On the event-tap thread.

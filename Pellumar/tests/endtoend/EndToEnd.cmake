@@ -37,6 +37,7 @@ set(PELLUMAR_ENDTOEND_CASES
   TheHoldKeyDictatesWhileItIsHeld
   TheMouseTriggerDictates
   TheToggleLinkDictatesWhenLinksAreOn
+  ALayoutSwitchedToMeanwhileIsUsed
   EscapeCancelsADictation
   QuittingWhileRecordingClosesTheRecordWithinTheBound
   ADictationWhoseMicrophoneGoesAwayEndsWithItsErrorAndKeepsTheRecording)

@@ -201,6 +201,20 @@ TEST_F(EndToEndDictation, TheToggleLinkDictatesWhenLinksAreOn) {
   expectTheTextArrivedAndWasKept();
 }
 
+// The user switches to another keyboard layout while the application runs: the paste key is
+// pressed where that layout has its "v" (Dvorak has it elsewhere than US: pressed at the US
+// place, it would be Control-K and the text would never arrive).
+TEST_F(EndToEndDictation, ALayoutSwitchedToMeanwhileIsUsed) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_TRUE(DesktopSession::run(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), QStringLiteral("us"),
+                                                              QStringLiteral("-variant"), QStringLiteral("dvorak")})
+                  .ok);
+  ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] { ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok); }));
+  ASSERT_NO_FATAL_FAILURE(speak());
+  ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok);
+  expectTheTextArrivedAndWasKept();
+}
+
 TEST_F(EndToEndDictation, EscapeCancelsADictation) {
   ASSERT_NO_FATAL_FAILURE(launch());
   ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] { ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok); }));

@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "pellumar/testing/fakes/FakeEventTapService.h"
+#include "pellumar/testing/fakes/FakeGlobalHotKeys.h"
+#include "pellumar/testing/fixtures/LogCapture.h"
 
 namespace pellumar::app {
 namespace {
 
 using platform::FakeEventTapService;
+using platform::FakeGlobalHotKeys;
 using platform::TappedEvent;
 using platform::TappedEventType;
 
@@ -20,7 +23,7 @@ constexpr quint32 space = 49;
 
 struct KeysRig {
   KeysRig()
-      : keys(taps, ReviewAndCancelKeys::Actions{[this] { acted.push_back("cancel"); },
+      : keys(taps, grabs, ReviewAndCancelKeys::Actions{[this] { acted.push_back("cancel"); },
                                                 [this] { acted.push_back("confirm"); },
                                                 [this] { acted.push_back("discard"); }}) {}
 
@@ -36,7 +39,17 @@ struct KeysRig {
     QCoreApplication::processEvents();
   }
 
+  // Which of Escape and Return are taken from the application in front now.
+  std::vector<quint32> taken() const {
+    std::vector<quint32> keys;
+    for (const quint32 key : {escape, returnKey}) {
+      if (grabs->isRegistered(key, 0)) keys.push_back(key);
+    }
+    return keys;
+  }
+
   std::shared_ptr<FakeEventTapService> taps = std::make_shared<FakeEventTapService>();
+  std::shared_ptr<FakeGlobalHotKeys> grabs = std::make_shared<FakeGlobalHotKeys>();
   std::vector<std::string> acted;
   ReviewAndCancelKeys keys;
 };
@@ -46,16 +59,18 @@ TEST(ReviewAndCancelKeysTest, EachPhaseActsOnlyOnItsOwnKeys) {
     DictationPhase phase;
     std::vector<quint32> pressed;
     std::vector<std::string> acted;
+    // The keys that act in the phase are taken from the application in front, no others.
+    std::vector<quint32> taken;
   };
   const std::vector<Case> cases = {
-      {DictationPhase::listening(), {space, returnKey, escape}, {"cancel"}},
-      {DictationPhase::reviewing(), {space, returnKey}, {"confirm"}},
-      {DictationPhase::reviewing(), {escape}, {"discard"}},
-      {DictationPhase::idle(), {escape, returnKey}, {}},
-      {DictationPhase::transcribing(), {escape, returnKey}, {}},
-      {DictationPhase::inserting(), {escape, returnKey}, {}},
-      {DictationPhase::success(), {escape}, {}},
-      {DictationPhase::error(QStringLiteral("No speech detected.")), {escape}, {}},
+      {DictationPhase::listening(), {space, returnKey, escape}, {"cancel"}, {escape}},
+      {DictationPhase::reviewing(), {space, returnKey}, {"confirm"}, {escape, returnKey}},
+      {DictationPhase::reviewing(), {escape}, {"discard"}, {escape, returnKey}},
+      {DictationPhase::idle(), {escape, returnKey}, {}, {}},
+      {DictationPhase::transcribing(), {escape, returnKey}, {}, {}},
+      {DictationPhase::inserting(), {escape, returnKey}, {}, {}},
+      {DictationPhase::success(), {escape}, {}, {}},
+      {DictationPhase::error(QStringLiteral("No speech detected.")), {escape}, {}, {}},
   };
   for (const Case& c : cases) {
     KeysRig rig;
@@ -64,6 +79,7 @@ TEST(ReviewAndCancelKeysTest, EachPhaseActsOnlyOnItsOwnKeys) {
     EXPECT_EQ(rig.keys.isWatching(), watches) << static_cast<int>(c.phase.kind);
     // Outside the two phases nothing watches the keyboard at all.
     EXPECT_EQ(rig.taps->taps.empty(), !watches) << static_cast<int>(c.phase.kind);
+    EXPECT_EQ(rig.taken(), c.taken) << static_cast<int>(c.phase.kind);
     for (quint32 key : c.pressed) rig.press(key);
     EXPECT_EQ(rig.acted, c.acted) << static_cast<int>(c.phase.kind);
   }
@@ -110,6 +126,66 @@ TEST(ReviewAndCancelKeysTest, WithoutATapTheDictationGoesOnUnwatched) {
   rig.taps->failCreation = false;
   rig.keys.phaseChanged(DictationPhase::reviewing());
   EXPECT_TRUE(rig.keys.isWatching());
+}
+
+// The keys are taken for exactly the phase: from listening to review Return is added, and the
+// moment the review ends both go back. A taken press is the registration's own, no other
+// shortcut's, and what it does is decided by the watch alone.
+TEST(ReviewAndCancelKeysTest, TheKeysAreTakenForThePhaseAndGivenBackWhenItEnds) {
+  KeysRig rig;
+  rig.keys.phaseChanged(DictationPhase::listening());
+  EXPECT_EQ(rig.taken(), std::vector<quint32>{escape});
+  EXPECT_EQ(rig.grabs->press(escape, 0), std::vector<int>{platform::hotKeyEventTaken});
+  EXPECT_TRUE(rig.acted.empty()) << "the tap, not the grab, acts on the key";
+  EXPECT_EQ(rig.grabs->deliver(platform::HotKeyPress{platform::HotKeyIdentity{platform::fourCharCode("PLMR"), 1}}),
+            std::vector<int>{platform::hotKeyEventNotHandled});
+
+  rig.keys.phaseChanged(DictationPhase::reviewing());
+  EXPECT_EQ(rig.taken(), (std::vector<quint32>{escape, returnKey}));
+  rig.keys.phaseChanged(DictationPhase::inserting());
+  EXPECT_TRUE(rig.taken().empty());
+  EXPECT_EQ(rig.grabs->registrationCount(), 0u);
+}
+
+// While this application's own window has the focus, its keys are its own: nothing is taken,
+// the keys still act, and leaving the window takes them again for the rest of the phase.
+TEST(ReviewAndCancelKeysTest, NothingIsTakenWhileOurOwnWindowHasTheFocus) {
+  KeysRig rig;
+  rig.keys.setOwnWindowFocused(true);
+  rig.keys.phaseChanged(DictationPhase::reviewing());
+  EXPECT_TRUE(rig.keys.isWatching());
+  EXPECT_TRUE(rig.taken().empty());
+  rig.keys.setOwnWindowFocused(false);
+  EXPECT_EQ(rig.taken(), (std::vector<quint32>{escape, returnKey}));
+  rig.keys.setOwnWindowFocused(true);
+  EXPECT_TRUE(rig.taken().empty());
+  rig.press(returnKey);
+  EXPECT_EQ(rig.acted, std::vector<std::string>{"confirm"});
+  rig.keys.phaseChanged(DictationPhase::idle());
+  rig.keys.setOwnWindowFocused(false);
+  EXPECT_TRUE(rig.taken().empty()) << "outside the phases focus changes take nothing";
+}
+
+// A key another program holds can't be taken: it is watched as before, and the log says it also
+// reaches the application in front.
+TEST(ReviewAndCancelKeysTest, AKeyThatCannotBeTakenIsStillWatched) {
+  KeysRig rig;
+  rig.grabs->takeByAnotherProgram(returnKey, 0);
+  pellumar::testing::LogCapture log;
+  rig.keys.phaseChanged(DictationPhase::reviewing());
+  EXPECT_EQ(rig.taken(), std::vector<quint32>{escape});
+  const QStringList lines = log.captured().filter(QStringLiteral("Return also reaches the application in front"));
+  EXPECT_EQ(lines.size(), 1) << log.captured().join(QLatin1Char('\n')).toStdString();
+  rig.press(returnKey);
+  EXPECT_EQ(rig.acted, std::vector<std::string>{"confirm"});
+}
+
+// Without a tap nothing would act on a taken key, so nothing is taken.
+TEST(ReviewAndCancelKeysTest, NoKeyIsTakenWithoutTheWatch) {
+  KeysRig rig;
+  rig.taps->failCreation = true;
+  rig.keys.phaseChanged(DictationPhase::listening());
+  EXPECT_TRUE(rig.taken().empty());
 }
 
 }  // namespace

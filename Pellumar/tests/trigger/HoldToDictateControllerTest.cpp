@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <map>
 #include <vector>
 
 #include "trigger/RecordingHoldHost.h"
 #include "trigger/TriggerTestSupport.h"
 #include "pellumar/app/trigger/HoldToDictateController.h"
 #include "pellumar/app/trigger/HoldTriggerHandler.h"
+#include "pellumar/app/trigger/HotKeyPreferences.h"
 #include "pellumar/platform/input/EventTapDiagnostics.h"
 #include "pellumar/platform/input/OwnSyntheticInput.h"
 #include "pellumar/testing/fakes/FakeEventTapService.h"
@@ -301,6 +303,37 @@ TEST(HoldToDictateX11, HoldingTheKeyStartsAndFinishesAndADeadTapComesBack) {
   ASSERT_TRUE(testing::xdotool({QStringLiteral("keyup"), QStringLiteral("Control_L")}));
   EXPECT_EQ(host.cancels, std::vector<bool>{true}) << "a shortcut typed with the hold key within a second is undone quietly";
   XCloseDisplay(display);
+}
+
+// With nothing stored, the hold key is one the X server sends: pressed on the real keyboard, it
+// reaches the tap (Fn, say, is handled by the keyboard itself and never arrives).
+TEST(HoldToDictateX11, TheDefaultKeyArrives) {
+  PELLUMAR_REQUIRE_X11();
+  InMemorySettingsStore nothingStored;
+  const HoldKeyChoice key = HotKeyPreferences::loadHoldKey(nothingStored);
+  const std::map<HoldKeyChoice, KeySym> sentByX11{
+      {HoldKeyChoice::rightControl, XK_Control_R}, {HoldKeyChoice::leftControl, XK_Control_L},
+      {HoldKeyChoice::rightOption, XK_Alt_R},      {HoldKeyChoice::leftOption, XK_Alt_L},
+      {HoldKeyChoice::rightShift, XK_Shift_R},     {HoldKeyChoice::leftShift, XK_Shift_L}};
+  const auto keysym = sentByX11.find(key);
+  ASSERT_NE(keysym, sentByX11.end()) << HoldKeyChoices::toString(key).toStdString() << " never reaches an X11 client";
+
+  HoldToDictateController controller(true, key, HoldToDictateController::Services{platform::makeEventTapService(),
+                                                                                  platform::makeEventMonitors()});
+  ASSERT_TRUE(controller.hasEventTap());
+  int presses = 0, releases = 0;
+  QObject::connect(&controller, &HoldToDictateController::pressed, [&](double) { ++presses; });
+  QObject::connect(&controller, &HoldToDictateController::released, [&](double) { ++releases; });
+  testing::spinFor(100);
+  Display* display = testing::openWithRetries([] { return XOpenDisplay(nullptr); });
+  ASSERT_NE(display, nullptr);
+  const KeyCode code = XKeysymToKeycode(display, keysym->second);
+  ASSERT_NE(code, 0);
+  XTestFakeKeyEvent(display, code, True, CurrentTime);
+  XTestFakeKeyEvent(display, code, False, CurrentTime);
+  XSync(display, False);
+  XCloseDisplay(display);
+  EXPECT_TRUE(testing::waitUntil([&] { return presses == 1 && releases == 1; }, 2000));
 }
 
 }  // namespace

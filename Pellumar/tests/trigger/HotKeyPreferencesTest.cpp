@@ -64,10 +64,21 @@ TEST(HotKeyPreferences, SavingWritesOnlyValidShortcuts) {
 }
 
 TEST(HotKeyPreferences, HoldKeyAndMouseButton) {
+  // Nothing stored, or a value no version knows, is a key X11 delivers; every stored key reads
+  // back as itself, Fn too.
+  struct HoldCase {
+    std::optional<QString> stored;
+    HoldKeyChoice key;
+  };
+  for (const auto& c : {HoldCase{std::nullopt, HoldKeyChoice::rightControl},
+                        HoldCase{QStringLiteral("middleFinger"), HoldKeyChoice::rightControl},
+                        HoldCase{QStringLiteral("function"), HoldKeyChoice::function},
+                        HoldCase{QStringLiteral("leftShift"), HoldKeyChoice::leftShift}}) {
+    InMemorySettingsStore keys;
+    if (c.stored) keys.setString(HotKeyPreferences::holdToDictateKeyKey, *c.stored);
+    EXPECT_EQ(HotKeyPreferences::loadHoldKey(keys), c.key) << c.stored.value_or(QStringLiteral("(absent)")).toStdString();
+  }
   InMemorySettingsStore store;
-  EXPECT_EQ(HotKeyPreferences::loadHoldKey(store), HoldKeyChoice::function);
-  store.setString(HotKeyPreferences::holdToDictateKeyKey, QStringLiteral("middleFinger"));
-  EXPECT_EQ(HotKeyPreferences::loadHoldKey(store), HoldKeyChoice::function);
   HotKeyPreferences::saveHoldKey(HoldKeyChoice::rightOption, store);
   EXPECT_EQ(store.stringValue(HotKeyPreferences::holdToDictateKeyKey), QStringLiteral("rightOption"));
   EXPECT_EQ(HotKeyPreferences::loadHoldKey(store), HoldKeyChoice::rightOption);

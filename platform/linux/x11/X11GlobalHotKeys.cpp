@@ -113,6 +113,9 @@ class X11GlobalHotKeys final : public GlobalHotKeys {
       for (const auto variant : lockVariants()) {
         XUngrabKey(display, found->second.xKey, found->second.xModifiers | variant, connection_->root());
       }
+      // A press of the key made its grab active, and the keyboard stays ours until the key is
+      // released: whatever is typed meanwhile (the text its action inserts) would come to us.
+      if (isDown(found->second.xKey)) XUngrabKeyboard(display, CurrentTime);
     }
     registrations_.erase(found);
   }
@@ -124,6 +127,12 @@ class X11GlobalHotKeys final : public GlobalHotKeys {
     HotKeyIdentity identity;
     bool isDown;
   };
+
+  bool isDown(KeyCode xKey) const {
+    char keys[32] = {};
+    XQueryKeymap(connection_->display(), keys);
+    return keys[xKey / 8] & (1 << (xKey % 8));
+  }
 
   unsigned int translate(quint32 modifiers) const {
     unsigned int mask = 0;

@@ -10,14 +10,6 @@
 namespace pellumar::app::testing {
 namespace {
 
-#define REQUIRE_WINDOW_MANAGER()                                                                       \
-  if (const QString why = qEnvironmentVariable("PELLUMAR_NO_WINDOW_MANAGER"); !why.isEmpty() ||        \
-                                                                           qEnvironmentVariableIsEmpty("DISPLAY")) { \
-    const std::string reason = why.isEmpty() ? std::string("no DISPLAY") : why.toStdString();         \
-    if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << reason;              \
-    GTEST_SKIP() << reason;                                                                            \
-  }
-
 // The selection of a real line edit in front: told by the accessibility bus, or, for a window
 // that is not on the bus, copied with the copy key, the user's copy back on the clipboard after.
 TEST(SelectionCaptureDesktop, TheSelectionOfTheLineEditInFrontIsCaptured) {

@@ -1,4 +1,5 @@
-# The insertion of a finished dictation, and the capture of a selection to edit by voice, on a
+# The insertion of a finished dictation, the capture of a selection to edit by voice, and the
+# input a dictation takes from the application in front (its keys, the mouse trigger), on a
 # real desktop: a Qt line edit and an xterm, each in a process of its own, under a window manager
 # (testing/data/with-window-manager.sh), with the real clipboard, keyboard, accessibility and
 # window backends. The executable takes the desktop tests' main (an X11 Qt application) and is run
@@ -13,7 +14,8 @@ file(GLOB PELLUMAR_TWO_WINDOW_TESTS CONFIGURE_DEPENDS ${PELLUMAR_TWO_WINDOW_DIR}
 add_executable(PellumarTwoWindowInsertionTests ${PELLUMAR_TWO_WINDOW_TESTS})
 target_include_directories(PellumarTwoWindowInsertionTests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
                            $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
-target_link_libraries(PellumarTwoWindowInsertionTests PRIVATE PellumarApp PellumarTesting PellumarDesktopTestMain Qt6::Widgets GTest::gtest)
+target_link_libraries(PellumarTwoWindowInsertionTests PRIVATE PellumarApp PellumarTesting PellumarDesktopTestMain Qt6::Widgets GTest::gtest
+                      X11)
 target_compile_definitions(PellumarTwoWindowInsertionTests PRIVATE
   PELLUMAR_LINE_EDIT_WINDOW="$<TARGET_FILE:PellumarLineEditWindow>")
 add_dependencies(PellumarTwoWindowInsertionTests PellumarLineEditWindow)

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QProcess>
+#include <functional>
 
 #include "dictation/support/DictationTestDoubles.h"
 #include "insertion/DesktopTextTarget.h"
@@ -11,18 +13,12 @@
 #include "insertion/desktop/support/DesktopWindows.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 
+// Xlib last: its macros must not reach the headers above.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+
 namespace pellumar::app::testing {
 namespace {
-
-// Runs only inside testing/data/with-window-manager.sh; without it, it fails where a display is
-// required and skips elsewhere.
-#define REQUIRE_WINDOW_MANAGER()                                                                       \
-  if (const QString why = qEnvironmentVariable("PELLUMAR_NO_WINDOW_MANAGER"); !why.isEmpty() ||        \
-                                                                           qEnvironmentVariableIsEmpty("DISPLAY")) { \
-    const std::string reason = why.isEmpty() ? std::string("no DISPLAY") : why.toStdString();         \
-    if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << reason;              \
-    GTEST_SKIP() << reason;                                                                            \
-  }
 
 // The insertion of a finished dictation as the application runs it: the desktop's own clipboard,
 // XTest keyboard, AT-SPI and EWMH windows under one inserter, and the re-focus on real time.
@@ -123,6 +119,56 @@ TEST(TwoWindowInsertion, WithoutItsWindowTheTextWaitsOnTheClipboard) {
   pellumar::testing::spinFor(300);
   EXPECT_EQ(xterm.received(), QString());
   EXPECT_EQ(rig.user->frontmostProcess(), xterm.processId());
+}
+
+bool setKeyboardLayout(const QString& layouts) {
+  return QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), layouts}) == 0;
+}
+
+bool lockKeyboardGroup(unsigned int group) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  const bool locked = XkbLockGroup(display, XkbUseCoreKbd, group);
+  XSync(display, False);
+  XCloseDisplay(display);
+  return locked;
+}
+
+// The user switches the keyboard layout between two dictations: the next text is typed with the
+// keys of the layout in force then, after a new keymap as after a switch to another group of the
+// same keymap. "z" and "y" trade places between the US and the German layout.
+TEST(TwoWindowInsertion, TheNextTextIsTypedInTheLayoutSwitchedTo) {
+  REQUIRE_WINDOW_MANAGER();
+  ASSERT_TRUE(setKeyboardLayout(QStringLiteral("us")));
+  struct RestoreLayout {
+    ~RestoreLayout() { setKeyboardLayout(QStringLiteral("us")); }
+  } restore;
+  DesktopInsertionRig rig;
+  rig.desktop.observeKeyboardLayout();
+  XtermWindow xterm;
+  ASSERT_TRUE(xterm.started());
+  ASSERT_TRUE(bringToFront(*rig.user, xterm.processId()));
+  const auto keyForZ = [&] { return rig.desktop.layout().current().keyStrokes[QStringLiteral("z")].keyCode; };
+
+  struct Switch {
+    const char* what;
+    std::function<bool()> perform;
+  };
+  QString expected;
+  for (const Switch& change : {Switch{"a new keymap", [] { return setKeyboardLayout(QStringLiteral("de")); }},
+                               Switch{"two groups, the first in force", [] { return setKeyboardLayout(QStringLiteral("us,de")); }},
+                               Switch{"the second group chosen", [] { return lockKeyboardGroup(1); }}}) {
+    SCOPED_TRACE(change.what);
+    const quint16 before = keyForZ();
+    ASSERT_TRUE(change.perform());
+    // The layout is read again a moment after the change; the text then shows it was.
+    pellumar::testing::waitUntil([&] { return keyForZ() != before; }, 3000);
+    ASSERT_TRUE(rig.paste(QStringLiteral("zy"), xterm.processId()));
+    expected += QStringLiteral("zy");
+    EXPECT_TRUE(pellumar::testing::waitUntil([&] { return xterm.received() == expected; }, 5000))
+        << xterm.received().toStdString();
+    expected = xterm.received();
+  }
 }
 
 }  // namespace

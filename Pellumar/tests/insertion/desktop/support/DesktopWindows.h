@@ -11,6 +11,16 @@
 #include "pellumar/platform/insertion/TargetWindow.h"
 #include "pellumar/testing/WaitFor.h"
 
+// Runs only inside testing/data/with-window-manager.sh; without it, it fails where a display is
+// required and skips elsewhere.
+#define REQUIRE_WINDOW_MANAGER()                                                                       \
+  if (const QString why = qEnvironmentVariable("PELLUMAR_NO_WINDOW_MANAGER"); !why.isEmpty() ||        \
+                                                                           qEnvironmentVariableIsEmpty("DISPLAY")) { \
+    const std::string reason = why.isEmpty() ? std::string("no DISPLAY") : why.toStdString();         \
+    if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << reason;              \
+    GTEST_SKIP() << reason;                                                                            \
+  }
+
 namespace pellumar::app::testing {
 
 // The line edit window (LineEditWindow.cpp) in a process of its own; `text()` is what it last

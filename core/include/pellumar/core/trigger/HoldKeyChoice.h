@@ -47,7 +47,9 @@ inline constexpr std::array<HoldKeyChoice, 9> allCases{
 // The keys the settings offer first.
 inline constexpr std::array<HoldKeyChoice, 4> recommended{HoldKeyChoice::function, HoldKeyChoice::rightCommand,
                                                           HoldKeyChoice::rightOption, HoldKeyChoice::rightControl};
-inline constexpr HoldKeyChoice defaultChoice = HoldKeyChoice::function;
+// The key used when none is stored, or the stored one is unknown. Not Fn: an X11 client never
+// sees it (the keyboard handles it itself), so a default of Fn would never start a dictation.
+inline constexpr HoldKeyChoice defaultChoice = HoldKeyChoice::rightControl;
 
 QString toString(HoldKeyChoice key);
 std::optional<HoldKeyChoice> fromString(const QString& rawValue);

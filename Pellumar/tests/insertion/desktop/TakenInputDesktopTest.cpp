@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <vector>
+
+#include "insertion/desktop/support/DesktopWindows.h"
+#include "pellumar/app/trigger/MouseTriggerController.h"
+#include "pellumar/platform/input/EventTap.h"
+#include "pellumar/platform/input/GlobalHotKeys.h"
+#include "shell/ReviewAndCancelKeys.h"
+#include "trigger/TriggerTestSupport.h"
+
+namespace pellumar::app::testing {
+namespace {
+
+using pellumar::testing::spinFor;
+using pellumar::testing::waitUntil;
+using pellumar::testing::xdotool;
+
+// The keys a running dictation acts on, taken from the application in front: a Return that
+// confirms the review, or an Escape that cancels the recording, never reaches the terminal the
+// text is meant for. Once the phase is over the terminal gets its keys again.
+TEST(TakenInputDesktop, EscapeAndReturnOfADictationNeverReachTheTerminal) {
+  REQUIRE_WINDOW_MANAGER();
+  XtermWindow xterm;
+  ASSERT_TRUE(xterm.started());
+  auto user = platform::makeTargetWindow();
+  ASSERT_TRUE(bringToFront(*user, xterm.processId()));
+  std::vector<std::string> acted;
+  ReviewAndCancelKeys keys(platform::makeEventTapService(), platform::makeGlobalHotKeys(),
+                           ReviewAndCancelKeys::Actions{[&] { acted.push_back("cancel"); },
+                                                        [&] { acted.push_back("confirm"); },
+                                                        [&] { acted.push_back("discard"); }});
+
+  struct Case {
+    DictationPhase phase;
+    const char* key;
+    std::string action;
+  };
+  for (const Case& c : {Case{DictationPhase::reviewing(), "Return", "confirm"},
+                        Case{DictationPhase::listening(), "Escape", "cancel"},
+                        Case{DictationPhase::reviewing(), "Escape", "discard"}}) {
+    SCOPED_TRACE(c.key);
+    acted.clear();
+    keys.phaseChanged(c.phase);
+    ASSERT_TRUE(keys.isTaking());
+    spinFor(100);
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QString::fromLatin1(c.key)}));
+    ASSERT_TRUE(waitUntil([&] { return !acted.empty(); }, 3000));
+    EXPECT_EQ(acted, std::vector<std::string>{c.action});
+    keys.phaseChanged(DictationPhase::inserting());
+    spinFor(300);
+    EXPECT_EQ(xterm.received(), QString());
+  }
+
+  // A Return still held when its review is confirmed: the text typed next reaches the terminal,
+  // not the grab the press began.
+  acted.clear();
+  keys.phaseChanged(DictationPhase::reviewing());
+  spinFor(100);
+  ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("Return")}));
+  ASSERT_TRUE(waitUntil([&] { return !acted.empty(); }, 3000));
+  keys.phaseChanged(DictationPhase::inserting());
+  ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("ok")}));
+  EXPECT_TRUE(waitUntil([&] { return xterm.received().contains(QStringLiteral("ok")); }, 3000))
+      << xterm.received().toStdString();
+  ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("Return")}));
+  spinFor(100);
+  // (The held key may have repeated into the terminal once it was no longer taken.)
+  const QString typed = xterm.received();
+
+  // Outside the phases the keys are the terminal's again.
+  ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+  EXPECT_TRUE(waitUntil([&] { return xterm.received() == typed + QStringLiteral("\n"); }, 3000))
+      << xterm.received().toStdString();
+}
+
+// The line edit under the pointer never sees the trigger button: a press that starts a
+// dictation and the one that finishes it leave its selection and caret where they were, so the
+// text goes where the user had put it. Without the trigger, the same click would paste there.
+TEST(TakenInputDesktop, TheMouseTriggerLeavesTheLineEditAsItWas) {
+  REQUIRE_WINDOW_MANAGER();
+  const QString before = QStringLiteral("hello world");
+  LineEditWindow lineEdit(before);
+  ASSERT_TRUE(lineEdit.started());
+  auto user = platform::makeTargetWindow();
+  ASSERT_TRUE(bringToFront(*user, lineEdit.processId()));
+  // Over the line edit, away from the end of its text.
+  ASSERT_TRUE(xdotool({QStringLiteral("getactivewindow"), QStringLiteral("mousemove"), QStringLiteral("--window"),
+                       QStringLiteral("%1"), QStringLiteral("60"), QStringLiteral("40")}));
+  spinFor(100);
+
+  {
+    MouseTriggerController trigger(true, MouseTrigger::middle(), platform::makeEventTapService());
+    ASSERT_TRUE(trigger.hasEventTap());
+    int presses = 0, releases = 0;
+    QObject::connect(&trigger, &MouseTriggerController::pressed, [&](double) { ++presses; });
+    QObject::connect(&trigger, &MouseTriggerController::released, [&](double) { ++releases; });
+    spinFor(100);
+    for (int click = 1; click <= 2; ++click) {
+      ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("2")}));
+      ASSERT_TRUE(waitUntil([&] { return releases == click; }, 3000)) << click;
+    }
+    EXPECT_EQ(presses, 2);
+    spinFor(300);
+    EXPECT_EQ(lineEdit.text(), before);
+  }
+
+  // The selection is still whole: typing replaces it.
+  ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("X")}));
+  EXPECT_TRUE(waitUntil([&] { return lineEdit.text() == QStringLiteral("X"); }, 3000)) << lineEdit.text().toStdString();
+
+  // With the trigger gone, the middle button pastes the primary selection where it is clicked.
+  QApplication::clipboard()->setText(QStringLiteral("primary"), QClipboard::Selection);
+  spinFor(100);
+  ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("2")}));
+  EXPECT_TRUE(waitUntil([&] { return lineEdit.text().contains(QStringLiteral("primary")); }, 3000))
+      << lineEdit.text().toStdString();
+}
+
+}  // namespace
+}  // namespace pellumar::app::testing
