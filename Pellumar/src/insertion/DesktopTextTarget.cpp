@@ -7,6 +7,7 @@ namespace pellumar::app {
 DesktopTextTarget::Backends DesktopTextTarget::forThisDesktop() {
   Backends backends;
   backends.pasteboard = platform::makePasteboard();
+  backends.primarySelection = platform::makePrimarySelection();
   backends.keyboard = platform::makeKeyboardSynth();
   backends.accessibility = platform::makeAccessibilityInsertion();
   backends.windows = platform::makeTargetWindow();
@@ -18,7 +19,8 @@ DesktopTextTarget::DesktopTextTarget(Backends backends, QObject* parent)
     : QObject(parent), backends_(std::move(backends)) {
   layout_.refresh(*layoutReader_);
   inserter_ = std::make_unique<TextInserter>(TextInserterServices{*backends_.pasteboard, *backends_.keyboard, layout_,
-                                                                  *backends_.accessibility, *backends_.windows});
+                                                                  *backends_.accessibility, *backends_.windows,
+                                                                  backends_.primarySelection.get()});
 }
 
 DesktopTextTarget::~DesktopTextTarget() {

@@ -28,6 +28,8 @@ class DesktopTextTarget final : public QObject, public DictationTextTarget {
 
   struct Backends {
     std::unique_ptr<platform::Pasteboard> pasteboard;
+    // What a terminal's Shift-Insert pastes; none where the desktop has no primary selection.
+    std::unique_ptr<platform::Pasteboard> primarySelection;
     std::unique_ptr<platform::KeyboardSynth> keyboard;
     std::unique_ptr<platform::AccessibilityInsertion> accessibility;
     std::unique_ptr<platform::TargetWindow> windows;
@@ -35,7 +37,8 @@ class DesktopTextTarget final : public QObject, public DictationTextTarget {
     std::unique_ptr<platform::KeyboardSynth> selectionKeyboard;
   };
 
-  // This desktop's own: the X11 clipboard through Qt, XTest keys, AT-SPI and the EWMH windows.
+  // This desktop's own: the X11 clipboard and primary selection through Qt, XTest keys, AT-SPI
+  // and the EWMH windows.
   static Backends forThisDesktop();
 
   explicit DesktopTextTarget(Backends backends, QObject* parent = nullptr);

@@ -37,8 +37,7 @@ struct DictationInsertion::Insertion {
 DictationInsertion::DictationInsertion(Services services, DictationInsertionHooks hooks, QObject* parent)
     : QObject(parent),
       services_(std::move(services)),
-      hooks_(std::move(hooks)),
-      fallback_(services_.pasteboard, services_.clock) {}
+      hooks_(std::move(hooks)) {}
 
 DictationInsertion::~DictationInsertion() { focusing_.request_stop(); }
 
@@ -85,7 +84,8 @@ void DictationInsertion::pasteTranscript(const QString& text, std::optional<QUui
       self->insertNow(insertion);
       return;
     }
-    self->fallback_.leave(insertion->text, InsertionPreferences::restoreClipboard(self->services_.defaults));
+    self->services_.inserter.leaveForManualPaste(insertion->text,
+                                                 InsertionPreferences::restoreClipboard(self->services_.defaults));
     self->settle(insertion, Outcome::copiedOnly, InsertionNotices::targetUnreachable);
   });
 }
@@ -112,7 +112,9 @@ void DictationInsertion::insertNow(std::shared_ptr<Insertion> insertion) {
         }
         const QString advice =
             result == TextInserter::InsertResult::blockedBySecureInput ? self->hooks_.secureInputAdvice() : QString();
-        self->settle(insertion, Outcome::copiedOnly, InsertionNotices::forResult(result, insertion->copyOnly, advice));
+        const bool autoPaste = !self->services_.inserter.autoPasteUnavailableReason();
+        self->settle(insertion, Outcome::copiedOnly,
+                     InsertionNotices::forResult(result, insertion->copyOnly, advice, autoPaste));
       });
 }
 

@@ -13,7 +13,6 @@
 #include "dictation/ActiveDictationBehavior.h"
 #include "dictation/DictationHistoryAccess.h"
 #include "insertion/DictationInsertionHooks.h"
-#include "insertion/ManualPasteClipboard.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/platform/insertion/TargetWindow.h"
 #include "pellumar/runtime/insertion/TargetFocus.h"
@@ -33,7 +32,6 @@ class DictationInsertion final : public QObject {
   struct Services {
     AppState& state;
     TextInserter& inserter;
-    platform::Pasteboard& pasteboard;
     platform::TargetWindow& windows;
     DictationHistoryAccess& history;
     // The running identity's settings store, read afresh at every insertion.
@@ -65,7 +63,6 @@ class DictationInsertion final : public QObject {
 
   Services services_;
   DictationInsertionHooks hooks_;
-  ManualPasteClipboard fallback_;
   std::stop_source focusing_;
 };
 

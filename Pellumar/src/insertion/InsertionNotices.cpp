@@ -3,13 +3,13 @@
 namespace pellumar::app::InsertionNotices {
 
 std::optional<QString> forResult(TextInserter::InsertResult result, bool copyOnlySetting,
-                                 const QString& secureInputAdvice) {
+                                 const QString& secureInputAdvice, bool autoPasteAvailable) {
   switch (result) {
     case TextInserter::InsertResult::pasted:
       return std::nullopt;
     case TextInserter::InsertResult::copiedOnly:
       if (copyOnlySetting) return std::nullopt;
-      return accessibilityNeeded;
+      return autoPasteAvailable ? keysNotSent : autoPasteUnavailable;
     case TextInserter::InsertResult::blockedBySecureInput:
       return copiedPrefix + secureInputAdvice;
   }

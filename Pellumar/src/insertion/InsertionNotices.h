@@ -11,7 +11,12 @@ namespace pellumar::app::InsertionNotices {
 inline const QString copiedPrefix = QStringLiteral("Copied\u2014");
 inline const QString targetUnreachable =
     QStringLiteral("Copied\u2014could not return to the original app. Paste the transcript manually.");
-inline const QString accessibilityNeeded = QStringLiteral("Copied\u2014enable Accessibility to auto-paste.");
+// Typing and pasting into other applications need an X11 session whose server has XTest; nothing
+// is granted by the user here.
+inline const QString autoPasteUnavailable =
+    QStringLiteral("Copied\u2014auto-paste needs an X11 session with the XTest extension. Paste the transcript manually.");
+inline const QString keysNotSent =
+    QStringLiteral("Copied\u2014the keys could not be sent to the app. Paste the transcript manually.");
 inline const QString historyNotSavedPrefix = QStringLiteral("Output ready, but history was not saved: ");
 inline const QString nothingToPaste = QStringLiteral("No saved dictation is available.");
 inline const QString nothingToCopy = QStringLiteral("No transcript yet.");
@@ -21,9 +26,10 @@ inline const QString secureInputSuffix =
     QStringLiteral(" has secure input on, blocking auto-paste. Click another app and back, or reopen it.");
 
 // The notice for what the inserter answered: none for a paste, none for a copy the user asked for
-// with the copy-only setting, else why the text was only copied.
+// with the copy-only setting, else why the text was only copied (`autoPasteAvailable`: whether
+// the inserter can send keys here at all).
 std::optional<QString> forResult(TextInserter::InsertResult result, bool copyOnlySetting,
-                                 const QString& secureInputAdvice);
+                                 const QString& secureInputAdvice, bool autoPasteAvailable);
 
 // Why a paste was blocked: another application holding the keyboard (named when known), or a
 // password field.

@@ -31,7 +31,8 @@ void LastDictationActions::insertAgain(const QString& text, std::function<void()
           const QString advice = result == TextInserter::InsertResult::blockedBySecureInput
                                      ? self->hooks_.secureInputAdvice()
                                      : QString();
-          if (const auto notice = InsertionNotices::forResult(result, copyOnly, advice))
+          const bool autoPaste = !self->services_.inserter.autoPasteUnavailableReason();
+          if (const auto notice = InsertionNotices::forResult(result, copyOnly, advice, autoPaste))
             self->hooks_.showNotice(*notice);
           else
             self->hooks_.showSuccess();

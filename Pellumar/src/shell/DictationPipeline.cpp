@@ -63,7 +63,7 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
     return message;
   };
   insertion_ = std::make_unique<DictationInsertion>(
-      DictationInsertion::Services{services_.state, target_->inserter(), target_->pasteboard(), target_->windows(),
+      DictationInsertion::Services{services_.state, target_->inserter(), target_->windows(),
                                    services_.history, services_.defaults, TargetFocus::Clock::system(this),
                                    QCoreApplication::applicationPid()},
       std::move(insertionHooks));

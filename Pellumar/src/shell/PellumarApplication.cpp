@@ -347,8 +347,7 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   menu.menuWillOpen = [self] {
     if (!self) return;
     self->todayUsage_->menuWillOpen();
-    // Reading fields and typing over AT-SPI and XTest asks no permission on this desktop.
-    self->statusItem_->setAccessibilityTrusted(true);
+    self->statusItem_->setAutoPasteUnavailableReason(self->autoPasteUnavailableReason());
     self->refreshLanguageItems();
   };
   statusItem_ = std::make_unique<StatusItem>(std::move(menu));
@@ -472,7 +471,7 @@ void PellumarApplication::transcribeRecordings(const QList<QUrl>& files) {
 void PellumarApplication::configureMenuBar() {
   statusItem_->setShowsAtAllTimes(state_->showsPellumarAtAllTimes());
   statusItem_->setShowsStatusMessage(state_->showsStatusMessage());
-  statusItem_->setAccessibilityTrusted(true);
+  statusItem_->setAutoPasteUnavailableReason(autoPasteUnavailableReason());
   refreshStartStopTitle();
   refreshLanguageItems();
   statusItem_->show();
@@ -522,6 +521,13 @@ void PellumarApplication::configureHistoryStorage() {
 
 std::optional<QFuture<void>> PellumarApplication::historyBookkeeping() const {
   return pipeline_ ? pipeline_->historyBookkeeping() : std::nullopt;
+}
+
+std::optional<QString> PellumarApplication::autoPasteUnavailableReason() {
+  // Reading fields and typing over AT-SPI and XTest asks no permission on this desktop: what the
+  // inserter can do is all there is to say.
+  if (!pipeline_) return tr("Nothing is inserted on this platform.");
+  return pipeline_->target().inserter().autoPasteUnavailableReason();
 }
 
 LastDictationActions* PellumarApplication::lastDictationActions() {

@@ -113,6 +113,8 @@ class PellumarApplication final : public QObject {
   void pasteLastTranscript();
   // Null, and said in the log, where nothing can be inserted.
   LastDictationActions* lastDictationActions();
+  // Why the tray's auto-paste item is unavailable, or nothing when text can go in.
+  std::optional<QString> autoPasteUnavailableReason();
   void showError(const QString& message);
   Status<QString> applyLanguageProfile(const LanguageProfile& profile);
   bool writesWithoutWhisper(const LanguageProfile& profile) const;

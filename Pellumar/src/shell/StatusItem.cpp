@@ -65,7 +65,9 @@ StatusItem::StatusItem(Actions actions, QObject* parent) : QObject(parent), acti
   statusMessage_->setCheckable(true);
   languageMenu_.setTitle(tr("Dictation Language"));
   language_ = menu_.addMenu(&languageMenu_);
-  accessibility_ = add(tr("Enable Auto-Paste Permission\u2026"), actions_.requestAccessibilityPermission);
+  autoPaste_ = add(tr("Auto-Paste Enabled"), actions_.requestAccessibilityPermission);
+  autoPaste_->setCheckable(true);
+  menu_.setToolTipsVisible(true);
   menu_.addSeparator();
   add(tr("Quit Pellumar"), actions_.quit)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(&menu_, &QMenu::aboutToShow, this, [this] { call(actions_.menuWillOpen); });
@@ -139,11 +141,17 @@ void StatusItem::setLanguages(const QString& title, const QStringList& names, in
   }
 }
 
-void StatusItem::setAccessibilityTrusted(bool trusted) {
-  accessibility_->setCheckable(true);
-  accessibility_->setChecked(trusted);
-  accessibility_->setEnabled(!trusted);
-  accessibility_->setText(trusted ? tr("Auto-Paste Enabled") : tr("Enable Auto-Paste Permission\u2026"));
+StatusItem::AutoPasteItem StatusItem::autoPasteItem(const std::optional<QString>& unavailableReason) {
+  if (unavailableReason) return {tr("Auto-Paste Unavailable"), false, *unavailableReason};
+  return {tr("Auto-Paste Enabled"), true, QString()};
+}
+
+void StatusItem::setAutoPasteUnavailableReason(const std::optional<QString>& reason) {
+  const AutoPasteItem item = autoPasteItem(reason);
+  autoPaste_->setText(item.title);
+  autoPaste_->setChecked(item.checked);
+  autoPaste_->setToolTip(item.toolTip);
+  autoPaste_->setEnabled(false);
 }
 
 void StatusItem::updateToolTip() {

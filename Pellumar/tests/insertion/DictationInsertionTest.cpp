@@ -30,6 +30,7 @@ struct NoticeCase {
   bool leftWithMarkers = false;
   bool watcherStarted = false;
   bool watcherStopped = false;
+  int failKeyCall = 0;
 };
 
 // How every way through an insertion ends: the notice, the record and the clipboard.
@@ -49,9 +50,12 @@ TEST(DictationInsertionTest, EveryOutcomeEndsWithItsNoticeAndRecord) {
        .status = DictationStatus::copiedOnly, .leftWithMarkers = true},
       {.name = "target never comes back", .target = otherProcess, .notice = InsertionNotices::targetUnreachable,
        .status = DictationStatus::copiedOnly, .leftWithMarkers = true},
-      {.name = "untrusted", .trusted = false, .notice = InsertionNotices::accessibilityNeeded,
-       .status = DictationStatus::copiedOnly},
-      {.name = "secure input", .secureInput = true, .notice = passwordNotice, .status = DictationStatus::copiedOnly},
+      {.name = "no synthetic keys here", .trusted = false, .notice = InsertionNotices::autoPasteUnavailable,
+       .status = DictationStatus::copiedOnly, .leftWithMarkers = true},
+      {.name = "paste keys fail", .notice = InsertionNotices::keysNotSent, .status = DictationStatus::copiedOnly,
+       .leftWithMarkers = true, .failKeyCall = 1},
+      {.name = "secure input", .secureInput = true, .notice = passwordNotice, .status = DictationStatus::copiedOnly,
+       .leftWithMarkers = true},
       {.name = "history error before a blocked paste", .secureInput = true,
        .historyError = QStringLiteral("The disk is full."),
        .notice = QStringLiteral("Output ready, but history was not saved: The disk is full."),
@@ -74,6 +78,7 @@ TEST(DictationInsertionTest, EveryOutcomeEndsWithItsNoticeAndRecord) {
     rig.defaults.setBool(InsertionPreferences::analyzesHistoryKey, row.learns);
     rig.keyboard.available = row.trusted;
     rig.keyboard.secureInput = row.secureInput;
+    rig.keyboard.failAtCall = row.failKeyCall;
     rig.accessibility.focused->refusesText = true;
     rig.voiceEditMessage = row.voiceEditMessage;
     const std::optional<QUuid> id = row.hasRecord ? std::optional<QUuid>(rig.beginRecord()) : std::nullopt;
@@ -123,27 +128,38 @@ TEST(DictationInsertionTest, TheTraceEndsInsertedOrCopied) {
   }
 }
 
-// The fallback leaves the transcript for the user's own paste, and gives the user's earlier copy
+// Every fallback leaves the transcript for the user's own paste, and gives the user's earlier copy
 // back once there was time to paste, unless the user copied something else meanwhile.
-TEST(DictationInsertionTest, TheFallbackKeepsTheUsersCopyRecoverable) {
+TEST(DictationInsertionTest, TheFallbackKeepsTheTextForTheManualPasteAndTheUsersCopyRecoverable) {
   struct Case {
     const char* name;
+    bool reachable;
+    std::optional<QString> subrole;
+    bool keyboard;
     bool restoreSetting;
     bool copiesMeanwhile;
     QString clipboardAtEnd;
   };
+  const QString secure = QStringLiteral("AXSecureTextField");
   const std::vector<Case> cases = {
-      {"restoring on", true, false, QStringLiteral("the user's copy")},
-      {"restoring on, a newer copy", true, true, QStringLiteral("newer")},
-      {"restoring off", false, false, transcript},
+      {"unreachable target", false, std::nullopt, true, true, false, QStringLiteral("the user's copy")},
+      {"unreachable target, a newer copy", false, std::nullopt, true, true, true, QStringLiteral("newer")},
+      {"unreachable target, restoring off", false, std::nullopt, true, false, false, transcript},
+      {"password field", true, secure, true, true, false, QStringLiteral("the user's copy")},
+      {"password field, a newer copy", true, secure, true, true, true, QStringLiteral("newer")},
+      {"password field, restoring off", true, secure, true, false, false, transcript},
+      {"no synthetic keys", true, std::nullopt, false, true, false, QStringLiteral("the user's copy")},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
     InsertionRig rig;
     rig.defaults.setBool(InsertionPreferences::restoreClipboardKey, row.restoreSetting);
-    rig.paste(transcript, std::nullopt, false, std::nullopt, std::nullopt);
+    rig.accessibility.focused->subroleName = row.subrole;
+    rig.keyboard.available = row.keyboard;
+    rig.paste(transcript, std::nullopt, false, std::nullopt,
+              row.reachable ? std::optional<qint64>(editorProcess) : std::nullopt);
     EXPECT_EQ(rig.pasteboard.text(), transcript);
-    rig.clock.advance(ManualPasteClipboard::userCopyReturnMilliseconds / 1000.0 - 1);
+    rig.clock.advance(TextInserter::manualPasteRestoreMilliseconds / 1000.0 - 1);
     EXPECT_EQ(rig.pasteboard.text(), transcript) << "still there for the manual paste";
     if (row.copiesMeanwhile)
       rig.pasteboard.copyFromAnotherApplication({{{QStringLiteral("text/plain"), QByteArray("newer")}}});
@@ -155,8 +171,9 @@ TEST(DictationInsertionTest, TheFallbackKeepsTheUsersCopyRecoverable) {
 TEST(DictationInsertionTest, TwoFallbacksInARowGiveBackTheUsersCopyNotTheFirstTranscript) {
   InsertionRig rig;
   rig.paste(QStringLiteral("first"), std::nullopt, false, std::nullopt, std::nullopt);
-  rig.paste(QStringLiteral("second"), std::nullopt, false, std::nullopt, std::nullopt);
-  rig.clock.advance(ManualPasteClipboard::userCopyReturnMilliseconds / 1000.0);
+  rig.accessibility.focused->subroleName = QStringLiteral("AXSecureTextField");
+  rig.paste(QStringLiteral("second"), std::nullopt, false, std::nullopt, editorProcess);
+  rig.clock.advance(TextInserter::manualPasteRestoreMilliseconds / 1000.0);
   EXPECT_EQ(rig.pasteboard.text(), QStringLiteral("the user's copy"));
 }
 

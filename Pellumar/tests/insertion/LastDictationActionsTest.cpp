@@ -66,13 +66,15 @@ struct ResultCase {
   bool trusted;
   bool secureInput;
   std::optional<QString> notice;
+  int failKeyCall = 0;
 };
 
 TEST(LastDictationActionsTest, InsertAgainEndsLikeAnInsertionWithoutTheHistory) {
   const std::vector<ResultCase> cases = {
       {"pasted", false, true, false, std::nullopt},
       {"copy-only", true, true, false, std::nullopt},
-      {"untrusted", false, false, false, InsertionNotices::accessibilityNeeded},
+      {"no synthetic keys here", false, false, false, InsertionNotices::autoPasteUnavailable},
+      {"paste keys fail", false, true, false, InsertionNotices::keysNotSent, 1},
       {"secure input", false, true, true, QStringLiteral("Copied\u2014Pellumar does not paste into password fields.")},
   };
   for (const auto& row : cases) {
@@ -81,6 +83,7 @@ TEST(LastDictationActionsTest, InsertAgainEndsLikeAnInsertionWithoutTheHistory) 
     rig.defaults.setBool(InsertionPreferences::copyOnlyKey, row.copyOnly);
     rig.keyboard.available = row.trusted;
     rig.keyboard.secureInput = row.secureInput;
+    rig.keyboard.failAtCall = row.failKeyCall;
     rig.accessibility.focused->refusesText = true;
     rig.windows.active->processId = otherProcess;  // whatever has the focus now
     bool done = false;

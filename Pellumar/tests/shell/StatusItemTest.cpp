@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "pellumar/runtime/insertion/TextInserter.h"
+#include "pellumar/testing/fakes/insertion/FakeAccessibility.h"
+#include "pellumar/testing/fakes/insertion/FakeKeyboardSynth.h"
+#include "pellumar/testing/fakes/insertion/FakePasteboard.h"
+#include "pellumar/testing/fakes/insertion/FakeTargetWindow.h"
+
 namespace pellumar::app {
 namespace {
 
@@ -33,6 +39,26 @@ TEST(StatusItem, TitlesNameTheShortcutAndCountWords) {
   EXPECT_EQ(StatusItem::todayUsageSummary(1, 1), QStringLiteral("1 word today"));
   EXPECT_EQ(StatusItem::todayUsageSummary(1, 0), QStringLiteral("0 words today"));
   EXPECT_EQ(StatusItem::todayUsageSummary(3, 42), QStringLiteral("42 words today"));
+}
+
+// The auto-paste item says what the inserter can do here: nothing is granted by the user on this
+// desktop, so it never asks for a permission, and without XTest it is not shown as enabled.
+TEST(StatusItem, TheAutoPasteItemFollowsWhatTheInserterCanDo) {
+  pellumar::testing::FakePasteboard pasteboard;
+  pellumar::testing::FakeKeyboardSynth keyboard;
+  platform::KeyboardLayout layout;
+  pellumar::testing::FakeAccessibility accessibility;
+  pellumar::testing::FakeTargetWindow windows;
+  TextInserter inserter{TextInserterServices{pasteboard, keyboard, layout, accessibility, windows}};
+  using Item = StatusItem::AutoPasteItem;
+  for (const bool keysCanBeSent : {true, false}) {
+    keyboard.available = keysCanBeSent;
+    const Item item = StatusItem::autoPasteItem(inserter.autoPasteUnavailableReason());
+    const Item expected = keysCanBeSent ? Item{QStringLiteral("Auto-Paste Enabled"), true, QString()}
+                                        : Item{QStringLiteral("Auto-Paste Unavailable"), false,
+                                               QStringLiteral("no synthetic input here")};
+    EXPECT_EQ(item, expected) << item.title.toStdString();
+  }
 }
 
 }  // namespace

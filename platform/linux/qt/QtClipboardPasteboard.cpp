@@ -9,14 +9,15 @@ namespace pellumar::platform {
 
 namespace {
 
-// The clipboard holds one item on this desktop. Its change count counts the clipboard's own
-// change signals: one for every content we set and for every other client that takes it over.
+// The clipboard (or the primary selection) holds one item on this desktop. Its change count
+// counts the selection's own change signals: one for every content we set and for every other
+// client that takes it over.
 class QtClipboardPasteboard final : public Pasteboard {
  public:
-  QtClipboardPasteboard() : clipboard_(QGuiApplication::clipboard()) {
+  explicit QtClipboardPasteboard(QClipboard::Mode mode) : clipboard_(QGuiApplication::clipboard()), mode_(mode) {
     if (clipboard_) {
-      connection_ = QObject::connect(clipboard_, &QClipboard::changed, [this](QClipboard::Mode mode) {
-        if (mode == QClipboard::Clipboard) ++changes_;
+      connection_ = QObject::connect(clipboard_, &QClipboard::changed, [this](QClipboard::Mode changed) {
+        if (changed == mode_) ++changes_;
       });
     }
   }
@@ -26,7 +27,7 @@ class QtClipboardPasteboard final : public Pasteboard {
 
   std::vector<Item> items() const override {
     if (!clipboard_) return {};
-    const QMimeData* data = clipboard_->mimeData(QClipboard::Clipboard);
+    const QMimeData* data = clipboard_->mimeData(mode_);
     if (!data) return {};
     Item item;
     for (const auto& format : data->formats()) {
@@ -41,22 +42,29 @@ class QtClipboardPasteboard final : public Pasteboard {
   void write(const std::vector<Item>& items) override {
     if (!clipboard_) return;
     if (items.empty()) {
-      clipboard_->clear(QClipboard::Clipboard);
+      clipboard_->clear(mode_);
       return;
     }
     auto* data = new QMimeData;
     for (const auto& [format, bytes] : items.front()) data->setData(format, bytes);
-    clipboard_->setMimeData(data, QClipboard::Clipboard);
+    clipboard_->setMimeData(data, mode_);
   }
 
  private:
   QPointer<QClipboard> clipboard_;
+  QClipboard::Mode mode_;
   QMetaObject::Connection connection_;
   qint64 changes_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<Pasteboard> makePasteboard() { return std::make_unique<QtClipboardPasteboard>(); }
+std::unique_ptr<Pasteboard> makePasteboard() { return std::make_unique<QtClipboardPasteboard>(QClipboard::Clipboard); }
+
+std::unique_ptr<Pasteboard> makePrimarySelection() {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard || !clipboard->supportsSelection()) return nullptr;
+  return std::make_unique<QtClipboardPasteboard>(QClipboard::Selection);
+}
 
 }  // namespace pellumar::platform

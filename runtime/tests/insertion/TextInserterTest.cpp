@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "pellumar/runtime/insertion/TextInserter.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/insertion/FakeAccessibility.h"
@@ -16,18 +18,48 @@ using testing::FakeAccessibleElement;
 
 const Item usersCopy{{QStringLiteral("text/plain"), QByteArray("the user's copy")},
                      {QStringLiteral("text/html"), QByteArray("<b>the user's copy</b>")}};
+const Item usersSelection{{QStringLiteral("text/plain"), QByteArray("what the user selected")}};
+
+constexpr int standardDelay = 400;
+constexpr int manualPasteDelay = TextInserter::manualPasteRestoreMilliseconds;
+
+// The time the clipboard restores wait on, moved by hand.
+struct ManualClock {
+  std::int64_t nowMilliseconds = 0;
+  std::multimap<std::int64_t, std::function<void()>> due;
+
+  TargetFocus::Clock clock() {
+    return {[this] { return nowMilliseconds * 1'000'000; },
+            [this](int milliseconds, std::function<void()> work) {
+              due.emplace(nowMilliseconds + milliseconds, std::move(work));
+            }};
+  }
+  void advance(int milliseconds) {
+    const std::int64_t until = nowMilliseconds + milliseconds;
+    while (!due.empty() && due.begin()->first <= until) {
+      auto next = due.extract(due.begin());
+      nowMilliseconds = next.key();
+      next.mapped()();
+    }
+    nowMilliseconds = until;
+  }
+};
 
 // The inserter over fakes, with the user's own copy on the clipboard and a native editor in front.
 struct InserterParts {
   testing::FakePasteboard pasteboard;
+  testing::FakePasteboard primarySelection;
   testing::FakeKeyboardSynth keyboard;
   platform::KeyboardLayout layout;
   testing::FakeAccessibility accessibility;
   testing::FakeTargetWindow windows;
-  TextInserter inserter{TextInserterServices{pasteboard, keyboard, layout, accessibility, windows}};
+  ManualClock time;
+  TextInserter inserter{
+      TextInserterServices{pasteboard, keyboard, layout, accessibility, windows, &primarySelection, time.clock()}};
 
   InserterParts() {
     pasteboard.copyFromAnotherApplication({usersCopy});
+    primarySelection.copyFromAnotherApplication({usersSelection});
     windows.active = platform::TargetApplication{4242, QStringLiteral("org.gnome.TextEditor"), std::nullopt};
     accessibility.focused = std::make_shared<FakeAccessibleElement>();
     accessibility.focused->pid = 4242;
@@ -44,12 +76,12 @@ struct InserterFixture : ::testing::Test {
   Result insert(const QString& text, bool copyOnly = false, bool restore = true, const InsertionAppRules& rules = {}) {
     return pellumar::testing::waitForResult(parts->inserter.insert(text, copyOnly, restore, rules));
   }
-  // Waits out the restore delay of the front application.
-  void waitForRestore() {
-    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !parts->inserter.hasPendingRestore(); }, 3000));
-  }
+  void passTime(int milliseconds) { parts->time.advance(milliseconds); }
   bool clipboardIsUsersCopy() const { return parts->pasteboard.items() == std::vector<Item>{usersCopy}; }
 };
+
+// When the user's own copy is back on the clipboard.
+enum class CopyBack { afterTheRestoreDelay, afterTheManualPaste, never };
 
 struct DecisionCase {
   const char* name;
@@ -62,25 +94,30 @@ struct DecisionCase {
   int failKeyCall = 0;
   Result expected = Result::pasted;
   bool pasteKeysSent = false;
-  // After the restore delay: the user's copy back (true) or the dictated text left (false).
-  bool usersCopyBack = true;
+  CopyBack usersCopyBack = CopyBack::afterTheRestoreDelay;
 };
 
-// Every way through the inserter, and what the clipboard holds once the delay is over.
+// Every way through the inserter, and what the clipboard holds as time passes. A text that did
+// not go in stays for the user's own paste: the user's copy comes back only a minute later.
 TEST_F(InserterFixture, DecisionTable) {
   const QString secure = QStringLiteral("AXSecureTextField");
   const std::vector<DecisionCase> cases = {
       {.name = "posted paste", .expected = Result::pasted, .pasteKeysSent = true},
       {.name = "posted paste, no restore", .restore = false, .expected = Result::pasted, .pasteKeysSent = true,
-       .usersCopyBack = false},
-      {.name = "copy only", .copyOnly = true, .expected = Result::copiedOnly, .usersCopyBack = false},
-      {.name = "not trusted", .trusted = false, .expected = Result::copiedOnly},
+       .usersCopyBack = CopyBack::never},
+      {.name = "copy only", .copyOnly = true, .expected = Result::copiedOnly, .usersCopyBack = CopyBack::never},
+      {.name = "not trusted", .trusted = false, .expected = Result::copiedOnly,
+       .usersCopyBack = CopyBack::afterTheManualPaste},
       {.name = "secure input, restore on, field ignores text", .secureInput = true, .fieldIgnoresText = true,
-       .expected = Result::blockedBySecureInput},
+       .expected = Result::blockedBySecureInput, .usersCopyBack = CopyBack::afterTheManualPaste},
       {.name = "secure input, restore off, field ignores text", .restore = false, .secureInput = true,
-       .fieldIgnoresText = true, .expected = Result::blockedBySecureInput, .usersCopyBack = false},
-      {.name = "password field", .subrole = secure, .expected = Result::blockedBySecureInput},
-      {.name = "paste keys fail", .failKeyCall = 1, .expected = Result::copiedOnly},
+       .fieldIgnoresText = true, .expected = Result::blockedBySecureInput, .usersCopyBack = CopyBack::never},
+      {.name = "password field", .subrole = secure, .expected = Result::blockedBySecureInput,
+       .usersCopyBack = CopyBack::afterTheManualPaste},
+      {.name = "password field, restore off", .restore = false, .subrole = secure,
+       .expected = Result::blockedBySecureInput, .usersCopyBack = CopyBack::never},
+      {.name = "paste keys fail", .failKeyCall = 1, .expected = Result::copiedOnly,
+       .usersCopyBack = CopyBack::afterTheManualPaste},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
@@ -97,11 +134,14 @@ TEST_F(InserterFixture, DecisionTable) {
     if (!row.pasteKeysSent && row.failKeyCall == 0) {
       EXPECT_TRUE(parts->keyboard.postings().empty());
     }
-    waitForRestore();
-    EXPECT_EQ(clipboardIsUsersCopy(), row.usersCopyBack);
-    if (!row.usersCopyBack) {
-      EXPECT_EQ(parts->pasteboard.text(), QStringLiteral("dictated"));
+    passTime(1000);
+    EXPECT_EQ(clipboardIsUsersCopy(), row.usersCopyBack == CopyBack::afterTheRestoreDelay);
+    if (row.usersCopyBack != CopyBack::afterTheRestoreDelay) {
+      EXPECT_EQ(parts->pasteboard.text(), QStringLiteral("dictated")) << "still there for the user's paste";
     }
+    passTime(manualPasteDelay);
+    EXPECT_EQ(clipboardIsUsersCopy(), row.usersCopyBack != CopyBack::never);
+    EXPECT_FALSE(parts->inserter.hasPendingRestore());
   }
 }
 
@@ -151,19 +191,56 @@ TEST_F(InserterFixture, TwoQuickPastesPutTheUsersCopyBackOnce) {
   EXPECT_EQ(insert(QStringLiteral("second")), Result::pasted);
   EXPECT_EQ(parts->pasteboard.text(), QStringLiteral("second"));
   const int writesBefore = parts->pasteboard.writes();
-  waitForRestore();
+  passTime(1000);
   EXPECT_TRUE(clipboardIsUsersCopy());
   EXPECT_EQ(parts->pasteboard.writes(), writesBefore + 1);
-  pellumar::testing::spinFor(300);
+  passTime(manualPasteDelay);
   EXPECT_EQ(parts->pasteboard.writes(), writesBefore + 1);
 }
 
 TEST_F(InserterFixture, ACopyMadeDuringTheDelayWins) {
-  EXPECT_EQ(insert(QStringLiteral("dictated")), Result::pasted);
-  const Item newer{{QStringLiteral("text/plain"), QByteArray("newer")}};
-  parts->pasteboard.copyFromAnotherApplication({newer});
-  waitForRestore();
-  EXPECT_EQ(parts->pasteboard.items(), std::vector<Item>{newer});
+  for (const bool keysFail : {false, true}) {
+    SCOPED_TRACE(keysFail ? "left for a manual paste" : "pasted");
+    SetUp();
+    parts->keyboard.failAtCall = keysFail ? 1 : 0;
+    insert(QStringLiteral("dictated"));
+    const Item newer{{QStringLiteral("text/plain"), QByteArray("newer")}};
+    parts->pasteboard.copyFromAnotherApplication({newer});
+    passTime(manualPasteDelay);
+    EXPECT_EQ(parts->pasteboard.items(), std::vector<Item>{newer});
+  }
+}
+
+// A text left for the user's paste after a paste shortly before: what comes back a minute later
+// is the user's copy from before both, not the earlier dictation. The same after two fallbacks.
+TEST_F(InserterFixture, AFallbackAfterAnotherInsertionGivesBackTheUsersCopy) {
+  for (const bool firstPasted : {true, false}) {
+    SCOPED_TRACE(firstPasted ? "a paste, then a password field" : "two password fields");
+    SetUp();
+    if (!firstPasted) parts->accessibility.focused->subroleName = QStringLiteral("AXSecureTextField");
+    insert(QStringLiteral("first"));
+    parts->accessibility.focused->subroleName = QStringLiteral("AXSecureTextField");
+    EXPECT_EQ(insert(QStringLiteral("second")), Result::blockedBySecureInput);
+    passTime(1000);
+    EXPECT_EQ(parts->pasteboard.text(), QStringLiteral("second"));
+    passTime(manualPasteDelay);
+    EXPECT_TRUE(clipboardIsUsersCopy());
+  }
+}
+
+// The clipboard the application leaves for a dictation whose target could not be reached.
+TEST_F(InserterFixture, ATextLeftForAManualPasteIsMarkedAndKeepsTheUsersCopy) {
+  for (const bool keep : {true, false}) {
+    SetUp();
+    parts->inserter.leaveForManualPaste(QStringLiteral("left\x03"), keep);
+    const auto item = parts->pasteboard.items().at(0);
+    EXPECT_EQ(parts->pasteboard.text(), QStringLiteral("left"));
+    EXPECT_TRUE(item.contains(QStringLiteral("org.nspasteboard.ConcealedType")));
+    passTime(manualPasteDelay - 1);
+    EXPECT_EQ(parts->pasteboard.text(), QStringLiteral("left"));
+    passTime(1);
+    EXPECT_EQ(clipboardIsUsersCopy(), keep);
+  }
 }
 
 // A password manager's copy comes back with its content and its markers, and an empty clipboard
@@ -180,7 +257,7 @@ TEST_F(InserterFixture, ConcealedAndEmptyClipboardsComeBackAsTheyWere) {
     const auto snapshot = TextInserter::capturePasteboard(parts->pasteboard);
     EXPECT_EQ(snapshot.isConcealed, !items.empty());
     EXPECT_EQ(insert(QStringLiteral("dictated")), Result::pasted);
-    waitForRestore();
+    passTime(standardDelay);
     EXPECT_EQ(parts->pasteboard.items(), items);
   }
 }
@@ -190,7 +267,7 @@ TEST_F(InserterFixture, CopyOnlyCancelsARestoreStillPending) {
   EXPECT_TRUE(parts->inserter.hasPendingRestore());
   EXPECT_EQ(insert(QStringLiteral("copied"), true), Result::copiedOnly);
   EXPECT_FALSE(parts->inserter.hasPendingRestore());
-  pellumar::testing::spinFor(600);
+  passTime(manualPasteDelay);
   EXPECT_EQ(parts->pasteboard.text(), QStringLiteral("copied"));
 }
 
@@ -267,7 +344,9 @@ TEST_F(TypingFixture, AFailureHalfwayLeavesTheTypedPartAndTheWholeTextOnTheClipb
   EXPECT_EQ(parts->keyboard.postings().size(), 4u);
   EXPECT_EQ(parts->pasteboard.text(), QStringLiteral("ababababab"));
   EXPECT_EQ(parts->pasteboard.items().at(0).size(), 1u);  // plain text, no markers
-  waitForRestore();
+  passTime(1000);
+  EXPECT_EQ(parts->pasteboard.text(), QStringLiteral("ababababab")) << "still there for the user's paste";
+  passTime(manualPasteDelay);
   EXPECT_TRUE(clipboardIsUsersCopy());
 }
 
@@ -291,6 +370,78 @@ TEST_F(TypingFixture, ACancelStopsTypingBetweenTwoKeys) {
   EXPECT_EQ(pellumar::testing::waitForResult(future), Result::copiedOnly);
   EXPECT_LT(parts->keyboard.postings().size(), 2000u);
   EXPECT_EQ(parts->pasteboard.text(), text);
+}
+
+// A transcript that carries control characters: an interrupt, an end of input, a suspend, a
+// terminal title sequence, DEL, a next line and an 8-bit CSI that would end a bracketed paste.
+const QString hostile = QStringLiteral("ls\x03 -l\x04\x1a\x1b]0;owned\x07 x\x7f\u0085\u009b201~y\tz\nw");
+const QString hostileCleaned = QStringLiteral("ls -l]0;owned x201~y\tz\nw");
+
+// None of them is inserted, whichever way the text goes in.
+TEST_F(InserterFixture, NoControlCharacterIsInsertedOnAnyPath) {
+  EXPECT_EQ(insert(hostile), Result::pasted);
+  EXPECT_EQ(parts->pasteboard.text(), hostileCleaned) << "pasted";
+
+  SetUp();
+  parts->keyboard.secureInput = true;
+  EXPECT_EQ(insert(hostile), Result::pasted);
+  EXPECT_EQ(parts->accessibility.focused->text, hostileCleaned) << "set through the accessibility interface";
+
+  SetUp();
+  parts->windows.active->applicationId = QStringLiteral("org.remmina.Remmina");
+  EXPECT_EQ(insert(hostile), Result::pasted);
+  // Without a layout every character but space, tab and line break goes as itself.
+  EXPECT_EQ(parts->keyboard.characters(), QStringLiteral("ls-l]0;ownedx201~yzw")) << "typed";
+  EXPECT_EQ(parts->keyboard.keysDown(), (std::vector<quint16>{49, 49, 48, 56, 36})) << "space, space, tab, Shift-Return";
+
+  SetUp();
+  parts->inserter.leaveForManualPaste(hostile, true);
+  EXPECT_EQ(parts->pasteboard.text(), hostileCleaned) << "left for a manual paste";
+}
+
+// A terminal runs its line on a line break at the end: none reaches it, pasted or typed.
+TEST_F(InserterFixture, ATerminalNeverGetsATrailingLineBreak) {
+  parts->windows.active->applicationId = QStringLiteral("org.gnome.Terminal");
+  EXPECT_EQ(insert(QStringLiteral("git status\n\r\n")), Result::pasted);
+  EXPECT_EQ(parts->pasteboard.text(), QStringLiteral("git status"));
+  SetUp();
+  parts->windows.active->applicationId = QStringLiteral("XTerm");
+  EXPECT_EQ(insert(QStringLiteral("ls\n")), Result::pasted);
+  EXPECT_EQ(parts->keyboard.characters(), QStringLiteral("ls"));
+  EXPECT_EQ(parts->keyboard.keysDown(), std::vector<quint16>{}) << "no Return";
+}
+
+// Shift-Insert pastes the primary selection: the text is put there as well as on the clipboard,
+// and the user's selection comes back with the clipboard, unless the user selected meanwhile.
+TEST_F(InserterFixture, AShiftInsertPasteGoesThroughThePrimarySelection) {
+  const InsertionAppRules pasteIntoXterm({{QStringLiteral("xterm"), QStringLiteral("XTerm"), InsertionMethod::paste}});
+  const Item newer{{QStringLiteral("text/plain"), QByteArray("selected meanwhile")}};
+  for (const bool selectsMeanwhile : {false, true}) {
+    SCOPED_TRACE(selectsMeanwhile ? "a new selection meanwhile" : "nothing meanwhile");
+    SetUp();
+    parts->windows.active->applicationId = QStringLiteral("XTerm");
+    std::optional<QString> selectionAtThePaste;
+    parts->keyboard.onPost = [&](const std::vector<platform::SyntheticKeyEvent>& events) {
+      if (events.size() > 1 && events[1].keyCode == 114) selectionAtThePaste = parts->primarySelection.text();
+    };
+    EXPECT_EQ(insert(QStringLiteral("dictated"), false, true, pasteIntoXterm), Result::pasted);
+    EXPECT_EQ(selectionAtThePaste, QStringLiteral("dictated"));
+    EXPECT_EQ(parts->pasteboard.text(), QStringLiteral("dictated"));
+    if (selectsMeanwhile) parts->primarySelection.copyFromAnotherApplication({newer});
+    passTime(standardDelay);
+    EXPECT_TRUE(clipboardIsUsersCopy());
+    EXPECT_EQ(parts->primarySelection.items(), std::vector<Item>{selectsMeanwhile ? newer : usersSelection});
+  }
+  SetUp();
+  EXPECT_EQ(insert(QStringLiteral("dictated")), Result::pasted);
+  EXPECT_EQ(parts->primarySelection.items(), std::vector<Item>{usersSelection}) << "Control-V leaves it alone";
+}
+
+// Whether text can be typed or pasted here at all is what the keyboard says.
+TEST_F(InserterFixture, AutoPasteIsUnavailableExactlyWhenNoKeysCanBeSent) {
+  EXPECT_EQ(parts->inserter.autoPasteUnavailableReason(), std::nullopt);
+  parts->keyboard.available = false;
+  EXPECT_EQ(parts->inserter.autoPasteUnavailableReason(), QStringLiteral("no synthetic input here"));
 }
 
 struct ReplaceFixture : InserterFixture {

@@ -1,7 +1,7 @@
 // A target application for the two-window insertion tests: one window with one line edit, in a
 // process of its own. It tells every change of the line edit's text on standard output, one line
 // "text <the text in Base64>" each, and ends when its standard input closes. With an argument,
-// the line edit starts with that text selected.
+// the line edit starts with that text selected; with "--password" it is a password field.
 #include <QApplication>
 #include <QLineEdit>
 #include <QSocketNotifier>
@@ -28,7 +28,9 @@ int main(int argc, char** argv) {
   entry->setAccessibleName(QStringLiteral("Entry"));
   layout->addWidget(entry);
   window.resize(480, 80);
-  if (argc > 1) {
+  if (argc > 1 && QString::fromUtf8(argv[1]) == QLatin1String("--password")) {
+    entry->setEchoMode(QLineEdit::Password);
+  } else if (argc > 1) {
     entry->setText(QString::fromUtf8(argv[1]));
     entry->selectAll();
   }

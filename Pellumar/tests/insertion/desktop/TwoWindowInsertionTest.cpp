@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QMimeData>
 #include <QProcess>
 #include <functional>
@@ -10,8 +11,10 @@
 #include "insertion/DesktopTextTarget.h"
 #include "insertion/DictationInsertion.h"
 #include "insertion/InsertionNotices.h"
+#include "insertion/InsertionPreferences.h"
 #include "insertion/desktop/support/DesktopWindows.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/testing/QtPrinters.h"
 
 // Xlib last: its macros must not reach the headers above.
 #include <X11/XKBlib.h>
@@ -28,9 +31,16 @@ struct DesktopInsertionRig {
     hooks.showNotice = [this](const QString& message) { notices.push_back(message); };
     hooks.showSuccess = [this] { ++successes; };
     insertion = std::make_unique<DictationInsertion>(
-        DictationInsertion::Services{state, desktop.inserter(), desktop.pasteboard(), desktop.windows(), history,
+        DictationInsertion::Services{state, desktop.inserter(), desktop.windows(), history,
                                      defaults, TargetFocus::Clock::system(&context), QApplication::applicationPid()},
         hooks);
+  }
+
+  // Brings the window forward as the user would, and inserts as a dictation begun there.
+  bool dictateInto(qint64 processId, const QString& text) {
+    if (!bringToFront(*user, processId)) return false;
+    const auto began = desktop.frontmostApplication();
+    return began && began->processIdentifier == processId && paste(text, began->processIdentifier);
   }
 
   bool paste(const QString& text, std::optional<qint64> target) {
@@ -169,6 +179,79 @@ TEST(TwoWindowInsertion, TheNextTextIsTypedInTheLayoutSwitchedTo) {
         << xterm.received().toStdString();
     expected = xterm.received();
   }
+}
+
+// A shell in a terminal runs its line on a Return: no dictation runs a command there, whatever
+// line breaks and control characters it holds. The text waits on the command line instead, and
+// the shell's history holds only the line the user ran.
+TEST(TwoWindowInsertion, ADictationIntoAShellRunsNoCommand) {
+  REQUIRE_WINDOW_MANAGER();
+  DesktopInsertionRig rig;
+  BashXtermWindow shell;
+  ASSERT_TRUE(shell.started());
+  ASSERT_TRUE(bringToFront(*rig.user, shell.processId()));
+  // The harness can tell: a line the user runs is run.
+  shell.typeAndRun(QStringLiteral("touch by-the-user"));
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return QFile::exists(shell.workFolder() + QStringLiteral("/by-the-user")); }, 5000));
+
+  struct Case {
+    const char* name;
+    QString dictated;
+    QString onTheCommandLine;
+  };
+  const std::vector<Case> cases = {
+      {"a trailing line break", QStringLiteral("touch ran-a\n"), QStringLiteral("touch ran-a")},
+      {"two lines", QStringLiteral("echo one\ntouch ran-b\n"), QStringLiteral("echo one\ntouch ran-b")},
+      {"control characters and a smuggled end mark", QStringLiteral("touch ran-c\x03\x1b[201~\r\ntouch ran-d\x04\x1a"),
+       QStringLiteral("touch ran-c[201~\ntouch ran-d")},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(rig.dictateInto(shell.processId(), row.dictated));
+    EXPECT_TRUE(rig.notices.empty()) << rig.notices.front().toStdString();
+    pellumar::testing::spinFor(500);
+    EXPECT_EQ(shell.tellLine(), row.onTheCommandLine);
+  }
+  pellumar::testing::spinFor(300);
+  EXPECT_EQ(QDir(shell.workFolder()).entryList(QDir::Files), QStringList{QStringLiteral("by-the-user")});
+  EXPECT_EQ(shell.history(), QStringLiteral("touch by-the-user\n"));
+}
+
+// An xterm told to take pastes pastes with Shift-Insert, which reads the primary selection: it
+// gets the dictation, not what the user selected last, and the user's selection comes back.
+TEST(TwoWindowInsertion, APasteIntoAnXtermInsertsTheDictationNotTheUsersSelection) {
+  REQUIRE_WINDOW_MANAGER();
+  DesktopInsertionRig rig;
+  ASSERT_TRUE(InsertionPreferences::saveAppRules(
+      InsertionAppRules({{QStringLiteral("xterm"), QStringLiteral("XTerm"), InsertionMethod::paste}}), rig.defaults));
+  XtermWindow xterm;
+  ASSERT_TRUE(xterm.started());
+  QApplication::clipboard()->setText(QStringLiteral("what the user selected"), QClipboard::Selection);
+
+  ASSERT_TRUE(rig.dictateInto(xterm.processId(), dictated));
+  EXPECT_TRUE(rig.notices.empty()) << rig.notices.front().toStdString();
+  EXPECT_TRUE(pellumar::testing::waitUntil([&] { return xterm.received() == dictated; }, 5000))
+      << xterm.received().toStdString();
+  EXPECT_TRUE(pellumar::testing::waitUntil(
+      [] { return QApplication::clipboard()->text(QClipboard::Selection) == QStringLiteral("what the user selected"); }, 3000))
+      << "the user's selection comes back";
+}
+
+// A password field takes no synthetic paste: the dictation stays on the clipboard for the user,
+// after the time a restore would have taken it away.
+TEST(TwoWindowInsertion, AfterAPasswordFieldTheClipboardHoldsTheDictation) {
+  REQUIRE_WINDOW_MANAGER();
+  DesktopInsertionRig rig;
+  QApplication::clipboard()->setText(QStringLiteral("the user's copy"));
+  LineEditWindow password({}, true, LineEditWindow::Kind::password);
+  ASSERT_TRUE(password.started());
+
+  ASSERT_TRUE(rig.dictateInto(password.processId(), dictated));
+  ASSERT_EQ(rig.notices.size(), 1u);
+  EXPECT_TRUE(rig.notices.front().startsWith(InsertionNotices::copiedPrefix)) << rig.notices.front().toStdString();
+  pellumar::testing::spinFor(1500);
+  EXPECT_EQ(QApplication::clipboard()->text(), dictated);
+  EXPECT_EQ(password.text(), QString()) << "nothing typed or pasted into it";
 }
 
 }  // namespace

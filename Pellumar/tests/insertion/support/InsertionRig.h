@@ -37,7 +37,8 @@ inline TargetFocus::Clock manualFocusClock(ManualDictationClock& clock,
 }
 
 // The insertion and the last-dictation actions over the real inserter on fake desktop services,
-// a real history store and a clock moved by hand; the hooks record how the dictation ended.
+// a real history store and a clock moved by hand (for the re-focus and the clipboard restores);
+// the hooks record how the dictation ended.
 struct InsertionRig {
   InsertionRig() {
     pasteboard.copyFromAnotherApplication({usersCopy});
@@ -53,7 +54,7 @@ struct InsertionRig {
     hooks.stopPastedSpellingWatcher = [this] { ++watcherStops; };
     hooks.isRunningProcess = [this](qint64 pid) { return pid != terminatedProcess; };
     insertion = std::make_unique<DictationInsertion>(
-        DictationInsertion::Services{state, inserter, pasteboard, windows, history, defaults,
+        DictationInsertion::Services{state, inserter, windows, history, defaults,
                                      manualFocusClock(clock, scheduled), ownProcess},
         hooks);
     LastDictationActions::Hooks lastHooks;
@@ -103,15 +104,17 @@ struct InsertionRig {
 
   InMemorySettingsStore defaults;
   AppState state{defaults, defaults, nullptr, nullptr};
+  ManualDictationClock clock;
+  std::vector<std::unique_ptr<DictationClock::Scheduled>> scheduled;
   pellumar::testing::FakePasteboard pasteboard;
   pellumar::testing::FakeKeyboardSynth keyboard;
   platform::KeyboardLayout layout;
   pellumar::testing::FakeAccessibility accessibility;
   pellumar::testing::FakeTargetWindow windows;
-  TextInserter inserter{TextInserterServices{pasteboard, keyboard, layout, accessibility, windows}};
+  // The clipboard restores wait on the same clock as the re-focus.
+  TextInserter inserter{TextInserterServices{pasteboard, keyboard, layout, accessibility, windows, nullptr,
+                                             manualFocusClock(clock, scheduled)}};
   TemporaryHistoryAccess history;
-  ManualDictationClock clock;
-  std::vector<std::unique_ptr<DictationClock::Scheduled>> scheduled;
   ActiveDictationBehavior behavior;
   std::unique_ptr<DictationInsertion> insertion;
   std::unique_ptr<LastDictationActions> lastDictation;

@@ -105,7 +105,7 @@ TEST(InsertionDesktop, AnXtermTakesTypedAndPastedText) {
   terminal.setProcessEnvironment(environment);
   terminal.start(xterm, {QStringLiteral("-u8"), QStringLiteral("-xrm"), QStringLiteral("XTerm*selectToClipboard: true"),
                          QStringLiteral("-e"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-                         QStringLiteral("cat > '%1'").arg(received)});
+                         QStringLiteral("stty -icanon min 1; exec cat > '%1'").arg(received)});
   ASSERT_TRUE(terminal.waitForStarted());
   DesktopInserter desktop;
   const qint64 pid = terminal.processId();
@@ -118,13 +118,14 @@ TEST(InsertionDesktop, AnXtermTakesTypedAndPastedText) {
       [&](qint64 target) { desktop.windows->requestActivation(target); }, std::stop_token(), &context));
   ASSERT_TRUE(focused);
 
-  // Typed: the xterm is a typing host of its own accord.
+  // Typed: the xterm is a typing host of its own accord. A line break at the end would run the
+  // shell's line: it never arrives, typed or pasted.
   EXPECT_EQ(desktop.insert(sample + QStringLiteral("\n"), {}), Result::pasted);
   const auto receivedText = [&] {
     QFile file(received);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
   };
-  EXPECT_TRUE(pellumar::testing::waitUntil([&] { return receivedText() == sample + "\n"; }, 5000))
+  EXPECT_TRUE(pellumar::testing::waitUntil([&] { return receivedText() == sample; }, 5000))
       << receivedText().toStdString();
 
   // Pasted with its own paste keys.
@@ -132,7 +133,7 @@ TEST(InsertionDesktop, AnXtermTakesTypedAndPastedText) {
   const InsertionAppRules paste({{QStringLiteral("XTerm"), QStringLiteral("XTerm"), InsertionMethod::paste}});
   EXPECT_EQ(desktop.insert(QStringLiteral("pasted é\n"), paste), Result::pasted);
   EXPECT_TRUE(pellumar::testing::waitUntil(
-      [&] { return receivedText() == sample + QStringLiteral("\npasted é\n"); }, 5000))
+      [&] { return receivedText() == sample + QStringLiteral("pasted é"); }, 5000))
       << receivedText().toStdString();
   EXPECT_TRUE(clipboardHolds(QStringLiteral("the user's copy")));
   terminal.kill();

@@ -45,6 +45,14 @@ class StatusItem final : public QObject {
 
   static QString startStopTitle(bool recording, const QString& shortcutDisplayName);
   static QString todayUsageSummary(qint64 dictations, qint64 words);
+  // What the auto-paste item shows for the inserter's answer (see setAutoPasteUnavailableReason).
+  struct AutoPasteItem {
+    QString title;
+    bool checked = false;
+    QString toolTip;
+    friend bool operator==(const AutoPasteItem&, const AutoPasteItem&) = default;
+  };
+  static AutoPasteItem autoPasteItem(const std::optional<QString>& unavailableReason);
   // The tool tip's lines, or nothing when there is nothing to say.
   static std::optional<QString> toolTip(const std::optional<QString>& usageSummary, const std::optional<FileJobs>& jobs);
 
@@ -56,7 +64,10 @@ class StatusItem final : public QObject {
   void setShowsStatusMessage(bool on);
   // The language item's title, and the quick languages with the current one checked.
   void setLanguages(const QString& title, const QStringList& names, int checkedIndex);
-  void setAccessibilityTrusted(bool trusted);
+  // The auto-paste item follows what the text inserter can do: enabled, or unavailable with the
+  // reason (no X11 display, no XTest) in its tool tip. There is no permission to ask for here, so
+  // it is never a button.
+  void setAutoPasteUnavailableReason(const std::optional<QString>& reason);
 
   QMenu& menu() { return menu_; }
   const QSystemTrayIcon& icon() const { return icon_; }
@@ -76,7 +87,7 @@ class StatusItem final : public QObject {
   QAction* showsAtAllTimes_ = nullptr;
   QAction* statusMessage_ = nullptr;
   QAction* language_ = nullptr;
-  QAction* accessibility_ = nullptr;
+  QAction* autoPaste_ = nullptr;
   QSystemTrayIcon icon_;
   std::optional<QString> usageSummary_;
   std::optional<FileJobs> fileJobs_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -27,7 +28,9 @@ namespace pellumar::app::testing {
 // told of its line edit. Without `accessible` it stays off the accessibility bus.
 class LineEditWindow {
  public:
-  explicit LineEditWindow(const QString& selectedText = {}, bool accessible = true) {
+  enum class Kind { plain, password };
+
+  explicit LineEditWindow(const QString& selectedText = {}, bool accessible = true, Kind kind = Kind::plain) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     if (accessible) {
@@ -45,7 +48,11 @@ class LineEditWindow {
       }
     });
     QStringList arguments;
-    if (!selectedText.isEmpty()) arguments << selectedText;
+    if (kind == Kind::password) {
+      arguments << QStringLiteral("--password");
+    } else if (!selectedText.isEmpty()) {
+      arguments << selectedText;
+    }
     process_.start(QStringLiteral(PELLUMAR_LINE_EDIT_WINDOW), arguments);
   }
   ~LineEditWindow() { close(); }
@@ -97,6 +104,79 @@ class XtermWindow {
  private:
   QTemporaryDir folder_;
   QString received_ = folder_.filePath(QStringLiteral("received"));
+  QProcess process_;
+};
+
+// An xterm running an interactive bash whose history file and working folder are the test's:
+// every line the shell runs is in `history()` at once, and Control-T (`tellLine`) writes the line
+// being edited to a file and clears it, so the test reads what the shell holds without running it.
+class BashXtermWindow {
+ public:
+  BashXtermWindow() {
+    QDir(folder_.path()).mkdir(QStringLiteral("work"));
+    QFile rc(path(QStringLiteral("rc")));
+    if (rc.open(QIODevice::WriteOnly)) {
+      rc.write(QStringLiteral("HISTFILE='%1'\n"
+                              "PROMPT_COMMAND='history -a'\n"
+                              "PS1='$ '\n"
+                              "bind -x '\"\\C-t\": printf %s \"$READLINE_LINE\" > %2; READLINE_LINE=; READLINE_POINT=0'\n"
+                              "cd '%3'\n"
+                              "touch '%4'\n")
+                   .arg(path(QStringLiteral("history")), path(QStringLiteral("line")), workFolder(),
+                        path(QStringLiteral("ready")))
+                   .toUtf8());
+      rc.close();
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("TERM"), QStringLiteral("xterm"));
+    process_.setProcessEnvironment(environment);
+    process_.start(QStandardPaths::findExecutable(QStringLiteral("xterm")),
+                   {QStringLiteral("-u8"), QStringLiteral("-e"), QStringLiteral("bash"), QStringLiteral("--noprofile"),
+                    QStringLiteral("--rcfile"), path(QStringLiteral("rc")), QStringLiteral("-i")});
+  }
+  ~BashXtermWindow() {
+    process_.terminate();
+    if (!process_.waitForFinished(3000)) {
+      process_.kill();
+      process_.waitForFinished(3000);
+    }
+  }
+
+  // The shell has read its start-up file and waits for input.
+  bool started() {
+    return process_.waitForStarted(5000) &&
+           pellumar::testing::waitUntil([this] { return QFile::exists(path(QStringLiteral("ready"))); }, 10000);
+  }
+  qint64 processId() const { return process_.processId(); }
+  QString workFolder() const { return path(QStringLiteral("work")); }
+  // The command lines the shell ran.
+  QString history() const { return read(QStringLiteral("history")); }
+  // What the shell holds on its command line now (it must be in front), which is then cleared;
+  // none when the shell did not answer.
+  std::optional<QString> tellLine() {
+    QFile::remove(path(QStringLiteral("line")));
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+t")});
+    if (!pellumar::testing::waitUntil([this] { return QFile::exists(path(QStringLiteral("line"))); }, 5000)) {
+      return std::nullopt;
+    }
+    pellumar::testing::spinFor(100);
+    return read(QStringLiteral("line"));
+  }
+  // Types a line and Return as the user would.
+  void typeAndRun(const QString& line) {
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), line});
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+  }
+
+ private:
+  QString path(const QString& name) const { return folder_.filePath(name); }
+  QString read(const QString& name) const {
+    QFile file(path(name));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
+
+  QTemporaryDir folder_;
   QProcess process_;
 };
 

@@ -25,5 +25,8 @@ class Pasteboard {
 
 // The clipboard of the running Qt GUI application (QClipboard). Needs a QGuiApplication.
 std::unique_ptr<Pasteboard> makePasteboard();
+// The X11 primary selection, as the same kind of pasteboard: what a middle click and an xterm's
+// Shift-Insert paste. None where the desktop has no such selection.
+std::unique_ptr<Pasteboard> makePrimarySelection();
 
 }  // namespace pellumar::platform

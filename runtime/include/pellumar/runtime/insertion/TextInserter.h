@@ -15,6 +15,7 @@
 #include "pellumar/platform/insertion/KeyboardSynth.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
 #include "pellumar/platform/insertion/TargetWindow.h"
+#include "pellumar/runtime/insertion/TargetFocus.h"
 
 namespace pellumar {
 
@@ -27,12 +28,20 @@ struct TextInserterServices {
   platform::KeyboardLayout& layout;
   platform::AccessibilityInsertion& accessibility;
   platform::TargetWindow& windows;
+  // The selection a terminal's Shift-Insert pastes (the X11 primary selection); none: no such
+  // selection here.
+  platform::Pasteboard* primarySelection = nullptr;
+  // The time the clipboard restores wait on; none: boot time and Qt timers on the inserter's thread.
+  std::optional<TargetFocus::Clock> clock = std::nullopt;
 };
 
 // Puts a finished dictation into the focused application: by pasting it with the user's
-// clipboard put back afterwards, by typing it, or through the accessibility interface. Lives on
-// the main thread. Keys are posted on a thread of its own, so a long text never holds the main
-// thread and a cancel stops the typing between two characters.
+// clipboard put back afterwards, by typing it, or through the accessibility interface. No
+// control character of a dictation is ever inserted, and a terminal never gets a line break as a
+// key that runs its line. A text that could not go in stays on the clipboard for the user to
+// paste by hand, and the user's own copy comes back a minute later. Lives on the main thread.
+// Keys are posted on a thread of its own, so a long text never holds the main thread and a
+// cancel stops the typing between two characters.
 class TextInserter : public QObject {
  public:
   enum class InsertResult { pasted, copiedOnly, blockedBySecureInput };
@@ -48,6 +57,9 @@ class TextInserter : public QObject {
   };
 
   static const std::set<QString>& concealedPasteboardTypes();
+  // How long a text left for the user's own paste stays before the user's copy comes back
+  // (unless somebody copied meanwhile: the newer copy wins).
+  static constexpr int manualPasteRestoreMilliseconds = 60'000;
 
   explicit TextInserter(TextInserterServices services, QObject* parent = nullptr);
   ~TextInserter() override;
@@ -58,19 +70,30 @@ class TextInserter : public QObject {
   // Stops a typing run between two keys; what was typed stays, and the whole text goes to the
   // clipboard as after any typing that did not finish.
   void cancelTyping();
-  ReplaceResult replaceTextBeforeCaret(const QString& existing, const QString& replacement);
+  ReplaceResult replaceTextBeforeCaret(const QString& insertedText, const QString& dictatedReplacement);
   bool hasPendingRestore() const { return pending_.has_value(); }
+  // Why no text can be typed or pasted into another application here (no X11 display, no
+  // XTest), or nothing when it can.
+  std::optional<QString> autoPasteUnavailableReason() const;
+  // Leaves the text on the clipboard for the user's own paste, marked so that clipboard histories
+  // leave it out. With `keepUsersCopy` (the restore setting), the user's copy comes back after
+  // `manualPasteRestoreMilliseconds`; without it, it is simply replaced.
+  void leaveForManualPaste(const QString& text, bool keepUsersCopy);
 
   static PasteboardSnapshot capturePasteboard(const platform::Pasteboard& pasteboard);
   static void restorePasteboard(const PasteboardSnapshot& snapshot, platform::Pasteboard& pasteboard,
                                 qint64 ifUnchangedSince);
 
  private:
-  struct PendingRestore {
+  // A saved copy and the change count of what replaced it: it goes back only while that holds.
+  struct SavedCopy {
     PasteboardSnapshot snapshot;
     qint64 changeCount = 0;
+  };
+  struct PendingRestore {
+    std::optional<SavedCopy> clipboard;
+    std::optional<SavedCopy> primarySelection;
     quint64 ticket = 0;
-    QObject* timer = nullptr;  // none while the paste keys are still on their way
   };
   struct Target {
     std::optional<QString> applicationId;
@@ -78,16 +101,22 @@ class TextInserter : public QObject {
   };
 
   QFuture<InsertResult> typeOut(const QString& text, bool trusted, bool secureInput,
-                                const std::optional<QString>& subrole, bool restoreClipboard, const Target& target);
+                                const std::optional<QString>& subrole, bool restoreClipboard, bool terminal);
   bool insertViaAccessibility(const QString& text, const std::shared_ptr<platform::AccessibleElement>& element,
                               bool isTerminalHost);
-  std::optional<PasteboardSnapshot> takePendingSnapshot();
-  void copyForUser(const QString& text, bool restoreClipboard, const Target& target);
-  void scheduleRestore(PasteboardSnapshot snapshot, qint64 changeCount, double delaySeconds);
-  void armRestore(quint64 ticket, double delaySeconds);
+  std::optional<PendingRestore> takePendingRestore();
+  PasteboardSnapshot usersCopyBefore(const std::optional<PendingRestore>& earlier) const;
+  // Keeps `restore` as the pending one; it runs after `milliseconds`, or once armed when none.
+  quint64 keep(PendingRestore restore, std::optional<int> milliseconds);
+  void armRestore(quint64 ticket, int milliseconds);
+  // The user's copies come back after the time a manual paste is given.
+  void keepForManualPaste(PendingRestore restore);
+  // The text on the clipboard for the user's own paste (`marked`: with the markers).
+  void leaveOnClipboard(const QString& text, bool keepUsersCopy, bool marked);
   void waitForModifierRelease(std::stop_token cancellation);
 
   TextInserterServices services_;
+  TargetFocus::Clock clock_;
   std::optional<PendingRestore> pending_;
   quint64 nextTicket_ = 0;
   std::stop_source typing_;
