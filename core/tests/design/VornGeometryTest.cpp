@@ -43,3 +43,25 @@ TEST(VornGeometry, RadiusAboveHalfTheShorterSideGivesRoundEnds) {
 
 }  // namespace
 }  // namespace pellumar
+
+#include "pellumar/core/design/VornMotion.h"
+
+namespace pellumar {
+namespace {
+
+TEST(VornMotion, SpringStartsAtRestRisesMonotonicallyAndArrives) {
+  EXPECT_DOUBLE_EQ(VornMotion::springProgress(0), 0);
+  EXPECT_DOUBLE_EQ(VornMotion::springProgress(1), 1);
+  // It leaves with no speed: the first hundredth of the time covers far less than a hundredth.
+  EXPECT_LT(VornMotion::springProgress(0.01), 0.002);
+  double previous = 0;
+  for (int step = 1; step <= 100; ++step) {
+    const double now = VornMotion::springProgress(step / 100.0);
+    EXPECT_GT(now, previous);
+    previous = now;
+  }
+  EXPECT_GT(VornMotion::springProgress(0.5), 0.8);
+}
+
+}  // namespace
+}  // namespace pellumar
