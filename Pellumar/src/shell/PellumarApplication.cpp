@@ -8,6 +8,7 @@
 #include <QProcessEnvironment>
 #include <QTimer>
 
+#include "DesignSystem.h"
 #include "pellumar/app/sound/DictationSoundPlayer.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/catalog/LaunchModelCatalogue.h"
@@ -307,6 +308,8 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
     self->statusItem_->setAccessibilityTrusted(true);
     self->refreshLanguageItems();
   };
+  displayAccessibility_ = platform::makeDesktopDisplayAccessibility();
+  design::DesignSystem::prepare(displayAccessibility_.get());
   statusItem_ = std::make_unique<StatusItem>(std::move(menu));
 
   linkControls_ = std::make_unique<LinkControls>(*this);

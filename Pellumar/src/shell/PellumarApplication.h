@@ -21,6 +21,7 @@
 #include "pellumar/core/dictation/DictationActivity.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/platform/accessibility/FocusedFieldReader.h"
+#include "pellumar/platform/desktop/DisplayAccessibility.h"
 #include "pellumar/platform/input/GlobalHotKeys.h"
 #include "insertion/DesktopTextTarget.h"
 #include "shell/ApplicationTermination.h"
@@ -126,6 +127,8 @@ class PellumarApplication final : public QObject {
   std::shared_ptr<platform::GlobalHotKeys> hotKeys_;
   std::unique_ptr<ShortcutWiring> shortcuts_;
   std::unique_ptr<HoldTriggers> holdTriggers_;
+  // The desktop's contrast and motion settings, which every screen's controls follow.
+  std::unique_ptr<platform::DisplayAccessibility> displayAccessibility_;
   std::unique_ptr<StatusItem> statusItem_;
   std::unique_ptr<LinkControls> linkControls_;
   std::unique_ptr<DictationLinkHandler> links_;
