@@ -8,6 +8,8 @@
 #include "pellumar/core/design/VornDesign.h"
 #include "pellumar/core/design/VornGeometry.h"
 #include "pellumar/core/design/VornKeycapStyle.h"
+#include "pellumar/core/design/MenuPickerMetrics.h"
+#include "pellumar/core/design/ProgressReading.h"
 #include "pellumar/core/design/VornMotion.h"
 #include "pellumar/core/design/VornSymbols.h"
 #include "pellumar/core/design/VornTokenCatalogue.h"
@@ -199,5 +201,13 @@ double VornTokens::gradientTileCornerRadius(double size) const { return VornGeom
 double VornTokens::gradientTileSymbolSide(double size) const { return VornGeometry::gradientTileSymbolSide(size); }
 double VornTokens::iconChipCornerRadius(double size) const { return VornGeometry::iconChipCornerRadius(size); }
 double VornTokens::iconChipSymbolSize(double size) const { return VornGeometry::iconChipSymbolSize(size); }
+
+double VornTokens::progressClamped(double value) const { return ProgressReading::clamped(value); }
+QString VornTokens::progressShown(double value) const { return ProgressReading::shownText(value); }
+QString VornTokens::progressSpoken(double value) const { return ProgressReading::spokenText(value); }
+
+double VornTokens::pickerListHeight(int optionCount, int maxVisibleOptions) const {
+  return MenuPickerMetrics::scrolledListHeight(optionCount, maxVisibleOptions).value_or(-1);
+}
 
 }  // namespace pellumar::design

@@ -104,6 +104,12 @@ class VornTokens : public QObject {
   Q_INVOKABLE double gradientTileSymbolSide(double size) const;
   Q_INVOKABLE double iconChipCornerRadius(double size) const;
   Q_INVOKABLE double iconChipSymbolSize(double size) const;
+  // What a progress bar shows and reads out for `value`.
+  Q_INVOKABLE double progressClamped(double value) const;
+  Q_INVOKABLE QString progressShown(double value) const;
+  Q_INVOKABLE QString progressSpoken(double value) const;
+  // The menu picker's scrolled list height; -1 when `maxVisibleOptions` is absent (below -1000).
+  Q_INVOKABLE double pickerListHeight(int optionCount, int maxVisibleOptions) const;
 
  signals:
   void increasedContrastChanged();

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -85,9 +86,12 @@ int main(int argc, char** argv) {
   const QCommandLineOption motion({QStringLiteral("reduce-motion")}, QStringLiteral("Reduce motion on."));
   const QCommandLineOption focus({QStringLiteral("focus")}, QStringLiteral("The object that takes keyboard focus."),
                                  QStringLiteral("objectName"));
+  const QCommandLineOption press({QStringLiteral("press")}, QStringLiteral("Objects the pointer goes down on and stays."),
+                                 QStringLiteral("objectName"));
+  const QCommandLineOption click({QStringLiteral("click")}, QStringLiteral("Objects clicked once."), QStringLiteral("objectName"));
   const QCommandLineOption screenshot({QStringLiteral("screenshot")}, QStringLiteral("Write the page to a PNG and quit."),
                                       QStringLiteral("file"));
-  parser.addOptions({page, contrast, motion, focus, screenshot});
+  parser.addOptions({page, contrast, motion, focus, press, click, screenshot});
   parser.process(app);
 
   const bool capturing = parser.isSet(screenshot);
@@ -118,10 +122,37 @@ int main(int argc, char** argv) {
     }
     target->forceActiveFocus(Qt::TabFocusReason);
   }
+  // The pointer goes down in the middle of each named object (and, for a click, comes up).
+  const auto pointer = [&](const QString& name, bool release) {
+    QQuickItem* target = findItem(view.rootObject(), name);
+    if (!target) {
+      std::fprintf(stderr, "problem: no object named %s\n", qUtf8Printable(name));
+      return false;
+    }
+    const QPointF at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QMouseEvent down(QEvent::MouseButtonPress, at, at, view.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &down);
+    if (release) {
+      QMouseEvent up(QEvent::MouseButtonRelease, at, at, view.mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(&view, &up);
+    }
+    return true;
+  };
+  // One press after another, each 200 ms after the last, so that a hold begun earlier has moved
+  // on (to deleting or done) before the next press takes the pointer from it.
+  int delay = 0;
+  for (const QString& name : parser.values(press)) {
+    QTimer::singleShot(delay, &app, [&, name] { if (!pointer(name, false)) app.exit(2); });
+    delay += 200;
+  }
+  for (const QString& name : parser.values(click)) {
+    QTimer::singleShot(delay, &app, [&, name] { if (!pointer(name, true)) app.exit(2); });
+    delay += 200;
+  }
   if (!capturing) return app.exec();
 
   // Let bindings, images and the focus ring's colour settle before the picture is taken.
-  QTimer::singleShot(800, &app, [&] {
+  QTimer::singleShot(delay + 800, &app, [&] {
     const QImage picture = view.grabWindow();
     if (picture.isNull() || !picture.save(parser.value(screenshot))) {
       std::fprintf(stderr, "problem: could not write %s\n", qUtf8Printable(parser.value(screenshot)));
