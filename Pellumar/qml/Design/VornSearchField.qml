@@ -29,6 +29,7 @@ Item {
         VornSymbol { symbol: "magnifyingglass"; size: 12; color: VornTokens.semantic.textTertiary }
         T.TextField {
             id: field
+            Layout.fillHeight: true
             objectName: "searchText"
             Layout.fillWidth: true
             font: VornTokens.typography.body

@@ -35,7 +35,8 @@ Item {
 
         Rectangle {
             id: pill
-            readonly property Item target: strip.selectedIndex >= 0 ? repeater.itemAt(strip.selectedIndex) : null
+            // Read again once the repeater has made its items.
+            readonly property Item target: repeater.count > 0 && strip.selectedIndex >= 0 ? repeater.itemAt(strip.selectedIndex) : null
             visible: target !== null
             x: target ? target.x + 4 : 0
             y: 4

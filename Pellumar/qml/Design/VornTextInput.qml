@@ -27,6 +27,7 @@ Item {
         VornSymbol { visible: input.icon.length > 0; symbol: input.icon || "circle"; size: 12; color: VornTokens.semantic.textTertiary }
         T.TextField {
             id: field
+            Layout.fillHeight: true
             Layout.fillWidth: true
             font: VornTokens.typography.body
             color: VornTokens.semantic.textPrimary
