@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Pellumar.Design
 
@@ -73,22 +72,20 @@ Item {
             anchors.centerIn: parent
             ink: VornTokens.semantic.danger
         }
-        // The wipe: the danger fill with the caption in white over it, cut at the fill's edge.
-        Rectangle {
-            anchors.fill: parent
-            radius: 8
-            color: "transparent"
+        // The wipe: the danger face with the caption in white, cut at the fill's trailing edge,
+        // so the part under the fill turns white on danger and the rest stays danger on the keycap.
+        Item {
+            id: wipe
+            width: face.width * control.progress
+            height: face.height
             clip: true
             Rectangle {
-                id: wipe
-                width: face.width * control.progress
+                width: face.width
                 height: face.height
                 radius: 8
                 color: VornTokens.semantic.danger
-                clip: true
                 HoldCaption {
-                    x: (face.width - width) / 2
-                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.centerIn: parent
                     ink: VornTokens.semantic.textOnDanger
                 }
             }
@@ -99,11 +96,19 @@ Item {
     component HoldCaption: RowLayout {
         property color ink
         spacing: 6
-        BusyIndicator {
+        // The indeterminate mini spinner while the deletion runs.
+        VornSymbol {
             visible: machine.state === "deleting"
-            running: visible
-            Layout.preferredWidth: 12
-            Layout.preferredHeight: 12
+            symbol: "progress.spinner"
+            size: 12
+            color: parent.ink
+            RotationAnimation on rotation {
+                running: machine.state === "deleting"
+                from: 0
+                to: 360
+                duration: 1000
+                loops: Animation.Infinite
+            }
         }
         VornSymbol {
             visible: machine.symbol.length > 0

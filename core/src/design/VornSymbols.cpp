@@ -33,6 +33,7 @@ constexpr Symbol symbols[] = {
     {"questionmark.circle", "help-about-symbolic"},
     {"person.crop.circle", "avatar-default-symbolic"},
     {"chart.bar", ""},
+    {"progress.spinner", "process-working-symbolic"},
 };
 
 const Symbol* find(const QString& name) {
