@@ -9,6 +9,7 @@
 #include <QProcessEnvironment>
 #include <QTimer>
 
+#include "DesignSystem.h"
 #include "pellumar/app/sound/DictationSoundPlayer.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/catalog/LaunchModelCatalogue.h"
@@ -350,6 +351,8 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
     self->statusItem_->setAutoPasteUnavailableReason(self->autoPasteUnavailableReason());
     self->refreshLanguageItems();
   };
+  displayAccessibility_ = platform::makeDesktopDisplayAccessibility();
+  design::DesignSystem::prepare(displayAccessibility_.get());
   statusItem_ = std::make_unique<StatusItem>(std::move(menu));
 
   linkControls_ = std::make_unique<LinkControls>(*this);

@@ -23,6 +23,7 @@
 #include "pellumar/core/language/LanguageRecognizer.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/platform/accessibility/FocusedFieldReader.h"
+#include "pellumar/platform/desktop/DisplayAccessibility.h"
 #include "pellumar/platform/input/GlobalHotKeys.h"
 #include "insertion/DesktopTextTarget.h"
 #include "shell/ApplicationTermination.h"
@@ -142,6 +143,8 @@ class PellumarApplication final : public QObject {
   std::shared_ptr<platform::GlobalHotKeys> hotKeys_;
   std::unique_ptr<ShortcutWiring> shortcuts_;
   std::unique_ptr<HoldTriggers> holdTriggers_;
+  // The desktop's contrast and motion settings, which every screen's controls follow.
+  std::unique_ptr<platform::DisplayAccessibility> displayAccessibility_;
   std::unique_ptr<StatusItem> statusItem_;
   std::unique_ptr<TodayUsageCount> todayUsage_;
   std::unique_ptr<LinkControls> linkControls_;

@@ -1,0 +1,33 @@
+import QtQuick
+import QtQuick.Layouts
+import Pellumar.Design
+
+// The title line above a group, with an optional information button and a trailing accessory.
+RowLayout {
+    id: header
+
+    property string title: ""
+    property string info: ""
+    default property alias accessory: trailing.data
+
+    Layout.fillWidth: true
+    Layout.leftMargin: 4
+    Layout.rightMargin: 4
+    spacing: 6
+
+    Text {
+        text: header.title
+        font.pixelSize: 15
+        font.weight: Font.DemiBold
+        color: VornTokens.semantic.textPrimary
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+    }
+    FlatInfoButton {
+        visible: header.info.length > 0
+        label: header.title
+        content: header.info
+    }
+    Item { Layout.fillWidth: true; Layout.minimumWidth: 8 }
+    Row { id: trailing }
+}

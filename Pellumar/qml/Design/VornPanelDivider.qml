@@ -1,0 +1,5 @@
+import QtQuick
+import Pellumar.Design
+
+// The hairline between the rows of a panel.
+FlatDivider {}

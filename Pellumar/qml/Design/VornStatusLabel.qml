@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Layouts
+import Pellumar.Design
+
+// A short status in lower case led by a dot that pulses while the work runs (unless the desktop
+// asks for less motion when the label appears). Read out unchanged, without the dot.
+RowLayout {
+    id: label
+
+    property string text: ""
+    property color tint: VornTokens.semantic.accent
+    property bool pulses: false
+
+    spacing: 6
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
+
+    Rectangle {
+        id: dot
+        width: 6
+        height: 6
+        radius: 3
+        color: label.tint
+        SequentialAnimation on opacity {
+            running: false
+            id: pulse
+            loops: Animation.Infinite
+            NumberAnimation { from: 1; to: 0.35; duration: 900; easing.type: Easing.InOutQuad }
+            NumberAnimation { from: 0.35; to: 1; duration: 900; easing.type: Easing.InOutQuad }
+        }
+    }
+    Text {
+        Layout.fillWidth: true
+        text: label.text.toLowerCase()
+        maximumLineCount: 1
+        elide: Text.ElideRight
+        font: VornTokens.typography.caption
+        color: VornTokens.semantic.textSecondary
+    }
+    // Checked once, when the label comes on screen.
+    Component.onCompleted: if (pulses && !VornTokens.reduceMotion) pulse.start()
+}

@@ -1,0 +1,213 @@
+#include "VornTokens.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+#include "DisplayFont.h"
+#include "SidebarArtwork.h"
+#include "pellumar/core/design/VornDesign.h"
+#include "pellumar/core/design/VornGeometry.h"
+#include "pellumar/core/design/VornKeycapStyle.h"
+#include "pellumar/core/design/MenuPickerMetrics.h"
+#include "pellumar/core/design/ProgressReading.h"
+#include "pellumar/core/design/VornMotion.h"
+#include "pellumar/core/design/VornSymbols.h"
+#include "pellumar/core/design/VornTokenCatalogue.h"
+#include "pellumar/core/design/VornTypography.h"
+
+namespace pellumar::design {
+
+namespace {
+QPointer<platform::DisplayAccessibility>& sharedAccessibility() {
+  static QPointer<platform::DisplayAccessibility> accessibility;
+  return accessibility;
+}
+
+QStringList& sharedDataFolders() {
+  static QStringList folders;
+  return folders;
+}
+
+QColor toQColor(const VornColor& color) {
+  return QColor::fromRgbF(static_cast<float>(color.red), static_cast<float>(color.green),
+                          static_cast<float>(color.blue), static_cast<float>(color.opacity));
+}
+
+QColor drawn(const AdaptiveColor& token) { return toQColor(VornDesign::Scheme::drawn(token)); }
+
+std::optional<VornKeycapKind> keycapKind(const QString& kind) {
+  if (kind == QLatin1String("solid")) return VornKeycapKind::solid;
+  if (kind == QLatin1String("muted")) return VornKeycapKind::muted;
+  if (kind == QLatin1String("danger")) return VornKeycapKind::danger;
+  return std::nullopt;
+}
+
+QFont::Weight toQFontWeight(VornDesign::Typography::Weight weight) {
+  switch (weight) {
+    case VornDesign::Typography::Weight::regular: return QFont::Normal;
+    case VornDesign::Typography::Weight::medium: return QFont::Medium;
+    case VornDesign::Typography::Weight::semibold: return QFont::DemiBold;
+    case VornDesign::Typography::Weight::bold: return QFont::Bold;
+  }
+  return QFont::Normal;
+}
+
+QVariantMap gradientMap(const VornDesign::VornGradient& gradient) {
+  QVariantList stops;
+  for (const VornColor& stop : gradient.stops) stops.append(toQColor(stop));
+  return {{QStringLiteral("stops"), stops},
+          {QStringLiteral("startX"), gradient.startX}, {QStringLiteral("startY"), gradient.startY},
+          {QStringLiteral("endX"), gradient.endX},     {QStringLiteral("endY"), gradient.endY}};
+}
+}  // namespace
+
+VornTokens::VornTokens(QObject* parent) : QObject(parent), accessibility_(sharedAccessibility()) {
+  QVariantMap groups;
+  for (const auto& token : VornDesign::colorTokens()) {
+    const QString group = QString::fromLatin1(token.group);
+    QVariantMap members = groups.value(group).toMap();
+    members.insert(QString::fromLatin1(token.name), drawn(token.color));
+    groups.insert(group, members);
+  }
+  groups_ = groups;
+  if (accessibility_) {
+    connect(accessibility_, &platform::DisplayAccessibility::increasedContrastChanged, this,
+            &VornTokens::increasedContrastChanged);
+    connect(accessibility_, &platform::DisplayAccessibility::reduceMotionChanged, this,
+            &VornTokens::reduceMotionChanged);
+  }
+}
+
+void VornTokens::useDisplayAccessibility(platform::DisplayAccessibility* accessibility) {
+  sharedAccessibility() = accessibility;
+}
+
+void VornTokens::useDataFolders(const QStringList& folders) { sharedDataFolders() = folders; }
+
+QStringList VornTokens::dataFolders() { return sharedDataFolders(); }
+
+VornTokens* VornTokens::create(QQmlEngine*, QJSEngine*) { return new VornTokens; }
+
+QVariantMap VornTokens::gradient() const {
+  return {{QStringLiteral("indigo"), gradientMap(VornDesign::Gradient::indigo())},
+          {QStringLiteral("hudPreview"), gradientMap(VornDesign::Gradient::hudPreview())}};
+}
+
+QVariantMap VornTokens::typography() const {
+  // The desktop's interface font and its fixed-width font, at sizes in device-independent pixels
+  // (the unit of every metric here), so that text keeps its size against the layout.
+  const QFont interfaceFont = QGuiApplication::font();
+  const QFont fixedFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  QVariantMap styles;
+  for (const auto& named : VornDesign::Typography::textStyles) {
+    QFont font = named.style.design == VornDesign::Typography::Design::monospaced ? fixedFont : interfaceFont;
+    font.setPixelSize(static_cast<int>(named.style.size));
+    font.setWeight(toQFontWeight(named.style.effectiveWeight()));
+    styles.insert(QString::fromLatin1(named.name), font);
+  }
+  return styles;
+}
+
+QVariantList VornTokens::heat() const {
+  QVariantList colors;
+  for (const VornColor& color : VornDesign::Insights::heat) colors.append(toQColor(color));
+  return colors;
+}
+
+QVariantList VornTokens::rank() const {
+  QVariantList colors;
+  for (const VornColor& color : VornDesign::Insights::rank) colors.append(toQColor(color));
+  return colors;
+}
+
+QStringList VornTokens::colorTokenNames() const {
+  QStringList names;
+  for (const auto& token : VornDesign::colorTokens()) names.append(token.fullName());
+  return names;
+}
+
+QString VornTokens::displayFamily() const { return QString::fromLatin1(VornDesign::Typography::displayFamily); }
+
+bool VornTokens::urbanistRegistered() const { return DisplayFont::registered(dataFolders()); }
+
+bool VornTokens::increasedContrast() const { return accessibility_ && accessibility_->increasedContrast(); }
+
+bool VornTokens::reduceMotion() const { return accessibility_ && accessibility_->reduceMotion(); }
+
+double VornTokens::keycapEdgeWidth() const {
+  return VornKeycapStyle::edgeWidth(increasedContrast() ? ColorContrast::increased : ColorContrast::standard);
+}
+
+int VornTokens::controlDuration() const {
+  return static_cast<int>(1000 * (reduceMotion() ? VornMotion::reducedControlDuration : VornMotion::controlResponse));
+}
+
+QEasingCurve VornTokens::controlEasing() const {
+  if (reduceMotion()) return easeOut();
+  QEasingCurve spring;
+  spring.setCustomType(&VornMotion::springProgress);
+  return spring;
+}
+
+int VornTokens::glideDuration() const {
+  return static_cast<int>(1000 * (reduceMotion() ? VornMotion::reducedGlideDuration : VornMotion::glideResponse));
+}
+
+QEasingCurve VornTokens::easeOut() const {
+  // The standard ease-out: a cubic Bézier from (0, 0) through (0, 0) and (0.58, 1) to (1, 1).
+  QEasingCurve curve(QEasingCurve::BezierSpline);
+  curve.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
+  return curve;
+}
+
+QColor VornTokens::color(const QString& fullName) const {
+  const int dot = fullName.indexOf(QLatin1Char('.'));
+  if (dot < 0) return Qt::transparent;
+  const QVariant value = groups_.value(fullName.left(dot)).toMap().value(fullName.mid(dot + 1));
+  return value.isValid() ? value.value<QColor>() : QColor(Qt::transparent);
+}
+
+QColor VornTokens::heatColor(int level) const { return drawn(VornDesign::Insights::heatColor(level)); }
+
+QColor VornTokens::rankColor(int position) const {
+  return toQColor(VornDesign::Insights::rankColor(static_cast<std::size_t>(std::max(position, 0))));
+}
+
+QColor VornTokens::keycapFace(const QString& kind, bool pressed, bool enabled) const {
+  const auto parsed = keycapKind(kind);
+  if (!parsed) return Qt::transparent;
+  return drawn(VornKeycapStyle::face(*parsed, pressed, enabled));
+}
+
+QColor VornTokens::keycapEdge(const QString& kind) const {
+  const auto parsed = keycapKind(kind);
+  if (!parsed) return Qt::transparent;
+  return toQColor(VornKeycapStyle::edge(*parsed, VornDesign::Scheme::currentAppearance,
+                                        increasedContrast() ? ColorContrast::increased : ColorContrast::standard));
+}
+
+QString VornTokens::symbolThemeName(const QString& symbol) const { return VornSymbols::themeName(symbol); }
+
+QUrl VornTokens::symbolSource(const QString& symbol) const {
+  const QString bundled = VornSymbols::isBundled(symbol) ? symbol : QString::fromLatin1(VornSymbols::placeholderSymbol);
+  return QUrl(QStringLiteral("qrc:/qt/qml/Pellumar/Design/symbols/%1.svg").arg(bundled));
+}
+
+QUrl VornTokens::sidebarArtwork(const QString& rawValue, double devicePixelRatio) const {
+  return SidebarArtwork::shared(dataFolders()).imageFor(rawValue, devicePixelRatio);
+}
+
+double VornTokens::gradientTileCornerRadius(double size) const { return VornGeometry::gradientTileCornerRadius(size); }
+double VornTokens::gradientTileSymbolSide(double size) const { return VornGeometry::gradientTileSymbolSide(size); }
+double VornTokens::iconChipCornerRadius(double size) const { return VornGeometry::iconChipCornerRadius(size); }
+double VornTokens::iconChipSymbolSize(double size) const { return VornGeometry::iconChipSymbolSize(size); }
+
+double VornTokens::progressClamped(double value) const { return ProgressReading::clamped(value); }
+QString VornTokens::progressShown(double value) const { return ProgressReading::shownText(value); }
+QString VornTokens::progressSpoken(double value) const { return ProgressReading::spokenText(value); }
+
+double VornTokens::pickerListHeight(int optionCount, int maxVisibleOptions) const {
+  return MenuPickerMetrics::scrolledListHeight(optionCount, maxVisibleOptions).value_or(-1);
+}
+
+}  // namespace pellumar::design

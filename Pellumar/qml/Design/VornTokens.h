@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QColor>
+#include <QEasingCurve>
+#include <QFont>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include "pellumar/platform/desktop/DisplayAccessibility.h"
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace pellumar::design {
+
+// The design system's one door for the screens: the colour tokens as drawn on this system
+// (VornTokens.semantic.textSecondary), the twelve text styles (VornTokens.typography.caption),
+// the keycap colours, the motion of a control, the symbols and page artwork, and the desktop's
+// contrast and motion settings that the controls follow.
+class VornTokens : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+
+  Q_PROPERTY(QVariantMap primitive READ primitive CONSTANT)
+  Q_PROPERTY(QVariantMap semantic READ semantic CONSTANT)
+  Q_PROPERTY(QVariantMap flat READ flat CONSTANT)
+  Q_PROPERTY(QVariantMap component READ component CONSTANT)
+  Q_PROPERTY(QVariantMap glass READ glass CONSTANT)
+  Q_PROPERTY(QVariantMap insights READ insights CONSTANT)
+  Q_PROPERTY(QVariantMap gradient READ gradient CONSTANT)
+  Q_PROPERTY(QVariantMap typography READ typography CONSTANT)
+  Q_PROPERTY(QVariantList heat READ heat CONSTANT)
+  Q_PROPERTY(QVariantList rank READ rank CONSTANT)
+  Q_PROPERTY(QStringList colorTokenNames READ colorTokenNames CONSTANT)
+  Q_PROPERTY(QString displayFamily READ displayFamily CONSTANT)
+  Q_PROPERTY(bool urbanistRegistered READ urbanistRegistered CONSTANT)
+
+  Q_PROPERTY(bool increasedContrast READ increasedContrast NOTIFY increasedContrastChanged)
+  Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
+  // There is no reduce-transparency setting here: increased contrast makes every surface opaque.
+  Q_PROPERTY(bool surfacesOpaque READ increasedContrast NOTIFY increasedContrastChanged)
+  Q_PROPERTY(double keycapEdgeWidth READ keycapEdgeWidth NOTIFY increasedContrastChanged)
+  // The control animation: milliseconds and curve of a press, focus or switch change, and of the
+  // tab strip's and progress bar's glide.
+  Q_PROPERTY(int controlDuration READ controlDuration NOTIFY reduceMotionChanged)
+  Q_PROPERTY(QEasingCurve controlEasing READ controlEasing NOTIFY reduceMotionChanged)
+  Q_PROPERTY(int glideDuration READ glideDuration NOTIFY reduceMotionChanged)
+  Q_PROPERTY(QEasingCurve easeOut READ easeOut CONSTANT)
+
+ public:
+  explicit VornTokens(QObject* parent = nullptr);
+
+  // The settings every engine's singleton follows; set by the composition root before the first
+  // screen loads. Without one, standard contrast and full motion.
+  static void useDisplayAccessibility(platform::DisplayAccessibility* accessibility);
+  // Where the application's data lies (the installed folder, then the build tree's), for the
+  // display font and the page artwork. Read once, at their first use.
+  static void useDataFolders(const QStringList& folders);
+  static QStringList dataFolders();
+
+  static VornTokens* create(QQmlEngine* engine, QJSEngine* scriptEngine);
+
+  QVariantMap primitive() const { return groups_.value(QStringLiteral("Primitive")).toMap(); }
+  QVariantMap semantic() const { return groups_.value(QStringLiteral("Semantic")).toMap(); }
+  QVariantMap flat() const { return groups_.value(QStringLiteral("Flat")).toMap(); }
+  QVariantMap component() const { return groups_.value(QStringLiteral("Component")).toMap(); }
+  QVariantMap glass() const { return groups_.value(QStringLiteral("Glass")).toMap(); }
+  QVariantMap insights() const { return groups_.value(QStringLiteral("Insights")).toMap(); }
+  QVariantMap gradient() const;
+  QVariantMap typography() const;
+  QVariantList heat() const;
+  QVariantList rank() const;
+  QStringList colorTokenNames() const;
+  QString displayFamily() const;
+  bool urbanistRegistered() const;
+
+  bool increasedContrast() const;
+  bool reduceMotion() const;
+  double keycapEdgeWidth() const;
+  int controlDuration() const;
+  QEasingCurve controlEasing() const;
+  int glideDuration() const;
+  QEasingCurve easeOut() const;
+
+  // A token by its full name ("Semantic.accent"); transparent for an unknown name.
+  Q_INVOKABLE QColor color(const QString& fullName) const;
+  Q_INVOKABLE QColor heatColor(int level) const;
+  Q_INVOKABLE QColor rankColor(int position) const;
+  // Keycap of kind "solid", "muted" or "danger".
+  Q_INVOKABLE QColor keycapFace(const QString& kind, bool pressed, bool enabled) const;
+  Q_INVOKABLE QColor keycapEdge(const QString& kind) const;
+  // The freedesktop icon name of a symbol, and its bundled drawing.
+  Q_INVOKABLE QString symbolThemeName(const QString& symbol) const;
+  Q_INVOKABLE QUrl symbolSource(const QString& symbol) const;
+  // The artwork of a page icon (raw value) for a screen of `devicePixelRatio`; empty when the
+  // icon has none, or the raw value names no icon.
+  Q_INVOKABLE QUrl sidebarArtwork(const QString& rawValue, double devicePixelRatio) const;
+  // Geometry the pieces derive from their size.
+  Q_INVOKABLE double gradientTileCornerRadius(double size) const;
+  Q_INVOKABLE double gradientTileSymbolSide(double size) const;
+  Q_INVOKABLE double iconChipCornerRadius(double size) const;
+  Q_INVOKABLE double iconChipSymbolSize(double size) const;
+  // What a progress bar shows and reads out for `value`.
+  Q_INVOKABLE double progressClamped(double value) const;
+  Q_INVOKABLE QString progressShown(double value) const;
+  Q_INVOKABLE QString progressSpoken(double value) const;
+  // The menu picker's scrolled list height; -1 when `maxVisibleOptions` is absent (below -1000).
+  Q_INVOKABLE double pickerListHeight(int optionCount, int maxVisibleOptions) const;
+
+ signals:
+  void increasedContrastChanged();
+  void reduceMotionChanged();
+
+ private:
+  QVariantMap groups_;
+  QPointer<platform::DisplayAccessibility> accessibility_;
+};
+
+}  // namespace pellumar::design

@@ -1,0 +1,94 @@
+import QtQuick
+import QtTest
+import Pellumar.Design
+
+Item {
+    id: root
+    width: 600
+    height: 400
+
+    function findByName(item, name) {
+        if (item.objectName === name) return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = findByName(item.children[i], name)
+            if (found) return found
+        }
+        return null
+    }
+
+    Component { id: searchComponent; VornSearchField { width: 300; placeholder: "Search" } }
+    Component {
+        id: pickerComponent
+        VornMenuPicker { label: "Tone"; options: ["Neutral", "Friendly"]; selection: "Friendly"; minWidth: 140 }
+    }
+    Component { id: bannerComponent; VornBanner { width: 400; text: "Heads up"; actionTitle: "Retry" } }
+    Component { id: alertComponent; VornSystemAlert { width: 400; title: "Alert"; description: "Something happened" } }
+    Component { id: areaComponent; VornTextArea { width: 300; label: "Notes"; maxLength: 3 } }
+
+    TestCase {
+        name: "DesignControls"
+        when: windowShown
+
+        function test_searchFieldClearButtonAppearsAndEmptiesTheText() {
+            const search = createTemporaryObject(searchComponent, root)
+            const clear = findByName(search, "clearSearch")
+            verify(clear)
+            compare(clear.visible, false)
+            search.text = "a"
+            compare(clear.visible, true)
+            compare(clear.Accessible.name, "Clear search")
+            // The layout places the button at its next polish.
+            tryVerify(function() { return clear.width === 44 })
+            mouseClick(clear)
+            compare(search.text, "")
+            compare(clear.visible, false)
+        }
+
+        function test_pickingTheSelectedOptionWritesItAgainAndCloses() {
+            const picker = createTemporaryObject(pickerComponent, root)
+            const writes = createTemporaryObject(signalSpyComponent, root, { target: picker, signalName: "selectionChanged" })
+            mouseClick(picker)
+            tryCompare(picker, "open", true)
+            verify(picker.open)
+            // The rows are the popup's buttons; the second is the selected "Friendly".
+            const rows = []
+            const collect = function(item) {
+                if (item.Accessible && item.Accessible.role === Accessible.MenuItem) rows.push(item)
+                for (let i = 0; i < item.children.length; ++i) collect(item.children[i])
+            }
+            collect(picker.Window.contentItem)
+            compare(rows.length, 2)
+            mouseClick(rows[1])
+            compare(picker.selection, "Friendly")
+            compare(writes.count, 1)
+            tryCompare(picker, "open", false)
+        }
+
+        function test_aBannerWithATitleButNoActionShowsNoButton() {
+            const banner = createTemporaryObject(bannerComponent, root)
+            compare(banner.actionable, false)
+            compare(findByName(banner, "bannerAction").visible, false)
+            banner.action = function() {}
+            compare(findByName(banner, "bannerAction").visible, true)
+        }
+
+        function test_theAlertsCloseCallsItsHandlerOnce() {
+            const alert = createTemporaryObject(alertComponent, root)
+            const dismissals = createTemporaryObject(signalSpyComponent, root, { target: alert, signalName: "dismissed" })
+            const close = findByName(alert, "alertDismiss")
+            compare(close.Accessible.name, "Dismiss")
+            mouseClick(close)
+            compare(dismissals.count, 1)
+        }
+
+        function test_theTextAreaCutsAnEditToItsLimitByCharacter() {
+            const area = createTemporaryObject(areaComponent, root)
+            const editor = findByName(area, "editor")
+            editor.text = "ab\u{1F44B}\u{1F3FD}cd"
+            compare(editor.text, "ab\u{1F44B}\u{1F3FD}")
+            compare(findByName(area, "counter").text, "3/3")
+        }
+    }
+
+    Component { id: signalSpyComponent; SignalSpy {} }
+}

@@ -1,0 +1,54 @@
+#include "pellumar/core/design/VornSymbols.h"
+
+#include <QLatin1String>
+
+namespace pellumar::VornSymbols {
+
+namespace {
+struct Symbol {
+  const char* name;
+  // The symbolic form, so that the icon takes the colour the control draws it in.
+  const char* themeName;
+};
+
+constexpr Symbol symbols[] = {
+    {"circle", ""},
+    {"info.circle", "dialog-information-symbolic"},
+    {"magnifyingglass", "edit-find-symbolic"},
+    {"xmark", "window-close-symbolic"},
+    {"xmark.circle.fill", "edit-clear-symbolic"},
+    {"trash", "user-trash-symbolic"},
+    {"checkmark", "object-select-symbolic"},
+    {"chevron.down", "pan-down-symbolic"},
+    {"chevron.up.chevron.down", ""},
+    {"exclamationmark.triangle.fill", "dialog-warning-symbolic"},
+    {"waveform", "audio-x-generic-symbolic"},
+    {"gearshape", "emblem-system-symbolic"},
+    {"mic", "audio-input-microphone-symbolic"},
+    {"keyboard", "input-keyboard-symbolic"},
+    {"doc.text", "text-x-generic-symbolic"},
+    {"doc.on.doc", "edit-copy-symbolic"},
+    {"clock", "document-open-recent-symbolic"},
+    {"lock", "changes-prevent-symbolic"},
+    {"questionmark.circle", "help-about-symbolic"},
+    {"person.crop.circle", "avatar-default-symbolic"},
+    {"chart.bar", ""},
+    {"progress.spinner", "process-working-symbolic"},
+};
+
+const Symbol* find(const QString& name) {
+  for (const Symbol& symbol : symbols) {
+    if (name == QLatin1String(symbol.name)) return &symbol;
+  }
+  return nullptr;
+}
+}  // namespace
+
+QString themeName(const QString& symbol) {
+  const Symbol* found = find(symbol);
+  return found ? QString::fromLatin1(found->themeName) : QString();
+}
+
+bool isBundled(const QString& symbol) { return find(symbol) != nullptr; }
+
+}  // namespace pellumar::VornSymbols
