@@ -88,7 +88,7 @@ TEST(LastDictationAfterRestart, CopyAndPasteTakeTheStoredDictationAndTheTrayCoun
   fields.focused = std::make_shared<pellumar::testing::FakeAccessibleElement>();
   fields.focused->pid = 4242;
   platform.textTarget = std::make_unique<DesktopTextTarget>(DesktopTextTarget::Backends{
-      std::move(pasteboard), std::make_unique<pellumar::testing::FakeKeyboardSynth>(), std::move(accessibility),
+      std::move(pasteboard), nullptr, std::make_unique<pellumar::testing::FakeKeyboardSynth>(), std::move(accessibility),
       std::move(windows), std::make_unique<pellumar::testing::FakeKeyboardSynth>()});
 
   PellumarApplication application(std::move(platform));
