@@ -9,7 +9,12 @@ namespace pellumar::ProcessorTopology {
 namespace {
 
 constexpr int32_t variableCap = 16;
-constexpr int32_t processorCap = 8;
+// whisper.cpp's threads meet at a barrier after every step of the graph, so one thread the
+// scheduler holds back stalls all of them: on a desktop that is also building or browsing, a
+// decode on every processor runs many times slower than one on a few. The default leaves half
+// the processors to the rest of the desktop, never puts two threads on one core, and stops
+// where more threads stop paying on a short dictation.
+constexpr int32_t defaultCap = 4;
 
 // An optional sign and one or more digits, nothing else, within the 64-bit range.
 std::optional<int64_t> wholeNumber(const QByteArray& text) {
@@ -27,19 +32,19 @@ std::optional<int64_t> wholeNumber(const QByteArray& text) {
 
 }  // namespace
 
-int32_t decodeThreadCount(const std::optional<QByteArray>& variable, int activeProcessors) {
+int32_t decodeThreadCount(const std::optional<QByteArray>& variable, int activeProcessors, int physicalCores) {
   if (variable) {
     if (const auto number = wholeNumber(*variable); number && *number > 0) {
       return static_cast<int32_t>(std::min<int64_t>(*number, variableCap));
     }
   }
-  return std::clamp<int32_t>(activeProcessors, 1, processorCap);
+  return std::clamp<int32_t>(std::min({physicalCores, activeProcessors / 2, defaultCap}), 1, defaultCap);
 }
 
 int32_t decodeThreadCount(const HardwareInformation& hardware) {
   std::optional<QByteArray> variable;
   if (qEnvironmentVariableIsSet("PELLUMAR_DECODE_THREADS")) variable = qgetenv("PELLUMAR_DECODE_THREADS");
-  return decodeThreadCount(variable, hardware.activeProcessorCount());
+  return decodeThreadCount(variable, hardware.activeProcessorCount(), hardware.physicalCoreCount());
 }
 
 }  // namespace pellumar::ProcessorTopology
