@@ -3,8 +3,10 @@
 // (as a parallel build or a busy desktop would), to choose the default thread count from.
 // The model is generated with the real tiny model's widths and a decoder that writes one short
 // sentence and ends, so that each decode costs what a real one costs instead of running to the
-// token limit. Every decode runs under the engine's own deadline, so a run that would fail a
-// dictation shows as "timed out".
+// token limit. Each decode is the engine's own whisper.cpp call with the parameters the engine
+// passes, except that it runs to its end: the table counts the runs that took longer than the
+// engine's deadline (max(2 x duration, 15 s)), each a dictation that would have failed with
+// "Transcription took too long and was stopped.".
 //
 // The rounds alternate load and no load and rotate the thread counts, so that all of them meet the
 // machine's other load alike; the table gives the median of each and its ratio to two threads.
@@ -24,9 +26,11 @@
 #include <thread>
 #include <vector>
 
+#include "pellumar/core/engine/WhisperDecoding.h"
 #include "pellumar/core/hardware/ProcessorTopology.h"
 #include "pellumar/platform/hardware/LinuxHardwareInformation.h"
 #include "pellumar/runtime/audio/AudioSampleLoader.h"
+#include "pellumar/runtime/engine/whisper/WhisperNative.h"
 #include "pellumar/runtime/engine/whisper/WhisperTranscriber.h"
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
 #include "pellumar/testing/fixtures/TestCatalogue.h"
@@ -104,22 +108,24 @@ struct Decode {
   QString failure;
 };
 
-Decode decode(WhisperTranscriber& transcriber, const Recording& recording, int threads) {
+Decode decode(const WhisperTranscriber& engine, const WhisperNative::Context& context, const Recording& recording,
+              int threads) {
   qputenv("PELLUMAR_DECODE_THREADS", QByteArray::number(threads));
+  auto parameters = engine.decodeParameters(recording.samples.size(), LanguageProfile::english(), QString(), {});
+  parameters.deadline = WhisperNative::Clock::now() + std::chrono::hours(1);
+  const auto padded = WhisperDecoding::withLeadInSilence(recording.samples, WhisperDecoding::leadInSilenceSeconds,
+                                                         AudioSampleLoader::sampleRate);
   QElapsedTimer timer;
   timer.start();
-  const auto result = transcriber.transcribe(recording.samples, LanguageProfile::english(), std::nullopt, {}, true);
+  const auto segments = WhisperNative::decode(context, padded, parameters);
   const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-  if (result) return {ms, {}};
-  const auto* error = std::get_if<WhisperTranscriptionError>(&result.error());
-  // The generated decoder's sentence may clean to nothing; the decode still ran in full.
-  if (error && *error == WhisperTranscriptionError::noSpeech) return {ms, {}};
-  if (error && *error == WhisperTranscriptionError::timedOut) return {ms, QStringLiteral("timed out")};
-  return {ms, description(result.error())};
+  if (!segments) return {ms, QStringLiteral("the decode failed")};
+  return {ms, {}};
 }
 
 struct Cell {
   std::vector<double> ms;
+  int overDeadline = 0;
   int failures = 0;
 };
 
@@ -127,7 +133,7 @@ void printTable(const char* title, const std::vector<Recording>& recordings, std
                 bool loaded) {
   std::printf("\n%s\n%-8s", title, "threads");
   for (const Recording& recording : recordings) {
-    std::printf(" | %-10s median ms  x 2 threads  failed", qPrintable(recording.name));
+    std::printf(" | %-6s median ms  x 2 threads  over deadline", qPrintable(recording.name));
   }
   std::printf("\n");
   for (const int threads : threadCounts) {
@@ -137,8 +143,8 @@ void printTable(const char* title, const std::vector<Recording>& recordings, std
       const Cell& two = cells[{loaded, r, 2}];
       const double median = bench::percentile(cell.ms, 0.5);
       const double twoMedian = bench::percentile(two.ms, 0.5);
-      std::printf(" | %20.0f  %11.2f  %2d/%zu", median, twoMedian > 0 ? median / twoMedian : 0.0, cell.failures,
-                  cell.ms.size() + static_cast<size_t>(cell.failures));
+      std::printf(" | %16.0f  %11.2f  %6d/%zu%s", median, twoMedian > 0 ? median / twoMedian : 0.0, cell.overDeadline,
+                  cell.ms.size(), cell.failures > 0 ? qPrintable(QStringLiteral(" (%1 failed)").arg(cell.failures)) : "");
     }
     std::printf("\n");
   }
@@ -176,8 +182,14 @@ int run() {
   const auto catalogue = testing::TestCatalogue::withFiles({model});
   WhisperTranscriber::Dependencies dependencies;
   dependencies.catalogue = catalogue.lookup();
-  WhisperTranscriber transcriber(PellumarConfiguration{model, LanguageProfile::english()}, false, dependencies);
-  transcriber.warmUp();
+  // The engine gives the parameters of each decode; the context is loaded as the engine loads it.
+  const WhisperTranscriber engine(PellumarConfiguration{model, LanguageProfile::english()}, false, dependencies);
+  const auto context = WhisperNative::Context::load(model, WhisperNative::contextOptionsFromEnvironment());
+  if (!context) {
+    std::printf("DecodeThreadsBench: whisper.cpp cannot load the generated model\n");
+    return 1;
+  }
+  (void)decode(engine, *context, recordings.front(), 2);  // the library's first-decode costs
 
   const platform::LinuxHardwareInformation machine;
   const int processors = machine.activeProcessorCount();
@@ -208,11 +220,15 @@ int run() {
         const int n = static_cast<int>(std::size(threadCounts));
         for (int i = 0; i < n; ++i) {
           const int threads = threadCounts[(i + round) % n];
-          const Decode outcome = decode(transcriber, recordings[static_cast<size_t>(r)], threads);
+          const Recording& recording = recordings[static_cast<size_t>(r)];
+          const Decode outcome = decode(engine, *context, recording, threads);
           Cell& cell = cells[{loaded, r, threads}];
           if (outcome.failure.isEmpty()) {
             cell.ms.push_back(outcome.ms);
-            std::printf(" %s@%d=%.0f", qPrintable(recordings[static_cast<size_t>(r)].name), threads, outcome.ms);
+            const double deadlineMs = 1000.0 * WhisperDecoding::decodeDeadline(
+                                                   static_cast<double>(recording.samples.size()) / AudioSampleLoader::sampleRate);
+            if (outcome.ms > deadlineMs) ++cell.overDeadline;
+            std::printf(" %s@%d=%.0f", qPrintable(recording.name), threads, outcome.ms);
           } else {
             ++cell.failures;
             std::printf(" %s@%d=%s after %.0f ms", qPrintable(recordings[static_cast<size_t>(r)].name), threads,

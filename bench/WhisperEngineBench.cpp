@@ -56,7 +56,14 @@ struct Setup {
       problem = fixtures.problem;
       return;
     }
-    if (!pellumar::testing::writeTinyWhisperModel(model, pellumar::testing::TinyWhisperShape::tiny())) {
+    // A random decoder seldom writes the end token, so both sides would time the token limit and
+    // the fallbacks (and ours its deadline); this one writes a short sentence and ends.
+    auto shape = pellumar::testing::TinyWhisperShape::tiny();
+    for (const char* word : {" please", " send", " the", " report", " to", " the", " whole", " team"}) {
+      shape.vocabularyTokens.emplace_back(word);
+    }
+    shape.decodedTokens = static_cast<int32_t>(shape.vocabularyTokens.size());
+    if (!pellumar::testing::writeTinyWhisperModel(model, shape)) {
       problem = "cannot write the model";
       return;
     }
