@@ -14,13 +14,13 @@ TEST(ProcessorTopology, DecodeThreadsFromTheVariable) {
     int activeProcessors;
     int32_t expected;
   };
-  // 12 processors on 6 cores choose 4 threads by default; 3 processors on 3 cores choose 1.
+  // 12 processors on 6 cores choose 3 threads by default; 3 processors on 3 cores choose 1.
   const Case cases[] = {
       {"4", 12, 4},      {"32", 12, 16},    {"+6", 12, 6},        {"16", 2, 16},
-      {"0", 12, 4},      {"-3", 12, 4},     {"abc", 12, 4},       {"4 ", 12, 4},
-      {" 4", 12, 4},     {"", 12, 4},       {"+", 12, 4},         {"+-4", 12, 4},
+      {"0", 12, 3},      {"-3", 12, 3},     {"abc", 12, 3},       {"4 ", 12, 3},
+      {" 4", 12, 3},     {"", 12, 3},       {"+", 12, 3},         {"+-4", 12, 3},
       {"99999999999999999999", 3, 1},     {"9223372036854775807", 3, 16},
-      {"8", 12, 8},      {std::nullopt, 12, 4},
+      {"8", 12, 8},      {std::nullopt, 12, 3},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ProcessorTopology::decodeThreadCount(c.variable, c.activeProcessors, c.activeProcessors / 2), c.expected)
@@ -35,12 +35,12 @@ TEST(ProcessorTopology, DefaultDecodeThreadsLeaveRoomForTheDesktop) {
     int32_t expected;
   };
   const Case cases[] = {
-      {0, 0, 1},    {1, 1, 1},    {2, 1, 1},   {2, 2, 1},    {3, 3, 1},  {4, 2, 2},   {4, 4, 2},
-      {6, 6, 3},    {8, 4, 4},    {8, 8, 4},   {12, 6, 4},   {16, 8, 4}, {64, 32, 4},
+      {0, 0, 1},    {1, 1, 1},    {2, 1, 1},   {2, 2, 1},   {3, 3, 1},   {4, 2, 2},   {4, 4, 2},
+      {6, 6, 2},    {8, 4, 2},    {8, 8, 2},   {12, 6, 3},  {16, 8, 4},  {32, 16, 4}, {64, 32, 4},
       // Hyper-threads never count as cores of their own, nor does a core outside the affinity.
-      {8, 2, 2},    {16, 3, 3},
+      {16, 3, 3},   {16, 2, 2},   {4, 1, 1},
       // An affinity of a few processors on a big machine.
-      {2, 2, 1},    {5, 5, 2},
+      {5, 5, 2},    {20, 20, 4},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ProcessorTopology::decodeThreadCount(std::nullopt, c.activeProcessors, c.physicalCores), c.expected)
@@ -57,13 +57,13 @@ TEST(ProcessorTopology, DecodeThreadsFollowTheEnvironment) {
   qputenv("PELLUMAR_DECODE_THREADS", "5");
   EXPECT_EQ(ProcessorTopology::decodeThreadCount(hardware), 5);
   qputenv("PELLUMAR_DECODE_THREADS", "zero");
-  EXPECT_EQ(ProcessorTopology::decodeThreadCount(hardware), 3);
-  qunsetenv("PELLUMAR_DECODE_THREADS");
-  hardware.activeProcessors = 12;
-  hardware.physicalCores = 6;
-  EXPECT_EQ(ProcessorTopology::decodeThreadCount(hardware), 4);
-  hardware.physicalCores = 2;
   EXPECT_EQ(ProcessorTopology::decodeThreadCount(hardware), 2);
+  qunsetenv("PELLUMAR_DECODE_THREADS");
+  hardware.activeProcessors = 16;
+  hardware.physicalCores = 8;
+  EXPECT_EQ(ProcessorTopology::decodeThreadCount(hardware), 4);
+  hardware.physicalCores = 3;
+  EXPECT_EQ(ProcessorTopology::decodeThreadCount(hardware), 3);
   if (wasSet) qputenv("PELLUMAR_DECODE_THREADS", saved);
 }
 

@@ -11,8 +11,8 @@
 namespace pellumar::ProcessorTopology {
 
 // Threads for the decoder, computed on every read: "PELLUMAR_DECODE_THREADS" when it is a
-// positive whole number (at most 16), otherwise the physical cores, at most half the active
-// processors and at most 4, at least 1.
+// positive whole number (at most 16), otherwise a quarter of the active processors but at least
+// 2, never more than half of them nor more than the physical cores, at most 4 and at least 1.
 int32_t decodeThreadCount(const HardwareInformation& hardware);
 
 // The rule above over given facts, so that it can be checked on any machine.
