@@ -190,9 +190,10 @@ int main(int argc, char** argv) {
     if (!DesktopSession::playIntoMicrophone(*recording).ok) return notWired("paplay failed");
     const qint64 stoppedAt = QDateTime::currentMSecsSinceEpoch();
     if (!DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok) return notWired("xdotool failed");
-    const QString arrived = target.waitForChangedText(before, 30'000);
+    // Generous bounds: on a loaded machine the warm-up round also waits for the model's first load.
+    const QString arrived = target.waitForChangedText(before, 120'000);
     // The next dictation starts from an idle application, and the bare decode runs on a quiet one.
-    const bool ended = waitFor([] { return !ApplicationRecords::isDictationMarked(); }, 20'000);
+    const bool ended = waitFor([] { return !ApplicationRecords::isDictationMarked(); }, 60'000);
     if (!ended) return notWired("the dictation never ended (the marker stays)", app.log());
     const char* label = warmUp ? "warm-up" : "round";
     if (arrived == before) {
