@@ -177,7 +177,8 @@ int main(int argc, char** argv) {
   const QString captured = QFileInfo(*recording).dir().filePath(QStringLiteral("bench-captured.wav"));
   std::vector<qint64> decodes;
   std::vector<qint64> dictations;
-  for (int round = 0; round <= rounds; ++round) {
+  // A round that did not finish on both sides says why and is made up for, a few times at most.
+  for (int round = 0; static_cast<int>(decodes.size()) < rounds && round <= rounds + 3; ++round) {
     const bool warmUp = round == 0;
     const QString before = target.text();
     if (!DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok) return notWired("xdotool failed");
@@ -202,7 +203,6 @@ int main(int argc, char** argv) {
       continue;
     }
     const qint64 dictationMs = target.lastChangeAt() - stoppedAt;
-    // A round counts only when both sides finished; one that did not says why and the next runs.
     const auto decoded = bare.decode(captured);
     if (!decoded) continue;
     const QString seconds = DesktopSession::run(QStringLiteral("soxi"), {QStringLiteral("-D"), captured}).output.trimmed();
