@@ -1,11 +1,14 @@
 // Stop -> text in the target for a 5 s dictation in the running application binary (insertion
 // included), against the bare decode of the same audio through the Whisper engine, in one run:
-// the ratio (goal: at most 1.3) and the fixed overhead in milliseconds. It runs itself inside a
-// private desktop session with a generated model of the real tiny model's widths whose decoder
-// writes the spoken sentence and ends (or the model PELLUMAR_MODEL_PATH names): a random decoder
-// seldom ends, so both sides would time its token limit and fallbacks, each on different audio,
-// instead of a decode. Where the application does not deliver text yet, it says "not wired" and
-// where it stopped, and ends successfully.
+// the ratio (goal: at most 1.3) and the fixed overhead in milliseconds. Both sides decode the
+// very recording the application captured in that round (what PulseAudio delivered between the
+// two key presses, kept by a link to the file the application writes), so they do the same work.
+// A first round warms both up and is not counted: it overlaps the application's own launch
+// warm-up. It runs itself inside a private desktop session with a generated model of the real
+// tiny model's widths whose decoder writes the spoken sentence and ends (or the model
+// PELLUMAR_MODEL_PATH names): a random decoder seldom ends, so both sides would time its token
+// limit and fallbacks instead of a decode. Where the application does not deliver text yet, it
+// says "not wired" and where it stopped, and ends successfully.
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -23,6 +26,8 @@
 #include <unistd.h>
 
 #include "pellumar/core/catalog/LaunchModelCatalogue.h"
+#include "pellumar/core/hardware/ProcessorTopology.h"
+#include "pellumar/platform/hardware/LinuxHardwareInformation.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "support/ApplicationRecords.h"
 #include "support/DesktopSession.h"
@@ -35,7 +40,9 @@ namespace {
 using namespace pellumar::endtoend;
 
 constexpr double goalRatio = 1.3;
-constexpr int rounds = 3;
+// Counted rounds, after one warm-up round; each runs the application's dictation and then the
+// bare decode of what it captured, so the two sides alternate.
+constexpr int rounds = 7;
 
 QString loadAverage() {
   QFile file(QStringLiteral("/proc/loadavg"));
@@ -155,9 +162,9 @@ int main(int argc, char** argv) {
   // the rounds alternate the two sides, so that both meet the same load, and the result is the
   // median of each. PELLUMAR_DECODE_THREADS, when set, reaches both engines alike.
   std::printf("load average: %s", qPrintable(loadAverage()));
-  std::printf("decode threads: %s\n", qEnvironmentVariableIsSet("PELLUMAR_DECODE_THREADS")
-                                          ? qPrintable(qEnvironmentVariable("PELLUMAR_DECODE_THREADS"))
-                                          : "the engine's default (one a processor, at most 8)");
+  const pellumar::platform::LinuxHardwareInformation machine;
+  std::printf("decode threads: %d%s\n", pellumar::ProcessorTopology::decodeThreadCount(machine),
+              qEnvironmentVariableIsSet("PELLUMAR_DECODE_THREADS") ? " (PELLUMAR_DECODE_THREADS)" : " (the engine's default)");
   BareEngine bare;
 
   TargetApplication target;
@@ -166,40 +173,48 @@ int main(int argc, char** argv) {
   if (!app.waitForLine(QRegularExpression(QStringLiteral("Pellumar \\S+ started")), 20'000).hasMatch()) {
     return notWired("the application did not start", app.log());
   }
-  // Let the engine warm up as a user's first dictation after launch would find it.
-  QThread::sleep(2);
 
+  const QString captured = QFileInfo(*recording).dir().filePath(QStringLiteral("bench-captured.wav"));
   std::vector<qint64> decodes;
   std::vector<qint64> dictations;
-  for (int round = 1; round <= rounds; ++round) {
-    // A round counts only when both sides finished; one that did not says why and the next runs.
-    const auto decoded = bare.decode(*recording);
-    if (!decoded) continue;
-    std::printf("round %d: bare decode of 5 s: %lld ms (\"%s\")\n", round, static_cast<long long>(decoded->ms),
-                decoded->text.isEmpty() ? "no speech" : qUtf8Printable(decoded->text));
-
+  // A round that did not finish on both sides says why and is made up for, a few times at most.
+  for (int round = 0; static_cast<int>(decodes.size()) < rounds && round <= rounds + 3; ++round) {
+    const bool warmUp = round == 0;
     const QString before = target.text();
     if (!DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok) return notWired("xdotool failed");
     if (!waitFor([] { return ApplicationRecords::isDictationMarked(); }, 5'000)) {
       return notWired("the shortcut did not start a dictation (no marker)", app.log());
     }
+    if (const auto problem = ApplicationRecords::keepRecordingInProgress(captured, 5'000)) {
+      return notWired("the application's recording could not be kept", *problem);
+    }
     if (!DesktopSession::playIntoMicrophone(*recording).ok) return notWired("paplay failed");
     const qint64 stoppedAt = QDateTime::currentMSecsSinceEpoch();
     if (!DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok) return notWired("xdotool failed");
-    const QString arrived = target.waitForChangedText(before, 30'000);
-    // The next dictation starts from an idle application.
-    const bool ended = waitFor([] { return !ApplicationRecords::isDictationMarked(); }, 20'000);
-    if (arrived == before) {
-      std::printf("round %d: no text arrived in the target after the stop; the application logged:\n%s\n", round,
-                  qUtf8Printable(app.log().right(2000)));
-    } else {
-      decodes.push_back(decoded->ms);
-      dictations.push_back(target.lastChangeAt() - stoppedAt);
-      std::printf("round %d: stop -> text in the target: %lld ms (\"%s\"), ratio %.2f\n", round,
-                  static_cast<long long>(dictations.back()), qUtf8Printable(arrived.mid(before.size()).trimmed()),
-                  static_cast<double>(dictations.back()) / static_cast<double>(std::max<qint64>(decoded->ms, 1)));
-    }
+    // Generous bounds: on a loaded machine the warm-up round also waits for the model's first load.
+    const QString arrived = target.waitForChangedText(before, 120'000);
+    // The next dictation starts from an idle application, and the bare decode runs on a quiet one.
+    const bool ended = waitFor([] { return !ApplicationRecords::isDictationMarked(); }, 60'000);
     if (!ended) return notWired("the dictation never ended (the marker stays)", app.log());
+    const char* label = warmUp ? "warm-up" : "round";
+    if (arrived == before) {
+      std::printf("%s %d: no text arrived in the target after the stop; the application logged:\n%s\n", label, round,
+                  qUtf8Printable(app.log().right(2000)));
+      continue;
+    }
+    const qint64 dictationMs = target.lastChangeAt() - stoppedAt;
+    const auto decoded = bare.decode(captured);
+    if (!decoded) continue;
+    const QString seconds = DesktopSession::run(QStringLiteral("soxi"), {QStringLiteral("-D"), captured}).output.trimmed();
+    std::printf("%s %d: stop -> text in the target: %lld ms (\"%s\"); bare decode of the captured %s s: %lld ms "
+                "(\"%s\"), ratio %.2f\n",
+                label, round, static_cast<long long>(dictationMs), qUtf8Printable(arrived.mid(before.size()).trimmed()),
+                qUtf8Printable(seconds),
+                static_cast<long long>(decoded->ms), decoded->text.isEmpty() ? "no speech" : qUtf8Printable(decoded->text),
+                static_cast<double>(dictationMs) / static_cast<double>(std::max<qint64>(decoded->ms, 1)));
+    if (warmUp) continue;
+    decodes.push_back(decoded->ms);
+    dictations.push_back(dictationMs);
   }
   if (decodes.empty()) {
     std::printf("EndToEndDictationBench: cannot measure: no round finished on both sides\n");
@@ -209,7 +224,7 @@ int main(int argc, char** argv) {
   const qint64 decodeMs = median(decodes);
   const qint64 endToEndMs = median(dictations);
   const double ratio = static_cast<double>(endToEndMs) / static_cast<double>(std::max<qint64>(decodeMs, 1));
-  std::printf("bare decode of 5 s (median of %zu): %lld ms\n", decodes.size(), static_cast<long long>(decodeMs));
+  std::printf("bare decode of the captured audio (median of %zu): %lld ms\n", decodes.size(), static_cast<long long>(decodeMs));
   std::printf("stop -> text in the target (median of %zu): %lld ms\n", decodes.size(), static_cast<long long>(endToEndMs));
   std::printf("ratio: %.2f (goal <= %.1f) %s\n", ratio, goalRatio, ratio <= goalRatio ? "met" : "MISSED");
   std::printf("fixed overhead: %lld ms\n", static_cast<long long>(endToEndMs - decodeMs));

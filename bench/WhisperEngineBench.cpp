@@ -1,12 +1,17 @@
-// Decode time and peak memory of 10 s of speech through our Whisper engine against whisper.cpp's
-// own whisper-cli, on the same generated model (the real tiny model's shapes) and thread count,
-// reported as ratios (goal: time at most 1.05). The two do the same work: whisper-cli gets the
-// recording with the 0.5 s of silence our engine puts in front, and the sampling our engine
-// uses (beam search of 5 at temperature 0, one candidate per fallback temperature, the same
-// fallback steps, no flash attention). Each side runs as a child process per iteration, started
-// the same way, so that its peak resident memory is its own: both pay for starting a process,
-// reading the recording and loading the model (and we for verifying it, the clean-up passes and
-// the language guard).
+// Decode time and peak memory of 10 s and 60 s of speech through our Whisper engine against
+// whisper.cpp's own whisper-cli, on the same generated model (the real tiny model's shapes, with a
+// decoder that writes a short sentence and ends) and thread count, reported as ratios (goal: time
+// at most 1.05). The two do the same work: whisper-cli gets the recording with the 0.5 s of
+// silence our engine puts in front, and the sampling our engine uses (beam search of 5 at
+// temperature 0, one candidate per fallback temperature, the same fallback steps, no flash
+// attention). Each side runs as a child process per iteration, started the same way, so that its
+// peak resident memory is its own: both pay for starting a process, reading the recording and
+// loading the model (and we for verifying it, the clean-up passes and the language guard). The
+// recordings are 32-bit float WAV, as the application records them.
+//
+// Memory is also split into what each program holds once it has started (its libraries and
+// their set-up: the peak of a run that only starts) and what the decode adds on top, so that a
+// difference shows where it lives.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -17,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include "pellumar/core/engine/WhisperDecoding.h"
@@ -26,7 +32,7 @@
 #include <QUrl>
 
 #include "pellumar/testing/fixtures/TestCatalogue.h"
-#include "pellumar/runtime/audio/AudioSampleLoader.h"
+#include "support/Percentiles.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 
 namespace {
@@ -39,46 +45,55 @@ int threadCount() {
   return ok && fromEnvironment > 0 ? fromEnvironment : 4;
 }
 
+struct Recording {
+  QString path;
+  QString padded;  // the same samples after the lead-in silence our engine adds
+};
+
 struct Setup {
   QTemporaryDir folder;
   QString model;
-  QString tenSeconds;
-  QString tenSecondsPadded;  // the same samples after the lead-in silence our engine adds
-  double seconds = 0;
+  std::map<int, Recording> recordings;  // by length in seconds
   QString problem;
 
   Setup() {
     model = folder.path() + "/ggml-generated-tiny-shapes.bin";
-    tenSeconds = folder.path() + "/speech-10s.wav";
-    tenSecondsPadded = folder.path() + "/speech-10s-padded.wav";
     const auto& fixtures = SpeechFixtures::shared();
     if (!fixtures.ready) {
       problem = fixtures.problem;
       return;
     }
-    if (!pellumar::testing::writeTinyWhisperModel(model, pellumar::testing::TinyWhisperShape::tiny())) {
+    // A random decoder seldom writes the end token, so both sides would time the token limit and
+    // the fallbacks (and ours its deadline); this one writes a short sentence and ends.
+    auto shape = pellumar::testing::TinyWhisperShape::tiny();
+    for (const char* word : {" please", " send", " the", " report", " to", " the", " whole", " team"}) {
+      shape.vocabularyTokens.emplace_back(word);
+    }
+    shape.decodedTokens = static_cast<int32_t>(shape.vocabularyTokens.size());
+    if (!pellumar::testing::writeTinyWhisperModel(model, shape)) {
       problem = "cannot write the model";
       return;
     }
-    // The sentence repeated and cut to exactly ten seconds.
-    if (auto cut = SpeechFixtures::run("sox", {fixtures.speechWav16k, fixtures.speechWav16k, fixtures.speechWav16k,
-                                               "-r", "16000", "-c", "1", "-b", "16", tenSeconds, "trim", "0", "10"});
-        !cut) {
-      problem = cut.error().message;
-      return;
+    for (const int seconds : {10, 60}) {
+      const Recording recording{folder.path() + QString("/speech-%1s.wav").arg(seconds),
+                                folder.path() + QString("/speech-%1s-padded.wav").arg(seconds)};
+      // The sentence repeated and cut to exactly this long.
+      QStringList cut;
+      for (int i = 0; i <= seconds / 2; ++i) cut << fixtures.speechWav16k;
+      cut << "-r" << "16000" << "-c" << "1" << "-e" << "floating-point" << "-b" << "32" << recording.path << "trim"
+          << "0" << QString::number(seconds);
+      if (auto made = SpeechFixtures::run("sox", cut); !made) {
+        problem = made.error().message;
+        return;
+      }
+      if (auto padded = SpeechFixtures::run("sox", {recording.path, recording.padded, "pad",
+                                                    QString::number(pellumar::WhisperDecoding::leadInSilenceSeconds), "0"});
+          !padded) {
+        problem = padded.error().message;
+        return;
+      }
+      recordings[seconds] = recording;
     }
-    if (auto padded = SpeechFixtures::run("sox", {tenSeconds, tenSecondsPadded, "pad",
-                                                  QString::number(pellumar::WhisperDecoding::leadInSilenceSeconds), "0"});
-        !padded) {
-      problem = padded.error().message;
-      return;
-    }
-    auto loaded = pellumar::AudioSampleLoader::load16kHzMonoFloatSamples(tenSeconds);
-    if (!loaded) {
-      problem = loaded.error().description();
-      return;
-    }
-    seconds = static_cast<double>(loaded->size()) / 16000.0;
   }
 };
 
@@ -125,16 +140,20 @@ ChildRun runChild(const QString& program, const QStringList& arguments) {
   return run;
 }
 
-ChildRun engineRun(const Setup& setup) {
-  return runChild(QCoreApplication::applicationFilePath(), {"--engine-child", setup.model, setup.tenSeconds});
+ChildRun engineRun(const Setup& setup, const Recording& recording) {
+  return runChild(QCoreApplication::applicationFilePath(), {"--engine-child", setup.model, recording.path});
 }
 
-ChildRun cliRun(const Setup& setup, int threads) {
+// Each program only started: ours up to its application object, whisper-cli printing its usage.
+ChildRun engineStart() { return runChild(QCoreApplication::applicationFilePath(), {"--start-child"}); }
+ChildRun cliStart() { return runChild(PELLUMAR_WHISPER_CLI, {"--help"}); }
+
+ChildRun cliRun(const Setup& setup, const Recording& recording, int threads) {
   // The whole fallback ladder as ours (temperature 0 in steps of 0.2), beam search of 5 at
   // temperature 0 and one sampled candidate above it, as our engine decodes on a model this
   // size; no flash attention, which our engine asks for only with a Metal device.
   return runChild(PELLUMAR_WHISPER_CLI,
-                  {"-m", setup.model, "-f", setup.tenSecondsPadded, "-t", QString::number(threads), "-l", "en", "-bs",
+                  {"-m", setup.model, "-f", recording.padded, "-t", QString::number(threads), "-l", "en", "-bs",
                    QString::number(pellumar::WhisperDecoding::beamSize), "-bo", "1", "-tp", "0", "-tpi", "0.2", "-nfa",
                    "-np"});
 }
@@ -145,36 +164,46 @@ void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state) {
     state.SkipWithError(setup.problem.toStdString().c_str());
     return;
   }
+  const Recording& recording = setup.recordings.at(static_cast<int>(state.range(0)));
   const int threads = threadCount();
   qputenv("PELLUMAR_DECODE_THREADS", QByteArray::number(threads));
-  double engineTotal = 0;
-  double cliTotal = 0;
-  double enginePeak = 0;
-  double cliPeak = 0;
+  std::vector<double> engineMs;
+  std::vector<double> cliMs;
+  std::vector<double> enginePeaks;
+  std::vector<double> cliPeaks;
+  std::vector<double> engineStarts;
+  std::vector<double> cliStarts;
   for (auto _ : state) {
-    const ChildRun engine = engineRun(setup);
-    const ChildRun cli = cliRun(setup, threads);
+    const ChildRun engine = engineRun(setup, recording);
+    const ChildRun cli = cliRun(setup, recording, threads);
     if (engine.milliseconds < 0 || cli.milliseconds < 0) {
       state.SkipWithError(engine.milliseconds < 0 ? "our decode failed" : "whisper-cli failed");
       return;
     }
-    engineTotal += engine.milliseconds;
-    cliTotal += cli.milliseconds;
-    enginePeak = std::max(enginePeak, engine.peakMiB);
-    cliPeak = std::max(cliPeak, cli.peakMiB);
+    engineMs.push_back(engine.milliseconds);
+    cliMs.push_back(cli.milliseconds);
+    enginePeaks.push_back(engine.peakMiB);
+    cliPeaks.push_back(cli.peakMiB);
+    engineStarts.push_back(engineStart().peakMiB);
+    cliStarts.push_back(cliStart().peakMiB);
     state.SetIterationTime(engine.milliseconds / 1000.0);
   }
-  const double iterations = static_cast<double>(state.iterations());
+  // Medians: one run slowed down by the machine's other work moves a mean, not a median.
+  const auto median = [](const std::vector<double>& values) { return pellumar::bench::percentile(values, 0.5); };
   state.counters["threads"] = threads;
-  state.counters["engine_ms"] = engineTotal / iterations;
-  state.counters["whisper_cli_ms"] = cliTotal / iterations;
-  state.counters["time_ratio"] = engineTotal / cliTotal;
-  state.counters["engine_peak_MiB"] = enginePeak;
-  state.counters["whisper_cli_peak_MiB"] = cliPeak;
-  state.counters["memory_ratio"] = enginePeak / cliPeak;
+  state.counters["engine_ms"] = median(engineMs);
+  state.counters["whisper_cli_ms"] = median(cliMs);
+  state.counters["time_ratio"] = median(engineMs) / median(cliMs);
+  state.counters["engine_peak_MiB"] = median(enginePeaks);
+  state.counters["whisper_cli_peak_MiB"] = median(cliPeaks);
+  state.counters["memory_ratio"] = median(enginePeaks) / median(cliPeaks);
+  state.counters["engine_started_MiB"] = median(engineStarts);
+  state.counters["whisper_cli_started_MiB"] = median(cliStarts);
+  state.counters["engine_decode_MiB"] = median(enginePeaks) - median(engineStarts);
+  state.counters["whisper_cli_decode_MiB"] = median(cliPeaks) - median(cliStarts);
 }
 
-BENCHMARK(BM_WhisperEngineAgainstWhisperCli)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WhisperEngineAgainstWhisperCli)->Arg(10)->Arg(60)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -182,6 +211,7 @@ int main(int argc, char** argv) {
   // Both sides decode with this many threads (the test fixtures would otherwise pick two).
   if (!qEnvironmentVariableIsSet("PELLUMAR_DECODE_THREADS")) qputenv("PELLUMAR_DECODE_THREADS", "4");
   QCoreApplication app(argc, argv);
+  if (argc == 2 && QByteArray(argv[1]) == "--start-child") return 0;
   if (argc == 4 && QByteArray(argv[1]) == "--engine-child") {
     return engineChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
   }

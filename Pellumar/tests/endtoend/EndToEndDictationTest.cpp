@@ -103,7 +103,7 @@ class EndToEndDictation : public ::testing::Test {
         << "the history database holds the text in the clear";
     // A dictation that succeeded keeps no recovery audio, whatever the failed-audio choice says.
     EXPECT_FALSE(record.recoveryAudioPath.has_value());
-    const QDir recovery(QFileInfo(Records::databasePath()).dir().filePath(QStringLiteral("../Recovery")));
+    const QDir recovery(Records::recoveryFolder());
     EXPECT_TRUE(recovery.entryList({record.id.toString(QUuid::WithoutBraces).toLower() + QStringLiteral(".wav")},
                                    QDir::Files).isEmpty());
 

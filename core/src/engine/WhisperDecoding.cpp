@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace pellumar::WhisperDecoding {
 
@@ -19,18 +20,34 @@ double leadInSilenceSecondsForModel(const QString& modelFilename, bool wholeReco
   return leadInSilenceSeconds;
 }
 
-std::vector<float> withLeadInSilence(const std::vector<float>& samples, double seconds, double sampleRate) {
-  if (samples.empty() || !(seconds > 0.0)) return samples;
+namespace {
+
+// How many zero samples go in front; nothing when the samples stay as they are.
+std::optional<size_t> leadInCount(const std::vector<float>& samples, double seconds, double sampleRate) {
+  if (samples.empty() || !(seconds > 0.0)) return std::nullopt;
   const double product = seconds * sampleRate;
   // A bad rate must not turn into a crash or a huge allocation: the input is kept as it is.
-  if (!std::isfinite(product) || product < 0.0) return samples;
+  if (!std::isfinite(product) || product < 0.0) return std::nullopt;
   const double room = static_cast<double>(samples.max_size() - samples.size());
-  if (product >= room || product >= 9.2e18) return samples;
-  const auto count = static_cast<size_t>(product);
+  if (product >= room || product >= 9.2e18) return std::nullopt;
+  return static_cast<size_t>(product);
+}
+
+}  // namespace
+
+std::vector<float> withLeadInSilence(const std::vector<float>& samples, double seconds, double sampleRate) {
+  const auto count = leadInCount(samples, seconds, sampleRate);
+  if (!count) return samples;
   std::vector<float> padded;
-  padded.reserve(count + samples.size());
-  padded.assign(count, 0.0f);
+  padded.reserve(*count + samples.size());
+  padded.assign(*count, 0.0f);
   padded.insert(padded.end(), samples.begin(), samples.end());
+  return padded;
+}
+
+std::vector<float> withLeadInSilence(std::vector<float>&& samples, double seconds, double sampleRate) {
+  std::vector<float> padded = std::move(samples);
+  if (const auto count = leadInCount(padded, seconds, sampleRate)) padded.insert(padded.begin(), *count, 0.0f);
   return padded;
 }
 

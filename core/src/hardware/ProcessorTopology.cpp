@@ -9,7 +9,13 @@ namespace pellumar::ProcessorTopology {
 namespace {
 
 constexpr int32_t variableCap = 16;
-constexpr int32_t processorCap = 8;
+// whisper.cpp's threads meet at a barrier after every step of the graph and spin while they wait,
+// so one thread the scheduler holds back stalls all of them and the waiting ones take processor
+// time from it: on a desktop that is also building or browsing, a decode on every processor runs
+// many times slower than one on two (8 processors under load: 5 s of speech in 10 s on 2 threads,
+// 25 s on 4, 58 s on 8). The default takes a quarter of the processors but at least 2 (2 on the
+// common 4 to 8), never more than half of them nor more than the cores, and at most 4.
+constexpr int32_t defaultCap = 4;
 
 // An optional sign and one or more digits, nothing else, within the 64-bit range.
 std::optional<int64_t> wholeNumber(const QByteArray& text) {
@@ -27,19 +33,20 @@ std::optional<int64_t> wholeNumber(const QByteArray& text) {
 
 }  // namespace
 
-int32_t decodeThreadCount(const std::optional<QByteArray>& variable, int activeProcessors) {
+int32_t decodeThreadCount(const std::optional<QByteArray>& variable, int activeProcessors, int physicalCores) {
   if (variable) {
     if (const auto number = wholeNumber(*variable); number && *number > 0) {
       return static_cast<int32_t>(std::min<int64_t>(*number, variableCap));
     }
   }
-  return std::clamp<int32_t>(activeProcessors, 1, processorCap);
+  const int share = std::clamp(activeProcessors / 4, 2, defaultCap);
+  return std::clamp<int32_t>(std::min({physicalCores, activeProcessors / 2, share}), 1, defaultCap);
 }
 
 int32_t decodeThreadCount(const HardwareInformation& hardware) {
   std::optional<QByteArray> variable;
   if (qEnvironmentVariableIsSet("PELLUMAR_DECODE_THREADS")) variable = qgetenv("PELLUMAR_DECODE_THREADS");
-  return decodeThreadCount(variable, hardware.activeProcessorCount());
+  return decodeThreadCount(variable, hardware.activeProcessorCount(), hardware.physicalCoreCount());
 }
 
 }  // namespace pellumar::ProcessorTopology

@@ -34,7 +34,7 @@ std::vector<TranscriptSegment> spoken(const std::vector<TranscriptSegment>& segm
 
 }  // namespace
 
-std::vector<Silence> silences(const std::vector<float>& samples, double sampleRate, int window) {
+std::vector<Silence> silences(std::span<const float> samples, double sampleRate, int window) {
   std::vector<Silence> found;
   if (samples.empty() || window < 1 || !(sampleRate > 0) || !std::isfinite(sampleRate)) return found;
   SpeechActivityDetector detector(SpeechInputMode::standard);

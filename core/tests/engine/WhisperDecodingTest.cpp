@@ -56,5 +56,22 @@ TEST(WhisperDecoding, LeadInSilencePrefixesTruncatedZeroSamples) {
   }
 }
 
+TEST(WhisperDecoding, HandedOverSamplesArePaddedInTheirOwnBuffer) {
+  const std::vector<float> audio{0.25f, -0.5f, 1.0f};
+  // A recording read with room to spare (as the media reader leaves it) is padded where it lies:
+  // it is never held twice.
+  std::vector<float> roomy = audio;
+  roomy.reserve(audio.size() + 16000);
+  const float* buffer = roomy.data();
+  const auto padded = WhisperDecoding::withLeadInSilence(std::move(roomy), 0.5, 16000);
+  EXPECT_EQ(padded.data(), buffer);
+  EXPECT_EQ(padded, WhisperDecoding::withLeadInSilence(audio, 0.5, 16000));
+  // Without room it still pads, and what it refuses to pad comes back unchanged.
+  EXPECT_EQ(WhisperDecoding::withLeadInSilence(std::vector<float>(audio), 0.5, 16000),
+            WhisperDecoding::withLeadInSilence(audio, 0.5, 16000));
+  EXPECT_EQ(WhisperDecoding::withLeadInSilence(std::vector<float>(audio), std::nan(""), 16000), audio);
+  EXPECT_EQ(WhisperDecoding::withLeadInSilence(std::vector<float>(audio), 0.5, 1e300), audio);
+}
+
 }  // namespace
 }  // namespace pellumar

@@ -83,10 +83,17 @@ class Decoder {
   // an estimate that is somewhat short; `seconds` below zero leaves only the fixed cap.
   void limitTo(double seconds) {
     if (seconds < 0) return;
-    const int rate = format_.sampleRate > 0 ? format_.sampleRate : codec_->sample_rate;
-    const int channels = format_.channels > 0 ? format_.channels : codec_->ch_layout.nb_channels;
-    const double allowed = (seconds * 1.25 + 30.0) * rate * channels;
+    const double allowed = (seconds * 1.25 + 30.0) * outputSamplesPerSecond();
     outputLimit_ = static_cast<long long>(std::min(allowed, static_cast<double>(mostOutputSamples)));
+  }
+
+  // Makes room for `seconds` of output and one second more (rounding, the resampler's tail), so
+  // that the samples are not copied each time they outgrow their buffer, nor left with up to as
+  // much unused room again: a recording decoded at once is then held once. Within the cap.
+  void reserveFor(double seconds) {
+    if (seconds < 0) return;
+    const double wanted = std::min((seconds + 1.0) * outputSamplesPerSecond(), static_cast<double>(outputLimit_));
+    out_.samples.reserve(static_cast<size_t>(wanted));
   }
 
   // Feeds one packet (null flushes) and converts every frame the codec gives back.
@@ -112,6 +119,12 @@ class Decoder {
   }
 
  private:
+  double outputSamplesPerSecond() const {
+    const int rate = format_.sampleRate > 0 ? format_.sampleRate : codec_->sample_rate;
+    const int channels = format_.channels > 0 ? format_.channels : codec_->ch_layout.nb_channels;
+    return static_cast<double>(rate) * channels;
+  }
+
   // (Re)builds the conversion for the layout of `frame`. The output layout is fixed by the first
   // frame; a stream that changes channels, rate or sample format midway (two files joined
   // byte-wise, a broadcast recording) keeps converting into it.
@@ -251,7 +264,10 @@ class FfmpegMediaReader final : public MediaReader {
     DecodedAudio audio;
     Decoder convert(decoder.get(), format, audio);
     const double declared = declaredSeconds(container.get());
-    convert.limitTo(std::max(declared, longestSecondsForSize(container.get())));
+    const double sizeBound = longestSecondsForSize(container.get());
+    convert.limitTo(std::max(declared, sizeBound));
+    // A header may claim more than the file can hold; only an honest length is reserved.
+    if (sizeBound < 0 || declared <= sizeBound) convert.reserveFor(declared);
     // PCM is cut into whole frames; a recording cut short by a crash or a full disk ends inside
     // one, and that partial frame would make the decoder refuse the whole last packet.
     const int pcmBlock = av_get_bits_per_sample(parameters->codec_id) > 0 ? parameters->block_align : 0;

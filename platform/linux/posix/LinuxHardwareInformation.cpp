@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QSet>
 #include <QStorageInfo>
 #include <algorithm>
 #include <limits>
@@ -39,6 +40,18 @@ int countCpuList(const QByteArray& list) {
   return count;
 }
 
+// The processors this process may run on; empty when the scheduler does not say.
+QList<int> affinity() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  QList<int> processors;
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return processors;
+  for (int processor = 0; processor < CPU_SETSIZE; ++processor) {
+    if (CPU_ISSET(processor, &set)) processors.append(processor);
+  }
+  return processors;
+}
+
 }  // namespace
 
 LinuxHardwareInformation::LinuxHardwareInformation(QString sysfsDevices) : sysfsDevices_(std::move(sysfsDevices)) {}
@@ -56,13 +69,28 @@ int LinuxHardwareInformation::logicalCoreCount() const {
 }
 
 int LinuxHardwareInformation::activeProcessorCount() const {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) {
-    const int count = CPU_COUNT(&set);
-    if (count > 0) return count;
+  const QList<int> processors = affinity();
+  return processors.isEmpty() ? logicalCoreCount() : static_cast<int>(processors.size());
+}
+
+int LinuxHardwareInformation::physicalCoreCount() const {
+  const int cores = physicalCoreCount(sysfsDevices_, affinity());
+  // Without topology facts (some containers hide them) every processor counts as a core.
+  return cores > 0 ? cores : activeProcessorCount();
+}
+
+int LinuxHardwareInformation::physicalCoreCount(const QString& sysfsDevices, const QList<int>& processors) {
+  QSet<QByteArray> cores;
+  for (const int processor : processors) {
+    const QString topology = sysfsDevices + QStringLiteral("/system/cpu/cpu%1/topology/").arg(processor);
+    // Newer kernels name the core's processors "core_cpus_list"; older ones "thread_siblings_list".
+    auto siblings = readTrimmed(topology + QStringLiteral("core_cpus_list"));
+    if (!siblings || siblings->isEmpty()) siblings = readTrimmed(topology + QStringLiteral("thread_siblings_list"));
+    if (!siblings || siblings->isEmpty()) return 0;
+    // The list names processors by their global numbers, so equal lists are the same core.
+    cores.insert(*siblings);
   }
-  return logicalCoreCount();
+  return static_cast<int>(cores.size());
 }
 
 int LinuxHardwareInformation::performanceCoreCount() const {

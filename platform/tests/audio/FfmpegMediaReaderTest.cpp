@@ -70,6 +70,18 @@ TEST_F(FfmpegMediaReaderTest, StreamsWhoseLayoutChangesMidwayDecodeWhole) {
   }
 }
 
+TEST_F(FfmpegMediaReaderTest, ARecordingIsHeldOnceWithoutRoomToGrow) {
+  // A minute as the recorder writes it: 16 kHz mono float. Grown a packet at a time, its buffer
+  // would be copied at each doubling and end with up to as much unused room again.
+  const QString minute = tone("minute.wav", 60, {"-ar", "16000", "-ac", "1", "-c:a", "pcm_f32le"});
+  const auto read = reader->readAudio(minute, {16000, 1});
+  ASSERT_TRUE(read) << read.error().detail.toStdString();
+  ASSERT_EQ(read->samples.size(), 60u * 16000u);
+  EXPECT_LE(read->samples.capacity(), read->samples.size() + 16000u);
+  // Room for the half second the engine puts in front, so that it pads in place.
+  EXPECT_GE(read->samples.capacity(), read->samples.size() + 8000u);
+}
+
 TEST_F(FfmpegMediaReaderTest, ImpossibleFormatsAreRefusedBeforeDecoding) {
   // A 110 kB file whose header claims 1 Hz would decode to hours of samples and gigabytes.
   const struct {

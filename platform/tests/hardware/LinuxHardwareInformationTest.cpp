@@ -22,6 +22,8 @@ TEST(LinuxHardwareInformationTest, ReadsThisMachine) {
   EXPECT_LE(machine.activeProcessorCount(), machine.logicalCoreCount());
   EXPECT_GE(machine.performanceCoreCount(), 1);
   EXPECT_LE(machine.performanceCoreCount(), machine.activeProcessorCount() * 4);
+  EXPECT_GE(machine.physicalCoreCount(), 1);
+  EXPECT_LE(machine.physicalCoreCount(), machine.activeProcessorCount());
 }
 
 TEST(LinuxHardwareInformationTest, FreeSpaceOfAFolderNotYetCreatedIsThatOfItsVolume) {
@@ -73,6 +75,20 @@ TEST_F(SysfsTree, UniformOrUnknownProcessorsNameNoCluster) {
   // Without a cluster every processor this process may use counts.
   LinuxHardwareInformation machine(root.path());
   EXPECT_EQ(machine.performanceCoreCount(), machine.activeProcessorCount());
+}
+
+TEST_F(SysfsTree, PhysicalCoresCountHyperThreadsOnce) {
+  // Four cores with two hardware threads each (siblings 0 and 4, 1 and 5, …), in the old and the new naming.
+  for (int cpu = 0; cpu < 8; ++cpu) {
+    const QString siblings = QString("%1,%2").arg(cpu % 4).arg(cpu % 4 + 4);
+    write(QString("system/cpu/cpu%1/topology/%2").arg(cpu).arg(cpu < 4 ? "core_cpus_list" : "thread_siblings_list"),
+          siblings.toUtf8() + "\n");
+  }
+  EXPECT_EQ(LinuxHardwareInformation::physicalCoreCount(root.path(), {0, 1, 2, 3, 4, 5, 6, 7}), 4);
+  // Only the cores of the processors this process may use count.
+  EXPECT_EQ(LinuxHardwareInformation::physicalCoreCount(root.path(), {0, 4, 1}), 2);
+  // A processor whose core cannot be read makes the count unknown.
+  EXPECT_EQ(LinuxHardwareInformation::physicalCoreCount(root.path(), {0, 9}), 0);
 }
 
 }  // namespace

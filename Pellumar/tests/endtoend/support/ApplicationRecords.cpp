@@ -1,7 +1,14 @@
 #include "support/ApplicationRecords.h"
 
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <cerrno>
+#include <cstring>
 
 #include "pellumar/core/dictation/DictationActivity.h"
 #include "pellumar/core/identity/RuntimeIdentity.h"
@@ -31,6 +38,31 @@ bool isDictationMarked() {
 QString databasePath() {
   const auto root = RuntimeIdentity::applicationSupportRoot(platform::XdgFileLocations(), runningPolicy());
   return root ? *root + QStringLiteral("/Data/Pellumar.sqlite") : QString();
+}
+
+QString recoveryFolder() {
+  const QString database = databasePath();
+  return database.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(database).dir().filePath(QStringLiteral("../Recovery")));
+}
+
+std::optional<QString> keepRecordingInProgress(const QString& destination, int timeoutMs) {
+  const QDir folder(recoveryFolder());
+  QElapsedTimer waited;
+  waited.start();
+  for (;;) {
+    // The writer names the file "<id>.wav.partial-<uuid>" while it records and renames it at the stop.
+    const QStringList partial = folder.entryList({QStringLiteral("*.wav.partial-*")}, QDir::Files);
+    if (!partial.isEmpty()) {
+      QFile::remove(destination);
+      if (::link(QFile::encodeName(folder.filePath(partial.first())).constData(),
+                 QFile::encodeName(destination).constData()) != 0) {
+        return QStringLiteral("cannot link the recording %1: %2").arg(partial.first(), QString::fromLocal8Bit(std::strerror(errno)));
+      }
+      return std::nullopt;
+    }
+    if (waited.elapsed() > timeoutMs) return QStringLiteral("no recording appeared in %1").arg(folder.path());
+    QThread::msleep(10);
+  }
 }
 
 Expected<std::optional<storage::DictationRecord>, QString> newestRecord() {

@@ -20,6 +20,15 @@ Expected<std::optional<storage::DictationRecord>, QString> newestRecord();
 
 // The history database file, and whether its bytes hold `text` in the clear (as UTF-8 or UTF-16).
 QString databasePath();
+// Where a dictation's recording is written while it records (beside the database, kept for a retry).
+QString recoveryFolder();
+
+// Keeps the recording a dictation is writing right now as `destination` (a new name on the same
+// file system), so that it outlives the dictation, which deletes its own once the text is in:
+// waits up to `timeoutMs` for the recording to appear in the recovery folder and links it. The
+// link is the same file, so it holds what the application captured up to the stop, its header
+// included. Answers why it failed, or nothing.
+std::optional<QString> keepRecordingInProgress(const QString& destination, int timeoutMs);
 bool databaseHoldsInTheClear(const QString& text);
 
 // The application's settings store of the running identity, for a test that changes a choice

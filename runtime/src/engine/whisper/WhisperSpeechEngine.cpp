@@ -147,7 +147,7 @@ Expected<TranscriptionResult, EngineFailure> WhisperSpeechEngine::decodeOnQueue(
     if (!loaded) return unexpected(engineFailure(loaded.error()));
     samples = std::move(loaded).value();
   }
-  auto result = transcriber_->transcribe(samples, profile, initialPrompt, cancellation, wholeRecording);
+  auto result = transcriber_->transcribe(std::move(samples), profile, initialPrompt, cancellation, wholeRecording);
   if (!result) return unexpected(engineFailure(result.error()));
   if (const auto expected = TranscriptLanguageGuard::mismatch(profile, result->finalTranscript)) {
     return unexpected(EngineFailure(

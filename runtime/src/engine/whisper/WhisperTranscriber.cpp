@@ -5,6 +5,7 @@
 #include <QThread>
 #include <algorithm>
 #include <limits>
+#include <span>
 
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/language/LocalTransliterator.h"
@@ -144,8 +145,20 @@ WhisperNative::DecodeParameters WhisperTranscriber::decodeParameters(
 
 Expected<TranscriptionResult, WhisperTranscriber::Failure> WhisperTranscriber::transcribe(
     const std::vector<float>& samples, const std::optional<LanguageProfile>& languageProfile,
-    const std::optional<QString>& initialPrompt, std::stop_token cancellation,
-    bool wholeRecording) {
+    const std::optional<QString>& initialPrompt, std::stop_token cancellation, bool wholeRecording) {
+  return transcribeSamples(samples, languageProfile, initialPrompt, std::move(cancellation), wholeRecording);
+}
+
+Expected<TranscriptionResult, WhisperTranscriber::Failure> WhisperTranscriber::transcribe(
+    std::vector<float>&& samples, const std::optional<LanguageProfile>& languageProfile,
+    const std::optional<QString>& initialPrompt, std::stop_token cancellation, bool wholeRecording) {
+  return transcribeSamples(std::move(samples), languageProfile, initialPrompt, std::move(cancellation), wholeRecording);
+}
+
+template <typename Samples>
+Expected<TranscriptionResult, WhisperTranscriber::Failure> WhisperTranscriber::transcribeSamples(
+    Samples&& samples, const std::optional<LanguageProfile>& languageProfile,
+    const std::optional<QString>& initialPrompt, std::stop_token cancellation, bool wholeRecording) {
   const double leadIn =
       WhisperDecoding::leadInSilenceSecondsForModel(QFileInfo(configuration_.modelPath).fileName(),
                                                     wholeRecording);
@@ -154,7 +167,10 @@ Expected<TranscriptionResult, WhisperTranscriber::Failure> WhisperTranscriber::t
   const QString prompt = NextDictationContext::sanitized(initialPrompt.value_or(QString()));
   QElapsedTimer started;
   started.start();
-  const std::vector<float> padded = WhisperDecoding::withLeadInSilence(samples, leadIn, kSampleRate);
+  const size_t sampleCount = samples.size();
+  const std::vector<float> padded = WhisperDecoding::withLeadInSilence(std::forward<Samples>(samples), leadIn, kSampleRate);
+  // The recording itself, behind the lead-in (which a bad rate may have left out).
+  const std::span<const float> unpadded = std::span<const float>(padded).subspan(padded.size() - sampleCount);
   if (padded.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
     return unexpected(Failure{TranscriptionError::audioTooLong});
   }
@@ -166,7 +182,7 @@ Expected<TranscriptionResult, WhisperTranscriber::Failure> WhisperTranscriber::t
   mark(DictationPerformanceTrace::Stage::modelReady);
 
   // Only a whole recording is the dictation's decode; a preview of part of it is not.
-  const auto parameters = decodeParameters(samples.size(), profile, prompt, cancellation);
+  const auto parameters = decodeParameters(sampleCount, profile, prompt, cancellation);
   if (wholeRecording) mark(DictationPerformanceTrace::Stage::decodeStarted);
   auto decoded = WhisperNative::decode(lease->context(), padded, parameters);
   if (wholeRecording) mark(DictationPerformanceTrace::Stage::decodeFinished);
@@ -191,7 +207,7 @@ Expected<TranscriptionResult, WhisperTranscriber::Failure> WhisperTranscriber::t
   }
   const QString joined =
       segments.empty() ? raw
-                       : SpokenStructure::text(segments, SpokenStructure::silences(samples, kSampleRate, 1024));
+                       : SpokenStructure::text(segments, SpokenStructure::silences(unpadded, kSampleRate, 1024));
   const auto cleaned = WhisperTranscriptText::cleanParagraphs(joined, profile.inputLanguageCode, cleaner_);
   QString text = cleaned.text;
   if (profile.outputMode == TranscriptionOutputMode::latinScript &&
@@ -218,7 +234,7 @@ Expected<TranscriptionResult, WhisperTranscriber::Failure> WhisperTranscriber::t
     const std::optional<QString>& initialPrompt) {
   auto samples = loadSamples(audioPath);
   if (!samples) return unexpected(samples.error());
-  return transcribe(*samples, languageProfile, initialPrompt, {}, true);
+  return transcribe(std::move(samples).value(), languageProfile, initialPrompt, {}, true);
 }
 
 Expected<WhisperTranscriber::DetectedLanguage, WhisperTranscriber::Failure> WhisperTranscriber::detectedLanguage(

@@ -31,5 +31,8 @@ double leadInSilenceSecondsForModel(const QString& modelFilename, bool wholeReco
 // that is not above zero, or a sample count that is not finite, negative or too large to represent
 // leaves the samples unchanged.
 std::vector<float> withLeadInSilence(const std::vector<float>& samples, double seconds, double sampleRate);
+// The same in the given buffer: the samples move back in place when its capacity has room, so a
+// recording is never held twice.
+std::vector<float> withLeadInSilence(std::vector<float>&& samples, double seconds, double sampleRate);
 
 }  // namespace pellumar::WhisperDecoding

@@ -17,6 +17,8 @@ class HardwareInformation {
   virtual int logicalCoreCount() const = 0;
   // The processors this process may run on (its affinity), at least 1.
   virtual int activeProcessorCount() const = 0;
+  // The physical cores among those processors (hardware threads of one core count once), at least 1.
+  virtual int physicalCoreCount() const = 0;
   // Logical processors of the performance cluster: the P-cores of a hybrid Intel processor, the
   // biggest cores of a big.LITTLE machine, otherwise every active processor.
   virtual int performanceCoreCount() const = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -22,7 +23,7 @@ using Silence = std::pair<double, double>;  // start and end, seconds from the s
 
 // The silent intervals of mono audio, judged window by window; a silence still open at the end
 // is not reported. `sampleRate` must be positive and finite, `window` at least 1.
-std::vector<Silence> silences(const std::vector<float>& samples, double sampleRate, int window);
+std::vector<Silence> silences(std::span<const float> samples, double sampleRate, int window);
 
 std::vector<double> gaps(const std::vector<TranscriptSegment>& segments);
 double paragraphGap(const std::vector<TranscriptSegment>& segments);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <mutex>
 
@@ -19,6 +20,7 @@ class LinuxHardwareInformation final : public HardwareInformation {
   quint64 physicalMemoryBytes() const override;
   int logicalCoreCount() const override;
   int activeProcessorCount() const override;
+  int physicalCoreCount() const override;
   // Read once per object: the cluster does not change while the process runs.
   int performanceCoreCount() const override;
   QString architecture() const override;
@@ -28,6 +30,10 @@ class LinuxHardwareInformation final : public HardwareInformation {
   // The size of the performance cluster that the CPU facts below `sysfsDevices` name; 0 when they
   // name none (uniform or unknown processors).
   static int performanceClusterSize(const QString& sysfsDevices);
+  // The distinct cores that the given processors sit on, as the CPU facts below `sysfsDevices`
+  // name them (processors sharing a core list their siblings alike); 0 when a processor's core
+  // cannot be read.
+  static int physicalCoreCount(const QString& sysfsDevices, const QList<int>& processors);
 
  private:
   QString sysfsDevices_;

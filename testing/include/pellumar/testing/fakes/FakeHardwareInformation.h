@@ -12,6 +12,7 @@ class FakeHardwareInformation final : public HardwareInformation {
   quint64 physicalMemoryBytes() const override { return memory; }
   int logicalCoreCount() const override { return cores; }
   int activeProcessorCount() const override { return activeProcessors; }
+  int physicalCoreCount() const override { return physicalCores; }
   int performanceCoreCount() const override { return performanceCores; }
   QString architecture() const override { return architectureName; }
   std::optional<qint64> availableCapacityForImportantUsage(const QString& path) const override {
@@ -24,6 +25,7 @@ class FakeHardwareInformation final : public HardwareInformation {
   quint64 memory = 16ULL << 30;
   int cores = 8;
   int activeProcessors = 8;
+  int physicalCores = 8;
   int performanceCores = 8;
   QString architectureName = QStringLiteral("Apple Silicon");
   QHash<QString, qint64> freeSpace;

@@ -75,6 +75,13 @@ class WhisperTranscriber {
                                                     const std::optional<QString>& initialPrompt,
                                                     std::stop_token cancellation,
                                                     bool wholeRecording);
+  // The same decode of samples handed over: the lead-in goes in front of them in their own
+  // buffer, so that the recording is not held twice while it decodes.
+  Expected<TranscriptionResult, Failure> transcribe(std::vector<float>&& samples,
+                                                    const std::optional<LanguageProfile>& languageProfile,
+                                                    const std::optional<QString>& initialPrompt,
+                                                    std::stop_token cancellation,
+                                                    bool wholeRecording);
   Expected<TranscriptionResult, Failure> transcribe(const std::vector<float>& samples,
                                                     const std::optional<LanguageProfile>& languageProfile,
                                                     const std::optional<QString>& initialPrompt);
@@ -100,6 +107,11 @@ class WhisperTranscriber {
   int libraryLoadAttempts() const { return host_.libraryLoadAttempts(); }
 
  private:
+  template <typename Samples>
+  Expected<TranscriptionResult, Failure> transcribeSamples(Samples&& samples,
+                                                           const std::optional<LanguageProfile>& languageProfile,
+                                                           const std::optional<QString>& initialPrompt,
+                                                           std::stop_token cancellation, bool wholeRecording);
   std::optional<Failure> checkModel(const QString& path) const;
   Failure loadFailure(const WhisperModelHost::LoadError& error) const;
 
