@@ -118,13 +118,27 @@ std::int64_t removeRestarts(QString& text) {
   return count;
 }
 
-std::int64_t removeBracketedFillers(QString& text, const QString& sounds, const QString& languageCode) {
+// Whether a filler that a later step removes only between two commas («, you know,», «, like,»)
+// begins at `position`. The comma before a hesitation in front of it then stays for that step,
+// which takes out the filler together with both commas.
+bool commaFillerFollows(const QString& text, qsizetype position, bool englishOrHindi) {
+  static const CompiledRegex anyLanguage = RegexCache::expression(QStringLiteral("^(?:मतलब|यानी|यानि)\\s*,"));
+  static const CompiledRegex english =
+      RegexCache::expression(QStringLiteral("(?i)^(?:you know|i guess|sort of|kind of|like|मतलब|यानी|यानि)\\s*,"));
+  // The longest filler with the white space a speaker could leave before its comma.
+  constexpr qsizetype window = 64;
+  return Regex::containsMatch(englishOrHindi ? english : anyLanguage, text.mid(position, window));
+}
+
+std::int64_t removeBracketedFillers(QString& text, const QString& sounds, const QString& languageCode,
+                                    bool englishOrHindi) {
   return rewrite(text,
                  QStringLiteral("(?i)([\\p{L}\\p{M}\\p{N}_'-]+)\\s*,\\s*") + sounds + QStringLiteral("\\s*,\\s*"),
                  [&](const QString& source, const Regex::RegexMatch& match) {
                    const QString word = group(source, match, 1);
-                   return word + (FillerCommas::dropsComma(word, languageCode) ? QStringLiteral(" ")
-                                                                               : QStringLiteral(", "));
+                   const bool keepsComma = commaFillerFollows(source, match.whole.end, englishOrHindi) ||
+                                           !FillerCommas::dropsComma(word, languageCode);
+                   return word + (keepsComma ? QStringLiteral(", ") : QStringLiteral(" "));
                  });
 }
 
@@ -181,7 +195,7 @@ InstantRefineResult refine(const QString& input, InstantRefineMode mode, const Q
     total += replace(text, QStringLiteral("(?:^|(?<=[\\s、，,。．.！？!?]))") + sounds + QStringLiteral("(?:[、，,]\\s*|\\s+|$)"),
                      QString());
   } else {
-    total += removeBracketedFillers(text, sounds, language);
+    total += removeBracketedFillers(text, sounds, language, englishOrHindi);
     total += replace(text, QStringLiteral("(?i)(?<![\\p{L}\\p{M}\\p{N}_])") + sounds + QStringLiteral("(?:\\s*,\\s*|\\s+|$)"),
                      QString());
   }
