@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 
@@ -134,4 +135,12 @@ BENCHMARK(spokenCommands)->Apply(sizes);
 BENCHMARK(formattingPassClean)->Apply(sizes);
 BENCHMARK(formattingPassSmart)->Apply(sizes);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // The formatting stage logs each dictation's word count; a benchmark runs thousands of them.
+  QLoggingCategory::setFilterRules(QStringLiteral("com.pellumar.app.DictationPerformance=false"));
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
