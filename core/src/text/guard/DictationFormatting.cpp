@@ -4,6 +4,8 @@
 
 #include "base/IcuText.h"
 
+#include <QHash>
+
 #include <memory>
 
 namespace pellumar::TranscriptSemanticGuard {
@@ -75,9 +77,15 @@ QStringList spokenWords(const QString& text, const QString& languageCode) {
       QStringLiteral(")$"));
   const CompiledRegex devanagari =
       RegexCache::expression(QStringLiteral("(?i)^(?:") + Hesitations::devanagari().join(QLatin1Char('|')) + QStringLiteral(")$"));
+  // A dictation says the same words again and again: each is tested once.
+  QHash<QString, bool> hesitation;
   QStringList words;
   for (const QString& token : normalizedTokens(text)) {
-    if (Regex::matchesWhole(own, token) || Regex::matchesWhole(devanagari, token)) continue;
+    auto known = hesitation.constFind(token);
+    if (known == hesitation.constEnd()) {
+      known = hesitation.insert(token, Regex::matchesWhole(own, token) || Regex::matchesWhole(devanagari, token));
+    }
+    if (known.value()) continue;
     words.append(token);
   }
   return words;

@@ -12,6 +12,8 @@ namespace {
 struct Expansion {
   const char* pattern;
   const char* replacement;
+  // Text every match holds, ignoring case: a text without it is spared the pattern.
+  const char* holds;
 };
 
 QString normalized(const QString& token) {
@@ -81,15 +83,17 @@ bool keepsContractions(const QString& original, const QString& candidate) {
 
 QString expandingContractions(const QString& input) {
   static const Expansion rows[] = {
-      {"(?i)\\bcan't\\b", "can not"},     {"(?i)\\bcannot\\b", "can not"},  {"(?i)\\bwon't\\b", "will not"},
-      {"(?i)\\bshan't\\b", "shall not"},  {"(?i)\\b(\\w+)n't\\b", "$1 not"}, {"(?i)\\b(\\w+)'re\\b", "$1 are"},
-      {"(?i)\\bi'm\\b", "i am"},          {"(?i)\\b(\\w+)'ll\\b", "$1 will"}, {"(?i)\\b(\\w+)'ve\\b", "$1 have"},
-      {"(?i)\\blet's\\b", "let us"},
-      {"(?i)\\b(it|that|what|there|here|he|she|who|where|how)'s\\b", "$1 is"},
+      {"(?i)\\bcan't\\b", "can not", "can't"},     {"(?i)\\bcannot\\b", "can not", "cannot"},
+      {"(?i)\\bwon't\\b", "will not", "won't"},    {"(?i)\\bshan't\\b", "shall not", "shan't"},
+      {"(?i)\\b(\\w+)n't\\b", "$1 not", "n't"},   {"(?i)\\b(\\w+)'re\\b", "$1 are", "'re"},
+      {"(?i)\\bi'm\\b", "i am", "i'm"},            {"(?i)\\b(\\w+)'ll\\b", "$1 will", "'ll"},
+      {"(?i)\\b(\\w+)'ve\\b", "$1 have", "'ve"},  {"(?i)\\blet's\\b", "let us", "let's"},
+      {"(?i)\\b(it|that|what|there|here|he|she|who|where|how)'s\\b", "$1 is", "'s"},
   };
   QString text = input;
   text.replace(QChar(0x2019), QLatin1Char('\''));
   for (const Expansion& row : rows) {
+    if (!text.contains(QLatin1String(row.holds), Qt::CaseInsensitive)) continue;
     text = Regex::replacingMatches(RegexCache::expression(QString::fromLatin1(row.pattern)), text,
                                    QString::fromLatin1(row.replacement));
   }
