@@ -189,6 +189,28 @@ QString protectWrittenAddresses(const QString& text) {
   return result;
 }
 
+// Whether the text before `end`, without the blanks and tabs around it, ends in a request for a
+// mark («add»): `request` is tried only when the last word could be one, on the text up to it.
+bool requestedBefore(const QString& text, qsizetype end, const CompiledRegex& request) {
+  qsizetype last = end;
+  while (last > 0 && QChar::isSpace(text[last - 1].unicode())) --last;
+  static const QStringList verbs{"add", "insert", "type", "write", "put"};
+  const QStringView lastWord = QStringView(text).left(last);
+  if (std::none_of(verbs.begin(), verbs.end(), [&](const QString& verb) { return lastWord.endsWith(verb, Qt::CaseInsensitive); })) {
+    return false;
+  }
+  return Regex::containsMatch(request, text::trimmedOfPlainSpacesAndTabs(text.left(end)));
+}
+
+// Whether the text from `start` on, without the blanks and tabs around it, holds only sentence
+// marks: `onlyTerminators` is tried only when it begins with one or with a line break.
+bool onlyTerminatorsAfter(const QString& text, qsizetype start, const CompiledRegex& onlyTerminators) {
+  qsizetype first = start;
+  while (first < text.size() && (text[first] == QLatin1Char(' ') || text[first] == QLatin1Char('\t'))) ++first;
+  if (first < text.size() && !QStringLiteral(".!?\n\v\f\r\u0085\u2028\u2029").contains(text[first])) return false;
+  return Regex::containsMatch(onlyTerminators, text::trimmedOfPlainSpacesAndTabs(text.mid(start)));
+}
+
 // «the comma is wrong», «dot products», «period of time»: a command word used as a noun keeps its
 // word, except where the speaker asks for the mark at the very end («add a comma»).
 QString protectLiteralPunctuation(const QString& text) {
@@ -209,15 +231,24 @@ QString protectLiteralPunctuation(const QString& text) {
     const CompiledRegex expression = RegexCache::expression(QString::fromLatin1(source));
     if (!expression) continue;
     const QList<Regex::RegexMatch> found = Regex::allMatches(expression, result);
-    for (auto it = found.crbegin(); it != found.crend(); ++it) {
-      const Regex::RegexSpan word = it->groups.value(0);
+    if (found.isEmpty()) continue;
+    // The checks read the text before and after each word as the pass found it: a protected word
+    // further on is no terminator either way. The text is then rebuilt once.
+    QString rebuilt;
+    qsizetype copied = 0;
+    for (const Regex::RegexMatch& match : found) {
+      const Regex::RegexSpan word = match.groups.value(0);
       if (!word.present()) continue;
-      const QString before = text::trimmedOfPlainSpacesAndTabs(result.left(it->whole.start));
-      const QString after = text::trimmedOfPlainSpacesAndTabs(result.mid(word.end));
-      if (Regex::containsMatch(request, before) && Regex::containsMatch(onlyTerminators, after)) continue;
-      result.replace(word.start, word.end - word.start,
-                     withSpacerAfterFirstCharacter(result.mid(word.start, word.end - word.start)));
+      if (requestedBefore(result, match.whole.start, request) && onlyTerminatorsAfter(result, word.end, onlyTerminators)) {
+        continue;
+      }
+      rebuilt.append(QStringView(result).mid(copied, word.start - copied));
+      rebuilt.append(withSpacerAfterFirstCharacter(result.mid(word.start, word.end - word.start)));
+      copied = word.end;
     }
+    if (copied == 0) continue;
+    rebuilt.append(QStringView(result).mid(copied));
+    result = rebuilt;
   }
   return result;
 }
