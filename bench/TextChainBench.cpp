@@ -6,7 +6,7 @@
 // `TranscriptProcessing` the application uses, the formatting pass for the field, the continuation
 // of the text before the caret and the snippets. It runs in the clean mode the settings start with
 // and in the smart mode, with spoken commands on. The passes on their own are the written forms,
-// the spoken commands and the formatting pass.
+// the spoken commands (also over command words used as nouns) and the formatting pass.
 //
 // Each benchmark reports the median and the 99th percentile of single runs ("p50_us", "p99_us")
 // and the median per word ("us_per_word"). Goals: the chain's p99 under 5 ms at 200 words, and
@@ -110,6 +110,15 @@ void spokenCommands(benchmark::State& state) {
   timed(state, [&] { return LocalVoiceCommandEngine::apply(text, QStringLiteral("en-US"), true).text; });
 }
 
+// Command words used as nouns in every sentence, each kept as a word by a check of the words
+// around it, and an address in every sentence.
+void spokenCommandsAsWords(benchmark::State& state) {
+  static const QStringList sentences{"the comma is wrong and the period of time was long",
+                                     "write to anna dot lee at example dot com about the dot products"};
+  const QString text = pellumar::bench::repeatedWords(sentences, static_cast<int>(state.range(0)));
+  timed(state, [&] { return LocalVoiceCommandEngine::apply(text, QStringLiteral("en-US"), true).text; });
+}
+
 void formattingPass(benchmark::State& state, TranscriptFormattingMode mode) {
   const QString text = dictation(static_cast<int>(state.range(0)));
   InMemorySettingsStore defaults;
@@ -132,6 +141,7 @@ BENCHMARK(textChainClean)->Apply(sizes);
 BENCHMARK(textChainSmart)->Apply(sizes);
 BENCHMARK(writtenForms)->Apply(sizes);
 BENCHMARK(spokenCommands)->Apply(sizes);
+BENCHMARK(spokenCommandsAsWords)->Apply(sizes);
 BENCHMARK(formattingPassClean)->Apply(sizes);
 BENCHMARK(formattingPassSmart)->Apply(sizes);
 
