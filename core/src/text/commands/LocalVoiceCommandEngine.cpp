@@ -9,6 +9,7 @@
 #include "pellumar/core/base/RegexCache.h"
 #include "pellumar/core/text/SpokenEmailAddresses.h"
 #include "pellumar/core/text/cleanup/CleanupWords.h"
+#include "base/CaseFolding.h"
 #include "base/Graphemes.h"
 #include "text/TextTrimming.h"
 #include "text/commands/LocalVoiceCommandCatalog.h"
@@ -31,27 +32,7 @@ QString withSpacerAfterFirstCharacter(const QString& word) {
   return word.left(first) + escapeSpacer + word.mid(first);
 }
 
-// Each character's simple case folding, as a case-insensitive comparison folds it: a plain search
-// in folded text finds exactly what a case-insensitive search in the text finds.
-QString caseFolded(const QString& text) {
-  QString folded;
-  folded.reserve(text.size());
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    char32_t scalar = text[i].unicode();
-    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-      scalar = QChar::surrogateToUcs4(text[i], text[i + 1]);
-      ++i;
-    }
-    const char32_t fold = QChar::toCaseFolded(scalar);
-    if (QChar::requiresSurrogates(fold)) {
-      folded.append(QChar(QChar::highSurrogate(fold)));
-      folded.append(QChar(QChar::lowSurrogate(fold)));
-    } else {
-      folded.append(QChar(static_cast<char16_t>(fold)));
-    }
-  }
-  return folded;
-}
+using casefolding::caseFolded;
 
 struct PhraseCommand {
   QString phrase;

@@ -97,6 +97,9 @@ bool onlyFillersRemoved(const QStringList& original, const QStringList& candidat
 }
 
 bool preservesDictationFormatting(const QString& original, const QString& candidate, const QString& languageCode) {
+  // Every comparison below reads both texts the same way, so a text is always kept as it is; the
+  // formatting pass often offers the text unchanged, and the comparisons are its dearest part.
+  if (original == candidate) return true;
   const QString language = Hesitations::resolvedLanguage(languageCode, original, nullptr);
   if (!keepsContractions(original, candidate)) return false;
   if (negativeQuantities(original) != negativeQuantities(candidate)) return false;
