@@ -5,6 +5,9 @@
 
 #include <memory>
 
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
 namespace pellumar::TranscriptSemanticGuard {
 
 namespace {
@@ -46,18 +49,36 @@ QHash<QString, int> contractions(const QString& input) {
 }  // namespace
 
 QList<Token> tokens(const QString& text) {
-  static const CompiledRegex pattern =
-      RegexCache::expression(QStringLiteral("[\\p{L}\\p{M}\\p{N}]+(?:['\u2019][\\p{L}\\p{M}\\p{N}]+)*"));
+  // Runs of letters, marks and digits, joined by a single apostrophe between two of them: what
+  // "[\p{L}\p{M}\p{N}]+(?:['’][\p{L}\p{M}\p{N}]+)*" finds, read in one walk over the text.
+  const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+  const int32_t size = static_cast<int32_t>(text.size());
+  const auto wordCharacterAt = [&](int32_t at, int32_t* next) {
+    UChar32 c = 0;
+    U16_NEXT(units, at, size, c);
+    *next = at;
+    return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
+  };
   QList<Token> result;
-  if (!pattern) return result;
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::UnicodeString view = icutext::view(text);
-  std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(view, status));
-  if (U_FAILURE(status)) return result;
-  while (matcher->find(status) && U_SUCCESS(status)) {
-    const qsizetype start = matcher->start(status);
-    const qsizetype end = matcher->end(status);
-    result.append({normalized(text.mid(start, end - start)), start, end - start});
+  int32_t at = 0;
+  while (at < size) {
+    int32_t next = 0;
+    if (!wordCharacterAt(at, &next)) {
+      at = next;
+      continue;
+    }
+    const int32_t start = at;
+    at = next;
+    while (at < size) {
+      if (wordCharacterAt(at, &next)) {
+        at = next;
+      } else if ((units[at] == u'\'' || units[at] == u'\u2019') && at + 1 < size && wordCharacterAt(at + 1, &next)) {
+        at = next;
+      } else {
+        break;
+      }
+    }
+    result.append({normalized(text.mid(start, at - start)), start, at - start});
   }
   return result;
 }
