@@ -1,6 +1,9 @@
 #include "pellumar/core/text/FormattingChangeCounter.h"
 
+#include <QHash>
 #include <QStringList>
+
+#include <algorithm>
 #include <vector>
 
 #include "pellumar/core/base/RegexCache.h"
@@ -30,20 +33,37 @@ std::optional<int> changedSpanCount(const QString& before, const QString& after)
   if (!b) return std::nullopt;
   const qsizetype n = a->size();
   const qsizetype m = b->size();
-  // Longest common subsequence from the back, so the walk below can go forwards.
-  std::vector<std::vector<int>> common(n + 1, std::vector<int>(m + 1, 0));
+  // Each distinct token as a number, so that the table below compares integers, not strings.
+  QHash<QString, int> numbers;
+  const auto numbered = [&numbers](const QStringList& list) {
+    std::vector<int> result;
+    result.reserve(list.size());
+    for (const QString& token : list) {
+      auto found = numbers.constFind(token);
+      if (found == numbers.constEnd()) found = numbers.insert(token, static_cast<int>(numbers.size()));
+      result.push_back(found.value());
+    }
+    return result;
+  };
+  const std::vector<int> x = numbered(*a);
+  const std::vector<int> y = numbered(*b);
+  // Longest common subsequence from the back, so the walk below can go forwards; one flat table
+  // of (n + 1) x (m + 1) entries.
+  const qsizetype width = m + 1;
+  std::vector<int> table(static_cast<std::size_t>((n + 1) * width), 0);
+  const auto common = [&table, width](qsizetype i, qsizetype j) -> int& { return table[static_cast<std::size_t>(i * width + j)]; };
   for (qsizetype i = n - 1; i >= 0; --i) {
     for (qsizetype j = m - 1; j >= 0; --j) {
-      common[i][j] = (*a)[i] == (*b)[j] ? common[i + 1][j + 1] + 1 : std::max(common[i + 1][j], common[i][j + 1]);
+      common(i, j) = x[i] == y[j] ? common(i + 1, j + 1) + 1 : std::max(common(i + 1, j), common(i, j + 1));
     }
   }
   std::vector<bool> removed(n, true);
   std::vector<bool> inserted(m, true);
   for (qsizetype i = 0, j = 0; i < n && j < m;) {
-    if ((*a)[i] == (*b)[j]) {
+    if (x[i] == y[j]) {
       removed[i++] = false;
       inserted[j++] = false;
-    } else if (common[i + 1][j] >= common[i][j + 1]) {
+    } else if (common(i + 1, j) >= common(i, j + 1)) {
       ++i;
     } else {
       ++j;

@@ -164,6 +164,49 @@ struct Replacement {
   QString address;
 };
 
+// Whether `pattern` can match the text between an accepted address and the next mailbox: only
+// blanks, commas and semicolons, "and" or "or", and line breaks can. A gap holding anything else
+// is refused at its first such character, without copying it.
+bool mayJoin(const QString& text, qsizetype from, qsizetype to) {
+  static const QString allowed = QStringLiteral(" \t,;andorANDOR\n\r\v\f\u0085\u2028\u2029");
+  for (qsizetype i = from; i < to; ++i) {
+    if (!allowed.contains(text[i])) return false;
+  }
+  return true;
+}
+
+// The whitespace-separated words of the whole text, found once, and the frame words among them;
+// each "at" looks at the words of its own line before it through these instead of re-reading the
+// line, so that a long dictation with many addresses stays linear.
+class TextWords {
+ public:
+  TextWords(const QString& text, const CompiledRegex& wordPattern, const CompiledRegex& framePattern)
+      : words_(Regex::allMatches(wordPattern, text)), frames_(Regex::allMatches(framePattern, text)) {}
+
+  // Index of the first word that starts at or after `position`.
+  qsizetype firstFrom(qsizetype position) const {
+    return std::lower_bound(words_.cbegin(), words_.cend(), position,
+                            [](const Regex::RegexMatch& word, qsizetype at) { return word.whole.start < at; }) -
+           words_.cbegin();
+  }
+  const Regex::RegexSpan& span(qsizetype index) const { return words_[index].whole; }
+
+  // Whether a frame word lies wholly in [from, to).
+  bool frameWithin(qsizetype from, qsizetype to) const {
+    const auto found = std::lower_bound(frames_.cbegin(), frames_.cend(), from,
+                                        [](const Regex::RegexMatch& frame, qsizetype at) { return frame.whole.start < at; });
+    return found != frames_.cend() && found->whole.end <= to;
+  }
+
+ private:
+  QList<Regex::RegexMatch> words_;
+  QList<Regex::RegexMatch> frames_;
+};
+
+// The words a cue or an assertion before a mailbox can span at most («send it to is me at»), with
+// a margin: the patterns end at the mailbox, so they are tried on this many words before it.
+constexpr qsizetype cueWords = 8;
+
 }  // namespace
 
 QString apply(const QString& text) {
@@ -175,7 +218,9 @@ QString apply(const QString& text) {
       "(?i)^[ \\t]*([a-z0-9]+(?:-[a-z0-9]+)*(?:[ \\t]+(?:dash|hyphen)[ \\t]+[a-z0-9]+(?:-[a-z0-9]+)*)*(?:(?:\\.(?=[a-z0-"
       "9])|[ \\t]+\\.[ \\t]+|[ \\t]+dot[ \\t]+)[a-z0-9]+(?:-[a-z0-9]+)*(?:[ \\t]+(?:dash|hyphen)[ \\t]+[a-z0-9]+(?:-[a-z0-"
       "9]+)*)*)+)"));
-  if (!atPattern || !wordPattern || !domainPattern) return text;
+  const CompiledRegex framePattern =
+      RegexCache::expression(QStringLiteral("(?i)\\b(?:email|e-mail|address|contact|reach|cc)\\b"));
+  if (!atPattern || !wordPattern || !domainPattern || !framePattern) return text;
 
   static const QString domainEnd = QStringLiteral("(?i)^(?:[a-z0-9_@-]|\\.+[a-z0-9])");
   static const QString joinPattern = QStringLiteral("(?i)^[ \\t,;]*(?:(?:and|or)[ \\t]+)?$");
@@ -183,13 +228,18 @@ QString apply(const QString& text) {
       "(?i)\\b(?:email(?:\\s+address)?|e-mail(?:\\s+address)?|mail|address|contact|reach|write\\s+to|send\\s+it\\s+to|cc)"
       "(?:\\s+is)?(?:\\s+me\\s+at)?\\s*$");
   static const QString assertion = QStringLiteral("(?i)\\b(?:email\\s+address|e-mail\\s+address|address)\\s+is\\s*$");
-  static const QString framePattern = QStringLiteral("(?i)\\b(?:email|e-mail|address|contact|reach|cc)\\b");
   static const QString addressPattern = QStringLiteral("^[A-Za-z0-9._%+\\-]+@[A-Za-z0-9.-]+$");
 
+  std::optional<TextWords> textWords;
   std::vector<Replacement> replacements;
   qsizetype cursor = 0;
   bool accepted = false;
+  qsizetype lineStart = 0;
+  qsizetype scanned = 0;
   for (const Regex::RegexMatch& at : Regex::allMatches(atPattern, text)) {
+    for (; scanned < at.whole.start; ++scanned) {
+      if (text[scanned] == QLatin1Char('\n')) lineStart = scanned + 1;
+    }
     if (at.whole.start < cursor) continue;
 
     const QString after = text.mid(at.whole.end, domainWindow);
@@ -201,32 +251,41 @@ QString apply(const QString& text) {
     const QString domain = domainSymbols(after.mid(spokenSpan.start, spokenSpan.end - spokenSpan.start));
     if (!plausibleDomain(domain)) continue;
 
-    const qsizetype lineStart = at.whole.start == 0 ? 0 : text.lastIndexOf(QLatin1Char('\n'), at.whole.start - 1) + 1;
-    const QString line = text.mid(lineStart, at.whole.start - lineStart);
-    const QList<Regex::RegexMatch> wordSpans = Regex::allMatches(wordPattern, line);
-    if (wordSpans.isEmpty()) continue;
+    // The words of the line before the at; the last one ends at the at when it runs into it.
+    if (!textWords) textWords.emplace(text, wordPattern, framePattern);
+    const qsizetype lineFirst = textWords->firstFrom(lineStart);
+    const qsizetype lineEnd = textWords->firstFrom(at.whole.start);
+    if (lineFirst == lineEnd) continue;
+    // A mailbox that began before the last word starting more than the longest span before the at
+    // would be refused for its length, so the walk needs no word before that one.
+    const qsizetype first = std::max(lineFirst, textWords->firstFrom(at.whole.start - longestSpan) - 1);
     QStringList words;
-    for (const Regex::RegexMatch& word : wordSpans) {
-      words.append(line.mid(word.whole.start, word.whole.end - word.whole.start).toLower());
+    for (qsizetype i = first; i < lineEnd; ++i) {
+      const Regex::RegexSpan& word = textWords->span(i);
+      words.append(text.mid(word.start, std::min(word.end, at.whole.start) - word.start).toLower());
     }
 
     const std::optional<Mailbox> mailbox = walkMailbox(words);
     if (!mailbox || !plausibleMailboxName(mailbox->name)) continue;
     const QString& name = mailbox->name;
 
-    const QString lead = line.left(wordSpans[mailbox->firstWord].whole.start);
-    const qsizetype start = lineStart + wordSpans[mailbox->firstWord].whole.start;
-    const bool joinsPrevious = accepted && start >= cursor && matches(joinPattern, text.mid(cursor, start - cursor));
-    const bool framed = joinsPrevious || matches(cue, lead);
-    const bool asserted = matches(assertion, lead);
+    const qsizetype start = textWords->span(first + mailbox->firstWord).start;
+    const qsizetype firstInLine = first + mailbox->firstWord - lineFirst;
+    const qsizetype tailStart =
+        firstInLine > cueWords ? textWords->span(first + mailbox->firstWord - cueWords).start : lineStart;
+    const QString leadTail = text.mid(tailStart, start - tailStart);
+    const bool joinsPrevious = accepted && start >= cursor && mayJoin(text, cursor, start) &&
+                               matches(joinPattern, text.mid(cursor, start - cursor));
+    const bool framed = joinsPrevious || matches(cue, leadTail);
+    const bool asserted = matches(assertion, leadTail);
     const bool symbolAt = text.mid(at.whole.start, at.whole.end - at.whole.start).toLower() != QLatin1String("at");
 
-    if (!framed && matches(framePattern, lead)) continue;
+    if (!framed && textWords->frameWithin(lineStart, start)) continue;
     if (mailbox->previousWord) {
       const QString& previous = words[*mailbox->previousWord];
       if (symbols().contains(previous) || digits().contains(previous)) continue;
     }
-    if (mailbox->firstWord != 0 && symbols().contains(words[mailbox->firstWord]) && !framed) continue;
+    if (firstInLine != 0 && symbols().contains(words[mailbox->firstWord]) && !framed) continue;
     if (pronouns().contains(name) && !asserted && !symbolAt) continue;
     if (WrittenForms::notMailboxes().count(name) > 0 && !asserted && !symbolAt &&
         !(framed && (name == QLatin1String("work") || name == QLatin1String("live")))) {
@@ -246,10 +305,16 @@ QString apply(const QString& text) {
     accepted = true;
   }
 
-  QString result = text;
-  for (auto it = replacements.rbegin(); it != replacements.rend(); ++it) {
-    result.replace(it->start, it->end - it->start, it->address);
+  if (replacements.empty()) return text;
+  QString result;
+  result.reserve(text.size());
+  qsizetype copied = 0;
+  for (const Replacement& replacement : replacements) {
+    result.append(QStringView(text).mid(copied, replacement.start - copied));
+    result.append(replacement.address);
+    copied = replacement.end;
   }
+  result.append(QStringView(text).mid(copied));
   return result;
 }
 

@@ -78,6 +78,21 @@ class Walk {
   void moveOntoLastKept(const QString& marks) {
     if (!output().isEmpty()) output().last() = stripTrailingCommas(output().last()) + marks;
   }
+  // Whether the words j to last of the rest are set off by commas: a comma after the word before
+  // them as spoken (a hesitation removed in between keeps its own) and one after the last.
+  bool setOffByCommas(qsizetype j, qsizetype last) const {
+    return j > 0 && trailing(words_[start_ + j - 1]).contains(QLatin1Char(',')) &&
+           trailing(words_[start_ + last]).contains(QLatin1Char(','));
+  }
+  // Removes `count` filler words; the marks after the last of them other than commas move onto the
+  // last kept word, which then loses its own commas.
+  qsizetype removeWithCommas(qsizetype j, qsizetype count) {
+    const QString lastTrailing = trailing(words_[start_ + j + count - 1]);
+    QString marks = lastTrailing;
+    marks.remove(QLatin1Char(','));
+    if (!output().isEmpty() && !lastTrailing.isEmpty()) moveOntoLastKept(marks);
+    return remove(j, count);
+  }
 
   qsizetype step(qsizetype j, qsizetype m) {
     if (j == 0 && keepFirst_) return keep(j);
@@ -89,19 +104,15 @@ class Walk {
     if (cur == QLatin1String("like") && precedesAmount(next)) return keep(j);
 
     if (cur == QLatin1String("you") && next == QLatin1String("know") && j > 0) {
+      // Set off by commas on both sides, the phrase is a pause whatever words surround it.
+      if (setOffByCommas(j, j + 1)) return removeWithCommas(j, 2);
       const bool askedOrMeant =
           isOneOf(prev(), {"do", "did", "don't", "didn't", "if", "as", "would", "will", "can", "could", "should",
                            "that", "what", "how", "whether", "because", "let", "and", "but", "i", "we", "so", "might",
                            "may", "to", "all", "have", "does"}) ||
           isOneOf(following, {"what", "how", "why", "that", "where", "who", "if", "whether", "it", "him", "her",
                               "them", "me", "about", "the"});
-      if (!askedOrMeant) {
-        const QString knowTrailing = trailing(words_[start_ + j + 1]);
-        QString marks = knowTrailing;
-        marks.remove(QLatin1Char(','));
-        if (!output().isEmpty() && !knowTrailing.isEmpty()) moveOntoLastKept(marks);
-        return remove(j, 2);
-      }
+      if (!askedOrMeant) return removeWithCommas(j, 2);
     }
 
     if (cur == QLatin1String("basically") && m > 2 && lastKeptHasComma() &&
@@ -116,7 +127,10 @@ class Walk {
       return after;
     }
 
-    if (cur == QLatin1String("like") && j > 0) return hedgeLike(j, m);
+    if (cur == QLatin1String("like") && j > 0) {
+      if (j + 1 < m && setOffByCommas(j, j)) return removeWithCommas(j, 1);
+      return hedgeLike(j, m);
+    }
 
     if (isOneOf(cur, {"um", "uh", "uhm", "erm"})) {
       if (trailing(word).contains(QLatin1Char(',')) && !output().isEmpty() &&

@@ -9,6 +9,7 @@
 #include "pellumar/core/base/RegexCache.h"
 #include "pellumar/core/text/SpokenEmailAddresses.h"
 #include "pellumar/core/text/cleanup/CleanupWords.h"
+#include "base/CaseFolding.h"
 #include "base/Graphemes.h"
 #include "text/TextTrimming.h"
 #include "text/commands/LocalVoiceCommandCatalog.h"
@@ -31,16 +32,24 @@ QString withSpacerAfterFirstCharacter(const QString& word) {
   return word.left(first) + escapeSpacer + word.mid(first);
 }
 
+using casefolding::caseFolded;
+
 struct PhraseCommand {
   QString phrase;
   const LocalVoiceCommand* command;
+  // Worked out once per language: the phrase's first word case-folded (a phrase whose first word
+  // the text does not hold is not spoken, and its pattern is never looked up), the pattern that
+  // finds the phrase and what replaces it.
+  QString foldedFirstWord;
+  QString pattern;
+  QString replacementTemplate;
 };
 
 // Every phrase with its command, longest phrase first; phrases of equal length keep catalogue order.
 QList<PhraseCommand> phrasesByLength(const QList<LocalVoiceCommand>& commands) {
   QList<PhraseCommand> pairs;
   for (const LocalVoiceCommand& command : commands) {
-    for (const QString& phrase : command.phrases) pairs.append({phrase, &command});
+    for (const QString& phrase : command.phrases) pairs.append({phrase, &command, {}, {}, {}});
   }
   QList<std::pair<qsizetype, qsizetype>> order;  // (length, index)
   order.reserve(pairs.size());
@@ -50,25 +59,6 @@ QList<PhraseCommand> phrasesByLength(const QList<LocalVoiceCommand>& commands) {
   sorted.reserve(pairs.size());
   for (const auto& [length, index] : order) sorted.append(pairs[index]);
   return sorted;
-}
-
-// A language's commands with their phrases in the order they are tried. The catalogue is
-// constant, so each language's order is worked out once and shared by every later pass.
-struct OrderedCommands {
-  QList<LocalVoiceCommand> commands;
-  QList<PhraseCommand> phrases;
-};
-
-std::shared_ptr<const OrderedCommands> orderedCommands(const QString& languageCode) {
-  static std::mutex lock;
-  static auto* byLanguage = new QHash<QString, std::shared_ptr<const OrderedCommands>>;
-  std::lock_guard guard(lock);
-  if (auto found = byLanguage->constFind(languageCode); found != byLanguage->constEnd()) return *found;
-  auto ordered = std::make_shared<OrderedCommands>();
-  ordered->commands = LocalVoiceCommandCatalog::commands(languageCode);
-  ordered->phrases = phrasesByLength(ordered->commands);
-  byLanguage->insert(languageCode, ordered);
-  return ordered;
 }
 
 bool hasIdeograph(const QString& text) {
@@ -93,11 +83,11 @@ TrailingPunctuation trailingFor(const LocalVoiceCommand& command) {
   return TrailingPunctuation::none;
 }
 
-std::int64_t replacePhrase(const QString& phrase, const QString& replacement, TrailingPunctuation trailing,
-                           QString& text) {
-  const QStringList pieces = EnglishCleanupRules::splitWords(phrase);
-  // The plain search for the first word spares the pattern work for every phrase not spoken.
-  if (pieces.isEmpty() || !text.contains(pieces.front(), Qt::CaseInsensitive)) return 0;
+// The search data of a phrase whose text `replacement` stands for it (with its join marks).
+void preparePhrase(PhraseCommand& pair, const QString& replacement, TrailingPunctuation trailing) {
+  const QStringList pieces = EnglishCleanupRules::splitWords(pair.phrase);
+  if (pieces.isEmpty()) return;
+  pair.foldedFirstWord = caseFolded(pieces.front());
   QStringList escaped;
   for (const QString& piece : pieces) escaped.append(Regex::escapedPattern(piece));
   const QString joined = escaped.join(QStringLiteral("\\s+"));
@@ -116,16 +106,46 @@ std::int64_t replacePhrase(const QString& phrase, const QString& replacement, Tr
       break;
   }
 
-  const QString pattern = hasIdeograph(phrase)
-                              ? joined + suffix
-                              : QStringLiteral("(?i)(?<![\\p{L}\\p{N}])") + joined +
-                                    QStringLiteral("(?![\\p{L}\\p{N}])") + suffix;
-  const CompiledRegex expression = RegexCache::expression(pattern);
+  pair.pattern = hasIdeograph(pair.phrase)
+                     ? joined + suffix
+                     : QStringLiteral("(?i)(?<![\\p{L}\\p{N}])") + joined + QStringLiteral("(?![\\p{L}\\p{N}])") + suffix;
+  pair.replacementTemplate = replacementTemplate;
+}
+
+std::int64_t replacePhrase(const PhraseCommand& pair, const QString& foldedText, QString& text) {
+  // The plain search for the first word spares the pattern work for every phrase not spoken.
+  if (pair.foldedFirstWord.isEmpty() || !foldedText.contains(pair.foldedFirstWord)) return 0;
+  const CompiledRegex expression = RegexCache::expression(pair.pattern);
   if (!expression) return 0;
   const qsizetype matches = Regex::allMatches(expression, text).size();
   if (matches == 0) return 0;
-  text = Regex::replacingMatches(expression, text, replacementTemplate);
+  text = Regex::replacingMatches(expression, text, pair.replacementTemplate);
   return matches;
+}
+
+// A language's commands with their phrases in the order they are tried. The catalogue is
+// constant, so each language's order is worked out once and shared by every later pass.
+struct OrderedCommands {
+  QList<LocalVoiceCommand> commands;
+  QList<PhraseCommand> phrases;
+};
+
+std::shared_ptr<const OrderedCommands> orderedCommands(const QString& languageCode) {
+  static std::mutex lock;
+  static auto* byLanguage = new QHash<QString, std::shared_ptr<const OrderedCommands>>;
+  std::lock_guard guard(lock);
+  if (auto found = byLanguage->constFind(languageCode); found != byLanguage->constEnd()) return *found;
+  auto ordered = std::make_shared<OrderedCommands>();
+  ordered->commands = LocalVoiceCommandCatalog::commands(languageCode);
+  ordered->phrases = phrasesByLength(ordered->commands);
+  for (PhraseCommand& pair : ordered->phrases) {
+    QString replacement = pair.command->replacement;
+    if (pair.command->joinsLeft) replacement.prepend(leftJoin);
+    if (pair.command->joinsRight) replacement.append(rightJoin);
+    preparePhrase(pair, replacement, trailingFor(*pair.command));
+  }
+  byLanguage->insert(languageCode, ordered);
+  return ordered;
 }
 
 // Every character of an address already written out is followed by the spacer, so that no command
@@ -134,17 +154,42 @@ QString protectWrittenAddresses(const QString& text) {
   const CompiledRegex address =
       RegexCache::expression(QStringLiteral("(?i)[a-z0-9._%+\\-]+@[a-z0-9-]+(?:\\.[a-z0-9-]+)+"));
   if (!address) return text;
-  QString result = text;
   const QList<Regex::RegexMatch> found = Regex::allMatches(address, text);
-  for (auto it = found.crbegin(); it != found.crend(); ++it) {
-    QString spaced;
-    for (qsizetype i = it->whole.start; i < it->whole.end; ++i) {
-      spaced += text[i];
-      spaced += escapeSpacer;
+  if (found.isEmpty()) return text;
+  QString result;
+  qsizetype copied = 0;
+  for (const Regex::RegexMatch& match : found) {
+    result.append(QStringView(text).mid(copied, match.whole.start - copied));
+    for (qsizetype i = match.whole.start; i < match.whole.end; ++i) {
+      result += text[i];
+      result += escapeSpacer;
     }
-    result.replace(it->whole.start, it->whole.end - it->whole.start, spaced);
+    copied = match.whole.end;
   }
+  result.append(QStringView(text).mid(copied));
   return result;
+}
+
+// Whether the text before `end`, without the blanks and tabs around it, ends in a request for a
+// mark («add»): `request` is tried only when the last word could be one, on the text up to it.
+bool requestedBefore(const QString& text, qsizetype end, const CompiledRegex& request) {
+  qsizetype last = end;
+  while (last > 0 && QChar::isSpace(text[last - 1].unicode())) --last;
+  static const QStringList verbs{"add", "insert", "type", "write", "put"};
+  const QStringView lastWord = QStringView(text).left(last);
+  if (std::none_of(verbs.begin(), verbs.end(), [&](const QString& verb) { return lastWord.endsWith(verb, Qt::CaseInsensitive); })) {
+    return false;
+  }
+  return Regex::containsMatch(request, text::trimmedOfPlainSpacesAndTabs(text.left(end)));
+}
+
+// Whether the text from `start` on, without the blanks and tabs around it, holds only sentence
+// marks: `onlyTerminators` is tried only when it begins with one or with a line break.
+bool onlyTerminatorsAfter(const QString& text, qsizetype start, const CompiledRegex& onlyTerminators) {
+  qsizetype first = start;
+  while (first < text.size() && (text[first] == QLatin1Char(' ') || text[first] == QLatin1Char('\t'))) ++first;
+  if (first < text.size() && !QStringLiteral(".!?\n\v\f\r\u0085\u2028\u2029").contains(text[first])) return false;
+  return Regex::containsMatch(onlyTerminators, text::trimmedOfPlainSpacesAndTabs(text.mid(start)));
 }
 
 // «the comma is wrong», «dot products», «period of time»: a command word used as a noun keeps its
@@ -167,15 +212,24 @@ QString protectLiteralPunctuation(const QString& text) {
     const CompiledRegex expression = RegexCache::expression(QString::fromLatin1(source));
     if (!expression) continue;
     const QList<Regex::RegexMatch> found = Regex::allMatches(expression, result);
-    for (auto it = found.crbegin(); it != found.crend(); ++it) {
-      const Regex::RegexSpan word = it->groups.value(0);
+    if (found.isEmpty()) continue;
+    // The checks read the text before and after each word as the pass found it: a protected word
+    // further on is no terminator either way. The text is then rebuilt once.
+    QString rebuilt;
+    qsizetype copied = 0;
+    for (const Regex::RegexMatch& match : found) {
+      const Regex::RegexSpan word = match.groups.value(0);
       if (!word.present()) continue;
-      const QString before = text::trimmedOfPlainSpacesAndTabs(result.left(it->whole.start));
-      const QString after = text::trimmedOfPlainSpacesAndTabs(result.mid(word.end));
-      if (Regex::containsMatch(request, before) && Regex::containsMatch(onlyTerminators, after)) continue;
-      result.replace(word.start, word.end - word.start,
-                     withSpacerAfterFirstCharacter(result.mid(word.start, word.end - word.start)));
+      if (requestedBefore(result, match.whole.start, request) && onlyTerminatorsAfter(result, word.end, onlyTerminators)) {
+        continue;
+      }
+      rebuilt.append(QStringView(result).mid(copied, word.start - copied));
+      rebuilt.append(withSpacerAfterFirstCharacter(result.mid(word.start, word.end - word.start)));
+      copied = word.end;
     }
+    if (copied == 0) continue;
+    rebuilt.append(QStringView(result).mid(copied));
+    result = rebuilt;
   }
   return result;
 }
@@ -291,11 +345,12 @@ InstantRefineResult apply(const QString& input, const QString& languageCode, boo
 
   std::int64_t total = 0;
   const std::shared_ptr<const OrderedCommands> commands = orderedCommands(languageCode);
+  QString folded = caseFolded(text);
   for (const PhraseCommand& pair : commands->phrases) {
-    QString replacement = pair.command->replacement;
-    if (pair.command->joinsLeft) replacement.prepend(leftJoin);
-    if (pair.command->joinsRight) replacement.append(rightJoin);
-    total += replacePhrase(pair.phrase, replacement, trailingFor(*pair.command), text);
+    const std::int64_t replaced = replacePhrase(pair, folded, text);
+    if (replaced == 0) continue;
+    total += replaced;
+    folded = caseFolded(text);
   }
 
   text = replacingAll(text, QStringLiteral("[ \\t]+(?=\\x{E000})"), QString());

@@ -21,6 +21,25 @@ const QStringList& hourWords() {
   return words;
 }
 
+const QStringList& cueWords() {
+  static const QStringList cues = [] {
+    QStringList sorted{"no wait", "no sorry", "no", "sorry", "i mean", "i meant", "or rather",
+                       "rather", "make that", "scratch that", "actually", "oops", "correction"};
+    std::stable_sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (QString& cue : sorted) cue.replace(' ', "[\\s,]+");
+    return sorted;
+  }();
+  return cues;
+}
+
+QString cuePattern() { return "(?:" + cueWords().join('|') + ")(?![\\p{L}\\p{N}])"; }
+
+// A cue that every correction of a time holds: a text without one is spared the long pattern.
+const CompiledRegex& anyCue() {
+  static const CompiledRegex regex = RegexCache::expression("(?i)" + cuePattern());
+  return regex;
+}
+
 const CompiledRegex& expression() {
   static const CompiledRegex regex = [] {
     const QString hour = "(?:" + hourWords().join('|') + ")";
@@ -32,11 +51,7 @@ const CompiledRegex& expression() {
                          "|" + hour + "\\s+" + minutes + ")";
     const QString prep = "(?:(at|by|until|till|from|around|before|after|for)\\s+)?";
     const QString ampm = "(\\s*(?:[ap]\\.m\\.|[ap]m))?(?![\\p{L}\\p{N}])";
-    QStringList cues{"no wait", "no sorry", "no", "sorry", "i mean", "i meant", "or rather",
-                     "rather", "make that", "scratch that", "actually", "oops", "correction"};
-    std::stable_sort(cues.begin(), cues.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    for (QString& cue : cues) cue.replace(' ', "[\\s,]+");
-    const QString cue = "(?:" + cues.join('|') + ")(?![\\p{L}\\p{N}])";
+    const QString cue = cuePattern();
     const QString comma =
         "(,(?!\\s*(?:" + MeantCorrections::clauseWords().join('|') + ")(?![\\p{L}\\p{M}\\p{N}])))?";
     return RegexCache::expression(QString::fromUtf8("(?i)(?<![\\p{L}\\p{N}.:'\"“‘])") + prep + "(" + time + ")" +
@@ -99,6 +114,7 @@ bool isQuoted(qsizetype position, const QString& text) {
 QString applyOnce(const QString& text) {
   const CompiledRegex& regex = expression();
   if (!regex) return text;
+  if (anyCue() && !Regex::containsMatch(anyCue(), text)) return text;
   const QList<Match> matches = allMatches(regex, text);
   QString result = text;
   for (auto it = matches.crbegin(); it != matches.crend(); ++it) {

@@ -138,17 +138,31 @@ const QHash<QString, Language>& languages() {
 
 using Span = Regex::RegexSpan;
 
+// The space-separated word that ends at `end` of the text (the text before it ends with a space
+// when `end` is a word's start), and the one that starts at `start`, without copying the rest.
+QStringView wordEndingBefore(const QString& text, qsizetype end) {
+  while (end > 0 && text[end - 1] == QLatin1Char(' ')) --end;
+  qsizetype start = end;
+  while (start > 0 && text[start - 1] != QLatin1Char(' ')) --start;
+  return QStringView(text).mid(start, end - start);
+}
+
+QStringView wordStartingAt(const QString& text, qsizetype start) {
+  while (start < text.size() && text[start] == QLatin1Char(' ')) ++start;
+  qsizetype end = start;
+  while (end < text.size() && text[end] != QLatin1Char(' ')) ++end;
+  return QStringView(text).mid(start, end - start);
+}
+
 bool isPartOfCompound(const Span& said, const Span& meant, const QString& text, bool skippingSharedWord) {
-  const QString before = text.left(said.start);
-  if (before.endsWith(QLatin1Char(' '))) {
-    const QStringList words = before.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (!words.isEmpty() && EnglishTimeCorrections::isNumber(words.last())) return true;
+  if (said.start > 0 && text[said.start - 1] == QLatin1Char(' ')) {
+    const QStringView last = wordEndingBefore(text, said.start);
+    if (!last.isEmpty() && EnglishTimeCorrections::isNumber(last.toString())) return true;
   }
-  const QString after = text.mid(meant.end);
-  if (after.startsWith(QLatin1Char(' '))) {
-    QStringList words = after.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (skippingSharedWord && !words.isEmpty()) words.removeFirst();
-    if (!words.isEmpty() && EnglishTimeCorrections::isNumber(words.first())) return true;
+  if (meant.end < text.size() && text[meant.end] == QLatin1Char(' ')) {
+    QStringView first = wordStartingAt(text, meant.end);
+    if (skippingSharedWord && !first.isEmpty()) first = wordStartingAt(text, first.end() - text.constData());
+    if (!first.isEmpty() && EnglishTimeCorrections::isNumber(first.toString())) return true;
   }
   return false;
 }
@@ -258,6 +272,12 @@ QString apply(const QString& text, const QString& languageCode, const LanguageRe
       result = next;
     }
   }
+  // Every correction names its cue, after a pause mark where words are spaced: a text without one
+  // is spared the patterns of every kind.
+  const QString cues = cueAlternation(language.cues, english);
+  const CompiledRegex cue = RegexCache::expression(
+      language.unspaced ? cues : QStringLiteral("(?i)[,—–-]\\s*") + cues + QStringLiteral("(?![\\p{L}\\p{M}\\p{N}])"));
+  if (cue && !Regex::containsMatch(cue, result)) return result;
   for (const QStringList& kind : language.kinds) {
     if (!language.unspaced) result = corrected(result, kind, language, true, english);
     result = corrected(result, kind, language, false, english);

@@ -4,6 +4,8 @@
 
 #include "base/IcuText.h"
 
+#include <QHash>
+
 #include <memory>
 
 namespace pellumar::TranscriptSemanticGuard {
@@ -75,9 +77,15 @@ QStringList spokenWords(const QString& text, const QString& languageCode) {
       QStringLiteral(")$"));
   const CompiledRegex devanagari =
       RegexCache::expression(QStringLiteral("(?i)^(?:") + Hesitations::devanagari().join(QLatin1Char('|')) + QStringLiteral(")$"));
+  // A dictation says the same words again and again: each is tested once.
+  QHash<QString, bool> hesitation;
   QStringList words;
   for (const QString& token : normalizedTokens(text)) {
-    if (Regex::matchesWhole(own, token) || Regex::matchesWhole(devanagari, token)) continue;
+    auto known = hesitation.constFind(token);
+    if (known == hesitation.constEnd()) {
+      known = hesitation.insert(token, Regex::matchesWhole(own, token) || Regex::matchesWhole(devanagari, token));
+    }
+    if (known.value()) continue;
     words.append(token);
   }
   return words;
@@ -89,6 +97,9 @@ bool onlyFillersRemoved(const QStringList& original, const QStringList& candidat
 }
 
 bool preservesDictationFormatting(const QString& original, const QString& candidate, const QString& languageCode) {
+  // Every comparison below reads both texts the same way, so a text is always kept as it is; the
+  // formatting pass often offers the text unchanged, and the comparisons are its dearest part.
+  if (original == candidate) return true;
   const QString language = Hesitations::resolvedLanguage(languageCode, original, nullptr);
   if (!keepsContractions(original, candidate)) return false;
   if (negativeQuantities(original) != negativeQuantities(candidate)) return false;

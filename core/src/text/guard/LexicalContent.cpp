@@ -5,6 +5,9 @@
 
 #include <memory>
 
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
 namespace pellumar::TranscriptSemanticGuard {
 
 namespace {
@@ -12,6 +15,8 @@ namespace {
 struct Expansion {
   const char* pattern;
   const char* replacement;
+  // Text every match holds, ignoring case: a text without it is spared the pattern.
+  const char* holds;
 };
 
 QString normalized(const QString& token) {
@@ -44,18 +49,36 @@ QHash<QString, int> contractions(const QString& input) {
 }  // namespace
 
 QList<Token> tokens(const QString& text) {
-  static const CompiledRegex pattern =
-      RegexCache::expression(QStringLiteral("[\\p{L}\\p{M}\\p{N}]+(?:['\u2019][\\p{L}\\p{M}\\p{N}]+)*"));
+  // Runs of letters, marks and digits, joined by a single apostrophe between two of them: what
+  // "[\p{L}\p{M}\p{N}]+(?:['’][\p{L}\p{M}\p{N}]+)*" finds, read in one walk over the text.
+  const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+  const int32_t size = static_cast<int32_t>(text.size());
+  const auto wordCharacterAt = [&](int32_t at, int32_t* next) {
+    UChar32 c = 0;
+    U16_NEXT(units, at, size, c);
+    *next = at;
+    return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
+  };
   QList<Token> result;
-  if (!pattern) return result;
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::UnicodeString view = icutext::view(text);
-  std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(view, status));
-  if (U_FAILURE(status)) return result;
-  while (matcher->find(status) && U_SUCCESS(status)) {
-    const qsizetype start = matcher->start(status);
-    const qsizetype end = matcher->end(status);
-    result.append({normalized(text.mid(start, end - start)), start, end - start});
+  int32_t at = 0;
+  while (at < size) {
+    int32_t next = 0;
+    if (!wordCharacterAt(at, &next)) {
+      at = next;
+      continue;
+    }
+    const int32_t start = at;
+    at = next;
+    while (at < size) {
+      if (wordCharacterAt(at, &next)) {
+        at = next;
+      } else if ((units[at] == u'\'' || units[at] == u'\u2019') && at + 1 < size && wordCharacterAt(at + 1, &next)) {
+        at = next;
+      } else {
+        break;
+      }
+    }
+    result.append({normalized(text.mid(start, at - start)), start, at - start});
   }
   return result;
 }
@@ -81,15 +104,17 @@ bool keepsContractions(const QString& original, const QString& candidate) {
 
 QString expandingContractions(const QString& input) {
   static const Expansion rows[] = {
-      {"(?i)\\bcan't\\b", "can not"},     {"(?i)\\bcannot\\b", "can not"},  {"(?i)\\bwon't\\b", "will not"},
-      {"(?i)\\bshan't\\b", "shall not"},  {"(?i)\\b(\\w+)n't\\b", "$1 not"}, {"(?i)\\b(\\w+)'re\\b", "$1 are"},
-      {"(?i)\\bi'm\\b", "i am"},          {"(?i)\\b(\\w+)'ll\\b", "$1 will"}, {"(?i)\\b(\\w+)'ve\\b", "$1 have"},
-      {"(?i)\\blet's\\b", "let us"},
-      {"(?i)\\b(it|that|what|there|here|he|she|who|where|how)'s\\b", "$1 is"},
+      {"(?i)\\bcan't\\b", "can not", "can't"},     {"(?i)\\bcannot\\b", "can not", "cannot"},
+      {"(?i)\\bwon't\\b", "will not", "won't"},    {"(?i)\\bshan't\\b", "shall not", "shan't"},
+      {"(?i)\\b(\\w+)n't\\b", "$1 not", "n't"},   {"(?i)\\b(\\w+)'re\\b", "$1 are", "'re"},
+      {"(?i)\\bi'm\\b", "i am", "i'm"},            {"(?i)\\b(\\w+)'ll\\b", "$1 will", "'ll"},
+      {"(?i)\\b(\\w+)'ve\\b", "$1 have", "'ve"},  {"(?i)\\blet's\\b", "let us", "let's"},
+      {"(?i)\\b(it|that|what|there|here|he|she|who|where|how)'s\\b", "$1 is", "'s"},
   };
   QString text = input;
   text.replace(QChar(0x2019), QLatin1Char('\''));
   for (const Expansion& row : rows) {
+    if (!text.contains(QLatin1String(row.holds), Qt::CaseInsensitive)) continue;
     text = Regex::replacingMatches(RegexCache::expression(QString::fromLatin1(row.pattern)), text,
                                    QString::fromLatin1(row.replacement));
   }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "base/CaseFolding.h"
 #include "base/IcuText.h"
 #include "pellumar/core/base/RegexCache.h"
 #include "pellumar/core/text/Hesitations.h"
@@ -98,7 +99,17 @@ bool replacesWord(const QString& before, const QString& after) {
   return months.contains(first) && months.contains(second);
 }
 
+// Whether the text holds a word that every restart cue needs. The cue words hold no letters that a
+// ligature or a sharp s folds to, so a plain search in the folded text finds what the patterns'
+// caseless match would.
+bool holdsRestartCue(const QString& text) {
+  const QString folded = casefolding::caseFolded(text);
+  return folded.contains(QLatin1String("wait")) || folded.contains(QLatin1String("sorry")) ||
+         folded.contains(QLatin1String("i mean")) || folded.contains(QLatin1String("rather"));
+}
+
 std::int64_t removeRestarts(QString& text) {
+  if (!holdsRestartCue(text)) return 0;
   std::int64_t count = replace(
       text,
       QStringLiteral("(?i)\\b(a|an|the)\\s+([\\p{L}\\p{M}\\p{N}_'-]+(?:\\s+[\\p{L}\\p{M}\\p{N}_'-]+){0,3})\\s*(?:,|—|-)"
@@ -118,13 +129,27 @@ std::int64_t removeRestarts(QString& text) {
   return count;
 }
 
-std::int64_t removeBracketedFillers(QString& text, const QString& sounds, const QString& languageCode) {
+// Whether a filler that a later step removes only between two commas («, you know,», «, like,»)
+// begins at `position`. The comma before a hesitation in front of it then stays for that step,
+// which takes out the filler together with both commas.
+bool commaFillerFollows(const QString& text, qsizetype position, bool englishOrHindi) {
+  static const CompiledRegex anyLanguage = RegexCache::expression(QStringLiteral("^(?:मतलब|यानी|यानि)\\s*,"));
+  static const CompiledRegex english =
+      RegexCache::expression(QStringLiteral("(?i)^(?:you know|i guess|sort of|kind of|like|मतलब|यानी|यानि)\\s*,"));
+  // The longest filler with the white space a speaker could leave before its comma.
+  constexpr qsizetype window = 64;
+  return Regex::containsMatch(englishOrHindi ? english : anyLanguage, text.mid(position, window));
+}
+
+std::int64_t removeBracketedFillers(QString& text, const QString& sounds, const QString& languageCode,
+                                    bool englishOrHindi) {
   return rewrite(text,
                  QStringLiteral("(?i)([\\p{L}\\p{M}\\p{N}_'-]+)\\s*,\\s*") + sounds + QStringLiteral("\\s*,\\s*"),
                  [&](const QString& source, const Regex::RegexMatch& match) {
                    const QString word = group(source, match, 1);
-                   return word + (FillerCommas::dropsComma(word, languageCode) ? QStringLiteral(" ")
-                                                                               : QStringLiteral(", "));
+                   const bool keepsComma = commaFillerFollows(source, match.whole.end, englishOrHindi) ||
+                                           !FillerCommas::dropsComma(word, languageCode);
+                   return word + (keepsComma ? QStringLiteral(", ") : QStringLiteral(" "));
                  });
 }
 
@@ -181,16 +206,24 @@ InstantRefineResult refine(const QString& input, InstantRefineMode mode, const Q
     total += replace(text, QStringLiteral("(?:^|(?<=[\\s、，,。．.！？!?]))") + sounds + QStringLiteral("(?:[、，,]\\s*|\\s+|$)"),
                      QString());
   } else {
-    total += removeBracketedFillers(text, sounds, language);
+    total += removeBracketedFillers(text, sounds, language, englishOrHindi);
     total += replace(text, QStringLiteral("(?i)(?<![\\p{L}\\p{M}\\p{N}_])") + sounds + QStringLiteral("(?:\\s*,\\s*|\\s+|$)"),
                      QString());
   }
 
-  total += replace(text,
-                   QStringLiteral("(?<![\\p{L}\\p{M}\\p{N}_])(?:[उअहम]म्?म+|अ{2,}|ऐ{2,})(?:\\s*[,।]\\s*|\\s+|$)"),
-                   QString());
-  total += replace(text, QStringLiteral("\\s*,?\\s*वो(?:ह)?\\s+क्या\\s+कहते\\s+हैं\\s*,?\\s*"), QStringLiteral(" "));
-  total += replace(text, QStringLiteral("\\s*,\\s*(?:मतलब|यानी|यानि)\\s*,\\s*"), QStringLiteral(" "));
+  // The Hindi hesitations and fillers, each only where its letters are: every hesitation holds म, अ
+  // or ऐ, and each filler its own word.
+  if (text.contains(QStringLiteral("म")) || text.contains(QStringLiteral("अ")) || text.contains(QStringLiteral("ऐ"))) {
+    total += replace(text,
+                     QStringLiteral("(?<![\\p{L}\\p{M}\\p{N}_])(?:[उअहम]म्?म+|अ{2,}|ऐ{2,})(?:\\s*[,।]\\s*|\\s+|$)"),
+                     QString());
+  }
+  if (text.contains(QStringLiteral("क्या"))) {
+    total += replace(text, QStringLiteral("\\s*,?\\s*वो(?:ह)?\\s+क्या\\s+कहते\\s+हैं\\s*,?\\s*"), QStringLiteral(" "));
+  }
+  if (text.contains(QStringLiteral("मतलब")) || text.contains(QStringLiteral("यान"))) {
+    total += replace(text, QStringLiteral("\\s*,\\s*(?:मतलब|यानी|यानि)\\s*,\\s*"), QStringLiteral(" "));
+  }
 
   if (englishOrHindi) {
     total += replace(text, QStringLiteral("(?i)\\s*,\\s*(?:you know|i guess|sort of|kind of)\\s*,\\s*"), QStringLiteral(" "));

@@ -143,15 +143,30 @@ QString hundredsOmitted(const QString& text) {
   });
 }
 
+// The pattern of each row of a table, built once: the amount fragments are long, and building and
+// looking up a pattern on every call costs more than many a match.
+template <typename Pattern>
+QStringList patternsOf(const std::vector<Spelling>& table, Pattern&& pattern) {
+  QStringList patterns;
+  for (const Spelling& row : table) patterns.append(pattern(row));
+  return patterns;
+}
+
 QString money(const QString& text) {
+  static const QStringList centsPatterns = patternsOf(centsCurrencies(), [](const Spelling& currency) {
+    return QStringLiteral("(?i)\\b(?<![$€£₹¥\\w])(a|an|") + amount() + QStringLiteral(")\\s+(?:") + currency.spoken +
+           QStringLiteral(")\\s+(?:and\\s+)?(") + span() + QStringLiteral("|\\d{1,2})(?![\\w-])(?![\\s-]+(?:cents?|percent|") +
+           numberWordPattern() + QStringLiteral("|[A-Za-z]+s)\\b)");
+  });
+  static const QStringList amountPatterns = patternsOf(currencies(), [](const Spelling& currency) {
+    return QStringLiteral("(?i)\\b(?<![$€£₹¥\\w])(") + amount() + QStringLiteral(")(?:\\s+(thousand|million|billion))?\\s+(?:") +
+           currency.spoken + QStringLiteral(")\\b(?:\\s+and\\s+(") + amount() + QStringLiteral(")\\s+cents?\\b)?");
+  });
   QString result = text;
-  for (const Spelling& currency : centsCurrencies()) {
+  for (std::size_t row = 0; row < centsCurrencies().size(); ++row) {
+    const Spelling& currency = centsCurrencies()[row];
     if (!mentionsAny(result, currency.spoken)) continue;
-    const QString pattern = QStringLiteral("(?i)\\b(?<![$€£₹¥\\w])(a|an|") + amount() + QStringLiteral(")\\s+(?:") +
-                            currency.spoken + QStringLiteral(")\\s+(?:and\\s+)?(") + span() +
-                            QStringLiteral("|\\d{1,2})(?![\\w-])(?![\\s-]+(?:cents?|percent|") + numberWordPattern() +
-                            QStringLiteral("|[A-Za-z]+s)\\b)");
-    result = replace(result, pattern, [&currency](const Groups& g) -> std::optional<QString> {
+    result = replace(result, centsPatterns[static_cast<qsizetype>(row)], [&currency](const Groups& g) -> std::optional<QString> {
       const QString article = g[1].toLower();
       const std::optional<QString> whole = article == QLatin1String("a") || article == QLatin1String("an")
                                                ? std::optional<QString>(QStringLiteral("1"))
@@ -164,12 +179,10 @@ QString money(const QString& text) {
     });
   }
 
-  for (const Spelling& currency : currencies()) {
+  for (std::size_t row = 0; row < currencies().size(); ++row) {
+    const Spelling& currency = currencies()[row];
     if (!mentionsAny(result, currency.spoken)) continue;
-    const QString pattern = QStringLiteral("(?i)\\b(?<![$€£₹¥\\w])(") + amount() +
-                            QStringLiteral(")(?:\\s+(thousand|million|billion))?\\s+(?:") + currency.spoken +
-                            QStringLiteral(")\\b(?:\\s+and\\s+(") + amount() + QStringLiteral(")\\s+cents?\\b)?");
-    result = replace(result, pattern, [&currency](const Groups& g) -> std::optional<QString> {
+    result = replace(result, amountPatterns[static_cast<qsizetype>(row)], [&currency](const Groups& g) -> std::optional<QString> {
       // Exact decimal text throughout: amounts of 17 digits and more lose digits in a double.
       const std::optional<QString> spoken = amountDecimal(g[1]);
       if (!spoken) return std::nullopt;
@@ -225,12 +238,14 @@ QString percents(const QString& text) {
 }
 
 QString units(const QString& text) {
+  static const QStringList patterns = patternsOf(unitAbbreviations(), [](const Spelling& unit) {
+    return QStringLiteral("(?i)\\b(?<![\\w.])(") + amount() + QStringLiteral(")\\s+(?:") + unit.spoken + QStringLiteral(")\\b");
+  });
   QString result = text;
-  for (const Spelling& unit : unitAbbreviations()) {
+  for (std::size_t row = 0; row < unitAbbreviations().size(); ++row) {
+    const Spelling& unit = unitAbbreviations()[row];
     if (!mentionsAny(result, unit.spoken)) continue;
-    const QString pattern =
-        QStringLiteral("(?i)\\b(?<![\\w.])(") + amount() + QStringLiteral(")\\s+(?:") + unit.spoken + QStringLiteral(")\\b");
-    result = replace(result, pattern, [&unit](const Groups& g) -> std::optional<QString> {
+    result = replace(result, patterns[static_cast<qsizetype>(row)], [&unit](const Groups& g) -> std::optional<QString> {
       const std::optional<double> number = amountValue(g[1]);
       if (!number) return std::nullopt;
       const QString separator = unit.written.startsWith(QChar(0x00B0)) ? QString() : QStringLiteral(" ");

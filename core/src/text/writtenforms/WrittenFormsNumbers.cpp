@@ -1,3 +1,4 @@
+#include "base/CaseFolding.h"
 #include "base/IcuText.h"
 #include "text/writtenforms/WrittenFormsTables.h"
 #include "pellumar/core/text/writtenforms/WrittenForms.h"
@@ -111,10 +112,13 @@ std::optional<double> amountValue(const QString& text) {
 }
 
 bool mentionsAny(const QString& text, const QString& alternation) {
+  // A caseless search folds every character of the text again for each literal; folded once, the
+  // searches are plain.
+  const QString folded = casefolding::caseFolded(text);
   for (const QString& alternative : alternation.split(QLatin1Char('|'))) {
     const qsizetype optional = alternative.indexOf(QLatin1Char('?'));
     const QString needed = optional > 0 ? alternative.left(optional - 1) : alternative;
-    if (text.contains(needed, Qt::CaseInsensitive)) return true;
+    if (folded.contains(casefolding::caseFolded(needed))) return true;
   }
   return false;
 }

@@ -76,6 +76,26 @@ TEST(FillerEdit, RemovesFillersInsideASentence) {
   for (const Edited& c : cases) EXPECT_EQ(edited(c.input), c.output) << c.input;
 }
 
+// A filler between two commas goes with both, also when a hesitation before it took the first
+// comma's word («to,») along: what is left reads as one clause.
+TEST(FillerEdit, FillersSetOffByCommasGoWithTheirCommas) {
+  const std::vector<Edited> cases{
+      {"I'd like to, um, you know, thank everyone", "I'd like to thank everyone"},
+      {"I'd like to, you know, thank everyone", "I'd like to thank everyone"},
+      {"we need, um, you know, the keys", "we need the keys"},
+      {"I think, um, you know, we should go", "I think we should go"},
+      {"I'd like to, uh, like, thank everyone", "I'd like to thank everyone"},
+      {"it was, um, like, amazing", "it was amazing"},
+      {"it was, like, huge", "it was huge"},
+      {"we left, you know, early.", "we left early."},
+      // Without the second comma the words are not set off, and the rules for each word decide.
+      {"I'd like to, um, you know thank everyone", "I'd like to you know thank everyone"},
+      {"the show was like, good", "the show was like, good"},
+      {"it was, like amazing", "it was, like amazing"},
+  };
+  for (const Edited& c : cases) EXPECT_EQ(edited(c.input), c.output) << c.input;
+}
+
 TEST(FillerEdit, ReportsTheRemovedPositionsInOrder) {
   const auto result = fillerEdit(splitWords("So, um, we were, you know, tired"));
   const QList<EnglishCleanupRules::WordRange> expected{{0, 1}, {1, 2}, {4, 6}};

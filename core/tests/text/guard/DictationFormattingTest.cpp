@@ -114,6 +114,7 @@ TEST(DictationFormatting, AcceptsFormattingAndFillerRemovalButNotNewMeaning) {
       {"we went home", "Home we went.", false},
       {"What is it like?", "What is it?", false},
       {"what it's like, honestly", "What it's, honestly.", false},
+      {"um, it is minus five, we don't know", "um, it is minus five, we don't know", true},
   };
   for (const Judged& c : cases) {
     EXPECT_EQ(preservesDictationFormatting(QString::fromUtf8(c.original), QString::fromUtf8(c.candidate), "en"),

@@ -32,6 +32,29 @@ TEST(TranscriptSemanticGuard, LexicalContentIgnoresFormButNotWords) {
   }
 }
 
+// Words are runs of letters, marks and digits of any plane, joined by one apostrophe between two
+// of them; an apostrophe at either end, a doubled one and other punctuation part them.
+TEST(TranscriptSemanticGuard, TokensAreWordsWithInnerApostrophes) {
+  const struct {
+    const char* text;
+    QStringList words;
+  } cases[] = {
+      {"rock'n'roll isn\u2019t 'tis", {"rock'n'roll", "isn't", "tis"}},
+      {"o''clock ends' 3.14", {"o", "clock", "ends", "3", "14"}},
+      {"Nai\u0308ve \U0001D400b x\U0001F600y", {"nai\u0308ve", "\U0001D400b", "x", "y"}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    QStringList words;
+    for (const Token& token : tokens(utf8(c.text))) {
+      words.append(token.text);
+      EXPECT_EQ(utf8(c.text).mid(token.location, token.length).toLower().replace(QChar(0x2019), QLatin1Char('\'')),
+                token.text);
+    }
+    EXPECT_EQ(words, c.words) << c.text;
+  }
+}
+
 TEST(TranscriptSemanticGuard, ContractionsMustSurvive) {
   const std::vector<Pair> cases{
       {"It's fine, don't worry", "It is fine, don't worry", false},

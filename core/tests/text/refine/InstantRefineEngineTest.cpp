@@ -58,6 +58,23 @@ TEST(InstantRefineEngineTest, RestartsHesitationsAndDoubles) {
               });
 }
 
+// A hesitation between commas takes the comma before it along only where none belongs after the
+// word; in front of a filler that goes only between commas, that comma stays for it, so that both
+// go and the sentence reads as one.
+TEST(InstantRefineEngineTest, FillersAfterAHesitationBetweenCommasGoToo) {
+  expectCases(InstantRefineMode::clean,
+              {
+                  {"I'd like to, um, you know, thank everyone", "en", "I'd like to thank everyone", -1},
+                  {"I'd like to, uh, like, thank everyone", "en", "I'd like to thank everyone", -1},
+                  {"I'd like to, um, sort of, thank everyone", "en", "I'd like to thank everyone", -1},
+                  {"it was, um, like, amazing", "en", "It was amazing", -1},
+                  {"I think, um, you know, we should go", "en", "I think we should go", -1},
+                  {"I'd like to, um, uh, thank everyone", "en", "I'd like to thank everyone", -1},
+                  {"I think, um, we should go", "en", "I think, we should go", -1},
+                  {"we went to, um, the store", "en", "We went to the store", -1},
+              });
+}
+
 TEST(InstantRefineEngineTest, AnApologyIsNotARestart) {
   expectCases(InstantRefineMode::clean, {
                                             {"Thanks, sorry for the delay.", "en", "Thanks, sorry for the delay.", 0},
