@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "pellumar/core/catalog/LaunchModelCatalogue.h"
+#include "pellumar/core/catalog/TestCatalogueReader.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "support/ApplicationRecords.h"
 #include "support/DesktopSession.h"

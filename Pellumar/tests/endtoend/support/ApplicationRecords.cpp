@@ -1,5 +1,6 @@
 #include "support/ApplicationRecords.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -26,6 +27,13 @@ bool isDictationMarked() {
   auto activity = DictationActivity::create(platform::XdgFileLocations(), runningPolicy(),
                                             std::make_shared<platform::FlockActivityMarkers>());
   return activity && (*activity)->isActive();
+}
+
+QStringList markerFiles() {
+  auto activity = DictationActivity::create(platform::XdgFileLocations(), runningPolicy(),
+                                            std::make_shared<platform::FlockActivityMarkers>());
+  if (!activity) return {};
+  return QDir((*activity)->directory()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 QString databasePath() {
