@@ -20,6 +20,7 @@
 #include "pellumar/platform/settings/ProcessSettings.h"
 #include "pellumar/testing/RequireX11.h"
 #include "pellumar/testing/fakes/FakeFileLocations.h"
+#include "pellumar/testing/fixtures/ProcessEnd.h"
 
 namespace {
 
@@ -53,13 +54,18 @@ class RunningApp {
     return {};
   }
 
-  // Sends SIGTERM; answers the time to a clean exit, or -1 when it did not exit cleanly in time.
+  // Sends SIGTERM; answers the time to a clean exit, or -1 when it did not exit cleanly in time
+  // (the log then says which).
   qint64 terminate(int timeoutMs) {
     QElapsedTimer timer;
     timer.start();
     ::kill(static_cast<pid_t>(process_.processId()), SIGTERM);
-    if (!process_.waitForFinished(timeoutMs)) return -1;
-    if (process_.exitStatus() != QProcess::NormalExit || process_.exitCode() != 0) return -1;
+    const bool ended = process_.waitForFinished(timeoutMs);
+    log_ += QString::fromUtf8(process_.readAllStandardError());
+    if (const QString unclean = pellumar::testing::uncleanEnd(process_, ended, timeoutMs); !unclean.isEmpty()) {
+      log_ += u'\n' + unclean;
+      return -1;
+    }
     return timer.elapsed();
   }
 
