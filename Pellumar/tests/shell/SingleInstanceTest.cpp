@@ -21,8 +21,13 @@ namespace {
 using namespace std::chrono_literals;
 
 // The running instance in a process of its own with only `spare` descriptors left once it listens
-// (RLIMIT_NOFILE lowered, never raised): it prints "listening", then each link it receives.
+// (RLIMIT_NOFILE lowered, never raised): it prints "listening", then each link it receives and
+// each line it logs (stderr is the test's own).
 PELLUMAR_TEST_CHILD(serveLinksWithFewDescriptors, [](const QStringList& arguments) {
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+    std::printf("log: %s\n", qPrintable(message));
+    std::fflush(stdout);
+  });
   SingleInstance instance(arguments.value(0));
   if (!instance.listen()) return 3;
   const auto open = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot).size();
@@ -81,12 +86,12 @@ TEST(SingleInstance, AFloodOfIdleConnectionsLeavesItReceivingLinks) {
           return received.contains("pellumar://start");
         },
         10000);
-    EXPECT_TRUE(arrived) << "no link arrived after the flood\n" << server.readAllStandardError().toStdString();
     EXPECT_TRUE(QFileInfo::exists(path)) << "the socket is gone";
     server.kill();
     server.waitForFinished(5000);
-    const QString log = QString::fromLocal8Bit(server.readAllStandardError());
-    EXPECT_EQ(log.contains(QStringLiteral("listening again")), c.listensAgain) << qPrintable(log);
+    received += server.readAllStandardOutput();
+    EXPECT_TRUE(arrived) << "no link arrived after the flood\n" << received.toStdString();
+    EXPECT_EQ(received.contains("listening again"), c.listensAgain) << received.toStdString();
   }
 }
 
