@@ -102,6 +102,10 @@ void SingleInstance::accept() {
   while (QLocalSocket* socket = server_.nextPendingConnection()) {
     if (static_cast<int>(connections_.size()) >= maximumConnections) drop(connections_.front());
     connections_.push_back(socket);
+    // However a socket goes (the server may delete it too), it leaves the list untouched.
+    connect(socket, &QObject::destroyed, this, [this, socket] {
+      connections_.erase(std::remove(connections_.begin(), connections_.end(), socket), connections_.end());
+    });
     auto buffer = std::make_shared<QByteArray>();
     const auto readLinks = [this, socket, buffer] {
       *buffer += socket->read(maximumMessageBytes - buffer->size());
