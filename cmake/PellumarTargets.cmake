@@ -1,8 +1,12 @@
-# Helpers shared by every Pellumar target: our own code builds with warnings as errors,
-# third-party code does not.
+# Helpers shared by every Pellumar target: our own code builds with warnings, and with warnings
+# as errors when PELLUMAR_WARNINGS_AS_ERRORS is on (scripts/build, and so CI); third-party code
+# builds without either.
 
 function(pellumar_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(PELLUMAR_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   if(PELLUMAR_SANITIZE)
     # GCC 12 reports uninitialised values that are not there once ASan instruments the code.
     target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)

@@ -22,12 +22,16 @@ PELLUMAR_LOG_CATEGORY(appLog, "Application")
 namespace {
 
 const char usage[] =
-    "Usage: Pellumar [pellumar:link ...]\n"
+    "Usage: Pellumar [options] [pellumar:link | file ...]\n"
     "Starts Pellumar in the system tray. Links given here (or by a second start) are handed to the\n"
     "running application.\n"
     "\n"
     "  -h, --help     Shows this help and exits.\n"
-    "  -v, --version  Prints the version and the speech library it was built with, and exits.\n";
+    "  -v, --version  Prints the version and the speech library it was built with, and exits.\n"
+    "Qt's standard options (-platform, -display, -style, ...) are accepted too.\n";
+
+// A usage error ends as the command-line program's do.
+constexpr int usageErrorStatus = 2;
 
 bool isOption(const char* argument, const char* shortName, const char* longName) {
   return std::strcmp(argument, shortName) == 0 || std::strcmp(argument, longName) == 0;
@@ -55,13 +59,23 @@ int main(int argc, char** argv) {
   }
 
   QApplication app(argc, argv);
+  // Qt has taken its own options out of the arguments; what the desktop passes besides them is
+  // links and files (%u), so whatever else looks like an option is one nobody knows.
+  const QStringList arguments = QCoreApplication::arguments();
+  for (qsizetype index = 1; index < arguments.size(); ++index) {
+    if (arguments.at(index).startsWith(QLatin1Char('-'))) {
+      std::fprintf(stderr, "Pellumar: unknown option \"%s\". See 'Pellumar --help'.\n",
+                   qUtf8Printable(arguments.at(index)));
+      return usageErrorStatus;
+    }
+  }
   QApplication::setApplicationName(QStringLiteral("Pellumar"));
   QApplication::setApplicationVersion(QStringLiteral(PELLUMAR_VERSION));
   // A tray application: closing a window must not end it.
   QApplication::setQuitOnLastWindowClosed(false);
 
   // A second start hands its links to the running application and ends.
-  const QStringList openedLinks = pellumar::app::linksInArguments(QCoreApplication::arguments());
+  const QStringList openedLinks = pellumar::app::linksInArguments(arguments);
   const auto instanceSocket = pellumar::app::SingleInstance::socketPath(
       pellumar::platform::mainBundleIdentifier().value_or(QStringLiteral("com.pellumar.app")));
   std::unique_ptr<pellumar::app::SingleInstance> instance;

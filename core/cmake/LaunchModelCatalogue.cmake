@@ -1,8 +1,12 @@
-# Whether the application reads a test catalogue named by PELLUMAR_TEST_CATALOGUE, so that the
-# end-to-end tests can run it on a model they generate. Builds with tests accept one; a package
-# build (-DPELLUMAR_BUILD_TESTS=OFF, or this switch OFF) has no code that reads it.
-option(PELLUMAR_TEST_CATALOGUE "The application accepts a test catalogue file" ${PELLUMAR_BUILD_TESTS})
-if(PELLUMAR_TEST_CATALOGUE)
-  set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/catalog/LaunchModelCatalogue.cpp
-               APPEND PROPERTY COMPILE_DEFINITIONS PELLUMAR_ACCEPTS_TEST_CATALOGUE=1)
+# Test builds read a test catalogue named by PELLUMAR_TEST_CATALOGUE, so that the end-to-end tests
+# can run the application on a model they generate. Any other build (-DPELLUMAR_BUILD_TESTS=OFF,
+# what scripts/run and a package build) does not compile the reader at all.
+if(PELLUMAR_BUILD_TESTS)
+  set(PELLUMAR_ACCEPTS_TEST_CATALOGUE 1)
+else()
+  set(PELLUMAR_ACCEPTS_TEST_CATALOGUE 0)
+  set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/src/catalog/TestCatalogueReader.cpp
+                              PROPERTIES HEADER_FILE_ONLY ON)
 endif()
+set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/catalog/LaunchModelCatalogue.cpp
+             APPEND PROPERTY COMPILE_DEFINITIONS PELLUMAR_ACCEPTS_TEST_CATALOGUE=${PELLUMAR_ACCEPTS_TEST_CATALOGUE})

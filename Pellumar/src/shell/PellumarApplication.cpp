@@ -112,11 +112,11 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
     return folder ? std::optional<QString>(*folder) : std::nullopt;
   };
   // The files this run may load, read once: a test catalogue the environment names is honoured
-  // only by a build configured to accept one.
+  // only by a test build.
   QString refusal;
   auto catalogue = std::make_shared<const LaunchModelCatalogue::Catalogue>(
       LaunchModelCatalogue::forLaunch(environmentMap(), &refusal));
-  if (!refusal.isEmpty()) qCWarning(applicationLog, "Test model catalogue refused: %s", qUtf8Printable(refusal));
+  if (!refusal.isEmpty()) qCWarning(applicationLog, "%s", qUtf8Printable(refusal));
   engines.discoverWhisper = [defaults = platform.identityDefaults, catalogue] {
     return PellumarConfiguration::discover(std::nullopt, environmentMap(), QDir::homePath(), *defaults,
                                            platform::XdgFileLocations(), catalogue->models);
@@ -444,6 +444,11 @@ void PellumarApplication::launch() {
       // Until a settings window exists, edits to the settings files are how the user changes them.
       named("settings changes", [this] { liveSettings_->start(); }),
   };
+  // Markers of runs that were killed before their quit could remove them.
+  if (auto* activity = state_->activity()) {
+    if (const int removed = activity->removeMarkersOfEndedProcesses(); removed > 0)
+      qCInfo(applicationLog, "Removed %d dictation marker(s) of ended runs", removed);
+  }
   for (const auto& [name, step] : steps) runLaunchStep(name, step);
   launchSetupComplete_ = true;
   // Files and links that arrived before now are handed over in arrival order.
@@ -662,8 +667,10 @@ void PellumarApplication::quit() {
     qCInfo(applicationLog, "Quitting");
     termination_->setSteps(terminationSteps());
   }
-  termination_->request([] {
+  QPointer<PellumarApplication> self(this);
+  termination_->request([self] {
     qCInfo(applicationLog, "Clean-up done");
+    if (auto* activity = self ? self->state_->activity() : nullptr) activity->removeOwnMarker();
     QCoreApplication::quit();
   });
 }

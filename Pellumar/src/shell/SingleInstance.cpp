@@ -2,6 +2,7 @@
 
 #include <QLocalSocket>
 #include <QLoggingCategory>
+#include <algorithm>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -49,12 +50,24 @@ bool SingleInstance::sendToRunningInstance(const QString& socketPath, const QStr
   return true;
 }
 
-SingleInstance::SingleInstance(QString socketPath, QObject* parent) : QObject(parent), socketPath_(std::move(socketPath)) {
+SingleInstance::SingleInstance(QString socketPath, QObject* parent, std::chrono::milliseconds connectionTimeout)
+    : QObject(parent), socketPath_(std::move(socketPath)), connectionTimeout_(connectionTimeout) {
   server_.setSocketOptions(QLocalServer::UserAccessOption);
   connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::accept);
+  // QLocalServer says nothing when an accept fails (no descriptor left, say): it closes and
+  // removes its socket. Until it listens again, links fail and a new start runs a second copy.
+  listeningCheck_.setInterval(std::chrono::seconds(1));
+  connect(&listeningCheck_, &QTimer::timeout, this, &SingleInstance::listenAgainIfStopped);
+}
+
+SingleInstance::~SingleInstance() {
+  // The server takes its connections with it; they must not call back into what is already gone.
+  for (QLocalSocket* socket : connections_) socket->disconnect(this);
+  connections_.clear();
 }
 
 bool SingleInstance::listen() {
+  listeningCheck_.start();
   if (server_.listen(socketPath_)) return true;
   // A socket left behind by an instance that crashed: nobody answers on it, so it can go.
   if (server_.serverError() == QAbstractSocket::AddressInUseError) {
@@ -65,20 +78,41 @@ bool SingleInstance::listen() {
       if (server_.listen(socketPath_)) return true;
     }
   }
+  listeningCheck_.stop();
   qCWarning(instanceLog, "Can't receive links at %s: %s", qPrintable(socketPath_), qPrintable(server_.errorString()));
   return false;
 }
 
+void SingleInstance::listenAgainIfStopped() {
+  if (server_.isListening()) return;
+  // The closing server removed its socket. Without a descriptor to spare this fails quietly until
+  // a later check; a socket another start made meanwhile is that one's and stays.
+  if (server_.listen(socketPath_)) qCWarning(instanceLog, "Stopped receiving links for a moment; listening again");
+}
+
+void SingleInstance::drop(QLocalSocket* socket) {
+  const auto found = std::find(connections_.begin(), connections_.end(), socket);
+  if (found == connections_.end()) return;
+  connections_.erase(found);
+  socket->abort();
+  socket->deleteLater();
+}
+
 void SingleInstance::accept() {
   while (QLocalSocket* socket = server_.nextPendingConnection()) {
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    if (static_cast<int>(connections_.size()) >= maximumConnections) drop(connections_.front());
+    connections_.push_back(socket);
+    // However a socket goes (the server may delete it too), it leaves the list untouched.
+    connect(socket, &QObject::destroyed, this, [this, socket] {
+      connections_.erase(std::remove(connections_.begin(), connections_.end(), socket), connections_.end());
+    });
     auto buffer = std::make_shared<QByteArray>();
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
+    const auto readLinks = [this, socket, buffer] {
       *buffer += socket->read(maximumMessageBytes - buffer->size());
       if (buffer->size() >= maximumMessageBytes) {
         qCWarning(instanceLog, "Dropped a link message that was too long");
         buffer->clear();
-        socket->abort();
+        drop(socket);
         return;
       }
       qsizetype end;
@@ -87,7 +121,14 @@ void SingleInstance::accept() {
         buffer->remove(0, end + 1);
         if (!link.isEmpty()) emit linkReceived(link);
       }
+    };
+    connect(socket, &QLocalSocket::readyRead, this, readLinks);
+    // A sender writes its links and closes at once: what it wrote is taken before the socket goes.
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket, readLinks] {
+      if (socket->bytesAvailable() > 0) readLinks();
+      drop(socket);
     });
+    QTimer::singleShot(connectionTimeout_, socket, [this, socket] { drop(socket); });
   }
 }
 

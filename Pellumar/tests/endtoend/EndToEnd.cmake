@@ -17,7 +17,7 @@ file(GLOB PELLUMAR_ENDTOEND_SUPPORT CONFIGURE_DEPENDS ${PELLUMAR_ENDTOEND_DIR}/s
 add_library(PellumarEndToEndSupport STATIC ${PELLUMAR_ENDTOEND_SUPPORT})
 target_include_directories(PellumarEndToEndSupport PUBLIC ${PELLUMAR_ENDTOEND_DIR})
 find_package(X11 REQUIRED)
-target_link_libraries(PellumarEndToEndSupport PUBLIC PellumarApp PRIVATE X11::X11)
+target_link_libraries(PellumarEndToEndSupport PUBLIC PellumarApp PRIVATE PellumarTesting X11::X11)
 target_compile_definitions(PellumarEndToEndSupport PRIVATE
   PELLUMAR_APP_BINARY="$<TARGET_FILE:Pellumar>"
   PELLUMAR_TARGET_WINDOW_BINARY="$<TARGET_FILE:PellumarTargetWindow>")

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "pellumar/core/catalog/LaunchModelCatalogue.h"
+#include "pellumar/core/catalog/TestCatalogueReader.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/identity/DictationURLPreferences.h"
 #include "pellumar/core/identity/RuntimeIdentity.h"
@@ -241,6 +242,7 @@ TEST_F(EndToEndDictation, QuittingWhileRecordingClosesTheRecordWithinTheBound) {
   EXPECT_TRUE(app_->quit(6'000)) << qPrintable(app_->log());
   EXPECT_LT(quitting.elapsed(), 6'000);
   EXPECT_FALSE(Records::isDictationMarked());
+  EXPECT_EQ(Records::markerFiles(), QStringList()) << "the quit left its marker file";
   const auto newest = Records::newestRecord();
   ASSERT_TRUE(newest) << qPrintable(newest.error());
   ASSERT_TRUE(newest->has_value()) << "the unfinished dictation left no record";

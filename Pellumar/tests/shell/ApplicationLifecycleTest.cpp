@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,18 +13,24 @@
 #include <csignal>
 
 #include "shell/AppTestEnvironment.h"
+#include "pellumar/core/dictation/DictationActivity.h"
 #include "pellumar/core/identity/RuntimeIdentity.h"
+#include "pellumar/platform/files/BundleIdentity.h"
+#include "pellumar/platform/files/FlockActivityMarkers.h"
 #include "pellumar/platform/settings/ProcessSettings.h"
 #include "pellumar/testing/RequireX11.h"
+#include "pellumar/testing/fakes/FakeFileLocations.h"
+#include "pellumar/testing/fixtures/ProcessEnd.h"
 
 namespace {
 
 // Runs the application binary and watches what it logs.
 class RunningApp {
  public:
-  explicit RunningApp(const QProcessEnvironment& environment) {
+  explicit RunningApp(const QProcessEnvironment& environment, const QStringList& arguments = {}) {
     process_.setProcessEnvironment(environment);
     process_.setProgram(QStringLiteral(PELLUMAR_APP_BINARY));
+    process_.setArguments(arguments);
     process_.start();
   }
   ~RunningApp() {
@@ -47,13 +54,18 @@ class RunningApp {
     return {};
   }
 
-  // Sends SIGTERM; answers the time to a clean exit, or -1 when it did not exit cleanly in time.
+  // Sends SIGTERM; answers the time to a clean exit, or -1 when it did not exit cleanly in time
+  // (the log then says which).
   qint64 terminate(int timeoutMs) {
     QElapsedTimer timer;
     timer.start();
     ::kill(static_cast<pid_t>(process_.processId()), SIGTERM);
-    if (!process_.waitForFinished(timeoutMs)) return -1;
-    if (process_.exitStatus() != QProcess::NormalExit || process_.exitCode() != 0) return -1;
+    const bool ended = process_.waitForFinished(timeoutMs);
+    log_ += QString::fromUtf8(process_.readAllStandardError());
+    if (const QString unclean = pellumar::testing::uncleanEnd(process_, ended, timeoutMs); !unclean.isEmpty()) {
+      log_ += u'\n' + unclean;
+      return -1;
+    }
     return timer.elapsed();
   }
 
@@ -76,6 +88,32 @@ TEST(ApplicationLifecycle, StartsOffscreenAndQuitsOnSigterm) {
   ASSERT_TRUE(app.waitForLine(startedLine, 10'000).hasMatch()) << qPrintable(app.log());
   const qint64 exitMs = app.terminate(2'000);
   EXPECT_GE(exitMs, 0) << qPrintable(app.log());
+}
+
+// Each dictation leaves a marker file named after its process. The launch removes those no
+// process holds (runs that were killed before their quit removed theirs) and keeps a held one.
+TEST(ApplicationLifecycle, RemovesTheDictationMarkersOfEndedRunsAtLaunch) {
+  QTemporaryDir home;
+  QProcessEnvironment environment = appEnvironment(home);
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  const pellumar::platform::FakeFileLocations locations(environment.value(QStringLiteral("XDG_DATA_HOME")));
+  auto held = pellumar::DictationActivity::create(
+      locations, pellumar::RuntimeIdentity::policy(pellumar::platform::mainBundleIdentifier(), {}),
+      std::make_shared<pellumar::platform::FlockActivityMarkers>());
+  ASSERT_TRUE(held);
+  (*held)->publish(true);
+  const QDir folder((*held)->directory());
+  const QString ownMarker = QStringLiteral("dictation-%1.lock").arg(QCoreApplication::applicationPid());
+  ASSERT_TRUE(folder.exists(ownMarker));
+  const QString ended = QStringLiteral("dictation-%1.lock").arg(QCoreApplication::applicationPid() + 1);
+  ASSERT_TRUE(QFile(folder.filePath(ended)).open(QIODevice::WriteOnly));
+
+  RunningApp app(environment);
+  ASSERT_TRUE(app.waitForLine(startedLine, 10'000).hasMatch()) << qPrintable(app.log());
+  EXPECT_TRUE(app.log().contains(QStringLiteral("Removed 1 dictation marker(s) of ended runs"))) << qPrintable(app.log());
+  EXPECT_GE(app.terminate(2'000), 0) << qPrintable(app.log());
+  EXPECT_EQ(folder.entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{ownMarker});
+  EXPECT_TRUE((*held)->isActive());
 }
 
 // The launch clears the settings of removed features from the running identity's store.
@@ -238,4 +276,26 @@ TEST(ApplicationLifecycle, WithoutAnX11DisplayItSaysSoAndFails) {
     EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
     EXPECT_FALSE(run.err.contains(QStringLiteral("Reinstalling"))) << run.err.toStdString();
   }
+}
+
+// What the desktop passes (a link or a file for %u) and Qt's own options start the application;
+// anything else that looks like an option ends the start with a usage error.
+TEST(ApplicationLifecycle, RejectsAnUnknownOptionButTakesLinksFilesAndQtOptions) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  QProcessEnvironment environment = appEnvironment(home);
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  for (const QStringList& arguments : {QStringList{QStringLiteral("--bogus")},
+                                       QStringList{QStringLiteral("pellumar://start"), QStringLiteral("-x")}}) {
+    const Finished run = runToEnd(arguments, environment);
+    EXPECT_EQ(run.exitCode, 2) << qPrintable(arguments.join(' ')) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("unknown option \"%1\"").arg(arguments.last()))) << qPrintable(run.err);
+    EXPECT_FALSE(run.err.contains(QStringLiteral(" started"))) << qPrintable(run.err);
+  }
+
+  environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  RunningApp app(environment, {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("pellumar://start"),
+                               home.filePath(QStringLiteral("recording.wav"))});
+  ASSERT_TRUE(app.waitForLine(startedLine, 10'000).hasMatch()) << qPrintable(app.log());
+  EXPECT_GE(app.terminate(2'000), 0) << qPrintable(app.log());
 }

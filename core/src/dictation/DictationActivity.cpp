@@ -38,9 +38,26 @@ void DictationActivity::publish(bool active) {
     return;
   }
   if (held_) return;
-  const QString name = QLatin1String(markerPrefix) + QString::number(markers_->processIdentifier()) + u'.' +
-                       QLatin1String(markerExtension);
-  held_ = markers_->hold(directory_, name);
+  held_ = markers_->hold(directory_, ownMarkerName());
+}
+
+QString DictationActivity::ownMarkerName() const {
+  return QLatin1String(markerPrefix) + QString::number(markers_->processIdentifier()) + u'.' +
+         QLatin1String(markerExtension);
+}
+
+void DictationActivity::removeOwnMarker() {
+  std::lock_guard guard(lock_);
+  held_.reset();
+  markers_->removeUnheld(directory_, ownMarkerName());
+}
+
+int DictationActivity::removeMarkersOfEndedProcesses() {
+  int removed = 0;
+  for (const QString& name : markers_->names(directory_)) {
+    if (isMarkerName(name) && markers_->removeUnheld(directory_, name)) ++removed;
+  }
+  return removed;
 }
 
 bool DictationActivity::isActive() const {

@@ -10,6 +10,7 @@
 
 #include "catalog/ModelFileFixtures.h"
 #include "pellumar/core/catalog/LaunchModelCatalogue.h"
+#include "pellumar/core/catalog/TestCatalogueReader.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 
 namespace pellumar {

@@ -55,6 +55,26 @@ TEST_F(DictationActivityRules, OnlyHeldFilesNamedLikeMarkersCount) {
   EXPECT_TRUE(activity.isActive());
 }
 
+TEST_F(DictationActivityRules, TheLaunchRemovesUnheldMarkersAndTheQuitItsOwn) {
+  for (const char* name : {"dictation-7.lock", "other-1.lock", "dictation-2"}) markers->addFile(folder, QString::fromLatin1(name));
+  const auto living = markers->hold(folder, QStringLiteral("dictation-8.lock"));
+  DictationActivity activity(folder, markers);
+  activity.publish(true);
+
+  EXPECT_EQ(activity.removeMarkersOfEndedProcesses(), 1);
+  QStringList names = markers->names(folder);
+  names.sort();
+  EXPECT_EQ(names, (QStringList{QStringLiteral("dictation-2"), QStringLiteral("dictation-4242.lock"),
+                                QStringLiteral("dictation-8.lock"), QStringLiteral("other-1.lock")}));
+
+  activity.removeOwnMarker();
+  EXPECT_EQ(markers->holdsOn(folder, QStringLiteral("dictation-4242.lock")), 0);
+  EXPECT_FALSE(markers->names(folder).contains(QStringLiteral("dictation-4242.lock")));
+  EXPECT_TRUE(activity.isActive()) << "another process still dictates";
+  activity.publish(true);
+  EXPECT_EQ(markers->holdsOn(folder, QStringLiteral("dictation-4242.lock")), 1);
+}
+
 TEST(DictationActivity, FolderIsRuntimeUnderTheSupportRoot) {
   platform::FakeFileLocations locations(QStringLiteral("/home/u/.local/share"));
   auto activity = DictationActivity::create(locations, BundleIdentifierPolicy::production(),

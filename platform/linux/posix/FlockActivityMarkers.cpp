@@ -30,6 +30,14 @@ bool createFolder(const QString& path) {
   return true;
 }
 
+// Whether `path` (not followed if it is a link) still names the file open as `fd`.
+bool isLockedFileAt(int fd, const QByteArray& path) {
+  struct stat opened {};
+  struct stat named {};
+  return ::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev &&
+         opened.st_ino == named.st_ino;
+}
+
 // An open marker file under its exclusive lock; closing the descriptor drops the lock.
 class LockedFile final : public ActivityMarkers::Hold {
  public:
@@ -52,13 +60,23 @@ qint64 FlockActivityMarkers::processIdentifier() const { return ::getpid(); }
 std::unique_ptr<ActivityMarkers::Hold> FlockActivityMarkers::hold(const QString& folder, const QString& name) {
   if (!createFolder(folder)) return nullptr;
   const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
-  const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
-  if (fd < 0) return nullptr;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  // A launch that sweeps the markers of ended processes may lock this file for a moment, or remove
+  // it between the open and the lock: both pass at once, and the next attempt gets the file.
+  constexpr int attempts = 3;
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd < 0) return nullptr;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int error = errno;
+      ::close(fd);
+      if (error != EWOULDBLOCK) return nullptr;
+      ::usleep(1000);
+      continue;
+    }
+    if (isLockedFileAt(fd, path)) return std::make_unique<LockedFile>(fd);
     ::close(fd);
-    return nullptr;
   }
-  return std::make_unique<LockedFile>(fd);
+  return nullptr;
 }
 
 QStringList FlockActivityMarkers::names(const QString& folder) const {
@@ -87,6 +105,19 @@ bool FlockActivityMarkers::isHeld(const QString& folder, const QString& name) co
   }
   ::close(fd);
   return held;
+}
+
+bool FlockActivityMarkers::removeUnheld(const QString& folder, const QString& name) {
+  const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
+  const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info {};
+  // The exclusive lock is the proof that its holder is gone; a process that still dictates holds
+  // it, whatever process identifier the name carries.
+  const bool removed = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                       isLockedFileAt(fd, path) && ::unlink(path.constData()) == 0;
+  ::close(fd);
+  return removed;
 }
 
 }  // namespace pellumar::platform

@@ -10,9 +10,11 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <atomic>
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include "pellumar/core/dictation/DictationActivity.h"
 #include "pellumar/platform/files/FlockActivityMarkers.h"
@@ -145,6 +147,85 @@ TEST_F(FlockActivityMarkersTest, ProcessThatDiesWithoutReleasingNoLongerCounts) 
   holder.kill();
   ASSERT_TRUE(holder.waitForFinished(10000));
   EXPECT_FALSE(here.isActive());
+}
+
+// What a run leaves behind: its quit removes its own file, the next launch those of runs that
+// ended without removing theirs. The lock decides, never the process identifier in the name.
+TEST_F(FlockActivityMarkersTest, TheQuitRemovesItsOwnMarkerAndTheLaunchThoseNobodyHolds) {
+  QProcess killed;
+  testing::startChild(killed, QStringLiteral("holdFlockDictationMarker"), {folder()});
+  ASSERT_TRUE(killed.waitForReadyRead(10000));
+  ASSERT_EQ(killed.readLine().trimmed(), QByteArray("held"));
+  const QString killedMarker = markerPath(folder(), killed.processId());
+  killed.kill();
+  ASSERT_TRUE(killed.waitForFinished(10000));
+
+  QProcess living;
+  testing::startChild(living, QStringLiteral("holdFlockDictationMarker"), {folder()});
+  ASSERT_TRUE(living.waitForReadyRead(10000));
+  ASSERT_EQ(living.readLine().trimmed(), QByteArray("held"));
+  const QString livingMarker = markerPath(folder(), living.processId());
+
+  // The process identifier in a name says nothing: a marker named after process 1 that this test
+  // holds is held.
+  const QString inherited = markerPath(folder(), 1);
+  const int inheritedFd = ::open(QFile::encodeName(inherited).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(inheritedFd, 0);
+  ASSERT_EQ(::flock(inheritedFd, LOCK_EX | LOCK_NB), 0);
+  // Files that are not markers, and a link named like one whose target nobody holds, stay.
+  const QString stray = QDir(folder()).filePath(QStringLiteral("other-1.lock"));
+  ASSERT_TRUE(QFile(stray).open(QIODevice::WriteOnly));
+  const QString target = root.filePath(QStringLiteral("elsewhere.lock"));
+  ASSERT_TRUE(QFile(target).open(QIODevice::WriteOnly));
+  const QString link = markerPath(folder(), 2);
+  ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0);
+
+  DictationActivity here(folder(), flockMarkers());
+  here.publish(true);
+  EXPECT_EQ(here.removeMarkersOfEndedProcesses(), 1);
+  EXPECT_FALSE(QFileInfo::exists(killedMarker));
+  for (const QString& kept : {livingMarker, inherited, stray, link, target, markerPath(folder())}) {
+    EXPECT_TRUE(QFileInfo(kept).isSymLink() || QFileInfo::exists(kept)) << qPrintable(kept);
+  }
+  ::close(inheritedFd);
+
+  here.removeOwnMarker();
+  EXPECT_FALSE(QFileInfo::exists(markerPath(folder())));
+  EXPECT_EQ(openDescriptors(markerPath(folder())), 0);
+  EXPECT_EQ(probeInAnotherProcess(folder()), 1) << "the living process's marker is still held";
+  living.write("release\n");
+  ASSERT_TRUE(living.waitForFinished(10000));
+  EXPECT_EQ(probeInAnotherProcess(folder()), 0);
+
+  // Released, a marker goes at the next launch; one removed while nothing held it is taken anew.
+  EXPECT_EQ(here.removeMarkersOfEndedProcesses(), 2);
+  EXPECT_FALSE(QFileInfo::exists(livingMarker));
+  EXPECT_FALSE(QFileInfo::exists(inherited));
+  here.publish(true);
+  EXPECT_TRUE(here.isActive());
+  EXPECT_EQ(probeInAnotherProcess(folder()), 1);
+}
+
+// A launch sweeping while this process takes its marker: the marker taken is always the file its
+// name leads to, so other processes see it.
+TEST_F(FlockActivityMarkersTest, AMarkerTakenWhileALaunchSweepsIsTheFileItsNameLeadsTo) {
+  DictationActivity here(folder(), flockMarkers());
+  DictationActivity sweeper(folder(), flockMarkers());
+  here.publish(true);
+  here.publish(false);
+  std::atomic<bool> done{false};
+  std::thread sweeping([&] {
+    while (!done) sweeper.removeMarkersOfEndedProcesses();
+  });
+  int unseen = 0;
+  for (int round = 0; round < 2000; ++round) {
+    here.publish(true);
+    if (!here.isActive()) ++unseen;
+    here.publish(false);
+  }
+  done = true;
+  sweeping.join();
+  EXPECT_EQ(unseen, 0);
 }
 
 TEST_F(FlockActivityMarkersTest, SymbolicLinksAreNotFollowed) {

@@ -51,6 +51,13 @@ bool FakeActivityMarkers::isHeld(const QString& folder, const QString& name) con
   return state_->holds.value(keyOf(folder, name)) > 0;
 }
 
+bool FakeActivityMarkers::removeUnheld(const QString& folder, const QString& name) {
+  const QString key = keyOf(folder, name);
+  std::lock_guard guard(state_->mutex);
+  if (state_->holds.value(key) > 0) return false;
+  return state_->files.remove(key);
+}
+
 void FakeActivityMarkers::addFile(const QString& folder, const QString& name) {
   std::lock_guard guard(state_->mutex);
   state_->files.insert(keyOf(folder, name));

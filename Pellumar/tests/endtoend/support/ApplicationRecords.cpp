@@ -35,6 +35,13 @@ bool isDictationMarked() {
   return activity && (*activity)->isActive();
 }
 
+QStringList markerFiles() {
+  auto activity = DictationActivity::create(platform::XdgFileLocations(), runningPolicy(),
+                                            std::make_shared<platform::FlockActivityMarkers>());
+  if (!activity) return {};
+  return QDir((*activity)->directory()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
 QString databasePath() {
   const auto root = RuntimeIdentity::applicationSupportRoot(platform::XdgFileLocations(), runningPolicy());
   return root ? *root + QStringLiteral("/Data/Pellumar.sqlite") : QString();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "pellumar/core/base/Expected.h"
@@ -14,6 +15,9 @@ namespace ApplicationRecords {
 
 // Whether some process holds a dictation marker in the application's marker folder.
 bool isDictationMarked();
+
+// The files in the application's marker folder, held or not.
+QStringList markerFiles();
 
 // The newest history record, or the reason it could not be read.
 Expected<std::optional<storage::DictationRecord>, QString> newestRecord();

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <csignal>
 
+#include "pellumar/testing/fixtures/ProcessEnd.h"
 #include "support/DesktopSession.h"
 
 namespace pellumar::endtoend {
@@ -64,7 +65,12 @@ bool RunningApplication::quit(int timeoutMs) {
   ::kill(static_cast<pid_t>(process_.processId()), SIGTERM);
   const bool ended = process_.waitForFinished(timeoutMs);
   readLog();
-  return ended && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+  const QString unclean = testing::uncleanEnd(process_, ended, timeoutMs);
+  if (!unclean.isEmpty()) {
+    output_ += '\n' + unclean.toUtf8();
+    log_ = QString::fromUtf8(output_);
+  }
+  return unclean.isEmpty();
 }
 
 }  // namespace pellumar::endtoend

@@ -17,6 +17,8 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "pellumar/testing/fixtures/TestCatalogue.h"
 #include "pellumar/testing/fixtures/TinyWhisperModel.h"
@@ -40,7 +42,11 @@ int main(int argc, char** argv) {
   if (shapeName == QStringLiteral("sentence") || shapeName == QStringLiteral("tiny-sentence")) {
     // One token a word, each with the space before it, as the vocabulary of a real model has them.
     for (const QString& word : pellumar::endtoend::sessionModelSentence.split(QLatin1Char(' '))) {
-      shape.vocabularyTokens.push_back(" " + word.toStdString());
+      // Appended rather than `" " + word`: GCC 12 at -O3 takes that operator+ for overlapping
+      // copies (-Wrestrict) where there are none.
+      std::string token(1, ' ');
+      token += word.toStdString();
+      shape.vocabularyTokens.push_back(std::move(token));
     }
     shape.decodedTokens = static_cast<int32_t>(shape.vocabularyTokens.size());
   }

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+#include <chrono>
+#include <deque>
 #include <memory>
 
 #include "pellumar/core/base/Expected.h"
@@ -25,9 +29,21 @@ class SingleInstance final : public QObject {
   // runs as another user.
   static bool sendToRunningInstance(const QString& socketPath, const QStringList& links);
 
-  explicit SingleInstance(QString socketPath, QObject* parent = nullptr);
-  // Becomes the running instance; false (with the reason in the log) when that can't be.
+  // Any local program of the user may connect, and connections cost descriptors: at most
+  // `maximumConnections` are open at once (a new one closes the oldest), and each is closed
+  // `connectionTimeout` after it arrived, whatever it sent. A sender writes its links at once.
+  static constexpr int maximumConnections = 16;
+  static constexpr std::chrono::milliseconds defaultConnectionTimeout{2000};
+
+  explicit SingleInstance(QString socketPath, QObject* parent = nullptr,
+                          std::chrono::milliseconds connectionTimeout = defaultConnectionTimeout);
+  ~SingleInstance() override;
+  // Becomes the running instance; false (with the reason in the log) when that can't be. Once
+  // listening, it listens again whenever the server stops (a failed accept closes it).
   bool listen();
+
+  // How many connections are open now.
+  int openConnections() const { return static_cast<int>(connections_.size()); }
 
   // Only this much of a message is read: a link is short, and the sender may be any local program.
   static constexpr qint64 maximumMessageBytes = 16 * 1024;
@@ -37,8 +53,15 @@ class SingleInstance final : public QObject {
 
  private:
   void accept();
+  void drop(QLocalSocket* socket);
+  void listenAgainIfStopped();
+
   QString socketPath_;
+  std::chrono::milliseconds connectionTimeout_;
   QLocalServer server_;
+  // Oldest first.
+  std::deque<QLocalSocket*> connections_;
+  QTimer listeningCheck_;
 };
 
 // The links among the arguments the application was started with.

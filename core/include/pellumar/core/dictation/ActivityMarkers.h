@@ -9,7 +9,7 @@ namespace pellumar {
 
 // Marker files that any process can probe: holding a marker is holding an exclusive lock on a file
 // of a folder, and the kernel drops the lock of a process that ends, however it ends. Core decides
-// which markers exist and what they mean; the backend only creates, locks and probes files.
+// which markers exist and what they mean; the backend only creates, locks, probes and removes files.
 // Safe to use from any thread.
 class ActivityMarkers {
  public:
@@ -35,6 +35,11 @@ class ActivityMarkers {
   // Whether some process, this one included, holds the exclusive lock of `name` in `folder`. Never
   // waits and never looks through a link; something that can't be opened is not held.
   virtual bool isHeld(const QString& folder, const QString& name) const = 0;
+
+  // Removes the file `name` of `folder` when no process holds its lock, which a holder that ended
+  // (however it ended) no longer does. Never waits and never looks through a link; false when the
+  // file is held, is not a regular file, or can't be removed.
+  virtual bool removeUnheld(const QString& folder, const QString& name) = 0;
 };
 
 }  // namespace pellumar

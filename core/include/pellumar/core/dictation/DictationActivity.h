@@ -16,7 +16,8 @@ namespace pellumar {
 // Lets other processes see that this one is dictating. While a dictation runs the process holds
 // its own marker, "dictation-<pid>.lock" in the marker folder; anyone can ask whether some
 // dictation runs by probing those markers. Only the lock counts, never the file's presence, so a
-// crashed process leaves nothing stale behind: the kernel drops its lock.
+// crashed process leaves nothing stale behind: the kernel drops its lock. The files themselves go
+// when their process quits, or at the next launch after one that could not.
 class DictationActivity {
  public:
   // A marker over `directory`, kept through `markers`; nothing is created yet.
@@ -26,7 +27,7 @@ class DictationActivity {
   static Expected<std::unique_ptr<DictationActivity>, FileSystemError> create(const FileLocations& locations,
                                                                               const BundleIdentifierPolicy& policy,
                                                                               std::shared_ptr<ActivityMarkers> markers);
-  // Drops a held marker's lock; the file stays.
+  // Drops a held marker's lock; the file stays (see removeOwnMarker).
   ~DictationActivity();
 
   DictationActivity(const DictationActivity&) = delete;
@@ -39,6 +40,15 @@ class DictationActivity {
   // Whether any process, this one included, holds the lock of a marker file in the folder.
   bool isActive() const;
 
+  // For the end of the process: drops this process's marker and removes its file, so that a quit
+  // leaves nothing behind.
+  void removeOwnMarker();
+
+  // For the launch: removes the marker files whose lock nobody holds, those of processes that
+  // ended without removing theirs (killed, crashed). A held marker stays, whatever the process
+  // identifier in its name says. Answers how many files went.
+  int removeMarkersOfEndedProcesses();
+
   const QString& directory() const { return directory_; }
 
   // The application state's rule: a dictation is active while the phase is listening,
@@ -46,6 +56,8 @@ class DictationActivity {
   static bool isDictating(const DictationPhase& phase, bool isStartingRecording, bool isStoppingRecording);
 
  private:
+  QString ownMarkerName() const;
+
   QString directory_;
   std::shared_ptr<ActivityMarkers> markers_;
   std::mutex lock_;

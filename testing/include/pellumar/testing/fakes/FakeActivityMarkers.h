@@ -20,6 +20,7 @@ class FakeActivityMarkers final : public ActivityMarkers {
   std::unique_ptr<Hold> hold(const QString& folder, const QString& name) override;
   QStringList names(const QString& folder) const override;
   bool isHeld(const QString& folder, const QString& name) const override;
+  bool removeUnheld(const QString& folder, const QString& name) override;
 
   // A file that exists without being held (another process's released marker, or a stray file).
   void addFile(const QString& folder, const QString& name);

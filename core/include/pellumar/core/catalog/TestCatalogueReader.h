@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "pellumar/core/base/Expected.h"
+#include "pellumar/core/base/FileSystemError.h"
+#include "pellumar/core/catalog/VerifiedModel.h"
+
+// The test catalogue file of a test build (see LaunchModelCatalogue.h); only test builds compile
+// its reader.
+namespace pellumar::LaunchModelCatalogue {
+
+// The variable that names a test catalogue file.
+inline const QString testCatalogueVariable = QStringLiteral("PELLUMAR_TEST_CATALOGUE");
+
+// The entries of a test catalogue file: a JSON object {"models": [<VerifiedModel>, ...]}. The file
+// widens what the application will load, so it is refused unless it is a regular file (not a
+// link) owned by this user and writable by no one else. Every entry must be complete and pinned
+// (a 64-digit lower-case SHA-256, a revision, a size above zero), and none may take the id or the
+// file name of a built-in entry: a test catalogue adds files, it never re-pins a shipped one.
+Expected<std::vector<VerifiedModel>, FileSystemError> readTestCatalogue(const QString& path);
+
+}  // namespace pellumar::LaunchModelCatalogue

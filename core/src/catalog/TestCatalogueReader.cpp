@@ -1,0 +1,106 @@
+#include "pellumar/core/catalog/TestCatalogueReader.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "pellumar/core/catalog/VerifiedModelCatalog.h"
+
+// Compiled into test builds only (LaunchModelCatalogue.cmake): a build a user runs has no code
+// that reads a test catalogue.
+namespace pellumar::LaunchModelCatalogue {
+
+namespace {
+
+// A catalogue file is a few entries; anything far larger is not one.
+constexpr qint64 largestCatalogueBytes = 1 << 20;
+
+Unexpected<FileSystemError> refused(FileSystemError::Kind kind, const QString& path, const QString& why) {
+  return unexpected(FileSystemError{kind, QStringLiteral("The test catalogue %1 is refused: %2").arg(path, why)});
+}
+
+bool isPlainFileName(const QString& name) {
+  return !name.isEmpty() && name != QStringLiteral(".") && name != QStringLiteral("..") &&
+         !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+// Reads the file through one descriptor opened without following a link, so the checks and the
+// read concern the same file.
+Expected<QByteArray, FileSystemError> readPrivateFile(const QString& path) {
+  const QByteArray native = QFile::encodeName(path);
+  const int descriptor = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) {
+    const int error = errno;
+    if (error == ENOENT) return refused(FileSystemError::Kind::notFound, path, QStringLiteral("it does not exist"));
+    if (error == ELOOP) return refused(FileSystemError::Kind::wrongType, path, QStringLiteral("it is a symbolic link"));
+    return refused(FileSystemError::Kind::readFailed, path, QString::fromLocal8Bit(std::strerror(error)));
+  }
+  QFile file;
+  if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(descriptor);
+    return refused(FileSystemError::Kind::readFailed, path, file.errorString());
+  }
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) {
+    return refused(FileSystemError::Kind::readFailed, path, QString::fromLocal8Bit(std::strerror(errno)));
+  }
+  if (!S_ISREG(status.st_mode)) {
+    return refused(FileSystemError::Kind::wrongType, path, QStringLiteral("it is not a regular file"));
+  }
+  if (status.st_uid != ::geteuid()) {
+    return refused(FileSystemError::Kind::notPrivate, path, QStringLiteral("it belongs to another user"));
+  }
+  if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    return refused(FileSystemError::Kind::notPrivate, path, QStringLiteral("others may write to it"));
+  }
+  if (status.st_size > largestCatalogueBytes) {
+    return refused(FileSystemError::Kind::invalidContent, path, QStringLiteral("it is too large"));
+  }
+  return file.readAll();
+}
+
+}  // namespace
+
+Expected<std::vector<VerifiedModel>, FileSystemError> readTestCatalogue(const QString& path) {
+  auto contents = readPrivateFile(path);
+  if (!contents) return unexpected(contents.error());
+  QJsonParseError parseError;
+  const QJsonDocument document = QJsonDocument::fromJson(*contents, &parseError);
+  if (parseError.error != QJsonParseError::NoError || !document.isObject() ||
+      !document.object().value(QStringLiteral("models")).isArray()) {
+    return refused(FileSystemError::Kind::invalidContent, path, QStringLiteral("it is not an object with a \"models\" list"));
+  }
+  static const QRegularExpression digest(QStringLiteral("^[0-9a-f]{64}$"));
+  std::vector<VerifiedModel> entries;
+  const QJsonArray list = document.object().value(QStringLiteral("models")).toArray();
+  for (qsizetype index = 0; index < list.size(); ++index) {
+    const auto entry = list.at(index).isObject() ? VerifiedModel::fromJson(list.at(index).toObject()) : std::nullopt;
+    const QString where = QStringLiteral("entry %1 ").arg(index + 1);
+    if (!entry) return refused(FileSystemError::Kind::invalidContent, path, where + QStringLiteral("is incomplete"));
+    if (entry->id.isEmpty() || !isPlainFileName(entry->filename)) {
+      return refused(FileSystemError::Kind::invalidContent, path, where + QStringLiteral("has no id or no plain file name"));
+    }
+    if (!entry->isPinned() || !digest.match(entry->sha256).hasMatch() || entry->fileSizeBytes <= 0) {
+      return refused(FileSystemError::Kind::invalidContent, path, where + QStringLiteral("is not pinned"));
+    }
+    if (VerifiedModelCatalog::model(entry->id) || VerifiedModelCatalog::modelWithFilename(entry->filename)) {
+      return refused(FileSystemError::Kind::invalidContent, path, where + QStringLiteral("names a built-in model"));
+    }
+    for (const auto& earlier : entries) {
+      if (earlier.id == entry->id || earlier.filename == entry->filename) {
+        return refused(FileSystemError::Kind::invalidContent, path, where + QStringLiteral("repeats an earlier one"));
+      }
+    }
+    entries.push_back(*entry);
+  }
+  return entries;
+}
+
+}  // namespace pellumar::LaunchModelCatalogue
