@@ -155,6 +155,7 @@ void VornBraid::resize(int columns, int rows) {
   for (int i = 0; i < 2; ++i) {
     ys_[i].assign(samples, middle);
     bright_[i].assign(samples, 0.0);
+    inverseLengths_[i].assign(samples, 0.0);
     heads_[i].assign(dots, 0.0f);
     tails_[i].assign(dots, 0.0f);
   }
@@ -329,6 +330,13 @@ void VornBraid::lightDots(double dt, double decayScale, double trailFloor,
   const double kf = std::exp(-frame / std::max(0.15 * decayScale, 0.0001));
   const double ks = std::exp(-frame / std::max(0.6 * decayScale, 0.0001));
   const int n = 3 * (columns_ - 1);
+  // Each segment's 1 / length², shared by every dot that searches it.
+  for (std::size_t i = 0; i < 2; ++i) {
+    for (int s = 0; s < n; ++s) {
+      const double dy = ys_[i][static_cast<std::size_t>(s + 1)] - ys_[i][static_cast<std::size_t>(s)];
+      inverseLengths_[i][static_cast<std::size_t>(s)] = 1 / (1.0 / 9.0 + dy * dy);
+    }
+  }
   for (int c = 0; c < columns_; ++c) {
     const int first = std::max(3 * c - 9, 0);
     const int last = std::min(3 * c + 9, n) - 1;
@@ -340,13 +348,14 @@ void VornBraid::lightDots(double dt, double decayScale, double trailFloor,
         const std::vector<double>& ys = ys_[i];
         double best = std::numeric_limits<double>::infinity();
         double b = 0;
+        const std::vector<double>& inverseLength = inverseLengths_[i];
         for (int s = first; s <= last; ++s) {
           const double x0 = s / 3.0;
           const double y0 = ys[static_cast<std::size_t>(s)];
           const double dx = 1.0 / 3.0;
           const double dy = ys[static_cast<std::size_t>(s + 1)] - y0;
-          const double along =
-              std::clamp(((c - x0) * dx + (r - y0) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+          const double along = std::clamp(
+              ((c - x0) * dx + (r - y0) * dy) * inverseLength[static_cast<std::size_t>(s)], 0.0, 1.0);
           const double ex = c - (x0 + along * dx);
           const double ey = r - (y0 + along * dy);
           const double d2 = ex * ex + ey * ey;

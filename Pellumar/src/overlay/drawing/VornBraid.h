@@ -129,6 +129,7 @@ class VornBraid {
   std::array<std::vector<double>, 2> bright_;
   std::array<std::vector<float>, 2> heads_;
   std::array<std::vector<float>, 2> tails_;
+  std::array<std::vector<double>, 2> inverseLengths_;
   // Each column's limit, read once per frame.
   std::vector<double> limits_;
 };
