@@ -81,7 +81,10 @@ Placement floating(const Request& request) {
 
 }  // namespace
 
-Placement place(const Request& request) {
+Placement place(const Request& given) {
+  // The widths follow the phase being placed.
+  Request request = given;
+  request.widths.phase = given.phase;
   if (request.phase == Phase::reviewing) return review(request);
   if (request.phase == Phase::idle && request.notchPeekVisible && request.notchPeekScreen) {
     if (const auto peek = notchPeek(*request.notchPeekScreen)) return *peek;

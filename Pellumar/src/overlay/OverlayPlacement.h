@@ -50,6 +50,7 @@ struct Request {
   OverlayScreen screen;
   OverlayRect panelFrame;
   bool reduceMotion = false;
+  // Its phase is taken from `phase`.
   CapsuleWidthInputs widths;
 };
 

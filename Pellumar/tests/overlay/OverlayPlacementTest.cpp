@@ -66,7 +66,6 @@ OverlayPlacement::Request request(Phase phase, Style style, const OverlayScreen&
   r.position = position;
   r.screen = screen;
   r.panelFrame = initialPanel;
-  r.widths.phase = phase;
   return r;
 }
 
