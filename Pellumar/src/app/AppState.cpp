@@ -6,6 +6,7 @@
 #include "pellumar/core/dictation/DictationPerformanceTrace.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/live/LiveDictationPreferences.h"
+#include "pellumar/core/overlay/VornBarPreferences.h"
 
 namespace pellumar::app {
 
@@ -17,8 +18,7 @@ AppState::AppState(SettingsStore& standardDefaults, const SettingsStore& identit
       sounds_(sounds),
       languageProfile_(LanguagePreferences::load(standardDefaults)),
       livePreviewEnabled_(LiveDictationPreferences::isPreviewEnabled(identityDefaults)) {
-  const auto atAllTimes = standardDefaults.object(showsAtAllTimesKey);
-  showsPellumarAtAllTimes_ = atAllTimes && atAllTimes->toBool();
+  showsPellumarAtAllTimes_ = VornBarPreferences::showsAtAllTimes(identityDefaults);
   const auto statusMessage = standardDefaults.object(showsStatusMessageKey);
   showsStatusMessage_ = statusMessage ? statusMessage->toBool() : true;
 }

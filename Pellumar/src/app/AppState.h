@@ -29,13 +29,12 @@ class AppState final : public QObject {
   using Phase = DictationPhase;
 
   static inline const QString showsStatusMessageKey = QStringLiteral("Pellumar.showsStatusMessage");
-  static inline const QString showsAtAllTimesKey = QStringLiteral("Pellumar.vornBar.showsAtAllTimes");
   // At this many runaway words cut from a transcript the decoder is said to have looped.
   static constexpr int loopedDecoderWordCount = 12;
   static inline const QString loopedDecoderWarning = QStringLiteral("the decoder looped \u2014 check the inserted text");
 
   // `standardDefaults` holds the state's own flags; `identityDefaults` is the running identity's
-  // store. Without `activity` (no marker folder) nothing is published; without `sounds` no cue plays.
+  // store, whose show-the-bar-at-all-times flag has been migrated (VornBarPreferences). Without `activity` (no marker folder) nothing is published; without `sounds` no cue plays.
   AppState(SettingsStore& standardDefaults, const SettingsStore& identityDefaults,
            std::unique_ptr<DictationActivity> activity, DictationSoundPlayer* sounds, QObject* parent = nullptr);
 

@@ -20,6 +20,7 @@
 #include "pellumar/core/hardware/HardwareProfile.h"
 #include "pellumar/core/identity/RuntimeIdentity.h"
 #include "pellumar/core/language/LanguagePreferences.h"
+#include "pellumar/core/overlay/VornBarPreferences.h"
 #include "pellumar/core/settings/RemovedFeaturePreferences.h"
 #include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/platform/files/BundleIdentity.h"
@@ -150,6 +151,7 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
       standardStore_(std::move(platform.standardStore)),
       identityDefaults_(std::move(platform.identityDefaults)) {
   sounds_ = std::move(platform.sounds);
+  VornBarPreferences::migrateDefaultIfNeeded(*identityDefaults_);
   state_ = std::make_unique<AppState>(*standardStore_, *identityDefaults_, std::move(platform.activity), sounds_.get());
   state_->setLanguageProfile(LanguagePreferences::load(*identityDefaults_));
   recorder_ = std::move(platform.recorder);
@@ -330,7 +332,9 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   };
   menu.toggleShowsAtAllTimes = [self] {
     if (!self) return;
-    self->state_->setShowsPellumarAtAllTimes(!self->state_->showsPellumarAtAllTimes());
+    const bool showsAtAllTimes = !self->state_->showsPellumarAtAllTimes();
+    VornBarPreferences::setShowsAtAllTimes(showsAtAllTimes, *self->identityDefaults_);
+    self->state_->setShowsPellumarAtAllTimes(showsAtAllTimes);
     self->statusItem_->setShowsAtAllTimes(self->state_->showsPellumarAtAllTimes());
   };
   menu.toggleStatusMessage = [self] {
@@ -353,6 +357,10 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   };
   displayAccessibility_ = platform::makeDesktopDisplayAccessibility();
   design::DesignSystem::prepare(displayAccessibility_.get());
+  // The overlay follows the desktop's motion setting unless it has one of its own, so a change of
+  // the desktop's is an overlay setting change too.
+  connect(displayAccessibility_.get(), &platform::DisplayAccessibility::reduceMotionChanged, &overlayNotifications_,
+          &OverlayNotifications::postDidChange);
   statusItem_ = std::make_unique<StatusItem>(std::move(menu));
 
   linkControls_ = std::make_unique<LinkControls>(*this);

@@ -26,6 +26,7 @@
 #include "pellumar/platform/desktop/DisplayAccessibility.h"
 #include "pellumar/platform/input/GlobalHotKeys.h"
 #include "insertion/DesktopTextTarget.h"
+#include "overlay/OverlayNotifications.h"
 #include "shell/ApplicationTermination.h"
 #include "shell/DictationPipeline.h"
 #include "shell/HoldTriggers.h"
@@ -145,6 +146,8 @@ class PellumarApplication final : public QObject {
   std::unique_ptr<HoldTriggers> holdTriggers_;
   // The desktop's contrast and motion settings, which every screen's controls follow.
   std::unique_ptr<platform::DisplayAccessibility> displayAccessibility_;
+  // Announces changes of the overlay's settings to whoever shows the overlay.
+  OverlayNotifications overlayNotifications_;
   std::unique_ptr<StatusItem> statusItem_;
   std::unique_ptr<TodayUsageCount> todayUsage_;
   std::unique_ptr<LinkControls> linkControls_;

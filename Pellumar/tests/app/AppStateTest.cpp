@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "app/AppState.h"
+#include "pellumar/core/overlay/VornBarPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/platform/files/FlockActivityMarkers.h"
 #include "pellumar/testing/fixtures/ChildProcess.h"
@@ -150,6 +151,16 @@ TEST(AppStateTest, TheStatusMessageIsShownUntilToggledOff) {
   }
   AppState reread(defaults, defaults, nullptr, nullptr);
   EXPECT_FALSE(reread.showsStatusMessage());
+}
+
+TEST(AppStateTest, TheBarIsShownAtAllTimesAsTheIdentityStoreSays) {
+  InMemorySettingsStore standard;
+  InMemorySettingsStore identity;
+  // The flag in the other store must not count.
+  VornBarPreferences::setShowsAtAllTimes(true, standard);
+  EXPECT_FALSE(AppState(standard, identity, nullptr, nullptr).showsPellumarAtAllTimes());
+  VornBarPreferences::setShowsAtAllTimes(true, identity);
+  EXPECT_TRUE(AppState(standard, identity, nullptr, nullptr).showsPellumarAtAllTimes());
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+#include "overlay/OverlayPreferences.h"
+
+#include "overlay/OverlayNotifications.h"
+#include "pellumar/core/settings/SettingsStore.h"
+
+namespace pellumar::app::OverlayPreferences {
+
+namespace {
+
+template <typename Value, typename FromRaw>
+Value loadEnumeration(const SettingsStore& defaults, const QString& key, Value fallback, FromRaw fromRaw) {
+  const auto raw = defaults.stringValue(key);
+  if (!raw) return fallback;
+  return fromRaw(*raw).value_or(fallback);
+}
+
+}  // namespace
+
+OverlayKind loadActiveOverlay(const SettingsStore& defaults) {
+  return loadEnumeration(defaults, activeOverlayKey, OverlayKind::vornBar, OverlayKinds::fromRawValue);
+}
+
+RecordingHUDStyle loadHUDStyle(const SettingsStore& defaults) {
+  return loadEnumeration(defaults, hudStyleKey, RecordingHUDStyle::notch, RecordingHUDStyles::fromRawValue);
+}
+
+void saveHUDStyle(RecordingHUDStyle style, SettingsStore& defaults, OverlayNotifications& notifications) {
+  defaults.setString(hudStyleKey, RecordingHUDStyles::rawValue(style));
+  notifications.postDidChange();
+}
+
+RecordingHUDPosition loadHUDPosition(const SettingsStore& defaults) {
+  return loadEnumeration(defaults, hudPositionKey, RecordingHUDPosition::bottomMiddle,
+                         RecordingHUDPositions::fromRawValue);
+}
+
+void saveHUDPosition(RecordingHUDPosition position, SettingsStore& defaults, OverlayNotifications& notifications) {
+  defaults.setString(hudPositionKey, RecordingHUDPositions::rawValue(position));
+  notifications.postDidChange();
+}
+
+bool loadLivePreviewEnabled(const SettingsStore& defaults) {
+  return defaults.boolValue(livePreviewEnabledKey).value_or(false);
+}
+
+void saveLivePreviewEnabled(bool enabled, SettingsStore& defaults, OverlayNotifications& notifications) {
+  defaults.setBool(livePreviewEnabledKey, enabled);
+  notifications.postDidChange();
+}
+
+bool loadNotchPeekEnabled(const SettingsStore& defaults) { return defaults.boolValue(notchPeekKey).value_or(false); }
+
+void saveNotchPeekEnabled(bool enabled, SettingsStore& defaults, OverlayNotifications& notifications) {
+  defaults.setBool(notchPeekKey, enabled);
+  notifications.postDidChange();
+}
+
+bool loadReduceMotion(const SettingsStore& defaults, bool desktopReducesMotion) {
+  if (!defaults.contains(reduceMotionKey)) return desktopReducesMotion;
+  return defaults.boolValue(reduceMotionKey).value_or(false);
+}
+
+}  // namespace pellumar::app::OverlayPreferences

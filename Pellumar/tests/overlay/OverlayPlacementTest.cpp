@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "overlay/OverlayPlacement.h"
+
+namespace pellumar::app {
+
+void PrintTo(const OverlayRect& rect, std::ostream* out) {
+  *out << "(" << rect.x << ", " << rect.y << ", " << rect.width << ", " << rect.height << ")";
+}
+
+namespace {
+
+using Phase = DictationPhase::Kind;
+using Position = RecordingHUDPosition;
+using Style = RecordingHUDStyle;
+using OverlayPlacement::FrameChange;
+
+// A screen with a notch: the areas left and right of the housing leave 188 pt between them.
+const OverlayRect notchedFrame{0, 0, 1512, 982};
+const ScreenCameraHousing notchedTop{32, OverlayRect{0, 950, 662, 32}, OverlayRect{850, 950, 662, 32}};
+const OverlayScreen notchedScreen{notchedFrame, {0, 0, 1512, 950}, cameraHousingRect(notchedFrame, notchedTop)};
+// A screen as this desktop reports it: a top panel of 25 pt and no housing.
+const OverlayScreen plainScreen{{0, 0, 1440, 900}, {0, 0, 1440, 875}, std::nullopt};
+// A housing too wide for the notch's width range.
+const OverlayScreen wideHousingScreen{notchedFrame, {0, 0, 1512, 950}, OverlayRect{556, 950, 400, 32}};
+
+const OverlayRect initialPanel{0, 0, 420, 40};
+
+TEST(ScreenCameraHousing, SpansTheGapBetweenTheSideAreasOrFallsBackToACentredBox) {
+  struct Case {
+    const char* name;
+    ScreenCameraHousing top;
+    std::optional<OverlayRect> housing;
+  };
+  const Case cases[] = {
+      {"gap wider than 80 pt", notchedTop, OverlayRect{662, 950, 188, 32}},
+      {"gap of exactly 80 pt", {32, OverlayRect{0, 950, 700, 32}, OverlayRect{780, 950, 732, 32}},
+       OverlayRect{663.5, 950, 185, 32}},
+      {"no right area", {32, OverlayRect{0, 950, 662, 32}, std::nullopt}, OverlayRect{663.5, 950, 185, 32}},
+      {"no side areas", {32, std::nullopt, std::nullopt}, OverlayRect{663.5, 950, 185, 32}},
+      {"no top inset", {0, notchedTop.auxiliaryTopLeftArea, notchedTop.auxiliaryTopRightArea}, std::nullopt},
+      {"nothing reported", {}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(cameraHousingRect(notchedFrame, c.top), c.housing);
+  }
+}
+
+struct PlacementCase {
+  const char* name;
+  OverlayPlacement::Request request;
+  OverlayRect frame;
+  std::optional<double> capsuleWidth;
+  std::optional<WidthRange> liveWidthBounds;
+  FrameChange change = FrameChange::immediate;
+};
+
+OverlayPlacement::Request request(Phase phase, Style style, const OverlayScreen& screen,
+                                  Position position = Position::bottomMiddle) {
+  OverlayPlacement::Request r;
+  r.phase = phase;
+  r.style = style;
+  r.position = position;
+  r.screen = screen;
+  r.panelFrame = initialPanel;
+  return r;
+}
+
+OverlayPlacement::Request withLiveWords(OverlayPlacement::Request r, double textWidth) {
+  r.widths.livePreviewEnabled = true;
+  r.widths.transcriptIsEmpty = false;
+  r.widths.lastWordsTextWidth = textWidth;
+  return r;
+}
+
+OverlayPlacement::Request noSpeech(OverlayPlacement::Request r, const char* dotStyle) {
+  r.widths.errorIsNoSpeech = true;
+  r.widths.dotStyle = QString::fromLatin1(dotStyle);
+  return r;
+}
+
+OverlayPlacement::Request peek(OverlayPlacement::Request r, std::optional<OverlayScreen> screen) {
+  r.notchPeekVisible = true;
+  r.notchPeekScreen = std::move(screen);
+  return r;
+}
+
+TEST(OverlayPlacement, PlacesThePanelForEveryStylePhaseAndScreen) {
+  const WidthRange floating{268, 420};
+  const WidthRange notch{284, 448};
+  const PlacementCase cases[] = {
+      {"floating, top left", request(Phase::listening, Style::floatingPanel, plainScreen, Position::topLeft),
+       {-6, 793, 464, 88}, 268, floating},
+      {"floating, top middle", request(Phase::listening, Style::floatingPanel, plainScreen, Position::topMiddle),
+       {488, 793, 464, 88}, 268, floating},
+      {"floating, top right", request(Phase::listening, Style::floatingPanel, plainScreen, Position::topRight),
+       {982, 793, 464, 88}, 268, floating},
+      {"floating, bottom left", request(Phase::listening, Style::floatingPanel, plainScreen, Position::bottomLeft),
+       {-6, -6, 464, 88}, 268, floating},
+      {"floating, bottom middle",
+       request(Phase::listening, Style::floatingPanel, plainScreen, Position::bottomMiddle), {488, -6, 464, 88}, 268,
+       floating},
+      {"floating, bottom right", request(Phase::listening, Style::floatingPanel, plainScreen, Position::bottomRight),
+       {982, -6, 464, 88}, 268, floating},
+      {"floating, live words widen the capsule",
+       withLiveWords(request(Phase::listening, Style::floatingPanel, plainScreen), 300.2), {488, -6, 464, 88}, 373,
+       floating},
+      {"floating, no speech with loops", noSpeech(request(Phase::error, Style::floatingPanel, plainScreen), "loops"),
+       {488, -6, 464, 88}, 268, std::nullopt},
+      {"floating review card", request(Phase::reviewing, Style::floatingPanel, plainScreen, Position::topRight),
+       {922, 617, 524, 264}, std::nullopt, std::nullopt},
+      {"notch beside the housing", request(Phase::listening, Style::notch, notchedScreen), {516, 902, 480, 80}, 284,
+       notch},
+      {"notch, long live words reach the upper bound",
+       withLiveWords(request(Phase::listening, Style::notch, notchedScreen), 900), {516, 902, 480, 80}, 448, notch},
+      {"notch, no speech takes the lower bound", noSpeech(request(Phase::error, Style::notch, notchedScreen), "loops"),
+       {516, 902, 480, 80}, 284, std::nullopt},
+      {"notch review beside the housing", request(Phase::reviewing, Style::notch, notchedScreen),
+       {530, 754, 452, 228}, 0, std::nullopt, FrameChange::animatedWhenResized},
+      {"notch peek", peek(request(Phase::idle, Style::floatingPanel, notchedScreen), notchedScreen),
+       {550, 818, 412, 164}, 380, std::nullopt},
+      {"flat tab without a housing", request(Phase::transcribing, Style::notch, plainScreen), {510, 823, 420, 44}, 268,
+       floating},
+      {"review card without a housing", request(Phase::reviewing, Style::notch, plainScreen), {480, 647, 480, 220}, 0,
+       std::nullopt, FrameChange::animatedWhenResized},
+      {"notch peek on a screen without a housing takes the flat tab",
+       peek(request(Phase::idle, Style::floatingPanel, notchedScreen), plainScreen), {510, 823, 420, 44}, 268,
+       floating},
+      {"notch peek without any housed screen takes the style's placement",
+       peek(request(Phase::idle, Style::floatingPanel, plainScreen), std::nullopt), {488, -6, 464, 88}, 268, floating},
+      {"housing wider than 364 pt", request(Phase::listening, Style::notch, wideHousingScreen), {510, 902, 492, 80},
+       460, WidthRange{460, 460}},
+      {"housing wider than 364 pt, live words",
+       withLiveWords(request(Phase::listening, Style::notch, wideHousingScreen), 100), {510, 902, 492, 80}, 460,
+       WidthRange{460, 460}},
+  };
+  for (const PlacementCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const OverlayPlacement::Placement placement = OverlayPlacement::place(c.request);
+    EXPECT_EQ(placement.frame, c.frame);
+    EXPECT_EQ(placement.capsuleWidth, c.capsuleWidth);
+    EXPECT_EQ(placement.liveWidthBounds, c.liveWidthBounds);
+    EXPECT_EQ(placement.change, c.change);
+    const bool peekPlaced = c.request.notchPeekVisible && c.request.notchPeekScreen;
+    const bool floatingStyle = c.request.style == Style::floatingPanel && !peekPlaced;
+    EXPECT_EQ(placement.floatingPosition.has_value(), floatingStyle);
+  }
+}
+
+TEST(OverlayPlacement, TheFloatingCapsuleWaitsForTheReviewCardToLeaveBeforeShrinking) {
+  for (const bool reduceMotion : {false, true}) {
+    SCOPED_TRACE(reduceMotion);
+    auto r = request(Phase::inserting, Style::floatingPanel, plainScreen);
+    r.reduceMotion = reduceMotion;
+    r.panelFrame = OverlayPlacement::place(request(Phase::reviewing, Style::floatingPanel, plainScreen)).frame;
+    const auto placement = OverlayPlacement::place(r);
+    EXPECT_EQ(placement.change, FrameChange::afterShrinkDelay);
+    EXPECT_DOUBLE_EQ(placement.shrinkDelay, reduceMotion ? 0.2 : 0.55);
+    EXPECT_EQ(placement.frame, (OverlayRect{488, -6, 464, 88}));
+
+    r.panelFrame = placement.frame;
+    EXPECT_EQ(OverlayPlacement::place(r).change, FrameChange::immediate);
+  }
+}
+
+TEST(OverlayPlacement, ACardThatWouldStickOutIsMovedInsideTheScreen) {
+  // A visible frame reaching above the screen (a panel reported on another monitor) must not
+  // push the card off the top edge.
+  const OverlayScreen screen{{0, 0, 800, 300}, {0, 0, 800, 400}, std::nullopt};
+  EXPECT_EQ(OverlayPlacement::place(request(Phase::reviewing, Style::notch, screen)).frame,
+            (OverlayRect{160, 80, 480, 220}));
+  EXPECT_EQ(OverlayPlacement::clampedIntoScreen({-50, -50, 100, 100}, {0, 0, 80, 80}), (OverlayRect{0, 0, 100, 100}));
+}
+
+TEST(OverlayPlacement, SizeChangesOf4PointsOrMoreAnimateUnlessMotionIsReduced) {
+  const OverlayRect from{0, 0, 480, 220};
+  EXPECT_TRUE(OverlayPlacement::animatesFrameChange(from, {0, 0, 484, 220}, false));
+  EXPECT_TRUE(OverlayPlacement::animatesFrameChange(from, {0, 0, 480, 216}, false));
+  EXPECT_FALSE(OverlayPlacement::animatesFrameChange(from, {0, 0, 483, 223}, false));
+  EXPECT_FALSE(OverlayPlacement::animatesFrameChange(from, {90, 90, 480, 220}, false));
+  EXPECT_FALSE(OverlayPlacement::animatesFrameChange(from, {0, 0, 452, 228}, true));
+}
+
+TEST(CapsuleWidths, MeasuresNoticesNoSpeechAndLiveWords) {
+  CapsuleWidthInputs inputs;
+  inputs.phase = Phase::error;
+  inputs.errorIsNoSpeech = true;
+  inputs.dotStyle = QStringLiteral("loops");
+  const WidthRange open{0, 1000};
+  EXPECT_NEAR(*CapsuleWidths::noSpeechWidth(inputs, 42, open), 266.3, 1e-9);
+  EXPECT_EQ(CapsuleWidths::noSpeechWidth(inputs, 42, {268, 420}), 268);
+  inputs.dotStyle = QStringLiteral("strands");
+  EXPECT_NEAR(*CapsuleWidths::noSpeechWidth(inputs, 42, open), 262.3, 1e-9);
+  inputs.dotStyle = QStringLiteral("Loops");
+  EXPECT_NEAR(*CapsuleWidths::noSpeechWidth(inputs, 42, open), 262.3, 1e-9);
+  inputs.errorIsNoSpeech = false;
+  EXPECT_FALSE(CapsuleWidths::noSpeechWidth(inputs, 42, open));
+
+  HUDNotice notice;
+  notice.badge = QStringLiteral("New");
+  notice.title = QStringLiteral("Copied");
+  EXPECT_EQ(CapsuleWidths::noticeText(notice), "New   Copied");
+  inputs.noticeTextWidth = 80.2;
+  EXPECT_FALSE(CapsuleWidths::noticeWidth(inputs, open)) << "a notice sizes the capsule only at idle";
+  inputs.phase = Phase::idle;
+  EXPECT_EQ(CapsuleWidths::noticeWidth(inputs, open), 145);
+}
+
+TEST(CapsuleWidths, LiveWordsNeverNarrowTheCapsuleWithinOneListeningPhase) {
+  CapsuleWidthInputs inputs;
+  inputs.phase = Phase::listening;
+  inputs.livePreviewEnabled = true;
+  inputs.transcriptIsEmpty = false;
+  inputs.lastWordsTextWidth = 210;
+  inputs.currentCapsuleWidth = 380;
+  const WidthRange range{268, 420};
+  EXPECT_EQ(CapsuleWidths::liveHUDWidth(inputs, range), 380);
+  inputs.currentCapsuleWidth = 500;
+  EXPECT_EQ(CapsuleWidths::liveHUDWidth(inputs, range), 420);
+  inputs.transcriptIsEmpty = true;
+  inputs.lastWordsTextWidth = 0;
+  EXPECT_EQ(CapsuleWidths::liveHUDWidth(inputs, range), 268) << "a new phase starts at the minimum";
+  inputs.phase = Phase::transcribing;
+  inputs.transcriptIsEmpty = false;
+  inputs.lastWordsTextWidth = 210;
+  EXPECT_EQ(CapsuleWidths::liveHUDWidth(inputs, range), 282);
+  inputs.livePreviewEnabled = false;
+  EXPECT_EQ(CapsuleWidths::liveHUDWidth(inputs, range), 268);
+}
+
+TEST(OverlayGeometry, FlipsToWindowCoordinatesAtTheBoundaryOnly) {
+  const double primaryHeight = 982;
+  EXPECT_EQ(toWindowGeometry({516, 902, 480, 80}, primaryHeight), QRectF(516, 0, 480, 80));
+  EXPECT_EQ(toWindowGeometry({488, -6, 464, 88}, primaryHeight), QRectF(488, 900, 464, 88));
+  // A screen to the right whose top lies lower than the primary's.
+  EXPECT_EQ(fromWindowGeometry(QRectF(1512, 100, 1920, 882), primaryHeight), (OverlayRect{1512, 0, 1920, 882}));
+  const OverlayRect rect{10.5, 20.25, 30, 40};
+  EXPECT_EQ(fromWindowGeometry(toWindowGeometry(rect, primaryHeight), primaryHeight), rect);
+}
+
+TEST(OverlayPlacement, TheNotchPeekUsesTheFirstScreenWithAHousing) {
+  const OverlayScreen screens[] = {plainScreen, wideHousingScreen, notchedScreen};
+  const auto found = OverlayPlacement::firstScreenWithHousing(screens);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->cameraHousing, wideHousingScreen.cameraHousing);
+  EXPECT_FALSE(OverlayPlacement::firstScreenWithHousing(std::span(screens, 1)));
+}
+
+}  // namespace
+}  // namespace pellumar::app
