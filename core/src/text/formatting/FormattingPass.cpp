@@ -101,7 +101,9 @@ FormattingPass::Outcome FormattingPass::run(const Request& request, std::stop_to
     shaping = keeps(punctuated) ? Shaping{punctuated, false} : Shaping{enhanced, true};
   } else if (!smart) {
     const QString enhanced = rulesOnly(prepared, request);
-    const QString written = english ? WrittenForms::apply(enhanced) : enhanced;
+    // The written forms already ran over the prepared text, and they are not idempotent (a second
+    // run reads «march 5» as a date): only text the enhancement changed is written again.
+    const QString written = english && enhanced != prepared ? WrittenForms::apply(enhanced) : enhanced;
     shaping = keeps(written) ? Shaping{written, false} : Shaping{enhanced, true};
   } else {
     // The rule route: neither a tagger nor a text model formats here.

@@ -112,6 +112,20 @@ TEST(FormattingPass, ModeLanguageAndDestinationDecideTheSteps) {
   }
 }
 
+// The clean route writes numbers once: writing them again would read what the first run wrote as
+// a date or a name.
+TEST(FormattingPass, TheCleanRouteWritesNumbersOnce) {
+  const FormattingPass pass(std::make_shared<AppleToneRewriter>(), nullptr, nullptr);
+  const std::vector<std::pair<const char*, const char*>> rows{
+      {"we march five miles", "we march 5 miles"},
+      {"the fifth of May twenty people", "the fifth of May 20 people"},
+  };
+  for (const auto& [said, written] : rows) {
+    EXPECT_EQ(pass.run(request(QString::fromUtf8(said), Mode::clean, QStringLiteral("en"))).text, QString::fromUtf8(written))
+        << said;
+  }
+}
+
 // A long pause after a finished sentence puts a paragraph break into the joined transcript; the
 // formatting that follows keeps it, in English and in every other language.
 TEST(FormattingPass, KeepsTheParagraphBreaksPlacedAtTheRecordingsSilences) {
