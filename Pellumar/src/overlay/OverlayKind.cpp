@@ -1,23 +1,21 @@
 #include "overlay/OverlayKind.h"
 
+#include "pellumar/core/base/EnumTable.h"
+
 namespace pellumar::app::OverlayKinds {
 
-QString rawValue(OverlayKind kind) {
-  switch (kind) {
-    case OverlayKind::vornBar: return QStringLiteral("vornBar");
-    case OverlayKind::livePreviewPill: return QStringLiteral("livePreviewPill");
-    case OverlayKind::livePreviewMedium: return QStringLiteral("livePreviewMedium");
-    case OverlayKind::livePreviewLarge: return QStringLiteral("livePreviewLarge");
-  }
-  return {};
+namespace {
+constexpr auto rawValues = makeEnumTable<OverlayKind>({
+    {OverlayKind::vornBar, "vornBar"},
+    {OverlayKind::livePreviewPill, "livePreviewPill"},
+    {OverlayKind::livePreviewMedium, "livePreviewMedium"},
+    {OverlayKind::livePreviewLarge, "livePreviewLarge"},
+});
 }
 
-std::optional<OverlayKind> fromRawValue(const QString& raw) {
-  for (const OverlayKind kind : allCases) {
-    if (rawValue(kind) == raw) return kind;
-  }
-  return std::nullopt;
-}
+QString toString(OverlayKind kind) { return rawValues.toString(kind); }
+
+std::optional<OverlayKind> fromString(const QString& raw) { return rawValues.fromString(raw); }
 
 int lineCount(OverlayKind kind) {
   switch (kind) {

@@ -14,9 +14,9 @@ namespace OverlayKinds {
 inline constexpr std::array<OverlayKind, 4> allCases{OverlayKind::vornBar, OverlayKind::livePreviewPill,
                                                      OverlayKind::livePreviewMedium, OverlayKind::livePreviewLarge};
 
-QString rawValue(OverlayKind kind);
+QString toString(OverlayKind kind);
 // Exact and case-sensitive; any other text gives nothing.
-std::optional<OverlayKind> fromRawValue(const QString& raw);
+std::optional<OverlayKind> fromString(const QString& raw);
 // The most lines an error message takes in the overlay.
 int lineCount(OverlayKind kind);
 

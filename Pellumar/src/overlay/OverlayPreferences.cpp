@@ -17,25 +17,25 @@ Value loadEnumeration(const SettingsStore& defaults, const QString& key, Value f
 }  // namespace
 
 OverlayKind loadActiveOverlay(const SettingsStore& defaults) {
-  return loadEnumeration(defaults, activeOverlayKey, OverlayKind::vornBar, OverlayKinds::fromRawValue);
+  return loadEnumeration(defaults, activeOverlayKey, OverlayKind::vornBar, OverlayKinds::fromString);
 }
 
 RecordingHUDStyle loadHUDStyle(const SettingsStore& defaults) {
-  return loadEnumeration(defaults, hudStyleKey, RecordingHUDStyle::notch, RecordingHUDStyles::fromRawValue);
+  return loadEnumeration(defaults, hudStyleKey, RecordingHUDStyle::notch, RecordingHUDStyles::fromString);
 }
 
 void saveHUDStyle(RecordingHUDStyle style, SettingsStore& defaults, OverlayNotifications& notifications) {
-  defaults.setString(hudStyleKey, RecordingHUDStyles::rawValue(style));
+  defaults.setString(hudStyleKey, RecordingHUDStyles::toString(style));
   notifications.postDidChange();
 }
 
 RecordingHUDPosition loadHUDPosition(const SettingsStore& defaults) {
   return loadEnumeration(defaults, hudPositionKey, RecordingHUDPosition::bottomMiddle,
-                         RecordingHUDPositions::fromRawValue);
+                         RecordingHUDPositions::fromString);
 }
 
 void saveHUDPosition(RecordingHUDPosition position, SettingsStore& defaults, OverlayNotifications& notifications) {
-  defaults.setString(hudPositionKey, RecordingHUDPositions::rawValue(position));
+  defaults.setString(hudPositionKey, RecordingHUDPositions::toString(position));
   notifications.postDidChange();
 }
 

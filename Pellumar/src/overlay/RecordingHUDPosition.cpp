@@ -2,26 +2,24 @@
 
 #include <QCoreApplication>
 
+#include "pellumar/core/base/EnumTable.h"
+
 namespace pellumar::app::RecordingHUDPositions {
 
-QString rawValue(RecordingHUDPosition position) {
-  switch (position) {
-    case RecordingHUDPosition::topLeft: return QStringLiteral("topLeft");
-    case RecordingHUDPosition::topMiddle: return QStringLiteral("topMiddle");
-    case RecordingHUDPosition::topRight: return QStringLiteral("topRight");
-    case RecordingHUDPosition::bottomLeft: return QStringLiteral("bottomLeft");
-    case RecordingHUDPosition::bottomMiddle: return QStringLiteral("bottomMiddle");
-    case RecordingHUDPosition::bottomRight: return QStringLiteral("bottomRight");
-  }
-  return {};
+namespace {
+constexpr auto rawValues = makeEnumTable<RecordingHUDPosition>({
+    {RecordingHUDPosition::topLeft, "topLeft"},
+    {RecordingHUDPosition::topMiddle, "topMiddle"},
+    {RecordingHUDPosition::topRight, "topRight"},
+    {RecordingHUDPosition::bottomLeft, "bottomLeft"},
+    {RecordingHUDPosition::bottomMiddle, "bottomMiddle"},
+    {RecordingHUDPosition::bottomRight, "bottomRight"},
+});
 }
 
-std::optional<RecordingHUDPosition> fromRawValue(const QString& raw) {
-  for (const RecordingHUDPosition position : allCases) {
-    if (rawValue(position) == raw) return position;
-  }
-  return std::nullopt;
-}
+QString toString(RecordingHUDPosition position) { return rawValues.toString(position); }
+
+std::optional<RecordingHUDPosition> fromString(const QString& raw) { return rawValues.fromString(raw); }
 
 QString displayName(RecordingHUDPosition position) {
   switch (position) {

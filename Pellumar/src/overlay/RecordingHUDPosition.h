@@ -16,9 +16,9 @@ inline constexpr std::array<RecordingHUDPosition, 6> allCases{
     RecordingHUDPosition::bottomLeft, RecordingHUDPosition::bottomMiddle, RecordingHUDPosition::bottomRight,
 };
 
-QString rawValue(RecordingHUDPosition position);
+QString toString(RecordingHUDPosition position);
 // Exact and case-sensitive; any other text gives nothing.
-std::optional<RecordingHUDPosition> fromRawValue(const QString& raw);
+std::optional<RecordingHUDPosition> fromString(const QString& raw);
 QString displayName(RecordingHUDPosition position);
 
 }  // namespace RecordingHUDPositions

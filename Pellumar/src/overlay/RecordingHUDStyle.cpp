@@ -2,22 +2,20 @@
 
 #include <QCoreApplication>
 
+#include "pellumar/core/base/EnumTable.h"
+
 namespace pellumar::app::RecordingHUDStyles {
 
-QString rawValue(RecordingHUDStyle style) {
-  switch (style) {
-    case RecordingHUDStyle::notch: return QStringLiteral("notch");
-    case RecordingHUDStyle::floatingPanel: return QStringLiteral("floatingPanel");
-  }
-  return {};
+namespace {
+constexpr auto rawValues = makeEnumTable<RecordingHUDStyle>({
+    {RecordingHUDStyle::notch, "notch"},
+    {RecordingHUDStyle::floatingPanel, "floatingPanel"},
+});
 }
 
-std::optional<RecordingHUDStyle> fromRawValue(const QString& raw) {
-  for (const RecordingHUDStyle style : allCases) {
-    if (rawValue(style) == raw) return style;
-  }
-  return std::nullopt;
-}
+QString toString(RecordingHUDStyle style) { return rawValues.toString(style); }
+
+std::optional<RecordingHUDStyle> fromString(const QString& raw) { return rawValues.fromString(raw); }
 
 // Screens here have no camera housing, so the notch style is named for what it does on them.
 QString displayName(RecordingHUDStyle style) {

@@ -14,9 +14,9 @@ namespace RecordingHUDStyles {
 
 inline constexpr std::array<RecordingHUDStyle, 2> allCases{RecordingHUDStyle::notch, RecordingHUDStyle::floatingPanel};
 
-QString rawValue(RecordingHUDStyle style);
+QString toString(RecordingHUDStyle style);
 // Exact and case-sensitive; any other text gives nothing.
-std::optional<RecordingHUDStyle> fromRawValue(const QString& raw);
+std::optional<RecordingHUDStyle> fromString(const QString& raw);
 QString displayName(RecordingHUDStyle style);
 QString detail(RecordingHUDStyle style);
 

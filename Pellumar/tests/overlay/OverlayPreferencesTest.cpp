@@ -11,16 +11,16 @@ namespace {
 
 TEST(OverlayVocabulary, RawValuesAreExactAndCaseSensitive) {
   QStringList kinds, styles, positions;
-  for (const auto kind : OverlayKinds::allCases) kinds << OverlayKinds::rawValue(kind);
-  for (const auto style : RecordingHUDStyles::allCases) styles << RecordingHUDStyles::rawValue(style);
-  for (const auto position : RecordingHUDPositions::allCases) positions << RecordingHUDPositions::rawValue(position);
+  for (const auto kind : OverlayKinds::allCases) kinds << OverlayKinds::toString(kind);
+  for (const auto style : RecordingHUDStyles::allCases) styles << RecordingHUDStyles::toString(style);
+  for (const auto position : RecordingHUDPositions::allCases) positions << RecordingHUDPositions::toString(position);
   EXPECT_EQ(kinds, (QStringList{"vornBar", "livePreviewPill", "livePreviewMedium", "livePreviewLarge"}));
   EXPECT_EQ(styles, (QStringList{"notch", "floatingPanel"}));
   EXPECT_EQ(positions, (QStringList{"topLeft", "topMiddle", "topRight", "bottomLeft", "bottomMiddle", "bottomRight"}));
   EXPECT_EQ(OverlayKinds::lineCount(OverlayKind::livePreviewLarge), 6);
   EXPECT_EQ(OverlayKinds::lineCount(OverlayKind::livePreviewMedium), 3);
   EXPECT_EQ(OverlayKinds::lineCount(OverlayKind::livePreviewPill), 1);
-  EXPECT_FALSE(RecordingHUDStyles::fromRawValue("FloatingPanel"));
+  EXPECT_FALSE(RecordingHUDStyles::fromString("FloatingPanel"));
 }
 
 TEST(OverlayVocabulary, TheNotchStyleIsNamedForWhatItDoesOnScreensWithoutAHousing) {
@@ -93,8 +93,8 @@ TEST(OverlayPreferences, EverySaveAnnouncesTheChangeBeforeItReturnsWithTheValueS
   QStringList seen;
   QObject::connect(&notifications, &OverlayNotifications::didChange, [&] {
     seen << QStringLiteral("%1 %2 %3 %4")
-                .arg(RecordingHUDStyles::rawValue(OverlayPreferences::loadHUDStyle(defaults)),
-                     RecordingHUDPositions::rawValue(OverlayPreferences::loadHUDPosition(defaults)))
+                .arg(RecordingHUDStyles::toString(OverlayPreferences::loadHUDStyle(defaults)),
+                     RecordingHUDPositions::toString(OverlayPreferences::loadHUDPosition(defaults)))
                 .arg(OverlayPreferences::loadLivePreviewEnabled(defaults))
                 .arg(OverlayPreferences::loadNotchPeekEnabled(defaults));
   });
