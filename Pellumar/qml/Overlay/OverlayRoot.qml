@@ -1,0 +1,6 @@
+import QtQuick
+
+// The item the overlay window hosts; it fills the window and draws what the current phase shows.
+Item {
+    id: root
+}
