@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,10 @@
 #include "pellumar/runtime/download/StaleDownloadSweep.h"
 
 PELLUMAR_LOG_CATEGORY(appLog, "Application")
+
+// The settings window's screens, and the design system they are drawn with.
+Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
 
 namespace {
 

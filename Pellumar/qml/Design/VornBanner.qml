@@ -50,6 +50,7 @@ Rectangle {
         Item { visible: banner.actionable; Layout.minimumWidth: 12 - row.spacing; Layout.preferredWidth: 0 }
         VornSecondaryButton {
             objectName: "bannerAction"
+            faceHeight: 24
             visible: banner.actionable
             text: banner.actionTitle
             onClicked: banner.action()

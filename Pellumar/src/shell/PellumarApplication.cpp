@@ -189,7 +189,9 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
         if (self && self->statusItem_) self->statusItem_->setTodayUsage(summary);
       }});
   auto dictationDataChanged = [self] {
-    if (self) self->todayUsage_->dictationsChanged();
+    if (!self) return;
+    self->todayUsage_->dictationsChanged();
+    if (self->settingsWindow_) self->settingsWindow_->dictationDataChanged();
   };
 
   DictationControllerHooks hooks;
@@ -314,7 +316,9 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   }
 
   StatusItem::Actions menu;
-  menu.openSettings = [] { qCInfo(applicationLog, "Open Pellumar: there is no main window in this build yet"); };
+  menu.openSettings = [self] {
+    if (self && self->settingsWindow_) self->settingsWindow_->show(false);
+  };
   menu.toggleRecording = [self] {
     if (self) self->controller_->toggleRecording();
   };
@@ -444,7 +448,9 @@ void PellumarApplication::launch() {
       named("anticipatory warm-up", notBuiltYet),
       named("link handler", notBuiltYet),  // it exists from construction and holds links until the end
       named("pasted-spelling watcher", notBuiltYet),
-      named("settings window", notBuiltYet),
+      // The window itself is built the first time it is shown.
+      named("settings window",
+            [this] { settingsWindow_ = std::make_unique<SettingsWindowController>(*standardStore_, settingsNotifications_); }),
       named("file transcription entry points", notBuiltYet),
       named("updates", notBuiltYet),
       named("onboarding and first settings window", notBuiltYet),

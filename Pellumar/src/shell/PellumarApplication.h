@@ -37,6 +37,8 @@
 #include "shell/SharedHistoryAccess.h"
 #include "shell/ShortcutWiring.h"
 #include "shell/TodayUsageCount.h"
+#include "settingswindow/SettingsNotifications.h"
+#include "settingswindow/SettingsWindowController.h"
 
 namespace pellumar::app {
 
@@ -99,6 +101,9 @@ class PellumarApplication final : public QObject {
   ApplicationTermination& termination() { return *termination_; }
   SpeechEngineHost& engineHost() { return *engineHost_; }
   LongDictationHost& longDictation() { return *longDictation_; }
+  // Null until the launch has built it.
+  SettingsWindowController* settingsWindow() { return settingsWindow_.get(); }
+  SettingsNotifications& settingsNotifications() { return settingsNotifications_; }
 
  private:
   class LinkControls;
@@ -148,6 +153,9 @@ class PellumarApplication final : public QObject {
   std::unique_ptr<platform::DisplayAccessibility> displayAccessibility_;
   // Announces changes of the overlay's settings to whoever shows the overlay.
   OverlayNotifications overlayNotifications_;
+  // Asks the settings window for a section, wherever the request comes from.
+  SettingsNotifications settingsNotifications_;
+  std::unique_ptr<SettingsWindowController> settingsWindow_;
   std::unique_ptr<StatusItem> statusItem_;
   std::unique_ptr<TodayUsageCount> todayUsage_;
   std::unique_ptr<LinkControls> linkControls_;

@@ -34,6 +34,13 @@ constexpr Symbol symbols[] = {
     {"person.crop.circle", "avatar-default-symbolic"},
     {"chart.bar", ""},
     {"progress.spinner", "process-working-symbolic"},
+    // The settings window's section pictures, drawn the same way in every theme.
+    {"book.closed", ""},
+    {"character.cursor.ibeam", ""},
+    {"bolt", ""},
+    {"hand.raised", ""},
+    {"slider.horizontal.3", ""},
+    {"cpu", ""},
 };
 
 const Symbol* find(const QString& name) {

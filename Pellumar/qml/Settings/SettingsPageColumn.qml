@@ -1,0 +1,55 @@
+import QtQuick
+import Pellumar.Design
+
+// The page of the selected section. A change of section builds a fresh page, which fades in
+// while it moves 6 up into place (it only fades under reduce motion).
+Item {
+    id: column
+
+    required property QtObject root
+    property bool onScreen: true
+
+    clip: true
+
+    Loader {
+        id: page
+        objectName: "settingsPage"
+        width: parent.width
+        height: parent.height
+        sourceComponent: column.root.selection === "Models" ? modelsPage : sectionPage
+        property string section: column.root.selection
+        onSectionChanged: {
+            // The same component for a new section is built anew, so page state starts afresh.
+            active = false;
+            active = true;
+            enter.restart();
+        }
+        transform: Translate { id: offset }
+    }
+
+    ParallelAnimation {
+        id: enter
+        NumberAnimation {
+            target: page; property: "opacity"; from: 0; to: 1
+            duration: VornTokens.glideDuration; easing: VornTokens.controlEasing
+        }
+        NumberAnimation {
+            target: offset; property: "y"; from: VornTokens.reduceMotion ? 0 : 6; to: 0
+            duration: VornTokens.glideDuration; easing: VornTokens.controlEasing
+        }
+    }
+
+    Component {
+        id: sectionPage
+        SectionPage {
+            section: column.root.sections[column.root.selectionIndex]
+        }
+    }
+    Component {
+        id: modelsPage
+        ModelsPage {
+            section: column.root.sections[column.root.selectionIndex]
+            toast: column.root.modelMismatch
+        }
+    }
+}

@@ -1,0 +1,41 @@
+import QtQuick
+import QtQuick.Layouts
+import Pellumar.Design
+
+// The window's content: the sidebar of sections, a hairline and the page of the selected
+// section, over the window glass. (The first-run flow takes this place while it is presented.)
+Item {
+    id: settingsRoot
+
+    required property QtObject root
+    required property QtObject windowLayout
+    // False while the window cannot be seen: pages that draw without end pause.
+    property bool onScreen: true
+
+    implicitWidth: windowLayout.minimumContentSize.width
+    implicitHeight: windowLayout.minimumContentSize.height
+
+    VornWindowGlass {}
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        SettingsSidebar {
+            Layout.preferredWidth: 232
+            Layout.fillHeight: true
+            root: settingsRoot.root
+        }
+        Rectangle {
+            Layout.preferredWidth: 1
+            Layout.fillHeight: true
+            color: VornTokens.semantic.border
+        }
+        SettingsPageColumn {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            root: settingsRoot.root
+            onScreen: settingsRoot.onScreen
+        }
+    }
+}

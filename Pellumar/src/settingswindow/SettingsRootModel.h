@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+#include "pellumar/core/settings/SettingsStore.h"
+#include "settingswindow/ModelMismatchToast.h"
+#include "settingswindow/SettingsNotifications.h"
+#include "settingswindow/SettingsSection.h"
+
+namespace pellumar::app {
+
+// What the settings window's root shows: the sections of the sidebar, which one is selected,
+// the History row's badge and the Models page's toast. Other parts of the application open a
+// section through "PellumarShowSettingsSection"; the standard store's "PellumarOpenSection" opens
+// one when the window first appears. Main thread only.
+class SettingsRootModel final : public QObject {
+  Q_OBJECT
+  // One map per section, in sidebar order: name (raw value and title), symbol, drawnSymbol, pageIcon.
+  Q_PROPERTY(QVariantList sections READ sections CONSTANT)
+  Q_PROPERTY(QString selection READ selectionName NOTIFY selectionChanged)
+  Q_PROPERTY(int selectionIndex READ selectionIndex NOTIFY selectionChanged)
+  Q_PROPERTY(int recoveryCount READ recoveryCount NOTIFY recoveryCountChanged)
+  Q_PROPERTY(QString historyTab READ historyTab NOTIFY historyTabChanged)
+  Q_PROPERTY(bool onboardingPresented READ onboardingPresented NOTIFY onboardingPresentedChanged)
+  Q_PROPERTY(pellumar::app::ModelMismatchToast* modelMismatch READ modelMismatch CONSTANT)
+
+ public:
+  static inline const QString openSectionKey = QStringLiteral("PellumarOpenSection");
+  static inline const QString historyTabKey = QStringLiteral("history.selectedTab");
+  static inline const QString dictationsTab = QStringLiteral("dictations");
+  static constexpr double initialBrandHeight = 68;
+  static constexpr double minimumRowHeight = 34;
+  static constexpr double rowSpacing = 2;
+  static constexpr double listBottomPadding = 20;
+
+  SettingsRootModel(SettingsStore& standardStore, SettingsNotifications& notifications,
+                    std::unique_ptr<ModelMismatchToast> modelMismatch, QObject* parent = nullptr);
+
+  // The identifier of the section on screen ("General" until a window chose another), for
+  // whoever must know whether a page is shown without holding the window.
+  static QString shownSectionName();
+
+  QVariantList sections() const;
+  SettingsSection selection() const { return selection_; }
+  QString selectionName() const { return SettingsSections::toString(selection_); }
+  int selectionIndex() const;
+  int recoveryCount() const { return recoveryCount_; }
+  void setRecoveryCount(int count);
+  QString historyTab() const;
+  bool onboardingPresented() const { return onboardingPresented_; }
+  // Until the first-run flow is built the window always shows the settings.
+  void setOnboardingPresented(bool presented);
+  ModelMismatchToast* modelMismatch() const { return modelMismatch_.get(); }
+
+  // A row of the sidebar was chosen, by its raw value.
+  Q_INVOKABLE void select(const QString& sectionName);
+  // The home page's destinations ("audio", "models", "history", ...): history always lands on
+  // its dictations tab.
+  Q_INVOKABLE void navigate(const QString& destination);
+  // The settings page's link to the Models page.
+  Q_INVOKABLE void openModels();
+  // The window appeared: a section named under "PellumarOpenSection" is selected.
+  Q_INVOKABLE void windowAppeared();
+
+  // The height of each of `rowCount` sidebar rows in a sidebar `sidebarHeight` high under a
+  // header `brandHeight` high: they share what is left, never below 34.
+  Q_INVOKABLE static double rowHeight(double sidebarHeight, double brandHeight, int rowCount);
+  // The History badge's text ("3") and what it reads as ("3 items in Recovery Inbox").
+  Q_INVOKABLE static QString badgeText(int count);
+  Q_INVOKABLE static QString badgeAccessibleName(int count);
+
+ signals:
+  void selectionChanged();
+  void recoveryCountChanged();
+  void historyTabChanged();
+  void onboardingPresentedChanged();
+
+ private:
+  void showSection(const QVariant& object);
+  void setSelection(SettingsSection section);
+
+  SettingsStore& standardStore_;
+  std::unique_ptr<ModelMismatchToast> modelMismatch_;
+  SettingsSection selection_ = SettingsSection::home;
+  int recoveryCount_ = 0;
+  bool onboardingPresented_ = false;
+};
+
+}  // namespace pellumar::app

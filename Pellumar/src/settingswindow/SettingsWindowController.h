@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "pellumar/core/settings/SettingsStore.h"
+#include "settingswindow/SettingsNotifications.h"
+#include "settingswindow/SettingsRootModel.h"
+#include "settingswindow/SettingsWindowLayout.h"
+#include "settingswindow/WindowPresence.h"
+
+class QQmlApplicationEngine;
+
+namespace pellumar::app {
+
+// The settings window: built once, the first time it is shown, and afterwards only hidden. It
+// keeps the window inside the screen it is on, fits its minimum size to that screen (and to the
+// first-run flow), plays the launch fade and rise, and reloads the pages of dictation data only
+// while the window can be seen. While open it is an ordinary window in the taskbar; closing it
+// leaves the tray icon running. Main thread only.
+class SettingsWindowController final : public QObject {
+  Q_OBJECT
+
+ public:
+  // What the window asks of the view models the application owns; each may be absent.
+  struct Hooks {
+    // The settings view model: its permission watch, and a running shortcut capture.
+    std::function<void()> beginWatchingPermissions;
+    std::function<void()> endWatchingPermissions;
+    std::function<void()> cancelShortcutCapture;
+    // The first-run flow hides its test dictation when the window closes.
+    std::function<void()> hideOnboardingTest;
+    // The pages that show dictation data, refreshed in this order, each as a task of its own.
+    std::function<void()> refreshHistory;
+    std::function<void()> refreshInsights;
+    std::function<void()> refreshVoiceProfile;
+  };
+
+  static inline const QString windowTitle = QStringLiteral("Pellumar");
+  static inline const QString windowSource = QStringLiteral("qrc:/qt/qml/Pellumar/Settings/SettingsWindow.qml");
+
+  SettingsWindowController(SettingsStore& standardStore, SettingsNotifications& notifications, Hooks hooks = {},
+                           QObject* parent = nullptr);
+  ~SettingsWindowController() override;
+
+  void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+
+  // Shows the window (building it the first time) and brings it to the front; the first show
+  // centres it on its screen at its preferred size, later shows keep what the user left.
+  void show(bool animatedForLaunch);
+  // Shows the window and asks for the section named `sectionName` through
+  // "PellumarShowSettingsSection" (a text that names no section only shows the window).
+  void openSection(const QString& sectionName);
+  void reloadDictationData();
+  // After each dictation step that writes to the history: reloads now if the window is seen,
+  // else once when it is seen again.
+  void dictationDataChanged();
+  // The first-run flow was shown or hidden: the minimum height and the window's frame follow.
+  void setOnboardingPresented(bool presented);
+
+  // Null until the first show (or when the window's QML failed to load).
+  QQuickWindow* window() const { return window_; }
+  SettingsRootModel& root() { return *root_; }
+  SettingsWindowLayout& layout() { return layout_; }
+  WindowPresence& presence() { return presence_; }
+  bool dictationDataIsStale() const { return dictationDataIsStale_; }
+
+ private:
+  bool buildWindow();
+  void updateMinimumWindowSize();
+  void fit(QSize preferredFrameSize, bool center);
+  void windowWillClose();
+  void windowDidChangeScreen();
+  void presentLaunch(bool animated);
+  void finishLaunch();
+
+  SettingsNotifications& notifications_;
+  Hooks hooks_;
+  std::unique_ptr<SettingsRootModel> root_;
+  SettingsWindowLayout layout_;
+  WindowPresence presence_;
+  std::unique_ptr<QQmlApplicationEngine> engine_;
+  QPointer<QQuickWindow> window_;
+  bool hasCenteredWindow_ = false;
+  bool centresWhenMapped_ = false;
+  bool dictationDataIsStale_ = false;
+};
+
+}  // namespace pellumar::app

@@ -1,0 +1,25 @@
+# The settings window built from its QML module, in a window of its own: the routing, presence
+# and sizing tests, and a program that draws every section for a look by eye.
+set(PELLUMAR_SETTINGS_WINDOW_DIR ${CMAKE_CURRENT_LIST_DIR})
+find_package(Qt6 REQUIRED COMPONENTS Test)
+
+add_executable(PellumarSettingsWindowTests ${PELLUMAR_SETTINGS_WINDOW_DIR}/SettingsWindowTest.cpp)
+target_include_directories(PellumarSettingsWindowTests PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
+target_link_libraries(PellumarSettingsWindowTests PRIVATE PellumarApp PellumarSettingsplugin PellumarTesting
+                      Qt6::Test GTest::gtest)
+pellumar_warnings(PellumarSettingsWindowTests)
+gtest_discover_tests(PellumarSettingsWindowTests DISCOVERY_MODE PRE_TEST
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+  PROPERTIES ENVIRONMENT "QT_QUICK_BACKEND=software")
+
+add_executable(PellumarSettingsWindowShots ${PELLUMAR_SETTINGS_WINDOW_DIR}/SettingsWindowShots.cpp)
+target_include_directories(PellumarSettingsWindowShots PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
+target_link_libraries(PellumarSettingsWindowShots PRIVATE PellumarApp PellumarSettingsplugin PellumarTesting Qt6::Test)
+pellumar_warnings(PellumarSettingsWindowShots)
+set(PELLUMAR_SETTINGS_SHOTS ${CMAKE_BINARY_DIR}/screenshots/settings)
+foreach(scale 1 2)
+  add_test(NAME SettingsWindow.Shots.${scale}x
+    COMMAND PellumarSettingsWindowShots --out ${PELLUMAR_SETTINGS_SHOTS} --suffix -${scale}x)
+  set_tests_properties(SettingsWindow.Shots.${scale}x PROPERTIES
+    ENVIRONMENT "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software")
+endforeach()

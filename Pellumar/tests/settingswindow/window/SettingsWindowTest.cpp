@@ -1,0 +1,241 @@
+// The settings window as the running application shows it: built from its QML module, routed by
+// notification, sized to its screen, and reloading dictation data only while it can be seen.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QScreen>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include "DesignSystem.h"
+#include "VornTokens.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
+#include "settingswindow/SettingsWindowController.h"
+
+Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
+
+namespace pellumar::app {
+namespace {
+
+QQuickItem* findItem(QQuickItem* item, const QString& name) {
+  if (!item) return nullptr;
+  if (item->objectName() == name) return item;
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItem* found = findItem(child, name)) return found;
+  }
+  return nullptr;
+}
+
+struct Counts {
+  int history = 0;
+  int insights = 0;
+  int voiceProfile = 0;
+  int permissionWatchBegun = 0;
+  int permissionWatchEnded = 0;
+  int capturesCancelled = 0;
+};
+
+class SettingsWindowTest : public ::testing::Test {
+ protected:
+  SettingsWindowTest() {
+    SettingsWindowController::Hooks hooks;
+    hooks.refreshHistory = [this] { ++counts.history; };
+    hooks.refreshInsights = [this] { ++counts.insights; };
+    hooks.refreshVoiceProfile = [this] { ++counts.voiceProfile; };
+    hooks.beginWatchingPermissions = [this] { ++counts.permissionWatchBegun; };
+    hooks.endWatchingPermissions = [this] { ++counts.permissionWatchEnded; };
+    hooks.cancelShortcutCapture = [this] { ++counts.capturesCancelled; };
+    controller = std::make_unique<SettingsWindowController>(store, notifications, std::move(hooks));
+  }
+  ~SettingsWindowTest() override {
+    controller.reset();
+    QCoreApplication::processEvents();
+  }
+
+  static void SetUpTestSuite() {
+    static platform::FakeDisplayAccessibility accessibility;
+    design::VornTokens::useDisplayAccessibility(&accessibility);
+    design::VornTokens::useDataFolders(design::DesignSystem::dataFolders());
+  }
+
+  QQuickItem* item(const QString& name) {
+    return controller->window() ? findItem(controller->window()->contentItem(), name) : nullptr;
+  }
+  bool waitForPage(const QString& section) {
+    return QTest::qWaitFor([&] { return item(QStringLiteral("sectionPage-") + section) != nullptr; }, 3000);
+  }
+  void settle() {
+    for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
+  }
+  int reloads() const { return counts.history; }
+
+  InMemorySettingsStore store;
+  SettingsNotifications notifications;
+  Counts counts;
+  std::unique_ptr<SettingsWindowController> controller;
+};
+
+TEST_F(SettingsWindowTest, TheWindowIsBuiltOnTheFirstShowWithTheGeneralPage) {
+  EXPECT_EQ(controller->window(), nullptr);
+  controller->show(false);
+  ASSERT_NE(controller->window(), nullptr);
+  EXPECT_EQ(controller->window()->title(), "Pellumar");
+  EXPECT_TRUE(controller->window()->isVisible());
+  EXPECT_TRUE(waitForPage("General"));
+  // Every section has its row.
+  for (const char* title : {"General", "Dictation", "Keyboard", "Transcribe", "Models", "Personalisation", "Insertions",
+                            "Snippets", "History", "Insights", "Permissions", "Settings", "About"}) {
+    EXPECT_NE(item(QStringLiteral("sidebarRow-") + title), nullptr) << title;
+  }
+  QQuickWindow* first = controller->window();
+  controller->window()->close();
+  controller->show(false);
+  EXPECT_EQ(controller->window(), first);
+}
+
+TEST_F(SettingsWindowTest, ARouteWhileTheWindowIsClosedOpensItOnThatSection) {
+  controller->openSection("Models");
+  ASSERT_NE(controller->window(), nullptr);
+  EXPECT_TRUE(controller->window()->isVisible());
+  EXPECT_TRUE(waitForPage("Models"));
+  EXPECT_EQ(SettingsRootModel::shownSectionName(), "Models");
+}
+
+TEST_F(SettingsWindowTest, RoutesNameSectionsExactly) {
+  controller->show(false);
+  struct Case {
+    QString routed;
+    QString page;
+  };
+  const std::vector<Case> cases{{"Insights", "Insights"}, {"Models", "Models"}, {"models", "Models"}, {"Help", "Models"},
+                                {"Transcribe", "Transcribe"}};
+  for (const Case& route : cases) {
+    notifications.postShowSettingsSection(route.routed);
+    EXPECT_TRUE(waitForPage(route.page)) << route.routed.toStdString();
+    EXPECT_EQ(controller->root().selectionName(), route.page);
+  }
+}
+
+TEST_F(SettingsWindowTest, TheHistoryDestinationOpensTheDictationsTab) {
+  store.setString(SettingsRootModel::historyTabKey, "audio");
+  controller->show(false);
+  controller->root().navigate("history");
+  EXPECT_TRUE(waitForPage("History"));
+  EXPECT_EQ(store.stringValue(SettingsRootModel::historyTabKey), "dictations");
+}
+
+TEST_F(SettingsWindowTest, ClickingARowSelectsItsSection) {
+  controller->show(false);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+  QQuickItem* row = item("sidebarRow-Snippets");
+  ASSERT_NE(row, nullptr);
+  QTest::qWait(50);
+  const QPoint centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint();
+  QTest::mouseClick(controller->window(), Qt::LeftButton, Qt::NoModifier, centre);
+  EXPECT_TRUE(waitForPage("Snippets"));
+}
+
+TEST_F(SettingsWindowTest, TheOpenSectionKeyChoosesTheFirstPage) {
+  store.setString(SettingsRootModel::openSectionKey, "Keyboard");
+  controller->show(false);
+  EXPECT_TRUE(waitForPage("Keyboard"));
+}
+
+TEST_F(SettingsWindowTest, ADictationFinishedWhileHiddenReloadsOnceWhenShownAndNotBefore) {
+  controller->show(false);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controller->presence().isOnScreen(); }, 3000));
+  settle();
+  counts = {};
+  controller->dictationDataChanged();
+  settle();
+  EXPECT_EQ(reloads(), 1) << "seen: reloaded at once";
+
+  controller->window()->close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->presence().isOnScreen(); }, 3000));
+  counts = {};
+  controller->dictationDataChanged();
+  controller->dictationDataChanged();
+  settle();
+  EXPECT_EQ(reloads(), 0) << "hidden: nothing reloads";
+  EXPECT_TRUE(controller->dictationDataIsStale());
+
+  controller->show(false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controller->presence().isOnScreen(); }, 3000));
+  settle();
+  EXPECT_EQ(counts.history, 1);
+  EXPECT_EQ(counts.insights, 1);
+  EXPECT_EQ(counts.voiceProfile, 1);
+  EXPECT_FALSE(controller->dictationDataIsStale());
+}
+
+TEST_F(SettingsWindowTest, AMinimisedWindowIsNotOnScreenAndReloadsWhenRestored) {
+  controller->show(false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controller->presence().isOnScreen(); }, 3000));
+  controller->window()->showMinimized();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->presence().isOnScreen(); }, 3000));
+  settle();
+  counts = {};
+  controller->dictationDataChanged();
+  settle();
+  EXPECT_EQ(reloads(), 0);
+  controller->window()->showNormal();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controller->presence().isOnScreen(); }, 3000));
+  settle();
+  EXPECT_EQ(reloads(), 1);
+}
+
+TEST_F(SettingsWindowTest, ClosingEndsThePermissionWatchAndAnyCapture) {
+  controller->show(false);
+  EXPECT_EQ(counts.permissionWatchBegun, 1);
+  controller->window()->close();
+  settle();
+  EXPECT_EQ(counts.permissionWatchEnded, 1);
+  EXPECT_EQ(counts.capturesCancelled, 1);
+}
+
+TEST_F(SettingsWindowTest, TheFirstShowFitsTheWindowInsideItsScreen) {
+  controller->show(false);
+  QQuickWindow* window = controller->window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  const QRect usable = window->screen()->availableGeometry().adjusted(12, 12, -12, -12);
+  // Once mapped, with the frame known.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return usable.contains(window->frameGeometry()); }, 3000))
+      << "frame outside the screen: " << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
+      << window->frameGeometry().width() << "x" << window->frameGeometry().height() << " in " << usable.width() << "x"
+      << usable.height();
+  EXPECT_EQ(window->minimumSize(), controller->layout().minimumContentSize());
+  EXPECT_LE(controller->layout().minimumContentSize().width(), 900);
+  EXPECT_LE(controller->layout().minimumContentSize().height(), 640);
+  controller->setOnboardingPresented(true);
+  EXPECT_LE(controller->layout().minimumContentSize().height(), 360);
+}
+
+TEST_F(SettingsWindowTest, ClosingDuringTheLaunchAnimationLeavesTheWindowOpaque) {
+  controller->show(true);
+  QQuickWindow* window = controller->window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_LT(window->opacity(), 1.0);
+  window->close();
+  settle();
+  EXPECT_DOUBLE_EQ(window->opacity(), 1.0);
+  controller->show(false);
+  EXPECT_DOUBLE_EQ(window->opacity(), 1.0);
+  // A launch show ends fully opaque.
+  window->close();
+  controller->show(true);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->opacity() == 1.0; }, 3000));
+}
+
+}  // namespace
+}  // namespace pellumar::app
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  return RUN_ALL_TESTS();
+}
