@@ -18,7 +18,12 @@ Item {
         height: parent.height
         sourceComponent: column.root.selection === "Models" ? modelsPage : sectionPage
         property string section: column.root.selection
+        // The section the page was built for; the first page appears without an entrance.
+        property string builtSection: ""
+        Component.onCompleted: builtSection = section
         onSectionChanged: {
+            if (section === builtSection) return;
+            builtSection = section;
             // The same component for a new section is built anew, so page state starts afresh.
             active = false;
             active = true;
