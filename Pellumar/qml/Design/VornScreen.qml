@@ -25,6 +25,8 @@ Rectangle {
 
         RowLayout {
             Layout.fillWidth: true
+            // A nested layout fills both ways by default: the header must leave the height to the body.
+            Layout.fillHeight: false
             Layout.leftMargin: 24
             Layout.rightMargin: 24
             Layout.topMargin: 16

@@ -16,10 +16,13 @@ RowLayout {
 
     spacing: 12
 
-    VornSidebarIcon { visible: header.pageIcon.length > 0; icon: header.pageIcon; fallbackSymbol: header.icon; size: 36 }
-    VornIconChip { visible: header.pageIcon.length === 0; systemImage: header.icon; size: 36; tint: header.hue }
+    // Everything hangs from the top, so a header given more height than it needs keeps its shape.
+    VornSidebarIcon { Layout.alignment: Qt.AlignTop; visible: header.pageIcon.length > 0; icon: header.pageIcon; fallbackSymbol: header.icon; size: 36 }
+    VornIconChip { Layout.alignment: Qt.AlignTop; visible: header.pageIcon.length === 0; systemImage: header.icon; size: 36; tint: header.hue }
     ColumnLayout {
         Layout.fillWidth: true
+        // A title alone stands centred on the icon.
+        Layout.alignment: header.subtitle.length > 0 ? Qt.AlignTop : Qt.AlignVCenter
         spacing: 1
         Text {
             text: header.title
@@ -31,6 +34,8 @@ RowLayout {
         }
         Text {
             Layout.fillWidth: true
+            // Without a subtitle the title stands alone, centred on the icon.
+            visible: text.length > 0
             text: header.subtitle
             wrapMode: Text.Wrap
             font.pixelSize: 13
