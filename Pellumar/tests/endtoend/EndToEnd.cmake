@@ -25,7 +25,7 @@ add_dependencies(PellumarEndToEndSupport Pellumar PellumarTargetWindow PellumarS
 pellumar_warnings(PellumarEndToEndSupport)
 
 pellumar_test_executable(PellumarEndToEndTests
-  SOURCES ${PELLUMAR_ENDTOEND_DIR}/EndToEndDictationTest.cpp
+  SOURCES ${PELLUMAR_ENDTOEND_DIR}/EndToEndDictationTest.cpp ${PELLUMAR_ENDTOEND_DIR}/EndToEndSettingsWindowTest.cpp
   LIBS PellumarEndToEndSupport
   ROOT ${PELLUMAR_ENDTOEND_DIR})
 
@@ -55,3 +55,11 @@ foreach(case IN LISTS PELLUMAR_ENDTOEND_CASES)
     RESOURCE_LOCK pellumar-endtoend
     TIMEOUT 300)
 endforeach()
+
+# The settings window reached from the tray menu, in a session of its own.
+add_test(NAME EndToEndSettingsWindow.OpenPellumarInTheTrayMenu
+  COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} $<TARGET_FILE:PellumarEndToEndTests> --gtest_filter=EndToEndSettingsWindow.*)
+set_tests_properties(EndToEndSettingsWindow.OpenPellumarInTheTrayMenu PROPERTIES
+  ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>"
+  RESOURCE_LOCK pellumar-endtoend
+  TIMEOUT 120)
