@@ -43,6 +43,7 @@ Window {
 
     NumberAnimation {
         id: riseAnimation
+        objectName: "PellumarLaunchContentRise"
         target: rise
         property: "y"
         from: 8

@@ -13,8 +13,10 @@ void WindowPresence::track(QWindow* window) {
   if (window_) {
     // Exposure has no signal of its own: it changes with the expose events the window receives.
     window_->installEventFilter(this);
+    // Hiding is final at once; a change of state comes with exposures of its own, which are
+    // looked at together once they have all arrived.
     connect(window_, &QWindow::visibleChanged, this, &WindowPresence::recompute);
-    connect(window_, &QWindow::windowStateChanged, this, &WindowPresence::recompute);
+    connect(window_, &QWindow::windowStateChanged, this, &WindowPresence::scheduleRecompute);
   }
   recompute();
 }
@@ -27,12 +29,19 @@ bool WindowPresence::eventFilter(QObject* watched, QEvent* event) {
   if (watched == window_ && (event->type() == QEvent::Expose || event->type() == QEvent::Hide ||
                              event->type() == QEvent::Show)) {
     // The window updates its exposure while handling the event; look once it has.
-    QMetaObject::invokeMethod(this, &WindowPresence::recompute, Qt::QueuedConnection);
+    scheduleRecompute();
   }
   return QObject::eventFilter(watched, event);
 }
 
+void WindowPresence::scheduleRecompute() {
+  if (recomputeScheduled_) return;
+  recomputeScheduled_ = true;
+  QMetaObject::invokeMethod(this, &WindowPresence::recompute, Qt::QueuedConnection);
+}
+
 void WindowPresence::recompute() {
+  recomputeScheduled_ = false;
   const bool onScreen = window_ && counts(window_->isVisible(), window_->windowStates(), window_->isExposed());
   if (onScreen == isOnScreen_) return;
   isOnScreen_ = onScreen;

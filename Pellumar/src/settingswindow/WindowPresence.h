@@ -32,10 +32,12 @@ class WindowPresence final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void scheduleRecompute();
   void recompute();
 
   QPointer<QWindow> window_;
   bool isOnScreen_ = false;
+  bool recomputeScheduled_ = false;
 };
 
 }  // namespace pellumar::app

@@ -10,7 +10,8 @@ target_link_libraries(PellumarSettingsWindowTests PRIVATE PellumarApp PellumarSe
 pellumar_warnings(PellumarSettingsWindowTests)
 gtest_discover_tests(PellumarSettingsWindowTests DISCOVERY_MODE PRE_TEST
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-  PROPERTIES ENVIRONMENT "QT_QUICK_BACKEND=software")
+  # Offscreen, where minimising works without a window manager.
+  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
 
 add_executable(PellumarSettingsWindowShots ${PELLUMAR_SETTINGS_WINDOW_DIR}/SettingsWindowShots.cpp)
 target_include_directories(PellumarSettingsWindowShots PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)

@@ -55,9 +55,12 @@ class SettingsWindowTest : public ::testing::Test {
     QCoreApplication::processEvents();
   }
 
+  static platform::FakeDisplayAccessibility& accessibility() {
+    static platform::FakeDisplayAccessibility settings;
+    return settings;
+  }
   static void SetUpTestSuite() {
-    static platform::FakeDisplayAccessibility accessibility;
-    design::VornTokens::useDisplayAccessibility(&accessibility);
+    design::VornTokens::useDisplayAccessibility(&accessibility());
     design::VornTokens::useDataFolders(design::DesignSystem::dataFolders());
   }
 
@@ -188,6 +191,36 @@ TEST_F(SettingsWindowTest, AMinimisedWindowIsNotOnScreenAndReloadsWhenRestored) 
   EXPECT_EQ(reloads(), 1);
 }
 
+TEST_F(SettingsWindowTest, PresenceAnnouncesOnlyChangesOfVisibility) {
+  controller->show(false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controller->presence().isOnScreen(); }, 3000));
+  std::vector<bool> announced;
+  QObject::connect(&controller->presence(), &WindowPresence::isOnScreenChanged,
+                   [&](bool onScreen) { announced.push_back(onScreen); });
+  // Exposures that change nothing announce nothing.
+  controller->window()->requestUpdate();
+  controller->window()->resize(controller->window()->size() + QSize(10, 10));
+  settle();
+  EXPECT_TRUE(announced.empty());
+  controller->window()->showMinimized();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !announced.empty(); }, 3000));
+  controller->window()->showNormal();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return announced.size() >= 2; }, 3000));
+  settle();
+  EXPECT_EQ(announced, (std::vector<bool>{false, true}));
+}
+
+TEST(WindowPresence, AWindowCountsOnlyWhenVisibleNotMinimisedAndExposed) {
+  EXPECT_TRUE(WindowPresence::counts(true, Qt::WindowNoState, true));
+  EXPECT_TRUE(WindowPresence::counts(true, Qt::WindowMaximized, true));
+  EXPECT_FALSE(WindowPresence::counts(false, Qt::WindowNoState, true));
+  EXPECT_FALSE(WindowPresence::counts(true, Qt::WindowMinimized, true));
+  EXPECT_FALSE(WindowPresence::counts(true, Qt::WindowNoState, false));
+  // Untracked, nothing is on screen.
+  WindowPresence presence;
+  EXPECT_FALSE(presence.isOnScreen());
+}
+
 TEST_F(SettingsWindowTest, ClosingEndsThePermissionWatchAndAnyCapture) {
   controller->show(false);
   EXPECT_EQ(counts.permissionWatchBegun, 1);
@@ -228,6 +261,14 @@ TEST_F(SettingsWindowTest, ClosingDuringTheLaunchAnimationLeavesTheWindowOpaque)
   window->close();
   controller->show(true);
   EXPECT_TRUE(QTest::qWaitFor([&] { return window->opacity() == 1.0; }, 3000));
+}
+
+TEST_F(SettingsWindowTest, UnderReduceMotionTheLaunchShowHasNoFade) {
+  accessibility().setReduceMotion(true);
+  controller->show(true);
+  ASSERT_NE(controller->window(), nullptr);
+  EXPECT_DOUBLE_EQ(controller->window()->opacity(), 1.0);
+  accessibility().setReduceMotion(false);
 }
 
 }  // namespace
