@@ -176,6 +176,9 @@ void SettingsWindowController::presentLaunch(bool animated) {
   finishLaunch();
   const bool animates = animated && !window_->property("reduceMotion").toBool();
   if (animates) window_->setOpacity(0);
+  // Shown again from the tray, a minimised window comes back rather than staying in the taskbar.
+  if (window_->windowStates().testFlag(Qt::WindowMinimized))
+    window_->setWindowStates(window_->windowStates() & ~Qt::WindowMinimized);
   window_->show();
   window_->raise();
   window_->requestActivate();

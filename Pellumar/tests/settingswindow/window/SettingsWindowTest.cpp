@@ -191,6 +191,16 @@ TEST_F(SettingsWindowTest, AMinimisedWindowIsNotOnScreenAndReloadsWhenRestored) 
   EXPECT_EQ(reloads(), 1);
 }
 
+TEST_F(SettingsWindowTest, ShowingAMinimisedWindowBringsItBack) {
+  controller->show(false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controller->presence().isOnScreen(); }, 3000));
+  controller->window()->showMinimized();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->presence().isOnScreen(); }, 3000));
+  controller->show(false);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return controller->presence().isOnScreen(); }, 3000));
+  EXPECT_FALSE(controller->window()->windowStates().testFlag(Qt::WindowMinimized));
+}
+
 TEST_F(SettingsWindowTest, PresenceAnnouncesOnlyChangesOfVisibility) {
   controller->show(false);
   ASSERT_TRUE(QTest::qWaitFor([&] { return controller->presence().isOnScreen(); }, 3000));
