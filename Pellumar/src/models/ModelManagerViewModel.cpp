@@ -281,6 +281,14 @@ void ModelManagerViewModel::selectEngine(const QString& id, bool downloadIfNeede
         if (!self || stop->stop_requested() || !self->callbacks_.engineRegistryProvider) return;
         const auto registry = self->callbacks_.engineRegistryProvider();
         if (!registry) return;
+        // A model the registry does not hold yet (a Whisper model just chosen) is loaded by the
+        // rebuild that the owner starts for the new choice; this registry could only fall back.
+        const auto& engines = registry->engines();
+        if (std::none_of(engines.begin(), engines.end(), [&](const EngineRegistry::Engine& engine) {
+              return EngineIdentifiers::canonical(engine->descriptor().id) == canonical;
+            })) {
+          return;
+        }
         registry->prepare(profile, canonical, stop->get_token()).then(self.data(), [self, stop](Status<EngineFailure> prepared) {
           if (!self || prepared || stop->stop_requested() || prepared.error().isCancellation()) return;
           self->setErrorMessage(prepared.error().localizedDescription());

@@ -215,6 +215,17 @@ TEST_F(ModelManagerTest, ADownloadThatFailsShowsWhyAndLeavesNothingPending) {
   EXPECT_EQ(storedEngine(), std::nullopt);
 }
 
+TEST_F(ModelManagerTest, ADownloadCancelledBeforeItFailsShowsNothingOfIt) {
+  manager().selectEngine(small.id, true);
+  ASSERT_TRUE(manager().isDownloadingEngine(small.id));
+  // Its refusal by the downloader is already on its way back.
+  manager().cancelEngineDownload(small.id);
+  pellumar::testing::spinFor(200);
+  EXPECT_EQ(manager().errorMessage(), std::nullopt);
+  EXPECT_EQ(manager().pendingEngineSelectionID(), std::nullopt);
+  EXPECT_FALSE(manager().isDownloadingEngine(small.id));
+}
+
 TEST_F(ModelManagerTest, OneChangedByteDisablesTheModelAndOffersItsDownloadAgain) {
   QByteArray corrupt = smallBytes;
   corrupt[3] = static_cast<char>(corrupt[3] ^ 0x20);
