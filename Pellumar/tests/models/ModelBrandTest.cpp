@@ -61,6 +61,16 @@ TEST(ModelBrand, AnIconIsTheBrandsDarkImageInTheResourcesOrNothing) {
   EXPECT_NE(found, icon.fileName());
 }
 
+// The application's own families ship a mark; the others draw their symbol.
+TEST(ModelBrand, TheShippedResourcesHoldTheInHouseMarks) {
+  const QString shipped = qEnvironmentVariable("PELLUMAR_BUILD_DIR") + QStringLiteral("/share/pellumar");
+  for (const ModelBrand brand : {ModelBrand::tavrino, ModelBrand::nimbra, ModelBrand::ondrel, ModelBrand::cavrel,
+                                 ModelBrand::yarrik, ModelBrand::morrin}) {
+    EXPECT_TRUE(ModelBrands::modelIcon(brand, shipped).has_value()) << qPrintable(ModelBrands::toString(brand));
+  }
+  EXPECT_EQ(ModelBrands::modelIcon(ModelBrand::nvidia, shipped), std::nullopt);
+}
+
 TEST(EngineCardSpec, TheCatalogueListsTheFormattingModelsThenTheVoices) {
   const auto& cards = EngineCardSpec::picker();
   ASSERT_EQ(cards.size(), 25u);
