@@ -134,6 +134,17 @@ QStringList ModelManagerViewModel::installedModelIDList() const {
   return ids;
 }
 
+QVariantList ModelManagerViewModel::engineAvailabilityList() const {
+  QVariantList list;
+  for (const auto& entry : engineAvailabilities_) {
+    list.append(QVariantMap{{QStringLiteral("id"), entry.engine.id},
+                            {QStringLiteral("displayName"), entry.engine.displayName},
+                            {QStringLiteral("isAvailable"), entry.isAvailable},
+                            {QStringLiteral("reason"), entry.isAvailable ? QString() : unavailabilityLabel(entry)}});
+  }
+  return list;
+}
+
 QStringList ModelManagerViewModel::installedEngineIDList() const {
   QStringList ids(installedEngineIDs_.begin(), installedEngineIDs_.end());
   ids.sort();
@@ -217,7 +228,8 @@ void ModelManagerViewModel::refreshEngineSelection() {
       // A registered engine whose runtime this computer lacks would otherwise read as a missing
       // download, and choosing it would silently decode with the fallback. A remote engine needs
       // a service, not a runtime here, and keeps the registry's answer.
-      if (!runsOnThisComputer(id) && !entry.engine.requiresInternet) entry = EngineAvailability(entry.engine, false, EngineUnavailabilityReason::platformNotSupported());
+      const bool runsHere = entry.engine.family == EngineFamily::whisper || runsOnThisComputer(id);
+      if (!runsHere && !entry.engine.requiresInternet) entry = EngineAvailability(entry.engine, false, EngineUnavailabilityReason::platformNotSupported());
       list.push_back(std::move(entry));
     }
   }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <QVariantList>
 #include <QVariantMap>
 #include <atomic>
 #include <functional>
@@ -45,6 +46,7 @@ class ModelManagerViewModel final : public QObject {
   Q_PROPERTY(QString selectedEngineID READ selectedEngineIDText NOTIFY selectedEngineIDChanged)
   Q_PROPERTY(QString pendingEngineSelectionID READ pendingEngineSelectionIDText NOTIFY pendingEngineSelectionIDChanged)
   Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged)
+  Q_PROPERTY(QVariantList engineAvailabilities READ engineAvailabilityList NOTIFY engineAvailabilitiesChanged)
   Q_PROPERTY(QVariantMap engineDownloadStates READ engineDownloadStateMap NOTIFY engineDownloadStatesChanged)
   Q_PROPERTY(int localDownloadedModelCount READ localDownloadedModelCount NOTIFY localInventoryChanged)
   Q_PROPERTY(qint64 localDownloadedModelBytes READ localDownloadedModelBytes NOTIFY localInventoryChanged)
@@ -160,6 +162,8 @@ class ModelManagerViewModel final : public QObject {
   QString pendingEngineSelectionIDText() const { return pendingEngineSelectionID_.value_or(QString()); }
   QString errorMessageText() const { return errorMessage_.value_or(QString()); }
   QVariantMap engineDownloadStateMap() const;
+  // Each engine's id, name, whether it can be used and, when not, the text that says why.
+  QVariantList engineAvailabilityList() const;
   QString selectedEnhancementText() const { return VornPolishModelChoices::toString(selectedEnhancement_); }
 
  signals:

@@ -316,6 +316,15 @@ TEST_F(ModelManagerTest, AnInstalledEngineTheRegistryCannotRunIsListedAsUnsuppor
   EXPECT_EQ(manager().errorMessage(), QStringLiteral("NVIDIA Parakeet TDT 0.6B V3 is not supported on this computer."));
 }
 
+TEST_F(ModelManagerTest, TheLoadedWhisperModelIsAvailableEvenWhenNoCatalogueEntryNamesIt) {
+  auto custom = std::make_shared<platform::FakeSpeechEngine>(platform::FakeSpeechEngine::descriptorFor(QStringLiteral("ggml-custom")));
+  registry = EngineRegistry({custom}, QStringList{});
+  manager().refreshEngineSelection();
+  ASSERT_FALSE(manager().engineAvailabilities().empty());
+  EXPECT_EQ(manager().engineAvailabilities().front(),
+            EngineAvailability(custom->descriptor(), true, std::nullopt));
+}
+
 TEST_F(ModelManagerTest, AnEngineThatNeedsAnAPIKeySaysSo) {
   auto descriptor = platform::FakeSpeechEngine::descriptorFor(QStringLiteral("remote-fixture"));
   descriptor.displayName = QStringLiteral("Remote Fixture");
