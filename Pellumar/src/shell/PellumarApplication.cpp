@@ -598,14 +598,15 @@ void PellumarApplication::reconfigureEngines() {
 }
 
 Status<QString> PellumarApplication::useWhisperModel(const VerifiedModel& model, const LanguageProfile& profile) {
-  // The model manager has checked the file; the next configuration loads it, and checks it again.
+  // The model manager has checked the file. The engines are rebuilt around it once the manager
+  // has stored the whole choice and says so (selectionInvalidated), so that one rebuild, and one
+  // more check of the file, follows one choice.
   if (!profile.isCompatible(model.languageCapability))
     return unexpected(ModelProfileTransition::incompatibleSelectionMessage(model, profile));
   ModelSelectionPreferences::save(model, *identityDefaults_);
   if (LanguagePreferences::load(*identityDefaults_) != profile) {
     if (auto applied = applyLanguageProfile(profile); !applied) return applied;
   }
-  reconfigureEngines();
   return Done{};
 }
 
@@ -615,6 +616,8 @@ Status<QString> PellumarApplication::applyLanguageProfile(const LanguageProfile&
     return unexpected(tr("%1 can't be chosen for dictation.").arg(profile.displayName(std::nullopt)));
   state_->setLanguageProfile(profile);
   refreshLanguageItems();
+  // Engine choices are kept per language.
+  modelManager_->refreshEngineSelection();
   return Done{};
 }
 
@@ -656,6 +659,7 @@ std::vector<LiveSettings::Reaction> PellumarApplication::liveSettingsReactions()
          }
          self->state_->setLanguageProfile(profile);
          self->refreshLanguageItems();
+         self->modelManager_->refreshEngineSelection();
        }},
   };
 }

@@ -14,6 +14,8 @@
 #include "insertion/FocusedFieldContext.h"
 #include "insertion/InsertionNotices.h"
 #include "pellumar/core/catalog/ModelSelectionPreferences.h"
+#include "pellumar/core/engine/EngineIdentifiers.h"
+#include "pellumar/core/engine/SelectedEnginePreferences.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/text/commands/LocalVoiceCommandPreferences.h"
 #include "pellumar/platform/files/AppPaths.h"
@@ -525,6 +527,17 @@ TEST_F(AssembledApplicationTest, ALanguageChosenInTheSettingsFileAppliesWithoutA
   platform::JsonFileSettingsStore edited(settingsFile);
   LanguagePreferences::save(german, edited);
   ASSERT_TRUE(waitUntil([&] { return app->state().languageProfile() == german; }, longWaitMs));
+}
+
+TEST_F(AssembledApplicationTest, TheModelManagerShowsTheEngineChosenForTheLanguageNowInUse) {
+  const LanguageProfile german{QStringLiteral("de"), TranscriptionOutputMode::spokenLanguage};
+  SelectedEnginePreferences::save(EngineIdentifiers::parakeetTDTv3, german, *identity);
+  launch();
+  EXPECT_EQ(app->modelManager().selectedEngineID(), std::nullopt);
+  platform::JsonFileSettingsStore edited(settingsFile);
+  LanguagePreferences::save(german, edited);
+  ASSERT_TRUE(waitUntil([&] { return app->modelManager().selectedEngineID() == EngineIdentifiers::parakeetTDTv3; },
+                        longWaitMs));
 }
 
 }  // namespace
