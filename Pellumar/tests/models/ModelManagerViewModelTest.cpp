@@ -102,12 +102,14 @@ class ModelManagerTest : public ::testing::Test {
   void settle() {
     auto& m = manager();
     bool published = false;
-    const auto connection = QObject::connect(&m, &ModelManagerViewModel::installedEngineIDsChanged, [&] { published = true; });
+    // A published verification changes the install status or says what it found.
+    const auto installed = QObject::connect(&m, &ModelManagerViewModel::installedEngineIDsChanged, [&] { published = true; });
+    const auto said = QObject::connect(&m, &ModelManagerViewModel::errorMessageChanged, [&] { published = true; });
     m.refresh();
-    // The second refresh of the install status follows the published verification.
     waitUntil([&] { return published; }, 2000);
     pellumar::testing::spinFor(50);
-    QObject::disconnect(connection);
+    QObject::disconnect(installed);
+    QObject::disconnect(said);
   }
 
   std::optional<QString> savedModelID() const { return defaults->stringValue(ModelSelectionPreferences::preferenceKey); }
@@ -185,7 +187,8 @@ TEST_F(ModelManagerTest, SelectingAnEngine) {
     if (c.installSmall) install(small, smallBytes);
     applyFailure = c.applyFailure;
     invalidations = 0;
-    settle();
+    // With nothing on disk there is nothing for the verification to find.
+    if (c.installSmall) settle();
     manager().refreshEngineSelection();
     manager().selectEngine(c.id, true);
     EXPECT_EQ(storedEngine(), c.stored);
@@ -291,6 +294,32 @@ TEST_F(ModelManagerTest, TheSystemRecogniserIsNeverInstalledHere) {
   EXPECT_FALSE(manager().offersDownload(EngineIdentifiers::appleSpeech));
   EXPECT_FALSE(manager().offersDownload(EngineIdentifiers::parakeetTDTv3));
   EXPECT_EQ(manager().unsupportedReason(small.id), QString());
+}
+
+// No one fetches gigabytes that this computer cannot run: engines without their runtime here offer
+// no download, and choosing one says why instead of starting one.
+TEST_F(ModelManagerTest, EnginesWhoseRuntimeIsAbsentOfferNoDownloadAndSayWhy) {
+  engines = VerifiedEngineCatalog::engines();
+  struct Case {
+    QString id;
+    const char* reason;
+  } cases[] = {
+      {EngineIdentifiers::cohereTranscribe, "Cohere Transcribe is not supported on this computer."},
+      {EngineIdentifiers::qwen3ASR, "Qwen3-ASR 0.6B is not supported on this computer."},
+      {EngineIdentifiers::omnilingualASR, "Omnilingual ASR is not supported on this computer."},
+      {EngineIdentifiers::parakeetTDTv3CoreML, "NVIDIA Parakeet TDT 0.6B V3 (Neural Engine) is not supported on this computer."},
+      {EngineIdentifiers::voxtralRealtime, "Voxtral Realtime is not supported on this computer."},
+  };
+  manager().refreshEngineSelection();
+  for (const Case& c : cases) {
+    EXPECT_FALSE(manager().offersDownload(c.id)) << qPrintable(c.id);
+    EXPECT_EQ(manager().unsupportedReason(c.id), QString::fromUtf8(c.reason));
+    manager().selectEngine(c.id, true);
+    EXPECT_FALSE(manager().isDownloadingEngine(c.id)) << qPrintable(c.id);
+    EXPECT_EQ(manager().pendingEngineSelectionID(), std::nullopt);
+    EXPECT_EQ(manager().errorMessage(), QString::fromUtf8(c.reason));
+  }
+  EXPECT_TRUE(manager().offersDownload(EngineIdentifiers::whisperLargeV3Turbo)) << "Whisper runs here";
 }
 
 TEST_F(ModelManagerTest, AnInstalledEngineTheRegistryCannotRunIsListedAsUnsupported) {
