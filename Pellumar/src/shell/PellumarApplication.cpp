@@ -13,6 +13,8 @@
 #include "pellumar/app/sound/DictationSoundPlayer.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/catalog/LaunchModelCatalogue.h"
+#include "pellumar/core/catalog/ModelProfileTransition.h"
+#include "pellumar/core/catalog/ModelSelectionPreferences.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/catalog/VornPolishPreferences.h"
 #include "pellumar/core/concurrency/MainLoopOneShotTimer.h"
@@ -27,6 +29,7 @@
 #include "pellumar/platform/files/FlockActivityMarkers.h"
 #include "pellumar/platform/hardware/LinuxHardwareInformation.h"
 #include "pellumar/platform/language/SystemLanguageRecognizer.h"
+#include "pellumar/platform/language/SystemPreferredLanguages.h"
 #include "pellumar/platform/secrets/SecretServiceKeychain.h"
 #include "pellumar/platform/settings/JsonFileSettingsStore.h"
 #include "pellumar/platform/settings/ProcessSettings.h"
@@ -127,6 +130,8 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
     dependencies.catalogue = [catalogue](const QString& filename) { return catalogue->modelWithFilename(filename); };
     return std::make_shared<WhisperSpeechEngine>(configuration, std::move(dependencies));
   };
+  platform.models.catalogue = ModelManagerViewModel::Catalogue::forLaunch(*catalogue);
+  platform.models.locations = std::make_shared<platform::XdgFileLocations>();
   if (auto activity = DictationActivity::create(platform::XdgFileLocations(), runningPolicy(),
                                                 std::make_shared<platform::FlockActivityMarkers>())) {
     platform.activity = std::move(*activity);
@@ -174,10 +179,28 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   engineCallbacks.showError = [self](const QString& message, bool noSpeech) {
     if (self) self->controller_->showError(message, noSpeech);
   };
-  engineCallbacks.refreshEngineViews = [] {};
+  engineCallbacks.refreshEngineViews = [self] {
+    if (self && self->modelManager_) self->modelManager_->refreshEngineSelection();
+  };
   engineCallbacks.prewarmFormatting = [] {};
   engineCallbacks.releaseTextModels = [] { return QtFuture::makeReadyFuture(); };
+  auto hardware = platform.engines.hardware;
   engineHost_ = std::make_unique<SpeechEngineHost>(std::move(platform.engines), std::move(engineCallbacks));
+  auto& models = platform.models;
+  if (!models.defaults) models.defaults = identityDefaults_;
+  if (!models.languages) models.languages = std::make_shared<platform::SystemPreferredLanguages>();
+  if (hardware) models.hardware = hardware();
+  modelManager_ = std::make_unique<ModelManagerViewModel>(
+      std::move(models),
+      ModelManagerViewModel::Callbacks{
+          [self](const VerifiedModel& model, const LanguageProfile& profile) -> Status<QString> {
+            if (!self) return unexpected(QStringLiteral("Pellumar is no longer running."));
+            return self->useWhisperModel(model, profile);
+          },
+          [self] {
+            if (self) self->reconfigureEngines();
+          },
+          [self] { return self ? self->engineHost_->registry() : std::nullopt; }});
   engines_ = std::make_unique<EngineHostForDictation>(*engineHost_);
   longDictation_ = std::make_unique<LongDictationHost>(identityDefaults_, *engineHost_);
   fieldReader_ = std::move(platform.fieldReader);
@@ -572,12 +595,35 @@ void PellumarApplication::showError(const QString& message) {
   controller_->showError(message, false);
 }
 
+void PellumarApplication::reconfigureEngines() {
+  if (!engineHost_->isConfiguring()) return engineHost_->configureEngines();
+  QPointer<PellumarApplication> self(this);
+  engineHost_->configuration().then(this, [self] {
+    if (self) self->engineHost_->configureEngines();
+  });
+}
+
+Status<QString> PellumarApplication::useWhisperModel(const VerifiedModel& model, const LanguageProfile& profile) {
+  // The model manager has checked the file. The engines are rebuilt around it once the manager
+  // has stored the whole choice and says so (selectionInvalidated), so that one rebuild, and one
+  // more check of the file, follows one choice.
+  if (!profile.isCompatible(model.languageCapability))
+    return unexpected(ModelProfileTransition::incompatibleSelectionMessage(model, profile));
+  ModelSelectionPreferences::save(model, *identityDefaults_);
+  if (LanguagePreferences::load(*identityDefaults_) != profile) {
+    if (auto applied = applyLanguageProfile(profile); !applied) return applied;
+  }
+  return Done{};
+}
+
 Status<QString> PellumarApplication::applyLanguageProfile(const LanguageProfile& profile) {
   LanguagePreferences::save(profile, *identityDefaults_);
   if (LanguagePreferences::load(*identityDefaults_) != profile)
     return unexpected(tr("%1 can't be chosen for dictation.").arg(profile.displayName(std::nullopt)));
   state_->setLanguageProfile(profile);
   refreshLanguageItems();
+  // Engine choices are kept per language.
+  modelManager_->refreshEngineSelection();
   return Done{};
 }
 
@@ -619,6 +665,7 @@ std::vector<LiveSettings::Reaction> PellumarApplication::liveSettingsReactions()
          }
          self->state_->setLanguageProfile(profile);
          self->refreshLanguageItems();
+         self->modelManager_->refreshEngineSelection();
        }},
   };
 }

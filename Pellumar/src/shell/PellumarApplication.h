@@ -26,6 +26,7 @@
 #include "pellumar/platform/desktop/DisplayAccessibility.h"
 #include "pellumar/platform/input/GlobalHotKeys.h"
 #include "insertion/DesktopTextTarget.h"
+#include "models/ModelManagerViewModel.h"
 #include "overlay/OverlayNotifications.h"
 #include "shell/ApplicationTermination.h"
 #include "shell/DictationPipeline.h"
@@ -59,6 +60,8 @@ class PellumarApplication final : public QObject {
     // Runs off the main thread; absent: the history store cannot be opened.
     SharedHistoryAccess::BlockingOpener openVault;
     SpeechEngineHost::Dependencies engines;
+    // What the model manager installs from and into; the identity's store when `defaults` is unset.
+    ModelManagerViewModel::Dependencies models;
     // Absent: reads answer empty snapshots. `fieldReader` is what `fields` reads through, if anything.
     std::unique_ptr<platform::FocusedFieldReader> fieldReader;
     std::unique_ptr<FocusedFieldSource> fields;
@@ -104,6 +107,8 @@ class PellumarApplication final : public QObject {
   // Null until the launch has built it.
   SettingsWindowController* settingsWindow() { return settingsWindow_.get(); }
   SettingsNotifications& settingsNotifications() { return settingsNotifications_; }
+  // The one model manager, for every screen that shows or chooses models.
+  ModelManagerViewModel& modelManager() { return *modelManager_; }
 
  private:
   class LinkControls;
@@ -123,6 +128,10 @@ class PellumarApplication final : public QObject {
   // Why the tray's auto-paste item is unavailable, or nothing when text can go in.
   std::optional<QString> autoPasteUnavailableReason();
   void showError(const QString& message);
+  // The engines are built again from the stored choices, after any configuration under way.
+  void reconfigureEngines();
+  // The model manager's way of making a Whisper model the one the dictations use.
+  Status<QString> useWhisperModel(const VerifiedModel& model, const LanguageProfile& profile);
   Status<QString> applyLanguageProfile(const LanguageProfile& profile);
   bool writesWithoutWhisper(const LanguageProfile& profile) const;
   // History was switched off: the dictation under way, and the one being transcribed, are not kept.
@@ -140,6 +149,7 @@ class PellumarApplication final : public QObject {
   std::unique_ptr<SpeechEngineHost> engineHost_;
   std::unique_ptr<EngineHostForDictation> engines_;
   std::unique_ptr<LongDictationHost> longDictation_;
+  std::unique_ptr<ModelManagerViewModel> modelManager_;
   std::unique_ptr<platform::FocusedFieldReader> fieldReader_;
   std::unique_ptr<FocusedFieldSource> fields_;
   std::unique_ptr<DictationController> controller_;

@@ -4,14 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <memory>
+#include <sys/stat.h>
 
 #include "dictation/ThreadedDictationRecorder.h"
 #include "insertion/FocusedFieldContext.h"
 #include "insertion/InsertionNotices.h"
+#include "pellumar/core/catalog/ModelSelectionPreferences.h"
+#include "pellumar/core/engine/EngineIdentifiers.h"
+#include "pellumar/core/engine/SelectedEnginePreferences.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/text/commands/LocalVoiceCommandPreferences.h"
+#include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/platform/language/SystemLanguageRecognizer.h"
 #include "pellumar/platform/settings/JsonFileSettingsStore.h"
 #include "pellumar/runtime/audio/AudioSampleLoader.h"
@@ -31,6 +38,7 @@
 #include "pellumar/testing/fakes/insertion/FakeKeyboardSynth.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
 #include "pellumar/testing/fakes/insertion/FakeTargetWindow.h"
+#include "pellumar/testing/fixtures/LoopbackHttpsServer.h"
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
 #include "pellumar/testing/fixtures/TestCatalogue.h"
 #include "pellumar/testing/fixtures/TinyWhisperModel.h"
@@ -46,8 +54,9 @@ constexpr qint64 editorProcess = 4242;
 constexpr int longWaitMs = 60'000;
 
 // What the made-up desktop's speech engine answers: a scripted text from a fake engine, or the
-// generated Whisper model, which writes one known sentence for whatever it hears.
-enum class Engine { scripted, whisper };
+// generated Whisper model, which writes one known sentence for whatever it hears, either in place
+// from the start or offered for download from a loopback model hub.
+enum class Engine { scripted, whisper, downloadable };
 
 class AssembledApplicationTest : public ::testing::Test {
  protected:
@@ -90,7 +99,24 @@ class AssembledApplicationTest : public ::testing::Test {
     engines.modelsDirectory = [] { return std::nullopt; };
     engines.idleTimer = std::make_shared<platform::FakeOneShotTimer>();
     engines.wallClockSeconds = [] { return 0.0; };
-    if (engine == Engine::whisper) {
+    if (engine == Engine::downloadable) {
+      ASSERT_NO_FATAL_FAILURE(serveSentenceModel());
+      engines.modelsDirectory = [] { return modelsFolder(); };
+      // The application's own discovery, over the launch catalogue that pins the served model.
+      engines.discoverWhisper = [defaults = identity, models = launchCatalogue.models, folder = home.path()] {
+        return PellumarConfiguration::discover(std::nullopt, {}, folder, *defaults, platform::XdgFileLocations(), models);
+      };
+      engines.makeWhisper = [lookup = catalogue.lookup()](const PellumarConfiguration& configuration) {
+        return std::make_shared<WhisperSpeechEngine>(configuration,
+                                                     WhisperTranscriber::Dependencies{lookup, nullptr, nullptr, nullptr, nullptr});
+      };
+      edge.models.locations = std::make_shared<platform::XdgFileLocations>();
+      edge.models.catalogue = ModelManagerViewModel::Catalogue::forLaunch(launchCatalogue);
+      ModelDownloadTransport transport;
+      transport.trustedAuthorities = server->authorities();
+      transport.hub = {QStringLiteral("127.0.0.1"), server->port()};
+      edge.models.downloader = VerifiedModelDownloader(transport);
+    } else if (engine == Engine::whisper) {
       ASSERT_TRUE(writeSentenceModel());
       engines.discoverWhisper = [model = modelPath] {
         return Expected<PellumarConfiguration, PellumarConfiguration::ConfigurationError>(
@@ -147,6 +173,38 @@ class AssembledApplicationTest : public ::testing::Test {
     if (!pellumar::testing::writeTinyWhisperModel(modelPath, shape)) return false;
     catalogue = pellumar::testing::TestCatalogue::withFiles({modelPath});
     return true;
+  }
+
+  // The sentence model, served by a loopback hub and pinned by a test catalogue entry that points there.
+  void serveSentenceModel() {
+    ASSERT_TRUE(writeSentenceModel());
+    QFile file(modelPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    server = std::make_unique<pellumar::testing::LoopbackHttpsServer>(file.readAll());
+    ASSERT_TRUE(server->isListening());
+    downloadable = catalogue.models.front();
+    downloadable.sourceRepository = server->url(QStringLiteral("/pellumar-tests/generated")).toString();
+    launchCatalogue = {VerifiedModelCatalog::allModels(), 1};
+    launchCatalogue.models.push_back(downloadable);
+  }
+
+  static std::optional<QString> modelsFolder() {
+    auto folder = VerifiedModelCatalog::modelsDirectory(platform::XdgFileLocations());
+    return folder ? std::optional<QString>(*folder) : std::nullopt;
+  }
+
+  QString downloadedPath() const { return QDir(*modelsFolder()).filePath(downloadable.filename); }
+
+  const VerifiedEngine& downloadableEngine() {
+    const auto& engines = app->modelManager().engines();
+    return *std::find_if(engines.begin(), engines.end(),
+                         [&](const VerifiedEngine& e) { return e.descriptor.id == downloadable.id; });
+  }
+
+  void slowDownloads(int chunkDelayMs) {
+    pellumar::testing::ServerFaults faults;
+    faults.chunkDelayMs = chunkDelayMs;
+    server->setFaults(faults);
   }
 
   // The engine's next answer.
@@ -212,6 +270,9 @@ class AssembledApplicationTest : public ::testing::Test {
       platform::FakeSpeechEngine::descriptorFor(QStringLiteral("whisper-base")));
   QString modelPath;
   pellumar::testing::TestCatalogue catalogue;
+  std::unique_ptr<pellumar::testing::LoopbackHttpsServer> server;
+  VerifiedModel downloadable;
+  LaunchModelCatalogue::Catalogue launchCatalogue;
   platform::FakeFocusedFieldReader* field = nullptr;
   std::shared_ptr<pellumar::testing::FakeAccessibleElement> focused;
   std::unique_ptr<PellumarApplication> app;
@@ -357,12 +418,126 @@ TEST_F(AssembledApplicationTest, HistorySwitchedOffInTheSettingsFileKeepsTheRunn
   EXPECT_TRUE(records().empty()) << "the record begun before the change is not kept";
 }
 
+// A new user's way to a speech model: choose it, watch it download, dictate with it.
+TEST_F(AssembledApplicationTest, AChosenModelIsDownloadedVerifiedSelectedAndUsedByTheNextDictation) {
+  ASSERT_TRUE(SpeechFixtures::shared().ready) << qPrintable(SpeechFixtures::shared().problem);
+  launch(Engine::downloadable);
+  ASSERT_EQ(app->engineHost().whisperEngine(), nullptr) << "nothing is installed yet";
+  auto& models = app->modelManager();
+  const QString id = downloadable.id;
+  ASSERT_TRUE(models.offersDownload(id));
+  slowDownloads(4);
+
+  std::vector<double> progress;
+  QElapsedTimer clock;
+  clock.start();
+  QObject::connect(&models, &ModelManagerViewModel::engineDownloadStatesChanged, [&] {
+    if (const auto fraction = models.engineDownloadProgress(id)) progress.push_back(*fraction);
+  });
+  models.selectEngine(id, true);
+  EXPECT_EQ(models.pendingEngineSelectionID(), id);
+  ASSERT_TRUE(models.isDownloadingEngine(id));
+  ASSERT_TRUE(waitUntil([&] { return !models.isDownloadingEngine(id); }, longWaitMs));
+  const qint64 elapsed = clock.elapsed();
+
+  EXPECT_EQ(models.errorMessage(), std::nullopt);
+  EXPECT_EQ(models.selectedEngineID(), id);
+  EXPECT_EQ(models.pendingEngineSelectionID(), std::nullopt);
+  EXPECT_TRUE(models.installedModelIDs().contains(id));
+  EXPECT_EQ(identity->stringValue(ModelSelectionPreferences::preferenceKey), id);
+  struct stat info {};
+  ASSERT_EQ(::stat(QFile::encodeName(downloadedPath()).constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u) << "the model file is the owner's alone";
+  EXPECT_EQ(info.st_size, downloadable.fileSizeBytes);
+  ASSERT_GE(progress.size(), 2u);
+  EXPECT_EQ(progress.back(), 1.0);
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+  // The downloader reports at most once per 0.15 s, and each report is one published change.
+  EXPECT_LE(static_cast<qint64>(progress.size()), 2 * (elapsed / 150 + 1)) << elapsed << " ms";
+
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const auto& whisper = app->engineHost().whisperEngine();
+        return whisper && whisper->modelID() == id && !app->engineHost().isConfiguring();
+      },
+      longWaitMs))
+      << "the engines are rebuilt around the downloaded model";
+  startDictation();
+  speak(spokenSentence());
+  finishDictation();
+  EXPECT_TRUE(app->state().lastTranscript().contains(QStringLiteral("Hello there"))) << qPrintable(app->state().lastTranscript());
+}
+
+TEST_F(AssembledApplicationTest, ADownloadFailingItsDigestShowsTheDownloadersErrorAndLeavesNoFile) {
+  launch(Engine::downloadable);
+  pellumar::testing::ServerFaults faults;
+  faults.flippedByteOffset = 1000;
+  server->setFaults(faults);
+  auto& models = app->modelManager();
+  models.selectEngine(downloadable.id, true);
+  ASSERT_TRUE(waitUntil([&] { return !models.isDownloadingEngine(downloadable.id); }, longWaitMs));
+  EXPECT_EQ(models.errorMessage(), QStringLiteral("The downloaded model failed SHA-256 verification."));
+  EXPECT_FALSE(QFile::exists(downloadedPath()));
+  EXPECT_EQ(models.pendingEngineSelectionID(), std::nullopt);
+  EXPECT_EQ(models.selectedEngineID(), std::nullopt);
+  EXPECT_TRUE(models.offersDownload(downloadable.id)) << "it can be tried again";
+}
+
+TEST_F(AssembledApplicationTest, ASecondDownloadOfTheSameModelIsRefusedWhileTheFirstRuns) {
+  launch(Engine::downloadable);
+  slowDownloads(50);
+  auto& models = app->modelManager();
+  models.selectEngine(downloadable.id, true);
+  ASSERT_TRUE(models.isDownloadingEngine(downloadable.id));
+  EXPECT_FALSE(models.downloadEngine(downloadableEngine(), false));
+  EXPECT_EQ(models.errorMessage(), QStringLiteral("Another model is downloading. Wait for it to finish, then try again."));
+  EXPECT_EQ(models.pendingEngineSelectionID(), downloadable.id) << "the first run still selects it";
+  models.cancelEngineDownload(downloadable.id);
+  EXPECT_FALSE(models.isDownloadingEngine(downloadable.id));
+  EXPECT_EQ(models.pendingEngineSelectionID(), std::nullopt);
+}
+
+TEST_F(AssembledApplicationTest, ACancelledDownloadRestartedAtOncePublishesNothingOfTheFirstRun) {
+  launch(Engine::downloadable);
+  slowDownloads(8);
+  auto& models = app->modelManager();
+  const QString id = downloadable.id;
+  models.selectEngine(id, true);
+  ASSERT_TRUE(waitUntil([&] { return models.engineDownloadProgress(id).value_or(0) > 0.3; }, longWaitMs));
+  models.cancelEngineDownload(id);
+  EXPECT_FALSE(models.isDownloadingEngine(id));
+
+  std::vector<double> progress;
+  QObject::connect(&models, &ModelManagerViewModel::engineDownloadStatesChanged, [&] {
+    if (const auto fraction = models.engineDownloadProgress(id)) progress.push_back(*fraction);
+  });
+  models.selectEngine(id, true);
+  ASSERT_TRUE(waitUntil([&] { return !models.isDownloadingEngine(id); }, longWaitMs));
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.front(), 0.0);
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << "no late report of the first run";
+  EXPECT_EQ(models.errorMessage(), std::nullopt) << "a cancellation is never shown";
+  EXPECT_EQ(models.selectedEngineID(), id);
+  EXPECT_EQ(QFileInfo(downloadedPath()).size(), downloadable.fileSizeBytes);
+}
+
 TEST_F(AssembledApplicationTest, ALanguageChosenInTheSettingsFileAppliesWithoutARestart) {
   launch();
   const LanguageProfile german{QStringLiteral("de"), TranscriptionOutputMode::spokenLanguage};
   platform::JsonFileSettingsStore edited(settingsFile);
   LanguagePreferences::save(german, edited);
   ASSERT_TRUE(waitUntil([&] { return app->state().languageProfile() == german; }, longWaitMs));
+}
+
+TEST_F(AssembledApplicationTest, TheModelManagerShowsTheEngineChosenForTheLanguageNowInUse) {
+  const LanguageProfile german{QStringLiteral("de"), TranscriptionOutputMode::spokenLanguage};
+  SelectedEnginePreferences::save(EngineIdentifiers::parakeetTDTv3, german, *identity);
+  launch();
+  EXPECT_EQ(app->modelManager().selectedEngineID(), std::nullopt);
+  platform::JsonFileSettingsStore edited(settingsFile);
+  LanguagePreferences::save(german, edited);
+  ASSERT_TRUE(waitUntil([&] { return app->modelManager().selectedEngineID() == EngineIdentifiers::parakeetTDTv3; },
+                        longWaitMs));
 }
 
 }  // namespace

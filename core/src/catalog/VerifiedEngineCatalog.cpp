@@ -153,14 +153,6 @@ VerifiedEngine tavrinoNimbra(bool coreML) {
                         coreML ? NimbraCoreMLBundle::totalBytes() : qint64{940'663'744}};
 }
 
-VerifiedEngine whisperEngine(const VerifiedModel& model) {
-  EngineDescriptor descriptor{model.id,     model.displayName, EngineFamily::whisper, {},
-                              true,         false,             model.format,          model.publisher,
-                              model.license, model.licenseURL, model.attribution,     standardPrivacyNote};
-  return VerifiedEngine{std::move(descriptor), QStringLiteral("whisper.cpp.") + model.id, model.sourceRepository,
-                        model.sourceRevision,  model.downloadURL(),                       model.sha256,
-                        model.fileSizeBytes};
-}
 
 std::vector<SupportedLanguage> englishOnly(const std::vector<SupportedLanguage>& languages) {
   for (const auto& language : languages) {
@@ -285,6 +277,15 @@ std::vector<VerifiedEngine> fixedEngines(const std::vector<SupportedLanguage>& l
                         "cohere.transcribe.onnx", cohereRepository(), cohereRepository(), cohereEncoderFilename,
                         cohereRevision, cohereBundleSizeBytes, cohereEncoderSHA256}));
   return list;
+}
+
+VerifiedEngine whisperEngine(const VerifiedModel& model) {
+  EngineDescriptor descriptor{model.id,     model.displayName, EngineFamily::whisper, {},
+                              true,         false,             model.format,          model.publisher,
+                              model.license, model.licenseURL, model.attribution,     standardPrivacyNote};
+  return VerifiedEngine{std::move(descriptor), QStringLiteral("whisper.cpp.") + model.id, model.sourceRepository,
+                        model.sourceRevision,  model.downloadURL(),                       model.sha256,
+                        model.fileSizeBytes};
 }
 
 const std::vector<VerifiedEngine>& engines() {

@@ -9,6 +9,7 @@
 #include "pellumar/core/engine/EngineDescriptor.h"
 #include "pellumar/core/language/SupportedLanguage.h"
 #include "pellumar/core/catalog/VerifiedEngineFiles.h"
+#include "pellumar/core/catalog/VerifiedModel.h"
 
 namespace pellumar {
 
@@ -44,6 +45,10 @@ const std::vector<VerifiedEngine>& engines();
 // Empty: no engine is held back at present.
 const std::vector<VerifiedEngine>& reservedEngines();
 const std::vector<VerifiedEngine>& allEngines();
+
+// The engine that downloads and runs one Whisper model file of the catalogue (or of a test
+// catalogue): the model's own id, name, source, revision, digest and size.
+VerifiedEngine whisperEngine(const VerifiedModel& model);
 
 // The engine with this identifier ("whisper" reads as "whisper-large-v3-turbo"); exact text.
 std::optional<VerifiedEngine> engine(const QString& id);

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <optional>
+
+#include "pellumar/core/design/VornColor.h"
+
+namespace pellumar::app {
+
+// The family a model comes from, drawn as a small mark beside it. Stored and looked up by its raw
+// value, which is the case's own name.
+enum class ModelBrand {
+  apple,
+  nvidia,
+  whisper,
+  cohere,
+  qwen,
+  mistral,
+  meta,
+  yarrik,
+  morrin,
+  ondrel,
+  cavrel,
+  hinglish,
+  tavrino,
+  nimbra,
+};
+
+namespace ModelBrands {
+
+inline constexpr std::array<ModelBrand, 14> allCases{
+    ModelBrand::apple,  ModelBrand::nvidia, ModelBrand::whisper, ModelBrand::cohere,   ModelBrand::qwen,
+    ModelBrand::mistral, ModelBrand::meta,  ModelBrand::yarrik,  ModelBrand::morrin,   ModelBrand::ondrel,
+    ModelBrand::cavrel, ModelBrand::hinglish, ModelBrand::tavrino, ModelBrand::nimbra};
+
+QString toString(ModelBrand brand);
+// Exact text only.
+std::optional<ModelBrand> fromString(const QString& rawValue);
+
+// The symbol drawn when the brand has no icon of its own.
+QString symbol(ModelBrand brand);
+// The colour token the symbol is drawn in.
+AdaptiveColor hue(ModelBrand brand);
+
+// The brand of an engine id: the glyph of its card, else the Whisper mark for a Whisper model of
+// the catalogue, else none.
+std::optional<ModelBrand> speechEngine(const std::optional<QString>& engineID);
+
+// The icon file shipped for the brand ("<raw value>-dark.png" in Brand/Models/Icons of the
+// resources beside the installed application); nothing when it has none. The folder is looked
+// up once, from the running executable, never from the working directory.
+std::optional<QString> modelIcon(ModelBrand brand);
+// The same lookup in a given resources folder.
+std::optional<QString> modelIcon(ModelBrand brand, const QString& resourcesDirectory);
+
+}  // namespace ModelBrands
+
+}  // namespace pellumar::app

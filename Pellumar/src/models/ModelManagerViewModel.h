@@ -1,0 +1,241 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <QVariantList>
+#include <QVariantMap>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <vector>
+
+#include "pellumar/core/base/Expected.h"
+#include "pellumar/core/catalog/LaunchModelCatalogue.h"
+#include "pellumar/core/catalog/ModelBenchmarkStore.h"
+#include "pellumar/core/catalog/VerifiedEngineCatalog.h"
+#include "pellumar/core/catalog/VerifiedModelCatalog.h"
+#include "pellumar/core/catalog/VornPolishModelChoice.h"
+#include "pellumar/core/concurrency/SerialDispatchQueue.h"
+#include "pellumar/core/engine/EngineAvailability.h"
+#include "pellumar/core/engine/EngineRegistry.h"
+#include "pellumar/core/hardware/HardwareProfile.h"
+#include "pellumar/core/language/LanguageProfile.h"
+#include "pellumar/core/language/PreferredLanguages.h"
+#include "pellumar/core/settings/FileLocations.h"
+#include "pellumar/core/settings/SettingsStore.h"
+#include "pellumar/runtime/download/VerifiedModelDownloader.h"
+
+namespace pellumar::app {
+
+// The one observable owner of what the user can install or choose as a speech engine or Whisper
+// model: what is installed, which engine serves the current language profile, what downloads and
+// how far, and the last error to show. The settings store stays the truth of every choice; this
+// object mirrors it. Main thread only; the SHA-256 checks of the Whisper files run on a queue of
+// its own and the downloads on the downloader's threads.
+class ModelManagerViewModel final : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QStringList installedModelIDs READ installedModelIDList NOTIFY installedModelIDsChanged)
+  Q_PROPERTY(QStringList installedEngineIDs READ installedEngineIDList NOTIFY installedEngineIDsChanged)
+  Q_PROPERTY(QString selectedEngineID READ selectedEngineIDText NOTIFY selectedEngineIDChanged)
+  Q_PROPERTY(QString pendingEngineSelectionID READ pendingEngineSelectionIDText NOTIFY pendingEngineSelectionIDChanged)
+  Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged)
+  Q_PROPERTY(QVariantList engineAvailabilities READ engineAvailabilityList NOTIFY engineAvailabilitiesChanged)
+  Q_PROPERTY(QVariantMap engineDownloadStates READ engineDownloadStateMap NOTIFY engineDownloadStatesChanged)
+  Q_PROPERTY(int localDownloadedModelCount READ localDownloadedModelCount NOTIFY localInventoryChanged)
+  Q_PROPERTY(qint64 localDownloadedModelBytes READ localDownloadedModelBytes NOTIFY localInventoryChanged)
+  Q_PROPERTY(QString localModelsSubtitle READ localModelsSubtitle NOTIFY localInventoryChanged)
+  Q_PROPERTY(QString selectedEnhancement READ selectedEnhancementText NOTIFY selectedEnhancementChanged)
+
+ public:
+  // The published record of one running engine download.
+  struct EngineDownloadState {
+    double progress = 0;
+    bool isVerifying = false;
+    bool isPreparing = false;
+    friend bool operator==(const EngineDownloadState&, const EngineDownloadState&) = default;
+  };
+
+  // The models this run knows: the Whisper files it may load (built-in, then a test build's test
+  // entries) and the engines it can offer, one per Whisper model among them.
+  struct Catalogue {
+    std::vector<VerifiedModel> whisperModels;
+    std::vector<VerifiedEngine> engines;
+    // The built-in catalogues followed by the launch catalogue's test entries.
+    static Catalogue forLaunch(const LaunchModelCatalogue::Catalogue& launch);
+  };
+
+  struct Dependencies {
+    std::shared_ptr<SettingsStore> defaults;  // the running identity's store
+    std::shared_ptr<const FileLocations> locations;
+    std::shared_ptr<const PreferredLanguages> languages;
+    VerifiedModelDownloader downloader;
+    Catalogue catalogue;
+    HardwareProfile hardware{0, 1, QString(), 0};
+    // Remembers verdicts across refreshes; shared with whoever else lists the same files.
+    std::shared_ptr<VerifiedModelCatalog::VerificationCache> verificationCache;
+  };
+
+  // Makes the model the one in use for the profile and stores that choice; the failure's text is
+  // shown to the user.
+  using ApplySelection = std::function<Status<QString>(const VerifiedModel&, const LanguageProfile&)>;
+
+  struct Callbacks {
+    ApplySelection applySelection;
+    // The stored choices changed: the owner re-reads them and rebuilds its engines.
+    std::function<void()> selectionInvalidated;
+    // The owner's engines, or nothing while they are not built yet.
+    std::function<std::optional<EngineRegistry>()> engineRegistryProvider;
+  };
+
+  ModelManagerViewModel(Dependencies dependencies, Callbacks callbacks, QObject* parent = nullptr);
+  ~ModelManagerViewModel() override;
+
+  // ---- Selection ----
+
+  // Re-verifies the downloaded Whisper models off the main thread; only the newest run publishes.
+  Q_INVOKABLE void refresh();
+  Q_INVOKABLE void refreshEngineSelection();
+  // Selects the engine for the current profile, or starts its download, or says why it can't.
+  Q_INVOKABLE void selectEngine(const QString& id, bool downloadIfNeeded);
+  // Makes an installed Whisper model that fits the profile the model in use.
+  Status<QString> selectProfile(const LanguageProfile& profile);
+  bool canSelectProfile(const LanguageProfile& profile) const;
+  void selectEnhancement(VornPolishModelChoice choice);
+  std::optional<QString> activeEngineID() const;
+  QString activeEngineDisplayName() const;
+  void refreshBenchmarks();
+
+  // ---- Inventory ----
+
+  void refreshEngineInstallStatus();
+  void refreshLocalInventory();
+  QString localModelsSubtitle() const;
+
+  // ---- Engine downloads ----
+
+  // Starts the engine's download, or refuses it and says so; answers whether it started. With
+  // `thenSelect`, a download that ends while the engine is still the pending choice selects it.
+  bool downloadEngine(const VerifiedEngine& engine, bool thenSelect);
+  Q_INVOKABLE void cancelEngineDownload(const QString& id);
+  Q_INVOKABLE bool isDownloadingEngine(const QString& id) const;
+  std::optional<double> engineDownloadProgress(const QString& id) const;
+  Q_INVOKABLE bool isPreparingEngine(const QString& id) const;
+
+  // ---- What the model cards read ----
+
+  // Whether this computer has the runtime the engine needs: whisper.cpp for the Whisper models;
+  // none of the other engines' runtimes exist here.
+  bool runsOnThisComputer(const QString& id) const;
+  // "<name> is not supported on this computer." for an engine whose runtime is absent; empty otherwise.
+  Q_INVOKABLE QString unsupportedReason(const QString& id) const;
+  // Whether the engine's card offers a Download: it runs here, needs a download and is not installed.
+  Q_INVOKABLE bool offersDownload(const QString& id) const;
+
+  // ---- Published state ----
+
+  const QSet<QString>& installedModelIDs() const { return installedModelIDs_; }
+  const QSet<QString>& installedEngineIDs() const { return installedEngineIDs_; }
+  const std::optional<QString>& selectedEngineID() const { return selectedEngineID_; }
+  const std::optional<QString>& pendingEngineSelectionID() const { return pendingEngineSelectionID_; }
+  const std::optional<QString>& errorMessage() const { return errorMessage_; }
+  void setErrorMessage(std::optional<QString> message);
+  const std::vector<EngineAvailability>& engineAvailabilities() const { return engineAvailabilities_; }
+  const std::map<QString, EngineDownloadState>& engineDownloadStates() const { return engineDownloadStates_; }
+  const QHash<QString, ModelBenchmarkSummary>& benchmarkSummaries() const { return benchmarkSummaries_; }
+  VornPolishModelChoice selectedEnhancement() const { return selectedEnhancement_; }
+  int localDownloadedModelCount() const { return localDownloadedModelCount_; }
+  qint64 localDownloadedModelBytes() const { return localDownloadedModelBytes_; }
+  const std::vector<VerifiedEngine>& engines() const { return engines_; }
+  const std::vector<VerifiedModel>& whisperModels() const { return whisperModels_; }
+
+  // The property forms for the screens.
+  QStringList installedModelIDList() const;
+  QStringList installedEngineIDList() const;
+  QString selectedEngineIDText() const { return selectedEngineID_.value_or(QString()); }
+  QString pendingEngineSelectionIDText() const { return pendingEngineSelectionID_.value_or(QString()); }
+  QString errorMessageText() const { return errorMessage_.value_or(QString()); }
+  QVariantMap engineDownloadStateMap() const;
+  // Each engine's id, name, whether it can be used and, when not, the text that says why.
+  QVariantList engineAvailabilityList() const;
+  QString selectedEnhancementText() const { return VornPolishModelChoices::toString(selectedEnhancement_); }
+
+ signals:
+  void installedModelIDsChanged();
+  void installedEngineIDsChanged();
+  void selectedEngineIDChanged();
+  void pendingEngineSelectionIDChanged();
+  void errorMessageChanged();
+  void engineAvailabilitiesChanged();
+  void engineDownloadStatesChanged();
+  void localInventoryChanged();
+  void selectedEnhancementChanged();
+  void benchmarkSummariesChanged();
+
+ private:
+  struct EngineDownloadSlot {
+    QUuid downloadID;
+    std::shared_ptr<std::stop_source> stop;
+  };
+
+  LanguageProfile currentProfile() const;
+  std::optional<QString> modelsDirectory() const;
+  std::optional<VerifiedModel> whisperModel(const QString& id) const;
+  // The saved Whisper model, when this run's catalogue knows it.
+  std::optional<VerifiedModel> savedModel() const;
+  const VerifiedEngine* catalogueEngine(const QString& canonicalID) const;
+  // A fixed engine id or a Whisper model this run knows.
+  bool isKnownEngine(const QString& id) const;
+  bool isEngineInstalled(const VerifiedEngine& engine, const std::optional<QString>& folder) const;
+  Status<QString> apply(const VerifiedModel& model, const LanguageProfile& profile);
+  QString unavailabilityLabel(const EngineAvailability& availability) const;
+  void publishVerification(quint64 generation, const QSet<QString>& verifiedIDs, const QHash<QString, QString>& unchecked);
+
+  void setInstalledModelIDs(QSet<QString> ids);
+  void setSelectedEngineID(std::optional<QString> id);
+  void setPendingEngineSelectionID(std::optional<QString> id);
+  void setDownloadState(const QString& id, std::optional<EngineDownloadState> state);
+
+  bool holdsSlot(const QString& id, const QUuid& downloadID) const;
+  void applyPhase(const QString& id, const QUuid& downloadID, VerifiedModelDownloadPhase phase);
+  void finishDownload(const QString& id, const QUuid& downloadID, bool thenSelect, const LanguageProfile& profile,
+                      const Expected<QString, DownloadFailure>& result);
+  void downloadSucceeded(const QString& id, bool thenSelect, const LanguageProfile& profile);
+  void cleanUpDownload(const QString& id, const QUuid& downloadID);
+
+  Dependencies dependencies_;
+  Callbacks callbacks_;
+  std::vector<VerifiedEngine> engines_;
+  std::vector<VerifiedModel> whisperModels_;
+
+  QSet<QString> installedModelIDs_;
+  VornPolishModelChoice selectedEnhancement_;
+  QHash<QString, ModelBenchmarkSummary> benchmarkSummaries_;
+  std::optional<QString> pendingEngineSelectionID_;
+  std::optional<QString> selectedEngineID_;
+  std::vector<EngineAvailability> engineAvailabilities_;
+  QSet<QString> installedEngineIDs_;
+  int localDownloadedModelCount_ = 0;
+  qint64 localDownloadedModelBytes_ = 0;
+  std::map<QString, EngineDownloadState> engineDownloadStates_;
+  std::optional<QString> errorMessage_;
+
+  // Each refresh takes the next number; a result whose number is no longer the latest is dropped.
+  quint64 verificationGeneration_ = 0;
+  // Whisper models a download installed while the latest verification was running: it could not
+  // have seen them, and they are verified already.
+  QSet<QString> downloadedDuringVerification_;
+  std::shared_ptr<std::atomic<bool>> abandonVerification_ = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<std::stop_source> enginePreparation_;
+  std::map<QString, EngineDownloadSlot> engineDownloadSlots_;
+  // Declared last: it is joined first, while everything its work hands back to still exists.
+  std::unique_ptr<SerialDispatchQueue> verificationQueue_;
+};
+
+}  // namespace pellumar::app

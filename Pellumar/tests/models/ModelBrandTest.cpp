@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include "models/EngineCardSpec.h"
+#include "models/ModelBrand.h"
+#include "pellumar/core/design/VornDesign.h"
+#include "pellumar/core/engine/EngineIdentifiers.h"
+#include "pellumar/testing/QtPrinters.h"
+
+namespace pellumar::app {
+namespace {
+
+TEST(ModelBrand, RawValuesRoundTripAndUnknownTextsNameNoBrand) {
+  for (const ModelBrand brand : ModelBrands::allCases) EXPECT_EQ(ModelBrands::fromString(ModelBrands::toString(brand)), brand);
+  EXPECT_EQ(ModelBrands::toString(ModelBrand::nimbra), QStringLiteral("nimbra"));
+  EXPECT_EQ(ModelBrands::fromString(QStringLiteral("Nvidia")), std::nullopt);
+}
+
+TEST(ModelBrand, FamiliesThatShareAMarkDrawTheSameSymbolInTheSameColour) {
+  EXPECT_EQ(ModelBrands::symbol(ModelBrand::yarrik), ModelBrands::symbol(ModelBrand::cavrel));
+  EXPECT_EQ(ModelBrands::hue(ModelBrand::yarrik), ModelBrands::hue(ModelBrand::cavrel));
+  EXPECT_EQ(ModelBrands::hue(ModelBrand::tavrino), VornDesign::Insights::amber);
+  EXPECT_EQ(ModelBrands::symbol(ModelBrand::nimbra), QStringLiteral("bubble.left.fill"));
+  EXPECT_NE(ModelBrands::hue(ModelBrand::morrin), ModelBrands::hue(ModelBrand::ondrel));
+}
+
+TEST(ModelBrand, TheBrandOfAnEngineComesFromItsCardThenFromTheWhisperCatalogue) {
+  struct Case {
+    std::optional<QString> id;
+    std::optional<ModelBrand> brand;
+  } cases[] = {
+      {std::nullopt, std::nullopt},
+      {EngineIdentifiers::whisper, ModelBrand::whisper},
+      {EngineIdentifiers::cohereTranscribe, ModelBrand::cohere},
+      {EngineIdentifiers::tavrinoQuenbyCoreML, ModelBrand::tavrino},
+      // A catalogue model without a card of its own.
+      {EngineIdentifiers::hinglishApex, ModelBrand::whisper},
+      {QStringLiteral("no-such-engine"), std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ModelBrands::speechEngine(c.id), c.brand) << qPrintable(c.id.value_or("none"));
+}
+
+TEST(ModelBrand, AnIconIsTheBrandsDarkImageInTheResourcesOrNothing) {
+  QTemporaryDir resources;
+  ASSERT_TRUE(QDir().mkpath(resources.filePath(QStringLiteral("Brand/Models/Icons"))));
+  QFile icon(resources.filePath(QStringLiteral("Brand/Models/Icons/nimbra-dark.png")));
+  ASSERT_TRUE(icon.open(QIODevice::WriteOnly));
+  icon.write("png");
+  icon.close();
+  EXPECT_EQ(ModelBrands::modelIcon(ModelBrand::nimbra, resources.path()), icon.fileName());
+  EXPECT_EQ(ModelBrands::modelIcon(ModelBrand::tavrino, resources.path()), std::nullopt);
+  // Never from the folder the program happens to run in.
+  const QString previous = QDir::currentPath();
+  QDir::setCurrent(resources.path());
+  const auto found = ModelBrands::modelIcon(ModelBrand::nimbra);
+  QDir::setCurrent(previous);
+  EXPECT_NE(found, icon.fileName());
+}
+
+// The application's own families ship a mark; the others draw their symbol.
+TEST(ModelBrand, TheShippedResourcesHoldTheInHouseMarks) {
+  const QString shipped = qEnvironmentVariable("PELLUMAR_BUILD_DIR") + QStringLiteral("/share/pellumar");
+  for (const ModelBrand brand : {ModelBrand::tavrino, ModelBrand::nimbra, ModelBrand::ondrel, ModelBrand::cavrel,
+                                 ModelBrand::yarrik, ModelBrand::morrin}) {
+    EXPECT_TRUE(ModelBrands::modelIcon(brand, shipped).has_value()) << qPrintable(ModelBrands::toString(brand));
+  }
+  EXPECT_EQ(ModelBrands::modelIcon(ModelBrand::nvidia, shipped), std::nullopt);
+}
+
+TEST(EngineCardSpec, TheCatalogueListsTheFormattingModelsThenTheVoices) {
+  const auto& cards = EngineCardSpec::picker();
+  ASSERT_EQ(cards.size(), 25u);
+  QSet<QString> ids;
+  for (const auto& card : cards) ids.insert(card.id);
+  EXPECT_EQ(ids.size(), 25) << "identity is the id, which is unique";
+  EXPECT_EQ(cards.front().id, QStringLiteral("apple-intelligence"));
+  EXPECT_EQ(cards[EngineCardSpec::formattingCardCount].id, EngineIdentifiers::appleSpeech);
+  EXPECT_EQ(cards.back().id, EngineIdentifiers::whisperSmall);
+  for (const auto& card : cards) {
+    EXPECT_FALSE(card.comingSoon) << qPrintable(card.id);
+    EXPECT_EQ(card.builtIn, card.glyph == ModelBrand::apple) << qPrintable(card.id);
+    EXPECT_FALSE(card.summary.contains(QStringLiteral("this Mac"))) << qPrintable(card.id);
+  }
+  // Real time follows the flag, not the summary's wording.
+  const auto card = [&](const QString& id) { return *std::find_if(cards.begin(), cards.end(), [&](const auto& c) { return c.id == id; }); };
+  EXPECT_FALSE(card(EngineIdentifiers::parakeetUltra).realtime);
+  EXPECT_TRUE(card(EngineIdentifiers::appleSpeech).realtime);
+  EXPECT_EQ(card(QStringLiteral("vorn-polish-v32-4bit")).badge, QStringLiteral("Legacy"));
+  EXPECT_EQ(card(EngineIdentifiers::qwen3ASR).badge, std::nullopt);
+  EXPECT_EQ(&EngineCardSpec::picker(), &cards) << "built once";
+}
+
+}  // namespace
+}  // namespace pellumar::app

@@ -1,0 +1,384 @@
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "models/ModelManagerViewModel.h"
+#include "pellumar/core/catalog/ModelSelectionPreferences.h"
+#include "pellumar/core/engine/EngineIdentifiers.h"
+#include "pellumar/core/engine/SelectedEnginePreferences.h"
+#include "pellumar/core/language/LanguagePreferences.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/testing/QtPrinters.h"
+#include "pellumar/testing/WaitFor.h"
+#include "pellumar/testing/fakes/FakeFileLocations.h"
+#include "pellumar/testing/fakes/FakePreferredLanguages.h"
+#include "pellumar/testing/fakes/FakeSpeechEngine.h"
+
+namespace pellumar::app {
+namespace {
+
+using pellumar::testing::waitUntil;
+
+const QString revision = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
+
+// A Whisper model of a few bytes, pinned by its real size and digest.
+VerifiedModel pinnedModel(const QString& id, const QByteArray& content) {
+  VerifiedModel model;
+  model.id = id;
+  model.displayName = QStringLiteral("Fixture ") + id;
+  model.filename = QStringLiteral("ggml-") + id + QStringLiteral(".bin");
+  model.languageCapability = ModelLanguageCapability::multilingual;
+  model.sourceRepository = QStringLiteral("https://huggingface.co/fixtures/") + id;
+  model.sourceRevision = revision;
+  model.sha256 = QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+  model.fileSizeBytes = content.size();
+  model.format = QStringLiteral("whisper.cpp GGML");
+  return model;
+}
+
+class ModelManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home.isValid());
+    locations = std::make_shared<platform::FakeFileLocations>(home.filePath(QStringLiteral("support")));
+    modelsFolder = *VerifiedModelCatalog::modelsDirectory(*locations);
+    ASSERT_TRUE(QDir().mkpath(modelsFolder));
+    // Built-in entries keep the legacy and fixed ids known; the fixtures are what is on disk.
+    whisperModels = VerifiedModelCatalog::allModels();
+    whisperModels.push_back(small);
+    whisperModels.push_back(large);
+    engines = {*VerifiedEngineCatalog::engine(EngineIdentifiers::appleSpeech), gguf(), VerifiedEngineCatalog::whisperEngine(small),
+               VerifiedEngineCatalog::whisperEngine(large)};
+  }
+
+  // A single-file engine whose pinned size is the fixture's.
+  static VerifiedEngine gguf() {
+    auto engine = *VerifiedEngineCatalog::engine(EngineIdentifiers::parakeetTDTv3);
+    engine.fileSizeBytes = 100;
+    return engine;
+  }
+
+  QString pathOf(const VerifiedModel& model) const { return QDir(modelsFolder).filePath(model.filename); }
+
+  void write(const QString& path, const QByteArray& content) const {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+  }
+
+  void install(const VerifiedModel& model, const QByteArray& content) const { write(pathOf(model), content); }
+
+  ModelManagerViewModel& manager() {
+    if (!manager_) {
+      ModelManagerViewModel::Dependencies dependencies;
+      dependencies.defaults = defaults;
+      dependencies.locations = locations;
+      dependencies.languages = std::make_shared<platform::FakePreferredLanguages>();
+      // Nothing is approved from the public hub: no test reaches the network.
+      ModelDownloadTransport transport;
+      transport.hub = {QStringLiteral("127.0.0.1"), 9};
+      dependencies.downloader = VerifiedModelDownloader(transport);
+      dependencies.catalogue = {whisperModels, engines};
+      ModelManagerViewModel::Callbacks callbacks;
+      callbacks.applySelection = [this](const VerifiedModel& model, const LanguageProfile& profile) -> Status<QString> {
+        applied.push_back(model.id);
+        if (applyFailure) return unexpected(*applyFailure);
+        ModelSelectionPreferences::save(model, *defaults);
+        LanguagePreferences::save(profile, *defaults);
+        return Done{};
+      };
+      callbacks.selectionInvalidated = [this] { ++invalidations; };
+      callbacks.engineRegistryProvider = [this] { return registry; };
+      manager_ = std::make_unique<ModelManagerViewModel>(std::move(dependencies), std::move(callbacks));
+    }
+    return *manager_;
+  }
+
+  // Waits for the verification the manager started last.
+  void settle() {
+    auto& m = manager();
+    bool published = false;
+    // A published verification changes the install status or says what it found.
+    const auto installed = QObject::connect(&m, &ModelManagerViewModel::installedEngineIDsChanged, [&] { published = true; });
+    const auto said = QObject::connect(&m, &ModelManagerViewModel::errorMessageChanged, [&] { published = true; });
+    m.refresh();
+    waitUntil([&] { return published; }, 2000);
+    pellumar::testing::spinFor(50);
+    QObject::disconnect(installed);
+    QObject::disconnect(said);
+  }
+
+  std::optional<QString> savedModelID() const { return defaults->stringValue(ModelSelectionPreferences::preferenceKey); }
+
+  std::optional<QString> storedEngine() const {
+    return SelectedEnginePreferences::load(LanguagePreferences::load(*defaults), *defaults);
+  }
+
+  QTemporaryDir home;
+  std::shared_ptr<platform::FakeFileLocations> locations;
+  QString modelsFolder;
+  std::shared_ptr<InMemorySettingsStore> defaults = std::make_shared<InMemorySettingsStore>();
+  const QByteArray smallBytes = QByteArray("small model weights, a few bytes of them");
+  const QByteArray largeBytes = QByteArray(300, 'L');
+  const VerifiedModel small = pinnedModel(QStringLiteral("fixture-small"), smallBytes);
+  const VerifiedModel large = pinnedModel(QStringLiteral("fixture-large"), largeBytes);
+  std::vector<VerifiedModel> whisperModels;
+  std::vector<VerifiedEngine> engines;
+  std::optional<EngineRegistry> registry;
+  std::optional<QString> applyFailure;
+  std::vector<QString> applied;
+  int invalidations = 0;
+  std::unique_ptr<ModelManagerViewModel> manager_;
+};
+
+TEST_F(ModelManagerTest, TheStoredEngineChoiceIsReadInCanonicalFormOrCleared) {
+  struct Case {
+    const char* stored;
+    std::optional<QString> selected;
+  } cases[] = {
+      {"whisper", EngineIdentifiers::whisperLargeV3Turbo},
+      {"no-such-engine", std::nullopt},
+      {"parakeet-tdt-v3", EngineIdentifiers::parakeetTDTv3},
+      {"fixture-small", QStringLiteral("fixture-small")},
+  };
+  for (const Case& c : cases) {
+    SelectedEnginePreferences::save(QString::fromLatin1(c.stored), LanguagePreferences::load(*defaults), *defaults);
+    manager().refreshEngineSelection();
+    EXPECT_EQ(manager().selectedEngineID(), c.selected) << c.stored;
+    EXPECT_EQ(storedEngine(), c.selected) << c.stored << ": the store holds what is published";
+  }
+}
+
+TEST_F(ModelManagerTest, AChoiceMadeForAnotherLanguageIsNoChoiceForThisOne) {
+  SelectedEnginePreferences::save(small.id, LanguageProfile::english(), *defaults);
+  LanguagePreferences::save(LanguageProfile{QStringLiteral("de"), TranscriptionOutputMode::spokenLanguage}, *defaults);
+  manager().refreshEngineSelection();
+  EXPECT_EQ(manager().selectedEngineID(), std::nullopt);
+}
+
+TEST_F(ModelManagerTest, SelectingAnEngine) {
+  struct Case {
+    const char* name;
+    QString id;
+    bool installSmall;
+    std::optional<QString> applyFailure;
+    std::optional<QString> stored;
+    std::optional<QString> pending;
+    std::optional<QString> error;
+  } cases[] = {
+      {"an installed model is applied and stored", small.id, true, std::nullopt, small.id, std::nullopt, std::nullopt},
+      {"a needed download waits for it", small.id, false, std::nullopt, std::nullopt, small.id, std::nullopt},
+      {"a failed selection stores nothing", small.id, true, QStringLiteral("No room for it."), std::nullopt,
+       std::nullopt, QStringLiteral("No room for it.")},
+      {"an engine without its runtime here", EngineIdentifiers::parakeetTDTv3, false, std::nullopt, std::nullopt,
+       std::nullopt, QStringLiteral("NVIDIA Parakeet TDT 0.6B V3 is not supported on this computer.")},
+      {"the system recogniser", EngineIdentifiers::appleSpeech, false, std::nullopt, std::nullopt, std::nullopt,
+       QStringLiteral("Apple Speech Analyzer is not supported on this computer.")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    manager_.reset();
+    defaults = std::make_shared<InMemorySettingsStore>();
+    QFile::remove(pathOf(small));
+    if (c.installSmall) install(small, smallBytes);
+    applyFailure = c.applyFailure;
+    invalidations = 0;
+    // With nothing on disk there is nothing for the verification to find.
+    if (c.installSmall) settle();
+    manager().refreshEngineSelection();
+    manager().selectEngine(c.id, true);
+    EXPECT_EQ(storedEngine(), c.stored);
+    EXPECT_EQ(manager().selectedEngineID(), c.stored);
+    EXPECT_EQ(manager().pendingEngineSelectionID(), c.pending);
+    EXPECT_EQ(manager().isDownloadingEngine(c.id), c.pending.has_value());
+    EXPECT_EQ(manager().errorMessage(), c.error);
+    EXPECT_EQ(invalidations, c.stored ? 1 : 0);
+  }
+}
+
+TEST_F(ModelManagerTest, WithoutDownloadIfNeededAMissingModelChangesNothing) {
+  manager().errorMessage();
+  manager().setErrorMessage(QStringLiteral("an older error"));
+  manager().selectEngine(small.id, false);
+  EXPECT_EQ(manager().errorMessage(), std::nullopt);
+  EXPECT_EQ(manager().pendingEngineSelectionID(), std::nullopt);
+  EXPECT_FALSE(manager().isDownloadingEngine(small.id));
+}
+
+TEST_F(ModelManagerTest, ADownloadThatFailsShowsWhyAndLeavesNothingPending) {
+  manager().selectEngine(small.id, true);
+  ASSERT_TRUE(waitUntil([&] { return !manager().isDownloadingEngine(small.id); }, 5000));
+  // The fixture's address is on a hub this downloader does not accept.
+  EXPECT_EQ(manager().errorMessage(), QStringLiteral("Pellumar blocked an unapproved model source."));
+  EXPECT_EQ(manager().pendingEngineSelectionID(), std::nullopt);
+  EXPECT_EQ(storedEngine(), std::nullopt);
+}
+
+TEST_F(ModelManagerTest, ADownloadCancelledBeforeItFailsShowsNothingOfIt) {
+  manager().selectEngine(small.id, true);
+  ASSERT_TRUE(manager().isDownloadingEngine(small.id));
+  // Its refusal by the downloader is already on its way back.
+  manager().cancelEngineDownload(small.id);
+  pellumar::testing::spinFor(200);
+  EXPECT_EQ(manager().errorMessage(), std::nullopt);
+  EXPECT_EQ(manager().pendingEngineSelectionID(), std::nullopt);
+  EXPECT_FALSE(manager().isDownloadingEngine(small.id));
+}
+
+TEST_F(ModelManagerTest, OneChangedByteDisablesTheModelAndOffersItsDownloadAgain) {
+  QByteArray corrupt = smallBytes;
+  corrupt[3] = static_cast<char>(corrupt[3] ^ 0x20);
+  install(small, corrupt);
+  install(large, largeBytes);
+  ModelSelectionPreferences::save(small, *defaults);
+  settle();
+  EXPECT_EQ(manager().installedModelIDs(), QSet<QString>{large.id});
+  EXPECT_FALSE(manager().installedEngineIDs().contains(small.id));
+  EXPECT_TRUE(manager().installedEngineIDs().contains(large.id));
+  EXPECT_TRUE(manager().offersDownload(small.id));
+  EXPECT_FALSE(manager().offersDownload(large.id));
+  EXPECT_EQ(savedModelID(), std::nullopt);
+  EXPECT_EQ(manager().errorMessage(), QStringLiteral("The selected model could not be verified and was disabled."));
+  EXPECT_EQ(invalidations, 1);
+  // Choosing it now downloads it again instead of failing on the broken copy.
+  manager().selectEngine(small.id, true);
+  EXPECT_EQ(manager().pendingEngineSelectionID(), small.id);
+  EXPECT_TRUE(applied.empty());
+}
+
+TEST_F(ModelManagerTest, AModelThatCannotBeCheckedKeepsTheChoiceAndSaysWhatFailed) {
+  install(small, smallBytes);
+  ModelSelectionPreferences::save(small, *defaults);
+  locations = std::make_shared<platform::FakeFileLocations>(
+      unexpected(FileSystemError{FileSystemError::Kind::readFailed, QStringLiteral("The data folder is offline.")}));
+  settle();
+  EXPECT_EQ(savedModelID(), small.id);
+  EXPECT_EQ(manager().errorMessage(), QStringLiteral("The selected model could not be checked: The data folder is offline."));
+  EXPECT_EQ(invalidations, 0);
+}
+
+TEST_F(ModelManagerTest, OnlyTheNewestOfTwoRefreshesPublishes) {
+  QByteArray corrupt = smallBytes;
+  corrupt[0] = 'x';
+  install(small, corrupt);
+  ModelSelectionPreferences::save(small, *defaults);
+  // The first check (at construction) sees the broken copy; its answer waits for the event loop.
+  manager();
+  QThread::msleep(300);
+  install(small, smallBytes);
+  settle();
+  EXPECT_EQ(savedModelID(), small.id) << "the older answer was dropped";
+  EXPECT_EQ(manager().errorMessage(), std::nullopt);
+  EXPECT_TRUE(manager().installedModelIDs().contains(small.id));
+  EXPECT_EQ(invalidations, 0);
+}
+
+TEST_F(ModelManagerTest, ASingleFileEngineCountsOnlyAtItsPinnedSize) {
+  const QString path = QDir(modelsFolder).filePath(*gguf().downloadFilename());
+  for (const auto& [size, installed] : std::vector<std::pair<int, bool>>{{99, false}, {100, true}, {101, false}}) {
+    write(path, QByteArray(size, 'g'));
+    manager().refreshEngineInstallStatus();
+    EXPECT_EQ(manager().installedEngineIDs().contains(EngineIdentifiers::parakeetTDTv3), installed) << size;
+  }
+}
+
+TEST_F(ModelManagerTest, TheSystemRecogniserIsNeverInstalledHere) {
+  manager().refreshEngineInstallStatus();
+  EXPECT_FALSE(manager().installedEngineIDs().contains(EngineIdentifiers::appleSpeech));
+  EXPECT_EQ(manager().unsupportedReason(EngineIdentifiers::appleSpeech),
+            QStringLiteral("Apple Speech Analyzer is not supported on this computer."));
+  EXPECT_FALSE(manager().offersDownload(EngineIdentifiers::appleSpeech));
+  EXPECT_FALSE(manager().offersDownload(EngineIdentifiers::parakeetTDTv3));
+  EXPECT_EQ(manager().unsupportedReason(small.id), QString());
+}
+
+// No one fetches gigabytes that this computer cannot run: engines without their runtime here offer
+// no download, and choosing one says why instead of starting one.
+TEST_F(ModelManagerTest, EnginesWhoseRuntimeIsAbsentOfferNoDownloadAndSayWhy) {
+  engines = VerifiedEngineCatalog::engines();
+  struct Case {
+    QString id;
+    const char* reason;
+  } cases[] = {
+      {EngineIdentifiers::cohereTranscribe, "Cohere Transcribe is not supported on this computer."},
+      {EngineIdentifiers::qwen3ASR, "Qwen3-ASR 0.6B is not supported on this computer."},
+      {EngineIdentifiers::omnilingualASR, "Omnilingual ASR is not supported on this computer."},
+      {EngineIdentifiers::parakeetTDTv3CoreML, "NVIDIA Parakeet TDT 0.6B V3 (Neural Engine) is not supported on this computer."},
+      {EngineIdentifiers::voxtralRealtime, "Voxtral Realtime is not supported on this computer."},
+  };
+  manager().refreshEngineSelection();
+  for (const Case& c : cases) {
+    EXPECT_FALSE(manager().offersDownload(c.id)) << qPrintable(c.id);
+    EXPECT_EQ(manager().unsupportedReason(c.id), QString::fromUtf8(c.reason));
+    manager().selectEngine(c.id, true);
+    EXPECT_FALSE(manager().isDownloadingEngine(c.id)) << qPrintable(c.id);
+    EXPECT_EQ(manager().pendingEngineSelectionID(), std::nullopt);
+    EXPECT_EQ(manager().errorMessage(), QString::fromUtf8(c.reason));
+  }
+  EXPECT_TRUE(manager().offersDownload(EngineIdentifiers::whisperLargeV3Turbo)) << "Whisper runs here";
+}
+
+TEST_F(ModelManagerTest, AnInstalledEngineTheRegistryCannotRunIsListedAsUnsupported) {
+  write(QDir(modelsFolder).filePath(*gguf().downloadFilename()), QByteArray(100, 'g'));
+  // Registered, files present, but its runtime is absent: the registry says only "not available".
+  auto parakeet = std::make_shared<platform::FakeSpeechEngine>(
+      [] {
+        auto descriptor = gguf().descriptor;
+        return descriptor;
+      }());
+  parakeet->setAvailable(false);
+  registry = EngineRegistry({parakeet}, QStringList{EngineIdentifiers::parakeetTDTv3});
+  manager().refreshEngineInstallStatus();
+  manager().refreshEngineSelection();
+  const auto& list = manager().engineAvailabilities();
+  const auto entry = std::find_if(list.begin(), list.end(),
+                                  [](const EngineAvailability& a) { return a.engine.id == EngineIdentifiers::parakeetTDTv3; });
+  ASSERT_NE(entry, list.end());
+  EXPECT_FALSE(entry->isAvailable);
+  EXPECT_EQ(entry->reason, EngineUnavailabilityReason::platformNotSupported());
+  manager().selectEngine(EngineIdentifiers::parakeetTDTv3, true);
+  EXPECT_EQ(storedEngine(), std::nullopt) << "no silent fallback to another engine";
+  EXPECT_EQ(manager().errorMessage(), QStringLiteral("NVIDIA Parakeet TDT 0.6B V3 is not supported on this computer."));
+}
+
+TEST_F(ModelManagerTest, TheLoadedWhisperModelIsAvailableEvenWhenNoCatalogueEntryNamesIt) {
+  auto custom = std::make_shared<platform::FakeSpeechEngine>(platform::FakeSpeechEngine::descriptorFor(QStringLiteral("ggml-custom")));
+  registry = EngineRegistry({custom}, QStringList{});
+  manager().refreshEngineSelection();
+  ASSERT_FALSE(manager().engineAvailabilities().empty());
+  EXPECT_EQ(manager().engineAvailabilities().front(),
+            EngineAvailability(custom->descriptor(), true, std::nullopt));
+}
+
+TEST_F(ModelManagerTest, AnEngineThatNeedsAnAPIKeySaysSo) {
+  auto descriptor = platform::FakeSpeechEngine::descriptorFor(QStringLiteral("remote-fixture"));
+  descriptor.displayName = QStringLiteral("Remote Fixture");
+  descriptor.requiresInternet = true;
+  auto remote = std::make_shared<platform::FakeSpeechEngine>(descriptor);
+  remote->setAvailable(false);
+  registry = EngineRegistry({remote}, QStringList{});
+  manager().refreshEngineSelection();
+  manager().selectEngine(QStringLiteral("remote-fixture"), true);
+  EXPECT_EQ(manager().errorMessage(), QStringLiteral("Add an API key below to use Remote Fixture."));
+  EXPECT_EQ(storedEngine(), std::nullopt);
+}
+
+TEST_F(ModelManagerTest, TheSummaryLineCountsModelsAndSpace) {
+  EXPECT_EQ(manager().localModelsSubtitle(), QStringLiteral("0 models downloaded"));
+  install(large, largeBytes);
+  settle();
+  EXPECT_EQ(manager().localDownloadedModelCount(), 1);
+  EXPECT_EQ(manager().localDownloadedModelBytes(), largeBytes.size());
+  // Hidden files, such as a download being staged, take no space in the count.
+  write(QDir(modelsFolder).filePath(QStringLiteral(".staged")), QByteArray(50, 's'));
+  manager().refreshLocalInventory();
+  EXPECT_EQ(manager().localDownloadedModelBytes(), largeBytes.size());
+  EXPECT_TRUE(manager().localModelsSubtitle().startsWith(QStringLiteral("1 models, using ")));
+}
+
+}  // namespace
+}  // namespace pellumar::app

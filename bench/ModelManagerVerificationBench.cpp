@@ -1,0 +1,61 @@
+// The model manager's verification of a 1.6 GB Whisper file (sparse, so that the disk's speed does
+// not hide the digest's): the first check hashes the whole file ("MB_per_s"); a check of the
+// unchanged file answers from the cache, with the goal of staying under 1 ms.
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "models/WhisperModelVerification.h"
+
+namespace {
+
+constexpr qint64 fileBytes = 1'600'000'000;
+
+struct LargeModel {
+  QTemporaryDir folder;
+  pellumar::VerifiedModel model;
+  bool ready = false;
+
+  LargeModel() {
+    model.id = QStringLiteral("bench-large");
+    model.filename = QStringLiteral("ggml-bench-large.bin");
+    model.sourceRevision = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
+    model.sha256 = QString(64, u'0');
+    model.fileSizeBytes = fileBytes;
+    const int fd = ::open(QFile::encodeName(folder.filePath(model.filename)).constData(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+    ready = fd >= 0 && ::ftruncate(fd, fileBytes) == 0;
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+void BM_FirstCheckHashesTheFile(benchmark::State& state) {
+  LargeModel large;
+  if (!large.ready) return state.SkipWithError("could not create the sparse file");
+  for (auto _ : state) {
+    pellumar::VerifiedModelCatalog::VerificationCache cache;
+    auto found = pellumar::app::WhisperModelVerification::run({large.model}, large.folder.path(), {}, cache);
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["MB_per_s"] =
+      benchmark::Counter(static_cast<double>(fileBytes) / 1e6 * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FirstCheckHashesTheFile)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+void BM_RepeatedCheckOfAnUnchangedFile(benchmark::State& state) {
+  LargeModel large;
+  if (!large.ready) return state.SkipWithError("could not create the sparse file");
+  pellumar::VerifiedModelCatalog::VerificationCache cache;
+  pellumar::app::WhisperModelVerification::run({large.model}, large.folder.path(), {}, cache);
+  for (auto _ : state) {
+    auto found = pellumar::app::WhisperModelVerification::run({large.model}, large.folder.path(), {}, cache);
+    benchmark::DoNotOptimize(found);
+  }
+}
+BENCHMARK(BM_RepeatedCheckOfAnUnchangedFile)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
