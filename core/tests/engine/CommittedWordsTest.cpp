@@ -66,7 +66,7 @@ TEST(CommittedWords, CountsCharactersAsTheUserSeesThem) {
   EXPECT_EQ(words.emittedCount(), 6);
 }
 
-TEST(CommittedWords, PartCountsMatchTheHandedOutText) {
+TEST(CommittedWords, CountsFollowTheHandedOutText) {
   CommittedWords words;
   words.newWords(QStringLiteral("hello wor"), false);
   EXPECT_EQ(words.emittedCount(), 5);
