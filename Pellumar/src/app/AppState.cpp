@@ -85,4 +85,10 @@ void AppState::recordSuccessfulDictation(const QString& transcript, double durat
   emit changed();
 }
 
+void AppState::setLiveTranscriptPreview(QString value) {
+  if (value == liveTranscriptPreview_) return;
+  assign(liveTranscriptPreview_, std::move(value));
+  emit liveTranscriptPreviewChanged(liveTranscriptPreview_);
+}
+
 }  // namespace pellumar::app

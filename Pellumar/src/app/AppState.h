@@ -93,7 +93,9 @@ class AppState final : public QObject {
   const LanguageProfile& languageProfile() const { return languageProfile_; }
   void setLanguageProfile(LanguageProfile value) { assign(languageProfile_, std::move(value)); }
   const QString& liveTranscriptPreview() const { return liveTranscriptPreview_; }
-  void setLiveTranscriptPreview(QString value) { assign(liveTranscriptPreview_, std::move(value)); }
+  // The words heard so far while recording; announced by liveTranscriptPreviewChanged only when it
+  // really changes.
+  void setLiveTranscriptPreview(QString value);
   bool livePreviewEnabled() const { return livePreviewEnabled_; }
   void setLivePreviewEnabled(bool value) { assign(livePreviewEnabled_, value); }
 
@@ -107,6 +109,7 @@ class AppState final : public QObject {
   void changed();
   // After every assignment of the phase, with the phase before and after.
   void phaseChanged(const pellumar::DictationPhase& from, const pellumar::DictationPhase& to);
+  void liveTranscriptPreviewChanged(const QString& text);
 
  private:
   template <typename T>

@@ -19,6 +19,7 @@ struct DictationFinishing::Stop {
   std::shared_ptr<ActiveDictationBehavior> behavior;
   std::optional<QUuid> historyID;
   DecodeTask::Inputs decode;
+  std::vector<float> liveRemainder;
 
   void mark(DictationPerformanceTrace::Stage stage) const {
     if (trace) trace->mark(stage, DictationPerformanceTrace::uptimeNanoseconds());
@@ -92,6 +93,8 @@ void DictationFinishing::continueWithSelection(std::shared_ptr<Stop> stop) {
   stop->behavior->heardSpeech = services_.recorder.heardSpeech();
   if (stop->longDictation) stop->decode.longDictationTail = hooks_.longDictationTail(*stop->longDictation);
   DictationPerformanceEvents::record("RecordingStopped");
+  if (stop->liveSamples && !hooks_.liveInsertedStableTranscript().isEmpty())
+    stop->liveRemainder = hooks_.liveRemainingSamples();
   services_.recorder.releaseCapturedSamples();
 
   const auto& audio = stop->recording.audio;
@@ -146,7 +149,8 @@ void DictationFinishing::startDecode(std::shared_ptr<Stop> stop) {
   if (stop->liveSamples && !committed.isEmpty() && hooks_.startLiveCommitCompletion) {
     if (stop->longDictation) stop->longDictation->cancel();
     const auto target = services_.controller.dictationTargetProcessIdentifier();
-    hooks_.startLiveCommitCompletion(LiveCommit{stop->behavior, *stop->recording.audio, stop->historyID, target, committed});
+    hooks_.startLiveCommitCompletion(LiveCommit{stop->behavior, *stop->recording.audio, stop->historyID, target, committed,
+                                                std::move(stop->liveRemainder)});
     endStop();
     return;
   }

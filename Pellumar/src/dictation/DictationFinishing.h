@@ -56,6 +56,8 @@ class DictationFinishing final : public QObject, public DictationFinisher {
     std::optional<QUuid> historyID;
     std::optional<qint64> targetProcessIdentifier;
     QString insertedText;
+    // The live samples after the last committed phrase, read before the recorder let them go.
+    std::vector<float> remainingSamples;
   };
 
   // The live preview, the long dictation and the screens, as far as the finish needs them. Every
@@ -66,6 +68,8 @@ class DictationFinishing final : public QObject, public DictationFinisher {
     std::function<LivePreviewFallback()> livePreviewFallback = [] { return LivePreviewFallback(); };
     std::function<std::optional<qint64>()> liveTargetProcessIdentifier = [] { return std::optional<qint64>(); };
     std::function<QString()> liveInsertedStableTranscript = [] { return QString(); };
+    // The live samples after the last phrase commit on pause committed.
+    std::function<std::vector<float>()> liveRemainingSamples = [] { return std::vector<float>(); };
     // Completes a dictation whose phrases commit on pause already typed; unset, such a dictation
     // is decoded whole like any other.
     std::function<void(LiveCommit)> startLiveCommitCompletion;

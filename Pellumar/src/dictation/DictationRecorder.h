@@ -17,6 +17,7 @@ class DictationRecorder {
  public:
   using StartOptions = AudioRecorder::StartOptions;
   using RecordedAudio = AudioRecorder::RecordedAudio;
+  using StableAudioSegment = AudioRecorder::StableAudioSegment;
 
   virtual ~DictationRecorder() = default;
 
@@ -41,6 +42,12 @@ class DictationRecorder {
   virtual std::vector<long long> newPauseBoundaries() = 0;
   virtual std::vector<float> samples(SampleRange range) const = 0;
   virtual std::vector<float> samples(long long after) const = 0;
+  // For the live preview: the audio from an index up to the pause the recorder latched after it
+  // (none while no pause lies ahead); everything after an index, at most the last 30 seconds and
+  // none while fewer than `minimumSamples` are there; and the sustained speech inside a range.
+  virtual std::optional<StableAudioSegment> stableSegment(long long after) = 0;
+  virtual std::optional<StableAudioSegment> previewWindow(long long after, long long minimumSamples) const = 0;
+  virtual double speechSeconds(SampleRange range) const = 0;
 };
 
 }  // namespace pellumar::app

@@ -29,6 +29,11 @@ class ThreadedDictationRecorder final : public QObject, public DictationRecorder
   std::vector<long long> newPauseBoundaries() override { return recorder_->newPauseBoundaries(); }
   std::vector<float> samples(SampleRange range) const override { return recorder_->samples(range); }
   std::vector<float> samples(long long after) const override { return recorder_->samples(after); }
+  std::optional<StableAudioSegment> stableSegment(long long after) override { return recorder_->stableSegment(after); }
+  std::optional<StableAudioSegment> previewWindow(long long after, long long minimumSamples) const override {
+    return recorder_->previewWindow(after, minimumSamples);
+  }
+  double speechSeconds(SampleRange range) const override { return recorder_->speechSeconds(range); }
 
   AudioRecorder& recorder() { return *recorder_; }
 

@@ -125,7 +125,31 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
     failures_->handleTranscriptionFailureNow(message, recordedAudio, historyID);
   });
 
+  LivePreviewController::Hooks liveHooks;
+  liveHooks.isNonPersistent = [this](const QUuid& id) { return records_.nonPersistentHistoryIDs.contains(id); };
+  liveHooks.recognizer = [this] { return processing_.recognizer(); };
+  livePreview_ = std::make_unique<LivePreviewController>(
+      LivePreviewController::Services{services_.state, controller, services_.recorder, services_.engines,
+                                      services_.history, *target_, services_.clock, services_.defaults},
+      std::move(liveHooks));
+  liveCompletion_ = std::make_unique<LiveDictationCompletion>(LiveDictationCompletion::Services{
+      *livePreview_, *completion_, *target_, processing_, services_.engines, services_.defaults});
+
   DictationFinishing::Hooks finishingHooks;
+  auto* live = livePreview_.get();
+  finishingHooks.stopLivePreviewScheduling = [live] { live->stopLivePreviewScheduling(true); };
+  finishingHooks.resetLivePreviewSession = [live] { live->resetLivePreviewSession(); };
+  finishingHooks.livePreviewFallback = [live] { return live->fallback(); };
+  finishingHooks.liveTargetProcessIdentifier = [live] { return live->targetProcessIdentifier(); };
+  finishingHooks.liveInsertedStableTranscript = [live] { return live->insertedStableTranscript(); };
+  finishingHooks.liveRemainingSamples = [live, &recorder = services_.recorder] {
+    return recorder.samples(live->committedSampleIndex());
+  };
+  finishingHooks.startLiveCommitCompletion = [this](DictationFinishing::LiveCommit commit) {
+    liveCompletion_->complete(LiveDictationCompletion::Finish{std::move(commit.recordedAudio), commit.historyID,
+                                                              std::move(commit.behavior), commit.targetProcessIdentifier,
+                                                              std::move(commit.remainingSamples)});
+  };
   if (auto* longDictation = services_.longDictation) {
     finishingHooks.takeLongDictation = [longDictation] { return longDictation->takeForFinish(); };
     finishingHooks.longDictationTail = [&recorder = services_.recorder](const LongDictationSession& session) {

@@ -22,6 +22,8 @@
 #include "insertion/DesktopTextTarget.h"
 #include "insertion/DictationInsertion.h"
 #include "insertion/LastDictationActions.h"
+#include "live/LiveDictationCompletion.h"
+#include "live/LivePreviewController.h"
 #include "pellumar/app/longdictation/LongDictationHost.h"
 #include "pellumar/core/language/LanguageRecognizer.h"
 #include "pellumar/core/settings/SettingsStore.h"
@@ -71,6 +73,8 @@ class DictationPipeline final : public QObject {
   LastDictationActions& lastDictation() { return *lastDictation_; }
   // Transcribes a failed dictation's recording again, into the same record, as a dictation is.
   HistoryRetry& retry() { return *retry_; }
+  // The words shown while recording, and the phrases commit on pause types at each pause.
+  LivePreviewController& livePreview() { return *livePreview_; }
 
  private:
   class InsertionStep;
@@ -92,6 +96,8 @@ class DictationPipeline final : public QObject {
   std::unique_ptr<HistoryBookkeeping> bookkeeping_;
   std::unique_ptr<ReviewConfirmation> review_;
   std::unique_ptr<CompletionFlow> completion_;
+  std::unique_ptr<LivePreviewController> livePreview_;
+  std::unique_ptr<LiveDictationCompletion> liveCompletion_;
   std::unique_ptr<DictationFinishing> finishing_;
   std::unique_ptr<HistoryRetry> retry_;
 };

@@ -261,6 +261,16 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   hooks.endLongDictation = [self] {
     if (self) self->longDictation_->endLongDictation();
   };
+  // The words heard so far, and with commit on pause the phrases typed at each pause.
+  hooks.beginLivePreviewSession = [self] {
+    if (self && self->pipeline_) self->pipeline_->livePreview().beginLivePreviewSession();
+  };
+  hooks.resetLivePreviewSession = [self] {
+    if (self && self->pipeline_) self->pipeline_->livePreview().resetLivePreviewSession();
+  };
+  hooks.liveInsertedStableTranscript = [self] {
+    return self && self->pipeline_ ? self->pipeline_->livePreview().insertedStableTranscript() : QString();
+  };
   controller_ = std::make_unique<DictationController>(
       DictationController::Services{*state_, *recorder_, *engines_, *history_, *fields_, clock_, *identityDefaults_},
       std::move(hooks));
@@ -674,7 +684,11 @@ std::vector<ApplicationTermination::NamedStep> PellumarApplication::terminationS
   QPointer<PellumarApplication> self(this);
   using Next = std::function<void()>;
   return {
-      {QStringLiteral("live preview"), [](Next next) { next(); }},
+      {QStringLiteral("live preview"),
+       [self](Next next) {
+         if (self && self->pipeline_) self->pipeline_->livePreview().invalidateTimer();
+         next();
+       }},
       {QStringLiteral("long dictation"),
        [self](Next next) {
          if (self) self->longDictation_->endLongDictation();

@@ -38,6 +38,11 @@ class PulseDictationRecorder final : public DictationRecorder {
   std::vector<long long> newPauseBoundaries() override { return recorder_.newPauseBoundaries(); }
   std::vector<float> samples(SampleRange range) const override { return recorder_.samples(range); }
   std::vector<float> samples(long long after) const override { return recorder_.samples(after); }
+  std::optional<StableAudioSegment> stableSegment(long long after) override { return recorder_.stableSegment(after); }
+  std::optional<StableAudioSegment> previewWindow(long long after, long long minimumSamples) const override {
+    return recorder_.previewWindow(after, minimumSamples);
+  }
+  double speechSeconds(SampleRange range) const override { return recorder_.speechSeconds(range); }
 
  private:
   PulseAudioCaptureServices services_;
@@ -63,6 +68,9 @@ class UnavailableDictationRecorder final : public DictationRecorder {
   std::vector<long long> newPauseBoundaries() override { return {}; }
   std::vector<float> samples(SampleRange) const override { return {}; }
   std::vector<float> samples(long long) const override { return {}; }
+  std::optional<StableAudioSegment> stableSegment(long long) override { return std::nullopt; }
+  std::optional<StableAudioSegment> previewWindow(long long, long long) const override { return std::nullopt; }
+  double speechSeconds(SampleRange) const override { return 0; }
 };
 
 }  // namespace

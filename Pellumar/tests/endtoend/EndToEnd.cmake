@@ -39,6 +39,7 @@ set(PELLUMAR_ENDTOEND_CASES
   TheToggleLinkDictatesWhenLinksAreOn
   ALayoutSwitchedToMeanwhileIsUsed
   EscapeCancelsADictation
+  CommitOnPauseTypesEachPhraseBeforeTheStop
   QuittingWhileRecordingClosesTheRecordWithinTheBound
   ADictationWhoseMicrophoneGoesAwayEndsWithItsErrorAndKeepsTheRecording)
 foreach(case IN LISTS PELLUMAR_ENDTOEND_CASES)

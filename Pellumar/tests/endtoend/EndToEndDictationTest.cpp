@@ -16,6 +16,7 @@
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/identity/DictationURLPreferences.h"
 #include "pellumar/core/identity/RuntimeIdentity.h"
+#include "pellumar/core/live/LiveDictationPreferences.h"
 #include "pellumar/core/trigger/HoldKeyChoice.h"
 #include "pellumar/platform/settings/ProcessSettings.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
@@ -229,6 +230,52 @@ TEST_F(EndToEndDictation, EscapeCancelsADictation) {
   ASSERT_TRUE(newest->has_value()) << "the canceled dictation left no record";
   EXPECT_EQ((*newest)->status, storage::DictationStatus::failed);
   EXPECT_EQ((*newest)->errorMessage, QStringLiteral("Canceled with Escape."));
+}
+
+// With the live preview and commit on pause on, each phrase said before a pause is typed while
+// the user still speaks; the stop adds only what is left, and the field ends with the record's
+// text, no phrase doubled or lost. (The generated model writes its sentence for every phrase.)
+TEST_F(EndToEndDictation, CommitOnPauseTypesEachPhraseBeforeTheStop) {
+  Records::setBool(LiveDictationPreferences::previewKey, true);
+  Records::setBool(LiveDictationPreferences::commitOnPauseKey, true);
+  const auto speech = DesktopSession::spokenSentence(sentence, QStringLiteral("sentence"));
+  ASSERT_TRUE(speech) << "espeak-ng or sox could not make the sentence";
+  const QDir folder(DesktopSession::root());
+  const QString paused = folder.filePath(QStringLiteral("sentence-pause.wav"));
+  const QString phrases = folder.filePath(QStringLiteral("three-phrases.wav"));
+  ASSERT_TRUE(DesktopSession::run(QStringLiteral("sox"), {*speech, paused, QStringLiteral("pad"), QStringLiteral("0"),
+                                                          QStringLiteral("1.5")}).ok);
+  ASSERT_TRUE(DesktopSession::run(QStringLiteral("sox"), {paused, paused, *speech, phrases}).ok);
+
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] { ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok); }));
+  const auto played = DesktopSession::playIntoMicrophone(phrases);
+  ASSERT_TRUE(played.ok) << qPrintable(played.output);
+  // Two pauses: two phrases reach the field while the dictation still records.
+  QString typed = target_.text();
+  QElapsedTimer waiting;
+  waiting.start();
+  while (typed.count(sentence) < 2 && waiting.elapsed() < 60'000)
+    typed = target_.waitForChangedText(typed, 60'000 - static_cast<int>(waiting.elapsed()), 300);
+  ASSERT_GE(typed.count(sentence), 2) << "typed before the stop: " << qPrintable(typed) << "\n" << qPrintable(app_->log());
+  EXPECT_TRUE(Records::isDictationMarked()) << "the phrases came only after the dictation ended";
+
+  ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok);
+  ASSERT_TRUE(waitFor([] { return !Records::isDictationMarked(); }, 60'000)) << "the marker stayed";
+  const QString arrived = target_.waitForChangedText(typed, 5'000).trimmed();
+  const auto newest = Records::newestRecord();
+  ASSERT_TRUE(newest) << qPrintable(newest.error());
+  ASSERT_TRUE(newest->has_value()) << "no history record";
+  ASSERT_TRUE((*newest)->finalTranscript.has_value());
+  EXPECT_EQ(arrived, *(*newest)->finalTranscript) << qPrintable(app_->log());
+  if (!RunningApplication::usesRealModel()) {
+    // Whole sentences only, each once per phrase decoded: nothing cut, nothing typed twice.
+    const QStringList words = arrived.split(QLatin1Char(' '));
+    const int count = static_cast<int>(arrived.count(sentence));
+    EXPECT_GE(count, 1);
+    EXPECT_LE(count, 3);
+    EXPECT_EQ(words.size(), count * sentence.split(QLatin1Char(' ')).size()) << qPrintable(arrived);
+  }
 }
 
 // Quitting while listening closes the dictation's record as unfinished, within the clean-up's bound.

@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "insertion/InsertionPreferences.h"
+#include "live/support/LivePreviewRig.h"
+#include "pellumar/core/settings/SettingsStore.h"
+
+namespace pellumar::app::testing {
+namespace {
+
+class LivePreview : public ::testing::Test, public LivePreviewRig {
+ protected:
+  void listen() { startAndReadField(); }
+};
+
+TEST_F(LivePreview, OffItOnlyResetsAndStartsNoTimer) {
+  LiveDictationPreferences::setPreviewEnabled(false, defaults);
+  listen();
+  EXPECT_FALSE(live->hasTimer());
+  recorder.record(1, true);
+  recorder.latchPause();
+  tick();
+  EXPECT_TRUE(preview->decodedSizes.empty());
+}
+
+TEST_F(LivePreview, ATickDecodesTheStableSegmentAndShowsIt) {
+  QStringList published;
+  QObject::connect(state.get(), &AppState::liveTranscriptPreviewChanged,
+                   [&published](const QString& text) { published.push_back(text); });
+  listen();
+  EXPECT_TRUE(live->hasTimer());
+  EXPECT_TRUE(state->livePreviewEnabled());
+  commitPhrase(QStringLiteral("hello there"));
+  EXPECT_EQ(preview->decodedSizes, (std::vector<long long>{16000}));
+  EXPECT_EQ(state->liveTranscriptPreview(), QStringLiteral("Hello there"));
+  EXPECT_EQ(live->committedSampleIndex(), 16000);
+  EXPECT_EQ(published, QStringList{QStringLiteral("Hello there")});
+}
+
+TEST_F(LivePreview, ASilentStableSegmentAdvancesWithoutADecodeAndResetsTheAgreement) {
+  listen();
+  recorder.record(1, false);
+  recorder.latchPause();
+  tick();
+  EXPECT_TRUE(preview->decodedSizes.empty());
+  EXPECT_EQ(live->committedSampleIndex(), 16000);
+}
+
+TEST_F(LivePreview, TailsShowOnlyWordsTwoDecodesAgreeOn) {
+  listen();
+  commitPhrase(QStringLiteral("first phrase"));
+  // A tail waits at least 0.2 s after the last decode.
+  clock.advance(0.3);
+  recorder.record(0.5, true);
+  tick();
+  ASSERT_EQ(preview->pending.size(), 1u);
+  // A tail window is padded with half a second of silence.
+  EXPECT_EQ(preview->decodedSizes.back(), 8000 + 8000);
+  preview->answerText(QStringLiteral("red apples"));
+  settle();
+  EXPECT_EQ(state->liveTranscriptPreview(), QStringLiteral("First phrase"));
+
+  clock.advance(2);
+  recorder.record(0.2, true);
+  tick();
+  ASSERT_EQ(preview->pending.size(), 1u);
+  preview->answerText(QStringLiteral("blue apples"));
+  settle();
+  EXPECT_EQ(state->liveTranscriptPreview(), QStringLiteral("First phrase"));
+
+  clock.advance(2);
+  recorder.record(0.2, true);
+  tick();
+  ASSERT_EQ(preview->pending.size(), 1u);
+  preview->answerText(QStringLiteral("blue apples falling"));
+  settle();
+  EXPECT_EQ(state->liveTranscriptPreview(), QStringLiteral("First phrase Blue apples"));
+}
+
+TEST_F(LivePreview, ATailNeedsNewAudioAndWaitsForTheCadence) {
+  listen();
+  recorder.record(0.5, true);
+  tick();
+  ASSERT_EQ(preview->pending.size(), 1u);
+  preview->answerText(QStringLiteral("words"), 0.1);
+  settle();
+  // The next tail may start 0.2 s after the last one ended at the earliest.
+  recorder.record(0.2, true);
+  tick();
+  EXPECT_TRUE(preview->pending.empty());
+  clock.advance(0.2);
+  EXPECT_EQ(preview->pending.size(), 1u);
+}
+
+TEST_F(LivePreview, AResultAfterTheResetChangesNothing) {
+  listen();
+  speakPhrase();
+  ASSERT_EQ(preview->pending.size(), 1u);
+  live->resetLivePreviewSession();
+  preview->answerText(QStringLiteral("too late"));
+  settle();
+  EXPECT_EQ(live->stableFinalTranscript(), QString());
+  EXPECT_EQ(state->liveTranscriptPreview(), QString());
+  EXPECT_FALSE(live->isInFlight());
+}
+
+TEST_F(LivePreview, AFailedDecodeCommitsNothingAndOffersTheAudioAgainLater) {
+  listen();
+  speakPhrase();
+  preview->fail(EngineFailure(WhisperTranscriptionError::noSpeech));
+  settle();
+  EXPECT_EQ(live->committedSampleIndex(), 0);
+  EXPECT_FALSE(live->isInFlight());
+}
+
+// A phantom phrase keeps its raw text but adds nothing to the final text or the preview.
+TEST_F(LivePreview, APhantomPhraseKeepsItsRawTextOnly) {
+  setCommitOnPause(true);
+  listen();
+  commitPhrase(QStringLiteral("first words"));
+  const auto typed = target.insertions.size();
+  // Under 0.6 s of speech "thank you" is what decoders hear in silence.
+  commitPhrase(QStringLiteral("thank you"), 0.3);
+  EXPECT_EQ(live->stableFinalTranscript(), QStringLiteral("First words"));
+  EXPECT_EQ(live->stableRawTranscript(), QStringLiteral("first words thank you"));
+  EXPECT_EQ(state->liveTranscriptPreview(), QStringLiteral("First words"));
+  // Nothing is typed for it, not even a space.
+  EXPECT_EQ(target.insertions.size(), typed);
+  EXPECT_FALSE(live->isInsertionBlocked());
+}
+
+TEST_F(LivePreview, APastedPhraseIsFollowedByOneSpaceAndClearsTheTextBeforeTheCaret) {
+  setCommitOnPause(true);
+  startAndReadField(FocusedFieldSnapshot{DictationDestination::prose, QString(), QStringLiteral("Dear team,")});
+  ASSERT_EQ(controller->activeDictationBehavior().textBeforeCursor, QStringLiteral("Dear team,"));
+  commitPhrase(QStringLiteral("see you soon"));
+  commitPhrase(QStringLiteral("bye for now"));
+  EXPECT_EQ(target.insertions, (std::vector<QString>{QStringLiteral("See you soon "), QStringLiteral("Bye for now ")}));
+  EXPECT_EQ(live->insertedStableTranscript(), QStringLiteral("See you soon Bye for now"));
+  EXPECT_EQ(controller->activeDictationBehavior().textBeforeCursor, QString());
+}
+
+struct Block {
+  const char* name;
+  std::function<void(LivePreviewRig&)> arrange;
+};
+
+class LiveInsertionBlocks : public ::testing::TestWithParam<Block>, public LivePreviewRig {};
+
+TEST_P(LiveInsertionBlocks, StopLiveInsertionForTheRestOfTheDictation) {
+  setCommitOnPause(true);
+  startAndReadField();
+  GetParam().arrange(*this);
+  commitPhrase(QStringLiteral("first phrase"));
+  target.frontmost = ScriptedTextTarget::application(targetProcess);
+  target.insertResult = TextInserter::InsertResult::pasted;
+  commitPhrase(QStringLiteral("second phrase"));
+  // A copy that was attempted may be there; nothing after it is.
+  EXPECT_LE(target.insertions.size(), 1u);
+  EXPECT_TRUE(live->isInsertionBlocked());
+  EXPECT_EQ(live->insertedStableTranscript(), QString());
+  EXPECT_EQ(live->pendingStableTranscript(), QStringLiteral("First phrase Second phrase"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, LiveInsertionBlocks,
+    ::testing::Values(
+        Block{"reviewBeforeInsert",
+              [](LivePreviewRig& rig) { rig.defaults.setBool(InsertionPreferences::reviewBeforeInsertKey, true); }},
+        Block{"polished",
+              [](LivePreviewRig& rig) {
+                rig.controller->activeDictationBehavior().formattingMode = TranscriptFormattingMode::smart;
+              }},
+        Block{"quietSpeech",
+              [](LivePreviewRig& rig) { rig.controller->activeDictationBehavior().speechInputMode = SpeechInputMode::quiet; }},
+        Block{"selection",
+              [](LivePreviewRig& rig) { rig.controller->activeDictationBehavior().selectedText = QStringLiteral("old"); }},
+        Block{"anotherApplicationInFront",
+              [](LivePreviewRig& rig) { rig.target.frontmost = ScriptedTextTarget::application(7); }},
+        Block{"noFrontmostApplication", [](LivePreviewRig& rig) { rig.target.frontmost.reset(); }},
+        Block{"onlyCopied",
+              [](LivePreviewRig& rig) { rig.target.insertResult = TextInserter::InsertResult::copiedOnly; }},
+        Block{"secureInput",
+              [](LivePreviewRig& rig) { rig.target.insertResult = TextInserter::InsertResult::blockedBySecureInput; }}),
+    [](const ::testing::TestParamInfo<Block>& info) { return std::string(info.param.name); });
+
+TEST_F(LivePreview, WithoutCommitOnPauseNothingIsTypedAndNothingBlocks) {
+  listen();
+  commitPhrase(QStringLiteral("just shown"));
+  EXPECT_TRUE(target.insertions.empty());
+  EXPECT_FALSE(live->isInsertionBlocked());
+  EXPECT_EQ(live->pendingStableTranscript(), QStringLiteral("Just shown"));
+}
+
+TEST_F(LivePreview, AnEngineWithoutSamplesDecodesAPrivateFileThatIsRemoved) {
+  auto plain = std::make_shared<platform::FakeSpeechEngine>(platform::FakeSpeechEngine::descriptorFor(QStringLiteral("whisper-base")));
+  engines.registry = std::make_shared<EngineRegistry>(std::vector<EngineRegistry::Engine>{plain}, QStringList{});
+  listen();
+  recorder.record(1, true);
+  recorder.latchPause();
+  tick();
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] {
+    settle();
+    return !live->isInFlight();
+  }, 5000));
+  ASSERT_EQ(plain->transcribeCalls().size(), 1);
+  const QString path = plain->transcribeCalls().front().audioURL.toLocalFile();
+  EXPECT_TRUE(QFileInfo(path).fileName().startsWith(QStringLiteral("pellumar-preview-")));
+  EXPECT_TRUE(path.endsWith(QStringLiteral(".wav")));
+  EXPECT_FALSE(QFileInfo::exists(path));
+  EXPECT_FALSE(QFileInfo::exists(QFileInfo(path).path()));
+  EXPECT_EQ(live->stableFinalTranscript(), QStringLiteral("Whisper-base transcript"));
+}
+
+// Streams --------------------------------------------------------------------------------------
+
+class LiveStreaming : public ::testing::Test, public LivePreviewRig {
+ protected:
+  LiveStreaming() : LivePreviewRig(std::make_shared<ScriptedStreamingEngine>()) {}
+  ScriptedStreamingEngine& streaming() { return static_cast<ScriptedStreamingEngine&>(*preview); }
+};
+
+TEST_F(LiveStreaming, CommitOnPauseStartsNoStream) {
+  setCommitOnPause(true);
+  startAndReadField();
+  EXPECT_TRUE(streaming().starts.empty());
+  EXPECT_FALSE(live->isStreaming());
+}
+
+TEST_F(LiveStreaming, AStreamThatOpensAfterTheCancelIsCancelled) {
+  startAndReadField();
+  ASSERT_EQ(streaming().starts.size(), 1u);
+  controller->cancelRecording(true);
+  auto stream = streaming().openStream();
+  settle();
+  EXPECT_EQ(stream->cancels, 1);
+  EXPECT_FALSE(live->isStreaming());
+}
+
+TEST_F(LiveStreaming, FeedsAtLeastATenthOfASecond) {
+  startAndReadField();
+  auto stream = streaming().openStream();
+  settle();
+  recorder.record(1599.0 / 16000, true);
+  tick();
+  EXPECT_TRUE(stream->fed.empty());
+  recorder.record(1.0 / 16000, true);
+  tick();
+  EXPECT_EQ(stream->fed, (std::vector<long long>{1600}));
+  answer(stream->pending, ScriptedStream::Update(LiveStreamUpdate{QStringLiteral("good"), QStringLiteral("morn")}));
+  settle();
+  EXPECT_EQ(state->liveTranscriptPreview(), QStringLiteral("good morn"));
+  recorder.record(1, true);
+  tick();
+  // At most 0.4 s at a time.
+  EXPECT_EQ(stream->fed.back(), 6400);
+}
+
+TEST_F(LiveStreaming, AFailedFeedTurnsTheSessionToWindows) {
+  startAndReadField();
+  auto stream = streaming().openStream();
+  settle();
+  recorder.record(0.2, true);
+  tick();
+  answer(stream->pending, ScriptedStream::Update(unexpected(EngineFailure::engineSpecific(QStringLiteral("gone")))));
+  settle();
+  EXPECT_EQ(stream->cancels, 1);
+  EXPECT_FALSE(live->isStreaming());
+  recorder.record(1, true);
+  recorder.latchPause();
+  tick();
+  EXPECT_EQ(preview->decodedSizes.size(), 1u);
+}
+
+}  // namespace
+}  // namespace pellumar::app::testing

@@ -1,0 +1,243 @@
+// A 30 s dictation of six 4.5 s phrases, each followed by a 0.5 s pause, through the stop path
+// with commit on pause on and off: the time from the stop to the text handed to the target
+// (goal with it on: at most the remainder's decode plus 150 ms, and at least 3x faster than the
+// whole-recording decode), and the cost of one live-preview tick. With commit on pause the finish
+// first decodes the whole recording to replace the typed phrases, and decodes the remainder only
+// when that replacement fails (as here): that order, not the remainder, sets its time.
+// With commit on pause, the phrases are committed first while the "speaker" goes on, each decode
+// awaited as a speaker's next phrase would be. The model is generated with the real tiny model's
+// shapes and loaded before anything is measured; the two sides alternate.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include "dictation/DictationController.h"
+#include "dictation/DictationFinishing.h"
+#include "dictation/support/DictationTestDoubles.h"
+#include "dictation/support/ManualDictationClock.h"
+#include "dictation/support/RecordingCompletionSink.h"
+#include "dictation/support/ScriptedDictationRecorder.h"
+#include "dictation/support/ScriptedTextTarget.h"
+#include "live/LiveDictationCompletion.h"
+#include "live/LivePreviewController.h"
+#include "pellumar/core/engine/PCMPreviewEngine.h"
+#include "pellumar/testing/fakes/FakeSpeechEngine.h"
+#include "pellumar/core/live/LiveDictationPreferences.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/platform/audio/WavFile.h"
+#include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
+#include "pellumar/storage/preferences/HistoryPreferences.h"
+#include "pellumar/testing/WaitFor.h"
+#include "pellumar/testing/fakes/FakeActivityMarkers.h"
+#include "pellumar/testing/fixtures/TestCatalogue.h"
+#include "pellumar/testing/fixtures/TinyWhisperModel.h"
+
+namespace {
+
+using namespace pellumar;
+using namespace pellumar::app;
+using namespace pellumar::app::testing;
+
+constexpr int kPhrases = 6;
+constexpr double kPhraseSeconds = 4.5;
+constexpr double kPauseSeconds = 0.5;
+
+struct Setup {
+  QTemporaryDir folder;
+  QString problem;
+  pellumar::testing::TestCatalogue catalogue;
+  std::shared_ptr<WhisperSpeechEngine> whisper;
+
+  Setup() {
+    const QString model = folder.path() + QStringLiteral("/ggml-generated-tiny-shapes.bin");
+    auto shape = pellumar::testing::TinyWhisperShape::tiny();
+    // A decoder that writes a few words and ends, as a real model does for a phrase.
+    for (const char* word : {" please", " send", " the", " report"}) shape.vocabularyTokens.push_back(word);
+    shape.decodedTokens = static_cast<int32_t>(shape.vocabularyTokens.size());
+    if (!pellumar::testing::writeTinyWhisperModel(model, shape)) {
+      problem = QStringLiteral("cannot write the model");
+      return;
+    }
+    catalogue = pellumar::testing::TestCatalogue::withFiles({model});
+    whisper = std::make_shared<WhisperSpeechEngine>(PellumarConfiguration{model, LanguageProfile::english()},
+                                                    WhisperTranscriber::Dependencies{catalogue.lookup(), nullptr, nullptr,
+                                                                                     nullptr, nullptr});
+  }
+};
+
+Setup& setup() {
+  static Setup shared;
+  return shared;
+}
+
+// The dictation side of the application with the live preview wired in as the pipeline wires it.
+struct Dictation {
+  explicit Dictation(std::shared_ptr<WhisperSpeechEngine> whisper) {
+    engines.registry = std::make_shared<EngineRegistry>(std::vector<EngineRegistry::Engine>{whisper},
+                                                        QStringList{whisper->modelID()});
+    LiveDictationPreferences::setPreviewEnabled(true, defaults);
+    target.frontmost = ScriptedTextTarget::application(4242);
+    // The typed phrases stay: the finish decodes only what follows them.
+    target.replaceResult = TextInserter::ReplaceResult::mismatch;
+    hooks.frontmostApplication = [this] { return target.frontmost; };
+    hooks.beginLivePreviewSession = [this] { live->beginLivePreviewSession(); };
+    hooks.resetLivePreviewSession = [this] { live->resetLivePreviewSession(); };
+    hooks.liveInsertedStableTranscript = [this] { return live->insertedStableTranscript(); };
+    state = std::make_unique<AppState>(defaults, defaults,
+                                       std::make_unique<DictationActivity>(QStringLiteral("/markers"), markers), nullptr);
+    controller = std::make_unique<DictationController>(
+        DictationController::Services{*state, recorder, engines, history, fields, clock, defaults}, hooks);
+    live = std::make_unique<LivePreviewController>(
+        LivePreviewController::Services{*state, *controller, recorder, engines, history, target, clock, defaults},
+        LivePreviewController::Hooks{});
+    completion = std::make_unique<LiveDictationCompletion>(
+        LiveDictationCompletion::Services{*live, sink, target, processing, engines, defaults});
+    DictationFinishing::Hooks finishingHooks;
+    finishingHooks.stopLivePreviewScheduling = [this] { live->stopLivePreviewScheduling(true); };
+    finishingHooks.resetLivePreviewSession = [this] { live->resetLivePreviewSession(); };
+    finishingHooks.livePreviewFallback = [this] { return live->fallback(); };
+    finishingHooks.liveInsertedStableTranscript = [this] { return live->insertedStableTranscript(); };
+    finishingHooks.liveRemainingSamples = [this] { return recorder.samples(live->committedSampleIndex()); };
+    finishingHooks.startLiveCommitCompletion = [this](DictationFinishing::LiveCommit commit) {
+      completion->complete(LiveDictationCompletion::Finish{commit.recordedAudio, commit.historyID, commit.behavior,
+                                                           commit.targetProcessIdentifier, commit.remainingSamples});
+    };
+    finishing = std::make_unique<DictationFinishing>(
+        DictationFinishing::Services{*state, *controller, recorder, engines, history, records, clock, defaults, sink,
+                                     target, processing},
+        finishingHooks);
+    controller->setFinisher(finishing.get());
+  }
+
+  void tickUntilIdle() {
+    clock.advance(LivePreviewController::tickSeconds);
+    pellumar::testing::waitUntil([this] { return !live->isInFlight(); }, 600000);
+  }
+
+  // Records the phrases (committing them at their pauses when commit on pause is on), then stops;
+  // answers the seconds from the stop to the text handed over, or a negative number on failure.
+  double stopToText(bool commitOnPause) {
+    LiveDictationPreferences::setCommitOnPauseEnabled(commitOnPause, defaults);
+    storage::HistoryPreferences(defaults).setHistoryEnabled(false);
+    sink.completions.clear();
+    sink.failures.clear();
+    recorder.liveSamples.clear();
+    recorder.speech.clear();
+    controller->toggleRecording();
+    recorder.completeStart();
+    if (!fields.fieldReads.empty()) std::exchange(fields.fieldReads, {}).front()(FocusedFieldSnapshot{});
+    for (int phrase = 0; phrase < kPhrases; ++phrase) {
+      recorder.record(kPhraseSeconds, true);
+      recorder.record(kPauseSeconds, false);
+      if (phrase + 1 < kPhrases) {
+        recorder.latchPause();
+        tickUntilIdle();
+      }
+    }
+    const QString path = history.dir.path() + QStringLiteral("/take.wav");
+    WavFileWriter writer;
+    if (!writer.open(path, 16000) ||
+        !writer.write(recorder.liveSamples.data(), static_cast<long long>(recorder.liveSamples.size())) || !writer.finish())
+      return -1;
+    QElapsedTimer timer;
+    timer.start();
+    controller->finishRecording();
+    recorder.completeStop(DictationRecorder::RecordedAudio{path, recorder.liveSamples.size() / 16000.0, false, std::nullopt});
+    if (!pellumar::testing::waitUntil([this] { return sink.answered(); }, 600000) || sink.completions.empty()) return -1;
+    const double elapsed = timer.nsecsElapsed() / 1e9;
+    state->setPhase(AppState::Phase::idle());
+    controller->resetActiveDictationBehavior();
+    return elapsed;
+  }
+
+  InMemorySettingsStore defaults;
+  std::shared_ptr<platform::FakeActivityMarkers> markers = std::make_shared<platform::FakeActivityMarkers>();
+  ScriptedDictationRecorder recorder;
+  StubEngineHost engines{false};
+  TemporaryHistoryAccess history;
+  InFlightHistoryRecords records;
+  ScriptedFieldSource fields;
+  ManualDictationClock clock;
+  DictationControllerHooks hooks;
+  RecordingCompletionSink sink;
+  ScriptedTextTarget target;
+  TranscriptProcessing processing{defaults};
+  std::unique_ptr<AppState> state;
+  std::unique_ptr<DictationController> controller;
+  std::unique_ptr<LivePreviewController> live;
+  std::unique_ptr<LiveDictationCompletion> completion;
+  std::unique_ptr<DictationFinishing> finishing;
+};
+
+void BM_StopToTextWithCommitOnPause(benchmark::State& state) {
+  auto& shared = setup();
+  if (!shared.problem.isEmpty()) return state.SkipWithError(shared.problem.toStdString().c_str());
+  Dictation dictation(shared.whisper);
+  // Loads the model, so that neither side pays for it.
+  if (dictation.stopToText(false) < 0) return state.SkipWithError("the engine cannot decode");
+  double on = 0;
+  double off = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    const double withCommits = dictation.stopToText(true);
+    const double whole = dictation.stopToText(false);
+    if (withCommits < 0 || whole < 0) return state.SkipWithError("a dictation failed");
+    on += withCommits;
+    off += whole;
+    ++runs;
+  }
+  state.counters["commit_on_pause_s"] = on / runs;
+  state.counters["whole_decode_s"] = off / runs;
+  state.counters["speedup"] = on > 0 ? off / on : 0;
+}
+BENCHMARK(BM_StopToTextWithCommitOnPause)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+
+// An engine whose decodes answer at once with nothing heard, so that a tick's own work is measured.
+class AnsweringEngine final : public platform::FakeSpeechEngine, public PCMPreviewEngine {
+ public:
+  AnsweringEngine() : FakeSpeechEngine(descriptorFor(QStringLiteral("whisper-base"))) {}
+  QFuture<Expected<TranscriptionResult, EngineFailure>> enqueuePreview(std::vector<float> samples, const LanguageProfile&,
+                                                                      std::stop_token) override {
+    benchmark::DoNotOptimize(samples.data());
+    return QtFuture::makeReadyFuture(
+        Expected<TranscriptionResult, EngineFailure>(unexpected(EngineFailure(WhisperTranscriptionError::noSpeech))));
+  }
+};
+
+// One tick 30 s into speaking that cuts the last 30 s as a tail window and starts its decode,
+// the most a tick does; and one that finds the previous decode still under way.
+void BM_LiveTick(benchmark::State& state) {
+  const bool startsDecode = state.range(0) == 1;
+  Dictation dictation(setup().whisper);
+  dictation.engines.registry = std::make_shared<EngineRegistry>(
+      std::vector<EngineRegistry::Engine>{std::make_shared<AnsweringEngine>()}, QStringList{});
+  dictation.controller->toggleRecording();
+  dictation.recorder.completeStart();
+  dictation.recorder.record(30, true);
+  // The timer is stopped; the benchmark ticks by hand.
+  dictation.live->stopLivePreviewScheduling(false);
+  for (auto _ : state) {
+    if (startsDecode) {
+      state.PauseTiming();
+      QCoreApplication::processEvents();
+      dictation.clock.advance(0.3);
+      dictation.recorder.record(0.1, true);
+      state.ResumeTiming();
+    }
+    dictation.live->refreshLivePreview();
+  }
+}
+BENCHMARK(BM_LiveTick)->Arg(1)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LiveTick)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
