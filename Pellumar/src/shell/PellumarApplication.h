@@ -27,6 +27,7 @@
 #include "pellumar/platform/input/GlobalHotKeys.h"
 #include "insertion/DesktopTextTarget.h"
 #include "overlay/OverlayNotifications.h"
+#include "settings/SettingsViewModel.h"
 #include "shell/ApplicationTermination.h"
 #include "shell/DictationPipeline.h"
 #include "shell/HoldTriggers.h"
@@ -72,6 +73,8 @@ class PellumarApplication final : public QObject {
     std::shared_ptr<const LanguageRecognizer> languageRecognizer;
     // The files the two stores keep their settings in: edits to them apply while running.
     QStringList settingsFiles;
+    // What the settings model asks of the desktop (microphones, permissions, login item).
+    SettingsViewModel::Services settings;
   };
 
   static Platform forThisDesktop();
@@ -99,6 +102,8 @@ class PellumarApplication final : public QObject {
   ApplicationTermination& termination() { return *termination_; }
   SpeechEngineHost& engineHost() { return *engineHost_; }
   LongDictationHost& longDictation() { return *longDictation_; }
+  // The one model behind the settings window, built with the application.
+  SettingsViewModel& settingsViewModel() { return *settings_; }
 
  private:
   class LinkControls;
@@ -124,6 +129,10 @@ class PellumarApplication final : public QObject {
   void handlePrivacyChanged();
   std::vector<LiveSettings::Reaction> liveSettingsReactions();
   std::vector<ApplicationTermination::NamedStep> terminationSteps();
+  // The settings model over the live controllers (shell/SettingsWiring.cpp).
+  void makeSettingsViewModel(SettingsViewModel::Services services);
+  // The shortcuts the launch installed, published to the settings model.
+  void settingsShortcutsInstalled();
 
   std::shared_ptr<SettingsStore> standardStore_;
   std::shared_ptr<SettingsStore> identityDefaults_;
@@ -154,6 +163,7 @@ class PellumarApplication final : public QObject {
   std::unique_ptr<DictationLinkHandler> links_;
   std::unique_ptr<ApplicationTermination> termination_;
   std::unique_ptr<LiveSettings> liveSettings_;
+  std::unique_ptr<SettingsViewModel> settings_;
   QList<QUrl> pendingOpenedRecordings_;
   bool launchSetupComplete_ = false;
 };
