@@ -37,6 +37,7 @@
 #include "insertion/FocusedFieldContext.h"
 #include "pellumar/platform/accessibility/AtspiFocusedFieldReader.h"
 #include "settings/DesktopSettingsServices.h"
+#include "settings/SettingsMigrations.h"
 #include "shell/ProcessRecorder.h"
 #include "shell/UnfinishedDictationAtQuit.h"
 
@@ -153,7 +154,7 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
       standardStore_(std::move(platform.standardStore)),
       identityDefaults_(std::move(platform.identityDefaults)) {
   sounds_ = std::move(platform.sounds);
-  VornBarPreferences::migrateDefaultIfNeeded(*identityDefaults_, *standardStore_);
+  SettingsMigrations::runAtStart(*identityDefaults_, *standardStore_);
   state_ = std::make_unique<AppState>(*standardStore_, *identityDefaults_, std::move(platform.activity), sounds_.get());
   state_->setLanguageProfile(LanguagePreferences::load(*identityDefaults_));
   recorder_ = std::move(platform.recorder);
