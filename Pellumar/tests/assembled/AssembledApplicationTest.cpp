@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "dictation/ActiveDictationBehavior.h"
 #include "dictation/ThreadedDictationRecorder.h"
 #include "insertion/FocusedFieldContext.h"
 #include "insertion/InsertionNotices.h"
@@ -363,6 +364,34 @@ TEST_F(AssembledApplicationTest, ALanguageChosenInTheSettingsFileAppliesWithoutA
   platform::JsonFileSettingsStore edited(settingsFile);
   LanguagePreferences::save(german, edited);
   ASSERT_TRUE(waitUntil([&] { return app->state().languageProfile() == german; }, longWaitMs));
+  EXPECT_EQ(app->settingsViewModel().languageProfile(), german) << "the settings show it too";
+}
+
+// What is chosen in the settings is what the running application and, after a restart, the tray
+// and the next dictation read.
+TEST_F(AssembledApplicationTest, ChoicesMadeInTheSettingsAreWhatTheApplicationReadsAfterARestart) {
+  launch();
+  const LanguageProfile german{QStringLiteral("de"), TranscriptionOutputMode::spokenLanguage};
+  auto& settings = app->settingsViewModel();
+  settings.setLanguageProfile(german);
+  settings.setQuietSpeechEnabled(true);
+  settings.setShowsPellumarAtAllTimes(true);
+  EXPECT_EQ(app->state().languageProfile(), german);
+  EXPECT_TRUE(app->state().showsPellumarAtAllTimes());
+  EXPECT_FALSE(settings.languageError());
+
+  pellumar::testing::waitForFinished(app->engineHost().shutDown());
+  app.reset();
+  identity = std::make_shared<platform::JsonFileSettingsStore>(settingsFile);
+  standard = std::make_shared<platform::JsonFileSettingsStore>(standardFile);
+  launch();
+  EXPECT_EQ(app->state().languageProfile(), german);
+  EXPECT_TRUE(app->state().showsPellumarAtAllTimes());
+  EXPECT_EQ(app->settingsViewModel().languageProfile(), german);
+  EXPECT_TRUE(app->settingsViewModel().quietSpeechEnabled());
+  const ActiveDictationBehavior next = ActiveDictationBehavior::global(*identity);
+  EXPECT_EQ(next.languageProfile, german);
+  EXPECT_EQ(next.speechInputMode, SpeechInputMode::quiet);
 }
 
 }  // namespace
