@@ -29,7 +29,8 @@ void MicrophoneCheck::start(std::optional<QString> deviceUID, QString name, Obse
   recorder_ = services_.makeRecorder ? services_.makeRecorder() : nullptr;
   if (!recorder_) return fail(RecorderErrors::description(RecorderError::unableToCreateRecorder));
   // The recording goes into a folder only this user can read, deleted with the check.
-  folder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/pellumar-microphone-check-XXXXXX"));
+  const QString parent = services_.temporaryFolder.isEmpty() ? QDir::tempPath() : services_.temporaryFolder;
+  folder_ = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/pellumar-microphone-check-XXXXXX"));
   if (!folder_->isValid()) return fail(RecorderErrors::description(RecorderError::writeFailed));
   QFile::setPermissions(folder_->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 

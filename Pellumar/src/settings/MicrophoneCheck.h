@@ -26,6 +26,8 @@ class MicrophoneCheck final : public QObject {
     // The microphones as the catalogue lists them now, to name the device really opened.
     std::function<std::vector<MicrophoneDevice>()> devices;
     std::chrono::milliseconds stageDuration{3000};
+    // Where the check's private folder is made; the system's temporary folder when empty.
+    QString temporaryFolder;
   };
   // Each new message of the running check, then its end.
   struct Observer {

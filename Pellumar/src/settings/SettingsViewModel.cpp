@@ -28,6 +28,26 @@ bool sameProfile(const LanguageProfile& a, const LanguageProfile& b) {
   return a.inputLanguageCode == b.inputLanguageCode && a.outputMode == b.outputMode;
 }
 
+QVariantList profileRows(const std::vector<LanguageProfile>& profiles) {
+  QVariantList rows;
+  for (const auto& profile : profiles) {
+    rows << QVariantMap{{QStringLiteral("id"), profile.id()},
+                        {QStringLiteral("code"), profile.inputLanguageCode},
+                        {QStringLiteral("outputMode"), TranscriptionOutputModes::toString(profile.outputMode)},
+                        {QStringLiteral("name"), profile.displayName(std::nullopt)}};
+  }
+  return rows;
+}
+
+// "<code>-<output mode>": the code may hold hyphens itself, the mode never does.
+std::optional<LanguageProfile> profileWithId(const QString& id) {
+  const qsizetype split = id.lastIndexOf(QLatin1Char('-'));
+  if (split <= 0) return std::nullopt;
+  const auto mode = TranscriptionOutputModes::fromString(id.mid(split + 1));
+  if (!mode) return std::nullopt;
+  return LanguageProfile{id.left(split), *mode};
+}
+
 bool containsProfile(const std::vector<LanguageProfile>& list, const LanguageProfile& profile) {
   return std::any_of(list.begin(), list.end(), [&](const LanguageProfile& p) { return sameProfile(p, profile); });
 }
@@ -110,6 +130,22 @@ std::vector<LanguageProfile> SettingsViewModel::languageRotationCandidates() con
     if (!containsProfile(displayed, candidate) && canUseLanguage(candidate)) offered.push_back(candidate);
   }
   return offered;
+}
+
+QVariantList SettingsViewModel::languageRotationRows() const { return profileRows(displayedLanguageRotation()); }
+
+QVariantList SettingsViewModel::languageRotationCandidateRows() const { return profileRows(languageRotationCandidates()); }
+
+void SettingsViewModel::setLanguageProfileById(const QString& id) {
+  if (const auto profile = profileWithId(id)) setLanguageProfile(*profile);
+}
+
+void SettingsViewModel::addRotationLanguageById(const QString& id) {
+  if (const auto profile = profileWithId(id)) addRotationLanguage(*profile);
+}
+
+void SettingsViewModel::removeRotationLanguageById(const QString& id) {
+  if (const auto profile = profileWithId(id)) removeRotationLanguage(*profile);
 }
 
 void SettingsViewModel::setCommitOnPauseEnabled(bool enabled) {

@@ -52,6 +52,8 @@ class SettingsViewModel final : public QObject {
   Q_PROPERTY(QString languageProfile READ languageProfileName NOTIFY languageChanged)
   Q_PROPERTY(QString languageError READ languageErrorText NOTIFY languageChanged)
   Q_PROPERTY(QStringList displayedLanguageRotation READ displayedLanguageRotationNames NOTIFY languageChanged)
+  Q_PROPERTY(QVariantList languageRotationRows READ languageRotationRows NOTIFY languageChanged)
+  Q_PROPERTY(QVariantList languageRotationCandidateRows READ languageRotationCandidateRows NOTIFY languageChanged)
   Q_PROPERTY(bool notchPeekEnabled READ notchPeekEnabled CONSTANT)
   Q_PROPERTY(bool showsPellumarAtAllTimes READ showsPellumarAtAllTimes WRITE setShowsPellumarAtAllTimes NOTIFY showsPellumarAtAllTimesChanged)
   Q_PROPERTY(QString microphoneStatus READ microphoneStatusName NOTIFY permissionsChanged)
@@ -140,6 +142,10 @@ class SettingsViewModel final : public QObject {
   std::vector<LanguageProfile> displayedLanguageRotation() const;
   QStringList displayedLanguageRotationNames() const;
   std::vector<LanguageProfile> languageRotationCandidates() const;
+  // The same lists for the screens: rows of {id, code, outputMode, name}; a row's id is what the
+  // invokables below take.
+  QVariantList languageRotationRows() const;
+  QVariantList languageRotationCandidateRows() const;
   // There is no notch on this desktop: never on, never offered.
   bool notchPeekEnabled() const { return false; }
   bool showsPellumarAtAllTimes() const { return showsPellumarAtAllTimes_; }
@@ -184,6 +190,10 @@ class SettingsViewModel final : public QObject {
   void setLanguageProfile(const LanguageProfile& profile);
   void addRotationLanguage(const LanguageProfile& profile);
   void removeRotationLanguage(const LanguageProfile& profile);
+  // By a profile's id ("<code>-<output mode>"); an id that names no profile does nothing.
+  Q_INVOKABLE void setLanguageProfileById(const QString& id);
+  Q_INVOKABLE void addRotationLanguageById(const QString& id);
+  Q_INVOKABLE void removeRotationLanguageById(const QString& id);
   Q_INVOKABLE void setLaunchAtLogin(bool enabled);
   Q_INVOKABLE void selectMicrophone(const QString& deviceUID);
   bool canUseLanguage(const LanguageProfile& profile) const;

@@ -67,6 +67,7 @@ struct Rig {
   FakeAudioCapture capture;
   OverlayNotifications notifications;
   QTemporaryDir autostart;
+  QTemporaryDir checks;
   bool dictating = false;
   int rotationChanges = 0;
   std::vector<std::pair<bool, HoldKeyChoice>> holdApplied;
@@ -91,6 +92,7 @@ struct Rig {
     };
     services.microphoneCheck.devices = [this] { return catalog->devices(); };
     services.microphoneCheck.stageDuration = stage;
+    services.microphoneCheck.temporaryFolder = checks.path();
     SettingsViewModel::Callbacks callbacks;
     callbacks.applyLanguageProfile = [this](const LanguageProfile& p) { return applyLanguage(p); };
     callbacks.canUseLanguage = [](const LanguageProfile&) { return true; };
@@ -139,7 +141,14 @@ TEST(SettingsViewModelTest, TheRotationShowsTheCurrentLanguageUntilOneIsAdded) {
   EXPECT_EQ(candidates.back().inputLanguageCode, QStringLiteral("auto"));
   for (const auto& candidate : candidates) EXPECT_NE(candidate, french);
 
-  model.removeRotationLanguage(french);
+  // The screens' rows name each profile by an id the invokables take back.
+  const QVariantList rows = model.languageRotationRows();
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(rows[1].toMap().value(QStringLiteral("id")).toString(), QStringLiteral("fr-spokenLanguage"));
+  model.addRotationLanguageById(QStringLiteral("not a profile"));
+  EXPECT_EQ(rig.rotationChanges, 1);
+  model.removeRotationLanguageById(rows[1].toMap().value(QStringLiteral("id")).toString());
+  EXPECT_EQ(model.displayedLanguageRotation(), std::vector<LanguageProfile>{LanguageProfile::english()});
   model.removeRotationLanguage(LanguageProfile::english());
   EXPECT_TRUE(model.languageRotation().empty());
   EXPECT_EQ(model.displayedLanguageRotation(), std::vector<LanguageProfile>{LanguageProfile::english()});
@@ -262,13 +271,18 @@ TEST(SettingsViewModelTest, TheMicrophoneCheckEndsWithADiagnosisAndKeepsNoFile) 
   QObject::connect(&model, &SettingsViewModel::microphoneCheckChanged, [&] { messages << model.microphoneCheckMessageText(); });
   model.checkMicrophone();
   EXPECT_TRUE(model.isCheckingMicrophone());
+  // While it runs, the recording's folder is this user's alone.
+  const auto folders = QDir(rig.checks.path()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+  ASSERT_EQ(folders.size(), 1);
+  EXPECT_EQ(folders[0].permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther),
+            QFileDevice::Permissions());
   ASSERT_TRUE(waitUntil([&] { return !model.isCheckingMicrophone(); }, 5000));
   EXPECT_EQ(model.microphoneCheckMessage(),
             QStringLiteral("USB Microphone: Not enough audio was captured. Check the selected microphone and try again."));
   EXPECT_TRUE(messages.contains(QStringLiteral("USB Microphone: stay quiet for three seconds.")));
   EXPECT_TRUE(messages.contains(
       QStringLiteral("USB Microphone: say \u2018Pellumar, send the report\u2019 using the voice you want to dictate with.")));
-  const auto leftovers = QDir(QDir::tempPath()).entryList({QStringLiteral("pellumar-microphone-check-*")}, QDir::Dirs);
+  const auto leftovers = QDir(rig.checks.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
   EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(QLatin1Char(' ')).toStdString();
 }
 
