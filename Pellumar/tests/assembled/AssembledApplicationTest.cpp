@@ -11,6 +11,7 @@
 #include "dictation/ThreadedDictationRecorder.h"
 #include "insertion/FocusedFieldContext.h"
 #include "insertion/InsertionNotices.h"
+#include "pellumar/app/trigger/HotKeyPreferences.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/text/commands/LocalVoiceCommandPreferences.h"
 #include "pellumar/platform/language/SystemLanguageRecognizer.h"
@@ -365,6 +366,20 @@ TEST_F(AssembledApplicationTest, ALanguageChosenInTheSettingsFileAppliesWithoutA
   LanguagePreferences::save(german, edited);
   ASSERT_TRUE(waitUntil([&] { return app->state().languageProfile() == german; }, longWaitMs));
   EXPECT_EQ(app->settingsViewModel().languageProfile(), german) << "the settings show it too";
+}
+
+// An older build could store a shortcut this one refuses: at start it is replaced by the built-in
+// one in the standard file, the user is told so, and the settings show the replacement.
+TEST_F(AssembledApplicationTest, AnInvalidStoredShortcutIsReplacedAtStartWithANotice) {
+  standard->setData(HotKeyPreferences::dictationKey, R"({"keyCode":49,"modifiers":0,"keyLabel":"Space"})");
+  launch();
+  ASSERT_TRUE(waitUntil([&] { return app->state().phase().message.startsWith(QStringLiteral("Shortcut changed: ")); },
+                        longWaitMs))
+      << qPrintable(app->state().phase().message);
+  EXPECT_TRUE(app->state().phase().message.contains(QStringLiteral("Space \u2192 ")));
+  EXPECT_EQ(standard->dataValue(HotKeyPreferences::dictationKey), HotKeyConfiguration::dictationDefault().toJson());
+  EXPECT_FALSE(identity->contains(HotKeyPreferences::dictationKey));
+  EXPECT_EQ(app->settingsViewModel().currentShortcut(), HotKeyConfiguration::dictationDefault());
 }
 
 // What is chosen in the settings is what the running application and, after a restart, the tray
