@@ -10,16 +10,16 @@
 
 namespace pellumar::app {
 
-AppState::AppState(SettingsStore& standardDefaults, const SettingsStore& identityDefaults,
+AppState::AppState(SettingsStore& /*standardDefaults*/, const SettingsStore& identityDefaults,
                    std::unique_ptr<DictationActivity> activity, DictationSoundPlayer* sounds, QObject* parent)
     : QObject(parent),
       activity_(std::move(activity)),
       audioLevel_(this),
       sounds_(sounds),
-      languageProfile_(LanguagePreferences::load(standardDefaults)),
+      languageProfile_(LanguagePreferences::load(identityDefaults)),
       livePreviewEnabled_(LiveDictationPreferences::isPreviewEnabled(identityDefaults)) {
   showsPellumarAtAllTimes_ = VornBarPreferences::showsAtAllTimes(identityDefaults);
-  const auto statusMessage = standardDefaults.object(showsStatusMessageKey);
+  const auto statusMessage = identityDefaults.object(showsStatusMessageKey);
   showsStatusMessage_ = statusMessage ? statusMessage->toBool() : true;
 }
 

@@ -33,8 +33,9 @@ class AppState final : public QObject {
   static constexpr int loopedDecoderWordCount = 12;
   static inline const QString loopedDecoderWarning = QStringLiteral("the decoder looped \u2014 check the inserted text");
 
-  // `standardDefaults` holds the state's own flags; `identityDefaults` is the running identity's
-  // store, whose show-the-bar-at-all-times flag has been migrated (VornBarPreferences). Without `activity` (no marker folder) nothing is published; without `sounds` no cue plays.
+  // `identityDefaults` is the running identity's store: it holds the language, the status-message
+  // flag and the show-the-bar-at-all-times flag, which has been migrated (VornBarPreferences).
+  // `standardDefaults` holds none of the state's settings. Without `activity` (no marker folder) nothing is published; without `sounds` no cue plays.
   AppState(SettingsStore& standardDefaults, const SettingsStore& identityDefaults,
            std::unique_ptr<DictationActivity> activity, DictationSoundPlayer* sounds, QObject* parent = nullptr);
 
@@ -62,6 +63,7 @@ class AppState final : public QObject {
   void setShowsPellumarAtAllTimes(bool value) { assign(showsPellumarAtAllTimes_, value); }
   bool showsStatusMessage() const { return showsStatusMessage_; }
   // Inverts the flag and stores it.
+  // `defaults` is the identity store, which keeps the flag.
   void toggleStatusMessage(SettingsStore& defaults);
   const QString& lastTranscript() const { return lastTranscript_; }
   void setLastTranscript(QString value) { assign(lastTranscript_, std::move(value)); }

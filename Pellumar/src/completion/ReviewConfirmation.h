@@ -10,6 +10,7 @@
 #include "completion/DictationInsertionStep.h"
 #include "completion/PendingReviewInsertion.h"
 #include "dictation/DictationHistoryAccess.h"
+#include "insertion/InsertionPreferences.h"
 #include "pellumar/core/settings/SettingsStore.h"
 
 namespace pellumar::app {
@@ -22,7 +23,7 @@ class ReviewConfirmation final : public QObject {
   Q_OBJECT
 
  public:
-  static inline const QString analyzesHistoryKey = QStringLiteral("Pellumar.learning.analyzesHistory");
+  static inline const QString& analyzesHistoryKey = InsertionPreferences::analyzesHistoryKey;
 
   struct Services {
     AppState& state;

@@ -1,22 +1,15 @@
 #include "dictation/ActiveDictationBehavior.h"
 
 #include "pellumar/core/language/LanguagePreferences.h"
+#include "pellumar/core/text/TranscriptFormattingPreferences.h"
 #include "pellumar/core/text/snippets/SnippetPreferences.h"
 
 namespace pellumar::app {
 
-namespace {
-
-const QString formattingModeKey = QStringLiteral("Pellumar.formatting.mode");
-
-}  // namespace
-
 ActiveDictationBehavior ActiveDictationBehavior::global(const SettingsStore& defaults) {
   ActiveDictationBehavior behavior;
   behavior.languageProfile = LanguagePreferences::load(defaults);
-  if (const auto stored = defaults.object(formattingModeKey)) {
-    behavior.formattingMode = TranscriptFormattingModes::fromString(stored->toString()).value_or(behavior.formattingMode);
-  }
+  behavior.formattingMode = TranscriptFormattingPreferences::read(defaults);
   behavior.speechInputMode = SpeechInputModes::load(defaults);
   behavior.snippets = SnippetPreferences::load(defaults);
   return behavior;

@@ -23,7 +23,7 @@ class HoldTriggers final : public QObject {
   struct Services {
     AppState& state;
     DictationController& controller;
-    // The running identity's store, which holds the trigger settings.
+    // The process's standard store, which holds the trigger settings whatever the identity.
     SettingsStore& defaults;
     std::shared_ptr<platform::EventTapService> taps;
     std::shared_ptr<platform::EventMonitors> monitors;

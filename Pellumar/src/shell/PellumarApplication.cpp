@@ -39,6 +39,8 @@
 #include "pellumar/storage/vault/HistoryLaunchMaintenance.h"
 #include "insertion/FocusedFieldContext.h"
 #include "pellumar/platform/accessibility/AtspiFocusedFieldReader.h"
+#include "settings/DesktopSettingsServices.h"
+#include "settings/SettingsMigrations.h"
 #include "shell/ProcessRecorder.h"
 #include "shell/UnfinishedDictationAtQuit.h"
 
@@ -144,6 +146,7 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
   platform.fields = std::make_unique<FocusedFieldContext>(*platform.fieldReader, QDir::homePath());
   platform.eventTaps = platform::makeEventTapService();
   platform.eventMonitors = platform::makeEventMonitors();
+  platform.settings = desktopSettingsServices(platform.eventTaps);
   platform.textTarget = std::make_unique<DesktopTextTarget>(DesktopTextTarget::forThisDesktop());
   engines.hardware = [] { return HardwareProfile::current(platform::LinuxHardwareInformation(), platform::XdgFileLocations()); };
   engines.idleTimer = std::make_shared<MainLoopOneShotTimer>();
@@ -156,7 +159,7 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
       standardStore_(std::move(platform.standardStore)),
       identityDefaults_(std::move(platform.identityDefaults)) {
   sounds_ = std::move(platform.sounds);
-  VornBarPreferences::migrateDefaultIfNeeded(*identityDefaults_);
+  SettingsMigrations::runAtStart(*identityDefaults_, *standardStore_);
   state_ = std::make_unique<AppState>(*standardStore_, *identityDefaults_, std::move(platform.activity), sounds_.get());
   state_->setLanguageProfile(LanguagePreferences::load(*identityDefaults_));
   recorder_ = std::move(platform.recorder);
@@ -310,8 +313,9 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   actions.showError = [self](const QString& message) {
     if (self) self->showError(message);
   };
-  actions.setShortcutError = [](const QString& message) {
+  actions.setShortcutError = [self](const QString& message) {
     qCWarning(applicationLog, "Shortcut error: %s", qUtf8Printable(message));
+    if (self && self->settings_) self->settings_->showShortcutError(message);
   };
   actions.setShowsLanguageBadge = [self](bool shows) {
     if (self) self->state_->setShowsLanguageBadge(shows);
@@ -344,7 +348,7 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   }
   if (platform.eventTaps && platform.eventMonitors) {
     holdTriggers_ = std::make_unique<HoldTriggers>(HoldTriggers::Services{
-        *state_, *controller_, *identityDefaults_, std::move(platform.eventTaps), std::move(platform.eventMonitors),
+        *state_, *controller_, *standardStore_, std::move(platform.eventTaps), std::move(platform.eventMonitors),
         [self] { return self ? self->shortcuts_->configuration(ShortcutKind::dictation).modifiers : HotKeyModifiers{}; }});
   }
 
@@ -376,7 +380,7 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   };
   menu.toggleStatusMessage = [self] {
     if (!self) return;
-    self->state_->toggleStatusMessage(*self->standardStore_);
+    self->state_->toggleStatusMessage(*self->identityDefaults_);
     self->statusItem_->setShowsStatusMessage(self->state_->showsStatusMessage());
   };
   menu.selectQuickLanguage = [self](int index) {
@@ -404,6 +408,7 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   links_ = std::make_unique<DictationLinkHandler>(*linkControls_, *standardStore_);
   termination_ = std::make_unique<ApplicationTermination>(clock_);
   liveSettings_ = std::make_unique<LiveSettings>(platform.settingsFiles, liveSettingsReactions());
+  makeSettingsViewModel(std::move(platform.settings));
 
   connect(state_.get(), &AppState::phaseChanged, this, [self](const DictationPhase&, const DictationPhase& to) {
     if (!self) return;
@@ -468,7 +473,11 @@ void PellumarApplication::launch() {
                 if (self) self->configureHistoryStorage();
               });
             }),
-      named("shortcuts", [this] { shortcuts_->configureHotKey(); }),
+      named("shortcuts",
+            [this] {
+              shortcuts_->configureHotKey();
+              settingsShortcutsInstalled();
+            }),
       named("hold to dictate",
             [this] {
               if (holdTriggers_) holdTriggers_->configureHoldToDictate();

@@ -28,6 +28,7 @@
 #include "insertion/DesktopTextTarget.h"
 #include "models/ModelManagerViewModel.h"
 #include "overlay/OverlayNotifications.h"
+#include "settings/SettingsViewModel.h"
 #include "shell/ApplicationTermination.h"
 #include "shell/DictationPipeline.h"
 #include "shell/HoldTriggers.h"
@@ -77,6 +78,8 @@ class PellumarApplication final : public QObject {
     std::shared_ptr<const LanguageRecognizer> languageRecognizer;
     // The files the two stores keep their settings in: edits to them apply while running.
     QStringList settingsFiles;
+    // What the settings model asks of the desktop (microphones, permissions, login item).
+    SettingsViewModel::Services settings;
   };
 
   static Platform forThisDesktop();
@@ -109,6 +112,8 @@ class PellumarApplication final : public QObject {
   SettingsNotifications& settingsNotifications() { return settingsNotifications_; }
   // The one model manager, for every screen that shows or chooses models.
   ModelManagerViewModel& modelManager() { return *modelManager_; }
+  // The one model behind the settings window, built with the application.
+  SettingsViewModel& settingsViewModel() { return *settings_; }
 
  private:
   class LinkControls;
@@ -138,6 +143,10 @@ class PellumarApplication final : public QObject {
   void handlePrivacyChanged();
   std::vector<LiveSettings::Reaction> liveSettingsReactions();
   std::vector<ApplicationTermination::NamedStep> terminationSteps();
+  // The settings model over the live controllers (shell/SettingsWiring.cpp).
+  void makeSettingsViewModel(SettingsViewModel::Services services);
+  // The shortcuts the launch installed, published to the settings model.
+  void settingsShortcutsInstalled();
 
   std::shared_ptr<SettingsStore> standardStore_;
   std::shared_ptr<SettingsStore> identityDefaults_;
@@ -172,6 +181,7 @@ class PellumarApplication final : public QObject {
   std::unique_ptr<DictationLinkHandler> links_;
   std::unique_ptr<ApplicationTermination> termination_;
   std::unique_ptr<LiveSettings> liveSettings_;
+  std::unique_ptr<SettingsViewModel> settings_;
   QList<QUrl> pendingOpenedRecordings_;
   bool launchSetupComplete_ = false;
 };

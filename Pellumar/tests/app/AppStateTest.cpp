@@ -7,6 +7,7 @@
 
 #include "app/AppState.h"
 #include "pellumar/core/overlay/VornBarPreferences.h"
+#include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/platform/files/FlockActivityMarkers.h"
 #include "pellumar/testing/fixtures/ChildProcess.h"
@@ -161,6 +162,26 @@ TEST(AppStateTest, TheBarIsShownAtAllTimesAsTheIdentityStoreSays) {
   EXPECT_FALSE(AppState(standard, identity, nullptr, nullptr).showsPellumarAtAllTimes());
   VornBarPreferences::setShowsAtAllTimes(true, identity);
   EXPECT_TRUE(AppState(standard, identity, nullptr, nullptr).showsPellumarAtAllTimes());
+}
+
+// The language and the status-message flag are identity keys: under a test identity the same
+// keys in the standard store are someone else's.
+TEST(AppStateTest, TheLanguageAndTheStatusMessageComeFromTheIdentityStore) {
+  InMemorySettingsStore standard;
+  InMemorySettingsStore identity;
+  const LanguageProfile french{QStringLiteral("fr"), TranscriptionOutputMode::spokenLanguage};
+  LanguagePreferences::save(french, standard);
+  standard.setBool(AppState::showsStatusMessageKey, false);
+  {
+    AppState state(standard, identity, nullptr, nullptr);
+    EXPECT_EQ(state.languageProfile(), LanguageProfile::english());
+    EXPECT_TRUE(state.showsStatusMessage());
+  }
+  LanguagePreferences::save(french, identity);
+  identity.setBool(AppState::showsStatusMessageKey, false);
+  AppState state(standard, identity, nullptr, nullptr);
+  EXPECT_EQ(state.languageProfile(), french);
+  EXPECT_FALSE(state.showsStatusMessage());
 }
 
 }  // namespace

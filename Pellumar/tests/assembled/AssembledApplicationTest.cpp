@@ -10,12 +10,14 @@
 #include <memory>
 #include <sys/stat.h>
 
+#include "dictation/ActiveDictationBehavior.h"
 #include "dictation/ThreadedDictationRecorder.h"
 #include "insertion/FocusedFieldContext.h"
 #include "insertion/InsertionNotices.h"
 #include "pellumar/core/catalog/ModelSelectionPreferences.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
+#include "pellumar/app/trigger/HotKeyPreferences.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/text/commands/LocalVoiceCommandPreferences.h"
 #include "pellumar/platform/files/AppPaths.h"
@@ -527,6 +529,48 @@ TEST_F(AssembledApplicationTest, ALanguageChosenInTheSettingsFileAppliesWithoutA
   platform::JsonFileSettingsStore edited(settingsFile);
   LanguagePreferences::save(german, edited);
   ASSERT_TRUE(waitUntil([&] { return app->state().languageProfile() == german; }, longWaitMs));
+  EXPECT_EQ(app->settingsViewModel().languageProfile(), german) << "the settings show it too";
+}
+
+// An older build could store a shortcut this one refuses: at start it is replaced by the built-in
+// one in the standard file, the user is told so, and the settings show the replacement.
+TEST_F(AssembledApplicationTest, AnInvalidStoredShortcutIsReplacedAtStartWithANotice) {
+  standard->setData(HotKeyPreferences::dictationKey, R"({"keyCode":49,"modifiers":0,"keyLabel":"Space"})");
+  launch();
+  ASSERT_TRUE(waitUntil([&] { return app->state().phase().message.startsWith(QStringLiteral("Shortcut changed: ")); },
+                        longWaitMs))
+      << qPrintable(app->state().phase().message);
+  EXPECT_TRUE(app->state().phase().message.contains(QStringLiteral("Space \u2192 ")));
+  EXPECT_EQ(standard->dataValue(HotKeyPreferences::dictationKey), HotKeyConfiguration::dictationDefault().toJson());
+  EXPECT_FALSE(identity->contains(HotKeyPreferences::dictationKey));
+  EXPECT_EQ(app->settingsViewModel().currentShortcut(), HotKeyConfiguration::dictationDefault());
+}
+
+// What is chosen in the settings is what the running application and, after a restart, the tray
+// and the next dictation read.
+TEST_F(AssembledApplicationTest, ChoicesMadeInTheSettingsAreWhatTheApplicationReadsAfterARestart) {
+  launch();
+  const LanguageProfile german{QStringLiteral("de"), TranscriptionOutputMode::spokenLanguage};
+  auto& settings = app->settingsViewModel();
+  settings.setLanguageProfile(german);
+  settings.setQuietSpeechEnabled(true);
+  settings.setShowsPellumarAtAllTimes(true);
+  EXPECT_EQ(app->state().languageProfile(), german);
+  EXPECT_TRUE(app->state().showsPellumarAtAllTimes());
+  EXPECT_FALSE(settings.languageError());
+
+  pellumar::testing::waitForFinished(app->engineHost().shutDown());
+  app.reset();
+  identity = std::make_shared<platform::JsonFileSettingsStore>(settingsFile);
+  standard = std::make_shared<platform::JsonFileSettingsStore>(standardFile);
+  launch();
+  EXPECT_EQ(app->state().languageProfile(), german);
+  EXPECT_TRUE(app->state().showsPellumarAtAllTimes());
+  EXPECT_EQ(app->settingsViewModel().languageProfile(), german);
+  EXPECT_TRUE(app->settingsViewModel().quietSpeechEnabled());
+  const ActiveDictationBehavior next = ActiveDictationBehavior::global(*identity);
+  EXPECT_EQ(next.languageProfile, german);
+  EXPECT_EQ(next.speechInputMode, SpeechInputMode::quiet);
 }
 
 TEST_F(AssembledApplicationTest, TheModelManagerShowsTheEngineChosenForTheLanguageNowInUse) {

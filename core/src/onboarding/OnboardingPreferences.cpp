@@ -4,17 +4,17 @@ namespace pellumar {
 
 namespace OnboardingPreferences {
 
-bool isComplete(const SettingsStore& defaults) {
+bool isComplete(const SettingsStore& defaults, const SettingsStore& standardStore) {
   if (defaults.contains(completionKey)) return defaults.boolValue(completionKey).value_or(false);
-  if (defaults.contains(stepKey)) return false;
+  if (standardStore.contains(stepKey)) return false;
   for (const auto& key : earlierSetupKeys) {
     if (defaults.contains(key)) return true;
   }
-  return false;
+  return standardStore.contains(earlierSetupStandardKey);
 }
 
-bool shouldPresent(SettingsStore& defaults) {
-  const bool completed = isComplete(defaults);
+bool shouldPresent(SettingsStore& defaults, const SettingsStore& standardStore) {
+  const bool completed = isComplete(defaults, standardStore);
   if (!defaults.contains(completionKey)) defaults.setBool(completionKey, completed);
   return !completed;
 }

@@ -31,9 +31,9 @@ void setShowsAtAllTimes(bool showsAtAllTimes, SettingsStore& defaults) {
   defaults.setBool(showsAtAllTimesKey, showsAtAllTimes);
 }
 
-void migrateDefaultIfNeeded(SettingsStore& defaults) {
+void migrateDefaultIfNeeded(SettingsStore& defaults, const SettingsStore& standardStore) {
   if (defaults.contains(defaultMigrationKey)) return;
-  if (!defaults.contains(showsAtAllTimesKey) && OnboardingPreferences::isComplete(defaults)) {
+  if (!defaults.contains(showsAtAllTimesKey) && OnboardingPreferences::isComplete(defaults, standardStore)) {
     defaults.setBool(showsAtAllTimesKey, true);
   }
   defaults.setBool(defaultMigrationKey, true);

@@ -22,31 +22,65 @@ LanguageProfile spoken(const char* code) { return {QString::fromLatin1(code), Tr
 
 TEST(OnboardingPreferencesTest, FreshStoreShowsTheFlowAndRemembersThat) {
   InMemorySettingsStore defaults;
-  EXPECT_FALSE(OnboardingPreferences::isComplete(defaults));
-  EXPECT_TRUE(OnboardingPreferences::shouldPresent(defaults));
+  EXPECT_FALSE(OnboardingPreferences::isComplete(defaults, defaults));
+  EXPECT_TRUE(OnboardingPreferences::shouldPresent(defaults, defaults));
   EXPECT_EQ(defaults.boolValue(QStringLiteral("Pellumar.onboarding.completed.v1")), false);
   OnboardingPreferences::complete(defaults);
-  EXPECT_FALSE(OnboardingPreferences::shouldPresent(defaults));
+  EXPECT_FALSE(OnboardingPreferences::shouldPresent(defaults, defaults));
   OnboardingPreferences::reset(defaults);
-  EXPECT_TRUE(OnboardingPreferences::shouldPresent(defaults));
+  EXPECT_TRUE(OnboardingPreferences::shouldPresent(defaults, defaults));
 }
 
 TEST(OnboardingPreferencesTest, EarlierSetUpCountsAsCompletedUnlessAFlowIsUnderWay) {
   for (const auto& key : OnboardingPreferences::earlierSetupKeys) {
     InMemorySettingsStore defaults;
     defaults.setString(key, QStringLiteral("x"));
-    EXPECT_TRUE(OnboardingPreferences::isComplete(defaults)) << key.toStdString();
-    EXPECT_FALSE(OnboardingPreferences::shouldPresent(defaults)) << key.toStdString();
+    EXPECT_TRUE(OnboardingPreferences::isComplete(defaults, defaults)) << key.toStdString();
+    EXPECT_FALSE(OnboardingPreferences::shouldPresent(defaults, defaults)) << key.toStdString();
     EXPECT_EQ(defaults.boolValue(OnboardingPreferences::completionKey), true) << key.toStdString();
   }
   InMemorySettingsStore inProgress;
   inProgress.setInteger(QStringLiteral("pellumar.onboarding.step"), 3);
   inProgress.setString(QStringLiteral("Pellumar.languageProfile"), QStringLiteral("x"));
-  EXPECT_FALSE(OnboardingPreferences::isComplete(inProgress));
+  EXPECT_FALSE(OnboardingPreferences::isComplete(inProgress, inProgress));
   // A stored answer wins over every inference and is not rewritten.
   inProgress.setBool(OnboardingPreferences::completionKey, true);
-  EXPECT_TRUE(OnboardingPreferences::isComplete(inProgress));
-  EXPECT_FALSE(OnboardingPreferences::shouldPresent(inProgress));
+  EXPECT_TRUE(OnboardingPreferences::isComplete(inProgress, inProgress));
+  EXPECT_FALSE(OnboardingPreferences::shouldPresent(inProgress, inProgress));
+}
+
+// Under a test identity the two stores differ: the step and the dictation shortcut are read from
+// the standard store, the other keys from the identity store, and not the other way round.
+TEST(OnboardingPreferencesTest, EachKeyIsLookedUpInItsOwnStore) {
+  struct Case {
+    const char* name;
+    QString key;
+    bool inStandardStore;
+    bool complete;
+  };
+  const Case cases[] = {
+      {"shortcut in the standard store", OnboardingPreferences::earlierSetupStandardKey, true, true},
+      {"shortcut in the identity store", OnboardingPreferences::earlierSetupStandardKey, false, false},
+      {"language in the identity store", QString(LanguagePreferences::preferenceKey), false, true},
+      {"language in the standard store", QString(LanguagePreferences::preferenceKey), true, false},
+  };
+  for (const Case& c : cases) {
+    InMemorySettingsStore identity;
+    InMemorySettingsStore standard;
+    (c.inStandardStore ? standard : identity).setString(c.key, QStringLiteral("x"));
+    EXPECT_EQ(OnboardingPreferences::isComplete(identity, standard), c.complete) << c.name;
+  }
+  InMemorySettingsStore identity;
+  InMemorySettingsStore standard;
+  identity.setString(QString(LanguagePreferences::preferenceKey), QStringLiteral("x"));
+  identity.setInteger(OnboardingPreferences::stepKey, 2);
+  EXPECT_TRUE(OnboardingPreferences::isComplete(identity, standard)) << "a step in the identity store is not read";
+  standard.setInteger(OnboardingPreferences::stepKey, 2);
+  EXPECT_FALSE(OnboardingPreferences::isComplete(identity, standard)) << "a first run under way";
+  EXPECT_FALSE(identity.contains(OnboardingPreferences::completionKey));
+  EXPECT_TRUE(OnboardingPreferences::shouldPresent(identity, standard));
+  EXPECT_EQ(identity.boolValue(OnboardingPreferences::completionKey), false);
+  EXPECT_FALSE(standard.contains(OnboardingPreferences::completionKey));
 }
 
 TEST(OnboardingSetupTest, OfferedEngines) {

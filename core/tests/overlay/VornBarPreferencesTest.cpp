@@ -85,7 +85,7 @@ TEST(VornBarPreferences, ShowAtAllTimesMigrationRunsOnceAndKeepsAnExplicitChoice
     if (c.flag != Flag::absent) VornBarPreferences::setShowsAtAllTimes(c.flag == Flag::on, defaults);
     if (c.alreadyMigrated) defaults.setBool(VornBarPreferences::defaultMigrationKey, true);
 
-    VornBarPreferences::migrateDefaultIfNeeded(defaults);
+    VornBarPreferences::migrateDefaultIfNeeded(defaults, defaults);
 
     EXPECT_EQ(VornBarPreferences::showsAtAllTimes(defaults), c.expectedFlag);
     EXPECT_EQ(defaults.contains(VornBarPreferences::showsAtAllTimesKey), c.flagStored);
@@ -96,19 +96,19 @@ TEST(VornBarPreferences, ShowAtAllTimesMigrationRunsOnceAndKeepsAnExplicitChoice
 TEST(VornBarPreferences, MigrationDoesNotRunAgainAfterTheUserTurnsTheBarOff) {
   InMemorySettingsStore defaults;
   OnboardingPreferences::complete(defaults);
-  VornBarPreferences::migrateDefaultIfNeeded(defaults);
+  VornBarPreferences::migrateDefaultIfNeeded(defaults, defaults);
   ASSERT_TRUE(VornBarPreferences::showsAtAllTimes(defaults));
 
   VornBarPreferences::setShowsAtAllTimes(false, defaults);
-  VornBarPreferences::migrateDefaultIfNeeded(defaults);
+  VornBarPreferences::migrateDefaultIfNeeded(defaults, defaults);
   EXPECT_FALSE(VornBarPreferences::showsAtAllTimes(defaults));
 }
 
 TEST(VornBarPreferences, CompletingTheFirstRunAfterTheMigrationLeavesTheBarOff) {
   InMemorySettingsStore defaults;
-  VornBarPreferences::migrateDefaultIfNeeded(defaults);
+  VornBarPreferences::migrateDefaultIfNeeded(defaults, defaults);
   OnboardingPreferences::complete(defaults);
-  VornBarPreferences::migrateDefaultIfNeeded(defaults);
+  VornBarPreferences::migrateDefaultIfNeeded(defaults, defaults);
   EXPECT_FALSE(VornBarPreferences::showsAtAllTimes(defaults));
   EXPECT_FALSE(defaults.contains(VornBarPreferences::showsAtAllTimesKey));
 }

@@ -81,7 +81,8 @@ TEST(TranscriptFormattingPreferences, TheFirstLoadDerivesTheModeFromTheOlderLeve
       {nullptr, "contextAware", nullptr, Mode::smart, false},
       {"off", "Format", nullptr, Mode::off, false},     // not a level: no enhancement
       {"bogus", nullptr, nullptr, Mode::clean, false},  // not a level: clean
-      {nullptr, nullptr, "smart", Mode::clean, false},  // a mode no one saved is replaced
+      {nullptr, nullptr, "smart", Mode::smart, false},  // no older level to migrate: the mode stays
+      {nullptr, nullptr, "off", Mode::off, false},
       {"off", nullptr, "smart", Mode::off, false},
   };
   for (const Case& c : cases) {

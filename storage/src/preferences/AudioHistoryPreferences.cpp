@@ -42,7 +42,8 @@ bool AudioHistoryPreferences::hasMadeChoice() const { return defaults_.contains(
 void AudioHistoryPreferences::setHasMadeChoice(bool made) { defaults_.setBool(madeChoiceKey, made); }
 
 qint64 AudioHistoryPreferences::maxSizeBytes() const {
-  return std::max(storedBytes(defaults_, maxSizeBytesKey).value_or(defaultMaxSizeBytes), minimumMaxSizeBytes);
+  return std::clamp(storedBytes(defaults_, maxSizeBytesKey).value_or(defaultMaxSizeBytes), minimumMaxSizeBytes,
+                    maximumMaxSizeBytes);
 }
 
 void AudioHistoryPreferences::setMaxSizeBytes(qint64 bytes) {

@@ -131,11 +131,12 @@ TEST(HistoryPreferencesTest, TheSizeBudgetIsClampedOnWriteAndRaisedOnRead) {
   };
   const ReadCase reads[] = {
       {"below the minimum", QVariant(qint64(50'000'000)), 104'857'600},
-      {"above the maximum, stored by other means", QVariant(qint64(2'000'000'000'000)), 2'000'000'000'000},
+      {"2 TiB, stored by other means", QVariant(qint64(2'199'023'255'552)), 1'099'511'627'776},
+      {"exactly 1 TiB", QVariant(qint64(1'099'511'627'776)), 1'099'511'627'776},
       {"text", QVariant(QStringLiteral("big")), 2'147'483'648},
       {"a Boolean", QVariant(true), 2'147'483'648},
       {"a whole double", QVariant(300'000'000.0), 300'000'000},
-      {"a double beyond 64 bits", QVariant(1e30), std::numeric_limits<qint64>::max()},
+      {"a double beyond 64 bits", QVariant(1e30), 1'099'511'627'776},
       {"a double below 64 bits", QVariant(-1e30), 104'857'600},
   };
   for (const ReadCase& c : reads) {

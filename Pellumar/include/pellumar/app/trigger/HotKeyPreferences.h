@@ -5,6 +5,7 @@
 
 #include "pellumar/core/trigger/HoldKeyChoice.h"
 #include "pellumar/core/trigger/HotKeyConfiguration.h"
+#include "pellumar/core/trigger/HotKeyPreferenceKeys.h"
 #include "pellumar/core/trigger/MouseTrigger.h"
 #include "pellumar/core/settings/SettingsStore.h"
 
@@ -12,14 +13,14 @@
 // the runtime identity; every operation takes that store as its last argument.
 namespace pellumar::app::HotKeyPreferences {
 
-inline const QString dictationKey = QStringLiteral("Pellumar.dictationHotKey");
-inline const QString pasteLastKey = QStringLiteral("Pellumar.pasteLastHotKey");
-inline const QString editSelectionKey = QStringLiteral("Pellumar.editSelectionHotKey");
-inline const QString nextLanguageKey = QStringLiteral("Pellumar.nextLanguageHotKey");
-inline const QString holdToDictateEnabledKey = QStringLiteral("Pellumar.holdToDictate.enabled");
-inline const QString holdToDictateKeyKey = QStringLiteral("Pellumar.holdToDictate.key");
-inline const QString mouseTriggerEnabledKey = QStringLiteral("Pellumar.mouseTrigger.enabled");
-inline const QString mouseTriggerButtonKey = QStringLiteral("Pellumar.mouseTrigger.button");
+inline const QString& dictationKey = HotKeyPreferenceKeys::dictation;
+inline const QString& pasteLastKey = HotKeyPreferenceKeys::pasteLast;
+inline const QString& editSelectionKey = HotKeyPreferenceKeys::editSelection;
+inline const QString& nextLanguageKey = HotKeyPreferenceKeys::nextLanguage;
+inline const QString& holdToDictateEnabledKey = HotKeyPreferenceKeys::holdToDictateEnabled;
+inline const QString& holdToDictateKeyKey = HotKeyPreferenceKeys::holdToDictateKey;
+inline const QString& mouseTriggerEnabledKey = HotKeyPreferenceKeys::mouseTriggerEnabled;
+inline const QString& mouseTriggerButtonKey = HotKeyPreferenceKeys::mouseTriggerButton;
 
 // Writes a valid shortcut as its JSON; an invalid one writes nothing.
 void save(const HotKeyConfiguration& shortcut, const QString& key, SettingsStore& defaults);

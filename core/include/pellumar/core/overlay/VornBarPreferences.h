@@ -30,7 +30,7 @@ bool showsAtAllTimes(const SettingsStore& defaults);
 void setShowsAtAllTimes(bool showsAtAllTimes, SettingsStore& defaults);
 // Run once per launch before the flag is read: an installation that finished the first-run flow
 // before the flag existed gets the bar shown at all times, once; a newer one keeps its choice.
-void migrateDefaultIfNeeded(SettingsStore& defaults);
+void migrateDefaultIfNeeded(SettingsStore& defaults, const SettingsStore& standardStore);
 
 }  // namespace VornBarPreferences
 

@@ -23,11 +23,15 @@ inline const QString& voiceCommandsKey = LocalVoiceCommandPreferences::preferenc
 // The stored mode, after the migration: nothing stored is clean, the retired "cloud" is smart, and
 // any text that is no mode is clean.
 TranscriptFormattingMode load(SettingsStore& defaults);
+// The stored mode read the same way, without the migration: for readers that run after the
+// launch has migrated (the migration runs once at start).
+TranscriptFormattingMode read(const SettingsStore& defaults);
 // Stores the mode and marks the migration done, so that a mode the user chose is never replaced by
 // one derived from the older levels.
 void save(TranscriptFormattingMode mode, SettingsStore& defaults);
 // Once per store: writes the mode the older levels give (smart for any enhancement; otherwise off or
-// clean, the agent-prompt level also turning spoken commands on) and sets the migrated flag.
+// clean, the agent-prompt level also turning spoken commands on) and sets the migrated flag. When
+// neither older level is stored, a stored mode is kept; with nothing stored at all it writes clean.
 void migrateIfNeeded(SettingsStore& defaults);
 
 }  // namespace pellumar::TranscriptFormattingPreferences

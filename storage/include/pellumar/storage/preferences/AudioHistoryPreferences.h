@@ -30,8 +30,8 @@ class AudioHistoryPreferences final {
   // True whenever the choice key holds a value.
   bool hasMadeChoice() const;
   void setHasMadeChoice(bool made);
-  // The stored number (default when absent or not a number), raised to the minimum; a number
-  // stored by other means is not capped on read.
+  // The stored number (default when absent or not a number), clamped to the range a write
+  // allows, so that a number stored by other means can't exceed it either.
   qint64 maxSizeBytes() const;
   void setMaxSizeBytes(qint64 bytes);
   int maxAgeDays() const;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "pellumar/core/settings/HistoryPreferenceKeys.h"
+
 namespace pellumar {
 class SettingsStore;
 }
@@ -13,12 +15,12 @@ namespace pellumar::storage {
 // clamped on read and on write.
 class HistoryPreferences final {
  public:
-  static inline const QString enabledKey = QStringLiteral("Pellumar.history.enabled");
-  static inline const QString madeChoiceKey = QStringLiteral("Pellumar.history.madeChoice");
-  static inline const QString hasEverEnabledKey = QStringLiteral("Pellumar.history.hasEverEnabled");
-  static inline const QString retainsFailedAudioKey = QStringLiteral("Pellumar.history.retainsFailedAudio");
-  static inline const QString retentionDaysKey = QStringLiteral("Pellumar.history.retentionDays");
-  static inline const QString vaultNeedsVacuumKey = QStringLiteral("Pellumar.history.vaultNeedsVacuum");
+  static inline const QString& enabledKey = HistoryPreferenceKeys::enabled;
+  static inline const QString& madeChoiceKey = HistoryPreferenceKeys::madeChoice;
+  static inline const QString& hasEverEnabledKey = HistoryPreferenceKeys::hasEverEnabled;
+  static inline const QString& retainsFailedAudioKey = HistoryPreferenceKeys::retainsFailedAudio;
+  static inline const QString& retentionDaysKey = HistoryPreferenceKeys::retentionDays;
+  static inline const QString& vaultNeedsVacuumKey = HistoryPreferenceKeys::vaultNeedsVacuum;
 
   static constexpr int defaultRetentionDays = 30;
 

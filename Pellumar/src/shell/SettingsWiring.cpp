@@ -1,0 +1,90 @@
+#include <QPointer>
+
+#include "pellumar/app/trigger/HotKeyPreferences.h"
+#include "pellumar/core/language/LanguageCatalog.h"
+#include "pellumar/core/overlay/VornBarPreferences.h"
+#include "shell/PellumarApplication.h"
+
+namespace pellumar::app {
+
+namespace {
+SettingsViewModel::Initial currentShortcuts(const ShortcutWiring& shortcuts, bool showsAtAllTimes) {
+  return {shortcuts.configuration(ShortcutKind::dictation), shortcuts.configuration(ShortcutKind::pasteLast),
+          shortcuts.configuration(ShortcutKind::editSelection), shortcuts.configuration(ShortcutKind::nextLanguage),
+          showsAtAllTimes};
+}
+}  // namespace
+
+// The settings model's callbacks reach the live parts of the application; with the application
+// gone they answer as a refusal and change nothing.
+void PellumarApplication::makeSettingsViewModel(SettingsViewModel::Services services) {
+  services.defaults = identityDefaults_;
+  services.standardStore = standardStore_;
+  services.overlayNotifications = &overlayNotifications_;
+  QPointer<PellumarApplication> self(this);
+  const auto applyShortcut = [self](ShortcutKind kind) {
+    return [self, kind](const HotKeyConfiguration& shortcut) -> Status<QString> {
+      if (!self) return unexpected(HotKeyError::registrationFailed(shortcut.displayName()).description());
+      const auto applied = self->shortcuts_->apply(kind, shortcut);
+      if (!applied) return unexpected(applied.error().description());
+      if (kind == ShortcutKind::dictation) self->refreshStartStopTitle();
+      return Done{};
+    };
+  };
+  SettingsViewModel::Callbacks callbacks;
+  callbacks.applyShortcut = applyShortcut(ShortcutKind::dictation);
+  callbacks.applyPasteLastShortcut = applyShortcut(ShortcutKind::pasteLast);
+  callbacks.applyEditSelectionShortcut = applyShortcut(ShortcutKind::editSelection);
+  callbacks.applyNextLanguageShortcut = applyShortcut(ShortcutKind::nextLanguage);
+  // The trigger switches are the standard store's; the watchers read them again.
+  callbacks.applyHoldToDictate = [self](bool enabled, HoldKeyChoice key) {
+    if (!self) return;
+    self->standardStore_->setBool(HotKeyPreferences::holdToDictateEnabledKey, enabled);
+    HotKeyPreferences::saveHoldKey(key, *self->standardStore_);
+    if (self->holdTriggers_) self->holdTriggers_->configureHoldToDictate();
+  };
+  callbacks.applyMouseTrigger = [self](bool enabled, MouseTrigger trigger) {
+    if (!self) return;
+    self->standardStore_->setBool(HotKeyPreferences::mouseTriggerEnabledKey, enabled);
+    self->standardStore_->setInteger(HotKeyPreferences::mouseTriggerButtonKey, trigger.buttonNumber);
+    if (self->holdTriggers_) self->holdTriggers_->configureMouseTrigger();
+  };
+  callbacks.canUseLanguage = [self](const LanguageProfile& profile) {
+    return self && LanguageCatalog::isSupported(profile.inputLanguageCode);
+  };
+  callbacks.languageRotationChanged = [self] {
+    if (!self) return;
+    self->shortcuts_->refreshNextLanguageHotKey();
+    self->refreshLanguageItems();
+  };
+  callbacks.applyVornBarPreference = [self](bool shows) {
+    if (!self) return;
+    VornBarPreferences::setShowsAtAllTimes(shows, *self->identityDefaults_);
+    self->state_->setShowsPellumarAtAllTimes(shows);
+    self->statusItem_->setShowsAtAllTimes(shows);
+  };
+  callbacks.applyLanguageProfile = [self](const LanguageProfile& profile) -> Status<QString> {
+    if (!self) return unexpected(tr("Pellumar is no longer running."));
+    return self->applyLanguageProfile(profile);
+  };
+  callbacks.isDictationActive = [self] { return self && (self->state_->isBusy() || self->recorder_->isCaptureRunning()); };
+  callbacks.shortcutCaptureChanged = [self](bool capturing) {
+    if (self) self->shortcuts_->shortcutCaptureDidChange(capturing);
+  };
+  settings_ = std::make_unique<SettingsViewModel>(
+      std::move(services), currentShortcuts(*shortcuts_, state_->showsPellumarAtAllTimes()), std::move(callbacks));
+  // A language or bar choice made by another route (the tray, the next-language shortcut, an
+  // edited settings file) is what the settings show too.
+  connect(state_.get(), &AppState::changed, settings_.get(), [self] {
+    if (!self) return;
+    const LanguageProfile& profile = self->state_->languageProfile();
+    if (profile != self->settings_->languageProfile()) self->settings_->languageProfileCommitted(profile);
+    self->settings_->showsPellumarAtAllTimesCommitted(self->state_->showsPellumarAtAllTimes());
+  });
+}
+
+void PellumarApplication::settingsShortcutsInstalled() {
+  settings_->shortcutsApplied(currentShortcuts(*shortcuts_, state_->showsPellumarAtAllTimes()));
+}
+
+}  // namespace pellumar::app

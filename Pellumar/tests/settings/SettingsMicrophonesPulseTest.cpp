@@ -1,0 +1,93 @@
+// The settings model over a private sound server: sinks loaded and unloaded while it runs are
+// microphones (their monitors) that come and go, and the microphone check records real audio.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "pellumar/core/audio/AudioInputAssessment.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/testing/WaitFor.h"
+#include "pellumar/testing/fixtures/PrivatePulseServer.h"
+#include "pellumar/testing/fixtures/SpeechFixtures.h"
+#include "settings/DesktopSettingsServices.h"
+
+namespace pellumar::app {
+namespace {
+
+using testing::waitUntil;
+
+bool lists(const SettingsViewModel& model, const QString& id) {
+  for (const auto& device : model.microphones()) {
+    if (device.id == id) return true;
+  }
+  return false;
+}
+
+class SettingsMicrophonesPulseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(pulse.start()) << "the private PulseAudio server did not start: " << pulse.error().toStdString();
+    auto services = desktopSettingsServices(nullptr);
+    ASSERT_TRUE(services.microphones) << "no connection to the private server";
+    services.defaults = std::make_shared<InMemorySettingsStore>();
+    services.standardStore = std::make_shared<InMemorySettingsStore>();
+    services.launchAtLogin.reset();
+    model = std::make_unique<SettingsViewModel>(std::move(services), SettingsViewModel::Initial{},
+                                                SettingsViewModel::Callbacks{});
+  }
+
+  testing::PrivatePulseServer pulse;
+  std::unique_ptr<SettingsViewModel> model;
+};
+
+TEST_F(SettingsMicrophonesPulseTest, ASecondSinkIsAMicrophoneAndAnUnpluggedChoiceStaysChosen) {
+  EXPECT_EQ(model->microphoneStatus(), PermissionStatus::allowed);
+  ASSERT_TRUE(lists(*model, QStringLiteral("test.monitor")));
+  const auto loaded = pulse.tool(QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                                                            QStringLiteral("sink_name=second")});
+  ASSERT_TRUE(loaded.ok) << loaded.output.toStdString();
+  // Within one tick of the permission watch.
+  ASSERT_TRUE(waitUntil([&] { return lists(*model, QStringLiteral("second.monitor")); }, 1000));
+
+  model->selectMicrophone(QStringLiteral("second.monitor"));
+  const QString chosenName = model->selectedMicrophoneName();
+  EXPECT_NE(chosenName, QStringLiteral("Disconnected microphone"));
+  const auto unloaded = pulse.tool(QStringLiteral("pactl"), {QStringLiteral("unload-module"), loaded.output.trimmed()});
+  ASSERT_TRUE(unloaded.ok) << unloaded.output.toStdString();
+  ASSERT_TRUE(waitUntil([&] { return !lists(*model, QStringLiteral("second.monitor")); }, 1000));
+  EXPECT_EQ(model->selectedMicrophoneUID(), QStringLiteral("second.monitor"));
+  EXPECT_EQ(model->selectedMicrophoneName(), QStringLiteral("Disconnected microphone"));
+  EXPECT_EQ(model->microphoneSelectionDescription(), QStringLiteral("Pinned to Disconnected microphone"));
+}
+
+TEST_F(SettingsMicrophonesPulseTest, TheCheckOnSpokenWordsGivesADiagnosisAndCancellingSaysSo) {
+  const auto& speech = testing::SpeechFixtures::shared();
+  ASSERT_TRUE(speech.ready) << speech.problem.toStdString();
+  model->selectMicrophone(QStringLiteral("test.monitor"));
+  QProcess player;
+  pulse.configure(player);
+  // The speech plays in the second stage, as a user says the phrase when asked to.
+  QObject::connect(model.get(), &SettingsViewModel::microphoneCheckChanged, [&] {
+    if (model->microphoneCheckMessageText().contains(QStringLiteral("say")) && player.state() == QProcess::NotRunning)
+      player.start(QStringLiteral("paplay"), {QStringLiteral("-d"), QStringLiteral("test"), speech.speechWav16k});
+  });
+  model->checkMicrophone();
+  ASSERT_TRUE(model->isCheckingMicrophone());
+  ASSERT_TRUE(waitUntil([&] { return !model->isCheckingMicrophone(); }, 20000));
+  player.waitForFinished(5000);
+  const QString message = model->microphoneCheckMessageText();
+  EXPECT_TRUE(message.startsWith(model->selectedMicrophoneName() + QStringLiteral(": "))) << message.toStdString();
+  EXPECT_FALSE(message.contains(QStringLiteral("could not be saved"))) << message.toStdString();
+  EXPECT_FALSE(message.contains(QStringLiteral("stay quiet")) || message.contains(QStringLiteral("say \u2018")))
+      << message.toStdString();
+
+  model->checkMicrophone();
+  ASSERT_TRUE(waitUntil([&] { return model->microphoneCheckMessageText().contains(QStringLiteral("stay quiet")); }, 5000));
+  model->cancelMicrophoneCheck();
+  ASSERT_TRUE(waitUntil([&] { return !model->isCheckingMicrophone(); }, 5000));
+  EXPECT_EQ(model->microphoneCheckMessage(), QStringLiteral("Microphone check canceled."));
+}
+
+}  // namespace
+}  // namespace pellumar::app

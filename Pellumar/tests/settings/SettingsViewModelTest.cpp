@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cmath>
+
+#include "dictation/ThreadedDictationRecorder.h"
+#include "overlay/OverlayNotifications.h"
+#include "overlay/OverlayPreferences.h"
+#include "pellumar/app/trigger/HotKeyPreferences.h"
+#include "pellumar/core/audio/SpeechInputMode.h"
+#include "pellumar/core/language/LanguagePreferences.h"
+#include "pellumar/core/language/LanguageRotationPreferences.h"
+#include "pellumar/core/overlay/VornBarPreferences.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/testing/QtPrinters.h"
+#include "pellumar/testing/WaitFor.h"
+#include "pellumar/testing/fakes/FakeAudioCapture.h"
+#include "settings/SettingsViewModel.h"
+
+namespace pellumar::app {
+namespace {
+
+using testing::waitUntil;
+
+class FakePermissions final : public SystemPermissions {
+ public:
+  PermissionStatus microphone = PermissionStatus::allowed;
+  bool trusted = false;
+  bool hasPanels = true;
+  std::vector<Panel> opened;
+
+  PermissionStatus microphoneStatus() override { return microphone; }
+  bool isAccessibilityTrusted() override { return trusted; }
+  bool openPanel(Panel panel) override {
+    opened.push_back(panel);
+    return hasPanels;
+  }
+};
+
+// The check's recorder over the fake capture, as the application's is over the sound server.
+class FakeCheckRecorder final : public MicrophoneCheckRecorder {
+ public:
+  FakeCheckRecorder(AudioCapture& capture, MicrophoneCatalog& catalog) : recorder_(capture, catalog) {}
+  DictationRecorder& recorder() override { return recorder_; }
+  AudioInputAssessment inputAssessment() override { return recorder_.recorder().inputAssessment(); }
+  void resetInputAssessment() override { recorder_.recorder().resetInputAssessment(); }
+
+ private:
+  ThreadedDictationRecorder recorder_;
+};
+
+CaptureDeviceInfo device(const char* uid, const char* name) {
+  CaptureDeviceInfo info;
+  info.uid = QString::fromLatin1(uid);
+  info.name = QString::fromLatin1(name);
+  info.transportCode = MicrophoneSelection::fourCharacterCode("usb ");
+  return info;
+}
+
+struct Rig {
+  std::shared_ptr<InMemorySettingsStore> defaults = std::make_shared<InMemorySettingsStore>();
+  std::shared_ptr<InMemorySettingsStore> standard = std::make_shared<InMemorySettingsStore>();
+  std::shared_ptr<FakeMicrophoneCatalog> catalog = std::make_shared<FakeMicrophoneCatalog>();
+  std::shared_ptr<FakePermissions> permissions = std::make_shared<FakePermissions>();
+  FakeAudioCapture capture;
+  OverlayNotifications notifications;
+  QTemporaryDir autostart;
+  QTemporaryDir checks;
+  bool dictating = false;
+  int rotationChanges = 0;
+  std::vector<std::pair<bool, HoldKeyChoice>> holdApplied;
+  std::function<Status<QString>(const LanguageProfile&)> applyLanguage = [this](const LanguageProfile& profile) {
+    LanguagePreferences::save(profile, *defaults);
+    return Status<QString>(Done{});
+  };
+  std::unique_ptr<SettingsViewModel> model;
+
+  Rig() { catalog->setDevices(device("usb-mic", "USB Microphone"), {device("usb-mic", "USB Microphone")}); }
+
+  SettingsViewModel& make(std::chrono::milliseconds stage = std::chrono::milliseconds(20)) {
+    SettingsViewModel::Services services;
+    services.defaults = defaults;
+    services.standardStore = standard;
+    services.microphones = catalog;
+    services.permissions = permissions;
+    services.overlayNotifications = &notifications;
+    services.launchAtLogin = LaunchAtLogin(autostart.filePath(QStringLiteral("autostart")), QStringLiteral("/opt/my apps/Pellumar"));
+    services.microphoneCheck.makeRecorder = [this]() -> std::unique_ptr<MicrophoneCheckRecorder> {
+      return std::make_unique<FakeCheckRecorder>(capture, *catalog);
+    };
+    services.microphoneCheck.devices = [this] { return catalog->devices(); };
+    services.microphoneCheck.stageDuration = stage;
+    services.microphoneCheck.temporaryFolder = checks.path();
+    SettingsViewModel::Callbacks callbacks;
+    callbacks.applyLanguageProfile = [this](const LanguageProfile& p) { return applyLanguage(p); };
+    callbacks.canUseLanguage = [](const LanguageProfile&) { return true; };
+    callbacks.isDictationActive = [this] { return dictating; };
+    callbacks.languageRotationChanged = [this] { ++rotationChanges; };
+    callbacks.applyHoldToDictate = [this](bool on, HoldKeyChoice key) { holdApplied.emplace_back(on, key); };
+    model = std::make_unique<SettingsViewModel>(std::move(services), SettingsViewModel::Initial{}, std::move(callbacks));
+    return *model;
+  }
+};
+
+const LanguageProfile french{QStringLiteral("fr"), TranscriptionOutputMode::spokenLanguage};
+const LanguageProfile hindiSpoken{QStringLiteral("hi"), TranscriptionOutputMode::spokenLanguage};
+
+TEST(SettingsViewModelTest, ARefusedLanguageIsNotPublishedAsSavedAndTheRefusalIsShown) {
+  Rig rig;
+  auto& model = rig.make();
+  // The store skips Hindi in the spoken-language mode; the application's apply reported success.
+  model.setLanguageProfile(hindiSpoken);
+  EXPECT_EQ(model.languageProfile(), LanguageProfile::english());
+  EXPECT_EQ(model.languageProfile(), LanguagePreferences::load(*rig.defaults)) << "what a restart reads";
+  ASSERT_TRUE(model.languageError());
+  EXPECT_FALSE(model.languageError()->isEmpty());
+
+  model.setLanguageProfile(french);
+  EXPECT_EQ(model.languageProfile(), french);
+  EXPECT_FALSE(model.languageError());
+
+  rig.applyLanguage = [](const LanguageProfile&) { return Status<QString>(unexpected(QStringLiteral("No engine."))); };
+  model.setLanguageProfile(LanguageProfile::english());
+  EXPECT_EQ(model.languageProfile(), french);
+  EXPECT_EQ(model.languageError(), QStringLiteral("No engine."));
+}
+
+TEST(SettingsViewModelTest, TheRotationShowsTheCurrentLanguageUntilOneIsAdded) {
+  Rig rig;
+  auto& model = rig.make();
+  EXPECT_EQ(model.displayedLanguageRotation(), std::vector<LanguageProfile>{LanguageProfile::english()});
+  model.addRotationLanguage(french);
+  EXPECT_EQ(LanguageRotationPreferences::load(*rig.defaults), (std::vector<LanguageProfile>{LanguageProfile::english(), french}));
+  EXPECT_EQ(rig.rotationChanges, 1);
+  model.addRotationLanguage(french);
+  EXPECT_EQ(rig.rotationChanges, 1) << "already in the rotation";
+  const auto candidates = model.languageRotationCandidates();
+  ASSERT_FALSE(candidates.empty());
+  EXPECT_EQ(candidates.back().inputLanguageCode, QStringLiteral("auto"));
+  for (const auto& candidate : candidates) EXPECT_NE(candidate, french);
+
+  // The screens' rows name each profile by an id the invokables take back.
+  const QVariantList rows = model.languageRotationRows();
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(rows[1].toMap().value(QStringLiteral("id")).toString(), QStringLiteral("fr-spokenLanguage"));
+  model.addRotationLanguageById(QStringLiteral("not a profile"));
+  EXPECT_EQ(rig.rotationChanges, 1);
+  model.removeRotationLanguageById(rows[1].toMap().value(QStringLiteral("id")).toString());
+  EXPECT_EQ(model.displayedLanguageRotation(), std::vector<LanguageProfile>{LanguageProfile::english()});
+  model.removeRotationLanguage(LanguageProfile::english());
+  EXPECT_TRUE(model.languageRotation().empty());
+  EXPECT_EQ(model.displayedLanguageRotation(), std::vector<LanguageProfile>{LanguageProfile::english()});
+}
+
+TEST(SettingsViewModelTest, TheBarSizeIsClampedAndAnUnchangedSizeIsNeitherSavedNorPreviewed) {
+  Rig rig;
+  auto& model = rig.make();
+  int previews = 0;
+  QObject::connect(&rig.notifications, &OverlayNotifications::sizePreview, [&] { ++previews; });
+  model.setVornBarSize(VornBarSize{500, 100});
+  EXPECT_EQ(previews, 0) << "500 x 100 clamps to the standard size, which it already is";
+  EXPECT_FALSE(rig.defaults->contains(VornBarPreferences::widthKey));
+  model.setVornBarSize(VornBarSize{50, 30});
+  EXPECT_EQ(rig.defaults->doubleValue(VornBarPreferences::widthKey), 112.0);
+  EXPECT_EQ(previews, 1);
+  model.resetVornBarSize();
+  EXPECT_EQ(model.vornBarSize(), VornBarSize::standard());
+  EXPECT_FALSE(rig.defaults->contains(VornBarPreferences::widthKey));
+}
+
+TEST(SettingsViewModelTest, StoredValuesReadAsTheirFallbacksWhenUnknown) {
+  Rig rig;
+  rig.defaults->setString(OverlayPreferences::hudStyleKey, QStringLiteral("FloatingPanel"));
+  rig.defaults->setString(OverlayPreferences::hudPositionKey, QStringLiteral("middle"));
+  // The trigger settings are read from the standard store only.
+  rig.defaults->setBool(HotKeyPreferences::holdToDictateEnabledKey, true);
+  rig.standard->setBool(HotKeyPreferences::mouseTriggerEnabledKey, true);
+  rig.standard->setInteger(HotKeyPreferences::mouseTriggerButtonKey, 32);
+  auto& model = rig.make();
+  EXPECT_EQ(model.recordingHUDStyle(), RecordingHUDStyle::notch);
+  EXPECT_EQ(model.recordingHUDPosition(), RecordingHUDPosition::bottomMiddle);
+  EXPECT_FALSE(model.holdToDictateEnabled());
+  EXPECT_TRUE(model.mouseTriggerEnabled());
+  EXPECT_EQ(model.mouseTrigger().buttonNumber, 2);
+  EXPECT_FALSE(model.notchPeekEnabled());
+}
+
+TEST(SettingsViewModelTest, QuietSpeechDoesNotChangeDuringADictation) {
+  Rig rig;
+  auto& model = rig.make();
+  rig.dictating = true;
+  model.setQuietSpeechEnabled(true);
+  EXPECT_FALSE(model.quietSpeechEnabled());
+  EXPECT_FALSE(rig.defaults->contains(SpeechInputModes::preferenceKey));
+  rig.dictating = false;
+  model.setQuietSpeechEnabled(true);
+  EXPECT_EQ(SpeechInputModes::load(*rig.defaults), SpeechInputMode::quiet);
+}
+
+TEST(SettingsViewModelTest, AccessibilityRequestsAndTheWatchReapplyTheHoldKey) {
+  Rig rig;
+  rig.standard->setBool(HotKeyPreferences::holdToDictateEnabledKey, true);
+  auto& model = rig.make();
+  EXPECT_EQ(model.accessibilityStatus(), PermissionStatus::notRequested);
+  model.showShortcutError(QStringLiteral("Allow accessibility for the hold key."));
+
+  model.requestAccessibilityAccess();
+  EXPECT_TRUE(rig.defaults->boolValue(SettingsViewModel::accessibilityRequestedKey).value_or(false));
+  EXPECT_EQ(model.accessibilityStatus(), PermissionStatus::denied);
+  EXPECT_EQ(rig.permissions->opened, std::vector<SystemPermissions::Panel>{SystemPermissions::Panel::accessibility});
+  EXPECT_TRUE(model.isWatchingPermissions());
+  EXPECT_TRUE(model.permissionsHint().isEmpty()) << "the panel opened";
+  EXPECT_TRUE(rig.holdApplied.empty());
+
+  rig.permissions->trusted = true;
+  ASSERT_TRUE(waitUntil([&] { return model.accessibilityStatus() == PermissionStatus::allowed; }, 3000));
+  ASSERT_EQ(rig.holdApplied.size(), 1u);
+  EXPECT_TRUE(rig.holdApplied[0].first);
+  EXPECT_FALSE(model.shortcutError());
+  model.endWatchingPermissions();
+  EXPECT_FALSE(model.isWatchingPermissions());
+}
+
+TEST(SettingsViewModelTest, WithoutASettingsPanelThePageSaysWhatToTurnOn) {
+  Rig rig;
+  rig.permissions->hasPanels = false;
+  rig.permissions->microphone = PermissionStatus::denied;
+  auto& model = rig.make();
+  model.checkMicrophone();
+  EXPECT_EQ(model.microphoneCheckMessage(), QStringLiteral("Allow microphone access, then start the check again."));
+  EXPECT_FALSE(model.isCheckingMicrophone());
+  EXPECT_EQ(rig.permissions->opened, std::vector<SystemPermissions::Panel>{SystemPermissions::Panel::microphone});
+  EXPECT_TRUE(model.permissionsHint().contains(QStringLiteral("microphone")));
+}
+
+TEST(SettingsViewModelTest, AnUnpluggedChosenMicrophoneStaysChosen) {
+  Rig rig;
+  auto& model = rig.make();
+  EXPECT_EQ(model.microphoneSelectionDescription(), QStringLiteral("Following the system default"));
+  EXPECT_EQ(model.selectedMicrophoneName(), QStringLiteral("USB Microphone"));
+
+  rig.catalog->setDevices(device("usb-mic", "USB Microphone"),
+                          {device("usb-mic", "USB Microphone"), device("headset", "Headset")});
+  rig.catalog->notifyChanged();
+  ASSERT_TRUE(waitUntil([&] { return model.microphones().size() == 2; }, 2000));
+  model.selectMicrophone(QStringLiteral("headset"));
+  EXPECT_EQ(MicrophonePreferences::selectedDeviceUID(*rig.defaults), QStringLiteral("headset"));
+  EXPECT_EQ(model.microphoneSelectionDescription(), QStringLiteral("Pinned to Headset"));
+
+  rig.catalog->setDevices(device("usb-mic", "USB Microphone"), {device("usb-mic", "USB Microphone")});
+  rig.catalog->notifyChanged();
+  ASSERT_TRUE(waitUntil([&] { return model.microphones().size() == 1; }, 2000));
+  EXPECT_EQ(model.selectedMicrophoneUID(), QStringLiteral("headset"));
+  EXPECT_EQ(model.selectedMicrophoneName(), QStringLiteral("Disconnected microphone"));
+  EXPECT_EQ(model.microphoneSelectionDescription(), QStringLiteral("Pinned to Disconnected microphone"));
+}
+
+// The check records into a file of its own: a recording that captured too little is a diagnosis,
+// not a failure to write.
+TEST(SettingsViewModelTest, TheMicrophoneCheckEndsWithADiagnosisAndKeepsNoFile) {
+  Rig rig;
+  auto& model = rig.make();
+  rig.dictating = true;
+  model.checkMicrophone();
+  EXPECT_FALSE(model.isCheckingMicrophone()) << "never during a dictation";
+  rig.dictating = false;
+
+  QStringList messages;
+  QObject::connect(&model, &SettingsViewModel::microphoneCheckChanged, [&] { messages << model.microphoneCheckMessageText(); });
+  model.checkMicrophone();
+  EXPECT_TRUE(model.isCheckingMicrophone());
+  // While it runs, the recording's folder is this user's alone.
+  const auto folders = QDir(rig.checks.path()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+  ASSERT_EQ(folders.size(), 1);
+  EXPECT_EQ(folders[0].permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther),
+            QFileDevice::Permissions());
+  ASSERT_TRUE(waitUntil([&] { return !model.isCheckingMicrophone(); }, 5000));
+  EXPECT_EQ(model.microphoneCheckMessage(),
+            QStringLiteral("USB Microphone: Not enough audio was captured. Check the selected microphone and try again."));
+  EXPECT_TRUE(messages.contains(QStringLiteral("USB Microphone: stay quiet for three seconds.")));
+  EXPECT_TRUE(messages.contains(
+      QStringLiteral("USB Microphone: say \u2018Pellumar, send the report\u2019 using the voice you want to dictate with.")));
+  const auto leftovers = QDir(rig.checks.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(QLatin1Char(' ')).toStdString();
+}
+
+TEST(SettingsViewModelTest, CancellingTheCheckSaysSo) {
+  Rig rig;
+  auto& model = rig.make(std::chrono::milliseconds(60'000));
+  model.checkMicrophone();
+  ASSERT_TRUE(waitUntil([&] { return !rig.capture.runningDevice().isEmpty(); }, 3000));
+  model.cancelMicrophoneCheck();
+  ASSERT_TRUE(waitUntil([&] { return !model.isCheckingMicrophone(); }, 3000));
+  EXPECT_EQ(model.microphoneCheckMessage(), QStringLiteral("Microphone check canceled."));
+}
+
+TEST(SettingsViewModelTest, LaunchAtLoginWritesAndRemovesTheAutostartEntry) {
+  Rig rig;
+  auto& model = rig.make();
+  EXPECT_FALSE(model.launchAtLoginEnabled());
+  model.setLaunchAtLogin(true);
+  EXPECT_TRUE(model.launchAtLoginEnabled());
+  EXPECT_FALSE(model.launchAtLoginError());
+  QFile entry(rig.autostart.filePath(QStringLiteral("autostart/pellumar.desktop")));
+  ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+  const QByteArray written = entry.readAll();
+  EXPECT_TRUE(written.contains("Exec=\"/opt/my apps/Pellumar\"\n")) << written.toStdString();
+  EXPECT_TRUE(written.startsWith("[Desktop Entry]\n"));
+  model.setLaunchAtLogin(false);
+  EXPECT_FALSE(model.launchAtLoginEnabled());
+  EXPECT_FALSE(entry.exists());
+
+  // A file where the folder should be: the switch stays off and says why.
+  QFile blocker(rig.autostart.filePath(QStringLiteral("blocked")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  LaunchAtLogin blocked(blocker.fileName(), QStringLiteral("/usr/bin/pellumar"));
+  EXPECT_FALSE(blocked.setEnabled(true));
+  EXPECT_FALSE(blocked.isEnabled());
+}
+
+}  // namespace
+}  // namespace pellumar::app
