@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "dictation/DictationHistoryAccess.h"
@@ -12,7 +13,7 @@ namespace pellumar::app {
 
 // The tray's count of today's dictations and words. It is counted again when a dictation is
 // stored, changed or deleted, and when the day has turned, so that opening the menu reads
-// nothing from the history; a count is one query over the open store and opens no text.
+// nothing from the history; a count is one query on the store's queue and opens no text.
 class TodayUsageCount {
  public:
   struct Services {
@@ -34,6 +35,7 @@ class TodayUsageCount {
 
   Services services_;
   std::optional<QDate> countedDay_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace pellumar::app

@@ -30,6 +30,17 @@ QDateTime archiveCutoff(const QDateTime& now, int maxAgeDays);
 std::vector<StepFailure> run(DictationVault& vault, HistoryPreferences& history, const AudioHistoryPreferences& audio,
                              const QDateTime& now);
 
+// The same in two halves, for a store used on a thread of its own: the settings' part on the
+// thread that owns them, then the store's steps with the settings read beforehand.
+struct StoreSettings {
+  bool retainsFailedAudio = true;
+  int archiveMaxAgeDays = 0;
+  qint64 archiveMaxSizeBytes = 0;
+};
+void applySettings(HistoryPreferences& history);
+StoreSettings storeSettings(const HistoryPreferences& history, const AudioHistoryPreferences& audio);
+std::vector<StepFailure> runStoreSteps(DictationVault& vault, const StoreSettings& settings, const QDateTime& now);
+
 }  // namespace HistoryLaunchMaintenance
 
 }  // namespace pellumar::storage
