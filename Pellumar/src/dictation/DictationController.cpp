@@ -546,8 +546,10 @@ std::optional<ActiveDictationBehavior> DictationController::resolvedDictationBeh
   behavior.modelID = descriptor.id;
   behavior.voiceCommandsEnabled = LocalVoiceCommandPreferences::isEnabled(services_.defaults);
   behavior.formattingContext = NextDictationContext::sanitized(hooks_.nextDictationContext());
-  behavior.preferredVocabulary = services_.history.waitForStore(
-      [this](storage::DictationVault& vault) { return hooks_.preferredVocabulary(vault); }, QStringList());
+  if (hooks_.preferredVocabulary) {
+    behavior.preferredVocabulary = services_.history.waitForStore(
+        [this](storage::DictationVault& vault) { return hooks_.preferredVocabulary(vault); }, QStringList());
+  }
   const auto category = hooks_.categorize(bundleIdentifier, appName);
   behavior.context = RecognizerContext::combined(behavior.formattingContext, behavior.preferredVocabulary);
   behavior.toneContext = ActiveDictationBehavior::toneContextFor(category);
