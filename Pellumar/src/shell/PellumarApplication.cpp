@@ -515,7 +515,7 @@ void PellumarApplication::configureHistoryStorage() {
   // Re-asserting records that history has been on and that the user's choice is made; it comes
   // before the opening so that it happens also when the store cannot open.
   storage::HistoryPreferences preferences(*identityDefaults_);
-  storage::HistoryLaunchMaintenance::applySettings(preferences);
+  if (preferences.isHistoryEnabled()) preferences.setHistoryEnabled(true);
   QPointer<PellumarApplication> self(this);
   // The retired settings went in the launch step before, whether or not the store opens; the
   // store's steps run on its queue with the settings read here.

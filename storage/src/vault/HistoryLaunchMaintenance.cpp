@@ -33,11 +33,6 @@ QDateTime archiveCutoff(const QDateTime& now, int maxAgeDays) {
   return cutoff;
 }
 
-void applySettings(HistoryPreferences& history) {
-  // Storing an enabled history again records the first-enable and choice-made flags.
-  if (history.isHistoryEnabled()) history.setHistoryEnabled(true);
-}
-
 std::vector<StepFailure> runStoreSteps(DictationVault& vault, const StoreSettings& settings, const QDateTime& now) {
   std::vector<StepFailure> failures;
   attempt<int>(failures, QStringLiteral("Closing interrupted dictations"),
@@ -57,7 +52,8 @@ StoreSettings storeSettings(const HistoryPreferences& history, const AudioHistor
 
 std::vector<StepFailure> run(DictationVault& vault, HistoryPreferences& history, const AudioHistoryPreferences& audio,
                              const QDateTime& now) {
-  applySettings(history);
+  // Storing an enabled history again records the first-enable and choice-made flags.
+  if (history.isHistoryEnabled()) history.setHistoryEnabled(true);
   return runStoreSteps(vault, storeSettings(history, audio), now);
 }
 

@@ -30,14 +30,13 @@ QDateTime archiveCutoff(const QDateTime& now, int maxAgeDays);
 std::vector<StepFailure> run(DictationVault& vault, HistoryPreferences& history, const AudioHistoryPreferences& audio,
                              const QDateTime& now);
 
-// The same in two halves, for a store used on a thread of its own: the settings' part on the
-// thread that owns them, then the store's steps with the settings read beforehand.
+// The store's steps alone, for a store used on a thread of its own: the settings are read
+// beforehand on the thread that owns them, which also re-asserts an enabled history.
 struct StoreSettings {
   bool retainsFailedAudio = true;
   int archiveMaxAgeDays = 0;
   qint64 archiveMaxSizeBytes = 0;
 };
-void applySettings(HistoryPreferences& history);
 StoreSettings storeSettings(const HistoryPreferences& history, const AudioHistoryPreferences& audio);
 std::vector<StepFailure> runStoreSteps(DictationVault& vault, const StoreSettings& settings, const QDateTime& now);
 
