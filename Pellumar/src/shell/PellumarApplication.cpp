@@ -187,7 +187,7 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
       *history_, [] { return QDateTime::currentDateTime(); },
       [self](const QString& summary) {
         if (self && self->statusItem_) self->statusItem_->setTodayUsage(summary);
-      }});
+      }}, std::make_unique<MainLoopOneShotTimer>());
   auto dictationDataChanged = [self] {
     if (self) self->todayUsage_->dictationsChanged();
   };

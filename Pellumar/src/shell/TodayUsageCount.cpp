@@ -1,10 +1,13 @@
 #include "shell/TodayUsageCount.h"
 
+#include <algorithm>
+
 #include "pellumar/app/shell/StatusItem.h"
 
 namespace pellumar::app {
 
-TodayUsageCount::TodayUsageCount(Services services) : services_(std::move(services)) {}
+TodayUsageCount::TodayUsageCount(Services services, std::unique_ptr<OneShotTimer> dayTurn)
+    : services_(std::move(services)), dayTurn_(std::move(dayTurn)) {}
 
 void TodayUsageCount::dictationsChanged() { count(); }
 
@@ -35,6 +38,14 @@ void TodayUsageCount::count() {
         }
         services_.show(StatusItem::todayUsageSummary(totals->dictations, totals->words));
       });
+  armForTheNextDay(now);
+}
+
+void TodayUsageCount::armForTheNextDay(const QDateTime& now) {
+  if (!dayTurn_) return;
+  // A second past midnight, so the count falls in the new day whatever the timer's slack.
+  const QDateTime nextDay(now.date().addDays(1), QTime(0, 0, 1));
+  dayTurn_->arm(std::max<qint64>(1, now.secsTo(nextDay)), [this] { count(); });
 }
 
 }  // namespace pellumar::app

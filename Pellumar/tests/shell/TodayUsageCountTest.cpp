@@ -4,6 +4,7 @@
 
 #include "dictation/support/DictationTestDoubles.h"
 #include "pellumar/app/shell/StatusItem.h"
+#include "pellumar/testing/fakes/FakeOneShotTimer.h"
 #include "shell/TodayUsageCount.h"
 
 namespace pellumar::app {
@@ -86,6 +87,31 @@ TEST_F(TodayUsageCountTest, TheCountStaysRightAcrossStoringDeletingAndTheDayTurn
   storeDictation(now.addSecs(-120), 3);
   count.dictationsChanged();
   EXPECT_EQ(shown.back(), StatusItem::todayUsageSummary(1, 3));
+}
+
+// The tool tip shows the count without the menu ever opening: just after midnight it is counted
+// afresh by itself, and once more the night after.
+TEST_F(TodayUsageCountTest, ItIsCountedAfreshJustAfterMidnightWithoutTheMenu) {
+  auto timer = std::make_unique<platform::FakeOneShotTimer>();
+  platform::FakeOneShotTimer& dayTurn = *timer;
+  std::vector<QString> tip;
+  TodayUsageCount counted({history, [this] { return now; }, [&](const QString& summary) { tip.push_back(summary); }},
+                          std::move(timer));
+  now = QDateTime(QDate(2026, 3, 2), QTime(23, 50));
+  openStore();
+  storeDictation(now.addSecs(-300), 4);
+  counted.dictationsChanged();
+  ASSERT_EQ(tip.back(), StatusItem::todayUsageSummary(1, 4));
+
+  const double untilMidnight = now.secsTo(QDateTime(QDate(2026, 3, 3), QTime(0, 0)));
+  now = now.addSecs(qint64(untilMidnight) - 1);
+  dayTurn.advance(untilMidnight - 1);
+  EXPECT_EQ(tip.size(), 1u) << "counted again before the day turned";
+  now = now.addSecs(2);
+  dayTurn.advance(2);
+  ASSERT_EQ(tip.size(), 2u);
+  EXPECT_EQ(tip.back(), StatusItem::todayUsageSummary(0, 0));
+  EXPECT_TRUE(dayTurn.isArmed()) << "the next midnight is not watched";
 }
 
 }  // namespace
