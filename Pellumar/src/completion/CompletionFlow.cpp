@@ -75,16 +75,18 @@ double CompletionFlow::successResetDelay() const {
 void CompletionFlow::writeHistory(std::function<Status<storage::VaultError>(storage::DictationVault&)> operation,
                                   std::function<void()> then, bool logsFailure) {
   std::weak_ptr<bool> alive = alive_;
-  services_.history.resolveVault([alive, operation = std::move(operation), then = std::move(then),
-                                  logsFailure](Expected<storage::DictationVault*, storage::VaultError> vault) {
-    if (alive.expired()) return;
-    if (!vault) {
-      if (logsFailure) logHistoryFailure(vault.error());
-    } else if (auto written = operation(**vault); !written && logsFailure) {
-      logHistoryFailure(written.error());
-    }
-    then();
-  });
+  services_.history.onStore(
+      [operation = std::move(operation), logsFailure](DictationHistoryAccess::OpenedStore vault) {
+        if (!vault) {
+          if (logsFailure) logHistoryFailure(vault.error());
+        } else if (auto written = operation(**vault); !written && logsFailure) {
+          logHistoryFailure(written.error());
+        }
+        return Done{};
+      },
+      [alive, then = std::move(then)](Done) {
+        if (!alive.expired()) then();
+      });
 }
 
 void CompletionFlow::complete(ProcessedTranscription processed, DictationRecorder::RecordedAudio recordedAudio,
@@ -211,33 +213,37 @@ void CompletionFlow::keep(std::shared_ptr<Run> run) {
                  });
     return;
   }
-  services_.history.resolveVault([this, alive, run, id, next](Expected<storage::DictationVault*, storage::VaultError> vault) {
-    if (alive.expired()) return;
-    const auto& result = run->processed.result;
-    Status<storage::VaultError> stored = vault ? Status<storage::VaultError>(Done{})
-                                               : Status<storage::VaultError>(unexpected(vault.error()));
-    if (vault) {
-      hooks_.finalizePartialStores();
-      stored = (*vault)->storeTranscript(id, result.rawTranscript, result.finalTranscript, services_.clock.now(),
-                                         result.correctionCount, result.isPartial,
-                                         result.isPartial ? 0 : run->processed.metricsVersion);
-    }
-    if (stored) {
-      services_.bookkeeping.finish(id, *vault, run->processed.correctionUsages, result.finalTranscript);
-      return next();
-    }
-    run->historySaveError = stored.error();
-    const QString message = storage::describe(stored.error());
-    const bool retains = retainsFailedAudio();
-    const QDateTime now = services_.clock.now();
-    writeHistory(
-        [id, message, retains, now](storage::DictationVault& store) { return store.markFailed(id, message, retains, now); },
-        [this, alive, next] {
-          if (alive.expired()) return;
-          hooks_.scheduleRecoveryExpiry();
-          next();
-        });
-  });
+  hooks_.finalizePartialStores();
+  services_.history.onStore(
+      [id, result, metricsVersion = run->processed.metricsVersion,
+       now = services_.clock.now()](DictationHistoryAccess::OpenedStore vault) -> Status<storage::VaultError> {
+        if (!vault) return unexpected(vault.error());
+        return (*vault)->storeTranscript(id, result.rawTranscript, result.finalTranscript, now, result.correctionCount,
+                                         result.isPartial, result.isPartial ? 0 : metricsVersion);
+      },
+      [this, alive, run, id, next](Status<storage::VaultError> stored) {
+        if (!alive.expired()) afterStoring(run, id, stored, next);
+      });
+}
+
+void CompletionFlow::afterStoring(const std::shared_ptr<Run>& run, const QUuid& id,
+                                  const Status<storage::VaultError>& stored, const std::function<void()>& next) {
+  if (stored) {
+    services_.bookkeeping.finish(id, run->processed.correctionUsages, run->processed.result.finalTranscript);
+    return next();
+  }
+  run->historySaveError = stored.error();
+  const QString message = storage::describe(stored.error());
+  const bool retains = retainsFailedAudio();
+  const QDateTime now = services_.clock.now();
+  std::weak_ptr<bool> alive = alive_;
+  writeHistory(
+      [id, message, retains, now](storage::DictationVault& store) { return store.markFailed(id, message, retains, now); },
+      [this, alive, next] {
+        if (alive.expired()) return;
+        hooks_.scheduleRecoveryExpiry();
+        next();
+      });
 }
 
 void CompletionFlow::deliver(std::shared_ptr<Run> run) {

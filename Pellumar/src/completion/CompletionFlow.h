@@ -81,7 +81,10 @@ class CompletionFlow final : public QObject, public DictationCompletionSink {
 
   bool historyEnabled() const;
   bool retainsFailedAudio() const;
-  // Runs one store operation on the store, opening it when needed; a failure is logged.
+  void afterStoring(const std::shared_ptr<Run>& run, const QUuid& id, const Status<storage::VaultError>& stored,
+                    const std::function<void()>& next);
+  // Runs one store operation on the store's queue, opening it when needed; a failure is logged.
+  // `then` runs on the main thread afterwards.
   void writeHistory(std::function<Status<storage::VaultError>(storage::DictationVault&)> operation,
                     std::function<void()> then, bool logsFailure = true);
 

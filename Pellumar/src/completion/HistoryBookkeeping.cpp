@@ -8,16 +8,17 @@ PELLUMAR_LOG_CATEGORY(historyBookkeepingLog, "HistoryBookkeeping")
 
 namespace pellumar::app {
 
-HistoryBookkeeping::HistoryBookkeeping(Hooks hooks, QObject* parent) : QObject(parent), hooks_(std::move(hooks)) {}
+HistoryBookkeeping::HistoryBookkeeping(DictationHistoryAccess& history, Hooks hooks, QObject* parent)
+    : QObject(parent), history_(history), hooks_(std::move(hooks)) {}
 
 HistoryBookkeeping::~HistoryBookkeeping() {
   // Whoever waits for the chain must not wait for work that will never run.
   if (allDone_) allDone_->finish();
 }
 
-void HistoryBookkeeping::finish(const QUuid& historyID, storage::DictationVault* vault,
-                                std::vector<CorrectionUsage> correctionUsages, QString finalTranscript) {
-  queued_.push_back(Job{historyID, vault, std::move(correctionUsages), std::move(finalTranscript)});
+void HistoryBookkeeping::finish(const QUuid& historyID, std::vector<CorrectionUsage> correctionUsages,
+                                QString finalTranscript) {
+  queued_.push_back(Job{historyID, std::move(correctionUsages), std::move(finalTranscript)});
   if (!allDone_) {
     allDone_ = std::make_shared<QPromise<void>>();
     allDone_->start();
@@ -48,28 +49,41 @@ void HistoryBookkeeping::startNext() {
   std::weak_ptr<bool> alive = alive_;
   hooks_.archiveRecordingIfEnabled(job.historyID, [this, alive, job] {
     if (alive.expired()) return;
-    settle(job);
-    startNext();
+    settle(job, [this, alive] {
+      if (!alive.expired()) startNext();
+    });
   });
 }
 
-void HistoryBookkeeping::settle(const Job& job) {
-  if (!job.vault) return;
-  auto& vault = *job.vault;
-  // The record no longer counts as recoverable, and its plain recording goes with it: once the
-  // path is forgotten nothing would ever delete the file, neither the expiry nor a purge.
-  if (auto cleared = vault.deleteRecoveryAudio(job.historyID); !cleared) {
-    if (auto marked = vault.markFailed(job.historyID, storage::describe(cleared.error()), hooks_.retainsFailedAudio(),
-                                       hooks_.now());
-        !marked) {
-      qCWarning(historyBookkeepingLog, "Pellumar: history write failed: %s",
-                qUtf8Printable(storage::describe(marked.error())));
-    }
-    hooks_.scheduleRecoveryExpiry();
-    hooks_.dictationDataChanged();
-  }
-  (void)hooks_.recordCorrectionUsage(vault, job.correctionUsages);
-  (void)hooks_.recordDictionaryUsage(vault, job.finalTranscript);
+void HistoryBookkeeping::settle(const Job& job, std::function<void()> then) {
+  std::weak_ptr<bool> alive = alive_;
+  history_.onStore(
+      [job, retains = hooks_.retainsFailedAudio(), now = hooks_.now(), recordCorrectionUsage = hooks_.recordCorrectionUsage,
+       recordDictionaryUsage = hooks_.recordDictionaryUsage](DictationHistoryAccess::OpenedStore opened) {
+        if (!opened) return false;
+        auto& vault = **opened;
+        // The record no longer counts as recoverable, and its plain recording goes with it: once the
+        // path is forgotten nothing would ever delete the file, neither the expiry nor a purge.
+        bool failed = false;
+        if (auto cleared = vault.deleteRecoveryAudio(job.historyID); !cleared) {
+          failed = true;
+          if (auto marked = vault.markFailed(job.historyID, storage::describe(cleared.error()), retains, now); !marked) {
+            qCWarning(historyBookkeepingLog, "Pellumar: history write failed: %s",
+                      qUtf8Printable(storage::describe(marked.error())));
+          }
+        }
+        (void)recordCorrectionUsage(vault, job.correctionUsages);
+        (void)recordDictionaryUsage(vault, job.finalTranscript);
+        return failed;
+      },
+      [this, alive, then = std::move(then)](bool clearFailed) {
+        if (alive.expired()) return;
+        if (clearFailed) {
+          hooks_.scheduleRecoveryExpiry();
+          hooks_.dictationDataChanged();
+        }
+        then();
+      });
 }
 
 void HistoryBookkeeping::ended() {

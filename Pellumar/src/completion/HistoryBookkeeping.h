@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "dictation/DictationHistoryAccess.h"
 #include "dictation/ProcessedTranscription.h"
 #include "pellumar/core/base/Expected.h"
 #include "pellumar/storage/vault/DictationVault.h"
@@ -21,8 +22,8 @@ namespace pellumar::app {
 // The store work a finished dictation leaves behind, done after the text is out: the recording
 // goes into the audio history (when that is on), the record stops counting as recoverable, and
 // the corrections and Dictionary words it used are counted. Bookkeepings run one after the other
-// in the order the dictations finished, so two of them never touch the store at once. Lives on
-// the main thread; the chain is never cancelled, but a bookkeeping that starts after its owner
+// in the order the dictations finished, so two of them never touch the store at once; the store
+// work itself runs on the store's queue. Lives on the main thread; the chain is never cancelled, but a bookkeeping that starts after its owner
 // is gone touches nothing.
 class HistoryBookkeeping final : public QObject {
   Q_OBJECT
@@ -33,7 +34,7 @@ class HistoryBookkeeping final : public QObject {
     // open, then keeps the archive within its budgets; `done` runs on the main thread.
     std::function<void(const QUuid& historyID, std::function<void()> done)> archiveRecordingIfEnabled =
         [](const QUuid&, std::function<void()> done) { done(); };
-    // Counting for learning; a failure only means this dictation is not counted.
+    // Counting for learning, on the store's queue; a failure only means this dictation is not counted.
     std::function<Status<storage::VaultError>(storage::DictationVault&, const std::vector<CorrectionUsage>&)>
         recordCorrectionUsage = [](storage::DictationVault&, const std::vector<CorrectionUsage>&) {
           return Status<storage::VaultError>(Done{});
@@ -48,27 +49,26 @@ class HistoryBookkeeping final : public QObject {
     std::function<void()> dictationDataChanged = [] {};
   };
 
-  explicit HistoryBookkeeping(Hooks hooks, QObject* parent = nullptr);
+  HistoryBookkeeping(DictationHistoryAccess& history, Hooks hooks, QObject* parent = nullptr);
   ~HistoryBookkeeping() override;
 
   // Queues the bookkeeping of one stored dictation behind the ones before it; returns at once.
-  void finish(const QUuid& historyID, storage::DictationVault* vault, std::vector<CorrectionUsage> correctionUsages,
-              QString finalTranscript);
+  void finish(const QUuid& historyID, std::vector<CorrectionUsage> correctionUsages, QString finalTranscript);
   // Finished once every bookkeeping queued so far has ended; none when nothing is queued.
   std::optional<QFuture<void>> running() const;
 
  private:
   struct Job {
     QUuid historyID;
-    storage::DictationVault* vault = nullptr;
     std::vector<CorrectionUsage> correctionUsages;
     QString finalTranscript;
   };
 
   void startNext();
-  void settle(const Job& job);
+  void settle(const Job& job, std::function<void()> then);
   void ended();
 
+  DictationHistoryAccess& history_;
   Hooks hooks_;
   std::deque<Job> queued_;
   bool busy_ = false;

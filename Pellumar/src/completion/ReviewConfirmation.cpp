@@ -73,7 +73,7 @@ bool ReviewConfirmation::dropIfHistoryTurnedOff(PendingReviewInsertion& pending)
   // text has not reached anyone yet: nothing of it stays.
   pending.shouldPersist = false;
   const QUuid id = *pending.historyID;
-  services_.history.resolveVault([id](Expected<storage::DictationVault*, storage::VaultError> vault) {
+  services_.history.post([id](DictationHistoryAccess::OpenedStore vault) {
     if (!vault) return logHistoryFailure(vault.error());
     if (auto discarded = (*vault)->discard(id); !discarded) logHistoryFailure(discarded.error());
   });
@@ -100,15 +100,16 @@ void ReviewConfirmation::confirmReviewNow(QString edited, PendingReviewInsertion
   const bool canWrite = pending.historyID && pending.shouldPersist && !pending.historySaveError;
   if (edited == pending.originalText || !canWrite) return insert();
   const QUuid id = *pending.historyID;
-  services_.history.resolveVault(
-      [id, edited, insert = std::move(insert)](Expected<storage::DictationVault*, storage::VaultError> vault) {
+  services_.history.onStore(
+      [id, edited](DictationHistoryAccess::OpenedStore vault) {
         if (!vault) {
           logHistoryFailure(vault.error());
         } else if (auto updated = (*vault)->updateFinalTranscript(id, edited); !updated) {
           logHistoryFailure(updated.error());
         }
-        insert();
-      });
+        return Done{};
+      },
+      [insert = std::move(insert)](Done) { insert(); });
 }
 
 void ReviewConfirmation::learnFromReviewEdit(const PendingReviewInsertion& pending, const QString& edited) {
@@ -116,11 +117,17 @@ void ReviewConfirmation::learnFromReviewEdit(const PendingReviewInsertion& pendi
   if (edited == pending.originalText) return;
   if (!services_.defaults.boolValue(analyzesHistoryKey).value_or(true) || !historyEnabled()) return;
   if (!pending.historyID) return;
-  auto* vault = services_.history.openVault();
-  if (!vault) return;
-  auto learned = hooks_.recordReviewEdit(*vault, pending.originalText, edited, pending.correctionScope, pending.historyID);
-  if (!learned) return logHistoryFailure(learned.error());
-  if (*learned > 0) hooks_.refreshVoiceProfile();
+  if (!services_.history.isOpen()) return;
+  QPointer<ReviewConfirmation> self(this);
+  services_.history.onStore(
+      [record = hooks_.recordReviewEdit, pending, edited](DictationHistoryAccess::OpenedStore vault) -> Expected<int, storage::VaultError> {
+        if (!vault) return unexpected(vault.error());
+        return record(**vault, pending.originalText, edited, pending.correctionScope, pending.historyID);
+      },
+      [self](Expected<int, storage::VaultError> learned) {
+        if (!learned) return logHistoryFailure(learned.error());
+        if (self && *learned > 0) self->hooks_.refreshVoiceProfile();
+      });
 }
 
 }  // namespace pellumar::app

@@ -37,7 +37,8 @@ class ReviewConfirmation final : public QObject {
     // Records begun while history was on that must not persist any more.
     std::function<bool(const QUuid&)> isNonPersistent = [](const QUuid&) { return false; };
     // Counts the replacement pairs of a confirmed edit as correction candidates; answers how many
-    // pairs became suggestions with it. The store has no such counting yet: nothing is learned.
+    // pairs became suggestions with it, on the store's queue. The store has no such counting yet:
+    // nothing is learned.
     std::function<Expected<int, storage::VaultError>(storage::DictationVault&, const QString& original,
                                                      const QString& edited, const QString& languageScope,
                                                      const std::optional<QUuid>& historyID)>

@@ -57,9 +57,16 @@ void DictationController::logHistoryFailure(const storage::VaultError& error) {
 }
 
 void DictationController::discardRecord(const QUuid& historyID) {
-  if (auto* vault = services_.history.openVault()) {
-    if (auto status = vault->discard(historyID); !status) logHistoryFailure(status.error());
-  }
+  services_.history.onOpenStore([historyID](storage::DictationVault& vault) {
+    if (auto status = vault.discard(historyID); !status) logHistoryFailure(status.error());
+  });
+}
+
+void DictationController::markRecordFailed(const QUuid& historyID, const QString& message, bool retainAudio) {
+  // Keeping the audio seals the whole recording, which takes a while for a long one.
+  services_.history.onOpenStore([historyID, message, retainAudio, now = services_.clock.now()](storage::DictationVault& vault) {
+    if (auto marked = vault.markFailed(historyID, message, retainAudio, now); !marked) logHistoryFailure(marked.error());
+  });
 }
 
 // Triggers --------------------------------------------------------------------------------------
@@ -153,29 +160,30 @@ void DictationController::startRecorder(bool startedByHold) {
 void DictationController::continueWithHistory(bool startedByHold, const std::optional<QString>& bundleIdentifier,
                                               const std::optional<QString>& appName) {
   QPointer<DictationController> self(this);
-  services_.history.resolveVault([self, startedByHold, bundleIdentifier, appName](auto opened) {
-    if (!self) return;
-    if (!opened) {
-      self->failStart(storage::describe(opened.error()));
-      return;
-    }
-    storage::DictationVault& vault = **opened;
-    storage::DictationDraft draft;
-    draft.id = QUuid::createUuid();
-    draft.recoveryAudioPath = vault.recoveryAudioPath(draft.id);
-    draft.startedAt = self->services_.clock.now();
-    draft.language = self->activeDictationBehavior_.languageProfile.inputLanguageCode;
-    draft.modelID = self->activeDictationBehavior_.modelID;
-    draft.targetBundleID = bundleIdentifier;
-    draft.targetAppName = appName;
-    draft.category = self->hooks_.categorize(bundleIdentifier, appName);
-    if (auto begun = vault.begin(draft); !begun) {
-      self->failStart(storage::describe(begun.error()));
-      return;
-    }
-    self->activeHistoryID_ = draft.id;
-    self->continueWithRecorder(startedByHold, draft.recoveryAudioPath);
-  });
+  storage::DictationDraft draft;
+  draft.id = QUuid::createUuid();
+  draft.startedAt = services_.clock.now();
+  draft.language = activeDictationBehavior_.languageProfile.inputLanguageCode;
+  draft.modelID = activeDictationBehavior_.modelID;
+  draft.targetBundleID = bundleIdentifier;
+  draft.targetAppName = appName;
+  draft.category = hooks_.categorize(bundleIdentifier, appName);
+  services_.history.onStore(
+      [draft](DictationHistoryAccess::OpenedStore opened) mutable -> Expected<storage::DictationDraft, storage::VaultError> {
+        if (!opened) return unexpected(opened.error());
+        draft.recoveryAudioPath = (*opened)->recoveryAudioPath(draft.id);
+        if (auto begun = (*opened)->begin(draft); !begun) return unexpected(begun.error());
+        return draft;
+      },
+      [self, startedByHold](Expected<storage::DictationDraft, storage::VaultError> begun) {
+        if (!self) return;
+        if (!begun) {
+          self->failStart(storage::describe(begun.error()));
+          return;
+        }
+        self->activeHistoryID_ = begun->id;
+        self->continueWithRecorder(startedByHold, begun->recoveryAudioPath);
+      });
 }
 
 void DictationController::continueWithRecorder(bool startedByHold, std::optional<QString> recordingPath) {
@@ -276,12 +284,8 @@ void DictationController::cancelDuringStart(std::optional<QString> recordingPath
       self->quietCancelRequested_ = false;
     } else if (self->activeHistoryID_) {
       const QUuid id = *std::exchange(self->activeHistoryID_, std::nullopt);
-      if (auto* vault = self->services_.history.openVault()) {
-        // Whatever was recorded is kept, however short: the user asked before it could be judged.
-        const bool retain = recorded.has_value() && self->retainsFailedAudio();
-        if (auto marked = vault->markFailed(id, tr("Canceled with Escape."), retain, self->services_.clock.now()); !marked)
-          logHistoryFailure(marked.error());
-      }
+      // Whatever was recorded is kept, however short: the user asked before it could be judged.
+      self->markRecordFailed(id, tr("Canceled with Escape."), recorded.has_value() && self->retainsFailedAudio());
       self->hooks_.scheduleRecoveryExpiry();
       self->hooks_.dictationDataChanged();
     } else {
@@ -379,10 +383,7 @@ void DictationController::archiveCanceledRecording(const std::optional<Dictation
   if (retainsFailedAudio() && recorded) {
     const auto length = AudioRecorder::duration(recorded->path);
     if (length && *length >= minimumKeptCancelSeconds) {
-      if (auto* vault = services_.history.openVault()) {
-        if (auto marked = vault->markFailed(historyID, tr("Canceled with Escape."), true, services_.clock.now()); !marked)
-          logHistoryFailure(marked.error());
-      }
+      markRecordFailed(historyID, tr("Canceled with Escape."), true);
       hooks_.scheduleRecoveryExpiry();
       hooks_.dictationDataChanged();
       return;
@@ -483,13 +484,10 @@ void DictationController::microphoneDisconnected(const QString& deviceUID) {
       deleteRecording(recorded);
       return;
     }
-    if (auto* vault = self->services_.history.openVault()) {
-      if (auto marked = vault->markFailed(*historyID, tr("The selected microphone disconnected. Reconnect it or choose another microphone in Audio."),
-                                          self->retainsFailedAudio(), self->services_.clock.now());
-          !marked)
-        logHistoryFailure(marked.error());
-      self->hooks_.scheduleRecoveryExpiry();
-    }
+    self->markRecordFailed(*historyID,
+                           tr("The selected microphone disconnected. Reconnect it or choose another microphone in Audio."),
+                           self->retainsFailedAudio());
+    self->hooks_.scheduleRecoveryExpiry();
   });
   services_.state.audioLevel().reset();
   resetActiveDictationBehavior();
@@ -548,7 +546,10 @@ std::optional<ActiveDictationBehavior> DictationController::resolvedDictationBeh
   behavior.modelID = descriptor.id;
   behavior.voiceCommandsEnabled = LocalVoiceCommandPreferences::isEnabled(services_.defaults);
   behavior.formattingContext = NextDictationContext::sanitized(hooks_.nextDictationContext());
-  if (auto* vault = services_.history.openVault()) behavior.preferredVocabulary = hooks_.preferredVocabulary(*vault);
+  if (hooks_.preferredVocabulary) {
+    behavior.preferredVocabulary = services_.history.waitForStore(
+        [this](storage::DictationVault& vault) { return hooks_.preferredVocabulary(vault); }, QStringList());
+  }
   const auto category = hooks_.categorize(bundleIdentifier, appName);
   behavior.context = RecognizerContext::combined(behavior.formattingContext, behavior.preferredVocabulary);
   behavior.toneContext = ActiveDictationBehavior::toneContextFor(category);

@@ -138,6 +138,7 @@ class DictationController final : public QObject {
   void applyDictationContext(const DictationContext& context);
   void archiveCanceledRecording(const std::optional<DictationRecorder::RecordedAudio>& recorded, const QUuid& historyID);
   void discardRecord(const QUuid& historyID);
+  void markRecordFailed(const QUuid& historyID, const QString& message, bool retainAudio);
   void applyCapturedSelection(const QString& text);
   void scheduleIdleReset(double seconds);
   bool historyEnabled() const;

@@ -37,10 +37,9 @@ struct DictationControllerHooks {
   std::function<std::pair<QString, bool>(const QString& toneContext)> toneChoice = [](const QString&) {
     return std::pair<QString, bool>(QStringLiteral("neutral"), false);
   };
-  // Words of the history store that bias recognition; empty when correction rules are off.
-  std::function<QStringList(storage::DictationVault&)> preferredVocabulary = [](storage::DictationVault&) {
-    return QStringList();
-  };
+  // Words of the history store that bias recognition; empty when correction rules are off. Runs
+  // on the store's queue while the start waits, so without one the start never waits for the store.
+  std::function<QStringList(storage::DictationVault&)> preferredVocabulary;
   // The one-shot context typed for the next dictation, and emptying it once a recording runs.
   std::function<QString()> nextDictationContext = [] { return QString(); };
   std::function<void()> clearNextDictationContext = [] {};

@@ -120,18 +120,22 @@ void DictationFinishing::continueWithSelection(std::shared_ptr<Stop> stop) {
     return;
   }
   QPointer<DictationFinishing> self(this);
-  services_.history.resolveVault([self, stop](Expected<storage::DictationVault*, storage::VaultError> opened) {
-    if (!self) return;
-    auto failure = [&](const storage::VaultError& error) {
-      self->services_.completion.handleTranscriptionFailure(storage::describe(error), *stop->recording.audio,
-                                                            stop->historyID);
-      self->endStop();
-    };
-    if (!opened) return failure(opened.error());
-    if (auto marked = (*opened)->markTranscribing(*stop->historyID, stop->recording.audio->durationSeconds); !marked)
-      return failure(marked.error());
-    self->startDecode(stop);
-  });
+  services_.history.onStore(
+      [id = *stop->historyID, duration = stop->recording.audio->durationSeconds](
+          DictationHistoryAccess::OpenedStore opened) -> Status<storage::VaultError> {
+        if (!opened) return unexpected(opened.error());
+        return (*opened)->markTranscribing(id, duration);
+      },
+      [self, stop](Status<storage::VaultError> marked) {
+        if (!self) return;
+        if (!marked) {
+          self->services_.completion.handleTranscriptionFailure(storage::describe(marked.error()),
+                                                                *stop->recording.audio, stop->historyID);
+          self->endStop();
+          return;
+        }
+        self->startDecode(stop);
+      });
 }
 
 std::shared_ptr<const EngineRegistry> DictationFinishing::decodeRegistry(const ActiveDictationBehavior& behavior) const {

@@ -134,15 +134,20 @@ void DictationInsertion::settle(std::shared_ptr<Insertion> insertion, Outcome ou
   const storage::DictationStatus status =
       outcome == Outcome::inserted ? storage::DictationStatus::inserted : storage::DictationStatus::copiedOnly;
   QPointer<DictationInsertion> self(this);
-  services_.history.resolveVault([self, insertion, id, status, notice = std::move(notice)](auto opened) {
-    if (!self) return;
-    if (!opened) {
-      qCWarning(insertionLog).noquote() << QStringLiteral("Pellumar: history write failed: %1").arg(storage::describe(opened.error()));
-    } else if (auto marked = (*opened)->markInsertion(id, status); !marked) {
-      qCWarning(insertionLog).noquote() << QStringLiteral("Pellumar: history write failed: %1").arg(storage::describe(marked.error()));
-    }
-    self->announce(insertion, notice);
-  });
+  services_.history.onStore(
+      [id, status](DictationHistoryAccess::OpenedStore opened) {
+        if (!opened) {
+          qCWarning(insertionLog).noquote()
+              << QStringLiteral("Pellumar: history write failed: %1").arg(storage::describe(opened.error()));
+        } else if (auto marked = (*opened)->markInsertion(id, status); !marked) {
+          qCWarning(insertionLog).noquote()
+              << QStringLiteral("Pellumar: history write failed: %1").arg(storage::describe(marked.error()));
+        }
+        return Done{};
+      },
+      [self, insertion, notice = std::move(notice)](Done) {
+        if (self) self->announce(insertion, notice);
+      });
 }
 
 void DictationInsertion::announce(const std::shared_ptr<Insertion>& insertion, std::optional<QString> notice) {

@@ -45,15 +45,17 @@ QString LastDictationActions::savedTranscript() const {
   if (!services_.state.lastTranscript().isEmpty()) return services_.state.lastTranscript();
   if (!storage::HistoryPreferences(services_.defaults).hasEverEnabledHistory()) return QString();
   // Only a store that is open already: these actions never open it. After a restart it holds
-  // the last dictation, which this run's memory does not.
-  storage::DictationVault* vault = services_.history.openVault();
-  if (!vault) return QString();
-  auto records = vault->recent(savedRecordsLooked);
-  if (!records) return QString();
-  for (const auto& record : *records) {
-    if (record.finalTranscript && !record.finalTranscript->isEmpty()) return *record.finalTranscript;
-  }
-  return QString();
+  // the last dictation, which this run's memory does not. The user waits for this answer.
+  return services_.history.waitForStore(
+      [](storage::DictationVault& vault) {
+        auto records = vault.recent(savedRecordsLooked);
+        if (!records) return QString();
+        for (const auto& record : *records) {
+          if (record.finalTranscript && !record.finalTranscript->isEmpty()) return *record.finalTranscript;
+        }
+        return QString();
+      },
+      QString());
 }
 
 void LastDictationActions::pasteLastTranscript(std::function<void()> done) {
@@ -84,16 +86,24 @@ void LastDictationActions::copyLastTranscript() {
 
 void LastDictationActions::loadLastDictationFromHistory() {
   if (!storage::HistoryPreferences(services_.defaults).hasEverEnabledHistory()) return;
-  storage::DictationVault* vault = services_.history.openVault();
-  if (!vault) return;
-  auto records = vault->recent(savedRecordsLooked);
-  if (!records || services_.state.lastDictation()) return;
-  for (const auto& record : *records) {
-    if (!record.finalTranscript || record.finalTranscript->isEmpty()) continue;
-    services_.state.setLastDictation(LastDictation{*record.finalTranscript, record.targetAppName,
-                                                   record.targetBundleID, record.completedAt.value_or(record.startedAt)});
-    return;
-  }
+  if (!services_.history.isOpen()) return;
+  QPointer<AppState> state(&services_.state);
+  services_.history.onStore(
+      [](DictationHistoryAccess::OpenedStore vault) -> std::optional<LastDictation> {
+        if (!vault) return std::nullopt;
+        auto records = (*vault)->recent(savedRecordsLooked);
+        if (!records) return std::nullopt;
+        for (const auto& record : *records) {
+          if (!record.finalTranscript || record.finalTranscript->isEmpty()) continue;
+          return LastDictation{*record.finalTranscript, record.targetAppName, record.targetBundleID,
+                               record.completedAt.value_or(record.startedAt)};
+        }
+        return std::nullopt;
+      },
+      [state](std::optional<LastDictation> last) {
+        // A dictation of this run that ended meanwhile is newer than anything in the store.
+        if (state && last && !state->lastDictation()) state->setLastDictation(*last);
+      });
 }
 
 }  // namespace pellumar::app

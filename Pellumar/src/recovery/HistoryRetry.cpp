@@ -58,7 +58,6 @@ struct HistoryRetry::Task {
   std::unique_ptr<RetryWorkspace> workspace;
   DictationRecorder::RecordedAudio recordedAudio;
   ActiveDictationBehavior behavior;
-  storage::DictationVault* vaultAtStart = nullptr;
   double peakLevel = 1.0;
 };
 
@@ -108,17 +107,24 @@ void HistoryRetry::retryHistoryRecord(const storage::DictationRecord& record,
 
 void HistoryRetry::writeRecoveryAudio(const std::shared_ptr<Preparation>& preparation) {
   QPointer<HistoryRetry> self(this);
-  services_.history.resolveVault([self, preparation](auto vault) {
-    if (!self) return;
-    if (!vault) return self->giveUp(preparation, HistoryRetryError::preparationFailed(storage::describe(vault.error())));
-    // A dictation begun while the store answered has the phase and the overlay: it wins.
-    if (self->dictationIsUnderWay()) return self->giveUp(preparation, HistoryRetryError::busy());
-    const auto audio = (*vault)->recoveryAudioData(preparation->record.id);
-    if (!audio) return self->giveUp(preparation, HistoryRetryError::preparationFailed(storage::describe(audio.error())));
-    if (auto written = preparation->workspace->writeAudio(*audio); !written)
-      return self->giveUp(preparation, HistoryRetryError::preparationFailed(written.error().message));
-    self->resolveEngine(preparation);
-  });
+  // The recording is opened and written out on the store's queue: a long one takes a while. The
+  // main thread does not touch the workspace until the answer.
+  RetryWorkspace* workspace = preparation->workspace.get();
+  services_.history.onStore(
+      [id = preparation->record.id, workspace](DictationHistoryAccess::OpenedStore vault) -> std::optional<QString> {
+        if (!vault) return storage::describe(vault.error());
+        const auto audio = (*vault)->recoveryAudioData(id);
+        if (!audio) return storage::describe(audio.error());
+        if (auto written = workspace->writeAudio(*audio); !written) return written.error().message;
+        return std::nullopt;
+      },
+      [self, preparation](std::optional<QString> failure) {
+        if (!self) return;
+        // A dictation begun while the store answered has the phase and the overlay: it wins.
+        if (self->dictationIsUnderWay()) return self->giveUp(preparation, HistoryRetryError::busy());
+        if (failure) return self->giveUp(preparation, HistoryRetryError::preparationFailed(*failure));
+        self->resolveEngine(preparation);
+      });
 }
 
 void HistoryRetry::resolveEngine(const std::shared_ptr<Preparation>& preparation) {
@@ -145,14 +151,39 @@ void HistoryRetry::resolveEngine(const std::shared_ptr<Preparation>& preparation
 
 void HistoryRetry::markTranscribing(const std::shared_ptr<Preparation>& preparation) {
   QPointer<HistoryRetry> self(this);
-  services_.history.resolveVault([self, preparation](auto vault) {
-    if (!self) return;
-    if (!vault) return self->giveUp(preparation, HistoryRetryError::preparationFailed(storage::describe(vault.error())));
-    if (self->dictationIsUnderWay()) return self->giveUp(preparation, HistoryRetryError::busy());
-    if (auto marked = (*vault)->markTranscribing(preparation->record.id, preparation->durationSeconds); !marked)
-      return self->giveUp(preparation, HistoryRetryError::preparationFailed(storage::describe(marked.error())));
-    self->startTranscription(preparation, self->services_.history.openVault());
-  });
+  // The store is asked first whether it is there: a dictation begun while it answers wins, and the
+  // record is then left as it was.
+  services_.history.onStore(
+      [](DictationHistoryAccess::OpenedStore vault) -> std::optional<QString> {
+        if (!vault) return storage::describe(vault.error());
+        return std::nullopt;
+      },
+      [self, preparation](std::optional<QString> failure) {
+        if (!self) return;
+        if (failure) return self->giveUp(preparation, HistoryRetryError::preparationFailed(*failure));
+        if (self->dictationIsUnderWay()) return self->giveUp(preparation, HistoryRetryError::busy());
+        self->markTranscribingNow(preparation);
+      });
+}
+
+void HistoryRetry::markTranscribingNow(const std::shared_ptr<Preparation>& preparation) {
+  QPointer<HistoryRetry> self(this);
+  struct Marked {
+    std::optional<QString> failure;
+    QStringList vocabulary;
+  };
+  services_.history.onStore(
+      [id = preparation->record.id, duration = preparation->durationSeconds,
+       vocabulary = hooks_.preferredVocabulary](DictationHistoryAccess::OpenedStore vault) -> Marked {
+        if (!vault) return {storage::describe(vault.error()), {}};
+        if (auto marked = (*vault)->markTranscribing(id, duration); !marked) return {storage::describe(marked.error()), {}};
+        return {std::nullopt, vocabulary(**vault).mid(0, vocabularyLimit)};
+      },
+      [self, preparation](Marked marked) {
+        if (!self) return;
+        if (marked.failure) return self->giveUp(preparation, HistoryRetryError::preparationFailed(*marked.failure));
+        self->startTranscription(preparation, marked.vocabulary);
+      });
 }
 
 ActiveDictationBehavior HistoryRetry::behaviorFor(const Preparation& preparation, const QString& prompt) const {
@@ -181,12 +212,11 @@ ActiveDictationBehavior HistoryRetry::behaviorFor(const Preparation& preparation
   return behavior;
 }
 
-void HistoryRetry::startTranscription(const std::shared_ptr<Preparation>& preparation, storage::DictationVault* vault) {
+void HistoryRetry::startTranscription(const std::shared_ptr<Preparation>& preparation, const QStringList& vocabulary) {
   const QUuid id = preparation->record.id;
   services_.state.setPhase(AppState::Phase::transcribing());
   services_.records.transcribingHistoryID = id;
 
-  const QStringList vocabulary = vault ? hooks_.preferredVocabulary(*vault).mid(0, vocabularyLimit) : QStringList();
   const QString prompt = NextDictationContext::combined(QString(), vocabulary);
 
   auto task = std::make_shared<Task>();
@@ -194,7 +224,6 @@ void HistoryRetry::startTranscription(const std::shared_ptr<Preparation>& prepar
   task->recordedAudio = DictationRecorder::RecordedAudio{preparation->workspace->audioPath(), preparation->durationSeconds,
                                                          false, std::nullopt};
   task->behavior = behaviorFor(*preparation, prompt);
-  task->vaultAtStart = vault;
   task->peakLevel = preparation->peakLevel;
   task->workspace = std::move(preparation->workspace);
 
@@ -215,7 +244,7 @@ void HistoryRetry::startTranscription(const std::shared_ptr<Preparation>& prepar
 void HistoryRetry::transcribed(const std::shared_ptr<Task>& task, Expected<TranscriptionResult, EngineFailure> outcome) {
   if (!outcome) return fail(task, outcome.error().localizedDescription());
   QPointer<HistoryRetry> self(this);
-  hooks_.processResult(*outcome, task->behavior, task->recordedAudio.path, task->vaultAtStart,
+  hooks_.processResult(*outcome, task->behavior, task->recordedAudio.path,
                        [self, task](ProcessedTranscription processed) {
                          if (self) self->completeHistoryRetry(task, std::move(processed));
                        });
@@ -242,43 +271,70 @@ void HistoryRetry::completeHistoryRetry(const std::shared_ptr<Task>& task, Proce
   if (!paused) return storeRetry(task, processed);
 
   QPointer<HistoryRetry> self(this);
-  services_.history.resolveVault([self, task](auto vault) {
-    if (!vault) {
-      qCWarning(retryLog, "Pellumar: history write failed: %s", qUtf8Printable(storage::describe(vault.error())));
-    } else if (auto discarded = (*vault)->discard(task->id); !discarded) {
-      qCWarning(retryLog, "Pellumar: history write failed: %s", qUtf8Printable(storage::describe(discarded.error())));
-    }
-    QFile::remove(task->recordedAudio.path);
-    if (!self) return;
-    self->hooks_.showError(historyPausedMessage, false);
-    self->endTask(task);
-  });
+  services_.history.onStore(
+      [id = task->id](DictationHistoryAccess::OpenedStore vault) {
+        if (!vault) {
+          qCWarning(retryLog, "Pellumar: history write failed: %s", qUtf8Printable(storage::describe(vault.error())));
+        } else if (auto discarded = (*vault)->discard(id); !discarded) {
+          qCWarning(retryLog, "Pellumar: history write failed: %s", qUtf8Printable(storage::describe(discarded.error())));
+        }
+        return Done{};
+      },
+      [self, task](Done) {
+        QFile::remove(task->recordedAudio.path);
+        if (!self) return;
+        self->hooks_.showError(historyPausedMessage, false);
+        self->endTask(task);
+      });
 }
 
 void HistoryRetry::storeRetry(const std::shared_ptr<Task>& task, const ProcessedTranscription& processed) {
   QPointer<HistoryRetry> self(this);
-  services_.history.resolveVault([self, task, processed](auto vault) {
-    if (!self) return;
-    if (!vault) return self->fail(task, storage::describe(vault.error()));
-    const TranscriptionResult& result = processed.result;
-    if (auto stored = (*vault)->storeTranscript(task->id, result.rawTranscript, result.finalTranscript,
-                                                self->services_.clock.now(), result.correctionCount, result.isPartial,
-                                                result.isPartial ? 0 : processed.metricsVersion);
-        !stored) {
-      return self->fail(task, storage::describe(stored.error()));
-    }
-    self->hooks_.archiveRecordingIfEnabled(task->id);
-    if (auto cleared = (*vault)->deleteRecoveryAudio(task->id); !cleared)
-      return self->fail(task, storage::describe(cleared.error()));
-    self->hooks_.recordUsage(**vault, processed);
-    auto& state = self->services_.state;
-    state.recordSuccessfulDictation(result.finalTranscript, task->recordedAudio.durationSeconds, result.runawayWordsCut,
-                                    std::nullopt);
-    state.setPhase(AppState::Phase::success());
-    self->hooks_.refreshAfterRetry();
-    self->hooks_.scheduleSuccessReset();
-    self->endTask(task);
-  });
+  services_.history.onStore(
+      [id = task->id, processed, now = services_.clock.now()](DictationHistoryAccess::OpenedStore vault) -> std::optional<QString> {
+        if (!vault) return storage::describe(vault.error());
+        const TranscriptionResult& result = processed.result;
+        if (auto stored = (*vault)->storeTranscript(id, result.rawTranscript, result.finalTranscript, now,
+                                                    result.correctionCount, result.isPartial,
+                                                    result.isPartial ? 0 : processed.metricsVersion);
+            !stored) {
+          return storage::describe(stored.error());
+        }
+        return std::nullopt;
+      },
+      [self, task, processed](std::optional<QString> failure) {
+        if (self) self->storedRetry(task, processed, failure);
+      });
+}
+
+void HistoryRetry::storedRetry(const std::shared_ptr<Task>& task, const ProcessedTranscription& processed,
+                               const std::optional<QString>& failure) {
+  if (failure) return fail(task, *failure);
+  // The archive copy is asked for first, so the store takes it before the recording goes.
+  hooks_.archiveRecordingIfEnabled(task->id);
+  QPointer<HistoryRetry> self(this);
+  services_.history.onStore(
+      [id = task->id, processed, recordUsage = hooks_.recordUsage](DictationHistoryAccess::OpenedStore vault) -> std::optional<QString> {
+        if (!vault) return storage::describe(vault.error());
+        if (auto cleared = (*vault)->deleteRecoveryAudio(id); !cleared) return storage::describe(cleared.error());
+        recordUsage(**vault, processed);
+        return std::nullopt;
+      },
+      [self, task, processed](std::optional<QString> failure) {
+        if (self) self->clearedRetry(task, processed, failure);
+      });
+}
+
+void HistoryRetry::clearedRetry(const std::shared_ptr<Task>& task, const ProcessedTranscription& processed,
+                                const std::optional<QString>& failure) {
+  if (failure) return fail(task, *failure);
+  const TranscriptionResult& result = processed.result;
+  services_.state.recordSuccessfulDictation(result.finalTranscript, task->recordedAudio.durationSeconds,
+                                            result.runawayWordsCut, std::nullopt);
+  services_.state.setPhase(AppState::Phase::success());
+  hooks_.refreshAfterRetry();
+  hooks_.scheduleSuccessReset();
+  endTask(task);
 }
 
 void HistoryRetry::endTask(const std::shared_ptr<Task>& task) {

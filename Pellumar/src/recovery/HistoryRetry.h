@@ -47,19 +47,19 @@ class HistoryRetry final : public QObject {
   };
 
   // The engine's result after quick refinement, corrections and the formatting step, given the
-  // retry's behaviour, the audio file and the store when it was open as the retry began.
+  // retry's behaviour and the audio file.
   using ProcessResult = std::function<void(const TranscriptionResult& result, const ActiveDictationBehavior& behavior,
-                                           const QString& audioPath, storage::DictationVault* vault,
-                                           std::function<void(ProcessedTranscription)> done)>;
+                                           const QString& audioPath, std::function<void(ProcessedTranscription)> done)>;
 
   struct Hooks {
     std::function<bool()> isResettingVault = [] { return false; };
     std::function<void()> cancelIdleReset = [] {};
     ProcessResult processResult = [](const TranscriptionResult& result, const ActiveDictationBehavior&, const QString&,
-                                     storage::DictationVault*, std::function<void(ProcessedTranscription)> done) {
+                                     std::function<void(ProcessedTranscription)> done) {
       done(ProcessedTranscription{result, {}, 1});
     };
-    // Words of the store that bias recognition; empty when correction rules are off.
+    // Words of the store that bias recognition; empty when correction rules are off. Runs on the
+    // store's queue, as does `recordUsage`.
     std::function<QStringList(storage::DictationVault&)> preferredVocabulary = [](storage::DictationVault&) {
       return QStringList();
     };
@@ -106,13 +106,18 @@ class HistoryRetry final : public QObject {
   void writeRecoveryAudio(const std::shared_ptr<Preparation>& preparation);
   void resolveEngine(const std::shared_ptr<Preparation>& preparation);
   void markTranscribing(const std::shared_ptr<Preparation>& preparation);
-  void startTranscription(const std::shared_ptr<Preparation>& preparation, storage::DictationVault* vault);
+  void markTranscribingNow(const std::shared_ptr<Preparation>& preparation);
+  void startTranscription(const std::shared_ptr<Preparation>& preparation, const QStringList& vocabulary);
   ActiveDictationBehavior behaviorFor(const Preparation& preparation, const QString& prompt) const;
 
   struct Task;
   void transcribed(const std::shared_ptr<Task>& task, Expected<TranscriptionResult, EngineFailure> outcome);
   void completeHistoryRetry(const std::shared_ptr<Task>& task, ProcessedTranscription processed);
   void storeRetry(const std::shared_ptr<Task>& task, const ProcessedTranscription& processed);
+  void storedRetry(const std::shared_ptr<Task>& task, const ProcessedTranscription& processed,
+                   const std::optional<QString>& failure);
+  void clearedRetry(const std::shared_ptr<Task>& task, const ProcessedTranscription& processed,
+                    const std::optional<QString>& failure);
   void fail(const std::shared_ptr<Task>& task, const QString& message);
   void endTask(const std::shared_ptr<Task>& task);
 

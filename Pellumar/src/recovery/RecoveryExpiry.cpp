@@ -36,11 +36,22 @@ double RecoveryExpiry::purgeBackoff() const {
 
 void RecoveryExpiry::scheduleRecoveryExpiryNow() {
   timer_.reset();
-  auto* vault = services_.history.openVault();
-  if (!vault) return;
-  const auto next = vault->nextRecoveryExpiry();
-  if (!next || !next->has_value()) return;
-  const double untilExpiry = static_cast<double>(services_.clock.now().msecsTo(**next)) / 1000.0;
+  if (!services_.history.isOpen()) return;
+  QPointer<RecoveryExpiry> self(this);
+  services_.history.onStore(
+      [](DictationHistoryAccess::OpenedStore opened) -> std::optional<QDateTime> {
+        if (!opened) return std::nullopt;
+        auto next = (*opened)->nextRecoveryExpiry();
+        return next ? *next : std::nullopt;
+      },
+      [self](std::optional<QDateTime> next) {
+        if (self && next) self->scheduleRecoveryExpiryAt(*next);
+      });
+}
+
+void RecoveryExpiry::scheduleRecoveryExpiryAt(const QDateTime& next) {
+  timer_.reset();
+  const double untilExpiry = static_cast<double>(services_.clock.now().msecsTo(next)) / 1000.0;
   // An expiry that is already due after a failed purge would otherwise be tried every second.
   const double interval = std::max(untilExpiry, purgeBackoff());
   pendingInterval_ = interval;
@@ -60,16 +71,29 @@ void RecoveryExpiry::scheduleRecoveryExpiryNow() {
 
 void RecoveryExpiry::timerFired() {
   timer_.reset();
-  if (auto* vault = services_.history.openVault()) {
-    if (auto purged = vault->purgeExpiredRecoveryAudio(services_.clock.now())) {
-      purgeFailures_ = 0;
-    } else {
-      ++purgeFailures_;
-      qCWarning(expiryLog, "Expired recovery audio could not be removed: %s", qUtf8Printable(storage::describe(purged.error())));
-    }
+  if (!services_.history.isOpen()) {
+    hooks_.refreshHistory();
+    return;
   }
-  hooks_.refreshHistory();
-  scheduleRecoveryExpiryNow();
+  QPointer<RecoveryExpiry> self(this);
+  services_.history.onStore(
+      [now = services_.clock.now()](DictationHistoryAccess::OpenedStore opened) -> std::optional<QString> {
+        if (!opened) return storage::describe(opened.error());
+        auto purged = (*opened)->purgeExpiredRecoveryAudio(now);
+        if (!purged) return storage::describe(purged.error());
+        return std::nullopt;
+      },
+      [self](std::optional<QString> failure) {
+        if (!self) return;
+        if (failure) {
+          ++self->purgeFailures_;
+          qCWarning(expiryLog, "Expired recovery audio could not be removed: %s", qUtf8Printable(*failure));
+        } else {
+          self->purgeFailures_ = 0;
+        }
+        self->hooks_.refreshHistory();
+        self->scheduleRecoveryExpiryNow();
+      });
 }
 
 void RecoveryExpiry::markNonPersistent(const QUuid& id) {
@@ -79,12 +103,16 @@ void RecoveryExpiry::markNonPersistent(const QUuid& id) {
   QMetaObject::invokeMethod(
       this,
       [self, id] {
-        if (!self) return;
-        auto* vault = self->services_.history.openVault();
-        if (!vault) return;
-        if (auto suppressed = vault->suppressPersistence(id); !suppressed) {
-          self->hooks_.showError(tr("Could not update local history: ") + storage::describe(suppressed.error()), false);
-        }
+        if (!self || !self->services_.history.isOpen()) return;
+        self->services_.history.onStore(
+            [id](DictationHistoryAccess::OpenedStore opened) -> std::optional<QString> {
+              if (!opened) return std::nullopt;
+              if (auto suppressed = (*opened)->suppressPersistence(id); !suppressed) return storage::describe(suppressed.error());
+              return std::nullopt;
+            },
+            [self](std::optional<QString> failure) {
+              if (self && failure) self->hooks_.showError(tr("Could not update local history: ") + *failure, false);
+            });
       },
       Qt::QueuedConnection);
 }

@@ -52,6 +52,7 @@ class RecoveryExpiry final : public QObject {
   int consecutivePurgeFailures() const { return purgeFailures_; }
 
  private:
+  void scheduleRecoveryExpiryAt(const QDateTime& next);
   void timerFired();
   double purgeBackoff() const;
 

@@ -74,35 +74,41 @@ void TranscriptionFailureHandler::settleHistory(const QString& message,
   QPointer<TranscriptionFailureHandler> self(this);
 
   if (!persists) {
-    services_.history.resolveVault([recordedAudio, id, then = std::move(then)](auto vault) {
-      if (!vault) {
-        logHistoryFailure(vault.error());
-      } else if (auto discarded = (*vault)->discard(id); !discarded) {
-        logHistoryFailure(discarded.error());
-      }
-      deleteRecording(recordedAudio);
-      then();
-    });
+    services_.history.onStore(
+        [recordedAudio, id](DictationHistoryAccess::OpenedStore vault) {
+          if (!vault) {
+            logHistoryFailure(vault.error());
+          } else if (auto discarded = (*vault)->discard(id); !discarded) {
+            logHistoryFailure(discarded.error());
+          }
+          deleteRecording(recordedAudio);
+          return Done{};
+        },
+        [then = std::move(then)](Done) { then(); });
     return;
   }
 
-  services_.history.resolveVault([self, message, id, then = std::move(then)](auto vault) {
-    if (!self) return then();
-    // When the store cannot take the failure, the recording is the only copy of what was said:
-    // it stays where the record points, and the next launch closes the record and keeps it.
-    if (!vault) {
-      logHistoryFailure(vault.error());
-      return then();
-    }
-    const bool retains = storage::HistoryPreferences(self->services_.defaults).retainsFailedAudio();
-    if (auto marked = (*vault)->markFailed(id, message, retains, QDateTime::currentDateTimeUtc()); !marked) {
-      logHistoryFailure(marked.error());
-      return then();
-    }
-    // The store sealed the recording as recovery audio, or deleted it.
-    self->hooks_.scheduleRecoveryExpiry();
-    then();
-  });
+  // Keeping the audio seals the whole recording on the store's queue.
+  const bool retains = storage::HistoryPreferences(services_.defaults).retainsFailedAudio();
+  services_.history.onStore(
+      [message, id, retains, now = QDateTime::currentDateTimeUtc()](DictationHistoryAccess::OpenedStore vault) {
+        // When the store cannot take the failure, the recording is the only copy of what was said:
+        // it stays where the record points, and the next launch closes the record and keeps it.
+        if (!vault) {
+          logHistoryFailure(vault.error());
+          return false;
+        }
+        if (auto marked = (*vault)->markFailed(id, message, retains, now); !marked) {
+          logHistoryFailure(marked.error());
+          return false;
+        }
+        return true;
+      },
+      [self, then = std::move(then)](bool marked) {
+        // The store sealed the recording as recovery audio, or deleted it.
+        if (self && marked) self->hooks_.scheduleRecoveryExpiry();
+        then();
+      });
 }
 
 void TranscriptionFailureHandler::finish(const QString& message, std::optional<double> peakLevel) {

@@ -88,7 +88,7 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
     archiveRecordingIfEnabled(historyID);
     done();
   };
-  bookkeeping_ = std::make_unique<HistoryBookkeeping>(std::move(bookkeepingHooks));
+  bookkeeping_ = std::make_unique<HistoryBookkeeping>(services_.history, std::move(bookkeepingHooks));
 
   ReviewConfirmation::Hooks reviewHooks;
   reviewHooks.isNonPersistent = [this](const QUuid& id) { return records_.nonPersistentHistoryIDs.contains(id); };
@@ -166,8 +166,7 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
   HistoryRetry::Hooks retryHooks;
   retryHooks.cancelIdleReset = [&controller] { controller.idleReset().cancel(); };
   retryHooks.processResult = [this](const TranscriptionResult& result, const ActiveDictationBehavior& behavior,
-                                    const QString&, storage::DictationVault*,
-                                    std::function<void(ProcessedTranscription)> done) {
+                                    const QString&, std::function<void(ProcessedTranscription)> done) {
     done(processing_.enhanceForMode(TranscriptProcessing::refined(result, behavior, std::nullopt, processing_.recognizer()),
                                     behavior));
   };
@@ -195,10 +194,13 @@ QString DictationPipeline::secureInputAdvice() const {
 }
 
 void DictationPipeline::archiveRecordingIfEnabled(const QUuid& historyID) {
-  if (auto* vault = services_.history.openVault()) {
-    storage::AudioHistoryRetention::archiveRecordingIfEnabled(*vault, storage::AudioHistoryPreferences(services_.defaults),
-                                                              historyID, QDateTime::currentDateTime());
-  }
+  if (!services_.history.isOpen()) return;
+  // Copying a long recording into the archive reseals all of it: that is the store's queue's work.
+  const auto limits = storage::AudioHistoryRetention::limitsOf(storage::AudioHistoryPreferences(services_.defaults));
+  if (!limits.enabled) return;
+  services_.history.onOpenStore([limits, historyID, now = QDateTime::currentDateTime()](storage::DictationVault& vault) {
+    storage::AudioHistoryRetention::archiveRecordingIfEnabled(vault, limits, historyID, now);
+  });
 }
 
 }  // namespace pellumar::app

@@ -213,7 +213,7 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
       *history_, [] { return QDateTime::currentDateTime(); },
       [self](const QString& summary) {
         if (self && self->statusItem_) self->statusItem_->setTodayUsage(summary);
-      }});
+      }}, std::make_unique<MainLoopOneShotTimer>());
   auto dictationDataChanged = [self] {
     if (!self) return;
     self->todayUsage_->dictationsChanged();
@@ -565,22 +565,28 @@ void PellumarApplication::configureHistoryStorage() {
   storage::HistoryPreferences preferences(*identityDefaults_);
   if (preferences.isHistoryEnabled()) preferences.setHistoryEnabled(true);
   QPointer<PellumarApplication> self(this);
-  history_->resolveVault([self](Expected<storage::DictationVault*, storage::VaultError> opened) {
-    if (!self) return;
-    if (!opened) {
-      self->showError(storage::describe(opened.error()));
-      return;
-    }
-    // The retired settings went in the launch step before, whether or not the store opened.
-    storage::HistoryPreferences history(*self->identityDefaults_);
-    const storage::AudioHistoryPreferences audio(*self->identityDefaults_);
-    const auto failures = storage::HistoryLaunchMaintenance::run(**opened, history, audio, QDateTime::currentDateTime());
-    // Each step ran on its own and logged its failure; the user sees the first.
-    if (!failures.empty()) self->showError(storage::describe(failures.front().error));
-    if (self->pipeline_) self->pipeline_->recoveryExpiry().scheduleRecoveryExpiry();
-    self->todayUsage_->dictationsChanged();
-    qCInfo(applicationLog, "History maintenance done");
-  });
+  // The retired settings went in the launch step before, whether or not the store opens; the
+  // store's steps run on its queue with the settings read here.
+  const auto settings =
+      storage::HistoryLaunchMaintenance::storeSettings(preferences, storage::AudioHistoryPreferences(*identityDefaults_));
+  using Failures = Expected<std::vector<storage::HistoryLaunchMaintenance::StepFailure>, storage::VaultError>;
+  history_->onStore(
+      [settings, now = QDateTime::currentDateTime()](DictationHistoryAccess::OpenedStore opened) -> Failures {
+        if (!opened) return unexpected(opened.error());
+        return storage::HistoryLaunchMaintenance::runStoreSteps(**opened, settings, now);
+      },
+      [self](Failures failures) {
+        if (!self) return;
+        if (!failures) {
+          self->showError(storage::describe(failures.error()));
+          return;
+        }
+        // Each step ran on its own and logged its failure; the user sees the first.
+        if (!failures->empty()) self->showError(storage::describe(failures->front().error));
+        if (self->pipeline_) self->pipeline_->recoveryExpiry().scheduleRecoveryExpiry();
+        self->todayUsage_->dictationsChanged();
+        qCInfo(applicationLog, "History maintenance done");
+      });
 }
 
 std::optional<QFuture<void>> PellumarApplication::historyBookkeeping() const {
@@ -727,11 +733,20 @@ std::vector<ApplicationTermination::NamedStep> PellumarApplication::terminationS
          unfinished->retainsFailedAudio = preferences.retainsFailedAudio();
          unfinished->nonPersistentHistoryIDs = self->pipeline_ ? self->pipeline_->nonPersistentHistoryIDs() : QSet<QUuid>();
          self->recorder_->stop(false, [self, unfinished, next](std::optional<DictationRecorder::RecordedAudio> recorded) {
-           if (self) {
-             unfinished->recorded = std::move(recorded);
-             closeUnfinishedDictationAtQuit(self->history_->openVault(), *unfinished, QDateTime::currentDateTime());
+           if (!self) return next();
+           unfinished->recorded = std::move(recorded);
+           const QDateTime now = QDateTime::currentDateTime();
+           if (!self->history_->isOpen()) {
+             closeUnfinishedDictationAtQuit(nullptr, *unfinished, now);
+             return next();
            }
-           next();
+           // The records are closed on the store's queue, behind the work already asked for.
+           self->history_->onStore(
+               [unfinished, now](DictationHistoryAccess::OpenedStore vault) {
+                 closeUnfinishedDictationAtQuit(vault ? *vault : nullptr, *unfinished, now);
+                 return Done{};
+               },
+               [next](Done) { next(); });
          });
        }},
       {QStringLiteral("engines"),

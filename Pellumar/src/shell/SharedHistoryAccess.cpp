@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThreadPool>
+#include <utility>
 
 namespace pellumar::app {
 
@@ -32,12 +33,33 @@ SharedHistoryAccess::SharedHistoryAccess(Opener opener, Settings settings, QObje
 
 SharedHistoryAccess::~SharedHistoryAccess() = default;
 
-void SharedHistoryAccess::resolveVault(std::function<void(Expected<storage::DictationVault*, storage::VaultError>)> done) {
+void SharedHistoryAccess::resolveVault(std::function<void(OpenedStore)> done) {
   if (vault_) {
     answer({std::move(done)}, vault_.get());
     return;
   }
   waiting_.push_back(std::move(done));
+  startOpening();
+}
+
+void SharedHistoryAccess::post(std::function<void(OpenedStore)> work) {
+  if (vault_) {
+    queue_.post([vault = vault_.get(), work = std::move(work)] { work(vault); });
+    return;
+  }
+  waitingWork_.push_back(std::move(work));
+  startOpening();
+}
+
+void SharedHistoryAccess::runAndWait(const std::function<void(storage::DictationVault*)>& work) {
+  queue_.runAndWait([&] { work(vault_.get()); });
+}
+
+void SharedHistoryAccess::deliver(std::function<void()> then) {
+  QMetaObject::invokeMethod(this, std::move(then), Qt::QueuedConnection);
+}
+
+void SharedHistoryAccess::startOpening() {
   if (opening_) return;
   opening_ = true;
   if (!opener_) {
@@ -54,19 +76,22 @@ void SharedHistoryAccess::resolveVault(std::function<void(Expected<storage::Dict
 void SharedHistoryAccess::opened(Opened result) {
   opening_ = false;
   auto waiters = std::exchange(waiting_, {});
-  if (!result) {
-    answer(std::move(waiters), unexpected(result.error()));
-    return;
-  }
+  auto work = std::exchange(waitingWork_, {});
+  // The work that waited goes to the queue now, ahead of anything asked for once the store is
+  // known to be open, so the store sees it in the order it was asked for.
+  const auto settle = [&](Expected<storage::DictationVault*, storage::VaultError> outcome) {
+    for (auto& item : work) queue_.post([item = std::move(item), outcome] { item(outcome); });
+    answer(std::move(waiters), std::move(outcome));
+  };
+  if (!result) return settle(unexpected(result.error()));
   auto& vault = *result;
   const bool collects = settings_.isHistoryEnabled ? settings_.isHistoryEnabled() : true;
   const QDateTime now = settings_.now ? settings_.now() : QDateTime::currentDateTimeUtc();
-  if (auto told = vault->setInsightsHistoryCollectionEnabled(collects, now); !told) {
-    answer(std::move(waiters), unexpected(told.error()));
-    return;
-  }
+  Status<storage::VaultError> told = Done{};
+  queue_.runAndWait([&] { told = vault->setInsightsHistoryCollectionEnabled(collects, now); });
+  if (!told) return settle(unexpected(told.error()));
   vault_ = std::move(vault);
-  answer(std::move(waiters), vault_.get());
+  settle(vault_.get());
 }
 
 void SharedHistoryAccess::answer(std::vector<Waiter> waiters,

@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "dictation/DictationHistoryAccess.h"
+#include "pellumar/core/concurrency/SerialDispatchQueue.h"
 
 namespace pellumar::app {
 
 // The one way the application reaches the history store: the first caller starts the opening,
 // every caller that asks meanwhile waits for that same opening, and the open store is kept for
 // the life of the process. A failed opening is not kept: the next call opens afresh. Lives on the
-// main thread; every answer is delivered later on it, and only the main thread uses the store.
+// main thread; once open, the store is used only on its own serial queue, which finishes the work
+// already asked for before the store is closed.
 class SharedHistoryAccess final : public QObject, public DictationHistoryAccess {
   Q_OBJECT
 
@@ -37,12 +39,21 @@ class SharedHistoryAccess final : public QObject, public DictationHistoryAccess 
   SharedHistoryAccess(Opener opener, Settings settings, QObject* parent = nullptr);
   ~SharedHistoryAccess() override;
 
-  void resolveVault(std::function<void(Expected<storage::DictationVault*, storage::VaultError>)> done) override;
-  storage::DictationVault* openVault() const override { return vault_.get(); }
+  void post(std::function<void(OpenedStore)> work) override;
+  void runAndWait(const std::function<void(storage::DictationVault*)>& work) override;
+  void deliver(std::function<void()> then) override;
+  bool isOpen() const override { return vault_ != nullptr; }
+
+  // The opening alone: `done` runs later on the main thread with the store, which it may only hand
+  // to the queue, or with why it cannot open.
+  void resolveVault(std::function<void(OpenedStore)> done);
+  // The store when it is open, else null; never opens it. For the same use as `resolveVault`.
+  storage::DictationVault* openVault() const { return vault_.get(); }
   bool isOpening() const { return opening_; }
 
  private:
   using Waiter = std::function<void(Expected<storage::DictationVault*, storage::VaultError>)>;
+  void startOpening();
   void opened(Opened result);
   void answer(std::vector<Waiter> waiters, Expected<storage::DictationVault*, storage::VaultError> result);
 
@@ -51,7 +62,10 @@ class SharedHistoryAccess final : public QObject, public DictationHistoryAccess 
   std::unique_ptr<storage::DictationVault> vault_;
   bool opening_ = false;
   std::vector<Waiter> waiting_;
+  std::vector<std::function<void(OpenedStore)>> waitingWork_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Declared last, so it finishes its work before anything it uses is gone.
+  SerialDispatchQueue queue_{QStringLiteral("com.pellumar.app.historyStore")};
 };
 
 }  // namespace pellumar::app

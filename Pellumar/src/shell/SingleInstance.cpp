@@ -61,8 +61,9 @@ SingleInstance::SingleInstance(QString socketPath, QObject* parent, std::chrono:
 }
 
 SingleInstance::~SingleInstance() {
-  // The server takes its connections with it; they must not call back into what is already gone.
-  for (QLocalSocket* socket : connections_) socket->disconnect(this);
+  // The server takes its connections with it, the dropped ones still waiting for their deletion
+  // among them; none may call back into what is already gone (the list goes before the server).
+  for (QLocalSocket* socket : server_.findChildren<QLocalSocket*>(Qt::FindDirectChildrenOnly)) socket->disconnect(this);
   connections_.clear();
 }
 

@@ -4,15 +4,18 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "dictation/DictationHistoryAccess.h"
+#include "pellumar/core/concurrency/OneShotTimer.h"
 
 namespace pellumar::app {
 
 // The tray's count of today's dictations and words. It is counted again when a dictation is
 // stored, changed or deleted, and when the day has turned, so that opening the menu reads
-// nothing from the history; a count is one query over the open store and opens no text.
+// nothing from the history; a count is one query on the store's queue and opens no text. With a
+// timer it is also counted afresh just after midnight, so the tool tip never shows yesterday's.
 class TodayUsageCount {
  public:
   struct Services {
@@ -22,7 +25,7 @@ class TodayUsageCount {
     std::function<void(const QString& summary)> show;
   };
 
-  explicit TodayUsageCount(Services services);
+  explicit TodayUsageCount(Services services, std::unique_ptr<OneShotTimer> dayTurn = nullptr);
 
   // Something in the history changed: count again, if the store is open.
   void dictationsChanged();
@@ -31,9 +34,12 @@ class TodayUsageCount {
 
  private:
   void count();
+  void armForTheNextDay(const QDateTime& now);
 
   Services services_;
+  std::unique_ptr<OneShotTimer> dayTurn_;
   std::optional<QDate> countedDay_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace pellumar::app

@@ -28,14 +28,14 @@ TEST(HistoryBookkeepingTest, ThreeBookkeepingsRunOneAfterTheOtherInTheOrderTheyF
     events.push_back(QStringLiteral("words ") + text);
     return Status<storage::VaultError>(Done{});
   };
-  HistoryBookkeeping bookkeeping(hooks);
+  HistoryBookkeeping bookkeeping(rig.base.history, hooks);
   std::vector<QUuid> ids;
   for (int i = 0; i < 3; ++i) {
     const QUuid id = rig.beginRecord();
     ASSERT_TRUE(rig.vault().storeTranscript(id, QStringLiteral("raw"), QStringLiteral("final %1").arg(i),
                                             rig.base.clock.now(), 0, false, 1));
     ids.push_back(id);
-    bookkeeping.finish(id, &rig.vault(), {CorrectionUsage{QStringLiteral("rule-%1").arg(i), 1}},
+    bookkeeping.finish(id, {CorrectionUsage{QStringLiteral("rule-%1").arg(i), 1}},
                        QStringLiteral("final %1").arg(i));
   }
   const auto running = bookkeeping.running();
@@ -83,10 +83,10 @@ TEST(HistoryBookkeepingTest, ARecordDeletedMeanwhileStillCountsItsUsageAndReArms
     ++counted;
     return Status<storage::VaultError>(Done{});
   };
-  HistoryBookkeeping bookkeeping(hooks);
+  HistoryBookkeeping bookkeeping(rig.base.history, hooks);
   const QUuid id = rig.beginRecord();
   ASSERT_TRUE(rig.vault().discard(id));
-  bookkeeping.finish(id, &rig.vault(), {}, QStringLiteral("gone"));
+  bookkeeping.finish(id, {}, QStringLiteral("gone"));
   CompletionRig::settle();
   EXPECT_EQ(expiries, 1);
   EXPECT_EQ(dataChanges, 1);

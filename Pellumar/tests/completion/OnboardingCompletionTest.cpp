@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "completion/support/CompletionRig.h"
+#include "pellumar/testing/WaitFor.h"
 
 namespace pellumar::app {
 namespace {
@@ -88,6 +89,8 @@ TEST(CompletionStoreTest, AStoreThatCannotOpenStillInsertsAndCarriesTheFailure) 
                       rig.hooks);
   const QString text = QStringLiteral("Ship it.");
   flow.completeNow(CompletionRig::transcription(text, text), rig.recordingFor(id), id, std::nullopt, false, {});
+  // The failure comes back from the store's queue.
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !rig.insertion.requests.empty(); }, 5000));
   CompletionRig::settle();
   ASSERT_EQ(rig.insertion.requests.size(), 1u);
   EXPECT_EQ(rig.insertion.requests[0].text, text);

@@ -312,6 +312,13 @@ TEST_F(EndToEndDictation, ADictationWhoseMicrophoneGoesAwayEndsWithItsErrorAndKe
   EXPECT_TRUE(app_->waitForLine(QRegularExpression(QRegularExpression::escape(message)), 15'000).hasMatch())
       << qPrintable(app_->log());
   ASSERT_TRUE(waitFor([] { return !Records::isDictationMarked(); }, 10'000)) << "the marker stayed";
+  // The store seals the recording on its own queue: the record is closed a moment later.
+  EXPECT_TRUE(waitFor(
+      [] {
+        const auto record = Records::newestRecord();
+        return record && record->has_value() && (*record)->status == storage::DictationStatus::failed;
+      },
+      10'000));
   const auto newest = Records::newestRecord();
   ASSERT_TRUE(newest) << qPrintable(newest.error());
   ASSERT_TRUE(newest->has_value());

@@ -167,8 +167,7 @@ TEST_F(HistoryRetryTest, ARetryDecodesTheStoredAudioAndUpdatesTheRecord) {
   QString seenPath;
   QString heard;
   rig.retryHooks.processResult = [&](const TranscriptionResult& result, const ActiveDictationBehavior& behavior,
-                                     const QString& audioPath, storage::DictationVault*,
-                                     std::function<void(ProcessedTranscription)> done) {
+                                     const QString& audioPath, std::function<void(ProcessedTranscription)> done) {
     seenPath = audioPath;
     folderMode = modeOf(QFileInfo(audioPath).path());
     fileMode = modeOf(audioPath);
@@ -224,7 +223,7 @@ TEST_F(HistoryRetryTest, ANoSpeechRetryIsJudgedByItsOwnAudio) {
     SCOPED_TRACE(c.name);
     RecoveryRig r;
     r.retryHooks.processResult = [](const TranscriptionResult& result, const ActiveDictationBehavior&, const QString&,
-                                    storage::DictationVault*, std::function<void(ProcessedTranscription)> done) {
+                                    std::function<void(ProcessedTranscription)> done) {
       TranscriptionResult blank = result;
       blank.finalTranscript = QStringLiteral(" \n ");
       done(ProcessedTranscription{blank, {}, 1});

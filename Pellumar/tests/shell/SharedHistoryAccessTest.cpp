@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <atomic>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "dictation/support/DictationTestDoubles.h"
 #include "pellumar/testing/WaitFor.h"
@@ -163,6 +165,136 @@ TEST(SharedHistoryAccessTest, WithoutAnOpenerEveryCallFails) {
     EXPECT_FALSE(*opened);
     EXPECT_FALSE(access.isOpening());
   }
+}
+
+// Store work runs on the store's own thread, one item at a time in the order it was asked for,
+// whether it was asked for while the store was opening or once it was open; each answer comes
+// back to the main thread in the same order.
+TEST(SharedHistoryAccessTest, StoreWorkRunsOnItsOwnQueueInTheOrderAsked) {
+  OpeningRig rig;
+  const auto mainThread = std::this_thread::get_id();
+  std::mutex seenLock;
+  std::vector<int> ranInOrder;
+  std::vector<bool> ranOffTheMainThread;
+  std::vector<int> answeredInOrder;
+  std::vector<bool> answeredOnTheMainThread;
+  const auto ask = [&](int index) {
+    rig.access.onStore(
+        [&, index](DictationHistoryAccess::OpenedStore vault) {
+          std::lock_guard lock(seenLock);
+          ranInOrder.push_back(index);
+          ranOffTheMainThread.push_back(std::this_thread::get_id() != mainThread);
+          return vault.hasValue() ? index : -1;
+        },
+        [&](int answer) {
+          answeredInOrder.push_back(answer);
+          answeredOnTheMainThread.push_back(std::this_thread::get_id() == mainThread);
+        });
+  };
+  for (int index = 0; index < 3; ++index) ask(index);
+  EXPECT_EQ(rig.openings, 1) << "the waiting work shares one opening";
+  rig.answer(true);
+  for (int index = 3; index < 6; ++index) ask(index);
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return answeredInOrder.size() == 6; }, 10'000));
+  const std::vector<int> expected{0, 1, 2, 3, 4, 5};
+  EXPECT_EQ(ranInOrder, expected);
+  EXPECT_EQ(answeredInOrder, expected);
+  EXPECT_EQ(ranOffTheMainThread, std::vector<bool>(6, true));
+  EXPECT_EQ(answeredOnTheMainThread, std::vector<bool>(6, true));
+}
+
+// Work that waited for a failed opening is told why; the next work opens afresh.
+TEST(SharedHistoryAccessTest, WorkWaitingForAFailedOpeningIsToldAndTheNextOpensAfresh) {
+  OpeningRig rig;
+  std::vector<bool> opened;
+  const auto ask = [&] {
+    rig.access.onStore([](DictationHistoryAccess::OpenedStore vault) { return vault.hasValue(); },
+                       [&](bool answer) { opened.push_back(answer); });
+  };
+  ask();
+  ask();
+  rig.answer(false);
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return opened.size() == 2; }, 10'000));
+  EXPECT_EQ(opened, (std::vector<bool>{false, false}));
+  ask();
+  EXPECT_EQ(rig.openings, 2);
+  rig.answer(true);
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return opened.size() == 3; }, 10'000));
+  EXPECT_TRUE(opened.back());
+}
+
+// A record begun on the queue reads back through it, and what the main thread waits for comes
+// from the same store; the store is touched only on the queue.
+TEST(SharedHistoryAccessTest, ARecordWrittenOnTheQueueReadsBackThroughIt) {
+  StoreFolder folder;
+  SharedHistoryAccess access([&](std::function<void(SharedHistoryAccess::Opened)> done) { done(folder.open()); },
+                             historyOn());
+  storage::DictationDraft draft;
+  draft.id = QUuid::createUuid();
+  draft.startedAt = QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC);
+  draft.language = QStringLiteral("en");
+  draft.modelID = QStringLiteral("whisper-base");
+  draft.category = storage::DictationCategory::other;
+  std::optional<bool> begun;
+  access.onStore(
+      [draft](DictationHistoryAccess::OpenedStore vault) mutable {
+        if (!vault) return false;
+        draft.recoveryAudioPath = (*vault)->recoveryAudioPath(draft.id);
+        return bool((*vault)->begin(draft)) && bool((*vault)->markTranscribing(draft.id, 2.5));
+      },
+      [&](bool answer) { begun = answer; });
+  std::optional<std::optional<storage::DictationRecord>> readBack;
+  access.onStore(
+      [id = draft.id](DictationHistoryAccess::OpenedStore vault) -> std::optional<storage::DictationRecord> {
+        if (!vault) return std::nullopt;
+        auto record = (*vault)->record(id);
+        return record ? *record : std::nullopt;
+      },
+      [&](std::optional<storage::DictationRecord> record) { readBack = record; });
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return readBack.has_value(); }, 10'000));
+  EXPECT_EQ(begun, std::optional<bool>(true)) << "answers come back in the order asked";
+  ASSERT_TRUE(readBack->has_value());
+  EXPECT_EQ((*readBack)->id, draft.id);
+  EXPECT_EQ((*readBack)->status, storage::DictationStatus::transcribing);
+  EXPECT_EQ((*readBack)->startedAt, draft.startedAt);
+
+  const auto status = access.waitForStore(
+      [id = draft.id](storage::DictationVault& vault) {
+        auto record = vault.record(id);
+        return record && *record ? std::optional((*record)->status) : std::nullopt;
+      },
+      std::optional<storage::DictationStatus>());
+  EXPECT_EQ(status, std::optional(storage::DictationStatus::transcribing));
+}
+
+// What the store was asked to do is done before it closes, even when nobody waits any more.
+TEST(SharedHistoryAccessTest, ClosingTheAccessFinishesTheWorkAlreadyAsked) {
+  StoreFolder folder;
+  const QUuid id = QUuid::createUuid();
+  {
+    SharedHistoryAccess access([&](std::function<void(SharedHistoryAccess::Opened)> done) { done(folder.open()); },
+                               historyOn());
+    std::optional<bool> opened;
+    access.onStore([](DictationHistoryAccess::OpenedStore vault) { return vault.hasValue(); },
+                   [&](bool answer) { opened = answer; });
+    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return opened.has_value(); }, 10'000));
+    ASSERT_TRUE(*opened);
+    access.onOpenStore([id](storage::DictationVault& vault) {
+      storage::DictationDraft draft;
+      draft.id = id;
+      draft.startedAt = QDateTime::currentDateTimeUtc();
+      draft.language = QStringLiteral("en");
+      draft.modelID = QStringLiteral("whisper-base");
+      draft.category = storage::DictationCategory::other;
+      draft.recoveryAudioPath = vault.recoveryAudioPath(id);
+      (void)vault.begin(draft);
+    });
+  }
+  auto reopened = folder.open();
+  ASSERT_TRUE(reopened);
+  auto record = (*reopened)->record(id);
+  ASSERT_TRUE(record);
+  EXPECT_TRUE(record->has_value()) << "the work asked for before the close was lost";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -30,6 +32,18 @@ PELLUMAR_TEST_CHILD(serveLinksWithFewDescriptors, [](const QStringList& argument
   });
   SingleInstance instance(arguments.value(0));
   if (!instance.listen()) return 3;
+  // A sanitizer checks a call through an object pointer by reading the object's type, the first
+  // time for each type, with a pipe of its own; once no descriptor is left it cannot make one and
+  // reports the object as broken. One link served while descriptors remain makes those first
+  // checks then; the sanitizer keeps their outcome.
+  bool servedFirst = false;
+  const auto first = QObject::connect(&instance, &SingleInstance::linkReceived, [&] { servedFirst = true; });
+  if (!SingleInstance::sendToRunningInstance(arguments.value(0), {QStringLiteral("pellumar://first")})) return 5;
+  QDeadlineTimer deadline(10000);
+  while (!(servedFirst && instance.openConnections() == 0) && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  QObject::disconnect(first);
+  if (!servedFirst) return 5;
   const auto open = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot).size();
   rlimit limit{};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 4;

@@ -33,20 +33,28 @@ QDateTime archiveCutoff(const QDateTime& now, int maxAgeDays) {
   return cutoff;
 }
 
+std::vector<StepFailure> runStoreSteps(DictationVault& vault, const StoreSettings& settings, const QDateTime& now) {
+  std::vector<StepFailure> failures;
+  attempt<int>(failures, QStringLiteral("Closing interrupted dictations"),
+               [&] { return vault.recoverInterrupted(settings.retainsFailedAudio, now); });
+  attempt<int>(failures, QStringLiteral("Purging expired recovery audio"),
+               [&] { return vault.purgeExpiredRecoveryAudio(now); });
+  attempt<int>(failures, QStringLiteral("Purging old archived audio"),
+               [&] { return vault.purgeAudioArchive(archiveCutoff(now, settings.archiveMaxAgeDays)); });
+  attempt<int>(failures, QStringLiteral("Keeping the audio archive within its size"),
+               [&] { return vault.enforceAudioArchiveSizeBudget(settings.archiveMaxSizeBytes); });
+  return failures;
+}
+
+StoreSettings storeSettings(const HistoryPreferences& history, const AudioHistoryPreferences& audio) {
+  return StoreSettings{history.retainsFailedAudio(), audio.maxAgeDays(), audio.maxSizeBytes()};
+}
+
 std::vector<StepFailure> run(DictationVault& vault, HistoryPreferences& history, const AudioHistoryPreferences& audio,
                              const QDateTime& now) {
   // Storing an enabled history again records the first-enable and choice-made flags.
   if (history.isHistoryEnabled()) history.setHistoryEnabled(true);
-  std::vector<StepFailure> failures;
-  attempt<int>(failures, QStringLiteral("Closing interrupted dictations"),
-               [&] { return vault.recoverInterrupted(history.retainsFailedAudio(), now); });
-  attempt<int>(failures, QStringLiteral("Purging expired recovery audio"),
-               [&] { return vault.purgeExpiredRecoveryAudio(now); });
-  attempt<int>(failures, QStringLiteral("Purging old archived audio"),
-               [&] { return vault.purgeAudioArchive(archiveCutoff(now, audio.maxAgeDays())); });
-  attempt<int>(failures, QStringLiteral("Keeping the audio archive within its size"),
-               [&] { return vault.enforceAudioArchiveSizeBudget(audio.maxSizeBytes()); });
-  return failures;
+  return runStoreSteps(vault, storeSettings(history, audio), now);
 }
 
 }  // namespace pellumar::storage::HistoryLaunchMaintenance

@@ -55,7 +55,7 @@ struct CompletionRig {
       archived.push_back(id);
       done();
     };
-    bookkeeping = std::make_unique<HistoryBookkeeping>(bookkeepingHooks);
+    bookkeeping = std::make_unique<HistoryBookkeeping>(base.history, bookkeepingHooks);
     review = std::make_unique<ReviewConfirmation>(
         ReviewConfirmation::Services{state(), base.history, insertion, base.defaults}, reviewHooks);
     flow = std::make_unique<CompletionFlow>(

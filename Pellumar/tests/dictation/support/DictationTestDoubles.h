@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "dictation/DictationEngineHost.h"
-#include "dictation/DictationHistoryAccess.h"
+#include "dictation/support/InlineHistoryAccess.h"
 #include "dictation/FocusedFieldSource.h"
 #include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
 #include "pellumar/testing/fakes/FakeKeychain.h"
@@ -45,7 +45,7 @@ class StubEngineHost final : public DictationEngineHost {
 
 // A real history store in a temporary folder, opened when first asked for. With `holdOpening`
 // the opening answers only when the test says so.
-class TemporaryHistoryAccess final : public DictationHistoryAccess {
+class TemporaryHistoryAccess final : public InlineHistoryAccess {
  public:
   TemporaryHistoryAccess() {
     QDir().mkpath(dir.path() + QStringLiteral("/Recovery"));

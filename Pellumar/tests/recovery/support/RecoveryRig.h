@@ -24,7 +24,7 @@
 namespace pellumar::app::testing {
 
 // The history store of the dictation tests, which can be made to refuse its opening.
-class SwitchableHistoryAccess final : public DictationHistoryAccess {
+class SwitchableHistoryAccess final : public InlineHistoryAccess {
  public:
   explicit SwitchableHistoryAccess(TemporaryHistoryAccess& store) : store_(store) {}
   void resolveVault(std::function<void(Expected<storage::DictationVault*, storage::VaultError>)> done) override {

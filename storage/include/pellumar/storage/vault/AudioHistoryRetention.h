@@ -14,6 +14,18 @@ class DictationVault;
 // them, so they are logged and nothing is shown.
 namespace AudioHistoryRetention {
 
+// The user's limits, read once from the preferences, so the work can run away from them (on the
+// store's own queue).
+struct Limits {
+  bool enabled = false;
+  int maxAgeDays = 0;
+  qint64 maxSizeBytes = 0;
+};
+Limits limitsOf(const AudioHistoryPreferences& audio);
+void enforceBudgets(DictationVault& vault, const Limits& limits, const QDateTime& now);
+void archiveRecordingIfEnabled(DictationVault& vault, const Limits& limits, const QUuid& historyID,
+                               const QDateTime& now);
+
 // Removes archived recordings older than the age limit, then the oldest beyond the size budget.
 void enforceBudgets(DictationVault& vault, const AudioHistoryPreferences& audio, const QDateTime& now);
 

@@ -30,6 +30,16 @@ QDateTime archiveCutoff(const QDateTime& now, int maxAgeDays);
 std::vector<StepFailure> run(DictationVault& vault, HistoryPreferences& history, const AudioHistoryPreferences& audio,
                              const QDateTime& now);
 
+// The store's steps alone, for a store used on a thread of its own: the settings are read
+// beforehand on the thread that owns them, which also re-asserts an enabled history.
+struct StoreSettings {
+  bool retainsFailedAudio = true;
+  int archiveMaxAgeDays = 0;
+  qint64 archiveMaxSizeBytes = 0;
+};
+StoreSettings storeSettings(const HistoryPreferences& history, const AudioHistoryPreferences& audio);
+std::vector<StepFailure> runStoreSteps(DictationVault& vault, const StoreSettings& settings, const QDateTime& now);
+
 }  // namespace HistoryLaunchMaintenance
 
 }  // namespace pellumar::storage
