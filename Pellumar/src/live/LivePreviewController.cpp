@@ -341,9 +341,10 @@ void LivePreviewController::storePartialTranscript() {
       this,
       [self, sequence, id] {
         if (!self || self->finalizedPartialStoreSequence_ >= sequence) return;
-        auto* vault = self->services_.history.openVault();
-        // A failed partial write changes nothing: the final write replaces it anyway.
-        if (vault) (void)vault->storePartialTranscript(id, self->stableRaw_, self->stableFinal_, self->correctionCount_);
+        // A failed partial write changes nothing: the final write, queued after it, replaces it anyway.
+        self->services_.history.onOpenStore(
+            [id, raw = self->stableRaw_, finalText = self->stableFinal_, count = self->correctionCount_](
+                storage::DictationVault& vault) { (void)vault.storePartialTranscript(id, raw, finalText, count); });
       },
       Qt::QueuedConnection);
 }
