@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,10 @@
 #include "pellumar/runtime/download/StaleDownloadSweep.h"
 
 PELLUMAR_LOG_CATEGORY(appLog, "Application")
+
+// The overlay's QML and the design system it is drawn with, linked in statically.
+Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_OverlayPlugin)
 
 namespace {
 

@@ -27,6 +27,7 @@
 #include "pellumar/platform/input/GlobalHotKeys.h"
 #include "insertion/DesktopTextTarget.h"
 #include "overlay/OverlayNotifications.h"
+#include "overlay/panel/RecordingOverlay.h"
 #include "shell/ApplicationTermination.h"
 #include "shell/DictationPipeline.h"
 #include "shell/HoldTriggers.h"
@@ -92,6 +93,8 @@ class PellumarApplication final : public QObject {
   void quit();
 
   AppState& state() { return *state_; }
+  // Null until the launch has built it, and in a run without a GUI application.
+  RecordingOverlay* overlay() { return overlay_.get(); }
   DictationController& controller() { return *controller_; }
   SharedHistoryAccess& history() { return *history_; }
   ShortcutWiring& shortcuts() { return *shortcuts_; }
@@ -108,6 +111,12 @@ class PellumarApplication final : public QObject {
   // The bookkeeping of finished dictations still running, awaited at quit and before models go.
   std::optional<QFuture<void>> historyBookkeeping() const;
   void configureMenuBar();
+  // The recording overlay: built at launch, shown while a dictation is under way.
+  void configureOverlay();
+  void makeOverlay();
+  void updateOverlayPresentation();
+  // An overlay setting changed: re-placed, or built anew when its motion setting changed.
+  void overlayPreferencesChanged();
   void refreshStartStopTitle();
   void refreshLanguageItems();
   // The last dictation again; while a dictation is under way they do nothing.
@@ -148,6 +157,7 @@ class PellumarApplication final : public QObject {
   std::unique_ptr<platform::DisplayAccessibility> displayAccessibility_;
   // Announces changes of the overlay's settings to whoever shows the overlay.
   OverlayNotifications overlayNotifications_;
+  std::unique_ptr<RecordingOverlay> overlay_;
   std::unique_ptr<StatusItem> statusItem_;
   std::unique_ptr<TodayUsageCount> todayUsage_;
   std::unique_ptr<LinkControls> linkControls_;
