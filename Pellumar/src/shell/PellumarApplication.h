@@ -95,6 +95,7 @@ class PellumarApplication final : public QObject {
   AppState& state() { return *state_; }
   // Null until the launch has built it, and in a run without a GUI application.
   RecordingOverlay* overlay() { return overlay_.get(); }
+  OverlayNotifications& overlayNotifications() { return overlayNotifications_; }
   DictationController& controller() { return *controller_; }
   SharedHistoryAccess& history() { return *history_; }
   ShortcutWiring& shortcuts() { return *shortcuts_; }

@@ -10,6 +10,7 @@
 #include "dictation/ThreadedDictationRecorder.h"
 #include "insertion/FocusedFieldContext.h"
 #include "insertion/InsertionNotices.h"
+#include "overlay/OverlayPreferences.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/text/commands/LocalVoiceCommandPreferences.h"
 #include "pellumar/platform/language/SystemLanguageRecognizer.h"
@@ -355,6 +356,38 @@ TEST_F(AssembledApplicationTest, HistorySwitchedOffInTheSettingsFileKeepsTheRunn
   EXPECT_EQ(app->state().lastTranscript(), QStringLiteral("Not for the history."));
   ASSERT_TRUE(waitUntil([&] { return !app->state().isBusy(); }, longWaitMs));
   EXPECT_TRUE(records().empty()) << "the record begun before the change is not kept";
+}
+
+// The overlay is up from the start of a dictation until it is back at rest; a change of its
+// motion setting builds it anew with the new setting, and a change of anything else keeps it.
+TEST_F(AssembledApplicationTest, TheOverlayShowsWhileADictationIsUnderWayAndIsRebuiltForAMotionChange) {
+  launch();
+  ASSERT_TRUE(app->overlay());
+  EXPECT_FALSE(app->overlay()->controller().isShowing());
+  engineHears(QStringLiteral("Shown meanwhile."));
+  startDictation();
+  EXPECT_TRUE(app->overlay()->controller().isShowing());
+  EXPECT_TRUE(app->state().overlayVisible());
+  speak(spokenSentence());
+  finishDictation();
+  EXPECT_TRUE(app->overlay()->controller().isShowing());
+  ASSERT_TRUE(waitUntil([&] { return app->state().phase().kind == DictationPhase::Kind::idle; }, longWaitMs));
+  EXPECT_FALSE(app->overlay()->controller().isShowing());
+
+  const bool reduced = app->overlay()->controller().reduceMotion();
+  const auto* built = &app->overlay()->controller();
+  app->overlayNotifications().postDidChange();
+  EXPECT_EQ(&app->overlay()->controller(), built);
+  identity->setBool(OverlayPreferences::reduceMotionKey, !reduced);
+  app->overlayNotifications().postDidChange();
+  EXPECT_EQ(app->overlay()->controller().reduceMotion(), !reduced);
+  EXPECT_EQ(app->overlay()->controller().kind(), OverlayKind::livePreviewPill);
+  // The new overlay shows the next dictation.
+  engineHears(QStringLiteral("Shown again."));
+  startDictation();
+  EXPECT_TRUE(app->overlay()->controller().isShowing());
+  speak(spokenSentence());
+  finishDictation();
 }
 
 TEST_F(AssembledApplicationTest, ALanguageChosenInTheSettingsFileAppliesWithoutARestart) {
