@@ -295,6 +295,30 @@ TEST(OverlayPanelController, PlacesThePanelInQtCoordinatesAndPublishesTheCapsule
   EXPECT_EQ(rig.panel.frames.size(), framesSet);
 }
 
+TEST(OverlayPanelController, LeavingTheReviewCardThePanelShrinksOnceTheCardHasGone) {
+  for (const bool reduceMotion : {false, true}) {
+    SCOPED_TRACE(reduceMotion ? "reduced motion" : "full motion");
+    ControllerRig rig(reduceMotion);
+    OverlayNotifications notifications;
+    OverlayPreferences::saveHUDStyle(RecordingHUDStyle::floatingPanel, rig.defaults, notifications);
+    // On the desktop in front: no re-assertion places the panel meanwhile.
+    rig.desktop.onCurrentDesktop.insert(panelId);
+    rig.controller->show();
+    rig.focus.pending.back()(std::nullopt);
+    rig.setPhase(Phase::reviewing());
+    ASSERT_EQ(rig.panel.frame_.size(), QSizeF(524, 264));
+    rig.setPhase(Phase::inserting());
+    const double delay = reduceMotion ? 0.2 : 0.55;
+    rig.clock.advance(delay / 2);
+    // A placement meanwhile starts the wait anew.
+    rig.controller->positionOverlay();
+    rig.clock.advance(delay - 0.001);
+    EXPECT_EQ(rig.panel.frame_.size(), QSizeF(524, 264));
+    rig.clock.advance(0.001);
+    EXPECT_EQ(rig.panel.frame_, QRectF(488, 818, 464, 88));
+  }
+}
+
 TEST(OverlayPanelController, LiveWordsWidenTheCapsuleWithoutMovingThePanel) {
   ControllerRig rig;
   rig.state.setLivePreviewEnabled(true);
