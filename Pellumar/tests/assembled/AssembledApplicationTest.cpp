@@ -37,6 +37,12 @@
 #include "pellumar/testing/fixtures/TinyWhisperModel.h"
 #include "shell/PellumarApplication.h"
 
+// GLib's headers use `signals` as a name, which Qt's keywords would rewrite.
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gio.h>
+#pragma pop_macro("signals")
+
 namespace pellumar::app {
 namespace {
 
@@ -388,6 +394,30 @@ TEST_F(AssembledApplicationTest, TheOverlayShowsWhileADictationIsUnderWayAndIsRe
   EXPECT_TRUE(app->overlay()->controller().isShowing());
   speak(spokenSentence());
   finishDictation();
+}
+
+// The overlay follows the desktop's animation setting while it has none of its own: switching
+// the desktop's animations off builds it anew with motion reduced.
+TEST_F(AssembledApplicationTest, TheDesktopsAnimationSettingRebuildsTheOverlay) {
+  // The desktop's settings in memory, for this process only.
+  qputenv("GSETTINGS_BACKEND", "memory");
+  GSettingsSchemaSource* schemas = g_settings_schema_source_get_default();
+  GSettingsSchema* schema = schemas ? g_settings_schema_source_lookup(schemas, "org.gnome.desktop.interface", TRUE) : nullptr;
+  if (!schema) GTEST_SKIP() << "the desktop's interface schema is not installed (gsettings-desktop-schemas)";
+  g_settings_schema_unref(schema);
+  GSettings* desktop = g_settings_new("org.gnome.desktop.interface");
+  g_settings_set_boolean(desktop, "enable-animations", TRUE);
+  launch();
+  ASSERT_TRUE(app->overlay());
+  ASSERT_FALSE(app->overlay()->controller().reduceMotion());
+  g_settings_set_boolean(desktop, "enable-animations", FALSE);
+  EXPECT_TRUE(waitUntil([&] { return app->overlay()->controller().reduceMotion(); }, 5000));
+  // The overlay's own setting outranks the desktop's.
+  identity->setBool(OverlayPreferences::reduceMotionKey, false);
+  app->overlayNotifications().postDidChange();
+  EXPECT_FALSE(app->overlay()->controller().reduceMotion());
+  g_settings_set_boolean(desktop, "enable-animations", TRUE);
+  g_object_unref(desktop);
 }
 
 TEST_F(AssembledApplicationTest, ALanguageChosenInTheSettingsFileAppliesWithoutARestart) {
