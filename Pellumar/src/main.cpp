@@ -20,9 +20,11 @@
 
 PELLUMAR_LOG_CATEGORY(appLog, "Application")
 
-// The settings window's screens, and the design system they are drawn with.
+// The screens (the settings window, the overlay) and the design system they are drawn with,
+// linked in statically.
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_OverlayPlugin)
 
 namespace {
 

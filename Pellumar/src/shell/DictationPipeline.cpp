@@ -56,6 +56,7 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
   insertionHooks.showNotice = showNotice;
   insertionHooks.showSuccess = showSuccess;
   insertionHooks.dictationDataChanged = services_.dictationDataChanged;
+  insertionHooks.releaseOverlayFocus = services_.releaseOverlayFocus;
   insertionHooks.secureInputAdvice = [this] { return secureInputAdvice(); };
   insertionHooks.takeVoiceEditMessage = [this] {
     std::optional<QString> message = processing_.voiceEditMessage();

@@ -55,6 +55,8 @@ class DictationPipeline final : public QObject {
     std::shared_ptr<const LanguageRecognizer> recognizer;
     // The long dictation of the recording that stops, if it was decoded while recorded.
     LongDictationHost* longDictation = nullptr;
+    // Takes the keyboard from the overlay before the text goes in; whether the overlay held it.
+    std::function<bool()> releaseOverlayFocus = [] { return false; };
   };
 
   DictationPipeline(Services services, std::unique_ptr<DesktopTextTarget> target, QObject* parent = nullptr);

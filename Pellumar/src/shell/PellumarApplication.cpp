@@ -38,6 +38,8 @@
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 #include "pellumar/storage/vault/HistoryLaunchMaintenance.h"
 #include "insertion/FocusedFieldContext.h"
+#include "overlay/OverlayPreferences.h"
+#include "overlay/panel/OverlayPresentation.h"
 #include "pellumar/platform/accessibility/AtspiFocusedFieldReader.h"
 #include "settings/DesktopSettingsServices.h"
 #include "settings/SettingsMigrations.h"
@@ -280,7 +282,8 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   if (platform.textTarget) {
     pipeline_ = std::make_unique<DictationPipeline>(
         DictationPipeline::Services{*state_, *controller_, *recorder_, *engines_, *history_, clock_, *identityDefaults_,
-                                    dictationDataChanged, platform.languageRecognizer, longDictation_.get()},
+                                    dictationDataChanged, platform.languageRecognizer, longDictation_.get(),
+                                    [self] { return self && self->overlay_ && self->overlay_->controller().releaseKeyboardFocus(); }},
         std::move(platform.textTarget));
   }
 
@@ -413,6 +416,7 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   connect(state_.get(), &AppState::phaseChanged, this, [self](const DictationPhase&, const DictationPhase& to) {
     if (!self) return;
     if (self->reviewAndCancelKeys_) self->reviewAndCancelKeys_->phaseChanged(to);
+    self->updateOverlayPresentation();
     self->refreshStartStopTitle();
     if (to.kind == DictationPhase::Kind::idle && self->state_->pendingLanguageProfile()) {
       QTimer::singleShot(0, self, [self] {
@@ -460,7 +464,7 @@ void PellumarApplication::launch() {
             }),
       named("system speech languages", notBuiltYet),  // no system speech engine on this computer
       named("menus", [this] { configureMenuBar(); }),
-      named("overlay", notBuiltYet),
+      named("overlay", [this] { configureOverlay(); }),
       named("sound cues",
             [this] {
               if (sounds_) sounds_->preloadCurrentSet();
@@ -587,6 +591,60 @@ void PellumarApplication::configureHistoryStorage() {
         self->todayUsage_->dictationsChanged();
         qCInfo(applicationLog, "History maintenance done");
       });
+}
+
+void PellumarApplication::configureOverlay() {
+  // The overlay is a window: a run without a GUI application (the command-line tests) has none.
+  auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  if (!gui) return;
+  makeOverlay();
+  connect(&overlayNotifications_, &OverlayNotifications::didChange, this, &PellumarApplication::overlayPreferencesChanged);
+  const auto screensChanged = [this] {
+    if (overlay_ && overlay_->controller().isShowing()) overlay_->controller().positionOverlay();
+  };
+  connect(gui, &QGuiApplication::screenAdded, this, screensChanged);
+  connect(gui, &QGuiApplication::screenRemoved, this, screensChanged);
+  connect(gui, &QGuiApplication::primaryScreenChanged, this, screensChanged);
+  updateOverlayPresentation();
+}
+
+void PellumarApplication::makeOverlay() {
+  QPointer<PellumarApplication> self(this);
+  RecordingOverlay::Services services{
+      *state_, *identityDefaults_, clock_,
+      [self]() -> std::optional<qint64> {
+        if (!self || !self->pipeline_) return std::nullopt;
+        return self->pipeline_->target().windows().frontmostProcess();
+      },
+      [self](std::optional<qint64> target) {
+        if (self && self->pipeline_) self->pipeline_->target().focusDictationTarget(target, true, [](bool) {});
+      }};
+  const bool reduceMotion = OverlayPreferences::loadReduceMotion(*identityDefaults_, displayAccessibility_->reduceMotion());
+  overlay_ = std::make_unique<RecordingOverlay>(std::move(services), OverlayKind::livePreviewPill, reduceMotion);
+}
+
+void PellumarApplication::updateOverlayPresentation() {
+  if (!overlay_) return;
+  if (OverlayPresentation::isWanted(state_->phase().kind)) {
+    overlay_->controller().show();
+  } else {
+    overlay_->controller().hide();
+  }
+}
+
+void PellumarApplication::overlayPreferencesChanged() {
+  if (!overlay_) return;
+  auto& controller = overlay_->controller();
+  const bool reduceMotion = OverlayPreferences::loadReduceMotion(*identityDefaults_, displayAccessibility_->reduceMotion());
+  if (controller.kind() == OverlayKind::livePreviewPill && controller.reduceMotion() == reduceMotion) {
+    if (controller.isShowing()) controller.positionOverlay();
+    return;
+  }
+  // The view's motion is fixed when it is built: the overlay is built anew.
+  controller.hide();
+  overlay_.reset();
+  makeOverlay();
+  updateOverlayPresentation();
 }
 
 std::optional<QFuture<void>> PellumarApplication::historyBookkeeping() const {

@@ -29,6 +29,7 @@
 #include "models/ModelManagerViewModel.h"
 #include "overlay/OverlayNotifications.h"
 #include "settings/SettingsViewModel.h"
+#include "overlay/panel/RecordingOverlay.h"
 #include "shell/ApplicationTermination.h"
 #include "shell/DictationPipeline.h"
 #include "shell/HoldTriggers.h"
@@ -100,6 +101,9 @@ class PellumarApplication final : public QObject {
   void quit();
 
   AppState& state() { return *state_; }
+  // Null until the launch has built it, and in a run without a GUI application.
+  RecordingOverlay* overlay() { return overlay_.get(); }
+  OverlayNotifications& overlayNotifications() { return overlayNotifications_; }
   DictationController& controller() { return *controller_; }
   SharedHistoryAccess& history() { return *history_; }
   ShortcutWiring& shortcuts() { return *shortcuts_; }
@@ -123,6 +127,12 @@ class PellumarApplication final : public QObject {
   // The bookkeeping of finished dictations still running, awaited at quit and before models go.
   std::optional<QFuture<void>> historyBookkeeping() const;
   void configureMenuBar();
+  // The recording overlay: built at launch, shown while a dictation is under way.
+  void configureOverlay();
+  void makeOverlay();
+  void updateOverlayPresentation();
+  // An overlay setting changed: re-placed, or built anew when its motion setting changed.
+  void overlayPreferencesChanged();
   void refreshStartStopTitle();
   void refreshLanguageItems();
   // The last dictation again; while a dictation is under way they do nothing.
@@ -175,6 +185,7 @@ class PellumarApplication final : public QObject {
   // Asks the settings window for a section, wherever the request comes from.
   SettingsNotifications settingsNotifications_;
   std::unique_ptr<SettingsWindowController> settingsWindow_;
+  std::unique_ptr<RecordingOverlay> overlay_;
   std::unique_ptr<StatusItem> statusItem_;
   std::unique_ptr<TodayUsageCount> todayUsage_;
   std::unique_ptr<LinkControls> linkControls_;

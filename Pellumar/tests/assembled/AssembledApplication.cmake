@@ -2,12 +2,15 @@
 # at the desktop's edge (recorder, hot keys, clipboard, keyboard, accessibility, windows) and a
 # real history store in a temporary folder. The tray menu is a widget, so the executable takes
 # the desktop tests' main (a Qt widget application).
+# The desktop's own settings (GSettings, in memory) are changed from the tests through GIO.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(PELLUMAR_ASSEMBLED_GIO REQUIRED IMPORTED_TARGET gio-2.0)
 file(GLOB PELLUMAR_ASSEMBLED_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*Test.cpp)
 add_executable(PellumarAssembledApplicationTests ${PELLUMAR_ASSEMBLED_TESTS})
 target_include_directories(PellumarAssembledApplicationTests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
                            $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
 target_link_libraries(PellumarAssembledApplicationTests PRIVATE PellumarApp PellumarTesting PellumarDesktopTestMain
-                      Qt6::Widgets GTest::gtest)
+                      Qt6::Widgets GTest::gtest PkgConfig::PELLUMAR_ASSEMBLED_GIO)
 pellumar_warnings(PellumarAssembledApplicationTests)
 gtest_discover_tests(PellumarAssembledApplicationTests DISCOVERY_MODE PRE_TEST
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

@@ -18,6 +18,7 @@
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
 #include "pellumar/app/trigger/HotKeyPreferences.h"
+#include "overlay/OverlayPreferences.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/text/commands/LocalVoiceCommandPreferences.h"
 #include "pellumar/platform/files/AppPaths.h"
@@ -45,6 +46,12 @@
 #include "pellumar/testing/fixtures/TestCatalogue.h"
 #include "pellumar/testing/fixtures/TinyWhisperModel.h"
 #include "shell/PellumarApplication.h"
+
+// GLib's headers use `signals` as a name, which Qt's keywords would rewrite.
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gio.h>
+#pragma pop_macro("signals")
 
 namespace pellumar::app {
 namespace {
@@ -521,6 +528,60 @@ TEST_F(AssembledApplicationTest, ACancelledDownloadRestartedAtOncePublishesNothi
   EXPECT_EQ(models.errorMessage(), std::nullopt) << "a cancellation is never shown";
   EXPECT_EQ(models.selectedEngineID(), id);
   EXPECT_EQ(QFileInfo(downloadedPath()).size(), downloadable.fileSizeBytes);
+// The overlay is up from the start of a dictation until it is back at rest; a change of its
+// motion setting builds it anew with the new setting, and a change of anything else keeps it.
+TEST_F(AssembledApplicationTest, TheOverlayShowsWhileADictationIsUnderWayAndIsRebuiltForAMotionChange) {
+  launch();
+  ASSERT_TRUE(app->overlay());
+  EXPECT_FALSE(app->overlay()->controller().isShowing());
+  engineHears(QStringLiteral("Shown meanwhile."));
+  startDictation();
+  EXPECT_TRUE(app->overlay()->controller().isShowing());
+  EXPECT_TRUE(app->state().overlayVisible());
+  speak(spokenSentence());
+  finishDictation();
+  EXPECT_TRUE(app->overlay()->controller().isShowing());
+  ASSERT_TRUE(waitUntil([&] { return app->state().phase().kind == DictationPhase::Kind::idle; }, longWaitMs));
+  EXPECT_FALSE(app->overlay()->controller().isShowing());
+
+  const bool reduced = app->overlay()->controller().reduceMotion();
+  const auto* built = &app->overlay()->controller();
+  app->overlayNotifications().postDidChange();
+  EXPECT_EQ(&app->overlay()->controller(), built);
+  identity->setBool(OverlayPreferences::reduceMotionKey, !reduced);
+  app->overlayNotifications().postDidChange();
+  EXPECT_EQ(app->overlay()->controller().reduceMotion(), !reduced);
+  EXPECT_EQ(app->overlay()->controller().kind(), OverlayKind::livePreviewPill);
+  // The new overlay shows the next dictation.
+  engineHears(QStringLiteral("Shown again."));
+  startDictation();
+  EXPECT_TRUE(app->overlay()->controller().isShowing());
+  speak(spokenSentence());
+  finishDictation();
+}
+
+// The overlay follows the desktop's animation setting while it has none of its own: switching
+// the desktop's animations off builds it anew with motion reduced.
+TEST_F(AssembledApplicationTest, TheDesktopsAnimationSettingRebuildsTheOverlay) {
+  // The desktop's settings in memory, for this process only.
+  qputenv("GSETTINGS_BACKEND", "memory");
+  GSettingsSchemaSource* schemas = g_settings_schema_source_get_default();
+  GSettingsSchema* schema = schemas ? g_settings_schema_source_lookup(schemas, "org.gnome.desktop.interface", TRUE) : nullptr;
+  if (!schema) GTEST_SKIP() << "the desktop's interface schema is not installed (gsettings-desktop-schemas)";
+  g_settings_schema_unref(schema);
+  GSettings* desktop = g_settings_new("org.gnome.desktop.interface");
+  g_settings_set_boolean(desktop, "enable-animations", TRUE);
+  launch();
+  ASSERT_TRUE(app->overlay());
+  ASSERT_FALSE(app->overlay()->controller().reduceMotion());
+  g_settings_set_boolean(desktop, "enable-animations", FALSE);
+  EXPECT_TRUE(waitUntil([&] { return app->overlay()->controller().reduceMotion(); }, 5000));
+  // The overlay's own setting outranks the desktop's.
+  identity->setBool(OverlayPreferences::reduceMotionKey, false);
+  app->overlayNotifications().postDidChange();
+  EXPECT_FALSE(app->overlay()->controller().reduceMotion());
+  g_settings_set_boolean(desktop, "enable-animations", TRUE);
+  g_object_unref(desktop);
 }
 
 TEST_F(AssembledApplicationTest, ALanguageChosenInTheSettingsFileAppliesWithoutARestart) {

@@ -123,6 +123,13 @@ class EndToEndDictation : public ::testing::Test {
     }
   }
 
+  // The recording overlay's window is mapped.
+  static bool overlayIsShown() {
+    return DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                           QStringLiteral("--name"), QStringLiteral("^Pellumar overlay$")})
+        .ok;
+  }
+
   static bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
     for (int waited = 0; waited < timeoutMs; waited += 50) {
       if (condition()) return true;
@@ -158,10 +165,14 @@ TEST_F(EndToEndDictation, TheGeneratedModelIsPinnedOnlyByTheTestCatalogue) {
 
 TEST_F(EndToEndDictation, TheShortcutDictatesIntoTheFocusedField) {
   ASSERT_NO_FATAL_FAILURE(launch());
+  EXPECT_FALSE(overlayIsShown());
   ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] { ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok); }));
+  // The overlay shows while the user dictates, and the text still reaches the focused field.
+  EXPECT_TRUE(waitFor([] { return overlayIsShown(); }, 5'000)) << qPrintable(app_->log());
   ASSERT_NO_FATAL_FAILURE(speak());
   ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok);
   expectTheTextArrivedAndWasKept();
+  EXPECT_TRUE(waitFor([] { return !overlayIsShown(); }, 5'000)) << "the overlay stayed after the dictation";
 }
 
 TEST_F(EndToEndDictation, TheHoldKeyDictatesWhileItIsHeld) {

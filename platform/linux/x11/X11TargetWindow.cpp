@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "x11/X11Display.h"
+#include "x11/X11WindowProperties.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -41,53 +42,14 @@ class X11TargetWindow final : public TargetWindow {
 
   void requestActivation(qint64 processId) override {
     std::lock_guard lock(mutex_);
-    const auto window = windowOf(processId);
-    if (!window) return;
-    Display* display = connection_->display();
-    x11::ErrorTrap trap(display);
-    if (hasWindowManager()) {
-      // Source 2: a pager, i.e. the user's own wish, which window managers do not refuse.
-      XEvent event{};
-      event.xclient.type = ClientMessage;
-      event.xclient.window = *window;
-      event.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
-      event.xclient.format = 32;
-      event.xclient.data.l[0] = 2;
-      event.xclient.data.l[1] = CurrentTime;
-      XSendEvent(display, connection_->root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    } else {
-      XRaiseWindow(display, *window);
-      XSetInputFocus(display, *window, RevertToParent, CurrentTime);
-    }
-    XFlush(display);
+    if (const auto window = windowOf(processId)) x11::activateWindow(*connection_, *window);
   }
 
  private:
   bool usable() { return connection_ && !connection_->checkClosedByServer(); }
 
-  Atom atom(const char* name) { return XInternAtom(connection_->display(), name, False); }
-
   std::optional<std::vector<unsigned long>> cardinals(x11::Window window, const char* property, Atom type) {
-    Atom actualType = 0;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    x11::ErrorTrap trap(connection_->display());
-    const int status = XGetWindowProperty(connection_->display(), window, atom(property), 0, 4096, False, type,
-                                          &actualType, &format, &count, &remaining, &data);
-    if (status != Success || !data || format != 32 || actualType != type) {
-      if (data) XFree(data);
-      return std::nullopt;
-    }
-    const auto* values = reinterpret_cast<unsigned long*>(data);
-    std::vector<unsigned long> result(values, values + count);
-    XFree(data);
-    return result;
-  }
-
-  bool hasWindowManager() {
-    const auto supporting = cardinals(connection_->root(), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
-    return supporting && !supporting->empty() && supporting->front() != 0;
+    return x11::cardinals(connection_->display(), window, property, type);
   }
 
   // The top-level window below the root that holds `window`.

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+namespace pellumar::platform {
+
+// What the recording overlay needs of the window manager beyond what Qt's window flags say: a
+// panel kept above every window on every desktop and out of the taskbar and the pager, whether
+// it is still shown on the desktop in front, an activation asked for by the user's own wish, and
+// word of the desktop being switched or another window becoming active (PropertyNotify of
+// _NET_CURRENT_DESKTOP and _NET_ACTIVE_WINDOW on the root window). Main thread; `window` is the
+// native id of a top-level window of this process.
+class OverlayDesktop : public QObject {
+  Q_OBJECT
+
+ public:
+  using QObject::QObject;
+
+  // _NET_WM_STATE ABOVE, STICKY, SKIP_TASKBAR and SKIP_PAGER, and _NET_WM_DESKTOP "every
+  // desktop": written on the window before it is mapped, asked of the window manager after.
+  virtual void keepAboveOnEveryDesktop(quintptr window) = 0;
+  // The window is mapped and belongs to the desktop shown now (or to every desktop).
+  virtual bool isOnCurrentDesktop(quintptr window) = 0;
+  // Asks the window manager to make the window active, so that it gets the keyboard.
+  virtual void activate(quintptr window) = 0;
+  // Lets pointer events through the frame the window manager put around the window (an empty
+  // input shape on it), or takes them again. The window's own input shape is Qt's
+  // (Qt::WindowTransparentForInput); a frame keeps its own, and would catch the clicks.
+  virtual void setFramePassesPointer(quintptr window, bool passes) = 0;
+
+ signals:
+  void currentDesktopChanged();
+  void activeWindowChanged();
+};
+
+// The X11 desktop through Xlib; without a display every answer is "not on the desktop" and no
+// change is ever told.
+std::unique_ptr<OverlayDesktop> makeOverlayDesktop();
+
+}  // namespace pellumar::platform
