@@ -496,7 +496,14 @@ void PellumarApplication::launch() {
       named("pasted-spelling watcher", notBuiltYet),
       // The window itself is built the first time it is shown.
       named("settings window",
-            [this] { settingsWindow_ = std::make_unique<SettingsWindowController>(*standardStore_, settingsNotifications_); }),
+            [this] {
+              SettingsWindowController::Hooks hooks;
+              // Permissions are polled only while the window is there to show them.
+              hooks.beginWatchingPermissions = [this] { settings_->beginWatchingPermissions(); };
+              hooks.endWatchingPermissions = [this] { settings_->endWatchingPermissions(); };
+              settingsWindow_ =
+                  std::make_unique<SettingsWindowController>(*standardStore_, settingsNotifications_, std::move(hooks));
+            }),
       named("file transcription entry points", notBuiltYet),
       named("updates", notBuiltYet),
       named("onboarding and first settings window", notBuiltYet),
