@@ -39,23 +39,75 @@ QColor VornDotMatrixPainter::mix(const QColor& from, const QColor& toward, doubl
   return mixed;
 }
 
-void VornDotMatrixPainter::clearPaths() {
-  for (auto& batch : paths_) {
-    for (QPainterPath& path : batch) path.clear();
+void VornDotMatrixPainter::clearBatches() {
+  for (auto& batch : batches_) {
+    for (std::vector<Disc>& discs : batch) discs.clear();
   }
 }
 
 void VornDotMatrixPainter::add(Batch batch, int level, double cx, double cy, double radius) {
   if (level <= 0) return;
-  QPainterPath& path = paths_[batch][static_cast<std::size_t>(std::min(level, 32))];
-  path.addEllipse(QPointF(cx, cy), radius, radius);
+  batches_[batch][static_cast<std::size_t>(std::min(level, 32))].push_back(
+      {static_cast<float>(cx * pixelRatio_), static_cast<float>(cy * pixelRatio_),
+       static_cast<float>(radius * pixelRatio_)});
 }
 
-int VornDotMatrixPainter::fill(QPainter& painter, Batch batch, int level, const QColor& colour) {
-  QPainterPath& path = paths_[batch][static_cast<std::size_t>(level)];
-  if (path.isEmpty() || colour.alphaF() <= 0) return 0;
-  path.setFillRule(Qt::WindingFill);
-  painter.fillPath(path, colour);
+// Fills one batch: the coverage of its discs (antialiased over one pixel at the edge) is merged by
+// taking the largest at every pixel, then the colour is blended over the layer through it.
+int VornDotMatrixPainter::fill(Batch batch, int level, const QColor& colour) {
+  const std::vector<Disc>& discs = batches_[batch][static_cast<std::size_t>(level)];
+  const float alpha = colour.alphaF();
+  if (discs.empty() || alpha <= 0) return 0;
+  const int width = layer_.width();
+  const int height = layer_.height();
+  const auto box = [&](const Disc& disc, int& x0, int& x1, int& y0, int& y1) {
+    x0 = std::max(static_cast<int>(std::floor(disc.x - disc.radius - 0.5f)), 0);
+    x1 = std::min(static_cast<int>(std::ceil(disc.x + disc.radius + 0.5f)), width - 1);
+    y0 = std::max(static_cast<int>(std::floor(disc.y - disc.radius - 0.5f)), 0);
+    y1 = std::min(static_cast<int>(std::ceil(disc.y + disc.radius + 0.5f)), height - 1);
+  };
+  for (const Disc& disc : discs) {
+    int x0, x1, y0, y1;
+    box(disc, x0, x1, y0, y1);
+    const float outer = (disc.radius + 0.5f) * (disc.radius + 0.5f);
+    const float inner = disc.radius > 0.5f ? (disc.radius - 0.5f) * (disc.radius - 0.5f) : -1.0f;
+    for (int y = y0; y <= y1; ++y) {
+      float* row = coverage_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+      const float dy = static_cast<float>(y) + 0.5f - disc.y;
+      for (int x = x0; x <= x1; ++x) {
+        const float dx = static_cast<float>(x) + 0.5f - disc.x;
+        const float d2 = dx * dx + dy * dy;
+        if (d2 >= outer) continue;
+        const float c = d2 <= inner ? 1.0f : std::min(disc.radius + 0.5f - std::sqrt(d2), 1.0f);
+        row[x] = std::max(row[x], c);
+      }
+    }
+  }
+  uchar* bits = layer_.bits();
+  const auto stride = static_cast<std::size_t>(layer_.bytesPerLine());
+  const float red = colour.redF() * alpha;
+  const float green = colour.greenF() * alpha;
+  const float blue = colour.blueF() * alpha;
+  for (const Disc& disc : discs) {
+    int x0, x1, y0, y1;
+    box(disc, x0, x1, y0, y1);
+    for (int y = y0; y <= y1; ++y) {
+      float* row = coverage_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+      auto* pixels = reinterpret_cast<QRgb*>(bits + static_cast<std::size_t>(y) * stride);
+      for (int x = x0; x <= x1; ++x) {
+        const float c = row[x];
+        if (c <= 0) continue;
+        row[x] = 0;
+        const QRgb d = pixels[x];
+        const float keep = 1 - alpha * c;
+        const auto channel = [&](float source, int destination) {
+          return static_cast<int>(std::min(source * c * 255 + static_cast<float>(destination) * keep, 255.0f) + 0.5f);
+        };
+        pixels[x] = qRgba(channel(red, qRed(d)), channel(green, qGreen(d)), channel(blue, qBlue(d)),
+                          channel(alpha, qAlpha(d)));
+      }
+    }
+  }
   return 1;
 }
 
@@ -98,9 +150,14 @@ int VornDotMatrixPainter::paint(QPainter& painter, const VornDotMatrixFrame& fra
   const double pitch = drawn.pitch;
   const double dotSize = drawn.dotSize;
 
-  clearPaths();
-  painter.setRenderHint(QPainter::Antialiasing, true);
-  painter.setPen(Qt::NoPen);
+  clearBatches();
+  pixelRatio_ = painter.device() != nullptr ? std::max(painter.device()->devicePixelRatioF(), 1.0) : 1.0;
+  const QSize pixels(static_cast<int>(std::ceil(w * pixelRatio_)), static_cast<int>(std::ceil(h * pixelRatio_)));
+  if (layer_.size() != pixels) {
+    layer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    coverage_.assign(static_cast<std::size_t>(pixels.width()) * static_cast<std::size_t>(pixels.height()), 0.0f);
+  }
+  layer_.fill(Qt::transparent);
 
   // 3. Message placement and 4. letter dots.
   std::optional<Geometry::Rect> textBox;
@@ -183,25 +240,28 @@ int VornDotMatrixPainter::paint(QPainter& painter, const VornDotMatrixFrame& fra
     };
     for (int j = 2; j <= 32; ++j) {
       const double t = j / 32.0;
-      fills += fill(painter, halos, j, withOpacity(colourAt(j), 0.132 * t * t));
+      fills += fill(halos, j, withOpacity(colourAt(j), 0.132 * t * t));
     }
-    for (int j = 1; j <= 32; ++j) fills += fill(painter, cores, j, withOpacity(colourAt(j), j / 32.0));
+    for (int j = 1; j <= 32; ++j) fills += fill(cores, j, withOpacity(colourAt(j), j / 32.0));
   } else {
     const QColor dotColour = mix(frame.tint, frame.alarmTint, alarm);
     const QColor haloColour = mix(frame.glow, frame.alarmTint, alarm);
     for (int j = 5; j <= 32; ++j) {
-      fills += fill(painter, halos, j, withOpacity(haloColour, j / 32.0 * 0.1));
-      fills += fill(painter, secondHalos, j, withOpacity(haloColour, j / 32.0 * 0.16));
+      fills += fill(halos, j, withOpacity(haloColour, j / 32.0 * 0.1));
+      fills += fill(secondHalos, j, withOpacity(haloColour, j / 32.0 * 0.16));
     }
-    for (int k = 1; k <= 32; ++k) fills += fill(painter, cores, k, withOpacity(dotColour, k / 32.0));
+    for (int k = 1; k <= 32; ++k) fills += fill(cores, k, withOpacity(dotColour, k / 32.0));
   }
   if (textBox) {
     const QColor letterColour = mix(Qt::white, accent, 0.3);
     for (int k = 1; k <= 32; ++k) {
-      fills += fill(painter, letterHalos, k, withOpacity(accent, 0.18 * k / 32.0));
-      fills += fill(painter, letterCores, k, withOpacity(letterColour, k / 32.0));
+      fills += fill(letterHalos, k, withOpacity(accent, 0.18 * k / 32.0));
+      fills += fill(letterCores, k, withOpacity(letterColour, k / 32.0));
     }
   }
+  if (!layer_.isNull()) painter.drawImage(QRectF(0, 0, static_cast<double>(layer_.width()) / pixelRatio_,
+                                                 static_cast<double>(layer_.height()) / pixelRatio_),
+                                          layer_);
   if (writeAsText) fills += drawText(painter, frame, shape.rect, plate.failedFor());
   return fills;
 }

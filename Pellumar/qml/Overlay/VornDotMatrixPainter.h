@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QColor>
-#include <QPainterPath>
+#include <QImage>
 #include <QSizeF>
 #include <QString>
 #include <array>
@@ -46,8 +46,11 @@ struct VornDotMatrixVoice {
 };
 
 // Advances a plate by one frame and paints it: dots batched by brightness into at most 5 × 33
-// filled paths (cores, halos, second halos, letter cores, letter halos), whatever the grid size.
-// Keeps its buffers and paths between frames, so a frame allocates little once the grid is set.
+// fills (cores, halos, second halos, letter cores, letter halos), whatever the grid size. Each
+// batch is the union of its antialiased discs, filled once in its colour, so overlapping halos of
+// one batch do not add up. The discs are rasterised here into a layer that is drawn in one blit:
+// Qt's path filler takes tens of milliseconds for a thousand small circles, this a fraction of one.
+// Keeps its buffers between frames, so a frame allocates nothing once the grid is set.
 class VornDotMatrixPainter {
  public:
   // Returns the number of fills (paths and text) the frame drew.
@@ -58,14 +61,24 @@ class VornDotMatrixPainter {
  private:
   enum Batch { cores, halos, secondHalos, letterCores, letterHalos, batchCount };
 
-  void clearPaths();
+  struct Disc {
+    float x;
+    float y;
+    float radius;
+  };
+
+  void clearBatches();
   void add(Batch batch, int level, double cx, double cy, double radius);
-  int fill(QPainter& painter, Batch batch, int level, const QColor& colour);
+  int fill(Batch batch, int level, const QColor& colour);
   int drawText(QPainter& painter, const VornDotMatrixFrame& frame, const VornDotGeometry::Rect& shape,
                double failedFor);
   const std::vector<VornDotLettering::Arrangement>& arrangementsOf(const QString& message);
 
-  std::array<std::array<QPainterPath, VornDotGeometry::levelCount>, batchCount> paths_;
+  std::array<std::array<std::vector<Disc>, VornDotGeometry::levelCount>, batchCount> batches_;
+  // The frame's dots in device pixels, and the coverage of the batch being filled.
+  QImage layer_;
+  std::vector<float> coverage_;
+  double pixelRatio_ = 1;
   std::vector<double> reach_;
   std::vector<double> fullReach_;
   QString arrangedMessage_;

@@ -178,6 +178,7 @@ VornDotMatrixFrame VornDotMatrixView::frame() const {
 void VornDotMatrixView::paint(QPainter* painter) {
   framePending_ = false;
   paintedSinceSwap_ = true;
+  ++framesPainted_;
   sinceFrame_.start();
   const VornDotFrameSchedule now = schedule();
   static const std::vector<double> silence;

@@ -119,6 +119,8 @@ class VornDotMatrixView : public QQuickPaintedItem {
   VornDotFrameSchedule schedule() const;
   // The number of fills the last frame drew.
   int lastFillCount() const { return lastFills_; }
+  // The number of frames painted so far.
+  int framesPainted() const { return framesPainted_; }
 
  signals:
   void modelChanged();
@@ -174,6 +176,7 @@ class VornDotMatrixView : public QQuickPaintedItem {
   bool framePending_ = false;
   bool paintedSinceSwap_ = false;
   int lastFills_ = 0;
+  int framesPainted_ = 0;
 };
 
 }  // namespace pellumar::app
