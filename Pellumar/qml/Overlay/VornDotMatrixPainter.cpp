@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "overlay/drawing/DrawingMath.h"
 
@@ -85,9 +86,12 @@ int VornDotMatrixPainter::fill(Batch batch, int level, const QColor& colour) {
   }
   uchar* bits = layer_.bits();
   const auto stride = static_cast<std::size_t>(layer_.bytesPerLine());
-  const float red = colour.redF() * alpha;
-  const float green = colour.greenF() * alpha;
-  const float blue = colour.blueF() * alpha;
+  // out = source × c + destination × (1 − alpha × c) on premultiplied bytes, in 16.16 fixed point.
+  const float scale = 255.0f * 65536.0f;
+  const float red = colour.redF() * alpha * scale;
+  const float green = colour.greenF() * alpha * scale;
+  const float blue = colour.blueF() * alpha * scale;
+  const float opacity = alpha * scale;
   for (const Disc& disc : discs) {
     int x0, x1, y0, y1;
     box(disc, x0, x1, y0, y1);
@@ -99,12 +103,13 @@ int VornDotMatrixPainter::fill(Batch batch, int level, const QColor& colour) {
         if (c <= 0) continue;
         row[x] = 0;
         const QRgb d = pixels[x];
-        const float keep = 1 - alpha * c;
-        const auto channel = [&](float source, int destination) {
-          return static_cast<int>(std::min(source * c * 255 + static_cast<float>(destination) * keep, 255.0f) + 0.5f);
+        const auto keep = static_cast<std::uint32_t>(65536.0f * (1 - alpha * c));
+        const auto channel = [&](float source, std::uint32_t destination) {
+          const std::uint32_t value = (static_cast<std::uint32_t>(source * c) + destination * keep + 32768u) >> 16;
+          return static_cast<int>(std::min(value, 255u));
         };
         pixels[x] = qRgba(channel(red, qRed(d)), channel(green, qGreen(d)), channel(blue, qBlue(d)),
-                          channel(alpha, qAlpha(d)));
+                          channel(opacity, qAlpha(d)));
       }
     }
   }
