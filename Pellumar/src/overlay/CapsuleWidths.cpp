@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "overlay/drawing/VornDotLettering.h"
+
 namespace pellumar::app {
 
 double WidthRange::clamp(double value) const { return std::min(std::max(value, minimum), maximum); }
@@ -12,9 +14,17 @@ namespace CapsuleWidths {
 
 namespace {
 
-// The columns of "No speech detected" in the one-line dot lettering, and the pitch of a column.
-constexpr double noSpeechColumns = 83;
+// The pitch of a lettering column on the plate.
 constexpr double columnPitch = 2.5;
+
+// The columns of "No speech detected" in the one-line dot lettering.
+double noSpeechColumns() {
+  static const double columns = [] {
+    const auto lettering = VornDotLettering::make("No speech detected");
+    return lettering ? static_cast<double>(lettering->columns) : 0.0;
+  }();
+  return columns;
+}
 
 }  // namespace
 
@@ -35,7 +45,7 @@ std::optional<double> noSpeechWidth(const CapsuleWidthInputs& inputs, double pla
   if (inputs.phase != DictationPhase::Kind::error || !inputs.errorIsNoSpeech) return std::nullopt;
   const bool loops = inputs.dotStyle == QStringLiteral("loops");
   const double pad = loops && plateHeight > 0 ? std::max(plateHeight / 10, 3.2) * 4 : 12.8;
-  return range.clamp(plateHeight + columnPitch * noSpeechColumns + pad);
+  return range.clamp(plateHeight + columnPitch * noSpeechColumns() + pad);
 }
 
 double liveHUDWidth(const CapsuleWidthInputs& inputs, const WidthRange& range) {

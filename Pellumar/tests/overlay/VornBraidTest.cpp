@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <ostream>
 #include <random>
@@ -185,6 +187,46 @@ TEST(VornBraidTest, AnyInputKeepsEveryDotFiniteAndWithinZeroToOne) {
     ASSERT_TRUE(std::isfinite(braid.cool()));
     ASSERT_TRUE(std::isfinite(braid.grid()));
   }
+}
+
+// The braid's light on a fixed input, recorded from the plain search over every nearby segment:
+// a faster search must find the same nearest segment for every dot, ties included, and so give
+// the same bits. The input runs through listening, working and done on the 85 × 15 bar grid.
+TEST(VornBraidTest, TheLightOfAFixedInputIsUnchanged) {
+  constexpr int barColumns = 85;
+  constexpr int barRows = 15;
+  const auto barLimit = [](int column) {
+    const double fromEnd = std::min(column, barColumns - 1 - column);
+    return std::min(7.0, 0.8 * fromEnd);
+  };
+  VornBraid braid;
+  std::vector<float> light;
+  std::vector<float> power;
+  std::uint64_t hash = 14695981039346656037ull;
+  const auto mixIn = [&hash](const std::vector<float>& values) {
+    for (const float value : values) {
+      std::uint32_t bits = 0;
+      std::memcpy(&bits, &value, sizeof bits);
+      hash = (hash ^ bits) * 1099511628211ull;
+    }
+  };
+  for (int frame = 0; frame < 150; ++frame) {
+    if (frame == 70) braid.enterStage(Stage::working);
+    if (frame == 120) braid.enterStage(Stage::done);
+    const double t = frame / 60.0;
+    braid.advance(1.0 / 60, std::max(0.0, std::sin(t * 15.7)) * (0.5 + 0.4 * std::sin(t * 1.3)));
+    braid.draw(barColumns, barRows, barColumns, barLimit, -0.1, 1.0 / 60, light, power);
+    if (frame % 10 == 9) {
+      mixIn(light);
+      mixIn(power);
+    }
+    if (frame == 99) {
+      EXPECT_EQ(light[7 * barColumns + 42], 0x1.816542p-2f);
+      EXPECT_EQ(light[5 * barColumns + 30], 0x1.1ea22ep-3f);
+      EXPECT_EQ(power[6 * barColumns + 50], 0x1.4c6b6p-1f);
+    }
+  }
+  EXPECT_EQ(hash, 11598581154091874432ull);
 }
 
 }  // namespace

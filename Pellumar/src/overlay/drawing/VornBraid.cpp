@@ -156,6 +156,8 @@ void VornBraid::resize(int columns, int rows) {
     ys_[i].assign(samples, middle);
     bright_[i].assign(samples, 0.0);
     inverseLengths_[i].assign(samples, 0.0);
+    nearest_[i].assign(static_cast<std::size_t>(std::max(rows, 0) + 1) / 2, RowPair{0, 0});
+    nearestBright_[i].assign(static_cast<std::size_t>(std::max(rows, 0) + 1) / 2, RowPair{0, 0});
     heads_[i].assign(dots, 0.0f);
     tails_[i].assign(dots, 0.0f);
   }
@@ -324,6 +326,46 @@ void VornBraid::shapeThreads(const Shaping& shaping, double g, double halfWidth,
   }
 }
 
+// For every dot of column c, the nearest segment of thread i among first…last by squared
+// distance, the first of equals winning: its distance and brightness go to `nearest_` and
+// `nearestBright_`. Segments run in order with the rows inside, two rows at a time, so that the
+// search needs no branch; each lane computes exactly the projection a dot-by-dot search would.
+void VornBraid::nearestSegments(std::size_t i, int c, int first, int last) {
+  const std::vector<double>& ys = ys_[i];
+  const std::vector<double>& inverseLength = inverseLengths_[i];
+  std::vector<RowPair>& best = nearest_[i];
+  std::vector<RowPair>& bright = nearestBright_[i];
+  const double infinity = std::numeric_limits<double>::infinity();
+  for (std::size_t pair = 0; pair < best.size(); ++pair) {
+    best[pair] = RowPair{infinity, infinity};
+    bright[pair] = RowPair{0, 0};
+  }
+  const RowPair zero{0, 0};
+  const RowPair one{1, 1};
+  const double column = c;
+  for (int s = first; s <= last; ++s) {
+    const double x0 = s / 3.0;
+    const double y0 = ys[static_cast<std::size_t>(s)];
+    const double dx = 1.0 / 3.0;
+    const double dy = ys[static_cast<std::size_t>(s + 1)] - y0;
+    const double inverse = inverseLength[static_cast<std::size_t>(s)];
+    const double across = (column - x0) * dx;
+    const RowPair brightness{bright_[i][static_cast<std::size_t>(s)], bright_[i][static_cast<std::size_t>(s)]};
+    RowPair row{0, 1};
+    for (std::size_t pair = 0; pair < best.size(); ++pair, row += 2) {
+      RowPair along = (across + (row - y0) * dy) * inverse;
+      along = along < zero ? zero : along;
+      along = one < along ? one : along;
+      const RowPair ex = column - (x0 + along * dx);
+      const RowPair ey = row - (y0 + along * dy);
+      const RowPair d2 = ex * ex + ey * ey;
+      const auto closer = d2 < best[pair];
+      best[pair] = closer ? d2 : best[pair];
+      bright[pair] = closer ? brightness : bright[pair];
+    }
+  }
+}
+
 void VornBraid::lightDots(double dt, double decayScale, double trailFloor,
                           std::vector<float>& light, std::vector<float>& power) {
   const double frame = std::isfinite(dt) ? std::max(dt, 0.0) : 0.0;
@@ -340,30 +382,15 @@ void VornBraid::lightDots(double dt, double decayScale, double trailFloor,
   for (int c = 0; c < columns_; ++c) {
     const int first = std::max(3 * c - 9, 0);
     const int last = std::min(3 * c + 9, n) - 1;
+    for (std::size_t i = 0; i < 2; ++i) nearestSegments(i, c, first, last);
     for (int r = 0; r < rows_; ++r) {
       const auto dot = static_cast<std::size_t>(r * columns_ + c);
       std::array<double, 2> v{};
       std::array<double, 2> glow{};
       for (std::size_t i = 0; i < 2; ++i) {
-        const std::vector<double>& ys = ys_[i];
-        double best = std::numeric_limits<double>::infinity();
-        double b = 0;
-        const std::vector<double>& inverseLength = inverseLengths_[i];
-        for (int s = first; s <= last; ++s) {
-          const double x0 = s / 3.0;
-          const double y0 = ys[static_cast<std::size_t>(s)];
-          const double dx = 1.0 / 3.0;
-          const double dy = ys[static_cast<std::size_t>(s + 1)] - y0;
-          const double along = std::clamp(
-              ((c - x0) * dx + (r - y0) * dy) * inverseLength[static_cast<std::size_t>(s)], 0.0, 1.0);
-          const double ex = c - (x0 + along * dx);
-          const double ey = r - (y0 + along * dy);
-          const double d2 = ex * ex + ey * ey;
-          if (d2 < best) {
-            best = d2;
-            b = bright_[i][static_cast<std::size_t>(s)];
-          }
-        }
+        const auto pair = static_cast<std::size_t>(r / 2);
+        const double best = nearest_[i][pair][r % 2];
+        const double b = nearestBright_[i][pair][r % 2];
         const double near = std::exp(-4 * best);
         const double core = near * b;
         glow[i] = std::min(near + 0.5 * std::exp(-std::sqrt(best) / 0.8), 1.2) * b;

@@ -103,6 +103,10 @@ class VornBraid {
   Scan scan(const Shaping& shaping, double x) const;
   void shapeThreads(const Shaping& shaping, double g, double halfWidth, double middle,
                     double maxAvail, double margin, double stageBright, double base);
+  // Two neighbouring rows' values, computed side by side.
+  typedef double RowPair __attribute__((vector_size(16)));
+
+  void nearestSegments(std::size_t thread, int column, int first, int last);
   void lightDots(double dt, double decayScale, double trailFloor, std::vector<float>& light,
                  std::vector<float>& power);
 
@@ -130,6 +134,9 @@ class VornBraid {
   std::array<std::vector<float>, 2> heads_;
   std::array<std::vector<float>, 2> tails_;
   std::array<std::vector<double>, 2> inverseLengths_;
+  // The nearest segment's squared distance and brightness for the dots of the column being lit.
+  std::array<std::vector<RowPair>, 2> nearest_;
+  std::array<std::vector<RowPair>, 2> nearestBright_;
   // Each column's limit, read once per frame.
   std::vector<double> limits_;
 };

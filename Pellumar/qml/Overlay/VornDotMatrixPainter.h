@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+#include <array>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "overlay/drawing/VornDotGeometry.h"
+#include "overlay/drawing/VornDotLettering.h"
+#include "overlay/drawing/VornDotMatrix.h"
+#include "overlay/drawing/VornDotPlate.h"
+#include "overlay/drawing/VornDotStyle.h"
+
+class QPainter;
+
+namespace pellumar::app {
+
+// What one frame of the dot matrix shows, apart from the voice itself.
+struct VornDotMatrixFrame {
+  QSizeF size;
+  VornDotMatrixLayout configured{0, 0, 3.2, 2.2};
+  double designHeight = 0;  // 0: none
+  VornDotStyle style = VornDotStyle::strands;
+  VornDotMatrixMode mode = VornDotMatrixMode::voice;
+  QString message;  // empty: none
+  QColor tint;
+  QColor glow;
+  QColor alarmTint;
+  QColor textColor;
+  bool squareTop = false;
+  std::optional<double> reveal;
+  std::optional<double> cornerRadius;
+};
+
+// The voice as it is at a frame: the microphone's values and how the frame is drawn.
+struct VornDotMatrixVoice {
+  double time = 0;  // seconds since 1 January 2001 UTC
+  std::span<const double> bands;
+  double level = 0;
+  bool still = false;
+  bool idle = false;
+};
+
+// Advances a plate by one frame and paints it: dots batched by brightness into at most 5 × 33
+// fills (cores, halos, second halos, letter cores, letter halos), whatever the grid size. Each
+// batch is the union of its antialiased discs, filled once in its colour, so overlapping halos of
+// one batch do not add up. The discs are rasterised here into a layer that is drawn in one blit:
+// Qt's path filler takes tens of milliseconds for a thousand small circles, this a fraction of one.
+// Keeps its buffers between frames, so a frame allocates nothing once the grid is set.
+class VornDotMatrixPainter {
+ public:
+  // Returns the number of fills (paths and text) the frame drew.
+  int paint(QPainter& painter, const VornDotMatrixFrame& frame, VornDotPlate& plate, const VornDotMatrixVoice& voice);
+
+  static QColor mix(const QColor& from, const QColor& toward, double amount);
+
+ private:
+  enum Batch { cores, halos, secondHalos, letterCores, letterHalos, batchCount };
+
+  struct Disc {
+    float x;
+    float y;
+    float radius;
+  };
+
+  void clearBatches();
+  void add(Batch batch, int level, double cx, double cy, double radius);
+  int fill(Batch batch, int level, const QColor& colour);
+  int drawText(QPainter& painter, const VornDotMatrixFrame& frame, const VornDotGeometry::Rect& shape,
+               double failedFor);
+  const std::vector<VornDotLettering::Arrangement>& arrangementsOf(const QString& message);
+
+  std::array<std::array<std::vector<Disc>, VornDotGeometry::levelCount>, batchCount> batches_;
+  // The frame's dots in device pixels, and the coverage of the batch being filled.
+  QImage layer_;
+  std::vector<float> coverage_;
+  double pixelRatio_ = 1;
+  std::vector<double> reach_;
+  std::vector<double> fullReach_;
+  QString arrangedMessage_;
+  std::vector<VornDotLettering::Arrangement> arrangements_;
+};
+
+}  // namespace pellumar::app

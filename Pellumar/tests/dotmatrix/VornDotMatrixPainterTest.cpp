@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+
+#include "DotMatrixScene.h"
+#include "overlay/drawing/VornDotStyle.h"
+
+namespace pellumar::app {
+namespace {
+
+using testing::DotMatrixScene;
+using Mode = VornDotMatrixMode;
+
+// The bounding box of the pixels clearly brighter than the face.
+QRect litBox(const QImage& image, int threshold) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (qGray(image.pixel(x, y)) > threshold) box |= QRect(x, y, 1, 1);
+    }
+  }
+  return box;
+}
+
+TEST(VornDotMatrixPainter, EveryStyleAndModeFillsAtMost165PathsAFrame) {
+  for (const VornDotStyle style : VornDotStyles::allCases) {
+    for (const Mode mode : {Mode::voice, Mode::working, Mode::finished, Mode::failed}) {
+      for (const bool withMessage : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << VornDotStyles::toString(style).toStdString() << " mode "
+                                          << static_cast<int>(mode) << " message " << withMessage);
+        DotMatrixScene scene;
+        scene.frame = DotMatrixScene::overlayFrame(268, 44);
+        scene.frame.style = style;
+        scene.frame.mode = mode;
+        if (withMessage) scene.frame.message = QStringLiteral("No speech detected");
+        scene.voiceSeconds = 0.6;
+        scene.modeSeconds = 0.4;
+        const auto picture = scene.render();
+        EXPECT_GT(picture.fills, 0);
+        EXPECT_LE(picture.fills, 165);
+      }
+    }
+  }
+}
+
+TEST(VornDotMatrixPainter, TheNoSpeechLetteringIsCentredOnTheBar) {
+  DotMatrixScene scene;
+  scene.frame = DotMatrixScene::overlayFrame(268, 44);
+  scene.frame.mode = Mode::failed;
+  scene.frame.message = QStringLiteral("No speech detected");
+  scene.modeSeconds = 1.5;
+  const QRect letters = litBox(scene.render().image, 150);
+  ASSERT_FALSE(letters.isEmpty());
+  // One line of 83 columns at 2.5 points: about 207 points wide, centred on 134 and 22.
+  EXPECT_NEAR(letters.center().x() + 0.5, 134, 1.5);
+  EXPECT_NEAR(letters.center().y() + 0.5, 22, 1.5);
+  EXPECT_NEAR(letters.width(), 82 * 2.5 + 2 * 0.38 * 2.5, 3);
+}
+
+TEST(VornDotMatrixPainter, InFailedModeTheLettersLightOneAfterAnother) {
+  const auto litWidth = [](double seconds) {
+    DotMatrixScene scene;
+    scene.frame = DotMatrixScene::overlayFrame(268, 44);
+    scene.frame.mode = Mode::failed;
+    scene.frame.message = QStringLiteral("No speech detected");
+    scene.modeSeconds = seconds;
+    return litBox(scene.render().image, 150).width();
+  };
+  // After 0.2 s the first half of the text is lit; after 0.4 s all of it.
+  EXPECT_LT(litWidth(0.19), litWidth(0.4) * 0.7);
+  EXPECT_GT(litWidth(0.19), 0);
+}
+
+TEST(VornDotMatrixPainter, InWorkingModeTheSameMessageStaysDark) {
+  DotMatrixScene scene;
+  scene.frame = DotMatrixScene::overlayFrame(268, 44);
+  scene.frame.mode = Mode::working;
+  scene.frame.message = QStringLiteral("No speech detected");
+  DotMatrixScene plain = scene;
+  plain.frame.message.clear();
+  // The dots under the text sink; nothing brighter appears where the letters would be.
+  EXPECT_LE(litBox(scene.render().image, 150).width(), litBox(plain.render().image, 150).width());
+}
+
+TEST(VornDotMatrixPainter, AMessageTheFontLacksIsWrittenAsText) {
+  DotMatrixScene dots;
+  dots.frame = DotMatrixScene::overlayFrame(268, 44);
+  dots.frame.message = QStringLiteral("PELLUMAR");
+  DotMatrixScene text = dots;
+  text.frame.message = QStringLiteral("Ready?");
+  const auto spelled = dots.render();
+  const auto written = text.render();
+  // The spelled word is 40 columns of letter dots; the text is a short word in the notice font,
+  // centred, over the hushed voice.
+  EXPECT_NEAR(litBox(spelled.image, 150).width(), 39 * 2.5 + 2 * 0.38 * 2.5, 3);
+  const QRect words = litBox(written.image, 150);
+  EXPECT_GT(words.width(), 20);
+  EXPECT_LT(words.width(), 80);
+  EXPECT_NEAR(words.center().x() + 0.5, 134, 3);
+}
+
+TEST(VornDotMatrixPainter, AFixedGridDrawsItsDotsAtThePitch) {
+  DotMatrixScene scene;
+  scene.frame = DotMatrixScene::overlayFrame(21.4, 15);
+  scene.frame.configured = {7, 5, 3.2, 2.2};
+  scene.frame.mode = Mode::working;
+  scene.modeSeconds = 0.3;
+  scene.scale = 10;
+  const QImage image = scene.render().image;
+  // Dot centres at 1.1 + 3.2 × column: between two dots the face shows through.
+  const int y = static_cast<int>(std::lround(7.5 * 10));
+  for (int c = 0; c < 7; ++c) {
+    const int x = static_cast<int>(std::lround((1.1 + 3.2 * c) * 10));
+    EXPECT_GT(qGray(image.pixel(x, y)), qGray(image.pixel(x + 16, y))) << "column " << c;
+  }
+}
+
+TEST(VornDotMatrixPainter, ColoursMixTowardTheSecondAndKeepTheFirstOpacity) {
+  const QColor mixed = VornDotMatrixPainter::mix(QColor::fromRgbF(1, 1, 1, 0.5f), QColor::fromRgbF(1, 0, 0, 1), 0.25);
+  EXPECT_NEAR(mixed.redF(), 1, 1e-3);
+  EXPECT_NEAR(mixed.greenF(), 0.75, 1e-3);
+  EXPECT_NEAR(mixed.alphaF(), 0.5, 1e-3);
+  const QColor same = VornDotMatrixPainter::mix(QColor(10, 20, 30), Qt::red, 0);
+  EXPECT_EQ(same, QColor(10, 20, 30));
+}
+
+}  // namespace
+}  // namespace pellumar::app

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+#include <memory>
+
+#include "DesignSystem.h"
+#include "VornDotMatrixView.h"
+#include "app/AudioLevelModel.h"
+#include "overlay/OverlayPreferences.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+
+Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_OverlayPlugin)
+
+namespace pellumar::app {
+namespace {
+
+// A window showing one dot matrix filling it.
+class ShownMatrix {
+ public:
+  explicit ShownMatrix(const QByteArray& properties) {
+    design::DesignSystem::addImportPath(*view_.engine());
+    view_.setColor(VornDotMatrixView::face());
+    view_.setResizeMode(QQuickView::SizeRootObjectToView);
+    QQmlComponent component(view_.engine());
+    component.setData("import QtQuick\nimport Pellumar.Overlay\nVornDotMatrixView { width: 268; height: 44; " +
+                          properties + " }",
+                      QUrl());
+    root_.reset(component.create());
+    EXPECT_TRUE(root_) << component.errorString().toStdString();
+    matrix_ = qobject_cast<VornDotMatrixView*>(root_.get());
+    if (matrix_) view_.setContent(QUrl(), nullptr, matrix_);
+    view_.resize(268, 44);
+  }
+
+  VornDotMatrixView* matrix() const { return matrix_; }
+  QQuickView& view() { return view_; }
+
+  void show() {
+    view_.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&view_));
+  }
+
+ private:
+  QQuickView view_;
+  std::unique_ptr<QObject> root_;
+  VornDotMatrixView* matrix_ = nullptr;
+};
+
+// The frames painted while the event loop runs for `milliseconds`.
+int framesDuring(VornDotMatrixView& matrix, int milliseconds, const std::function<void()>& meanwhile = {}) {
+  const int before = matrix.framesPainted();
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < milliseconds) {
+    if (meanwhile) meanwhile();
+    QTest::qWait(5);
+  }
+  return matrix.framesPainted() - before;
+}
+
+TEST(VornDotMatrixView, ItsPropertiesStartAsTheOverlayUsesThem) {
+  ShownMatrix shown("");
+  auto* matrix = shown.matrix();
+  ASSERT_TRUE(matrix);
+  EXPECT_EQ(matrix->mode(), "voice");
+  EXPECT_EQ(matrix->style(), "");
+  EXPECT_DOUBLE_EQ(matrix->pitch(), 3.2);
+  EXPECT_DOUBLE_EQ(matrix->dotSize(), 2.2);
+  EXPECT_EQ(matrix->columns(), 0);
+  EXPECT_EQ(matrix->rows(), 0);
+  EXPECT_LT(matrix->reveal(), 0);
+  EXPECT_LT(matrix->cornerRadius(), 0);
+  EXPECT_TRUE(matrix->onScreen());
+  EXPECT_FALSE(matrix->systemReduceMotion());
+  EXPECT_EQ(VornDotMatrixView::face(), QColor::fromRgbF(0.085f, 0.085f, 0.085f));
+  matrix->setMode("failed");
+  EXPECT_EQ(matrix->mode(), "failed");
+  matrix->setMode("Failed");
+  EXPECT_EQ(matrix->mode(), "voice");
+}
+
+TEST(VornDotMatrixView, AFixedGridSizesTheItem) {
+  ShownMatrix shown("columns: 7; rows: 5");
+  ASSERT_TRUE(shown.matrix());
+  EXPECT_NEAR(shown.matrix()->implicitWidth(), 21.4, 1e-9);
+  EXPECT_NEAR(shown.matrix()->implicitHeight(), 15, 1e-9);
+}
+
+TEST(VornDotMatrixView, AShownMatrixDrawsAtMostSixtyFramesASecond) {
+  ShownMatrix shown("mode: \"working\"; active: true");
+  ASSERT_TRUE(shown.matrix());
+  shown.show();
+  const int frames = framesDuring(*shown.matrix(), 500);
+  EXPECT_GE(frames, 3);
+  EXPECT_LE(frames, 32);
+  EXPECT_GT(shown.matrix()->lastFillCount(), 0);
+  EXPECT_LE(shown.matrix()->lastFillCount(), 165);
+  // The picture shows lit dots on the face.
+  const QImage picture = shown.view().grabWindow();
+  int lit = 0;
+  for (int x = 0; x < picture.width(); ++x) lit += qGray(picture.pixel(x, picture.height() / 2)) > 120 ? 1 : 0;
+  EXPECT_GT(lit, 10);
+}
+
+TEST(VornDotMatrixView, AHiddenWindowOrAnOffScreenViewDrawsNothing) {
+  ShownMatrix shown("mode: \"working\"; active: true");
+  ASSERT_TRUE(shown.matrix());
+  shown.show();
+  framesDuring(*shown.matrix(), 50);
+  shown.view().hide();
+  EXPECT_EQ(framesDuring(*shown.matrix(), 200), 0);
+  shown.show();
+  EXPECT_GE(framesDuring(*shown.matrix(), 200), 1);
+  shown.matrix()->setOnScreen(false);
+  framesDuring(*shown.matrix(), 30);
+  EXPECT_LE(framesDuring(*shown.matrix(), 200), 1);
+}
+
+TEST(VornDotMatrixView, ReducedMotionDrawsAtMostTwelveStillPicturesASecond) {
+  AudioLevelModel levels;
+  ShownMatrix shown("reduceMotion: true; active: true");
+  ASSERT_TRUE(shown.matrix());
+  shown.matrix()->setModel(&levels);
+  shown.show();
+  framesDuring(*shown.matrix(), 100);
+  // Without a change of the voice the picture stands still.
+  EXPECT_LE(framesDuring(*shown.matrix(), 250), 1);
+  // A voice changing a hundred times a second redraws it, at most twelve times a second.
+  int report = 0;
+  const int frames = framesDuring(*shown.matrix(), 500, [&] {
+    levels.report(0.2 + 0.1 * (report++ % 5), std::vector<double>(17, 0.3));
+  });
+  EXPECT_GE(frames, 1);
+  EXPECT_LE(frames, 7);
+  EXPECT_TRUE(shown.matrix()->schedule().still);
+}
+
+TEST(VornDotMatrixView, AQuietInactiveVoiceDrawsEveryFiftiethOfASecondAtMost) {
+  ShownMatrix shown("");
+  ASSERT_TRUE(shown.matrix());
+  shown.show();
+  framesDuring(*shown.matrix(), 50);
+  EXPECT_LE(framesDuring(*shown.matrix(), 500), 11);
+  EXPECT_DOUBLE_EQ(shown.matrix()->schedule().interval, 0.05);
+}
+
+TEST(VornDotMatrixView, TheStoredStyleIsReadWhenNoneIsFixed) {
+  auto store = std::make_shared<InMemorySettingsStore>();
+  store->setString(OverlayPreferences::dotStyleKey, QStringLiteral("loops"));
+  VornDotMatrixView::useSettingsStore(store);
+  ShownMatrix stored("active: true");
+  ShownMatrix fixed("active: true; style: \"strands\"");
+  ASSERT_TRUE(stored.matrix() && fixed.matrix());
+  stored.show();
+  fixed.show();
+  framesDuring(*stored.matrix(), 150);
+  // The loops palette is warm (more red than blue); the strands dots take the cool white tint.
+  const auto warmth = [](const QImage& picture) {
+    long sum = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = 0; x < picture.width(); ++x) sum += qRed(picture.pixel(x, y)) - qBlue(picture.pixel(x, y));
+    }
+    return sum;
+  };
+  EXPECT_GT(warmth(stored.view().grabWindow()), 0);
+  EXPECT_LE(warmth(fixed.view().grabWindow()), 0);
+  // The style is read at every frame: without the store the default strands come back.
+  VornDotMatrixView::useSettingsStore(nullptr);
+  framesDuring(*stored.matrix(), 100);
+  EXPECT_LE(warmth(stored.view().grabWindow()), 0);
+}
+
+}  // namespace
+}  // namespace pellumar::app

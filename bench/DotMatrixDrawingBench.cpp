@@ -1,0 +1,113 @@
+// Time of one painted frame of the dot matrix: the plate's step and the batched paint into an
+// image, for each style and mode on the overlay's two capsule grids, the 268 × 44 bar (85 × 15
+// dots at pitch 3.2) and a 65 × 11 grid at pitch 4.2, reported as the median and the 99th
+// percentile of single frames with the fills a frame takes. Goal: p99 under 2 ms, far below a
+// 60 Hz frame's 16.7 ms, and at most 165 fills whatever the grid.
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include "VornDotMatrixPainter.h"
+#include "VornDotMatrixView.h"
+#include "support/Percentiles.h"
+
+namespace {
+
+using pellumar::app::VornDotMatrixFrame;
+using pellumar::app::VornDotMatrixMode;
+using pellumar::app::VornDotMatrixPainter;
+using pellumar::app::VornDotMatrixView;
+using pellumar::app::VornDotPlate;
+using pellumar::app::VornDotStyle;
+using pellumar::bench::percentile;
+
+constexpr double frame = 1.0 / 60;
+constexpr double startDate = 819'100'000.0;
+
+void speech(int frameIndex, double& level, std::vector<double>& bands) {
+  const double t = frameIndex * frame;
+  level = std::max(0.0, std::sin(t * 15.7)) * (0.5 + 0.4 * std::sin(t * 1.3));
+  for (std::size_t b = 0; b < bands.size(); ++b) {
+    bands[b] = level * (0.5 + 0.5 * std::sin(t * 3 + static_cast<double>(b)));
+  }
+}
+
+void paintedFrame(benchmark::State& state) {
+  VornDotMatrixFrame look;
+  // The bar fills its 268 × 44 capsule with dots at pitch 3.2; the small grid is a fixed 65 × 11.
+  if (state.range(2) == 0) {
+    look.size = QSizeF(268, 44);
+    look.configured = {0, 0, 3.2, 2.2};
+  } else {
+    look.size = QSizeF(2.2 + 4.2 * 64, 2.2 + 4.2 * 10);
+    look.configured = {65, 11, 4.2, 2.2};
+  }
+  look.style = static_cast<VornDotStyle>(state.range(0));
+  look.mode = static_cast<VornDotMatrixMode>(state.range(1));
+  look.tint = Qt::white;
+  look.glow = QColor(0x60, 0xA5, 0xFA);
+  look.alarmTint = QColor(239, 75, 75);
+  look.textColor = Qt::white;
+  QImage image(look.size.toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+  VornDotPlate plate;
+  VornDotMatrixPainter painter;
+  std::vector<double> bands(17, 0.0);
+  double level = 0;
+  int index = 0;
+  int fills = 0;
+  int mostFills = 0;
+  const auto next = [&] {
+    speech(index, level, bands);
+    image.fill(VornDotMatrixView::face());
+    QPainter p(&image);
+    fills = painter.paint(p, look, plate, {startDate + index * frame, bands, level, false, false});
+    mostFills = std::max(mostFills, fills);
+    ++index;
+  };
+  for (int i = 0; i < 120; ++i) next();
+
+  std::vector<double> microseconds;
+  microseconds.reserve(1 << 18);
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    next();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    benchmark::DoNotOptimize(image.constBits());
+    if (microseconds.size() < microseconds.capacity()) {
+      microseconds.push_back(std::chrono::duration<double, std::micro>(elapsed).count());
+    }
+  }
+  state.counters["p50_us"] = percentile(microseconds, 0.50);
+  state.counters["p99_us"] = percentile(microseconds, 0.99);
+  state.counters["most_fills"] = mostFills;
+}
+
+void allStylesAndModes(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgNames({"style", "mode", "grid"});
+  for (int grid = 0; grid < 2; ++grid) {
+    for (int style = 0; style < 5; ++style) {
+      for (int mode = 0; mode < 4; ++mode) benchmark->Args({style, mode, grid});
+    }
+  }
+}
+
+}  // namespace
+
+// style: 0 strands, 1 loops, 2 waveform, 3 spectrum, 4 pulse; mode: 0 voice, 1 working,
+// 2 finished, 3 failed; grid: 0 is the 268 × 44 bar (85 × 15), 1 is 65 × 11 at pitch 4.2.
+BENCHMARK(paintedFrame)->Apply(allStylesAndModes)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
