@@ -2,10 +2,9 @@
 
 #include <optional>
 
-namespace pellumar::app {
+#include "overlay/OverlayKind.h"
 
-// The overlay's presentations, as far as they change how long a success stays on screen.
-enum class OverlayKind { vornBar, livePreviewPill, livePreviewMedium, livePreviewLarge };
+namespace pellumar::app {
 
 // How long a success stays on screen before the return to idle.
 namespace SuccessResetDelay {
