@@ -55,6 +55,10 @@ void saveNotchPeekEnabled(bool enabled, SettingsStore& defaults, OverlayNotifica
   notifications.postDidChange();
 }
 
+VornDotStyle loadDotStyle(const SettingsStore& defaults) {
+  return loadEnumeration(defaults, dotStyleKey, VornDotStyle::strands, VornDotStyles::fromString);
+}
+
 bool loadReduceMotion(const SettingsStore& defaults, bool desktopReducesMotion) {
   if (!defaults.contains(reduceMotionKey)) return desktopReducesMotion;
   return defaults.boolValue(reduceMotionKey).value_or(false);

@@ -5,6 +5,7 @@
 #include "overlay/OverlayKind.h"
 #include "overlay/RecordingHUDPosition.h"
 #include "overlay/RecordingHUDStyle.h"
+#include "overlay/drawing/VornDotStyle.h"
 
 namespace pellumar {
 class SettingsStore;
@@ -24,6 +25,7 @@ inline const QString reduceMotionKey = QStringLiteral("Pellumar.overlay.reduceMo
 inline const QString hudStyleKey = QStringLiteral("Pellumar.overlay.hudStyle");
 inline const QString hudPositionKey = QStringLiteral("Pellumar.overlay.hudPosition");
 inline const QString notchPeekKey = QStringLiteral("Pellumar.overlay.notchPeek");
+inline const QString dotStyleKey = QStringLiteral("Pellumar.overlay.dotStyle");
 
 OverlayKind loadActiveOverlay(const SettingsStore& defaults);
 
@@ -38,6 +40,9 @@ void saveLivePreviewEnabled(bool enabled, SettingsStore& defaults, OverlayNotifi
 
 bool loadNotchPeekEnabled(const SettingsStore& defaults);
 void saveNotchPeekEnabled(bool enabled, SettingsStore& defaults, OverlayNotifications& notifications);
+
+// The stored raw value of the voice drawing; strands when nothing known is stored.
+VornDotStyle loadDotStyle(const SettingsStore& defaults);
 
 // The stored value when there is one, so that an explicit false overrides the desktop;
 // otherwise the desktop's own reduce-motion setting.

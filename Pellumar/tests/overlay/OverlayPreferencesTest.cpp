@@ -67,6 +67,38 @@ TEST(OverlayPreferences, StoredTextsReadAsTheirCaseOrTheDefault) {
   }
 }
 
+TEST(OverlayVocabulary, DotStylesKeepTheirOrderNamesAndSentences) {
+  QStringList raw, names, sentences;
+  for (const auto style : VornDotStyles::allCases) {
+    raw << VornDotStyles::toString(style);
+    names << VornDotStyles::displayName(style);
+    sentences << VornDotStyles::character(style);
+  }
+  EXPECT_EQ(raw, (QStringList{"strands", "loops", "waveform", "spectrum", "pulse"}));
+  EXPECT_EQ(names, (QStringList{"Strands", "Loops", "Waveform", "Spectrum", "Pulse"}));
+  EXPECT_EQ(sentences, (QStringList{"Two threads that braid into knots as you speak",
+                                    "Two mirrored threads that close into loops as you speak",
+                                    "Your voice drifting past, right to left",
+                                    "Your voice's pitches, mirrored from the middle",
+                                    "Waves spreading from the middle with each word"}));
+}
+
+TEST(OverlayPreferences, TheDotStyleIsReadByItsExactRawValue) {
+  const std::pair<std::optional<QVariant>, VornDotStyle> cases[] = {
+      {std::nullopt, VornDotStyle::strands},          {QString("loops"), VornDotStyle::loops},
+      {QString("Loops"), VornDotStyle::strands},      {QString("spectrum"), VornDotStyle::spectrum},
+      {QString(" pulse"), VornDotStyle::strands},     {QString("pulse"), VornDotStyle::pulse},
+      {QString("waveform"), VornDotStyle::waveform}, {QVariant(1), VornDotStyle::strands},
+  };
+  for (const auto& [stored, style] : cases) {
+    SCOPED_TRACE(stored ? stored->toString().toStdString() : "absent");
+    InMemorySettingsStore defaults;
+    if (stored) defaults.setObject(OverlayPreferences::dotStyleKey, *stored);
+    EXPECT_EQ(OverlayPreferences::loadDotStyle(defaults), style);
+  }
+  EXPECT_EQ(OverlayPreferences::dotStyleKey, "Pellumar.overlay.dotStyle");
+}
+
 TEST(OverlayPreferences, AnExplicitReduceMotionOverridesTheDesktop) {
   InMemorySettingsStore defaults;
   EXPECT_TRUE(OverlayPreferences::loadReduceMotion(defaults, true));

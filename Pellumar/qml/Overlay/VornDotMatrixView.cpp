@@ -1,0 +1,255 @@
+#include "VornDotMatrixView.h"
+
+#include <QDateTime>
+#include <QPainter>
+#include <QQmlEngine>
+#include <QQuickWindow>
+
+#include "VornTokens.h"
+#include "app/AudioLevelModel.h"
+#include "overlay/OverlayPreferences.h"
+#include "overlay/drawing/VornDotGeometry.h"
+#include "pellumar/core/design/VornDesign.h"
+#include "pellumar/core/settings/SettingsStore.h"
+
+namespace pellumar::app {
+
+namespace {
+
+std::shared_ptr<const SettingsStore>& sharedStore() {
+  static std::shared_ptr<const SettingsStore> store;
+  return store;
+}
+
+// The matrix always sits on its dark face, so the design's colours are taken in their dark form.
+QColor darkColour(const AdaptiveColor& token) {
+  const VornColor colour = token.resolved(Appearance::dark);
+  return QColor::fromRgbF(static_cast<float>(colour.red), static_cast<float>(colour.green),
+                          static_cast<float>(colour.blue), static_cast<float>(colour.opacity));
+}
+
+// Seconds since 1 January 2001 UTC, the time every step of the plate is measured in.
+double frameDate() {
+  constexpr double referenceDate = 978307200.0;
+  return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - referenceDate;
+}
+
+constexpr std::pair<VornDotMatrixMode, const char*> modeNames[] = {
+    {VornDotMatrixMode::voice, "voice"},
+    {VornDotMatrixMode::working, "working"},
+    {VornDotMatrixMode::finished, "finished"},
+    {VornDotMatrixMode::failed, "failed"},
+};
+
+}  // namespace
+
+VornDotMatrixView::VornDotMatrixView(QQuickItem* parent)
+    : QQuickPaintedItem(parent),
+      tint_(darkColour(VornDesign::Semantic::textPrimary)),
+      glow_(darkColour(VornDesign::Semantic::accent)),
+      alarmTint_(darkColour(VornDesign::Semantic::danger)) {
+  setAntialiasing(true);
+  setOpaquePainting(false);
+  frameTimer_.setSingleShot(true);
+  frameTimer_.setTimerType(Qt::PreciseTimer);
+  connect(&frameTimer_, &QTimer::timeout, this, [this] { redraw(); });
+  connect(this, &QQuickItem::windowChanged, this, &VornDotMatrixView::followWindow);
+  sinceFrame_.invalidate();
+}
+
+VornDotMatrixView::~VornDotMatrixView() = default;
+
+void VornDotMatrixView::useSettingsStore(std::shared_ptr<const SettingsStore> store) {
+  sharedStore() = std::move(store);
+}
+
+QColor VornDotMatrixView::face() { return QColor::fromRgbF(0.085f, 0.085f, 0.085f, 1.0f); }
+
+void VornDotMatrixView::componentComplete() {
+  QQuickPaintedItem::componentComplete();
+  followDesktopMotion();
+  updateImplicitSize();
+  requestFrame(false);
+}
+
+void VornDotMatrixView::followDesktopMotion() {
+  QQmlEngine* engine = qmlEngine(this);
+  if (engine == nullptr) return;
+  const int typeId = qmlTypeId("Pellumar.Design", 1, 0, "VornTokens");
+  if (typeId < 0) return;
+  auto* tokens = engine->singletonInstance<design::VornTokens*>(typeId);
+  if (tokens == nullptr) return;
+  const auto follow = [this, tokens] {
+    if (systemReduceMotion_ == tokens->reduceMotion()) return;
+    systemReduceMotion_ = tokens->reduceMotion();
+    emit systemReduceMotionChanged();
+    redraw();
+  };
+  connect(tokens, &design::VornTokens::reduceMotionChanged, this, follow);
+  follow();
+}
+
+void VornDotMatrixView::itemChange(ItemChange change, const ItemChangeData& value) {
+  QQuickPaintedItem::itemChange(change, value);
+  if (change == ItemVisibleHasChanged) restartFrames();
+}
+
+void VornDotMatrixView::followWindow(QQuickWindow* window) {
+  disconnect(frameConnection_);
+  disconnect(visibleConnection_);
+  if (window == nullptr) return;
+  // The window signals a presented frame from its render thread; the next one is asked for here.
+  frameConnection_ =
+      connect(window, &QQuickWindow::frameSwapped, this, &VornDotMatrixView::onFrameSwapped, Qt::QueuedConnection);
+  visibleConnection_ = connect(window, &QWindow::visibleChanged, this, &VornDotMatrixView::restartFrames);
+  restartFrames();
+}
+
+// A frame asked for while the item or its window was hidden may never have been drawn.
+void VornDotMatrixView::restartFrames() {
+  framePending_ = false;
+  requestFrame(false);
+}
+
+void VornDotMatrixView::onFrameSwapped() {
+  if (!paintedSinceSwap_) return;
+  paintedSinceSwap_ = false;
+  requestFrame(false);
+}
+
+bool VornDotMatrixView::drawable() const {
+  const QQuickWindow* w = window();
+  return w != nullptr && w->isVisible() && w->isExposed() && isVisible() && width() > 0 && height() > 0;
+}
+
+VornDotFrameSchedule VornDotMatrixView::schedule() const {
+  return VornDotFrameSchedule::decide({reduceMotion_, systemReduceMotion_, onScreen_, mode_, !message_.isEmpty(),
+                                       active_, model_ ? model_->level() : 0.0});
+}
+
+void VornDotMatrixView::redraw() {
+  frameTimer_.stop();
+  framePending_ = true;
+  update();
+}
+
+// Frames run on the window's own frame updates: after each presented frame the next one is asked
+// for once the schedule's interval has passed, so the matrix never draws more often than that.
+// A paused schedule asks for nothing; a change of the voice still draws, at the same pace.
+void VornDotMatrixView::requestFrame(bool fromVoice) {
+  if (framePending_ || frameTimer_.isActive()) return;
+  const VornDotFrameSchedule now = schedule();
+  if (now.paused && !fromVoice) return;
+  if (!drawable()) {
+    // Marked for drawing; an unexposed window draws it when it is shown again.
+    if (fromVoice || !now.paused) redraw();
+    return;
+  }
+  const double elapsed = sinceFrame_.isValid() ? static_cast<double>(sinceFrame_.nsecsElapsed()) / 1e9 : now.interval;
+  // A frame due within a millisecond is taken now: the window's own update paces it.
+  const double remaining = now.interval - elapsed - 0.001;
+  if (remaining <= 0) {
+    redraw();
+  } else {
+    frameTimer_.start(static_cast<int>(std::ceil(remaining * 1000)));
+  }
+}
+
+VornDotMatrixFrame VornDotMatrixView::frame() const {
+  VornDotMatrixFrame frame;
+  frame.size = size();
+  frame.configured = configured_;
+  frame.designHeight = designHeight_;
+  std::optional<VornDotStyle> fixed = VornDotStyles::fromString(style_);
+  if (!fixed && sharedStore()) fixed = OverlayPreferences::loadDotStyle(*sharedStore());
+  frame.style = fixed.value_or(VornDotStyle::strands);
+  frame.mode = mode_;
+  frame.message = message_;
+  frame.tint = tint_;
+  frame.glow = glow_;
+  frame.alarmTint = alarmTint_;
+  frame.textColor = darkColour(VornDesign::Semantic::textPrimary);
+  frame.squareTop = squareTop_;
+  if (reveal_ >= 0) frame.reveal = reveal_;
+  if (cornerRadius_ >= 0) frame.cornerRadius = cornerRadius_;
+  return frame;
+}
+
+void VornDotMatrixView::paint(QPainter* painter) {
+  framePending_ = false;
+  paintedSinceSwap_ = true;
+  sinceFrame_.start();
+  const VornDotFrameSchedule now = schedule();
+  static const std::vector<double> silence;
+  const std::vector<double>& bands = model_ ? model_->bands() : silence;
+  lastFills_ = painter_.paint(*painter, frame(), plate_,
+                              {frameDate(), bands, model_ ? model_->level() : 0.0, now.still, !active_});
+}
+
+void VornDotMatrixView::updateImplicitSize() {
+  setImplicitWidth(VornDotGeometry::fixedWidth(configured_).value_or(0));
+  setImplicitHeight(VornDotGeometry::fixedHeight(configured_).value_or(0));
+}
+
+QObject* VornDotMatrixView::model() const { return model_.data(); }
+
+void VornDotMatrixView::setModel(QObject* model) {
+  auto* levels = qobject_cast<AudioLevelModel*>(model);
+  if (levels == model_.data()) return;
+  if (model_) disconnect(model_, nullptr, this, nullptr);
+  model_ = levels;
+  if (model_) {
+    connect(model_, &AudioLevelModel::levelChanged, this, [this] { requestFrame(true); });
+    connect(model_, &AudioLevelModel::bandsChanged, this, [this] { requestFrame(true); });
+  }
+  emit modelChanged();
+  redraw();
+}
+
+QString VornDotMatrixView::mode() const {
+  for (const auto& [mode, name] : modeNames) {
+    if (mode == mode_) return QString::fromLatin1(name);
+  }
+  return {};
+}
+
+void VornDotMatrixView::setMode(const QString& mode) {
+  VornDotMatrixMode next = VornDotMatrixMode::voice;
+  for (const auto& [value, name] : modeNames) {
+    if (mode == QLatin1String(name)) next = value;
+  }
+  if (next == mode_) return;
+  mode_ = next;
+  emit modeChanged();
+  redraw();
+}
+
+#define VORN_DOT_SETTER(Name, member, type, signal, after) \
+  void VornDotMatrixView::Name(type value) {               \
+    if (member == value) return;                           \
+    member = value;                                        \
+    after;                                                 \
+    emit signal();                                         \
+    redraw();                                              \
+  }
+
+VORN_DOT_SETTER(setColumns, configured_.columns, int, layoutChanged, updateImplicitSize())
+VORN_DOT_SETTER(setRows, configured_.rows, int, layoutChanged, updateImplicitSize())
+VORN_DOT_SETTER(setPitch, configured_.pitch, double, layoutChanged, updateImplicitSize())
+VORN_DOT_SETTER(setDotSize, configured_.dotSize, double, layoutChanged, updateImplicitSize())
+VORN_DOT_SETTER(setDesignHeight, designHeight_, double, layoutChanged, (void)0)
+VORN_DOT_SETTER(setTint, tint_, const QColor&, coloursChanged, (void)0)
+VORN_DOT_SETTER(setGlow, glow_, const QColor&, coloursChanged, (void)0)
+VORN_DOT_SETTER(setAlarmTint, alarmTint_, const QColor&, coloursChanged, (void)0)
+VORN_DOT_SETTER(setReduceMotion, reduceMotion_, bool, reduceMotionChanged, (void)0)
+VORN_DOT_SETTER(setStyle, style_, const QString&, styleChanged, (void)0)
+VORN_DOT_SETTER(setSquareTop, squareTop_, bool, shapeChanged, (void)0)
+VORN_DOT_SETTER(setActive, active_, bool, activeChanged, (void)0)
+VORN_DOT_SETTER(setReveal, reveal_, double, shapeChanged, (void)0)
+VORN_DOT_SETTER(setCornerRadius, cornerRadius_, double, shapeChanged, (void)0)
+VORN_DOT_SETTER(setMessage, message_, const QString&, messageChanged, (void)0)
+VORN_DOT_SETTER(setOnScreen, onScreen_, bool, onScreenChanged, (void)0)
+
+#undef VORN_DOT_SETTER
+
+}  // namespace pellumar::app

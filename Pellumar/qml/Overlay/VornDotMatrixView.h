@@ -1,0 +1,179 @@
+#pragma once
+
+#include <QColor>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QQuickPaintedItem>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <memory>
+
+#include "VornDotMatrixPainter.h"
+#include "overlay/drawing/VornDotFrameSchedule.h"
+#include "overlay/drawing/VornDotPlate.h"
+
+namespace pellumar {
+class SettingsStore;
+}
+
+namespace pellumar::app {
+
+class AudioLevelModel;
+
+// The user's voice as a matrix of round dots on a dark face, in one of five styles, optionally
+// clipped to a capsule, a rounded rectangle or a shape hanging from the top of the screen, with a
+// short message spelled in dots over it (or written as text when the dot font cannot spell it).
+//
+//   VornDotMatrixView {
+//       model: audioLevel          // an AudioLevelModel: its level and 17 bands
+//       mode: "working"            // "voice", "working", "finished" or "failed"
+//       message: "No speech detected"
+//       active: true               // the dictation is live
+//   }
+//
+// `style` fixes the drawing ("strands", "loops", "waveform", "spectrum", "pulse"); left empty,
+// the user's choice stored under "Pellumar.overlay.dotStyle" is read at every frame. `rows` below
+// 1 fills the item with dots clipped by the shape; `columns` below 1 with rows given fits as many
+// columns as the width holds; a fixed grid sizes the item (implicitWidth / implicitHeight).
+// `reveal` (below 0: none) is the width of the visible centred part of the shape, `cornerRadius`
+// (below 0: half the height) its corner radius, `designHeight` (0: none) the height the layout
+// was designed for. Motion is reduced by `reduceMotion` (the overlay's setting) or by the
+// desktop's setting (`systemReduceMotion`).
+class VornDotMatrixView : public QQuickPaintedItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
+  Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY modeChanged)
+  Q_PROPERTY(int columns READ columns WRITE setColumns NOTIFY layoutChanged)
+  Q_PROPERTY(int rows READ rows WRITE setRows NOTIFY layoutChanged)
+  Q_PROPERTY(double pitch READ pitch WRITE setPitch NOTIFY layoutChanged)
+  Q_PROPERTY(double dotSize READ dotSize WRITE setDotSize NOTIFY layoutChanged)
+  Q_PROPERTY(QColor tint READ tint WRITE setTint NOTIFY coloursChanged)
+  Q_PROPERTY(QColor glow READ glow WRITE setGlow NOTIFY coloursChanged)
+  Q_PROPERTY(QColor alarmTint READ alarmTint WRITE setAlarmTint NOTIFY coloursChanged)
+  Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
+  Q_PROPERTY(QString style READ style WRITE setStyle NOTIFY styleChanged)
+  Q_PROPERTY(bool squareTop READ squareTop WRITE setSquareTop NOTIFY shapeChanged)
+  Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
+  Q_PROPERTY(double reveal READ reveal WRITE setReveal NOTIFY shapeChanged)
+  Q_PROPERTY(double cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY shapeChanged)
+  Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY messageChanged)
+  Q_PROPERTY(double designHeight READ designHeight WRITE setDesignHeight NOTIFY layoutChanged)
+  Q_PROPERTY(bool onScreen READ onScreen WRITE setOnScreen NOTIFY onScreenChanged)
+  Q_PROPERTY(bool systemReduceMotion READ systemReduceMotion NOTIFY systemReduceMotionChanged)
+  Q_PROPERTY(QColor face READ face CONSTANT)
+
+ public:
+  explicit VornDotMatrixView(QQuickItem* parent = nullptr);
+  ~VornDotMatrixView() override;
+
+  // Where the stored dot style is read from: the running identity's settings store, handed over
+  // once by whoever builds the overlay. Without one every view draws strands unless it fixes a style.
+  static void useSettingsStore(std::shared_ptr<const SettingsStore> store);
+
+  // The dark face the embedding views paint behind the matrix.
+  static QColor face();
+
+  void paint(QPainter* painter) override;
+
+  QObject* model() const;
+  void setModel(QObject* model);
+  QString mode() const;
+  void setMode(const QString& mode);
+  int columns() const { return configured_.columns; }
+  void setColumns(int columns);
+  int rows() const { return configured_.rows; }
+  void setRows(int rows);
+  double pitch() const { return configured_.pitch; }
+  void setPitch(double pitch);
+  double dotSize() const { return configured_.dotSize; }
+  void setDotSize(double dotSize);
+  QColor tint() const { return tint_; }
+  void setTint(const QColor& tint);
+  QColor glow() const { return glow_; }
+  void setGlow(const QColor& glow);
+  QColor alarmTint() const { return alarmTint_; }
+  void setAlarmTint(const QColor& alarmTint);
+  bool reduceMotion() const { return reduceMotion_; }
+  void setReduceMotion(bool reduceMotion);
+  QString style() const { return style_; }
+  void setStyle(const QString& style);
+  bool squareTop() const { return squareTop_; }
+  void setSquareTop(bool squareTop);
+  bool active() const { return active_; }
+  void setActive(bool active);
+  double reveal() const { return reveal_; }
+  void setReveal(double reveal);
+  double cornerRadius() const { return cornerRadius_; }
+  void setCornerRadius(double cornerRadius);
+  QString message() const { return message_; }
+  void setMessage(const QString& message);
+  double designHeight() const { return designHeight_; }
+  void setDesignHeight(double designHeight);
+  bool onScreen() const { return onScreen_; }
+  void setOnScreen(bool onScreen);
+  bool systemReduceMotion() const { return systemReduceMotion_; }
+
+  // The schedule in effect now, from the properties and the voice's level.
+  VornDotFrameSchedule schedule() const;
+  // The number of fills the last frame drew.
+  int lastFillCount() const { return lastFills_; }
+
+ signals:
+  void modelChanged();
+  void modeChanged();
+  void layoutChanged();
+  void coloursChanged();
+  void reduceMotionChanged();
+  void styleChanged();
+  void shapeChanged();
+  void activeChanged();
+  void messageChanged();
+  void onScreenChanged();
+  void systemReduceMotionChanged();
+
+ protected:
+  void componentComplete() override;
+  void itemChange(ItemChange change, const ItemChangeData& value) override;
+
+ private:
+  void redraw();
+  void requestFrame(bool fromVoice);
+  void onFrameSwapped();
+  void restartFrames();
+  void followWindow(QQuickWindow* window);
+  void followDesktopMotion();
+  void updateImplicitSize();
+  VornDotMatrixFrame frame() const;
+  bool drawable() const;
+
+  QPointer<AudioLevelModel> model_;
+  VornDotMatrixMode mode_ = VornDotMatrixMode::voice;
+  VornDotMatrixLayout configured_{0, 0, 3.2, 2.2};
+  QColor tint_;
+  QColor glow_;
+  QColor alarmTint_;
+  bool reduceMotion_ = false;
+  QString style_;
+  bool squareTop_ = false;
+  bool active_ = false;
+  double reveal_ = -1;
+  double cornerRadius_ = -1;
+  QString message_;
+  double designHeight_ = 0;
+  bool onScreen_ = true;
+  bool systemReduceMotion_ = false;
+
+  VornDotPlate plate_;
+  VornDotMatrixPainter painter_;
+  QMetaObject::Connection frameConnection_;
+  QMetaObject::Connection visibleConnection_;
+  QTimer frameTimer_;
+  QElapsedTimer sinceFrame_;
+  bool framePending_ = false;
+  bool paintedSinceSwap_ = false;
+  int lastFills_ = 0;
+};
+
+}  // namespace pellumar::app
