@@ -2,11 +2,12 @@ import QtQuick
 import QtQuick.Templates as T
 import Pellumar.Design
 
-// A secondary action on a muted keycap (the banner's action).
+// A secondary action on a muted keycap (the banner's action), optionally led by a symbol.
 T.Button {
     id: control
 
     property real faceHeight: 24
+    property string systemImage: ""
 
     implicitWidth: contentItem.implicitWidth + 24
     implicitHeight: faceHeight
@@ -15,12 +16,28 @@ T.Button {
     Accessible.role: Accessible.Button
     Accessible.name: text
 
-    contentItem: Text {
-        text: control.text
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        font: VornTokens.typography.button
-        color: VornTokens.semantic.textPrimary
+    contentItem: Item {
+        implicitWidth: label.implicitWidth + (symbol.visible ? symbol.width + 6 : 0)
+        implicitHeight: label.implicitHeight
+        Row {
+            anchors.centerIn: parent
+            spacing: 6
+            VornSymbol {
+                id: symbol
+                visible: control.systemImage !== ""
+                symbol: control.systemImage
+                size: 12
+                color: VornTokens.semantic.textPrimary
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Text {
+                id: label
+                text: control.text
+                font: VornTokens.typography.button
+                color: VornTokens.semantic.textPrimary
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
     }
     background: VornKeycap {
         kind: "muted"

@@ -34,6 +34,7 @@ constexpr Symbol symbols[] = {
     {"person.crop.circle", "avatar-default-symbolic"},
     {"chart.bar", ""},
     {"progress.spinner", "process-working-symbolic"},
+    {"text.cursor", "insert-text-symbolic"},
 };
 
 const Symbol* find(const QString& name) {

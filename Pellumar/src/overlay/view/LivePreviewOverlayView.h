@@ -78,6 +78,7 @@ class LivePreviewOverlayView final : public QObject {
   Q_PROPERTY(bool floatingCardAnimated READ floatingCardAnimated NOTIFY changed)
   Q_PROPERTY(bool floatingGrownAnimated READ floatingGrownAnimated NOTIFY changed)
   Q_PROPERTY(QString floatingPosition READ floatingPosition NOTIFY changed)
+  Q_PROPERTY(QObject* audioLevel READ audioLevel CONSTANT)
 
  public:
   // What the overlay's buttons do. `copyLastDictation` answers whether the clipboard now holds
@@ -163,6 +164,7 @@ class LivePreviewOverlayView final : public QObject {
   bool floatingGrown() const { return floatingGrown_; }
   bool floatingGrownAnimated() const { return floatingGrownAnimated_; }
   QString floatingPosition() const { return state_.floatingHUDPosition(); }
+  QObject* audioLevel() const { return &state_.audioLevel(); }
 
   // The height the floating capsule has inside the panel, measured by the layout.
   Q_INVOKABLE void setFloatingRoom(double height);
