@@ -32,8 +32,8 @@ Item {
             color: VornTokens.semantic.textPrimary
             elide: Text.ElideRight
             maximumLineCount: 1
-            Layout.fillWidth: true
-            Layout.maximumWidth: implicitWidth
+            Layout.preferredWidth: implicitWidth
+            Layout.minimumWidth: 0
             Accessible.ignored: true
         }
         Text {
@@ -44,8 +44,8 @@ Item {
             color: VornTokens.semantic.textSecondary
             elide: Text.ElideRight
             maximumLineCount: 1
-            Layout.fillWidth: true
-            Layout.maximumWidth: implicitWidth
+            Layout.preferredWidth: implicitWidth
+            Layout.minimumWidth: 0
             Accessible.ignored: true
         }
     }

@@ -35,6 +35,7 @@
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 #include "pellumar/storage/vault/HistoryLaunchMaintenance.h"
 #include "insertion/FocusedFieldContext.h"
+#include "overlay/OverlayPreferences.h"
 #include "pellumar/platform/accessibility/AtspiFocusedFieldReader.h"
 #include "shell/ProcessRecorder.h"
 #include "shell/UnfinishedDictationAtQuit.h"
@@ -544,6 +545,34 @@ std::optional<QString> PellumarApplication::autoPasteUnavailableReason() {
   // inserter can do is all there is to say.
   if (!pipeline_) return tr("Nothing is inserted on this platform.");
   return pipeline_->target().inserter().autoPasteUnavailableReason();
+}
+
+std::unique_ptr<LivePreviewOverlayView> PellumarApplication::makeOverlayView(QObject* parent) {
+  QPointer<PellumarApplication> self(this);
+  LivePreviewOverlayView::Actions actions;
+  actions.confirmReview = [self] {
+    if (self && self->pipeline_) self->pipeline_->review().confirmReview();
+  };
+  actions.discardReview = [self] {
+    if (self && self->pipeline_) self->pipeline_->review().discardReview();
+  };
+  actions.copyLastDictation = [self] {
+    auto* last = self ? self->lastDictationActions() : nullptr;
+    return last && last->copyLastDictation();
+  };
+  actions.pasteLastDictation = [self] {
+    auto* last = self ? self->lastDictationActions() : nullptr;
+    const auto& dictation = self ? self->state_->lastDictation() : std::nullopt;
+    if (!last || !dictation || dictation->text.isEmpty()) return;
+    self->state_->setNotchPeekVisible(false);
+    last->insertAgain(dictation->text);
+  };
+  const bool desktopReducesMotion = displayAccessibility_ && displayAccessibility_->reduceMotion();
+  const LivePreviewOverlayView::Inputs inputs{
+      OverlayKind::livePreviewPill, OverlayPreferences::loadReduceMotion(*identityDefaults_, desktopReducesMotion),
+      desktopReducesMotion};
+  return std::make_unique<LivePreviewOverlayView>(*state_, *identityDefaults_, clock_, inputs, std::move(actions),
+                                                  parent);
 }
 
 LastDictationActions* PellumarApplication::lastDictationActions() {

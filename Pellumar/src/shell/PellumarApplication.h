@@ -27,6 +27,7 @@
 #include "pellumar/platform/input/GlobalHotKeys.h"
 #include "insertion/DesktopTextTarget.h"
 #include "overlay/OverlayNotifications.h"
+#include "overlay/view/LivePreviewOverlayView.h"
 #include "shell/ApplicationTermination.h"
 #include "shell/DictationPipeline.h"
 #include "shell/HoldTriggers.h"
@@ -90,6 +91,10 @@ class PellumarApplication final : public QObject {
 
   // Quitting: the clean-up runs once and is bounded, then the event loop ends.
   void quit();
+
+  // The overlay's view state over this application's state, with the review and last-dictation
+  // buttons wired to their actions; the overlay's window hosts it.
+  std::unique_ptr<LivePreviewOverlayView> makeOverlayView(QObject* parent = nullptr);
 
   AppState& state() { return *state_; }
   DictationController& controller() { return *controller_; }
