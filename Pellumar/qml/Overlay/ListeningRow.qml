@@ -27,17 +27,13 @@ RowLayout {
         Layout.fillWidth: true
         Accessible.name: text
     }
-    // The live words of the dictation so far.
-    Text {
+    LiveWordsView {
         objectName: "liveWords"
         visible: row.view.listeningLead === "liveWords"
-        text: row.view.liveTranscript
-        font.pixelSize: 12
-        font.weight: Font.Medium
-        color: VornTokens.semantic.textPrimary
-        elide: Text.ElideLeft
-        maximumLineCount: 1
+        transcript: row.view.liveTranscript
+        reduceMotion: row.view.reducedMotion
         Layout.fillWidth: true
+        Layout.alignment: Qt.AlignVCenter
     }
     Item {
         visible: row.view.listeningLead === "nothing"

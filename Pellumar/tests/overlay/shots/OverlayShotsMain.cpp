@@ -47,6 +47,10 @@ struct Shot {
   bool floating = false;
   bool housing = false;
   std::function<void(AppState&)> apply;
+  // A change made once the first picture has settled, and how long after it the picture is
+  // taken (mid-motion when short).
+  std::function<void(AppState&)> then = {};
+  int grabAfterThenMs = 0;
 };
 
 const QSizeF fakeHousing(185, 32);
@@ -72,6 +76,20 @@ std::map<QString, Shot> shots() {
                              s.setLiveTranscriptPreview(QStringLiteral("move the design review to Thursday"));
                              s.setPhase(DictationPhase::listening());
                            }};
+  const auto liveWords = [](const char* words) {
+    return [words](AppState& s) {
+      s.setLivePreviewEnabled(true);
+      s.setLiveTranscriptPreview(QString::fromUtf8(words));
+      s.setPhase(DictationPhase::listening());
+    };
+  };
+  const auto appendWords = [](AppState& s) {
+    s.setLiveTranscriptPreview(s.liveTranscriptPreview() + QStringLiteral(" review to Thursday afternoon"));
+  };
+  all["live-words-empty"] = {{420, 44}, false, false, liveWords("")};
+  all["live-words-three"] = {{420, 44}, false, false, liveWords("move the design")};
+  all["live-words-arriving"] = {{420, 44}, false, false, liveWords("move the design"), appendWords, 90};
+  all["live-words-settled"] = {{420, 44}, false, false, liveWords("move the design"), appendWords, 900};
   all["transcribing"] = {{420, 44}, false, false, phase(DictationPhase::transcribing())};
   all["transcribing-live"] = {{420, 44}, false, false, [](AppState& s) {
                                 s.setLivePreviewEnabled(true);
@@ -217,7 +235,9 @@ int main(int argc, char** argv) {
   if (!parser.isSet(screenshot)) return app.exec();
 
   // Long enough for every spring and staged entrance to settle.
-  QTimer::singleShot(1500, &app, [&] {
+  const int settled = 1500;
+  if (shot.then) QTimer::singleShot(settled, &app, [&] { shot.then(state); });
+  QTimer::singleShot(shot.then ? settled + shot.grabAfterThenMs : settled, &app, [&] {
     const QImage image = window.grabWindow();
     if (!image.save(parser.value(screenshot))) {
       std::fprintf(stderr, "problem: cannot write %s\n", qUtf8Printable(parser.value(screenshot)));
