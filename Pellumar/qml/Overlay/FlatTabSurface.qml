@@ -11,8 +11,8 @@ Item {
     readonly property bool shown: view.shown
     readonly property bool reduced: view.reducedMotion
     // Showing springs down with a little bounce; hiding leaves quickly; reduced motion only eases.
-    readonly property real motion: reduced ? 0.08 : (shown ? 0.46 : 0.2)
-    readonly property real damping: shown && !reduced ? 0.68 : 1
+    readonly property real motion: shown ? 0.46 : 0.2
+    readonly property real damping: shown ? 0.68 : 1
 
     Item {
         id: tab
@@ -25,10 +25,10 @@ Item {
         y: surface.shown ? 0 : -54
         opacity: surface.shown ? 1 : 0
         transform: Scale { origin.x: tab.width / 2; origin.y: 0; xScale: surface.shown ? 1 : 0.82
-            Behavior on xScale { OverlaySpring { response: surface.motion; dampingFraction: surface.damping } } }
+            Behavior on xScale { OverlaySpring { response: surface.motion; dampingFraction: surface.damping; reduced: surface.reduced; reducedSpan: 0.18 } } }
         Behavior on width { enabled: !surface.reduced; OverlaySpring { response: 0.3; dampingFraction: 0.9 } }
-        Behavior on y { OverlaySpring { response: surface.motion; dampingFraction: surface.damping } }
-        Behavior on opacity { OverlaySpring { response: surface.motion; dampingFraction: 1 } }
+        Behavior on y { OverlaySpring { response: surface.motion; dampingFraction: surface.damping; reduced: surface.reduced; reducedSpan: 54 } }
+        Behavior on opacity { OverlaySpring { response: surface.motion; dampingFraction: 1; reduced: surface.reduced } }
 
         Rectangle {
             anchors.fill: parent

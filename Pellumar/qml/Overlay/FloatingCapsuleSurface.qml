@@ -33,8 +33,8 @@ Item {
         y: surface.position.startsWith("top") ? 22 : surface.height - 22 - height
         scale: surface.shown || surface.reduced ? 1 : 0.9
         opacity: surface.shown ? 1 : 0
-        Behavior on scale { OverlaySpring { response: surface.reduced ? 0.08 : (surface.shown ? 0.3 : 0.2); dampingFraction: surface.shown && !surface.reduced ? 0.85 : 1 } }
-        Behavior on opacity { OverlaySpring { response: surface.reduced ? 0.08 : (surface.shown ? 0.3 : 0.2) } }
+        Behavior on scale { OverlaySpring { response: surface.shown ? 0.3 : 0.2; dampingFraction: surface.shown ? 0.85 : 1; reduced: surface.reduced; reducedSpan: 0.1 } }
+        Behavior on opacity { OverlaySpring { response: surface.shown ? 0.3 : 0.2; reduced: surface.reduced } }
         layer.enabled: !surface.reduced && (!surface.shown || blurRadius > 0)
         property real blurRadius: surface.shown || surface.reduced ? 0 : 3
         Behavior on blurRadius { OverlaySpring { response: surface.shown ? 0.3 : 0.2 } }
