@@ -9,6 +9,7 @@
 
 #include "pellumar/app/shell/SingleInstance.h"
 #include "recovery/RetryWorkspace.h"
+#include "VornDotMatrixView.h"
 #include "shell/PellumarApplication.h"
 #include "pellumar/app/shell/TerminationSignals.h"
 #include "pellumar/core/base/Log.h"
@@ -120,6 +121,8 @@ int main(int argc, char** argv) {
                      application.quit();
                    });
 
+  // The overlay's voice drawing reads the chosen dot style as it draws.
+  pellumar::app::VornDotMatrixView::useSettingsStore(application.identitySettings());
   application.launch();
   qCInfo(appLog, "Pellumar %s started (whisper.cpp %s)", PELLUMAR_VERSION, whisper_version());
   const int status = app.exec();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSizeF>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -81,6 +82,9 @@ class AppState final : public QObject {
   void setShowsLanguageBadge(bool value) { assign(showsLanguageBadge_, value); }
   const std::optional<LanguageProfile>& pendingLanguageProfile() const { return pendingLanguageProfile_; }
   void setPendingLanguageProfile(std::optional<LanguageProfile> value) { assign(pendingLanguageProfile_, std::move(value)); }
+  // The camera housing of the screen the overlay was last placed on; none for a flat screen.
+  const std::optional<QSizeF>& overlayCameraHousing() const { return overlayCameraHousing_; }
+  void setOverlayCameraHousing(std::optional<QSizeF> value) { assign(overlayCameraHousing_, std::move(value)); }
   double hudCapsuleWidth() const { return hudCapsuleWidth_; }
   void setHUDCapsuleWidth(double value) { assign(hudCapsuleWidth_, value); }
   // The raw value of the floating panel's screen position.
@@ -138,6 +142,7 @@ class AppState final : public QObject {
   bool isPreparingSpeechEngine_ = false;
   bool showsLanguageBadge_ = false;
   std::optional<LanguageProfile> pendingLanguageProfile_;
+  std::optional<QSizeF> overlayCameraHousing_;
   double hudCapsuleWidth_ = 0;
   QString floatingHUDPosition_ = QStringLiteral("topRight");
   std::optional<QString> listeningHint_;

@@ -84,6 +84,17 @@ void LastDictationActions::copyLastTranscript() {
   hooks_.showSuccess();
 }
 
+bool LastDictationActions::copyLastDictation() {
+  const auto& last = services_.state.lastDictation();
+  if (!last || last->text.isEmpty()) return false;
+  const QString mime = QStringLiteral("text/plain");
+  const QByteArray text = last->text.toUtf8();
+  services_.pasteboard.write({platform::Pasteboard::Item{{mime, text}}});
+  // Another clipboard owner, or none at all, may have kept the text from landing.
+  const auto items = services_.pasteboard.items();
+  return !items.empty() && items.front().contains(mime) && items.front().at(mime) == text;
+}
+
 void LastDictationActions::loadLastDictationFromHistory() {
   if (!storage::HistoryPreferences(services_.defaults).hasEverEnabledHistory()) return;
   if (!services_.history.isOpen()) return;

@@ -44,6 +44,9 @@ class LastDictationActions final : public QObject {
   void insertAgain(const QString& text, std::function<void()> done = {});
   void pasteLastTranscript(std::function<void()> done = {});
   void copyLastTranscript();
+  // Puts the last dictation's text on the clipboard as plain text; true only when the clipboard
+  // holds it afterwards (an empty text copies nothing).
+  bool copyLastDictation();
   void loadLastDictationFromHistory();
 
  private:

@@ -30,14 +30,15 @@ Placement review(const Request& request) {
   const OverlayScreen& screen = request.screen;
   if (request.style == RecordingHUDStyle::floatingPanel) {
     return {floatingFrame(request.position, screen, reviewCardWidth, reviewCardHeight), FrameChange::immediate, 0,
-            std::nullopt, request.position, std::nullopt};
+            std::nullopt, request.position, std::nullopt, std::nullopt};
   }
   OverlayRect card{screen.frame.midX() - reviewCardWidth / 2,
                    screen.visibleFrame.maxY() - reviewCardHeight - notchBottomRoom, reviewCardWidth, reviewCardHeight};
   if (const auto& housing = screen.cameraHousing) {
     card = hangingFrom(*housing, std::max(housing->width + 200, 420.0) + notchSideRoom, housing->height + 188 + 8);
   }
-  return {clampedIntoScreen(card, screen.frame), FrameChange::animatedWhenResized, 0, 0.0, std::nullopt, std::nullopt};
+  return {clampedIntoScreen(card, screen.frame), FrameChange::animatedWhenResized, 0, 0.0, std::nullopt, std::nullopt,
+          screen.cameraHousing};
 }
 
 Placement notch(const Request& request) {
@@ -46,7 +47,7 @@ Placement notch(const Request& request) {
     const WidthRange range = notchWidths(*housing);
     const CapsuleWidth width = CapsuleWidths::choose(request.widths, 26, range);
     const OverlayRect frame = hangingFrom(*housing, range.maximum + notchSideRoom, housing->height + 40 + 8);
-    return {frame, FrameChange::immediate, 0, width.width, std::nullopt, width.liveWidthBounds};
+    return {frame, FrameChange::immediate, 0, width.width, std::nullopt, width.liveWidthBounds, housing};
   }
   // A flat tab at the top centre, kept inside the frame by the panel's current size.
   const CapsuleWidth width = CapsuleWidths::choose(request.widths, 42, floatingWidths);
@@ -56,7 +57,7 @@ Placement notch(const Request& request) {
   const double y = std::min(std::max(frame.minY(), frame.maxY() - request.panelFrame.height),
                             std::max(frame.minY(), screen.visibleFrame.maxY() - capsuleHeight - notchBottomRoom));
   return {{x, y, capsuleWidth, capsuleHeight}, FrameChange::immediate, 0, width.width, std::nullopt,
-          width.liveWidthBounds};
+          width.liveWidthBounds, std::nullopt};
 }
 
 std::optional<Placement> notchPeek(const OverlayScreen& screen) {
@@ -64,13 +65,14 @@ std::optional<Placement> notchPeek(const OverlayScreen& screen) {
   const OverlayRect& housing = *screen.cameraHousing;
   const double width = std::max(housing.width + 180, 380.0);
   return Placement{hangingFrom(housing, width + notchSideRoom, housing.height + 124 + 8), FrameChange::immediate, 0,
-                   width, std::nullopt, std::nullopt};
+                   width, std::nullopt, std::nullopt, housing};
 }
 
 Placement floating(const Request& request) {
   const CapsuleWidth width = CapsuleWidths::choose(request.widths, 42, floatingWidths);
   Placement placement{floatingFrame(request.position, request.screen, capsuleWidth, capsuleHeight),
-                      FrameChange::immediate, 0, width.width, request.position, width.liveWidthBounds};
+                      FrameChange::immediate, 0, width.width, request.position, width.liveWidthBounds,
+                      std::nullopt};
   // Coming from the review card, the panel keeps its size until the card has gone.
   if (request.panelFrame.height > floatingPanelHeight) {
     placement.change = FrameChange::afterShrinkDelay;

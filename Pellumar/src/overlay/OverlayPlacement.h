@@ -63,6 +63,9 @@ struct Placement {
   std::optional<RecordingHUDPosition> floatingPosition;
   // Set when the live words chose the width; none keeps the previous bounds.
   std::optional<WidthRange> liveWidthBounds;
+  // The housing of the screen the panel hangs from, for the view to draw its island over; none on
+  // a flat screen and for the floating capsule.
+  std::optional<OverlayRect> cameraHousing;
 };
 
 Placement place(const Request& request);

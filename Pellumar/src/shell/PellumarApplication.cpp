@@ -627,7 +627,9 @@ void PellumarApplication::makeOverlay() {
         if (self && self->pipeline_) self->pipeline_->target().focusDictationTarget(target, true, [](bool) {});
       }};
   const bool reduceMotion = OverlayPreferences::loadReduceMotion(*identityDefaults_, displayAccessibility_->reduceMotion());
-  overlay_ = std::make_unique<RecordingOverlay>(std::move(services), OverlayKind::livePreviewPill, reduceMotion);
+  overlayView_ = makeOverlayView();
+  overlay_ = std::make_unique<RecordingOverlay>(std::move(services), OverlayKind::livePreviewPill, reduceMotion,
+                                                overlayView_.get());
 }
 
 void PellumarApplication::updateOverlayPresentation() {
@@ -644,12 +646,14 @@ void PellumarApplication::overlayPreferencesChanged() {
   auto& controller = overlay_->controller();
   const bool reduceMotion = OverlayPreferences::loadReduceMotion(*identityDefaults_, displayAccessibility_->reduceMotion());
   if (controller.kind() == OverlayKind::livePreviewPill && controller.reduceMotion() == reduceMotion) {
+    if (overlayView_) overlayView_->settingsChanged();
     if (controller.isShowing()) controller.positionOverlay();
     return;
   }
-  // The view's motion is fixed when it is built: the overlay is built anew.
+  // The view's motion is fixed when it is built: the overlay is built anew, its window first.
   controller.hide();
   overlay_.reset();
+  overlayView_.reset();
   makeOverlay();
   updateOverlayPresentation();
 }
@@ -663,6 +667,34 @@ std::optional<QString> PellumarApplication::autoPasteUnavailableReason() {
   // inserter can do is all there is to say.
   if (!pipeline_) return tr("Nothing is inserted on this platform.");
   return pipeline_->target().inserter().autoPasteUnavailableReason();
+}
+
+std::unique_ptr<LivePreviewOverlayView> PellumarApplication::makeOverlayView(QObject* parent) {
+  QPointer<PellumarApplication> self(this);
+  LivePreviewOverlayView::Actions actions;
+  actions.confirmReview = [self] {
+    if (self && self->pipeline_) self->pipeline_->review().confirmReview();
+  };
+  actions.discardReview = [self] {
+    if (self && self->pipeline_) self->pipeline_->review().discardReview();
+  };
+  actions.copyLastDictation = [self] {
+    auto* last = self ? self->lastDictationActions() : nullptr;
+    return last && last->copyLastDictation();
+  };
+  actions.pasteLastDictation = [self] {
+    auto* last = self ? self->lastDictationActions() : nullptr;
+    const auto& dictation = self ? self->state_->lastDictation() : std::nullopt;
+    if (!last || !dictation || dictation->text.isEmpty()) return;
+    self->state_->setNotchPeekVisible(false);
+    last->insertAgain(dictation->text);
+  };
+  const bool desktopReducesMotion = displayAccessibility_ && displayAccessibility_->reduceMotion();
+  const LivePreviewOverlayView::Inputs inputs{
+      OverlayKind::livePreviewPill, OverlayPreferences::loadReduceMotion(*identityDefaults_, desktopReducesMotion),
+      desktopReducesMotion};
+  return std::make_unique<LivePreviewOverlayView>(*state_, *identityDefaults_, clock_, inputs, std::move(actions),
+                                                  parent);
 }
 
 LastDictationActions* PellumarApplication::lastDictationActions() {

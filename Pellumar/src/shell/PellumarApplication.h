@@ -30,6 +30,7 @@
 #include "overlay/OverlayNotifications.h"
 #include "settings/SettingsViewModel.h"
 #include "overlay/panel/RecordingOverlay.h"
+#include "overlay/view/LivePreviewOverlayView.h"
 #include "shell/ApplicationTermination.h"
 #include "shell/DictationPipeline.h"
 #include "shell/HoldTriggers.h"
@@ -100,7 +101,13 @@ class PellumarApplication final : public QObject {
   // Quitting: the clean-up runs once and is bounded, then the event loop ends.
   void quit();
 
+  // The overlay's view state over this application's state, with the review and last-dictation
+  // buttons wired to their actions; the overlay's window hosts it.
+  std::unique_ptr<LivePreviewOverlayView> makeOverlayView(QObject* parent = nullptr);
+
   AppState& state() { return *state_; }
+  // The running identity's settings, for the screens that read their own choices as they draw.
+  std::shared_ptr<const SettingsStore> identitySettings() const { return identityDefaults_; }
   // Null until the launch has built it, and in a run without a GUI application.
   RecordingOverlay* overlay() { return overlay_.get(); }
   OverlayNotifications& overlayNotifications() { return overlayNotifications_; }
@@ -185,6 +192,8 @@ class PellumarApplication final : public QObject {
   // Asks the settings window for a section, wherever the request comes from.
   SettingsNotifications settingsNotifications_;
   std::unique_ptr<SettingsWindowController> settingsWindow_;
+  // What the overlay draws; declared before the overlay, whose window shows it, so it outlives it.
+  std::unique_ptr<LivePreviewOverlayView> overlayView_;
   std::unique_ptr<RecordingOverlay> overlay_;
   std::unique_ptr<StatusItem> statusItem_;
   std::unique_ptr<TodayUsageCount> todayUsage_;

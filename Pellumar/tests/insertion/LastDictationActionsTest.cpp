@@ -115,6 +115,24 @@ TEST(LastDictationActionsTest, CopyLastPutsThePlainTextOnTheClipboardOrSaysThere
       << "a copy the user asked for carries no markers";
 }
 
+TEST(LastDictationActionsTest, CopyingTheLastDictationSaysWhetherTheClipboardHoldsIt) {
+  InsertionRig rig;
+  EXPECT_FALSE(rig.lastDictation->copyLastDictation()) << "nothing dictated";
+  rig.state.setLastDictation(LastDictation{QString(), std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc()});
+  const int writesBefore = rig.pasteboard.writes();
+  EXPECT_FALSE(rig.lastDictation->copyLastDictation());
+  EXPECT_EQ(rig.pasteboard.writes(), writesBefore) << "an empty text copies nothing";
+
+  rig.state.setLastDictation(LastDictation{QStringLiteral("said last"), std::nullopt, std::nullopt,
+                                           QDateTime::currentDateTimeUtc()});
+  EXPECT_TRUE(rig.lastDictation->copyLastDictation());
+  EXPECT_EQ(rig.pasteboard.items(),
+            (std::vector<platform::Pasteboard::Item>{{{QStringLiteral("text/plain"), QByteArray("said last")}}}));
+
+  rig.pasteboard.loseEveryWrite();
+  EXPECT_FALSE(rig.lastDictation->copyLastDictation());
+}
+
 TEST(LastDictationActionsTest, AfterARestartCopyAndPasteTakeTheNewestStoredText) {
   for (const bool paste : {false, true}) {
     SCOPED_TRACE(paste ? "paste" : "copy");

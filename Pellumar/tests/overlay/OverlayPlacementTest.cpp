@@ -249,5 +249,24 @@ TEST(OverlayPlacement, TheNotchPeekUsesTheFirstScreenWithAHousing) {
   EXPECT_FALSE(OverlayPlacement::firstScreenWithHousing(std::span(screens, 1)));
 }
 
+// With a notched built-in screen and a flat external one, the view must draw the housing of the
+// screen the panel is on, not the first notched screen's.
+TEST(OverlayPlacement, PublishesTheHousingOfThePanelsOwnScreen) {
+  using Phase = DictationPhase::Kind;
+  using Style = RecordingHUDStyle;
+  const auto placed = [](Phase phase, Style style, const OverlayScreen& screen) {
+    OverlayPlacement::Request r;
+    r.phase = phase;
+    r.style = style;
+    r.screen = screen;
+    return OverlayPlacement::place(r).cameraHousing;
+  };
+  EXPECT_EQ(placed(Phase::listening, Style::notch, notchedScreen), notchedScreen.cameraHousing);
+  EXPECT_EQ(placed(Phase::reviewing, Style::notch, notchedScreen), notchedScreen.cameraHousing);
+  EXPECT_EQ(placed(Phase::listening, Style::notch, plainScreen), std::nullopt) << "the flat external screen";
+  EXPECT_EQ(placed(Phase::reviewing, Style::notch, plainScreen), std::nullopt);
+  EXPECT_EQ(placed(Phase::listening, Style::floatingPanel, notchedScreen), std::nullopt);
+}
+
 }  // namespace
 }  // namespace pellumar::app

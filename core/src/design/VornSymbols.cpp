@@ -41,6 +41,7 @@ constexpr Symbol symbols[] = {
     {"hand.raised", ""},
     {"slider.horizontal.3", ""},
     {"cpu", ""},
+    {"text.cursor", "insert-text-symbolic"},
 };
 
 const Symbol* find(const QString& name) {

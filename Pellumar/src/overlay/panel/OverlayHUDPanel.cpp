@@ -11,7 +11,7 @@ PELLUMAR_LOG_CATEGORY(overlayPanelLog, "Overlay")
 
 namespace pellumar::app {
 
-OverlayHUDPanel::OverlayHUDPanel(QObject* model) {
+OverlayHUDPanel::OverlayHUDPanel(QObject* model, QObject* content) {
   setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
            Qt::NoDropShadowWindowHint);
   // Shown in front without taking the activation from the application the user works in.
@@ -22,7 +22,8 @@ OverlayHUDPanel::OverlayHUDPanel(QObject* model) {
   setColor(Qt::transparent);
   setTitle(QStringLiteral("Pellumar overlay"));
   setResizeMode(QQuickView::SizeRootObjectToView);
-  setInitialProperties({{QStringLiteral("overlay"), QVariant::fromValue(model)}});
+  setInitialProperties({{QStringLiteral("overlay"), QVariant::fromValue(model)},
+                        {QStringLiteral("view"), QVariant::fromValue(content)}});
   setSource(rootUrl);
   for (const auto& error : errors()) qCWarning(overlayPanelLog, "%s", qUtf8Printable(error.toString()));
   resize(initialWidth, initialHeight);

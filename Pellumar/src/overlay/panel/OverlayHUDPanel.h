@@ -23,7 +23,8 @@ class OverlayHUDPanel final : public QQuickView, public OverlayPanelWindow {
   static constexpr int frameAnimationMilliseconds = 180;
 
   // `model` outlives the panel.
-  explicit OverlayHUDPanel(QObject* model);
+  // `model` is the panel's own state, `content` what each phase shows; both outlive the panel.
+  OverlayHUDPanel(QObject* model, QObject* content);
   ~OverlayHUDPanel() override;
 
   QRectF frame() const override;

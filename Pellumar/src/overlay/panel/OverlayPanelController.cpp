@@ -280,6 +280,11 @@ void OverlayPanelController::apply(const OverlayPlacement::Placement& placement,
   if (placement.capsuleWidth) state.setHUDCapsuleWidth(*placement.capsuleWidth);
   if (placement.floatingPosition) state.setFloatingHUDPosition(RecordingHUDPositions::toString(*placement.floatingPosition));
   if (placement.liveWidthBounds) liveWidthBounds_ = placement.liveWidthBounds;
+  // The view draws the housing of the screen the panel is placed on, and none on a flat one.
+  state.setOverlayCameraHousing(placement.cameraHousing
+                                    ? std::optional<QSizeF>(QSizeF(placement.cameraHousing->width,
+                                                                   placement.cameraHousing->height))
+                                    : std::nullopt);
   const OverlayRect current = fromWindowGeometry(services_.panel.frame(), primaryHeight);
   // An unchanged placement costs no window update.
   if (placement.frame == current) return;

@@ -8,10 +8,11 @@
 
 namespace pellumar::app {
 
-RecordingOverlay::RecordingOverlay(Services services, OverlayKind kind, bool reduceMotion, QObject* parent)
+RecordingOverlay::RecordingOverlay(Services services, OverlayKind kind, bool reduceMotion, QObject* content,
+                                   QObject* parent)
     : QObject(parent),
       model_(std::make_unique<OverlayPanelModel>(services.state, kind, reduceMotion)),
-      panel_(std::make_unique<OverlayHUDPanel>(model_.get())),
+      panel_(std::make_unique<OverlayHUDPanel>(model_.get(), content)),
       desktop_(platform::makeOverlayDesktop()),
       focus_(std::make_unique<ThreadedFocusedWindowQuery>(platform::makeFocusedWindowProbe())) {
   controller_ = std::make_unique<OverlayPanelController>(

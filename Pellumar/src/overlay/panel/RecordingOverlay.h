@@ -33,7 +33,9 @@ class RecordingOverlay final : public QObject {
     std::function<void(std::optional<qint64>)> restoreTargetFocus;
   };
 
-  RecordingOverlay(Services services, OverlayKind kind, bool reduceMotion, QObject* parent = nullptr);
+  // `content` is the view state the root item draws (it outlives the overlay).
+  RecordingOverlay(Services services, OverlayKind kind, bool reduceMotion, QObject* content,
+                   QObject* parent = nullptr);
   ~RecordingOverlay() override;
 
   OverlayPanelController& controller() { return *controller_; }

@@ -55,7 +55,7 @@ struct OverlayDesktopRig {
                                    [this](std::optional<qint64> process) {
                                      target.focusDictationTarget(process, true, [](bool) {});
                                    }},
-        OverlayKind::livePreviewPill, false);
+        OverlayKind::livePreviewPill, false, nullptr);
   }
 
   bool showIn(DictationPhase phase) {

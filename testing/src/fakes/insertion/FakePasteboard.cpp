@@ -3,7 +3,7 @@
 namespace pellumar::testing {
 
 void FakePasteboard::write(const std::vector<Item>& items) {
-  items_ = items;
+  items_ = losesWrites_ ? std::vector<Item>{} : items;
   ++changes_;
   ++writes_;
 }

@@ -12,6 +12,8 @@ class FakePasteboard final : public platform::Pasteboard {
   void write(const std::vector<Item>& items) override;
 
   void copyFromAnotherApplication(std::vector<Item> items) { write(items); }
+  // Stands for a clipboard that is lost at once to another owner: writes count but keep nothing.
+  void loseEveryWrite() { losesWrites_ = true; }
   // The plain text of the first item, or nothing.
   std::optional<QString> text() const;
   int writes() const { return writes_; }
@@ -20,6 +22,7 @@ class FakePasteboard final : public platform::Pasteboard {
   std::vector<Item> items_;
   qint64 changes_ = 0;
   int writes_ = 0;
+  bool losesWrites_ = false;
 };
 
 }  // namespace pellumar::testing

@@ -1,0 +1,82 @@
+import QtQuick
+import Pellumar.Overlay
+import Pellumar.Design
+
+// The last five live words on one line: each new word rises into place, each word that drops
+// off the front slides away; "Listening…" until the first word arrives. When the words are wider
+// than the strip the newest stay in view and the oldest are cut at the leading edge.
+Item {
+    id: strip
+
+    property string transcript: ""
+    property bool reduceMotion: false
+    readonly property int duration: reduceMotion ? 160 : 300
+
+    implicitHeight: 16
+    clip: true
+    Accessible.role: Accessible.StaticText
+    Accessible.name: transcript === "" ? qsTr("Listening") : transcript
+
+    Text {
+        anchors.verticalCenter: parent.verticalCenter
+        text: qsTr("Listening…")
+        font.pixelSize: 12
+        font.weight: Font.Medium
+        color: VornTokens.semantic.textSecondary
+        opacity: strip.transcript === "" ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: strip.duration; easing.type: Easing.OutCubic } }
+        Accessible.ignored: true
+    }
+
+    ListView {
+        id: row
+        objectName: "liveWordRow"
+        anchors.fill: parent
+        orientation: ListView.Horizontal
+        spacing: 3.5
+        interactive: false
+        model: LiveWordsModel { transcript: strip.transcript }
+        onContentWidthChanged: keepNewestInView()
+        onWidthChanged: keepNewestInView()
+        function keepNewestInView() { contentX = originX + Math.max(contentWidth - width, 0) }
+
+        delegate: Text {
+            required property var model
+            // The arrival's rise and the departure's slide.
+            property real rise: 0
+            property real slide: 0
+            text: model.text
+            transformOrigin: Item.Bottom
+            transform: Translate { x: slide; y: rise }
+            height: row.height
+            verticalAlignment: Text.AlignVCenter
+            font.pixelSize: 12
+            font.weight: Font.Medium
+            color: VornTokens.semantic.textPrimary
+            Accessible.ignored: true
+        }
+
+        // A new word fades in, grows from 0.86 at its bottom centre and rises 5 pt into place.
+        add: Transition {
+            ParallelAnimation {
+                NumberAnimation { property: "opacity"; from: 0; to: 1; duration: strip.duration; easing.type: Easing.OutCubic }
+                NumberAnimation { property: "scale"; from: strip.reduceMotion ? 1 : 0.86; to: 1; duration: strip.duration; easing.type: Easing.OutCubic }
+                NumberAnimation { property: "rise"; from: strip.reduceMotion ? 0 : 5; to: 0; duration: strip.duration; easing.type: Easing.OutCubic }
+            }
+        }
+        // A word that leaves fades out by 0.6 of the way, slides 12 pt toward the leading side
+        // and shrinks a tenth.
+        remove: Transition {
+            PropertyAction { property: "transformOrigin"; value: Item.Right }
+            ParallelAnimation {
+                NumberAnimation { property: "opacity"; to: 0; duration: strip.duration * 0.625; easing.type: Easing.OutCubic }
+                NumberAnimation { property: "slide"; to: strip.reduceMotion ? 0 : -12; duration: strip.duration; easing.type: Easing.OutCubic }
+                NumberAnimation { property: "scale"; to: strip.reduceMotion ? 1 : 0.9; duration: strip.duration; easing.type: Easing.OutCubic }
+            }
+        }
+        displaced: Transition {
+            NumberAnimation { property: "x"; duration: strip.duration; easing.type: Easing.OutCubic }
+        }
+    }
+}

@@ -1,0 +1,250 @@
+// The overlay in each state it shows, hosted the way the overlay's window hosts it: a
+// QQuickWindow with OverlayRoot over a view state this program drives. With --screenshot it
+// renders the state once the motion has settled, writes the picture and fails when QML reported
+// any warning or error; without, it shows the window.
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+#include <cstdio>
+#include <functional>
+#include <map>
+
+#include "DesignSystem.h"
+#include "VornTokens.h"
+#include "app/AppState.h"
+#include "dictation/QtDictationClock.h"
+#include "overlay/OverlayPreferences.h"
+#include "overlay/view/LivePreviewOverlayView.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
+
+Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_OverlayPlugin)
+
+namespace {
+
+using pellumar::DictationPhase;
+using pellumar::app::AppState;
+
+int qmlProblems = 0;
+
+void countProblems(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtDebugMsg && type != QtInfoMsg) ++qmlProblems;
+  std::fprintf(stderr, "%s%s\n", type == QtDebugMsg || type == QtInfoMsg ? "" : "problem: ",
+               qUtf8Printable(qFormatLogMessage(type, context, message)));
+}
+
+// A state: the panel's size as the placement makes it, the style, and what the application
+// state says.
+struct Shot {
+  QSize panel;
+  bool floating = false;
+  bool housing = false;
+  std::function<void(AppState&)> apply;
+  // A change made once the first picture has settled, and how long after it the picture is
+  // taken (mid-motion when short).
+  std::function<void(AppState&)> then = {};
+  int grabAfterThenMs = 0;
+};
+
+const QSizeF fakeHousing(185, 32);
+
+std::map<QString, Shot> shots() {
+  const auto phase = [](DictationPhase p) { return [p](AppState& s) { s.setPhase(p); }; };
+  const auto lastDictation = [](AppState& s) {
+    s.setLastDictation(pellumar::app::LastDictation{
+        QStringLiteral("Let's move the design review to Thursday afternoon and send the notes to the whole team "
+                       "before then, so everyone has time to read them."),
+        QStringLiteral("Text Editor"), std::nullopt, QDateTime::currentDateTimeUtc().addSecs(-20)});
+  };
+  std::map<QString, Shot> all;
+  all["ready"] = {{420, 44}, false, false, [](AppState& s) { s.setHUDCapsuleWidth(268); }};
+  all["listening"] = {{420, 44}, false, false, phase(DictationPhase::listening())};
+  all["listening-badge"] = {{420, 44}, false, false, [](AppState& s) {
+                              s.setShowsLanguageBadge(true);
+                              s.setPendingLanguageProfile(pellumar::LanguageProfile{QStringLiteral("de")});
+                              s.setPhase(DictationPhase::listening());
+                            }};
+  all["listening-live"] = {{420, 44}, false, false, [](AppState& s) {
+                             s.setLivePreviewEnabled(true);
+                             s.setLiveTranscriptPreview(QStringLiteral("move the design review to Thursday"));
+                             s.setPhase(DictationPhase::listening());
+                           }};
+  const auto liveWords = [](const char* words) {
+    return [words](AppState& s) {
+      s.setLivePreviewEnabled(true);
+      s.setLiveTranscriptPreview(QString::fromUtf8(words));
+      s.setPhase(DictationPhase::listening());
+    };
+  };
+  const auto appendWords = [](AppState& s) {
+    s.setLiveTranscriptPreview(s.liveTranscriptPreview() + QStringLiteral(" review to Thursday afternoon"));
+  };
+  all["live-words-empty"] = {{420, 44}, false, false, liveWords("")};
+  all["live-words-three"] = {{420, 44}, false, false, liveWords("move the design")};
+  all["live-words-arriving"] = {{420, 44}, false, false, liveWords("move the design"), appendWords, 90};
+  all["live-words-settled"] = {{420, 44}, false, false, liveWords("move the design"), appendWords, 900};
+  all["transcribing"] = {{420, 44}, false, false, phase(DictationPhase::transcribing())};
+  all["transcribing-live"] = {{420, 44}, false, false, [](AppState& s) {
+                                s.setLivePreviewEnabled(true);
+                                s.setPhase(DictationPhase::transcribing());
+                              }};
+  all["getting-ready"] = {{420, 44}, false, false, [](AppState& s) {
+                            s.setPreparingSpeechEngine(true);
+                            s.setPhase(DictationPhase::transcribing());
+                          }};
+  all["inserting"] = {{420, 44}, false, false, [](AppState& s) {
+                        s.setLivePreviewEnabled(true);
+                        s.setPhase(DictationPhase::inserting());
+                      }};
+  all["success"] = {{420, 44}, false, false, [](AppState& s) {
+                      s.setLivePreviewEnabled(true);
+                      s.recordSuccessfulDictation(QStringLiteral("one two three four five six seven eight nine ten "
+                                                                 "eleven twelve"),
+                                                  5.15, 0, std::nullopt);
+                      s.setPhase(DictationPhase::success());
+                    }};
+  all["success-plate"] = {{420, 44}, false, false, phase(DictationPhase::success())};
+  all["error"] = {{420, 44}, false, false, phase(DictationPhase::error(QStringLiteral("Microphone access is off")))};
+  all["no-speech"] = {{420, 44}, false, false, [](AppState& s) {
+                        s.setErrorIsNoSpeech(true);
+                        s.setPhase(DictationPhase::error(QStringLiteral("No speech detected")));
+                      }};
+  all["notice"] = {{420, 44}, false, false, [](AppState& s) {
+                     s.setHUDNotice(pellumar::app::HUDNotice{QUuid::createUuid(), QStringLiteral("DE"),
+                                                             QStringLiteral("German"),
+                                                             QStringLiteral("Next dictation")});
+                   }};
+  const auto review = [](AppState& s) {
+    // The review's placement publishes no width.
+    s.setHUDCapsuleWidth(0);
+    s.setReviewDraft(QStringLiteral("Let's move the design review to Thursday afternoon."));
+    s.setPhase(DictationPhase::reviewing());
+  };
+  all["review-tab"] = {{480, 220}, false, false, review};
+  all["review-card"] = {{524, 264}, true, false, review};
+  all["floating-listening"] = {{312, 88}, true, false, phase(DictationPhase::listening())};
+  all["floating-transcribing"] = {{312, 88}, true, false, phase(DictationPhase::transcribing())};
+  all["floating-error"] = {{464, 88}, true, false, [](AppState& s) {
+                             s.setHUDCapsuleWidth(320);
+                             s.setPhase(DictationPhase::error(QStringLiteral("Microphone access is off")));
+                           }};
+  all["last-empty"] = {{412, 164}, false, true, [](AppState& s) {
+                         s.setHUDCapsuleWidth(380);
+                         s.setNotchPeekVisible(true);
+                       }};
+  all["last-filled"] = {{412, 164}, false, true, [lastDictation](AppState& s) {
+                          lastDictation(s);
+                          s.setHUDCapsuleWidth(380);
+                          s.setNotchPeekVisible(true);
+                        }};
+  all["copied"] = all["last-filled"];
+  all["island"] = {{477, 80}, false, true, [](AppState& s) {
+                     s.setHUDCapsuleWidth(300);
+                     s.setPhase(DictationPhase::listening());
+                   }};
+  all["island-transcribing"] = {{477, 80}, false, true, [](AppState& s) {
+                                  s.setHUDCapsuleWidth(300);
+                                  s.setPhase(DictationPhase::transcribing());
+                                }};
+  return all;
+}
+
+QQuickItem* findItem(QQuickItem* item, const QString& name) {
+  if (item->objectName() == name) return item;
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItem* found = findItem(child, name)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  QCommandLineParser parser;
+  parser.addHelpOption();
+  const QCommandLineOption stateOption({QStringLiteral("state")}, QStringLiteral("The state to show."),
+                                       QStringLiteral("name"), QStringLiteral("listening"));
+  const QCommandLineOption motion({QStringLiteral("reduce-motion")}, QStringLiteral("Reduce motion on."));
+  const QCommandLineOption screenshot({QStringLiteral("screenshot")},
+                                      QStringLiteral("Write the state to a PNG and quit."), QStringLiteral("file"));
+  parser.addOptions({stateOption, motion, screenshot});
+  parser.process(app);
+  if (parser.isSet(screenshot)) qInstallMessageHandler(countProblems);
+
+  const auto all = shots();
+  const auto found = all.find(parser.value(stateOption));
+  if (found == all.end()) {
+    std::fprintf(stderr, "problem: no state %s\n", qUtf8Printable(parser.value(stateOption)));
+    return 2;
+  }
+  const Shot& shot = found->second;
+
+  pellumar::platform::FakeDisplayAccessibility accessibility(false, parser.isSet(motion));
+  pellumar::design::VornTokens::useDisplayAccessibility(&accessibility);
+  pellumar::design::VornTokens::useDataFolders(pellumar::design::DesignSystem::dataFolders());
+
+  pellumar::InMemorySettingsStore defaults;
+  if (shot.floating)
+    defaults.setObject(pellumar::app::OverlayPreferences::hudStyleKey, QStringLiteral("floatingPanel"));
+  AppState state(defaults, defaults, nullptr, nullptr);
+  if (shot.housing) state.setOverlayCameraHousing(fakeHousing);
+  pellumar::app::QtDictationClock clock;
+  pellumar::app::LivePreviewOverlayView::Actions actions;
+  actions.copyLastDictation = [] { return true; };
+  pellumar::app::LivePreviewOverlayView view(state, defaults, clock,
+                                             {pellumar::app::OverlayKind::livePreviewPill, parser.isSet(motion), false},
+                                             std::move(actions));
+
+  QQuickWindow window;
+  window.setColor(QColor(0x3A, 0x4A, 0x5E));
+  window.resize(shot.panel);
+  QQmlEngine engine;
+  pellumar::design::DesignSystem::addImportPath(engine);
+  QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Pellumar/Overlay/OverlayRoot.qml")));
+  if (!component.isReady()) {
+    std::fprintf(stderr, "problem: %s\n", qUtf8Printable(component.errorString()));
+    return 2;
+  }
+  auto* root = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+      {{QStringLiteral("view"), QVariant::fromValue(static_cast<QObject*>(&view))}}));
+  if (!root) {
+    std::fprintf(stderr, "problem: %s\n", qUtf8Printable(component.errorString()));
+    return 2;
+  }
+  root->setParentItem(window.contentItem());
+  window.show();
+
+  // The width the placement publishes for the flat tab.
+  if (!shot.floating && !shot.housing) state.setHUDCapsuleWidth(300);
+  state.setOverlayVisible(true);
+  shot.apply(state);
+  if (parser.value(stateOption) == QLatin1String("copied")) {
+    QTimer::singleShot(300, &view, [&] {
+      if (QQuickItem* button = findItem(root, QStringLiteral("copyButton")))
+        QMetaObject::invokeMethod(button, "clicked");
+    });
+  }
+  if (!parser.isSet(screenshot)) return app.exec();
+
+  // Long enough for every spring and staged entrance to settle.
+  const int settled = 1500;
+  if (shot.then) QTimer::singleShot(settled, &app, [&] { shot.then(state); });
+  QTimer::singleShot(shot.then ? settled + shot.grabAfterThenMs : settled, &app, [&] {
+    const QImage image = window.grabWindow();
+    if (!image.save(parser.value(screenshot))) {
+      std::fprintf(stderr, "problem: cannot write %s\n", qUtf8Printable(parser.value(screenshot)));
+      app.exit(2);
+      return;
+    }
+    app.exit(qmlProblems == 0 ? 0 : 1);
+  });
+  return app.exec();
+}

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "dictation/support/ManualDictationClock.h"
+#include "overlay/OverlayPreferences.h"
+#include "overlay/view/LivePreviewOverlayView.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+
+namespace pellumar::app {
+namespace {
+
+using Phase = DictationPhase;
+
+struct Rig {
+  explicit Rig(bool floating = false, bool reduceMotion = false, LivePreviewOverlayView::Actions actions = {}) {
+    if (floating) defaults.setObject(OverlayPreferences::hudStyleKey, QStringLiteral("floatingPanel"));
+    view = std::make_unique<LivePreviewOverlayView>(state, defaults, clock,
+                                                    LivePreviewOverlayView::Inputs{OverlayKind::livePreviewPill, reduceMotion, false},
+                                                    std::move(actions));
+    QObject::connect(view.get(), &LivePreviewOverlayView::changed, [this] {
+      const QString shown = view->displayedPhaseName();
+      if (pictures.isEmpty() || pictures.last() != shown) pictures << shown;
+    });
+  }
+  InMemorySettingsStore defaults;
+  AppState state{defaults, defaults, nullptr, nullptr};
+  testing::ManualDictationClock clock;
+  std::unique_ptr<LivePreviewOverlayView> view;
+  // Every displayed phase in the order it was shown.
+  QStringList pictures;
+};
+
+TEST(LivePreviewOverlayView, AQuickDictationShowsEveryPhaseAndKeepsSuccessWhileHiding) {
+  Rig rig;
+  rig.state.setOverlayVisible(true);
+  rig.state.setPhase(Phase::listening());
+  EXPECT_FALSE(rig.view->phaseAnimated()) << "the surface's own entrance carries the first phase";
+  rig.clock.advance(0.05);
+  rig.state.setPhase(Phase::transcribing());
+  EXPECT_TRUE(rig.view->phaseAnimated());
+  rig.clock.advance(0.05);
+  rig.state.setPhase(Phase::success());
+  rig.clock.advance(0.2);
+  // The panel starts hiding before the phase returns to idle.
+  rig.state.setOverlayVisible(false);
+  rig.clock.advance(0.01);
+  rig.state.setPhase(Phase::idle());
+  EXPECT_EQ(rig.view->displayedPhaseName(), "success");
+  EXPECT_EQ(rig.pictures, (QStringList{"idle", "listening", "transcribing", "success"}));
+  // The next show brings it to idle without a phase animation.
+  rig.clock.advance(3);
+  rig.state.setOverlayVisible(true);
+  EXPECT_EQ(rig.view->displayedPhaseName(), "idle");
+  EXPECT_FALSE(rig.view->phaseAnimated());
+}
+
+TEST(LivePreviewOverlayView, ANoticeOrThePeekBringsAStalePhaseToIdle) {
+  Rig rig;
+  rig.state.setOverlayVisible(true);
+  rig.state.setPhase(Phase::success());
+  rig.state.setOverlayVisible(false);
+  rig.state.setPhase(Phase::idle());
+  rig.state.setHUDNotice(HUDNotice{QUuid::createUuid(), QStringLiteral("DE"), QStringLiteral("German"), std::nullopt});
+  EXPECT_EQ(rig.view->displayedPhaseName(), "idle");
+  EXPECT_EQ(rig.view->contentKind(), "notice");
+  EXPECT_FALSE(rig.view->plateShown());
+}
+
+TEST(LivePreviewOverlayView, WithTheBarShownAtAllTimesTheFirstPhaseAnimates) {
+  Rig rig;
+  rig.state.setShowsPellumarAtAllTimes(true);
+  rig.state.setOverlayVisible(true);
+  rig.state.setPhase(Phase::listening());
+  EXPECT_TRUE(rig.view->phaseAnimated());
+}
+
+TEST(LivePreviewOverlayView, EnteringReviewAnimatesOnlyInTheNotchStyle) {
+  for (const bool floating : {false, true}) {
+    SCOPED_TRACE(floating);
+    Rig rig(floating);
+    rig.state.setOverlayVisible(true);
+    rig.state.setPhase(Phase::listening());
+    rig.state.setPhase(Phase::reviewing());
+    EXPECT_EQ(rig.view->phaseAnimated(), !floating);
+  }
+}
+
+// On several screens the panel may stand on a flat screen while another screen has a housing:
+// the view draws only the housing the placement published.
+TEST(LivePreviewOverlayView, TheIslandFollowsThePublishedHousingOfThePanelsScreen) {
+  Rig rig;
+  EXPECT_EQ(rig.view->surface(), "flatTab");
+  rig.state.setOverlayCameraHousing(QSizeF(185, 32));
+  EXPECT_EQ(rig.view->surface(), "island");
+  EXPECT_EQ(rig.view->housingWidth(), 185);
+  rig.state.setOverlayCameraHousing(std::nullopt);
+  EXPECT_EQ(rig.view->surface(), "flatTab");
+  rig.defaults.setObject(OverlayPreferences::hudStyleKey, QStringLiteral("floatingPanel"));
+  rig.view->settingsChanged();
+  EXPECT_EQ(rig.view->surface(), "floatingCapsule");
+  rig.defaults.setObject(OverlayPreferences::hudStyleKey, QStringLiteral("sideways"));
+  rig.view->settingsChanged();
+  EXPECT_EQ(rig.view->surface(), "flatTab");
+}
+
+TEST(LivePreviewOverlayView, TheIslandOpensFromTheHousingOnTheNextTurnAndClosesKeepingTheField) {
+  Rig rig;
+  rig.state.setOverlayCameraHousing(QSizeF(185, 32));
+  rig.state.setOverlayVisible(true);
+  EXPECT_EQ(rig.view->islandGrow(), 0);
+  EXPECT_EQ(rig.view->islandField(), 0);
+  EXPECT_EQ(rig.view->islandAnimation(), "none");
+  rig.clock.advance(0);
+  EXPECT_EQ(rig.view->islandGrow(), 1);
+  EXPECT_EQ(rig.view->islandField(), 1);
+  EXPECT_EQ(rig.view->islandAnimation(), "spring");
+  rig.state.setOverlayVisible(false);
+  EXPECT_EQ(rig.view->islandGrow(), 0);
+  EXPECT_EQ(rig.view->islandField(), 1);
+  EXPECT_EQ(rig.view->islandAnimation(), "exit");
+}
+
+TEST(LivePreviewOverlayView, UnderReducedMotionTheIslandAndCapsuleJump) {
+  Rig rig(false, true);
+  rig.state.setOverlayCameraHousing(QSizeF(185, 32));
+  rig.state.setOverlayVisible(true);
+  EXPECT_EQ(rig.view->islandGrow(), 1);
+  EXPECT_EQ(rig.view->islandField(), 1);
+  EXPECT_EQ(rig.clock.pendingCount(), 0);
+
+  Rig floating(true, true);
+  floating.state.setOverlayVisible(true);
+  EXPECT_EQ(floating.view->floatingWidth(), 268);
+  EXPECT_FALSE(floating.view->statusPulses());
+}
+
+TEST(LivePreviewOverlayView, TheFloatingCapsuleSpringsOutFromAShortPill) {
+  Rig rig(true);
+  rig.state.setOverlayVisible(true);
+  EXPECT_EQ(rig.view->floatingWidth(), 52);
+  EXPECT_FALSE(rig.view->floatingGrownAnimated());
+  rig.clock.advance(0);
+  EXPECT_EQ(rig.view->floatingWidth(), 268);
+  EXPECT_TRUE(rig.view->floatingGrownAnimated());
+}
+
+TEST(LivePreviewOverlayView, TheReviewCardOpensOnlyWithRoomForIt) {
+  Rig rig(true);
+  rig.state.setOverlayVisible(true);
+  rig.state.setPhase(Phase::listening());
+  rig.state.setPhase(Phase::reviewing());
+  rig.view->setFloatingRoom(218.9);
+  EXPECT_FALSE(rig.view->floatingCardOpen());
+  rig.view->setFloatingRoom(219);
+  EXPECT_TRUE(rig.view->floatingCardOpen());
+  EXPECT_EQ(rig.view->floatingWidth(), 480);
+  EXPECT_EQ(rig.view->floatingHeight(), 220);
+  EXPECT_EQ(rig.view->floatingRadius(), 26);
+  rig.state.setPhase(Phase::inserting());
+  EXPECT_FALSE(rig.view->floatingCardOpen());
+  EXPECT_TRUE(rig.view->floatingCardAnimated());
+}
+
+TEST(LivePreviewOverlayView, TheReviewEntersInStages) {
+  struct Case {
+    bool floating;
+    double header;
+    double actions;
+  };
+  for (const Case c : {Case{false, 0.06, 0.14}, Case{true, 0.18, 0.26}}) {
+    SCOPED_TRACE(c.floating);
+    Rig rig(c.floating);
+    rig.state.setOverlayVisible(true);
+    rig.state.setPhase(Phase::reviewing());
+    rig.view->reviewShown();
+    EXPECT_FALSE(rig.view->reviewAppeared());
+    rig.clock.advance(0);
+    EXPECT_TRUE(rig.view->reviewFieldFocused()) << "the editor has the keyboard right away";
+    rig.clock.advance(c.header - 0.001);
+    EXPECT_FALSE(rig.view->reviewAppeared());
+    rig.clock.advance(0.001);
+    EXPECT_TRUE(rig.view->reviewAppeared());
+    EXPECT_FALSE(rig.view->reviewActionsAppeared());
+    rig.clock.advance(c.actions - c.header);
+    EXPECT_TRUE(rig.view->reviewActionsAppeared());
+    rig.view->reviewHidden();
+    EXPECT_FALSE(rig.view->reviewFieldFocused());
+  }
+}
+
+TEST(LivePreviewOverlayView, AReviewShownAfterTheReviewEndedChangesNothing) {
+  Rig rig;
+  rig.state.setPhase(Phase::inserting());
+  rig.view->reviewShown();
+  EXPECT_EQ(rig.clock.pendingCount(), 0);
+  EXPECT_FALSE(rig.view->reviewFieldFocused());
+}
+
+TEST(LivePreviewOverlayView, CopiedShowsOnlyOnceTheClipboardHoldsTheTextUntilThePeekOpensAgain) {
+  bool clipboardTakesIt = false;
+  int copies = 0;
+  LivePreviewOverlayView::Actions actions;
+  actions.copyLastDictation = [&] {
+    ++copies;
+    return clipboardTakesIt;
+  };
+  Rig rig(false, false, actions);
+  rig.state.setLastDictation(LastDictation{"hello there", QStringLiteral("Editor"), std::nullopt, rig.clock.now()});
+  rig.state.setNotchPeekVisible(true);
+  EXPECT_EQ(rig.view->contentKind(), "lastDictation");
+  EXPECT_EQ(rig.view->lastDictationCaption(), "Editor · just now");
+  rig.view->copyLastDictation();
+  EXPECT_EQ(copies, 1);
+  EXPECT_FALSE(rig.view->copiedLastDictation());
+  clipboardTakesIt = true;
+  rig.view->copyLastDictation();
+  EXPECT_TRUE(rig.view->copiedLastDictation());
+  rig.state.setNotchPeekVisible(false);
+  EXPECT_TRUE(rig.view->copiedLastDictation());
+  rig.state.setNotchPeekVisible(true);
+  EXPECT_FALSE(rig.view->copiedLastDictation());
+}
+
+TEST(LivePreviewOverlayView, TheBadgeShowsOnlyWhileListening) {
+  Rig rig;
+  rig.state.setShowsLanguageBadge(true);
+  rig.state.setOverlayVisible(true);
+  EXPECT_FALSE(rig.view->showsLanguageBadge());
+  rig.state.setPhase(Phase::listening());
+  EXPECT_TRUE(rig.view->showsLanguageBadge());
+  EXPECT_EQ(rig.view->badgeText(), "EN");
+  rig.state.setShowsLanguageBadge(false);
+  EXPECT_FALSE(rig.view->showsLanguageBadge());
+}
+
+TEST(LivePreviewOverlayView, IdleReadsAsReadyAndNoSpeechAsItsMessage) {
+  Rig rig;
+  EXPECT_EQ(rig.view->accessibleName(), "Pellumar");
+  EXPECT_EQ(rig.view->accessibleValue(), "Ready");
+  EXPECT_EQ(rig.view->plateMessage(), "PELLUMAR");
+  EXPECT_FALSE(rig.view->plateActive());
+  rig.state.setOverlayVisible(true);
+  rig.state.setErrorIsNoSpeech(true);
+  rig.state.setPhase(Phase::error("No speech detected"));
+  EXPECT_EQ(rig.view->accessibleName(), "No speech detected");
+  EXPECT_EQ(rig.view->plateModeName(), "failed");
+  EXPECT_TRUE(rig.view->plateActive());
+}
+
+}  // namespace
+}  // namespace pellumar::app
