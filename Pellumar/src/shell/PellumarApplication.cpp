@@ -300,8 +300,12 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   actions.showError = [self](const QString& message) {
     if (self) self->showError(message);
   };
-  actions.setShortcutError = [](const QString& message) {
+  actions.setShortcutError = [self](const QString& message) {
     qCWarning(applicationLog, "Shortcut error: %s", qUtf8Printable(message));
+    if (self && self->shortcutSettings_) self->shortcutSettings_->model().setShortcutError(message);
+  };
+  actions.isCapturingAnyShortcut = [self] {
+    return self && self->shortcutSettings_ && self->shortcutSettings_->model().isCapturingAnyShortcut();
   };
   actions.setShowsLanguageBadge = [self](bool shows) {
     if (self) self->state_->setShowsLanguageBadge(shows);
@@ -332,6 +336,7 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
       });
     }
   }
+  captureTaps_ = platform.eventTaps;
   if (platform.eventTaps && platform.eventMonitors) {
     holdTriggers_ = std::make_unique<HoldTriggers>(HoldTriggers::Services{
         *state_, *controller_, *identityDefaults_, std::move(platform.eventTaps), std::move(platform.eventMonitors),
@@ -473,7 +478,15 @@ void PellumarApplication::launch() {
       named("pasted-spelling watcher", notBuiltYet),
       // The window itself is built the first time it is shown.
       named("settings window",
-            [this] { settingsWindow_ = std::make_unique<SettingsWindowController>(*standardStore_, settingsNotifications_); }),
+            [this] {
+              settingsWindow_ = std::make_unique<SettingsWindowController>(*standardStore_, settingsNotifications_);
+              shortcutSettings_ =
+                  std::make_unique<ShortcutSettings>(*shortcuts_, holdTriggers_.get(), *identityDefaults_, captureTaps_);
+              settingsWindow_->root().setShortcuts(&shortcutSettings_->model());
+              SettingsWindowController::Hooks hooks;
+              hooks.cancelShortcutCapture = [this] { shortcutSettings_->model().cancelShortcutCapture(); };
+              settingsWindow_->setHooks(std::move(hooks));
+            }),
       named("file transcription entry points", notBuiltYet),
       named("updates", notBuiltYet),
       named("onboarding and first settings window", notBuiltYet),

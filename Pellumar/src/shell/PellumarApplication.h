@@ -36,6 +36,7 @@
 #include "shell/LiveSettings.h"
 #include "shell/ReviewAndCancelKeys.h"
 #include "shell/SharedHistoryAccess.h"
+#include "shell/ShortcutSettings.h"
 #include "shell/ShortcutWiring.h"
 #include "shell/TodayUsageCount.h"
 #include "settingswindow/SettingsNotifications.h"
@@ -166,6 +167,9 @@ class PellumarApplication final : public QObject {
   // Asks the settings window for a section, wherever the request comes from.
   SettingsNotifications settingsNotifications_;
   std::unique_ptr<SettingsWindowController> settingsWindow_;
+  // The Shortcuts screen's model; a mouse-button capture watches the desktop with its own tap.
+  std::shared_ptr<platform::EventTapService> captureTaps_;
+  std::unique_ptr<ShortcutSettings> shortcutSettings_;
   std::unique_ptr<StatusItem> statusItem_;
   std::unique_ptr<TodayUsageCount> todayUsage_;
   std::unique_ptr<LinkControls> linkControls_;
