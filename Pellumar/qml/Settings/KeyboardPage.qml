@@ -19,19 +19,21 @@ Item {
         pageIcon: keyboardPage.section.pageIcon
         hue: VornTokens.insights.blueBright
 
-        ColumnLayout {
+        Loader {
             Layout.fillWidth: true
-            spacing: 12
-            visible: keyboardPage.shortcuts !== null
-            ShortcutsScreen {
-                Layout.fillWidth: true
-                model: keyboardPage.shortcuts
-                tiles: "keyboard"
-            }
-            ErrorBanner {
-                objectName: "shortcutError"
-                visible: keyboardPage.shortcuts !== null && keyboardPage.shortcuts.shortcutError.length > 0
-                message: keyboardPage.shortcuts ? keyboardPage.shortcuts.shortcutError : ""
+            active: keyboardPage.shortcuts !== null
+            sourceComponent: ColumnLayout {
+                spacing: 12
+                ShortcutsScreen {
+                    Layout.fillWidth: true
+                    model: keyboardPage.shortcuts
+                    tiles: "keyboard"
+                }
+                ErrorBanner {
+                    objectName: "shortcutError"
+                    visible: message.length > 0
+                    message: keyboardPage.shortcuts.shortcutError
+                }
             }
         }
     }

@@ -121,8 +121,7 @@ ColumnLayout {
                         spacing: 6
                         VornSymbol {
                             anchors.verticalCenter: parent.verticalCenter
-                            symbol: "chevron.down"
-                            rotation: screen.showsAdditionalShortcuts ? 0 : -90
+                            symbol: screen.showsAdditionalShortcuts ? "chevron.down" : "chevron.right"
                             size: 11
                             color: VornTokens.semantic.textSecondary
                         }

@@ -484,7 +484,9 @@ void PellumarApplication::launch() {
                   std::make_unique<ShortcutSettings>(*shortcuts_, holdTriggers_.get(), *identityDefaults_, captureTaps_);
               settingsWindow_->root().setShortcuts(&shortcutSettings_->model());
               SettingsWindowController::Hooks hooks;
-              hooks.cancelShortcutCapture = [this] { shortcutSettings_->model().cancelShortcutCapture(); };
+              hooks.cancelShortcutCapture = [this] {
+                if (shortcutSettings_) shortcutSettings_->model().cancelShortcutCapture();
+              };
               settingsWindow_->setHooks(std::move(hooks));
             }),
       named("file transcription entry points", notBuiltYet),

@@ -166,10 +166,11 @@ class PellumarApplication final : public QObject {
   OverlayNotifications overlayNotifications_;
   // Asks the settings window for a section, wherever the request comes from.
   SettingsNotifications settingsNotifications_;
-  std::unique_ptr<SettingsWindowController> settingsWindow_;
-  // The Shortcuts screen's model; a mouse-button capture watches the desktop with its own tap.
+  // The Shortcuts screen's model (it outlives the window that shows it); a mouse-button capture
+  // watches the desktop with its own tap.
   std::shared_ptr<platform::EventTapService> captureTaps_;
   std::unique_ptr<ShortcutSettings> shortcutSettings_;
+  std::unique_ptr<SettingsWindowController> settingsWindow_;
   std::unique_ptr<StatusItem> statusItem_;
   std::unique_ptr<TodayUsageCount> todayUsage_;
   std::unique_ptr<LinkControls> linkControls_;
