@@ -102,7 +102,7 @@ TEST(EndToEndSettingsWindow, OpenPellumarInTheTrayMenuShowsTheWindowAndClosingIt
 
   const auto opened = openSettingsFromTray();
   ASSERT_TRUE(opened.has_value()) << "no window titled Pellumar\n" << qPrintable(app.log());
-  const QString window = visiblePellumarWindows().first();
+  const QString window = *opened;
 
   // Closed (unmapped as a window manager's close does), the window goes; the application stays.
   ASSERT_TRUE(DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("windowunmap"), window}).ok);
