@@ -16,7 +16,8 @@ Item {
         objectName: "settingsPage"
         width: parent.width
         height: parent.height
-        sourceComponent: column.root.selection === "Models" ? modelsPage : sectionPage
+        sourceComponent: column.root.selection === "Models" ? modelsPage
+                       : column.root.selection === "Keyboard" ? keyboardPage : sectionPage
         property string section: column.root.selection
         // The section the page was built for; the first page appears without an entrance.
         property string builtSection: ""
@@ -48,6 +49,13 @@ Item {
         id: sectionPage
         SectionPage {
             section: column.root.sections[column.root.selectionIndex]
+        }
+    }
+    Component {
+        id: keyboardPage
+        KeyboardPage {
+            section: column.root.sections[column.root.selectionIndex]
+            shortcuts: column.root.shortcuts
         }
     }
     Component {

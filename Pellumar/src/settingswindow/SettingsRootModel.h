@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <memory>
@@ -26,6 +27,8 @@ class SettingsRootModel final : public QObject {
   Q_PROPERTY(QString historyTab READ historyTab NOTIFY historyTabChanged)
   Q_PROPERTY(bool onboardingPresented READ onboardingPresented NOTIFY onboardingPresentedChanged)
   Q_PROPERTY(pellumar::app::ModelMismatchToast* modelMismatch READ modelMismatch CONSTANT)
+  // The model of the Keyboard page's shortcuts, when the application has one.
+  Q_PROPERTY(QObject* shortcuts READ shortcuts NOTIFY shortcutsChanged)
 
  public:
   static inline const QString openSectionKey = QStringLiteral("PellumarOpenSection");
@@ -72,7 +75,15 @@ class SettingsRootModel final : public QObject {
   Q_INVOKABLE static QString badgeText(int count);
   Q_INVOKABLE static QString badgeAccessibleName(int count);
 
+ QObject* shortcuts() const { return shortcuts_; }
+  void setShortcuts(QObject* shortcuts) {
+    if (shortcuts_ == shortcuts) return;
+    shortcuts_ = shortcuts;
+    emit shortcutsChanged();
+  }
+
  signals:
+  void shortcutsChanged();
   void selectionChanged();
   void recoveryCountChanged();
   void historyTabChanged();
@@ -83,6 +94,7 @@ class SettingsRootModel final : public QObject {
   void setSelection(SettingsSection section);
 
   SettingsStore& standardStore_;
+  QPointer<QObject> shortcuts_;
   std::unique_ptr<ModelMismatchToast> modelMismatch_;
   SettingsSection selection_ = SettingsSection::home;
   int recoveryCount_ = 0;

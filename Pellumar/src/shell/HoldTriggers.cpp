@@ -25,14 +25,15 @@ class HoldTriggers::HoldState final : public HoldAppState {
  public:
   explicit HoldState(AppState& state) : state_(state) {}
   bool isBusy() const override { return state_.isBusy(); }
-  // No settings window yet that could be capturing a shortcut.
-  bool isCapturingAnyShortcut() const override { return false; }
+  bool isCapturingAnyShortcut() const override { return capturing_; }
+  void setCapturing(bool capturing) { capturing_ = capturing; }
   void setListeningHint(const std::optional<QString>& hint) override { state_.setListeningHint(hint); }
   void closeNotchPeek() override {}
   void setHUDRevealNotBefore(std::optional<double>) override {}
 
  private:
   AppState& state_;
+  bool capturing_ = false;
 };
 
 HoldTriggers::HoldTriggers(Services services, QObject* parent)
@@ -52,6 +53,30 @@ HoldTriggers::~HoldTriggers() {
   // The watchers go first, so that nothing they still deliver reaches a handler that is gone.
   mouse_.reset();
   holdKey_.reset();
+}
+
+void HoldTriggers::applyHoldToDictate(bool enabled, HoldKeyChoice key, bool suppressUntilRelease) {
+  services_.defaults.setBool(HotKeyPreferences::holdToDictateEnabledKey, enabled);
+  HotKeyPreferences::saveHoldKey(key, services_.defaults);
+  if (!holdKey_) {
+    configureHoldToDictate();
+    return;
+  }
+  holdKey_->update(enabled, key, suppressUntilRelease);
+}
+
+void HoldTriggers::applyMouseTrigger(bool enabled, MouseTrigger trigger) {
+  services_.defaults.setBool(HotKeyPreferences::mouseTriggerEnabledKey, enabled);
+  services_.defaults.setInteger(HotKeyPreferences::mouseTriggerButtonKey, trigger.buttonNumber);
+  handler_->cancelHoldGesture(HoldSource::mouse);
+  configureMouseTrigger();
+}
+
+void HoldTriggers::setCapturing(bool capturing) {
+  if (holdState_->isCapturingAnyShortcut() == capturing) return;
+  holdState_->setCapturing(capturing);
+  // A press held when the capture began must not finish or lock anything afterwards.
+  handler_->resetHoldGesture();
 }
 
 void HoldTriggers::configureHoldToDictate() {

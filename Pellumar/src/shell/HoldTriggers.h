@@ -37,6 +37,13 @@ class HoldTriggers final : public QObject {
   void configureHoldToDictate();
   void configureMouseTrigger();
 
+  // A new hold key or mouse button from the settings: saved, then the watcher rebuilt.
+  // `suppressUntilRelease` keeps the key being captured from starting a dictation as it goes up.
+  void applyHoldToDictate(bool enabled, HoldKeyChoice key, bool suppressUntilRelease);
+  void applyMouseTrigger(bool enabled, MouseTrigger trigger);
+  // While the settings capture a trigger, presses of the hold key and the mouse button do nothing.
+  void setCapturing(bool capturing);
+
   HoldTriggerHandler* handler() { return handler_.get(); }
 
  private:

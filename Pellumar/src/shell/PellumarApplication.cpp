@@ -319,6 +319,10 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   actions.setShortcutError = [self](const QString& message) {
     qCWarning(applicationLog, "Shortcut error: %s", qUtf8Printable(message));
     if (self && self->settings_) self->settings_->showShortcutError(message);
+    if (self && self->shortcutSettings_) self->shortcutSettings_->model().setShortcutError(message);
+  };
+  actions.isCapturingAnyShortcut = [self] {
+    return self && self->shortcutSettings_ && self->shortcutSettings_->model().isCapturingAnyShortcut();
   };
   actions.setShowsLanguageBadge = [self](bool shows) {
     if (self) self->state_->setShowsLanguageBadge(shows);
@@ -349,6 +353,7 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
       });
     }
   }
+  captureTaps_ = platform.eventTaps;
   if (platform.eventTaps && platform.eventMonitors) {
     holdTriggers_ = std::make_unique<HoldTriggers>(HoldTriggers::Services{
         *state_, *controller_, *standardStore_, std::move(platform.eventTaps), std::move(platform.eventMonitors),
@@ -501,8 +506,15 @@ void PellumarApplication::launch() {
               // Permissions are polled only while the window is there to show them.
               hooks.beginWatchingPermissions = [this] { settings_->beginWatchingPermissions(); };
               hooks.endWatchingPermissions = [this] { settings_->endWatchingPermissions(); };
+              hooks.cancelShortcutCapture = [this] {
+                if (shortcutSettings_) shortcutSettings_->model().cancelShortcutCapture();
+              };
               settingsWindow_ =
                   std::make_unique<SettingsWindowController>(*standardStore_, settingsNotifications_, std::move(hooks));
+              // The trigger choices live in the standard store, as the hold triggers read them.
+              shortcutSettings_ =
+                  std::make_unique<ShortcutSettings>(*shortcuts_, holdTriggers_.get(), *standardStore_, captureTaps_);
+              settingsWindow_->root().setShortcuts(&shortcutSettings_->model());
             }),
       named("file transcription entry points", notBuiltYet),
       named("updates", notBuiltYet),

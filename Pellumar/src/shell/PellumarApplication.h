@@ -39,6 +39,7 @@
 #include "shell/LiveSettings.h"
 #include "shell/ReviewAndCancelKeys.h"
 #include "shell/SharedHistoryAccess.h"
+#include "shell/ShortcutSettings.h"
 #include "shell/ShortcutWiring.h"
 #include "shell/TodayUsageCount.h"
 #include "settingswindow/SettingsNotifications.h"
@@ -191,6 +192,10 @@ class PellumarApplication final : public QObject {
   OverlayNotifications overlayNotifications_;
   // Asks the settings window for a section, wherever the request comes from.
   SettingsNotifications settingsNotifications_;
+  // The Shortcuts screen's model (it outlives the window that shows it); a mouse-button capture
+  // watches the desktop with its own tap.
+  std::shared_ptr<platform::EventTapService> captureTaps_;
+  std::unique_ptr<ShortcutSettings> shortcutSettings_;
   std::unique_ptr<SettingsWindowController> settingsWindow_;
   // What the overlay draws; declared before the overlay, whose window shows it, so it outlives it.
   std::unique_ptr<LivePreviewOverlayView> overlayView_;

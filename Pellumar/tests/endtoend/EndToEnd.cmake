@@ -59,8 +59,17 @@ endforeach()
 
 # The settings window reached from the tray menu, in a session of its own.
 add_test(NAME EndToEndSettingsWindow.OpenPellumarInTheTrayMenu
-  COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} $<TARGET_FILE:PellumarEndToEndTests> --gtest_filter=EndToEndSettingsWindow.*)
+  COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} $<TARGET_FILE:PellumarEndToEndTests>
+    --gtest_filter=EndToEndSettingsWindow.OpenPellumarInTheTrayMenu*)
 set_tests_properties(EndToEndSettingsWindow.OpenPellumarInTheTrayMenu PROPERTIES
   ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>"
   RESOURCE_LOCK pellumar-endtoend
   TIMEOUT 120)
+# A shortcut captured on the Keyboard page, used at once and after a restart.
+add_test(NAME EndToEndSettingsWindow.ACapturedShortcutDictates
+  COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} $<TARGET_FILE:PellumarEndToEndTests>
+    --gtest_filter=EndToEndSettingsWindow.ACapturedShortcutDictatesAtOnceAndAfterARestart)
+set_tests_properties(EndToEndSettingsWindow.ACapturedShortcutDictates PROPERTIES
+  ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>;PELLUMAR_SESSION_MODEL_SHAPE=sentence;PELLUMAR_DECODE_THREADS=2"
+  RESOURCE_LOCK pellumar-endtoend
+  TIMEOUT 180)

@@ -32,6 +32,65 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
   return true;
 }
 
+struct Geometry {
+  int x = 0;
+  int y = 0;
+};
+
+// Where a window is on the screen, by xdotool.
+Geometry geometry(const QString& window) {
+  const auto shell = DesktopSession::run(QStringLiteral("xdotool"),
+                                         {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+  const auto value = [&](const char* name) {
+    const auto match = QRegularExpression(QStringLiteral("^%1=(\\d+)$").arg(QLatin1String(name)),
+                                          QRegularExpression::MultilineOption)
+                           .match(shell.output);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+  };
+  return {value("X"), value("Y")};
+}
+
+// Opens the settings window the way a user does: a click on the tray icon, which sits at the
+// start of the tray host's strip, opens its menu, whose first item that can be chosen is
+// "Open Pellumar…". Answers the window's id, or nothing.
+std::optional<QString> openSettingsFromTray() {
+  const auto tray = DesktopSession::run(QStringLiteral("xdotool"),
+                                        {QStringLiteral("search"), QStringLiteral("--class"), QStringLiteral("trayer")});
+  if (!tray.ok) return std::nullopt;
+  const QString trayWindow = tray.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0);
+  const auto where = geometry(trayWindow);
+  if (!DesktopSession::run(QStringLiteral("xdotool"),
+                           {QStringLiteral("mousemove"), QString::number(where.x + 11), QString::number(where.y + 12),
+                            QStringLiteral("click"), QStringLiteral("1")})
+           .ok) {
+    return std::nullopt;
+  }
+  QThread::msleep(800);
+  if (!DesktopSession::pressKeys(QStringLiteral("Down")).ok) return std::nullopt;
+  QThread::msleep(200);
+  if (!DesktopSession::pressKeys(QStringLiteral("Return")).ok) return std::nullopt;
+  if (!waitFor([] { return !visiblePellumarWindows().isEmpty(); }, 15'000)) return std::nullopt;
+  return visiblePellumarWindows().first();
+}
+
+// Clicks at a point of a window, in the window's own coordinates.
+bool clickAt(const QString& window, int x, int y) {
+  const auto where = geometry(window);
+  const bool clicked = DesktopSession::run(QStringLiteral("xdotool"),
+                                           {QStringLiteral("mousemove"), QString::number(where.x + x),
+                                            QString::number(where.y + y), QStringLiteral("click"), QStringLiteral("1")})
+                           .ok;
+  QThread::msleep(600);
+  return clicked;
+}
+
+// Whether something records from the session's microphone: a dictation is running.
+bool recording() {
+  const auto outputs = DesktopSession::run(QStringLiteral("pactl"),
+                                           {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")});
+  return outputs.ok && !outputs.output.trimmed().isEmpty();
+}
+
 TEST(EndToEndSettingsWindow, OpenPellumarInTheTrayMenuShowsTheWindowAndClosingItKeepsTheTray) {
   if (const auto reason = DesktopSession::unavailableReason()) {
     if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << qPrintable(*reason);
@@ -41,33 +100,9 @@ TEST(EndToEndSettingsWindow, OpenPellumarInTheTrayMenuShowsTheWindowAndClosingIt
   ASSERT_TRUE(app.waitForLine(trayShown, 20'000).hasMatch()) << qPrintable(app.log());
   EXPECT_TRUE(visiblePellumarWindows().isEmpty()) << "a window before anything asked for one";
 
-  // The icon sits at the start of the tray host's strip; a click opens its menu, whose first
-  // item that can be chosen is "Open Pellumar…".
-  const auto tray = DesktopSession::run(QStringLiteral("xdotool"),
-                                        {QStringLiteral("search"), QStringLiteral("--class"), QStringLiteral("trayer")});
-  ASSERT_TRUE(tray.ok) << qPrintable(tray.output);
-  const QString trayWindow = tray.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0);
-  const auto geometry = DesktopSession::run(QStringLiteral("xdotool"),
-                                            {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), trayWindow});
-  ASSERT_TRUE(geometry.ok) << qPrintable(geometry.output);
-  const auto value = [&](const char* name) {
-    const auto match = QRegularExpression(QStringLiteral("^%1=(\\d+)$").arg(QLatin1String(name)),
-                                          QRegularExpression::MultilineOption)
-                           .match(geometry.output);
-    return match.hasMatch() ? match.captured(1).toInt() : 0;
-  };
-  ASSERT_TRUE(DesktopSession::run(QStringLiteral("xdotool"),
-                                  {QStringLiteral("mousemove"), QString::number(value("X") + 11),
-                                   QString::number(value("Y") + 12), QStringLiteral("click"), QStringLiteral("1")})
-                  .ok);
-  QThread::msleep(800);
-  ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("Down")).ok);
-  QThread::msleep(200);
-  ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("Return")).ok);
-
-  ASSERT_TRUE(waitFor([] { return !visiblePellumarWindows().isEmpty(); }, 15'000))
-      << "no window titled Pellumar\n" << qPrintable(app.log());
-  const QString window = visiblePellumarWindows().first();
+  const auto opened = openSettingsFromTray();
+  ASSERT_TRUE(opened.has_value()) << "no window titled Pellumar\n" << qPrintable(app.log());
+  const QString window = *opened;
 
   // Closed (unmapped as a window manager's close does), the window goes; the application stays.
   ASSERT_TRUE(DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("windowunmap"), window}).ok);
@@ -75,6 +110,44 @@ TEST(EndToEndSettingsWindow, OpenPellumarInTheTrayMenuShowsTheWindowAndClosingIt
   QThread::msleep(500);
   EXPECT_TRUE(app.isRunning()) << qPrintable(app.log());
   EXPECT_TRUE(app.quit(5'000)) << qPrintable(app.log());
+}
+
+// The Keyboard page's Hands-free tile: Change, then Ctrl+Alt+D makes it the dictation shortcut at
+// once; the old Ctrl+Alt+Space no longer dictates, and the new one still does after a restart.
+TEST(EndToEndSettingsWindow, ACapturedShortcutDictatesAtOnceAndAfterARestart) {
+  if (const auto reason = DesktopSession::unavailableReason()) {
+    if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << qPrintable(*reason);
+    GTEST_SKIP() << qPrintable(*reason);
+  }
+  {
+    RunningApplication app;
+    ASSERT_TRUE(app.waitForLine(trayShown, 20'000).hasMatch()) << qPrintable(app.log());
+    const auto window = openSettingsFromTray();
+    ASSERT_TRUE(window.has_value()) << qPrintable(app.log());
+    QThread::msleep(800);  // the first show's fade
+    ASSERT_TRUE(clickAt(*window, 110, 189));  // the sidebar's Keyboard row
+    ASSERT_TRUE(clickAt(*window, 355, 289));  // the Hands-free tile's Change
+    ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+d")).ok);
+    QThread::msleep(800);
+    EXPECT_FALSE(recording()) << "the captured combination itself started a dictation";
+
+    ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+d")).ok);
+    EXPECT_TRUE(waitFor(recording, 10'000)) << "Ctrl+Alt+D started no dictation\n" << qPrintable(app.log());
+    ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+d")).ok);
+    EXPECT_TRUE(waitFor([] { return !recording(); }, 15'000)) << qPrintable(app.log());
+    ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok);
+    QThread::msleep(1500);
+    EXPECT_FALSE(recording()) << "the old Ctrl+Alt+Space still dictates";
+    EXPECT_TRUE(app.quit(10'000)) << qPrintable(app.log());
+  }
+  RunningApplication again;
+  ASSERT_TRUE(again.waitForLine(trayShown, 20'000).hasMatch()) << qPrintable(again.log());
+  QThread::msleep(500);
+  ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+d")).ok);
+  EXPECT_TRUE(waitFor(recording, 10'000)) << "after a restart Ctrl+Alt+D started no dictation\n" << qPrintable(again.log());
+  ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+d")).ok);
+  EXPECT_TRUE(waitFor([] { return !recording(); }, 15'000)) << qPrintable(again.log());
+  EXPECT_TRUE(again.quit(10'000)) << qPrintable(again.log());
 }
 
 }  // namespace

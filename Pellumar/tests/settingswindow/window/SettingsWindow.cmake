@@ -24,3 +24,24 @@ foreach(scale 1 2)
   set_tests_properties(SettingsWindow.Shots.${scale}x PROPERTIES
     ENVIRONMENT "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software")
 endforeach()
+
+# The Shortcuts screen on the Keyboard page, and its pictures.
+add_executable(PellumarShortcutsScreenTests ${PELLUMAR_SETTINGS_WINDOW_DIR}/ShortcutsScreenTest.cpp)
+target_include_directories(PellumarShortcutsScreenTests PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
+target_link_libraries(PellumarShortcutsScreenTests PRIVATE PellumarApp PellumarSettingsplugin PellumarTesting
+                      Qt6::Test GTest::gtest)
+pellumar_warnings(PellumarShortcutsScreenTests)
+gtest_discover_tests(PellumarShortcutsScreenTests DISCOVERY_MODE PRE_TEST
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
+
+add_executable(PellumarShortcutsScreenShots ${PELLUMAR_SETTINGS_WINDOW_DIR}/ShortcutsScreenShots.cpp)
+target_include_directories(PellumarShortcutsScreenShots PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
+target_link_libraries(PellumarShortcutsScreenShots PRIVATE PellumarApp PellumarSettingsplugin PellumarTesting Qt6::Test)
+pellumar_warnings(PellumarShortcutsScreenShots)
+foreach(scale 1 2)
+  add_test(NAME ShortcutsScreen.Shots.${scale}x
+    COMMAND PellumarShortcutsScreenShots --out ${PELLUMAR_SETTINGS_SHOTS} --suffix -${scale}x)
+  set_tests_properties(ShortcutsScreen.Shots.${scale}x PROPERTIES
+    ENVIRONMENT "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software")
+endforeach()

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+#include "pellumar/platform/input/EventTap.h"
+#include "shell/HoldTriggers.h"
+#include "shell/ShortcutWiring.h"
+#include "shortcuts/ShortcutCaptureInput.h"
+#include "shortcuts/ShortcutSettingsModel.h"
+
+namespace pellumar::app {
+
+// The Shortcuts screen's model as the running application builds it: its changes go to the live
+// shortcuts (through the shortcut wiring) and to the hold key and mouse button watchers at once,
+// and a capture suspends all of them until it ends. Main thread.
+class ShortcutSettings {
+ public:
+  // `holdTriggers` and `taps` may be absent (no desktop input to watch).
+  ShortcutSettings(ShortcutWiring& shortcuts, HoldTriggers* holdTriggers, const SettingsStore& triggerDefaults,
+                   std::shared_ptr<platform::EventTapService> taps);
+
+  ShortcutSettings(const ShortcutSettings&) = delete;
+  ShortcutSettings& operator=(const ShortcutSettings&) = delete;
+
+  ShortcutSettingsModel& model() { return *model_; }
+
+ private:
+  std::unique_ptr<ShortcutSettingsModel> model_;
+  std::unique_ptr<ShortcutCaptureInput> input_;
+};
+
+}  // namespace pellumar::app

@@ -1,0 +1,341 @@
+#include "shortcuts/ShortcutSettingsModel.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+
+#include "pellumar/app/trigger/HotKeyPreferences.h"
+#include "pellumar/core/language/LanguageRotationPreferences.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/testing/fakes/FakeGlobalHotKeys.h"
+#include "shell/ShortcutSettings.h"
+
+namespace pellumar::app {
+namespace {
+
+constexpr quint64 ctrl = HotKeyModifiers::controlFlag;
+constexpr quint64 alt = HotKeyModifiers::optionFlag;
+constexpr quint32 keyD = 2;
+constexpr quint32 keyV = 9;
+constexpr quint32 space = 49;
+constexpr quint32 escape = 53;
+constexpr quint32 rightControl = 62;
+constexpr quint32 leftShift = 56;
+
+// The model over a delegate that records what it was asked and accepts every shortcut.
+struct Recorder {
+  std::vector<bool> captureChanges;
+  std::vector<std::pair<ShortcutKind, HotKeyConfiguration>> applied;
+  std::vector<std::pair<bool, HoldKeyChoice>> holdApplied;
+  std::vector<std::pair<bool, int>> mouseApplied;
+  std::vector<std::function<void()>> scheduled;
+  bool accessibility = true;
+  int accessibilityRequests = 0;
+
+  ShortcutSettingsModel::Delegate delegate() {
+    ShortcutSettingsModel::Delegate delegate;
+    delegate.applyShortcut = [this](ShortcutKind kind, const HotKeyConfiguration& shortcut) -> Status<HotKeyError> {
+      applied.emplace_back(kind, shortcut);
+      return Done{};
+    };
+    delegate.applyHoldToDictate = [this](bool enabled, HoldKeyChoice key) { holdApplied.emplace_back(enabled, key); };
+    delegate.applyMouseTrigger = [this](bool enabled, MouseTrigger trigger) {
+      mouseApplied.emplace_back(enabled, trigger.buttonNumber);
+    };
+    delegate.shortcutCaptureChanged = [this](bool capturing) { captureChanges.push_back(capturing); };
+    delegate.isAccessibilityAllowed = [this] { return accessibility; };
+    delegate.requestAccessibilityAccess = [this] { ++accessibilityRequests; };
+    delegate.schedule = [this](int delayMs, std::function<void()> work) {
+      EXPECT_EQ(delayMs, 10'000);
+      scheduled.push_back(std::move(work));
+    };
+    return delegate;
+  }
+};
+
+// One input of a capture table.
+struct Input {
+  enum Kind { keyDown, modifierChange, buttonDown, timeOut } kind;
+  std::optional<quint32> keyCode;
+  quint64 flags = 0;
+  bool isRepeat = false;
+  int button = 0;
+};
+
+Input key(std::optional<quint32> code, quint64 flags = 0, bool repeat = false) {
+  return {Input::keyDown, code, flags, repeat, 0};
+}
+Input modifier(quint32 code, quint64 flags) { return {Input::modifierChange, code, flags, false, 0}; }
+Input button(int number) { return {Input::buttonDown, std::nullopt, 0, false, number}; }
+Input timeout() { return {Input::timeOut, std::nullopt, 0, false, 0}; }
+
+struct CaptureCase {
+  const char* name;
+  enum Capture { shortcut, holdKey, mouse } capture;
+  std::vector<Input> inputs;
+  bool stillCapturing;
+  QString error;
+  // The trigger afterwards: the dictation shortcut's text, the hold key's name or the button.
+  QString result;
+};
+
+void feed(ShortcutSettingsModel& model, Recorder& recorder, const Input& input) {
+  switch (input.kind) {
+    case Input::keyDown: model.keyPressed(input.keyCode, input.flags, input.isRepeat); break;
+    case Input::modifierChange: model.modifiersChanged(*input.keyCode, input.flags); break;
+    case Input::buttonDown: model.mouseButtonPressed(input.button); break;
+    case Input::timeOut:
+      for (auto& work : recorder.scheduled) work();
+      break;
+  }
+}
+
+TEST(ShortcutCapture, EachInputEndsOrContinuesTheCaptureWithThePartsMessage) {
+  const quint64 rightControlDown = HoldKeyChoices::deviceModifierFlag(HoldKeyChoice::rightControl) | ctrl;
+  const quint64 leftShiftDown = HoldKeyChoices::deviceModifierFlag(HoldKeyChoice::leftShift) | HotKeyModifiers::shiftFlag;
+  const std::vector<CaptureCase> cases = {
+      {"Escape ends without a message", CaptureCase::shortcut, {key(escape, ctrl)}, false, "", "Ctrl+Alt+Space"},
+      {"no modifier is refused", CaptureCase::shortcut, {key(keyD)}, false, "Include Ctrl, Alt, Shift or Super.",
+       "Ctrl+Alt+Space"},
+      {"Caps Lock or Fn alone is no modifier", CaptureCase::shortcut, {key(keyD, HoldKeyChoices::functionFlag | 0x10000)},
+       false, "Include Ctrl, Alt, Shift or Super.", "Ctrl+Alt+Space"},
+      {"an unknown key is refused", CaptureCase::shortcut, {key(std::nullopt, ctrl | alt)}, false,
+       "That key is not supported. Try another combination.", "Ctrl+Alt+Space"},
+      {"a key without a label is refused", CaptureCase::shortcut, {key(105, ctrl)}, false,
+       "That key is not supported. Try another combination.", "Ctrl+Alt+Space"},
+      {"a repeat is ignored, the next press taken", CaptureCase::shortcut, {key(keyD, 0, true), key(keyD, ctrl | alt)},
+       false, "", "Ctrl+Alt+D"},
+      {"a repeat alone goes on", CaptureCase::shortcut, {key(keyD, ctrl, true)}, true, "", "Ctrl+Alt+Space"},
+      {"a modifier released before the key leaves none", CaptureCase::shortcut,
+       {modifier(59, ctrl), modifier(59, 0), key(keyD, 0)}, false, "Include Ctrl, Alt, Shift or Super.",
+       "Ctrl+Alt+Space"},
+      {"Ctrl+Alt+D is taken", CaptureCase::shortcut, {key(keyD, ctrl | alt)}, false, "", "Ctrl+Alt+D"},
+      {"a right Control press is the hold key", CaptureCase::holdKey, {modifier(rightControl, rightControlDown)}, false,
+       "", "Right Control"},
+      {"a modifier released during hold capture goes on", CaptureCase::holdKey, {modifier(leftShift, 0)}, true, "",
+       "Right Control"},
+      {"a release then a press takes the press", CaptureCase::holdKey,
+       {modifier(leftShift, 0), modifier(leftShift, leftShiftDown)}, false, "", "Left Shift"},
+      {"a letter during hold capture is refused", CaptureCase::holdKey, {key(keyD)}, false,
+       "Use a left or right Super, Alt, Ctrl or Shift key.", "Right Control"},
+      {"Escape ends the hold capture", CaptureCase::holdKey, {key(escape)}, false, "", "Right Control"},
+      {"the left button is not taken", CaptureCase::mouse, {button(0)}, true, "", "2"},
+      {"the right button is not taken", CaptureCase::mouse, {button(1)}, true, "", "2"},
+      {"the middle button is taken", CaptureCase::mouse, {button(2)}, false, "", "2"},
+      {"a side button is taken", CaptureCase::mouse, {button(4)}, false, "", "4"},
+      {"the time-out ends it with its message", CaptureCase::mouse, {timeout()}, false,
+       ShortcutSettingsModel::mouseTimeoutMessage, "2"},
+      {"a press after the time-out is ignored", CaptureCase::mouse, {timeout(), button(3)}, false,
+       ShortcutSettingsModel::mouseTimeoutMessage, "2"},
+      {"Escape ends the mouse capture", CaptureCase::mouse, {key(escape)}, false, "", "2"},
+  };
+  for (const auto& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
+    Recorder recorder;
+    ShortcutSettingsModel::Initial initial;
+    initial.holdKey = HoldKeyChoice::rightControl;
+    initial.mouseTrigger = MouseTrigger{2};
+    ShortcutSettingsModel model(initial, recorder.delegate());
+    switch (testCase.capture) {
+      case CaptureCase::shortcut: model.beginShortcutCapture(ShortcutKind::dictation); break;
+      case CaptureCase::holdKey: model.beginHoldKeyCapture(); break;
+      case CaptureCase::mouse: model.beginMouseButtonCapture(); break;
+    }
+    for (const auto& input : testCase.inputs) feed(model, recorder, input);
+    EXPECT_EQ(model.isCapturingAnyShortcut(), testCase.stillCapturing);
+    EXPECT_EQ(model.shortcutError(), testCase.error);
+    const QString result = testCase.capture == CaptureCase::shortcut ? model.dictationShortcut()
+                           : testCase.capture == CaptureCase::holdKey ? model.holdKeyName()
+                                                                      : QString::number(model.mouseTrigger().buttonNumber);
+    EXPECT_EQ(result, testCase.result);
+    // Once at the start, and once at the end when it ended.
+    const std::vector<bool> expectedChanges =
+        testCase.stillCapturing ? std::vector<bool>{true} : std::vector<bool>{true, false};
+    EXPECT_EQ(recorder.captureChanges, expectedChanges);
+  }
+}
+
+TEST(ShortcutCapture, AShortcutPressIsTakenFromTheWindowAndAHoldKeyPressIsNot) {
+  Recorder recorder;
+  ShortcutSettingsModel model({}, recorder.delegate());
+  model.beginShortcutCapture(ShortcutKind::pasteLast);
+  EXPECT_TRUE(model.keyPressed(keyD, 0, true));
+  EXPECT_TRUE(model.keyPressed(keyV, ctrl | HotKeyModifiers::shiftFlag, false));
+  ASSERT_EQ(recorder.applied.size(), 1u);
+  EXPECT_EQ(recorder.applied[0].first, ShortcutKind::pasteLast);
+  EXPECT_EQ(recorder.applied[0].second,
+            (HotKeyConfiguration{keyV, HotKeyModifiers{HotKeyModifiers::control(), HotKeyModifiers::shift()}, "V"}));
+  EXPECT_EQ(model.pasteLastShortcut(), "Ctrl+Shift+V");
+
+  model.beginHoldKeyCapture();
+  EXPECT_FALSE(model.modifiersChanged(leftShift, 0));
+  EXPECT_FALSE(model.keyPressed(keyD, 0, false));
+  EXPECT_FALSE(model.keyPressed(keyD, 0, false)) << "nothing runs any more";
+}
+
+TEST(ShortcutCapture, ABeginWhileAnotherRunsChangesNothingAndCancelWhenIdleCallsNothing) {
+  Recorder recorder;
+  ShortcutSettingsModel model({}, recorder.delegate());
+  model.cancelShortcutCapture();
+  EXPECT_TRUE(recorder.captureChanges.empty());
+  model.beginShortcutCapture(ShortcutKind::dictation);
+  model.beginHoldKeyCapture();
+  model.beginMouseButtonCapture();
+  model.beginShortcutCapture(ShortcutKind::editSelection);
+  EXPECT_EQ(model.shortcutTarget(), ShortcutKind::dictation);
+  EXPECT_FALSE(model.isCapturingHoldKey());
+  EXPECT_FALSE(model.isCapturingMouseButton());
+  EXPECT_TRUE(recorder.scheduled.empty());
+  EXPECT_EQ(recorder.captureChanges, std::vector<bool>{true});
+}
+
+TEST(ShortcutCapture, PressingTheCapturingTileAgainCancelsAndAnotherTileDoesNothing) {
+  Recorder recorder;
+  ShortcutSettingsModel model({}, recorder.delegate());
+  model.toggleCapture("nextLanguage");
+  EXPECT_EQ(model.shortcutTargetName(), "nextLanguage");
+  model.toggleCapture("dictation");
+  EXPECT_EQ(model.shortcutTargetName(), "nextLanguage");
+  model.toggleCapture("nextLanguage");
+  EXPECT_EQ(model.shortcutTargetName(), "");
+  EXPECT_EQ(recorder.captureChanges, (std::vector<bool>{true, false}));
+}
+
+TEST(ShortcutCapture, AMessageSetBeforeTheEndStaysAndANewCaptureClearsIt) {
+  Recorder recorder;
+  ShortcutSettingsModel model({}, recorder.delegate());
+  model.beginShortcutCapture(ShortcutKind::dictation);
+  model.keyPressed(keyD, 0, false);
+  model.cancelShortcutCapture();
+  EXPECT_EQ(model.shortcutError(), ShortcutSettingsModel::missingModifierMessage);
+  model.beginShortcutCapture(ShortcutKind::dictation);
+  EXPECT_EQ(model.shortcutError(), "");
+}
+
+TEST(ShortcutCapture, CapturingAButtonWhileTheMouseTriggerIsOffTurnsItOn) {
+  Recorder recorder;
+  ShortcutSettingsModel model({}, recorder.delegate());
+  model.beginMouseButtonCapture();
+  model.mouseButtonPressed(3);
+  EXPECT_TRUE(model.mouseTriggerEnabled());
+  EXPECT_EQ(recorder.mouseApplied, (std::vector<std::pair<bool, int>>{{false, 3}, {true, 3}}));
+}
+
+TEST(ShortcutCapture, TheHoldSwitchWithoutAccessibilityStaysOnAndAsksForIt) {
+  Recorder recorder;
+  recorder.accessibility = false;
+  ShortcutSettingsModel model({}, recorder.delegate());
+  model.setHoldToDictateEnabled(true);
+  EXPECT_TRUE(model.holdToDictateEnabled());
+  EXPECT_EQ(model.shortcutError(), ShortcutSettingsModel::holdNeedsAccessibilityMessage);
+  EXPECT_EQ(recorder.accessibilityRequests, 1);
+  model.setMouseTriggerEnabled(true);
+  EXPECT_EQ(model.shortcutError(), ShortcutSettingsModel::mouseNeedsAccessibilityMessage);
+  EXPECT_EQ(recorder.accessibilityRequests, 2);
+}
+
+TEST(ShortcutCapture, TheHoldTilesDefaultStopsTheCaptureAndRestoresTheDefaultKey) {
+  Recorder recorder;
+  ShortcutSettingsModel::Initial initial;
+  initial.holdKey = HoldKeyChoice::leftShift;
+  initial.holdToDictateEnabled = true;
+  ShortcutSettingsModel model(initial, recorder.delegate());
+  model.beginHoldKeyCapture();
+  model.resetHoldKey();
+  EXPECT_FALSE(model.isCapturingAnyShortcut());
+  EXPECT_EQ(model.holdKey(), HoldKeyChoices::defaultChoice);
+  EXPECT_EQ(recorder.holdApplied, (std::vector<std::pair<bool, HoldKeyChoice>>{{true, HoldKeyChoices::defaultChoice}}));
+}
+
+// The model as the application wires it: the live shortcuts of a scripted shortcut service.
+class LiveShortcutSettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ShortcutWiring::Actions actions;
+    actions.toggleRecording = [this] { ++toggles; };
+    actions.isCapturingAnyShortcut = [this] { return settings && settings->model().isCapturingAnyShortcut(); };
+    wiring = std::make_unique<ShortcutWiring>(service, standard, identity, actions);
+    wiring->configureHotKey();
+    settings = std::make_unique<ShortcutSettings>(*wiring, nullptr, standard, nullptr);
+  }
+  bool registered(quint32 keyCode, quint32 masks) const { return service->isRegistered(keyCode, masks); }
+
+  static constexpr quint32 controlOption = platform::HotKeyMasks::control | platform::HotKeyMasks::option;
+  std::shared_ptr<platform::FakeGlobalHotKeys> service = std::make_shared<platform::FakeGlobalHotKeys>();
+  InMemorySettingsStore standard;
+  InMemorySettingsStore identity;
+  std::unique_ptr<ShortcutWiring> wiring;
+  std::unique_ptr<ShortcutSettings> settings;
+  int toggles = 0;
+};
+
+TEST_F(LiveShortcutSettingsTest, ACaptureSuspendsTheLiveShortcutsAndCancelRestoresThem) {
+  auto& model = settings->model();
+  ASSERT_TRUE(registered(space, controlOption));
+  model.beginShortcutCapture(ShortcutKind::dictation);
+  EXPECT_FALSE(registered(space, controlOption));
+  EXPECT_FALSE(registered(keyV, controlOption));
+  model.cancelShortcutCapture();
+  EXPECT_TRUE(registered(space, controlOption));
+  EXPECT_TRUE(registered(keyV, controlOption));
+  EXPECT_EQ(model.dictationShortcut(), "Ctrl+Alt+Space");
+}
+
+TEST_F(LiveShortcutSettingsTest, ACapturedShortcutReplacesTheLiveOneAndIsSaved) {
+  auto& model = settings->model();
+  model.beginShortcutCapture(ShortcutKind::dictation);
+  model.keyPressed(keyD, ctrl | alt, false);
+  EXPECT_TRUE(registered(keyD, controlOption));
+  EXPECT_FALSE(registered(space, controlOption));
+  EXPECT_TRUE(registered(keyV, controlOption)) << "the others are resumed";
+  EXPECT_EQ(HotKeyPreferences::load(HotKeyPreferences::dictationKey, HotKeyConfiguration::dictationDefault(), standard),
+            (HotKeyConfiguration{keyD, HotKeyModifiers{HotKeyModifiers::control(), HotKeyModifiers::option()}, "D"}));
+  service->press(keyD, controlOption);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(toggles, 1);
+}
+
+TEST_F(LiveShortcutSettingsTest, AShortcutEqualToAnotherOfTheFourIsRefusedAndTheOldOneKept) {
+  auto& model = settings->model();
+  model.beginShortcutCapture(ShortcutKind::dictation);
+  model.keyPressed(keyV, ctrl | alt, false);
+  EXPECT_EQ(model.shortcutError(), "Ctrl+Alt+V is unavailable. Choose another shortcut.");
+  EXPECT_EQ(model.dictationShortcut(), "Ctrl+Alt+Space");
+  EXPECT_TRUE(registered(space, controlOption));
+  EXPECT_EQ(wiring->configuration(ShortcutKind::dictation), HotKeyConfiguration::dictationDefault());
+}
+
+TEST_F(LiveShortcutSettingsTest, ACombinationAnotherProgramHoldsIsRefusedAndTheOldOneKept) {
+  service->takeByAnotherProgram(keyD, controlOption);
+  auto& model = settings->model();
+  model.beginShortcutCapture(ShortcutKind::dictation);
+  model.keyPressed(keyD, ctrl | alt, false);
+  EXPECT_EQ(model.shortcutError(), "Ctrl+Alt+D is unavailable. Choose another shortcut.");
+  EXPECT_TRUE(registered(space, controlOption));
+}
+
+TEST_F(LiveShortcutSettingsTest, DefaultRestoresTheBuiltInShortcut) {
+  auto& model = settings->model();
+  model.beginShortcutCapture(ShortcutKind::editSelection);
+  model.keyPressed(keyD, ctrl | HotKeyModifiers::shiftFlag, false);
+  EXPECT_EQ(model.editSelectionShortcut(), "Ctrl+Shift+D");
+  model.resetShortcut("editSelection");
+  EXPECT_EQ(model.editSelectionShortcut(), "Ctrl+Alt+E");
+  EXPECT_TRUE(registered(14, controlOption));
+}
+
+TEST_F(LiveShortcutSettingsTest, PressesDuringACaptureStartNoDictation) {
+  auto& model = settings->model();
+  model.beginMouseButtonCapture();
+  service->press(space, controlOption);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(toggles, 0);
+  model.cancelShortcutCapture();
+  service->press(space, controlOption);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(toggles, 1);
+}
+
+}  // namespace
+}  // namespace pellumar::app
