@@ -242,7 +242,7 @@ TEST_F(ModelSetDownloadsTest, ACardWhoseRunnerIsAbsentOffersNoDownloadAndSaysWhy
   } cases[] = {
       {ondrelID, "Velloc Ondrel is not supported on this computer."},
       {QStringLiteral("qwen3-1.7b-4bit"), "Qwen3 1.7B is not supported on this computer."},
-      {EngineIdentifiers::qwen3ASR, "Qwen3-ASR 0.6B is not supported on this computer."},
+      {EngineIdentifiers::cohereTranscribe, "Cohere Transcribe is not supported on this computer."},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(manager().offersDownload(c.id)) << qPrintable(c.id);
