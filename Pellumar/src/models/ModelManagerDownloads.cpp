@@ -87,7 +87,9 @@ bool ModelManagerViewModel::downloadEngine(const VerifiedEngine& engine, bool th
                                                     FileSystemError::Kind::notFound, tr("No models folder is set.")}));
   using Result = Expected<QString, DownloadFailure>;
   QPointer<ModelManagerViewModel> self(this);
-  if (const auto set = dependencies_.modelSets.engines.find(id); set != dependencies_.modelSets.engines.end() && folder) {
+  const auto set = dependencies_.modelSets.engines.find(id);
+  const bool isSet = set != dependencies_.modelSets.engines.end();
+  if (isSet && folder) {
     auto progress = [self, id, downloadID](ModelSetProgress report) {
       QMetaObject::invokeMethod(
           qApp,
@@ -104,7 +106,7 @@ bool ModelManagerViewModel::downloadEngine(const VerifiedEngine& engine, bool th
         });
     return true;
   }
-  if (!filename || !engine.downloadURL || !engine.sha256 || !engine.fileSizeBytes || !engine.sourceRevision) {
+  if (!isSet && (!filename || !engine.downloadURL || !engine.sha256 || !engine.fileSizeBytes || !engine.sourceRevision)) {
     refused = DownloadFailure{VerifiedModelDownloadError::invalidSource};
   } else if (!folder) {
     refused = DownloadFailure{folder.error()};

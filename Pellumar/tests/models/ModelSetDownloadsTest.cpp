@@ -137,6 +137,21 @@ TEST_F(ModelSetDownloadsTest, AFormattingModelQueuedBehindAnEngineStartsWhenTheE
   EXPECT_FALSE(manager().isVerifyingEnhancement());
 }
 
+TEST_F(ModelSetDownloadsTest, CancellingTheLastEngineDownloadStartsTheWaitingFormattingModelAtOnce) {
+  slowDown();
+  ASSERT_TRUE(manager().downloadEngine(manager().engines()[0], false));
+  manager().downloadEnhancement(C::vellocOndrel);
+  manager().cancelCardDownload(EngineIdentifiers::cohereTranscribe);
+  EXPECT_EQ(manager().downloadingEnhancement(), C::vellocOndrel);
+  EXPECT_EQ(manager().queuedEnhancement(), std::nullopt);
+  EXPECT_EQ(manager().enhancementDownloadProgress(), 0.0);
+  server->setFaults({});
+  ASSERT_TRUE(waitUntil([&] { return idle(); }, 20000));
+  EXPECT_TRUE(manager().isEnhancementInstalled(C::vellocOndrel));
+  EXPECT_FALSE(manager().installedEngineIDs().contains(EngineIdentifiers::cohereTranscribe));
+  EXPECT_EQ(manager().errorMessage(), std::nullopt);
+}
+
 TEST_F(ModelSetDownloadsTest, OneFormattingDownloadRunsAndOnlyTheLastRequestWaits) {
   slowDown();
   manager().downloadEnhancement(C::vellocOndrel);
