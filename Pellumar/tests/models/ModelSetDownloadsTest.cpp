@@ -212,6 +212,9 @@ TEST_F(ModelSetDownloadsTest, OneCardsCancelStopsOnlyThatCardsDownload) {
   EXPECT_FALSE(manager().isDownloadingCard(EngineIdentifiers::cohereTranscribe));
   EXPECT_TRUE(manager().isDownloadingCard(EngineIdentifiers::omnilingualASR)) << "the other engine goes on";
   EXPECT_EQ(manager().queuedEnhancement(), C::vellocOndrel) << "the waiting formatting model still waits";
+  pellumar::testing::spinFor(200);
+  EXPECT_EQ(manager().engineDownloadStates().count(EngineIdentifiers::cohereTranscribe), 0u)
+      << "a late report of the cancelled set makes no record again";
 
   server->setFaults({});
   ASSERT_TRUE(waitUntil([&] { return manager().isDownloadingCard(ondrelID); }, 20000));
