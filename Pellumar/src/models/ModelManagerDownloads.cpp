@@ -58,7 +58,8 @@ bool ModelManagerViewModel::holdsSlot(const QString& id, const QUuid& downloadID
 
 bool ModelManagerViewModel::downloadEngine(const VerifiedEngine& engine, bool thenSelect) {
   const QString id = EngineIdentifiers::canonical(engine.descriptor.id);
-  if (engineDownloadSlots_.count(id)) {
+  // Engine downloads may run side by side, but not beside a formatting download.
+  if (engineDownloadSlots_.count(id) || vornPolishDownloadTask_) {
     setErrorMessage(tr("Another model is downloading. Wait for it to finish, then try again."));
     return false;
   }
@@ -85,14 +86,33 @@ bool ModelManagerViewModel::downloadEngine(const VerifiedEngine& engine, bool th
                                               : Expected<QString, FileSystemError>(unexpected(FileSystemError{
                                                     FileSystemError::Kind::notFound, tr("No models folder is set.")}));
   using Result = Expected<QString, DownloadFailure>;
-  if (!filename || !engine.downloadURL || !engine.sha256 || !engine.fileSizeBytes || !engine.sourceRevision) {
+  QPointer<ModelManagerViewModel> self(this);
+  const auto set = dependencies_.modelSets.engines.find(id);
+  const bool isSet = set != dependencies_.modelSets.engines.end();
+  if (isSet && folder) {
+    auto progress = [self, id, downloadID](ModelSetProgress report) {
+      QMetaObject::invokeMethod(
+          qApp,
+          [self, id, downloadID, report] {
+            if (self) self->applySetProgress(id, downloadID, report);
+          },
+          Qt::QueuedConnection);
+    };
+    ModelSetDownloader(dependencies_.downloader)
+        .download(set->second, *folder, std::move(progress), stop->get_token())
+        .then(this, [self, id, downloadID, thenSelect, profile, where = set->second.folder(*folder)](
+                        const Status<DownloadFailure>& result) {
+          if (self) self->finishDownload(id, downloadID, thenSelect, profile, result ? Result(where) : Result(unexpected(result.error())));
+        });
+    return true;
+  }
+  if (!isSet && (!filename || !engine.downloadURL || !engine.sha256 || !engine.fileSizeBytes || !engine.sourceRevision)) {
     refused = DownloadFailure{VerifiedModelDownloadError::invalidSource};
   } else if (!folder) {
     refused = DownloadFailure{folder.error()};
   } else {
     ModelDownloadRequest request{*engine.downloadURL, *engine.sourceRevision, *filename,
                                  *engine.fileSizeBytes, *engine.sha256,       *folder};
-    QPointer<ModelManagerViewModel> self(this);
     // Reports come from the download's thread; each is applied on the main thread, in order.
     auto progress = [self, id, downloadID](VerifiedModelDownloadPhase phase) {
       QMetaObject::invokeMethod(
@@ -104,7 +124,6 @@ bool ModelManagerViewModel::downloadEngine(const VerifiedEngine& engine, bool th
     };
     download = dependencies_.downloader.download(std::move(request), std::move(progress), stop->get_token());
   }
-  QPointer<ModelManagerViewModel> self(this);
   if (refused) {
     // Ends as a task of its own, as every download does, after the caller has returned.
     QMetaObject::invokeMethod(
@@ -131,6 +150,15 @@ void ModelManagerViewModel::applyPhase(const QString& id, const QUuid& downloadI
     state.progress = std::min(phase.fraction, 1.0);
     state.isVerifying = false;
   }
+  setDownloadState(id, state);
+}
+
+void ModelManagerViewModel::applySetProgress(const QString& id, const QUuid& downloadID, ModelSetProgress progress) {
+  // A record removed by a cancel is never made again by a late report.
+  if (!holdsSlot(id, downloadID) || !engineDownloadStates_.count(id)) return;
+  EngineDownloadState state = engineDownloadStates_[id];
+  state.progress = progress.fraction;
+  state.isVerifying = progress.verifying;
   setDownloadState(id, state);
 }
 
@@ -180,6 +208,7 @@ void ModelManagerViewModel::cleanUpDownload(const QString& id, const QUuid& down
   setDownloadState(id, std::nullopt);
   refreshEngineInstallStatus();
   refreshEngineSelection();
+  startQueuedEnhancementIfPossible();
 }
 
 void ModelManagerViewModel::cancelEngineDownload(const QString& id) {
@@ -190,6 +219,7 @@ void ModelManagerViewModel::cancelEngineDownload(const QString& id) {
   }
   setDownloadState(canonical, std::nullopt);
   if (pendingEngineSelectionID_ == canonical) setPendingEngineSelectionID(std::nullopt);
+  startQueuedEnhancementIfPossible();
 }
 
 }  // namespace pellumar::app

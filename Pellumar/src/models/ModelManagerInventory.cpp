@@ -34,14 +34,9 @@ bool ModelManagerViewModel::isEngineInstalled(const VerifiedEngine& engine, cons
   // A Whisper file counts once its size and digest have been checked: a corrupt or truncated
   // copy is offered for download again instead of failing when it is chosen.
   if (whisperModel(id)) return installedModelIDs_.contains(id);
-  // Their sets of files are pinned and tested by their own downloads.
-  if (id == Ids::cohereTranscribe || id == Ids::qwen3ASR) return false;
-  if (id == Ids::omnilingualASR && folder) {
-    const QDir set(QDir(*folder).filePath(VerifiedEngineCatalog::omnilingualDirectoryName));
-    return hasFileOfSize(set.filePath(VerifiedEngineCatalog::omnilingualModelFilename),
-                         VerifiedEngineCatalog::omnilingualModelSizeBytes) &&
-           hasFileOfSize(set.filePath(VerifiedEngineCatalog::omnilingualTokensFilename),
-                         VerifiedEngineCatalog::omnilingualTokensSizeBytes);
+  // A set counts only with every one of its files at its pinned size: a broken-off set is no model.
+  if (const auto set = dependencies_.modelSets.engines.find(id); set != dependencies_.modelSets.engines.end()) {
+    return folder && set->second.isInstalled(*folder);
   }
   if (const auto config = coreMLConfigPath(id)) {
     return folder && QFileInfo(QDir(QDir(*folder).filePath(id)).filePath(*config)).isFile();

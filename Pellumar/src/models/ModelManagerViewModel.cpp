@@ -46,6 +46,7 @@ ModelManagerViewModel::~ModelManagerViewModel() {
   abandonVerification_->store(true);
   for (auto& [id, slot] : engineDownloadSlots_) slot.stop->request_stop();
   if (enginePreparation_) enginePreparation_->request_stop();
+  if (vornPolishDownloadTask_) vornPolishDownloadTask_->request_stop();
 }
 
 // ---- Helpers ----
@@ -84,21 +85,26 @@ bool ModelManagerViewModel::isKnownEngine(const QString& id) const {
 }
 
 bool ModelManagerViewModel::runsOnThisComputer(const QString& id) const {
-  return whisperModel(EngineIdentifiers::canonical(id)).has_value();
+  const QString canonical = EngineIdentifiers::canonical(id);
+  return whisperModel(canonical).has_value() || dependencies_.localRunners.contains(canonical);
 }
 
 QString ModelManagerViewModel::unsupportedReason(const QString& id) const {
   const QString canonical = EngineIdentifiers::canonical(id);
   if (runsOnThisComputer(canonical)) return {};
   const VerifiedEngine* engine = catalogueEngine(canonical);
+  const auto formatting = formattingChoice(canonical);
   EngineDescriptor card;
   card.id = canonical;
-  card.displayName = engine ? engine->descriptor.displayName : canonical;
+  card.displayName = engine ? engine->descriptor.displayName : formatting ? formattingTitle(*formatting) : canonical;
   return unavailabilityLabel(EngineAvailability(card, false, EngineUnavailabilityReason::platformNotSupported()));
 }
 
 bool ModelManagerViewModel::offersDownload(const QString& id) const {
   const QString canonical = EngineIdentifiers::canonical(id);
+  if (const auto formatting = formattingChoice(canonical)) {
+    return runsOnThisComputer(canonical) && !isEnhancementInstalled(*formatting);
+  }
   const VerifiedEngine* engine = catalogueEngine(canonical);
   return engine && engine->descriptor.requiresDownload && runsOnThisComputer(canonical) &&
          !installedEngineIDs_.contains(canonical);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
 #include <atomic>
@@ -19,6 +20,7 @@
 #include "pellumar/core/base/Expected.h"
 #include "pellumar/core/catalog/LaunchModelCatalogue.h"
 #include "pellumar/core/catalog/ModelBenchmarkStore.h"
+#include "pellumar/core/catalog/PinnedModelSet.h"
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/catalog/VornPolishModelChoice.h"
@@ -30,6 +32,7 @@
 #include "pellumar/core/language/PreferredLanguages.h"
 #include "pellumar/core/settings/FileLocations.h"
 #include "pellumar/core/settings/SettingsStore.h"
+#include "pellumar/runtime/download/ModelSetDownloader.h"
 #include "pellumar/runtime/download/VerifiedModelDownloader.h"
 
 namespace pellumar::app {
@@ -52,6 +55,12 @@ class ModelManagerViewModel final : public QObject {
   Q_PROPERTY(qint64 localDownloadedModelBytes READ localDownloadedModelBytes NOTIFY localInventoryChanged)
   Q_PROPERTY(QString localModelsSubtitle READ localModelsSubtitle NOTIFY localInventoryChanged)
   Q_PROPERTY(QString selectedEnhancement READ selectedEnhancementText NOTIFY selectedEnhancementChanged)
+  // The formatting download: the card id of the model coming, of the one waiting, its progress
+  // (an undefined value while none runs) and whether a file of it is being checked.
+  Q_PROPERTY(QString downloadingEnhancement READ downloadingEnhancementText NOTIFY downloadingEnhancementChanged)
+  Q_PROPERTY(QString queuedEnhancement READ queuedEnhancementText NOTIFY queuedEnhancementChanged)
+  Q_PROPERTY(QVariant enhancementDownloadProgress READ enhancementDownloadProgressValue NOTIFY enhancementDownloadProgressChanged)
+  Q_PROPERTY(bool isVerifyingEnhancement READ isVerifyingEnhancement NOTIFY isVerifyingEnhancementChanged)
 
  public:
   // The published record of one running engine download.
@@ -80,6 +89,11 @@ class ModelManagerViewModel final : public QObject {
     HardwareProfile hardware{0, 1, QString(), 0};
     // Remembers verdicts across refreshes; shared with whoever else lists the same files.
     std::shared_ptr<VerifiedModelCatalog::VerificationCache> verificationCache;
+    // The models that come as several files: the engines' sets and the formatting bundles.
+    PinnedModelSets::Catalogue modelSets = PinnedModelSets::Catalogue::builtIn();
+    // Engines and formatting models (by card id) whose runner this build has, besides whisper.cpp
+    // for the Whisper models. None of the others runs here.
+    QSet<QString> localRunners;
   };
 
   // Makes the model the one in use for the profile and stores that choice; the failure's text is
@@ -128,10 +142,37 @@ class ModelManagerViewModel final : public QObject {
   std::optional<double> engineDownloadProgress(const QString& id) const;
   Q_INVOKABLE bool isPreparingEngine(const QString& id) const;
 
+  // ---- Formatting-model downloads ----
+
+  // Starts the bundle's download, or queues it behind the download under way (the last request
+  // wins), or does nothing for a choice without files or already coming. A model whose runner this
+  // computer lacks is refused with the reason.
+  void downloadEnhancement(VornPolishModelChoice choice);
+  // Withdraws the waiting choice, or cancels the running download of it; none: both.
+  void cancelEnhancementDownload(std::optional<VornPolishModelChoice> choice);
+  bool isDownloadingEnhancement(VornPolishModelChoice choice) const;
+  // Every pinned file of its bundle present at its exact size.
+  bool isEnhancementInstalled(VornPolishModelChoice choice) const;
+  // Stops every download of this model manager, engines and formatting alike, and empties the queue.
+  Q_INVOKABLE void cancelDownload();
+  // The Download and Cancel of one card: a formatting card's id or an engine's.
+  Q_INVOKABLE void downloadCard(const QString& id);
+  // Stops only that card's download (or withdraws it from the queue); every other download goes on.
+  Q_INVOKABLE void cancelCardDownload(const QString& id);
+  Q_INVOKABLE bool isDownloadingCard(const QString& id) const;
+
+  const std::optional<VornPolishModelChoice>& downloadingEnhancement() const { return downloadingEnhancement_; }
+  const std::optional<VornPolishModelChoice>& queuedEnhancement() const { return queuedEnhancement_; }
+  const std::optional<double>& enhancementDownloadProgress() const { return enhancementDownloadProgress_; }
+  bool isVerifyingEnhancement() const { return isVerifyingEnhancement_; }
+  QString downloadingEnhancementText() const;
+  QString queuedEnhancementText() const;
+  QVariant enhancementDownloadProgressValue() const;
+
   // ---- What the model cards read ----
 
-  // Whether this computer has the runtime the engine needs: whisper.cpp for the Whisper models;
-  // none of the other engines' runtimes exist here.
+  // Whether this computer has the runtime the engine or formatting model (by card id) needs:
+  // whisper.cpp for the Whisper models, and the runners the build lists; no other runtime exists here.
   bool runsOnThisComputer(const QString& id) const;
   // "<name> is not supported on this computer." for an engine whose runtime is absent; empty otherwise.
   Q_INVOKABLE QString unsupportedReason(const QString& id) const;
@@ -177,6 +218,10 @@ class ModelManagerViewModel final : public QObject {
   void localInventoryChanged();
   void selectedEnhancementChanged();
   void benchmarkSummariesChanged();
+  void downloadingEnhancementChanged();
+  void queuedEnhancementChanged();
+  void enhancementDownloadProgressChanged();
+  void isVerifyingEnhancementChanged();
 
  private:
   struct EngineDownloadSlot {
@@ -208,6 +253,19 @@ class ModelManagerViewModel final : public QObject {
                       const Expected<QString, DownloadFailure>& result);
   void downloadSucceeded(const QString& id, bool thenSelect, const LanguageProfile& profile);
   void cleanUpDownload(const QString& id, const QUuid& downloadID);
+  void applySetProgress(const QString& id, const QUuid& downloadID, ModelSetProgress progress);
+
+  // A formatting card's choice, when the id names a bundle of this run.
+  std::optional<VornPolishModelChoice> formattingChoice(const QString& id) const;
+  const PinnedModelSet* formattingBundle(VornPolishModelChoice choice) const;
+  QString formattingTitle(VornPolishModelChoice choice) const;
+  void startQueuedEnhancementIfPossible();
+  void finishEnhancementDownload(const QUuid& downloadID, const Status<DownloadFailure>& result);
+  void applyEnhancementProgress(const QUuid& downloadID, ModelSetProgress progress);
+  void setDownloadingEnhancement(std::optional<VornPolishModelChoice> choice);
+  void setQueuedEnhancement(std::optional<VornPolishModelChoice> choice);
+  void setEnhancementDownloadProgress(std::optional<double> progress);
+  void setVerifyingEnhancement(bool verifying);
 
   Dependencies dependencies_;
   Callbacks callbacks_;
@@ -234,6 +292,14 @@ class ModelManagerViewModel final : public QObject {
   std::shared_ptr<std::atomic<bool>> abandonVerification_ = std::make_shared<std::atomic<bool>>(false);
   std::shared_ptr<std::stop_source> enginePreparation_;
   std::map<QString, EngineDownloadSlot> engineDownloadSlots_;
+  std::optional<VornPolishModelChoice> downloadingEnhancement_;
+  std::optional<VornPolishModelChoice> queuedEnhancement_;
+  std::optional<double> enhancementDownloadProgress_;
+  bool isVerifyingEnhancement_ = false;
+  // The running formatting download: every report and its completion compare against this id, so a
+  // cancelled or superseded download never writes into the one that follows it.
+  std::optional<QUuid> vornPolishDownloadID_;
+  std::shared_ptr<std::stop_source> vornPolishDownloadTask_;
   // Declared last: it is joined first, while everything its work hands back to still exists.
   std::unique_ptr<SerialDispatchQueue> verificationQueue_;
 };

@@ -51,6 +51,9 @@ class VerifiedModelDownloader {
   Expected<QString, DownloadFailure> downloadNow(const ModelDownloadRequest& request, const ProgressSink& progress,
                                                  std::stop_token cancellation) const;
 
+  // Where this downloader fetches from and whom it trusts.
+  const ModelDownloadTransport& transport() const { return transport_; }
+
  private:
   ModelDownloadTransport transport_;
 };

@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "models/ModelManagerViewModel.h"
+#include "pellumar/core/engine/EngineIdentifiers.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/testing/QtPrinters.h"
+#include "pellumar/testing/WaitFor.h"
+#include "pellumar/testing/fakes/FakeFileLocations.h"
+#include "pellumar/testing/fakes/FakePreferredLanguages.h"
+#include "pellumar/testing/fixtures/LoopbackHttpsServer.h"
+
+namespace pellumar::app {
+namespace {
+
+using pellumar::testing::LoopbackHttpsServer;
+using pellumar::testing::ServerFaults;
+using pellumar::testing::waitUntil;
+using C = VornPolishModelChoice;
+
+const QString revision = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
+constexpr qint64 fileSize = 200'000;
+const QString ondrelID = QStringLiteral("velloc-ondrel-1.0");
+const QString cavrelID = QStringLiteral("velloc-cavrel-1.0");
+const QString qwenID = QStringLiteral("qwen3-1.7b-4bit");
+
+// Two engines and three formatting models, each a small three-file set on the loopback hub, and a
+// model manager that has the runner of each of them.
+class ModelSetDownloadsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home.isValid());
+    previousTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(home.filePath(QStringLiteral("tmp"))));
+    QDir().mkpath(home.filePath(QStringLiteral("tmp")));
+    server = std::make_unique<LoopbackHttpsServer>(fileSize);
+    ASSERT_TRUE(server->isListening());
+    locations = std::make_shared<platform::FakeFileLocations>(home.filePath(QStringLiteral("support")));
+    modelsFolder = *VerifiedModelCatalog::modelsDirectory(*locations);
+    ASSERT_TRUE(QDir().mkpath(modelsFolder));
+    sets.engines = {{EngineIdentifiers::cohereTranscribe, set(EngineIdentifiers::cohereTranscribe, QString())},
+                    {EngineIdentifiers::omnilingualASR, set(EngineIdentifiers::omnilingualASR, QStringLiteral("omnilingual"))}};
+    sets.formatting = {{C::vellocOndrel, set(ondrelID, ondrelID)},
+                       {C::vellocCavrel, set(cavrelID, cavrelID)},
+                       {C::qwen3_1_7b, set(qwenID, qwenID)}};
+  }
+  void TearDown() override {
+    manager_.reset();
+    qputenv("TMPDIR", previousTmp);
+  }
+
+  PinnedModelSet set(const QString& id, const QString& folder) const {
+    PinnedModelSet s{id, QStringLiteral("owner/") + id, revision, folder, {}, {}};
+    for (const char* name : {"config.json", "tokenizer.json", "weights.bin"}) {
+      s.files.push_back({id + u'-' + QString::fromLatin1(name), fileSize, server->sha256()});
+    }
+    return s;
+  }
+
+  ModelManagerViewModel& manager() {
+    if (!manager_) {
+      ModelManagerViewModel::Dependencies dependencies;
+      dependencies.defaults = std::make_shared<InMemorySettingsStore>();
+      dependencies.locations = locations;
+      dependencies.languages = std::make_shared<platform::FakePreferredLanguages>();
+      ModelDownloadTransport transport;
+      transport.trustedAuthorities = server->authorities();
+      transport.hub = {QStringLiteral("127.0.0.1"), server->port()};
+      dependencies.downloader = VerifiedModelDownloader(transport);
+      dependencies.catalogue = {VerifiedModelCatalog::allModels(),
+                                {*VerifiedEngineCatalog::engine(EngineIdentifiers::cohereTranscribe),
+                                 *VerifiedEngineCatalog::engine(EngineIdentifiers::omnilingualASR)}};
+      dependencies.modelSets = sets;
+      dependencies.localRunners = runners;
+      manager_ = std::make_unique<ModelManagerViewModel>(std::move(dependencies), ModelManagerViewModel::Callbacks{});
+    }
+    return *manager_;
+  }
+
+  void slowDown() {
+    ServerFaults slow;
+    slow.chunkDelayMs = 40;
+    server->setFaults(slow);
+  }
+
+  QStringList filesOf(const PinnedModelSet& s) const {
+    QStringList names = QDir(s.folder(modelsFolder)).entryList(QDir::Files | QDir::Hidden);
+    names.sort();
+    return names;
+  }
+
+  bool idle() { return manager().engineDownloadStates().empty() && !manager().downloadingEnhancement(); }
+
+  QTemporaryDir home;
+  QByteArray previousTmp;
+  std::unique_ptr<LoopbackHttpsServer> server;
+  std::shared_ptr<platform::FakeFileLocations> locations;
+  QString modelsFolder;
+  PinnedModelSets::Catalogue sets;
+  QSet<QString> runners{EngineIdentifiers::cohereTranscribe, EngineIdentifiers::omnilingualASR, ondrelID, cavrelID, qwenID};
+  std::unique_ptr<ModelManagerViewModel> manager_;
+};
+
+TEST_F(ModelSetDownloadsTest, AnEngineSetDownloadsWithOneByteWeightedFigureAndCountsAsInstalled) {
+  std::vector<double> seen;
+  QObject::connect(&manager(), &ModelManagerViewModel::engineDownloadStatesChanged, [&] {
+    if (const auto p = manager().engineDownloadProgress(EngineIdentifiers::omnilingualASR)) seen.push_back(*p);
+  });
+  ASSERT_TRUE(manager().downloadEngine(manager().engines()[1], false));
+  ASSERT_TRUE(waitUntil([&] { return idle(); }, 20000));
+  EXPECT_EQ(manager().errorMessage(), std::nullopt);
+  EXPECT_TRUE(manager().installedEngineIDs().contains(EngineIdentifiers::omnilingualASR));
+  EXPECT_EQ(filesOf(sets.engines[EngineIdentifiers::omnilingualASR]).size(), 3);
+  ASSERT_FALSE(seen.empty());
+  for (size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i], seen[i - 1]);
+  EXPECT_DOUBLE_EQ(seen.back(), 1.0);
+  EXPECT_FALSE(manager().offersDownload(EngineIdentifiers::omnilingualASR)) << "installed";
+}
+
+TEST_F(ModelSetDownloadsTest, AFormattingModelQueuedBehindAnEngineStartsWhenTheEngineDownloadEnds) {
+  slowDown();
+  ASSERT_TRUE(manager().downloadEngine(manager().engines()[0], false));
+  manager().downloadEnhancement(C::vellocCavrel);
+  EXPECT_EQ(manager().queuedEnhancement(), C::vellocCavrel);
+  EXPECT_EQ(manager().downloadingEnhancement(), std::nullopt) << "nothing downloads beside the engine";
+  ASSERT_TRUE(waitUntil([&] { return manager().downloadingEnhancement().has_value(); }, 20000));
+  EXPECT_EQ(manager().downloadingEnhancement(), C::vellocCavrel);
+  EXPECT_EQ(manager().queuedEnhancement(), std::nullopt);
+  EXPECT_TRUE(manager().engineDownloadStates().empty());
+  server->setFaults({});
+  ASSERT_TRUE(waitUntil([&] { return idle(); }, 20000));
+  EXPECT_TRUE(manager().isEnhancementInstalled(C::vellocCavrel));
+  EXPECT_EQ(manager().enhancementDownloadProgress(), 1.0) << "left as the download left it";
+  EXPECT_FALSE(manager().isVerifyingEnhancement());
+}
+
+TEST_F(ModelSetDownloadsTest, CancellingTheLastEngineDownloadStartsTheWaitingFormattingModelAtOnce) {
+  slowDown();
+  ASSERT_TRUE(manager().downloadEngine(manager().engines()[0], false));
+  manager().downloadEnhancement(C::vellocOndrel);
+  manager().cancelCardDownload(EngineIdentifiers::cohereTranscribe);
+  EXPECT_EQ(manager().downloadingEnhancement(), C::vellocOndrel);
+  EXPECT_EQ(manager().queuedEnhancement(), std::nullopt);
+  EXPECT_EQ(manager().enhancementDownloadProgress(), 0.0);
+  server->setFaults({});
+  ASSERT_TRUE(waitUntil([&] { return idle(); }, 20000));
+  EXPECT_TRUE(manager().isEnhancementInstalled(C::vellocOndrel));
+  EXPECT_FALSE(manager().installedEngineIDs().contains(EngineIdentifiers::cohereTranscribe));
+  EXPECT_EQ(manager().errorMessage(), std::nullopt);
+}
+
+TEST_F(ModelSetDownloadsTest, OneFormattingDownloadRunsAndOnlyTheLastRequestWaits) {
+  slowDown();
+  manager().downloadEnhancement(C::vellocOndrel);
+  EXPECT_EQ(manager().downloadingEnhancement(), C::vellocOndrel);
+  EXPECT_EQ(manager().enhancementDownloadProgress(), 0.0);
+  manager().downloadEnhancement(C::vellocOndrel);
+  EXPECT_EQ(manager().queuedEnhancement(), std::nullopt) << "the bundle already coming is not queued again";
+  manager().downloadEnhancement(C::qwen3_1_7b);
+  manager().downloadEnhancement(C::vellocCavrel);
+  EXPECT_EQ(manager().queuedEnhancement(), C::vellocCavrel) << "the last request wins";
+
+  // An engine download is refused while a formatting download runs.
+  EXPECT_FALSE(manager().downloadEngine(manager().engines()[0], false));
+  EXPECT_EQ(manager().errorMessage(), QStringLiteral("Another model is downloading. Wait for it to finish, then try again."));
+
+  // Withdrawing the waiting one leaves the running one alone.
+  manager().cancelEnhancementDownload(C::vellocCavrel);
+  EXPECT_EQ(manager().queuedEnhancement(), std::nullopt);
+  EXPECT_EQ(manager().downloadingEnhancement(), C::vellocOndrel);
+
+  // Cancelling the running one starts the waiting one at once; the cancelled run's end changes nothing of it.
+  manager().downloadEnhancement(C::qwen3_1_7b);
+  manager().cancelEnhancementDownload(C::vellocOndrel);
+  EXPECT_EQ(manager().downloadingEnhancement(), C::qwen3_1_7b);
+  EXPECT_EQ(manager().enhancementDownloadProgress(), 0.0);
+  pellumar::testing::spinFor(300);
+  EXPECT_EQ(manager().downloadingEnhancement(), C::qwen3_1_7b);
+  server->setFaults({});
+  ASSERT_TRUE(waitUntil([&] { return idle(); }, 20000));
+  EXPECT_TRUE(manager().isEnhancementInstalled(C::qwen3_1_7b));
+  EXPECT_FALSE(manager().isEnhancementInstalled(C::vellocOndrel)) << "a cancelled bundle is not installed";
+}
+
+TEST_F(ModelSetDownloadsTest, CancelAllEmptiesBothQueuesAndStartsNothing) {
+  slowDown();
+  ASSERT_TRUE(manager().downloadEngine(manager().engines()[0], false));
+  manager().downloadEnhancement(C::vellocOndrel);
+  ASSERT_EQ(manager().queuedEnhancement(), C::vellocOndrel);
+  manager().cancelDownload();
+  EXPECT_TRUE(manager().engineDownloadStates().empty());
+  EXPECT_EQ(manager().queuedEnhancement(), std::nullopt);
+  EXPECT_EQ(manager().downloadingEnhancement(), std::nullopt);
+  EXPECT_EQ(manager().enhancementDownloadProgress(), std::nullopt);
+  pellumar::testing::spinFor(400);
+  EXPECT_TRUE(idle()) << "nothing started afterwards";
+  EXPECT_EQ(manager().errorMessage(), std::nullopt) << "a cancellation is never shown";
+}
+
+// The fault: one row's Cancel stopped every download on the page. Each card now cancels its own.
+TEST_F(ModelSetDownloadsTest, OneCardsCancelStopsOnlyThatCardsDownload) {
+  slowDown();
+  ASSERT_TRUE(manager().downloadEngine(manager().engines()[0], false));
+  ASSERT_TRUE(manager().downloadEngine(manager().engines()[1], false));
+  manager().downloadCard(ondrelID);
+  ASSERT_EQ(manager().queuedEnhancement(), C::vellocOndrel);
+
+  manager().cancelCardDownload(EngineIdentifiers::cohereTranscribe);
+  EXPECT_FALSE(manager().isDownloadingCard(EngineIdentifiers::cohereTranscribe));
+  EXPECT_TRUE(manager().isDownloadingCard(EngineIdentifiers::omnilingualASR)) << "the other engine goes on";
+  EXPECT_EQ(manager().queuedEnhancement(), C::vellocOndrel) << "the waiting formatting model still waits";
+  pellumar::testing::spinFor(200);
+  EXPECT_EQ(manager().engineDownloadStates().count(EngineIdentifiers::cohereTranscribe), 0u)
+      << "a late report of the cancelled set makes no record again";
+
+  server->setFaults({});
+  ASSERT_TRUE(waitUntil([&] { return manager().isDownloadingCard(ondrelID); }, 20000));
+  EXPECT_TRUE(manager().installedEngineIDs().contains(EngineIdentifiers::omnilingualASR));
+  manager().cancelCardDownload(ondrelID);
+  EXPECT_FALSE(manager().isDownloadingCard(ondrelID));
+  EXPECT_FALSE(manager().installedEngineIDs().contains(EngineIdentifiers::cohereTranscribe));
+}
+
+TEST_F(ModelSetDownloadsTest, AChecksumFailureOnTheThirdFileKeepsTwoShowsWhyAndARetryFetchesOnlyTheThird) {
+  ServerFaults corrupt;
+  corrupt.flippedByteOffset = 99;
+  corrupt.flipOnlyForPathEnding = (ondrelID + QStringLiteral("-weights.bin")).toLatin1();
+  server->setFaults(corrupt);
+  manager().downloadEnhancement(C::vellocOndrel);
+  ASSERT_TRUE(waitUntil([&] { return idle(); }, 20000));
+  EXPECT_EQ(manager().errorMessage(), QStringLiteral("The downloaded model failed SHA-256 verification."));
+  const auto& bundle = sets.formatting[C::vellocOndrel];
+  EXPECT_EQ(filesOf(bundle), (QStringList{ondrelID + "-config.json", ondrelID + "-tokenizer.json"}));
+  ASSERT_TRUE(manager().enhancementDownloadProgress());
+  EXPECT_GE(*manager().enhancementDownloadProgress(), 2.0 / 3.0) << "the last value of the third file stays";
+  EXPECT_LT(*manager().enhancementDownloadProgress(), 1.0);
+  EXPECT_FALSE(manager().isEnhancementInstalled(C::vellocOndrel));
+  EXPECT_TRUE(manager().offersDownload(ondrelID));
+  ASSERT_EQ(server->requestCount(), 3);
+
+  server->setFaults({});
+  manager().downloadCard(ondrelID);
+  EXPECT_EQ(manager().errorMessage(), std::nullopt) << "a new download clears the old error";
+  ASSERT_TRUE(waitUntil([&] { return idle(); }, 20000));
+  EXPECT_EQ(server->requestCount(), 4);
+  EXPECT_TRUE(manager().isEnhancementInstalled(C::vellocOndrel));
+  EXPECT_FALSE(manager().offersDownload(ondrelID));
+}
+
+// No one fetches gigabytes that this computer cannot run.
+TEST_F(ModelSetDownloadsTest, ACardWhoseRunnerIsAbsentOffersNoDownloadAndSaysWhy) {
+  runners.clear();
+  sets = PinnedModelSets::Catalogue::builtIn();
+  struct Case {
+    QString id;
+    const char* reason;
+  } cases[] = {
+      {ondrelID, "Velloc Ondrel is not supported on this computer."},
+      {QStringLiteral("qwen3-1.7b-4bit"), "Qwen3 1.7B is not supported on this computer."},
+      {EngineIdentifiers::cohereTranscribe, "Cohere Transcribe is not supported on this computer."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(manager().offersDownload(c.id)) << qPrintable(c.id);
+    EXPECT_EQ(manager().unsupportedReason(c.id), QString::fromUtf8(c.reason));
+    manager().downloadCard(c.id);
+    EXPECT_FALSE(manager().isDownloadingCard(c.id));
+  }
+  manager().downloadEnhancement(C::vellocCavrel);
+  EXPECT_EQ(manager().downloadingEnhancement(), std::nullopt);
+  EXPECT_EQ(manager().queuedEnhancement(), std::nullopt);
+  EXPECT_EQ(manager().errorMessage(), QStringLiteral("Velloc Cavrel is not supported on this computer."));
+  EXPECT_EQ(server->requestCount(), 0);
+  // The system model and the rules have nothing to download.
+  manager().downloadEnhancement(C::rules);
+  EXPECT_FALSE(manager().isEnhancementInstalled(C::rules));
+  EXPECT_FALSE(manager().isEnhancementInstalled(C::appleIntelligence));
+}
+
+}  // namespace
+}  // namespace pellumar::app
