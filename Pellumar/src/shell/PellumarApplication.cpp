@@ -473,7 +473,10 @@ void PellumarApplication::launch() {
       named("pasted-spelling watcher", notBuiltYet),
       // The window itself is built the first time it is shown.
       named("settings window",
-            [this] { settingsWindow_ = std::make_unique<SettingsWindowController>(*standardStore_, settingsNotifications_); }),
+            [this] {
+              settingsWindow_ = std::make_unique<SettingsWindowController>(*standardStore_, settingsNotifications_);
+              settingsWindow_->useModelManager(*modelManager_, *identityDefaults_);
+            }),
       named("file transcription entry points", notBuiltYet),
       named("updates", notBuiltYet),
       named("onboarding and first settings window", notBuiltYet),
