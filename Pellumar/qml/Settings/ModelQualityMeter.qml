@@ -29,10 +29,13 @@ RowLayout {
         color: VornTokens.semantic.textTertiary
         elide: Text.ElideRight
     }
-    Row {
-        id: track
+    Item {
         Layout.fillWidth: true
         Layout.preferredHeight: 7
+        Layout.minimumWidth: 40
+    Row {
+        id: track
+        anchors.fill: parent
         spacing: 3
         readonly property real segmentWidth: meter.segments > 0 ? (width - spacing * (meter.segments - 1)) / meter.segments : 0
         Repeater {
@@ -60,4 +63,5 @@ RowLayout {
             }
         }
     }
+}
 }

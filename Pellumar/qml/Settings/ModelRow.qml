@@ -68,7 +68,9 @@ Item {
                     size: 32
                 }
                 ColumnLayout {
+                    // Whatever the fixed columns leave, so that they line up from row to row.
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 0
                     Layout.alignment: Qt.AlignVCenter
                     spacing: 3
                     RowLayout {
@@ -79,7 +81,7 @@ Item {
                             Layout.maximumWidth: Math.ceil(titleMetrics.advanceWidth) + 1
                             TextMetrics { id: titleMetrics; text: modelRow.shown.title; font.pixelSize: 14; font.weight: Font.DemiBold }
                             text: modelRow.shown.title
-                            wrapMode: Text.Wrap
+                            wrapMode: Text.WordWrap
                             maximumLineCount: 2
                             elide: Text.ElideRight
                             font.pixelSize: 14
@@ -93,19 +95,12 @@ Item {
                         }
                         Item { Layout.fillWidth: true }
                     }
-                    Text {
-                        Layout.fillWidth: true
-                        objectName: "modelRowReason"
-                        visible: modelRow.shown.unsupportedReason.length > 0
-                        text: modelRow.shown.unsupportedReason
-                        wrapMode: Text.Wrap
-                        font: VornTokens.typography.caption
-                        color: VornTokens.semantic.textTertiary
-                    }
                 }
                 ColumnLayout {
-                    visible: modelRow.showsMeters
+                    // A narrow window leaves the room to the title.
+                    visible: modelRow.showsMeters && modelRow.width >= 560
                     Layout.preferredWidth: 150
+                    Layout.minimumWidth: 150
                     Layout.maximumWidth: 150
                     Layout.alignment: Qt.AlignVCenter
                     spacing: 6
@@ -123,7 +118,9 @@ Item {
                     }
                 }
                 Text {
+                    visible: modelRow.width >= 400
                     Layout.preferredWidth: 64
+                    Layout.minimumWidth: 64
                     Layout.alignment: Qt.AlignVCenter
                     horizontalAlignment: Text.AlignRight
                     text: modelRow.shown.sizeText
@@ -133,6 +130,7 @@ Item {
                 }
                 Item {
                     Layout.preferredWidth: 104
+                    Layout.minimumWidth: 104
                     Layout.alignment: Qt.AlignVCenter
                     implicitHeight: Math.max(actionButton.implicitHeight, stateLabel.implicitHeight)
 
@@ -170,6 +168,21 @@ Item {
                     }
                 }
             }
+        }
+
+        // Why this computer cannot run it, under the name, across the row.
+        Text {
+            objectName: "modelRowReason"
+            Layout.fillWidth: true
+            Layout.leftMargin: 60
+            Layout.rightMargin: 16
+            Layout.topMargin: -6
+            Layout.bottomMargin: 12
+            visible: modelRow.shown.unsupportedReason.length > 0
+            text: modelRow.shown.unsupportedReason
+            wrapMode: Text.Wrap
+            font: VornTokens.typography.caption
+            color: VornTokens.semantic.textTertiary
         }
 
         // Details, while open.

@@ -98,14 +98,20 @@ QQuickItem* pageFlickable(QQuickItem* item) {
   return nullptr;
 }
 
+// The page's scroll area, not the sidebar's.
+QQuickItem* pageFlickable(QQuickWindow* window) {
+  const auto pages = window->findChildren<QQuickItem*>(QStringLiteral("settingsPage"));
+  return pages.isEmpty() ? nullptr : pageFlickable(pages.first());
+}
+
 // Scrolls the page so that the item named `name` is near the top; the end of the page for none.
 void scrollTo(QQuickWindow* window, const QString& name) {
-  QQuickItem* flickable = pageFlickable(window->contentItem());
+  QQuickItem* flickable = pageFlickable(window);
   if (!flickable) return;
   const double most = std::max(0.0, flickable->property("contentHeight").toDouble() - flickable->height());
   double y = most;
   if (!name.isEmpty()) {
-    const auto items = window->contentItem()->findChildren<QQuickItem*>(name);
+    const auto items = window->findChildren<QQuickItem*>(name);
     if (!items.isEmpty()) {
       auto* content = flickable->property("contentItem").value<QQuickItem*>();
       y = std::min(most, std::max(0.0, items.first()->mapToItem(content, QPointF(0, 0)).y() - 12));
@@ -202,7 +208,7 @@ int main(int argc, char** argv) {
            in.errorMessage = QStringLiteral("Whisper Small could not be downloaded: the connection was lost. Try again.");
          },
          QStringLiteral("end"), QString()},
-        {"models-unsupported", [](auto&) {}, QStringLiteral("modelGroup-Not supported on this computer"),
+        {"models-unsupported", [](auto&) {}, QStringLiteral("modelRow-") + EngineIdentifiers::parakeetTDTv3,
          EngineIdentifiers::parakeetTDTv3},
         {"models-engine-without-card",
          [](auto& in) {
@@ -217,8 +223,8 @@ int main(int argc, char** argv) {
       modelsPage.setInputs(inputs);
       if (modelsPage.expandedID() != state.expanded) modelsPage.toggle(state.expanded.isEmpty() ? modelsPage.expandedID() : state.expanded);
       QTest::qWait(100);
-      scrollTo(window, state.scrolledTo == QLatin1String("end") ? QString() : state.scrolledTo);
-      if (state.scrolledTo.isEmpty()) scrollTo(window, QStringLiteral("activeEngineSection"));
+      if (QQuickItem* flickable = pageFlickable(window)) flickable->setProperty("contentY", 0);
+      if (!state.scrolledTo.isEmpty()) scrollTo(window, state.scrolledTo == QLatin1String("end") ? QString() : state.scrolledTo);
       ok = save(window, folder.filePath(QString::fromLatin1(state.name) + tail)) && ok;
     }
   }
