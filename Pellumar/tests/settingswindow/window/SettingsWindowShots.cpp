@@ -88,6 +88,15 @@ Rectangle {
 }
 )";
 
+QQuickItem* findItem(QQuickItem* item, const QString& name) {
+  if (!item) return nullptr;
+  if (item->objectName() == name) return item;
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItem* found = findItem(child, name)) return found;
+  }
+  return nullptr;
+}
+
 // The page's scroll area, found by what only it has: a content height beyond its own.
 QQuickItem* pageFlickable(QQuickItem* item) {
   if (!item) return nullptr;
@@ -100,8 +109,7 @@ QQuickItem* pageFlickable(QQuickItem* item) {
 
 // The page's scroll area, not the sidebar's.
 QQuickItem* pageFlickable(QQuickWindow* window) {
-  const auto pages = window->findChildren<QQuickItem*>(QStringLiteral("settingsPage"));
-  return pages.isEmpty() ? nullptr : pageFlickable(pages.first());
+  return pageFlickable(findItem(window->contentItem(), QStringLiteral("settingsPage")));
 }
 
 // Scrolls the page so that the item named `name` is near the top; the end of the page for none.
@@ -111,10 +119,9 @@ void scrollTo(QQuickWindow* window, const QString& name) {
   const double most = std::max(0.0, flickable->property("contentHeight").toDouble() - flickable->height());
   double y = most;
   if (!name.isEmpty()) {
-    const auto items = window->findChildren<QQuickItem*>(name);
-    if (!items.isEmpty()) {
+    if (QQuickItem* target = findItem(window->contentItem(), name)) {
       auto* content = flickable->property("contentItem").value<QQuickItem*>();
-      y = std::min(most, std::max(0.0, items.first()->mapToItem(content, QPointF(0, 0)).y() - 12));
+      y = std::min(most, std::max(0.0, target->mapToItem(content, QPointF(0, 0)).y() - 12));
     }
   }
   flickable->setProperty("contentY", y);
