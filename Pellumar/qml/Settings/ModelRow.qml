@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Pellumar.Design
 
@@ -104,6 +105,11 @@ Item {
                     Layout.maximumWidth: 150
                     Layout.alignment: Qt.AlignVCenter
                     spacing: 6
+                    // Where the figures come from, or "Not measured yet".
+                    HoverHandler { id: meterHover }
+                    ToolTip.text: modelRow.shown.qualitySource
+                    ToolTip.visible: meterHover.hovered && modelRow.shown.qualitySource.length > 0
+                    ToolTip.delay: 600
                     ModelQualityMeter {
                         Layout.fillWidth: true
                         label: "Accuracy"
