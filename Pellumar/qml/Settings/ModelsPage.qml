@@ -1,15 +1,20 @@
 import QtQuick
+import QtQuick.Layouts
 import Pellumar.Design
 
-// The Models page's frame, with the toast that tells of a model that does not fit the
-// dictation language over the whole page.
+// The Models page: the engine that transcribes now, the voice and formatting models split into
+// those on this computer and the rest, how long models stay loaded, and the model manager's last
+// error; the toast of a model that does not fit the dictation language lies over the page.
 Item {
     id: modelsPage
 
     required property var section
     required property QtObject toast
+    // The page model (ModelsPageModel); none shows the frame alone.
+    property QtObject model: null
 
     objectName: "sectionPage-Models"
+    Component.onCompleted: if (model) model.pageShown()
 
     VornScreen {
         anchors.fill: parent
@@ -18,9 +23,116 @@ Item {
         subtitle: "Choose the on-device engine used for transcription."
         hue: VornTokens.insights.violet
         pageIcon: modelsPage.section.pageIcon
+
+        ColumnLayout {
+            id: body
+            visible: modelsPage.model !== null
+            Layout.fillWidth: true
+            Layout.bottomMargin: 24
+            spacing: 26
+
+            FlatSection {
+                objectName: "activeEngineSection"
+                title: "Active engine"
+                info: "Transcribes every dictation, on this computer."
+
+                ModelRow {
+                    visible: modelsPage.model !== null && modelsPage.model.activeRow !== undefined
+                    row: modelsPage.model ? modelsPage.model.activeRow : undefined
+                    page: modelsPage.model
+                    showsMeters: false
+                }
+                FlatRow {
+                    visible: modelsPage.model !== null && modelsPage.model.activeRow === undefined
+                             && modelsPage.model.activeWithoutCard.length > 0
+                    title: modelsPage.model ? modelsPage.model.activeWithoutCard : ""
+                    leading: VornSymbol {
+                        symbol: "waveform"
+                        size: 20
+                        color: VornTokens.insights.violet
+                    }
+                    Row {
+                        spacing: 4
+                        VornSymbol { anchors.verticalCenter: parent.verticalCenter; symbol: "checkmark"; size: 11; color: VornTokens.semantic.accent }
+                        Text { text: "Active"; font: VornTokens.typography.captionStrong; color: VornTokens.semantic.accent }
+                    }
+                }
+                FlatDivider {
+                    visible: modelsPage.model !== null && (modelsPage.model.activeRow !== undefined || modelsPage.model.activeWithoutCard.length > 0)
+                }
+                ModelMeterRows {
+                    visible: modelsPage.model !== null && (modelsPage.model.activeRow !== undefined || modelsPage.model.activeWithoutCard.length > 0)
+                    accuracyFill: modelsPage.model ? modelsPage.model.activeAccuracyFill : -1
+                    speedFill: modelsPage.model ? modelsPage.model.activeSpeedFill : -1
+                }
+                Text {
+                    objectName: "noActiveEngine"
+                    visible: modelsPage.model !== null && modelsPage.model.activeRow === undefined
+                             && modelsPage.model.activeWithoutCard.length === 0
+                    Layout.fillWidth: true
+                    Layout.margins: 16
+                    text: "No voice model is ready for this language yet. Download one below."
+                    wrapMode: Text.Wrap
+                    font: VornTokens.typography.body
+                    color: VornTokens.semantic.textSecondary
+                }
+            }
+
+            ModelSection {
+                objectName: "voiceModels"
+                title: "Voice models"
+                info: "All models run entirely on this computer. With Parakeet and Voxtral, your words appear while you speak."
+                installedCount: modelsPage.model ? modelsPage.model.voiceInstalledCount : 0
+                groups: modelsPage.model ? modelsPage.model.voiceGroups : []
+                page: modelsPage.model
+            }
+            ModelSection {
+                objectName: "formattingModels"
+                title: "Formatting models"
+                info: "Cleans up punctuation, capitalization, and fillers after transcription. Runs on this computer."
+                installedCount: modelsPage.model ? modelsPage.model.formattingInstalledCount : 0
+                groups: modelsPage.model ? modelsPage.model.formattingGroups : []
+                page: modelsPage.model
+            }
+
+            FlatSection {
+                title: "Memory"
+                info: "Models load while you start speaking, so letting them go soon costs little."
+                FlatRow {
+                    title: "Keep models loaded"
+                    detail: modelsPage.model ? modelsPage.model.memoryDetail : ""
+                    VornMenuPicker {
+                        objectName: "memoryPicker"
+                        label: "Keep models loaded"
+                        options: ["lowest", "balanced", "fastest"]
+                        selection: modelsPage.model ? modelsPage.model.memoryMode : "balanced"
+                        minWidth: 160
+                        flat: true
+                        title: function(option) {
+                            const options = modelsPage.model ? modelsPage.model.memoryOptions : [];
+                            for (let i = 0; i < options.length; ++i)
+                                if (options[i].value === option) return options[i].title;
+                            return String(option);
+                        }
+                        onSelectionChanged: if (modelsPage.model) modelsPage.model.setMemoryMode(selection)
+                    }
+                }
+            }
+
+            VornBanner {
+                objectName: "modelsErrorBanner"
+                Layout.fillWidth: true
+                visible: modelsPage.model !== null && modelsPage.model.errorMessage.length > 0
+                kind: "danger"
+                icon: "exclamationmark.triangle.fill"
+                text: modelsPage.model ? modelsPage.model.errorMessage : ""
+            }
+        }
     }
     ModelMismatchToast {
-        anchors.centerIn: parent
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 20
         toast: modelsPage.toast
     }
 }

@@ -8,6 +8,7 @@ Item {
 
     required property QtObject root
     property bool onScreen: true
+    property QtObject modelsPage: null
 
     clip: true
 
@@ -63,6 +64,7 @@ Item {
         ModelsPage {
             section: column.root.sections[column.root.selectionIndex]
             toast: column.root.modelMismatch
+            model: column.modelsPage
         }
     }
 }

@@ -9,6 +9,7 @@ Item {
 
     required property QtObject root
     required property QtObject windowLayout
+    property QtObject modelsPage: null
     // False while the window cannot be seen: pages that draw without end pause.
     property bool onScreen: true
 
@@ -35,6 +36,7 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             root: settingsRoot.root
+            modelsPage: settingsRoot.modelsPage
             onScreen: settingsRoot.onScreen
         }
     }

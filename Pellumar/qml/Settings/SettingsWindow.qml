@@ -12,6 +12,8 @@ Window {
     required property QtObject root
     required property QtObject windowLayout
     required property QtObject presence
+    // The Models page's model; none in a window built without a model manager.
+    property QtObject modelsPage: null
     readonly property bool reduceMotion: VornTokens.reduceMotion
 
     function playLaunch() {
@@ -37,6 +39,7 @@ Window {
         anchors.fill: parent
         root: window.root
         windowLayout: window.windowLayout
+        modelsPage: window.modelsPage
         onScreen: window.presence.isOnScreen
         transform: Translate { id: rise }
     }

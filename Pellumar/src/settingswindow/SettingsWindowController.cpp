@@ -68,6 +68,7 @@ bool SettingsWindowController::buildWindow() {
       {QStringLiteral("root"), QVariant::fromValue(static_cast<QObject*>(root_.get()))},
       {QStringLiteral("windowLayout"), QVariant::fromValue(static_cast<QObject*>(&layout_))},
       {QStringLiteral("presence"), QVariant::fromValue(static_cast<QObject*>(&presence_))},
+      {QStringLiteral("modelsPage"), QVariant::fromValue(static_cast<QObject*>(modelsPage_.get()))},
   });
   connect(engine_.get(), &QQmlApplicationEngine::warnings, this, [](const QList<QQmlError>& warnings) {
     for (const auto& warning : warnings) qCWarning(settingsWindowLog, "%s", qUtf8Printable(warning.toString()));
@@ -87,6 +88,10 @@ bool SettingsWindowController::buildWindow() {
   connect(window_, &QWindow::screenChanged, this, [this] { windowDidChangeScreen(); });
   root_->windowAppeared();
   return true;
+}
+
+void SettingsWindowController::useModelManager(ModelManagerViewModel& manager, SettingsStore& defaults) {
+  useModelsPage(ModelsPageModel::forModelManager(manager, defaults));
 }
 
 void SettingsWindowController::show(bool animatedForLaunch) {

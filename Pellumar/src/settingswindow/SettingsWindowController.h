@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "pellumar/core/settings/SettingsStore.h"
+#include "settingswindow/ModelsPageModel.h"
 #include "settingswindow/SettingsNotifications.h"
 #include "settingswindow/SettingsRootModel.h"
 #include "settingswindow/SettingsWindowLayout.h"
@@ -48,6 +49,11 @@ class SettingsWindowController final : public QObject {
   ~SettingsWindowController() override;
 
   void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+  // The Models page shows this model manager; the memory mode is saved to `defaults`. Called
+  // before the window is first shown; without it the page has only its frame.
+  void useModelManager(ModelManagerViewModel& manager, SettingsStore& defaults);
+  void useModelsPage(std::unique_ptr<ModelsPageModel> page) { modelsPage_ = std::move(page); }
+  ModelsPageModel* modelsPage() const { return modelsPage_.get(); }
 
   // Shows the window (building it the first time) and brings it to the front; the first show
   // centres it on its screen at its preferred size, later shows keep what the user left.
@@ -81,6 +87,7 @@ class SettingsWindowController final : public QObject {
   SettingsNotifications& notifications_;
   Hooks hooks_;
   std::unique_ptr<SettingsRootModel> root_;
+  std::unique_ptr<ModelsPageModel> modelsPage_;
   SettingsWindowLayout layout_;
   WindowPresence presence_;
   std::unique_ptr<QQmlApplicationEngine> engine_;

@@ -515,6 +515,7 @@ void PellumarApplication::launch() {
               shortcutSettings_ =
                   std::make_unique<ShortcutSettings>(*shortcuts_, holdTriggers_.get(), *standardStore_, captureTaps_);
               settingsWindow_->root().setShortcuts(&shortcutSettings_->model());
+              settingsWindow_->useModelManager(*modelManager_, *identityDefaults_);
             }),
       named("file transcription entry points", notBuiltYet),
       named("updates", notBuiltYet),

@@ -12,12 +12,15 @@
 #include <QQuickView>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "DesignSystem.h"
 #include "VornTokens.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
+#include "pellumar/core/engine/EngineIdentifiers.h"
 #include "settingswindow/SettingsWindowController.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
@@ -85,6 +88,52 @@ Rectangle {
 }
 )";
 
+QQuickItem* findItem(QQuickItem* item, const QString& name) {
+  if (!item) return nullptr;
+  if (item->objectName() == name) return item;
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItem* found = findItem(child, name)) return found;
+  }
+  return nullptr;
+}
+
+// The page's scroll area, found by what only it has: a content height beyond its own.
+QQuickItem* pageFlickable(QQuickItem* item) {
+  if (!item) return nullptr;
+  if (item->inherits("QQuickFlickable") && item->property("contentHeight").toDouble() > item->height()) return item;
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItem* found = pageFlickable(child)) return found;
+  }
+  return nullptr;
+}
+
+// The page's scroll area, not the sidebar's.
+QQuickItem* pageFlickable(QQuickWindow* window) {
+  return pageFlickable(findItem(window->contentItem(), QStringLiteral("settingsPage")));
+}
+
+// Scrolls the page so that the item named `name` is near the top; the end of the page for none.
+void scrollTo(QQuickWindow* window, const QString& name) {
+  QQuickItem* flickable = pageFlickable(window);
+  if (!flickable) return;
+  const double most = std::max(0.0, flickable->property("contentHeight").toDouble() - flickable->height());
+  double y = most;
+  if (!name.isEmpty()) {
+    if (QQuickItem* target = findItem(window->contentItem(), name)) {
+      auto* content = flickable->property("contentItem").value<QQuickItem*>();
+      y = std::min(most, std::max(0.0, target->mapToItem(content, QPointF(0, 0)).y() - 12));
+    }
+  }
+  flickable->setProperty("contentY", y);
+}
+
+pellumar::app::ModelsPageInputs modelsInputs() {
+  pellumar::app::ModelsPageInputs inputs;
+  inputs.whisperModels = pellumar::VerifiedModelCatalog::allModels();
+  inputs.engines = pellumar::VerifiedEngineCatalog::engines();
+  return inputs;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,6 +157,9 @@ int main(int argc, char** argv) {
   pellumar::InMemorySettingsStore store;
   pellumar::app::SettingsNotifications notifications;
   pellumar::app::SettingsWindowController controller(store, notifications);
+  controller.useModelsPage(std::make_unique<pellumar::app::ModelsPageModel>(store, pellumar::app::ModelsPageModel::Actions{}));
+  pellumar::app::ModelsPageModel& modelsPage = *controller.modelsPage();
+  modelsPage.setInputs(modelsInputs());
   controller.show(false);
   QQuickWindow* window = controller.window();
   if (!window || !QTest::qWaitForWindowExposed(window)) return 2;
@@ -130,6 +182,59 @@ int main(int argc, char** argv) {
                               QStringLiteral("Parakeet TDT transcribes English only. Choose a Whisper model for Hindi dictation."));
   QTest::qWait(300);
   ok = save(window, folder.filePath(QStringLiteral("models-toast") + tail)) && ok;
+  // The Models page in its states.
+  {
+    namespace EngineIdentifiers = pellumar::EngineIdentifiers;
+    const QString small = EngineIdentifiers::whisperSmall;
+    const QString large = EngineIdentifiers::whisperLargeV3Turbo;
+    root.modelMismatch()->setAlert(std::nullopt);
+    QTest::qWait(400);
+    struct State {
+      const char* name;
+      std::function<void(pellumar::app::ModelsPageInputs&)> change;
+      QString scrolledTo;  // an item's name; "end" for the end of the page
+      QString expanded;
+    } states[] = {
+        {"models-nothing-installed", [](auto&) {}, QString(), QString()},
+        {"models-downloading", [&](auto& in) { in.downloads[small] = {0.42, false, false}; }, QStringLiteral("voiceModels"), QString()},
+        {"models-verifying", [&](auto& in) { in.downloads[small] = {1.0, true, false}; }, QStringLiteral("voiceModels"), QString()},
+        {"models-in-use",
+         [&](auto& in) {
+           in.installedModelIDs = {small, large};
+           in.activeEngineID = small;
+         },
+         QString(), QString()},
+        {"models-in-use-list",
+         [&](auto& in) {
+           in.installedModelIDs = {small, large};
+           in.activeEngineID = small;
+         },
+         QStringLiteral("voiceModels"), large},
+        {"models-failed-download",
+         [&](auto& in) {
+           in.errorMessage = QStringLiteral("Whisper Small could not be downloaded: the connection was lost. Try again.");
+         },
+         QStringLiteral("end"), QString()},
+        {"models-unsupported", [](auto&) {}, QStringLiteral("modelRow-") + EngineIdentifiers::parakeetTDTv3,
+         EngineIdentifiers::parakeetTDTv3},
+        {"models-engine-without-card",
+         [](auto& in) {
+           in.activeEngineID = QStringLiteral("fixture-engine");
+           in.activeEngineDisplayName = QStringLiteral("Fixture Engine");
+         },
+         QString(), QString()},
+    };
+    for (const State& state : states) {
+      auto inputs = modelsInputs();
+      state.change(inputs);
+      modelsPage.setInputs(inputs);
+      if (modelsPage.expandedID() != state.expanded) modelsPage.toggle(state.expanded.isEmpty() ? modelsPage.expandedID() : state.expanded);
+      QTest::qWait(100);
+      if (QQuickItem* flickable = pageFlickable(window)) flickable->setProperty("contentY", 0);
+      if (!state.scrolledTo.isEmpty()) scrollTo(window, state.scrolledTo == QLatin1String("end") ? QString() : state.scrolledTo);
+      ok = save(window, folder.filePath(QString::fromLatin1(state.name) + tail)) && ok;
+    }
+  }
   // A window shorter than the rows need: each keeps 34, and the list scrolls.
   window->setMinimumSize(QSize(600, 300));
   window->resize(900, 420);

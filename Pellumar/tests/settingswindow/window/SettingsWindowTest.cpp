@@ -12,6 +12,7 @@
 #include "VornTokens.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
+#include "pellumar/core/engine/EngineIdentifiers.h"
 #include "settingswindow/SettingsWindowController.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
@@ -279,6 +280,111 @@ TEST_F(SettingsWindowTest, UnderReduceMotionTheLaunchShowHasNoFade) {
   ASSERT_NE(controller->window(), nullptr);
   EXPECT_DOUBLE_EQ(controller->window()->opacity(), 1.0);
   accessibility().setReduceMotion(false);
+}
+
+// The Models page as the window shows it: the texts of its states, and a row's button reaching
+// the page model.
+class ModelsPageWindowTest : public SettingsWindowTest {
+ protected:
+  ModelsPageWindowTest() {
+    ModelsPageModel::Actions actions;
+    actions.selectEngine = [this](const QString& id) { chosen.push_back(id); };
+    actions.cancelDownload = [this](const QString& id) { cancelled.push_back(id); };
+    controller->useModelsPage(std::make_unique<ModelsPageModel>(store, std::move(actions)));
+    inputs.whisperModels = VerifiedModelCatalog::allModels();
+    inputs.engines = VerifiedEngineCatalog::engines();
+    controller->modelsPage()->setInputs(inputs);
+  }
+
+  bool openModels() {
+    controller->show(false);
+    if (!QTest::qWaitForWindowExposed(controller->window())) return false;
+    notifications.postShowSettingsSection(QStringLiteral("Models"));
+    return waitForPage("Models");
+  }
+  // The visible texts under an item, in order.
+  static QStringList texts(QQuickItem* item) {
+    QStringList found;
+    if (!item || !item->isVisible()) return found;
+    if (item->inherits("QQuickText")) found << item->property("text").toString();
+    for (QQuickItem* child : item->childItems()) found << texts(child);
+    return found;
+  }
+  void click(QQuickItem* target) {
+    ASSERT_NE(target, nullptr);
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(controller->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+  }
+
+  ModelsPageInputs inputs;
+  std::vector<QString> chosen;
+  std::vector<QString> cancelled;
+};
+
+TEST_F(ModelsPageWindowTest, NothingInstalledOffersTheModelsThatRunHere) {
+  ASSERT_TRUE(openModels());
+  settle();
+  EXPECT_TRUE(texts(item("activeEngineSection"))
+                  .contains("No voice model is ready for this language yet. Download one below."));
+  const QStringList voice = texts(item("voiceModels"));
+  EXPECT_TRUE(voice.contains("Available to download"));
+  EXPECT_TRUE(voice.contains("Not supported on this computer"));
+  EXPECT_FALSE(voice.contains("On this computer"));
+  EXPECT_TRUE(voice.contains("NVIDIA Parakeet TDT 0.6B V3 is not supported on this computer."));
+  // An engine that cannot run here offers no Download.
+  QQuickItem* parakeet = item(QStringLiteral("modelRow-") + EngineIdentifiers::parakeetTDTv3);
+  ASSERT_NE(parakeet, nullptr);
+  EXPECT_FALSE(findItem(parakeet, "modelRowAction")->isVisible());
+  EXPECT_TRUE(texts(findItem(parakeet, "modelRowState")).contains("Not supported"));
+  EXPECT_FALSE(item("modelsErrorBanner")->isVisible());
+
+  QQuickItem* small = item(QStringLiteral("modelRow-") + EngineIdentifiers::whisperSmall);
+  ASSERT_NE(small, nullptr);
+  QQuickItem* download = findItem(small, "modelRowAction");
+  EXPECT_EQ(download->property("text").toString(), "Download");
+  click(download);
+  EXPECT_EQ(chosen, std::vector<QString>{EngineIdentifiers::whisperSmall});
+}
+
+TEST_F(ModelsPageWindowTest, ADownloadShowsItsProgressAndCancels) {
+  ASSERT_TRUE(openModels());
+  inputs.downloads[EngineIdentifiers::whisperSmall] = {0.42, false, false};
+  controller->modelsPage()->setInputs(inputs);
+  settle();
+  QQuickItem* small = item(QStringLiteral("modelRow-") + EngineIdentifiers::whisperSmall);
+  ASSERT_NE(small, nullptr);
+  QQuickItem* progress = findItem(small, "modelRowProgress");
+  ASSERT_NE(progress, nullptr);
+  EXPECT_TRUE(progress->isVisible());
+  EXPECT_DOUBLE_EQ(progress->property("value").toDouble(), 0.42);
+  QQuickItem* cancel = findItem(small, "modelRowAction");
+  EXPECT_EQ(cancel->property("text").toString(), "Cancel");
+  click(cancel);
+  EXPECT_EQ(cancelled, std::vector<QString>{EngineIdentifiers::whisperSmall});
+}
+
+TEST_F(ModelsPageWindowTest, TheModelInUseAndAnErrorWithItsText) {
+  ASSERT_TRUE(openModels());
+  inputs.installedModelIDs = {EngineIdentifiers::whisperSmall, EngineIdentifiers::whisperLargeV3Turbo};
+  inputs.activeEngineID = EngineIdentifiers::whisperSmall;
+  inputs.errorMessage = QStringLiteral("The download was cut off. Try again.");
+  controller->modelsPage()->setInputs(inputs);
+  settle();
+  const QStringList active = texts(item("activeEngineSection"));
+  EXPECT_TRUE(active.contains("Whisper Small"));
+  EXPECT_TRUE(active.contains("Active"));
+  EXPECT_TRUE(active.contains("Accuracy"));
+  EXPECT_FALSE(active.contains("No voice model is ready for this language yet. Download one below."));
+  const QStringList voice = texts(item("voiceModels"));
+  EXPECT_TRUE(voice.contains("1 on this computer"));
+  EXPECT_TRUE(voice.contains("On this computer"));
+  EXPECT_EQ(findItem(item(QStringLiteral("modelRow-") + EngineIdentifiers::whisperLargeV3Turbo), "modelRowAction")
+                ->property("text")
+                .toString(),
+            "Use");
+  QQuickItem* banner = item("modelsErrorBanner");
+  EXPECT_TRUE(banner->isVisible());
+  EXPECT_EQ(banner->property("text").toString(), "The download was cut off. Try again.");
 }
 
 }  // namespace

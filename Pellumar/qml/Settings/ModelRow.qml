@@ -1,0 +1,245 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Pellumar.Design
+
+// One model of the Models page: its mark, name and badge, the two quality meters, its size and
+// the one action of its state; a click on the line opens its details, and a running download
+// shows its progress underneath. The row keeps no data: `row` comes from the page model, and the
+// presses go back to it.
+Item {
+    id: modelRow
+
+    // A row map of the page model (id, title, summary, facts, badge, sizeText, action, …).
+    property var row
+    // The row, or an empty one while none is given.
+    readonly property var shown: row && row.id !== undefined ? row : ({
+        id: "", title: "", summary: "", facts: "", badge: "", glyph: "", iconSource: "", hue: "transparent",
+        sizeText: "", accuracyFill: -1, speedFill: -1, qualitySource: "", qualitySpoken: "", action: "",
+        unsupportedReason: "", selected: false, downloading: false, verifying: false, progress: 0,
+        benchmarkLine: "", benchmarkSource: "" })
+    property QtObject page: null
+    property bool showsMeters: true
+    readonly property bool expanded: page !== null && page.expandedID === shown.id
+    readonly property bool highlighted: hover.hovered || actionButton.activeFocus
+
+    objectName: "modelRow-" + shown.id
+    Layout.fillWidth: true
+    implicitHeight: stack.implicitHeight
+    Accessible.role: Accessible.ListItem
+    Accessible.name: shown.title
+    Accessible.description: shown.qualitySpoken
+    Accessible.selected: shown.selected
+
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: 2
+        radius: 10
+        color: VornTokens.semantic.surfaceRaised
+        opacity: modelRow.highlighted ? 0.5 : 0
+        Behavior on opacity { NumberAnimation { duration: VornTokens.controlDuration; easing: VornTokens.controlEasing } }
+    }
+
+    ColumnLayout {
+        id: stack
+        width: parent.width
+        spacing: 0
+
+        // The header line: the whole of it opens and closes the details.
+        Item {
+            id: header
+            Layout.fillWidth: true
+            implicitHeight: Math.max(56, headerRow.implicitHeight + 20)
+
+            HoverHandler { id: hover }
+            TapHandler { onTapped: modelRow.page.toggle(modelRow.shown.id) }
+
+            RowLayout {
+                id: headerRow
+                anchors.fill: parent
+                anchors.leftMargin: 16
+                anchors.rightMargin: 16
+                spacing: 12
+
+                EngineGlyphChip {
+                    Layout.alignment: Qt.AlignVCenter
+                    glyph: modelRow.shown.glyph
+                    iconSource: modelRow.shown.iconSource
+                    hue: modelRow.shown.hue
+                    size: 32
+                }
+                ColumnLayout {
+                    // Whatever the fixed columns leave, so that they line up from row to row.
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 0
+                    Layout.alignment: Qt.AlignVCenter
+                    spacing: 3
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 6
+                        Text {
+                            Layout.fillWidth: true
+                            Layout.maximumWidth: Math.ceil(titleMetrics.advanceWidth) + 1
+                            TextMetrics { id: titleMetrics; text: modelRow.shown.title; font.pixelSize: 14; font.weight: Font.DemiBold }
+                            text: modelRow.shown.title
+                            wrapMode: Text.WordWrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                            font.pixelSize: 14
+                            font.weight: Font.DemiBold
+                            color: VornTokens.semantic.textPrimary
+                        }
+                        VornBadge {
+                            visible: modelRow.shown.badge.length > 0
+                            text: modelRow.shown.badge
+                            kind: "neutral"
+                        }
+                        Item { Layout.fillWidth: true }
+                    }
+                }
+                ColumnLayout {
+                    // A narrow window leaves the room to the title.
+                    visible: modelRow.showsMeters && modelRow.width >= 560
+                    Layout.preferredWidth: 150
+                    Layout.minimumWidth: 150
+                    Layout.maximumWidth: 150
+                    Layout.alignment: Qt.AlignVCenter
+                    spacing: 6
+                    // Where the figures come from, or "Not measured yet".
+                    HoverHandler { id: meterHover }
+                    ToolTip.text: modelRow.shown.qualitySource
+                    ToolTip.visible: meterHover.hovered && modelRow.shown.qualitySource.length > 0
+                    ToolTip.delay: 600
+                    ModelQualityMeter {
+                        Layout.fillWidth: true
+                        label: "Accuracy"
+                        fill: modelRow.shown.accuracyFill
+                        tint: VornTokens.semantic.accent
+                    }
+                    ModelQualityMeter {
+                        Layout.fillWidth: true
+                        label: "Speed"
+                        fill: modelRow.shown.speedFill
+                        tint: VornTokens.insights.green
+                    }
+                }
+                Text {
+                    visible: modelRow.width >= 400
+                    Layout.preferredWidth: 64
+                    Layout.minimumWidth: 64
+                    Layout.alignment: Qt.AlignVCenter
+                    horizontalAlignment: Text.AlignRight
+                    text: modelRow.shown.sizeText
+                    font.pixelSize: VornTokens.typography.caption.pixelSize
+                    color: VornTokens.semantic.textSecondary
+                    elide: Text.ElideRight
+                }
+                Item {
+                    Layout.preferredWidth: 104
+                    Layout.minimumWidth: 104
+                    Layout.alignment: Qt.AlignVCenter
+                    implicitHeight: Math.max(actionButton.implicitHeight, stateLabel.implicitHeight)
+
+                    FlatButton {
+                        id: actionButton
+                        objectName: "modelRowAction"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        readonly property string rowAction: modelRow.shown.action
+                        visible: rowAction === "download" || rowAction === "use" || rowAction === "cancel"
+                        text: rowAction === "download" ? "Download" : rowAction === "use" ? "Use" : "Cancel"
+                        onClicked: rowAction === "cancel" ? modelRow.page.cancelDownloads() : modelRow.page.choose(modelRow.shown.id)
+                    }
+                    Row {
+                        id: stateLabel
+                        objectName: "modelRowState"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: !actionButton.visible
+                        spacing: 4
+                        readonly property bool isActive: modelRow.shown.action === "active"
+                        VornSymbol {
+                            visible: stateLabel.isActive
+                            anchors.verticalCenter: parent.verticalCenter
+                            symbol: "checkmark"
+                            size: 11
+                            color: VornTokens.semantic.accent
+                        }
+                        Text {
+                            text: stateLabel.isActive ? "Active"
+                                : modelRow.shown.action === "comingSoon" ? "Coming soon" : "Not supported"
+                            font: VornTokens.typography.captionStrong
+                            color: stateLabel.isActive ? VornTokens.semantic.accent : VornTokens.semantic.textTertiary
+                        }
+                    }
+                }
+            }
+        }
+
+        // Why this computer cannot run it, under the name, across the row.
+        Text {
+            objectName: "modelRowReason"
+            Layout.fillWidth: true
+            Layout.leftMargin: 60
+            Layout.rightMargin: 16
+            Layout.topMargin: -6
+            Layout.bottomMargin: 12
+            visible: modelRow.shown.unsupportedReason.length > 0
+            text: modelRow.shown.unsupportedReason
+            wrapMode: Text.Wrap
+            font: VornTokens.typography.caption
+            color: VornTokens.semantic.textTertiary
+        }
+
+        // Details, while open.
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 60
+            Layout.rightMargin: 16
+            Layout.bottomMargin: 14
+            visible: modelRow.expanded
+            spacing: 6
+            Text {
+                Layout.fillWidth: true
+                text: modelRow.shown.summary
+                wrapMode: Text.Wrap
+                font: VornTokens.typography.caption
+                color: VornTokens.semantic.textSecondary
+            }
+            Text {
+                Layout.fillWidth: true
+                text: modelRow.shown.facts
+                wrapMode: Text.Wrap
+                font: VornTokens.typography.caption
+                color: VornTokens.semantic.textTertiary
+            }
+            Text {
+                Layout.fillWidth: true
+                visible: modelRow.shown.benchmarkLine.length > 0
+                text: modelRow.shown.benchmarkLine
+                font: VornTokens.typography.caption
+                color: VornTokens.semantic.textSecondary
+            }
+            Text {
+                Layout.fillWidth: true
+                visible: modelRow.shown.benchmarkLine.length > 0
+                text: modelRow.shown.benchmarkSource
+                wrapMode: Text.Wrap
+                font: VornTokens.typography.caption
+                color: VornTokens.semantic.textTertiary
+            }
+        }
+
+        // Footer: the progress of a running download.
+        VornProgressBar {
+            objectName: "modelRowProgress"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.bottomMargin: 12
+            visible: modelRow.shown.downloading
+            value: modelRow.shown.progress
+            showsPercentage: true
+        }
+    }
+}

@@ -1,0 +1,67 @@
+import QtQuick
+import QtQuick.Layouts
+import Pellumar.Design
+
+// The voice or formatting models: the header with the count of those on this computer, then a
+// titled group each of those on this computer, those available to download and those this
+// computer cannot run, each only when it holds a model.
+ColumnLayout {
+    id: section
+
+    property string title: ""
+    property string info: ""
+    property int installedCount: 0
+    property var groups: []
+    required property QtObject page
+
+    Layout.fillWidth: true
+    visible: groups.length > 0
+    spacing: 8
+
+    FlatSectionHeader {
+        title: section.title
+        info: section.info
+        Text {
+            visible: section.installedCount > 0
+            text: section.installedCount + " on this computer"
+            font: VornTokens.typography.caption
+            color: VornTokens.semantic.textTertiary
+        }
+    }
+    // Counted rather than handed the lists: a new state (a download's progress) updates the rows
+    // in place instead of building them again.
+    Repeater {
+        model: section.groups.length
+        ColumnLayout {
+            id: group
+            required property int index
+            readonly property var modelData: section.groups[index] || ({ title: "", rows: [] })
+            objectName: "modelGroup-" + modelData.title
+            Layout.fillWidth: true
+            spacing: 6
+            Text {
+                Layout.leftMargin: 4
+                Layout.topMargin: 4
+                text: group.modelData.title
+                font: VornTokens.typography.captionStrong
+                color: VornTokens.semantic.textTertiary
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            FlatGroup {
+                Repeater {
+                    model: group.modelData.rows.length
+                    ColumnLayout {
+                        id: entry
+                        required property int index
+                        readonly property var modelData: group.modelData.rows[index]
+                        Layout.fillWidth: true
+                        spacing: 0
+                        FlatDivider { visible: entry.index > 0 }
+                        ModelRow { row: entry.modelData; page: section.page }
+                    }
+                }
+            }
+        }
+    }
+}

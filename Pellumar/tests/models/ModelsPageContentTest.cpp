@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <QLocale>
+#include <algorithm>
+
+#include "models/ModelsPageContent.h"
+#include "pellumar/core/catalog/ModelSize.h"
+#include "pellumar/core/engine/EngineIdentifiers.h"
+#include "pellumar/testing/QtPrinters.h"
+
+namespace pellumar::app {
+namespace {
+
+using namespace ModelsPageRules;
+
+const QString large = EngineIdentifiers::whisperLargeV3Turbo;
+const QString small = EngineIdentifiers::whisperSmall;
+
+// The run as the application sees it: the built-in Whisper models and engines.
+ModelsPageInputs nothingInstalled() {
+  ModelsPageInputs inputs;
+  inputs.whisperModels = VerifiedModelCatalog::allModels();
+  inputs.engines = VerifiedEngineCatalog::engines();
+  for (const auto& model : VerifiedModelCatalog::models()) inputs.engines.push_back(VerifiedEngineCatalog::whisperEngine(model));
+  return inputs;
+}
+
+std::vector<QString> idsOf(const ModelGroupContent& group) {
+  std::vector<QString> ids;
+  for (const auto& row : group.rows) ids.push_back(row.card.id);
+  return ids;
+}
+
+const ModelGroupContent* group(const ModelSectionContent& section, const QString& title) {
+  for (const auto& entry : section.groups) {
+    if (entry.title == title) return &entry;
+  }
+  return nullptr;
+}
+
+const ModelRowContent* row(const ModelsPageContent& page, const QString& id) {
+  if (page.active && page.active->card.id == id) return &*page.active;
+  for (const auto* section : {&page.voice, &page.formatting}) {
+    for (const auto& entry : section->groups) {
+      for (const auto& candidate : entry.rows) {
+        if (candidate.card.id == id) return &candidate;
+      }
+    }
+  }
+  return nullptr;
+}
+
+EngineBenchmark bench(std::optional<double> wer, std::optional<double> rtf, std::optional<double> seconds = std::nullopt) {
+  return EngineBenchmark{wer, rtf, seconds, QStringLiteral("test set")};
+}
+
+TEST(ModelsPageRules, QualityFills) {
+  struct Case {
+    const char* name;
+    std::optional<EngineBenchmark> benchmark;
+    bool formatting;
+    std::optional<double> accuracy;
+    std::optional<double> speed;
+  } cases[] = {
+      {"no benchmark", std::nullopt, false, std::nullopt, std::nullopt},
+      {"w = 0.125 and r = 10 fill half", bench(0.125, 10), false, 0.5, 0.5},
+      {"95 % and 100x fill the meter", bench(0.05, 100), false, 1.0, 1.0},
+      {"faster than 100x still fills it", bench(0.01, 1000), false, 1.0, 1.0},
+      {"80 % and real time show the floor", bench(0.20, 1), false, 0.08, 0.08},
+      {"a rate above 1 shows the floor", bench(1.4, 0.5), false, 0.08, 0.08},
+      {"speed without accuracy", bench(std::nullopt, 10), false, std::nullopt, 0.5},
+      {"formatting: no difference, no time", bench(0, std::nullopt, 0), true, 1.0, 1.0},
+      {"formatting: 0.75 s is half", bench(EngineBenchmarks::formattingFloorWordErrorRate / 2, std::nullopt, 0.75), true,
+       0.5, 0.5},
+      {"formatting: at the floor rate and 1.5 s", bench(0.3793, std::nullopt, 1.5), true, 0.08, 0.08},
+      {"formatting reads seconds, not real time", bench(0, 10), true, 1.0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto accuracy = accuracyFill(c.benchmark, c.formatting);
+    const auto speed = speedFill(c.benchmark, c.formatting);
+    ASSERT_EQ(accuracy.has_value(), c.accuracy.has_value());
+    ASSERT_EQ(speed.has_value(), c.speed.has_value());
+    if (accuracy) {
+      EXPECT_NEAR(*accuracy, *c.accuracy, 1e-9);
+    }
+    if (speed) {
+      EXPECT_NEAR(*speed, *c.speed, 1e-9);
+    }
+  }
+}
+
+TEST(ModelsPageRules, QualityWords) {
+  struct Case {
+    std::optional<double> fill;
+    const char* word;
+  } cases[] = {{std::nullopt, "not measured"}, {1.0, "excellent"}, {0.8, "excellent"}, {0.6, "very good"},
+               {0.79, "very good"},            {0.4, "good"},      {0.5, "good"},       {0.39, "fair"},
+               {0.08, "fair"}};
+  for (const Case& c : cases) EXPECT_EQ(qualityWord(c.fill), QString::fromLatin1(c.word));
+}
+
+TEST(ModelsPageRules, TheMultilingualEnginesLineInTheCurrentLocale) {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  EXPECT_EQ(benchmarkLine(bench(0.078607743449, 141.414)), QStringLiteral("92.14% word accuracy \u00b7 141.4\u00d7 real time"));
+  const auto inputs = nothingInstalled();
+  const auto page = evaluate(inputs);
+  const auto* nimbra = row(page, EngineIdentifiers::tavrinoNimbraCoreML);
+  ASSERT_NE(nimbra, nullptr);
+  EXPECT_EQ(nimbra->benchmarkLine, QStringLiteral("92.14% word accuracy \u00b7 141.4\u00d7 real time"));
+  EXPECT_FALSE(nimbra->benchmarkSource.isEmpty());
+  // Other engines have no such line.
+  EXPECT_TRUE(row(page, large)->benchmarkLine.isEmpty());
+}
+
+TEST(ModelsPageRules, SizeTexts) {
+  const auto inputs = nothingInstalled();
+  const auto cardOf = [](const QString& id) {
+    const auto& all = EngineCardSpec::picker();
+    return *std::find_if(all.begin(), all.end(), [&](const EngineCardSpec& card) { return card.id == id; });
+  };
+  EXPECT_EQ(sizeText(cardOf(large), inputs), ModelSize::gigabytes(VerifiedModelCatalog::model(large)->fileSizeBytes));
+  EXPECT_EQ(sizeText(cardOf(EngineIdentifiers::appleSpeech), inputs), QStringLiteral("macOS"));
+  // No catalogue gives a formatting model's size here.
+  EXPECT_EQ(sizeText(cardOf(QStringLiteral("velloc-ondrel-1.0")), inputs), QStringLiteral("\u2014"));
+  // An engine's own pinned size wins over the Whisper file's.
+  auto sized = inputs;
+  for (auto& engine : sized.engines) {
+    if (engine.descriptor.id == small) engine.fileSizeBytes = 2'500'000'000;
+  }
+  EXPECT_EQ(sizeText(cardOf(small), sized), ModelSize::gigabytes(2'500'000'000));
+}
+
+TEST(ModelsPageRules, TheRowActionFollowsTheState) {
+  struct Case {
+    const char* name;
+    QString id;
+    bool installed;
+    bool downloading;
+    bool active;
+    ModelRowAction action;
+  } cases[] = {
+      {"not installed", small, false, false, false, ModelRowAction::download},
+      {"downloading", small, false, true, false, ModelRowAction::cancel},
+      {"installed", small, true, false, false, ModelRowAction::use},
+      {"in use", small, true, false, true, ModelRowAction::active},
+      {"a download of the active model still cancels", small, true, true, true, ModelRowAction::cancel},
+      {"an engine without its runtime here", EngineIdentifiers::parakeetTDTv3, false, false, false,
+       ModelRowAction::unsupported},
+      {"installed files of an engine that cannot run here", EngineIdentifiers::parakeetTDTv3, true, false, false,
+       ModelRowAction::unsupported},
+      {"part of another system", EngineIdentifiers::appleSpeech, false, false, false, ModelRowAction::unsupported},
+      {"a formatting model", QStringLiteral("velloc-ondrel-1.0"), false, false, false, ModelRowAction::unsupported},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto inputs = nothingInstalled();
+    if (c.installed) inputs.installedEngineIDs.insert(c.id);
+    if (c.downloading) inputs.downloads[c.id] = {0.25, false, false};
+    if (c.active) inputs.activeEngineID = c.id;
+    const auto page = evaluate(inputs);
+    const auto* found = row(page, c.id);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->action, c.action);
+    EXPECT_EQ(found->unsupportedReason.isEmpty(), c.action != ModelRowAction::unsupported);
+  }
+}
+
+TEST(ModelsPageRules, TheListSplitsByWhatIsHereAndWhatCanRunHere) {
+  auto inputs = nothingInstalled();
+  inputs.installedModelIDs.insert(small);
+  inputs.downloads[large] = {0.4, false, false};
+  const auto page = evaluate(inputs);
+
+  EXPECT_FALSE(page.active);
+  EXPECT_FALSE(page.activeWithoutCard);
+  ASSERT_NE(group(page.voice, "On this computer"), nullptr);
+  EXPECT_EQ(idsOf(*group(page.voice, "On this computer")), std::vector<QString>{small});
+  EXPECT_EQ(page.voice.installedCount, 1);
+  ASSERT_NE(group(page.voice, "Available to download"), nullptr);
+  EXPECT_EQ(idsOf(*group(page.voice, "Available to download")), std::vector<QString>{large});
+  const auto& downloading = group(page.voice, "Available to download")->rows.front();
+  EXPECT_TRUE(downloading.downloading);
+  EXPECT_DOUBLE_EQ(downloading.progress, 0.4);
+  // Everything else, in catalogue order, with its reason.
+  const auto* unsupported = group(page.voice, "Not supported on this computer");
+  ASSERT_NE(unsupported, nullptr);
+  EXPECT_EQ(unsupported->rows.front().card.id, EngineIdentifiers::appleSpeech);
+  EXPECT_EQ(unsupported->rows.front().unsupportedReason,
+            QStringLiteral("Apple Speech Analyzer is not supported on this computer."));
+  EXPECT_EQ(unsupported->rows.size() + 2, EngineCardSpec::picker().size() - EngineCardSpec::formattingCardCount);
+
+  // Formatting: Apple Intelligence is never listed, nor a retired model that is not installed.
+  EXPECT_EQ(page.formatting.installedCount, 0);
+  ASSERT_EQ(page.formatting.groups.size(), 1u);
+  EXPECT_EQ(idsOf(page.formatting.groups.front()),
+            (std::vector<QString>{"velloc-ondrel-1.0", "velloc-cavrel-1.0", "qwen3-1.7b-4bit"}));
+}
+
+TEST(ModelsPageRules, TheActiveEngine) {
+  struct Case {
+    const char* name;
+    std::optional<QString> active;
+    std::optional<QString> card;
+    std::optional<QString> withoutCard;
+  } cases[] = {
+      {"nothing resolves", std::nullopt, std::nullopt, std::nullopt},
+      {"a carded model", small, small, std::nullopt},
+      {"an engine without a card", QStringLiteral("fixture-engine"), std::nullopt, QStringLiteral("Fixture Engine")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto inputs = nothingInstalled();
+    inputs.installedModelIDs.insert(small);
+    inputs.activeEngineID = c.active;
+    inputs.activeEngineDisplayName = QStringLiteral("Fixture Engine");
+    const auto page = evaluate(inputs);
+    EXPECT_EQ(page.active ? std::optional<QString>(page.active->card.id) : std::nullopt, c.card);
+    EXPECT_EQ(page.activeWithoutCard, c.withoutCard);
+    if (c.card) {
+      EXPECT_EQ(page.active->action, ModelRowAction::active);
+      // The active model is not listed again.
+      EXPECT_EQ(group(page.voice, "On this computer"), nullptr);
+      EXPECT_EQ(page.voice.installedCount, 0);
+      EXPECT_EQ(page.activeAccuracyFill, accuracyFill(EngineBenchmarks::benchmark(small), false));
+    }
+  }
+}
+
+TEST(ModelsPageRules, ARunsOwnWhisperModelsGetCardsAfterTheCatalogues) {
+  auto inputs = nothingInstalled();
+  VerifiedModel fixture;
+  fixture.id = QStringLiteral("fixture-tiny");
+  fixture.displayName = QStringLiteral("Fixture Tiny");
+  fixture.filename = QStringLiteral("ggml-fixture-tiny.bin");
+  fixture.languageCapability = ModelLanguageCapability::english;
+  fixture.fileSizeBytes = 1'000'000;
+  inputs.whisperModels.push_back(fixture);
+  const auto page = evaluate(inputs);
+  const auto* available = group(page.voice, "Available to download");
+  ASSERT_NE(available, nullptr);
+  EXPECT_EQ(idsOf(*available), (std::vector<QString>{large, small, fixture.id}));
+  EXPECT_EQ(available->rows.back().card.title, "Fixture Tiny");
+  EXPECT_EQ(available->rows.back().card.languages, "English only");
+  EXPECT_EQ(available->rows.back().action, ModelRowAction::download);
+  // No model of the built-in catalogue gets a card that the catalogue of cards does not give it.
+  EXPECT_EQ(cards(nothingInstalled()).size(), EngineCardSpec::picker().size());
+}
+
+}  // namespace
+}  // namespace pellumar::app
