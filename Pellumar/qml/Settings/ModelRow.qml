@@ -148,7 +148,7 @@ Item {
                         readonly property string rowAction: modelRow.shown.action
                         visible: rowAction === "download" || rowAction === "use" || rowAction === "cancel"
                         text: rowAction === "download" ? "Download" : rowAction === "use" ? "Use" : "Cancel"
-                        onClicked: rowAction === "cancel" ? modelRow.page.cancelDownloads() : modelRow.page.choose(modelRow.shown.id)
+                        onClicked: rowAction === "cancel" ? modelRow.page.cancelDownload(modelRow.shown.id) : modelRow.page.choose(modelRow.shown.id)
                     }
                     Row {
                         id: stateLabel

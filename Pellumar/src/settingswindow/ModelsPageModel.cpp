@@ -61,7 +61,7 @@ std::unique_ptr<ModelsPageModel> ModelsPageModel::forModelManager(ModelManagerVi
                                                                   QObject* parent) {
   Actions actions;
   actions.selectEngine = [&manager](const QString& id) { manager.selectEngine(id, true); };
-  actions.cancelDownload = [&manager](const QString& id) { manager.cancelEngineDownload(id); };
+  actions.cancelDownload = [&manager](const QString& id) { manager.cancelCardDownload(id); };
   actions.refresh = [&manager] {
     manager.refreshEngineSelection();
     manager.refresh();
@@ -106,11 +106,9 @@ void ModelsPageModel::choose(const QString& id) {
   if (actions_.selectEngine) actions_.selectEngine(id);
 }
 
-void ModelsPageModel::cancelDownloads() {
-  if (!actions_.cancelDownload) return;
-  // Copied: a cancellation may end its download, and its record, at once.
-  const auto downloads = inputs_.downloads;
-  for (const auto& [id, state] : downloads) actions_.cancelDownload(id);
+void ModelsPageModel::cancelDownload(const QString& id) {
+  // Only the pressed row's download: another model downloading or waiting keeps going.
+  if (actions_.cancelDownload) actions_.cancelDownload(id);
 }
 
 void ModelsPageModel::toggle(const QString& id) {

@@ -58,7 +58,7 @@ class ModelsPageModel final : public QObject {
   // "Use" or "Download" of a row.
   Q_INVOKABLE void choose(const QString& id);
   // "Cancel": every download ends, not only the row's.
-  Q_INVOKABLE void cancelDownloads();
+  Q_INVOKABLE void cancelDownload(const QString& id);
   // Opens the row, closing any other, or closes it when it is the open one.
   Q_INVOKABLE void toggle(const QString& id);
   Q_INVOKABLE void setMemoryMode(const QString& rawValue);

@@ -78,10 +78,9 @@ TEST_F(ModelsPageModelTest, RowsCarryTheirStateAndThePressesGoBack) {
 
   page().choose(small);
   EXPECT_EQ(chosen, std::vector<QString>{small});
-  // Cancel ends every download, not only the pressed row's.
-  page().cancelDownloads();
-  std::sort(cancelled.begin(), cancelled.end());
-  EXPECT_EQ(cancelled, (std::vector<QString>{EngineIdentifiers::whisperLargeV3, large}));
+  // A row's Cancel ends only that row's download.
+  page().cancelDownload(large);
+  EXPECT_EQ(cancelled, std::vector<QString>{large});
 }
 
 TEST_F(ModelsPageModelTest, ASelectedRowShowsNoBadge) {
