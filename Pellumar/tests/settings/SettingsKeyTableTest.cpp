@@ -40,6 +40,7 @@
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "settings/SettingsViewModel.h"
+#include "settingswindow/SettingsRootModel.h"
 
 namespace pellumar::app {
 namespace {
@@ -83,6 +84,7 @@ const std::vector<KeyRow>& keyTable() {
       {"Pellumar.overlay.hudStyle", I, OverlayPreferences::hudStyleKey},
       {"Pellumar.overlay.hudPosition", I, OverlayPreferences::hudPositionKey},
       {"Pellumar.overlay.notchPeek", I, OverlayPreferences::notchPeekKey},
+      {"Pellumar.overlay.dotStyle", I, OverlayPreferences::dotStyleKey},
       {"Pellumar.vornBar.showsAtAllTimes", I, VornBarPreferences::showsAtAllTimesKey},
       {"Pellumar.vornBar.defaultMigrated.v1", I, VornBarPreferences::defaultMigrationKey},
       {"Pellumar.vornBar.width", I, VornBarPreferences::widthKey},
@@ -123,6 +125,8 @@ const std::vector<KeyRow>& keyTable() {
       {"Pellumar.audioHistory.maxSizeBytes", I, AudioHistoryPreferences::maxSizeBytesKey},
       {"Pellumar.audioHistory.maxAgeDays", I, AudioHistoryPreferences::maxAgeDaysKey},
       {"Pellumar.learning.analyzesHistory", I, InsertionPreferences::analyzesHistoryKey},
+      {"PellumarOpenSection", S, SettingsRootModel::openSectionKey},
+      {"history.selectedTab", S, SettingsRootModel::historyTabKey},
   };
   return rows;
 }
@@ -131,7 +135,6 @@ const std::vector<KeyRow>& keyTable() {
 // write them until it names them in the table above.
 const QStringList& keysOfUnbuiltParts() {
   static const QStringList keys{
-      QStringLiteral("Pellumar.overlay.dotStyle"),
       QStringLiteral("ParakeetCoreMLEngine.preparedFor"),
       QStringLiteral("Pellumar.fileTranscription.engineID"),
       QStringLiteral("Pellumar.fileTranscription.languageProfile"),
@@ -140,7 +143,6 @@ const QStringList& keysOfUnbuiltParts() {
       QStringLiteral("Pellumar.updates.automatic"),
       QStringLiteral("Pellumar.updates.channel"),
       QStringLiteral("Pellumar.updates.lastCheck"),
-      QStringLiteral("PellumarOpenSection"),
       QStringLiteral("Pellumar.learning.appliesCorrectionRules"),
       QStringLiteral("Pellumar.learning.repairsSoundAlikes"),
       QStringLiteral("Pellumar.learning.checksWordsByEar"),
@@ -148,7 +150,6 @@ const QStringList& keysOfUnbuiltParts() {
       QStringLiteral("insights.metric"),
       QStringLiteral("insights.breakdown"),
       QStringLiteral("insights.chartStyle"),
-      QStringLiteral("history.selectedTab"),
       QStringLiteral("share.cardTheme"),
       QStringLiteral("share.chart"),
   };
@@ -156,12 +157,13 @@ const QStringList& keysOfUnbuiltParts() {
 }
 
 // Texts that look like keys and are something else: notification names, the prefix of a test
-// identity's suite, the keys the launch removes, engine identifiers and the autostart entry's name.
+// identity's suite, the keys the launch removes, engine identifiers, the autostart entry's name and
+// the design system's QML module.
 QStringList notKeys() {
   QStringList texts{OverlayNotifications::didChangeName, OverlayNotifications::sizePreviewName,
                     QStringLiteral("Pellumar.QA."), QStringLiteral("Pellumar.agenticModeEnabled"),
                     QStringLiteral("Pellumar.agenticMode."), QStringLiteral("pellumar.tavrino.quenby.en.coreml"),
-                    QStringLiteral("pellumar.desktop")};
+                    QStringLiteral("pellumar.desktop"), QStringLiteral("Pellumar.Design")};
   for (const auto& key : RemovedFeaturePreferences::commandAndWriteModeKeys) texts << QString(key);
   return texts;
 }

@@ -14,8 +14,6 @@ namespace {
 
 using Phase = DictationPhase::Kind;
 
-// The stored dot style's raw string, as the no-speech width reads it.
-const QString dotStyleKey = QStringLiteral("Pellumar.overlay.dotStyle");
 // The live width measures this many of the last words.
 constexpr int measuredWordCount = 5;
 
@@ -230,7 +228,7 @@ CapsuleWidthInputs OverlayPanelController::widthInputs() const {
     inputs.noticeTextWidth = services_.measure(CapsuleWidths::noticeText(*state.hudNotice()), TextStyle::notice);
   }
   inputs.errorIsNoSpeech = state.errorIsNoSpeech();
-  inputs.dotStyle = services_.defaults.stringValue(dotStyleKey).value_or(QString());
+  inputs.dotStyle = services_.defaults.stringValue(OverlayPreferences::dotStyleKey).value_or(QString());
   inputs.livePreviewEnabled = state.livePreviewEnabled();
   inputs.transcriptIsEmpty = state.liveTranscriptPreview().isEmpty();
   if (inputs.livePreviewEnabled) {
