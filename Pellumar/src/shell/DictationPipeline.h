@@ -24,6 +24,7 @@
 #include "insertion/LastDictationActions.h"
 #include "pellumar/app/longdictation/LongDictationHost.h"
 #include "pellumar/core/language/LanguageRecognizer.h"
+#include "onboarding/OnboardingViewModel.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "recovery/HistoryRetry.h"
 #include "recovery/InFlightHistoryRecords.h"
@@ -53,6 +54,8 @@ class DictationPipeline final : public QObject {
     std::shared_ptr<const LanguageRecognizer> recognizer;
     // The long dictation of the recording that stops, if it was decoded while recorded.
     LongDictationHost* longDictation = nullptr;
+    // The first-run flow, whose test dictations end on its page instead of in an application.
+    OnboardingViewModel* onboarding = nullptr;
   };
 
   DictationPipeline(Services services, std::unique_ptr<DesktopTextTarget> target, QObject* parent = nullptr);

@@ -27,6 +27,8 @@
 #include "pellumar/platform/input/GlobalHotKeys.h"
 #include "insertion/DesktopTextTarget.h"
 #include "models/ModelManagerViewModel.h"
+#include "onboarding/OnboardingDictationBridge.h"
+#include "onboarding/OnboardingViewModel.h"
 #include "overlay/OverlayNotifications.h"
 #include "shell/ApplicationTermination.h"
 #include "shell/DictationPipeline.h"
@@ -109,6 +111,8 @@ class PellumarApplication final : public QObject {
   SettingsNotifications& settingsNotifications() { return settingsNotifications_; }
   // The one model manager, for every screen that shows or chooses models.
   ModelManagerViewModel& modelManager() { return *modelManager_; }
+  // The one first-run state, shown at launch until the flow has been finished.
+  OnboardingViewModel& onboarding() { return *onboarding_; }
 
  private:
   class LinkControls;
@@ -150,6 +154,8 @@ class PellumarApplication final : public QObject {
   std::unique_ptr<EngineHostForDictation> engines_;
   std::unique_ptr<LongDictationHost> longDictation_;
   std::unique_ptr<ModelManagerViewModel> modelManager_;
+  std::unique_ptr<OnboardingViewModel> onboarding_;
+  std::unique_ptr<OnboardingDictationBridge> onboardingBridge_;
   std::unique_ptr<platform::FocusedFieldReader> fieldReader_;
   std::unique_ptr<FocusedFieldSource> fields_;
   std::unique_ptr<DictationController> controller_;
