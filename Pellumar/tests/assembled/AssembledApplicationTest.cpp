@@ -550,12 +550,15 @@ TEST_F(AssembledApplicationTest, TheModelManagerShowsTheEngineChosenForTheLangua
 // application's own preparer, tagged because this application is in front, its text handed to the
 // flow and nothing typed or pasted anywhere.
 TEST_F(AssembledApplicationTest, AFirstRunTestDictationEndsOnTheFlowsPageAndInsertsNothing) {
-  launch();
-  auto& onboarding = app->onboarding();
-  EXPECT_TRUE(onboarding.isPresented()) << "a new user is led through the flow";
+  // The engine this desktop runs, chosen for the language before the launch.
+  speech = std::make_shared<platform::FakeSpeechEngine>(
+      platform::FakeSpeechEngine::descriptorFor(EngineIdentifiers::whisperLargeV3Turbo));
   const LanguageProfile profile = LanguagePreferences::load(*identity);
   const QString engineID = speech->descriptor().id;
   SelectedEnginePreferences::save(engineID, profile, *identity);
+  launch();
+  auto& onboarding = app->onboarding();
+  EXPECT_TRUE(onboarding.isPresented()) << "a new user is led through the flow";
   onboarding.setTestVisible(true);
   activeWindows->active = platform::TargetApplication{QCoreApplication::applicationPid(), QStringLiteral("pellumar"),
                                                       std::nullopt};
@@ -568,10 +571,11 @@ TEST_F(AssembledApplicationTest, AFirstRunTestDictationEndsOnTheFlowsPageAndInse
   ASSERT_TRUE(waitUntil([&] { return !onboarding.isPreparingEngine(); }, longWaitMs));
   ASSERT_EQ(onboarding.preparedEngineID(), engineID) << qPrintable(onboarding.preparationError().value_or(QString()));
 
+  ASSERT_EQ(SelectedEnginePreferences::load(profile, *identity), engineID);
   dictate(QStringLiteral("Hello there."));
   EXPECT_EQ(app->state().phase().kind, DictationPhase::Kind::success) << qPrintable(app->state().phase().message);
   EXPECT_EQ(onboarding.testText(), QStringLiteral("Hello there."));
-  EXPECT_TRUE(onboarding.testSucceeded());
+  EXPECT_TRUE(onboarding.testSucceeded()) << qPrintable(onboarding.testError().value_or(QStringLiteral("no error")));
   EXPECT_TRUE(keyboard->postings().empty());
   EXPECT_EQ(pasteboard->writes(), 0);
   EXPECT_EQ(app->controller().onboardingTestID(), std::nullopt);
