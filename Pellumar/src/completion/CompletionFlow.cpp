@@ -306,13 +306,8 @@ void CompletionFlow::endOnboardingTest(std::shared_ptr<Run> run) {
     hooks_.refreshTodayUsagePill();
     finish(run);
   };
-  // A test the flow did not take leaves its record as stored: ready, which is what it is.
-  if (accepted && run->historyID && run->shouldPersist && !run->historySaveError) {
-    const QUuid id = *run->historyID;
-    writeHistory([id](storage::DictationVault& vault) { return vault.markInsertion(id, storage::DictationStatus::inserted); },
-                 outcome);
-    return;
-  }
+  // Nothing was inserted, whether the flow took the text or not: the record stays as stored,
+  // ready, which is what it is.
   outcome();
 }
 

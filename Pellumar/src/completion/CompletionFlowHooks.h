@@ -41,7 +41,7 @@ struct CompletionFlowHooks {
   std::function<std::optional<QUuid>()> transcribingHistoryID = [] { return std::optional<QUuid>(); };
   std::function<void()> clearTranscribingHistoryID = [] {};
 
-  // The first-run flow's test dictation. No first-run flow exists yet: no recording belongs to one.
+  // The first-run flow's test dictation: the tag the recording carries, if it is one.
   std::function<std::optional<QUuid>()> onboardingRecordingSessionID = [] { return std::optional<QUuid>(); };
   std::function<void()> clearOnboardingRecordingSessionID = [] {};
   // The test panel is visible and its session is this one.

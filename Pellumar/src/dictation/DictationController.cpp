@@ -99,6 +99,10 @@ void DictationController::beginRecording(bool startedByHold) {
     showError(tr("Microphone permission is unavailable."));
     return;
   }
+  if (services_.recorder.isCaptureRunning() || services_.state.isBusy()) return;
+  const OnboardingTestStart test = hooks_.beginOnboardingTest();
+  if (test.refused) return;
+  onboardingTestID_ = test.tag;
   startRecorder(startedByHold);
 }
 
@@ -187,7 +191,9 @@ void DictationController::continueWithHistory(bool startedByHold, const std::opt
 }
 
 void DictationController::continueWithRecorder(bool startedByHold, std::optional<QString> recordingPath) {
-  if (cancelRequested_ || (startedByHold && hooks_.holdGestureIsIdle())) {
+  // A test hidden while the start waited is not recorded.
+  const bool testWithdrawn = onboardingTestID_ && hooks_.awaitedOnboardingTest() != onboardingTestID_;
+  if (cancelRequested_ || (startedByHold && hooks_.holdGestureIsIdle()) || testWithdrawn) {
     abortStart();
     return;
   }
@@ -257,6 +263,7 @@ void DictationController::endStartFlags() {
 }
 
 void DictationController::abortStart() {
+  onboardingTestID_.reset();
   if (activeHistoryID_) discardRecord(*std::exchange(activeHistoryID_, std::nullopt));
   dictationTargetProcessIdentifier_.reset();
   endStartFlags();
@@ -504,6 +511,7 @@ void DictationController::levelChanged(double level, const std::vector<double>& 
 
 void DictationController::showError(const QString& message, bool noSpeech) {
   auto& state = services_.state;
+  if (onboardingTestID_) hooks_.reportOnboardingTestError(message);
   if (services_.recorder.isCaptureRunning() && state.phase().kind == AppState::Phase::Kind::listening) {
     // The recording goes on: its phase, overlay, Escape key and marker stay as they are.
     HUDNotice notice;

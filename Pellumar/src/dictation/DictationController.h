@@ -114,6 +114,9 @@ class DictationController final : public QObject {
   std::optional<QUuid> takeActiveHistoryID() { return std::exchange(activeHistoryID_, std::nullopt); }
   bool takeLiveSamplesEnabledForRecording() { return std::exchange(liveSamplesEnabledForRecording_, false); }
   void takeEditSelection(std::function<void(std::optional<QString>)> done);
+  // The tag of the first-run test this dictation is, if it is one; the completion clears it.
+  const std::optional<QUuid>& onboardingTestID() const { return onboardingTestID_; }
+  void clearOnboardingTestID() { onboardingTestID_.reset(); }
 
  private:
   struct PendingEditSelection {
@@ -160,6 +163,7 @@ class DictationController final : public QObject {
   bool liveWish_ = false;
   std::optional<QString> recordingDeviceName_;
   std::optional<QUuid> activeHistoryID_;
+  std::optional<QUuid> onboardingTestID_;
   std::optional<qint64> dictationTargetProcessIdentifier_;
   std::optional<PendingEditSelection> pendingEditSelection_;
   std::optional<std::shared_ptr<std::optional<QString>>> editSelectionCapture_;

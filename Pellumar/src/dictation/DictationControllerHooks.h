@@ -7,6 +7,7 @@
 
 #include "dictation/ActiveDictationBehavior.h"
 #include "dictation/DictationTargetApplication.h"
+#include "dictation/OnboardingTestStart.h"
 #include "pellumar/app/longdictation/LongDictationSpec.h"
 #include "pellumar/storage/history/DictationCategory.h"
 #include "pellumar/storage/vault/DictationVault.h"
@@ -62,6 +63,12 @@ struct DictationControllerHooks {
   std::function<void(LongDictationSpec, const ActiveDictationBehavior&)> beginLongDictation =
       [](LongDictationSpec, const ActiveDictationBehavior&) {};
   std::function<void()> endLongDictation = [] {};
+  // The first-run flow's test dictation: asked once as a dictation begins; the awaited test's tag
+  // now, which a tagged start must still hold before the recorder starts; and the failures of a
+  // tagged dictation, told to the flow before they are shown.
+  std::function<OnboardingTestStart()> beginOnboardingTest = [] { return OnboardingTestStart::ordinary(); };
+  std::function<std::optional<QUuid>()> awaitedOnboardingTest = [] { return std::optional<QUuid>(); };
+  std::function<void(const QString&)> reportOnboardingTestError = [](const QString&) {};
   // The text commit on pause has already typed in this dictation.
   std::function<QString()> liveInsertedStableTranscript = [] { return QString(); };
 };

@@ -117,6 +117,17 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
   completionHooks.clearTranscribingHistoryID = [this] { records_.transcribingHistoryID.reset(); };
   completionHooks.scheduleRecoveryExpiry = scheduleExpiry;
   completionHooks.dictationDataChanged = services_.dictationDataChanged;
+  completionHooks.onboardingRecordingSessionID = [&controller] { return controller.onboardingTestID(); };
+  completionHooks.clearOnboardingRecordingSessionID = [&controller] { controller.clearOnboardingTestID(); };
+  if (auto* onboarding = services_.onboarding) {
+    completionHooks.onboardingTestIsCurrent = [onboarding](const QUuid& session) {
+      return onboarding->isTestVisible() && onboarding->session().id == session;
+    };
+    completionHooks.onboardingReceive = [onboarding](const QString& text, const QUuid& session) {
+      return onboarding->receive(text, session);
+    };
+    completionHooks.onboardingTestError = [onboarding] { return onboarding->testError(); };
+  }
   completion_ = std::make_unique<CompletionFlow>(
       CompletionFlow::Services{services_.state, services_.history, *insertionStep_, *bookkeeping_, *review_,
                                controller.idleReset(), services_.clock, services_.defaults},

@@ -26,6 +26,7 @@
 #include "live/LivePreviewController.h"
 #include "pellumar/app/longdictation/LongDictationHost.h"
 #include "pellumar/core/language/LanguageRecognizer.h"
+#include "onboarding/OnboardingViewModel.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "recovery/HistoryRetry.h"
 #include "recovery/InFlightHistoryRecords.h"
@@ -57,6 +58,8 @@ class DictationPipeline final : public QObject {
     LongDictationHost* longDictation = nullptr;
     // Takes the keyboard from the overlay before the text goes in; whether the overlay held it.
     std::function<bool()> releaseOverlayFocus = [] { return false; };
+    // The first-run flow, whose test dictations end on its page instead of in an application.
+    OnboardingViewModel* onboarding = nullptr;
   };
 
   DictationPipeline(Services services, std::unique_ptr<DesktopTextTarget> target, QObject* parent = nullptr);

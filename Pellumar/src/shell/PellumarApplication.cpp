@@ -18,10 +18,12 @@
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/catalog/VornPolishPreferences.h"
 #include "pellumar/core/concurrency/MainLoopOneShotTimer.h"
+#include "pellumar/core/engine/EngineError.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/hardware/HardwareProfile.h"
 #include "pellumar/core/identity/RuntimeIdentity.h"
 #include "pellumar/core/language/LanguagePreferences.h"
+#include "pellumar/core/onboarding/OnboardingPreferences.h"
 #include "pellumar/core/overlay/VornBarPreferences.h"
 #include "pellumar/core/settings/RemovedFeaturePreferences.h"
 #include "pellumar/platform/files/AppPaths.h"
@@ -207,6 +209,21 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
           },
           [self] { return self ? self->engineHost_->registry() : std::nullopt; }});
   engines_ = std::make_unique<EngineHostForDictation>(*engineHost_);
+  onboarding_ = std::make_unique<OnboardingViewModel>(OnboardingPreferences::shouldPresent(*identityDefaults_));
+  onboardingBridge_ = std::make_unique<OnboardingDictationBridge>(OnboardingDictationBridge::Services{
+      *onboarding_, *engines_, *identityDefaults_, [self] {
+        if (!self || !self->pipeline_) return false;
+        const auto front = self->pipeline_->target().frontmostApplication();
+        return front && front->processIdentifier == QCoreApplication::applicationPid();
+      }});
+  onboarding_->setPrepareEngine([self](const QString& engineID, const LanguageProfile& profile, std::stop_token stop,
+                                       std::function<void(OnboardingViewModel::PreparationOutcome)> done) {
+    if (!self) return done(unexpected(EngineFailure(EngineError::noEngineAvailable())));
+    self->onboardingBridge_->prepareEngine(engineID, profile, stop, std::move(done));
+  });
+  onboarding_->setCancelTest([self] {
+    if (self && self->controller_ && self->controller_->onboardingTestID()) self->controller_->cancelRecording(false);
+  });
   longDictation_ = std::make_unique<LongDictationHost>(identityDefaults_, *engineHost_);
   fieldReader_ = std::move(platform.fieldReader);
   fields_ = platform.fields ? std::move(platform.fields) : std::make_unique<EmptyFocusedFieldSource>();
@@ -276,6 +293,11 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   hooks.liveInsertedStableTranscript = [self] {
     return self && self->pipeline_ ? self->pipeline_->livePreview().insertedStableTranscript() : QString();
   };
+  hooks.beginOnboardingTest = [self] { return self ? self->onboardingBridge_->beginDictation() : OnboardingTestStart::ordinary(); };
+  hooks.awaitedOnboardingTest = [self] { return self ? self->onboarding_->session().id : std::nullopt; };
+  hooks.reportOnboardingTestError = [self](const QString& message) {
+    if (self) self->onboarding_->reportTestError(message);
+  };
   controller_ = std::make_unique<DictationController>(
       DictationController::Services{*state_, *recorder_, *engines_, *history_, *fields_, clock_, *identityDefaults_},
       std::move(hooks));
@@ -283,7 +305,8 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
     pipeline_ = std::make_unique<DictationPipeline>(
         DictationPipeline::Services{*state_, *controller_, *recorder_, *engines_, *history_, clock_, *identityDefaults_,
                                     dictationDataChanged, platform.languageRecognizer, longDictation_.get(),
-                                    [self] { return self && self->overlay_ && self->overlay_->controller().releaseKeyboardFocus(); }},
+                                    [self] { return self && self->overlay_ && self->overlay_->controller().releaseKeyboardFocus(); },
+                                    onboarding_.get()},
         std::move(platform.textTarget));
   }
 
@@ -509,6 +532,7 @@ void PellumarApplication::launch() {
               hooks.cancelShortcutCapture = [this] {
                 if (shortcutSettings_) shortcutSettings_->model().cancelShortcutCapture();
               };
+              hooks.hideOnboardingTest = [this] { onboarding_->hideTest(); };
               settingsWindow_ =
                   std::make_unique<SettingsWindowController>(*standardStore_, settingsNotifications_, std::move(hooks));
               // The trigger choices live in the standard store, as the hold triggers read them.

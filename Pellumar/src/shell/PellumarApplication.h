@@ -27,6 +27,8 @@
 #include "pellumar/platform/input/GlobalHotKeys.h"
 #include "insertion/DesktopTextTarget.h"
 #include "models/ModelManagerViewModel.h"
+#include "onboarding/OnboardingDictationBridge.h"
+#include "onboarding/OnboardingViewModel.h"
 #include "overlay/OverlayNotifications.h"
 #include "settings/SettingsViewModel.h"
 #include "overlay/panel/RecordingOverlay.h"
@@ -126,6 +128,8 @@ class PellumarApplication final : public QObject {
   ModelManagerViewModel& modelManager() { return *modelManager_; }
   // The one model behind the settings window, built with the application.
   SettingsViewModel& settingsViewModel() { return *settings_; }
+  // The one first-run state, shown at launch until the flow has been finished.
+  OnboardingViewModel& onboarding() { return *onboarding_; }
 
  private:
   class LinkControls;
@@ -177,6 +181,8 @@ class PellumarApplication final : public QObject {
   std::unique_ptr<EngineHostForDictation> engines_;
   std::unique_ptr<LongDictationHost> longDictation_;
   std::unique_ptr<ModelManagerViewModel> modelManager_;
+  std::unique_ptr<OnboardingViewModel> onboarding_;
+  std::unique_ptr<OnboardingDictationBridge> onboardingBridge_;
   std::unique_ptr<platform::FocusedFieldReader> fieldReader_;
   std::unique_ptr<FocusedFieldSource> fields_;
   std::unique_ptr<DictationController> controller_;

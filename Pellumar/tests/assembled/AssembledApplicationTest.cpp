@@ -165,9 +165,12 @@ class AssembledApplicationTest : public ::testing::Test {
     focused = std::make_shared<pellumar::testing::FakeAccessibleElement>();
     focused->pid = editorProcess;
     accessibility->focused = focused;
+    activeWindows = windows.get();
     DesktopTextTarget::Backends backends;
     backends.pasteboard = std::make_unique<pellumar::testing::FakePasteboard>();
+    pasteboard = static_cast<pellumar::testing::FakePasteboard*>(backends.pasteboard.get());
     backends.keyboard = std::make_unique<pellumar::testing::FakeKeyboardSynth>();
+    keyboard = static_cast<pellumar::testing::FakeKeyboardSynth*>(backends.keyboard.get());
     backends.accessibility = std::move(accessibility);
     backends.windows = std::move(windows);
     backends.selectionKeyboard = std::make_unique<pellumar::testing::FakeKeyboardSynth>();
@@ -284,6 +287,9 @@ class AssembledApplicationTest : public ::testing::Test {
   LaunchModelCatalogue::Catalogue launchCatalogue;
   platform::FakeFocusedFieldReader* field = nullptr;
   std::shared_ptr<pellumar::testing::FakeAccessibleElement> focused;
+  pellumar::testing::FakeTargetWindow* activeWindows = nullptr;
+  pellumar::testing::FakePasteboard* pasteboard = nullptr;
+  pellumar::testing::FakeKeyboardSynth* keyboard = nullptr;
   std::unique_ptr<PellumarApplication> app;
 };
 
@@ -645,6 +651,52 @@ TEST_F(AssembledApplicationTest, TheModelManagerShowsTheEngineChosenForTheLangua
   LanguagePreferences::save(german, edited);
   ASSERT_TRUE(waitUntil([&] { return app->modelManager().selectedEngineID() == EngineIdentifiers::parakeetTDTv3; },
                         longWaitMs));
+}
+
+// The first-run flow's test dictation, as the application assembles it: prepared through the
+// application's own preparer, tagged because this application is in front, its text handed to the
+// flow and nothing typed or pasted anywhere.
+TEST_F(AssembledApplicationTest, AFirstRunTestDictationEndsOnTheFlowsPageAndInsertsNothing) {
+  // The engine this desktop runs, chosen for the language before the launch.
+  speech = std::make_shared<platform::FakeSpeechEngine>(
+      platform::FakeSpeechEngine::descriptorFor(EngineIdentifiers::whisperLargeV3Turbo));
+  const LanguageProfile profile = LanguagePreferences::load(*identity);
+  const QString engineID = speech->descriptor().id;
+  SelectedEnginePreferences::save(engineID, profile, *identity);
+  launch();
+  auto& onboarding = app->onboarding();
+  EXPECT_TRUE(onboarding.isPresented()) << "a new user is led through the flow";
+  onboarding.setTestVisible(true);
+  activeWindows->active = platform::TargetApplication{QCoreApplication::applicationPid(), QStringLiteral("pellumar"),
+                                                      std::nullopt};
+
+  app->controller().toggleRecording();
+  EXPECT_EQ(onboarding.testError(), QStringLiteral("Prepare your selected speech engine before trying dictation."));
+  EXPECT_EQ(app->state().phase().kind, DictationPhase::Kind::idle) << "nothing is recorded";
+
+  onboarding.prepare(engineID, profile);
+  ASSERT_TRUE(waitUntil([&] { return !onboarding.isPreparingEngine(); }, longWaitMs));
+  ASSERT_EQ(onboarding.preparedEngineID(), engineID) << qPrintable(onboarding.preparationError().value_or(QString()));
+
+  ASSERT_EQ(SelectedEnginePreferences::load(profile, *identity), engineID);
+  dictate(QStringLiteral("Hello there."));
+  EXPECT_EQ(app->state().phase().kind, DictationPhase::Kind::success) << qPrintable(app->state().phase().message);
+  EXPECT_EQ(onboarding.testText(), QStringLiteral("Hello there."));
+  EXPECT_TRUE(onboarding.testSucceeded()) << qPrintable(onboarding.testError().value_or(QStringLiteral("no error")));
+  EXPECT_TRUE(keyboard->postings().empty());
+  EXPECT_EQ(pasteboard->writes(), 0);
+  EXPECT_EQ(app->controller().onboardingTestID(), std::nullopt);
+  ASSERT_TRUE(waitUntil([&] { return !app->state().isBusy(); }, longWaitMs));
+  const auto stored = records();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored.front().status, storage::DictationStatus::ready) << "nothing was inserted";
+
+  dictate(QString());
+  EXPECT_EQ(app->state().phase(),
+            DictationPhase::error(QStringLiteral("No speech was recognized. Check your microphone and try again.")));
+  EXPECT_FALSE(onboarding.testSucceeded());
+  EXPECT_TRUE(keyboard->postings().empty());
+  EXPECT_EQ(pasteboard->writes(), 0);
 }
 
 }  // namespace

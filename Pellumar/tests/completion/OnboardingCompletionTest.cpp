@@ -70,7 +70,7 @@ TEST_P(OnboardingCompletionTest, EndsTheTestWithoutInsertingAndWithoutAFailedHis
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, OnboardingCompletionTest,
-    ::testing::Values(OnboardingCase{"Accepted", true, true, Phase::success(), DictationStatus::inserted},
+    ::testing::Values(OnboardingCase{"Accepted", true, true, Phase::success(), DictationStatus::ready},
                       OnboardingCase{"RefusedWhileCurrent", false, true, Phase::error(QStringLiteral("Say the test sentence.")),
                                      DictationStatus::ready},
                       OnboardingCase{"RefusedAfterThePanelClosed", false, false, Phase::idle(), DictationStatus::ready}),

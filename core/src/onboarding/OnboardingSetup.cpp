@@ -45,6 +45,21 @@ QStringList offeredEngineIDs(const LanguageProfile& profile, const QSet<QString>
   return offered.mid(0, 3);
 }
 
+QStringList offeredEngineIDs(const LanguageProfile& profile, const QSet<QString>& appleSpeechLanguages,
+                             const HardwareProfile& hardware, const std::optional<QString>& retainingEngineID,
+                             const EngineRegistry& runnable) {
+  QStringList writers;
+  for (const auto& engine : runnable.engines()) {
+    const QString id = EngineIdentifiers::canonical(engine->descriptor().id);
+    if (!writers.contains(id) && EngineRegistry::isCompatible(*engine, profile)) writers.append(id);
+  }
+  QStringList offered;
+  for (const QString& id : offeredEngineIDs(profile, appleSpeechLanguages, hardware, retainingEngineID)) {
+    if (writers.contains(id)) offered.append(id);
+  }
+  return offered.isEmpty() ? writers.mid(0, 3) : offered;
+}
+
 bool isEngineReady(const QString& intendedID, const std::optional<QString>& selectedID,
                    const std::optional<QString>& preparedID, bool isDownloading, bool isAvailable) {
   return !isDownloading && isAvailable && selectedID == intendedID && preparedID == intendedID;

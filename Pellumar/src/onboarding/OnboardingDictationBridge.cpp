@@ -1,0 +1,60 @@
+#include "onboarding/OnboardingDictationBridge.h"
+
+#include <QFuture>
+#include <QPointer>
+
+#include "pellumar/core/engine/EngineError.h"
+#include "pellumar/core/engine/SelectedEnginePreferences.h"
+#include "pellumar/core/language/LanguagePreferences.h"
+
+namespace pellumar::app {
+
+OnboardingDictationBridge::OnboardingDictationBridge(Services services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {}
+
+bool OnboardingDictationBridge::preparedEngineIsTheSavedChoice() const {
+  const auto& onboarding = services_.onboarding;
+  if (!onboarding.preparedEngineID() || !onboarding.preparedProfile()) return false;
+  const LanguageProfile saved = LanguagePreferences::load(services_.defaults);
+  if (*onboarding.preparedProfile() != saved) return false;
+  if (SelectedEnginePreferences::load(saved, services_.defaults) != onboarding.preparedEngineID()) return false;
+  const auto registry = services_.engines.engineRegistry();
+  return registry && registry->preferredEngine(saved, onboarding.preparedEngineID()) != nullptr;
+}
+
+OnboardingTestStart OnboardingDictationBridge::beginDictation() {
+  auto& onboarding = services_.onboarding;
+  if (!onboarding.isTestVisible() || !services_.isOwnApplicationFrontmost()) return OnboardingTestStart::ordinary();
+  if (!preparedEngineIsTheSavedChoice()) {
+    onboarding.reportTestError(tr("Prepare your selected speech engine before trying dictation."));
+    return OnboardingTestStart::refusedStart();
+  }
+  return OnboardingTestStart::tagged(onboarding.beginTest());
+}
+
+void OnboardingDictationBridge::prepareEngine(const QString& engineID, const LanguageProfile& profile,
+                                              std::stop_token cancellation,
+                                              std::function<void(OnboardingViewModel::PreparationOutcome)> done) {
+  QPointer<OnboardingDictationBridge> self(this);
+  services_.engines.configureEngines([self, engineID, profile, cancellation, done = std::move(done)]() mutable {
+    if (!self) return done(unexpected(EngineFailure(EngineError::noEngineAvailable())));
+    self->prepareConfigured(engineID, profile, cancellation, std::move(done));
+  });
+}
+
+void OnboardingDictationBridge::prepareConfigured(const QString& engineID, const LanguageProfile& profile,
+                                                  std::stop_token cancellation,
+                                                  std::function<void(OnboardingViewModel::PreparationOutcome)> done) {
+  if (cancellation.stop_requested()) return done(unexpected(EngineFailure::cancelled()));
+  const auto registry = services_.engines.engineRegistry();
+  const auto engine = registry ? registry->preferredEngine(profile, engineID) : nullptr;
+  if (!engine) return done(unexpected(EngineFailure(EngineError::engineUnavailable(engineID))));
+  engine->prepare(cancellation).then(this, [engine, engineID, profile, cancellation, done](Status<EngineFailure> prepared) {
+    if (!prepared) return done(prepared);
+    if (cancellation.stop_requested()) return done(unexpected(EngineFailure::cancelled()));
+    if (!engine->isAvailable(profile)) return done(unexpected(EngineFailure(EngineError::engineUnavailable(engineID))));
+    done(Done{});
+  });
+}
+
+}  // namespace pellumar::app

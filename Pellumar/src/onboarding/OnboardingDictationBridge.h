@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <stop_token>
+
+#include "dictation/DictationEngineHost.h"
+#include "dictation/OnboardingTestStart.h"
+#include "onboarding/OnboardingViewModel.h"
+#include "pellumar/core/settings/SettingsStore.h"
+
+namespace pellumar::app {
+
+// Where the first-run flow meets the dictation machinery: it decides whether a dictation that
+// begins is the flow's test (and whether that test may start), and prepares the engine the flow
+// chose through the engine host the dictations use. Main thread.
+class OnboardingDictationBridge final : public QObject {
+ public:
+  struct Services {
+    OnboardingViewModel& onboarding;
+    DictationEngineHost& engines;
+    // The running identity's settings store: the saved language profile and engine choice.
+    SettingsStore& defaults;
+    // Whether this application's own window is in front; a dictation begun elsewhere is ordinary.
+    std::function<bool()> isOwnApplicationFrontmost;
+  };
+
+  static inline const QString unpreparedMessage =
+      QStringLiteral("Prepare your selected speech engine before trying dictation.");
+
+  explicit OnboardingDictationBridge(Services services, QObject* parent = nullptr);
+
+  // Asked as a dictation begins.
+  OnboardingTestStart beginDictation();
+  // The onboarding model's way of preparing an engine.
+  void prepareEngine(const QString& engineID, const LanguageProfile& profile, std::stop_token cancellation,
+                     std::function<void(OnboardingViewModel::PreparationOutcome)> done);
+
+ private:
+  bool preparedEngineIsTheSavedChoice() const;
+  void prepareConfigured(const QString& engineID, const LanguageProfile& profile, std::stop_token cancellation,
+                         std::function<void(OnboardingViewModel::PreparationOutcome)> done);
+
+  Services services_;
+};
+
+}  // namespace pellumar::app
