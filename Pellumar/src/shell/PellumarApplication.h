@@ -36,6 +36,7 @@
 #include "shell/EngineHostForDictation.h"
 #include "shell/LanguageSwitcher.h"
 #include "shell/LiveSettings.h"
+#include "shell/OverlayWiring.h"
 #include "shell/ReviewAndCancelKeys.h"
 #include "shell/SharedHistoryAccess.h"
 #include "shell/ShortcutWiring.h"
@@ -102,7 +103,8 @@ class PellumarApplication final : public QObject {
 
   AppState& state() { return *state_; }
   // Null until the launch has built it, and in a run without a GUI application.
-  RecordingOverlay* overlay() { return overlay_.get(); }
+  RecordingOverlay* overlay();
+  OverlayWiring* overlayWiring() { return overlayWiring_.get(); }
   OverlayNotifications& overlayNotifications() { return overlayNotifications_; }
   DictationController& controller() { return *controller_; }
   SharedHistoryAccess& history() { return *history_; }
@@ -127,12 +129,8 @@ class PellumarApplication final : public QObject {
   // The bookkeeping of finished dictations still running, awaited at quit and before models go.
   std::optional<QFuture<void>> historyBookkeeping() const;
   void configureMenuBar();
-  // The recording overlay: built at launch, shown while a dictation is under way.
+  // The recording overlay: built at launch, shown when the visibility rule wants it.
   void configureOverlay();
-  void makeOverlay();
-  void updateOverlayPresentation();
-  // An overlay setting changed: re-placed, or built anew when its motion setting changed.
-  void overlayPreferencesChanged();
   void refreshStartStopTitle();
   void refreshLanguageItems();
   // The last dictation again; while a dictation is under way they do nothing.
@@ -185,7 +183,7 @@ class PellumarApplication final : public QObject {
   // Asks the settings window for a section, wherever the request comes from.
   SettingsNotifications settingsNotifications_;
   std::unique_ptr<SettingsWindowController> settingsWindow_;
-  std::unique_ptr<RecordingOverlay> overlay_;
+  std::unique_ptr<OverlayWiring> overlayWiring_;
   std::unique_ptr<StatusItem> statusItem_;
   std::unique_ptr<TodayUsageCount> todayUsage_;
   std::unique_ptr<LinkControls> linkControls_;
