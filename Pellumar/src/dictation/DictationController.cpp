@@ -97,6 +97,7 @@ void DictationController::beginRecording(bool startedByHold) {
   // from is the case where the permission can't be had.
   if (!services_.recorder.canCapture()) {
     showError(tr("Microphone permission is unavailable."));
+    hooks_.openMicrophoneSettings();
     return;
   }
   if (services_.recorder.isCaptureRunning() || services_.state.isBusy()) return;
@@ -471,6 +472,20 @@ void DictationController::dropEditWithoutSelection(std::optional<DictationRecord
 // Microphones -----------------------------------------------------------------------------------
 
 void DictationController::microphoneConnected() { hooks_.refreshMicrophones(); }
+
+void DictationController::livePreviewSwitched(bool enabled) {
+  if (!services_.recorder.isCaptureRunning()) {
+    services_.state.setLiveTranscriptPreview(QString());
+    return;
+  }
+  services_.recorder.setCapturesLiveSamples(enabled);
+  liveSamplesEnabledForRecording_ = enabled;
+  if (enabled) {
+    hooks_.beginLivePreviewSession();
+  } else {
+    hooks_.resetLivePreviewSession();
+  }
+}
 
 void DictationController::microphoneDisconnected(const QString& deviceUID) {
   hooks_.refreshMicrophones();

@@ -75,6 +75,9 @@ class DictationController final : public QObject {
 
   // Devices.
   void microphoneConnected();
+  // Live preview was switched in the settings: a recording under way starts or ends its preview
+  // now; otherwise the preview text of the last one goes.
+  void livePreviewSwitched(bool enabled);
   void microphoneDisconnected(const QString& deviceUID);
 
   // The recorder's level report, on the main thread.

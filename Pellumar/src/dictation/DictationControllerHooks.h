@@ -53,6 +53,8 @@ struct DictationControllerHooks {
   std::function<void()> refreshStartStopTitle = [] {};
   std::function<void()> dictationDataChanged = [] {};
   std::function<void()> refreshMicrophones = [] {};
+  // The desktop's sound settings, where a missing or muted microphone is put right.
+  std::function<void()> openMicrophoneSettings = [] {};
   std::function<void()> scheduleRecoveryExpiry = [] {};
   std::function<void()> beginLivePreviewSession = [] {};
   std::function<void()> resetLivePreviewSession = [] {};

@@ -35,6 +35,9 @@ class DictationRecorder {
   virtual bool heardSpeech() const = 0;
   // Called on the main thread when the device of a running recording goes away.
   virtual void setDeviceLostHandler(std::function<void(const QString& deviceUID)> handler) = 0;
+  // Starts or stops keeping the live samples of the recording under way (room for a minute of
+  // audio is made at once); false when nothing is recording.
+  virtual bool setCapturesLiveSamples(bool enabled) = 0;
 
   // The live samples of a recording started to keep them (and kept by its stop), each read under
   // the recorder's own lock: the pauses found since the last ask, as sample indexes, in order;

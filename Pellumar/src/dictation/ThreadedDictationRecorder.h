@@ -26,6 +26,7 @@ class ThreadedDictationRecorder final : public QObject, public DictationRecorder
   void releaseCapturedSamples() override;
   bool heardSpeech() const override;
   void setDeviceLostHandler(std::function<void(const QString& deviceUID)> handler) override;
+  bool setCapturesLiveSamples(bool enabled) override { return recorder_->setCapturesLiveSamples(enabled); }
   std::vector<long long> newPauseBoundaries() override { return recorder_->newPauseBoundaries(); }
   std::vector<float> samples(SampleRange range) const override { return recorder_->samples(range); }
   std::vector<float> samples(long long after) const override { return recorder_->samples(after); }

@@ -6,41 +6,45 @@ namespace pellumar::app {
 
 class HoldTriggers::Controls final : public HoldDictationControls {
  public:
-  explicit Controls(DictationController& controller) : controller_(controller) {}
+  Controls(DictationController& controller, const Services& services) : controller_(controller), services_(services) {}
   bool isCaptureRunning() const override { return controller_.isCaptureRunning(); }
   bool holdStartedRecording() const override { return controller_.holdStartedRecording(); }
   void beginRecording(bool startedByHold) override { controller_.beginRecording(startedByHold); }
   void finishHoldRecordingOrDefer() override { controller_.finishHoldRecordingOrDefer(); }
   void cancelRecording(bool quietly) override { controller_.cancelRecording(quietly); }
   void warmUpEngines() override { controller_.warmUpEngines(); }
-  // No overlay yet to show a hint or be revealed.
-  std::optional<QString> lockedHint(HoldSource) override { return std::nullopt; }
-  void revealHUDNow() override {}
+  std::optional<QString> lockedHint(HoldSource source) override { return services_.lockedHint(source); }
+  void revealHUDNow() override { services_.revealHUDNow(); }
 
  private:
   DictationController& controller_;
+  const Services& services_;
 };
 
 class HoldTriggers::HoldState final : public HoldAppState {
  public:
-  explicit HoldState(AppState& state) : state_(state) {}
+  HoldState(AppState& state, const Services& services) : state_(state), services_(services) {}
   bool isBusy() const override { return state_.isBusy(); }
   bool isCapturingAnyShortcut() const override { return capturing_; }
   void setCapturing(bool capturing) { capturing_ = capturing; }
   void setListeningHint(const std::optional<QString>& hint) override { state_.setListeningHint(hint); }
   void closeNotchPeek() override {}
-  void setHUDRevealNotBefore(std::optional<double>) override {}
+  // The handler's times are on the trigger clock; the overlay counts from now.
+  void setHUDRevealNotBefore(std::optional<double> at) override {
+    services_.setHUDRevealIn(at ? std::optional<double>(*at - monotonicSeconds()) : std::nullopt);
+  }
 
  private:
   AppState& state_;
   bool capturing_ = false;
+  const Services& services_;
 };
 
 HoldTriggers::HoldTriggers(Services services, QObject* parent)
     : QObject(parent),
       services_(std::move(services)),
-      controls_(std::make_unique<Controls>(services_.controller)),
-      holdState_(std::make_unique<HoldState>(services_.state)) {
+      controls_(std::make_unique<Controls>(services_.controller, services_)),
+      holdState_(std::make_unique<HoldState>(services_.state, services_)) {
   HoldTriggerHandler::Options options;
   options.setWatchesOtherInput = [this](bool watches) {
     if (holdKey_) holdKey_->setWatchesOtherInput(watches);

@@ -28,6 +28,12 @@ class HoldTriggers final : public QObject {
     std::shared_ptr<platform::EventTapService> taps;
     std::shared_ptr<platform::EventMonitors> monitors;
     std::function<HotKeyModifiers()> dictationModifiers;
+    // The overlay: not before this many seconds from now while the hold starts (nothing: no
+    // wait), and at once when the hold locks into hands-free.
+    std::function<void(std::optional<double> seconds)> setHUDRevealIn = [](std::optional<double>) {};
+    std::function<void()> revealHUDNow = [] {};
+    // The hint under the listening display while a hold is locked.
+    std::function<std::optional<QString>(HoldSource)> lockedHint = [](HoldSource) { return std::nullopt; };
   };
 
   explicit HoldTriggers(Services services, QObject* parent = nullptr);

@@ -41,7 +41,8 @@
 #include "pellumar/storage/vault/HistoryLaunchMaintenance.h"
 #include "insertion/FocusedFieldContext.h"
 #include "overlay/OverlayPreferences.h"
-#include "overlay/panel/OverlayPresentation.h"
+#include "shell/LockedHint.h"
+#include "shell/MicrophoneSettings.h"
 #include "pellumar/platform/accessibility/AtspiFocusedFieldReader.h"
 #include "settings/DesktopSettingsServices.h"
 #include "settings/SettingsMigrations.h"
@@ -290,6 +291,10 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   hooks.resetLivePreviewSession = [self] {
     if (self && self->pipeline_) self->pipeline_->livePreview().resetLivePreviewSession();
   };
+  hooks.openMicrophoneSettings = [self] {
+    if (!self) return;
+    if (const auto notice = openMicrophoneSettings(desktopMicrophoneSettingsOpener())) self->showError(*notice);
+  };
   hooks.liveInsertedStableTranscript = [self] {
     return self && self->pipeline_ ? self->pipeline_->livePreview().insertedStableTranscript() : QString();
   };
@@ -305,7 +310,7 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
     pipeline_ = std::make_unique<DictationPipeline>(
         DictationPipeline::Services{*state_, *controller_, *recorder_, *engines_, *history_, clock_, *identityDefaults_,
                                     dictationDataChanged, platform.languageRecognizer, longDictation_.get(),
-                                    [self] { return self && self->overlay_ && self->overlay_->controller().releaseKeyboardFocus(); },
+                                    [self] { return self && self->overlay() && self->overlay()->controller().releaseKeyboardFocus(); },
                                     onboarding_.get()},
         std::move(platform.textTarget));
   }
@@ -380,7 +385,19 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   if (platform.eventTaps && platform.eventMonitors) {
     holdTriggers_ = std::make_unique<HoldTriggers>(HoldTriggers::Services{
         *state_, *controller_, *standardStore_, std::move(platform.eventTaps), std::move(platform.eventMonitors),
-        [self] { return self ? self->shortcuts_->configuration(ShortcutKind::dictation).modifiers : HotKeyModifiers{}; }});
+        [self] { return self ? self->shortcuts_->configuration(ShortcutKind::dictation).modifiers : HotKeyModifiers{}; },
+        [self](std::optional<double> seconds) {
+          if (!self || !self->overlayWiring_) return;
+          self->overlayWiring_->setHUDRevealNotBefore(
+              seconds ? std::optional<QDateTime>(self->clock_.now().addMSecs(qRound64(*seconds * 1000))) : std::nullopt);
+        },
+        [self] {
+          if (self && self->overlayWiring_) self->overlayWiring_->revealHUDNow();
+        },
+        [self](HoldSource source) {
+          return self ? lockedHint(source, *self->standardStore_, QLocale().uiLanguages().value(0))
+                      : std::optional<QString>();
+        }});
   }
 
   StatusItem::Actions menu;
@@ -444,7 +461,6 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   connect(state_.get(), &AppState::phaseChanged, this, [self](const DictationPhase&, const DictationPhase& to) {
     if (!self) return;
     if (self->reviewAndCancelKeys_) self->reviewAndCancelKeys_->phaseChanged(to);
-    self->updateOverlayPresentation();
     self->refreshStartStopTitle();
     if (to.kind == DictationPhase::Kind::idle && self->state_->pendingLanguageProfile()) {
       QTimer::singleShot(0, self, [self] {
@@ -641,18 +657,6 @@ void PellumarApplication::configureOverlay() {
   // The overlay is a window: a run without a GUI application (the command-line tests) has none.
   auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
   if (!gui) return;
-  makeOverlay();
-  connect(&overlayNotifications_, &OverlayNotifications::didChange, this, &PellumarApplication::overlayPreferencesChanged);
-  const auto screensChanged = [this] {
-    if (overlay_ && overlay_->controller().isShowing()) overlay_->controller().positionOverlay();
-  };
-  connect(gui, &QGuiApplication::screenAdded, this, screensChanged);
-  connect(gui, &QGuiApplication::screenRemoved, this, screensChanged);
-  connect(gui, &QGuiApplication::primaryScreenChanged, this, screensChanged);
-  updateOverlayPresentation();
-}
-
-void PellumarApplication::makeOverlay() {
   QPointer<PellumarApplication> self(this);
   RecordingOverlay::Services services{
       *state_, *identityDefaults_, clock_,
@@ -663,36 +667,28 @@ void PellumarApplication::makeOverlay() {
       [self](std::optional<qint64> target) {
         if (self && self->pipeline_) self->pipeline_->target().focusDictationTarget(target, true, [](bool) {});
       }};
-  const bool reduceMotion = OverlayPreferences::loadReduceMotion(*identityDefaults_, displayAccessibility_->reduceMotion());
-  overlayView_ = makeOverlayView();
-  overlay_ = std::make_unique<RecordingOverlay>(std::move(services), OverlayKind::livePreviewPill, reduceMotion,
-                                                overlayView_.get());
+  overlayWiring_ = std::make_unique<OverlayWiring>(OverlayWiring::Services{
+      *state_, *identityDefaults_, clock_, overlayNotifications_, OverlayWiring::recordingOverlays(std::move(services),
+                                         [self] { return self ? self->makeOverlayView() : nullptr; }),
+      [self] {
+        return self && OverlayPreferences::loadReduceMotion(*self->identityDefaults_,
+                                                            self->displayAccessibility_->reduceMotion());
+      },
+      [self](bool enabled) {
+        if (self) self->controller_->livePreviewSwitched(enabled);
+      }});
+  overlayWiring_->configureVornBar();
+  const auto screensChanged = [self] {
+    if (self && self->overlayWiring_) self->overlayWiring_->screenConfigurationChanged();
+  };
+  connect(gui, &QGuiApplication::screenAdded, this, screensChanged);
+  connect(gui, &QGuiApplication::screenRemoved, this, screensChanged);
+  connect(gui, &QGuiApplication::primaryScreenChanged, this, screensChanged);
 }
 
-void PellumarApplication::updateOverlayPresentation() {
-  if (!overlay_) return;
-  if (OverlayPresentation::isWanted(state_->phase().kind)) {
-    overlay_->controller().show();
-  } else {
-    overlay_->controller().hide();
-  }
-}
-
-void PellumarApplication::overlayPreferencesChanged() {
-  if (!overlay_) return;
-  auto& controller = overlay_->controller();
-  const bool reduceMotion = OverlayPreferences::loadReduceMotion(*identityDefaults_, displayAccessibility_->reduceMotion());
-  if (controller.kind() == OverlayKind::livePreviewPill && controller.reduceMotion() == reduceMotion) {
-    if (overlayView_) overlayView_->settingsChanged();
-    if (controller.isShowing()) controller.positionOverlay();
-    return;
-  }
-  // The view's motion is fixed when it is built: the overlay is built anew, its window first.
-  controller.hide();
-  overlay_.reset();
-  overlayView_.reset();
-  makeOverlay();
-  updateOverlayPresentation();
+RecordingOverlay* PellumarApplication::overlay() {
+  auto* presence = overlayWiring_ ? dynamic_cast<RecordingOverlayPresence*>(overlayWiring_->overlay()) : nullptr;
+  return presence ? &presence->recordingOverlay() : nullptr;
 }
 
 std::optional<QFuture<void>> PellumarApplication::historyBookkeeping() const {

@@ -39,6 +39,7 @@
 #include "shell/EngineHostForDictation.h"
 #include "shell/LanguageSwitcher.h"
 #include "shell/LiveSettings.h"
+#include "shell/OverlayWiring.h"
 #include "shell/ReviewAndCancelKeys.h"
 #include "shell/SharedHistoryAccess.h"
 #include "shell/ShortcutSettings.h"
@@ -112,7 +113,8 @@ class PellumarApplication final : public QObject {
   // The running identity's settings, for the screens that read their own choices as they draw.
   std::shared_ptr<const SettingsStore> identitySettings() const { return identityDefaults_; }
   // Null until the launch has built it, and in a run without a GUI application.
-  RecordingOverlay* overlay() { return overlay_.get(); }
+  RecordingOverlay* overlay();
+  OverlayWiring* overlayWiring() { return overlayWiring_.get(); }
   OverlayNotifications& overlayNotifications() { return overlayNotifications_; }
   DictationController& controller() { return *controller_; }
   SharedHistoryAccess& history() { return *history_; }
@@ -139,12 +141,8 @@ class PellumarApplication final : public QObject {
   // The bookkeeping of finished dictations still running, awaited at quit and before models go.
   std::optional<QFuture<void>> historyBookkeeping() const;
   void configureMenuBar();
-  // The recording overlay: built at launch, shown while a dictation is under way.
+  // The recording overlay: built at launch, shown when the visibility rule wants it.
   void configureOverlay();
-  void makeOverlay();
-  void updateOverlayPresentation();
-  // An overlay setting changed: re-placed, or built anew when its motion setting changed.
-  void overlayPreferencesChanged();
   void refreshStartStopTitle();
   void refreshLanguageItems();
   // The last dictation again; while a dictation is under way they do nothing.
@@ -203,9 +201,7 @@ class PellumarApplication final : public QObject {
   std::shared_ptr<platform::EventTapService> captureTaps_;
   std::unique_ptr<ShortcutSettings> shortcutSettings_;
   std::unique_ptr<SettingsWindowController> settingsWindow_;
-  // What the overlay draws; declared before the overlay, whose window shows it, so it outlives it.
-  std::unique_ptr<LivePreviewOverlayView> overlayView_;
-  std::unique_ptr<RecordingOverlay> overlay_;
+  std::unique_ptr<OverlayWiring> overlayWiring_;
   std::unique_ptr<StatusItem> statusItem_;
   std::unique_ptr<TodayUsageCount> todayUsage_;
   std::unique_ptr<LinkControls> linkControls_;

@@ -32,6 +32,7 @@ class PulseDictationRecorder final : public DictationRecorder {
   std::vector<MicrophoneDevice> devices() const override { return recorder_.devices(); }
   void releaseCapturedSamples() override { recorder_.releaseCapturedSamples(); }
   bool heardSpeech() const override { return recorder_.heardSpeech(); }
+  bool setCapturesLiveSamples(bool enabled) override { return recorder_.setCapturesLiveSamples(enabled); }
   void setDeviceLostHandler(std::function<void(const QString&)> handler) override {
     recorder_.setDeviceLostHandler(std::move(handler));
   }
@@ -64,6 +65,7 @@ class UnavailableDictationRecorder final : public DictationRecorder {
   std::vector<MicrophoneDevice> devices() const override { return {}; }
   void releaseCapturedSamples() override {}
   bool heardSpeech() const override { return false; }
+  bool setCapturesLiveSamples(bool) override { return false; }
   void setDeviceLostHandler(std::function<void(const QString&)>) override {}
   std::vector<long long> newPauseBoundaries() override { return {}; }
   std::vector<float> samples(SampleRange) const override { return {}; }

@@ -165,5 +165,28 @@ TEST(DictationStartTest, NoMicrophoneAtAllIsTheUnavailableCase) {
   EXPECT_TRUE(rig.recorder.starts.empty());
 }
 
+
+TEST(DictationStartTest, LivePreviewSwitchedDuringARecordingStartsOrEndsItsPreviewAtOnce) {
+  DictationControllerRig rig;
+  rig.startListening();
+  rig.livePreviewSessions.clear();
+  rig.controller->livePreviewSwitched(true);
+  EXPECT_EQ(rig.recorder.capturesLiveSamples, true) << "the samples are kept from now on";
+  EXPECT_TRUE(rig.controller->liveSamplesEnabledForRecording());
+  rig.controller->livePreviewSwitched(false);
+  EXPECT_EQ(rig.recorder.capturesLiveSamples, false);
+  EXPECT_FALSE(rig.controller->liveSamplesEnabledForRecording());
+  EXPECT_EQ(rig.livePreviewSessions, (std::vector<std::string>{"begin", "reset"}));
+}
+
+TEST(DictationStartTest, LivePreviewSwitchedWithNothingRecordingOnlyClearsTheLastPreviewText) {
+  DictationControllerRig rig;
+  rig.state->setLiveTranscriptPreview(QStringLiteral("words of the last one"));
+  rig.controller->livePreviewSwitched(true);
+  EXPECT_EQ(rig.state->liveTranscriptPreview(), QString());
+  EXPECT_FALSE(rig.recorder.capturesLiveSamples);
+  EXPECT_TRUE(rig.livePreviewSessions.empty());
+}
+
 }  // namespace
 }  // namespace pellumar::app::testing

@@ -61,6 +61,9 @@ TEST(DictationLinkHandler, LinksDoNothingWhileOffAndActOnceOn) {
       {"pellumar://stop", true, {"finish"}},
       {"pellumar://stop", false, {}},
       {"pellumar://toggle", false, {"toggle"}},
+      {"PELLUMAR://toggle", false, {"toggle"}},
+      {"Pellumar://hands-free", false, {"toggle"}},
+      {"pellumar://begin", false, {}},
       {"pellumar://hands-free", true, {"toggle"}},
       {"pellumar://cancel", true, {"cancel"}},
       {"pellumar://edit-selection", false, {"editSelection"}},
@@ -73,7 +76,7 @@ TEST(DictationLinkHandler, LinksDoNothingWhileOffAndActOnceOn) {
     handler.handleOpenedLink(QString::fromUtf8(c.link));
     EXPECT_EQ(controls.calls, c.calls) << c.link;
   }
-  EXPECT_EQ(controls.notices.size(), 1u);
+  EXPECT_EQ(controls.notices.size(), 1u) << "an unknown action is ignored silently with links on too";
 }
 
 TEST(DictationLinkHandler, LinksOpenedBeforeLaunchFinishedWaitInOrder) {

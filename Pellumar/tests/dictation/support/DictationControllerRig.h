@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <QFile>
 #include <gtest/gtest.h>
 #include <QString>
@@ -30,6 +33,8 @@ struct DictationControllerRig {
     hooks.captureSelection = [this](std::function<void(QString)> done) { selectionCaptures.push_back(std::move(done)); };
     hooks.toneChoice = [](const QString&) { return std::pair<QString, bool>(QStringLiteral("neutral"), false); };
     hooks.editSelectionShortcutName = [] { return QStringLiteral("Ctrl+Alt+E"); };
+    hooks.beginLivePreviewSession = [this] { livePreviewSessions.push_back("begin"); };
+    hooks.resetLivePreviewSession = [this] { livePreviewSessions.push_back("reset"); };
     state = std::make_unique<AppState>(defaults, defaults,
                                        std::make_unique<DictationActivity>(QStringLiteral("/markers"), markers), nullptr);
     controller = std::make_unique<DictationController>(
@@ -76,6 +81,8 @@ struct DictationControllerRig {
   bool holdIdle = false;
   int recoveryExpiries = 0;
   int dataChanges = 0;
+  // The live-preview sessions begun and reset, in order.
+  std::vector<std::string> livePreviewSessions;
   std::vector<std::function<void(QString)>> selectionCaptures;
   std::unique_ptr<AppState> state;
   std::unique_ptr<DictationController> controller;

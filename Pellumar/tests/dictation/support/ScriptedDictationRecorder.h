@@ -29,6 +29,11 @@ class ScriptedDictationRecorder final : public DictationRecorder {
   std::vector<MicrophoneDevice> devices() const override { return deviceList; }
   void releaseCapturedSamples() override { ++releases; }
   bool heardSpeech() const override { return speechHeard; }
+  bool setCapturesLiveSamples(bool enabled) override {
+    if (!running) return false;
+    capturesLiveSamples = enabled;
+    return true;
+  }
   void setDeviceLostHandler(std::function<void(const QString&)> handler) override { deviceLost = std::move(handler); }
   std::vector<long long> newPauseBoundaries() override { return {}; }
   std::vector<float> samples(SampleRange range) const override {
@@ -86,6 +91,8 @@ class ScriptedDictationRecorder final : public DictationRecorder {
   bool running = false;
   // What the speech detector concluded about the last recording.
   bool speechHeard = true;
+  // Switched during a recording with setCapturesLiveSamples.
+  std::optional<bool> capturesLiveSamples;
   std::optional<QString> device = QStringLiteral("usb-mic");
   std::vector<MicrophoneDevice> deviceList{MicrophoneDevice{QStringLiteral("usb-mic"), QStringLiteral("USB Microphone")}};
   std::vector<StartOptions> starts;

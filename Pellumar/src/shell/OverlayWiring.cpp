@@ -1,0 +1,134 @@
+#include "shell/OverlayWiring.h"
+
+#include <QPointer>
+
+#include "overlay/OverlayPreferences.h"
+#include "overlay/RecordingHUDStyle.h"
+#include "pellumar/core/live/LiveDictationPreferences.h"
+
+namespace pellumar::app {
+
+OverlayWiring::OverlayWiring(Services services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {}
+
+OverlayWiring::~OverlayWiring() {
+  // The pending work dies with its handles before the overlay goes.
+  revealWork_.reset();
+  sizePreviewWork_.reset();
+}
+
+void OverlayWiring::configureVornBar() {
+  makeOverlayController();
+  connect(&services_.state, &AppState::changed, this, &OverlayWiring::stateChanged);
+  connect(&services_.notifications, &OverlayNotifications::didChange, this, &OverlayWiring::overlayPreferencesChanged);
+  connect(&services_.notifications, &OverlayNotifications::sizePreview, this,
+          &OverlayWiring::vornBarSizePreviewRequested);
+  updateVornBarPresentation();
+}
+
+void OverlayWiring::makeOverlayController() {
+  // The overlay is always the live-preview pill; its motion is fixed when it is built.
+  overlay_ = services_.makeOverlay(OverlayKind::livePreviewPill, services_.reduceMotion());
+}
+
+OverlayWiring::Seen OverlayWiring::current() const {
+  const auto& state = services_.state;
+  return {state.phase().kind, state.showsPellumarAtAllTimes(), state.notchPeekVisible(), state.hudNotice().has_value()};
+}
+
+void OverlayWiring::stateChanged() {
+  // The state announces every field; only what the rule reads applies it again.
+  if (seen_ == current()) return;
+  updateVornBarPresentation();
+}
+
+void OverlayWiring::updateVornBarPresentation() {
+  seen_ = current();
+  if (!overlay_) return;
+  OverlayVisibility::Inputs inputs{seen_->phase,     seen_->showsAtAllTimes, seen_->notchPeekVisible, seen_->hasNotice,
+                                   sizePreviewShown_, revealNotBefore_,      services_.clock.now()};
+  const auto decision = OverlayVisibility::decide(inputs);
+  if (decision.clearsReveal) {
+    revealNotBefore_.reset();
+    revealWork_.reset();
+  }
+  switch (decision.kind) {
+    case OverlayVisibility::Decision::Kind::waitForReveal: {
+      QPointer<OverlayWiring> self(this);
+      revealWork_ = services_.clock.schedule(decision.revealInSeconds, [self] {
+        if (self) self->revealHUDNow();
+      });
+      return;
+    }
+    case OverlayVisibility::Decision::Kind::show:
+      overlay_->show();
+      return;
+    case OverlayVisibility::Decision::Kind::hide:
+      overlay_->hide();
+      return;
+  }
+}
+
+void OverlayWiring::setHUDRevealNotBefore(std::optional<QDateTime> at) { revealNotBefore_ = std::move(at); }
+
+void OverlayWiring::revealHUDNow() {
+  revealWork_.reset();
+  if (!revealNotBefore_) return;
+  revealNotBefore_.reset();
+  updateVornBarPresentation();
+}
+
+void OverlayWiring::vornBarSizePreviewRequested() {
+  if (services_.state.phase().kind != DictationPhase::Kind::idle) return;
+  const auto style = services_.defaults.stringValue(OverlayPreferences::hudStyleKey);
+  if (!style || RecordingHUDStyles::fromString(*style) != RecordingHUDStyle::floatingPanel) return;
+  sizePreviewWork_.reset();
+  if (!sizePreviewShown_) {
+    sizePreviewShown_ = true;
+    updateVornBarPresentation();
+  }
+  // Every new size starts the moment again.
+  QPointer<OverlayWiring> self(this);
+  sizePreviewWork_ = services_.clock.schedule(sizePreviewSeconds, [self] {
+    if (self) self->endVornBarSizePreview();
+  });
+}
+
+void OverlayWiring::endVornBarSizePreview() {
+  sizePreviewWork_.reset();
+  sizePreviewShown_ = false;
+  updateVornBarPresentation();
+}
+
+void OverlayWiring::overlayPreferencesChanged() {
+  const bool livePreview = LiveDictationPreferences::isPreviewEnabled(services_.defaults);
+  const bool before = services_.state.livePreviewEnabled();
+  services_.state.setLivePreviewEnabled(livePreview);
+  if (livePreview != before) services_.livePreviewSwitched(livePreview);
+
+  const bool reduceMotion = services_.reduceMotion();
+  if (overlay_ && overlay_->kind() == OverlayKind::livePreviewPill && overlay_->reduceMotion() == reduceMotion) {
+    overlay_->preferencesChanged();
+    if (overlay_->isShowing()) overlay_->positionOverlay();
+    return;
+  }
+  if (overlay_) overlay_->hide();
+  overlay_.reset();
+  makeOverlayController();
+  updateVornBarPresentation();
+}
+
+void OverlayWiring::screenConfigurationChanged() {
+  if (overlay_ && overlay_->isShowing()) overlay_->positionOverlay();
+}
+
+OverlayWiring::OverlayFactory OverlayWiring::recordingOverlays(RecordingOverlay::Services services,
+                                                               ContentFactory makeContent) {
+  return [services, makeContent](OverlayKind kind, bool reduceMotion) -> std::unique_ptr<Overlay> {
+    auto content = makeContent ? makeContent() : nullptr;
+    auto overlay = std::make_unique<RecordingOverlay>(services, kind, reduceMotion, content.get());
+    return std::make_unique<RecordingOverlayPresence>(std::move(content), std::move(overlay));
+  };
+}
+
+}  // namespace pellumar::app
