@@ -12,7 +12,7 @@
 namespace pellumar::app::OnboardingFlowPreferences {
 
 inline const QString& stepKey = OnboardingPreferences::stepKey;
-inline const QString engineKey = QStringLiteral("pellumar.onboarding.engine");
+inline const QString& engineKey = OnboardingPreferences::intendedEngineKey;
 
 OnboardingStep savedStep(const SettingsStore& standard);
 void saveStep(OnboardingStep step, SettingsStore& standard);
