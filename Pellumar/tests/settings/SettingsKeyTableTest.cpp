@@ -217,13 +217,15 @@ TEST(SettingsKeyTableTest, EveryKeyHasOneNamedConstantAndEveryKeyInTheCodeIsInTh
 }
 
 // Under a test identity the two stores are apart: the triggers, the step and the engine of the
-// first run in the standard store, everything else in the identity store.
+// first run, the section request and the history tab in the standard store, everything else in
+// the identity store.
 TEST(SettingsKeyTableTest, TheTriggerAndFirstRunKeysAreTheStandardStoresAndTheRestTheIdentitys) {
   const QSet<QString> standardKeys{HotKeyPreferences::dictationKey,        HotKeyPreferences::pasteLastKey,
                                    HotKeyPreferences::editSelectionKey,    HotKeyPreferences::nextLanguageKey,
                                    HotKeyPreferences::holdToDictateEnabledKey, HotKeyPreferences::holdToDictateKeyKey,
                                    HotKeyPreferences::mouseTriggerEnabledKey, HotKeyPreferences::mouseTriggerButtonKey,
-                                   OnboardingPreferences::stepKey,         OnboardingPreferences::intendedEngineKey};
+                                   OnboardingPreferences::stepKey,         OnboardingPreferences::intendedEngineKey,
+                                   SettingsRootModel::openSectionKey,      SettingsRootModel::historyTabKey};
   for (const auto& row : keyTable()) {
     EXPECT_EQ(row.store == Store::standard, standardKeys.contains(QString::fromLatin1(row.key))) << row.key;
   }
