@@ -528,6 +528,8 @@ TEST_F(AssembledApplicationTest, ACancelledDownloadRestartedAtOncePublishesNothi
   EXPECT_EQ(models.errorMessage(), std::nullopt) << "a cancellation is never shown";
   EXPECT_EQ(models.selectedEngineID(), id);
   EXPECT_EQ(QFileInfo(downloadedPath()).size(), downloadable.fileSizeBytes);
+}
+
 // The overlay is up from the start of a dictation until it is back at rest; a change of its
 // motion setting builds it anew with the new setting, and a change of anything else keeps it.
 TEST_F(AssembledApplicationTest, TheOverlayShowsWhileADictationIsUnderWayAndIsRebuiltForAMotionChange) {
