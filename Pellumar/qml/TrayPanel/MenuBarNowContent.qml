@@ -79,17 +79,19 @@ ColumnLayout {
             Accessible.name: now.listening ? qsTr("Stop") : qsTr("Record")
             onClicked: now.actions.toggleRecording()
             background: Rectangle { radius: 18; color: VornTokens.semantic.accentFill }
-            contentItem: Row {
-                spacing: 6
-                anchors.centerIn: parent
-                VornSymbol { symbol: "mic"; size: 14; color: "white"; anchors.verticalCenter: parent.verticalCenter; visible: !now.listening }
-                Rectangle { width: 11; height: 11; radius: 2; color: "white"; anchors.verticalCenter: parent.verticalCenter; visible: now.listening }
-                Text {
-                    text: now.listening ? qsTr("Stop") : qsTr("Record")
-                    color: "white"
-                    font.pixelSize: 15
-                    font.weight: Font.DemiBold
-                    anchors.verticalCenter: parent.verticalCenter
+            contentItem: Item {
+                Row {
+                    anchors.centerIn: parent
+                    spacing: 6
+                    VornSymbol { symbol: "mic"; size: 14; color: "white"; anchors.verticalCenter: parent.verticalCenter; visible: !now.listening }
+                    Rectangle { width: 11; height: 11; radius: 2; color: "white"; anchors.verticalCenter: parent.verticalCenter; visible: now.listening }
+                    Text {
+                        text: now.listening ? qsTr("Stop") : qsTr("Record")
+                        color: "white"
+                        font.pixelSize: 15
+                        font.weight: Font.DemiBold
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
                 }
             }
         }

@@ -97,7 +97,8 @@ StatusItem::StatusItem(Actions actions, QObject* parent) : QObject(parent), acti
   // A left click toggles the panel; a Control-click, like the context click, opens the menu.
   connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
     if (reason == QSystemTrayIcon::Context) call(actions_.menuWillShow);
-    if (reason != QSystemTrayIcon::Trigger) return;
+    // Two clicks in quick succession arrive as a click and a double click: both toggle.
+    if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::DoubleClick) return;
     const bool control = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
     if (actions_.togglePanel && !control) {
       actions_.togglePanel(icon_.geometry(), QCursor::pos());

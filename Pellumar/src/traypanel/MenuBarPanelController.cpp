@@ -39,8 +39,12 @@ void MenuBarPanelController::buildView() {
 }
 
 void MenuBarPanelController::toggle(const QRect& trayIcon, const QPoint& pointer) {
-  if (isVisible()) close();
-  else show(trayIcon, pointer);
+  if (isVisible()) {
+    close();
+    return;
+  }
+  if (closedByDeactivation_.isValid() && closedByDeactivation_.elapsed() < clickAfterDeactivationMs) return;
+  show(trayIcon, pointer);
 }
 
 void MenuBarPanelController::show(const QRect& trayIcon, const QPoint& pointer) {
@@ -72,7 +76,9 @@ void MenuBarPanelController::watchOutside() {
   // earlier show goes first, so there is only ever one.
   stopWatchingOutside();
   outsideWatch_ = connect(view_.get(), &QWindow::activeChanged, this, [this] {
-    if (view_ && !view_->isActive() && view_->isVisible()) QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    if (!view_ || view_->isActive() || !view_->isVisible()) return;
+    closedByDeactivation_.start();
+    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
   });
 }
 

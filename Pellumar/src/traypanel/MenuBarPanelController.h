@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
@@ -46,7 +47,10 @@ class MenuBarPanelController final : public QObject {
   MenuBarPanelController(MenuBarPanelModel& model, const AppState& state, Actions actions, QObject* parent = nullptr);
   ~MenuBarPanelController() override;
 
-  // Opens the panel when it is closed and closes it when it is open.
+  // Opens the panel when it is closed and closes it when it is open. A press on the tray icon
+  // takes the activation from an open panel before the click arrives; a click that comes just
+  // after such a close is the one that closed it and does not open it again.
+  static constexpr qint64 clickAfterDeactivationMs = 300;
   void toggle(const QRect& trayIcon, const QPoint& pointer);
   void show(const QRect& trayIcon, const QPoint& pointer);
   Q_INVOKABLE void close();
@@ -84,6 +88,8 @@ class MenuBarPanelController final : public QObject {
   Actions actions_;
   std::unique_ptr<QQuickView> view_;
   QMetaObject::Connection outsideWatch_;
+  // When the panel last closed because it lost activation.
+  QElapsedTimer closedByDeactivation_;
 };
 
 }  // namespace pellumar::app
