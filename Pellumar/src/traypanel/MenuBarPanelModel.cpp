@@ -91,10 +91,13 @@ void MenuBarPanelModel::reload() {
         // Counted per local day by the store, so every dictation of the fortnight counts, not
         // only the ones listed.
         loaded.days = emptyDays(now);
-        for (Day& day : loaded.days) {
-          const QDateTime start = day.date.startOfDay();
-          const QDateTime end = day.date.addDays(1).startOfDay();
-          if (auto totals = vault.usageTotals(start, end, now)) day.words = totals->words;
+        if (!loaded.days.empty()) {
+          const QDateTime start = loaded.days.front().date.startOfDay();
+          const QDateTime end = loaded.days.back().date.addDays(1).startOfDay();
+          if (auto words = vault.wordsPerDay(start, end, now)) {
+            for (Day& day : loaded.days)
+              if (auto found = words->find(day.date); found != words->end()) day.words = found->second;
+          }
         }
         return loaded;
       },

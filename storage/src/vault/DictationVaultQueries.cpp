@@ -241,4 +241,24 @@ Expected<UsageTotals, VaultError> DictationVault::usageTotals(const QDateTime& s
   return UsageTotals{statement->integer(0), statement->integer(1)};
 }
 
+Expected<std::map<QDate, qint64>, VaultError> DictationVault::wordsPerDay(const QDateTime& start, const QDateTime& end,
+                                                                           const QDateTime& now) {
+  const double nowSeconds = VaultTime::seconds(now);
+  auto statement = database_->prepare(
+      "SELECT started_at, word_count FROM insights_live "
+      "WHERE started_at >= ? AND started_at < ? AND completed_at <= ?;");
+  if (!statement) return unexpected(statement.error());
+  statement->bind(1, VaultTime::seconds(start));
+  statement->bind(2, std::min(VaultTime::seconds(end), nowSeconds));
+  statement->bind(3, nowSeconds);
+  std::map<QDate, qint64> words;
+  while (true) {
+    auto row = statement->step();
+    if (!row) return unexpected(row.error());
+    if (!*row) break;
+    words[VaultTime::fromSeconds(statement->real(0)).toLocalTime().date()] += statement->integer(1);
+  }
+  return words;
+}
+
 }  // namespace pellumar::storage
