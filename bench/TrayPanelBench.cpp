@@ -4,7 +4,6 @@
 // publishing together.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDateTime>
 
 #include "dictation/support/DictationTestDoubles.h"
@@ -76,11 +75,3 @@ void archiveListing(benchmark::State& state) {
 BENCHMARK(archiveListing)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
