@@ -25,6 +25,7 @@ PELLUMAR_LOG_CATEGORY(appLog, "Application")
 // linked in statically.
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_TrayPanelPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_OverlayPlugin)
 
 namespace {

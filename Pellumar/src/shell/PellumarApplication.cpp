@@ -238,6 +238,7 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
     if (!self) return;
     self->todayUsage_->dictationsChanged();
     if (self->settingsWindow_) self->settingsWindow_->dictationDataChanged();
+    self->trayPanelDictationDataChanged();
   };
 
   DictationControllerHooks hooks;
@@ -420,11 +421,13 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
     qCInfo(applicationLog, "Transcribe File: there is no file transcription in this build yet");
   };
   menu.toggleShowsAtAllTimes = [self] {
-    if (!self) return;
-    const bool showsAtAllTimes = !self->state_->showsPellumarAtAllTimes();
-    VornBarPreferences::setShowsAtAllTimes(showsAtAllTimes, *self->identityDefaults_);
-    self->state_->setShowsPellumarAtAllTimes(showsAtAllTimes);
-    self->statusItem_->setShowsAtAllTimes(self->state_->showsPellumarAtAllTimes());
+    if (self) self->toggleShowsAtAllTimes();
+  };
+  menu.togglePanel = [self](const QRect& trayIcon, const QPoint& pointer) {
+    if (self) self->toggleTrayPanel(trayIcon, pointer);
+  };
+  menu.menuWillShow = [self] {
+    if (self) self->closeTrayPanel();
   };
   menu.toggleStatusMessage = [self] {
     if (!self) return;
@@ -462,6 +465,7 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
     if (!self) return;
     if (self->reviewAndCancelKeys_) self->reviewAndCancelKeys_->phaseChanged(to);
     self->refreshStartStopTitle();
+    self->statusItem_->setDictating(to.kind == DictationPhase::Kind::listening || self->state_->isBusy());
     if (to.kind == DictationPhase::Kind::idle && self->state_->pendingLanguageProfile()) {
       QTimer::singleShot(0, self, [self] {
         if (self) self->languages_->applyDeferredLanguage();
@@ -594,6 +598,13 @@ void PellumarApplication::transcribeRecordings(const QList<QUrl>& files) {
     qCInfo(applicationLog, "Queued %lld file(s) for the file transcription", static_cast<long long>(files.size()));
   }
   pendingOpenedRecordings_ << files;
+}
+
+void PellumarApplication::toggleShowsAtAllTimes() {
+  const bool showsAtAllTimes = !state_->showsPellumarAtAllTimes();
+  VornBarPreferences::setShowsAtAllTimes(showsAtAllTimes, *identityDefaults_);
+  state_->setShowsPellumarAtAllTimes(showsAtAllTimes);
+  statusItem_->setShowsAtAllTimes(state_->showsPellumarAtAllTimes());
 }
 
 void PellumarApplication::configureMenuBar() {

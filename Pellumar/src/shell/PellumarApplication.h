@@ -46,6 +46,8 @@
 #include "shell/ShortcutWiring.h"
 #include "shell/TodayUsageCount.h"
 #include "settingswindow/SettingsNotifications.h"
+#include "traypanel/MenuBarPanelController.h"
+#include "traypanel/MenuBarPanelModel.h"
 #include "settingswindow/SettingsWindowController.h"
 
 namespace pellumar::app {
@@ -163,6 +165,11 @@ class PellumarApplication final : public QObject {
   void handlePrivacyChanged();
   std::vector<LiveSettings::Reaction> liveSettingsReactions();
   std::vector<ApplicationTermination::NamedStep> terminationSteps();
+  // The panel under the tray icon, made on the first left click (shell/TrayPanelWiring.cpp).
+  void toggleTrayPanel(const QRect& trayIcon, const QPoint& pointer);
+  void closeTrayPanel();
+  void trayPanelDictationDataChanged();
+  void toggleShowsAtAllTimes();
   // The settings model over the live controllers (shell/SettingsWiring.cpp).
   void makeSettingsViewModel(SettingsViewModel::Services services);
   // The shortcuts the launch installed, published to the settings model.
@@ -204,6 +211,8 @@ class PellumarApplication final : public QObject {
   std::unique_ptr<OverlayWiring> overlayWiring_;
   std::unique_ptr<StatusItem> statusItem_;
   std::unique_ptr<TodayUsageCount> todayUsage_;
+  std::unique_ptr<MenuBarPanelModel> trayPanelModel_;
+  std::unique_ptr<MenuBarPanelController> trayPanel_;
   std::unique_ptr<LinkControls> linkControls_;
   std::unique_ptr<DictationLinkHandler> links_;
   std::unique_ptr<ApplicationTermination> termination_;

@@ -1,6 +1,9 @@
 #include "pellumar/app/shell/StatusItem.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QIcon>
 #include <QKeySequence>
 #include <QPainter>
@@ -8,6 +11,7 @@
 #include <cmath>
 
 #include "pellumar/core/base/Log.h"
+#include "pellumar/core/concurrency/MainLoopOneShotTimer.h"
 #include "pellumar/platform/files/ResourceLocations.h"
 
 PELLUMAR_LOG_CATEGORY(statusItemLog, "StatusItem")
@@ -72,11 +76,36 @@ StatusItem::StatusItem(Actions actions, QObject* parent) : QObject(parent), acti
   add(tr("Quit Pellumar"), actions_.quit)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(&menu_, &QMenu::aboutToShow, this, [this] { call(actions_.menuWillOpen); });
 
-  icon_.setIcon(statusIcon());
+  plainIcon_ = statusIcon();
+  icon_.setIcon(plainIcon_);
+  iconRender_ = std::make_unique<StatusItemIconRender>(
+      StatusItemIconRender::Services{
+          [clock = std::make_shared<QElapsedTimer>()] {
+            if (!clock->isValid()) clock->start();
+            return clock->elapsed() / 1000.0;
+          },
+          [this] {
+            StatusItemIconRender::State state;
+            state.working = fileJobs_ && fileJobs_->queuedOrRunning > 0;
+            if (fileJobs_) state.activeProgress = fileJobs_->activeProgress, state.totalKnown = fileJobs_->totalKnown;
+            state.dictating = dictating_;
+            return state;
+          },
+          [this](const auto& ring) { showRing(ring); }},
+      std::make_unique<MainLoopOneShotTimer>(), std::make_unique<MainLoopOneShotTimer>());
   icon_.setContextMenu(&menu_);
-  // There is no panel under the icon here: a left click opens the same menu as a right click.
+  // A left click toggles the panel; a Control-click, like the context click, opens the menu.
   connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::Trigger) menu_.popup(QCursor::pos());
+    if (reason == QSystemTrayIcon::Context) call(actions_.menuWillShow);
+    // Two clicks in quick succession arrive as a click and a double click: both toggle.
+    if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::DoubleClick) return;
+    const bool control = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+    if (actions_.togglePanel && !control) {
+      actions_.togglePanel(icon_.geometry(), QCursor::pos());
+      return;
+    }
+    call(actions_.menuWillShow);
+    menu_.popup(QCursor::pos());
   });
   embedPoll_.setInterval(embedPollIntervalMs);
   connect(&embedPoll_, &QTimer::timeout, this, &StatusItem::reportWhenEmbedded);
@@ -121,6 +150,28 @@ void StatusItem::setTodayUsage(const QString& summary) {
 
 void StatusItem::setFileJobs(std::optional<FileJobs> jobs) {
   fileJobs_ = jobs;
+  iconRender_->schedule();
+}
+
+void StatusItem::setDictating(bool dictating) {
+  if (dictating == dictating_) return;
+  dictating_ = dictating;
+  iconRender_->schedule();
+}
+
+void StatusItem::showRing(const std::optional<StatusItemProgressIcon::Ring>& ring) {
+  if (!ring) {
+    icon_.setIcon(plainIcon_);
+  } else {
+    // The ring follows the desktop's text colour, as the panel's and menu's text does.
+    const QColor ink = QGuiApplication::palette().color(QPalette::WindowText);
+    QIcon ringed;
+    for (const qreal ratio : {1.0, 2.0}) {
+      const QImage base = plainIcon_.pixmap(QSize(13, 13), ratio).toImage();
+      ringed.addPixmap(QPixmap::fromImage(StatusItemProgressIcon::image(base, *ring, ink, ratio)));
+    }
+    icon_.setIcon(ringed);
+  }
   updateToolTip();
 }
 

@@ -73,3 +73,11 @@ set_tests_properties(EndToEndSettingsWindow.ACapturedShortcutDictates PROPERTIES
   ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>;PELLUMAR_SESSION_MODEL_SHAPE=sentence;PELLUMAR_DECODE_THREADS=2"
   RESOURCE_LOCK pellumar-endtoend
   TIMEOUT 180)
+
+# The panel a left click on the tray icon opens, in a session of its own.
+add_test(NAME EndToEndTrayPanel.ALeftClickOpensThePanel
+  COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} $<TARGET_FILE:PellumarEndToEndTests> --gtest_filter=EndToEndTrayPanelTest.*)
+set_tests_properties(EndToEndTrayPanel.ALeftClickOpensThePanel PROPERTIES
+  ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>"
+  RESOURCE_LOCK pellumar-endtoend
+  TIMEOUT 120)

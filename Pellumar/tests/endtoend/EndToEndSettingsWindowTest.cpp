@@ -1,5 +1,6 @@
-// The settings window as a user reaches it: the application binary on a private desktop session
-// with a tray host, its tray menu opened with the mouse and "Open Pellumar…" chosen from it.
+// The tray as a user reaches it: the application binary on a private desktop session with a tray
+// host; a right click opens the tray menu, where "Open Pellumar…" shows the settings window, and a
+// left click opens the panel under the icon.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -50,21 +51,32 @@ Geometry geometry(const QString& window) {
   return {value("X"), value("Y")};
 }
 
-// Opens the settings window the way a user does: a click on the tray icon, which sits at the
-// start of the tray host's strip, opens its menu, whose first item that can be chosen is
-// "Open Pellumar…". Answers the window's id, or nothing.
-std::optional<QString> openSettingsFromTray() {
+// The geometry xdotool reports for `window`: WIDTH and HEIGHT, X and Y; -1 when it says none.
+int windowValue(const QString& window, const char* name) {
+  const auto shell = DesktopSession::run(QStringLiteral("xdotool"),
+                                         {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+  const auto match = QRegularExpression(QStringLiteral("^%1=(-?\\d+)$").arg(QLatin1String(name)),
+                                        QRegularExpression::MultilineOption)
+                         .match(shell.output);
+  return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// Clicks the tray icon, which sits at the start of the tray host's strip, with `button`.
+bool clickTrayIcon(const QString& button) {
   const auto tray = DesktopSession::run(QStringLiteral("xdotool"),
                                         {QStringLiteral("search"), QStringLiteral("--class"), QStringLiteral("trayer")});
-  if (!tray.ok) return std::nullopt;
-  const QString trayWindow = tray.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0);
-  const auto where = geometry(trayWindow);
-  if (!DesktopSession::run(QStringLiteral("xdotool"),
-                           {QStringLiteral("mousemove"), QString::number(where.x + 11), QString::number(where.y + 12),
-                            QStringLiteral("click"), QStringLiteral("1")})
-           .ok) {
-    return std::nullopt;
-  }
+  if (!tray.ok) return false;
+  const auto where = geometry(tray.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0));
+  return DesktopSession::run(QStringLiteral("xdotool"),
+                             {QStringLiteral("mousemove"), QString::number(where.x + 11), QString::number(where.y + 12),
+                              QStringLiteral("click"), button})
+      .ok;
+}
+
+// Opens the settings window the way a user does: a right click on the tray icon opens its menu,
+// whose first item that can be chosen is "Open Pellumar…". Answers the window's id, or nothing.
+std::optional<QString> openSettingsFromTray() {
+  if (!clickTrayIcon(QStringLiteral("3"))) return std::nullopt;
   QThread::msleep(800);
   if (!DesktopSession::pressKeys(QStringLiteral("Down")).ok) return std::nullopt;
   QThread::msleep(200);
@@ -148,6 +160,38 @@ TEST(EndToEndSettingsWindow, ACapturedShortcutDictatesAtOnceAndAfterARestart) {
   ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+d")).ok);
   EXPECT_TRUE(waitFor([] { return !recording(); }, 15'000)) << qPrintable(again.log());
   EXPECT_TRUE(again.quit(10'000)) << qPrintable(again.log());
+}
+
+TEST(EndToEndTrayPanelTest, ALeftClickOnTheTrayIconOpensThePanelAndEscapeClosesIt) {
+  if (const auto reason = DesktopSession::unavailableReason()) {
+    if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << qPrintable(*reason);
+    GTEST_SKIP() << qPrintable(*reason);
+  }
+  RunningApplication app;
+  ASSERT_TRUE(app.waitForLine(trayShown, 20'000).hasMatch()) << qPrintable(app.log());
+
+  ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
+  ASSERT_TRUE(waitFor([] { return !visiblePellumarWindows().isEmpty(); }, 15'000))
+      << "no panel after a left click\n" << qPrintable(app.log());
+  const QString panel = visiblePellumarWindows().first();
+  EXPECT_EQ(windowValue(panel, "WIDTH"), 352);
+  EXPECT_EQ(windowValue(panel, "HEIGHT"), 474);
+  EXPECT_GE(windowValue(panel, "X"), 0) << "inside the screen";
+  if (const QString shots = qEnvironmentVariable("PELLUMAR_TRAY_PANEL_SHOT"); !shots.isEmpty()) {
+    QThread::msleep(1000);  // drawn once the panel's first frame is up
+    DesktopSession::run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("xwd -id %1 -silent > '%2'").arg(panel, shots)});
+  }
+
+  ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("Escape")).ok);
+  EXPECT_TRUE(waitFor([] { return visiblePellumarWindows().isEmpty(); }, 5'000)) << "Escape closes the panel";
+
+  // A second left click opens it again, and a third closes it.
+  ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
+  EXPECT_TRUE(waitFor([] { return !visiblePellumarWindows().isEmpty(); }, 5'000));
+  ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
+  EXPECT_TRUE(waitFor([] { return visiblePellumarWindows().isEmpty(); }, 5'000)) << "a click on the icon closes it";
+  EXPECT_TRUE(app.isRunning()) << qPrintable(app.log());
+  EXPECT_TRUE(app.quit(5'000)) << qPrintable(app.log());
 }
 
 }  // namespace

@@ -12,6 +12,21 @@ namespace pellumar::storage {
 
 namespace {
 
+// The usage statement `select` over the dictations started in [start, min(end, now)) and
+// completed by now.
+Expected<SqliteStatement, DictationVaultError> prepareUsage(SqliteDatabase& database, const char* select,
+                                                            const QDateTime& start, const QDateTime& end,
+                                                            const QDateTime& now) {
+  const double nowSeconds = VaultTime::seconds(now);
+  const QByteArray sql = QByteArray(select) + "WHERE started_at >= ? AND started_at < ? AND completed_at <= ?;";
+  auto statement = database.prepare(sql.constData());
+  if (!statement) return statement;
+  statement->bind(1, VaultTime::seconds(start));
+  statement->bind(2, std::min(VaultTime::seconds(end), nowSeconds));
+  statement->bind(3, nowSeconds);
+  return statement;
+}
+
 using SealedContexts::encryptionContext;
 using SealedContexts::upperText;
 
@@ -227,18 +242,26 @@ Expected<std::vector<DictationRecord>, VaultError> DictationVault::history(
 
 Expected<UsageTotals, VaultError> DictationVault::usageTotals(const QDateTime& start, const QDateTime& end,
                                                              const QDateTime& now) {
-  const double nowSeconds = VaultTime::seconds(now);
-  auto statement = database_->prepare(
-      "SELECT COUNT(*), COALESCE(SUM(word_count), 0) FROM insights_live "
-      "WHERE started_at >= ? AND started_at < ? AND completed_at <= ?;");
+  auto statement = prepareUsage(*database_, "SELECT COUNT(*), COALESCE(SUM(word_count), 0) FROM insights_live ", start, end, now);
   if (!statement) return unexpected(statement.error());
-  statement->bind(1, VaultTime::seconds(start));
-  statement->bind(2, std::min(VaultTime::seconds(end), nowSeconds));
-  statement->bind(3, nowSeconds);
   auto row = statement->step();
   if (!row) return unexpected(row.error());
   if (!*row) return UsageTotals{};
   return UsageTotals{statement->integer(0), statement->integer(1)};
+}
+
+Expected<std::map<QDate, qint64>, VaultError> DictationVault::wordsPerDay(const QDateTime& start, const QDateTime& end,
+                                                                           const QDateTime& now) {
+  auto statement = prepareUsage(*database_, "SELECT started_at, word_count FROM insights_live ", start, end, now);
+  if (!statement) return unexpected(statement.error());
+  std::map<QDate, qint64> words;
+  while (true) {
+    auto row = statement->step();
+    if (!row) return unexpected(row.error());
+    if (!*row) break;
+    words[VaultTime::fromSeconds(statement->real(0)).toLocalTime().date()] += statement->integer(1);
+  }
+  return words;
 }
 
 }  // namespace pellumar::storage

@@ -3,11 +3,16 @@
 #include <QAction>
 #include <QMenu>
 #include <QObject>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <optional>
+
+#include "traypanel/StatusItemIconRender.h"
 
 namespace pellumar::app {
 
@@ -30,12 +35,19 @@ class StatusItem final : public QObject {
     std::function<void()> quit;
     // The menu is about to open: the usage line and the permission item are refreshed.
     std::function<void()> menuWillOpen;
+    // A left click: opens or closes the panel under the icon, at the icon's place on the screen
+    // (empty when the tray does not say) or else at the pointer. Absent: a left click opens the menu.
+    std::function<void(const QRect& trayIcon, const QPoint& pointer)> togglePanel;
+    // The menu is about to be shown instead of the panel.
+    std::function<void()> menuWillShow;
   };
 
   // The state of the file transcriptions, for the tool tip.
   struct FileJobs {
     int queuedOrRunning = 0;
     std::optional<double> activeProgress;  // 0…1 of the running job
+    // Whether the running job knows its length; until it does its progress reads 0.
+    bool totalKnown = false;
   };
 
   explicit StatusItem(Actions actions, QObject* parent = nullptr);
@@ -59,7 +71,9 @@ class StatusItem final : public QObject {
   void setStartStopTitle(const QString& title);
   // The usage line of the menu, which the tool tip repeats.
   void setTodayUsage(const QString& summary);
+  // The jobs also draw the ring around the icon, except while a dictation is under way.
   void setFileJobs(std::optional<FileJobs> jobs);
+  void setDictating(bool dictating);
   void setShowsAtAllTimes(bool on);
   void setShowsStatusMessage(bool on);
   // The language item's title, and the quick languages with the current one checked.
@@ -74,6 +88,7 @@ class StatusItem final : public QObject {
 
  private:
   void reportWhenEmbedded();
+  void showRing(const std::optional<StatusItemProgressIcon::Ring>& ring);
   void updateToolTip();
   static void call(const std::function<void()>& action) {
     if (action) action();
@@ -91,6 +106,9 @@ class StatusItem final : public QObject {
   QSystemTrayIcon icon_;
   std::optional<QString> usageSummary_;
   std::optional<FileJobs> fileJobs_;
+  bool dictating_ = false;
+  QIcon plainIcon_;
+  std::unique_ptr<StatusItemIconRender> iconRender_;
   QTimer embedPoll_;
   int embedPolls_ = 0;
 };

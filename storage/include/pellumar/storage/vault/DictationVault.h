@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUuid>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -109,6 +110,10 @@ class DictationVault {
   // The same dictations as `history` without filters, only counted: nothing is opened, so it
   // costs one indexed query however many there are.
   Expected<UsageTotals, VaultError> usageTotals(const QDateTime& start, const QDateTime& end, const QDateTime& now);
+  // The same dictations' words, totalled per local calendar day of their start (days without a
+  // dictation are absent); one query, nothing opened.
+  Expected<std::map<QDate, qint64>, VaultError> wordsPerDay(const QDateTime& start, const QDateTime& end,
+                                                             const QDateTime& now);
 
   // Recovery and archived audio. Stored paths are never trusted: every read and removal goes
   // through the path check, and a refused path is never opened or removed.

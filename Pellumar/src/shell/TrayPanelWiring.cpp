@@ -1,0 +1,61 @@
+#include <QDateTime>
+#include <QPointer>
+
+#include "pellumar/core/concurrency/MainLoopOneShotTimer.h"
+#include "pellumar/storage/preferences/HistoryPreferences.h"
+#include "shell/PellumarApplication.h"
+
+namespace pellumar::app {
+
+void PellumarApplication::toggleTrayPanel(const QRect& trayIcon, const QPoint& pointer) {
+  if (!trayPanel_) {
+    QPointer<PellumarApplication> self(this);
+    trayPanelModel_ = std::make_unique<MenuBarPanelModel>(
+        MenuBarPanelModel::Services{
+            *history_,
+            [defaults = identityDefaults_] {
+              const storage::HistoryPreferences preferences(*defaults);
+              return preferences.isHistoryEnabled() || preferences.hasEverEnabledHistory();
+            },
+            [] { return QDateTime::currentDateTime(); },
+            [self] {
+              if (!self) return;
+              self->todayUsage_->dictationsChanged();
+              if (self->settingsWindow_) self->settingsWindow_->dictationDataChanged();
+            }},
+        std::make_unique<MainLoopOneShotTimer>());
+    MenuBarPanelController::Actions actions;
+    actions.toggleRecording = [self] {
+      if (self) self->controller_->toggleRecording();
+    };
+    actions.pasteLast = [self] {
+      if (self) self->pasteLastTranscript();
+    };
+    actions.openSettings = [self] {
+      if (self && self->settingsWindow_) self->settingsWindow_->show(false);
+    };
+    actions.openSettingsSection = [self](const QString& section) {
+      if (self && self->settingsWindow_) self->settingsWindow_->openSection(section);
+    };
+    // The controller asks only when the value differs from the state's.
+    actions.setShowsAtAllTimes = [self](bool) {
+      if (self) self->toggleShowsAtAllTimes();
+    };
+    actions.transcribeRecordings = [self](const QList<QUrl>& files) {
+      if (self) self->transcribeRecordings(files);
+    };
+    trayPanel_ = std::make_unique<MenuBarPanelController>(*trayPanelModel_, *state_, std::move(actions));
+  }
+  trayPanel_->toggle(trayIcon, pointer);
+}
+
+void PellumarApplication::closeTrayPanel() {
+  if (trayPanel_) trayPanel_->close();
+}
+
+void PellumarApplication::trayPanelDictationDataChanged() {
+  // A closed panel catches up when it is next shown.
+  if (trayPanel_ && trayPanel_->isVisible()) trayPanelModel_->reload();
+}
+
+}  // namespace pellumar::app

@@ -1,0 +1,77 @@
+// One load of the tray panel's model over a store of 700 dictations: the 200 newest read and
+// opened, the archive listed, and fourteen days of words counted (goal: under 20 ms a load). The
+// store's queue runs on the calling thread here, so the time is the store's work and the
+// publishing together.
+#include <benchmark/benchmark.h>
+
+#include <QDateTime>
+
+#include "dictation/support/DictationTestDoubles.h"
+#include "traypanel/MenuBarPanelModel.h"
+
+namespace {
+
+using namespace pellumar;
+using namespace pellumar::app;
+
+// The store of 700 dictations, filled once for both measures.
+testing::TemporaryHistoryAccess& filledStore(benchmark::State& state) {
+  static testing::TemporaryHistoryAccess history;
+  static bool filled = false;
+  if (filled) return history;
+  filled = true;
+  history.resolveVault([](auto) {});
+  storage::DictationVault& vault = *history.vault;
+  const QDateTime now = QDateTime::currentDateTime();
+  for (int i = 0; i < 700; ++i) {
+    const QUuid id = QUuid::createUuid();
+    const QDateTime startedAt = now.addSecs(-600 * (i + 1));
+    storage::DictationDraft draft{id, startedAt, QStringLiteral("en"), QStringLiteral("whisper-base"), std::nullopt,
+                                  QStringLiteral("Mail"), storage::DictationCategory::other, vault.recoveryAudioPath(id)};
+    const QString text = QStringLiteral("A dictation of a few ordinary words, number %1.").arg(i);
+    if (!vault.begin(draft) || !vault.markTranscribing(id, 20) ||
+        !vault.storeTranscript(id, text, text, startedAt.addSecs(20), 0, false, 1)) {
+      state.SkipWithError("the store could not be filled");
+      return history;
+    }
+  }
+  return history;
+}
+
+void trayPanelReload(benchmark::State& state) {
+  testing::TemporaryHistoryAccess& history = filledStore(state);
+  const QDateTime now = QDateTime::currentDateTime();
+  MenuBarPanelModel model({history, [] { return true; }, [now] { return now; }, {}}, nullptr);
+  for (auto _ : state) {
+    model.reload();
+    benchmark::DoNotOptimize(model.records().size());
+  }
+  state.counters["records"] = static_cast<double>(model.records().size());
+}
+BENCHMARK(trayPanelReload)->Unit(benchmark::kMillisecond);
+
+// The part of a load that is the store's reading of the 200 newest dictations alone.
+void recentDictations(benchmark::State& state) {
+  storage::DictationVault& vault = *filledStore(state).vault;
+  for (auto _ : state) benchmark::DoNotOptimize(vault.recent(MenuBarPanelModel::recentLimit));
+}
+BENCHMARK(recentDictations)->Unit(benchmark::kMillisecond);
+
+// The fourteen day counts alone.
+void fortnightCounts(benchmark::State& state) {
+  storage::DictationVault& vault = *filledStore(state).vault;
+  const QDateTime now = QDateTime::currentDateTime();
+  for (auto _ : state) {
+    const auto days = MenuBarPanelModel::emptyDays(now);
+    benchmark::DoNotOptimize(vault.wordsPerDay(days.front().date.startOfDay(), now, now));
+  }
+}
+BENCHMARK(fortnightCounts)->Unit(benchmark::kMillisecond);
+
+void archiveListing(benchmark::State& state) {
+  storage::DictationVault& vault = *filledStore(state).vault;
+  for (auto _ : state) benchmark::DoNotOptimize(vault.audioArchiveRecent(MenuBarPanelModel::archiveLimit));
+}
+BENCHMARK(archiveListing)->Unit(benchmark::kMillisecond);
+
+}  // namespace
