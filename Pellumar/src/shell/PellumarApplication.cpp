@@ -210,7 +210,7 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
           },
           [self] { return self ? self->engineHost_->registry() : std::nullopt; }});
   engines_ = std::make_unique<EngineHostForDictation>(*engineHost_);
-  onboarding_ = std::make_unique<OnboardingViewModel>(OnboardingPreferences::shouldPresent(*identityDefaults_));
+  onboarding_ = std::make_unique<OnboardingViewModel>(OnboardingPreferences::shouldPresent(*identityDefaults_, *standardStore_));
   onboardingBridge_ = std::make_unique<OnboardingDictationBridge>(OnboardingDictationBridge::Services{
       *onboarding_, *engines_, *identityDefaults_, [self] {
         if (!self || !self->pipeline_) return false;
