@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <QSurfaceFormat>
 
+#include "DesignSystem.h"
 #include "pellumar/core/base/Log.h"
 
 PELLUMAR_LOG_CATEGORY(overlayPanelLog, "Overlay")
@@ -24,6 +25,8 @@ OverlayHUDPanel::OverlayHUDPanel(QObject* model, QObject* content) {
   setResizeMode(QQuickView::SizeRootObjectToView);
   setInitialProperties({{QStringLiteral("overlay"), QVariant::fromValue(model)},
                         {QStringLiteral("view"), QVariant::fromValue(content)}});
+  // The design system's module lies under qrc:/qt/qml, which Qt 6.4 does not search by itself.
+  design::DesignSystem::addImportPath(*engine());
   setSource(rootUrl);
   for (const auto& error : errors()) qCWarning(overlayPanelLog, "%s", qUtf8Printable(error.toString()));
   resize(initialWidth, initialHeight);
