@@ -13,7 +13,7 @@ namespace {
 const QString entryName = QStringLiteral("pellumar.desktop");
 
 // Exec keys quote an argument holding spaces or specials; inside quotes, ", `, $ and \ are
-// escaped with a backslash (the desktop entry specification's rules).
+// escaped with a backslash, so that the session starts the same program whatever its path holds.
 QString quotedExec(const QString& program) {
   static const QString specials = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
   bool needsQuotes = false;
