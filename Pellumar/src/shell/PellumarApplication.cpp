@@ -41,13 +41,13 @@
 #include "pellumar/storage/vault/HistoryLaunchMaintenance.h"
 #include "insertion/FocusedFieldContext.h"
 #include "overlay/OverlayPreferences.h"
-#include "shell/LockedHint.h"
-#include "shell/MicrophoneSettings.h"
+#include "shell/dictation/LockedHint.h"
+#include "shell/settings/MicrophoneSettings.h"
 #include "pellumar/platform/accessibility/AtspiFocusedFieldReader.h"
 #include "settings/DesktopSettingsServices.h"
 #include "settings/SettingsMigrations.h"
-#include "shell/ProcessRecorder.h"
-#include "shell/UnfinishedDictationAtQuit.h"
+#include "shell/dictation/ProcessRecorder.h"
+#include "shell/lifecycle/UnfinishedDictationAtQuit.h"
 
 PELLUMAR_LOG_CATEGORY(applicationLog, "Application")
 

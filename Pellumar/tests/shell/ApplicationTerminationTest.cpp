@@ -1,4 +1,4 @@
-#include "shell/ApplicationTermination.h"
+#include "shell/lifecycle/ApplicationTermination.h"
 
 #include <gtest/gtest.h>
 

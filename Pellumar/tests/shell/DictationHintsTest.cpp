@@ -6,8 +6,8 @@
 #include "pellumar/app/trigger/HotKeyPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/core/trigger/HoldKeyChoice.h"
-#include "shell/LockedHint.h"
-#include "shell/MicrophoneSettings.h"
+#include "shell/dictation/LockedHint.h"
+#include "shell/settings/MicrophoneSettings.h"
 
 namespace pellumar::app {
 namespace {

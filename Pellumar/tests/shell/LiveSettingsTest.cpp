@@ -1,4 +1,4 @@
-#include "shell/LiveSettings.h"
+#include "shell/settings/LiveSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "overlay/panel/OverlayVisibility.h"
 #include "pellumar/core/live/LiveDictationPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
-#include "shell/OverlayWiring.h"
+#include "shell/windows/OverlayWiring.h"
 
 namespace pellumar::app {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/ReviewAndCancelKeys.h"
+#include "shell/triggers/ReviewAndCancelKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/SharedHistoryAccess.h"
+#include "shell/dictation/SharedHistoryAccess.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "pellumar/core/language/LanguageRotationPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/FakeGlobalHotKeys.h"
-#include "shell/ShortcutSettings.h"
+#include "shell/triggers/ShortcutSettings.h"
 
 namespace pellumar::app {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "completion/CompletionFlow.h"
-#include "shell/SharedHistoryAccess.h"
+#include "shell/dictation/SharedHistoryAccess.h"
 #include "dictation/support/DictationControllerRig.h"
 #include "pellumar/platform/audio/WavFile.h"
 

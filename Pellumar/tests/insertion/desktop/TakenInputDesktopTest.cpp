@@ -8,7 +8,7 @@
 #include "pellumar/app/trigger/MouseTriggerController.h"
 #include "pellumar/platform/input/EventTap.h"
 #include "pellumar/platform/input/GlobalHotKeys.h"
-#include "shell/ReviewAndCancelKeys.h"
+#include "shell/triggers/ReviewAndCancelKeys.h"
 #include "trigger/TriggerTestSupport.h"
 
 namespace pellumar::app::testing {

@@ -1,4 +1,4 @@
-#include "shell/OverlayWiring.h"
+#include "shell/windows/OverlayWiring.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "shell/MicrophoneSettings.h"
+#include "shell/settings/MicrophoneSettings.h"
 
 #include <QCoreApplication>
 #include <QProcess>

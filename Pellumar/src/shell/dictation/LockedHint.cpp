@@ -1,4 +1,4 @@
-#include "shell/LockedHint.h"
+#include "shell/dictation/LockedHint.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "shell/DictationPipeline.h"
+#include "shell/dictation/DictationPipeline.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "shell/UnfinishedDictationAtQuit.h"
+#include "shell/lifecycle/UnfinishedDictationAtQuit.h"
 
 #include <QFile>
 #include <QLoggingCategory>

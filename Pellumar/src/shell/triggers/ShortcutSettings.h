@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "pellumar/platform/input/EventTap.h"
-#include "shell/HoldTriggers.h"
-#include "shell/ShortcutWiring.h"
+#include "shell/triggers/HoldTriggers.h"
+#include "shell/triggers/ShortcutWiring.h"
 #include "shortcuts/ShortcutCaptureInput.h"
 #include "shortcuts/ShortcutSettingsModel.h"
 

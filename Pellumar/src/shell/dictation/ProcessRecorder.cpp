@@ -1,4 +1,4 @@
-#include "shell/ProcessRecorder.h"
+#include "shell/dictation/ProcessRecorder.h"
 
 #include <QLoggingCategory>
 #include <QMetaObject>

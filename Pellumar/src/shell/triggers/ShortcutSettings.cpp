@@ -1,4 +1,4 @@
-#include "shell/ShortcutSettings.h"
+#include "shell/triggers/ShortcutSettings.h"
 
 #include "pellumar/app/trigger/HotKeyPreferences.h"
 

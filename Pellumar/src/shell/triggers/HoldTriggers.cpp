@@ -1,4 +1,4 @@
-#include "shell/HoldTriggers.h"
+#include "shell/triggers/HoldTriggers.h"
 
 #include "pellumar/app/trigger/HotKeyPreferences.h"
 

@@ -1,4 +1,4 @@
-#include "shell/ShortcutWiring.h"
+#include "shell/triggers/ShortcutWiring.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

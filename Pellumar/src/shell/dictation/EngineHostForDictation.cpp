@@ -1,4 +1,4 @@
-#include "shell/EngineHostForDictation.h"
+#include "shell/dictation/EngineHostForDictation.h"
 
 #include <QPointer>
 

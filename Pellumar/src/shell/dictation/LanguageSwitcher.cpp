@@ -1,4 +1,4 @@
-#include "shell/LanguageSwitcher.h"
+#include "shell/dictation/LanguageSwitcher.h"
 
 #include <QCoreApplication>
 
