@@ -1,8 +1,8 @@
 // Time of applying 100 correction rules (phrases, single words heard exactly and with a near miss,
-// scoped rules) to
-// dictations of 200 and 1,000 words with the fuzzy pass on, and of the spelling suggestions over
-// the same texts, after one warm-up call (the combined pattern is compiled once per rule set),
-// reported as the median and the 99th percentile of single runs. Goal: under 2 ms for 200 words.
+// scoped rules) to dictations of 200 and 1,000 words with the fuzzy pass on, and of the spelling
+// suggestions over the same texts, after one warm-up call (the combined pattern is compiled once
+// per rule set), reported as the median and the 99th percentile of single runs. Goal: under 2 ms
+// for 200 words.
 // Then the first build of the common words from the system word list (Debian's wamerican), which
 // the process pays once.
 
