@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "base/Graphemes.h"
+#include "text/TextTrimming.h"
 
 namespace pellumar::DictionaryFile {
 
@@ -29,15 +30,7 @@ bool isLineBreak(QChar c) {
   }
 }
 
-bool isHorizontalSpace(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
-
-QString trimmedHorizontally(QStringView text) {
-  qsizetype start = 0;
-  qsizetype end = text.size();
-  while (start < end && isHorizontalSpace(text[start])) ++start;
-  while (end > start && isHorizontalSpace(text[end - 1])) --end;
-  return text.mid(start, end - start).toString();
-}
+QString trimmedHorizontally(QStringView text) { return text::trimmedOfSpaces(text).toString(); }
 
 QList<QStringView> lines(const QString& text) {
   QList<QStringView> found;

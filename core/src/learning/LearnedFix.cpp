@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "pellumar/core/learning/DictionaryTerm.h"
+#include "text/TextTrimming.h"
 
 namespace pellumar {
 
@@ -19,21 +20,13 @@ const QSet<QString>& numberWords() {
   return words;
 }
 
-QString trimmingPunctuation(const QString& piece) {
-  qsizetype start = 0;
-  qsizetype end = piece.size();
-  while (start < end && piece.at(start).isPunct()) ++start;
-  while (end > start && piece.at(end - 1).isPunct()) --end;
-  return piece.mid(start, end - start);
-}
-
 // A number or time, written ("twenty-five", "quarter past six") or in figures.
 bool isNumeric(const QString& text) {
   if (DictionaryTerm::isNumberOrTime(text)) return true;
   const QStringList pieces = text.toLower().replace(QLatin1Char('-'), QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts);
   if (pieces.isEmpty()) return false;
   for (const QString& piece : pieces) {
-    const QString bare = trimmingPunctuation(piece);
+    const QString bare = text::trimmedOfPunctuation(piece);
     if (!numberWords().contains(bare) && !DictionaryTerm::isNumberOrTime(bare)) return false;
   }
   return true;

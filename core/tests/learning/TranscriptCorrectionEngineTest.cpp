@@ -123,6 +123,9 @@ TEST(TranscriptCorrectionEngineTest, AMatchInsideACharacterIsLeftAlone) {
   const CorrectionRule cafe = rule("cafe", "Café");
   // "cafe" followed by a combining accent is the word "café", not "cafe".
   EXPECT_EQ(applied(QStringLiteral("cafe\u0301 cafe"), {cafe}).text, QStringLiteral("cafe\u0301 Café"));
+  const CorrectionRule cloudflare = rule("cloudflur", "Cloudflare");
+  EXPECT_EQ(applied(QStringLiteral("cloudflar\u0301 cloudflar"), {cloudflare}).text,
+            QStringLiteral("cloudflar\u0301 Cloudflare"));
 }
 
 TEST(TranscriptCorrectionEngineTest, UsagesAreOrderedByRuleIdText) {
