@@ -9,6 +9,7 @@
 #include "dictation/ActiveDictationBehavior.h"
 #include "dictation/DictationTargetApplication.h"
 #include "dictation/ProcessedTranscription.h"
+#include "pellumar/core/learning/CorrectionLanguageScope.h"
 
 namespace pellumar::app {
 
@@ -60,12 +61,9 @@ struct CompletionFlowHooks {
   std::function<void(const QString& deviceName)> setLastQuietDevice = [](const QString&) {};
   // The overlay's presentation; none before the overlay is built.
   std::function<std::optional<OverlayKind>()> overlayKind = [] { return std::optional<OverlayKind>(); };
-  // The language scope of the dictation's learned corrections.
+  // The language scope of the dictation's learned corrections, as its raw value.
   std::function<QString(const ActiveDictationBehavior&)> correctionScope = [](const ActiveDictationBehavior& behavior) {
-    const auto& profile = behavior.languageProfile;
-    if (profile.isHinglish()) return QStringLiteral("hinglish");
-    if (profile.inputLanguageCode == QLatin1String("auto")) return QStringLiteral("all");
-    return profile.inputLanguageCode;
+    return CorrectionLanguageScopes::toString(CorrectionLanguageScopes::forProfile(behavior.languageProfile));
   };
 };
 

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "pellumar/core/base/Log.h"
+#include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 
 PELLUMAR_LOG_CATEGORY(reviewLog, "Review")
@@ -54,7 +55,7 @@ void ReviewConfirmation::confirmReview(std::function<void()> done) {
     last->text = edited;
     state.setLastDictation(last);
   }
-  const bool learns = services_.defaults.boolValue(analyzesHistoryKey).value_or(true) && historyEnabled();
+  const bool learns = LocalLearningPreferences(services_.defaults).analyzesHistory() && historyEnabled();
   confirmReviewNow(edited, std::move(pending), learns, std::move(done));
 }
 
@@ -115,7 +116,7 @@ void ReviewConfirmation::confirmReviewNow(QString edited, PendingReviewInsertion
 void ReviewConfirmation::learnFromReviewEdit(const PendingReviewInsertion& pending, const QString& edited) {
   if (!pending.shouldPersist || pending.historySaveError) return;
   if (edited == pending.originalText) return;
-  if (!services_.defaults.boolValue(analyzesHistoryKey).value_or(true) || !historyEnabled()) return;
+  if (!LocalLearningPreferences(services_.defaults).analyzesHistory() || !historyEnabled()) return;
   if (!pending.historyID) return;
   if (!services_.history.isOpen()) return;
   QPointer<ReviewConfirmation> self(this);

@@ -9,7 +9,7 @@ ProcessedTranscription ProcessedTranscription::combining(const TranscriptionResu
   long long fixes = refinement.correctionCount;
   if (corrections) {
     candidate = corrections->text;
-    fixes += corrections->correctionCount;
+    fixes += corrections->correctionCount();
   }
   if (candidate == result.finalTranscript && fixes < 1) return ProcessedTranscription{result, {}, 1};
   TranscriptionResult changed = result;

@@ -5,29 +5,16 @@
 #include <vector>
 
 #include "pellumar/core/engine/TranscriptionResult.h"
+#include "pellumar/core/learning/CorrectionApplication.h"
 #include "pellumar/core/text/refine/InstantRefineResult.h"
 
 namespace pellumar::app {
-
-// One learned correction rule that fired on a dictation, and how often: the history records it.
-struct CorrectionUsage {
-  QString ruleID;
-  int count = 0;
-
-  friend bool operator==(const CorrectionUsage&, const CorrectionUsage&) = default;
-};
-
-// What the user's correction rules made of a refined text.
-struct CorrectionApplication {
-  QString text;
-  std::vector<CorrectionUsage> usages;
-  int correctionCount = 0;
-};
 
 // An engine result after refinement and the user's corrections: what the completion flow receives.
 // Every pass that changes the text after this point goes through a copy with the new final text.
 struct ProcessedTranscription {
   TranscriptionResult result;
+  // The correction rules that fired on the dictation, and how often: the history records them.
   std::vector<CorrectionUsage> correctionUsages;
   // 1 when the correction count was measured by the current counting; 0 when a pass could not
   // count its changes.

@@ -7,6 +7,7 @@
 #include "insertion/InsertionPreferences.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/dictation/DictationPerformanceTrace.h"
+#include "pellumar/core/learning/LocalLearningPreferences.h"
 
 namespace pellumar::app {
 
@@ -100,7 +101,7 @@ void DictationInsertion::insertNow(std::shared_ptr<Insertion> insertion) {
         if (!self) return;
         if (result == TextInserter::InsertResult::pasted) {
           qCInfo(insertionPerformanceLog) << "TextInserted";
-          const bool learns = InsertionPreferences::analyzesHistory(self->services_.defaults) && insertion->historyID &&
+          const bool learns = LocalLearningPreferences(self->services_.defaults).analyzesHistory() && insertion->historyID &&
                               insertion->shouldPersist && !insertion->historySaveError;
           // A watcher of an earlier dictation must not report into this one.
           if (learns)

@@ -19,8 +19,6 @@ InsertionAppRules appRules(const SettingsStore& defaults) {
   return InsertionAppRules::decoded(defaults.dataValue(appRulesKey));
 }
 
-bool analyzesHistory(const SettingsStore& defaults) { return defaults.boolValue(analyzesHistoryKey).value_or(true); }
-
 bool saveAppRules(const InsertionAppRules& rules, SettingsStore& defaults) {
   return saveEncodedAppRules(rules.encoded(), defaults);
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "pellumar/core/insertion/InsertionAppRules.h"
+#include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "pellumar/core/settings/SettingsStore.h"
 
 namespace pellumar::app::InsertionPreferences {
@@ -13,7 +14,7 @@ inline const QString reviewBeforeInsertKey = QStringLiteral("Pellumar.insertion.
 inline const QString copyOnlyKey = QStringLiteral("Pellumar.insertion.copyOnly");
 inline const QString restoreClipboardKey = QStringLiteral("Pellumar.insertion.restoreClipboard");
 inline const QString appRulesKey = QStringLiteral("Pellumar.insertion.appRules");
-inline const QString analyzesHistoryKey = QStringLiteral("Pellumar.learning.analyzesHistory");
+inline const QString& analyzesHistoryKey = LocalLearningPreferences::analyzesHistoryKey;
 
 // The insertion settings as every insertion reads them afresh: copy-only off, restoring on and no
 // per-application rules while their keys are missing; unreadable rules count as none.
@@ -22,8 +23,6 @@ bool copyOnly(const SettingsStore& defaults);
 bool reviewBeforeInsert(const SettingsStore& defaults);
 bool restoreClipboard(const SettingsStore& defaults);
 InsertionAppRules appRules(const SettingsStore& defaults);
-// Whether learning from the history may watch for the user's spelling fixes (on when missing).
-bool analyzesHistory(const SettingsStore& defaults);
 
 // Stores the rules the insertion-rules page edits. Rules that cannot be written leave the stored
 // ones in place, so a failed save never wipes the user's earlier choices; answers whether it stored.

@@ -26,6 +26,7 @@
 #include "pellumar/core/onboarding/OnboardingPreferences.h"
 #include "pellumar/core/overlay/VornBarPreferences.h"
 #include "pellumar/core/settings/RemovedFeaturePreferences.h"
+#include "pellumar/core/text/CommonWords.h"
 #include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/platform/files/BundleIdentity.h"
 #include "pellumar/platform/files/FlockActivityMarkers.h"
@@ -519,6 +520,9 @@ void PellumarApplication::launch() {
             }),
       named("history storage",
             [this] {
+              // Learning and the continuation of a sentence read the common words; the word list is
+              // read on a worker thread now rather than on the main thread at the first dictation.
+              CommonWords::prepare();
               // After the launch handler has returned, as the other main-thread tasks.
               QPointer<PellumarApplication> self(this);
               QTimer::singleShot(0, this, [self] {

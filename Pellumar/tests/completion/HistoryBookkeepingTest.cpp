@@ -21,7 +21,7 @@ TEST(HistoryBookkeepingTest, ThreeBookkeepingsRunOneAfterTheOtherInTheOrderTheyF
     archiving.push_back(std::move(done));
   };
   hooks.recordCorrectionUsage = [&](storage::DictationVault&, const std::vector<CorrectionUsage>& usages) {
-    events.push_back(QStringLiteral("rules ") + usages.front().ruleID);
+    events.push_back(QStringLiteral("rules ") + usages.front().ruleID.toString());
     return Status<storage::VaultError>(Done{});
   };
   hooks.recordDictionaryUsage = [&](storage::DictationVault&, const QString& text) {
@@ -30,12 +30,14 @@ TEST(HistoryBookkeepingTest, ThreeBookkeepingsRunOneAfterTheOtherInTheOrderTheyF
   };
   HistoryBookkeeping bookkeeping(rig.base.history, hooks);
   std::vector<QUuid> ids;
+  std::vector<QUuid> rules;
   for (int i = 0; i < 3; ++i) {
     const QUuid id = rig.beginRecord();
     ASSERT_TRUE(rig.vault().storeTranscript(id, QStringLiteral("raw"), QStringLiteral("final %1").arg(i),
                                             rig.base.clock.now(), 0, false, 1));
     ids.push_back(id);
-    bookkeeping.finish(id, {CorrectionUsage{QStringLiteral("rule-%1").arg(i), 1}},
+    rules.push_back(QUuid::createUuid());
+    bookkeeping.finish(id, {CorrectionUsage{rules.back(), 1}},
                        QStringLiteral("final %1").arg(i));
   }
   const auto running = bookkeeping.running();
@@ -53,7 +55,7 @@ TEST(HistoryBookkeepingTest, ThreeBookkeepingsRunOneAfterTheOtherInTheOrderTheyF
   std::vector<QString> expected;
   for (int i = 0; i < 3; ++i) {
     expected.push_back(QStringLiteral("archive ") + ids[i].toString());
-    expected.push_back(QStringLiteral("rules rule-%1").arg(i));
+    expected.push_back(QStringLiteral("rules ") + rules[i].toString());
     expected.push_back(QStringLiteral("words final %1").arg(i));
   }
   EXPECT_EQ(events, expected);

@@ -14,12 +14,12 @@ const QString heard = QStringLiteral("Meet Jon at noon.");
 // A dictation that went to review with a stored record, and a learning step that remembers what
 // it was asked to learn.
 struct ReviewRig {
-  ReviewRig() {
+  explicit ReviewRig(const LanguageProfile& profile = LanguageProfile::english()) {
     rig.base.defaults.setBool(InsertionPreferences::reviewBeforeInsertKey, true);
     id = rig.beginRecord();
     rebuildReview();
     ActiveDictationBehavior behavior;
-    behavior.languageProfile = LanguageProfile::english();
+    behavior.languageProfile = profile;
     rig.complete(CompletionRig::transcription(heard, heard), id, std::nullopt, false, behavior);
   }
   void rebuildReview() {
@@ -75,6 +75,21 @@ TEST(ReviewConfirmationTest, AnEditedDraftUpdatesTheRecordIsInsertedAndLearned) 
   EXPECT_EQ(review.voiceProfileRefreshes, 1);
   EXPECT_EQ(review.rig.state().lastTranscript(), QStringLiteral("Meet John at noon."));
   EXPECT_EQ(review.rig.state().lastDictation()->text, QStringLiteral("Meet John at noon."));
+}
+
+// A regional code, and a language no scope is made for, learn under the scope the rules use.
+TEST(ReviewConfirmationTest, AnEditIsLearnedUnderTheScopeOfTheDictationsLanguage) {
+  const std::pair<LanguageProfile, const char*> rows[] = {
+      {LanguageProfile{QStringLiteral("pt-BR"), TranscriptionOutputMode::spokenLanguage}, "pt"},
+      {LanguageProfile{QStringLiteral("nl"), TranscriptionOutputMode::spokenLanguage}, "all"},
+      {LanguageProfile::hinglish(), "hinglish"},
+  };
+  for (const auto& [profile, scope] : rows) {
+    ReviewRig review(profile);
+    review.confirm(QStringLiteral("Meet John at noon."));
+    ASSERT_EQ(review.learned.size(), 1u) << scope;
+    EXPECT_EQ(review.learned[0].scope, QLatin1String(scope));
+  }
 }
 
 TEST(ReviewConfirmationTest, AnUnchangedDraftIsInsertedWithoutUpdateOrLearning) {

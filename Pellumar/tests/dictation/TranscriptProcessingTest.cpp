@@ -51,7 +51,7 @@ TEST(ProcessedTranscriptionTest, CombiningKeepsAnUntouchedResultWholeAndCountsEv
   EXPECT_TRUE(refined.result.segments.empty()) << "the old segments no longer fit the text";
   EXPECT_EQ(refined.result.wordTimingSource, SubtitleTimingSource::word);
 
-  const CorrectionApplication rules{QStringLiteral("We meet at 12"), {CorrectionUsage{QStringLiteral("rule-1"), 1}}, 1};
+  const CorrectionApplication rules{QStringLiteral("We meet at 12"), {CorrectionUsage{QUuid::createUuid(), 1}}};
   const auto corrected = ProcessedTranscription::combining(result, InstantRefineResult{QStringLiteral("We meet at noon"), 2, false}, rules);
   EXPECT_EQ(corrected.result.finalTranscript, QStringLiteral("We meet at 12"));
   EXPECT_EQ(corrected.result.correctionCount, 3);
@@ -76,7 +76,7 @@ TEST(LivePreviewFallbackTest, TheLiveTextBecomesAPartialTranscriptionOfItsOwnEng
   fallback.finalTranscript = QStringLiteral("See you soon.");
   fallback.correctionCount = 1;
   fallback.processingDurationSeconds = 0.3;
-  fallback.correctionUsages = {CorrectionUsage{QStringLiteral("r"), 1}};
+  fallback.correctionUsages = {CorrectionUsage{QUuid::createUuid(), 1}};
   const auto unnamed = fallback.processed(QStringLiteral("whisper-base"));
   ASSERT_TRUE(unnamed);
   EXPECT_EQ(unnamed->result.modelID, QStringLiteral("whisper-base"));

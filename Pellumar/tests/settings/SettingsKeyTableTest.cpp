@@ -25,6 +25,7 @@
 #include "pellumar/core/identity/DictationURLPreferences.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/language/LanguageRotationPreferences.h"
+#include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "pellumar/core/live/LiveDictationPreferences.h"
 #include "pellumar/core/onboarding/OnboardingPreferences.h"
 #include "pellumar/core/overlay/VornBarPreferences.h"
@@ -124,7 +125,10 @@ const std::vector<KeyRow>& keyTable() {
       {"Pellumar.audioHistory.madeChoice", I, AudioHistoryPreferences::madeChoiceKey},
       {"Pellumar.audioHistory.maxSizeBytes", I, AudioHistoryPreferences::maxSizeBytesKey},
       {"Pellumar.audioHistory.maxAgeDays", I, AudioHistoryPreferences::maxAgeDaysKey},
-      {"Pellumar.learning.analyzesHistory", I, InsertionPreferences::analyzesHistoryKey},
+      {"Pellumar.learning.appliesCorrectionRules", I, LocalLearningPreferences::appliesCorrectionRulesKey},
+      {"Pellumar.learning.analyzesHistory", I, LocalLearningPreferences::analyzesHistoryKey},
+      {"Pellumar.learning.repairsSoundAlikes", I, LocalLearningPreferences::repairsSoundAlikesKey},
+      {"Pellumar.learning.checksWordsByEar", I, LocalLearningPreferences::checksWordsByEarKey},
       {"PellumarOpenSection", S, SettingsRootModel::openSectionKey},
       {"history.selectedTab", S, SettingsRootModel::historyTabKey},
   };
@@ -143,9 +147,6 @@ const QStringList& keysOfUnbuiltParts() {
       QStringLiteral("Pellumar.updates.automatic"),
       QStringLiteral("Pellumar.updates.channel"),
       QStringLiteral("Pellumar.updates.lastCheck"),
-      QStringLiteral("Pellumar.learning.appliesCorrectionRules"),
-      QStringLiteral("Pellumar.learning.repairsSoundAlikes"),
-      QStringLiteral("Pellumar.learning.checksWordsByEar"),
       QStringLiteral("insights.range"),
       QStringLiteral("insights.metric"),
       QStringLiteral("insights.breakdown"),

@@ -3,8 +3,15 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringList>
+#include <QThreadPool>
+#include <mutex>
+
+#include "base/Graphemes.h"
+#include "pellumar/core/base/Log.h"
 
 #include "pellumar/core/text/hinglish/BuiltInSlangLexicon.h"
+
+PELLUMAR_LOG_CATEGORY(commonWordsLog, "CommonWords")
 
 namespace pellumar::CommonWords {
 
@@ -45,22 +52,19 @@ const QStringList& hinglishWords() {
 }
 
 // A line counts when its first character is a lower-case letter: names and cities start with a
-// capital, and digits and symbols are no words.
+// capital, and digits and symbols are no words. A character of several scalars (a letter with a
+// combining accent) counts when it has case and is its own lower-case form.
 bool startsLowerCase(const QString& line) {
   const char32_t first = line.at(0).isHighSurrogate() && line.size() > 1
                              ? QChar::surrogateToUcs4(line.at(0), line.at(1))
                              : static_cast<char32_t>(line.at(0).unicode());
-  return QChar::isLower(first);
-}
-
-std::optional<QString> readSystemWordList() {
-  QFile file(systemWordListPath);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QByteArray bytes = file.readAll();
-  auto decode = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = decode(bytes);
-  if (decode.hasError()) return std::nullopt;
-  return text;
+  const qsizetype scalarLength = QChar::requiresSurrogates(first) ? 2 : 1;
+  // Most lines are plain words: only where a combining scalar may follow does the first
+  // character need to be found.
+  if (line.size() == scalarLength || line.at(scalarLength).unicode() < 0x300) return QChar::isLower(first);
+  const QString character = graphemes::leading(line, 1);
+  if (character.size() == scalarLength) return QChar::isLower(first);
+  return character.toLower() == character && character.toUpper() != character;
 }
 
 }  // namespace
@@ -76,9 +80,32 @@ QSet<QString> build(const std::optional<QString>& wordList) {
   return words;
 }
 
+std::optional<QString> readWordList(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    qCWarning(commonWordsLog, "No word list at %s (%s): only the built-in common words count", qUtf8Printable(path),
+           qUtf8Printable(file.errorString()));
+    return std::nullopt;
+  }
+  const QByteArray bytes = file.readAll();
+  auto decode = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = decode(bytes);
+  if (decode.hasError()) {
+    qCWarning(commonWordsLog, "The word list at %s is not UTF-8: only the built-in common words count",
+           qUtf8Printable(path));
+    return std::nullopt;
+  }
+  return text;
+}
+
 const QSet<QString>& english() {
-  static const QSet<QString> words = build(readSystemWordList());
+  static const QSet<QString> words = build(readWordList(systemWordListPath));
   return words;
+}
+
+void prepare() {
+  static std::once_flag started;
+  std::call_once(started, [] { QThreadPool::globalInstance()->start([] { english(); }); });
 }
 
 }  // namespace pellumar::CommonWords

@@ -11,6 +11,15 @@ enum class TrimWhitespace { no, yes };
 // asked, white space and line breaks), code point by code point so that emoji are seen whole.
 QString trimPunctuationAndSymbols(const QString& text, TrimWhitespace whitespace);
 
+// The text without the punctuation characters (Unicode punctuation classes) at its two ends.
+inline QString trimmedOfPunctuation(const QString& text) {
+  qsizetype start = 0;
+  qsizetype end = text.size();
+  while (start < end && text.at(start).isPunct()) ++start;
+  while (end > start && text.at(end - 1).isPunct()) --end;
+  return text.mid(start, end - start);
+}
+
 // A space of any Unicode kind or a tab; line breaks are not spaces here: the field and context
 // readers work line by line.
 inline bool isSpaceOrTab(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }

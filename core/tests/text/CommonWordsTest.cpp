@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "pellumar/testing/fixtures/LogCapture.h"
+
 namespace pellumar {
 namespace {
 
@@ -21,6 +27,57 @@ TEST(CommonWords, AWordListAddsTheLinesThatStartLowerCaseAsTheyAre) {
   for (const QString& other : {QStringLiteral("Paris"), QStringLiteral("42nd"), QStringLiteral("'tis"),
                               QStringLiteral("McAdam"), QStringLiteral("trailing")})
     EXPECT_FALSE(words.contains(other)) << qPrintable(other);
+}
+
+TEST(CommonWords, ACharacterWithACombiningAccentCountsByItsOwnCase) {
+  const QSet<QString> words = CommonWords::build(QStringLiteral("e\u0301clair\nE\u0301clair\n\u00e9t\u00e9\n"));
+  EXPECT_TRUE(words.contains(QStringLiteral("e\u0301clair")));
+  EXPECT_FALSE(words.contains(QStringLiteral("E\u0301clair")));
+  EXPECT_TRUE(words.contains(QStringLiteral("\u00e9t\u00e9")));
+}
+
+TEST(CommonWords, AMissingOrUnreadableWordListGivesNothingAndSaysWhy) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString invalid = folder.filePath(QStringLiteral("invalid"));
+  {
+    QFile file(invalid);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("caf\xe9\n");
+  }
+  for (const QString& path : {folder.filePath(QStringLiteral("missing")), folder.path(), invalid}) {
+    testing::LogCapture log;
+    EXPECT_FALSE(CommonWords::readWordList(path).has_value()) << qPrintable(path);
+    ASSERT_EQ(log.captured().size(), 1) << qPrintable(path);
+    EXPECT_TRUE(log.captured().front().contains(path)) << qPrintable(log.captured().front());
+  }
+  const QString valid = folder.filePath(QStringLiteral("valid"));
+  {
+    QFile file(valid);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("caf\xc3\xa9\n");
+  }
+  EXPECT_EQ(CommonWords::readWordList(valid), QString::fromUtf8("caf\xc3\xa9\n"));
+}
+
+// Debian's wamerican provides the system word list; the set then holds its lower-case words.
+TEST(CommonWords, TheSystemWordListsWordsAreCommonToo) {
+  if (!QFile::exists(CommonWords::systemWordListPath)) GTEST_SKIP() << "no system word list";
+  const QSet<QString>& words = CommonWords::english();
+  EXPECT_GT(words.size(), 355);
+  for (const char* member : {"house", "because", "yesterday", "email", "yaar"}) EXPECT_TRUE(words.contains(member)) << member;
+  for (const char* other : {"Paris", "kubernetes", "House"}) EXPECT_FALSE(words.contains(other)) << other;
+}
+
+TEST(CommonWords, ReadersOnSeveralThreadsShareTheOneSet) {
+  CommonWords::prepare();
+  CommonWords::prepare();
+  const QSet<QString>* seen[4] = {};
+  std::vector<std::unique_ptr<QThread>> threads;
+  for (auto& slot : seen) threads.emplace_back(QThread::create([&slot] { slot = &CommonWords::english(); }));
+  for (auto& thread : threads) thread->start();
+  for (auto& thread : threads) thread->wait();
+  for (const auto* set : seen) EXPECT_EQ(set, &CommonWords::english());
 }
 
 TEST(CommonWords, TheProcessSetIsBuiltOnceAndHoldsTheBuiltInWords) {

@@ -33,14 +33,6 @@ bool isTerminal(QChar c, const QString& languageCode) {
   return (languageCode == QLatin1String("zh") ? chineseTerminals : terminals).contains(c);
 }
 
-QString punctuationTrimmed(const QString& text) {
-  qsizetype start = 0;
-  qsizetype end = text.size();
-  while (start < end && text.at(start).isPunct()) ++start;
-  while (end > start && text.at(end - 1).isPunct()) --end;
-  return text.mid(start, end - start);
-}
-
 QString numberKey(const QString& word) { return text::trimPunctuationAndSymbols(word, text::TrimWhitespace::no).toLower(); }
 
 bool endsWithAbbreviation(const QString& output) {
@@ -108,7 +100,7 @@ std::int64_t joinBrokenSentences(QString& text, const QString& context, const QS
     static const QStringList continuations{"and", "but", "so", "then", "or"};
     qsizetype end = 0;
     while (end < text.size() && !text.at(end).isSpace()) ++end;
-    if (!continuations.contains(punctuationTrimmed(text.left(end)).toLower())) return 0;
+    if (!continuations.contains(text::trimmedOfPunctuation(text.left(end)).toLower())) return 0;
   }
   if (!text.at(0).isUpper()) return 0;
   text[0] = text.at(0).toLower();

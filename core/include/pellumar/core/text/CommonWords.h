@@ -13,12 +13,21 @@ namespace CommonWords {
 
 inline const QString systemWordListPath = QStringLiteral("/usr/share/dict/words");
 
-// The process's set: built once, on the first read from any thread, with the system word list as
-// it was then; without a readable list, the built-in words alone.
+// The process's set: built once, on the first read from any thread (later readers wait for that
+// build), with the system word list as it was then; without a readable list, the built-in words
+// alone.
 const QSet<QString>& english();
 
+// Starts building the process's set on a worker thread, so that the first reader on the main
+// thread does not pay for reading the word list. Does nothing once started.
+void prepare();
+
+// The text of the word list at `path`; nothing when it is missing, unreadable or not UTF-8, which
+// is logged (the process's set reads its list once, so it says so once).
+std::optional<QString> readWordList(const QString& path);
+
 // The set built from a word list's text (one word a line, only lines that start with a lower-case
-// letter count, kept as they are), or the built-in words alone without one.
+// letter count, kept as they are, spaces included), or the 355 built-in words alone without one.
 QSet<QString> build(const std::optional<QString>& wordList);
 
 }  // namespace CommonWords
