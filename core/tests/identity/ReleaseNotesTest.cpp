@@ -25,7 +25,7 @@ std::vector<QString> versions(const std::vector<ReleaseNotes>& entries) {
 
 TEST(ReleaseNotes, ParsesTheHistoryIntoEntries) {
   const std::vector<ReleaseNotes> entries = ReleaseNotes::parse(fixture());
-  EXPECT_EQ(versions(entries), (std::vector<QString>{"1.5.0", "1.4.3", "1.4.2", "1.4.0", "1.4", "1.4.x"}));
+  ASSERT_EQ(versions(entries), (std::vector<QString>{"1.5.0", "1.4.3", "1.4.2", "1.4.0", "1.4", "1.4.x"}));
 
   const ReleaseNotes expected{
       "1.4.2",
