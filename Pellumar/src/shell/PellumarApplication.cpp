@@ -305,6 +305,9 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   hooks.reportOnboardingTestError = [self](const QString& message) {
     if (self) self->onboarding_->reportTestError(message);
   };
+  hooks.showHUDNotice = [self](HUDNotice notice, double seconds) {
+    if (self) self->showHUDNotice(std::move(notice), seconds);
+  };
   controller_ = std::make_unique<DictationController>(
       DictationController::Services{*state_, *recorder_, *engines_, *history_, *fields_, clock_, *identityDefaults_},
       std::move(hooks));
@@ -318,7 +321,7 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   }
 
   languages_ = std::make_unique<LanguageSwitcher>(LanguageSwitcher::Services{
-      *state_, *identityDefaults_, clock_,
+      *state_, *identityDefaults_,
       [self] { return self && self->recorder_->isCaptureRunning(); },
       [self](const LanguageProfile& profile) { return self && self->writesWithoutWhisper(profile); },
       [self](const LanguageProfile& profile) -> Status<QString> {
@@ -327,6 +330,9 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
       },
       [self](const QString& message) {
         if (self) self->showError(message);
+      },
+      [self](HUDNotice notice, double seconds) {
+        if (self) self->showHUDNotice(std::move(notice), seconds);
       }});
 
   hotKeys_ = std::move(platform.hotKeys);
@@ -699,6 +705,11 @@ void PellumarApplication::configureOverlay() {
   connect(gui, &QGuiApplication::screenAdded, this, screensChanged);
   connect(gui, &QGuiApplication::screenRemoved, this, screensChanged);
   connect(gui, &QGuiApplication::primaryScreenChanged, this, screensChanged);
+}
+
+void PellumarApplication::showHUDNotice(HUDNotice notice, double seconds) {
+  // Only the overlay shows a notice: a run without one has nowhere to put it.
+  if (overlayWiring_) overlayWiring_->showHUDNotice(std::move(notice), seconds);
 }
 
 RecordingOverlay* PellumarApplication::overlay() {

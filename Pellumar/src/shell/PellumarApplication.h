@@ -114,6 +114,8 @@ class PellumarApplication final : public QObject {
   AppState& state() { return *state_; }
   // The running identity's settings, for the screens that read their own choices as they draw.
   std::shared_ptr<const SettingsStore> identitySettings() const { return identityDefaults_; }
+  // Shows a notice in the overlay for that many seconds; a newer notice replaces it.
+  void showHUDNotice(HUDNotice notice, double seconds);
   // Null until the launch has built it, and in a run without a GUI application.
   RecordingOverlay* overlay();
   OverlayWiring* overlayWiring() { return overlayWiring_.get(); }

@@ -14,6 +14,7 @@ OverlayWiring::OverlayWiring(Services services, QObject* parent)
 OverlayWiring::~OverlayWiring() {
   // The pending work dies with its handles before the overlay goes.
   revealWork_.reset();
+  noticeWork_.reset();
   sizePreviewWork_.reset();
 }
 
@@ -76,6 +77,17 @@ void OverlayWiring::revealHUDNow() {
   if (!revealNotBefore_) return;
   revealNotBefore_.reset();
   updateVornBarPresentation();
+}
+
+void OverlayWiring::showHUDNotice(HUDNotice notice, double seconds) {
+  noticeWork_.reset();
+  services_.state.setHUDNotice(std::move(notice));
+  QPointer<OverlayWiring> self(this);
+  noticeWork_ = services_.clock.schedule(seconds, [self] {
+    if (!self) return;
+    self->noticeWork_.reset();
+    self->services_.state.setHUDNotice(std::nullopt);
+  });
 }
 
 void OverlayWiring::vornBarSizePreviewRequested() {

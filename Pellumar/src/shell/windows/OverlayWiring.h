@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/AppState.h"
+#include "app/HUDNotice.h"
 #include "dictation/DictationClock.h"
 #include "overlay/OverlayKind.h"
 #include "overlay/OverlayNotifications.h"
@@ -19,8 +20,9 @@ namespace pellumar::app {
 
 // The application's one recording overlay and what brings it on and off the screen: the
 // visibility rule applied to every change of the phase, the show-at-all-times choice, the notch
-// peek and the notice; the delayed reveal of a hold start; the bar-size preview; and the
-// reactions to overlay settings and screen changes. Main thread; every timer runs on `clock`.
+// peek and the notice; the delayed reveal of a hold start; the bar-size preview; the notices and
+// their expiry; and the reactions to overlay settings and screen changes. Main thread; every
+// timer runs on `clock`.
 class OverlayWiring final : public QObject {
  public:
   static constexpr double sizePreviewSeconds = 1.5;
@@ -70,6 +72,10 @@ class OverlayWiring final : public QObject {
   void revealHUDNow();
   bool isRevealPending() const { return revealWork_ != nullptr; }
 
+  // Shows `notice` for `seconds`. A newer notice replaces it and gets its own full time.
+  void showHUDNotice(HUDNotice notice, double seconds);
+  bool isNoticeExpiryPending() const { return noticeWork_ != nullptr; }
+
   void vornBarSizePreviewRequested();
   void endVornBarSizePreview();
   bool isSizePreviewShown() const { return sizePreviewShown_; }
@@ -101,6 +107,7 @@ class OverlayWiring final : public QObject {
   std::optional<Seen> seen_;
   std::optional<QDateTime> revealNotBefore_;
   std::unique_ptr<DictationClock::Scheduled> revealWork_;
+  std::unique_ptr<DictationClock::Scheduled> noticeWork_;
   bool sizePreviewShown_ = false;
   std::unique_ptr<DictationClock::Scheduled> sizePreviewWork_;
 };
