@@ -560,10 +560,15 @@ void PellumarApplication::launch() {
                   std::make_unique<ShortcutSettings>(*shortcuts_, holdTriggers_.get(), *standardStore_, captureTaps_);
               settingsWindow_->root().setShortcuts(&shortcutSettings_->model());
               settingsWindow_->useModelManager(*modelManager_, *identityDefaults_);
+              makeOnboardingScreen();
             }),
       named("file transcription entry points", notBuiltYet),
       named("updates", notBuiltYet),
-      named("onboarding and first settings window", notBuiltYet),
+      // A new user meets the first-run flow at once; later launches stay in the tray.
+      named("onboarding and first settings window",
+            [this] {
+              if (onboarding_->isPresented()) settingsWindow_->show(true);
+            }),
       named("device and insights notifications", notBuiltYet),
       // Until a settings window exists, edits to the settings files are how the user changes them.
       named("settings changes", [this] { liveSettings_->start(); }),

@@ -1,0 +1,40 @@
+import QtQuick
+import QtQuick.Layouts
+import Pellumar.Design
+
+// One choice of the language step: title and detail on a tinted row when selected, with a
+// check mark or an empty circle at the end.
+VornPressButton {
+    id: row
+
+    property string title: ""
+    property string detail: ""
+    property bool selected: false
+
+    Layout.fillWidth: true
+    cornerRadius: 8
+    Accessible.name: title
+    Accessible.checkable: true
+    Accessible.checked: selected
+
+    contentItem: VornInsetRow {
+        tinted: row.selected
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            Layout.bottomMargin: 8
+            spacing: 12
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                Text { text: row.title; font: VornTokens.typography.bodyStrong; color: VornTokens.semantic.textPrimary }
+                Text { text: row.detail; font: VornTokens.typography.caption; color: VornTokens.semantic.textSecondary }
+            }
+            VornSymbol {
+                symbol: row.selected ? "checkmark.circle.fill" : "circle"
+                size: 16
+                color: row.selected ? VornTokens.semantic.accent : VornTokens.semantic.textTertiary
+            }
+        }
+    }
+}
