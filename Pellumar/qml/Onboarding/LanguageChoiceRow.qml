@@ -19,18 +19,23 @@ VornPressButton {
 
     contentItem: VornInsetRow {
         tinted: row.selected
-        RowLayout {
+        Item {
             Layout.fillWidth: true
-            Layout.topMargin: 8
-            Layout.bottomMargin: 8
-            spacing: 12
+            implicitHeight: words.implicitHeight + 16
             ColumnLayout {
-                Layout.fillWidth: true
+                id: words
+                anchors.left: parent.left
+                anchors.right: mark.left
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
                 spacing: 2
                 Text { text: row.title; font: VornTokens.typography.bodyStrong; color: VornTokens.semantic.textPrimary }
                 Text { text: row.detail; font: VornTokens.typography.caption; color: VornTokens.semantic.textSecondary }
             }
             VornSymbol {
+                id: mark
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
                 symbol: row.selected ? "checkmark.circle.fill" : "circle"
                 size: 16
                 color: row.selected ? VornTokens.semantic.accent : VornTokens.semantic.textTertiary

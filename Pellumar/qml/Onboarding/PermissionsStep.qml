@@ -26,7 +26,7 @@ ColumnLayout {
             Layout.fillWidth: true
             Layout.preferredWidth: 1
             Layout.minimumHeight: 210
-            Layout.alignment: Qt.AlignTop
+            Layout.fillHeight: true
             kind: "microphone"
             status: step.settings.microphoneStatus
             help: step.settings.howToAllow("microphone")
@@ -37,7 +37,7 @@ ColumnLayout {
             Layout.fillWidth: true
             Layout.preferredWidth: 1
             Layout.minimumHeight: 210
-            Layout.alignment: Qt.AlignTop
+            Layout.fillHeight: true
             kind: "accessibility"
             status: step.settings.accessibilityStatus
             help: step.settings.howToAllow("accessibility")

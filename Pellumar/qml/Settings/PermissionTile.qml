@@ -40,9 +40,9 @@ Rectangle {
 
         VornPressButton {
             Layout.fillWidth: true
-            enabled: !tile.allowed
             cornerRadius: 12
-            onClicked: tile.activated()
+            // Kept enabled so that an allowed card is not dimmed; it just stops reacting.
+            onClicked: if (!tile.allowed) tile.activated()
             Accessible.name: tile.name
             Accessible.description: tile.allowed ? "" : tile.buttonTitle
             contentItem: ColumnLayout {

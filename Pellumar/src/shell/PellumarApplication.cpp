@@ -564,11 +564,9 @@ void PellumarApplication::launch() {
             }),
       named("file transcription entry points", notBuiltYet),
       named("updates", notBuiltYet),
-      // A new user meets the first-run flow at once; later launches stay in the tray.
-      named("onboarding and first settings window",
-            [this] {
-              if (onboarding_->isPresented()) settingsWindow_->show(true);
-            }),
+      // The settings window (and in it the first-run flow while it is unfinished) opens from the
+      // tray; at launch the application stays in the tray.
+      named("onboarding and first settings window", notBuiltYet),
       named("device and insights notifications", notBuiltYet),
       // Until a settings window exists, edits to the settings files are how the user changes them.
       named("settings changes", [this] { liveSettings_->start(); }),
