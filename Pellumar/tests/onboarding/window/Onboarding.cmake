@@ -27,3 +27,11 @@ foreach(scale 1 2)
   set_tests_properties(OnboardingScreen.Shots.${scale}x PROPERTIES
     ENVIRONMENT "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software")
 endforeach()
+
+# The permissions step over the desktop's own accessibility check, on a private session bus.
+add_executable(PellumarOnboardingBusTests ${PELLUMAR_ONBOARDING_WINDOW_DIR}/OnboardingAccessibilityBusTest.cpp)
+target_include_directories(PellumarOnboardingBusTests PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
+target_link_libraries(PellumarOnboardingBusTests PRIVATE PellumarApp PellumarTesting Qt6::Test GTest::gtest)
+pellumar_warnings(PellumarOnboardingBusTests)
+add_test(NAME OnboardingAccessibilityBus COMMAND dbus-run-session -- $<TARGET_FILE:PellumarOnboardingBusTests>)
+set_tests_properties(OnboardingAccessibilityBus PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RESOURCE_LOCK x11-input)
