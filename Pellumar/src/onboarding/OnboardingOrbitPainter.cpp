@@ -2,6 +2,8 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QPaintDevice>
 #include <QRadialGradient>
 #include <cmath>
 #include <numbers>
@@ -19,27 +21,44 @@ QColor withAlpha(QColor colour, double opacity) {
 
 QRectF square(QPointF center, double side) { return {center.x() - side / 2, center.y() - side / 2, side, side}; }
 
-void paintRing(QPainter& painter, QPointF center, const OnboardingOrbit::Ring& ring, const QColor& colour) {
-  if (ring.trim <= 0) return;
-  QPainterPath outline;
-  const QRectF bounds = square({0, 0}, ring.radius * 2);
-  if (ring.trim >= 1) {
-    outline.addEllipse(bounds);
-  } else {
-    // From the start of the circle (three o'clock before the rotation) clockwise on screen.
-    outline.arcMoveTo(bounds, 0);
-    outline.arcTo(bounds, 0, -360.0 * ring.trim);
-  }
+QPen ringPen(const OnboardingOrbit::Ring& ring, const QColor& colour) {
   QPen pen(colour, ring.lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
   pen.setMiterLimit(10);
   // The pen's dash pattern is in line widths.
   const double unit = ring.dash / ring.lineWidth;
   pen.setDashPattern({unit, unit});
   pen.setDashOffset(0);
+  return pen;
+}
+
+void paintRing(QPainter& painter, QPointF center, const OnboardingOrbit::Ring& ring, const QColor& colour,
+               QHash<double, QPainterPath>& finished) {
+  if (ring.trim <= 0) return;
+  if (ring.trim >= 1) {
+    auto outline = finished.find(ring.radius);
+    if (outline == finished.end()) {
+      QPainterPath circle;
+      circle.addEllipse(square({0, 0}, ring.radius * 2));
+      QPainterPathStroker stroker(ringPen(ring, colour));
+      outline = finished.insert(ring.radius, stroker.createStroke(circle));
+    }
+    painter.save();
+    painter.translate(center);
+    painter.rotate(ring.rotation * 180 / std::numbers::pi);
+    painter.fillPath(*outline, colour);
+    painter.restore();
+    return;
+  }
+  // While it draws itself: from the start of the circle (three o'clock before the rotation)
+  // clockwise on screen, as far as the trim.
+  QPainterPath outline;
+  const QRectF bounds = square({0, 0}, ring.radius * 2);
+  outline.arcMoveTo(bounds, 0);
+  outline.arcTo(bounds, 0, -360.0 * ring.trim);
   painter.save();
   painter.translate(center);
   painter.rotate(ring.rotation * 180 / std::numbers::pi);
-  painter.setPen(pen);
+  painter.setPen(ringPen(ring, colour));
   painter.setBrush(Qt::NoBrush);
   painter.drawPath(outline);
   painter.restore();
@@ -66,20 +85,32 @@ void OnboardingOrbitPainter::paint(QPainter& painter, const OnboardingOrbit::Fra
 
   // The glow.
   if (frame.glowOpacity > 0 && frame.glowRadius > 0) {
-    QRadialGradient glow(frame.center, frame.glowRadius);
-    glow.setColorAt(0, withAlpha(colours.accent, 0.12));
-    glow.setColorAt(0.5, withAlpha(colours.accent, 0.04));
-    glow.setColorAt(1, Qt::transparent);
-    painter.save();
+    const double scale = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const int side = static_cast<int>(std::ceil(frame.glowRadius * 2 * scale));
+    if (artwork.glow.isNull() || artwork.glowRadius != frame.glowRadius || artwork.glowColour != colours.accent ||
+        artwork.glow.width() != side) {
+      artwork.glow = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+      artwork.glow.fill(Qt::transparent);
+      QPainter glowPainter(&artwork.glow);
+      glowPainter.setRenderHint(QPainter::Antialiasing);
+      const QPointF middle(side / 2.0, side / 2.0);
+      QRadialGradient glow(middle, side / 2.0);
+      glow.setColorAt(0, withAlpha(colours.accent, 0.12));
+      glow.setColorAt(0.5, withAlpha(colours.accent, 0.04));
+      glow.setColorAt(1, Qt::transparent);
+      glowPainter.setPen(Qt::NoPen);
+      glowPainter.setBrush(glow);
+      glowPainter.drawEllipse(middle, side / 2.0, side / 2.0);
+      artwork.glowRadius = frame.glowRadius;
+      artwork.glowColour = colours.accent;
+    }
     painter.setOpacity(frame.glowOpacity);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(glow);
-    painter.drawEllipse(frame.center, frame.glowRadius, frame.glowRadius);
-    painter.restore();
+    painter.drawImage(square(frame.center, frame.glowRadius * 2), artwork.glow);
+    painter.setOpacity(1);
   }
 
-  paintRing(painter, frame.center, frame.smallRing, colours.ring);
-  paintRing(painter, frame.center, frame.largeRing, colours.ring);
+  paintRing(painter, frame.center, frame.smallRing, colours.ring, artwork.rings);
+  paintRing(painter, frame.center, frame.largeRing, colours.ring, artwork.rings);
 
   if (!artwork.icons.isEmpty()) {
     for (const auto& icon : frame.icons) {

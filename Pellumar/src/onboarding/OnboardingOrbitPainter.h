@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QHash>
 #include <QImage>
+#include <QPainterPath>
 #include <optional>
 
 #include "onboarding/OnboardingOrbit.h"
@@ -19,6 +20,12 @@ class OnboardingOrbitPainter {
   struct Artwork {
     std::optional<QImage> logo;
     QHash<int, QImage> icons;  // by ModelBrand
+    // The glow drawn once for a radius, colour and pixel density; each frame only fades it.
+    mutable QImage glow;
+    mutable double glowRadius = 0;
+    mutable QColor glowColour;
+    // The outline of each finished ring, dashes and all, by radius: turning it is a rotation.
+    mutable QHash<double, QPainterPath> rings;
   };
   struct Colours {
     QColor accent;
