@@ -332,14 +332,19 @@ void SettingsViewModel::openPanelOrExplain(SystemPermissions::Panel panel) {
   const bool opened = services_.permissions && services_.permissions->openPanel(panel);
   const QString hint =
       opened ? QString()
-             : panel == SystemPermissions::Panel::microphone
-                   ? text("Connect a microphone and make sure the sound server (PulseAudio or PipeWire) is running.")
-                   : text("Turn on the desktop's accessibility support (the AT-SPI bus) and use an X11 session "
-                          "with the XInput extension.");
+             : howToAllow(panel == SystemPermissions::Panel::microphone ? QStringLiteral("microphone")
+                                                                        : QStringLiteral("accessibility"));
   if (hint != permissionsHint_) {
     permissionsHint_ = hint;
     emit permissionsChanged();
   }
+}
+
+QString SettingsViewModel::howToAllow(const QString& kind) {
+  if (kind == QLatin1String("microphone"))
+    return text("Connect a microphone and make sure the sound server (PulseAudio or PipeWire) is running.");
+  return text("Turn on the desktop's accessibility support (the AT-SPI bus) and use an X11 session "
+              "with the XInput extension.");
 }
 
 void SettingsViewModel::requestAccessibilityAccess() {

@@ -206,6 +206,8 @@ class SettingsViewModel final : public QObject {
   bool isWatchingPermissions() const { return permissionWatch_ != nullptr; }
   Q_INVOKABLE void requestAccessibilityAccess();
   Q_INVOKABLE void requestMicrophoneAccess();
+  // What turns the permission ("microphone" or "accessibility") on on this desktop.
+  Q_INVOKABLE static QString howToAllow(const QString& kind);
 
   // The microphone check.
   Q_INVOKABLE void checkMicrophone();

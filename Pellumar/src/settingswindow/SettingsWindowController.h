@@ -54,6 +54,13 @@ class SettingsWindowController final : public QObject {
   void useModelManager(ModelManagerViewModel& manager, SettingsStore& defaults);
   void useModelsPage(std::unique_ptr<ModelsPageModel> page) { modelsPage_ = std::move(page); }
   ModelsPageModel* modelsPage() const { return modelsPage_.get(); }
+  // While the first-run flow is presented the window shows its screen, over these models, in
+  // place of the settings. Called before the window is first shown.
+  void useOnboarding(QObject* screenModel, QObject* settings, QObject* shortcuts) {
+    onboarding_ = screenModel;
+    settings_ = settings;
+    shortcuts_ = shortcuts;
+  }
 
   // Shows the window (building it the first time) and brings it to the front; the first show
   // centres it on its screen at its preferred size, later shows keep what the user left.
@@ -88,6 +95,9 @@ class SettingsWindowController final : public QObject {
   Hooks hooks_;
   std::unique_ptr<SettingsRootModel> root_;
   std::unique_ptr<ModelsPageModel> modelsPage_;
+  QPointer<QObject> onboarding_;
+  QPointer<QObject> settings_;
+  QPointer<QObject> shortcuts_;
   SettingsWindowLayout layout_;
   WindowPresence presence_;
   std::unique_ptr<QQmlApplicationEngine> engine_;

@@ -570,9 +570,12 @@ void PellumarApplication::launch() {
                   std::make_unique<ShortcutSettings>(*shortcuts_, holdTriggers_.get(), *standardStore_, captureTaps_);
               settingsWindow_->root().setShortcuts(&shortcutSettings_->model());
               settingsWindow_->useModelManager(*modelManager_, *identityDefaults_);
+              makeOnboardingScreen();
             }),
       named("file transcription entry points", notBuiltYet),
       named("updates", notBuiltYet),
+      // The settings window (and in it the first-run flow while it is unfinished) opens from the
+      // tray; at launch the application stays in the tray.
       named("onboarding and first settings window", notBuiltYet),
       named("device and insights notifications", notBuiltYet),
       // Until a settings window exists, edits to the settings files are how the user changes them.

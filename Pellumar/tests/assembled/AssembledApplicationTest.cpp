@@ -653,6 +653,25 @@ TEST_F(AssembledApplicationTest, TheModelManagerShowsTheEngineChosenForTheLangua
                         longWaitMs));
 }
 
+// The first-run screen, as the application assembles it: the settings window shows it while the
+// flow is unfinished, over the application's own settings (the permissions step watches them),
+// and the end of the flow gives the window back its pages.
+TEST_F(AssembledApplicationTest, TheSettingsWindowShowsTheFirstRunScreenUntilTheFlowIsFinished) {
+  launch();
+  auto* screen = app->onboardingScreen();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_NE(app->settingsWindow(), nullptr);
+  EXPECT_TRUE(app->settingsWindow()->root().onboardingPresented()) << "a new user meets the flow in the window";
+  screen->appear();
+  EXPECT_EQ(screen->counterText(), QStringLiteral("Step 1 of 8 · Welcome"));
+  screen->continueForward();
+  EXPECT_EQ(screen->step(), OnboardingStep::permissions);
+  EXPECT_TRUE(app->settingsViewModel().isWatchingPermissions()) << "the permissions step watches them";
+  screen->back();
+  app->onboarding().setPresented(false);
+  EXPECT_FALSE(app->settingsWindow()->root().onboardingPresented()) << "the pages come back";
+}
+
 // The first-run flow's test dictation, as the application assembles it: prepared through the
 // application's own preparer, tagged because this application is in front, its text handed to the
 // flow and nothing typed or pasted anywhere.
