@@ -217,6 +217,16 @@ int main(int argc, char** argv) {
          QStringLiteral("end"), QString()},
         {"models-unsupported", [](auto&) {}, QStringLiteral("modelRow-") + EngineIdentifiers::parakeetTDTv3,
          EngineIdentifiers::parakeetTDTv3},
+        {"models-recommendation",
+         [](auto& in) { in.hardware = pellumar::HardwareProfile(16ULL << 30, 8, QStringLiteral("x86_64"), 0); }, QString(),
+         QString()},
+        {"models-language-translating",
+         [&](auto& in) {
+           in.installedModelIDs = {small};
+           in.activeEngineID = small;
+           in.languageProfile = {QStringLiteral("fr"), pellumar::TranscriptionOutputMode::englishTranslation};
+         },
+         QStringLiteral("languageSection"), QString()},
         {"models-engine-without-card",
          [](auto& in) {
            in.activeEngineID = QStringLiteral("fixture-engine");
