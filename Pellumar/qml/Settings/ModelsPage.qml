@@ -91,6 +91,7 @@ Item {
                     title: "Spoken language"
                     detail: "Pellumar uses this language for dictation. Engines that cannot handle it stay unavailable."
                     VornMenuPicker {
+                        id: spokenLanguagePicker
                         objectName: "spokenLanguagePicker"
                         label: "Spoken language"
                         options: {
@@ -108,11 +109,16 @@ Item {
                                 if (options[i].value === option) return options[i].title;
                             return String(option);
                         }
-                        // The settings decide what is kept: the picker shows their answer, also after a refusal.
+                        // The settings decide what is kept: once they have answered, the picker shows
+                        // their answer again (also after a refusal, or a change made elsewhere).
                         onSelectionChanged: {
-                            if (!modelsPage.model) return;
+                            if (!modelsPage.model || selection === modelsPage.model.spokenLanguage) return;
                             modelsPage.model.setSpokenLanguage(selection);
-                            selection = Qt.binding(function() { return modelsPage.model ? modelsPage.model.spokenLanguage : "en"; });
+                            Qt.callLater(function() {
+                                spokenLanguagePicker.selection = Qt.binding(function() {
+                                    return modelsPage.model ? modelsPage.model.spokenLanguage : "en";
+                                });
+                            });
                         }
                     }
                 }

@@ -244,6 +244,15 @@ int main(int argc, char** argv) {
       if (!state.scrolledTo.isEmpty()) scrollTo(window, state.scrolledTo == QLatin1String("end") ? QString() : state.scrolledTo);
       ok = save(window, folder.filePath(QString::fromLatin1(state.name) + tail)) && ok;
     }
+    // The spoken-language list, open over the page.
+    if (QQuickItem* picker = findItem(window->contentItem(), QStringLiteral("spokenLanguagePicker"))) {
+      scrollTo(window, QStringLiteral("languageSection"));
+      QMetaObject::invokeMethod(picker, "clicked");
+      QTest::qWait(300);
+      ok = save(window, folder.filePath(QStringLiteral("models-language-list") + tail)) && ok;
+      QMetaObject::invokeMethod(picker, "clicked");
+      QTest::qWait(300);
+    }
   }
   // A window shorter than the rows need: each keeps 34, and the list scrolls.
   window->setMinimumSize(QSize(600, 300));
