@@ -546,6 +546,30 @@ TEST_F(AssembledApplicationTest, TheModelsPagesDownloadMakesTheModelActiveForThe
   EXPECT_TRUE(app->state().lastTranscript().contains(QStringLiteral("Hello there"))) << qPrintable(app->state().lastTranscript());
 }
 
+// The Models page's language section writes through the settings: what it shows is what a
+// restart reads, and Hindi with translation switched off stays Hinglish.
+TEST_F(AssembledApplicationTest, TheModelsPagesLanguageChoicesAreWhatARestartReads) {
+  launch();
+  ModelsPageModel* page = app->settingsWindow()->modelsPage();
+  ASSERT_NE(page, nullptr);
+  auto stored = [&] { return LanguagePreferences::load(platform::JsonFileSettingsStore(settingsFile)); };
+
+  page->setSpokenLanguage(QStringLiteral("fr"));
+  EXPECT_EQ(stored(), (LanguageProfile{QStringLiteral("fr"), TranscriptionOutputMode::spokenLanguage}));
+  EXPECT_EQ(page->spokenLanguage(), QStringLiteral("fr"));
+
+  page->setSpokenLanguage(QStringLiteral("hinglish"));
+  EXPECT_EQ(stored(), LanguageProfile::hinglish());
+  page->setTranslatesToEnglish(true);
+  EXPECT_EQ(stored(), (LanguageProfile{QStringLiteral("hi"), TranscriptionOutputMode::englishTranslation}));
+  EXPECT_TRUE(page->translatesToEnglish());
+  page->setTranslatesToEnglish(false);
+  EXPECT_EQ(stored(), LanguageProfile::hinglish()) << "not English, as Hindi in its own script would read back";
+  EXPECT_EQ(page->spokenLanguage(), QStringLiteral("hinglish"));
+  EXPECT_FALSE(page->translatesToEnglish());
+  EXPECT_EQ(app->state().languageProfile(), LanguageProfile::hinglish()) << "the running dictation language too";
+}
+
 TEST_F(AssembledApplicationTest, ADownloadFailingItsDigestShowsTheDownloadersErrorAndLeavesNoFile) {
   launch(Engine::downloadable);
   pellumar::testing::ServerFaults faults;
