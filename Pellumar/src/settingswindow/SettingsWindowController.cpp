@@ -93,8 +93,9 @@ bool SettingsWindowController::buildWindow() {
   return true;
 }
 
-void SettingsWindowController::useModelManager(ModelManagerViewModel& manager, SettingsStore& defaults) {
-  useModelsPage(ModelsPageModel::forModelManager(manager, defaults));
+void SettingsWindowController::useModelManager(ModelManagerViewModel& manager, SettingsStore& defaults,
+                                               SettingsViewModel* settings) {
+  useModelsPage(ModelsPageModel::forModelManager(manager, defaults, settings));
 }
 
 void SettingsWindowController::show(bool animatedForLaunch) {

@@ -51,7 +51,8 @@ class SettingsWindowController final : public QObject {
   void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
   // The Models page shows this model manager; the memory mode is saved to `defaults`. Called
   // before the window is first shown; without it the page has only its frame.
-  void useModelManager(ModelManagerViewModel& manager, SettingsStore& defaults);
+  // The Models page over the model manager; its language section writes through `settings`.
+  void useModelManager(ModelManagerViewModel& manager, SettingsStore& defaults, SettingsViewModel* settings = nullptr);
   void useModelsPage(std::unique_ptr<ModelsPageModel> page) { modelsPage_ = std::move(page); }
   ModelsPageModel* modelsPage() const { return modelsPage_.get(); }
   // While the first-run flow is presented the window shows its screen, over these models, in

@@ -569,7 +569,7 @@ void PellumarApplication::launch() {
               shortcutSettings_ =
                   std::make_unique<ShortcutSettings>(*shortcuts_, holdTriggers_.get(), *standardStore_, captureTaps_);
               settingsWindow_->root().setShortcuts(&shortcutSettings_->model());
-              settingsWindow_->useModelManager(*modelManager_, *identityDefaults_);
+              settingsWindow_->useModelManager(*modelManager_, *identityDefaults_, settings_.get());
               makeOnboardingScreen();
             }),
       named("file transcription entry points", notBuiltYet),

@@ -45,6 +45,9 @@
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
 #include "pellumar/testing/fixtures/TestCatalogue.h"
 #include "pellumar/testing/fixtures/TinyWhisperModel.h"
+#include "pellumar/app/trigger/GlobalHotKey.h"
+#include "settingswindow/ModelsPageModel.h"
+#include "settingswindow/SettingsWindowController.h"
 #include "shell/PellumarApplication.h"
 
 // GLib's headers use `signals` as a name, which Qt's keywords would rewrite.
@@ -94,7 +97,7 @@ class AssembledApplicationTest : public ::testing::Test {
     edge.identityDefaults = identity;
     edge.settingsFiles = {standardFile, settingsFile};
     edge.recorder = std::make_unique<ThreadedDictationRecorder>(capture, microphones);
-    edge.hotKeys = std::make_shared<platform::FakeGlobalHotKeys>();
+    edge.hotKeys = hotKeys;
     const QString data = home.filePath(QStringLiteral("data"));
     QDir().mkpath(data + QStringLiteral("/Recovery"));
     edge.openVault = [data, keychain = keychain] {
@@ -275,6 +278,7 @@ class AssembledApplicationTest : public ::testing::Test {
   std::shared_ptr<platform::JsonFileSettingsStore> identity;
   std::shared_ptr<platform::JsonFileSettingsStore> standard;
   FakeAudioCapture capture;
+  std::shared_ptr<platform::FakeGlobalHotKeys> hotKeys = std::make_shared<platform::FakeGlobalHotKeys>();
   FakeMicrophoneCatalog microphones;
   const CaptureDeviceInfo microphone{"builtin-mic", "Built-in Microphone", true, false, 0};
   std::shared_ptr<platform::FakeKeychain> keychain = std::make_shared<platform::FakeKeychain>();
@@ -481,6 +485,89 @@ TEST_F(AssembledApplicationTest, AChosenModelIsDownloadedVerifiedSelectedAndUsed
   speak(spokenSentence());
   finishDictation();
   EXPECT_TRUE(app->state().lastTranscript().contains(QStringLiteral("Hello there"))) << qPrintable(app->state().lastTranscript());
+}
+
+// A new user's road through the Models page: Download on the pinned model's row, the row comes
+// through its download to active, and the shortcut's dictation is transcribed by that model.
+TEST_F(AssembledApplicationTest, TheModelsPagesDownloadMakesTheModelActiveForTheShortcutsDictation) {
+  ASSERT_TRUE(SpeechFixtures::shared().ready) << qPrintable(SpeechFixtures::shared().problem);
+  launch(Engine::downloadable);
+  ASSERT_NE(app->settingsWindow(), nullptr);
+  ModelsPageModel* page = app->settingsWindow()->modelsPage();
+  ASSERT_NE(page, nullptr) << "the settings window's Models page is assembled";
+  const QString id = downloadable.id;
+  auto actionOf = [&] {
+    if (page->activeRow().toMap().value(QStringLiteral("id")).toString() == id) return QStringLiteral("active");
+    for (const QVariant& group : page->voiceGroups()) {
+      for (const QVariant& row : group.toMap().value(QStringLiteral("rows")).toList()) {
+        if (row.toMap().value(QStringLiteral("id")).toString() == id) return row.toMap().value(QStringLiteral("action")).toString();
+      }
+    }
+    return QStringLiteral("absent");
+  };
+  EXPECT_TRUE(page->activeRow().isNull()) << "a fresh home has no voice model";
+  ASSERT_EQ(actionOf(), QStringLiteral("download"));
+
+  slowDownloads(4);
+  QStringList actions{actionOf()};
+  QObject watching;  // ends the watch with the test, before the page goes
+  QObject::connect(page, &ModelsPageModel::contentChanged, &watching, [&] {
+    if (actions.last() != actionOf()) actions.append(actionOf());
+  });
+  page->choose(id);
+  ASSERT_TRUE(waitUntil([&] { return actionOf() == QStringLiteral("active"); }, longWaitMs))
+      << qPrintable(actions.join(u' ')) << " " << qPrintable(page->errorMessage());
+  // While the engines are rebuilt around the new model the row may show "use" for a moment.
+  ASSERT_GE(actions.size(), 3) << qPrintable(actions.join(u' '));
+  EXPECT_EQ(actions.mid(0, 2), (QStringList{"download", "cancel"}));
+  EXPECT_EQ(actions.last(), QStringLiteral("active"));
+  EXPECT_EQ(actions.count(QStringLiteral("download")), 1) << "the row never falls back to Download";
+  EXPECT_EQ(page->errorMessage(), QString());
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const auto& whisper = app->engineHost().whisperEngine();
+        return whisper && whisper->modelID() == id && !app->engineHost().isConfiguring();
+      },
+      longWaitMs));
+
+  const HotKeyConfiguration shortcut = HotKeyConfiguration::dictationDefault();
+  const quint32 mask = GlobalHotKey::modifierMask(shortcut.modifiers);
+  ASSERT_TRUE(hotKeys->isRegistered(shortcut.keyCode, mask));
+  hotKeys->press(shortcut.keyCode, mask);
+  ASSERT_TRUE(waitUntil([&] { return app->state().phase().kind == DictationPhase::Kind::listening; }, longWaitMs));
+  speak(spokenSentence());
+  hotKeys->press(shortcut.keyCode, mask);
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const auto kind = app->state().phase().kind;
+        return kind == DictationPhase::Kind::success || kind == DictationPhase::Kind::error;
+      },
+      longWaitMs));
+  EXPECT_TRUE(app->state().lastTranscript().contains(QStringLiteral("Hello there"))) << qPrintable(app->state().lastTranscript());
+}
+
+// The Models page's language section writes through the settings: what it shows is what a
+// restart reads, and Hindi with translation switched off stays Hinglish.
+TEST_F(AssembledApplicationTest, TheModelsPagesLanguageChoicesAreWhatARestartReads) {
+  launch();
+  ModelsPageModel* page = app->settingsWindow()->modelsPage();
+  ASSERT_NE(page, nullptr);
+  auto stored = [&] { return LanguagePreferences::load(platform::JsonFileSettingsStore(settingsFile)); };
+
+  page->setSpokenLanguage(QStringLiteral("fr"));
+  EXPECT_EQ(stored(), (LanguageProfile{QStringLiteral("fr"), TranscriptionOutputMode::spokenLanguage}));
+  EXPECT_EQ(page->spokenLanguage(), QStringLiteral("fr"));
+
+  page->setSpokenLanguage(QStringLiteral("hinglish"));
+  EXPECT_EQ(stored(), LanguageProfile::hinglish());
+  page->setTranslatesToEnglish(true);
+  EXPECT_EQ(stored(), (LanguageProfile{QStringLiteral("hi"), TranscriptionOutputMode::englishTranslation}));
+  EXPECT_TRUE(page->translatesToEnglish());
+  page->setTranslatesToEnglish(false);
+  EXPECT_EQ(stored(), LanguageProfile::hinglish()) << "not English, as Hindi in its own script would read back";
+  EXPECT_EQ(page->spokenLanguage(), QStringLiteral("hinglish"));
+  EXPECT_FALSE(page->translatesToEnglish());
+  EXPECT_EQ(app->state().languageProfile(), LanguageProfile::hinglish()) << "the running dictation language too";
 }
 
 TEST_F(AssembledApplicationTest, ADownloadFailingItsDigestShowsTheDownloadersErrorAndLeavesNoFile) {
