@@ -15,8 +15,10 @@ Item {
 
     implicitHeight: 16
     clip: true
+    // What a screen reader says: the words, or that nothing has been heard yet.
+    readonly property string accessibleLabel: transcript === "" ? qsTr("Listening") : transcript
     Accessible.role: Accessible.StaticText
-    Accessible.name: transcript === "" ? qsTr("Listening") : transcript
+    Accessible.name: accessibleLabel
 
     Text {
         anchors.verticalCenter: parent.verticalCenter

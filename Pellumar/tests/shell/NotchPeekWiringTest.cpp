@@ -62,21 +62,23 @@ class NotchPeekWiringTest : public ::testing::Test {
   std::vector<FakePointerZone*> zones;
   bool heldShut = false;
   int historyLoads = 0;
-  OverlayWiring wiring{OverlayWiring::Services{
-      .state = state,
-      .defaults = defaults,
-      .clock = clock,
-      .notifications = notifications,
-      .makeOverlay = [this](OverlayKind, bool) { return std::make_unique<PeekOverlay>(overlay); },
-      .reduceMotion = [] { return false; },
-      .peekDesktop = {[this] { return screens; },
-                      [this](const QRect& pixels) {
-                        auto zone = std::make_unique<FakePointerZone>(pixels);
-                        zones.push_back(zone.get());
-                        return zone;
-                      }},
-      .peekHeldShut = [this] { return heldShut; },
-      .loadLastDictation = [this] { ++historyLoads; }}};
+  OverlayWiring::Services services() {
+    return {.state = state,
+            .defaults = defaults,
+            .clock = clock,
+            .notifications = notifications,
+            .makeOverlay = [this](OverlayKind, bool) { return std::make_unique<PeekOverlay>(overlay); },
+            .reduceMotion = [] { return false; },
+            .peekDesktop = {[this] { return screens; },
+                            [this](const QRect& pixels) {
+                              auto zone = std::make_unique<FakePointerZone>(pixels);
+                              zones.push_back(zone.get());
+                              return zone;
+                            }},
+            .peekHeldShut = [this] { return heldShut; },
+            .loadLastDictation = [this] { ++historyLoads; }};
+  }
+  OverlayWiring wiring{services()};
 };
 
 TEST_F(NotchPeekWiringTest, RestingOnTheHousingShowsTheLastDictationOnThatScreen) {
@@ -157,19 +159,7 @@ TEST_F(NotchPeekWiringTest, TheSettingTurnsTheZonesOnAndOff) {
 TEST_F(NotchPeekWiringTest, WithoutTheSettingNoZoneIsMade) {
   OverlayPreferences::saveNotchPeekEnabled(false, defaults, notifications);
   zones.clear();
-  OverlayWiring other{OverlayWiring::Services{
-      .state = state,
-      .defaults = defaults,
-      .clock = clock,
-      .notifications = notifications,
-      .makeOverlay = [this](OverlayKind, bool) { return std::make_unique<PeekOverlay>(overlay); },
-      .reduceMotion = [] { return false; },
-      .peekDesktop = {[this] { return screens; },
-                      [this](const QRect& pixels) {
-                        auto zone = std::make_unique<FakePointerZone>(pixels);
-                        zones.push_back(zone.get());
-                        return zone;
-                      }}}};
+  OverlayWiring other{services()};
   other.configureVornBar();
   EXPECT_TRUE(other.notchPeek()->zones().empty());
   EXPECT_TRUE(zones.empty());

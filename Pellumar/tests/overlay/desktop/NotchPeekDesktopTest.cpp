@@ -4,12 +4,12 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
-#include <QProcess>
 #include <QScreen>
 
 #include "dictation/QtDictationClock.h"
 #include "insertion/DesktopTextTarget.h"
 #include "insertion/desktop/support/DesktopWindows.h"
+#include "overlay/desktop/DesktopTool.h"
 #include "overlay/OverlayNotifications.h"
 #include "overlay/OverlayPreferences.h"
 #include "overlay/panel/RecordingOverlay.h"
@@ -36,13 +36,6 @@ ScreenCameraHousing fakeHousing(const QScreen& screen) {
   const double side = (geometry.width() - housingWidth) / 2;
   return {housingHeight, OverlayRect{0, top, side, housingHeight},
           OverlayRect{side + housingWidth, top, side, housingHeight}};
-}
-
-QString run(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  process.waitForFinished(10000);
-  return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 bool movePointer(const QPoint& pixels) {

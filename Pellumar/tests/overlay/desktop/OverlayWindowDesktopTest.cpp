@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QProcess>
 #include <QRegularExpression>
 #include <iostream>
 #include <QtQml/qqmlextensionplugin.h>
@@ -10,6 +9,7 @@
 #include "dictation/QtDictationClock.h"
 #include "insertion/DesktopTextTarget.h"
 #include "insertion/desktop/support/DesktopWindows.h"
+#include "overlay/desktop/DesktopTool.h"
 #include "overlay/OverlayNotifications.h"
 #include "overlay/OverlayPreferences.h"
 #include "overlay/panel/RecordingOverlay.h"
@@ -25,14 +25,6 @@ namespace {
 using pellumar::testing::spinFor;
 using pellumar::testing::waitUntil;
 using pellumar::testing::xdotool;
-
-// What a program of the desktop prints about a window.
-QString run(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  process.waitForFinished(10000);
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 QString windowId(quintptr id) { return QStringLiteral("0x%1").arg(id, 0, 16); }
 
