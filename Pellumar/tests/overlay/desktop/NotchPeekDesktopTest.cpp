@@ -9,7 +9,7 @@
 #include "dictation/QtDictationClock.h"
 #include "insertion/DesktopTextTarget.h"
 #include "insertion/desktop/support/DesktopWindows.h"
-#include "overlay/desktop/DesktopTool.h"
+#include "overlay/desktop/OverlayDesktopSupport.h"
 #include "overlay/OverlayNotifications.h"
 #include "overlay/OverlayPreferences.h"
 #include "overlay/panel/RecordingOverlay.h"
@@ -45,7 +45,7 @@ bool movePointer(const QPoint& pixels) {
 QString focusedWindow() { return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed(); }
 
 // The overlay and its peek as the application wires them, on a screen that reports a housing.
-struct PeekDesktopRig {
+struct PeekDesktopRig : OverlayDesktopParts {
   PeekDesktopRig() {
     defaults.setBool(OverlayPreferences::notchPeekKey, true);
     state.setLastDictation(LastDictation{QStringLiteral("Meet me at the station at six, and bring the tickets."),
@@ -70,14 +70,7 @@ struct PeekDesktopRig {
 
   RecordingOverlay& overlay() { return dynamic_cast<RecordingOverlayPresence&>(*wiring->overlay()).recordingOverlay(); }
   NotchPeekController& peek() { return *wiring->notchPeek(); }
-  std::optional<qint64> frontmost() { return target.windows().frontmostProcess(); }
 
-  InMemorySettingsStore defaults;
-  AppState state{defaults, defaults, nullptr, nullptr};
-  QtDictationClock clock;
-  OverlayNotifications notifications;
-  DesktopTextTarget target{DesktopTextTarget::forThisDesktop()};
-  std::unique_ptr<platform::TargetWindow> user = platform::makeTargetWindow();
   std::unique_ptr<OverlayWiring> wiring;
 };
 

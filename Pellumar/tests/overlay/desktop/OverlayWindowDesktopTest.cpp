@@ -9,7 +9,7 @@
 #include "dictation/QtDictationClock.h"
 #include "insertion/DesktopTextTarget.h"
 #include "insertion/desktop/support/DesktopWindows.h"
-#include "overlay/desktop/DesktopTool.h"
+#include "overlay/desktop/OverlayDesktopSupport.h"
 #include "overlay/OverlayNotifications.h"
 #include "overlay/OverlayPreferences.h"
 #include "overlay/panel/RecordingOverlay.h"
@@ -40,7 +40,7 @@ QRect readBack(quintptr id) {
 
 // The overlay as the application builds it, over a line edit in another process that has the
 // keyboard.
-struct OverlayDesktopRig {
+struct OverlayDesktopRig : OverlayDesktopParts {
   OverlayDesktopRig() {
     overlay = std::make_unique<RecordingOverlay>(
         RecordingOverlay::Services{state, defaults, clock, [this] { return target.windows().frontmostProcess(); },
@@ -56,14 +56,7 @@ struct OverlayDesktopRig {
     return waitUntil([&] { return overlay->panel().isExposed(); }, 5000);
   }
   quintptr panelId() { return overlay->panel().nativeId(); }
-  std::optional<qint64> frontmost() { return target.windows().frontmostProcess(); }
 
-  InMemorySettingsStore defaults;
-  AppState state{defaults, defaults, nullptr, nullptr};
-  QtDictationClock clock;
-  OverlayNotifications notifications;
-  DesktopTextTarget target{DesktopTextTarget::forThisDesktop()};
-  std::unique_ptr<platform::TargetWindow> user = platform::makeTargetWindow();
   std::unique_ptr<RecordingOverlay> overlay;
 };
 
