@@ -8,6 +8,8 @@
 
 #include "overlay/OverlayNotifications.h"
 #include "overlay/OverlayPreferences.h"
+#include "overlay/panel/OverlayScreens.h"
+#include "overlay/peek/NotchPeekController.h"
 #include "pellumar/app/trigger/HotKeyPreferences.h"
 #include "pellumar/core/audio/SpeechInputMode.h"
 #include "pellumar/core/language/LanguageCatalog.h"
@@ -102,6 +104,18 @@ SettingsViewModel::~SettingsViewModel() {
   *alive_ = false;
   endWatchingPermissions();
   if (services_.microphones) services_.microphones->setDevicesChangedHandler(nullptr);
+}
+
+bool SettingsViewModel::notchPeekAvailable() const {
+  return NotchPeekController::isAvailable(readOverlayScreens(noScreenCameraHousing));
+}
+
+QString SettingsViewModel::notchPeekInformation() const {
+  if (!notchPeekAvailable()) return tr("Needs a screen with a camera housing.");
+  // The window system here cannot keep a window out of screen captures, so the text makes no
+  // promise about sharing.
+  return tr("Rest the pointer on the notch while Pellumar is idle to see what you last said, where it went and when, "
+            "with Copy and Paste again.");
 }
 
 QString SettingsViewModel::holdKeyName() const { return HoldKeyChoices::toString(holdKey_); }

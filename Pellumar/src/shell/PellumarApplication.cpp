@@ -405,6 +405,9 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
         [self](HoldSource source) {
           return self ? lockedHint(source, *self->standardStore_, QLocale().uiLanguages().value(0))
                       : std::optional<QString>();
+        },
+        [self] {
+          if (self && self->overlayWiring_) self->overlayWiring_->closeNotchPeek();
         }});
   }
 
@@ -691,7 +694,7 @@ void PellumarApplication::configureOverlay() {
       [self](std::optional<qint64> target) {
         if (self && self->pipeline_) self->pipeline_->target().focusDictationTarget(target, true, [](bool) {});
       }};
-  overlayWiring_ = std::make_unique<OverlayWiring>(OverlayWiring::Services{
+  OverlayWiring::Services wiring{
       *state_, *identityDefaults_, clock_, overlayNotifications_, OverlayWiring::recordingOverlays(std::move(services),
                                          [self] { return self ? self->makeOverlayView() : nullptr; }),
       [self] {
@@ -700,7 +703,16 @@ void PellumarApplication::configureOverlay() {
       },
       [self](bool enabled) {
         if (self) self->controller_->livePreviewSwitched(enabled);
-      }});
+      }};
+  // The peek at the last dictation gets its zones only on a screen with a camera housing.
+  wiring.peekHeldShut = [self] {
+    return !self || self->recorder_->isCaptureRunning() ||
+           (self->shortcutSettings_ && self->shortcutSettings_->model().isCapturingAnyShortcut());
+  };
+  wiring.loadLastDictation = [self] {
+    if (auto* last = self ? self->lastDictationActions() : nullptr) last->loadLastDictationFromHistory();
+  };
+  overlayWiring_ = std::make_unique<OverlayWiring>(std::move(wiring));
   overlayWiring_->configureVornBar();
   const auto screensChanged = [self] {
     if (self && self->overlayWiring_) self->overlayWiring_->screenConfigurationChanged();
@@ -748,7 +760,7 @@ std::unique_ptr<LivePreviewOverlayView> PellumarApplication::makeOverlayView(QOb
     auto* last = self ? self->lastDictationActions() : nullptr;
     const auto& dictation = self ? self->state_->lastDictation() : std::nullopt;
     if (!last || !dictation || dictation->text.isEmpty()) return;
-    self->state_->setNotchPeekVisible(false);
+    if (self->overlayWiring_) self->overlayWiring_->closeNotchPeek();
     last->insertAgain(dictation->text);
   };
   const bool desktopReducesMotion = displayAccessibility_ && displayAccessibility_->reduceMotion();

@@ -19,6 +19,7 @@
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
 #include "pellumar/app/trigger/HotKeyPreferences.h"
 #include "overlay/OverlayPreferences.h"
+#include "shell/OverlayWiring.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/text/commands/LocalVoiceCommandPreferences.h"
 #include "pellumar/platform/files/AppPaths.h"
@@ -653,6 +654,20 @@ TEST_F(AssembledApplicationTest, TheOverlayShowsWhileADictationIsUnderWayAndIsRe
   EXPECT_TRUE(app->overlay()->controller().isShowing());
   speak(spokenSentence());
   finishDictation();
+}
+
+// The peek at the last dictation is part of the running application and follows its setting, but
+// no screen of this desktop reports a camera housing, so it has no zone to open from.
+TEST_F(AssembledApplicationTest, ThePeekFollowsItsSettingAndFindsNoHousingOnThisDesktop) {
+  identity->setBool(OverlayPreferences::notchPeekKey, true);
+  launch();
+  ASSERT_TRUE(app->overlayWiring() && app->overlayWiring()->notchPeek());
+  NotchPeekController& peek = *app->overlayWiring()->notchPeek();
+  EXPECT_TRUE(peek.isEnabled());
+  EXPECT_TRUE(peek.zones().empty());
+  identity->setBool(OverlayPreferences::notchPeekKey, false);
+  app->overlayNotifications().postDidChange();
+  EXPECT_FALSE(peek.isEnabled());
 }
 
 // The overlay follows the desktop's animation setting while it has none of its own: switching
