@@ -1,12 +1,15 @@
 // A 30 s dictation of six 4.5 s phrases, each followed by a 0.5 s pause, through the stop path
-// with commit on pause on and off: the time from the stop to the text handed to the target
+// with commit on pause on and off: the time from the stop to the last text handed to the target
 // (goal with it on: at most the remainder's decode plus 150 ms, and at least 3x faster than the
 // whole-recording decode), and the cost of one live-preview tick. With commit on pause the finish
 // first decodes the whole recording to replace the typed phrases, and decodes the remainder only
-// when that replacement fails (as here): that order, not the remainder, sets its time.
+// when that replacement fails: that order, not the remainder, sets its time. So both goals are
+// reported against both outcomes: the replacement done ("commit_on_pause_replaced_s") and failed
+// ("commit_on_pause_s"), beside the remainder's own decode ("remainder_decode_s") and the
+// whole-recording decode with commit on pause off ("whole_decode_s").
 // With commit on pause, the phrases are committed first while the "speaker" goes on, each decode
 // awaited as a speaker's next phrase would be. The model is generated with the real tiny model's
-// shapes and loaded before anything is measured; the two sides alternate.
+// shapes and loaded before anything is measured; the sides alternate.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -22,6 +25,7 @@
 #include "dictation/support/ScriptedTextTarget.h"
 #include "live/LiveDictationCompletion.h"
 #include "live/LivePreviewController.h"
+#include "live/LivePreviewDecoding.h"
 #include "pellumar/core/engine/PCMPreviewEngine.h"
 #include "pellumar/testing/fakes/FakeSpeechEngine.h"
 #include "pellumar/core/live/LiveDictationPreferences.h"
@@ -79,8 +83,6 @@ struct Dictation {
                                                         QStringList{whisper->modelID()});
     LiveDictationPreferences::setPreviewEnabled(true, defaults);
     target.frontmost = ScriptedTextTarget::application(4242);
-    // The typed phrases stay: the finish decodes only what follows them.
-    target.replaceResult = TextInserter::ReplaceResult::mismatch;
     hooks.frontmostApplication = [this] { return target.frontmost; };
     hooks.beginLivePreviewSession = [this] { live->beginLivePreviewSession(); };
     hooks.resetLivePreviewSession = [this] { live->resetLivePreviewSession(); };
@@ -118,8 +120,11 @@ struct Dictation {
 
   // Records the phrases (committing them at their pauses when commit on pause is on), then stops;
   // answers the seconds from the stop to the text handed over, or a negative number on failure.
-  double stopToText(bool commitOnPause) {
+  // `replaced` says whether the whole-recording text replaces the typed phrases; when it does not,
+  // they stay and the finish decodes only what follows them.
+  double stopToText(bool commitOnPause, bool replaced = false) {
     LiveDictationPreferences::setCommitOnPauseEnabled(commitOnPause, defaults);
+    target.replaceResult = replaced ? TextInserter::ReplaceResult::replaced : TextInserter::ReplaceResult::mismatch;
     storage::HistoryPreferences(defaults).setHistoryEnabled(false);
     sink.completions.clear();
     sink.failures.clear();
@@ -141,6 +146,7 @@ struct Dictation {
     if (!writer.open(path, 16000) ||
         !writer.write(recorder.liveSamples.data(), static_cast<long long>(recorder.liveSamples.size())) || !writer.finish())
       return -1;
+    lastRemainder = recorder.samples(live->committedSampleIndex());
     QElapsedTimer timer;
     timer.start();
     controller->finishRecording();
@@ -152,6 +158,19 @@ struct Dictation {
     return elapsed;
   }
 
+  // The seconds the remainder of the last dictation takes to decode on its own, as the finish
+  // decodes it; negative on failure.
+  double remainderDecode(const std::shared_ptr<SpeechEngine>& engine) {
+    QElapsedTimer timer;
+    timer.start();
+    auto decoded = LivePreviewDecoding::transcribePreview(engine, lastRemainder, LanguageProfile::english(),
+                                                          std::nullopt, {});
+    if (!pellumar::testing::waitUntil([&] { return decoded.isFinished(); }, 600000)) return -1;
+    return timer.nsecsElapsed() / 1e9;
+  }
+
+  // What followed the last committed phrase when the last dictation stopped.
+  std::vector<float> lastRemainder;
   InMemorySettingsStore defaults;
   std::shared_ptr<platform::FakeActivityMarkers> markers = std::make_shared<platform::FakeActivityMarkers>();
   ScriptedDictationRecorder recorder;
@@ -177,20 +196,32 @@ void BM_StopToTextWithCommitOnPause(benchmark::State& state) {
   Dictation dictation(shared.whisper);
   // Loads the model, so that neither side pays for it.
   if (dictation.stopToText(false) < 0) return state.SkipWithError("the engine cannot decode");
-  double on = 0;
-  double off = 0;
+  double failed = 0;
+  double replaced = 0;
+  double remainder = 0;
+  double whole = 0;
   int runs = 0;
   for (auto _ : state) {
-    const double withCommits = dictation.stopToText(true);
-    const double whole = dictation.stopToText(false);
-    if (withCommits < 0 || whole < 0) return state.SkipWithError("a dictation failed");
-    on += withCommits;
-    off += whole;
+    const double keptPhrases = dictation.stopToText(true);
+    const double remainderAlone = dictation.remainderDecode(shared.whisper);
+    const double wholeDecode = dictation.stopToText(false);
+    const double upgraded = dictation.stopToText(true, true);
+    if (keptPhrases < 0 || remainderAlone < 0 || wholeDecode < 0 || upgraded < 0)
+      return state.SkipWithError("a dictation failed");
+    failed += keptPhrases;
+    replaced += upgraded;
+    remainder += remainderAlone;
+    whole += wholeDecode;
     ++runs;
   }
-  state.counters["commit_on_pause_s"] = on / runs;
-  state.counters["whole_decode_s"] = off / runs;
-  state.counters["speedup"] = on > 0 ? off / on : 0;
+  state.counters["commit_on_pause_s"] = failed / runs;
+  state.counters["commit_on_pause_replaced_s"] = replaced / runs;
+  state.counters["remainder_decode_s"] = remainder / runs;
+  state.counters["whole_decode_s"] = whole / runs;
+  // The goals: at most the remainder's decode plus 150 ms, and at least three times faster.
+  state.counters["goal_s"] = (remainder + 0.15 * runs) / runs;
+  state.counters["speedup"] = failed > 0 ? whole / failed : 0;
+  state.counters["speedup_replaced"] = replaced > 0 ? whole / replaced : 0;
 }
 BENCHMARK(BM_StopToTextWithCommitOnPause)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 

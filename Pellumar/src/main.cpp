@@ -27,6 +27,7 @@ Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_TrayPanelPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_OverlayPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_OnboardingPlugin)
 
 namespace {
 

@@ -68,6 +68,8 @@ T.AbstractButton {
         id: list
         objectName: "pickerList"
         y: picker.height + 4
+        // Kept inside the window: a picker at the trailing edge opens its list leftwards.
+        margins: 8
         padding: 0
         width: Math.max(picker.minWidth, column.implicitWidth)
         height: picker.maxVisibleOptions > -1000 ? VornTokens.pickerListHeight(picker.options.length, picker.maxVisibleOptions)

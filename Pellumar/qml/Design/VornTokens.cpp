@@ -126,7 +126,11 @@ QStringList VornTokens::colorTokenNames() const {
   return names;
 }
 
-QString VornTokens::displayFamily() const { return QString::fromLatin1(VornDesign::Typography::displayFamily); }
+QString VornTokens::displayFamily() const {
+  // The family is registered with the system before the first text asks for it.
+  DisplayFont::registered(dataFolders());
+  return QString::fromLatin1(VornDesign::Typography::displayFamily);
+}
 
 bool VornTokens::urbanistRegistered() const { return DisplayFont::registered(dataFolders()); }
 

@@ -1,4 +1,5 @@
 import QtQuick
+import Qt5Compat.GraphicalEffects
 import Pellumar.Overlay
 import Pellumar.Design
 
@@ -14,8 +15,10 @@ Item {
 
     implicitHeight: 16
     clip: true
+    // What a screen reader says: the words, or that nothing has been heard yet.
+    readonly property string accessibleLabel: transcript === "" ? qsTr("Listening") : transcript
     Accessible.role: Accessible.StaticText
-    Accessible.name: transcript === "" ? qsTr("Listening") : transcript
+    Accessible.name: accessibleLabel
 
     Text {
         anchors.verticalCenter: parent.verticalCenter
@@ -43,10 +46,13 @@ Item {
 
         delegate: Text {
             required property var model
-            // The arrival's rise and the departure's slide.
+            // The arrival's rise and the departure's slide, and the blur of both.
             property real rise: 0
             property real slide: 0
+            property real blur: 0
             text: model.text
+            layer.enabled: blur > 0.05
+            layer.effect: FastBlur { radius: blur; transparentBorder: true }
             transformOrigin: Item.Bottom
             transform: Translate { x: slide; y: rise }
             height: row.height
@@ -57,22 +63,25 @@ Item {
             Accessible.ignored: true
         }
 
-        // A new word fades in, grows from 0.86 at its bottom centre and rises 5 pt into place.
+        // A new word fades in, grows from 0.86 at its bottom centre, rises 5 pt into place and
+        // comes into focus.
         add: Transition {
             ParallelAnimation {
                 NumberAnimation { property: "opacity"; from: 0; to: 1; duration: strip.duration; easing.type: Easing.OutCubic }
                 NumberAnimation { property: "scale"; from: strip.reduceMotion ? 1 : 0.86; to: 1; duration: strip.duration; easing.type: Easing.OutCubic }
                 NumberAnimation { property: "rise"; from: strip.reduceMotion ? 0 : 5; to: 0; duration: strip.duration; easing.type: Easing.OutCubic }
+                NumberAnimation { property: "blur"; from: strip.reduceMotion ? 0 : 3; to: 0; duration: strip.duration; easing.type: Easing.OutCubic }
             }
         }
-        // A word that leaves fades out by 0.6 of the way, slides 12 pt toward the leading side
-        // and shrinks a tenth.
+        // A word that leaves fades out by 0.6 of the way, slides 12 pt toward the leading side,
+        // shrinks a tenth and blurs.
         remove: Transition {
             PropertyAction { property: "transformOrigin"; value: Item.Right }
             ParallelAnimation {
                 NumberAnimation { property: "opacity"; to: 0; duration: strip.duration * 0.625; easing.type: Easing.OutCubic }
                 NumberAnimation { property: "slide"; to: strip.reduceMotion ? 0 : -12; duration: strip.duration; easing.type: Easing.OutCubic }
                 NumberAnimation { property: "scale"; to: strip.reduceMotion ? 1 : 0.9; duration: strip.duration; easing.type: Easing.OutCubic }
+                NumberAnimation { property: "blur"; to: strip.reduceMotion ? 0 : 4; duration: strip.duration; easing.type: Easing.OutCubic }
             }
         }
         displaced: Transition {

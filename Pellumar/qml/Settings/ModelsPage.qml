@@ -2,9 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import Pellumar.Design
 
-// The Models page: the engine that transcribes now, the voice and formatting models split into
-// those on this computer and the rest, how long models stay loaded, and the model manager's last
-// error; the toast of a model that does not fit the dictation language lies over the page.
+// The Models page: the engine that transcribes now, the model recommended for the language, the
+// spoken language and translation, the voice and formatting models split into those on this
+// computer and the rest, how long models stay loaded, and the model manager's last error; the toast of a model that does not fit the dictation language lies over the page.
 Item {
     id: modelsPage
 
@@ -75,6 +75,67 @@ Item {
                     wrapMode: Text.Wrap
                     font: VornTokens.typography.body
                     color: VornTokens.semantic.textSecondary
+                }
+            }
+
+            ModelRecommendationBanner {
+                visible: modelsPage.model !== null && modelsPage.model.recommendation !== undefined
+                recommendation: modelsPage.model ? modelsPage.model.recommendation : undefined
+            }
+
+            FlatSection {
+                objectName: "languageSection"
+                title: "Language"
+                info: "What you speak, and what Pellumar types."
+                FlatRow {
+                    title: "Spoken language"
+                    detail: "Pellumar uses this language for dictation. Engines that cannot handle it stay unavailable."
+                    VornMenuPicker {
+                        id: spokenLanguagePicker
+                        objectName: "spokenLanguagePicker"
+                        label: "Spoken language"
+                        options: {
+                            const options = modelsPage.model ? modelsPage.model.spokenLanguageOptions : [];
+                            return options.map(function(option) { return option.value; });
+                        }
+                        selection: modelsPage.model ? modelsPage.model.spokenLanguage : "en"
+                        minWidth: 160
+                        flat: true
+                        // Over a hundred languages: the list scrolls within the window.
+                        maxVisibleOptions: 12
+                        title: function(option) {
+                            const options = modelsPage.model ? modelsPage.model.spokenLanguageOptions : [];
+                            for (let i = 0; i < options.length; ++i)
+                                if (options[i].value === option) return options[i].title;
+                            return String(option);
+                        }
+                        // The settings decide what is kept: once they have answered, the picker shows
+                        // their answer again (also after a refusal, or a change made elsewhere).
+                        onSelectionChanged: {
+                            if (!modelsPage.model || selection === modelsPage.model.spokenLanguage) return;
+                            modelsPage.model.setSpokenLanguage(selection);
+                            Qt.callLater(function() {
+                                spokenLanguagePicker.selection = Qt.binding(function() {
+                                    return modelsPage.model ? modelsPage.model.spokenLanguage : "en";
+                                });
+                            });
+                        }
+                    }
+                }
+                FlatDivider {}
+                FlatRow {
+                    title: "Translate to English"
+                    detail: modelsPage.model ? modelsPage.model.translationNote : ""
+                    VornSwitch {
+                        objectName: "translateSwitch"
+                        label: "Translate to English"
+                        checked: modelsPage.model ? modelsPage.model.translatesToEnglish : false
+                        onToggled: {
+                            if (!modelsPage.model) return;
+                            modelsPage.model.setTranslatesToEnglish(checked);
+                            checked = Qt.binding(function() { return modelsPage.model ? modelsPage.model.translatesToEnglish : false; });
+                        }
+                    }
                 }
             }
 

@@ -14,7 +14,28 @@ Window {
     required property QtObject presence
     // The Models page's model; none in a window built without a model manager.
     property QtObject modelsPage: null
+    // The first-run screen's model, the settings model and the shortcuts' model; without a
+    // screen model the window always shows the settings.
+    property QtObject onboarding: null
+    property QtObject settings: null
+    property QtObject shortcuts: null
+    readonly property bool showsOnboarding: root.onboardingPresented && onboarding !== null && settings !== null
     readonly property bool reduceMotion: VornTokens.reduceMotion
+
+    // The first-run screen is built afresh each time it is put into the window's content, and
+    // taken out when the window closes or the flow ends.
+    function syncOnboarding() {
+        if (window.showsOnboarding && window.visible) {
+            if (!onboardingScreen.item)
+                onboardingScreen.setSource("qrc:/qt/qml/Pellumar/Onboarding/OnboardingScreen.qml",
+                                           { model: window.onboarding, settings: window.settings,
+                                             shortcuts: window.shortcuts });
+        } else if (onboardingScreen.item) {
+            onboardingScreen.source = "";
+        }
+    }
+    onShowsOnboardingChanged: syncOnboarding()
+    onVisibleChanged: syncOnboarding()
 
     function playLaunch() {
         rise.y = 8;
@@ -36,12 +57,21 @@ Window {
 
     SettingsRoot {
         id: content
+        visible: !window.showsOnboarding
         anchors.fill: parent
         root: window.root
         windowLayout: window.windowLayout
         modelsPage: window.modelsPage
         onScreen: window.presence.isOnScreen
         transform: Translate { id: rise }
+    }
+
+    Loader {
+        id: onboardingScreen
+        objectName: "onboardingScreen"
+        anchors.fill: parent
+        transform: Translate { y: rise.y }
+        onLoaded: item.onScreen = Qt.binding(function() { return window.presence.isOnScreen; })
     }
 
     NumberAnimation {

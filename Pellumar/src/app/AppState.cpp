@@ -88,6 +88,9 @@ void AppState::recordSuccessfulDictation(const QString& transcript, double durat
 void AppState::setLiveTranscriptPreview(QString value) {
   if (value == liveTranscriptPreview_) return;
   assign(liveTranscriptPreview_, std::move(value));
+  // Only its length: the words are the user's.
+  qCInfo(dictationPerformanceLog, "LivePreviewChanged: %lld characters",
+         static_cast<long long>(liveTranscriptPreview_.size()));
   emit liveTranscriptPreviewChanged(liveTranscriptPreview_);
 }
 

@@ -531,13 +531,7 @@ void DictationController::showError(const QString& message, bool noSpeech) {
     // The recording goes on: its phase, overlay, Escape key and marker stay as they are.
     HUDNotice notice;
     notice.title = message;
-    state.setHUDNotice(notice);
-    const QUuid shown = notice.id;
-    QPointer<DictationController> self(this);
-    noticeWork_ = services_.clock.schedule(errorResetDelay, [self, shown] {
-      if (self && self->services_.state.hudNotice() && self->services_.state.hudNotice()->id == shown)
-        self->services_.state.setHUDNotice(std::nullopt);
-    });
+    hooks_.showHUDNotice(std::move(notice), errorResetDelay);
     return;
   }
   state.setErrorIsNoSpeech(noSpeech);

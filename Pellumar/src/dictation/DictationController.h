@@ -175,7 +175,6 @@ class DictationController final : public QObject {
     std::function<void(std::optional<QString>)> done;
   };
   std::optional<EditSelectionWaiter> editSelectionWaiter_;
-  std::unique_ptr<DictationClock::Scheduled> noticeWork_;
   int focusedFieldGeneration_ = 0;
   int dictationContextGeneration_ = 0;
   std::shared_ptr<FieldReadCompletion> focusedFieldReadCompletion_;

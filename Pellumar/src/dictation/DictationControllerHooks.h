@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/HUDNotice.h"
 #include "dictation/ActiveDictationBehavior.h"
 #include "dictation/DictationTargetApplication.h"
 #include "dictation/OnboardingTestStart.h"
@@ -53,6 +54,8 @@ struct DictationControllerHooks {
   std::function<void()> refreshStartStopTitle = [] {};
   std::function<void()> dictationDataChanged = [] {};
   std::function<void()> refreshMicrophones = [] {};
+  // The overlay shows the notice for that many seconds.
+  std::function<void(HUDNotice notice, double seconds)> showHUDNotice = [](HUDNotice, double) {};
   // The desktop's sound settings, where a missing or muted microphone is put right.
   std::function<void()> openMicrophoneSettings = [] {};
   std::function<void()> scheduleRecoveryExpiry = [] {};

@@ -16,7 +16,9 @@ DesktopTextTarget::Backends DesktopTextTarget::forThisDesktop() {
 }
 
 DesktopTextTarget::DesktopTextTarget(Backends backends, QObject* parent)
-    : QObject(parent), backends_(std::move(backends)) {
+    : QObject(parent),
+      backends_(std::move(backends)),
+      application_(DictationTargetFocus::ThisApplication::ofThisProcess(*backends_.windows)) {
   layout_.refresh(*layoutReader_);
   inserter_ = std::make_unique<TextInserter>(TextInserterServices{*backends_.pasteboard, *backends_.keyboard, layout_,
                                                                   *backends_.accessibility, *backends_.windows,
@@ -56,8 +58,10 @@ void DesktopTextTarget::insert(const QString& text, bool copyOnly, bool restoreC
 void DesktopTextTarget::focusDictationTarget(std::optional<qint64> processIdentifier, bool forceActivation,
                                              std::function<void(bool activated)> done) {
   auto& windows = *backends_.windows;
+  // A target that cannot come forward answers false as the wait does, later on this thread.
+  const auto force = DictationTargetFocus::activation(processIdentifier, forceActivation, application_);
   TargetFocus::restore(
-      processIdentifier, refocusTimeoutSeconds, forceActivation, refocusSettleMilliseconds,
+      force ? processIdentifier : std::nullopt, refocusTimeoutSeconds, force.value_or(false), refocusSettleMilliseconds,
       [&windows] { return windows.frontmostProcess(); }, [&windows](qint64 pid) { windows.requestActivation(pid); },
       focusing_.get_token(), this)
       .then(this, [done = std::move(done)](bool activated) { done(activated); });

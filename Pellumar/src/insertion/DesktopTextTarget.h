@@ -6,6 +6,7 @@
 
 #include "dictation/DictationTextTarget.h"
 #include "insertion/DesktopSelectionCapture.h"
+#include "insertion/DictationTargetFocus.h"
 #include "pellumar/platform/accessibility/FocusedFieldReader.h"
 #include "pellumar/platform/insertion/AccessibilityInsertion.h"
 #include "pellumar/platform/insertion/KeyboardLayout.h"
@@ -61,12 +62,17 @@ class DesktopTextTarget final : public QObject, public DictationTextTarget {
   platform::Pasteboard& pasteboard() { return *backends_.pasteboard; }
   platform::TargetWindow& windows() { return *backends_.windows; }
   platform::KeyboardLayout& layout() { return layout_; }
+  // What bringing a target forward knows of this application: its process, whether it is in
+  // front, and which targets still run. This process's own unless a test puts another.
+  const DictationTargetFocus::ThisApplication& thisApplication() const { return application_; }
+  void setThisApplication(DictationTargetFocus::ThisApplication application) { application_ = std::move(application); }
   // Reads the layout in force now and again after each change of layout or group, so that the
   // next text typed uses the keys of the layout the user switched to.
   void observeKeyboardLayout();
 
  private:
   Backends backends_;
+  DictationTargetFocus::ThisApplication application_;
   platform::KeyboardLayout layout_;
   std::unique_ptr<platform::KeyboardLayoutReader> layoutReader_ = platform::makeKeyboardLayoutReader();
   std::unique_ptr<platform::KeyboardLayoutChanges> layoutChanges_;

@@ -1,5 +1,7 @@
 #include "insertion/DictationInsertion.h"
 
+#include "insertion/DictationTargetFocus.h"
+
 #include <QLoggingCategory>
 #include <QPointer>
 
@@ -43,16 +45,17 @@ DictationInsertion::DictationInsertion(Services services, DictationInsertionHook
 DictationInsertion::~DictationInsertion() { focusing_.request_stop(); }
 
 QFuture<bool> DictationInsertion::focusDictationTarget(std::optional<qint64> target, bool forceActivation) {
-  if (!target || *target == services_.ownProcessIdentifier || !hooks_.isRunningProcess(*target)) {
+  const auto force = DictationTargetFocus::activation(
+      target, forceActivation, {services_.ownProcessIdentifier, hooks_.isApplicationActive, hooks_.isRunningProcess});
+  if (!force) {
     return TargetFocus::restore(std::nullopt, refocusTimeoutSeconds, false, refocusSettleMilliseconds, {}, {},
                                 focusing_.get_token(), services_.clock);
   }
-  const bool force = forceActivation || hooks_.isApplicationActive();
   platform::TargetWindow& windows = services_.windows;
   // The window manager raises the target and gives it the keyboard; the desktop's accessibility
   // service has no way to ask an application to come forward, so nothing more is asked of it.
   return TargetFocus::restore(
-      target, refocusTimeoutSeconds, force, refocusSettleMilliseconds, [&windows] { return windows.frontmostProcess(); },
+      target, refocusTimeoutSeconds, *force, refocusSettleMilliseconds, [&windows] { return windows.frontmostProcess(); },
       [&windows](qint64 pid) { windows.requestActivation(pid); }, focusing_.get_token(), services_.clock);
 }
 

@@ -98,7 +98,7 @@ bool ModelManagerViewModel::downloadEngine(const VerifiedEngine& engine, bool th
           },
           Qt::QueuedConnection);
     };
-    ModelSetDownloader(dependencies_.downloader)
+    ModelSetDownloader(dependencies_.downloader, dependencies_.setFileDownload)
         .download(set->second, *folder, std::move(progress), stop->get_token())
         .then(this, [self, id, downloadID, thenSelect, profile, where = set->second.folder(*folder)](
                         const Status<DownloadFailure>& result) {

@@ -124,7 +124,7 @@ void ModelManagerViewModel::downloadEnhancement(VornPolishModelChoice choice) {
         },
         Qt::QueuedConnection);
   };
-  ModelSetDownloader(dependencies_.downloader)
+  ModelSetDownloader(dependencies_.downloader, dependencies_.setFileDownload)
       .download(*bundle, *folder, std::move(progress), stop->get_token())
       .then(this, [self, downloadID](const Status<DownloadFailure>& result) {
         if (self) self->finishEnhancementDownload(downloadID, result);

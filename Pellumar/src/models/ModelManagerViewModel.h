@@ -91,6 +91,8 @@ class ModelManagerViewModel final : public QObject {
     std::shared_ptr<VerifiedModelCatalog::VerificationCache> verificationCache;
     // The models that come as several files: the engines' sets and the formatting bundles.
     PinnedModelSets::Catalogue modelSets = PinnedModelSets::Catalogue::builtIn();
+    // How each file of a set arrives; empty: through `downloader`.
+    ModelSetDownloader::FileDownload setFileDownload;
     // Engines and formatting models (by card id) whose runner this build has, besides whisper.cpp
     // for the Whisper models. None of the others runs here.
     QSet<QString> localRunners;
@@ -195,6 +197,8 @@ class ModelManagerViewModel final : public QObject {
   qint64 localDownloadedModelBytes() const { return localDownloadedModelBytes_; }
   const std::vector<VerifiedEngine>& engines() const { return engines_; }
   const std::vector<VerifiedModel>& whisperModels() const { return whisperModels_; }
+  // The machine as measured when this model manager was built.
+  const HardwareProfile& hardware() const { return dependencies_.hardware; }
 
   // The property forms for the screens.
   QStringList installedModelIDList() const;

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pellumar/core/catalog/ModelRecommendationEngine.h"
 #include "pellumar/core/catalog/ModelSize.h"
+#include "pellumar/core/language/LanguageCatalog.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 
 namespace pellumar::app::ModelsPageRules {
@@ -48,13 +50,17 @@ QString languagesOf(ModelLanguageCapability capability) {
   return text("Multilingual");
 }
 
+// Only the Whisper models have their runtime here: no other engine, and no formatting model.
+bool runsHere(const ModelsPageInputs& inputs, const QString& canonicalID) {
+  return whisperModel(inputs, canonicalID) != nullptr;
+}
+
 ModelRowContent row(const EngineCardSpec& card, bool formatting, const ModelsPageInputs& inputs) {
   ModelRowContent content;
   content.card = card;
   content.formatting = formatting;
   const QString id = EngineIdentifiers::canonical(card.id);
-  // Only the Whisper models have their runtime here: no other engine, and no formatting model.
-  const bool runsHere = !formatting && whisperModel(inputs, id) != nullptr;
+  const bool runsHere = !formatting && ModelsPageRules::runsHere(inputs, id);
   if (!runsHere) content.unsupportedReason = text("%1 is not supported on this computer.").arg(card.title);
 
   content.selected = formatting ? false : inputs.activeEngineID && *inputs.activeEngineID == id;
@@ -191,10 +197,100 @@ std::vector<EngineCardSpec> cards(const ModelsPageInputs& inputs) {
   return list;
 }
 
+std::optional<ModelRecommendationBanner> recommendation(const ModelsPageInputs& inputs) {
+  const LanguageProfile& profile = inputs.languageProfile;
+  if (!profile.prefersParakeetTDTv3()) return std::nullopt;
+  const bool english = profile.inputLanguageCode == QLatin1String("en");
+  // The memory is the one fact of the machine the advice keys on here.
+  if (english && inputs.hardware.physicalMemoryBytes < HardwareProfile::memoryConstrainedBelowBytes) return std::nullopt;
+  const auto language = LanguageCatalog::language(profile.inputLanguageCode);
+  if (!english && !language) return std::nullopt;
+  const QString languageName = english ? text("English") : language->localizedName(std::nullopt);
+  const QString preferred = english ? EngineIdentifiers::tavrinoQuenbyCoreML : EngineIdentifiers::parakeetUltra;
+  if (runsHere(inputs, preferred)) {
+    if (english) {
+      return ModelRecommendationBanner{
+          ModelBrand::tavrino, preferred, text("For English, Pellumar recommends Tavrino Quenby"),
+          text("Tavrino Quenby balances accuracy, speed and download size. For the fastest English decoding on the "
+               "benchmark, choose Parakeet Unified \u00b7 Neural Engine.")};
+    }
+    return ModelRecommendationBanner{
+        ModelBrand::nvidia, preferred, text("For %1, Pellumar recommends Parakeet Ultra").arg(languageName),
+        text("It hears 25 European languages, with fewer mistakes than Parakeet V3 at the same speed. You only need "
+             "one voice model. The rest are there if you want to compare.")};
+  }
+  // The best of what runs here: the model the hardware advice names when a card offers it, else
+  // the first card that can run, in the catalogue's order of preference.
+  const std::vector<EngineCardSpec> all = cards(inputs);
+  const EngineCardSpec* chosen = nullptr;
+  const QString advised = ModelRecommendationEngine::recommendedModelID(inputs.hardware, profile);
+  for (size_t index = EngineCardSpec::formattingCardCount; index < all.size(); ++index) {
+    const EngineCardSpec& card = all[index];
+    const QString id = EngineIdentifiers::canonical(card.id);
+    if (card.comingSoon || !runsHere(inputs, id)) continue;
+    if (id == advised) {
+      chosen = &card;
+      break;
+    }
+    if (!chosen) chosen = &card;
+  }
+  if (!chosen) return std::nullopt;
+  return ModelRecommendationBanner{
+      chosen->glyph, chosen->id, text("For %1, Pellumar recommends %2").arg(languageName, chosen->title),
+      text("It runs entirely on this computer. You only need one voice model. The rest are there if you want to "
+           "compare.")};
+}
+
+const std::vector<SpokenLanguageOption>& spokenLanguageOptions() {
+  static const std::vector<SpokenLanguageOption> options = [] {
+    std::vector<SpokenLanguageOption> list;
+    for (const auto& language : LanguageCatalog::languages()) {
+      if (language.code == QLatin1String("hi")) {
+        list.push_back({QStringLiteral("hinglish"), text("Hinglish")});
+      } else {
+        list.push_back({language.code, language.localizedName(std::nullopt)});
+      }
+    }
+    return list;
+  }();
+  return options;
+}
+
+QString spokenLanguageSelection(const LanguageProfile& profile) {
+  if (profile.isHinglish()) return QStringLiteral("hinglish");
+  if (profile.inputLanguageCode == LanguageProfile::automaticCode) return QStringLiteral("en");
+  return profile.inputLanguageCode;
+}
+
+LanguageProfile profileForSpokenLanguage(const QString& option) {
+  if (option == QLatin1String("hinglish") || option == QLatin1String("hi")) return LanguageProfile::hinglish();
+  return {option, TranscriptionOutputMode::spokenLanguage};
+}
+
+LanguageProfile profileForTranslation(const LanguageProfile& profile, bool translates) {
+  if (translates) return {profile.inputLanguageCode, TranscriptionOutputMode::englishTranslation};
+  // Hindi in its own script is never kept and would read back as English after a restart.
+  if (profile.inputLanguageCode == QLatin1String("hi")) return LanguageProfile::hinglish();
+  return {profile.inputLanguageCode, TranscriptionOutputMode::spokenLanguage};
+}
+
+QString translationNote(const ModelsPageInputs& inputs) {
+  for (const QString& id : EngineIdentifiers::translatingWhisper()) {
+    if (!inputs.installedEngineIDs.contains(id) && !inputs.installedModelIDs.contains(id)) continue;
+    const auto model = VerifiedModelCatalog::model(id);
+    return text("Translates on this computer with %1, fully offline.").arg(model ? model->displayName : text("Whisper"));
+  }
+  return text("Needs Whisper Small or larger. Until one is available, dictations stay in the spoken language.");
+}
+
 ModelsPageContent evaluate(const ModelsPageInputs& inputs) {
   const std::vector<EngineCardSpec> all = cards(inputs);
   ModelsPageContent page;
   page.errorMessage = inputs.errorMessage;
+  page.recommendation = recommendation(inputs);
+  page.language = {spokenLanguageSelection(inputs.languageProfile),
+                   inputs.languageProfile.outputMode == TranscriptionOutputMode::englishTranslation,
+                   translationNote(inputs)};
 
   std::vector<ModelRowContent> voice;
   std::vector<ModelRowContent> formatting;

@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "models/EngineCardSpec.h"
+#include "models/ModelBrand.h"
 #include "models/ModelManagerViewModel.h"
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/catalog/VornPolishModelChoice.h"
 #include "pellumar/core/engine/EngineBenchmarks.h"
+#include "pellumar/core/hardware/HardwareProfile.h"
+#include "pellumar/core/language/LanguageProfile.h"
 
 namespace pellumar::app {
 
@@ -28,6 +31,9 @@ struct ModelsPageInputs {
   // The models this run can load (the Whisper models) and the engines it knows, with their sizes.
   std::vector<VerifiedModel> whisperModels;
   std::vector<VerifiedEngine> engines;
+  // The dictation language, and the machine as measured when the model manager was built.
+  LanguageProfile languageProfile = LanguageProfile::english();
+  HardwareProfile hardware{0, 1, QString(), 0};
 };
 
 // The one action a row offers, by its state; the first that applies wins.
@@ -71,7 +77,34 @@ struct ModelSectionContent {
   std::vector<ModelGroupContent> groups;
 };
 
+// The voice model the page recommends for the dictation language on this computer.
+struct ModelRecommendationBanner {
+  ModelBrand glyph = ModelBrand::whisper;
+  // The recommended card, so that the banner can show its brand icon.
+  QString cardID;
+  QString title;
+  QString message;
+  friend bool operator==(const ModelRecommendationBanner&, const ModelRecommendationBanner&) = default;
+};
+
+// One choice of the spoken-language picker: a catalogue code, or "hinglish" for Hindi.
+struct SpokenLanguageOption {
+  QString value;
+  QString title;
+};
+
+struct LanguageSectionContent {
+  // The picker's choice: "hinglish" for Hinglish, "en" for automatic detection (which has no
+  // choice of its own), else the input code.
+  QString spokenLanguage;
+  bool translatesToEnglish = false;
+  // Which model would translate, whatever the switch shows.
+  QString translationNote;
+};
+
 struct ModelsPageContent {
+  std::optional<ModelRecommendationBanner> recommendation;
+  LanguageSectionContent language;
   // The active voice model's row, when it has a card.
   std::optional<ModelRowContent> active;
   // The engine in use without a card: its name as the registry gives it.
@@ -103,6 +136,22 @@ QString benchmarkLine(const EngineBenchmark& benchmark);
 // The cards the page offers: the catalogue's, followed by a card for every Whisper model this run
 // adds to the built-in ones (a test build's own models).
 std::vector<EngineCardSpec> cards(const ModelsPageInputs& inputs);
+
+// English on a machine of 12 GiB or more, or another language the Parakeet languages cover: the
+// model that suits it best. Where that model cannot run on this computer, the best one that can:
+// the Whisper model the hardware advice names, else the first runnable voice card.
+std::optional<ModelRecommendationBanner> recommendation(const ModelsPageInputs& inputs);
+// The catalogue's languages in order, Hindi offered as Hinglish.
+const std::vector<SpokenLanguageOption>& spokenLanguageOptions();
+QString spokenLanguageSelection(const LanguageProfile& profile);
+// The profile a picker choice stores: always in the spoken language, so choosing turns
+// translation off.
+LanguageProfile profileForSpokenLanguage(const QString& option);
+// The same language translated into English or not. Hindi without translation is Hinglish, the
+// only spoken form of Hindi that is kept.
+LanguageProfile profileForTranslation(const LanguageProfile& profile, bool translates);
+// The first installed Whisper model that translates, or what is needed to translate.
+QString translationNote(const ModelsPageInputs& inputs);
 
 // The whole page, derived afresh from the inputs.
 ModelsPageContent evaluate(const ModelsPageInputs& inputs);

@@ -8,6 +8,8 @@
 
 #include "overlay/OverlayNotifications.h"
 #include "overlay/OverlayPreferences.h"
+#include "overlay/panel/OverlayScreens.h"
+#include "overlay/peek/NotchPeekController.h"
 #include "pellumar/app/trigger/HotKeyPreferences.h"
 #include "pellumar/core/audio/SpeechInputMode.h"
 #include "pellumar/core/language/LanguageCatalog.h"
@@ -102,6 +104,18 @@ SettingsViewModel::~SettingsViewModel() {
   *alive_ = false;
   endWatchingPermissions();
   if (services_.microphones) services_.microphones->setDevicesChangedHandler(nullptr);
+}
+
+bool SettingsViewModel::notchPeekAvailable() const {
+  return NotchPeekController::isAvailable(readOverlayScreens(noScreenCameraHousing));
+}
+
+QString SettingsViewModel::notchPeekInformation() const {
+  if (!notchPeekAvailable()) return tr("Needs a screen with a camera housing.");
+  // The window system here cannot keep a window out of screen captures, so the text makes no
+  // promise about sharing.
+  return tr("Rest the pointer on the notch while Pellumar is idle to see what you last said, where it went and when, "
+            "with Copy and Paste again.");
 }
 
 QString SettingsViewModel::holdKeyName() const { return HoldKeyChoices::toString(holdKey_); }
@@ -332,14 +346,19 @@ void SettingsViewModel::openPanelOrExplain(SystemPermissions::Panel panel) {
   const bool opened = services_.permissions && services_.permissions->openPanel(panel);
   const QString hint =
       opened ? QString()
-             : panel == SystemPermissions::Panel::microphone
-                   ? text("Connect a microphone and make sure the sound server (PulseAudio or PipeWire) is running.")
-                   : text("Turn on the desktop's accessibility support (the AT-SPI bus) and use an X11 session "
-                          "with the XInput extension.");
+             : howToAllow(panel == SystemPermissions::Panel::microphone ? QStringLiteral("microphone")
+                                                                        : QStringLiteral("accessibility"));
   if (hint != permissionsHint_) {
     permissionsHint_ = hint;
     emit permissionsChanged();
   }
+}
+
+QString SettingsViewModel::howToAllow(const QString& kind) {
+  if (kind == QLatin1String("microphone"))
+    return text("Connect a microphone and make sure the sound server (PulseAudio or PipeWire) is running.");
+  return text("Turn on the desktop's accessibility support (the AT-SPI bus) and use an X11 session "
+              "with the XInput extension.");
 }
 
 void SettingsViewModel::requestAccessibilityAccess() {

@@ -55,6 +55,8 @@ class SettingsViewModel final : public QObject {
   Q_PROPERTY(QVariantList languageRotationRows READ languageRotationRows NOTIFY languageChanged)
   Q_PROPERTY(QVariantList languageRotationCandidateRows READ languageRotationCandidateRows NOTIFY languageChanged)
   Q_PROPERTY(bool notchPeekEnabled READ notchPeekEnabled CONSTANT)
+  Q_PROPERTY(bool notchPeekAvailable READ notchPeekAvailable CONSTANT)
+  Q_PROPERTY(QString notchPeekInformation READ notchPeekInformation CONSTANT)
   Q_PROPERTY(bool showsPellumarAtAllTimes READ showsPellumarAtAllTimes WRITE setShowsPellumarAtAllTimes NOTIFY showsPellumarAtAllTimesChanged)
   Q_PROPERTY(QString microphoneStatus READ microphoneStatusName NOTIFY permissionsChanged)
   Q_PROPERTY(QString accessibilityStatus READ accessibilityStatusName NOTIFY permissionsChanged)
@@ -148,6 +150,10 @@ class SettingsViewModel final : public QObject {
   QVariantList languageRotationCandidateRows() const;
   // There is no notch on this desktop: never on, never offered.
   bool notchPeekEnabled() const { return false; }
+  // Whether a screen has a camera housing for the peek at the last dictation, and the peek
+  // switch's information text for that answer.
+  bool notchPeekAvailable() const;
+  QString notchPeekInformation() const;
   bool showsPellumarAtAllTimes() const { return showsPellumarAtAllTimes_; }
   PermissionStatus microphoneStatus() const { return microphoneStatus_; }
   PermissionStatus accessibilityStatus() const { return accessibilityStatus_; }
@@ -206,6 +212,8 @@ class SettingsViewModel final : public QObject {
   bool isWatchingPermissions() const { return permissionWatch_ != nullptr; }
   Q_INVOKABLE void requestAccessibilityAccess();
   Q_INVOKABLE void requestMicrophoneAccess();
+  // What turns the permission ("microphone" or "accessibility") on on this desktop.
+  Q_INVOKABLE static QString howToAllow(const QString& kind);
 
   // The microphone check.
   Q_INVOKABLE void checkMicrophone();

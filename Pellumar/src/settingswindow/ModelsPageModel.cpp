@@ -6,6 +6,8 @@
 #include "models/ModelBrand.h"
 #include "models/ModelManagerViewModel.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
+#include "pellumar/core/language/LanguagePreferences.h"
+#include "settings/SettingsViewModel.h"
 
 namespace pellumar::app {
 
@@ -58,7 +60,7 @@ ModelsPageModel::ModelsPageModel(SettingsStore& defaults, Actions actions, QObje
 }
 
 std::unique_ptr<ModelsPageModel> ModelsPageModel::forModelManager(ModelManagerViewModel& manager, SettingsStore& defaults,
-                                                                  QObject* parent) {
+                                                                  SettingsViewModel* settings, QObject* parent) {
   Actions actions;
   actions.selectEngine = [&manager](const QString& id) { manager.selectEngine(id, true); };
   actions.cancelDownload = [&manager](const QString& id) { manager.cancelCardDownload(id); };
@@ -66,9 +68,17 @@ std::unique_ptr<ModelsPageModel> ModelsPageModel::forModelManager(ModelManagerVi
     manager.refreshEngineSelection();
     manager.refresh();
   };
+  if (settings) {
+    actions.setLanguageProfile = [settings](const LanguageProfile& profile) { settings->setLanguageProfile(profile); };
+  }
   auto page = std::make_unique<ModelsPageModel>(defaults, std::move(actions), parent);
   ModelsPageModel* model = page.get();
-  auto follow = [model, &manager] { model->setInputs(inputsOf(manager)); };
+  auto follow = [model, &manager, settings, &defaults] {
+    ModelsPageInputs inputs = inputsOf(manager);
+    inputs.languageProfile = settings ? settings->languageProfile() : LanguagePreferences::load(defaults);
+    model->setInputs(std::move(inputs));
+  };
+  if (settings) QObject::connect(settings, &SettingsViewModel::languageChanged, model, follow);
   using M = ModelManagerViewModel;
   for (auto signal : {&M::installedModelIDsChanged, &M::installedEngineIDsChanged, &M::selectedEngineIDChanged,
                       &M::errorMessageChanged, &M::engineAvailabilitiesChanged, &M::engineDownloadStatesChanged,
@@ -91,6 +101,7 @@ ModelsPageInputs ModelsPageModel::inputsOf(const ModelManagerViewModel& manager)
   inputs.selectedEnhancement = manager.selectedEnhancement();
   inputs.whisperModels = manager.whisperModels();
   inputs.engines = manager.engines();
+  inputs.hardware = manager.hardware();
   return inputs;
 }
 
@@ -123,6 +134,40 @@ void ModelsPageModel::setMemoryMode(const QString& rawValue) {
   if (*mode == memoryMode_) return;
   memoryMode_ = *mode;
   emit memoryModeChanged();
+}
+
+void ModelsPageModel::setSpokenLanguage(const QString& option) {
+  if (option == content_.language.spokenLanguage) return;
+  if (actions_.setLanguageProfile) actions_.setLanguageProfile(ModelsPageRules::profileForSpokenLanguage(option));
+}
+
+void ModelsPageModel::setTranslatesToEnglish(bool translates) {
+  if (translates == content_.language.translatesToEnglish) return;
+  if (actions_.setLanguageProfile) {
+    actions_.setLanguageProfile(ModelsPageRules::profileForTranslation(inputs_.languageProfile, translates));
+  }
+}
+
+QVariant ModelsPageModel::recommendation() const {
+  if (!content_.recommendation) return {};
+  const auto& banner = *content_.recommendation;
+  const auto icon = ModelBrands::modelIcon(banner.glyph);
+  return QVariantMap{
+      {QStringLiteral("cardID"), banner.cardID},
+      {QStringLiteral("glyph"), ModelBrands::toString(banner.glyph)},
+      {QStringLiteral("iconSource"), icon ? QUrl::fromLocalFile(*icon).toString() : QString()},
+      {QStringLiteral("hue"), drawnColor(ModelBrands::hue(banner.glyph))},
+      {QStringLiteral("title"), banner.title},
+      {QStringLiteral("message"), banner.message},
+  };
+}
+
+QVariantList ModelsPageModel::spokenLanguageOptions() const {
+  QVariantList options;
+  for (const auto& option : ModelsPageRules::spokenLanguageOptions()) {
+    options.append(QVariantMap{{QStringLiteral("value"), option.value}, {QStringLiteral("title"), option.title}});
+  }
+  return options;
 }
 
 void ModelsPageModel::pageShown() {

@@ -14,6 +14,7 @@
 namespace pellumar::app {
 
 class ModelManagerViewModel;
+class SettingsViewModel;
 
 // The Models page's state for its QML: the active engine, the voice and formatting sections with
 // their groups and rows, the error, and the memory mode; worked out afresh from the model
@@ -30,6 +31,12 @@ class ModelsPageModel final : public QObject {
   Q_PROPERTY(int formattingInstalledCount READ formattingInstalledCount NOTIFY contentChanged)
   Q_PROPERTY(QVariantList formattingGroups READ formattingGroups NOTIFY contentChanged)
   Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY contentChanged)
+  // The recommended model as {glyph, iconSource, hue, title, message}; undefined when none applies.
+  Q_PROPERTY(QVariant recommendation READ recommendation NOTIFY contentChanged)
+  Q_PROPERTY(QVariantList spokenLanguageOptions READ spokenLanguageOptions CONSTANT)
+  Q_PROPERTY(QString spokenLanguage READ spokenLanguage NOTIFY contentChanged)
+  Q_PROPERTY(bool translatesToEnglish READ translatesToEnglish NOTIFY contentChanged)
+  Q_PROPERTY(QString translationNote READ translationNote NOTIFY contentChanged)
   Q_PROPERTY(QString expandedID READ expandedID NOTIFY expandedIDChanged)
   Q_PROPERTY(QString memoryMode READ memoryMode NOTIFY memoryModeChanged)
   Q_PROPERTY(QString memoryDetail READ memoryDetail NOTIFY memoryModeChanged)
@@ -42,12 +49,16 @@ class ModelsPageModel final : public QObject {
     std::function<void(const QString& id)> cancelDownload;
     // The page came on screen: the manager looks at the disk and the registry again.
     std::function<void()> refresh;
+    // Asks the settings for another dictation language; they publish what was kept.
+    std::function<void(const LanguageProfile&)> setLanguageProfile;
   };
 
   ModelsPageModel(SettingsStore& defaults, Actions actions, QObject* parent = nullptr);
 
-  // The page over the model manager, following every change it publishes.
+  // The page over the model manager and the settings' language, following every change they
+  // publish. Without settings the language is the stored one and cannot be changed here.
   static std::unique_ptr<ModelsPageModel> forModelManager(ModelManagerViewModel& manager, SettingsStore& defaults,
+                                                          SettingsViewModel* settings = nullptr,
                                                           QObject* parent = nullptr);
   // What the model manager shows now.
   static ModelsPageInputs inputsOf(const ModelManagerViewModel& manager);
@@ -62,6 +73,9 @@ class ModelsPageModel final : public QObject {
   // Opens the row, closing any other, or closes it when it is the open one.
   Q_INVOKABLE void toggle(const QString& id);
   Q_INVOKABLE void setMemoryMode(const QString& rawValue);
+  // A choice of the spoken-language picker; always in the spoken language.
+  Q_INVOKABLE void setSpokenLanguage(const QString& option);
+  Q_INVOKABLE void setTranslatesToEnglish(bool translates);
   Q_INVOKABLE void pageShown();
 
   QVariant activeRow() const;
@@ -74,6 +88,11 @@ class ModelsPageModel final : public QObject {
   int formattingInstalledCount() const { return content_.formatting.installedCount; }
   QVariantList formattingGroups() const { return formattingGroups_; }
   QString errorMessage() const { return content_.errorMessage.value_or(QString()); }
+  QVariant recommendation() const;
+  QVariantList spokenLanguageOptions() const;
+  QString spokenLanguage() const { return content_.language.spokenLanguage; }
+  bool translatesToEnglish() const { return content_.language.translatesToEnglish; }
+  QString translationNote() const { return content_.language.translationNote; }
   QString expandedID() const { return expandedID_; }
   QString memoryMode() const { return MemoryModes::toString(memoryMode_); }
   QString memoryDetail() const { return MemoryModes::detail(memoryMode_); }

@@ -69,6 +69,9 @@ bool SettingsWindowController::buildWindow() {
       {QStringLiteral("windowLayout"), QVariant::fromValue(static_cast<QObject*>(&layout_))},
       {QStringLiteral("presence"), QVariant::fromValue(static_cast<QObject*>(&presence_))},
       {QStringLiteral("modelsPage"), QVariant::fromValue(static_cast<QObject*>(modelsPage_.get()))},
+      {QStringLiteral("onboarding"), QVariant::fromValue(onboarding_.data())},
+      {QStringLiteral("settings"), QVariant::fromValue(settings_.data())},
+      {QStringLiteral("shortcuts"), QVariant::fromValue(shortcuts_.data())},
   });
   connect(engine_.get(), &QQmlApplicationEngine::warnings, this, [](const QList<QQmlError>& warnings) {
     for (const auto& warning : warnings) qCWarning(settingsWindowLog, "%s", qUtf8Printable(warning.toString()));
@@ -90,8 +93,9 @@ bool SettingsWindowController::buildWindow() {
   return true;
 }
 
-void SettingsWindowController::useModelManager(ModelManagerViewModel& manager, SettingsStore& defaults) {
-  useModelsPage(ModelsPageModel::forModelManager(manager, defaults));
+void SettingsWindowController::useModelManager(ModelManagerViewModel& manager, SettingsStore& defaults,
+                                               SettingsViewModel* settings) {
+  useModelsPage(ModelsPageModel::forModelManager(manager, defaults, settings));
 }
 
 void SettingsWindowController::show(bool animatedForLaunch) {

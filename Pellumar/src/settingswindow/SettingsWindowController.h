@@ -51,9 +51,17 @@ class SettingsWindowController final : public QObject {
   void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
   // The Models page shows this model manager; the memory mode is saved to `defaults`. Called
   // before the window is first shown; without it the page has only its frame.
-  void useModelManager(ModelManagerViewModel& manager, SettingsStore& defaults);
+  // The Models page over the model manager; its language section writes through `settings`.
+  void useModelManager(ModelManagerViewModel& manager, SettingsStore& defaults, SettingsViewModel* settings = nullptr);
   void useModelsPage(std::unique_ptr<ModelsPageModel> page) { modelsPage_ = std::move(page); }
   ModelsPageModel* modelsPage() const { return modelsPage_.get(); }
+  // While the first-run flow is presented the window shows its screen, over these models, in
+  // place of the settings. Called before the window is first shown.
+  void useOnboarding(QObject* screenModel, QObject* settings, QObject* shortcuts) {
+    onboarding_ = screenModel;
+    settings_ = settings;
+    shortcuts_ = shortcuts;
+  }
 
   // Shows the window (building it the first time) and brings it to the front; the first show
   // centres it on its screen at its preferred size, later shows keep what the user left.
@@ -88,6 +96,9 @@ class SettingsWindowController final : public QObject {
   Hooks hooks_;
   std::unique_ptr<SettingsRootModel> root_;
   std::unique_ptr<ModelsPageModel> modelsPage_;
+  QPointer<QObject> onboarding_;
+  QPointer<QObject> settings_;
+  QPointer<QObject> shortcuts_;
   SettingsWindowLayout layout_;
   WindowPresence presence_;
   std::unique_ptr<QQmlApplicationEngine> engine_;

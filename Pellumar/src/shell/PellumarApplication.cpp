@@ -305,6 +305,9 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   hooks.reportOnboardingTestError = [self](const QString& message) {
     if (self) self->onboarding_->reportTestError(message);
   };
+  hooks.showHUDNotice = [self](HUDNotice notice, double seconds) {
+    if (self) self->showHUDNotice(std::move(notice), seconds);
+  };
   controller_ = std::make_unique<DictationController>(
       DictationController::Services{*state_, *recorder_, *engines_, *history_, *fields_, clock_, *identityDefaults_},
       std::move(hooks));
@@ -318,7 +321,7 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   }
 
   languages_ = std::make_unique<LanguageSwitcher>(LanguageSwitcher::Services{
-      *state_, *identityDefaults_, clock_,
+      *state_, *identityDefaults_,
       [self] { return self && self->recorder_->isCaptureRunning(); },
       [self](const LanguageProfile& profile) { return self && self->writesWithoutWhisper(profile); },
       [self](const LanguageProfile& profile) -> Status<QString> {
@@ -327,6 +330,9 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
       },
       [self](const QString& message) {
         if (self) self->showError(message);
+      },
+      [self](HUDNotice notice, double seconds) {
+        if (self) self->showHUDNotice(std::move(notice), seconds);
       }});
 
   hotKeys_ = std::move(platform.hotKeys);
@@ -399,6 +405,9 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
         [self](HoldSource source) {
           return self ? lockedHint(source, *self->standardStore_, QLocale().uiLanguages().value(0))
                       : std::optional<QString>();
+        },
+        [self] {
+          if (self && self->overlayWiring_) self->overlayWiring_->closeNotchPeek();
         }});
   }
 
@@ -563,10 +572,13 @@ void PellumarApplication::launch() {
               shortcutSettings_ =
                   std::make_unique<ShortcutSettings>(*shortcuts_, holdTriggers_.get(), *standardStore_, captureTaps_);
               settingsWindow_->root().setShortcuts(&shortcutSettings_->model());
-              settingsWindow_->useModelManager(*modelManager_, *identityDefaults_);
+              settingsWindow_->useModelManager(*modelManager_, *identityDefaults_, settings_.get());
+              makeOnboardingScreen();
             }),
       named("file transcription entry points", notBuiltYet),
       named("updates", notBuiltYet),
+      // The settings window (and in it the first-run flow while it is unfinished) opens from the
+      // tray; at launch the application stays in the tray.
       named("onboarding and first settings window", notBuiltYet),
       named("device and insights notifications", notBuiltYet),
       // Until a settings window exists, edits to the settings files are how the user changes them.
@@ -682,7 +694,7 @@ void PellumarApplication::configureOverlay() {
       [self](std::optional<qint64> target) {
         if (self && self->pipeline_) self->pipeline_->target().focusDictationTarget(target, true, [](bool) {});
       }};
-  overlayWiring_ = std::make_unique<OverlayWiring>(OverlayWiring::Services{
+  OverlayWiring::Services wiring{
       *state_, *identityDefaults_, clock_, overlayNotifications_, OverlayWiring::recordingOverlays(std::move(services),
                                          [self] { return self ? self->makeOverlayView() : nullptr; }),
       [self] {
@@ -691,7 +703,16 @@ void PellumarApplication::configureOverlay() {
       },
       [self](bool enabled) {
         if (self) self->controller_->livePreviewSwitched(enabled);
-      }});
+      }};
+  // The peek at the last dictation gets its zones only on a screen with a camera housing.
+  wiring.peekHeldShut = [self] {
+    return !self || self->recorder_->isCaptureRunning() ||
+           (self->shortcutSettings_ && self->shortcutSettings_->model().isCapturingAnyShortcut());
+  };
+  wiring.loadLastDictation = [self] {
+    if (auto* last = self ? self->lastDictationActions() : nullptr) last->loadLastDictationFromHistory();
+  };
+  overlayWiring_ = std::make_unique<OverlayWiring>(std::move(wiring));
   overlayWiring_->configureVornBar();
   const auto screensChanged = [self] {
     if (self && self->overlayWiring_) self->overlayWiring_->screenConfigurationChanged();
@@ -699,6 +720,11 @@ void PellumarApplication::configureOverlay() {
   connect(gui, &QGuiApplication::screenAdded, this, screensChanged);
   connect(gui, &QGuiApplication::screenRemoved, this, screensChanged);
   connect(gui, &QGuiApplication::primaryScreenChanged, this, screensChanged);
+}
+
+void PellumarApplication::showHUDNotice(HUDNotice notice, double seconds) {
+  // Only the overlay shows a notice: a run without one has nowhere to put it.
+  if (overlayWiring_) overlayWiring_->showHUDNotice(std::move(notice), seconds);
 }
 
 RecordingOverlay* PellumarApplication::overlay() {
@@ -734,7 +760,7 @@ std::unique_ptr<LivePreviewOverlayView> PellumarApplication::makeOverlayView(QOb
     auto* last = self ? self->lastDictationActions() : nullptr;
     const auto& dictation = self ? self->state_->lastDictation() : std::nullopt;
     if (!last || !dictation || dictation->text.isEmpty()) return;
-    self->state_->setNotchPeekVisible(false);
+    if (self->overlayWiring_) self->overlayWiring_->closeNotchPeek();
     last->insertAgain(dictation->text);
   };
   const bool desktopReducesMotion = displayAccessibility_ && displayAccessibility_->reduceMotion();

@@ -28,6 +28,7 @@
 #include "insertion/DesktopTextTarget.h"
 #include "models/ModelManagerViewModel.h"
 #include "onboarding/OnboardingDictationBridge.h"
+#include "onboarding/OnboardingScreenModel.h"
 #include "onboarding/OnboardingViewModel.h"
 #include "overlay/OverlayNotifications.h"
 #include "settings/SettingsViewModel.h"
@@ -114,6 +115,8 @@ class PellumarApplication final : public QObject {
   AppState& state() { return *state_; }
   // The running identity's settings, for the screens that read their own choices as they draw.
   std::shared_ptr<const SettingsStore> identitySettings() const { return identityDefaults_; }
+  // Shows a notice in the overlay for that many seconds; a newer notice replaces it.
+  void showHUDNotice(HUDNotice notice, double seconds);
   // Null until the launch has built it, and in a run without a GUI application.
   RecordingOverlay* overlay();
   OverlayWiring* overlayWiring() { return overlayWiring_.get(); }
@@ -134,6 +137,7 @@ class PellumarApplication final : public QObject {
   SettingsViewModel& settingsViewModel() { return *settings_; }
   // The one first-run state, shown at launch until the flow has been finished.
   OnboardingViewModel& onboarding() { return *onboarding_; }
+  OnboardingScreenModel* onboardingScreen() { return onboardingScreen_.get(); }
 
  private:
   class LinkControls;
@@ -174,6 +178,8 @@ class PellumarApplication final : public QObject {
   void makeSettingsViewModel(SettingsViewModel::Services services);
   // The shortcuts the launch installed, published to the settings model.
   void settingsShortcutsInstalled();
+  // The first-run screen's model over the settings, shortcuts, models and state; its window shows it.
+  void makeOnboardingScreen();
 
   std::shared_ptr<SettingsStore> standardStore_;
   std::shared_ptr<SettingsStore> identityDefaults_;
@@ -208,6 +214,7 @@ class PellumarApplication final : public QObject {
   std::shared_ptr<platform::EventTapService> captureTaps_;
   std::unique_ptr<ShortcutSettings> shortcutSettings_;
   std::unique_ptr<SettingsWindowController> settingsWindow_;
+  std::unique_ptr<OnboardingScreenModel> onboardingScreen_;
   std::unique_ptr<OverlayWiring> overlayWiring_;
   std::unique_ptr<StatusItem> statusItem_;
   std::unique_ptr<TodayUsageCount> todayUsage_;

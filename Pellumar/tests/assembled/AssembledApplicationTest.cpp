@@ -19,6 +19,7 @@
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
 #include "pellumar/app/trigger/HotKeyPreferences.h"
 #include "overlay/OverlayPreferences.h"
+#include "shell/OverlayWiring.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/text/commands/LocalVoiceCommandPreferences.h"
 #include "pellumar/platform/files/AppPaths.h"
@@ -45,6 +46,9 @@
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
 #include "pellumar/testing/fixtures/TestCatalogue.h"
 #include "pellumar/testing/fixtures/TinyWhisperModel.h"
+#include "pellumar/app/trigger/GlobalHotKey.h"
+#include "settingswindow/ModelsPageModel.h"
+#include "settingswindow/SettingsWindowController.h"
 #include "shell/PellumarApplication.h"
 
 // GLib's headers use `signals` as a name, which Qt's keywords would rewrite.
@@ -94,7 +98,7 @@ class AssembledApplicationTest : public ::testing::Test {
     edge.identityDefaults = identity;
     edge.settingsFiles = {standardFile, settingsFile};
     edge.recorder = std::make_unique<ThreadedDictationRecorder>(capture, microphones);
-    edge.hotKeys = std::make_shared<platform::FakeGlobalHotKeys>();
+    edge.hotKeys = hotKeys;
     const QString data = home.filePath(QStringLiteral("data"));
     QDir().mkpath(data + QStringLiteral("/Recovery"));
     edge.openVault = [data, keychain = keychain] {
@@ -275,6 +279,7 @@ class AssembledApplicationTest : public ::testing::Test {
   std::shared_ptr<platform::JsonFileSettingsStore> identity;
   std::shared_ptr<platform::JsonFileSettingsStore> standard;
   FakeAudioCapture capture;
+  std::shared_ptr<platform::FakeGlobalHotKeys> hotKeys = std::make_shared<platform::FakeGlobalHotKeys>();
   FakeMicrophoneCatalog microphones;
   const CaptureDeviceInfo microphone{"builtin-mic", "Built-in Microphone", true, false, 0};
   std::shared_ptr<platform::FakeKeychain> keychain = std::make_shared<platform::FakeKeychain>();
@@ -483,6 +488,89 @@ TEST_F(AssembledApplicationTest, AChosenModelIsDownloadedVerifiedSelectedAndUsed
   EXPECT_TRUE(app->state().lastTranscript().contains(QStringLiteral("Hello there"))) << qPrintable(app->state().lastTranscript());
 }
 
+// A new user's road through the Models page: Download on the pinned model's row, the row comes
+// through its download to active, and the shortcut's dictation is transcribed by that model.
+TEST_F(AssembledApplicationTest, TheModelsPagesDownloadMakesTheModelActiveForTheShortcutsDictation) {
+  ASSERT_TRUE(SpeechFixtures::shared().ready) << qPrintable(SpeechFixtures::shared().problem);
+  launch(Engine::downloadable);
+  ASSERT_NE(app->settingsWindow(), nullptr);
+  ModelsPageModel* page = app->settingsWindow()->modelsPage();
+  ASSERT_NE(page, nullptr) << "the settings window's Models page is assembled";
+  const QString id = downloadable.id;
+  auto actionOf = [&] {
+    if (page->activeRow().toMap().value(QStringLiteral("id")).toString() == id) return QStringLiteral("active");
+    for (const QVariant& group : page->voiceGroups()) {
+      for (const QVariant& row : group.toMap().value(QStringLiteral("rows")).toList()) {
+        if (row.toMap().value(QStringLiteral("id")).toString() == id) return row.toMap().value(QStringLiteral("action")).toString();
+      }
+    }
+    return QStringLiteral("absent");
+  };
+  EXPECT_TRUE(page->activeRow().isNull()) << "a fresh home has no voice model";
+  ASSERT_EQ(actionOf(), QStringLiteral("download"));
+
+  slowDownloads(4);
+  QStringList actions{actionOf()};
+  QObject watching;  // ends the watch with the test, before the page goes
+  QObject::connect(page, &ModelsPageModel::contentChanged, &watching, [&] {
+    if (actions.last() != actionOf()) actions.append(actionOf());
+  });
+  page->choose(id);
+  ASSERT_TRUE(waitUntil([&] { return actionOf() == QStringLiteral("active"); }, longWaitMs))
+      << qPrintable(actions.join(u' ')) << " " << qPrintable(page->errorMessage());
+  // While the engines are rebuilt around the new model the row may show "use" for a moment.
+  ASSERT_GE(actions.size(), 3) << qPrintable(actions.join(u' '));
+  EXPECT_EQ(actions.mid(0, 2), (QStringList{"download", "cancel"}));
+  EXPECT_EQ(actions.last(), QStringLiteral("active"));
+  EXPECT_EQ(actions.count(QStringLiteral("download")), 1) << "the row never falls back to Download";
+  EXPECT_EQ(page->errorMessage(), QString());
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const auto& whisper = app->engineHost().whisperEngine();
+        return whisper && whisper->modelID() == id && !app->engineHost().isConfiguring();
+      },
+      longWaitMs));
+
+  const HotKeyConfiguration shortcut = HotKeyConfiguration::dictationDefault();
+  const quint32 mask = GlobalHotKey::modifierMask(shortcut.modifiers);
+  ASSERT_TRUE(hotKeys->isRegistered(shortcut.keyCode, mask));
+  hotKeys->press(shortcut.keyCode, mask);
+  ASSERT_TRUE(waitUntil([&] { return app->state().phase().kind == DictationPhase::Kind::listening; }, longWaitMs));
+  speak(spokenSentence());
+  hotKeys->press(shortcut.keyCode, mask);
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const auto kind = app->state().phase().kind;
+        return kind == DictationPhase::Kind::success || kind == DictationPhase::Kind::error;
+      },
+      longWaitMs));
+  EXPECT_TRUE(app->state().lastTranscript().contains(QStringLiteral("Hello there"))) << qPrintable(app->state().lastTranscript());
+}
+
+// The Models page's language section writes through the settings: what it shows is what a
+// restart reads, and Hindi with translation switched off stays Hinglish.
+TEST_F(AssembledApplicationTest, TheModelsPagesLanguageChoicesAreWhatARestartReads) {
+  launch();
+  ModelsPageModel* page = app->settingsWindow()->modelsPage();
+  ASSERT_NE(page, nullptr);
+  auto stored = [&] { return LanguagePreferences::load(platform::JsonFileSettingsStore(settingsFile)); };
+
+  page->setSpokenLanguage(QStringLiteral("fr"));
+  EXPECT_EQ(stored(), (LanguageProfile{QStringLiteral("fr"), TranscriptionOutputMode::spokenLanguage}));
+  EXPECT_EQ(page->spokenLanguage(), QStringLiteral("fr"));
+
+  page->setSpokenLanguage(QStringLiteral("hinglish"));
+  EXPECT_EQ(stored(), LanguageProfile::hinglish());
+  page->setTranslatesToEnglish(true);
+  EXPECT_EQ(stored(), (LanguageProfile{QStringLiteral("hi"), TranscriptionOutputMode::englishTranslation}));
+  EXPECT_TRUE(page->translatesToEnglish());
+  page->setTranslatesToEnglish(false);
+  EXPECT_EQ(stored(), LanguageProfile::hinglish()) << "not English, as Hindi in its own script would read back";
+  EXPECT_EQ(page->spokenLanguage(), QStringLiteral("hinglish"));
+  EXPECT_FALSE(page->translatesToEnglish());
+  EXPECT_EQ(app->state().languageProfile(), LanguageProfile::hinglish()) << "the running dictation language too";
+}
+
 TEST_F(AssembledApplicationTest, ADownloadFailingItsDigestShowsTheDownloadersErrorAndLeavesNoFile) {
   launch(Engine::downloadable);
   pellumar::testing::ServerFaults faults;
@@ -568,6 +656,20 @@ TEST_F(AssembledApplicationTest, TheOverlayShowsWhileADictationIsUnderWayAndIsRe
   finishDictation();
 }
 
+// The peek at the last dictation is part of the running application and follows its setting, but
+// no screen of this desktop reports a camera housing, so it has no zone to open from.
+TEST_F(AssembledApplicationTest, ThePeekFollowsItsSettingAndFindsNoHousingOnThisDesktop) {
+  identity->setBool(OverlayPreferences::notchPeekKey, true);
+  launch();
+  ASSERT_TRUE(app->overlayWiring() && app->overlayWiring()->notchPeek());
+  NotchPeekController& peek = *app->overlayWiring()->notchPeek();
+  EXPECT_TRUE(peek.isEnabled());
+  EXPECT_TRUE(peek.zones().empty());
+  identity->setBool(OverlayPreferences::notchPeekKey, false);
+  app->overlayNotifications().postDidChange();
+  EXPECT_FALSE(peek.isEnabled());
+}
+
 // The overlay follows the desktop's animation setting while it has none of its own: switching
 // the desktop's animations off builds it anew with motion reduced.
 TEST_F(AssembledApplicationTest, TheDesktopsAnimationSettingRebuildsTheOverlay) {
@@ -651,6 +753,25 @@ TEST_F(AssembledApplicationTest, TheModelManagerShowsTheEngineChosenForTheLangua
   LanguagePreferences::save(german, edited);
   ASSERT_TRUE(waitUntil([&] { return app->modelManager().selectedEngineID() == EngineIdentifiers::parakeetTDTv3; },
                         longWaitMs));
+}
+
+// The first-run screen, as the application assembles it: the settings window shows it while the
+// flow is unfinished, over the application's own settings (the permissions step watches them),
+// and the end of the flow gives the window back its pages.
+TEST_F(AssembledApplicationTest, TheSettingsWindowShowsTheFirstRunScreenUntilTheFlowIsFinished) {
+  launch();
+  auto* screen = app->onboardingScreen();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_NE(app->settingsWindow(), nullptr);
+  EXPECT_TRUE(app->settingsWindow()->root().onboardingPresented()) << "a new user meets the flow in the window";
+  screen->appear();
+  EXPECT_EQ(screen->counterText(), QStringLiteral("Step 1 of 8 · Welcome"));
+  screen->continueForward();
+  EXPECT_EQ(screen->step(), OnboardingStep::permissions);
+  EXPECT_TRUE(app->settingsViewModel().isWatchingPermissions()) << "the permissions step watches them";
+  screen->back();
+  app->onboarding().setPresented(false);
+  EXPECT_FALSE(app->settingsWindow()->root().onboardingPresented()) << "the pages come back";
 }
 
 // The first-run flow's test dictation, as the application assembles it: prepared through the

@@ -32,12 +32,12 @@ TEST(DictationErrorTest, AnErrorDuringARecordingIsShownBesideItAndTheRecordingGo
 
   EXPECT_EQ(rig.state->phase(), Phase::listening());
   EXPECT_TRUE(rig.markerHeld());
-  ASSERT_TRUE(rig.state->hudNotice());
-  EXPECT_EQ(rig.state->hudNotice()->title, QStringLiteral("Could not switch to French"));
+  ASSERT_EQ(rig.notices.size(), 1u);
+  EXPECT_EQ(rig.notices[0].first.title, QStringLiteral("Could not switch to French"));
+  EXPECT_EQ(rig.notices[0].second, 4.0) << "the notice stays as long as an error would";
 
   rig.clock.advance(4.0);
   EXPECT_EQ(rig.state->phase(), Phase::listening()) << "no return to idle under a running recording";
-  EXPECT_FALSE(rig.state->hudNotice());
   EXPECT_TRUE(rig.recorder.isCaptureRunning());
 
   rig.controller->cancelRecording(false);

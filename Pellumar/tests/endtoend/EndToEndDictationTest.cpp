@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 #include <functional>
 
@@ -37,6 +38,7 @@ namespace Records = ApplicationRecords;
 const QString& sentence = sessionModelSentence;
 const QRegularExpression trayShown(QStringLiteral("Tray icon shown \\((\\d+)x(\\d+)\\)"));
 const QRegularExpression started(QStringLiteral("Pellumar \\S+ started"));
+const QRegularExpression previewChanged(QStringLiteral("LivePreviewChanged: (\\d+) characters"));
 // A cue is well above the null sink's silence (0) and the noise of resampling.
 constexpr int audiblePeak = 500;
 // How long a cue may take to be heard after the marker appeared: the sound server is a separate
@@ -270,6 +272,15 @@ TEST_F(EndToEndDictation, CommitOnPauseTypesEachPhraseBeforeTheStop) {
     typed = target_.waitForChangedText(typed, 60'000 - static_cast<int>(waiting.elapsed()), 300);
   ASSERT_GE(typed.count(sentence), 2) << "typed before the stop: " << qPrintable(typed) << "\n" << qPrintable(app_->log());
   EXPECT_TRUE(Records::isDictationMarked()) << "the phrases came only after the dictation ended";
+  // The overlay's words followed the speech while it was recorded: the preview took more than one
+  // text before the stop.
+  QSet<int> previewLengths;
+  auto previews = previewChanged.globalMatch(app_->log());
+  while (previews.hasNext()) {
+    const int length = previews.next().captured(1).toInt();
+    if (length > 0) previewLengths.insert(length);
+  }
+  EXPECT_GE(previewLengths.size(), 2) << "the live preview did not change while recording\n" << qPrintable(app_->log());
 
   ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok);
   ASSERT_TRUE(waitFor([] { return !Records::isDictationMarked(); }, 60'000)) << "the marker stayed";

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include "pellumar/core/onboarding/OnboardingPreferences.h"
+#include "support/ApplicationRecords.h"
 #include "support/DesktopSession.h"
 #include "support/RunningApplication.h"
 
@@ -131,6 +133,8 @@ TEST(EndToEndSettingsWindow, ACapturedShortcutDictatesAtOnceAndAfterARestart) {
     if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << qPrintable(*reason);
     GTEST_SKIP() << qPrintable(*reason);
   }
+  // A user who has finished the first run: the window shows its pages, not the first-run flow.
+  ApplicationRecords::setBool(OnboardingPreferences::completionKey, true);
   {
     RunningApplication app;
     ASSERT_TRUE(app.waitForLine(trayShown, 20'000).hasMatch()) << qPrintable(app.log());

@@ -185,6 +185,9 @@ TEST(SettingsViewModelTest, StoredValuesReadAsTheirFallbacksWhenUnknown) {
   EXPECT_TRUE(model.mouseTriggerEnabled());
   EXPECT_EQ(model.mouseTrigger().buttonNumber, 2);
   EXPECT_FALSE(model.notchPeekEnabled());
+  // No screen here reports a camera housing: the peek's switch says what it needs.
+  EXPECT_FALSE(model.notchPeekAvailable());
+  EXPECT_EQ(model.notchPeekInformation(), QStringLiteral("Needs a screen with a camera housing."));
 }
 
 TEST(SettingsViewModelTest, QuietSpeechDoesNotChangeDuringADictation) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "models/ModelManagerViewModel.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
@@ -40,6 +41,13 @@ class ModelsPageModelTest : public ::testing::Test {
       actions.selectEngine = [this](const QString& id) { chosen.push_back(id); };
       actions.cancelDownload = [this](const QString& id) { cancelled.push_back(id); };
       actions.refresh = [this] { ++refreshes; };
+      // The settings keep what they are asked for, as an accepting application would.
+      actions.setLanguageProfile = [this](const LanguageProfile& profile) {
+        asked.push_back(profile);
+        auto inputs = catalogueInputs();
+        inputs.languageProfile = profile;
+        page_->setInputs(inputs);
+      };
       page_ = std::make_unique<ModelsPageModel>(defaults, std::move(actions));
     }
     return *page_;
@@ -49,6 +57,7 @@ class ModelsPageModelTest : public ::testing::Test {
   std::vector<QString> chosen;
   std::vector<QString> cancelled;
   int refreshes = 0;
+  std::vector<LanguageProfile> asked;
   std::unique_ptr<ModelsPageModel> page_;
 };
 
@@ -119,6 +128,34 @@ TEST_F(ModelsPageModelTest, TheMemoryModeIsReadOnceAndSavedOnEachChoice) {
   EXPECT_EQ(defaults.stringValue(MemoryModePreferences::key), QStringLiteral("fastest"));
   ASSERT_EQ(page().memoryOptions().size(), 3);
   EXPECT_EQ(page().memoryOptions().at(1).toMap().value("title").toString(), "Balanced");
+}
+
+TEST_F(ModelsPageModelTest, TheLanguageSectionAsksTheSettingsAndShowsWhatTheyKept) {
+  auto inputs = catalogueInputs();
+  inputs.languageProfile = LanguageProfile::english();
+  inputs.hardware = HardwareProfile(16ULL << 30, 8, QStringLiteral("x86_64"), 0);
+  page().setInputs(inputs);
+  EXPECT_EQ(page().spokenLanguage(), "en");
+  EXPECT_TRUE(page().recommendation().toMap().value("title").toString().startsWith("For English, Pellumar recommends"));
+
+  page().setSpokenLanguage(QStringLiteral("hinglish"));
+  EXPECT_EQ(page().spokenLanguage(), "hinglish");
+  EXPECT_FALSE(page().translatesToEnglish());
+  EXPECT_FALSE(page().recommendation().isValid()) << "no recommendation for Hinglish";
+  page().setTranslatesToEnglish(true);
+  EXPECT_TRUE(page().translatesToEnglish());
+  page().setTranslatesToEnglish(false);
+  // Asking again for what is shown changes nothing.
+  page().setTranslatesToEnglish(false);
+  page().setSpokenLanguage(QStringLiteral("hinglish"));
+  const std::vector<LanguageProfile> expected{
+      LanguageProfile::hinglish(), {QStringLiteral("hi"), TranscriptionOutputMode::englishTranslation}, LanguageProfile::hinglish()};
+  EXPECT_EQ(asked, expected);
+  EXPECT_TRUE(page().translationNote().startsWith("Needs Whisper Small or larger"));
+  const auto options = page().spokenLanguageOptions();
+  EXPECT_TRUE(std::any_of(options.begin(), options.end(), [](const QVariant& option) {
+    return option.toMap().value("value").toString() == "hinglish" && option.toMap().value("title").toString() == "Hinglish";
+  }));
 }
 
 TEST(ModelsPageOverTheManager, ThePageFollowsTheManager) {

@@ -148,6 +148,35 @@ TEST_F(OverlayWiringTest, AtRestANoticeShowsTheOverlayUntilItExpires) {
   EXPECT_TRUE(shown());
 }
 
+TEST_F(OverlayWiringTest, ANoticeIsShownForItsTimeAndANewerOneGetsItsOwnFullTime) {
+  const HUDNotice english{QUuid::createUuid(), QStringLiteral("EN"), QStringLiteral("English"), std::nullopt};
+  const HUDNotice french{QUuid::createUuid(), QStringLiteral("FR"), QStringLiteral("French"), std::nullopt};
+  wiring.showHUDNotice(english, 1.6);
+  EXPECT_EQ(state.hudNotice(), english);
+  EXPECT_TRUE(shown());
+  clock.advance(1.0);
+  wiring.showHUDNotice(french, 1.6);
+  clock.advance(0.7);
+  EXPECT_EQ(state.hudNotice(), french) << "the first notice's expiry must not clear the second";
+  EXPECT_TRUE(shown());
+  clock.advance(0.89);
+  EXPECT_EQ(state.hudNotice(), french);
+  clock.advance(0.02);
+  EXPECT_FALSE(state.hudNotice());
+  EXPECT_FALSE(shown());
+  EXPECT_FALSE(wiring.isNoticeExpiryPending());
+}
+
+TEST_F(OverlayWiringTest, ANoticeBesideARecordingExpiresAndLeavesTheRecordingShown) {
+  state.setPhase(DictationPhase::listening());
+  wiring.showHUDNotice(HUDNotice{QUuid::createUuid(), std::nullopt, QStringLiteral("Could not switch to French"),
+                                 std::nullopt},
+                       4.0);
+  clock.advance(4.01);
+  EXPECT_FALSE(state.hudNotice());
+  EXPECT_TRUE(shown());
+}
+
 TEST_F(OverlayWiringTest, ABarSizeChangeShowsTheFloatingPanelForAMomentAfterTheLastChange) {
   notifications.postSizePreview();
   EXPECT_FALSE(shown()) << "no style stored is the notch: nothing to preview";

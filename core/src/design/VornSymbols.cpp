@@ -45,6 +45,18 @@ constexpr Symbol symbols[] = {
     {"slider.horizontal.3", ""},
     {"cpu", ""},
     {"text.cursor", "insert-text-symbolic"},
+    // The first-run screen's headings, permission cards, language rows and welcome facts.
+    {"checkmark.circle.fill", "emblem-ok-symbolic"},
+    {"circle.dashed", ""},
+    {"mic.fill", "audio-input-microphone-symbolic"},
+    {"accessibility", "preferences-desktop-accessibility-symbolic"},
+    {"globe", "web-browser-symbolic"},
+    {"command", ""},
+    {"checkmark.shield", ""},
+    {"character.bubble", ""},
+    {"network.slash", "network-offline-symbolic"},
+    {"bolt.fill", ""},
+    {"key.fill", ""},
 };
 
 const Symbol* find(const QString& name) {

@@ -241,7 +241,7 @@ AtspiAccessible* findFocused(AtspiAccessible* node, int& budget) {
 
 class AtspiInsertion final : public AccessibilityInsertion {
  public:
-  bool isTrusted() override { return atspi::ensureAtspiSession(); }
+  bool isTrusted() override { return atspi::accessibilityBusAnswers(); }
 
   std::shared_ptr<AccessibleElement> focusedElement() override {
     if (!atspi::ensureAtspiSession()) return nullptr;

@@ -7,8 +7,12 @@ namespace pellumar::platform::atspi {
 
 // Joins the session's accessibility bus once for the process; false when there is none. The
 // session bus is asked first whether it offers an accessibility bus at all: libatspi ends the
-// process when it finds none.
+// process when it finds none. A bus that appears later is joined by a later call.
 bool ensureAtspiSession();
+
+// Whether the session's accessibility bus answers now (never starting one that is stopped), and
+// this process has joined it: what the permission watch asks once a second.
+bool accessibilityBusAnswers();
 
 // libatspi keeps one connection and one messaging timeout for the whole process and is not safe
 // to call from two threads at once: every sequence of its calls, reading a field or inserting

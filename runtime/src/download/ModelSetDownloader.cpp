@@ -27,6 +27,9 @@ bool isVerifiedCopy(const QString& path, const PinnedModelFile& file) {
 
 ModelSetDownloader::ModelSetDownloader(VerifiedModelDownloader downloader) : downloader_(std::move(downloader)) {}
 
+ModelSetDownloader::ModelSetDownloader(VerifiedModelDownloader downloader, FileDownload fileDownload)
+    : downloader_(std::move(downloader)), fileDownload_(std::move(fileDownload)) {}
+
 QFuture<Status<DownloadFailure>> ModelSetDownloader::download(PinnedModelSet set, QString modelsFolder,
                                                               ProgressSink progress, std::stop_token cancellation) const {
   using Result = Status<DownloadFailure>;
@@ -82,7 +85,8 @@ Status<DownloadFailure> ModelSetDownloader::downloadNow(const PinnedModelSet& se
         }
         report(last, phase.kind == VerifiedModelDownloadPhase::Kind::verifying);
       };
-      auto installed = downloader_.downloadNow(request, phases, cancellation);
+      auto installed = fileDownload_ ? fileDownload_(request, phases, cancellation)
+                                     : downloader_.downloadNow(request, phases, cancellation);
       if (!installed) return unexpected(installed.error());
     }
     completed += file.sizeBytes;

@@ -17,7 +17,7 @@ RecordingOverlay::RecordingOverlay(Services services, OverlayKind kind, bool red
       focus_(std::make_unique<ThreadedFocusedWindowQuery>(platform::makeFocusedWindowProbe())) {
   controller_ = std::make_unique<OverlayPanelController>(
       OverlayPanelController::Services{services.state, services.defaults, services.clock, *panel_, *desktop_, *focus_,
-                                       [] { return readOverlayScreens(noScreenCameraHousing); },
+                                       [housings = services.cameraHousings] { return readOverlayScreens(housings); },
                                        std::move(services.frontmostProcess), &RecordingOverlay::measure,
                                        std::move(services.restoreTargetFocus)},
       kind, reduceMotion);

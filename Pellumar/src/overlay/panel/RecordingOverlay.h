@@ -12,6 +12,7 @@
 #include "overlay/panel/OverlayHUDPanel.h"
 #include "overlay/panel/OverlayPanelController.h"
 #include "overlay/panel/OverlayPanelModel.h"
+#include "overlay/panel/OverlayScreens.h"
 #include "pellumar/platform/overlay/OverlayDesktop.h"
 
 namespace pellumar {
@@ -31,6 +32,8 @@ class RecordingOverlay final : public QObject {
     DictationClock& clock;
     std::function<std::optional<qint64>()> frontmostProcess;
     std::function<void(std::optional<qint64>)> restoreTargetFocus;
+    // The camera housing each screen reports.
+    ScreenCameraHousingSource cameraHousings = noScreenCameraHousing;
   };
 
   // `content` is the view state the root item draws (it outlives the overlay).

@@ -57,6 +57,8 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
   insertionHooks.showSuccess = showSuccess;
   insertionHooks.dictationDataChanged = services_.dictationDataChanged;
   insertionHooks.releaseOverlayFocus = services_.releaseOverlayFocus;
+  insertionHooks.isApplicationActive = [this] { return target_->thisApplication().isActive(); };
+  insertionHooks.isRunningProcess = [this](qint64 pid) { return target_->thisApplication().isRunning(pid); };
   insertionHooks.secureInputAdvice = [this] { return secureInputAdvice(); };
   insertionHooks.takeVoiceEditMessage = [this] {
     std::optional<QString> message = processing_.voiceEditMessage();

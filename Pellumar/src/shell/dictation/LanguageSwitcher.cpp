@@ -30,7 +30,7 @@ void LanguageSwitcher::selectNextLanguage() {
   const LanguageProfile current = services_.state.pendingLanguageProfile().value_or(stored);
   const auto next = LanguageRotation::next(current, rotation, services_.isReady);
   if (!next) {
-    showHUDNotice(HUDNotice{QUuid::createUuid(), std::nullopt,
+    services_.showHUDNotice(HUDNotice{QUuid::createUuid(), std::nullopt,
                             QCoreApplication::translate("Languages", "No other language is ready"),
                             QCoreApplication::translate("Languages", "Add one in Keyboard settings")},
                   noticeSeconds);
@@ -49,14 +49,14 @@ void LanguageSwitcher::applyRotationLanguage(const LanguageProfile& profile) {
   services_.state.setPendingLanguageProfile(std::nullopt);
   const auto applied = services_.applyLanguageProfile(profile);
   if (!applied) {
-    showHUDNotice(HUDNotice{QUuid::createUuid(), std::nullopt,
+    services_.showHUDNotice(HUDNotice{QUuid::createUuid(), std::nullopt,
                             QCoreApplication::translate("Languages", "Could not switch to %1").arg(displayName(profile)),
                             applied.error()},
                   failedSwitchNoticeSeconds);
     return;
   }
   services_.refreshSystemStatus();
-  showHUDNotice(HUDNotice{QUuid::createUuid(), profile.shortLabel(), displayName(profile), std::nullopt}, noticeSeconds);
+  services_.showHUDNotice(HUDNotice{QUuid::createUuid(), profile.shortLabel(), displayName(profile), std::nullopt}, noticeSeconds);
 }
 
 std::vector<LanguageProfile> LanguageSwitcher::quickLanguageProfiles() const {
@@ -87,14 +87,6 @@ void LanguageSwitcher::applyDeferredLanguage() {
       services_.isCaptureRunning())
     return;
   applyRotationLanguage(*pending);
-}
-
-void LanguageSwitcher::showHUDNotice(HUDNotice notice, double seconds) {
-  noticeWork_.reset();
-  services_.closeNotchPeek();
-  services_.state.setHUDNotice(std::move(notice));
-  // A newer notice cancels this one's clearing, so each notice is cleared by its own timer.
-  noticeWork_ = services_.clock.schedule(seconds, [this] { services_.state.setHUDNotice(std::nullopt); });
 }
 
 }  // namespace pellumar::app

@@ -2,13 +2,11 @@
 
 #include <QString>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
 #include "app/AppState.h"
 #include "app/HUDNotice.h"
-#include "dictation/DictationClock.h"
 #include "pellumar/core/base/Expected.h"
 #include "pellumar/core/language/LanguageProfile.h"
 #include "pellumar/core/settings/SettingsStore.h"
@@ -17,21 +15,21 @@ namespace pellumar::app {
 
 // The language actions of the shortcuts and the tray menu: the next language of the user's
 // rotation (put off while a dictation runs, applied once it is idle again), the quick languages
-// of the menu, and the short notices they show in the overlay. Main thread only.
+// of the menu, and the short notices they ask the overlay to show. Main thread only.
 class LanguageSwitcher {
  public:
   struct Services {
     AppState& state;
     // The running identity's store: the rotation and the stored language.
     SettingsStore& defaults;
-    DictationClock& clock;
     std::function<bool()> isCaptureRunning;
     // Whether a profile may be offered by the rotation.
     std::function<bool(const LanguageProfile&)> isReady;
     // Makes the profile the current one; the error's text is shown.
     std::function<Status<QString>(const LanguageProfile&)> applyLanguageProfile;
     std::function<void(const QString& message)> showError;
-    std::function<void()> closeNotchPeek = [] {};
+    // The overlay shows the notice for that many seconds.
+    std::function<void(HUDNotice notice, double seconds)> showHUDNotice;
     std::function<void()> refreshSystemStatus = [] {};
   };
 
@@ -49,13 +47,10 @@ class LanguageSwitcher {
   // The phase became idle: a language chosen during the dictation is applied now.
   void applyDeferredLanguage();
 
-  void showHUDNotice(HUDNotice notice, double seconds);
-
  private:
   bool dictationUnderWay() const;
 
   Services services_;
-  std::unique_ptr<DictationClock::Scheduled> noticeWork_;
 };
 
 }  // namespace pellumar::app

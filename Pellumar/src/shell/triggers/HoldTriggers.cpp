@@ -28,7 +28,7 @@ class HoldTriggers::HoldState final : public HoldAppState {
   bool isCapturingAnyShortcut() const override { return capturing_; }
   void setCapturing(bool capturing) { capturing_ = capturing; }
   void setListeningHint(const std::optional<QString>& hint) override { state_.setListeningHint(hint); }
-  void closeNotchPeek() override {}
+  void closeNotchPeek() override { services_.closeNotchPeek(); }
   // The handler's times are on the trigger clock; the overlay counts from now.
   void setHUDRevealNotBefore(std::optional<double> at) override {
     services_.setHUDRevealIn(at ? std::optional<double>(*at - monotonicSeconds()) : std::nullopt);

@@ -34,6 +34,8 @@ class HoldTriggers final : public QObject {
     std::function<void()> revealHUDNow = [] {};
     // The hint under the listening display while a hold is locked.
     std::function<std::optional<QString>(HoldSource)> lockedHint = [](HoldSource) { return std::nullopt; };
+    // A hold that starts a dictation closes the peek at the last dictation.
+    std::function<void()> closeNotchPeek = [] {};
   };
 
   explicit HoldTriggers(Services services, QObject* parent = nullptr);

@@ -12,8 +12,10 @@ OverlayWiring::OverlayWiring(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {}
 
 OverlayWiring::~OverlayWiring() {
-  // The pending work dies with its handles before the overlay goes.
+  // The pending work dies with its handles before the overlay goes; the peek asks the overlay.
+  notchPeek_.reset();
   revealWork_.reset();
+  noticeWork_.reset();
   sizePreviewWork_.reset();
 }
 
@@ -23,7 +25,36 @@ void OverlayWiring::configureVornBar() {
   connect(&services_.notifications, &OverlayNotifications::didChange, this, &OverlayWiring::overlayPreferencesChanged);
   connect(&services_.notifications, &OverlayNotifications::sizePreview, this,
           &OverlayWiring::vornBarSizePreviewRequested);
+  configureNotchPeek();
   updateVornBarPresentation();
+}
+
+void OverlayWiring::configureNotchPeek() {
+  notchPeek_ = std::make_unique<NotchPeekController>(services_.clock, services_.peekDesktop);
+  notchPeek_->canOpen = [this] {
+    const auto& state = services_.state;
+    return state.phase().kind == DictationPhase::Kind::idle && !state.isBusy() && !state.hudNotice() &&
+           !services_.peekHeldShut();
+  };
+  notchPeek_->openFrame = [this]() -> std::optional<QRectF> {
+    if (!overlay_ || !overlay_->isShowing()) return std::nullopt;
+    return overlay_->frame();
+  };
+  notchPeek_->onOpen = [this](const OverlayScreen& screen) {
+    if (overlay_) overlay_->setNotchPeekScreen(screen.frame);
+    if (!services_.state.lastDictation()) services_.loadLastDictation();
+    services_.state.setNotchPeekVisible(true);
+  };
+  notchPeek_->onClose = [this] { services_.state.setNotchPeekVisible(false); };
+  applyNotchPeekSetting();
+}
+
+void OverlayWiring::applyNotchPeekSetting() {
+  if (notchPeek_) notchPeek_->setEnabled(OverlayPreferences::loadNotchPeekEnabled(services_.defaults));
+}
+
+void OverlayWiring::closeNotchPeek() {
+  if (notchPeek_) notchPeek_->close();
 }
 
 void OverlayWiring::makeOverlayController() {
@@ -37,6 +68,9 @@ OverlayWiring::Seen OverlayWiring::current() const {
 }
 
 void OverlayWiring::stateChanged() {
+  // The peek is for a moment of rest: a dictation under way or a notice ends it.
+  const auto& state = services_.state;
+  if (state.phase().kind != DictationPhase::Kind::idle || state.hudNotice()) closeNotchPeek();
   // The state announces every field; only what the rule reads applies it again.
   if (seen_ == current()) return;
   updateVornBarPresentation();
@@ -78,6 +112,17 @@ void OverlayWiring::revealHUDNow() {
   updateVornBarPresentation();
 }
 
+void OverlayWiring::showHUDNotice(HUDNotice notice, double seconds) {
+  noticeWork_.reset();
+  services_.state.setHUDNotice(std::move(notice));
+  QPointer<OverlayWiring> self(this);
+  noticeWork_ = services_.clock.schedule(seconds, [self] {
+    if (!self) return;
+    self->noticeWork_.reset();
+    self->services_.state.setHUDNotice(std::nullopt);
+  });
+}
+
 void OverlayWiring::vornBarSizePreviewRequested() {
   if (services_.state.phase().kind != DictationPhase::Kind::idle) return;
   const auto style = services_.defaults.stringValue(OverlayPreferences::hudStyleKey);
@@ -101,6 +146,7 @@ void OverlayWiring::endVornBarSizePreview() {
 }
 
 void OverlayWiring::overlayPreferencesChanged() {
+  applyNotchPeekSetting();
   const bool livePreview = LiveDictationPreferences::isPreviewEnabled(services_.defaults);
   const bool before = services_.state.livePreviewEnabled();
   services_.state.setLivePreviewEnabled(livePreview);

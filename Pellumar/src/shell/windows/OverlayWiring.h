@@ -7,11 +7,13 @@
 #include <optional>
 
 #include "app/AppState.h"
+#include "app/HUDNotice.h"
 #include "dictation/DictationClock.h"
 #include "overlay/OverlayKind.h"
 #include "overlay/OverlayNotifications.h"
 #include "overlay/panel/OverlayVisibility.h"
 #include "overlay/panel/RecordingOverlay.h"
+#include "overlay/peek/NotchPeekController.h"
 #include "overlay/view/LivePreviewOverlayView.h"
 #include "pellumar/core/settings/SettingsStore.h"
 
@@ -19,8 +21,9 @@ namespace pellumar::app {
 
 // The application's one recording overlay and what brings it on and off the screen: the
 // visibility rule applied to every change of the phase, the show-at-all-times choice, the notch
-// peek and the notice; the delayed reveal of a hold start; the bar-size preview; and the
-// reactions to overlay settings and screen changes. Main thread; every timer runs on `clock`.
+// peek and the notice; the delayed reveal of a hold start; the bar-size preview; the notices and
+// their expiry; and the reactions to overlay settings and screen changes. Main thread; every
+// timer runs on `clock`.
 class OverlayWiring final : public QObject {
  public:
   static constexpr double sizePreviewSeconds = 1.5;
@@ -37,6 +40,10 @@ class OverlayWiring final : public QObject {
     virtual void positionOverlay() = 0;
     // An overlay setting changed that needs no new overlay.
     virtual void preferencesChanged() {}
+    // The overlay's window in Qt's screen coordinates.
+    virtual QRectF frame() const { return {}; }
+    // The screen the peek at the last dictation opened on, by its frame.
+    virtual void setNotchPeekScreen(std::optional<OverlayRect>) {}
   };
   using OverlayFactory = std::function<std::unique_ptr<Overlay>(OverlayKind kind, bool reduceMotion)>;
 
@@ -51,6 +58,13 @@ class OverlayWiring final : public QObject {
     std::function<bool()> reduceMotion;
     // Live preview was switched on or off; the recording under way follows at once.
     std::function<void(bool enabled)> livePreviewSwitched = [](bool) {};
+    // Where the peek at the last dictation puts its zones.
+    NotchPeekController::Desktop peekDesktop = NotchPeekController::thisDesktop();
+    // What besides the state keeps the peek shut: the recorder capturing, or the settings
+    // capturing a shortcut, a hold key or a mouse button.
+    std::function<bool()> peekHeldShut = [] { return false; };
+    // Fills the state's last dictation from the history, later.
+    std::function<void()> loadLastDictation = [] {};
   };
 
   explicit OverlayWiring(Services services, QObject* parent = nullptr);
@@ -70,6 +84,10 @@ class OverlayWiring final : public QObject {
   void revealHUDNow();
   bool isRevealPending() const { return revealWork_ != nullptr; }
 
+  // Shows `notice` for `seconds`. A newer notice replaces it and gets its own full time.
+  void showHUDNotice(HUDNotice notice, double seconds);
+  bool isNoticeExpiryPending() const { return noticeWork_ != nullptr; }
+
   void vornBarSizePreviewRequested();
   void endVornBarSizePreview();
   bool isSizePreviewShown() const { return sizePreviewShown_; }
@@ -79,6 +97,9 @@ class OverlayWiring final : public QObject {
 
   // Null before configureVornBar().
   Overlay* overlay() { return overlay_.get(); }
+  NotchPeekController* notchPeek() { return notchPeek_.get(); }
+  // Closes the peek at the last dictation (a hold press, a notice, a paste from the peek).
+  void closeNotchPeek();
 
   // Drives a RecordingOverlay built from `services` for each kind and motion choice.
   // Each overlay draws a content view of its own, made with it (its motion is fixed when built).
@@ -95,12 +116,16 @@ class OverlayWiring final : public QObject {
   };
   Seen current() const;
   void stateChanged();
+  void configureNotchPeek();
+  void applyNotchPeekSetting();
 
   Services services_;
   std::unique_ptr<Overlay> overlay_;
+  std::unique_ptr<NotchPeekController> notchPeek_;
   std::optional<Seen> seen_;
   std::optional<QDateTime> revealNotBefore_;
   std::unique_ptr<DictationClock::Scheduled> revealWork_;
+  std::unique_ptr<DictationClock::Scheduled> noticeWork_;
   bool sizePreviewShown_ = false;
   std::unique_ptr<DictationClock::Scheduled> sizePreviewWork_;
 };
@@ -118,6 +143,10 @@ class RecordingOverlayPresence final : public OverlayWiring::Overlay {
   void show() override { overlay_->controller().show(); }
   void hide() override { overlay_->controller().hide(); }
   void positionOverlay() override { overlay_->controller().positionOverlay(); }
+  QRectF frame() const override { return overlay_->panel().frame(); }
+  void setNotchPeekScreen(std::optional<OverlayRect> screenFrame) override {
+    overlay_->controller().setNotchPeekScreen(screenFrame);
+  }
   void preferencesChanged() override {
     if (content_) content_->settingsChanged();
   }

@@ -35,6 +35,7 @@ struct DictationControllerRig {
     hooks.editSelectionShortcutName = [] { return QStringLiteral("Ctrl+Alt+E"); };
     hooks.beginLivePreviewSession = [this] { livePreviewSessions.push_back("begin"); };
     hooks.resetLivePreviewSession = [this] { livePreviewSessions.push_back("reset"); };
+    hooks.showHUDNotice = [this](HUDNotice notice, double seconds) { notices.push_back({std::move(notice), seconds}); };
     state = std::make_unique<AppState>(defaults, defaults,
                                        std::make_unique<DictationActivity>(QStringLiteral("/markers"), markers), nullptr);
     controller = std::make_unique<DictationController>(
@@ -84,6 +85,8 @@ struct DictationControllerRig {
   // The live-preview sessions begun and reset, in order.
   std::vector<std::string> livePreviewSessions;
   std::vector<std::function<void(QString)>> selectionCaptures;
+  // The notices the overlay was asked to show, each with its time.
+  std::vector<std::pair<HUDNotice, double>> notices;
   std::unique_ptr<AppState> state;
   std::unique_ptr<DictationController> controller;
 };

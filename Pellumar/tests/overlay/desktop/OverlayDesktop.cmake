@@ -3,16 +3,27 @@
 # (testing/data/with-window-manager.sh), read back with xprop, xwininfo and xdotool as the user's
 # tools see it. The overlay's QML root is linked in, as in the application.
 set(PELLUMAR_OVERLAY_DESKTOP_DIR ${CMAKE_CURRENT_LIST_DIR})
-add_executable(PellumarOverlayDesktopTests ${PELLUMAR_OVERLAY_DESKTOP_DIR}/OverlayWindowDesktopTest.cpp)
+add_executable(PellumarOverlayDesktopTests ${PELLUMAR_OVERLAY_DESKTOP_DIR}/OverlayWindowDesktopTest.cpp
+               ${PELLUMAR_OVERLAY_DESKTOP_DIR}/NotchPeekDesktopTest.cpp)
 target_include_directories(PellumarOverlayDesktopTests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
                            $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
 target_link_libraries(PellumarOverlayDesktopTests PRIVATE PellumarApp PellumarOverlayplugin PellumarDesignplugin
                       PellumarTesting PellumarDesktopTestMain Qt6::Widgets GTest::gtest)
 target_compile_definitions(PellumarOverlayDesktopTests PRIVATE
-  PELLUMAR_LINE_EDIT_WINDOW="$<TARGET_FILE:PellumarLineEditWindow>")
+  PELLUMAR_LINE_EDIT_WINDOW="$<TARGET_FILE:PellumarLineEditWindow>"
+  PELLUMAR_PEEK_SHOTS="${CMAKE_BINARY_DIR}/screenshots/peek")
 add_dependencies(PellumarOverlayDesktopTests PellumarLineEditWindow)
 pellumar_warnings(PellumarOverlayDesktopTests)
 
 add_test(NAME OverlayWindow.UnderAWindowManager
   COMMAND ${PROJECT_SOURCE_DIR}/testing/data/with-window-manager.sh
-          $<TARGET_FILE:PellumarOverlayDesktopTests>)
+          $<TARGET_FILE:PellumarOverlayDesktopTests> --gtest_filter=OverlayWindowDesktop.*)
+
+# The peek at the last dictation over a screen that reports a camera housing (no screen here
+# does, so the test hands one in), at 1x and 2x; the picture of the shown card is kept.
+foreach(scale 1 2)
+  add_test(NAME NotchPeek.UnderAWindowManager.${scale}x
+    COMMAND ${PROJECT_SOURCE_DIR}/testing/data/with-window-manager.sh
+            $<TARGET_FILE:PellumarOverlayDesktopTests> --gtest_filter=NotchPeekDesktop.*)
+  set_tests_properties(NotchPeek.UnderAWindowManager.${scale}x PROPERTIES ENVIRONMENT "QT_SCALE_FACTOR=${scale}")
+endforeach()

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QProcess>
 #include <QRegularExpression>
 #include <iostream>
 #include <QtQml/qqmlextensionplugin.h>
@@ -10,6 +9,7 @@
 #include "dictation/QtDictationClock.h"
 #include "insertion/DesktopTextTarget.h"
 #include "insertion/desktop/support/DesktopWindows.h"
+#include "overlay/desktop/OverlayDesktopSupport.h"
 #include "overlay/OverlayNotifications.h"
 #include "overlay/OverlayPreferences.h"
 #include "overlay/panel/RecordingOverlay.h"
@@ -26,14 +26,6 @@ using pellumar::testing::spinFor;
 using pellumar::testing::waitUntil;
 using pellumar::testing::xdotool;
 
-// What a program of the desktop prints about a window.
-QString run(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  process.waitForFinished(10000);
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 QString windowId(quintptr id) { return QStringLiteral("0x%1").arg(id, 0, 16); }
 
 // The window's place on the screen as xwininfo reads it back.
@@ -48,7 +40,7 @@ QRect readBack(quintptr id) {
 
 // The overlay as the application builds it, over a line edit in another process that has the
 // keyboard.
-struct OverlayDesktopRig {
+struct OverlayDesktopRig : OverlayDesktopParts {
   OverlayDesktopRig() {
     overlay = std::make_unique<RecordingOverlay>(
         RecordingOverlay::Services{state, defaults, clock, [this] { return target.windows().frontmostProcess(); },
@@ -64,14 +56,7 @@ struct OverlayDesktopRig {
     return waitUntil([&] { return overlay->panel().isExposed(); }, 5000);
   }
   quintptr panelId() { return overlay->panel().nativeId(); }
-  std::optional<qint64> frontmost() { return target.windows().frontmostProcess(); }
 
-  InMemorySettingsStore defaults;
-  AppState state{defaults, defaults, nullptr, nullptr};
-  QtDictationClock clock;
-  OverlayNotifications notifications;
-  DesktopTextTarget target{DesktopTextTarget::forThisDesktop()};
-  std::unique_ptr<platform::TargetWindow> user = platform::makeTargetWindow();
   std::unique_ptr<RecordingOverlay> overlay;
 };
 

@@ -90,6 +90,17 @@ std::map<QString, Shot> shots() {
   all["live-words-three"] = {{420, 44}, false, false, liveWords("move the design")};
   all["live-words-arriving"] = {{420, 44}, false, false, liveWords("move the design"), appendWords, 90};
   all["live-words-settled"] = {{420, 44}, false, false, liveWords("move the design"), appendWords, 900};
+  // One word appended, early and late in its arrival; a corrected last word leaving as its
+  // replacement arrives; and more words than the strip holds.
+  const auto appendOne = [](AppState& s) { s.setLiveTranscriptPreview(s.liveTranscriptPreview() + QStringLiteral(" on")); };
+  all["live-words-one-early"] = {{420, 44}, false, false, liveWords("move the design review"), appendOne, 40};
+  all["live-words-one-late"] = {{420, 44}, false, false, liveWords("move the design review"), appendOne, 160};
+  all["live-words-corrected"] = {{420, 44}, false, false, liveWords("meet me over there"),
+                                 [](AppState& s) { s.setLiveTranscriptPreview(QStringLiteral("meet me over their")); },
+                                 90};
+  all["live-words-overflow"] = {{420, 44}, false, false,
+                                liveWords("the internationalization requirements notwithstanding extraordinarily "
+                                          "comprehensive documentation")};
   all["transcribing"] = {{420, 44}, false, false, phase(DictationPhase::transcribing())};
   all["transcribing-live"] = {{420, 44}, false, false, [](AppState& s) {
                                 s.setLivePreviewEnabled(true);

@@ -217,6 +217,16 @@ int main(int argc, char** argv) {
          QStringLiteral("end"), QString()},
         {"models-unsupported", [](auto&) {}, QStringLiteral("modelRow-") + EngineIdentifiers::parakeetTDTv3,
          EngineIdentifiers::parakeetTDTv3},
+        {"models-recommendation",
+         [](auto& in) { in.hardware = pellumar::HardwareProfile(16ULL << 30, 8, QStringLiteral("x86_64"), 0); }, QString(),
+         QString()},
+        {"models-language-translating",
+         [&](auto& in) {
+           in.installedModelIDs = {small};
+           in.activeEngineID = small;
+           in.languageProfile = {QStringLiteral("fr"), pellumar::TranscriptionOutputMode::englishTranslation};
+         },
+         QStringLiteral("languageSection"), QString()},
         {"models-engine-without-card",
          [](auto& in) {
            in.activeEngineID = QStringLiteral("fixture-engine");
@@ -233,6 +243,15 @@ int main(int argc, char** argv) {
       if (QQuickItem* flickable = pageFlickable(window)) flickable->setProperty("contentY", 0);
       if (!state.scrolledTo.isEmpty()) scrollTo(window, state.scrolledTo == QLatin1String("end") ? QString() : state.scrolledTo);
       ok = save(window, folder.filePath(QString::fromLatin1(state.name) + tail)) && ok;
+    }
+    // The spoken-language list, open over the page.
+    if (QQuickItem* picker = findItem(window->contentItem(), QStringLiteral("spokenLanguagePicker"))) {
+      scrollTo(window, QStringLiteral("languageSection"));
+      QMetaObject::invokeMethod(picker, "clicked");
+      QTest::qWait(300);
+      ok = save(window, folder.filePath(QStringLiteral("models-language-list") + tail)) && ok;
+      QMetaObject::invokeMethod(picker, "clicked");
+      QTest::qWait(300);
     }
   }
   // A window shorter than the rows need: each keeps 34, and the list scrolls.

@@ -26,8 +26,14 @@ struct ModelSetProgress {
 class ModelSetDownloader {
  public:
   using ProgressSink = std::function<void(ModelSetProgress)>;
+  // Fetches and installs one file of the set, as the verified downloader's downloadNow does.
+  using FileDownload = std::function<Expected<QString, DownloadFailure>(
+      const ModelDownloadRequest&, const VerifiedModelDownloader::ProgressSink&, std::stop_token)>;
 
   explicit ModelSetDownloader(VerifiedModelDownloader downloader = VerifiedModelDownloader());
+  // The files come through `fileDownload` instead (a test's scripted one); the addresses still
+  // name the downloader's hub. An empty function is the downloader's own.
+  ModelSetDownloader(VerifiedModelDownloader downloader, FileDownload fileDownload);
 
   // Runs on a thread of its own; `progress` is called on that thread.
   QFuture<Status<DownloadFailure>> download(PinnedModelSet set, QString modelsFolder, ProgressSink progress = {},
@@ -38,6 +44,7 @@ class ModelSetDownloader {
 
  private:
   VerifiedModelDownloader downloader_;
+  FileDownload fileDownload_;
 };
 
 }  // namespace pellumar

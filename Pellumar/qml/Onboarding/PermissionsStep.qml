@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Layouts
+import Pellumar.Design
+import Pellumar.Settings
+
+// The permissions step: the microphone and Accessibility side by side, each saying how to turn
+// it on here; the settings model's watch updates them while the step is shown.
+ColumnLayout {
+    id: step
+
+    required property QtObject settings
+
+    spacing: 20
+
+    OnboardingHeading {
+        icon: "checkmark.shield"
+        artwork: "permissions"
+        title: qsTr("Two permissions, clearly explained.")
+        detail: qsTr("Microphone records only after you start dictation. Accessibility inserts the finished text into the active app.")
+    }
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 12
+        PermissionTile {
+            objectName: "microphoneTile"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            Layout.minimumHeight: 210
+            Layout.fillHeight: true
+            kind: "microphone"
+            status: step.settings.microphoneStatus
+            help: step.settings.howToAllow("microphone")
+            onActivated: step.settings.requestMicrophoneAccess()
+        }
+        PermissionTile {
+            objectName: "accessibilityTile"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            Layout.minimumHeight: 210
+            Layout.fillHeight: true
+            kind: "accessibility"
+            status: step.settings.accessibilityStatus
+            help: step.settings.howToAllow("accessibility")
+            onActivated: step.settings.requestAccessibilityAccess()
+        }
+    }
+    Text {
+        Layout.fillWidth: true
+        text: qsTr("Both are required before you can continue. Pellumar cannot hear or insert text without them.")
+        wrapMode: Text.WordWrap
+        font: VornTokens.typography.caption
+        color: VornTokens.semantic.textTertiary
+    }
+}

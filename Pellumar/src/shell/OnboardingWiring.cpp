@@ -1,0 +1,76 @@
+#include <QGuiApplication>
+#include <QPointer>
+
+#include "pellumar/core/hardware/HardwareProfile.h"
+#include "pellumar/platform/files/AppPaths.h"
+#include "pellumar/platform/hardware/LinuxHardwareInformation.h"
+#include "pellumar/platform/language/SystemPreferredLanguages.h"
+#include "shell/PellumarApplication.h"
+
+namespace pellumar::app {
+
+// The step machine reads the application's models as they are at each read; with the
+// application gone every read answers as a fresh, idle one.
+void PellumarApplication::makeOnboardingScreen() {
+  QPointer<PellumarApplication> self(this);
+  OnboardingFlow::Sources sources;
+  sources.isBusy = [self] { return self && self->state_->isBusy(); };
+  sources.isListening = [self] { return self && self->state_->phase().kind == DictationPhase::Kind::listening; };
+  sources.languageProfile = [self] { return self ? self->settings_->languageProfile() : LanguageProfile::english(); };
+  sources.microphoneAllowed = [self] { return self && self->settings_->microphoneStatus() == PermissionStatus::allowed; };
+  sources.accessibilityAllowed = [self] {
+    return self && self->settings_->accessibilityStatus() == PermissionStatus::allowed;
+  };
+  sources.shortcutsSettled = [self] {
+    if (!self || !self->shortcutSettings_) return true;
+    const auto& shortcuts = self->shortcutSettings_->model();
+    return !shortcuts.isCapturingAnyShortcut() && shortcuts.shortcutError().isEmpty();
+  };
+  sources.cancelShortcutCapture = [self] {
+    if (self && self->shortcutSettings_) self->shortcutSettings_->model().cancelShortcutCapture();
+  };
+  sources.selectedEngineID = [self] { return self ? self->modelManager_->selectedEngineID() : std::nullopt; };
+  sources.installedEngineIDs = [self] { return self ? self->modelManager_->installedEngineIDs() : QSet<QString>(); };
+  sources.engineAvailable = [self](const QString& id) -> std::optional<bool> {
+    if (!self) return std::nullopt;
+    for (const auto& availability : self->modelManager_->engineAvailabilities()) {
+      if (availability.engine.id == id) return availability.isAvailable;
+    }
+    return std::nullopt;
+  };
+  sources.isDownloadingEngine = [self](const QString& id) { return self && self->modelManager_->isDownloadingEngine(id); };
+  sources.selectedEnhancement = [self] {
+    return self ? self->modelManager_->selectedEnhancement() : VornPolishModelChoice::rules;
+  };
+  sources.selectEnhancement = [self](VornPolishModelChoice choice) {
+    if (self) self->modelManager_->selectEnhancement(choice);
+  };
+  sources.hardware = [] {
+    return HardwareProfile::current(platform::LinuxHardwareInformation(), platform::XdgFileLocations());
+  };
+  sources.runnableEngines = [self] { return self ? self->engineHost_->registry() : std::nullopt; };
+
+  onboardingScreen_ = std::make_unique<OnboardingScreenModel>(OnboardingScreenModel::Services{
+      std::move(sources), *onboarding_, *standardStore_, *identityDefaults_, *settings_,
+      std::make_shared<platform::SystemPreferredLanguages>()});
+  auto* screen = onboardingScreen_.get();
+  const auto changed = [screen] { screen->sourcesChanged(); };
+  connect(state_.get(), &AppState::changed, screen, changed);
+  if (shortcutSettings_) connect(&shortcutSettings_->model(), &ShortcutSettingsModel::changed, screen, changed);
+  connect(modelManager_.get(), &ModelManagerViewModel::selectedEngineIDChanged, screen, changed);
+  connect(modelManager_.get(), &ModelManagerViewModel::installedEngineIDsChanged, screen, changed);
+  connect(modelManager_.get(), &ModelManagerViewModel::engineAvailabilitiesChanged, screen, changed);
+  connect(modelManager_.get(), &ModelManagerViewModel::selectedEnhancementChanged, screen, changed);
+  if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    connect(gui, &QGuiApplication::applicationStateChanged, screen, [screen](Qt::ApplicationState state) {
+      if (state == Qt::ApplicationActive) screen->applicationBecameActive();
+    });
+  }
+  settingsWindow_->useOnboarding(screen, settings_.get(), shortcutSettings_ ? &shortcutSettings_->model() : nullptr);
+  settingsWindow_->setOnboardingPresented(onboarding_->isPresented());
+  connect(onboarding_.get(), &OnboardingViewModel::isPresentedChanged, settingsWindow_.get(), [self] {
+    if (self && self->settingsWindow_) self->settingsWindow_->setOnboardingPresented(self->onboarding_->isPresented());
+  });
+}
+
+}  // namespace pellumar::app

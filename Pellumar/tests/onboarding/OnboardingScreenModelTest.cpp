@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include "onboarding/OnboardingScreenModel.h"
+#include "pellumar/core/language/LanguagePreferences.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/testing/QtPrinters.h"
+#include "settings/SettingsViewModel.h"
+
+namespace pellumar::app {
+namespace {
+
+class StubPermissions final : public SystemPermissions {
+ public:
+  PermissionStatus microphone = PermissionStatus::allowed;
+  bool trusted = true;
+  PermissionStatus microphoneStatus() override { return microphone; }
+  bool isAccessibilityTrusted() override { return trusted; }
+  bool openPanel(Panel) override { return false; }
+};
+
+class FixedLanguages final : public PreferredLanguages {
+ public:
+  explicit FixedLanguages(QStringList languages) : languages_(std::move(languages)) {}
+  QStringList preferredLanguages() const override { return languages_; }
+  QStringList preferredLocalizations() const override { return {QStringLiteral("en")}; }
+  std::optional<QString> regionCode() const override { return std::nullopt; }
+
+ private:
+  QStringList languages_;
+};
+
+// The screen model over a real settings model whose permissions and languages the test sets.
+struct ScreenRig {
+  explicit ScreenRig(QStringList system = {QStringLiteral("fr-FR")}) {
+    SettingsViewModel::Services services;
+    services.defaults = identity;
+    services.standardStore = standard;
+    services.permissions = permissions;
+    SettingsViewModel::Callbacks callbacks;
+    callbacks.canUseLanguage = [](const LanguageProfile&) { return true; };
+    callbacks.applyLanguageProfile = [this](const LanguageProfile& profile) {
+      LanguagePreferences::save(profile, *identity);
+      return Status<QString>(Done{});
+    };
+    settings = std::make_unique<SettingsViewModel>(std::move(services), SettingsViewModel::Initial{}, std::move(callbacks));
+    OnboardingFlow::Sources sources;
+    sources.languageProfile = [this] { return settings->languageProfile(); };
+    sources.microphoneAllowed = [this] { return settings->microphoneStatus() == PermissionStatus::allowed; };
+    sources.accessibilityAllowed = [this] { return settings->accessibilityStatus() == PermissionStatus::allowed; };
+    screen = std::make_unique<OnboardingScreenModel>(OnboardingScreenModel::Services{
+        sources, onboarding, *standard, *identity, *settings, std::make_shared<FixedLanguages>(std::move(system))});
+  }
+
+  QStringList selectedTitles() const {
+    QStringList titles;
+    for (const auto& row : screen->languageRows()) {
+      const auto map = row.toMap();
+      if (map.value(QStringLiteral("selected")).toBool()) titles << map.value(QStringLiteral("title")).toString();
+    }
+    return titles;
+  }
+  QStringList titles() const {
+    QStringList titles;
+    for (const auto& row : screen->languageRows()) titles << row.toMap().value(QStringLiteral("title")).toString();
+    return titles;
+  }
+  void goTo(OnboardingStep step) {
+    while (screen->step() != step) screen->continueForward();
+  }
+
+  std::shared_ptr<InMemorySettingsStore> standard = std::make_shared<InMemorySettingsStore>();
+  std::shared_ptr<InMemorySettingsStore> identity = std::make_shared<InMemorySettingsStore>();
+  std::shared_ptr<StubPermissions> permissions = std::make_shared<StubPermissions>();
+  OnboardingViewModel onboarding{true};
+  std::unique_ptr<SettingsViewModel> settings;
+  std::unique_ptr<OnboardingScreenModel> screen;
+};
+
+TEST(OnboardingScreenModel, ShortcutTilesGetWhatTheHeadingLeavesAndNeverLessThanNothing) {
+  const struct {
+    double height;
+    double heading;
+    double tiles;
+  } cases[] = {{400, 90, 250}, {150, 90, 0}, {120, 90, 0}, {600, 64, 476}, {0, 64, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(OnboardingScreenModel::shortcutTilesHeight(c.height, c.heading), c.tiles) << c.height << " " << c.heading;
+}
+
+TEST(OnboardingScreenModel, WelcomeShowsTheLargestOrbitThatFits) {
+  // The column without its orbit is 200 high: the orbit needs its side and 16 more.
+  const struct {
+    double available;
+    int orbit;
+  } cases[] = {{900, 420}, {636, 420}, {635, 400}, {606, 390}, {560, 320}, {420, 160}, {399, 160}, {375, 0}, {100, 0}};
+  for (const auto& c : cases) EXPECT_EQ(OnboardingScreenModel::welcomeOrbitSize(c.available, 200), c.orbit) << c.available;
+}
+
+TEST(OnboardingScreenModel, CounterButtonsAndPageLabelFollowTheStep) {
+  ScreenRig rig;
+  rig.screen->appear();
+  EXPECT_EQ(rig.screen->counterText(), QStringLiteral("Step 1 of 8 · Welcome"));
+  EXPECT_EQ(rig.screen->pageLabel(), QStringLiteral("Pellumar setup, step 1 of 8"));
+  EXPECT_FALSE(rig.screen->showsBack());
+  EXPECT_EQ(rig.screen->continueTitle(), QStringLiteral("Continue"));
+  rig.screen->continueForward();
+  EXPECT_EQ(rig.screen->counterText(), QStringLiteral("Step 2 of 8 · Permissions"));
+  EXPECT_TRUE(rig.screen->showsBack());
+}
+
+TEST(OnboardingScreenModel, PermissionsAreWatchedWhileTheirStepShowsAndGateContinue) {
+  ScreenRig rig;
+  rig.screen->appear();
+  EXPECT_FALSE(rig.settings->isWatchingPermissions());
+  rig.screen->continueForward();
+  ASSERT_EQ(rig.screen->step(), OnboardingStep::permissions);
+  EXPECT_TRUE(rig.settings->isWatchingPermissions());
+  EXPECT_TRUE(rig.screen->canContinue());
+
+  // The accessibility bus stops answering: the next tick turns the tile and Continue off.
+  int changes = 0;
+  QObject::connect(rig.screen.get(), &OnboardingScreenModel::changed, [&changes] { ++changes; });
+  rig.permissions->trusted = false;
+  rig.settings->refreshSystemStatus();
+  EXPECT_EQ(rig.settings->accessibilityStatus(), PermissionStatus::notRequested);
+  EXPECT_FALSE(rig.screen->canContinue());
+  EXPECT_GE(changes, 1);
+  rig.permissions->trusted = true;
+  rig.settings->refreshSystemStatus();
+  EXPECT_TRUE(rig.screen->canContinue());
+
+  rig.screen->back();
+  EXPECT_FALSE(rig.settings->isWatchingPermissions()) << "leaving the step ends the watch";
+}
+
+TEST(OnboardingScreenModel, TheSystemLanguageIsChosenOnceAndAPickKeepsItsRow) {
+  ScreenRig rig;
+  rig.screen->appear();
+  rig.goTo(OnboardingStep::language);
+  EXPECT_EQ(rig.titles(), (QStringList{"French", "English", "Hinglish", "Auto-detect"}));
+  EXPECT_EQ(rig.selectedTitles(), QStringList{"French"});
+
+  rig.screen->chooseMenuLanguage(QStringLiteral("de"));
+  EXPECT_EQ(rig.titles(), (QStringList{"French", "English", "Hinglish", "German", "Auto-detect"}));
+  EXPECT_EQ(rig.selectedTitles(), QStringList{"German"});
+
+  // Back and forward again: the saved choice stays.
+  rig.screen->back();
+  rig.screen->continueForward();
+  EXPECT_EQ(rig.selectedTitles(), QStringList{"German"});
+
+  rig.screen->chooseLanguage(1);
+  EXPECT_EQ(rig.selectedTitles(), QStringList{"English"});
+}
+
+TEST(OnboardingScreenModel, NorwegianBokmalShowsTheCataloguesNorwegian) {
+  ScreenRig rig({QStringLiteral("nb-NO")});
+  rig.screen->appear();
+  rig.goTo(OnboardingStep::language);
+  EXPECT_EQ(rig.titles().value(0), QStringLiteral("Norwegian"));
+  EXPECT_EQ(rig.settings->languageProfile().inputLanguageCode, QStringLiteral("no"));
+}
+
+TEST(OnboardingScreenModel, OrbitReadsAsOneElementNamingSixteenModels) {
+  ScreenRig rig;
+  EXPECT_EQ(rig.screen->orbitLabel(), QStringLiteral("Pellumar runs 16 on-device models"));
+  EXPECT_TRUE(rig.screen->orbitValue().startsWith(QStringLiteral("Apple Speech, Parakeet V3, ")));
+  EXPECT_TRUE(rig.screen->orbitValue().endsWith(QStringLiteral("Velloc Ondrel, Velloc Cavrel")));
+}
+
+}  // namespace
+}  // namespace pellumar::app

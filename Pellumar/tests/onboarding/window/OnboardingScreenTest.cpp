@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include "OnboardingScreenRig.h"
+
+Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_OnboardingPlugin)
+
+namespace pellumar::app::testing {
+namespace {
+
+QString textOf(QQuickItem* item) { return item ? item->property("text").toString() : QString(); }
+
+TEST(OnboardingScreenWindow, TheSettingsWindowShowsTheFlowWhilePresentedAndThePagesAfter) {
+  OnboardingWindowRig rig;
+  QQuickWindow* window = rig.show();
+  ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window));
+  ASSERT_NE(rig.find("stepCounter"), nullptr);
+  EXPECT_EQ(textOf(rig.find("stepCounter")), QStringLiteral("Step 1 of 8 · Welcome"));
+  EXPECT_FALSE(rig.find("backButton")->isVisible()) << "no Back on the welcome";
+  EXPECT_EQ(textOf(rig.find("continueButton")), QStringLiteral("Continue"));
+
+  rig.controller->setOnboardingPresented(false);
+  QTest::qWait(50);
+  EXPECT_EQ(rig.find("stepCounter"), nullptr) << "the flow's screen is gone with the flow";
+}
+
+TEST(OnboardingScreenWindow, TheOrbitDrawsNoFramesWhileHiddenOrStill) {
+  OnboardingWindowRig rig;
+  QQuickWindow* window = rig.show();
+  ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window));
+  QQuickItem* orbit = rig.find("orbit");
+  ASSERT_NE(orbit, nullptr);
+  QTest::qWait(300);
+  const int moving = orbit->property("framesPainted").toInt();
+  EXPECT_GT(moving, 2) << "the orbit moves while shown";
+
+  orbit->setProperty("onScreen", false);
+  QTest::qWait(100);
+  const int paused = orbit->property("framesPainted").toInt();
+  QTest::qWait(300);
+  EXPECT_EQ(orbit->property("framesPainted").toInt(), paused) << "no frames while the window is hidden";
+
+  orbit->setProperty("onScreen", true);
+  displayAccessibility().setReduceMotion(true);
+  QTest::qWait(100);
+  const int still = orbit->property("framesPainted").toInt();
+  QTest::qWait(300);
+  EXPECT_EQ(orbit->property("framesPainted").toInt(), still) << "no frames with the desktop's animations off";
+  displayAccessibility().setReduceMotion(false);
+}
+
+TEST(OnboardingScreenWindow, ContinueFollowsTheAccessibilityStatusOnThePermissionsStep) {
+  OnboardingWindowRig rig;
+  QQuickWindow* window = rig.show();
+  ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window));
+  rig.screen->continueForward();
+  QTest::qWait(50);
+  QQuickItem* next = rig.find("continueButton");
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(next->isEnabled());
+  EXPECT_TRUE(rig.settings->isWatchingPermissions());
+
+  rig.permissions->trusted = false;
+  // Within one tick of the watch.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !next->isEnabled(); }, 1600));
+  EXPECT_EQ(rig.find("accessibilityTile")->property("status").toString(), QStringLiteral("notRequested"));
+  rig.permissions->trusted = true;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return next->isEnabled(); }, 1600));
+}
+
+}  // namespace
+}  // namespace pellumar::app::testing
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+#include "app/AppState.h"
+#include "dictation/QtDictationClock.h"
+#include "insertion/DesktopTextTarget.h"
+#include "overlay/OverlayNotifications.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/platform/insertion/TargetWindow.h"
+
+namespace pellumar::app::testing {
+
+// What a program of the desktop (xwininfo, xprop, xdotool) prints.
+inline QString run(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  process.waitForFinished(10000);
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// What an overlay on a real desktop is built over: its settings and state, the clock, and the
+// user's windows as the window manager keeps them.
+struct OverlayDesktopParts {
+  std::optional<qint64> frontmost() { return target.windows().frontmostProcess(); }
+
+  InMemorySettingsStore defaults;
+  AppState state{defaults, defaults, nullptr, nullptr};
+  QtDictationClock clock;
+  OverlayNotifications notifications;
+  DesktopTextTarget target{DesktopTextTarget::forThisDesktop()};
+  std::unique_ptr<platform::TargetWindow> user = platform::makeTargetWindow();
+};
+
+}  // namespace pellumar::app::testing

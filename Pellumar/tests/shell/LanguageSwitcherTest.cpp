@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pellumar/core/language/LanguageRotationPreferences.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "shell/LanguageSwitcher.h"
+
+namespace pellumar::app {
+namespace {
+
+const LanguageProfile french{QStringLiteral("fr"), TranscriptionOutputMode::spokenLanguage};
+
+// The switcher over a rotation of English and French, with the notices it asks for.
+struct SwitcherRig {
+  SwitcherRig(bool frenchReady, std::optional<QString> switchError) {
+    LanguageRotationPreferences::save({LanguageProfile::english(), french}, defaults);
+    switcher = std::make_unique<LanguageSwitcher>(LanguageSwitcher::Services{
+        state, defaults, [] { return false; },
+        [frenchReady](const LanguageProfile& profile) { return profile != french || frenchReady; },
+        [switchError](const LanguageProfile&) -> Status<QString> {
+          if (switchError) return unexpected(*switchError);
+          return Done{};
+        },
+        [this](const QString& message) { errors.push_back(message); },
+        [this](HUDNotice notice, double seconds) { notices.push_back({std::move(notice), seconds}); }});
+  }
+
+  InMemorySettingsStore defaults;
+  AppState state{defaults, defaults, nullptr, nullptr};
+  std::vector<QString> errors;
+  std::vector<std::pair<HUDNotice, double>> notices;
+  std::unique_ptr<LanguageSwitcher> switcher;
+};
+
+TEST(LanguageSwitcherTest, TheNextLanguageShortcutAsksTheOverlayForANoticeOfItsOutcome) {
+  struct Case {
+    std::string name;
+    bool frenchReady;
+    std::optional<QString> switchError;
+    std::optional<QString> badge;
+    QString title;
+    std::optional<QString> detail;
+    double seconds;
+  };
+  const std::vector<Case> cases{
+      {"switched", true, std::nullopt, french.shortLabel(), QStringLiteral("French"), std::nullopt, 1.6},
+      {"no other language ready", false, std::nullopt, std::nullopt, QStringLiteral("No other language is ready"),
+       QStringLiteral("Add one in Keyboard settings"), 1.6},
+      {"the switch failed", true, QStringLiteral("The model is missing."), std::nullopt,
+       QStringLiteral("Could not switch to French"), QStringLiteral("The model is missing."), 3.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SwitcherRig rig(c.frenchReady, c.switchError);
+    rig.switcher->selectNextLanguage();
+    ASSERT_EQ(rig.notices.size(), 1u);
+    const auto& [notice, seconds] = rig.notices.front();
+    EXPECT_EQ(notice.badge, c.badge);
+    EXPECT_EQ(notice.title, c.title);
+    EXPECT_EQ(notice.detail, c.detail);
+    EXPECT_EQ(seconds, c.seconds);
+    EXPECT_FALSE(rig.state.hudNotice()) << "the overlay shows the notice, not the switcher";
+    EXPECT_TRUE(rig.errors.empty());
+  }
+}
+
+TEST(LanguageSwitcherTest, ALanguageChosenDuringADictationWaitsWithoutANotice) {
+  SwitcherRig rig(true, std::nullopt);
+  rig.state.setPhase(DictationPhase::listening());
+  rig.switcher->selectNextLanguage();
+  EXPECT_TRUE(rig.notices.empty());
+  EXPECT_EQ(rig.state.pendingLanguageProfile(), french);
+  rig.state.setPhase(DictationPhase::idle());
+  rig.switcher->applyDeferredLanguage();
+  ASSERT_EQ(rig.notices.size(), 1u);
+  EXPECT_EQ(rig.notices.front().first.title, QStringLiteral("French"));
+  EXPECT_FALSE(rig.state.pendingLanguageProfile());
+}
+
+}  // namespace
+}  // namespace pellumar::app
