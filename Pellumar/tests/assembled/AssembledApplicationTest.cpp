@@ -19,7 +19,7 @@
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
 #include "pellumar/app/trigger/HotKeyPreferences.h"
 #include "overlay/OverlayPreferences.h"
-#include "shell/OverlayWiring.h"
+#include "shell/windows/OverlayWiring.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/text/commands/LocalVoiceCommandPreferences.h"
 #include "pellumar/platform/files/AppPaths.h"

@@ -5,7 +5,7 @@
 
 #include "pellumar/core/language/LanguageRotationPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
-#include "shell/LanguageSwitcher.h"
+#include "shell/dictation/LanguageSwitcher.h"
 
 namespace pellumar::app {
 namespace {

@@ -7,7 +7,7 @@
 #include "overlay/OverlayPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/overlay/FakePointerZone.h"
-#include "shell/OverlayWiring.h"
+#include "shell/windows/OverlayWiring.h"
 
 namespace pellumar::app {
 namespace {

@@ -14,7 +14,7 @@
 #include "overlay/OverlayPreferences.h"
 #include "overlay/panel/RecordingOverlay.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
-#include "shell/OverlayWiring.h"
+#include "shell/windows/OverlayWiring.h"
 #include "trigger/TriggerTestSupport.h"
 
 namespace pellumar::app::testing {
