@@ -163,7 +163,8 @@ ChildRun runChild(const QString& program, const QStringList& arguments) {
   rusage usage{};
   long privatePeakKiB = 0;
   long residentPeakSeenKiB = 0;
-  for (;;) {
+  int looks = 0;
+  for (;; ++looks) {
     const pid_t ended = wait4(pid, &status, WNOHANG, &usage);
     if (ended == pid) break;
     if (ended != 0) return {};
@@ -173,9 +174,12 @@ ChildRun runChild(const QString& program, const QStringList& arguments) {
   }
   ChildRun run;
   run.privatePeakMiB = static_cast<double>(privatePeakKiB) / 1024.0;
-  // The last look comes at most one pause before the end; a run too short to be looked at has
-  // only the (upper) figure wait4 gives.
-  run.peakMiB = static_cast<double>(residentPeakSeenKiB > 0 ? residentPeakSeenKiB : usage.ru_maxrss) / 1024.0;
+  // The last look comes at most one pause before the end. A run over within a few looks (one
+  // that only prints its usage) may not have loaded its libraries at the first: it has only the
+  // figure wait4 gives, an upper bound.
+  constexpr int lookedAtLongEnough = 5;
+  run.peakMiB =
+      static_cast<double>(looks >= lookedAtLongEnough ? residentPeakSeenKiB : usage.ru_maxrss) / 1024.0;
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) run.milliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;
   return run;
 }
