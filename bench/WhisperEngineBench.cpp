@@ -11,7 +11,11 @@
 //
 // Memory is also split into what each program holds once it has started (its libraries and
 // their set-up: the peak of a run that only starts) and what the decode adds on top, so that a
-// difference shows where it lives.
+// difference shows where it lives. The resident peak counts the pages of every shared library a
+// program maps (ours maps about 140, FFmpeg's codecs and Qt among them; whisper-cli four), which
+// are clean, shared with every other process using them and given back under pressure; the
+// private peak (anonymous pages, sampled while the child runs) is the memory the program holds
+// for itself, the decode's buffers among it, and is where the engine must not hold more.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -21,8 +25,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <map>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "pellumar/core/engine/WhisperDecoding.h"
@@ -118,9 +127,28 @@ int engineChild(const QString& model, const QString& recording) {
 struct ChildRun {
   double milliseconds = -1;
   double peakMiB = 0;
+  double privatePeakMiB = 0;
 };
 
-// Runs a program to its end; its wall time and peak resident set, or a negative time on failure.
+// A value in kilobytes from one of a running process's /proc files; 0 once it is gone.
+long procKiB(pid_t pid, const char* file, const std::string& key) {
+  std::ifstream values("/proc/" + std::to_string(pid) + "/" + file);
+  for (std::string line; std::getline(values, line);) {
+    if (line.compare(0, key.size(), key) == 0) return std::stol(line.substr(key.size()));
+  }
+  return 0;
+}
+
+// The anonymous memory a running process holds now (its own pages, copies of library pages it
+// wrote to among them).
+long anonymousKiB(pid_t pid) { return procKiB(pid, "smaps_rollup", "Anonymous:"); }
+// The resident peak of the program the process runs now. (The peak wait4 reports starts from the
+// spawning process's own, which the child shares until it runs its program: it is too high for a
+// child smaller than this benchmark.)
+long residentPeakKiB(pid_t pid) { return procKiB(pid, "status", "VmHWM:"); }
+
+// Runs a program to its end; its wall time, peak resident set and peak private memory, or a
+// negative time on failure.
 ChildRun runChild(const QString& program, const QStringList& arguments) {
   std::vector<QByteArray> storage{program.toLocal8Bit()};
   for (const QString& argument : arguments) storage.push_back(argument.toLocal8Bit());
@@ -133,10 +161,26 @@ ChildRun runChild(const QString& program, const QStringList& arguments) {
   if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return {};
   int status = 0;
   rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return {};
+  long privatePeakKiB = 0;
+  long residentPeakSeenKiB = 0;
+  int looks = 0;
+  for (;; ++looks) {
+    const pid_t ended = wait4(pid, &status, WNOHANG, &usage);
+    if (ended == pid) break;
+    if (ended != 0) return {};
+    privatePeakKiB = std::max(privatePeakKiB, anonymousKiB(pid));
+    residentPeakSeenKiB = std::max(residentPeakSeenKiB, residentPeakKiB(pid));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   ChildRun run;
+  run.privatePeakMiB = static_cast<double>(privatePeakKiB) / 1024.0;
+  // The last look comes at most one pause before the end. A run over within a few looks (one
+  // that only prints its usage) may not have loaded its libraries at the first: it has only the
+  // figure wait4 gives, an upper bound.
+  constexpr int lookedAtLongEnough = 5;
+  run.peakMiB =
+      static_cast<double>(looks >= lookedAtLongEnough ? residentPeakSeenKiB : usage.ru_maxrss) / 1024.0;
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) run.milliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-  run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
   return run;
 }
 
@@ -173,6 +217,8 @@ void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state) {
   std::vector<double> cliPeaks;
   std::vector<double> engineStarts;
   std::vector<double> cliStarts;
+  std::vector<double> enginePrivatePeaks;
+  std::vector<double> cliPrivatePeaks;
   for (auto _ : state) {
     const ChildRun engine = engineRun(setup, recording);
     const ChildRun cli = cliRun(setup, recording, threads);
@@ -184,6 +230,8 @@ void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state) {
     cliMs.push_back(cli.milliseconds);
     enginePeaks.push_back(engine.peakMiB);
     cliPeaks.push_back(cli.peakMiB);
+    enginePrivatePeaks.push_back(engine.privatePeakMiB);
+    cliPrivatePeaks.push_back(cli.privatePeakMiB);
     engineStarts.push_back(engineStart().peakMiB);
     cliStarts.push_back(cliStart().peakMiB);
     state.SetIterationTime(engine.milliseconds / 1000.0);
@@ -199,6 +247,9 @@ void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state) {
   state.counters["memory_ratio"] = median(enginePeaks) / median(cliPeaks);
   state.counters["engine_started_MiB"] = median(engineStarts);
   state.counters["whisper_cli_started_MiB"] = median(cliStarts);
+  state.counters["engine_private_peak_MiB"] = median(enginePrivatePeaks);
+  state.counters["whisper_cli_private_peak_MiB"] = median(cliPrivatePeaks);
+  state.counters["private_memory_ratio"] = median(enginePrivatePeaks) / median(cliPrivatePeaks);
   state.counters["engine_decode_MiB"] = median(enginePeaks) - median(engineStarts);
   state.counters["whisper_cli_decode_MiB"] = median(cliPeaks) - median(cliStarts);
 }

@@ -192,14 +192,30 @@ TEST_F(EndToEndDictation, TheHoldKeyDictatesWhileItIsHeld) {
   expectTheTextArrivedAndWasKept();
 }
 
-// The default trigger button is the middle one: a press starts, the next press finishes.
+// The default trigger button is the middle one: a press starts, the next press finishes. The
+// clicks are made over the field the text goes to, and the field never sees them (a middle click
+// there would paste the selection and move the caret); another button still reaches it.
 TEST_F(EndToEndDictation, TheMouseTriggerDictates) {
   Records::setBool(app::HotKeyPreferences::mouseTriggerEnabledKey, true);
   ASSERT_NO_FATAL_FAILURE(launch());
-  ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] { ASSERT_TRUE(DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("2")}).ok); }));
+  const auto xdotool = [](const QStringList& arguments) { return DesktopSession::run(QStringLiteral("xdotool"), arguments); };
+  ASSERT_TRUE(xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Pellumar Target$"),
+                       QStringLiteral("mousemove"), QStringLiteral("--window"), QStringLiteral("%1"), QStringLiteral("40"),
+                       QStringLiteral("40")})
+                  .ok);
+  const auto middleClick = [&] { ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("2")}).ok); };
+  ASSERT_NO_FATAL_FAILURE(expectListeningAfter(middleClick));
   ASSERT_NO_FATAL_FAILURE(speak());
-  ASSERT_TRUE(DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("2")}).ok);
+  middleClick();
   expectTheTextArrivedAndWasKept();
+  EXPECT_TRUE(target_.buttonsReceived().isEmpty())
+      << "the trigger's clicks reached the field under the pointer: " << qPrintable(target_.buttonsReceived().join(u','));
+
+  // The pointer was over the field all along: a left click gets there.
+  ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("1")}).ok);
+  const QString leftPress = QString::number(static_cast<int>(Qt::LeftButton)) + QStringLiteral(" press");
+  EXPECT_TRUE(waitFor([&] { return target_.buttonsReceived().contains(leftPress); }, 5'000))
+      << qPrintable(target_.buttonsReceived().join(u','));
 }
 
 TEST_F(EndToEndDictation, TheToggleLinkDictatesWhenLinksAreOn) {

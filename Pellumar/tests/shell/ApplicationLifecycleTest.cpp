@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 
 #include "shell/AppTestEnvironment.h"
@@ -18,11 +19,16 @@
 #include "pellumar/platform/files/BundleIdentity.h"
 #include "pellumar/platform/files/FlockActivityMarkers.h"
 #include "pellumar/platform/settings/ProcessSettings.h"
+#include "pellumar/testing/BuildSlowdown.h"
 #include "pellumar/testing/RequireX11.h"
 #include "pellumar/testing/fakes/FakeFileLocations.h"
 #include "pellumar/testing/fixtures/ProcessEnd.h"
 
 namespace {
+
+const QRegularExpression startedLine(QStringLiteral("Pellumar \\S+ started \\(whisper\\.cpp \\S+\\)"));
+// The event loop has ended: the clean-up at quit is over.
+const QRegularExpression quitLine(QStringLiteral("Pellumar quit\\n"));
 
 // Runs the application binary and watches what it logs.
 class RunningApp {
@@ -54,16 +60,25 @@ class RunningApp {
     return {};
   }
 
-  // Sends SIGTERM; answers the time to a clean exit, or -1 when it did not exit cleanly in time
-  // (the log then says which).
-  qint64 terminate(int timeoutMs) {
+  // Sends SIGTERM; answers the time to a clean exit, or -1 when it did not exit cleanly within
+  // the bound (a plain build's, scaled for this build). The log then says which, and how long
+  // the application's own clean-up took (up to its "Pellumar quit") against the process's end
+  // after it (its tear-down, and in a sanitized build the leak check).
+  qint64 terminate(int plainBuildBoundMs) {
+    const int boundMs = pellumar::testing::boundForThisBuild(plainBuildBoundMs);
     QElapsedTimer timer;
     timer.start();
     ::kill(static_cast<pid_t>(process_.processId()), SIGTERM);
-    const bool ended = process_.waitForFinished(timeoutMs);
+    const bool cleanedUp = waitForLine(quitLine, boundMs).hasMatch();
+    const qint64 cleanUpMs = timer.elapsed();
+    // (It may have ended while its last lines were read.)
+    const bool ended = process_.state() == QProcess::NotRunning ||
+                       process_.waitForFinished(static_cast<int>(std::max<qint64>(0, boundMs - timer.elapsed())));
     log_ += QString::fromUtf8(process_.readAllStandardError());
-    if (const QString unclean = pellumar::testing::uncleanEnd(process_, ended, timeoutMs); !unclean.isEmpty()) {
-      log_ += u'\n' + unclean;
+    if (const QString unclean = pellumar::testing::uncleanEnd(process_, ended, boundMs); !unclean.isEmpty()) {
+      log_ += u'\n' + unclean +
+              (cleanedUp ? QStringLiteral(" [its clean-up ended %1 ms after SIGTERM]").arg(cleanUpMs)
+                         : QStringLiteral(" [its clean-up never ended]"));
       return -1;
     }
     return timer.elapsed();
@@ -78,7 +93,7 @@ class RunningApp {
 
 using pellumar::testing::appEnvironment;
 
-const QRegularExpression startedLine(QStringLiteral("Pellumar \\S+ started \\(whisper\\.cpp \\S+\\)"));
+
 
 TEST(ApplicationLifecycle, StartsOffscreenAndQuitsOnSigterm) {
   QTemporaryDir home;

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <csignal>
 
+#include "pellumar/testing/BuildSlowdown.h"
 #include "pellumar/testing/fixtures/ProcessEnd.h"
 #include "support/DesktopSession.h"
 
@@ -60,8 +61,9 @@ QRegularExpressionMatch RunningApplication::waitForLine(const QRegularExpression
   }
 }
 
-bool RunningApplication::quit(int timeoutMs) {
+bool RunningApplication::quit(int plainBuildTimeoutMs) {
   if (process_.state() == QProcess::NotRunning) return process_.exitCode() == 0;
+  const int timeoutMs = testing::boundForThisBuild(plainBuildTimeoutMs);
   ::kill(static_cast<pid_t>(process_.processId()), SIGTERM);
   const bool ended = process_.waitForFinished(timeoutMs);
   readLog();

@@ -29,8 +29,9 @@ class RunningApplication {
   // What it logged so far.
   const QString& log();
   bool isRunning() const { return process_.state() != QProcess::NotRunning; }
-  // SIGTERM, then a clean exit; false when it did not end cleanly in time.
-  bool quit(int timeoutMs);
+  // SIGTERM, then a clean exit; false when it did not end cleanly within the time a plain build
+  // is given, scaled for this build.
+  bool quit(int plainBuildTimeoutMs);
 
  private:
   void readLog();

@@ -37,6 +37,7 @@ void TargetApplication::readReports() {
       text_ = QString::fromUtf8(QByteArray::fromBase64(line.mid(5)));
       lastChangeAt_ = QDateTime::currentMSecsSinceEpoch();
     }
+    if (line.startsWith("button ")) buttons_ << QString::fromUtf8(line.mid(7));
   }
 }
 
@@ -81,6 +82,14 @@ QString TargetApplication::waitForChangedText(const QString& before, int timeout
 QString TargetApplication::text() {
   readReports();
   return text_;
+}
+
+QStringList TargetApplication::buttonsReceived() {
+  // Takes in what the window has told so far without waiting for more.
+  while (process_.state() == QProcess::Running && process_.waitForReadyRead(0)) {
+  }
+  readReports();
+  return buttons_;
 }
 
 }  // namespace pellumar::endtoend

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 namespace pellumar::endtoend {
 
@@ -23,6 +24,8 @@ class TargetApplication {
   QString waitForChangedText(const QString& before, int timeoutMs, int settleMs = 500);
   // The line edit's text as last reported.
   QString text();
+  // The mouse buttons that reached the window, in order, each "<Qt button value> press|release".
+  QStringList buttonsReceived();
   // When the text last changed, in milliseconds since the epoch (0 before any change).
   qint64 lastChangeAt() const { return lastChangeAt_; }
 
@@ -32,6 +35,7 @@ class TargetApplication {
   QProcess process_;
   QByteArray pending_;
   QString text_;
+  QStringList buttons_;
   bool focused_ = false;
   qint64 lastChangeAt_ = 0;
 };

@@ -1,7 +1,9 @@
 // The application dictated into: one window with one line edit that holds the focus. It reports on
 // standard output, one line each, "focused" once the line edit has the keyboard focus and
-// "text <base64 of UTF-8>" whenever the text changes, so a test sees exactly what arrived.
+// "text <base64 of UTF-8>" whenever the text changes, so a test sees exactly what arrived, and
+// "button <Qt button value> press|release" for every mouse button that reaches the window.
 #include <QApplication>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -16,11 +18,30 @@ void report(const QByteArray& line) {
   std::fflush(stdout);
 }
 
+// Every press and release that reaches one of the window's widgets passes the application first.
+class ButtonReporter final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if ((press || event->type() == QEvent::MouseButtonRelease) && watched->isWidgetType()) {
+      const auto button = static_cast<QMouseEvent*>(event)->button();
+      report(QByteArrayLiteral("button ") + QByteArray::number(static_cast<int>(button)) +
+             (press ? QByteArrayLiteral(" press") : QByteArrayLiteral(" release")));
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Pellumar Target"));
+  ButtonReporter buttons;
+  application.installEventFilter(&buttons);
   QWidget window;
   window.setWindowTitle(QStringLiteral("Pellumar Target"));
   auto* layout = new QVBoxLayout(&window);
