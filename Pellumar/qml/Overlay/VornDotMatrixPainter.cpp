@@ -118,36 +118,50 @@ struct Blend {
 typedef std::uint32_t WordBlock __attribute__((vector_size(32)));
 typedef std::int32_t SignedBlock __attribute__((vector_size(32)));
 
-// Blends the colour over the pixels first…last of a row where its coverage is above 0 and clears
-// that coverage, eight pixels at a time with the same integer steps as `Blend::over`.
-__attribute__((target_clones("avx2", "default"))) void blendSpan(const Blend& blend, float* coverage, QRgb* pixels,
-                                                                 int first, int last) {
-  int x = first;
-  for (; x + blockPixels - 1 <= last; x += blockPixels) {
-    PixelBlock c;
-    WordBlock destination;
-    std::memcpy(&c, coverage + x, sizeof c);
-    std::memcpy(&destination, pixels + x, sizeof destination);
-    std::memset(coverage + x, 0, sizeof c);
-    // Every value below lies in 0…2^24, where a signed conversion truncates as an unsigned one.
-    const auto keep = reinterpret_cast<const WordBlock&>(
-        static_cast<const SignedBlock&>(__builtin_convertvector(65536.0f * (1 - blend.alpha * c), SignedBlock)));
-    WordBlock out{};
-    for (unsigned channel = 0; channel < 4; ++channel) {
-      const WordBlock d = (destination >> (8 * channel)) & 0xffu;
-      const SignedBlock sourceShare = __builtin_convertvector(blend.source[channel] * c, SignedBlock);
-      WordBlock value = (reinterpret_cast<const WordBlock&>(sourceShare) + d * keep + 32768u) >> 16;
-      value = value < 255u ? value : 255u;
-      out |= value << (8 * channel);
+// Blends the colour over the marked blocks of eight pixels of a row where its coverage is above 0,
+// and clears that coverage and the marks; a whole block at a time with the same integer steps as
+// `Blend::over`, a block cut by the row's end pixel by pixel.
+__attribute__((target_clones("avx2", "default"))) void blendRow(const Blend& blend, float* coverage, QRgb* pixels,
+                                                                int width, std::uint64_t* marks, std::size_t words) {
+  for (std::size_t word = 0; word < words; ++word) {
+    for (std::uint64_t bitsLeft = marks[word]; bitsLeft != 0; bitsLeft &= bitsLeft - 1) {
+      const int x = static_cast<int>(64 * word + static_cast<std::size_t>(__builtin_ctzll(bitsLeft))) * blockPixels;
+      if (x + blockPixels > width) {
+        for (int tail = x; tail < width; ++tail) {
+          const float c = coverage[tail];
+          if (c <= 0) continue;
+          coverage[tail] = 0;
+          pixels[tail] = blend.over(pixels[tail], c);
+        }
+        continue;
+      }
+      PixelBlock c;
+      std::memcpy(&c, coverage + x, sizeof c);
+      WordBlock covered;
+      std::memcpy(&covered, &c, sizeof covered);
+      // Coverage is never negative, so a block of zeros has no bit set.
+      bool any = false;
+      for (int lane = 0; lane < blockPixels; ++lane) any |= covered[lane] != 0;
+      if (!any) continue;
+      WordBlock destination;
+      std::memcpy(&destination, pixels + x, sizeof destination);
+      std::memset(coverage + x, 0, sizeof c);
+      // Every value below lies in 0…2^24, where a signed conversion truncates as an unsigned one.
+      const auto keep = reinterpret_cast<const WordBlock&>(
+          static_cast<const SignedBlock&>(__builtin_convertvector(65536.0f * (1 - blend.alpha * c), SignedBlock)));
+      WordBlock out{};
+#pragma GCC unroll 4
+      for (unsigned channel = 0; channel < 4; ++channel) {
+        const WordBlock d = (destination >> (8 * channel)) & 0xffu;
+        const SignedBlock sourceShare = __builtin_convertvector(blend.source[channel] * c, SignedBlock);
+        WordBlock value = (reinterpret_cast<const WordBlock&>(sourceShare) + d * keep + 32768u) >> 16;
+        value = value < 255u ? value : 255u;
+        out |= value << (8 * channel);
+      }
+      out = c > 0 ? out : destination;
+      std::memcpy(pixels + x, &out, sizeof out);
     }
-    out = c > 0 ? out : destination;
-    std::memcpy(pixels + x, &out, sizeof out);
-  }
-  for (; x <= last; ++x) {
-    const float c = coverage[x];
-    if (c <= 0) continue;
-    coverage[x] = 0;
-    pixels[x] = blend.over(pixels[x], c);
+    marks[word] = 0;
   }
 }
 
@@ -155,7 +169,7 @@ __attribute__((target_clones("avx2", "default"))) void blendSpan(const Blend& bl
 
 // Fills one batch: the coverage of its discs (antialiased over one pixel at the edge) is merged by
 // taking the largest at every pixel, then the colour is blended over the layer through it, once for
-// every pixel of the rows' touched spans.
+// every pixel of the blocks the discs touched.
 int VornDotMatrixPainter::fill(Batch batch, int level, const QColor& colour) {
   const std::vector<Disc>& discs = batches_[batch][static_cast<std::size_t>(level)];
   const float alpha = colour.alphaF();
@@ -170,8 +184,10 @@ int VornDotMatrixPainter::fill(Batch batch, int level, const QColor& colour) {
     if (x0 > x1 || y0 > y1) continue;
     mergeDisc(coverage_.data(), coverageStride_, disc.x, disc.y, disc.radius, x0, x1, y0, y1);
     for (int y = y0; y <= y1; ++y) {
-      spanFirst_[static_cast<std::size_t>(y)] = std::min(spanFirst_[static_cast<std::size_t>(y)], x0);
-      spanLast_[static_cast<std::size_t>(y)] = std::max(spanLast_[static_cast<std::size_t>(y)], x1);
+      std::uint64_t* row = marks_.data() + static_cast<std::size_t>(y) * markWords_;
+      for (int block = x0 / blockPixels; block <= x1 / blockPixels; ++block) {
+        row[block / 64] |= std::uint64_t{1} << (block % 64);
+      }
     }
   }
   uchar* bits = layer_.bits();
@@ -181,13 +197,9 @@ int VornDotMatrixPainter::fill(Batch batch, int level, const QColor& colour) {
                     {colour.blueF() * alpha * scale, colour.greenF() * alpha * scale, colour.redF() * alpha * scale,
                      alpha * scale}};
   for (int y = 0; y < height; ++y) {
-    int& first = spanFirst_[static_cast<std::size_t>(y)];
-    int& last = spanLast_[static_cast<std::size_t>(y)];
-    if (first > last) continue;
-    blendSpan(blend, coverage_.data() + static_cast<std::size_t>(y) * coverageStride_,
-              reinterpret_cast<QRgb*>(bits + static_cast<std::size_t>(y) * stride), first, last);
-    first = width;
-    last = -1;
+    blendRow(blend, coverage_.data() + static_cast<std::size_t>(y) * coverageStride_,
+             reinterpret_cast<QRgb*>(bits + static_cast<std::size_t>(y) * stride), width,
+             marks_.data() + static_cast<std::size_t>(y) * markWords_, markWords_);
   }
   return 1;
 }
@@ -238,8 +250,8 @@ int VornDotMatrixPainter::paint(QPainter& painter, const VornDotMatrixFrame& fra
     layer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     coverageStride_ = static_cast<std::size_t>(std::max(pixels.width(), 0) + coveragePadding);
     coverage_.assign(coverageStride_ * static_cast<std::size_t>(std::max(pixels.height(), 0)), 0.0f);
-    spanFirst_.assign(static_cast<std::size_t>(std::max(pixels.height(), 0)), pixels.width());
-    spanLast_.assign(static_cast<std::size_t>(std::max(pixels.height(), 0)), -1);
+    markWords_ = (static_cast<std::size_t>(std::max(pixels.width(), 0)) + 64 * blockPixels - 1) / (64 * blockPixels);
+    marks_.assign(markWords_ * static_cast<std::size_t>(std::max(pixels.height(), 0)), 0);
   }
   layer_.fill(Qt::transparent);
 
