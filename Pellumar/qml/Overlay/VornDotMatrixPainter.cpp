@@ -147,14 +147,13 @@ __attribute__((target_clones("avx2", "default"))) void blendRow(const Blend& ble
       std::memcpy(&destination, pixels + x, sizeof destination);
       std::memset(coverage + x, 0, sizeof c);
       // Every value below lies in 0…2^24, where a signed conversion truncates as an unsigned one.
-      const auto keep = reinterpret_cast<const WordBlock&>(
-          static_cast<const SignedBlock&>(__builtin_convertvector(65536.0f * (1 - blend.alpha * c), SignedBlock)));
+      const WordBlock keep = (WordBlock)__builtin_convertvector(65536.0f * (1 - blend.alpha * c), SignedBlock);
       WordBlock out{};
 #pragma GCC unroll 4
       for (unsigned channel = 0; channel < 4; ++channel) {
         const WordBlock d = (destination >> (8 * channel)) & 0xffu;
-        const SignedBlock sourceShare = __builtin_convertvector(blend.source[channel] * c, SignedBlock);
-        WordBlock value = (reinterpret_cast<const WordBlock&>(sourceShare) + d * keep + 32768u) >> 16;
+        const WordBlock sourceShare = (WordBlock)__builtin_convertvector(blend.source[channel] * c, SignedBlock);
+        WordBlock value = (sourceShare + d * keep + 32768u) >> 16;
         value = value < 255u ? value : 255u;
         out |= value << (8 * channel);
       }

@@ -19,6 +19,10 @@ constexpr std::array<double, 4> spatialFrequencies{1.4, 2.4, 3.8, 5.6};
 // Never more steps per advance than 0.25 s holds, whatever rounding leaves in the accumulator.
 constexpr int maxStepsPerAdvance = 60;
 
+// The dot search's lanes: four neighbouring rows side by side.
+typedef double RowBlock __attribute__((vector_size(32)));
+constexpr std::size_t rowsPerBlock = sizeof(RowBlock) / sizeof(double);
+
 double follow(double value, double target, double dt, double tau) {
   return value + (target - value) * (1 - std::exp(-dt / tau));
 }
@@ -159,7 +163,7 @@ void VornBraid::resize(int columns, int rows) {
     ys_[i].assign(samples, middle);
     bright_[i].assign(samples, 0.0);
     inverseLengths_[i].assign(samples, 0.0);
-    const auto blocks = static_cast<std::size_t>(std::max(rows, 0) + rowsPerBlock - 1) / rowsPerBlock;
+    const std::size_t blocks = (static_cast<std::size_t>(std::max(rows, 0)) + rowsPerBlock - 1) / rowsPerBlock;
     nearest_[i].assign(blocks * rowsPerBlock, 0.0);
     nearestBright_[i].assign(blocks * rowsPerBlock, 0.0);
     heads_[i].assign(dots, 0.0f);
@@ -340,10 +344,9 @@ void VornBraid::shapeThreads(const Shaping& shaping, double g, double halfWidth,
 
 namespace {
 
-typedef double RowBlock __attribute__((vector_size(32)));
 constexpr std::size_t blockBytes = sizeof(RowBlock);
 
-// The search of one column, with four rows to a block of lanes. Built a second time for processors
+// The search of one column, a block of rows at a time. Built a second time for processors
 // with 256-bit vectors, where a block takes one instruction instead of two; both builds do the same
 // double operations in the same order (no fused multiply-add), so they give the same bits. The
 // buffers are plain doubles, copied in and out, so that no alignment is assumed of them.
@@ -351,7 +354,7 @@ __attribute__((target_clones("avx2", "default"))) void nearestOfColumn(
     const double* ys, const double* inverseLength, const double* brightness, int first, int last,
     double column, std::size_t blocks, double* best, double* bright) {
   const double infinity = std::numeric_limits<double>::infinity();
-  for (std::size_t lane = 0; lane < 4 * blocks; ++lane) {
+  for (std::size_t lane = 0; lane < rowsPerBlock * blocks; ++lane) {
     best[lane] = infinity;
     bright[lane] = 0;
   }
@@ -366,7 +369,7 @@ __attribute__((target_clones("avx2", "default"))) void nearestOfColumn(
     const double across = (column - x0) * dx;
     const RowBlock segmentBright = zero + brightness[s];
     RowBlock row{0, 1, 2, 3};
-    for (std::size_t block = 0; block < blocks; ++block, row += 4) {
+    for (std::size_t block = 0; block < blocks; ++block, row += static_cast<double>(rowsPerBlock)) {
       RowBlock along = (across + (row - y0) * dy) * inverse;
       along = along < zero ? zero : along;
       along = one < along ? one : along;
@@ -375,13 +378,13 @@ __attribute__((target_clones("avx2", "default"))) void nearestOfColumn(
       const RowBlock d2 = ex * ex + ey * ey;
       RowBlock nearest;
       RowBlock light;
-      std::memcpy(&nearest, best + 4 * block, blockBytes);
-      std::memcpy(&light, bright + 4 * block, blockBytes);
+      std::memcpy(&nearest, best + rowsPerBlock * block, blockBytes);
+      std::memcpy(&light, bright + rowsPerBlock * block, blockBytes);
       const auto closer = d2 < nearest;
       nearest = closer ? d2 : nearest;
       light = closer ? segmentBright : light;
-      std::memcpy(best + 4 * block, &nearest, blockBytes);
-      std::memcpy(bright + 4 * block, &light, blockBytes);
+      std::memcpy(best + rowsPerBlock * block, &nearest, blockBytes);
+      std::memcpy(bright + rowsPerBlock * block, &light, blockBytes);
     }
   }
 }

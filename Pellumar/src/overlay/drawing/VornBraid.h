@@ -112,9 +112,6 @@ class VornBraid {
   Scan scan(const Shaping& shaping, double x) const;
   void shapeThreads(const Shaping& shaping, double g, double halfWidth, double middle,
                     double maxAvail, double margin, double stageBright, double base);
-  // The dot search handles this many neighbouring rows side by side; its buffers are padded to
-  // whole blocks.
-  static constexpr int rowsPerBlock = 4;
 
   void nearestSegments(std::size_t thread, int column, int first, int last);
   void lightDots(double dt, double decayScale, double trailFloor, std::vector<float>& light,
@@ -144,7 +141,8 @@ class VornBraid {
   std::array<std::vector<float>, 2> heads_;
   std::array<std::vector<float>, 2> tails_;
   std::array<std::vector<double>, 2> inverseLengths_;
-  // The nearest segment's squared distance and brightness for the dots of the column being lit.
+  // The nearest segment's squared distance and brightness for the dots of the column being lit,
+  // padded to whole blocks of the rows the search handles side by side.
   std::array<std::vector<double>, 2> nearest_;
   std::array<std::vector<double>, 2> nearestBright_;
   // Each column's limit, read once per frame.
