@@ -64,11 +64,13 @@ constexpr int blockPixels = 8;
 constexpr int coveragePadding = blockPixels;
 
 // Merges one antialiased disc (coverage 1 inside, falling over one pixel at its edge) into rows of
-// coverage by keeping the larger value at every pixel of its box. Every pixel gets exactly the value
-// a pixel-by-pixel loop would; built a second time for processors with 256-bit vectors.
-__attribute__((target_clones("avx2", "default"))) void mergeDisc(float* coverage, std::size_t stride, float cx,
-                                                                 float cy, float radius, int x0, int x1, int y0,
-                                                                 int y1) {
+// coverage by keeping the larger value at every pixel of its box that its outer edge can reach,
+// and marks the blocks of eight pixels it touched. Every pixel gets exactly the value a
+// pixel-by-pixel loop over the box would; built a second time for processors with 256-bit vectors.
+__attribute__((target_clones("avx2", "default"))) void mergeDisc(float* coverage, std::size_t stride,
+                                                                 std::uint64_t* marks, std::size_t markWords,
+                                                                 float cx, float cy, float radius, int x0, int x1,
+                                                                 int y0, int y1) {
   const float outer = (radius + 0.5f) * (radius + 0.5f);
   const float inner = radius > 0.5f ? (radius - 0.5f) * (radius - 0.5f) : -1.0f;
   const PixelBlock zero{};
@@ -76,10 +78,18 @@ __attribute__((target_clones("avx2", "default"))) void mergeDisc(float* coverage
   PixelBlock offsets;
   for (int lane = 0; lane < blockPixels; ++lane) offsets[lane] = static_cast<float>(lane);
   for (int y = y0; y <= y1; ++y) {
-    float* row = coverage + static_cast<std::size_t>(y) * stride;
     const float dy = static_cast<float>(y) + 0.5f - cy;
     const float dy2 = dy * dy;
-    for (int x = x0; x <= x1; x += blockPixels) {
+    // A row at or beyond the outer edge gets no coverage: every distance there is at least dy.
+    const float room = outer - dy2;
+    if (!(room > 0)) continue;
+    // The row's chord, a pixel wider on each side than the rounding could ever need.
+    const float half = std::sqrt(room);
+    const int first = std::max(static_cast<int>(std::floor(cx - 0.5f - half)) - 1, x0);
+    const int last = std::min(static_cast<int>(std::ceil(cx - 0.5f + half)) + 1, x1);
+    if (first > last) continue;
+    float* row = coverage + static_cast<std::size_t>(y) * stride;
+    for (int x = first; x <= last; x += blockPixels) {
       const PixelBlock dx = (offsets + static_cast<float>(x)) + 0.5f - cx;
       const PixelBlock d2 = dx * dx + dy2;
       PixelBlock c = full;
@@ -92,6 +102,10 @@ __attribute__((target_clones("avx2", "default"))) void mergeDisc(float* coverage
       std::memcpy(&held, row + x, sizeof held);
       held = held < c ? c : held;
       std::memcpy(row + x, &held, sizeof held);
+    }
+    std::uint64_t* rowMarks = marks + static_cast<std::size_t>(y) * markWords;
+    for (int block = first / blockPixels; block <= last / blockPixels; ++block) {
+      rowMarks[block / 64] |= std::uint64_t{1} << (block % 64);
     }
   }
 }
@@ -181,13 +195,8 @@ int VornDotMatrixPainter::fill(Batch batch, int level, const QColor& colour) {
     const int y0 = std::max(static_cast<int>(std::floor(disc.y - disc.radius - 0.5f)), 0);
     const int y1 = std::min(static_cast<int>(std::ceil(disc.y + disc.radius + 0.5f)), height - 1);
     if (x0 > x1 || y0 > y1) continue;
-    mergeDisc(coverage_.data(), coverageStride_, disc.x, disc.y, disc.radius, x0, x1, y0, y1);
-    for (int y = y0; y <= y1; ++y) {
-      std::uint64_t* row = marks_.data() + static_cast<std::size_t>(y) * markWords_;
-      for (int block = x0 / blockPixels; block <= x1 / blockPixels; ++block) {
-        row[block / 64] |= std::uint64_t{1} << (block % 64);
-      }
-    }
+    mergeDisc(coverage_.data(), coverageStride_, marks_.data(), markWords_, disc.x, disc.y, disc.radius, x0, x1, y0,
+              y1);
   }
   uchar* bits = layer_.bits();
   const auto stride = static_cast<std::size_t>(layer_.bytesPerLine());
