@@ -1,7 +1,8 @@
 // Time of one painted frame of the dot matrix: the plate's step and the batched paint into an
 // image, for each style and mode on the overlay's two capsule grids, the 268 × 44 bar (85 × 15
 // dots at pitch 3.2) and a 65 × 11 grid at pitch 4.2, reported as the median and the 99th
-// percentile of single frames with the fills a frame takes. Goal: p99 under 2 ms, far below a
+// percentile of single frames with the fills a frame takes; the cpu_ figures are the thread's own
+// processor time, without the waits of a loaded machine. Goal: p99 under 2 ms, far below a
 // 60 Hz frame's 16.7 ms, and at most 165 fills whatever the grid.
 
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include "VornDotMatrixPainter.h"
 #include "VornDotMatrixView.h"
 #include "support/Percentiles.h"
+#include "support/ThreadCpuTime.h"
 
 namespace {
 
@@ -26,6 +28,7 @@ using pellumar::app::VornDotMatrixView;
 using pellumar::app::VornDotPlate;
 using pellumar::app::VornDotStyle;
 using pellumar::bench::percentile;
+using pellumar::bench::threadCpuMicroseconds;
 
 constexpr double frame = 1.0 / 60;
 constexpr double startDate = 819'100'000.0;
@@ -74,17 +77,24 @@ void paintedFrame(benchmark::State& state) {
 
   std::vector<double> microseconds;
   microseconds.reserve(1 << 18);
+  std::vector<double> cpuMicroseconds;
+  cpuMicroseconds.reserve(1 << 18);
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = threadCpuMicroseconds();
     next();
+    const double cpu = threadCpuMicroseconds() - cpuStart;
     const auto elapsed = std::chrono::steady_clock::now() - start;
     benchmark::DoNotOptimize(image.constBits());
     if (microseconds.size() < microseconds.capacity()) {
       microseconds.push_back(std::chrono::duration<double, std::micro>(elapsed).count());
+      cpuMicroseconds.push_back(cpu);
     }
   }
   state.counters["p50_us"] = percentile(microseconds, 0.50);
   state.counters["p99_us"] = percentile(microseconds, 0.99);
+  state.counters["cpu_p50_us"] = percentile(cpuMicroseconds, 0.50);
+  state.counters["cpu_p99_us"] = percentile(cpuMicroseconds, 0.99);
   state.counters["most_fills"] = mostFills;
 }
 

@@ -1,7 +1,8 @@
 // Time of one frame of the voice drawing: the dot plate's step for each style and mode on the
 // overlay's two capsule grids, 85 × 15 (the 268 × 44 bar at pitch 3.2) and 65 × 11 (the loops
 // capsule at pitch 4.2), reported as the median and the 99th percentile of single frames, with
-// the number of heap allocations per frame once the plate has settled. Goal: p99 under 0.5 ms
+// the number of heap allocations per frame once the plate has settled; the cpu_ figures are the
+// thread's own processor time, without the waits of a loaded machine. Goal: p99 under 0.5 ms
 // and no allocation in a steady frame. A second benchmark gives the braid's fixed steps per
 // second.
 
@@ -19,6 +20,7 @@
 #include "overlay/drawing/VornDotPlate.h"
 
 #include "support/Percentiles.h"
+#include "support/ThreadCpuTime.h"
 
 // Every heap allocation of the process is counted, so that a frame that allocates shows.
 namespace {
@@ -44,6 +46,7 @@ using pellumar::app::VornDotMatrixMode;
 using pellumar::app::VornDotPlate;
 using pellumar::app::VornDotStyle;
 using pellumar::bench::percentile;
+using pellumar::bench::threadCpuMicroseconds;
 
 constexpr double frame = 1.0 / 60;
 constexpr double startDate = 819'100'000.0;  // seconds since 1 January 2001 UTC, as frames carry
@@ -91,21 +94,28 @@ void plateFrame(benchmark::State& state) {
 
   std::vector<double> microseconds;
   microseconds.reserve(1 << 20);
+  std::vector<double> cpuMicroseconds;
+  cpuMicroseconds.reserve(1 << 20);
   const long allocationsBefore = allocations.load();
   long frames = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = threadCpuMicroseconds();
     next();
+    const double cpu = threadCpuMicroseconds() - cpuStart;
     const auto elapsed = std::chrono::steady_clock::now() - start;
     benchmark::DoNotOptimize(plate.glow().data());
     if (microseconds.size() < microseconds.capacity()) {
       microseconds.push_back(std::chrono::duration<double, std::micro>(elapsed).count());
+      cpuMicroseconds.push_back(cpu);
     }
     ++frames;
   }
   const long allocated = allocations.load() - allocationsBefore;
   state.counters["p50_us"] = percentile(microseconds, 0.50);
   state.counters["p99_us"] = percentile(microseconds, 0.99);
+  state.counters["cpu_p50_us"] = percentile(cpuMicroseconds, 0.50);
+  state.counters["cpu_p99_us"] = percentile(cpuMicroseconds, 0.99);
   state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocated) / static_cast<double>(frames) : 0;
 }
 

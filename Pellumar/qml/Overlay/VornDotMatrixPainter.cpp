@@ -5,8 +5,10 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "overlay/drawing/DrawingMath.h"
 
@@ -53,65 +55,159 @@ void VornDotMatrixPainter::add(Batch batch, int level, double cx, double cy, dou
        static_cast<float>(radius * pixelRatio_)});
 }
 
+namespace {
+
+// Pixels of one row of coverage handled side by side.
+typedef float PixelBlock __attribute__((vector_size(32)));
+constexpr int blockPixels = 8;
+// What a coverage row holds beyond the layer's width, for the last block of a row.
+constexpr int coveragePadding = blockPixels;
+
+// Merges one antialiased disc (coverage 1 inside, falling over one pixel at its edge) into rows of
+// coverage by keeping the larger value at every pixel of its box that its outer edge can reach,
+// and marks the blocks of eight pixels it touched. Every pixel gets exactly the value a
+// pixel-by-pixel loop over the box would; built a second time for processors with 256-bit vectors.
+__attribute__((target_clones("avx2", "default"))) void mergeDisc(float* coverage, std::size_t stride,
+                                                                 std::uint64_t* marks, std::size_t markWords,
+                                                                 float cx, float cy, float radius, int x0, int x1,
+                                                                 int y0, int y1) {
+  const float outer = (radius + 0.5f) * (radius + 0.5f);
+  const float inner = radius > 0.5f ? (radius - 0.5f) * (radius - 0.5f) : -1.0f;
+  const PixelBlock zero{};
+  const PixelBlock full = zero + 1.0f;
+  PixelBlock offsets;
+  for (int lane = 0; lane < blockPixels; ++lane) offsets[lane] = static_cast<float>(lane);
+  for (int y = y0; y <= y1; ++y) {
+    const float dy = static_cast<float>(y) + 0.5f - cy;
+    const float dy2 = dy * dy;
+    // A row at or beyond the outer edge gets no coverage: every distance there is at least dy.
+    const float room = outer - dy2;
+    if (!(room > 0)) continue;
+    // The row's chord, a pixel wider on each side than the rounding could ever need.
+    const float half = std::sqrt(room);
+    const int first = std::max(static_cast<int>(std::floor(cx - 0.5f - half)) - 1, x0);
+    const int last = std::min(static_cast<int>(std::ceil(cx - 0.5f + half)) + 1, x1);
+    if (first > last) continue;
+    float* row = coverage + static_cast<std::size_t>(y) * stride;
+    for (int x = first; x <= last; x += blockPixels) {
+      const PixelBlock dx = (offsets + static_cast<float>(x)) + 0.5f - cx;
+      const PixelBlock d2 = dx * dx + dy2;
+      PixelBlock c = full;
+      for (int lane = 0; lane < blockPixels; ++lane) c[lane] = std::sqrt(d2[lane]);
+      c = (radius + 0.5f) - c;
+      c = c < full ? c : full;
+      c = d2 <= inner ? full : c;
+      c = d2 >= outer ? zero : c;
+      PixelBlock held;
+      std::memcpy(&held, row + x, sizeof held);
+      held = held < c ? c : held;
+      std::memcpy(row + x, &held, sizeof held);
+    }
+    std::uint64_t* rowMarks = marks + static_cast<std::size_t>(y) * markWords;
+    for (int block = first / blockPixels; block <= last / blockPixels; ++block) {
+      rowMarks[block / 64] |= std::uint64_t{1} << (block % 64);
+    }
+  }
+}
+
+// One colour blended over premultiplied pixels through a coverage c: out = source × c +
+// destination × (1 − alpha × c) for each byte, in 16.16 fixed point. `source` holds blue, green,
+// red and opacity already scaled by alpha × 255 × 65536, in the order of a pixel's bytes.
+struct Blend {
+  float alpha;
+  std::array<float, 4> source;
+
+  QRgb over(QRgb destination, float c) const {
+    const auto keep = static_cast<std::uint32_t>(65536.0f * (1 - alpha * c));
+    QRgb out = 0;
+    for (unsigned channel = 0; channel < 4; ++channel) {
+      const std::uint32_t d = (destination >> (8 * channel)) & 0xffu;
+      const std::uint32_t value = (static_cast<std::uint32_t>(source[channel] * c) + d * keep + 32768u) >> 16;
+      out |= std::min(value, 255u) << (8 * channel);
+    }
+    return out;
+  }
+};
+
+typedef std::uint32_t WordBlock __attribute__((vector_size(32)));
+typedef std::int32_t SignedBlock __attribute__((vector_size(32)));
+
+// Blends the colour over the marked blocks of eight pixels of a row where its coverage is above 0,
+// and clears that coverage and the marks; a whole block at a time with the same integer steps as
+// `Blend::over`, a block cut by the row's end pixel by pixel.
+__attribute__((target_clones("avx2", "default"))) void blendRow(const Blend& blend, float* coverage, QRgb* pixels,
+                                                                int width, std::uint64_t* marks, std::size_t words) {
+  for (std::size_t word = 0; word < words; ++word) {
+    for (std::uint64_t bitsLeft = marks[word]; bitsLeft != 0; bitsLeft &= bitsLeft - 1) {
+      const int x = static_cast<int>(64 * word + static_cast<std::size_t>(__builtin_ctzll(bitsLeft))) * blockPixels;
+      if (x + blockPixels > width) {
+        for (int tail = x; tail < width; ++tail) {
+          const float c = coverage[tail];
+          if (c <= 0) continue;
+          coverage[tail] = 0;
+          pixels[tail] = blend.over(pixels[tail], c);
+        }
+        continue;
+      }
+      PixelBlock c;
+      std::memcpy(&c, coverage + x, sizeof c);
+      WordBlock covered;
+      std::memcpy(&covered, &c, sizeof covered);
+      // Coverage is never negative, so a block of zeros has no bit set.
+      bool any = false;
+      for (int lane = 0; lane < blockPixels; ++lane) any |= covered[lane] != 0;
+      if (!any) continue;
+      WordBlock destination;
+      std::memcpy(&destination, pixels + x, sizeof destination);
+      std::memset(coverage + x, 0, sizeof c);
+      // Every value below lies in 0…2^24, where a signed conversion truncates as an unsigned one.
+      const WordBlock keep = (WordBlock)__builtin_convertvector(65536.0f * (1 - blend.alpha * c), SignedBlock);
+      WordBlock out{};
+#pragma GCC unroll 4
+      for (unsigned channel = 0; channel < 4; ++channel) {
+        const WordBlock d = (destination >> (8 * channel)) & 0xffu;
+        const WordBlock sourceShare = (WordBlock)__builtin_convertvector(blend.source[channel] * c, SignedBlock);
+        WordBlock value = (sourceShare + d * keep + 32768u) >> 16;
+        value = value < 255u ? value : 255u;
+        out |= value << (8 * channel);
+      }
+      out = c > 0 ? out : destination;
+      std::memcpy(pixels + x, &out, sizeof out);
+    }
+    marks[word] = 0;
+  }
+}
+
+}  // namespace
+
 // Fills one batch: the coverage of its discs (antialiased over one pixel at the edge) is merged by
-// taking the largest at every pixel, then the colour is blended over the layer through it.
+// taking the largest at every pixel, then the colour is blended over the layer through it, once for
+// every pixel of the blocks the discs touched.
 int VornDotMatrixPainter::fill(Batch batch, int level, const QColor& colour) {
   const std::vector<Disc>& discs = batches_[batch][static_cast<std::size_t>(level)];
   const float alpha = colour.alphaF();
   if (discs.empty() || alpha <= 0) return 0;
   const int width = layer_.width();
   const int height = layer_.height();
-  const auto box = [&](const Disc& disc, int& x0, int& x1, int& y0, int& y1) {
-    x0 = std::max(static_cast<int>(std::floor(disc.x - disc.radius - 0.5f)), 0);
-    x1 = std::min(static_cast<int>(std::ceil(disc.x + disc.radius + 0.5f)), width - 1);
-    y0 = std::max(static_cast<int>(std::floor(disc.y - disc.radius - 0.5f)), 0);
-    y1 = std::min(static_cast<int>(std::ceil(disc.y + disc.radius + 0.5f)), height - 1);
-  };
   for (const Disc& disc : discs) {
-    int x0, x1, y0, y1;
-    box(disc, x0, x1, y0, y1);
-    const float outer = (disc.radius + 0.5f) * (disc.radius + 0.5f);
-    const float inner = disc.radius > 0.5f ? (disc.radius - 0.5f) * (disc.radius - 0.5f) : -1.0f;
-    for (int y = y0; y <= y1; ++y) {
-      float* row = coverage_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-      const float dy = static_cast<float>(y) + 0.5f - disc.y;
-      for (int x = x0; x <= x1; ++x) {
-        const float dx = static_cast<float>(x) + 0.5f - disc.x;
-        const float d2 = dx * dx + dy * dy;
-        if (d2 >= outer) continue;
-        const float c = d2 <= inner ? 1.0f : std::min(disc.radius + 0.5f - std::sqrt(d2), 1.0f);
-        row[x] = std::max(row[x], c);
-      }
-    }
+    const int x0 = std::max(static_cast<int>(std::floor(disc.x - disc.radius - 0.5f)), 0);
+    const int x1 = std::min(static_cast<int>(std::ceil(disc.x + disc.radius + 0.5f)), width - 1);
+    const int y0 = std::max(static_cast<int>(std::floor(disc.y - disc.radius - 0.5f)), 0);
+    const int y1 = std::min(static_cast<int>(std::ceil(disc.y + disc.radius + 0.5f)), height - 1);
+    if (x0 > x1 || y0 > y1) continue;
+    mergeDisc(coverage_.data(), coverageStride_, marks_.data(), markWords_, disc.x, disc.y, disc.radius, x0, x1, y0,
+              y1);
   }
   uchar* bits = layer_.bits();
   const auto stride = static_cast<std::size_t>(layer_.bytesPerLine());
-  // out = source × c + destination × (1 − alpha × c) on premultiplied bytes, in 16.16 fixed point.
   const float scale = 255.0f * 65536.0f;
-  const float red = colour.redF() * alpha * scale;
-  const float green = colour.greenF() * alpha * scale;
-  const float blue = colour.blueF() * alpha * scale;
-  const float opacity = alpha * scale;
-  for (const Disc& disc : discs) {
-    int x0, x1, y0, y1;
-    box(disc, x0, x1, y0, y1);
-    for (int y = y0; y <= y1; ++y) {
-      float* row = coverage_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-      auto* pixels = reinterpret_cast<QRgb*>(bits + static_cast<std::size_t>(y) * stride);
-      for (int x = x0; x <= x1; ++x) {
-        const float c = row[x];
-        if (c <= 0) continue;
-        row[x] = 0;
-        const QRgb d = pixels[x];
-        const auto keep = static_cast<std::uint32_t>(65536.0f * (1 - alpha * c));
-        const auto channel = [&](float source, std::uint32_t destination) {
-          const std::uint32_t value = (static_cast<std::uint32_t>(source * c) + destination * keep + 32768u) >> 16;
-          return static_cast<int>(std::min(value, 255u));
-        };
-        pixels[x] = qRgba(channel(red, qRed(d)), channel(green, qGreen(d)), channel(blue, qBlue(d)),
-                          channel(opacity, qAlpha(d)));
-      }
-    }
+  const Blend blend{alpha,
+                    {colour.blueF() * alpha * scale, colour.greenF() * alpha * scale, colour.redF() * alpha * scale,
+                     alpha * scale}};
+  for (int y = 0; y < height; ++y) {
+    blendRow(blend, coverage_.data() + static_cast<std::size_t>(y) * coverageStride_,
+             reinterpret_cast<QRgb*>(bits + static_cast<std::size_t>(y) * stride), width,
+             marks_.data() + static_cast<std::size_t>(y) * markWords_, markWords_);
   }
   return 1;
 }
@@ -160,7 +256,10 @@ int VornDotMatrixPainter::paint(QPainter& painter, const VornDotMatrixFrame& fra
   const QSize pixels(static_cast<int>(std::ceil(w * pixelRatio_)), static_cast<int>(std::ceil(h * pixelRatio_)));
   if (layer_.size() != pixels) {
     layer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    coverage_.assign(static_cast<std::size_t>(pixels.width()) * static_cast<std::size_t>(pixels.height()), 0.0f);
+    coverageStride_ = static_cast<std::size_t>(std::max(pixels.width(), 0) + coveragePadding);
+    coverage_.assign(coverageStride_ * static_cast<std::size_t>(std::max(pixels.height(), 0)), 0.0f);
+    markWords_ = (static_cast<std::size_t>(std::max(pixels.width(), 0)) + 64 * blockPixels - 1) / (64 * blockPixels);
+    marks_.assign(markWords_ * static_cast<std::size_t>(std::max(pixels.height(), 0)), 0);
   }
   layer_.fill(Qt::transparent);
 

@@ -5,6 +5,7 @@
 #include <QSizeF>
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -75,9 +76,14 @@ class VornDotMatrixPainter {
   const std::vector<VornDotLettering::Arrangement>& arrangementsOf(const QString& message);
 
   std::array<std::array<std::vector<Disc>, VornDotGeometry::levelCount>, batchCount> batches_;
-  // The frame's dots in device pixels, and the coverage of the batch being filled.
+  // The frame's dots in device pixels, and the coverage of the batch being filled: rows of
+  // `coverageStride_` values (a few beyond the layer's width, so that whole blocks of pixels can be
+  // written), with a bit for each block of eight pixels of a row that the batch touched.
   QImage layer_;
   std::vector<float> coverage_;
+  std::size_t coverageStride_ = 0;
+  std::vector<std::uint64_t> marks_;
+  std::size_t markWords_ = 0;
   double pixelRatio_ = 1;
   std::vector<double> reach_;
   std::vector<double> fullReach_;

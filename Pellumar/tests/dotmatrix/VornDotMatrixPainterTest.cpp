@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <cstdint>
 
 #include "DotMatrixScene.h"
 #include "overlay/drawing/VornDotStyle.h"
@@ -42,6 +43,43 @@ TEST(VornDotMatrixPainter, EveryStyleAndModeFillsAtMost165PathsAFrame) {
         EXPECT_LE(picture.fills, 165);
       }
     }
+  }
+}
+
+// The painted pixels of fixed frames, recorded from a plain pixel-by-pixel rasteriser: a faster
+// way of merging the discs and blending the batches must give the same bytes, at 1x and 2x, for
+// the normal look, the loops look and the dot lettering.
+TEST(VornDotMatrixPainter, ThePixelsOfFixedFramesAreUnchanged) {
+  struct Case {
+    VornDotStyle style;
+    Mode mode;
+    const char* message;
+    double scale;
+    std::uint64_t hash;
+  };
+  const Case cases[] = {
+      {VornDotStyle::strands, Mode::working, "", 1, 3392351867787801652ull},
+      {VornDotStyle::strands, Mode::voice, "", 2, 8128168211661415697ull},
+      {VornDotStyle::loops, Mode::voice, "", 1, 7202078986154300243ull},
+      {VornDotStyle::loops, Mode::finished, "", 2, 6368205341997990853ull},
+      {VornDotStyle::spectrum, Mode::failed, "No speech detected", 1, 5642496730169554898ull},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << VornDotStyles::toString(c.style).toStdString() << " mode "
+                                      << static_cast<int>(c.mode) << " scale " << c.scale);
+    DotMatrixScene scene;
+    scene.frame = DotMatrixScene::overlayFrame(268, 44);
+    scene.frame.style = c.style;
+    scene.frame.mode = c.mode;
+    scene.frame.message = QString::fromUtf8(c.message);
+    scene.scale = c.scale;
+    const QImage image = scene.render().image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    std::uint64_t hash = 14695981039346656037ull;
+    for (int y = 0; y < image.height(); ++y) {
+      const uchar* line = image.constScanLine(y);
+      for (int x = 0; x < 4 * image.width(); ++x) hash = (hash ^ line[x]) * 1099511628211ull;
+    }
+    EXPECT_EQ(hash, c.hash);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -17,6 +18,10 @@ constexpr std::array<double, 4> weights{0.55, 0.42, 0.3, 0.2};
 constexpr std::array<double, 4> spatialFrequencies{1.4, 2.4, 3.8, 5.6};
 // Never more steps per advance than 0.25 s holds, whatever rounding leaves in the accumulator.
 constexpr int maxStepsPerAdvance = 60;
+
+// The dot search's lanes: four neighbouring rows side by side.
+typedef double RowBlock __attribute__((vector_size(32)));
+constexpr std::size_t rowsPerBlock = sizeof(RowBlock) / sizeof(double);
 
 double follow(double value, double target, double dt, double tau) {
   return value + (target - value) * (1 - std::exp(-dt / tau));
@@ -71,17 +76,19 @@ void VornBraid::Trace::tick(const Voice& voice, double live, double hStep) {
   head = floorModulo(head + 1, historySteps);
 }
 
-double VornBraid::Trace::past(double delay, int channel) const {
+VornBraid::Trace::PastSlots VornBraid::Trace::slotsAt(double delay) const {
   const double x = std::min(delay * 240, 510.0);
   const double whole = std::floor(x);
-  const double f = x - whole;
   const int i = static_cast<int>(whole);
   const int newer = floorModulo(head + 1023 - i, historySteps);
-  const int older = floorModulo(newer - 1, historySteps);
+  return {newer, floorModulo(newer - 1, historySteps), x - whole};
+}
+
+double VornBraid::Trace::valueAt(const PastSlots& slots, int channel) const {
   const auto value = [&](int slot) {
     return history[static_cast<std::size_t>(slot * historyChannels + channel)];
   };
-  return (1 - f) * value(newer) + f * value(older);
+  return (1 - slots.fraction) * value(slots.newer) + slots.fraction * value(slots.older);
 }
 
 VornBraid::VornBraid() {
@@ -156,8 +163,9 @@ void VornBraid::resize(int columns, int rows) {
     ys_[i].assign(samples, middle);
     bright_[i].assign(samples, 0.0);
     inverseLengths_[i].assign(samples, 0.0);
-    nearest_[i].assign(static_cast<std::size_t>(std::max(rows, 0) + 1) / 2, RowPair{0, 0});
-    nearestBright_[i].assign(static_cast<std::size_t>(std::max(rows, 0) + 1) / 2, RowPair{0, 0});
+    const std::size_t blocks = (static_cast<std::size_t>(std::max(rows, 0)) + rowsPerBlock - 1) / rowsPerBlock;
+    nearest_[i].assign(blocks * rowsPerBlock, 0.0);
+    nearestBright_[i].assign(blocks * rowsPerBlock, 0.0);
     heads_[i].assign(dots, 0.0f);
     tails_[i].assign(dots, 0.0f);
   }
@@ -274,36 +282,40 @@ void VornBraid::shapeThreads(const Shaping& shaping, double g, double halfWidth,
                              double maxAvail, double margin, double stageBright, double base) {
   const int n = 3 * (columns_ - 1);
   const double width = 2 * halfWidth;
-  for (int i = 0; i < 2; ++i) {
-    const Trace& trace = traces_[static_cast<std::size_t>(i)];
-    std::vector<double>& ys = ys_[static_cast<std::size_t>(i)];
-    std::vector<double>& bright = bright_[static_cast<std::size_t>(i)];
-    for (int s = 0; s <= n; ++s) {
-      const double x = g * (s / 3.0 - (columns_ - 1) / 2.0);
-      const double ax = std::abs(x);
-      if (ax > halfWidth) {
-        ys[static_cast<std::size_t>(s)] = middle;
-        bright[static_cast<std::size_t>(s)] = 0;
-        continue;
+  // Everything but the traces' own history and phases is the same for both threads, so each
+  // sample's shaping is worked out once.
+  for (int s = 0; s <= n; ++s) {
+    const auto sample = static_cast<std::size_t>(s);
+    const double x = g * (s / 3.0 - (columns_ - 1) / 2.0);
+    const double ax = std::abs(x);
+    if (ax > halfWidth) {
+      for (std::size_t i = 0; i < 2; ++i) {
+        ys_[i][sample] = middle;
+        bright_[i][sample] = 0;
       }
-      const Scan sc = scan(shaping, x);
-      const double u = (halfWidth + x) / width;
-      // Dark within 3 units of each end, full from 17 units in.
-      const double taper = std::min(smoothstep((halfWidth - 3 - x) / 14),
-                                    smoothstep((halfWidth - 3 + x) / 14));
-      const double inner = clamp01((ax - 14) / (std::max(halfWidth, 15.0) - 14));
-      const double f = 1 - 0.8 * smoothstep(inner);
-      // Ripples travel outward at 150 units per second.
-      const double delay = ax / 150;
-      const double p0 = trace.past(delay, 0);
+      continue;
+    }
+    const Scan sc = scan(shaping, x);
+    const double u = (halfWidth + x) / width;
+    // Dark within 3 units of each end, full from 17 units in.
+    const double taper = std::min(smoothstep((halfWidth - 3 - x) / 14),
+                                  smoothstep((halfWidth - 3 + x) / 14));
+    const double inner = clamp01((ax - 14) / (std::max(halfWidth, 15.0) - 14));
+    const double f = 1 - 0.8 * smoothstep(inner);
+    // Ripples travel outward at 150 units per second.
+    const double delay = ax / 150;
+    const double carrierWave = std::sin(u * 10.053096491487338 - carrier_);  // 2π × 1.6
+    const int col = std::min(static_cast<int>(std::lround(s / 3.0)), columns_ - 1);
+    const double lim = std::min(limits_[static_cast<std::size_t>(col)] - margin, maxAvail);
+    for (std::size_t i = 0; i < 2; ++i) {
+      const Trace& trace = traces_[i];
+      const Trace::PastSlots slots = trace.slotsAt(delay);
+      const double p0 = trace.valueAt(slots, 0);
       double partials = 0;
       for (int k = 1; k <= 4; ++k) {
         const auto kk = static_cast<std::size_t>(k - 1);
-        partials += trace.past(delay, k) * std::sin(twoPi * spatialFrequencies[kk] * u - trace.phases[kk]);
+        partials += trace.valueAt(slots, k) * std::sin(twoPi * spatialFrequencies[kk] * u - trace.phases[kk]);
       }
-      const double carrierWave = std::sin(u * 10.053096491487338 - carrier_);  // 2π × 1.6
-      const int col = std::min(static_cast<int>(std::lround(s / 3.0)), columns_ - 1);
-      const double lim = std::min(limits_[static_cast<std::size_t>(col)] - margin, maxAvail);
       double disp = 0;
       if (lim > 0.05) {
         // tanh keeps the thread inside ±lim of the middle row.
@@ -312,12 +324,16 @@ void VornBraid::shapeThreads(const Shaping& shaping, double g, double halfWidth,
                           0.7 * maxAvail * f * partials) /
                          lim);
       }
-      ys[static_cast<std::size_t>(s)] = i == 0 ? middle - disp : middle + disp;
-      bright[static_cast<std::size_t>(s)] =
+      ys_[i][sample] = i == 0 ? middle - disp : middle + disp;
+      bright_[i][sample] =
           0.36 * std::max(sc.bright - sc.amp, 0.0) +
           sc.amp * stageBright * (0.55 * taper + 0.45) * (0.7 * std::min(1.8 * p0, 1.0) + 0.3);
     }
-    // Steep parts are dimmed.
+  }
+  // Steep parts are dimmed.
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::vector<double>& ys = ys_[i];
+    std::vector<double>& bright = bright_[i];
     for (int s = 0; s <= n; ++s) {
       const double slope = 1.5 * (ys[static_cast<std::size_t>(std::min(s + 1, n))] -
                                   ys[static_cast<std::size_t>(std::max(s - 1, 0))]);
@@ -326,44 +342,62 @@ void VornBraid::shapeThreads(const Shaping& shaping, double g, double halfWidth,
   }
 }
 
-// For every dot of column c, the nearest segment of thread i among first…last by squared
-// distance, the first of equals winning: its distance and brightness go to `nearest_` and
-// `nearestBright_`. Segments run in order with the rows inside, two rows at a time, so that the
-// search needs no branch; each lane computes exactly the projection a dot-by-dot search would.
-void VornBraid::nearestSegments(std::size_t i, int c, int first, int last) {
-  const std::vector<double>& ys = ys_[i];
-  const std::vector<double>& inverseLength = inverseLengths_[i];
-  std::vector<RowPair>& best = nearest_[i];
-  std::vector<RowPair>& bright = nearestBright_[i];
+namespace {
+
+constexpr std::size_t blockBytes = sizeof(RowBlock);
+
+// The search of one column, a block of rows at a time. Built a second time for processors
+// with 256-bit vectors, where a block takes one instruction instead of two; both builds do the same
+// double operations in the same order (no fused multiply-add), so they give the same bits. The
+// buffers are plain doubles, copied in and out, so that no alignment is assumed of them.
+__attribute__((target_clones("avx2", "default"))) void nearestOfColumn(
+    const double* ys, const double* inverseLength, const double* brightness, int first, int last,
+    double column, std::size_t blocks, double* best, double* bright) {
   const double infinity = std::numeric_limits<double>::infinity();
-  for (std::size_t pair = 0; pair < best.size(); ++pair) {
-    best[pair] = RowPair{infinity, infinity};
-    bright[pair] = RowPair{0, 0};
+  for (std::size_t lane = 0; lane < rowsPerBlock * blocks; ++lane) {
+    best[lane] = infinity;
+    bright[lane] = 0;
   }
-  const RowPair zero{0, 0};
-  const RowPair one{1, 1};
-  const double column = c;
+  const RowBlock zero{0, 0, 0, 0};
+  const RowBlock one{1, 1, 1, 1};
   for (int s = first; s <= last; ++s) {
     const double x0 = s / 3.0;
-    const double y0 = ys[static_cast<std::size_t>(s)];
+    const double y0 = ys[s];
     const double dx = 1.0 / 3.0;
-    const double dy = ys[static_cast<std::size_t>(s + 1)] - y0;
-    const double inverse = inverseLength[static_cast<std::size_t>(s)];
+    const double dy = ys[s + 1] - y0;
+    const double inverse = inverseLength[s];
     const double across = (column - x0) * dx;
-    const RowPair brightness{bright_[i][static_cast<std::size_t>(s)], bright_[i][static_cast<std::size_t>(s)]};
-    RowPair row{0, 1};
-    for (std::size_t pair = 0; pair < best.size(); ++pair, row += 2) {
-      RowPair along = (across + (row - y0) * dy) * inverse;
+    const RowBlock segmentBright = zero + brightness[s];
+    RowBlock row{0, 1, 2, 3};
+    for (std::size_t block = 0; block < blocks; ++block, row += static_cast<double>(rowsPerBlock)) {
+      RowBlock along = (across + (row - y0) * dy) * inverse;
       along = along < zero ? zero : along;
       along = one < along ? one : along;
-      const RowPair ex = column - (x0 + along * dx);
-      const RowPair ey = row - (y0 + along * dy);
-      const RowPair d2 = ex * ex + ey * ey;
-      const auto closer = d2 < best[pair];
-      best[pair] = closer ? d2 : best[pair];
-      bright[pair] = closer ? brightness : bright[pair];
+      const RowBlock ex = column - (x0 + along * dx);
+      const RowBlock ey = row - (y0 + along * dy);
+      const RowBlock d2 = ex * ex + ey * ey;
+      RowBlock nearest;
+      RowBlock light;
+      std::memcpy(&nearest, best + rowsPerBlock * block, blockBytes);
+      std::memcpy(&light, bright + rowsPerBlock * block, blockBytes);
+      const auto closer = d2 < nearest;
+      nearest = closer ? d2 : nearest;
+      light = closer ? segmentBright : light;
+      std::memcpy(best + rowsPerBlock * block, &nearest, blockBytes);
+      std::memcpy(bright + rowsPerBlock * block, &light, blockBytes);
     }
   }
+}
+
+}  // namespace
+
+// For every dot of column c, the nearest segment of thread i among first…last by squared
+// distance, the first of equals winning: its distance and brightness go to `nearest_` and
+// `nearestBright_`. Segments run in order with the rows inside, four rows at a time, so that the
+// search needs no branch; each lane computes exactly the projection a dot-by-dot search would.
+void VornBraid::nearestSegments(std::size_t i, int c, int first, int last) {
+  nearestOfColumn(ys_[i].data(), inverseLengths_[i].data(), bright_[i].data(), first, last, c,
+                  nearest_[i].size() / rowsPerBlock, nearest_[i].data(), nearestBright_[i].data());
 }
 
 void VornBraid::lightDots(double dt, double decayScale, double trailFloor,
@@ -388,12 +422,12 @@ void VornBraid::lightDots(double dt, double decayScale, double trailFloor,
       std::array<double, 2> v{};
       std::array<double, 2> glow{};
       for (std::size_t i = 0; i < 2; ++i) {
-        const auto pair = static_cast<std::size_t>(r / 2);
-        const double best = nearest_[i][pair][r % 2];
-        const double b = nearestBright_[i][pair][r % 2];
-        const double near = std::exp(-4 * best);
+        const double best = nearest_[i][static_cast<std::size_t>(r)];
+        const double b = nearestBright_[i][static_cast<std::size_t>(r)];
+        // A dark segment lights nothing, however near: both products are 0 then.
+        const double near = b == 0 ? 0 : std::exp(-4 * best);
         const double core = near * b;
-        glow[i] = std::min(near + 0.5 * std::exp(-std::sqrt(best) / 0.8), 1.2) * b;
+        glow[i] = b == 0 ? 0 : std::min(near + 0.5 * std::exp(-std::sqrt(best) / 0.8), 1.2) * b;
         heads_[i][dot] = std::max(static_cast<float>(heads_[i][dot] * kf), static_cast<float>(core));
         tails_[i][dot] = std::max(static_cast<float>(core), static_cast<float>(tails_[i][dot] * ks));
         v[i] = std::max({static_cast<double>(heads_[i][dot]), trailFloor * tails_[i][dot], glow[i]});

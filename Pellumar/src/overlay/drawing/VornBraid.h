@@ -51,8 +51,17 @@ class VornBraid {
     int head = 0;
 
     void tick(const Voice& voice, double live, double h);
-    // The channel's value `delay` seconds ago, interpolated between steps; at most 510 steps back.
-    double past(double delay, int channel) const;
+    // Where in the ring `delay` seconds ago lies: the two neighbouring slots and the share of the
+    // older one. At most 510 steps back.
+    struct PastSlots {
+      int newer;
+      int older;
+      double fraction;
+    };
+    PastSlots slotsAt(double delay) const;
+    double valueAt(const PastSlots& slots, int channel) const;
+    // The channel's value `delay` seconds ago, interpolated between steps.
+    double past(double delay, int channel) const { return valueAt(slotsAt(delay), channel); }
   };
 
   // Half-height in rows available above and below the middle row at a column.
@@ -103,8 +112,6 @@ class VornBraid {
   Scan scan(const Shaping& shaping, double x) const;
   void shapeThreads(const Shaping& shaping, double g, double halfWidth, double middle,
                     double maxAvail, double margin, double stageBright, double base);
-  // Two neighbouring rows' values, computed side by side.
-  typedef double RowPair __attribute__((vector_size(16)));
 
   void nearestSegments(std::size_t thread, int column, int first, int last);
   void lightDots(double dt, double decayScale, double trailFloor, std::vector<float>& light,
@@ -134,9 +141,10 @@ class VornBraid {
   std::array<std::vector<float>, 2> heads_;
   std::array<std::vector<float>, 2> tails_;
   std::array<std::vector<double>, 2> inverseLengths_;
-  // The nearest segment's squared distance and brightness for the dots of the column being lit.
-  std::array<std::vector<RowPair>, 2> nearest_;
-  std::array<std::vector<RowPair>, 2> nearestBright_;
+  // The nearest segment's squared distance and brightness for the dots of the column being lit,
+  // padded to whole blocks of the rows the search handles side by side.
+  std::array<std::vector<double>, 2> nearest_;
+  std::array<std::vector<double>, 2> nearestBright_;
   // Each column's limit, read once per frame.
   std::vector<double> limits_;
 };
