@@ -45,6 +45,13 @@ constexpr Symbol symbols[] = {
     {"slider.horizontal.3", ""},
     {"cpu", ""},
     {"text.cursor", "insert-text-symbolic"},
+    // The tray panel's buttons and rows.
+    {"mic.fill", ""},
+    {"stop.fill", ""},
+    {"ellipsis.circle", ""},
+    {"text.quote", ""},
+    {"mic.and.signal.meter", ""},
+    {"rectangle.bottomthird.inset.filled", ""},
 };
 
 const Symbol* find(const QString& name) {

@@ -8,6 +8,7 @@
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "traypanel/MenuBarPanelController.h"
 #include "traypanel/MenuBarPanelModel.h"
+#include "traypanel/support/PanelDictations.h"
 
 namespace pellumar::app::testing {
 
@@ -23,14 +24,9 @@ struct TrayPanelFixture {
     controller = std::make_unique<MenuBarPanelController>(model, state, std::move(actions));
   }
 
-  bool storeDictation(const QString& text, const QDateTime& startedAt, const QString& appName) {
-    storage::DictationVault& vault = *history.vault;
-    const QUuid id = QUuid::createUuid();
-    storage::DictationDraft draft{id, startedAt, QStringLiteral("en"), QStringLiteral("whisper-base"), std::nullopt,
-                                  appName, storage::DictationCategory::other, vault.recoveryAudioPath(id)};
-    return vault.begin(draft) && vault.markTranscribing(id, 30) &&
-           vault.storeTranscript(id, text, text, startedAt.addSecs(30), 0, false, 1) &&
-           vault.markInsertion(id, storage::DictationStatus::inserted);
+  bool storeDictation(const QString& text, const QDateTime& startedAt, const QString& appName,
+                      storage::DictationStatus outcome = storage::DictationStatus::inserted) {
+    return storePanelDictation(*history.vault, text, startedAt, appName, outcome).has_value();
   }
 
   InMemorySettingsStore standard;
