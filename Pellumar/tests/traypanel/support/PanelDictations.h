@@ -23,7 +23,8 @@ inline std::optional<QUuid> storePanelDictation(storage::DictationVault& vault, 
     return id;
   }
   if (!vault.storeTranscript(id, text, text, startedAt.addSecs(seconds), 0, false, 1)) return std::nullopt;
-  if (!vault.markInsertion(id, outcome)) return std::nullopt;
+  // A finished dictation's recording is not kept for a retry.
+  if (!vault.markInsertion(id, outcome) || !vault.clearRecoveryAudio(id)) return std::nullopt;
   return id;
 }
 
