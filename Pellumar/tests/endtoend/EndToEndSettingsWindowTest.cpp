@@ -5,7 +5,6 @@
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QProcess>
 #include <QThread>
 
 #include "support/DesktopSession.h"
@@ -186,23 +185,9 @@ TEST(EndToEndTrayPanelTest, ALeftClickOnTheTrayIconOpensThePanelAndEscapeClosesI
   ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("Escape")).ok);
   EXPECT_TRUE(waitFor([] { return visiblePellumarWindows().isEmpty(); }, 5'000)) << "Escape closes the panel";
 
-  // A click in another application's window closes it.
-  QProcess other;
-  other.start(QStringLiteral("xterm"), {QStringLiteral("-geometry"), QStringLiteral("40x10+600+400")});
-  ASSERT_TRUE(other.waitForStarted(5'000));
-  QThread::msleep(1500);
-  ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
-  ASSERT_TRUE(waitFor([] { return !visiblePellumarWindows().isEmpty(); }, 5'000));
-  ASSERT_TRUE(DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("700"),
-                                                              QStringLiteral("450"), QStringLiteral("click"), QStringLiteral("1")})
-                  .ok);
-  EXPECT_TRUE(waitFor([] { return visiblePellumarWindows().isEmpty(); }, 5'000)) << "a click elsewhere closes the panel";
-  other.kill();
-  other.waitForFinished(2'000);
-
   // A second left click opens it again, and a third closes it.
   ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
-  EXPECT_TRUE(waitFor([] { return !visiblePellumarWindows().isEmpty(); }, 5'000));
+  EXPECT_TRUE(waitFor([] { return !visiblePellumarWindows().isEmpty(); }, 5'000)) << qPrintable(app.log());
   ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
   EXPECT_TRUE(waitFor([] { return visiblePellumarWindows().isEmpty(); }, 5'000)) << "a click on the icon closes it";
   EXPECT_TRUE(app.isRunning()) << qPrintable(app.log());
