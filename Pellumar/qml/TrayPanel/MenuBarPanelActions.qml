@@ -10,5 +10,4 @@ QtObject {
     function openSettings() { if (panel) panel.openSettings() }
     function openModels() { if (panel) panel.openModels() }
     function setShowsAtAllTimes(on) { if (panel) panel.setShowsAtAllTimes(on) }
-    function copyText(text) { if (panel) panel.copyText(text) }
 }

@@ -11,6 +11,8 @@ Item {
 
     required property QtObject model
     required property QtObject panel
+    required property QtObject nowTab
+    required property QtObject historyTab
     readonly property var tabs: ["Now", "History"]
 
     width: 352
@@ -19,7 +21,7 @@ Item {
     Keys.onEscapePressed: panel.close()
 
     MenuBarPanelActions {
-        id: actions
+        id: panelActions
         panel: root.panel
     }
 
@@ -103,7 +105,7 @@ Item {
                 Accessible.name: qsTr("Open Pellumar settings")
                 ToolTip.visible: hovered
                 ToolTip.text: qsTr("Open Pellumar")
-                onClicked: actions.openSettings()
+                onClicked: panelActions.openSettings()
                 contentItem: VornSidebarIcon {
                     icon: "settings"
                     fallbackSymbol: "gearshape"
@@ -113,15 +115,32 @@ Item {
             }
         }
 
-        MenuBarNowContent {
-            visible: root.model.tab === "Now"
+        // Only the selected tab is built; the other's view state goes with it.
+        Loader {
+            objectName: "tabContent"
             Layout.fillWidth: true
-            model: root.model
-            panel: root.panel
-            actions: actions
+            Layout.fillHeight: true
+            sourceComponent: root.model.tab === "Now" ? nowContent : historyContent
         }
+    }
 
-        Item { Layout.fillHeight: true }
+    Component {
+        id: nowContent
+        Item {
+            MenuBarNowTab {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                now: root.nowTab
+                actions: panelActions
+            }
+        }
+    }
+    Component {
+        id: historyContent
+        MenuBarHistoryTab {
+            model: root.model
+            history: root.historyTab
+        }
     }
 
     DropArea {

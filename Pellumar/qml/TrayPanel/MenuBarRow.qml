@@ -12,6 +12,9 @@ Item {
     property string fallbackSymbol: "circle"
     property string title: ""
     property string subtitle: ""
+    // A model brand's mark ({glyph, iconSource, hue}); when it has a glyph it replaces the icon.
+    property var brand: ({})
+    readonly property bool hasBrand: brand !== undefined && brand !== null && (brand.glyph || "").length > 0
     property bool hasSubtitle: subtitle.length > 0
     default property alias accessory: accessoryHolder.data
 
@@ -29,10 +32,42 @@ Item {
         spacing: 8
 
         VornSidebarIcon {
+            visible: !row.hasBrand
             icon: row.icon
             fallbackSymbol: row.fallbackSymbol
             size: 32
             Layout.alignment: Qt.AlignVCenter
+        }
+        Item {
+            objectName: "brandMark"
+            visible: row.hasBrand
+            implicitWidth: 32
+            implicitHeight: 32
+            Layout.alignment: Qt.AlignVCenter
+            Accessible.ignored: true
+            Image {
+                anchors.fill: parent
+                visible: row.hasBrand && (row.brand.iconSource || "").length > 0
+                source: row.hasBrand ? (row.brand.iconSource || "") : ""
+                sourceSize: Qt.size(64, 64)
+                fillMode: Image.PreserveAspectFit
+                smooth: true
+                mipmap: true
+            }
+            Rectangle {
+                anchors.fill: parent
+                visible: row.hasBrand && (row.brand.iconSource || "").length === 0
+                radius: 9
+                readonly property color hue: row.hasBrand ? row.brand.hue : "transparent"
+                color: Qt.rgba(hue.r, hue.g, hue.b, 0.18)
+                Text {
+                    anchors.centerIn: parent
+                    text: row.hasBrand ? row.brand.glyph.charAt(0).toUpperCase() : ""
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                    color: parent.hue
+                }
+            }
         }
         ColumnLayout {
             spacing: 1

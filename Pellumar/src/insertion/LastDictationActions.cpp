@@ -87,12 +87,7 @@ void LastDictationActions::copyLastTranscript() {
 bool LastDictationActions::copyLastDictation() {
   const auto& last = services_.state.lastDictation();
   if (!last || last->text.isEmpty()) return false;
-  const QString mime = QStringLiteral("text/plain");
-  const QByteArray text = last->text.toUtf8();
-  services_.pasteboard.write({platform::Pasteboard::Item{{mime, text}}});
-  // Another clipboard owner, or none at all, may have kept the text from landing.
-  const auto items = services_.pasteboard.items();
-  return !items.empty() && items.front().contains(mime) && items.front().at(mime) == text;
+  return platform::copyPlainText(services_.pasteboard, last->text);
 }
 
 void LastDictationActions::loadLastDictationFromHistory() {

@@ -1,7 +1,9 @@
 #include "models/ModelBrand.h"
 
 #include <QDir>
+#include <QColor>
 #include <QFileInfo>
+#include <QUrl>
 
 #include "models/EngineCardSpec.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
@@ -84,6 +86,15 @@ std::optional<QString> modelIcon(ModelBrand brand) {
   }();
   if (!resources) return std::nullopt;
   return modelIcon(brand, *resources);
+}
+
+QVariantMap mark(ModelBrand brand) {
+  const auto icon = modelIcon(brand);
+  const VornColor color = VornDesign::Scheme::drawn(hue(brand));
+  return {{QStringLiteral("glyph"), toString(brand)},
+          {QStringLiteral("iconSource"), icon ? QUrl::fromLocalFile(*icon).toString() : QString()},
+          {QStringLiteral("hue"), QColor::fromRgbF(static_cast<float>(color.red), static_cast<float>(color.green),
+                                                   static_cast<float>(color.blue), static_cast<float>(color.opacity))}};
 }
 
 }  // namespace pellumar::app::ModelBrands

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 #include <array>
 #include <optional>
 
@@ -53,6 +54,10 @@ std::optional<ModelBrand> speechEngine(const std::optional<QString>& engineID);
 std::optional<QString> modelIcon(ModelBrand brand);
 // The same lookup in a given resources folder.
 std::optional<QString> modelIcon(ModelBrand brand, const QString& resourcesDirectory);
+
+// What a screen draws of the brand's mark: "glyph" (the raw value), "iconSource" (the shipped
+// icon's URL, or empty) and "hue" (the symbol's colour as drawn here).
+QVariantMap mark(ModelBrand brand);
 
 }  // namespace ModelBrands
 

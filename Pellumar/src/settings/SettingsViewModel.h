@@ -202,6 +202,8 @@ class SettingsViewModel final : public QObject {
   Q_INVOKABLE void removeRotationLanguageById(const QString& id);
   Q_INVOKABLE void setLaunchAtLogin(bool enabled);
   Q_INVOKABLE void selectMicrophone(const QString& deviceUID);
+  // Reads the microphone list and the default's substitution again.
+  Q_INVOKABLE void refreshMicrophones();
   bool canUseLanguage(const LanguageProfile& profile) const;
   Q_INVOKABLE bool isDictationActive() const;
 
@@ -246,7 +248,6 @@ class SettingsViewModel final : public QObject {
   void launchAtLoginChanged();
 
  private:
-  void refreshMicrophones();
   void setMicrophoneCheckMessage(const std::optional<QString>& message);
   PermissionStatus currentAccessibilityStatus() const;
   void openPanelOrExplain(SystemPermissions::Panel panel);

@@ -31,12 +31,6 @@ QString actionName(ModelRowAction action) {
   return QStringLiteral("download");
 }
 
-QColor drawnColor(const AdaptiveColor& token) {
-  const VornColor color = VornDesign::Scheme::drawn(token);
-  return QColor::fromRgbF(static_cast<float>(color.red), static_cast<float>(color.green), static_cast<float>(color.blue),
-                          static_cast<float>(color.opacity));
-}
-
 QVariantList groupList(const ModelSectionContent& section) {
   QVariantList groups;
   for (const auto& group : section.groups) {
@@ -190,17 +184,14 @@ QVariantList ModelsPageModel::memoryOptions() const {
 
 QVariantMap ModelsPageModel::rowMap(const ModelRowContent& row) {
   const auto& card = row.card;
-  const auto icon = ModelBrands::modelIcon(card.glyph);
-  return {
+  QVariantMap map = ModelBrands::mark(card.glyph);
+  map.insert({
       {QStringLiteral("id"), card.id},
       {QStringLiteral("title"), card.title},
       {QStringLiteral("summary"), card.summary},
       {QStringLiteral("facts"), row.facts},
       // A selected row says "Active" instead.
       {QStringLiteral("badge"), row.selected ? QString() : card.badge.value_or(QString())},
-      {QStringLiteral("glyph"), ModelBrands::toString(card.glyph)},
-      {QStringLiteral("iconSource"), icon ? QUrl::fromLocalFile(*icon).toString() : QString()},
-      {QStringLiteral("hue"), drawnColor(ModelBrands::hue(card.glyph))},
       {QStringLiteral("sizeText"), row.sizeText},
       {QStringLiteral("accuracyFill"), row.accuracyFill.value_or(-1)},
       {QStringLiteral("speedFill"), row.speedFill.value_or(-1)},
@@ -214,7 +205,8 @@ QVariantMap ModelsPageModel::rowMap(const ModelRowContent& row) {
       {QStringLiteral("progress"), row.progress},
       {QStringLiteral("benchmarkLine"), row.benchmarkLine},
       {QStringLiteral("benchmarkSource"), row.benchmarkSource},
-  };
+  });
+  return map;
 }
 
 }  // namespace pellumar::app

@@ -1,12 +1,12 @@
 #include "traypanel/MenuBarPanelController.h"
 
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QScreen>
 
 #include "DesignSystem.h"
+#include "pellumar/core/concurrency/MainLoopOneShotTimer.h"
 #include "pellumar/core/base/Log.h"
 #include "traypanel/MenuBarPanelPlacement.h"
 #include "traypanel/StatusItemDropFilter.h"
@@ -16,10 +16,22 @@ PELLUMAR_LOG_CATEGORY(trayPanelLog, "TrayPanel")
 namespace pellumar::app {
 
 MenuBarPanelController::MenuBarPanelController(MenuBarPanelModel& model, const AppState& state, Actions actions,
-                                               QObject* parent)
-    : QObject(parent), model_(model), state_(state), actions_(std::move(actions)) {
-  connect(&state_, &AppState::changed, this, &MenuBarPanelController::dictationStateChanged);
-  connect(&state_, &AppState::phaseChanged, this, &MenuBarPanelController::dictationStateChanged);
+                                               TabServices tabs, QObject* parent)
+    : QObject(parent), model_(model), state_(state), actions_(std::move(actions)), pasteboard_(tabs.pasteboard) {
+  if (!pasteboard_) pasteboard_ = platform::makePasteboard();
+  auto timer = [&tabs]() -> std::unique_ptr<OneShotTimer> {
+    if (tabs.makeTimer) return tabs.makeTimer();
+    return std::make_unique<MainLoopOneShotTimer>();
+  };
+  nowTab_ = std::make_unique<MenuBarNowTab>(
+      model_, state_, MenuBarNowTab::Services{tabs.models, tabs.settings, pasteboard_.get(), timer()});
+  historyTab_ = std::make_unique<MenuBarHistoryTab>(
+      model_, MenuBarHistoryTab::Services{tabs.standardStore, pasteboard_.get(), tabs.applications, tabs.now, timer()});
+  // A tab's view state lasts while it is on screen: switching away discards it.
+  connect(&model_, &MenuBarPanelModel::tabChanged, this, [this] {
+    if (model_.tab() == MenuBarPanelModel::nowTab) nowTab_->resetViewState();
+    else historyTab_->resetViewState();
+  });
 }
 
 MenuBarPanelController::~MenuBarPanelController() { stopWatchingOutside(); }
@@ -49,9 +61,14 @@ void MenuBarPanelController::toggle(const QRect& trayIcon, const QPoint& pointer
 
 void MenuBarPanelController::show(const QRect& trayIcon, const QPoint& pointer) {
   buildView();
+  // Fresh view state for both tabs, as for a view built anew.
+  nowTab_->resetViewState();
+  historyTab_->resetViewState();
   view_->setInitialProperties({
       {QStringLiteral("model"), QVariant::fromValue(static_cast<QObject*>(&model_))},
       {QStringLiteral("panel"), QVariant::fromValue(static_cast<QObject*>(this))},
+      {QStringLiteral("nowTab"), QVariant::fromValue(static_cast<QObject*>(nowTab_.get()))},
+      {QStringLiteral("historyTab"), QVariant::fromValue(static_cast<QObject*>(historyTab_.get()))},
   });
   // Fresh content on every show: selections, scroll positions and feedback start anew.
   view_->setSource(QUrl(viewSource));
@@ -103,41 +120,6 @@ void MenuBarPanelController::close() {
 
 bool MenuBarPanelController::isVisible() const { return view_ && view_->isVisible(); }
 
-QString MenuBarPanelController::phase() const {
-  switch (state_.phase().kind) {
-    case DictationPhase::Kind::idle: return QStringLiteral("idle");
-    case DictationPhase::Kind::listening: return QStringLiteral("listening");
-    case DictationPhase::Kind::transcribing: return QStringLiteral("transcribing");
-    case DictationPhase::Kind::reviewing: return QStringLiteral("reviewing");
-    case DictationPhase::Kind::inserting: return QStringLiteral("inserting");
-    case DictationPhase::Kind::success: return QStringLiteral("success");
-    case DictationPhase::Kind::error: return QStringLiteral("error");
-  }
-  return {};
-}
-
-QString MenuBarPanelController::statusText(const DictationPhase& phase, bool preparingSpeechEngine) {
-  switch (phase.kind) {
-    case DictationPhase::Kind::idle: return {};
-    case DictationPhase::Kind::listening: return tr("Listening\u2026");
-    case DictationPhase::Kind::transcribing:
-      return preparingSpeechEngine ? tr("Getting ready\u2026") : tr("Transcribing\u2026");
-    case DictationPhase::Kind::reviewing: return tr("Waiting for your review");
-    case DictationPhase::Kind::inserting: return tr("Inserting\u2026");
-    case DictationPhase::Kind::success: return tr("Done");
-    case DictationPhase::Kind::error: return phase.message;
-  }
-  return {};
-}
-
-QString MenuBarPanelController::statusText() const {
-  return statusText(state_.phase(), state_.isPreparingSpeechEngine());
-}
-
-QString MenuBarPanelController::lastTranscript() const { return state_.lastTranscript(); }
-
-bool MenuBarPanelController::showsAtAllTimes() const { return state_.showsPellumarAtAllTimes(); }
-
 bool MenuBarPanelController::acceptsRecordings(const QList<QUrl>& urls) const {
   return !StatusItemDropFilter::recordings(urls).isEmpty();
 }
@@ -168,13 +150,6 @@ void MenuBarPanelController::openModels() {
 
 void MenuBarPanelController::setShowsAtAllTimes(bool on) {
   if (on != state_.showsPellumarAtAllTimes() && actions_.setShowsAtAllTimes) actions_.setShowsAtAllTimes(on);
-  // The switch shows the state's flag, whatever the action made of it.
-  emit dictationStateChanged();
-}
-
-void MenuBarPanelController::copyText(const QString& text) {
-  if (text.isEmpty()) return;
-  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
 }
 
 }  // namespace pellumar::app

@@ -12,6 +12,8 @@
 #include <memory>
 
 #include "app/AppState.h"
+#include "traypanel/MenuBarHistoryTab.h"
+#include "traypanel/MenuBarNowTab.h"
 #include "traypanel/MenuBarPanelModel.h"
 
 class QQuickView;
@@ -24,10 +26,6 @@ namespace pellumar::app {
 // lives on. Dropped recordings on the open panel go to file transcription. Main thread only.
 class MenuBarPanelController final : public QObject {
   Q_OBJECT
-  Q_PROPERTY(QString phase READ phase NOTIFY dictationStateChanged)
-  Q_PROPERTY(QString statusText READ statusText NOTIFY dictationStateChanged)
-  Q_PROPERTY(QString lastTranscript READ lastTranscript NOTIFY dictationStateChanged)
-  Q_PROPERTY(bool showsAtAllTimes READ showsAtAllTimes NOTIFY dictationStateChanged)
 
  public:
   static inline const QString viewSource = QStringLiteral("qrc:/qt/qml/Pellumar/TrayPanel/MenuBarPanelView.qml");
@@ -44,7 +42,24 @@ class MenuBarPanelController final : public QObject {
     std::function<void(const QList<QUrl>&)> transcribeRecordings;
   };
 
-  MenuBarPanelController(MenuBarPanelModel& model, const AppState& state, Actions actions, QObject* parent = nullptr);
+  // What the two tabs read and write besides the panel's model and the state; anything absent
+  // leaves its control with what needs none (no menus of microphones or engines, no copy).
+  struct TabServices {
+    ModelManagerViewModel* models = nullptr;
+    SettingsViewModel* settings = nullptr;
+    std::shared_ptr<const SettingsStore> standardStore;
+    // Absent: the application's clipboard.
+    std::shared_ptr<platform::Pasteboard> pasteboard;
+    std::shared_ptr<const platform::DesktopApplications> applications;
+    // Absent: timers on the main loop.
+    std::function<std::unique_ptr<OneShotTimer>()> makeTimer;
+    std::function<QDateTime()> now;
+  };
+
+  MenuBarPanelController(MenuBarPanelModel& model, const AppState& state, Actions actions, TabServices tabs,
+                         QObject* parent = nullptr);
+  MenuBarPanelController(MenuBarPanelModel& model, const AppState& state, Actions actions)
+      : MenuBarPanelController(model, state, std::move(actions), TabServices()) {}
   ~MenuBarPanelController() override;
 
   // Opens the panel when it is closed and closes it when it is open. A press on the tray icon
@@ -57,12 +72,8 @@ class MenuBarPanelController final : public QObject {
   bool isVisible() const;
   QQuickView* window() const { return view_.get(); }
 
-  // The phase's name ("listening") and the one-line status under the microphone (empty at idle).
-  QString phase() const;
-  QString statusText() const;
-  static QString statusText(const DictationPhase& phase, bool preparingSpeechEngine);
-  QString lastTranscript() const;
-  bool showsAtAllTimes() const;
+  MenuBarNowTab& nowTab() { return *nowTab_; }
+  MenuBarHistoryTab& historyTab() { return *historyTab_; }
 
   // For the panel's view.
   Q_INVOKABLE bool acceptsRecordings(const QList<QUrl>& urls) const;
@@ -72,10 +83,6 @@ class MenuBarPanelController final : public QObject {
   Q_INVOKABLE void openSettings();
   Q_INVOKABLE void openModels();
   Q_INVOKABLE void setShowsAtAllTimes(bool on);
-  Q_INVOKABLE void copyText(const QString& text);
-
- signals:
-  void dictationStateChanged();
 
  private:
   void buildView();
@@ -86,6 +93,9 @@ class MenuBarPanelController final : public QObject {
   MenuBarPanelModel& model_;
   const AppState& state_;
   Actions actions_;
+  std::shared_ptr<platform::Pasteboard> pasteboard_;
+  std::unique_ptr<MenuBarNowTab> nowTab_;
+  std::unique_ptr<MenuBarHistoryTab> historyTab_;
   std::unique_ptr<QQuickView> view_;
   QMetaObject::Connection outsideWatch_;
   // When the panel last closed because it lost activation.

@@ -191,7 +191,7 @@ TEST(EndToEndTrayPanelTest, ALeftClickOnTheTrayIconOpensThePanelAndEscapeClosesI
 
   // A second left click opens it again, and a third closes it.
   ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
-  EXPECT_TRUE(waitFor([] { return !visiblePellumarWindows().isEmpty(); }, 5'000));
+  EXPECT_TRUE(waitFor([] { return !visiblePellumarWindows().isEmpty(); }, 5'000)) << qPrintable(app.log());
   ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
   EXPECT_TRUE(waitFor([] { return visiblePellumarWindows().isEmpty(); }, 5'000)) << "a click on the icon closes it";
   EXPECT_TRUE(app.isRunning()) << qPrintable(app.log());

@@ -57,6 +57,12 @@ constexpr Symbol symbols[] = {
     {"network.slash", "network-offline-symbolic"},
     {"bolt.fill", ""},
     {"key.fill", ""},
+    // The tray panel's buttons and rows (and mic.fill above).
+    {"stop.fill", ""},
+    {"ellipsis.circle", ""},
+    {"text.quote", ""},
+    {"mic.and.signal.meter", ""},
+    {"rectangle.bottomthird.inset.filled", ""},
 };
 
 const Symbol* find(const QString& name) {

@@ -2,6 +2,7 @@
 #include <QPointer>
 
 #include "pellumar/core/concurrency/MainLoopOneShotTimer.h"
+#include "pellumar/platform/desktop/DesktopApplications.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 #include "shell/PellumarApplication.h"
 
@@ -44,7 +45,13 @@ void PellumarApplication::toggleTrayPanel(const QRect& trayIcon, const QPoint& p
     actions.transcribeRecordings = [self](const QList<QUrl>& files) {
       if (self) self->transcribeRecordings(files);
     };
-    trayPanel_ = std::make_unique<MenuBarPanelController>(*trayPanelModel_, *state_, std::move(actions));
+    MenuBarPanelController::TabServices tabs;
+    tabs.models = modelManager_.get();
+    tabs.settings = settings_.get();
+    tabs.standardStore = standardStore_;
+    tabs.applications = platform::makeDesktopApplications();
+    tabs.now = [] { return QDateTime::currentDateTime(); };
+    trayPanel_ = std::make_unique<MenuBarPanelController>(*trayPanelModel_, *state_, std::move(actions), std::move(tabs));
   }
   trayPanel_->toggle(trayIcon, pointer);
 }

@@ -1,22 +1,39 @@
-// Pictures of the tray panel for a look by eye: the Now tab at rest and while listening, and the
-// History tab's strip. A test program, never installed; it fails on any QML warning or error.
+// Pictures of the tray panel for a look by eye: the Now tab in each phase, with none, one and
+// three transcripts, its microphone menu over a private sound server (two microphones, then one
+// unplugged) and its model menu; the History tab off, empty, listed, searched without a match,
+// with "Clear all" armed and with a card expanded. A test program, never installed; it fails on
+// any QML warning or error.
 #include <QCommandLineParser>
 #include <QDir>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QQuickItem>
 #include <QQuickView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 
 #include "DesignSystem.h"
 #include "VornTokens.h"
+#include "models/ModelManagerViewModel.h"
+#include "pellumar/core/catalog/VerifiedEngineCatalog.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
+#include "pellumar/testing/fakes/FakeFileLocations.h"
+#include "pellumar/testing/fakes/FakePreferredLanguages.h"
+#include "pellumar/testing/fixtures/PrivatePulseServer.h"
+#include "settings/DesktopSettingsServices.h"
 #include "traypanel/window/TrayPanelFixture.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_TrayPanelPlugin)
 
 namespace {
+
+using namespace pellumar;
+using namespace pellumar::app;
 
 int qmlProblems = 0;
 
@@ -27,15 +44,70 @@ void countProblems(QtMsgType type, const QMessageLogContext& context, const QStr
                qUtf8Printable(qFormatLogMessage(type, context, message)));
 }
 
-bool save(QQuickWindow* window, const QString& path) {
-  QTest::qWait(400);
-  const QImage picture = window->grabWindow();
-  if (picture.isNull() || !picture.save(path)) {
-    std::fprintf(stderr, "problem: could not write %s\n", qUtf8Printable(path));
-    return false;
+struct Shots {
+  QDir folder;
+  QString tail;
+  bool ok = true;
+
+  void save(QQuickWindow* window, const QString& name) {
+    QTest::qWait(450);
+    const QImage picture = window->grabWindow();
+    const QString path = folder.filePath(name + tail);
+    if (picture.isNull() || !picture.save(path)) {
+      std::fprintf(stderr, "problem: could not write %s\n", qUtf8Printable(path));
+      ok = false;
+      return;
+    }
+    std::printf("%s\n", qUtf8Printable(path));
   }
-  std::printf("%s\n", qUtf8Printable(path));
-  return true;
+};
+
+// A desktop entry for "Mail" with an icon of its own, so that a card shows an application's icon.
+void writeMailEntry(const QTemporaryDir& data) {
+  QDir().mkpath(data.filePath(QStringLiteral("applications")));
+  QImage icon(64, 64, QImage::Format_ARGB32);
+  icon.fill(Qt::transparent);
+  QPainter painter(&icon);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(QColor(0x2f, 0x80, 0xed));
+  painter.setPen(Qt::NoPen);
+  painter.drawRoundedRect(QRectF(2, 2, 60, 60), 14, 14);
+  painter.setPen(QPen(Qt::white, 5));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(QRectF(14, 20, 36, 24));
+  painter.drawLine(QPointF(14, 20), QPointF(32, 34));
+  painter.drawLine(QPointF(50, 20), QPointF(32, 34));
+  painter.end();
+  const QString iconPath = data.filePath(QStringLiteral("mail.png"));
+  icon.save(iconPath);
+  QFile entry(data.filePath(QStringLiteral("applications/mail.desktop")));
+  if (entry.open(QIODevice::WriteOnly))
+    entry.write("[Desktop Entry]\nType=Application\nName=Mail\nExec=/bin/sh\nStartupWMClass=Mail\nIcon=" +
+                iconPath.toUtf8() + "\n");
+}
+
+std::unique_ptr<ModelManagerViewModel> modelManager(const QString& support) {
+  ModelManagerViewModel::Dependencies dependencies;
+  dependencies.defaults = std::make_shared<InMemorySettingsStore>();
+  dependencies.locations = std::make_shared<platform::FakeFileLocations>(support);
+  dependencies.languages = std::make_shared<platform::FakePreferredLanguages>();
+  ModelDownloadTransport transport;
+  transport.hub = {QStringLiteral("127.0.0.1"), 9};
+  dependencies.downloader = VerifiedModelDownloader(transport);
+  dependencies.catalogue = {VerifiedModelCatalog::allModels(), VerifiedEngineCatalog::engines()};
+  return std::make_unique<ModelManagerViewModel>(std::move(dependencies), ModelManagerViewModel::Callbacks{});
+}
+
+void openMenu(QQuickView* view, const char* name) {
+  if (QObject* menu = view->rootObject()->findChild<QObject*>(QString::fromLatin1(name)))
+    QMetaObject::invokeMethod(menu, "open");
+  else
+    std::fprintf(stderr, "problem: no %s\n", name);
+}
+
+void closeMenu(QQuickView* view, const char* name) {
+  if (QObject* menu = view->rootObject()->findChild<QObject*>(QString::fromLatin1(name)))
+    QMetaObject::invokeMethod(menu, "close");
 }
 
 }  // namespace
@@ -43,40 +115,126 @@ bool save(QQuickWindow* window, const QString& path) {
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   QGuiApplication::setQuitOnLastWindowClosed(false);
+  QLocale::setDefault(QLocale(QStringLiteral("en_US")));
   QCommandLineParser parser;
   const QCommandLineOption out({QStringLiteral("out")}, QStringLiteral("Folder of the pictures."), QStringLiteral("dir"));
   const QCommandLineOption suffix({QStringLiteral("suffix")}, QStringLiteral("Added to every name (\"-2x\")."),
                                   QStringLiteral("text"));
   parser.addOptions({out, suffix});
   parser.process(app);
-  const QDir folder(parser.value(out));
-  QDir().mkpath(folder.path());
-  const QString tail = parser.value(suffix) + QStringLiteral(".png");
+  Shots shots{QDir(parser.value(out)), parser.value(suffix) + QStringLiteral(".png")};
+  QDir().mkpath(shots.folder.path());
   qInstallMessageHandler(countProblems);
 
-  pellumar::platform::FakeDisplayAccessibility accessibility;
-  pellumar::design::VornTokens::useDisplayAccessibility(&accessibility);
-  pellumar::design::VornTokens::useDataFolders(pellumar::design::DesignSystem::dataFolders());
+  platform::FakeDisplayAccessibility accessibility;
+  design::VornTokens::useDisplayAccessibility(&accessibility);
+  design::VornTokens::useDataFolders(design::DesignSystem::dataFolders());
 
-  pellumar::app::testing::TrayPanelFixture panel;
-  const QDateTime now = QDateTime::currentDateTime();
-  bool ok = true;
-  ok &= panel.storeDictation(QStringLiteral("Thanks for the notes, I'll send the draft tomorrow."), now.addSecs(-300),
-                       QStringLiteral("Mail"));
-  ok &= panel.storeDictation(QStringLiteral("Remember to buy oat milk."), now.addSecs(-60), QStringLiteral("Notes"));
+  // The microphones: the private server's null sink "test" and a second one, both monitors.
+  pellumar::testing::PrivatePulseServer pulse;
+  if (!pulse.start()) {
+    std::fprintf(stderr, "problem: the private sound server did not start: %s\n", qUtf8Printable(pulse.error()));
+    return 1;
+  }
+  const auto second = pulse.tool(QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                                                           QStringLiteral("sink_name=second"),
+                                                           QStringLiteral("sink_properties=device.description=Desk")});
+  if (!second.ok) std::fprintf(stderr, "problem: no second microphone: %s\n", qUtf8Printable(second.output));
+  auto services = desktopSettingsServices(nullptr);
+  services.defaults = std::make_shared<InMemorySettingsStore>();
+  services.standardStore = std::make_shared<InMemorySettingsStore>();
+  services.launchAtLogin.reset();
+  SettingsViewModel settings(std::move(services), SettingsViewModel::Initial{}, SettingsViewModel::Callbacks{});
+
+  QTemporaryDir support;
+  QTemporaryDir desktopData;
+  writeMailEntry(desktopData);
+  auto models = modelManager(support.path());
+
+  MenuBarPanelController::TabServices tabs;
+  tabs.models = models.get();
+  tabs.settings = &settings;
+  tabs.standardStore = std::make_shared<InMemorySettingsStore>();
+  tabs.applications = platform::makeDesktopApplications({desktopData.path()});
+  app::testing::TrayPanelFixture panel(std::move(tabs));
   auto& controller = *panel.controller;
+  const QDateTime now = QDateTime::currentDateTime();
 
+  // The Now tab without transcripts, in each phase.
   controller.show(QRect(), QPoint(400, 40));
   if (!QTest::qWaitForWindowExposed(controller.window())) return 2;
-  ok &= save(controller.window(), folder.filePath(QStringLiteral("panel-now") + tail));
+  QQuickView* view = controller.window();
+  shots.save(view, QStringLiteral("now-idle-0-transcripts"));
+  const std::pair<DictationPhase, const char*> phases[] = {
+      {DictationPhase::listening(), "now-listening"},     {DictationPhase::transcribing(), "now-transcribing"},
+      {DictationPhase::reviewing(), "now-review"},        {DictationPhase::inserting(), "now-inserting"},
+      {DictationPhase::error(QStringLiteral("The microphone stopped sending sound.")), "now-error"},
+  };
+  for (const auto& [phase, name] : phases) {
+    panel.state.setPhase(phase);
+    shots.save(view, QString::fromLatin1(name));
+  }
+  panel.state.setPhase(DictationPhase::idle());
 
-  panel.state.setPhase(pellumar::DictationPhase::listening());
-  ok &= save(controller.window(), folder.filePath(QStringLiteral("panel-now-listening") + tail));
-  panel.state.setPhase(pellumar::DictationPhase::idle());
+  // One transcript, then three, one of them copied.
+  shots.ok &= panel.storeDictation(QStringLiteral("Remember to buy oat milk."), now.addSecs(-60), QStringLiteral("Notes"));
+  panel.model.reload();
+  shots.save(view, QStringLiteral("now-1-transcript"));
+  shots.ok &= panel.storeDictation(QStringLiteral("Thanks for the notes, I'll send the draft tomorrow."), now.addSecs(-40),
+                                   QStringLiteral("Mail"));
+  shots.ok &= panel.storeDictation(QStringLiteral("Let's meet at half past three."), now.addSecs(-20), QStringLiteral("Mail"));
+  panel.model.reload();
+  controller.nowTab().copyTranscript(1);
+  shots.save(view, QStringLiteral("now-3-transcripts-c2-copied"));
 
-  panel.model.setTab(pellumar::app::MenuBarPanelModel::historyTab);
-  ok &= save(controller.window(), folder.filePath(QStringLiteral("panel-history-strip") + tail));
+  // The menus: two microphones with the second chosen, then the second unplugged.
+  QTest::qWait(800);
+  settings.refreshMicrophones();
+  controller.nowTab().chooseMicrophone(QStringLiteral("second.monitor"));
+  openMenu(view, "inputDeviceRowMenu");
+  shots.save(view, QStringLiteral("now-device-menu-two-microphones"));
+  closeMenu(view, "inputDeviceRowMenu");
+  if (second.ok) pulse.tool(QStringLiteral("pactl"), {QStringLiteral("unload-module"), second.output.trimmed()});
+  QTest::qWait(800);
+  settings.refreshMicrophones();
+  openMenu(view, "inputDeviceRowMenu");
+  shots.save(view, QStringLiteral("now-device-menu-microphone-unplugged"));
+  closeMenu(view, "inputDeviceRowMenu");
+  openMenu(view, "sttModelRowMenu");
+  shots.save(view, QStringLiteral("now-model-menu"));
+  closeMenu(view, "sttModelRowMenu");
+
+  // The History tab.
+  panel.model.setTab(MenuBarPanelModel::historyTab);
+  shots.ok &= panel.storeDictation(QStringLiteral("The quarterly numbers look good overall, but the travel budget needs a "
+                                                  "second look before Friday, and please ask Dana whether the vendor "
+                                                  "contract renews automatically or needs a signature this month."),
+                                   now.addDays(-1), QStringLiteral("Mail"), storage::DictationStatus::copiedOnly);
+  shots.ok &= panel.storeDictation(QStringLiteral("Call the dentist."), now.addDays(-4), QStringLiteral("xterm"),
+                                   storage::DictationStatus::failed);
+  panel.model.reload();
+  shots.save(view, QStringLiteral("history-records"));
+  const QVariantList cards = controller.historyTab().cards();
+  for (const auto& card : cards) {
+    if (card.toMap()[QStringLiteral("text")].toString().startsWith(QLatin1String("The quarterly")))
+      controller.historyTab().toggleExpanded(card.toMap()[QStringLiteral("id")].toString());
+  }
+  panel.model.setSearchText(QStringLiteral("quarterly"));
+  shots.save(view, QStringLiteral("history-card-expanded"));
+  panel.model.setSearchText(QString());
+  controller.historyTab().clickClearAll();
+  shots.save(view, QStringLiteral("history-delete-all-armed"));
+  controller.historyTab().resetViewState();
+  panel.model.setSearchText(QStringLiteral("zebra"));
+  shots.save(view, QStringLiteral("history-search-no-match"));
+  panel.model.setSearchText(QString());
+  controller.historyTab().clickClearAll();
+  controller.historyTab().clickClearAll();
+  shots.save(view, QStringLiteral("history-empty"));
+  panel.historyOn = false;
+  panel.model.reload();
+  shots.save(view, QStringLiteral("history-off"));
 
   if (qmlProblems > 0) std::fprintf(stderr, "problem: %d QML warning(s)\n", qmlProblems);
-  return ok && qmlProblems == 0 ? 0 : 1;
+  return shots.ok && qmlProblems == 0 ? 0 : 1;
 }

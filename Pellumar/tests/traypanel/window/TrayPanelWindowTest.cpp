@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <vector>
 
 #include "DesignSystem.h"
 #include "VornTokens.h"
@@ -107,6 +108,95 @@ TEST_F(TrayPanelWindowTest, ADropOfRecordingsGoesToFileTranscriptionAndClosesThe
   EXPECT_TRUE(controller.dropRecordings({wavUrl, pdfUrl}));
   EXPECT_EQ(panel.transcribed, QList<QUrl>{wavUrl});
   EXPECT_FALSE(controller.isVisible());
+}
+
+TEST_F(TrayPanelWindowTest, AClickInAnotherWindowTakesTheActivationAndClosesThePanel) {
+  controller.show(QRect(), QPoint(200, 200));
+  QQuickView* view = controller.window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+  view->requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+  QWindow elsewhere;
+  elsewhere.setGeometry(700, 300, 200, 200);
+  elsewhere.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&elsewhere));
+  elsewhere.requestActivate();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !controller.isVisible(); }, 2000));
+  controller.toggle(QRect(), QPoint(200, 200));
+  EXPECT_FALSE(controller.isVisible()) << "the click that took the activation does not open it again";
+}
+
+// The visible items of that name in the view's item tree (a repeater's items are not the QObject
+// children of the view's root).
+std::vector<QQuickItem*> shownItems(QQuickItem* item, const QString& name) {
+  std::vector<QQuickItem*> found;
+  if (!item || !item->isVisible()) return found;
+  if (item->objectName() == name) found.push_back(item);
+  for (QQuickItem* child : item->childItems())
+    for (QQuickItem* match : shownItems(child, name)) found.push_back(match);
+  return found;
+}
+
+QQuickItem* shownItem(QQuickView* view, const QString& name) {
+  const auto found = shownItems(qobject_cast<QQuickItem*>(view->rootObject()), name);
+  return found.empty() ? nullptr : found.front();
+}
+
+// The records the History tab shows as cards.
+int shownCards(QQuickView* view) {
+  return static_cast<int>(shownItems(qobject_cast<QQuickItem*>(view->rootObject()), QStringLiteral("recordText")).size());
+}
+
+TEST_F(TrayPanelWindowTest, ANewDictationAppearsInTheOpenHistoryTab) {
+  ASSERT_TRUE(panel.storeDictation(QStringLiteral("first words"), QDateTime::currentDateTime().addSecs(-90),
+                                   QStringLiteral("Mail")));
+  panel.model.setTab(MenuBarPanelModel::historyTab);
+  controller.show(QRect(), QPoint(200, 200));
+  QQuickView* view = controller.window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+  EXPECT_EQ(shownCards(view), 1);
+
+  // What the application does when a dictation's stored data changed while the panel is open.
+  ASSERT_TRUE(panel.storeDictation(QStringLiteral("second words"), QDateTime::currentDateTime().addSecs(-10),
+                                   QStringLiteral("Mail")));
+  ASSERT_TRUE(controller.isVisible());
+  panel.model.reload();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shownCards(view) == 2; }, 2000));
+}
+
+TEST_F(TrayPanelWindowTest, ClearAllInThePanelTakesTwoClicks) {
+  ASSERT_TRUE(panel.storeDictation(QStringLiteral("to be cleared"), QDateTime::currentDateTime().addSecs(-60),
+                                   QStringLiteral("Mail")));
+  panel.model.setTab(MenuBarPanelModel::historyTab);
+  controller.show(QRect(), QPoint(200, 200));
+  QQuickView* view = controller.window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+  auto* button = view->rootObject()->findChild<QQuickItem*>(QStringLiteral("clearAllButton"));
+  ASSERT_TRUE(button);
+  const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+  QTest::mouseClick(view, Qt::LeftButton, {}, centre);
+  EXPECT_TRUE(controller.historyTab().confirmingClear());
+  EXPECT_EQ(button->property("text").toString(), QStringLiteral("Delete all?"));
+  EXPECT_EQ(panel.model.records().size(), 1u);
+  QTest::mouseClick(view, Qt::LeftButton, {}, centre);
+  EXPECT_TRUE(panel.model.records().empty());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shownCards(view) == 0; }, 2000));
+}
+
+TEST_F(TrayPanelWindowTest, TheCopyButtonPutsTheLatestTranscriptOnTheClipboard) {
+  ASSERT_TRUE(panel.storeDictation(QStringLiteral("copy me"), QDateTime::currentDateTime().addSecs(-60),
+                                   QStringLiteral("Mail")));
+  controller.show(QRect(), QPoint(200, 200));
+  QQuickView* view = controller.window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+  QQuickItem* c1 = shownItem(view, QStringLiteral("copyButton0"));
+  QQuickItem* c2 = shownItem(view, QStringLiteral("copyButton1"));
+  ASSERT_TRUE(c1 && c2);
+  EXPECT_TRUE(c1->isEnabled());
+  EXPECT_FALSE(c2->isEnabled()) << "one transcript: C2 and C3 are disabled";
+  QTest::mouseClick(view, Qt::LeftButton, {}, c1->mapToScene(QPointF(15, 15)).toPoint());
+  EXPECT_EQ(panel.pasteboard->text(), QStringLiteral("copy me"));
+  EXPECT_EQ(controller.nowTab().copiedIndex(), 0);
 }
 
 }  // namespace

@@ -23,6 +23,16 @@ class Pasteboard {
   virtual void write(const std::vector<Item>& items) = 0;
 };
 
+// Replaces the contents with `text` as plain text, and answers whether the pasteboard then holds
+// it: another clipboard owner, or none at all, may keep it from landing.
+inline bool copyPlainText(Pasteboard& pasteboard, const QString& text) {
+  const QString mime = QStringLiteral("text/plain");
+  const QByteArray bytes = text.toUtf8();
+  pasteboard.write({Pasteboard::Item{{mime, bytes}}});
+  const auto items = pasteboard.items();
+  return !items.empty() && items.front().contains(mime) && items.front().at(mime) == bytes;
+}
+
 // The clipboard of the running Qt GUI application (QClipboard). Needs a QGuiApplication.
 std::unique_ptr<Pasteboard> makePasteboard();
 // The X11 primary selection, as the same kind of pasteboard: what a middle click and an xterm's

@@ -1,0 +1,238 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Pellumar.Design
+
+// The Now tab: the state of dictation at a glance (the pulsing microphone and a status line),
+// Record and Paste, and the rows for the bar, the last transcripts, the microphone and the
+// speech model. Everything it shows and decides comes from `now`, the tab's view model.
+ColumnLayout {
+    id: tab
+
+    property QtObject now
+    property MenuBarPanelActions actions
+    readonly property color tint: now && now.listening ? VornTokens.semantic.danger : VornTokens.semantic.accent
+    readonly property bool still: VornTokens.reduceMotion
+
+    spacing: 0
+
+    // The status header: the circle, and under it the status line while a dictation runs.
+    Item {
+        objectName: "statusHeader"
+        Layout.fillWidth: true
+        Layout.topMargin: 4
+        Layout.bottomMargin: 24
+        implicitHeight: 72
+
+        Item {
+            id: micCircle
+            objectName: "micCircle"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 72
+            height: 72
+            Accessible.ignored: true
+            property bool peak: false
+            readonly property real halfCycle: tab.now && tab.now.listening ? 800 : 2200
+            scale: peak && !tab.still ? (tab.now && tab.now.listening ? 1.06 : 1.025) : 1
+            Behavior on scale { NumberAnimation { duration: micCircle.halfCycle; easing.type: Easing.InOutQuad } }
+            Timer {
+                interval: micCircle.halfCycle
+                running: !tab.still
+                repeat: true
+                triggeredOnStart: true
+                onTriggered: micCircle.peak = !micCircle.peak
+            }
+            // The soft glow that breathes with the circle.
+            Rectangle {
+                anchors.centerIn: parent
+                width: parent.width + (micCircle.peak ? 24 : 6)
+                height: width
+                radius: width / 2
+                color: tab.tint
+                opacity: tab.still ? 0 : (micCircle.peak ? 0.10 : 0.02)
+                Behavior on opacity { NumberAnimation { duration: micCircle.halfCycle; easing.type: Easing.InOutQuad } }
+                Behavior on width { NumberAnimation { duration: micCircle.halfCycle; easing.type: Easing.InOutQuad } }
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 36
+                color: Qt.rgba(tab.tint.r, tab.tint.g, tab.tint.b, 0.16)
+                border.width: 1.5
+                border.color: Qt.rgba(tab.tint.r, tab.tint.g, tab.tint.b, 0.45)
+            }
+            VornSymbol {
+                anchors.centerIn: parent
+                symbol: "mic"
+                size: 30
+                color: tab.tint
+            }
+        }
+        Text {
+            objectName: "statusLine"
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.top: micCircle.bottom
+            anchors.topMargin: 3
+            width: Math.min(implicitWidth, parent.width)
+            visible: tab.now && tab.now.phase !== "idle"
+            text: tab.now ? tab.now.statusText : ""
+            color: VornTokens.semantic.textSecondary
+            font.pixelSize: 12
+            font.weight: Font.Medium
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            horizontalAlignment: Text.AlignHCenter
+        }
+    }
+
+    RowLayout {
+        Layout.alignment: Qt.AlignHCenter
+        Layout.bottomMargin: 16
+        spacing: 10
+
+        VornPressButton {
+            id: record
+            objectName: "recordButton"
+            implicitWidth: 120
+            implicitHeight: 36
+            cornerRadius: 18
+            enabled: tab.now ? tab.now.recordEnabled : true
+            opacity: enabled ? 1 : 0.6
+            text: tab.now && tab.now.listening ? qsTr("Stop") : qsTr("Record")
+            onClicked: tab.actions.toggleRecording()
+            background: Rectangle { radius: 18; color: VornTokens.semantic.accentFill }
+            contentItem: Item {
+                Row {
+                    anchors.centerIn: parent
+                    spacing: 6
+                    VornSymbol {
+                        anchors.verticalCenter: parent.verticalCenter
+                        symbol: tab.now && tab.now.listening ? "stop.fill" : "mic.fill"
+                        size: 15
+                        color: "white"
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: record.text
+                        color: "white"
+                        font.pixelSize: 15
+                        font.weight: Font.DemiBold
+                    }
+                }
+            }
+        }
+        VornPressButton {
+            objectName: "pasteButton"
+            implicitWidth: 120
+            implicitHeight: 36
+            cornerRadius: 18
+            text: qsTr("Paste")
+            ToolTip.visible: hovered
+            ToolTip.delay: 500
+            ToolTip.text: qsTr("Paste your last dictation into the app you were in")
+            onClicked: tab.actions.pasteLast()
+            background: Rectangle {
+                radius: 18
+                color: VornTokens.flat.groupFill
+                border.width: 1
+                border.color: VornTokens.flat.groupBorder
+            }
+            contentItem: Text {
+                text: qsTr("Paste")
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                color: VornTokens.semantic.textSecondary
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+            }
+        }
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 8
+
+        MenuBarRow {
+            icon: "dictation"
+            fallbackSymbol: "rectangle.bottomthird.inset.filled"
+            title: qsTr("Show Pellumar Bar at All Times")
+            VornSwitch {
+                id: barSwitch
+                objectName: "showBarSwitch"
+                label: qsTr("Show Pellumar Bar at All Times")
+                checked: tab.now ? tab.now.showsAtAllTimes : false
+                onToggled: {
+                    tab.actions.setShowsAtAllTimes(checked)
+                    // The switch shows the state's flag, whatever the action made of it.
+                    checked = Qt.binding(function() { return tab.now ? tab.now.showsAtAllTimes : false })
+                }
+            }
+        }
+        MenuBarRow {
+            icon: "history"
+            fallbackSymbol: "text.quote"
+            title: qsTr("Last Transcripts")
+            Row {
+                spacing: 6
+                Repeater {
+                    model: 3
+                    VornPressButton {
+                        id: copyButton
+                        required property int index
+                        readonly property bool copied: tab.now && tab.now.copiedIndex === index
+                        objectName: "copyButton" + index
+                        width: 30
+                        height: 30
+                        cornerRadius: 7
+                        enabled: tab.now ? index < tab.now.recentTranscripts.length : false
+                        opacity: enabled ? 1 : 0.35
+                        text: tab.now ? tab.now.copyLabel(index) : ""
+                        Accessible.description: copied ? qsTr("Copied") : ""
+                        ToolTip.visible: hovered
+                        ToolTip.delay: 500
+                        ToolTip.text: text
+                        onClicked: tab.now.copyTranscript(index)
+                        background: Rectangle { radius: 7; color: VornTokens.flat.buttonFill }
+                        contentItem: Text {
+                            text: qsTr("C%1").arg(copyButton.index + 1)
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            color: copyButton.copied ? VornTokens.semantic.success : VornTokens.semantic.textPrimary
+                            Behavior on color { ColorAnimation { duration: 150; easing.type: Easing.OutQuad } }
+                            font.pixelSize: 12
+                            font.weight: Font.DemiBold
+                        }
+                    }
+                }
+            }
+        }
+        MenuBarMenuRow {
+            id: inputDevice
+            objectName: "inputDeviceRow"
+            rowIcon: "input-device"
+            fallbackSymbol: "mic.and.signal.meter"
+            title: qsTr("Input Device")
+            subtitle: tab.now ? tab.now.microphoneName : ""
+            enabled: tab.now ? tab.now.microphoneMenuEnabled : false
+            label: qsTr("Select input device")
+            entries: tab.now ? tab.now.microphoneOptions : []
+            onTriggered: (index) => tab.now.chooseMicrophone(tab.now.microphoneOptions[index].uid)
+        }
+        MenuBarMenuRow {
+            id: sttModel
+            objectName: "sttModelRow"
+            rowIcon: "models"
+            fallbackSymbol: "waveform"
+            title: qsTr("STT Model")
+            subtitle: tab.now ? tab.now.engineName : ""
+            brand: tab.now ? tab.now.engineBrand : ({})
+            enabled: tab.now ? tab.now.engineMenuEnabled : false
+            label: qsTr("Select speech to text model")
+            readonly property var engines: tab.now ? tab.now.engineOptions : []
+            entries: engines.concat([{ divider: true }, { title: qsTr("Manage models\u2026") }])
+            onTriggered: (index) => {
+                if (index < engines.length) tab.now.chooseEngine(engines[index].id)
+                else if (index === engines.length + 1) tab.actions.openModels()
+            }
+        }
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace pellumar::platform {
+
+// An installed application as its desktop entry describes it.
+struct DesktopApplication {
+  // The entry's Name in the user's language.
+  QString name;
+  // The entry's Icon: a theme icon name, or an absolute file path; empty when it has none.
+  QString icon;
+  friend bool operator==(const DesktopApplication&, const DesktopApplication&) = default;
+};
+
+// The desktop entries (XDG .desktop files) of the installed applications, found by the identity
+// a dictation records for its target window (its WM_CLASS).
+class DesktopApplications {
+ public:
+  virtual ~DesktopApplications() = default;
+  // The entry whose StartupWMClass, file name or executable matches the identity (ignoring
+  // case); none when no entry does.
+  virtual std::optional<DesktopApplication> find(const QString& applicationId) const = 0;
+};
+
+// The entries in the "applications" folders of the XDG data directories (XDG_DATA_HOME, then
+// XDG_DATA_DIRS), read through GIO.
+std::unique_ptr<DesktopApplications> makeDesktopApplications();
+// The same over the given data directories, in order of precedence.
+std::unique_ptr<DesktopApplications> makeDesktopApplications(const QStringList& dataDirectories);
+
+}  // namespace pellumar::platform

@@ -1,0 +1,113 @@
+// GLib's headers use `signals` as a name, which Qt's keywords would rewrite.
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+#pragma pop_macro("signals")
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QSet>
+#include <QStandardPaths>
+#include <vector>
+
+#include "pellumar/platform/desktop/DesktopApplications.h"
+
+namespace pellumar::platform {
+
+namespace {
+
+struct Entry {
+  DesktopApplication application;
+  // The names a window's class may go by, lower-cased: StartupWMClass, the desktop id without
+  // ".desktop" and its last dotted part, the executable's file name.
+  QString windowClass;
+  QStringList otherNames;
+};
+
+QString fromGlib(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
+
+std::optional<Entry> readEntry(const QString& path, const QString& desktopId) {
+  GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(QFile::encodeName(path).constData());
+  if (!info) return std::nullopt;
+  // Name is required of an application's entry; GIO would make one up from the file name.
+  if (!g_desktop_app_info_has_key(info, "Name")) {
+    g_object_unref(info);
+    return std::nullopt;
+  }
+  Entry entry;
+  entry.application.name = fromGlib(g_app_info_get_name(G_APP_INFO(info)));
+  if (GIcon* icon = g_app_info_get_icon(G_APP_INFO(info))) {
+    gchar* written = g_icon_to_string(icon);
+    entry.application.icon = fromGlib(written);
+    g_free(written);
+  }
+  entry.windowClass = fromGlib(g_desktop_app_info_get_startup_wm_class(info)).toLower();
+  QString id = desktopId;
+  id.chop(QStringLiteral(".desktop").size());
+  entry.otherNames << id.toLower() << id.section(QLatin1Char('.'), -1).toLower();
+  const QString executable = QFileInfo(fromGlib(g_app_info_get_executable(G_APP_INFO(info)))).fileName();
+  if (!executable.isEmpty()) entry.otherNames << executable.toLower();
+  g_object_unref(info);
+  if (entry.application.name.isEmpty()) return std::nullopt;
+  return entry;
+}
+
+class GioDesktopApplications final : public DesktopApplications {
+ public:
+  explicit GioDesktopApplications(QStringList dataDirectories) : dataDirectories_(std::move(dataDirectories)) {}
+
+  std::optional<DesktopApplication> find(const QString& applicationId) const override {
+    const QString wanted = applicationId.trimmed().toLower();
+    if (wanted.isEmpty()) return std::nullopt;
+    QMutexLocker lock(&mutex_);
+    load();
+    // A window class the entry names for itself counts before a file or program name.
+    for (const Entry& entry : entries_)
+      if (entry.windowClass == wanted) return entry.application;
+    for (const Entry& entry : entries_)
+      if (entry.otherNames.contains(wanted)) return entry.application;
+    return std::nullopt;
+  }
+
+ private:
+  // Read once: the first data directory that holds a desktop id wins.
+  void load() const {
+    if (loaded_) return;
+    loaded_ = true;
+    QSet<QString> seen;
+    for (const QString& data : dataDirectories_) {
+      const QString folder = QDir(data).filePath(QStringLiteral("applications"));
+      QDirIterator files(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+      while (files.hasNext()) {
+        const QString path = files.next();
+        // A desktop id names the file's place under the folder, its slashes turned into dashes.
+        const QString desktopId = QDir(folder).relativeFilePath(path).replace(QLatin1Char('/'), QLatin1Char('-'));
+        if (seen.contains(desktopId)) continue;
+        seen.insert(desktopId);
+        if (auto entry = readEntry(path, desktopId)) entries_.push_back(std::move(*entry));
+      }
+    }
+  }
+
+  QStringList dataDirectories_;
+  mutable QMutex mutex_;
+  mutable bool loaded_ = false;
+  mutable std::vector<Entry> entries_;
+};
+
+}  // namespace
+
+std::unique_ptr<DesktopApplications> makeDesktopApplications() {
+  QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+  return makeDesktopApplications(folders);
+}
+
+std::unique_ptr<DesktopApplications> makeDesktopApplications(const QStringList& dataDirectories) {
+  return std::make_unique<GioDesktopApplications>(dataDirectories);
+}
+
+}  // namespace pellumar::platform

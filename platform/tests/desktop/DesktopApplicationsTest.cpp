@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "pellumar/platform/desktop/DesktopApplications.h"
+
+namespace pellumar::platform {
+namespace {
+
+// Two data directories of desktop entries, the first taking precedence, and a folder of the
+// programs they start (an entry whose program is not installed names no application).
+class DesktopApplicationsTest : public ::testing::Test {
+ protected:
+  QByteArray program(const QString& name) {
+    const QString path = programs.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n");
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path.toUtf8();
+  }
+  void write(const QTemporaryDir& data, const QString& relativePath, const QByteArray& entry) {
+    const QString path = data.filePath(QStringLiteral("applications/") + relativePath);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(entry);
+  }
+  std::unique_ptr<DesktopApplications> applications() const {
+    return makeDesktopApplications({user.path(), system.path()});
+  }
+
+  QTemporaryDir user;
+  QTemporaryDir system;
+  QTemporaryDir programs;
+};
+
+TEST_F(DesktopApplicationsTest, FindsAnEntryByWindowClassFileNameOrProgram) {
+  write(system, QStringLiteral("org.gnome.Terminal.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Terminal\nExec=" + program(QStringLiteral("gnome-terminal")) +
+            " --window\nIcon=org.gnome.Terminal\nStartupWMClass=Gnome-terminal\n");
+  write(system, QStringLiteral("debian-xterm.desktop"),
+        "[Desktop Entry]\nType=Application\nName=XTerm\nExec=" + program(QStringLiteral("xterm")) + "\nIcon=/usr/share/pixmaps/xterm.xpm\n");
+  write(system, QStringLiteral("kde/kwrite.desktop"), "[Desktop Entry]\nType=Application\nName=KWrite\nExec=" + program(QStringLiteral("kwrite")) + " %U\n");
+  const auto found = applications();
+
+  const DesktopApplication terminal{QStringLiteral("Terminal"), QStringLiteral("org.gnome.Terminal")};
+  EXPECT_EQ(found->find(QStringLiteral("Gnome-terminal")), terminal) << "by StartupWMClass";
+  EXPECT_EQ(found->find(QStringLiteral("terminal")), terminal) << "by the id's last part";
+  EXPECT_EQ(found->find(QStringLiteral("XTerm")),
+            (DesktopApplication{QStringLiteral("XTerm"), QStringLiteral("/usr/share/pixmaps/xterm.xpm")}))
+      << "by the program, any case";
+  const auto kwrite = found->find(QStringLiteral("kde-kwrite"));
+  ASSERT_TRUE(kwrite) << "a subfolder's id";
+  EXPECT_EQ(kwrite->name, QStringLiteral("KWrite"));
+  EXPECT_FALSE(found->find(QStringLiteral("Firefox")));
+  EXPECT_FALSE(found->find(QString()));
+}
+
+TEST_F(DesktopApplicationsTest, TheFirstDataDirectoryWins) {
+  const QByteArray notes = program(QStringLiteral("notes"));
+  write(system, QStringLiteral("notes.desktop"), "[Desktop Entry]\nType=Application\nName=Notes\nExec=" + notes + "\n");
+  write(user, QStringLiteral("notes.desktop"), "[Desktop Entry]\nType=Application\nName=My Notes\nExec=" + notes + "\n");
+  const auto found = applications()->find(QStringLiteral("notes"));
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->name, QStringLiteral("My Notes"));
+}
+
+TEST_F(DesktopApplicationsTest, AnEntryWhoseProgramIsNotInstalledNamesNoApplication) {
+  write(system, QStringLiteral("gone.desktop"), "[Desktop Entry]\nType=Application\nName=Gone\nExec=/nonexistent/gone\n");
+  EXPECT_FALSE(applications()->find(QStringLiteral("gone")));
+}
+
+TEST_F(DesktopApplicationsTest, AnEntryWithoutANameIsNotAnApplication) {
+  write(system, QStringLiteral("broken.desktop"), "[Desktop Entry]\nType=Application\nExec=" + program(QStringLiteral("broken")) + "\n");
+  write(system, QStringLiteral("junk.desktop"), "not a desktop entry at all");
+  EXPECT_FALSE(applications()->find(QStringLiteral("broken")));
+  EXPECT_FALSE(applications()->find(QStringLiteral("junk")));
+}
+
+}  // namespace
+}  // namespace pellumar::platform
