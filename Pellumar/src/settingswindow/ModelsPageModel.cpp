@@ -145,15 +145,11 @@ void ModelsPageModel::setTranslatesToEnglish(bool translates) {
 QVariant ModelsPageModel::recommendation() const {
   if (!content_.recommendation) return {};
   const auto& banner = *content_.recommendation;
-  const auto icon = ModelBrands::modelIcon(banner.glyph);
-  return QVariantMap{
-      {QStringLiteral("cardID"), banner.cardID},
-      {QStringLiteral("glyph"), ModelBrands::toString(banner.glyph)},
-      {QStringLiteral("iconSource"), icon ? QUrl::fromLocalFile(*icon).toString() : QString()},
-      {QStringLiteral("hue"), drawnColor(ModelBrands::hue(banner.glyph))},
-      {QStringLiteral("title"), banner.title},
-      {QStringLiteral("message"), banner.message},
-  };
+  QVariantMap map = ModelBrands::mark(banner.glyph);
+  map.insert(QStringLiteral("cardID"), banner.cardID);
+  map.insert(QStringLiteral("title"), banner.title);
+  map.insert(QStringLiteral("message"), banner.message);
+  return map;
 }
 
 QVariantList ModelsPageModel::spokenLanguageOptions() const {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "onboarding/OnboardingScreenModel.h"
+#include "OnboardingStubs.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/QtPrinters.h"
@@ -8,26 +9,6 @@
 
 namespace pellumar::app {
 namespace {
-
-class StubPermissions final : public SystemPermissions {
- public:
-  PermissionStatus microphone = PermissionStatus::allowed;
-  bool trusted = true;
-  PermissionStatus microphoneStatus() override { return microphone; }
-  bool isAccessibilityTrusted() override { return trusted; }
-  bool openPanel(Panel) override { return false; }
-};
-
-class FixedLanguages final : public PreferredLanguages {
- public:
-  explicit FixedLanguages(QStringList languages) : languages_(std::move(languages)) {}
-  QStringList preferredLanguages() const override { return languages_; }
-  QStringList preferredLocalizations() const override { return {QStringLiteral("en")}; }
-  std::optional<QString> regionCode() const override { return std::nullopt; }
-
- private:
-  QStringList languages_;
-};
 
 // The screen model over a real settings model whose permissions and languages the test sets.
 struct ScreenRig {
@@ -48,7 +29,7 @@ struct ScreenRig {
     sources.microphoneAllowed = [this] { return settings->microphoneStatus() == PermissionStatus::allowed; };
     sources.accessibilityAllowed = [this] { return settings->accessibilityStatus() == PermissionStatus::allowed; };
     screen = std::make_unique<OnboardingScreenModel>(OnboardingScreenModel::Services{
-        sources, onboarding, *standard, *identity, *settings, std::make_shared<FixedLanguages>(std::move(system))});
+        sources, onboarding, *standard, *identity, *settings, testing::systemLanguages(std::move(system))});
   }
 
   QStringList selectedTitles() const {
@@ -70,7 +51,7 @@ struct ScreenRig {
 
   std::shared_ptr<InMemorySettingsStore> standard = std::make_shared<InMemorySettingsStore>();
   std::shared_ptr<InMemorySettingsStore> identity = std::make_shared<InMemorySettingsStore>();
-  std::shared_ptr<StubPermissions> permissions = std::make_shared<StubPermissions>();
+  std::shared_ptr<testing::StubPermissions> permissions = std::make_shared<testing::StubPermissions>();
   OnboardingViewModel onboarding{true};
   std::unique_ptr<SettingsViewModel> settings;
   std::unique_ptr<OnboardingScreenModel> screen;

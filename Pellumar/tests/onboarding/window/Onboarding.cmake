@@ -9,6 +9,7 @@ foreach(target PellumarOnboardingScreenTests PellumarOnboardingShots)
     target_link_libraries(${target} PRIVATE GTest::gtest)
   else()
     add_executable(${target} ${PELLUMAR_ONBOARDING_WINDOW_DIR}/OnboardingShots.cpp)
+    target_link_libraries(${target} PRIVATE PellumarShotFolder)
   endif()
   target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
   target_link_libraries(${target} PRIVATE PellumarApp PellumarOnboardingplugin PellumarSettingsplugin

@@ -10,6 +10,7 @@
 #include "VornTokens.h"
 #include "app/BrandAssets.h"
 #include "onboarding/OnboardingScreenModel.h"
+#include "../OnboardingStubs.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
@@ -18,26 +19,6 @@
 #include "shortcuts/ShortcutSettingsModel.h"
 
 namespace pellumar::app::testing {
-
-class StubPermissions final : public SystemPermissions {
- public:
-  PermissionStatus microphone = PermissionStatus::allowed;
-  bool trusted = true;
-  PermissionStatus microphoneStatus() override { return microphone; }
-  bool isAccessibilityTrusted() override { return trusted; }
-  bool openPanel(Panel) override { return false; }
-};
-
-class FixedLanguages final : public PreferredLanguages {
- public:
-  explicit FixedLanguages(QStringList languages) : languages_(std::move(languages)) {}
-  QStringList preferredLanguages() const override { return languages_; }
-  QStringList preferredLocalizations() const override { return {QStringLiteral("en")}; }
-  std::optional<QString> regionCode() const override { return std::nullopt; }
-
- private:
-  QStringList languages_;
-};
 
 // Prepared once per process, before the first window: the desktop's motion setting is the fake's.
 inline platform::FakeDisplayAccessibility& displayAccessibility() {
@@ -76,7 +57,7 @@ struct OnboardingWindowRig {
     sources.shortcutsSettled = [this] { return !shortcuts->isCapturingAnyShortcut() && shortcuts->shortcutError().isEmpty(); };
     sources.cancelShortcutCapture = [this] { shortcuts->cancelShortcutCapture(); };
     screen = std::make_unique<OnboardingScreenModel>(OnboardingScreenModel::Services{
-        sources, onboarding, *standard, *identity, *settings, std::make_shared<FixedLanguages>(std::move(system))});
+        sources, onboarding, *standard, *identity, *settings, systemLanguages(std::move(system))});
     QObject::connect(shortcuts.get(), &ShortcutSettingsModel::changed, screen.get(), [this] { screen->sourcesChanged(); });
     controller = std::make_unique<SettingsWindowController>(*standard, notifications);
     controller->root().setShortcuts(shortcuts.get());

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "OnboardingScreenRig.h"
+#include "support/ShotFolder.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
@@ -17,27 +18,9 @@ Q_IMPORT_QML_PLUGIN(Pellumar_OnboardingPlugin)
 
 namespace {
 
-int qmlProblems = 0;
-
-void countProblems(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  const bool fromQml = message.contains(QLatin1String(".qml")) || (context.category && QByteArray(context.category).startsWith("qt.qml"));
-  if (type != QtDebugMsg && type != QtInfoMsg && fromQml) ++qmlProblems;
-  std::fprintf(stderr, "%s%s\n", type == QtDebugMsg || type == QtInfoMsg ? "" : "problem: ",
-               qUtf8Printable(qFormatLogMessage(type, context, message)));
-}
-
 QImage grab(QQuickWindow* window, int waitMs) {
   QTest::qWait(waitMs);
   return window->grabWindow();
-}
-
-bool save(const QImage& picture, const QString& path) {
-  if (picture.isNull() || !picture.save(path)) {
-    std::fprintf(stderr, "problem: could not write %s\n", qUtf8Printable(path));
-    return false;
-  }
-  std::printf("%s\n", qUtf8Printable(path));
-  return true;
 }
 
 }  // namespace
@@ -45,17 +28,7 @@ bool save(const QImage& picture, const QString& path) {
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   QGuiApplication::setQuitOnLastWindowClosed(false);
-  QCommandLineParser parser;
-  const QCommandLineOption out({QStringLiteral("out")}, QStringLiteral("Folder of the pictures."), QStringLiteral("dir"));
-  const QCommandLineOption suffix({QStringLiteral("suffix")}, QStringLiteral("Added to every name (\"-2x\")."),
-                                  QStringLiteral("text"));
-  parser.addOptions({out, suffix});
-  parser.process(app);
-  const QDir folder(parser.value(out));
-  QDir().mkpath(folder.path());
-  const QString tail = parser.value(suffix) + QStringLiteral(".png");
-  const auto path = [&](const char* name) { return folder.filePath(QString::fromLatin1(name) + tail); };
-  qInstallMessageHandler(countProblems);
+  pellumar::app::testing::ShotFolder shots(app);
 
   using pellumar::app::testing::OnboardingWindowRig;
   OnboardingWindowRig rig;
@@ -63,39 +36,35 @@ int main(int argc, char** argv) {
   if (!window || !QTest::qWaitForWindowExposed(window)) return 2;
   window->resize(935, 720);
 
-  bool ok = true;
-  ok = save(grab(window, 1600), path("onboarding-welcome")) && ok;
+  shots.save(grab(window, 1600), QStringLiteral("onboarding-welcome"));
   window->resize(935, 560);
-  ok = save(grab(window, 1600), path("onboarding-welcome-short")) && ok;
+  shots.save(grab(window, 1600), QStringLiteral("onboarding-welcome-short"));
   window->resize(935, 720);
 
   // The desktop's animations off: the finished picture, standing still.
   pellumar::app::testing::displayAccessibility().setReduceMotion(true);
   const QImage still = grab(window, 400);
   const QImage later = grab(window, 1000);
-  ok = save(still, path("onboarding-welcome-still")) && ok;
-  if (still != later) {
-    std::fprintf(stderr, "problem: the still welcome changed within a second\n");
-    ok = false;
-  }
+  shots.save(still, QStringLiteral("onboarding-welcome-still"));
+  if (still != later) shots.fail(QStringLiteral("the still welcome changed within a second"));
   pellumar::app::testing::displayAccessibility().setReduceMotion(false);
 
   rig.permissions->trusted = false;
   rig.screen->continueForward();
-  ok = save(grab(window, 700), path("onboarding-permissions-one-missing")) && ok;
+  shots.save(grab(window, 700), QStringLiteral("onboarding-permissions-one-missing"));
   rig.permissions->trusted = true;
   rig.settings->refreshSystemStatus();
-  ok = save(grab(window, 700), path("onboarding-permissions-allowed")) && ok;
+  shots.save(grab(window, 700), QStringLiteral("onboarding-permissions-allowed"));
 
   rig.screen->continueForward();
-  ok = save(grab(window, 700), path("onboarding-shortcuts")) && ok;
+  shots.save(grab(window, 700), QStringLiteral("onboarding-shortcuts"));
   window->resize(935, 520);
-  ok = save(grab(window, 700), path("onboarding-shortcuts-short")) && ok;
+  shots.save(grab(window, 700), QStringLiteral("onboarding-shortcuts-short"));
   window->resize(935, 720);
 
   rig.screen->continueForward();
-  ok = save(grab(window, 700), path("onboarding-language")) && ok;
+  shots.save(grab(window, 700), QStringLiteral("onboarding-language"));
   rig.screen->chooseMenuLanguage(QStringLiteral("de"));
-  ok = save(grab(window, 500), path("onboarding-language-other")) && ok;
-  return ok && qmlProblems == 0 ? 0 : 1;
+  shots.save(grab(window, 500), QStringLiteral("onboarding-language-other"));
+  return shots.exitCode();
 }

@@ -15,7 +15,7 @@ gtest_discover_tests(PellumarSettingsWindowTests DISCOVERY_MODE PRE_TEST
 
 add_executable(PellumarSettingsWindowShots ${PELLUMAR_SETTINGS_WINDOW_DIR}/SettingsWindowShots.cpp)
 target_include_directories(PellumarSettingsWindowShots PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
-target_link_libraries(PellumarSettingsWindowShots PRIVATE PellumarApp PellumarSettingsplugin PellumarTesting Qt6::Test)
+target_link_libraries(PellumarSettingsWindowShots PRIVATE PellumarApp PellumarSettingsplugin PellumarTesting PellumarShotFolder)
 pellumar_warnings(PellumarSettingsWindowShots)
 set(PELLUMAR_SETTINGS_SHOTS ${CMAKE_BINARY_DIR}/screenshots/settings)
 foreach(scale 1 2)
@@ -37,7 +37,7 @@ gtest_discover_tests(PellumarShortcutsScreenTests DISCOVERY_MODE PRE_TEST
 
 add_executable(PellumarShortcutsScreenShots ${PELLUMAR_SETTINGS_WINDOW_DIR}/ShortcutsScreenShots.cpp)
 target_include_directories(PellumarShortcutsScreenShots PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
-target_link_libraries(PellumarShortcutsScreenShots PRIVATE PellumarApp PellumarSettingsplugin PellumarTesting Qt6::Test)
+target_link_libraries(PellumarShortcutsScreenShots PRIVATE PellumarApp PellumarSettingsplugin PellumarTesting PellumarShotFolder)
 pellumar_warnings(PellumarShortcutsScreenShots)
 foreach(scale 1 2)
   add_test(NAME ShortcutsScreen.Shots.${scale}x

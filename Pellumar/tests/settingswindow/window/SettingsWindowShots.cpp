@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "DesignSystem.h"
+#include "support/ShotFolder.h"
 #include "VornTokens.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
@@ -27,29 +28,6 @@ Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
 
 namespace {
-
-int qmlProblems = 0;
-
-// What QML reports (a warning names its file); the platform's notes on what it cannot do are not
-// faults of the screens.
-void countProblems(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  const bool fromQml = message.contains(QLatin1String(".qml")) || (context.category && QByteArray(context.category).startsWith("qt.qml"));
-  if (type != QtDebugMsg && type != QtInfoMsg && fromQml) ++qmlProblems;
-  std::fprintf(stderr, "%s%s\n", type == QtDebugMsg || type == QtInfoMsg ? "" : "problem: ",
-               qUtf8Printable(qFormatLogMessage(type, context, message)));
-}
-
-bool save(QQuickWindow* window, const QString& path) {
-  // Let the page's entrance and the pill's glide finish.
-  QTest::qWait(700);
-  const QImage picture = window->grabWindow();
-  if (picture.isNull() || !picture.save(path)) {
-    std::fprintf(stderr, "problem: could not write %s\n", qUtf8Printable(path));
-    return false;
-  }
-  std::printf("%s\n", qUtf8Printable(path));
-  return true;
-}
 
 // The shared pieces the pages place themselves, on the page canvas.
 const char* const componentsPage = R"(
@@ -139,16 +117,9 @@ pellumar::app::ModelsPageInputs modelsInputs() {
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   QGuiApplication::setQuitOnLastWindowClosed(false);
-  QCommandLineParser parser;
-  const QCommandLineOption out({QStringLiteral("out")}, QStringLiteral("Folder of the pictures."), QStringLiteral("dir"));
-  const QCommandLineOption suffix({QStringLiteral("suffix")}, QStringLiteral("Added to every name (\"-2x\")."),
-                                  QStringLiteral("text"));
-  parser.addOptions({out, suffix});
-  parser.process(app);
-  const QDir folder(parser.value(out));
-  QDir().mkpath(folder.path());
-  const QString tail = parser.value(suffix) + QStringLiteral(".png");
-  qInstallMessageHandler(countProblems);
+  pellumar::app::testing::ShotFolder shots(app);
+  // Let the page's entrance and the pill's glide finish.
+  const auto save = [&shots](QQuickWindow* window, const QString& name) { return shots.save(window, name, 700); };
 
   pellumar::platform::FakeDisplayAccessibility accessibility;
   pellumar::design::VornTokens::useDisplayAccessibility(&accessibility);
@@ -165,23 +136,22 @@ int main(int argc, char** argv) {
   if (!window || !QTest::qWaitForWindowExposed(window)) return 2;
   window->resize(935, 720);
 
-  bool ok = true;
   auto& root = controller.root();
   for (const auto section : pellumar::app::SettingsSections::allCases) {
     const QString name = pellumar::app::SettingsSections::toString(section);
     notifications.postShowSettingsSection(name);
-    ok = save(window, folder.filePath(QStringLiteral("section-") + name + tail)) && ok;
+    save(window, QStringLiteral("section-") + name);
   }
   root.setRecoveryCount(3);
   root.select(QStringLiteral("General"));
-  ok = save(window, folder.filePath(QStringLiteral("sidebar-badge") + tail)) && ok;
+  save(window, QStringLiteral("sidebar-badge"));
   root.select(QStringLiteral("History"));
-  ok = save(window, folder.filePath(QStringLiteral("sidebar-badge-selected") + tail)) && ok;
+  save(window, QStringLiteral("sidebar-badge-selected"));
   root.select(QStringLiteral("Models"));
   root.modelMismatch()->raise(QStringLiteral("This model does not speak Hindi"),
                               QStringLiteral("Parakeet TDT transcribes English only. Choose a Whisper model for Hindi dictation."));
   QTest::qWait(300);
-  ok = save(window, folder.filePath(QStringLiteral("models-toast") + tail)) && ok;
+  save(window, QStringLiteral("models-toast"));
   // The Models page in its states.
   {
     namespace EngineIdentifiers = pellumar::EngineIdentifiers;
@@ -242,14 +212,14 @@ int main(int argc, char** argv) {
       QTest::qWait(100);
       if (QQuickItem* flickable = pageFlickable(window)) flickable->setProperty("contentY", 0);
       if (!state.scrolledTo.isEmpty()) scrollTo(window, state.scrolledTo == QLatin1String("end") ? QString() : state.scrolledTo);
-      ok = save(window, folder.filePath(QString::fromLatin1(state.name) + tail)) && ok;
+      save(window, QString::fromLatin1(state.name));
     }
     // The spoken-language list, open over the page.
     if (QQuickItem* picker = findItem(window->contentItem(), QStringLiteral("spokenLanguagePicker"))) {
       scrollTo(window, QStringLiteral("languageSection"));
       QMetaObject::invokeMethod(picker, "clicked");
       QTest::qWait(300);
-      ok = save(window, folder.filePath(QStringLiteral("models-language-list") + tail)) && ok;
+      save(window, QStringLiteral("models-language-list"));
       QMetaObject::invokeMethod(picker, "clicked");
       QTest::qWait(300);
     }
@@ -258,7 +228,7 @@ int main(int argc, char** argv) {
   window->setMinimumSize(QSize(600, 300));
   window->resize(900, 420);
   root.select(QStringLiteral("General"));
-  ok = save(window, folder.filePath(QStringLiteral("sidebar-short-window") + tail)) && ok;
+  save(window, QStringLiteral("sidebar-short-window"));
 
   QTemporaryDir scratch;
   QFile source(scratch.filePath(QStringLiteral("Components.qml")));
@@ -277,6 +247,6 @@ int main(int argc, char** argv) {
   for (QQuickItem* child : content->findChildren<QQuickItem*>()) {
     if (child->objectName() == QLatin1String("focused")) child->forceActiveFocus(Qt::TabFocusReason);
   }
-  ok = save(&components, folder.filePath(QStringLiteral("banner-and-buttons") + tail)) && ok;
-  return ok && qmlProblems == 0 ? 0 : 1;
+  save(&components, QStringLiteral("banner-and-buttons"));
+  return shots.exitCode();
 }

@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include "DesignSystem.h"
+#include "support/ShotFolder.h"
 #include "VornTokens.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
@@ -25,26 +26,6 @@ Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
 
 namespace {
-
-int qmlProblems = 0;
-
-void countProblems(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  const bool fromQml = message.contains(QLatin1String(".qml")) || (context.category && QByteArray(context.category).startsWith("qt.qml"));
-  if (type != QtDebugMsg && type != QtInfoMsg && fromQml) ++qmlProblems;
-  std::fprintf(stderr, "%s%s\n", type == QtDebugMsg || type == QtInfoMsg ? "" : "problem: ",
-               qUtf8Printable(qFormatLogMessage(type, context, message)));
-}
-
-bool save(QQuickWindow* window, const QString& path) {
-  QTest::qWait(700);
-  const QImage picture = window->grabWindow();
-  if (picture.isNull() || !picture.save(path)) {
-    std::fprintf(stderr, "problem: could not write %s\n", qUtf8Printable(path));
-    return false;
-  }
-  std::printf("%s\n", qUtf8Printable(path));
-  return true;
-}
 
 // The first-run step's embedding: the setup tiles on the page canvas.
 const char* const setupPage = R"(
@@ -80,16 +61,8 @@ Rectangle {
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   QGuiApplication::setQuitOnLastWindowClosed(false);
-  QCommandLineParser parser;
-  const QCommandLineOption out({QStringLiteral("out")}, QStringLiteral("Folder of the pictures."), QStringLiteral("dir"));
-  const QCommandLineOption suffix({QStringLiteral("suffix")}, QStringLiteral("Added to every name (\"-2x\")."),
-                                  QStringLiteral("text"));
-  parser.addOptions({out, suffix});
-  parser.process(app);
-  const QDir folder(parser.value(out));
-  QDir().mkpath(folder.path());
-  const QString tail = parser.value(suffix) + QStringLiteral(".png");
-  qInstallMessageHandler(countProblems);
+  pellumar::app::testing::ShotFolder shots(app);
+  const auto save = [&shots](QQuickWindow* window, const QString& name) { return shots.save(window, name, 700); };
 
   pellumar::platform::FakeDisplayAccessibility accessibility;
   pellumar::design::VornTokens::useDisplayAccessibility(&accessibility);
@@ -114,18 +87,17 @@ int main(int argc, char** argv) {
   if (!window || !QTest::qWaitForWindowExposed(window)) return 2;
   window->resize(935, 720);
 
-  bool ok = true;
   notifications.postShowSettingsSection(QStringLiteral("Keyboard"));
-  ok = save(window, folder.filePath(QStringLiteral("shortcuts-rest") + tail)) && ok;
+  save(window, QStringLiteral("shortcuts-rest"));
   model.beginShortcutCapture(pellumar::app::ShortcutKind::dictation);
-  ok = save(window, folder.filePath(QStringLiteral("shortcuts-listening") + tail)) && ok;
+  save(window, QStringLiteral("shortcuts-listening"));
   model.keyPressed(2, 0, false);
-  ok = save(window, folder.filePath(QStringLiteral("shortcuts-refused") + tail)) && ok;
+  save(window, QStringLiteral("shortcuts-refused"));
   // A shortcut on the plus key, and a narrow window.
   model.apply({69, pellumar::HotKeyModifiers{pellumar::HotKeyModifiers::control()}, QStringLiteral("+")},
               pellumar::app::ShortcutKind::nextLanguage);
   window->resize(760, 600);
-  ok = save(window, folder.filePath(QStringLiteral("shortcuts-plus-narrow") + tail)) && ok;
+  save(window, QStringLiteral("shortcuts-plus-narrow"));
   window->close();
 
   QTemporaryDir scratch;
@@ -141,21 +113,21 @@ int main(int argc, char** argv) {
   setup.show();
   if (!QTest::qWaitForWindowExposed(&setup)) return 2;
   model.setShortcutError(QString());
-  ok = save(&setup, folder.filePath(QStringLiteral("shortcuts-setup-hold") + tail)) && ok;
+  save(&setup, QStringLiteral("shortcuts-setup-hold"));
   model.beginHoldKeyCapture();
-  ok = save(&setup, folder.filePath(QStringLiteral("shortcuts-setup-hold-listening") + tail)) && ok;
+  save(&setup, QStringLiteral("shortcuts-setup-hold-listening"));
   model.cancelShortcutCapture();
   page->setProperty("compact", true);
   page->setProperty("progressive", true);
-  ok = save(&setup, folder.filePath(QStringLiteral("shortcuts-compact") + tail)) && ok;
+  save(&setup, QStringLiteral("shortcuts-compact"));
   QQuickItem* screen = page->findChild<QQuickItem*>(QStringLiteral("screen"));
   if (screen) screen->setProperty("showsAdditionalShortcuts", true);
-  ok = save(&setup, folder.filePath(QStringLiteral("shortcuts-compact-more") + tail)) && ok;
+  save(&setup, QStringLiteral("shortcuts-compact-more"));
   accessibilityAllowed = false;
   model.setHoldToDictateEnabled(true);
-  ok = save(&setup, folder.filePath(QStringLiteral("shortcuts-compact-banners") + tail)) && ok;
+  save(&setup, QStringLiteral("shortcuts-compact-banners"));
   model.setHoldToDictateEnabled(false);
   if (screen) screen->setProperty("showsAdditionalShortcuts", false);
-  ok = save(&setup, folder.filePath(QStringLiteral("shortcuts-compact-hold-off") + tail)) && ok;
-  return ok && qmlProblems == 0 ? 0 : 1;
+  save(&setup, QStringLiteral("shortcuts-compact-hold-off"));
+  return shots.exitCode();
 }

@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #include "DesignSystem.h"
+#include "support/ShotFolder.h"
 #include "VornTokens.h"
 #include "models/ModelManagerViewModel.h"
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
@@ -34,33 +35,6 @@ namespace {
 
 using namespace pellumar;
 using namespace pellumar::app;
-
-int qmlProblems = 0;
-
-void countProblems(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  const bool fromQml = message.contains(QLatin1String(".qml")) || (context.category && QByteArray(context.category).startsWith("qt.qml"));
-  if (type != QtDebugMsg && type != QtInfoMsg && fromQml) ++qmlProblems;
-  std::fprintf(stderr, "%s%s\n", type == QtDebugMsg || type == QtInfoMsg ? "" : "problem: ",
-               qUtf8Printable(qFormatLogMessage(type, context, message)));
-}
-
-struct Shots {
-  QDir folder;
-  QString tail;
-  bool ok = true;
-
-  void save(QQuickWindow* window, const QString& name) {
-    QTest::qWait(450);
-    const QImage picture = window->grabWindow();
-    const QString path = folder.filePath(name + tail);
-    if (picture.isNull() || !picture.save(path)) {
-      std::fprintf(stderr, "problem: could not write %s\n", qUtf8Printable(path));
-      ok = false;
-      return;
-    }
-    std::printf("%s\n", qUtf8Printable(path));
-  }
-};
 
 // A desktop entry for "Mail" with an icon of its own, so that a card shows an application's icon.
 void writeMailEntry(const QTemporaryDir& data) {
@@ -116,15 +90,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   QGuiApplication::setQuitOnLastWindowClosed(false);
   QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-  QCommandLineParser parser;
-  const QCommandLineOption out({QStringLiteral("out")}, QStringLiteral("Folder of the pictures."), QStringLiteral("dir"));
-  const QCommandLineOption suffix({QStringLiteral("suffix")}, QStringLiteral("Added to every name (\"-2x\")."),
-                                  QStringLiteral("text"));
-  parser.addOptions({out, suffix});
-  parser.process(app);
-  Shots shots{QDir(parser.value(out)), parser.value(suffix) + QStringLiteral(".png")};
-  QDir().mkpath(shots.folder.path());
-  qInstallMessageHandler(countProblems);
+  app::testing::ShotFolder shots(app);
 
   platform::FakeDisplayAccessibility accessibility;
   design::VornTokens::useDisplayAccessibility(&accessibility);
@@ -164,7 +130,7 @@ int main(int argc, char** argv) {
   controller.show(QRect(), QPoint(400, 40));
   if (!QTest::qWaitForWindowExposed(controller.window())) return 2;
   QQuickView* view = controller.window();
-  shots.save(view, QStringLiteral("now-idle-0-transcripts"));
+  shots.save(view, QStringLiteral("now-idle-0-transcripts"), 450);
   const std::pair<DictationPhase, const char*> phases[] = {
       {DictationPhase::listening(), "now-listening"},     {DictationPhase::transcribing(), "now-transcribing"},
       {DictationPhase::reviewing(), "now-review"},        {DictationPhase::inserting(), "now-inserting"},
@@ -172,69 +138,70 @@ int main(int argc, char** argv) {
   };
   for (const auto& [phase, name] : phases) {
     panel.state.setPhase(phase);
-    shots.save(view, QString::fromLatin1(name));
+    shots.save(view, QString::fromLatin1(name), 450);
   }
   panel.state.setPhase(DictationPhase::idle());
 
+  const auto store = [&](auto&&... arguments) {
+    if (!panel.storeDictation(arguments...)) shots.fail(QStringLiteral("a dictation was not stored"));
+  };
+
   // One transcript, then three, one of them copied.
-  shots.ok &= panel.storeDictation(QStringLiteral("Remember to buy oat milk."), now.addSecs(-60), QStringLiteral("Notes"));
+  store(QStringLiteral("Remember to buy oat milk."), now.addSecs(-60), QStringLiteral("Notes"));
   panel.model.reload();
-  shots.save(view, QStringLiteral("now-1-transcript"));
-  shots.ok &= panel.storeDictation(QStringLiteral("Thanks for the notes, I'll send the draft tomorrow."), now.addSecs(-40),
-                                   QStringLiteral("Mail"));
-  shots.ok &= panel.storeDictation(QStringLiteral("Let's meet at half past three."), now.addSecs(-20), QStringLiteral("Mail"));
+  shots.save(view, QStringLiteral("now-1-transcript"), 450);
+  store(QStringLiteral("Thanks for the notes, I'll send the draft tomorrow."), now.addSecs(-40), QStringLiteral("Mail"));
+  store(QStringLiteral("Let's meet at half past three."), now.addSecs(-20), QStringLiteral("Mail"));
   panel.model.reload();
   controller.nowTab().copyTranscript(1);
-  shots.save(view, QStringLiteral("now-3-transcripts-c2-copied"));
+  shots.save(view, QStringLiteral("now-3-transcripts-c2-copied"), 450);
 
   // The menus: two microphones with the second chosen, then the second unplugged.
   QTest::qWait(800);
   settings.refreshMicrophones();
   controller.nowTab().chooseMicrophone(QStringLiteral("second.monitor"));
   openMenu(view, "inputDeviceRowMenu");
-  shots.save(view, QStringLiteral("now-device-menu-two-microphones"));
+  shots.save(view, QStringLiteral("now-device-menu-two-microphones"), 450);
   closeMenu(view, "inputDeviceRowMenu");
   if (second.ok) pulse.tool(QStringLiteral("pactl"), {QStringLiteral("unload-module"), second.output.trimmed()});
   QTest::qWait(800);
   settings.refreshMicrophones();
   openMenu(view, "inputDeviceRowMenu");
-  shots.save(view, QStringLiteral("now-device-menu-microphone-unplugged"));
+  shots.save(view, QStringLiteral("now-device-menu-microphone-unplugged"), 450);
   closeMenu(view, "inputDeviceRowMenu");
   openMenu(view, "sttModelRowMenu");
-  shots.save(view, QStringLiteral("now-model-menu"));
+  shots.save(view, QStringLiteral("now-model-menu"), 450);
   closeMenu(view, "sttModelRowMenu");
 
   // The History tab.
   panel.model.setTab(MenuBarPanelModel::historyTab);
-  shots.ok &= panel.storeDictation(QStringLiteral("The quarterly numbers look good overall, but the travel budget needs a "
-                                                  "second look before Friday, and please ask Dana whether the vendor "
-                                                  "contract renews automatically or needs a signature this month."),
-                                   now.addDays(-1), QStringLiteral("Mail"), storage::DictationStatus::copiedOnly);
-  shots.ok &= panel.storeDictation(QStringLiteral("Call the dentist."), now.addDays(-4), QStringLiteral("xterm"),
-                                   storage::DictationStatus::failed);
+  store(QStringLiteral("The quarterly numbers look good overall, but the travel budget needs a "
+                       "second look before Friday, and please ask Dana whether the vendor "
+                       "contract renews automatically or needs a signature this month."),
+        now.addDays(-1), QStringLiteral("Mail"), storage::DictationStatus::copiedOnly);
+  store(QStringLiteral("Call the dentist."), now.addDays(-4), QStringLiteral("xterm"), storage::DictationStatus::failed);
   panel.model.reload();
-  shots.save(view, QStringLiteral("history-records"));
+  shots.save(view, QStringLiteral("history-records"), 450);
   const QVariantList cards = controller.historyTab().cards();
   for (const auto& card : cards) {
     if (card.toMap()[QStringLiteral("text")].toString().startsWith(QLatin1String("The quarterly")))
       controller.historyTab().toggleExpanded(card.toMap()[QStringLiteral("id")].toString());
   }
   panel.model.setSearchText(QStringLiteral("quarterly"));
-  shots.save(view, QStringLiteral("history-card-expanded"));
+  shots.save(view, QStringLiteral("history-card-expanded"), 450);
   panel.model.setSearchText(QString());
   controller.historyTab().clickClearAll();
-  shots.save(view, QStringLiteral("history-delete-all-armed"));
+  shots.save(view, QStringLiteral("history-delete-all-armed"), 450);
   controller.historyTab().resetViewState();
   panel.model.setSearchText(QStringLiteral("zebra"));
-  shots.save(view, QStringLiteral("history-search-no-match"));
+  shots.save(view, QStringLiteral("history-search-no-match"), 450);
   panel.model.setSearchText(QString());
   controller.historyTab().clickClearAll();
   controller.historyTab().clickClearAll();
-  shots.save(view, QStringLiteral("history-empty"));
+  shots.save(view, QStringLiteral("history-empty"), 450);
   panel.historyOn = false;
   panel.model.reload();
-  shots.save(view, QStringLiteral("history-off"));
+  shots.save(view, QStringLiteral("history-off"), 450);
 
-  if (qmlProblems > 0) std::fprintf(stderr, "problem: %d QML warning(s)\n", qmlProblems);
-  return shots.ok && qmlProblems == 0 ? 0 : 1;
+  return shots.exitCode();
 }

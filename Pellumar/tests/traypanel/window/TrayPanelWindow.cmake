@@ -16,7 +16,7 @@ gtest_discover_tests(PellumarTrayPanelWindowTests DISCOVERY_MODE PRE_TEST
 add_executable(PellumarTrayPanelShots ${PELLUMAR_TRAY_PANEL_WINDOW_DIR}/TrayPanelShots.cpp)
 target_include_directories(PellumarTrayPanelShots PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>
                            ${PELLUMAR_TRAY_PANEL_WINDOW_DIR}/../..)
-target_link_libraries(PellumarTrayPanelShots PRIVATE PellumarApp PellumarTrayPanelplugin PellumarTesting Qt6::Test)
+target_link_libraries(PellumarTrayPanelShots PRIVATE PellumarApp PellumarTrayPanelplugin PellumarTesting PellumarShotFolder)
 pellumar_warnings(PellumarTrayPanelShots)
 set(PELLUMAR_TRAY_PANEL_SHOTS ${CMAKE_BINARY_DIR}/screenshots/traypanel)
 foreach(scale 1 2)
