@@ -13,17 +13,7 @@ namespace {
 // The screen model over a real settings model whose permissions and languages the test sets.
 struct ScreenRig {
   explicit ScreenRig(QStringList system = {QStringLiteral("fr-FR")}) {
-    SettingsViewModel::Services services;
-    services.defaults = identity;
-    services.standardStore = standard;
-    services.permissions = permissions;
-    SettingsViewModel::Callbacks callbacks;
-    callbacks.canUseLanguage = [](const LanguageProfile&) { return true; };
-    callbacks.applyLanguageProfile = [this](const LanguageProfile& profile) {
-      LanguagePreferences::save(profile, *identity);
-      return Status<QString>(Done{});
-    };
-    settings = std::make_unique<SettingsViewModel>(std::move(services), SettingsViewModel::Initial{}, std::move(callbacks));
+    settings = testing::settingsModel(identity, standard, permissions);
     OnboardingFlow::Sources sources;
     sources.languageProfile = [this] { return settings->languageProfile(); };
     sources.microphoneAllowed = [this] { return settings->microphoneStatus() == PermissionStatus::allowed; };

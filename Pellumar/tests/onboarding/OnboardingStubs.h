@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/testing/fakes/FakePreferredLanguages.h"
+#include "settings/SettingsViewModel.h"
 #include "settings/SystemPermissions.h"
 
 namespace pellumar::app::testing {
@@ -21,6 +23,24 @@ class StubPermissions final : public SystemPermissions {
 inline std::shared_ptr<PreferredLanguages> systemLanguages(QStringList languages) {
   return std::make_shared<platform::FakePreferredLanguages>(std::move(languages), QStringList{QStringLiteral("en")},
                                                             std::nullopt);
+}
+
+// A real settings model over the test's stores and permissions, every language usable; a language
+// chosen is stored at once.
+inline std::unique_ptr<SettingsViewModel> settingsModel(std::shared_ptr<SettingsStore> identity,
+                                                        std::shared_ptr<SettingsStore> standard,
+                                                        std::shared_ptr<SystemPermissions> permissions) {
+  SettingsViewModel::Services services;
+  services.defaults = identity;
+  services.standardStore = std::move(standard);
+  services.permissions = std::move(permissions);
+  SettingsViewModel::Callbacks callbacks;
+  callbacks.canUseLanguage = [](const LanguageProfile&) { return true; };
+  callbacks.applyLanguageProfile = [identity](const LanguageProfile& profile) {
+    LanguagePreferences::save(profile, *identity);
+    return Status<QString>(Done{});
+  };
+  return std::make_unique<SettingsViewModel>(std::move(services), SettingsViewModel::Initial{}, std::move(callbacks));
 }
 
 }  // namespace pellumar::app::testing

@@ -42,6 +42,7 @@
 #include "pellumar/testing/QtPrinters.h"
 #include "settings/SettingsViewModel.h"
 #include "settingswindow/SettingsRootModel.h"
+#include "traypanel/MenuBarHistoryTab.h"
 
 namespace pellumar::app {
 namespace {
@@ -129,6 +130,7 @@ const std::vector<KeyRow>& keyTable() {
       {"Pellumar.learning.analyzesHistory", I, LocalLearningPreferences::analyzesHistoryKey},
       {"Pellumar.learning.repairsSoundAlikes", I, LocalLearningPreferences::repairsSoundAlikesKey},
       {"Pellumar.learning.checksWordsByEar", I, LocalLearningPreferences::checksWordsByEarKey},
+      {"insights.chartStyle", S, MenuBarHistoryTab::chartStyleKey},
       {"PellumarOpenSection", S, SettingsRootModel::openSectionKey},
       {"history.selectedTab", S, SettingsRootModel::historyTabKey},
   };
@@ -150,7 +152,6 @@ const QStringList& keysOfUnbuiltParts() {
       QStringLiteral("insights.range"),
       QStringLiteral("insights.metric"),
       QStringLiteral("insights.breakdown"),
-      QStringLiteral("insights.chartStyle"),
       QStringLiteral("share.cardTheme"),
       QStringLiteral("share.chart"),
   };
@@ -218,15 +219,16 @@ TEST(SettingsKeyTableTest, EveryKeyHasOneNamedConstantAndEveryKeyInTheCodeIsInTh
 }
 
 // Under a test identity the two stores are apart: the triggers, the step and the engine of the
-// first run, the section request and the history tab in the standard store, everything else in
-// the identity store.
+// first run, the section request, the history tab and the chart style in the standard store,
+// everything else in the identity store.
 TEST(SettingsKeyTableTest, TheTriggerAndFirstRunKeysAreTheStandardStoresAndTheRestTheIdentitys) {
   const QSet<QString> standardKeys{HotKeyPreferences::dictationKey,        HotKeyPreferences::pasteLastKey,
                                    HotKeyPreferences::editSelectionKey,    HotKeyPreferences::nextLanguageKey,
                                    HotKeyPreferences::holdToDictateEnabledKey, HotKeyPreferences::holdToDictateKeyKey,
                                    HotKeyPreferences::mouseTriggerEnabledKey, HotKeyPreferences::mouseTriggerButtonKey,
                                    OnboardingPreferences::stepKey,         OnboardingPreferences::intendedEngineKey,
-                                   SettingsRootModel::openSectionKey,      SettingsRootModel::historyTabKey};
+                                   SettingsRootModel::openSectionKey,      SettingsRootModel::historyTabKey,
+                                   MenuBarHistoryTab::chartStyleKey};
   for (const auto& row : keyTable()) {
     EXPECT_EQ(row.store == Store::standard, standardKeys.contains(QString::fromLatin1(row.key))) << row.key;
   }

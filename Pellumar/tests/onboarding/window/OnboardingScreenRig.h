@@ -36,17 +36,7 @@ inline platform::FakeDisplayAccessibility& displayAccessibility() {
 struct OnboardingWindowRig {
   explicit OnboardingWindowRig(QStringList system = {QStringLiteral("fr-FR")}) {
     displayAccessibility();
-    SettingsViewModel::Services services;
-    services.defaults = identity;
-    services.standardStore = standard;
-    services.permissions = permissions;
-    SettingsViewModel::Callbacks callbacks;
-    callbacks.canUseLanguage = [](const LanguageProfile&) { return true; };
-    callbacks.applyLanguageProfile = [this](const LanguageProfile& profile) {
-      LanguagePreferences::save(profile, *identity);
-      return Status<QString>(Done{});
-    };
-    settings = std::make_unique<SettingsViewModel>(std::move(services), SettingsViewModel::Initial{}, std::move(callbacks));
+    settings = settingsModel(identity, standard, permissions);
     ShortcutSettingsModel::Delegate delegate;
     delegate.applyShortcut = [](ShortcutKind, const HotKeyConfiguration&) -> Status<HotKeyError> { return Done{}; };
     shortcuts = std::make_unique<ShortcutSettingsModel>(ShortcutSettingsModel::Initial{}, delegate);
