@@ -8,6 +8,7 @@ import Pellumar.Settings
 ColumnLayout {
     id: step
 
+    // Empty for a moment while the window hands the screen its models: the tiles wait for it.
     required property QtObject settings
 
     spacing: 20
@@ -28,9 +29,9 @@ ColumnLayout {
             Layout.minimumHeight: 210
             Layout.fillHeight: true
             kind: "microphone"
-            status: step.settings.microphoneStatus
-            help: step.settings.howToAllow("microphone")
-            onActivated: step.settings.requestMicrophoneAccess()
+            status: step.settings ? step.settings.microphoneStatus : "notRequested"
+            help: step.settings ? step.settings.howToAllow("microphone") : ""
+            onActivated: if (step.settings) step.settings.requestMicrophoneAccess()
         }
         PermissionTile {
             objectName: "accessibilityTile"
@@ -39,9 +40,9 @@ ColumnLayout {
             Layout.minimumHeight: 210
             Layout.fillHeight: true
             kind: "accessibility"
-            status: step.settings.accessibilityStatus
-            help: step.settings.howToAllow("accessibility")
-            onActivated: step.settings.requestAccessibilityAccess()
+            status: step.settings ? step.settings.accessibilityStatus : "notRequested"
+            help: step.settings ? step.settings.howToAllow("accessibility") : ""
+            onActivated: if (step.settings) step.settings.requestAccessibilityAccess()
         }
     }
     Text {

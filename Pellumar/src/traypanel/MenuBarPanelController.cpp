@@ -55,7 +55,11 @@ void MenuBarPanelController::toggle(const QRect& trayIcon, const QPoint& pointer
     close();
     return;
   }
-  if (closedByDeactivation_.isValid() && closedByDeactivation_.elapsed() < clickAfterDeactivationMs) return;
+  if (closedByDeactivation_.isValid() && closedByDeactivation_.elapsed() < clickAfterDeactivationMs) {
+    // The click that took the activation from the panel has closed it already.
+    qCInfo(trayPanelLog, "A click just after the panel closed is taken as its closing click");
+    return;
+  }
   show(trayIcon, pointer);
 }
 

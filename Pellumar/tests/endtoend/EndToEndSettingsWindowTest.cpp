@@ -77,14 +77,22 @@ bool clickTrayIcon(const QString& button) {
 
 // Opens the settings window the way a user does: a right click on the tray icon opens its menu,
 // whose first item that can be chosen is "Open Pellumar…". Answers the window's id, or nothing.
+// On a busy machine the menu can open after the keys meant for it were sent: then the menu is
+// closed and the user's steps are taken again.
 std::optional<QString> openSettingsFromTray() {
-  if (!clickTrayIcon(QStringLiteral("3"))) return std::nullopt;
-  QThread::msleep(800);
-  if (!DesktopSession::pressKeys(QStringLiteral("Down")).ok) return std::nullopt;
-  QThread::msleep(200);
-  if (!DesktopSession::pressKeys(QStringLiteral("Return")).ok) return std::nullopt;
-  if (!waitFor([] { return !visiblePellumarWindows().isEmpty(); }, 15'000)) return std::nullopt;
-  return visiblePellumarWindows().first();
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (attempt > 0) {
+      (void)DesktopSession::pressKeys(QStringLiteral("Escape"));
+      QThread::msleep(500);
+    }
+    if (!clickTrayIcon(QStringLiteral("3"))) continue;
+    QThread::msleep(800 + attempt * 700);
+    if (!DesktopSession::pressKeys(QStringLiteral("Down")).ok) continue;
+    QThread::msleep(200);
+    if (!DesktopSession::pressKeys(QStringLiteral("Return")).ok) continue;
+    if (waitFor([] { return !visiblePellumarWindows().isEmpty(); }, 8'000)) return visiblePellumarWindows().first();
+  }
+  return std::nullopt;
 }
 
 // Clicks at a point of a window, in the window's own coordinates.
@@ -142,6 +150,8 @@ TEST(EndToEndSettingsWindow, ACapturedShortcutDictatesAtOnceAndAfterARestart) {
     ASSERT_TRUE(window.has_value()) << qPrintable(app.log());
     QThread::msleep(800);  // the first show's fade
     ASSERT_TRUE(clickAt(*window, 110, 189));  // the sidebar's Keyboard row
+    // The page slides in; a click during its entrance can land on a neighbouring tile on a busy machine.
+    QThread::msleep(1200);
     ASSERT_TRUE(clickAt(*window, 355, 289));  // the Hands-free tile's Change
     ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+d")).ok);
     QThread::msleep(800);
