@@ -163,6 +163,7 @@ Item {
                     title: "Keep models loaded"
                     detail: modelsPage.model ? modelsPage.model.memoryDetail : ""
                     VornMenuPicker {
+                        id: memoryPicker
                         objectName: "memoryPicker"
                         label: "Keep models loaded"
                         options: ["lowest", "balanced", "fastest"]
@@ -175,7 +176,17 @@ Item {
                                 if (options[i].value === option) return options[i].title;
                             return String(option);
                         }
-                        onSelectionChanged: if (modelsPage.model) modelsPage.model.setMemoryMode(selection)
+                        // As the language picker: a pick writes the setting, then the picker follows
+                        // the settings again, so a change made elsewhere shows here too.
+                        onSelectionChanged: {
+                            if (!modelsPage.model || selection === modelsPage.model.memoryMode) return;
+                            modelsPage.model.setMemoryMode(selection);
+                            Qt.callLater(function() {
+                                memoryPicker.selection = Qt.binding(function() {
+                                    return modelsPage.model ? modelsPage.model.memoryMode : "balanced";
+                                });
+                            });
+                        }
                     }
                 }
             }

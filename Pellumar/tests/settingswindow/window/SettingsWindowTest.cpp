@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QScreen>
 #include <QTest>
@@ -385,6 +386,21 @@ TEST_F(ModelsPageWindowTest, TheModelInUseAndAnErrorWithItsText) {
   QQuickItem* banner = item("modelsErrorBanner");
   EXPECT_TRUE(banner->isVisible());
   EXPECT_EQ(banner->property("text").toString(), "The download was cut off. Try again.");
+}
+
+TEST_F(ModelsPageWindowTest, TheMemoryPickerFollowsTheSettingAfterAPick) {
+  ASSERT_TRUE(openModels());
+  settle();
+  QQuickItem* picker = item("memoryPicker");
+  ASSERT_NE(picker, nullptr);
+  // What a click on an option of the menu does: an assignment, which ends a binding.
+  QQmlProperty::write(picker, QStringLiteral("selection"), QStringLiteral("lowest"));
+  settle();
+  EXPECT_EQ(controller->modelsPage()->memoryMode(), "lowest");
+  // A change made after the pick, not through this picker, still shows.
+  controller->modelsPage()->setMemoryMode(QStringLiteral("fastest"));
+  settle();
+  EXPECT_EQ(picker->property("selection").toString(), "fastest");
 }
 
 }  // namespace
