@@ -44,6 +44,7 @@ class FormattingInstalledTest : public ::testing::Test {
     manager = std::make_unique<ModelManagerViewModel>(std::move(dependencies), ModelManagerViewModel::Callbacks{});
     SettingsViewModel::Services services;
     services.defaults = defaults;
+    services.standardStore = std::make_shared<InMemorySettingsStore>();
     settings = std::make_unique<SettingsViewModel>(std::move(services), SettingsViewModel::Initial{},
                                                    SettingsViewModel::Callbacks{});
     page = FormattingPageModel::forModelManager(*manager, *defaults, *settings);
@@ -88,7 +89,9 @@ TEST_F(FormattingInstalledTest, ABundleCountsOnlyWhenCompleteAndItsRunnerIsHere)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QDir(bundle.folder(modelsFolder)).removeRecursively();
-    if (c.files) ASSERT_NO_FATAL_FAILURE(install(c.shortBy));
+    if (c.files) {
+      ASSERT_NO_FATAL_FAILURE(install(c.shortBy));
+    }
     build(c.runner ? QSet<QString>{cavrelID} : QSet<QString>{});
     EXPECT_EQ(manager->isFormattingInstalled(C::vellocCavrel), c.installed);
     EXPECT_EQ(page->modelSelection(), VornPolishModelChoices::toString(c.installed ? C::vellocCavrel : C::rules));

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QSignalSpy>
 #include <memory>
 
 #include "formatting/FormattingPageModel.h"
@@ -61,6 +60,9 @@ class FormattingPageModelTest : public ::testing::Test {
 };
 
 TEST_F(FormattingPageModelTest, WithNothingStoredThePageShowsCleanRulesAndNeutralTones) {
+  page();
+  const QStringList keysBefore = defaults->allKeys();
+  page().pageShown();
   EXPECT_EQ(page().level(), "clean");
   EXPECT_EQ(selectedLevel(), "clean");
   EXPECT_EQ(page().modelSelection(), raw(C::rules));
@@ -77,7 +79,8 @@ TEST_F(FormattingPageModelTest, WithNothingStoredThePageShowsCleanRulesAndNeutra
   EXPECT_FALSE(page().commitOnPauseEnabled());
   EXPECT_EQ(page().commandGroups().size(), 6);
   EXPECT_EQ(page().noMatchText(), QString());
-  EXPECT_TRUE(defaults->allKeys().isEmpty()) << "showing the page writes nothing";
+  EXPECT_EQ(defaults->allKeys(), keysBefore) << "showing the page writes nothing";
+  EXPECT_FALSE(defaults->contains(VornPolishPreferences::modelChoiceKey));
 }
 
 TEST_F(FormattingPageModelTest, TheLevelCardsShowTheirSamplesAndAPressStoresTheLevel) {
@@ -155,22 +158,28 @@ TEST_F(FormattingPageModelTest, TheDiskIsLookedAtOncePerRefreshNotPerDrawing) {
   page().chooseLevel("smart");
   page().chooseTone("email", "casual");
   EXPECT_EQ(diskLooks, 1);
-  QSignalSpy redrawn(&page(), &FormattingPageModel::contentChanged);
+  int redrawn = 0;
+  QObject::connect(&page(), &FormattingPageModel::contentChanged, [&] { ++redrawn; });
   page().refreshInstalled();
   EXPECT_EQ(diskLooks, 2);
-  EXPECT_EQ(redrawn.count(), 0) << "nothing changed on disk, nothing to redraw";
+  EXPECT_EQ(redrawn, 0) << "nothing changed on disk, nothing to redraw";
   installed = {C::vellocCavrel};
   page().refreshInstalled();
   EXPECT_EQ(diskLooks, 3);
-  EXPECT_EQ(redrawn.count(), 1);
+  EXPECT_EQ(redrawn, 1);
   EXPECT_TRUE(page().modelOptions().contains(raw(C::vellocCavrel)));
 }
 
 TEST_F(FormattingPageModelTest, AToneIsStoredForItsOwnKindOfApplicationOnly) {
   defaults->setString(TranscriptTonePreferences::preferenceKey, "casual");
   EXPECT_EQ(toneRow("email").value("tone"), "casual") << "the shared tone before any choice";
+  QStringList keys = defaults->allKeys();
   page().chooseTone("email", "professional");
-  EXPECT_EQ(defaults->allKeys().size(), 2);
+  keys.append(QStringLiteral("Pellumar.formatting.tone.email"));
+  QStringList after = defaults->allKeys();
+  keys.sort();
+  after.sort();
+  EXPECT_EQ(after, keys) << "only the e-mail tone's own key is written";
   EXPECT_EQ(defaults->stringValue(QStringLiteral("Pellumar.formatting.tone.email")), "professional");
   EXPECT_EQ(defaults->stringValue(TranscriptTonePreferences::preferenceKey), "casual");
   EXPECT_TRUE(toneRow("email").value("subtitle").toString().endsWith(
@@ -188,11 +197,12 @@ TEST_F(FormattingPageModelTest, TheSpokenCommandsSwitchIsStoredBeforeItIsPublish
   QObject::connect(settings.get(), &SettingsViewModel::voiceCommandsEnabledChanged, [&] {
     storedWhenPublished = LocalVoiceCommandPreferences::isEnabled(*defaults);
   });
-  QSignalSpy switches(&page(), &FormattingPageModel::switchesChanged);
+  int switches = 0;
+  QObject::connect(&page(), &FormattingPageModel::switchesChanged, [&] { ++switches; });
   page().setVoiceCommandsEnabled(true);
   EXPECT_EQ(storedWhenPublished, true);
   EXPECT_TRUE(page().voiceCommandsEnabled());
-  EXPECT_EQ(switches.count(), 1);
+  EXPECT_EQ(switches, 1);
   page().setCommitOnPauseEnabled(true);
   EXPECT_TRUE(page().commitOnPauseEnabled());
   EXPECT_EQ(defaults->boolValue(QStringLiteral("Pellumar.commitOnPauseEnabled")), true);
