@@ -1,7 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Shapes
-import Qt5Compat.GraphicalEffects
 import Pellumar.Design
 
 // One level of the formatting picker: a dark preview of a spoken sentence as that level types
@@ -28,24 +26,25 @@ VornPressButton {
     implicitWidth: 160
     implicitHeight: body.implicitHeight
 
-    // Behind everything: the well that casts the selected card's glow.
-    DropShadow {
-        z: -2
-        anchors.fill: glowShape
-        source: glowShape
-        radius: 12
-        samples: 25
-        color: VornTokens.glass.glow
-        opacity: card.selection
-        visible: opacity > 0
-    }
-    Rectangle {
-        id: glowShape
-        z: -3
-        anchors.fill: parent
-        radius: 14
-        color: VornTokens.insights.well
-        visible: false
+    // Behind everything: the selected card's glow, 12 out from its edge and fading.
+    Repeater {
+        model: 4
+        delegate: Rectangle {
+            required property int index
+            readonly property real spread: 3 * (index + 1)
+            z: -2
+            x: -spread
+            y: -spread
+            width: card.width + 2 * spread
+            height: card.height + 2 * spread
+            radius: 14 + spread
+            color: "transparent"
+            border.width: 3
+            border.color: VornTokens.glass.glow
+            opacity: card.selection * 0.55 * (1 - index / 4)
+            visible: opacity > 0
+            Accessible.ignored: true
+        }
     }
 
     background: Rectangle {
@@ -66,66 +65,64 @@ VornPressButton {
                 id: preview
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.max(96, chip.implicitHeight + 24)
-                Shape {
+                // The gradient runs from the top-leading to the bottom-trailing corner; the top
+                // corners follow the card's, the bottom ones are the preview's own.
+                Canvas {
+                    id: backdrop
                     anchors.fill: parent
-                    antialiasing: true
-                    layer.enabled: true
-                    layer.samples: 4
-                    ShapePath {
-                        id: previewPath
-                        readonly property real w: preview.width
-                        readonly property real h: preview.height
-                        // The card's corners above, the preview's own below.
-                        readonly property real top: 14
-                        readonly property real bottom: 8
-                        readonly property var g: VornTokens.gradient.hudPreview
-                        strokeColor: "transparent"
-                        strokeWidth: 0
-                        fillGradient: LinearGradient {
-                            x1: previewPath.g.startX * previewPath.w
-                            y1: previewPath.g.startY * previewPath.h
-                            x2: previewPath.g.endX * previewPath.w
-                            y2: previewPath.g.endY * previewPath.h
-                            GradientStop { position: 0; color: previewPath.g.stops[0] }
-                            GradientStop { position: 0.5; color: previewPath.g.stops[1] }
-                            GradientStop { position: 1; color: previewPath.g.stops[previewPath.g.stops.length - 1] }
-                        }
-                        startX: previewPath.top; startY: 0
-                        PathLine { x: previewPath.w - previewPath.top; y: 0 }
-                        PathArc { x: previewPath.w; y: previewPath.top; radiusX: previewPath.top; radiusY: previewPath.top }
-                        PathLine { x: previewPath.w; y: previewPath.h - previewPath.bottom }
-                        PathArc { x: previewPath.w - previewPath.bottom; y: previewPath.h; radiusX: previewPath.bottom; radiusY: previewPath.bottom }
-                        PathLine { x: previewPath.bottom; y: previewPath.h }
-                        PathArc { x: 0; y: previewPath.h - previewPath.bottom; radiusX: previewPath.bottom; radiusY: previewPath.bottom }
-                        PathLine { x: 0; y: previewPath.top }
-                        PathArc { x: previewPath.top; y: 0; radiusX: previewPath.top; radiusY: previewPath.top }
+                    readonly property var g: VornTokens.gradient.hudPreview
+                    onWidthChanged: requestPaint()
+                    onHeightChanged: requestPaint()
+                    onPaint: {
+                        const ctx = getContext("2d");
+                        const w = width, h = height, top = 14, bottom = 8;
+                        ctx.reset();
+                        const fill = ctx.createLinearGradient(g.startX * w, g.startY * h, g.endX * w, g.endY * h);
+                        for (let i = 0; i < g.stops.length; ++i)
+                            fill.addColorStop(g.stops.length > 1 ? i / (g.stops.length - 1) : 0, g.stops[i]);
+                        ctx.fillStyle = fill;
+                        ctx.beginPath();
+                        ctx.moveTo(top, 0);
+                        ctx.lineTo(w - top, 0);
+                        ctx.arcTo(w, 0, w, top, top);
+                        ctx.lineTo(w, h - bottom);
+                        ctx.arcTo(w, h, w - bottom, h, bottom);
+                        ctx.lineTo(bottom, h);
+                        ctx.arcTo(0, h, 0, h - bottom, bottom);
+                        ctx.lineTo(0, top);
+                        ctx.arcTo(0, 0, top, 0, top);
+                        ctx.closePath();
+                        ctx.fill();
                     }
                 }
                 Rectangle {
                     id: chip
+                    // 12 outside the chip on either side, 10 inside.
+                    readonly property real room: Math.max(0, preview.width - 24)
+                    // A sentence too wide shrinks down to 0.7 of its size; past that it is cut short.
+                    readonly property real fit: Math.max(0.7, Math.min(1, (room - 20) / Math.max(1, sampleMetrics.advanceWidth)))
                     anchors.centerIn: parent
-                    readonly property real room: preview.width - 24
-                    width: Math.min(implicitWidth, room)
-                    implicitWidth: sample.implicitWidth * sample.scale + 20
-                    implicitHeight: sampleMetrics.height + 16
-                    height: implicitHeight
+                    width: Math.min(room, sampleMetrics.advanceWidth * fit + 20)
+                    height: sampleMetrics.height * fit + 16
+                    implicitHeight: height
                     radius: 10
                     color: VornTokens.glass.hudTint
+                    clip: true
                     Text {
                         id: sample
                         objectName: "sample"
                         anchors.centerIn: parent
+                        width: Math.max(0, (chip.width - 20) / chip.fit)
+                        scale: chip.fit
                         text: card.level.sample
-                        // One line: a sentence too wide shrinks down to 0.7 of its size.
-                        scale: Math.max(0.7, Math.min(1, (chip.room - 20) / Math.max(1, implicitWidth)))
-                        elide: Text.ElideNone
+                        horizontalAlignment: Text.AlignHCenter
+                        elide: Text.ElideRight
                         maximumLineCount: 1
                         font.pixelSize: card.level.verbatim ? 11 : 13
                         font.weight: card.level.strong ? Font.DemiBold : Font.Normal
                         color: card.level.verbatim ? VornTokens.semantic.textSecondary : VornTokens.semantic.textPrimary
                     }
                     TextMetrics { id: sampleMetrics; font: sample.font; text: sample.text }
-                    clip: true
                 }
             }
 
@@ -141,7 +138,9 @@ VornPressButton {
                         color: card.selection > 0.5 ? VornTokens.semantic.accent : VornTokens.semantic.textSecondary
                     }
                     Text {
+                        Layout.fillWidth: true
                         text: card.level.title
+                        elide: Text.ElideRight
                         font: VornTokens.typography.bodyStrong
                         color: VornTokens.semantic.textPrimary
                     }

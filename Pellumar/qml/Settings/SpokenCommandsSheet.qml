@@ -15,6 +15,11 @@ FlatCard {
     showsSubtitle: false
     padding: 16
 
+    // The phrases are set lower by the difference of the two fonts' ascents, so that the
+    // phrases and the output share their first baseline.
+    FontMetrics { id: phraseMetrics; font: VornTokens.typography.caption }
+    FontMetrics { id: outputMetrics; font: VornTokens.typography.body }
+
     ColumnLayout {
         Layout.fillWidth: true
         spacing: 20
@@ -59,6 +64,7 @@ FlatCard {
                         TextEdit {
                             Layout.fillWidth: true
                             Layout.alignment: Qt.AlignTop
+                            Layout.topMargin: Math.max(0, outputMetrics.ascent - phraseMetrics.ascent)
                             Layout.minimumWidth: 60
                             text: line.modelData.phrases
                             readOnly: true
