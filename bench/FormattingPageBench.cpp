@@ -27,6 +27,7 @@ void BM_DrawTheFormattingPage(benchmark::State& state) {
   pellumar::VornPolishPreferences::save(VornPolishModelChoice::qwen35_2b, *defaults);
   pellumar::app::SettingsViewModel::Services services;
   services.defaults = defaults;
+  services.standardStore = defaults;
   pellumar::app::SettingsViewModel settings(std::move(services), pellumar::app::SettingsViewModel::Initial{},
                                             pellumar::app::SettingsViewModel::Callbacks{});
   int diskLooks = 0;

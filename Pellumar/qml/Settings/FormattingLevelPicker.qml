@@ -16,15 +16,17 @@ RowLayout {
 
     Repeater {
         id: repeater
-        model: picker.cards
+        // By count, so that a change of the cards' content updates the cards in place instead of
+        // rebuilding them under the press that caused it.
+        model: picker.cards.length
         delegate: FormattingLevelCard {
-            required property var modelData
-            level: modelData
+            required property int index
+            level: picker.cards[index]
             Layout.fillWidth: true
             Layout.preferredWidth: 1
             Layout.fillHeight: true
             Layout.preferredHeight: picker.tallest
-            onClicked: picker.chosen(modelData.mode)
+            onClicked: picker.chosen(level.mode)
         }
     }
     readonly property real tallest: {

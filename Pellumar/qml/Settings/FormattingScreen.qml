@@ -85,11 +85,12 @@ ColumnLayout {
         showsSubtitle: false
         padding: 0
         Repeater {
-            model: screen.model.toneRows
+            // By count: a tone change updates the rows in place, not under the menu that made it.
+            model: screen.model.toneRows.length
             delegate: ColumnLayout {
                 id: toneRow
-                required property var modelData
                 required property int index
+                readonly property var modelData: screen.model.toneRows[index]
                 Layout.fillWidth: true
                 spacing: 0
                 VornPanelDivider {
@@ -110,7 +111,10 @@ ColumnLayout {
                         minWidth: 150
                         flat: true
                         title: function(option) { return screen.model.toneTitle(option) }
-                        onPicked: function(option) { screen.model.chooseTone(toneRow.modelData.context, option) }
+                        onPicked: function(option) {
+                            screen.model.chooseTone(toneRow.modelData.context, option);
+                            tonePicker.selection = Qt.binding(function() { return toneRow.modelData.tone });
+                        }
                     }
                 }
             }

@@ -4,6 +4,7 @@
 
 #include "formatting/FormattingPageModel.h"
 #include "pellumar/core/catalog/VornPolishPreferences.h"
+#include "pellumar/core/live/LiveDictationPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/core/text/TranscriptFormattingPreferences.h"
 #include "pellumar/core/text/commands/LocalVoiceCommandPreferences.h"
@@ -175,12 +176,12 @@ TEST_F(FormattingPageModelTest, AToneIsStoredForItsOwnKindOfApplicationOnly) {
   EXPECT_EQ(toneRow("email").value("tone"), "casual") << "the shared tone before any choice";
   QStringList keys = defaults->allKeys();
   page().chooseTone("email", "professional");
-  keys.append(QStringLiteral("Pellumar.formatting.tone.email"));
+  keys.append(TranscriptTonePreferences::key(ToneContext::email));
   QStringList after = defaults->allKeys();
   keys.sort();
   after.sort();
   EXPECT_EQ(after, keys) << "only the e-mail tone's own key is written";
-  EXPECT_EQ(defaults->stringValue(QStringLiteral("Pellumar.formatting.tone.email")), "professional");
+  EXPECT_EQ(defaults->stringValue(TranscriptTonePreferences::key(ToneContext::email)), "professional");
   EXPECT_EQ(defaults->stringValue(TranscriptTonePreferences::preferenceKey), "casual");
   EXPECT_TRUE(toneRow("email").value("subtitle").toString().endsWith(
       QStringLiteral("\u201CHello, are we still meeting at 5 pm?\u201D")));
@@ -188,7 +189,7 @@ TEST_F(FormattingPageModelTest, AToneIsStoredForItsOwnKindOfApplicationOnly) {
   EXPECT_EQ(page().toneTitle("veryCasual"), "Very casual");
   page().chooseTone("email", "shouty");
   page().chooseTone("inbox", "casual");
-  EXPECT_EQ(defaults->stringValue(QStringLiteral("Pellumar.formatting.tone.email")), "professional");
+  EXPECT_EQ(defaults->stringValue(TranscriptTonePreferences::key(ToneContext::email)), "professional");
 }
 
 TEST_F(FormattingPageModelTest, TheSpokenCommandsSwitchIsStoredBeforeItIsPublished) {
@@ -205,7 +206,7 @@ TEST_F(FormattingPageModelTest, TheSpokenCommandsSwitchIsStoredBeforeItIsPublish
   EXPECT_EQ(switches, 1);
   page().setCommitOnPauseEnabled(true);
   EXPECT_TRUE(page().commitOnPauseEnabled());
-  EXPECT_EQ(defaults->boolValue(QStringLiteral("Pellumar.commitOnPauseEnabled")), true);
+  EXPECT_EQ(defaults->boolValue(LiveDictationPreferences::commitOnPauseKey), true);
 }
 
 TEST_F(FormattingPageModelTest, TheCommandSearchFiltersAndStartsEmptyEachTimeThePageIsShown) {
