@@ -1,5 +1,6 @@
 // Pictures of the Formatting page for a look by eye: the page as first shown, each formatting
-// level selected, the formatting model's menu open with models installed, a tone menu open, and
+// level selected, the formatting model's menu open with models installed, the explanation of the
+// rules shown for a saved model whose files are gone, a tone menu open, and
 // the spoken-commands reference filtered and without a match. A test program, never installed;
 // it fails on any QML warning or error.
 #include <QGuiApplication>
@@ -34,6 +35,16 @@ void setMenuOpen(QQuickWindow* window, const QString& name, bool open) {
   QQuickItem* picker = findItem(window->contentItem(), name);
   QObject* list = picker ? picker->findChild<QObject*>(QStringLiteral("pickerList")) : nullptr;
   if (list) QMetaObject::invokeMethod(list, open ? "open" : "close");
+}
+
+// The information button whose popover holds `text`.
+QQuickItem* infoButtonWith(QQuickItem* item, const QString& text) {
+  if (!item) return nullptr;
+  if (item->property("content").toString() == text && item->inherits("QQuickAbstractButton")) return item;
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItem* found = infoButtonWith(child, text)) return found;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -81,6 +92,16 @@ int main(int argc, char** argv) {
   setMenuOpen(window, QStringLiteral("formattingModelPicker"), true);
   save(window, QStringLiteral("formatting-model-menu"));
   setMenuOpen(window, QStringLiteral("formattingModelPicker"), false);
+  // The saved model's files gone: the rules are shown, and the row explains them.
+  installed = {VornPolishModelChoice::qwen3_1_7b};
+  page.refreshInstalled();
+  if (QQuickItem* info = infoButtonWith(window->contentItem(), page.modelExplanation())) {
+    QMetaObject::invokeMethod(info, "clicked");
+    save(window, QStringLiteral("formatting-model-fallback-explained"));
+    QMetaObject::invokeMethod(info, "clicked");
+  } else {
+    shots.fail(QStringLiteral("the formatting model row has no explanation"));
+  }
 
   page.chooseTone(QStringLiteral("email"), QStringLiteral("professional"));
   scrollTo(window, QStringLiteral("tonePicker-email"));
