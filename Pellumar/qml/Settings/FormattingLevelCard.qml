@@ -15,7 +15,8 @@ VornPressButton {
     property real selection: selected ? 1 : 0
     Behavior on selection {
         enabled: !card.reduceMotion
-        NumberAnimation { duration: 280; easing.type: Easing.OutCubic }
+        // The design system's critically damped spring of a control.
+        NumberAnimation { duration: VornTokens.controlDuration; easing: VornTokens.controlEasing }
     }
 
     objectName: "levelCard-" + level.mode
