@@ -21,6 +21,9 @@ T.AbstractButton {
     property var title: function(option) { return String(option) }
     readonly property bool open: list.visible
     readonly property string currentTitle: selection === undefined ? "" : title(selection)
+    // The user picked an option in the list (also the one already selected); a change of the
+    // bound selection does not emit it.
+    signal picked(var option)
 
     focusPolicy: Qt.StrongFocus
     implicitWidth: flat ? faceRow.implicitWidth : Math.max(minWidth, faceRow.implicitWidth + 2 * (compact ? 10 : 12))
@@ -125,6 +128,7 @@ T.AbstractButton {
                         onClicked: {
                             picker.selection = modelData
                             list.close()
+                            picker.picked(modelData)
                         }
                     }
                 }

@@ -18,7 +18,8 @@ Item {
         width: parent.width
         height: parent.height
         sourceComponent: column.root.selection === "Models" ? modelsPage
-                       : column.root.selection === "Keyboard" ? keyboardPage : sectionPage
+                       : column.root.selection === "Keyboard" ? keyboardPage
+                       : column.root.selection === "Personalisation" ? personalisationPage : sectionPage
         property string section: column.root.selection
         // The section the page was built for; the first page appears without an entrance.
         property string builtSection: ""
@@ -57,6 +58,13 @@ Item {
         KeyboardPage {
             section: column.root.sections[column.root.selectionIndex]
             shortcuts: column.root.shortcuts
+        }
+    }
+    Component {
+        id: personalisationPage
+        PersonalisationPage {
+            section: column.root.sections[column.root.selectionIndex]
+            formatting: column.root.formatting
         }
     }
     Component {

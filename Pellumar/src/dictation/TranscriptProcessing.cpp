@@ -88,9 +88,13 @@ FormattingPass::Request TranscriptProcessing::formattingRequest(const QString& t
   request.tone = TranscriptTones::fromString(behavior.tone).value_or(TranscriptTone::neutral);
   request.toneContext = ToneContexts::fromString(behavior.toneContext).value_or(ToneContext::other);
   request.splitsLongText = true;
-  request.englishFormatter = choice == VornPolishModelChoice::rules || VornPolishModelChoices::isFormattingTagger(choice)
-                                 ? FormattingPass::EnglishFormatter::cleanupRules
-                                 : FormattingPass::EnglishFormatter::vornPolish;
+  // English is left to a text model only when one is handed to the pass. A saved text model that
+  // cannot run here falls back to the rules, as the Formatting page shows it: without this the
+  // Polished level would get neither the model nor the English clean-up rules.
+  const bool textModelChosen =
+      choice != VornPolishModelChoice::rules && !VornPolishModelChoices::isFormattingTagger(choice);
+  request.englishFormatter = textModelChosen && request.model ? FormattingPass::EnglishFormatter::vornPolish
+                                                              : FormattingPass::EnglishFormatter::cleanupRules;
   request.makesCountedLists = true;
   request.writesPlainWords = EngineIdentifiers::writesPlainWords(modelID);
   request.protectedTerms = ProtectedTermSet(protectedTerms(behavior));

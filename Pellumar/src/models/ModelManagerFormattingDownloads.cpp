@@ -79,6 +79,11 @@ bool ModelManagerViewModel::isEnhancementInstalled(VornPolishModelChoice choice)
   return bundle && folder && bundle->isInstalled(*folder);
 }
 
+bool ModelManagerViewModel::isFormattingInstalled(VornPolishModelChoice choice) const {
+  const PinnedModelSet* bundle = formattingBundle(choice);
+  return bundle && runsOnThisComputer(bundle->id) && isEnhancementInstalled(choice);
+}
+
 void ModelManagerViewModel::downloadEnhancement(VornPolishModelChoice choice) {
   const PinnedModelSet* bundle = formattingBundle(choice);
   if (!bundle) return;

@@ -155,6 +155,9 @@ class ModelManagerViewModel final : public QObject {
   bool isDownloadingEnhancement(VornPolishModelChoice choice) const;
   // Every pinned file of its bundle present at its exact size.
   bool isEnhancementInstalled(VornPolishModelChoice choice) const;
+  // Installed and able to run here: its bundle is complete and this build has its runner. A look
+  // at the disk; false for the choices without files.
+  bool isFormattingInstalled(VornPolishModelChoice choice) const;
   // Stops every download of this model manager, engines and formatting alike, and empties the queue.
   Q_INVOKABLE void cancelDownload();
   // The Download and Cancel of one card: a formatting card's id or an engine's.

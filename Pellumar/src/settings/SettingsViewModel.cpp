@@ -169,6 +169,12 @@ void SettingsViewModel::setCommitOnPauseEnabled(bool enabled) {
   emit liveDictationChanged();
 }
 
+void SettingsViewModel::setVoiceCommandsEnabled(bool enabled) {
+  if (voiceCommandsEnabled_ == enabled) return;
+  voiceCommandsEnabled_ = enabled;
+  emit voiceCommandsEnabledChanged();
+}
+
 void SettingsViewModel::setVornBarSize(const VornBarSize& size) {
   const VornBarSize clamped = size.clamped();
   if (clamped == vornBarSize_) return;

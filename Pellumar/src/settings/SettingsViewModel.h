@@ -188,6 +188,8 @@ class SettingsViewModel final : public QObject {
 
   // Operations.
   Q_INVOKABLE void setCommitOnPauseEnabled(bool enabled);
+  // Publishes the spoken-commands switch that the Formatting page has just stored.
+  void setVoiceCommandsEnabled(bool enabled);
   void setVornBarSize(const VornBarSize& size);
   Q_INVOKABLE void setVornBarSize(double width, double height) { setVornBarSize(VornBarSize{width, height}); }
   Q_INVOKABLE void resetVornBarSize();

@@ -29,6 +29,8 @@ class SettingsRootModel final : public QObject {
   Q_PROPERTY(pellumar::app::ModelMismatchToast* modelMismatch READ modelMismatch CONSTANT)
   // The model of the Keyboard page's shortcuts, when the application has one.
   Q_PROPERTY(QObject* shortcuts READ shortcuts NOTIFY shortcutsChanged)
+  // The model of the Personalisation page's Formatting content, when the application has one.
+  Q_PROPERTY(QObject* formatting READ formatting NOTIFY formattingChanged)
 
  public:
   static inline const QString openSectionKey = QStringLiteral("PellumarOpenSection");
@@ -82,8 +84,16 @@ class SettingsRootModel final : public QObject {
     emit shortcutsChanged();
   }
 
+  QObject* formatting() const { return formatting_; }
+  void setFormatting(QObject* formatting) {
+    if (formatting_ == formatting) return;
+    formatting_ = formatting;
+    emit formattingChanged();
+  }
+
  signals:
   void shortcutsChanged();
+  void formattingChanged();
   void selectionChanged();
   void recoveryCountChanged();
   void historyTabChanged();
@@ -95,6 +105,7 @@ class SettingsRootModel final : public QObject {
 
   SettingsStore& standardStore_;
   QPointer<QObject> shortcuts_;
+  QPointer<QObject> formatting_;
   std::unique_ptr<ModelMismatchToast> modelMismatch_;
   SettingsSection selection_ = SettingsSection::home;
   int recoveryCount_ = 0;

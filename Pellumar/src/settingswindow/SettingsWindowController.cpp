@@ -96,6 +96,12 @@ bool SettingsWindowController::buildWindow() {
 void SettingsWindowController::useModelManager(ModelManagerViewModel& manager, SettingsStore& defaults,
                                                SettingsViewModel* settings) {
   useModelsPage(ModelsPageModel::forModelManager(manager, defaults, settings));
+  if (settings) useFormattingPage(FormattingPageModel::forModelManager(manager, defaults, *settings));
+}
+
+void SettingsWindowController::useFormattingPage(std::unique_ptr<FormattingPageModel> page) {
+  root_->setFormatting(page.get());
+  formattingPage_ = std::move(page);
 }
 
 void SettingsWindowController::show(bool animatedForLaunch) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "pellumar/core/settings/SettingsStore.h"
+#include "formatting/FormattingPageModel.h"
 #include "settingswindow/ModelsPageModel.h"
 #include "settingswindow/SettingsNotifications.h"
 #include "settingswindow/SettingsRootModel.h"
@@ -55,6 +56,9 @@ class SettingsWindowController final : public QObject {
   void useModelManager(ModelManagerViewModel& manager, SettingsStore& defaults, SettingsViewModel* settings = nullptr);
   void useModelsPage(std::unique_ptr<ModelsPageModel> page) { modelsPage_ = std::move(page); }
   ModelsPageModel* modelsPage() const { return modelsPage_.get(); }
+  // The Personalisation page's Formatting content; built by useModelManager when it has settings.
+  void useFormattingPage(std::unique_ptr<FormattingPageModel> page);
+  FormattingPageModel* formattingPage() const { return formattingPage_.get(); }
   // While the first-run flow is presented the window shows its screen, over these models, in
   // place of the settings. Called before the window is first shown.
   void useOnboarding(QObject* screenModel, QObject* settings, QObject* shortcuts) {
@@ -96,6 +100,7 @@ class SettingsWindowController final : public QObject {
   Hooks hooks_;
   std::unique_ptr<SettingsRootModel> root_;
   std::unique_ptr<ModelsPageModel> modelsPage_;
+  std::unique_ptr<FormattingPageModel> formattingPage_;
   QPointer<QObject> onboarding_;
   QPointer<QObject> settings_;
   QPointer<QObject> shortcuts_;

@@ -47,6 +47,7 @@
 #include "pellumar/testing/fixtures/TestCatalogue.h"
 #include "pellumar/testing/fixtures/TinyWhisperModel.h"
 #include "pellumar/app/trigger/GlobalHotKey.h"
+#include "formatting/FormattingPageModel.h"
 #include "settingswindow/ModelsPageModel.h"
 #include "settingswindow/SettingsWindowController.h"
 #include "shell/PellumarApplication.h"
@@ -351,6 +352,27 @@ TEST_F(AssembledApplicationTest, ASpokenCommandIsAppliedInALiveDictation) {
   launch();
   const QString text = dictate(QStringLiteral("hello comma how are you question mark"));
   EXPECT_EQ(text, QStringLiteral("Hello, how are you?"));
+}
+
+// What the Formatting page chooses is what the next dictation types: the level, and the switch of
+// spoken commands.
+TEST_F(AssembledApplicationTest, TheFormattingPagesChoicesAreWhatTheNextDictationTypes) {
+  launch();
+  ASSERT_NE(app->settingsWindow(), nullptr);
+  FormattingPageModel* page = app->settingsWindow()->formattingPage();
+  ASSERT_NE(page, nullptr) << "the settings window's Formatting page is assembled";
+  const QString spoken = QStringLiteral("um, meet at 930 on, on friday");
+
+  page->chooseLevel(QStringLiteral("off"));
+  EXPECT_EQ(dictate(spoken), spoken);
+  page->chooseLevel(QStringLiteral("clean"));
+  EXPECT_EQ(dictate(spoken), QStringLiteral("Meet at 930 on, on friday")) << "the filler is out";
+
+  const QString commands = QStringLiteral("hello comma how are you question mark");
+  EXPECT_EQ(dictate(commands), QStringLiteral("Hello comma how are you question mark"));
+  page->setVoiceCommandsEnabled(true);
+  EXPECT_TRUE(app->settingsViewModel().voiceCommandsEnabled());
+  EXPECT_EQ(dictate(commands), QStringLiteral("Hello, how are you?"));
 }
 
 // The same recording gives the same text live and from the history, and both keep their audio.

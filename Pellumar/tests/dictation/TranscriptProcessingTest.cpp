@@ -227,9 +227,15 @@ TEST(TranscriptProcessingTest, TheRequestFollowsTheBehaviourAndTheTextModelChoic
   VornPolishPreferences::save(VornPolishModelChoice::rules, defaults);
   EXPECT_EQ(processing.formattingRequest(QStringLiteral("x"), behavior, QString()).englishFormatter,
             FormattingPass::EnglishFormatter::cleanupRules);
-  VornPolishPreferences::save(VornPolishModelChoice::vornPolishV22, defaults);
-  EXPECT_EQ(processing.formattingRequest(QStringLiteral("x"), behavior, QString()).englishFormatter,
-            FormattingPass::EnglishFormatter::vornPolish);
+  // No text model runs here: a saved one falls back to the rules, as the Formatting page shows.
+  for (const VornPolishModelChoice saved : {VornPolishModelChoice::vornPolishV22, VornPolishModelChoice::qwen3_1_7b,
+                                            VornPolishModelChoice::appleIntelligence, VornPolishModelChoice::vellocCavrel}) {
+    VornPolishPreferences::save(saved, defaults);
+    const auto request = processing.formattingRequest(QStringLiteral("x"), behavior, QString());
+    EXPECT_EQ(request.model, nullptr);
+    EXPECT_EQ(request.englishFormatter, FormattingPass::EnglishFormatter::cleanupRules)
+        << qPrintable(VornPolishModelChoices::toString(saved));
+  }
 }
 
 }  // namespace

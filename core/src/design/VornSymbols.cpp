@@ -63,6 +63,10 @@ constexpr Symbol symbols[] = {
     {"text.quote", ""},
     {"mic.and.signal.meter", ""},
     {"rectangle.bottomthird.inset.filled", ""},
+    // The formatting levels.
+    {"textformat.alt", ""},
+    {"sparkles", ""},
+    {"wand.and.stars", ""},
 };
 
 const Symbol* find(const QString& name) {

@@ -45,3 +45,24 @@ foreach(scale 1 2)
   set_tests_properties(ShortcutsScreen.Shots.${scale}x PROPERTIES
     ENVIRONMENT "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software")
 endforeach()
+
+# The Formatting content of the Personalisation page, and its pictures.
+add_executable(PellumarFormattingPageShots ${PELLUMAR_SETTINGS_WINDOW_DIR}/FormattingPageShots.cpp)
+target_include_directories(PellumarFormattingPageShots PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
+target_link_libraries(PellumarFormattingPageShots PRIVATE PellumarApp PellumarSettingsplugin PellumarTesting PellumarShotFolder)
+pellumar_warnings(PellumarFormattingPageShots)
+foreach(scale 1 2)
+  add_test(NAME FormattingPage.Shots.${scale}x
+    COMMAND PellumarFormattingPageShots --out ${PELLUMAR_SETTINGS_SHOTS} --suffix -${scale}x)
+  set_tests_properties(FormattingPage.Shots.${scale}x PROPERTIES
+    ENVIRONMENT "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software")
+endforeach()
+
+add_executable(PellumarFormattingPageWindowTests ${PELLUMAR_SETTINGS_WINDOW_DIR}/FormattingPageWindowTest.cpp)
+target_include_directories(PellumarFormattingPageWindowTests PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
+target_link_libraries(PellumarFormattingPageWindowTests PRIVATE PellumarApp PellumarSettingsplugin PellumarTesting
+                      Qt6::Test GTest::gtest)
+pellumar_warnings(PellumarFormattingPageWindowTests)
+gtest_discover_tests(PellumarFormattingPageWindowTests DISCOVERY_MODE PRE_TEST
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")

@@ -18,6 +18,7 @@
 
 #include "DesignSystem.h"
 #include "support/ShotFolder.h"
+#include "SettingsPageItems.h"
 #include "VornTokens.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
@@ -28,6 +29,10 @@ Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
 
 namespace {
+
+using pellumar::app::testing::findItem;
+using pellumar::app::testing::pageFlickable;
+using pellumar::app::testing::scrollTo;
 
 // The shared pieces the pages place themselves, on the page canvas.
 const char* const componentsPage = R"(
@@ -65,45 +70,6 @@ Rectangle {
     }
 }
 )";
-
-QQuickItem* findItem(QQuickItem* item, const QString& name) {
-  if (!item) return nullptr;
-  if (item->objectName() == name) return item;
-  for (QQuickItem* child : item->childItems()) {
-    if (QQuickItem* found = findItem(child, name)) return found;
-  }
-  return nullptr;
-}
-
-// The page's scroll area, found by what only it has: a content height beyond its own.
-QQuickItem* pageFlickable(QQuickItem* item) {
-  if (!item) return nullptr;
-  if (item->inherits("QQuickFlickable") && item->property("contentHeight").toDouble() > item->height()) return item;
-  for (QQuickItem* child : item->childItems()) {
-    if (QQuickItem* found = pageFlickable(child)) return found;
-  }
-  return nullptr;
-}
-
-// The page's scroll area, not the sidebar's.
-QQuickItem* pageFlickable(QQuickWindow* window) {
-  return pageFlickable(findItem(window->contentItem(), QStringLiteral("settingsPage")));
-}
-
-// Scrolls the page so that the item named `name` is near the top; the end of the page for none.
-void scrollTo(QQuickWindow* window, const QString& name) {
-  QQuickItem* flickable = pageFlickable(window);
-  if (!flickable) return;
-  const double most = std::max(0.0, flickable->property("contentHeight").toDouble() - flickable->height());
-  double y = most;
-  if (!name.isEmpty()) {
-    if (QQuickItem* target = findItem(window->contentItem(), name)) {
-      auto* content = flickable->property("contentItem").value<QQuickItem*>();
-      y = std::min(most, std::max(0.0, target->mapToItem(content, QPointF(0, 0)).y() - 12));
-    }
-  }
-  flickable->setProperty("contentY", y);
-}
 
 pellumar::app::ModelsPageInputs modelsInputs() {
   pellumar::app::ModelsPageInputs inputs;

@@ -1,0 +1,120 @@
+import QtQuick
+import QtQuick.Layouts
+import Pellumar.Design
+
+// The reference of every spoken command: a search field, then one section per category with
+// what can be said and what gets typed. The page model filters; this only lays out.
+FlatCard {
+    id: sheet
+
+    required property QtObject model
+
+    objectName: "spokenCommandsSheet"
+    title: "Spoken commands"
+    subtitle: model.commandsSubtitle
+    showsSubtitle: false
+    padding: 16
+
+    // The phrases are set lower by the difference of the two fonts' ascents, so that the
+    // phrases and the output share their first baseline.
+    FontMetrics { id: phraseMetrics; font: VornTokens.typography.caption }
+    FontMetrics { id: outputMetrics; font: VornTokens.typography.body }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 20
+
+        VornSearchField {
+            id: search
+            objectName: "commandsSearch"
+            placeholder: "Search commands"
+            text: sheet.model.commandsQuery
+            onTextChanged: sheet.model.setCommandsQuery(text)
+        }
+
+        Repeater {
+            model: sheet.model.commandGroups
+            delegate: ColumnLayout {
+                id: section
+                required property var modelData
+                required property int index
+                Layout.fillWidth: true
+                spacing: 8
+                Text {
+                    Layout.topMargin: section.index === 0 ? 0 : 4
+                    Layout.bottomMargin: 4
+                    text: section.modelData.title
+                    readonly property font eyebrow: VornTokens.typography.eyebrow
+                    font.family: eyebrow.family
+                    font.pixelSize: eyebrow.pixelSize
+                    font.weight: eyebrow.weight
+                    font.letterSpacing: 1.1
+                    color: VornTokens.semantic.textTertiary
+                    Accessible.role: Accessible.Heading
+                }
+                Repeater {
+                    model: section.modelData.rows
+                    delegate: RowLayout {
+                        id: line
+                        required property var modelData
+                        Layout.fillWidth: true
+                        Layout.topMargin: 4
+                        Layout.bottomMargin: 4
+                        spacing: 16
+                        TextEdit {
+                            Layout.fillWidth: true
+                            Layout.alignment: Qt.AlignTop
+                            Layout.topMargin: Math.max(0, outputMetrics.ascent - phraseMetrics.ascent)
+                            Layout.minimumWidth: 60
+                            text: line.modelData.phrases
+                            readOnly: true
+                            selectByMouse: true
+                            wrapMode: TextEdit.Wrap
+                            font: VornTokens.typography.caption
+                            color: VornTokens.semantic.textSecondary
+                            selectionColor: VornTokens.semantic.accentFill
+                        }
+                        Item { Layout.minimumWidth: 20; Layout.preferredWidth: 20 }
+                        ColumnLayout {
+                            Layout.alignment: Qt.AlignTop
+                            spacing: 2
+                            TextEdit {
+                                Layout.alignment: Qt.AlignRight
+                                text: line.modelData.output
+                                readOnly: true
+                                selectByMouse: true
+                                horizontalAlignment: TextEdit.AlignRight
+                                font: VornTokens.typography.body
+                                color: VornTokens.semantic.textPrimary
+                                selectionColor: VornTokens.semantic.accentFill
+                            }
+                            TextEdit {
+                                Layout.alignment: Qt.AlignRight
+                                visible: line.modelData.note.length > 0
+                                text: line.modelData.note
+                                readOnly: true
+                                selectByMouse: true
+                                horizontalAlignment: TextEdit.AlignRight
+                                font: VornTokens.typography.caption
+                                color: VornTokens.semantic.textTertiary
+                                selectionColor: VornTokens.semantic.accentFill
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        Text {
+            objectName: "noCommandsMatch"
+            visible: sheet.model.noMatchText.length > 0
+            Layout.fillWidth: true
+            Layout.topMargin: 4
+            text: sheet.model.noMatchText
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            font: VornTokens.typography.caption
+            color: VornTokens.semantic.textTertiary
+        }
+    }
+}

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "formatting/FormattingPageModel.h"
+#include "pellumar/core/catalog/VornPolishPreferences.h"
+#include "pellumar/core/live/LiveDictationPreferences.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/core/text/TranscriptFormattingPreferences.h"
+#include "pellumar/core/text/commands/LocalVoiceCommandPreferences.h"
+#include "pellumar/core/text/tone/TranscriptTonePreferences.h"
+#include "pellumar/testing/QtPrinters.h"
+#include "settings/SettingsViewModel.h"
+
+namespace pellumar::app {
+namespace {
+
+using C = VornPolishModelChoice;
+
+QString raw(C choice) { return VornPolishModelChoices::toString(choice); }
+
+class FormattingPageModelTest : public ::testing::Test {
+ protected:
+  FormattingPageModel& page() {
+    if (!page_) {
+      SettingsViewModel::Services services;
+      services.defaults = defaults;
+      services.standardStore = std::make_shared<InMemorySettingsStore>();
+      settings = std::make_unique<SettingsViewModel>(std::move(services), SettingsViewModel::Initial{},
+                                                     SettingsViewModel::Callbacks{});
+      FormattingPageModel::Sources sources;
+      sources.installedChoices = [this] {
+        ++diskLooks;
+        return installed;
+      };
+      page_ = std::make_unique<FormattingPageModel>(*defaults, *settings, std::move(sources));
+    }
+    return *page_;
+  }
+
+  QString selectedLevel() {
+    QString selected;
+    for (const QVariant& card : page().levelCards()) {
+      if (card.toMap().value("selected").toBool()) selected += card.toMap().value("mode").toString();
+    }
+    return selected;
+  }
+
+  QVariantMap toneRow(const QString& context) {
+    for (const QVariant& row : page().toneRows()) {
+      if (row.toMap().value("context") == context) return row.toMap();
+    }
+    return {};
+  }
+
+  std::shared_ptr<InMemorySettingsStore> defaults = std::make_shared<InMemorySettingsStore>();
+  FormattingModelChoices::Installed installed;
+  int diskLooks = 0;
+  std::unique_ptr<SettingsViewModel> settings;
+  std::unique_ptr<FormattingPageModel> page_;
+};
+
+TEST_F(FormattingPageModelTest, WithNothingStoredThePageShowsCleanRulesAndNeutralTones) {
+  page();
+  const QStringList keysBefore = defaults->allKeys();
+  page().pageShown();
+  EXPECT_EQ(page().level(), "clean");
+  EXPECT_EQ(selectedLevel(), "clean");
+  EXPECT_EQ(page().modelSelection(), raw(C::rules));
+  EXPECT_EQ(page().modelOptions(), QStringList{raw(C::rules)});
+  EXPECT_EQ(page().modelTitle(page().modelSelection()), "Pellumar Rules");
+  EXPECT_EQ(page().modelExplanation(),
+            "Polished uses Pellumar Rules: fillers out, numbers fixed, no model in memory. Fastest.");
+  ASSERT_EQ(page().toneRows().size(), 4);
+  for (const QVariant& row : page().toneRows()) EXPECT_EQ(row.toMap().value("tone"), "neutral");
+  EXPECT_EQ(toneRow("personalMessages").value("subtitle"),
+            QStringLiteral("Messages, WhatsApp, Telegram \u00B7 \u201CHey, are we still on for 5 pm?\u201D"));
+  EXPECT_EQ(toneRow("email").value("pickerLabel"), "Email tone");
+  EXPECT_FALSE(page().voiceCommandsEnabled());
+  EXPECT_FALSE(page().commitOnPauseEnabled());
+  EXPECT_EQ(page().commandGroups().size(), 6);
+  EXPECT_EQ(page().noMatchText(), QString());
+  EXPECT_EQ(defaults->allKeys(), keysBefore) << "showing the page writes nothing";
+  EXPECT_FALSE(defaults->contains(VornPolishPreferences::modelChoiceKey));
+}
+
+TEST_F(FormattingPageModelTest, TheLevelCardsShowTheirSamplesAndAPressStoresTheLevel) {
+  const QVariantMap clean = page().levelCards().at(1).toMap();
+  EXPECT_EQ(clean.value("title"), "Clean");
+  EXPECT_EQ(clean.value("tagline"), "Fillers out, times and numbers fixed");
+  EXPECT_EQ(clean.value("accessibleName"), "Clean: Fillers out, times and numbers fixed");
+  EXPECT_EQ(page().levelCards().at(0).toMap().value("sample"), "um, meet at 930 on, on friday");
+  EXPECT_EQ(page().levelCards().at(2).toMap().value("title"), "Polished");
+
+  page().chooseLevel("off");
+  EXPECT_EQ(defaults->stringValue(TranscriptFormattingPreferences::preferenceKey), "off");
+  EXPECT_EQ(selectedLevel(), "off");
+  // The other controls stay as they were at the Verbatim level.
+  EXPECT_EQ(page().toneRows().size(), 4);
+  page().chooseLevel("smart");
+  page().chooseLevel("smart");
+  EXPECT_EQ(defaults->stringValue(TranscriptFormattingPreferences::preferenceKey), "smart");
+  EXPECT_EQ(selectedLevel(), "smart");
+  page().chooseLevel("loud");
+  EXPECT_EQ(defaults->stringValue(TranscriptFormattingPreferences::preferenceKey), "smart") << "no level, no write";
+}
+
+TEST_F(FormattingPageModelTest, AStoredLevelThatIsNoLevelShowsCleanAndStaysUntilACardIsPressed) {
+  defaults->setString(TranscriptFormattingPreferences::preferenceKey, "verbose");
+  EXPECT_EQ(selectedLevel(), "clean");
+  page().pageShown();
+  EXPECT_EQ(defaults->stringValue(TranscriptFormattingPreferences::preferenceKey), "verbose");
+}
+
+TEST_F(FormattingPageModelTest, PickingAModelStoresItAndARetiredOneLeavesTheListOncePickedAway) {
+  installed = {C::qwen35_2b, C::qwen3_1_7b};
+  VornPolishPreferences::save(C::qwen35_2b, *defaults);
+  EXPECT_EQ(page().modelSelection(), raw(C::qwen35_2b));
+  EXPECT_EQ(page().modelOptions(), (QStringList{raw(C::rules), raw(C::qwen3_1_7b), raw(C::qwen35_2b)}));
+
+  page().chooseModel(raw(C::qwen3_1_7b));
+  EXPECT_EQ(VornPolishPreferences::loadChoice(*defaults), C::qwen3_1_7b);
+  EXPECT_EQ(defaults->boolValue(VornPolishPreferences::preferenceKey), true);
+  EXPECT_EQ(page().modelOptions(), (QStringList{raw(C::rules), raw(C::qwen3_1_7b)}));
+
+  page().chooseModel(raw(C::rules));
+  EXPECT_EQ(VornPolishPreferences::loadChoice(*defaults), C::rules);
+  EXPECT_EQ(defaults->boolValue(VornPolishPreferences::preferenceKey), false);
+
+  page().chooseModel(raw(C::appleIntelligence));
+  page().chooseModel(raw(C::qwen35_2b));
+  EXPECT_EQ(VornPolishPreferences::loadChoice(*defaults), C::rules) << "a choice the menu does not offer is not stored";
+}
+
+// A saved model whose files are missing is shown as the rules; the page never writes that
+// fallback, not even when the user picks the entry it already shows.
+TEST_F(FormattingPageModelTest, TheFallbackShownForAMissingSavedModelIsNeverWrittenInItsPlace) {
+  VornPolishPreferences::save(C::vornPolishV32, *defaults);
+  EXPECT_EQ(page().modelSelection(), raw(C::rules));
+  EXPECT_FALSE(page().modelOptions().contains(raw(C::vornPolishV32)));
+  page().pageShown();
+  page().redraw();
+  page().chooseModel(raw(C::rules));
+  EXPECT_EQ(VornPolishPreferences::loadChoice(*defaults), C::vornPolishV32);
+  EXPECT_EQ(defaults->boolValue(VornPolishPreferences::preferenceKey), true);
+
+  // Once its files are back the saved model is in effect again.
+  installed = {C::vornPolishV32, C::vellocOndrel};
+  page().refreshInstalled();
+  EXPECT_EQ(page().modelSelection(), raw(C::vornPolishV32));
+  page().chooseModel(raw(C::vellocOndrel));
+  EXPECT_EQ(VornPolishPreferences::loadChoice(*defaults), C::vellocOndrel) << "a real pick is stored";
+}
+
+TEST_F(FormattingPageModelTest, TheDiskIsLookedAtOncePerRefreshNotPerDrawing) {
+  page();
+  EXPECT_EQ(diskLooks, 1);
+  for (int i = 0; i < 20; ++i) page().redraw();
+  page().chooseLevel("smart");
+  page().chooseTone("email", "casual");
+  EXPECT_EQ(diskLooks, 1);
+  int redrawn = 0;
+  QObject::connect(&page(), &FormattingPageModel::contentChanged, [&] { ++redrawn; });
+  page().refreshInstalled();
+  EXPECT_EQ(diskLooks, 2);
+  EXPECT_EQ(redrawn, 0) << "nothing changed on disk, nothing to redraw";
+  installed = {C::vellocCavrel};
+  page().refreshInstalled();
+  EXPECT_EQ(diskLooks, 3);
+  EXPECT_EQ(redrawn, 1);
+  EXPECT_TRUE(page().modelOptions().contains(raw(C::vellocCavrel)));
+}
+
+TEST_F(FormattingPageModelTest, AToneIsStoredForItsOwnKindOfApplicationOnly) {
+  defaults->setString(TranscriptTonePreferences::preferenceKey, "casual");
+  EXPECT_EQ(toneRow("email").value("tone"), "casual") << "the shared tone before any choice";
+  QStringList keys = defaults->allKeys();
+  page().chooseTone("email", "professional");
+  keys.append(TranscriptTonePreferences::key(ToneContext::email));
+  QStringList after = defaults->allKeys();
+  keys.sort();
+  after.sort();
+  EXPECT_EQ(after, keys) << "only the e-mail tone's own key is written";
+  EXPECT_EQ(defaults->stringValue(TranscriptTonePreferences::key(ToneContext::email)), "professional");
+  EXPECT_EQ(defaults->stringValue(TranscriptTonePreferences::preferenceKey), "casual");
+  EXPECT_TRUE(toneRow("email").value("subtitle").toString().endsWith(
+      QStringLiteral("\u201CHello, are we still meeting at 5 pm?\u201D")));
+  EXPECT_EQ(toneRow("workMessages").value("tone"), "casual");
+  EXPECT_EQ(page().toneTitle("veryCasual"), "Very casual");
+  page().chooseTone("email", "shouty");
+  page().chooseTone("inbox", "casual");
+  EXPECT_EQ(defaults->stringValue(TranscriptTonePreferences::key(ToneContext::email)), "professional");
+}
+
+TEST_F(FormattingPageModelTest, TheSpokenCommandsSwitchIsStoredBeforeItIsPublished) {
+  page();
+  std::optional<bool> storedWhenPublished;
+  QObject::connect(settings.get(), &SettingsViewModel::voiceCommandsEnabledChanged, [&] {
+    storedWhenPublished = LocalVoiceCommandPreferences::isEnabled(*defaults);
+  });
+  int switches = 0;
+  QObject::connect(&page(), &FormattingPageModel::switchesChanged, [&] { ++switches; });
+  page().setVoiceCommandsEnabled(true);
+  EXPECT_EQ(storedWhenPublished, true);
+  EXPECT_TRUE(page().voiceCommandsEnabled());
+  EXPECT_EQ(switches, 1);
+  page().setCommitOnPauseEnabled(true);
+  EXPECT_TRUE(page().commitOnPauseEnabled());
+  EXPECT_EQ(defaults->boolValue(LiveDictationPreferences::commitOnPauseKey), true);
+}
+
+TEST_F(FormattingPageModelTest, TheCommandSearchFiltersAndStartsEmptyEachTimeThePageIsShown) {
+  const int total = page().commandCount();
+  EXPECT_GT(total, 20);
+  EXPECT_EQ(page().commandsSubtitle(),
+            QString::number(total) + " commands you can say while dictating, and what each one types.");
+  page().setCommandsQuery("question");
+  ASSERT_EQ(page().commandGroups().size(), 1);
+  const QVariantMap group = page().commandGroups().front().toMap();
+  EXPECT_EQ(group.value("title"), "PUNCTUATION");
+  ASSERT_EQ(group.value("rows").toList().size(), 1);
+  EXPECT_EQ(group.value("rows").toList().front().toMap().value("phrases"), QStringLiteral("\u201Cquestion mark\u201D"));
+  page().setCommandsQuery(" xyz ");
+  EXPECT_TRUE(page().commandGroups().isEmpty());
+  EXPECT_EQ(page().noMatchText(), QStringLiteral("No commands match \u201C xyz \u201D."));
+  EXPECT_EQ(page().commandCount(), total);
+  page().pageShown();
+  EXPECT_EQ(page().commandsQuery(), QString());
+  EXPECT_EQ(page().commandGroups().size(), 6);
+  EXPECT_EQ(page().noMatchText(), QString());
+}
+
+}  // namespace
+}  // namespace pellumar::app

@@ -1,0 +1,154 @@
+// The Formatting page in the settings window: what its controls hand to the page model, and what
+// they leave alone.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+#include <memory>
+
+#include "DesignSystem.h"
+#include "SettingsPageItems.h"
+#include "VornTokens.h"
+#include "formatting/FormattingPageModel.h"
+#include "pellumar/core/catalog/VornPolishPreferences.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/core/text/TranscriptFormattingPreferences.h"
+#include "pellumar/core/text/commands/LocalVoiceCommandPreferences.h"
+#include "pellumar/core/text/tone/TranscriptTonePreferences.h"
+#include "pellumar/testing/QtPrinters.h"
+#include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
+#include "settings/SettingsViewModel.h"
+#include "settingswindow/SettingsWindowController.h"
+
+Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
+
+namespace pellumar::app {
+namespace {
+
+using C = VornPolishModelChoice;
+
+class FormattingPageWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static platform::FakeDisplayAccessibility accessibility;
+    design::VornTokens::useDisplayAccessibility(&accessibility);
+    design::VornTokens::useDataFolders(design::DesignSystem::dataFolders());
+  }
+
+  void SetUp() override {
+    SettingsViewModel::Services services;
+    services.defaults = defaults;
+    services.standardStore = defaults;
+    settings = std::make_unique<SettingsViewModel>(std::move(services), SettingsViewModel::Initial{},
+                                                   SettingsViewModel::Callbacks{});
+    FormattingPageModel::Sources sources;
+    sources.installedChoices = [this] { return installed; };
+    controller = std::make_unique<SettingsWindowController>(*defaults, notifications);
+    controller->useFormattingPage(std::make_unique<FormattingPageModel>(*defaults, *settings, std::move(sources)));
+  }
+  void TearDown() override {
+    controller.reset();
+    QCoreApplication::processEvents();
+  }
+
+  QQuickItem* item(const QString& name) {
+    return controller->window() ? testing::findItem(controller->window()->contentItem(), name) : nullptr;
+  }
+  bool showPage() {
+    controller->show(false);
+    notifications.postShowSettingsSection(QStringLiteral("Personalisation"));
+    return QTest::qWaitFor([&] { return item(QStringLiteral("formattingScreen")) != nullptr; }, 3000);
+  }
+  FormattingPageModel& page() { return *controller->formattingPage(); }
+
+  std::shared_ptr<InMemorySettingsStore> defaults = std::make_shared<InMemorySettingsStore>();
+  FormattingModelChoices::Installed installed;
+  SettingsNotifications notifications;
+  std::unique_ptr<SettingsViewModel> settings;
+  std::unique_ptr<SettingsWindowController> controller;
+};
+
+TEST_F(FormattingPageWindowTest, PressingALevelCardStoresItsLevel) {
+  ASSERT_TRUE(showPage());
+  QQuickItem* verbatim = item(QStringLiteral("levelCard-off"));
+  ASSERT_NE(verbatim, nullptr);
+  EXPECT_FALSE(verbatim->property("selected").toBool());
+  const QPointF centre = verbatim->mapToScene(QPointF(verbatim->width() / 2, verbatim->height() / 2));
+  QTest::mouseClick(controller->window(), Qt::LeftButton, {}, centre.toPoint());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return verbatim->property("selected").toBool(); }, 2000));
+  EXPECT_EQ(defaults->stringValue(TranscriptFormattingPreferences::preferenceKey), "off");
+}
+
+// The menu's selection follows what is installed; only a pick is written.
+TEST_F(FormattingPageWindowTest, TheModelMenuWritesOnlyWhatTheUserPicks) {
+  VornPolishPreferences::save(C::vornPolishV32, *defaults);
+  ASSERT_TRUE(showPage());
+  QQuickItem* picker = item(QStringLiteral("formattingModelPicker"));
+  ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(picker->property("currentTitle"), "Pellumar Rules");
+
+  installed = {C::vornPolishV32, C::qwen3_1_7b};
+  page().refreshInstalled();
+  EXPECT_EQ(picker->property("currentTitle"), QStringLiteral("Velloc Morrin 1.0 \u00B7 Legacy"));
+  installed = {C::qwen3_1_7b};
+  page().refreshInstalled();
+  EXPECT_EQ(picker->property("currentTitle"), "Pellumar Rules");
+  EXPECT_EQ(VornPolishPreferences::loadChoice(*defaults), C::vornPolishV32) << "a shown fallback is not written";
+
+  QMetaObject::invokeMethod(picker, "picked", Q_ARG(QVariant, VornPolishModelChoices::toString(C::qwen3_1_7b)));
+  EXPECT_EQ(VornPolishPreferences::loadChoice(*defaults), C::qwen3_1_7b);
+  EXPECT_EQ(picker->property("currentTitle"), "Qwen3 1.7B");
+}
+
+// The menu's pick rewrites the rows it sits in; the menu goes on showing what was stored.
+TEST_F(FormattingPageWindowTest, ATonePickedInItsMenuIsStoredAndShown) {
+  ASSERT_TRUE(showPage());
+  QQuickItem* email = item(QStringLiteral("tonePicker-email"));
+  ASSERT_NE(email, nullptr);
+  QMetaObject::invokeMethod(email, "picked", Q_ARG(QVariant, QStringLiteral("professional")));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(defaults->stringValue(TranscriptTonePreferences::key(ToneContext::email)), "professional");
+  EXPECT_EQ(email->property("currentTitle"), "Professional");
+  // Stored elsewhere and read again when the page is shown: the menu follows the store.
+  TranscriptTonePreferences::save(TranscriptTone::casual, ToneContext::email, *defaults);
+  page().pageShown();
+  EXPECT_EQ(item(QStringLiteral("tonePicker-email"))->property("currentTitle"), "Casual");
+}
+
+TEST_F(FormattingPageWindowTest, TheSwitchesAndTheSearchReachThePageModel) {
+  ASSERT_TRUE(showPage());
+  QQuickItem* spoken = item(QStringLiteral("spokenCommandsSwitch"));
+  ASSERT_NE(spoken, nullptr);
+  QMetaObject::invokeMethod(spoken, "toggle");
+  QMetaObject::invokeMethod(spoken, "toggled");
+  EXPECT_TRUE(LocalVoiceCommandPreferences::isEnabled(*defaults));
+  EXPECT_TRUE(settings->voiceCommandsEnabled());
+
+  QQuickItem* search = item(QStringLiteral("commandsSearch"));
+  ASSERT_NE(search, nullptr);
+  search->setProperty("text", QStringLiteral("xyz"));
+  EXPECT_EQ(page().commandsQuery(), "xyz");
+  QQuickItem* noMatch = item(QStringLiteral("noCommandsMatch"));
+  ASSERT_NE(noMatch, nullptr);
+  EXPECT_TRUE(noMatch->isVisible());
+
+  // Another page and back: the search starts empty.
+  notifications.postShowSettingsSection(QStringLiteral("General"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return item(QStringLiteral("formattingScreen")) == nullptr; }, 3000));
+  ASSERT_TRUE(showPage());
+  EXPECT_EQ(page().commandsQuery(), QString());
+  EXPECT_EQ(item(QStringLiteral("commandsSearch"))->property("text"), QString());
+}
+
+}  // namespace
+}  // namespace pellumar::app
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  return RUN_ALL_TESTS();
+}
