@@ -1,0 +1,266 @@
+#include "pellumar/core/learning/DictionaryRepair.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/Graphemes.h"
+#include "pellumar/core/base/RegexCache.h"
+#include "pellumar/core/text/CommonWords.h"
+#include "pellumar/core/text/guard/TranscriptSemanticGuard.h"
+#include "pellumar/core/wordcheck/WordCheck.h"
+#include "wordcheck/WordCheckText.h"
+
+namespace pellumar::DictionaryRepair {
+
+namespace {
+
+const QString wordStart = QStringLiteral("(?i)(?<![\\p{L}\\p{N}_])");
+const QString wordEnd = QStringLiteral("(?![\\p{L}\\p{N}_])");
+// Below this the engine was unsure of a word.
+constexpr double uncertainConfidence = 0.6;
+// Without any word list, lower-case words this long are as likely ordinary words as slips.
+constexpr qsizetype unlistedWordLetters = 6;
+
+QStringList textsInScope(const QList<DictionaryTerm>& terms, CorrectionLanguageScope activeScope) {
+  QStringList texts;
+  for (const DictionaryTerm& term : terms) {
+    if (CorrectionLanguageScopes::applies(term.languageScope, activeScope)) texts.append(term.text);
+  }
+  return texts;
+}
+
+// A word nothing can vouch for without lists is left alone when it may well be ordinary.
+bool guessedOrdinary(const QString& word, WordLists lists) {
+  if (lists == WordLists::available) return false;
+  const QString lower = wordchecktext::lowerCased(word);
+  if (WordCheck::functionWords().contains(lower)) return true;
+  return lower == word && graphemes::count(word) >= unlistedWordLetters;
+}
+
+bool isUpper(const QString& character) { return graphemes::isUpper(character); }
+
+QString replacing(const QString& text, qsizetype start, qsizetype end, const QString& replacement) {
+  return text.left(start) + replacement + text.mid(end);
+}
+
+WordLists listsFor(const WordTest& spelling, const WordTest& caseSpelling) {
+  return CommonWords::hasSystemWordList() || spelling || caseSpelling ? WordLists::available : WordLists::missing;
+}
+
+}  // namespace
+
+QString apply(const QString& text, const QList<DictionaryTerm>& terms, CorrectionLanguageScope activeScope,
+              const QSet<QString>& commonWords, const std::optional<std::vector<TranscriptWord>>& heard,
+              const WordTest& spelling, const WordTest& caseSpelling, const QSet<SoundAlikeFix>& keptAsHeard,
+              const std::vector<WordCheckFinding>& checked) {
+  const QStringList inScope = textsInScope(terms, activeScope);
+  if (inScope.isEmpty()) return text;
+  const WordLists lists = listsFor(spelling, caseSpelling);
+
+  // Longest first, so that «GitHub Actions» is written before «GitHub» could split it.
+  QStringList byLength = inScope;
+  std::stable_sort(byLength.begin(), byLength.end(), [](const QString& left, const QString& right) {
+    return graphemes::count(left) > graphemes::count(right);
+  });
+  QString current = text;
+  for (const QString& term : byLength) current = repairingCaseAndSpacing(current, term, caseSpelling, lists);
+  current = repairingNearMisses(current, inScope, commonWords, spelling ? spelling : caseSpelling, lists);
+  if (!heard) return current;
+
+  const QSet<QString> uncertain = uncertainWords(*heard);
+  current = repairingSoundAlikes(current, inScope, uncertain, commonWords, spelling, keptAsHeard);
+
+  std::vector<WordCheckFinding> confirmed;
+  for (const WordCheckFinding& finding : checked) {
+    if (inScope.contains(finding.term)) confirmed.push_back(finding);
+  }
+  return applyingWordCheck(current, confirmed, *heard, commonWords, spelling, keptAsHeard);
+}
+
+QStringList camelSegments(const QString& term) {
+  QStringList segments;
+  QString segment;
+  const std::vector<QString> characters = graphemes::split(term);
+  for (size_t index = 0; index < characters.size(); ++index) {
+    const QString& character = characters[index];
+    const char32_t scalar = graphemes::base(character);
+    if (wordchecktext::isWhitespace(scalar) || character == u"-") {
+      if (!segment.isEmpty()) segments.append(std::exchange(segment, QString()));
+      continue;
+    }
+    if (!segment.isEmpty()) {
+      const QString previous = graphemes::split(segment).back();
+      const QString next = index + 1 < characters.size() ? characters[index + 1] : QString();
+      const bool previousLetter = graphemes::isLetter(previous);
+      const bool letter = graphemes::isLetter(character);
+      const bool startsSegment = (graphemes::isLower(previous) && isUpper(character)) ||
+                                 (isUpper(previous) && isUpper(character) && !next.isEmpty() && graphemes::isLower(next)) ||
+                                 previousLetter != letter;
+      if (startsSegment) segments.append(std::exchange(segment, QString()));
+    }
+    segment.append(character);
+  }
+  if (!segment.isEmpty()) segments.append(segment);
+  return segments;
+}
+
+QString repairingCaseAndSpacing(const QString& text, const QString& term, const WordTest& spelling, WordLists lists) {
+  const QStringList segments = camelSegments(term);
+  qsizetype characters = 0;
+  for (const QString& segment : segments) characters += graphemes::count(segment);
+  if (characters < 2) return text;
+  QStringList escaped;
+  for (const QString& segment : segments) escaped.append(Regex::escapedPattern(segment));
+  const CompiledRegex pattern = RegexCache::expression(wordStart + escaped.join(QStringLiteral("[\\s-]?")) + wordEnd);
+  if (!pattern) return text;
+
+  const std::vector<QString> termCharacters = graphemes::split(term);
+  // A plain capitalised word: its first letter upper case, every later letter lower case.
+  bool plainCapitalised = !termCharacters.empty() && isUpper(termCharacters.front());
+  for (size_t index = 1; index < termCharacters.size() && plainCapitalised; ++index) {
+    if (graphemes::isLetter(termCharacters[index]) && !graphemes::isLower(termCharacters[index])) plainCapitalised = false;
+  }
+  const QString lowerTerm = wordchecktext::lowerCased(term);
+
+  QString result = text;
+  const QList<Regex::RegexMatch> matches = Regex::allMatches(pattern, text);
+  for (auto match = matches.rbegin(); match != matches.rend(); ++match) {
+    const QString found = text.mid(match->whole.start, match->whole.end - match->whole.start);
+    if (found == term) continue;
+    const QString lowerFound = wordchecktext::lowerCased(found);
+    const bool spacingDiffers =
+        std::any_of(found.begin(), found.end(), [](QChar c) { return wordchecktext::isWhitespace(c.unicode()); }) ||
+        lowerFound != lowerTerm;
+    if (!spacingDiffers && plainCapitalised) {
+      // Only the case differs, and the Dictionary word may also be an ordinary word («Will»).
+      if (CommonWords::english().contains(lowerFound)) continue;
+      if (spelling && spelling(lowerFound)) continue;
+      if (guessedOrdinary(found, lists)) continue;
+    }
+    result = replacing(result, match->whole.start, match->whole.end, term);
+  }
+  return result;
+}
+
+int editDistance(const QString& a, const QString& b) {
+  const QStringList left = graphemes::of(a);
+  const QStringList right = graphemes::of(b);
+  if (std::abs(left.size() - right.size()) >= 2) return 2;
+  std::vector<int> previous(static_cast<size_t>(right.size()) + 1);
+  std::vector<int> current(previous.size());
+  for (size_t column = 0; column < previous.size(); ++column) previous[column] = static_cast<int>(column);
+  for (qsizetype row = 1; row <= left.size(); ++row) {
+    current[0] = static_cast<int>(row);
+    for (qsizetype column = 1; column <= right.size(); ++column) {
+      const int substitution = previous[static_cast<size_t>(column - 1)] + (left[row - 1] == right[column - 1] ? 0 : 1);
+      current[static_cast<size_t>(column)] =
+          std::min({previous[static_cast<size_t>(column)] + 1, current[static_cast<size_t>(column - 1)] + 1, substitution});
+    }
+    std::swap(previous, current);
+  }
+  return previous.back();
+}
+
+QString repairingNearMisses(const QString& text, const QStringList& terms, const QSet<QString>& commonWords,
+                            const WordTest& spelling, WordLists lists) {
+  QStringList eligible;
+  for (const QString& term : terms) {
+    const bool spaced = std::any_of(term.begin(), term.end(), [](QChar c) { return wordchecktext::isWhitespace(c.unicode()); });
+    if (graphemes::count(term) >= 6 && !spaced) eligible.append(term);
+  }
+  if (eligible.isEmpty()) return text;
+  const CompiledRegex pattern = RegexCache::expression(QStringLiteral("[\\p{L}][\\p{L}'-]*"));
+  if (!pattern) return text;
+
+  QString result = text;
+  const QList<Regex::RegexMatch> words = Regex::allMatches(pattern, text);
+  for (auto match = words.rbegin(); match != words.rend(); ++match) {
+    const QString word = text.mid(match->whole.start, match->whole.end - match->whole.start);
+    if (graphemes::count(word) < 5) continue;
+    const QString lower = wordchecktext::lowerCased(word);
+    if (commonWords.contains(lower) || (spelling && spelling(word)) || guessedOrdinary(word, lists)) continue;
+    const QString* candidate = nullptr;
+    int candidates = 0;
+    for (const QString& term : eligible) {
+      const QString lowerTerm = wordchecktext::lowerCased(term);
+      if (lowerTerm == lower || editDistance(lower, lowerTerm) != 1) continue;
+      candidate = &term;
+      ++candidates;
+    }
+    if (candidates == 1) result = replacing(result, match->whole.start, match->whole.end, *candidate);
+  }
+  return result;
+}
+
+QSet<QString> uncertainWords(std::span<const TranscriptWord> heard) {
+  QSet<QString> unsure;
+  QSet<QString> sure;
+  for (const TranscriptWord& word : heard) {
+    const QString letters = foldedLetters(word.text);
+    if (letters.isEmpty()) continue;
+    const bool uncertain = std::isfinite(word.confidence) && word.confidence >= 0 && word.confidence < uncertainConfidence;
+    (uncertain ? unsure : sure).insert(letters);
+  }
+  return unsure.subtract(sure);
+}
+
+QString repairingSoundAlikes(const QString& text, const QStringList& terms, const std::optional<QSet<QString>>& uncertain,
+                             const QSet<QString>& commonWords, const WordTest& spelling,
+                             const QSet<SoundAlikeFix>& keptAsHeard) {
+  std::vector<SoundAlikeMatch> matches = soundAlikeMatches(text, terms, uncertain, commonWords, spelling, keptAsHeard);
+  // From the end, so that the ranges of earlier matches stay valid.
+  std::stable_sort(matches.begin(), matches.end(),
+                   [](const SoundAlikeMatch& left, const SoundAlikeMatch& right) { return left.start > right.start; });
+  QString current = text;
+  for (const SoundAlikeMatch& match : matches) {
+    const QString candidate = replacing(current, match.start, match.end, match.term);
+    if (TranscriptSemanticGuard::preservesProtectedTerms(current, candidate)) current = candidate;
+  }
+  return current;
+}
+
+QString applyingWordCheck(const QString& text, const std::vector<WordCheckFinding>& findings,
+                          std::span<const TranscriptWord> heard, const QSet<QString>& commonWords,
+                          const WordTest& spelling, const QSet<SoundAlikeFix>& keptAsHeard) {
+  QString current = text;
+  for (const WordCheckFinding& finding : findings) {
+    const WordRange range = finding.words;
+    if (range.lowerBound < 0 || range.upperBound > static_cast<qint64>(heard.size()) || range.isEmpty()) continue;
+    const QStringList spoken = WordCheck::spokenWords(
+        heard.subspan(static_cast<size_t>(range.lowerBound), static_cast<size_t>(range.count())));
+    // An ordinary phrase is never rewritten on the word check's say alone.
+    const bool unusual = std::any_of(spoken.begin(), spoken.end(), [&](const QString& word) {
+      return !isRealWord(word, commonWords, spelling);
+    });
+    if (!unusual) continue;
+    if (keptAsHeard.contains(SoundAlikeFix{spoken.join(u' '), finding.term})) continue;
+
+    QStringList escaped;
+    for (const QString& word : spoken) escaped.append(Regex::escapedPattern(word));
+    const CompiledRegex pattern = RegexCache::expression(wordStart + escaped.join(QStringLiteral("[\\s\\p{P}]+")) + wordEnd);
+    if (!pattern) continue;
+    std::optional<Regex::RegexSpan> place;
+    int places = 0;
+    for (const Regex::RegexMatch& match : Regex::allMatches(pattern, current)) {
+      if (!isStandalone(match.whole.start, match.whole.end, current)) continue;
+      place = match.whole;
+      ++places;
+    }
+    // An ambiguous place is left alone.
+    if (places != 1) continue;
+    const QString candidate = replacing(current, place->start, place->end, finding.term);
+    if (TranscriptSemanticGuard::preservesProtectedTerms(current, candidate)) current = candidate;
+  }
+  return current;
+}
+
+std::vector<WordCheck::Candidate> wordCheckCandidates(std::span<const TranscriptWord> heard,
+                                                      const QList<DictionaryTerm>& terms,
+                                                      CorrectionLanguageScope activeScope,
+                                                      const QSet<QString>& commonWords, const WordTest& spelling) {
+  return WordCheck::candidates(heard, textsInScope(terms, activeScope), [&](const QString& word) {
+    return isRealWord(word, commonWords, spelling);
+  });
+}
+
+}  // namespace pellumar::DictionaryRepair
