@@ -14,8 +14,11 @@ namespace pellumar::DictionaryRepair {
 
 namespace {
 
-const QString wordStart = QStringLiteral("(?i)(?<![\\p{L}\\p{N}_])");
-const QString wordEnd = QStringLiteral("(?![\\p{L}\\p{N}_])");
+// The word in any letter case, never inside a run of letters, digits or underscores. Only the word
+// itself is matched case-insensitively: the boundary classes are closed under case already, and
+// closing them again would make each Dictionary word's pattern costly to compile.
+const QString wordStart = QStringLiteral("(?<![\\p{L}\\p{N}_])(?i:");
+const QString wordEnd = QStringLiteral(")(?![\\p{L}\\p{N}_])");
 // Below this the engine was unsure of a word.
 constexpr double uncertainConfidence = 0.6;
 // Without any word list, lower-case words this long are as likely ordinary words as slips.
@@ -29,18 +32,72 @@ QStringList textsInScope(const QList<DictionaryTerm>& terms, CorrectionLanguageS
   return texts;
 }
 
+// Below U+0300 (where combining marks begin) and without a carriage return, every UTF-16 unit of
+// a text is one whole character, so characters need no break iterator.
+bool isSimpleText(const QString& text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x300 && c != u'\r'; });
+}
+
+qsizetype characterCount(const QString& text) { return isSimpleText(text) ? text.size() : graphemes::count(text); }
+
+std::vector<QString> charactersOf(const QString& text) {
+  if (!isSimpleText(text)) return graphemes::split(text);
+  std::vector<QString> characters;
+  characters.reserve(static_cast<size_t>(text.size()));
+  for (const QChar c : text) characters.emplace_back(c);
+  return characters;
+}
+
 // A word nothing can vouch for without lists is left alone when it may well be ordinary.
 bool guessedOrdinary(const QString& word, WordLists lists) {
   if (lists == WordLists::available) return false;
   const QString lower = wordchecktext::lowerCased(word);
   if (WordCheck::functionWords().contains(lower)) return true;
-  return lower == word && graphemes::count(word) >= unlistedWordLetters;
+  return lower == word && characterCount(word) >= unlistedWordLetters;
 }
 
 bool isUpper(const QString& character) { return graphemes::isUpper(character); }
 
 QString replacing(const QString& text, qsizetype start, qsizetype end, const QString& replacement) {
   return text.left(start) + replacement + text.mid(end);
+}
+
+// Words of context kept on each side of a rewrite when the guard compares it: more than the
+// longest stretch the guard reads as one (a correction cue such as «, no, wait,»).
+constexpr int guardContextWords = 6;
+
+qsizetype contextStart(const QString& text, qsizetype position) {
+  int words = 0;
+  while (position > 0) {
+    const bool space = wordchecktext::isWhitespace(text[position - 1].unicode());
+    if (space && (position == 1 || !wordchecktext::isWhitespace(text[position - 2].unicode())) && ++words > guardContextWords)
+      break;
+    --position;
+  }
+  return position;
+}
+
+qsizetype contextEnd(const QString& text, qsizetype position) {
+  int words = 0;
+  while (position < text.size()) {
+    const bool space = wordchecktext::isWhitespace(text[position].unicode());
+    if (space && (position + 1 == text.size() || !wordchecktext::isWhitespace(text[position + 1].unicode())) &&
+        ++words > guardContextWords)
+      break;
+    ++position;
+  }
+  return position;
+}
+
+// Whether replacing text[start, end) keeps the numbers and negations of the text. The guard's
+// counts are sums over stretches a few words long, so only the words around the rewrite can
+// differ: comparing them costs the same whatever the length of the dictation.
+bool guardAccepts(const QString& text, qsizetype start, qsizetype end, const QString& replacement) {
+  const qsizetype from = contextStart(text, start);
+  const qsizetype to = contextEnd(text, end);
+  const QString before = text.mid(from, to - from);
+  const QString after = text.mid(from, start - from) + replacement + text.mid(end, to - end);
+  return TranscriptSemanticGuard::preservesProtectedTerms(before, after);
 }
 
 WordLists listsFor(const WordTest& spelling, const WordTest& caseSpelling) {
@@ -58,12 +115,12 @@ QString apply(const QString& text, const QList<DictionaryTerm>& terms, Correctio
   const WordLists lists = listsFor(spelling, caseSpelling);
 
   // Longest first, so that «GitHub Actions» is written before «GitHub» could split it.
-  QStringList byLength = inScope;
-  std::stable_sort(byLength.begin(), byLength.end(), [](const QString& left, const QString& right) {
-    return graphemes::count(left) > graphemes::count(right);
-  });
+  std::vector<std::pair<qsizetype, QString>> byLength;
+  byLength.reserve(static_cast<size_t>(inScope.size()));
+  for (const QString& term : inScope) byLength.emplace_back(characterCount(term), term);
+  std::stable_sort(byLength.begin(), byLength.end(), [](const auto& left, const auto& right) { return left.first > right.first; });
   QString current = text;
-  for (const QString& term : byLength) current = repairingCaseAndSpacing(current, term, caseSpelling, lists);
+  for (const auto& [length, term] : byLength) current = repairingCaseAndSpacing(current, term, caseSpelling, lists);
   current = repairingNearMisses(current, inScope, commonWords, spelling ? spelling : caseSpelling, lists);
   if (!heard) return current;
 
@@ -80,7 +137,7 @@ QString apply(const QString& text, const QList<DictionaryTerm>& terms, Correctio
 QStringList camelSegments(const QString& term) {
   QStringList segments;
   QString segment;
-  const std::vector<QString> characters = graphemes::split(term);
+  const std::vector<QString> characters = charactersOf(term);
   for (size_t index = 0; index < characters.size(); ++index) {
     const QString& character = characters[index];
     const char32_t scalar = graphemes::base(character);
@@ -89,7 +146,7 @@ QStringList camelSegments(const QString& term) {
       continue;
     }
     if (!segment.isEmpty()) {
-      const QString previous = graphemes::split(segment).back();
+      const QString previous = charactersOf(segment).back();
       const QString next = index + 1 < characters.size() ? characters[index + 1] : QString();
       const bool previousLetter = graphemes::isLetter(previous);
       const bool letter = graphemes::isLetter(character);
@@ -107,14 +164,14 @@ QStringList camelSegments(const QString& term) {
 QString repairingCaseAndSpacing(const QString& text, const QString& term, const WordTest& spelling, WordLists lists) {
   const QStringList segments = camelSegments(term);
   qsizetype characters = 0;
-  for (const QString& segment : segments) characters += graphemes::count(segment);
+  for (const QString& segment : segments) characters += characterCount(segment);
   if (characters < 2) return text;
   QStringList escaped;
   for (const QString& segment : segments) escaped.append(Regex::escapedPattern(segment));
   const CompiledRegex pattern = RegexCache::expression(wordStart + escaped.join(QStringLiteral("[\\s-]?")) + wordEnd);
   if (!pattern) return text;
 
-  const std::vector<QString> termCharacters = graphemes::split(term);
+  const std::vector<QString> termCharacters = charactersOf(term);
   // A plain capitalised word: its first letter upper case, every later letter lower case.
   bool plainCapitalised = !termCharacters.empty() && isUpper(termCharacters.front());
   for (size_t index = 1; index < termCharacters.size() && plainCapitalised; ++index) {
@@ -142,10 +199,10 @@ QString repairingCaseAndSpacing(const QString& text, const QString& term, const 
   return result;
 }
 
-int editDistance(const QString& a, const QString& b) {
-  const QStringList left = graphemes::of(a);
-  const QStringList right = graphemes::of(b);
-  if (std::abs(left.size() - right.size()) >= 2) return 2;
+namespace {
+
+template <typename Characters>
+int levenshtein(const Characters& left, const Characters& right) {
   std::vector<int> previous(static_cast<size_t>(right.size()) + 1);
   std::vector<int> current(previous.size());
   for (size_t column = 0; column < previous.size(); ++column) previous[column] = static_cast<int>(column);
@@ -161,12 +218,29 @@ int editDistance(const QString& a, const QString& b) {
   return previous.back();
 }
 
+}  // namespace
+
+int editDistance(const QString& a, const QString& b) {
+  if (isSimpleText(a) && isSimpleText(b)) {
+    if (std::abs(a.size() - b.size()) >= 2) return 2;
+    return levenshtein(a, b);
+  }
+  const QStringList left = graphemes::of(a);
+  const QStringList right = graphemes::of(b);
+  if (std::abs(left.size() - right.size()) >= 2) return 2;
+  return levenshtein(left, right);
+}
+
 QString repairingNearMisses(const QString& text, const QStringList& terms, const QSet<QString>& commonWords,
                             const WordTest& spelling, WordLists lists) {
   QStringList eligible;
+  QStringList eligibleLower;
   for (const QString& term : terms) {
     const bool spaced = std::any_of(term.begin(), term.end(), [](QChar c) { return wordchecktext::isWhitespace(c.unicode()); });
-    if (graphemes::count(term) >= 6 && !spaced) eligible.append(term);
+    if (characterCount(term) >= 6 && !spaced) {
+      eligible.append(term);
+      eligibleLower.append(wordchecktext::lowerCased(term));
+    }
   }
   if (eligible.isEmpty()) return text;
   const CompiledRegex pattern = RegexCache::expression(QStringLiteral("[\\p{L}][\\p{L}'-]*"));
@@ -176,15 +250,15 @@ QString repairingNearMisses(const QString& text, const QStringList& terms, const
   const QList<Regex::RegexMatch> words = Regex::allMatches(pattern, text);
   for (auto match = words.rbegin(); match != words.rend(); ++match) {
     const QString word = text.mid(match->whole.start, match->whole.end - match->whole.start);
-    if (graphemes::count(word) < 5) continue;
+    if (characterCount(word) < 5) continue;
     const QString lower = wordchecktext::lowerCased(word);
     if (commonWords.contains(lower) || (spelling && spelling(word)) || guessedOrdinary(word, lists)) continue;
     const QString* candidate = nullptr;
     int candidates = 0;
-    for (const QString& term : eligible) {
-      const QString lowerTerm = wordchecktext::lowerCased(term);
+    for (qsizetype index = 0; index < eligible.size(); ++index) {
+      const QString& lowerTerm = eligibleLower[index];
       if (lowerTerm == lower || editDistance(lower, lowerTerm) != 1) continue;
-      candidate = &term;
+      candidate = &eligible[index];
       ++candidates;
     }
     if (candidates == 1) result = replacing(result, match->whole.start, match->whole.end, *candidate);
@@ -213,8 +287,9 @@ QString repairingSoundAlikes(const QString& text, const QStringList& terms, cons
                    [](const SoundAlikeMatch& left, const SoundAlikeMatch& right) { return left.start > right.start; });
   QString current = text;
   for (const SoundAlikeMatch& match : matches) {
-    const QString candidate = replacing(current, match.start, match.end, match.term);
-    if (TranscriptSemanticGuard::preservesProtectedTerms(current, candidate)) current = candidate;
+    if (guardAccepts(current, match.start, match.end, match.term)) {
+      current = replacing(current, match.start, match.end, match.term);
+    }
   }
   return current;
 }
@@ -248,8 +323,9 @@ QString applyingWordCheck(const QString& text, const std::vector<WordCheckFindin
     }
     // An ambiguous place is left alone.
     if (places != 1) continue;
-    const QString candidate = replacing(current, place->start, place->end, finding.term);
-    if (TranscriptSemanticGuard::preservesProtectedTerms(current, candidate)) current = candidate;
+    if (guardAccepts(current, place->start, place->end, finding.term)) {
+      current = replacing(current, place->start, place->end, finding.term);
+    }
   }
   return current;
 }

@@ -47,6 +47,16 @@ char32_t scalarAt(const QString& text, qsizetype position) {
 }  // namespace
 
 QString foldedLetters(const QString& text) {
+  // Plain ASCII, as most dictated words are, folds without the normaliser.
+  if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+    QString folded;
+    folded.reserve(text.size());
+    for (const QChar c : text) {
+      if (c >= u'a' && c <= u'z') folded.append(c);
+      else if (c >= u'A' && c <= u'Z') folded.append(QChar(c.unicode() + (u'a' - u'A')));
+    }
+    return folded;
+  }
   UErrorCode status = U_ZERO_ERROR;
   const icu::Normalizer2* decomposer = icu::Normalizer2::getNFDInstance(status);
   icu::UnicodeString source = icutext::toIcu(text);
