@@ -162,6 +162,16 @@ TEST(DictionaryRepair, AGuardRejectionKeepsTheTextAndLaterMatchesStillApply) {
             "we use Kafka and sevanty");
 }
 
+TEST(DictionaryRepair, TheGuardReadsTheWordsAroundARewriteInALongText) {
+  QString filler;
+  for (int index = 0; index < 50; ++index) filler += QStringLiteral("we use the base ");
+  // Numbers far away do not matter; a correction cue right beside the rewrite is still read.
+  EXPECT_EQ(Repair::repairingSoundAlikes("12 " + filler + "cafka daily 7", {"Kafka"}, std::nullopt, common, {}, {}),
+            "12 " + filler + "Kafka daily 7");
+  EXPECT_EQ(Repair::repairingSoundAlikes(filler + "five, no wait, sevanty", {"Seventy"}, std::nullopt, common, {}, {}),
+            filler + "five, no wait, sevanty");
+}
+
 TEST(DictionaryRepair, OnlyTermsInScopeTakePart) {
   const QList<DictionaryTerm> english{term("Kubernetes", Scope::english)};
   EXPECT_EQ(Repair::apply("kubernetes", english, Scope::all, common, heardOf("kubernetes"), {}, {}, {}, {{{0, 1}, "Kubernetes"}}),

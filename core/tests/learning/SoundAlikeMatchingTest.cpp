@@ -82,6 +82,16 @@ TEST(SoundAlikeMatching, OrdinaryWordsRunTogetherMatchOnlyWhereTheEngineWasUnsur
   EXPECT_TRUE(matchesIn("we use fire, base daily", firebase).empty());
 }
 
+TEST(SoundAlikeMatching, WithASpellingTestAMisheardFirstSoundMayBeSwapped) {
+  const auto spelling = [](const QString& word) { return common.contains(word.toLower()); };
+  // «birebase» against Firebase: B and F trade places, the rest sounds the same, both end in a vowel.
+  EXPECT_EQ(Repair::soundAlikeMatches("we use birebase", {"Firebase"}, std::nullopt, common, spelling, {}),
+            (std::vector<SoundAlikeMatch>{{7, 15, "Firebase", 21, 1}}));
+  EXPECT_TRUE(Repair::soundAlikeMatches("we use birebase", {"Firebase"}, std::nullopt, common, {}, {}).empty());
+  // A different ending sound is no swap.
+  EXPECT_TRUE(Repair::soundAlikeMatches("we use birebass", {"Firebase"}, std::nullopt, common, spelling, {}).empty());
+}
+
 TEST(SoundAlikeMatching, FixesAreTheSameWhenTheirKeysAre) {
   EXPECT_EQ((SoundAlikeFix{"Cube Control", "kubectl"}), (SoundAlikeFix{"cube-control", "Kubectl"}));
   EXPECT_EQ((SoundAlikeFix{"Cube Control", "kubectl"}).key(), QString::fromUtf8("cubecontrol→kubectl"));
