@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/EditDistance.h"
 #include "base/Graphemes.h"
 #include "pellumar/core/base/RegexCache.h"
 #include "pellumar/core/text/CommonWords.h"
@@ -199,36 +200,16 @@ QString repairingCaseAndSpacing(const QString& text, const QString& term, const 
   return result;
 }
 
-namespace {
-
-template <typename Characters>
-int levenshtein(const Characters& left, const Characters& right) {
-  std::vector<int> previous(static_cast<size_t>(right.size()) + 1);
-  std::vector<int> current(previous.size());
-  for (size_t column = 0; column < previous.size(); ++column) previous[column] = static_cast<int>(column);
-  for (qsizetype row = 1; row <= left.size(); ++row) {
-    current[0] = static_cast<int>(row);
-    for (qsizetype column = 1; column <= right.size(); ++column) {
-      const int substitution = previous[static_cast<size_t>(column - 1)] + (left[row - 1] == right[column - 1] ? 0 : 1);
-      current[static_cast<size_t>(column)] =
-          std::min({previous[static_cast<size_t>(column)] + 1, current[static_cast<size_t>(column - 1)] + 1, substitution});
-    }
-    std::swap(previous, current);
-  }
-  return previous.back();
-}
-
-}  // namespace
-
 int editDistance(const QString& a, const QString& b) {
-  if (isSimpleText(a) && isSimpleText(b)) {
-    if (std::abs(a.size() - b.size()) >= 2) return 2;
-    return levenshtein(a, b);
-  }
-  const QStringList left = graphemes::of(a);
-  const QStringList right = graphemes::of(b);
-  if (std::abs(left.size() - right.size()) >= 2) return 2;
-  return levenshtein(left, right);
+  const auto exact = [](const auto& left, const auto& right) {
+    const auto n = left.size();
+    const auto k = right.size();
+    if ((n > k ? n - k : k - n) >= 2) return 2;
+    // No limit below the longer length can cut the table short.
+    return editdistance::bounded(left, right, static_cast<int>(std::max(n, k)));
+  };
+  if (isSimpleText(a) && isSimpleText(b)) return exact(a, b);
+  return exact(graphemes::of(a), graphemes::of(b));
 }
 
 QString repairingNearMisses(const QString& text, const QStringList& terms, const QSet<QString>& commonWords,

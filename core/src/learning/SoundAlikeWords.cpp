@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/EditDistance.h"
 #include "base/IcuText.h"
 #include "pellumar/core/learning/DictionaryRepair.h"
 #include "pellumar/core/learning/SoundAlikeFix.h"
@@ -131,27 +132,7 @@ std::optional<QString> soundKey(const QString& letters) {
 }
 
 int distance(const QString& a, const QString& b, int limit) {
-  const std::u32string left = wordchecktext::scalars(a);
-  const std::u32string right = wordchecktext::scalars(b);
-  const qsizetype difference = static_cast<qsizetype>(left.size()) - static_cast<qsizetype>(right.size());
-  if (std::abs(difference) > limit) return limit + 1;
-  if (left.empty()) return static_cast<int>(right.size());
-  if (right.empty()) return static_cast<int>(left.size());
-  std::vector<int> previous(right.size() + 1);
-  std::vector<int> current(right.size() + 1);
-  for (size_t column = 0; column <= right.size(); ++column) previous[column] = static_cast<int>(column);
-  for (size_t row = 1; row <= left.size(); ++row) {
-    current[0] = static_cast<int>(row);
-    int smallest = current[0];
-    for (size_t column = 1; column <= right.size(); ++column) {
-      const int substitution = previous[column - 1] + (left[row - 1] == right[column - 1] ? 0 : 1);
-      current[column] = std::min({previous[column] + 1, current[column - 1] + 1, substitution});
-      smallest = std::min(smallest, current[column]);
-    }
-    if (smallest > limit) return limit + 1;
-    std::swap(previous, current);
-  }
-  return previous[right.size()];
+  return editdistance::bounded(wordchecktext::scalars(a), wordchecktext::scalars(b), limit);
 }
 
 bool isRealWord(const QString& word, const QSet<QString>& commonWords, const WordTest& spelling) {

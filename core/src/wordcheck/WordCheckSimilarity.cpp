@@ -1,8 +1,6 @@
 #include <algorithm>
-#include <array>
-#include <cstdlib>
-#include <vector>
 
+#include "base/EditDistance.h"
 #include "base/Graphemes.h"
 #include "pellumar/core/wordcheck/WordCheck.h"
 #include "wordcheck/WordCheckText.h"
@@ -23,31 +21,6 @@ QString normalized(const QString& text) {
   return result;
 }
 
-namespace {
-
-// Levenshtein distance of a and b in two rows, or -1 once a whole row lies above `allowance`: the
-// distance can only grow from there.
-int boundedDistance(std::u32string_view a, std::u32string_view b, int allowance, int* previous, int* current) {
-  const size_t columns = b.size() + 1;
-  for (size_t column = 0; column < columns; ++column) previous[column] = static_cast<int>(column);
-  for (size_t row = 1; row <= a.size(); ++row) {
-    current[0] = static_cast<int>(row);
-    int smallest = current[0];
-    const char32_t scalar = a[row - 1];
-    for (size_t column = 1; column < columns; ++column) {
-      const int substitution = previous[column - 1] + (scalar == b[column - 1] ? 0 : 1);
-      const int value = std::min({previous[column] + 1, current[column - 1] + 1, substitution});
-      current[column] = value;
-      smallest = std::min(smallest, value);
-    }
-    if (smallest > allowance) return -1;
-    std::swap(previous, current);
-  }
-  return previous[b.size()];
-}
-
-}  // namespace
-
 float similarity(std::u32string_view a, std::u32string_view b, float minimum) {
   const size_t n = a.size();
   const size_t k = b.size();
@@ -61,20 +34,9 @@ float similarity(std::u32string_view a, std::u32string_view b, float minimum) {
   const int allowance = static_cast<int>(std::min(allowanceValue, 1e9f));
   const size_t difference = n > k ? n - k : k - n;
   if (difference > static_cast<size_t>(allowance)) return 0.0f;
-
-  // Terms and words are short: their rows fit on the stack.
-  constexpr size_t stackColumns = 64;
-  int distance;
-  if (k + 1 <= stackColumns) {
-    std::array<int, stackColumns> first;
-    std::array<int, stackColumns> second;
-    distance = boundedDistance(a, b, allowance, first.data(), second.data());
-  } else {
-    std::vector<int> first(k + 1);
-    std::vector<int> second(k + 1);
-    distance = boundedDistance(a, b, allowance, first.data(), second.data());
-  }
-  if (distance < 0) return 0.0f;
+  bool cut = false;
+  const int distance = editdistance::bounded(a, b, allowance, &cut);
+  if (cut) return 0.0f;
   return 1.0f - static_cast<float>(distance) / static_cast<float>(longest);
 }
 
