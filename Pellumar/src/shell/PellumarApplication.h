@@ -105,6 +105,13 @@ class PellumarApplication final : public QObject {
   // The History screens' retry of a failed dictation; `answer` gets why it could not start.
   void retryHistoryRecord(const storage::DictationRecord& record, std::function<void(Status<HistoryRetryError>)> answer);
 
+  // The privacy controls' full reset: every dictation, recording, correction and Dictionary word,
+  // and the history key (the next dictation is sealed under a new one). Refused while a
+  // dictation is under way; `answer` gets nothing when done, else what to tell the user.
+  static inline const QString eraseWhileDictatingMessage =
+      QStringLiteral("Finish or cancel the current dictation before resetting your data.");
+  void eraseAllHistory(std::function<void(std::optional<QString> failure)> answer);
+
   // Quitting: the clean-up runs once and is bounded, then the event loop ends.
   void quit();
 
