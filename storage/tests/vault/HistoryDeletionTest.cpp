@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
@@ -80,22 +81,100 @@ TEST_F(HistoryDeletionTest, AnExpiredDictationsKeptFiguresGoWithItsEntryAndResta
 // would see the deletion succeed.
 TEST_F(HistoryDeletionTest, AStepErrorOfTheStatusReadIsReportedAndTheRowStays) {
   const QUuid id = finishedDictation(*vault, 100, 110);
-  // Without the write-ahead log a writer's exclusive lock keeps readers out, and with no busy
-  // timeout the read fails at once, as a busy disk would make it.
-  SqliteDatabase& database = DictationVaultTestAccess::database(*vault);
-  ASSERT_TRUE(database.execute("PRAGMA journal_mode = DELETE; PRAGMA busy_timeout = 0;"));
-  {
-    RawDatabase raw(root.databasePath());
-    raw.exec(QStringLiteral("BEGIN EXCLUSIVE; UPDATE insights_state SET coverage_start = 1;"));
-    auto deleted = vault->deleteRecords({id});
-    ASSERT_FALSE(deleted);
-    const auto* error = std::get_if<DictationVaultError>(&deleted.error());
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->kind, DictationVaultError::Kind::database);
-    EXPECT_TRUE(error->message.contains(QStringLiteral("locked"))) << error->message.toStdString();
-    raw.exec(QStringLiteral("ROLLBACK;"));
-  }
+  // A status longer than the connection may return makes exactly that read fail, while every
+  // write still works: the failure cannot hide behind a later one.
+  RawDatabase(root.databasePath())
+      .exec(QStringLiteral("UPDATE dictations SET status = printf('%.*c', 5000, 'x') WHERE id = '%1';").arg(upper(id)));
+  sqlite3_limit(DictationVaultTestAccess::handle(*vault), SQLITE_LIMIT_LENGTH, 1000);
+  auto deleted = vault->deleteRecords({id});
+  ASSERT_FALSE(deleted) << "a failed read passed for a missing row";
+  const auto* error = std::get_if<DictationVaultError>(&deleted.error());
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->kind, DictationVaultError::Kind::database);
   EXPECT_TRUE(hasRow(id));
+}
+
+// Counts the log checkpoints the store runs while it lives.
+class CheckpointCounter {
+ public:
+  explicit CheckpointCounter(DictationVault& vault) : handle_(DictationVaultTestAccess::handle(vault)) {
+    sqlite3_trace_v2(handle_, SQLITE_TRACE_STMT, &CheckpointCounter::seen, this);
+  }
+  ~CheckpointCounter() { sqlite3_trace_v2(handle_, 0, nullptr, nullptr); }
+  int count() const { return count_; }
+
+ private:
+  static int seen(unsigned, void* self, void*, void* text) {
+    if (QByteArray(static_cast<const char*>(text)).contains("wal_checkpoint")) ++static_cast<CheckpointCounter*>(self)->count_;
+    return 0;
+  }
+  sqlite3* handle_;
+  int count_ = 0;
+};
+
+// Every row's own checkpoint rewrote the whole log again: one per operation is enough.
+TEST_F(HistoryDeletionTest, BulkDeletionCheckpointsOncePerOperation) {
+  keepUsage();
+  std::vector<QUuid> ids;
+  for (int i = 0; i < 5; ++i) ids.push_back(finishedDictation(*vault, 100 + i, 110 + i));
+  ids.push_back(QUuid::createUuid());  // no row: its kept figures are looked for too
+  {
+    CheckpointCounter counter(*vault);
+    auto deleted = vault->deleteRecords(ids);
+    ASSERT_TRUE(deleted);
+    EXPECT_EQ(*deleted, 5);
+    EXPECT_EQ(counter.count(), 1);
+  }
+  for (int i = 0; i < 5; ++i) finishedDictation(*vault, 200 + i, 210 + i);
+  failedDictation(*vault, 300);
+  {
+    CheckpointCounter counter(*vault);
+    ASSERT_TRUE(vault->deleteStandardHistory());
+    EXPECT_EQ(counter.count(), 1);
+  }
+  {
+    CheckpointCounter counter(*vault);
+    ASSERT_TRUE(vault->deleteRecoveryHistory());
+    EXPECT_EQ(counter.count(), 1);
+  }
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM dictations;")), 0);
+  EXPECT_EQ(walBytes(), 0);
+}
+
+// A disk that fills up part-way through the erase must not cost the key of what is still there.
+TEST_F(HistoryDeletionTest, AFullDatabaseDuringTheEraseReportsItsErrorAndKeepsTheKey) {
+  keepUsage();
+  const QUuid kept = finishedDictation(*vault, 100, 110);
+  const auto keyBefore = root.keychain()->find(QStringLiteral("com.pellumar.app.tests.vault"),
+                                               KeychainVaultKeyProvider::defaultAccount);
+  ASSERT_TRUE(keyBefore);
+  SqliteDatabase& database = DictationVaultTestAccess::database(*vault);
+  {
+    // Fill every page the file may have, so the first statement that needs one more fails.
+    auto pages = database.prepare("PRAGMA page_count;");
+    ASSERT_TRUE(pages && *pages->step());
+    const QByteArray limit = QByteArray("PRAGMA max_page_count = ") + QByteArray::number(pages->integer(0)) + ';';
+    ASSERT_TRUE(database.execute(limit.constData()));
+  }
+  // Deleting frees pages rather than taking them; the statement of the erase that writes new
+  // content is the one that finds the disk full.
+  RawDatabase(root.databasePath())
+      .exec(QStringLiteral("CREATE TRIGGER fill AFTER DELETE ON correction_rules BEGIN "
+                           "INSERT INTO correction_candidates (id, source_text, replacement_text, updated_at) "
+                           "VALUES ('X', randomblob(200000), x'00', 1); END;"
+                           "INSERT INTO correction_rules (id, source_text, replacement_text, created_at) "
+                           "VALUES ('R', x'00', x'00', 1);"));
+  auto erased = vault->deleteAll();
+  ASSERT_FALSE(erased) << "the erase went through a full disk";
+  const auto* error = std::get_if<DictationVaultError>(&erased.error());
+  ASSERT_TRUE(error);
+  EXPECT_TRUE(error->message.contains(QStringLiteral("full"))) << error->message.toStdString();
+  auto keyAfter = root.keychain()->find(QStringLiteral("com.pellumar.app.tests.vault"),
+                                        KeychainVaultKeyProvider::defaultAccount);
+  ASSERT_TRUE(keyAfter);
+  EXPECT_EQ(*keyAfter, *keyBefore);
+  EXPECT_FALSE(needsVacuum());
+  (void)kept;
 }
 
 struct ScopeCase {
