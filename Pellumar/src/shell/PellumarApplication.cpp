@@ -615,7 +615,7 @@ void PellumarApplication::eraseAllHistory(std::function<void(std::optional<QStri
   if (underWay) return answer(eraseWhileDictatingMessage);
   QPointer<PellumarApplication> self(this);
   history_->onStore(
-      [](DictationHistoryAccess::OpenedStore opened) -> std::optional<QString> {
+      [](const DictationHistoryAccess::OpenedStore& opened) -> std::optional<QString> {
         if (!opened) return storage::describe(opened.error());
         if (auto erased = (*opened)->deleteAll(); !erased) return storage::describe(erased.error());
         return std::nullopt;
@@ -708,10 +708,7 @@ void PellumarApplication::configureHistoryStorage() {
         // The compaction an erase asked for comes after the launch work, and only after all of it
         // went through; a failure keeps the request for the next launch.
         if (failures->empty()) {
-          self->history_->onOpenStore([](storage::DictationVault& vault) {
-            if (auto compacted = vault.vacuumIfNeeded(); !compacted)
-              qCWarning(applicationLog, "Compacting the history failed: %s", qUtf8Printable(storage::describe(compacted.error())));
-          });
+          self->history_->onOpenStore(&storage::HistoryLaunchMaintenance::compactIfAsked);
         }
         if (self->pipeline_) self->pipeline_->recoveryExpiry().scheduleRecoveryExpiry();
         self->todayUsage_->dictationsChanged();

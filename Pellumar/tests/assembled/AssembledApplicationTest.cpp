@@ -820,5 +820,81 @@ TEST_F(AssembledApplicationTest, AFirstRunTestDictationEndsOnTheFlowsPageAndInse
   EXPECT_EQ(pasteboard->writes(), 0);
 }
 
+// The privacy controls' full reset, as the application runs it: refused while a dictation is
+// under way, then everything goes, the key with it, and the next dictation is kept under a new one.
+TEST_F(AssembledApplicationTest, ErasingEverythingWaitsForTheDictationThenReplacesTheKey) {
+  launch();
+  EXPECT_EQ(dictate(QStringLiteral("Before the reset.")), QStringLiteral("Before the reset."));
+  ASSERT_TRUE(waitUntil([&] { return !app->state().isBusy() && records().size() == 1; }, longWaitMs));
+  const auto oldKey = keychain->find(QStringLiteral("com.pellumar.app.tests"), QStringLiteral("history"));
+  ASSERT_TRUE(oldKey);
+
+  std::optional<std::optional<QString>> answer;
+  engineHears(QStringLiteral("During the reset."));
+  startDictation();
+  app->eraseAllHistory([&](std::optional<QString> failure) { answer = failure; });
+  ASSERT_TRUE(answer.has_value()) << "refused at once";
+  EXPECT_EQ(*answer, QStringLiteral("Finish or cancel the current dictation before resetting your data."));
+  speak(spokenSentence());
+  finishDictation();
+  ASSERT_TRUE(waitUntil([&] { return !app->state().isBusy() && records().size() == 2; }, longWaitMs))
+      << "nothing was erased";
+
+  answer.reset();
+  app->eraseAllHistory([&](std::optional<QString> failure) { answer = failure; });
+  ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }, longWaitMs));
+  EXPECT_EQ(*answer, std::nullopt) << qPrintable(answer->value_or(QString()));
+  EXPECT_TRUE(records().empty());
+  const auto newKey = keychain->find(QStringLiteral("com.pellumar.app.tests"), QStringLiteral("history"));
+  ASSERT_TRUE(newKey);
+  EXPECT_NE(*newKey, *oldKey);
+  EXPECT_TRUE(storage::HistoryPreferences(*identity).vaultNeedsVacuum()) << "the next launch compacts the file";
+
+  EXPECT_EQ(dictate(QStringLiteral("After the reset.")), QStringLiteral("After the reset."));
+  ASSERT_TRUE(waitUntil([&] { return !app->state().isBusy() && records().size() == 1; }, longWaitMs));
+  EXPECT_EQ(records().front().finalTranscript, QStringLiteral("After the reset."));
+}
+
+// At launch, dictations older than the history's retention go, while the usage figures the user
+// keeps outlive them; an erase's request to compact is carried out after the launch work.
+TEST_F(AssembledApplicationTest, TheLaunchPurgesDictationsPastTheRetentionKeepingTheirUsageFigures) {
+  const QString data = home.filePath(QStringLiteral("data"));
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  {
+    QDir().mkpath(data + QStringLiteral("/Recovery"));
+    auto vault = storage::DictationVault::open(
+        data + QStringLiteral("/Pellumar.sqlite"), data + QStringLiteral("/Recovery"), std::nullopt,
+        std::make_shared<storage::KeychainVaultKeyProvider>(keychain, QStringLiteral("com.pellumar.app.tests"),
+                                                            QStringLiteral("history")));
+    ASSERT_TRUE(vault) << qPrintable(storage::describe(vault.error()));
+    ASSERT_TRUE((*vault)->setInsightsHistoryCollectionEnabled(true, now));
+    ASSERT_TRUE((*vault)->setUsageMetadataRetentionEnabled(true, now));
+    for (const int daysAgo : {40, 2}) {
+      storage::DictationDraft draft;
+      draft.id = QUuid::createUuid();
+      draft.startedAt = now.addDays(-daysAgo);
+      draft.language = QStringLiteral("en");
+      draft.modelID = QStringLiteral("whisper-base");
+      draft.recoveryAudioPath = (*vault)->recoveryAudioPath(draft.id);
+      ASSERT_TRUE((*vault)->begin(draft));
+      ASSERT_TRUE((*vault)->markTranscribing(draft.id, 3.0));
+      ASSERT_TRUE((*vault)->storeTranscript(draft.id, QStringLiteral("old words"), QStringLiteral("Old words."),
+                                            draft.startedAt.addSecs(5), 0, false, 1));
+      ASSERT_TRUE((*vault)->markInsertion(draft.id, storage::DictationStatus::inserted));
+    }
+  }
+  storage::HistoryPreferences(*identity).setRetentionDays(30);
+  storage::HistoryPreferences(*identity).setVaultNeedsVacuum(true);
+  launch();
+  ASSERT_TRUE(waitUntil([&] { return records().size() == 1; }, longWaitMs)) << "the 40-day-old dictation is purged";
+  EXPECT_EQ(records().front().startedAt.daysTo(now), 2);
+  auto* vault = app->history().openVault();
+  auto events = vault->insightEvents(QDateTime::currentDateTimeUtc());
+  ASSERT_TRUE(events);
+  EXPECT_EQ(events->size(), 2u) << "the purged dictation still counts from its kept figures";
+  ASSERT_TRUE(waitUntil([&] { return !storage::HistoryPreferences(*identity).vaultNeedsVacuum(); }, longWaitMs))
+      << "compacted after the launch work";
+}
+
 }  // namespace
 }  // namespace pellumar::app

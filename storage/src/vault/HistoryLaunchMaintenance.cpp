@@ -53,6 +53,12 @@ std::vector<StepFailure> runStoreSteps(DictationVault& vault, const StoreSetting
   return failures;
 }
 
+void compactIfAsked(DictationVault& vault) {
+  if (auto compacted = vault.vacuumIfNeeded(); !compacted) {
+    qCWarning(maintenanceLog, "Compacting the history failed: %s", qUtf8Printable(describe(compacted.error())));
+  }
+}
+
 StoreSettings storeSettings(const HistoryPreferences& history, const AudioHistoryPreferences& audio) {
   return StoreSettings{history.retainsFailedAudio(), audio.maxAgeDays(), audio.maxSizeBytes(), history.retentionDays()};
 }

@@ -44,6 +44,10 @@ struct StoreSettings {
 StoreSettings storeSettings(const HistoryPreferences& history, const AudioHistoryPreferences& audio);
 std::vector<StepFailure> runStoreSteps(DictationVault& vault, const StoreSettings& settings, const QDateTime& now);
 
+// The compaction an erase asked for, after the launch work; a failure is logged and the request
+// stays for the next launch.
+void compactIfAsked(DictationVault& vault);
+
 }  // namespace HistoryLaunchMaintenance
 
 }  // namespace pellumar::storage
