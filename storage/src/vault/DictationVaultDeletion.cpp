@@ -1,11 +1,13 @@
 // Deleting history: single and bulk deletion, the two history lists, erasing the transcripts or
 // everything (the key included), the retention purge and the compaction after an erase.
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <set>
 
 #include "database/SqliteDatabase.h"
 #include "pellumar/core/settings/SettingsStore.h"
+#include "pellumar/platform/audio/PartialRecordingRecovery.h"
 #include "pellumar/storage/crypto/SealedContexts.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 #include "pellumar/storage/vault/DictationVault.h"
@@ -19,7 +21,6 @@ using SealedContexts::upperText;
 
 constexpr const char* standardHistory = "status != 'failed' AND is_partial = 0";
 constexpr const char* recoveryHistory = "status = 'failed' OR is_partial = 1";
-constexpr const char* retained = "started_at < ? AND status NOT IN ('recording', 'transcribing')";
 
 Status<VaultError> removeFile(const QString& path) {
   if (QFile::remove(path)) return Done{};
@@ -56,8 +57,27 @@ Expected<std::vector<QUuid>, VaultError> DictationVault::recordIDs(const char* w
   return ids;
 }
 
-Status<VaultError> DictationVault::removeDictation(const QUuid& id) {
-  if (auto cleared = deleteRecoveryAudioAndClear(id); !cleared) return cleared;
+QSet<QString> DictationVault::recordingsWithPartials() const {
+  QSet<QString> names;
+  const QString marker = QStringLiteral(".partial-");
+  for (const QString& name :
+       QDir(recoveryDirectory_).entryList({QStringLiteral("*.partial-*")}, QDir::Files | QDir::System | QDir::Hidden)) {
+    names.insert(name.left(name.indexOf(marker)));
+  }
+  return names;
+}
+
+Status<VaultError> DictationVault::removeDictation(const QUuid& id, const std::optional<QString>& recoveryPath,
+                                                   const QSet<QString>& withPartials) {
+  const QString ownName = QFileInfo(recoveryAudioPath(id)).fileName();
+  // What a recorder that died left of this dictation's recording is its audio too.
+  if (withPartials.contains(ownName)) removeAbandonedPartialRecordings(recoveryDirectory_, ownName);
+  if (recoveryPath) {
+    const auto validated = validatedRecoveryAudioPath(*recoveryPath, id);
+    if (validated && QFileInfo(*validated).isFile()) {
+      if (auto removed = removeFile(*validated); !removed) return removed;
+    }
+  }
   auto statement = database_->prepare("DELETE FROM dictations WHERE id = ?;");
   if (!statement) return unexpected(statement.error());
   statement->bind(1, upperText(id));
@@ -67,28 +87,59 @@ Status<VaultError> DictationVault::removeDictation(const QUuid& id) {
 
 Status<VaultError> DictationVault::deleteRecordsWithoutCheckpoint(const std::vector<QUuid>& ids, int& deleted) {
   const std::set<QUuid> distinct(ids.begin(), ids.end());
-  for (const QUuid& id : distinct) {
+  const QSet<QString> withPartials = recordingsWithPartials();
+  auto deleteOne = [&](const QUuid& id) -> Status<VaultError> {
     std::optional<QString> status;
+    std::optional<QString> recoveryPath;
     {
-      auto statement = database_->prepare("SELECT status FROM dictations WHERE id = ?;");
+      auto statement = database_->prepare("SELECT status, recovery_audio_path FROM dictations WHERE id = ?;");
       if (!statement) return unexpected(statement.error());
       statement->bind(1, upperText(id));
       // A busy or failing database is an error, never "no row": the row would stay and nobody
       // would be told.
       auto row = statement->step();
       if (!row) return unexpected(row.error());
-      if (*row) status = statement->text(0);
+      if (*row) {
+        status = statement->text(0);
+        recoveryPath = statement->text(1);
+      }
     }
-    if (status == QStringLiteral("recording") || status == QStringLiteral("transcribing")) continue;
-    if (!status) {
-      // The dictation is gone already (expired): what is left of it are its usage figures.
-      if (auto removed = removeUsageMetadata(id, false); !removed) return removed;
-      continue;
-    }
-    if (auto removed = removeDictation(id); !removed) return removed;
+    if (status == QStringLiteral("recording") || status == QStringLiteral("transcribing")) return Done{};
+    // The dictation is gone already (expired): what is left of it are its usage figures.
+    if (!status) return forgetUsageMetadata(id);
+    if (auto removed = removeDictation(id, recoveryPath, withPartials); !removed) return removed;
     ++deleted;
+    return Done{};
+  };
+  // One commit for the whole run rather than two per row, which is what makes a large history go
+  // at once. Each row is a savepoint of its own, so a failing row takes back only itself and the
+  // rows before it are committed, as if each had been deleted alone.
+  if (auto begun = database_->execute("BEGIN IMMEDIATE;"); !begun) return unexpected(begun.error());
+  Status<VaultError> outcome = Done{};
+  for (const QUuid& id : distinct) {
+    if (auto saved = database_->execute("SAVEPOINT deletion;"); !saved) {
+      outcome = unexpected(saved.error());
+      break;
+    }
+    const int before = deleted;
+    if (auto done = deleteOne(id); !done) {
+      (void)database_->execute("ROLLBACK TO deletion;");
+      (void)database_->execute("RELEASE deletion;");
+      deleted = before;
+      outcome = done;
+      break;
+    }
+    if (auto released = database_->execute("RELEASE deletion;"); !released) {
+      outcome = unexpected(released.error());
+      break;
+    }
   }
-  return Done{};
+  if (auto committed = database_->execute("COMMIT;"); !committed) {
+    (void)database_->execute("ROLLBACK;");
+    deleted = 0;
+    if (outcome) outcome = unexpected(committed.error());
+  }
+  return outcome;
 }
 
 Expected<int, VaultError> DictationVault::deleteRecords(const std::vector<QUuid>& ids) {
@@ -175,17 +226,31 @@ Status<VaultError> DictationVault::vacuumIfNeeded() {
 
 Expected<int, VaultError> DictationVault::purgeRecords(const QDateTime& startedBefore) {
   const double cutoff = VaultTime::seconds(startedBefore);
-  auto ids = recordIDs(retained, [&](SqliteStatement& statement) { statement.bind(1, cutoff); });
-  if (!ids) return unexpected(ids.error());
-  if (ids->empty()) return 0;
+  std::vector<AudioEntry> expired;
+  {
+    auto statement = database_->prepare(
+        "SELECT id, recovery_audio_path FROM dictations WHERE started_at < ? AND status NOT IN ('recording', 'transcribing');");
+    if (!statement) return unexpected(statement.error());
+    statement->bind(1, cutoff);
+    for (;;) {
+      auto row = statement->step();
+      if (!row) return unexpected(row.error());
+      if (!*row) break;
+      const QUuid id = QUuid::fromString(statement->text(0).value_or(QString()));
+      if (!id.isNull()) expired.push_back({id, statement->text(1).value_or(QString())});
+    }
+  }
+  if (expired.empty()) return 0;
+  const QSet<QString> withPartials = recordingsWithPartials();
   std::function<Status<VaultError>()> work = [&]() -> Status<VaultError> {
     // While the flag is up the delete trigger keeps the usage figures and their coverage:
     // expiry is not the user removing a dictation.
     if (auto up = database_->execute("UPDATE insights_state SET automatic_expiry = 1 WHERE id = 1;"); !up) {
       return unexpected(up.error());
     }
-    for (const QUuid& id : *ids) {
-      if (auto removed = removeDictation(id); !removed) return removed;
+    for (const AudioEntry& entry : expired) {
+      const auto path = entry.path.isEmpty() ? std::nullopt : std::optional<QString>(entry.path);
+      if (auto removed = removeDictation(entry.id, path, withPartials); !removed) return removed;
     }
     if (auto down = database_->execute("UPDATE insights_state SET automatic_expiry = 0 WHERE id = 1;"); !down) {
       return unexpected(down.error());
@@ -194,7 +259,7 @@ Expected<int, VaultError> DictationVault::purgeRecords(const QDateTime& startedB
   };
   if (auto done = database_->transaction(work); !done) return unexpected(done.error());
   if (auto done = checkpoint(); !done) return unexpected(done.error());
-  return static_cast<int>(ids->size());
+  return static_cast<int>(expired.size());
 }
 
 }  // namespace pellumar::storage

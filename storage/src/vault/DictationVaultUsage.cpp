@@ -120,18 +120,14 @@ Status<VaultError> DictationVault::clearUsageMetadata() {
 
 Status<VaultError> DictationVault::restartInsightsCoverage() { return runRestart(*database_); }
 
-Status<VaultError> DictationVault::removeUsageMetadata(const QUuid& id, bool checkpoints) {
-  std::function<Status<VaultError>()> work = [&]() -> Status<VaultError> {
-    auto statement = database_->prepare("DELETE FROM usage_metrics WHERE id = ?;");
-    if (!statement) return unexpected(statement.error());
-    statement->bind(1, upperText(id));
-    if (auto ran = statement->run(); !ran) return unexpected(ran.error());
-    // The figures are complete again only from now on; with nothing removed they still are.
-    if (database_->changes() > 0) return restartInsightsCoverage();
-    return Done{};
-  };
-  if (auto done = database_->transaction(work); !done) return done;
-  return checkpoints ? checkpoint() : Status<VaultError>(Done{});
+Status<VaultError> DictationVault::forgetUsageMetadata(const QUuid& id) {
+  auto statement = database_->prepare("DELETE FROM usage_metrics WHERE id = ?;");
+  if (!statement) return unexpected(statement.error());
+  statement->bind(1, upperText(id));
+  if (auto ran = statement->run(); !ran) return unexpected(ran.error());
+  // The figures are complete again only from now on; with nothing removed they still are.
+  if (database_->changes() > 0) return restartInsightsCoverage();
+  return Done{};
 }
 
 }  // namespace pellumar::storage

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 #include <functional>
@@ -220,11 +221,17 @@ class DictationVault {
   Status<VaultError> checkpoint();
 
   // --- Usage figures and deleting history (private) ---
-  Status<VaultError> removeUsageMetadata(const QUuid& id, bool checkpoints);
+  // Forgets one dictation's kept usage figures, inside a transaction already open.
+  Status<VaultError> forgetUsageMetadata(const QUuid& id);
   Status<VaultError> restartInsightsCoverage();
   Expected<std::vector<QUuid>, VaultError> recordIDs(const char* whereClause, const Binder& bindWhere);
   Status<VaultError> deleteRecordsWithoutCheckpoint(const std::vector<QUuid>& ids, int& deleted);
-  Status<VaultError> removeDictation(const QUuid& id);
+  // The recording names that have unfinished pieces in the recovery folder, listed once per bulk
+  // deletion so that a row without any costs no folder listing.
+  QSet<QString> recordingsWithPartials() const;
+  // A row, its recovery file (checked) and its unfinished pieces; no checkpoint.
+  Status<VaultError> removeDictation(const QUuid& id, const std::optional<QString>& recoveryPath,
+                                     const QSet<QString>& withPartials);
   std::shared_ptr<SettingsStore> settings_;
   // --- end ---
 
