@@ -47,6 +47,8 @@
 #include "shell/triggers/ShortcutWiring.h"
 #include "shell/TodayUsageCount.h"
 #include "settingswindow/SettingsNotifications.h"
+#include "pellumar/storage/audioexport/AudioArchiveExportOptions.h"
+#include "pellumar/storage/vault/AudioArchiveRecord.h"
 #include "traypanel/MenuBarPanelController.h"
 #include "traypanel/MenuBarPanelModel.h"
 #include "settingswindow/SettingsWindowController.h"
@@ -111,6 +113,11 @@ class PellumarApplication final : public QObject {
   static inline const QString eraseWhileDictatingMessage =
       QStringLiteral("Finish or cancel the current dictation before resetting your data.");
   void eraseAllHistory(std::function<void(std::optional<QString> failure)> answer);
+  // The audio history's export of chosen archived recordings as one zip at `destination` (from
+  // the file panel), with their final transcripts when asked for. It runs on the store's queue,
+  // which opens each recording in turn; `answer` gets nothing when done, else what to tell the user.
+  void exportAudioArchive(std::vector<storage::AudioArchiveRecord> records, storage::AudioArchiveExportOptions options,
+                          QString destination, std::function<void(std::optional<QString> failure)> answer);
 
   // Quitting: the clean-up runs once and is bounded, then the event loop ends.
   void quit();

@@ -6,6 +6,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
 #include <sys/stat.h>
@@ -344,6 +348,49 @@ TEST_F(AssembledApplicationTest, WithAudioHistoryOnTheRecordingIsArchivedNotDele
   ASSERT_TRUE(archived.hasValue());
   ASSERT_EQ(archived->size(), 1u);
   EXPECT_EQ(archived->front().dictationID, records().front().id);
+}
+
+// The audio history's export as the application runs it: the recording opened by the store, its
+// transcript from the history, one zip at the chosen place, and no work folder left behind.
+TEST_F(AssembledApplicationTest, AnArchivedRecordingIsExportedOpenedWithItsTranscript) {
+  storage::AudioHistoryPreferences(*identity).setEnabled(true);
+  launch();
+  dictate(QStringLiteral("Export this one."));
+  auto* vault = app->history().openVault();
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const auto archived = vault->audioArchiveCount();
+        return archived.hasValue() && *archived == 1;
+      },
+      longWaitMs));
+  const auto archived = vault->audioArchiveRecent(5);
+  ASSERT_TRUE(archived.hasValue());
+
+  const QString runtime = home.filePath(QStringLiteral("runtime"));
+  ASSERT_TRUE(QDir().mkpath(runtime));
+  const QByteArray previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+  const QString destination = home.filePath(QStringLiteral("Recordings.zip"));
+  std::optional<std::optional<QString>> answer;
+  app->exportAudioArchive(*archived, storage::AudioArchiveExportOptions{true}, destination,
+                          [&](std::optional<QString> failure) { answer = failure; });
+  ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }, longWaitMs));
+  qputenv("XDG_RUNTIME_DIR", previousRuntime);
+  ASSERT_EQ(*answer, std::nullopt) << qPrintable(answer->value_or(QString()));
+
+  auto unzipped = [&](const QString& name) {
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), destination, name});
+    EXPECT_TRUE(unzip.waitForFinished(10'000));
+    return unzip.readAllStandardOutput();
+  };
+  const QJsonObject manifest =
+      QJsonDocument::fromJson(unzipped(QStringLiteral("PellumarAudioHistory/manifest.json"))).object();
+  const QJsonObject entry = manifest.value(QStringLiteral("recordings")).toArray().at(0).toObject();
+  EXPECT_EQ(entry.value(QStringLiteral("transcript")).toString(), QStringLiteral("Export this one."));
+  const QByteArray audio = unzipped(QStringLiteral("PellumarAudioHistory/") + entry.value(QStringLiteral("fileName")).toString());
+  EXPECT_TRUE(audio.startsWith("RIFF")) << "the opened recording, not the sealed file";
+  EXPECT_TRUE(QDir(runtime).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty()) << "the work folder is gone";
 }
 
 TEST_F(AssembledApplicationTest, ASpokenCommandIsAppliedInALiveDictation) {
