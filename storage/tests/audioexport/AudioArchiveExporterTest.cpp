@@ -85,6 +85,11 @@ class AudioArchiveExporterTest : public ::testing::Test {
     return [this](const QUuid& id) -> Expected<std::optional<QByteArray>, VaultError> {
       ++audioCalls;
       EXPECT_EQ(permissionsOfWork(), QStringLiteral("700/700")) << "the work folder and its staging folder are private";
+      for (const QString& work : workFolders()) {
+        const QDir staging(temp.filePath(work) + QStringLiteral("/PellumarAudioHistory"));
+        for (const QString& staged : staging.entryList(QDir::Files))
+          EXPECT_EQ(testing::permissionsOf(staging.filePath(staged)), QStringLiteral("600")) << staged.toStdString();
+      }
       if (!audio.contains(id)) return std::optional<QByteArray>();
       return std::optional<QByteArray>(audio[id]);
     };
