@@ -226,10 +226,10 @@ class DictationVault {
   Status<VaultError> restartInsightsCoverage();
   Expected<std::vector<QUuid>, VaultError> recordIDs(const char* whereClause, const Binder& bindWhere);
   Status<VaultError> deleteRecordsWithoutCheckpoint(const std::vector<QUuid>& ids, int& deleted);
-  // The recording names that have unfinished pieces in the recovery folder, listed once per bulk
+  // The recording names that have unfinished partial files in the recovery folder, listed once per bulk
   // deletion so that a row without any costs no folder listing.
   QSet<QString> recordingsWithPartials() const;
-  // A row, its recovery file (checked) and its unfinished pieces; no checkpoint.
+  // A row, its recovery file (checked) and its unfinished partial files; no checkpoint.
   Status<VaultError> removeDictation(const QUuid& id, const std::optional<QString>& recoveryPath,
                                      const QSet<QString>& withPartials);
   std::shared_ptr<SettingsStore> settings_;
