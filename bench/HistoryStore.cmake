@@ -7,3 +7,10 @@ pellumar_warnings(HistoryStoreBench)
 add_executable(RecordingSealBench ${CMAKE_CURRENT_LIST_DIR}/RecordingSealBench.cpp)
 target_link_libraries(RecordingSealBench PRIVATE PellumarStorage PellumarTesting benchmark::benchmark Qt6::Core)
 pellumar_warnings(RecordingSealBench)
+
+# Deleting the standard history of 10,000 dictations, and exporting a 100 MB audio archive.
+find_package(SQLite3 REQUIRED)
+add_executable(HistoryDeletionBench ${CMAKE_CURRENT_LIST_DIR}/HistoryDeletionBench.cpp)
+target_link_libraries(HistoryDeletionBench PRIVATE PellumarStorage PellumarTesting benchmark::benchmark Qt6::Core
+                      SQLite::SQLite3)
+pellumar_warnings(HistoryDeletionBench)

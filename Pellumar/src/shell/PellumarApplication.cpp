@@ -169,8 +169,17 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   state_ = std::make_unique<AppState>(*standardStore_, *identityDefaults_, std::move(platform.activity), sounds_.get());
   state_->setLanguageProfile(LanguagePreferences::load(*identityDefaults_));
   recorder_ = std::move(platform.recorder);
+  SharedHistoryAccess::BlockingOpener openVault = std::move(platform.openVault);
+  if (openVault) {
+    // The store keeps its request to compact after an erase in the identity's settings.
+    openVault = [open = std::move(openVault), defaults = identityDefaults_] {
+      auto opened = open();
+      if (opened) (*opened)->useSettings(defaults);
+      return opened;
+    };
+  }
   history_ = std::make_unique<SharedHistoryAccess>(
-      SharedHistoryAccess::offTheMainThread(std::move(platform.openVault)),
+      SharedHistoryAccess::offTheMainThread(std::move(openVault)),
       SharedHistoryAccess::Settings{
           [defaults = identityDefaults_] { return storage::HistoryPreferences(*defaults).isHistoryEnabled(); },
           {}});
@@ -600,6 +609,28 @@ void PellumarApplication::launch() {
 
 void PellumarApplication::openLink(const QString& link) { links_->handleOpenedLink(link); }
 
+void PellumarApplication::eraseAllHistory(std::function<void(std::optional<QString>)> answer) {
+  const bool underWay = state_->isBusy() || recorder_->isCaptureRunning() || controller_->activeHistoryID() ||
+                        (pipeline_ && pipeline_->transcribingHistoryID());
+  if (underWay) return answer(eraseWhileDictatingMessage);
+  QPointer<PellumarApplication> self(this);
+  history_->onStore(
+      [](const DictationHistoryAccess::OpenedStore& opened) -> std::optional<QString> {
+        if (!opened) return storage::describe(opened.error());
+        if (auto erased = (*opened)->deleteAll(); !erased) return storage::describe(erased.error());
+        return std::nullopt;
+      },
+      [self, answer = std::move(answer)](std::optional<QString> failure) {
+        if (self) {
+          self->todayUsage_->dictationsChanged();
+          if (self->settingsWindow_) self->settingsWindow_->dictationDataChanged();
+          self->trayPanelDictationDataChanged();
+          if (!failure) self->settingsNotifications_.postDidEraseEverything();
+        }
+        answer(failure);
+      });
+}
+
 void PellumarApplication::retryHistoryRecord(const storage::DictationRecord& record,
                                              std::function<void(Status<HistoryRetryError>)> answer) {
   // Without a desktop to insert into, nothing decodes either.
@@ -674,6 +705,11 @@ void PellumarApplication::configureHistoryStorage() {
         }
         // Each step ran on its own and logged its failure; the user sees the first.
         if (!failures->empty()) self->showError(storage::describe(failures->front().error));
+        // The compaction an erase asked for comes after the launch work, and only after all of it
+        // went through; a failure keeps the request for the next launch.
+        if (failures->empty()) {
+          self->history_->onOpenStore(&storage::HistoryLaunchMaintenance::compactIfAsked);
+        }
         if (self->pipeline_) self->pipeline_->recoveryExpiry().scheduleRecoveryExpiry();
         self->todayUsage_->dictationsChanged();
         qCInfo(applicationLog, "History maintenance done");

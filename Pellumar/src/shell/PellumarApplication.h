@@ -47,6 +47,8 @@
 #include "shell/triggers/ShortcutWiring.h"
 #include "shell/TodayUsageCount.h"
 #include "settingswindow/SettingsNotifications.h"
+#include "pellumar/storage/audioexport/AudioArchiveExportOptions.h"
+#include "pellumar/storage/vault/AudioArchiveRecord.h"
 #include "traypanel/MenuBarPanelController.h"
 #include "traypanel/MenuBarPanelModel.h"
 #include "settingswindow/SettingsWindowController.h"
@@ -104,6 +106,18 @@ class PellumarApplication final : public QObject {
   void transcribeRecordings(const QList<QUrl>& files);
   // The History screens' retry of a failed dictation; `answer` gets why it could not start.
   void retryHistoryRecord(const storage::DictationRecord& record, std::function<void(Status<HistoryRetryError>)> answer);
+
+  // The privacy controls' full reset: every dictation, recording, correction and Dictionary word,
+  // and the history key (the next dictation is sealed under a new one). Refused while a
+  // dictation is under way; `answer` gets nothing when done, else what to tell the user.
+  static inline const QString eraseWhileDictatingMessage =
+      QStringLiteral("Finish or cancel the current dictation before resetting your data.");
+  void eraseAllHistory(std::function<void(std::optional<QString> failure)> answer);
+  // The audio history's export of chosen archived recordings as one zip at `destination` (from
+  // the file panel), with their final transcripts when asked for. It runs on the store's queue,
+  // which opens each recording in turn; `answer` gets nothing when done, else what to tell the user.
+  void exportAudioArchive(std::vector<storage::AudioArchiveRecord> records, storage::AudioArchiveExportOptions options,
+                          QString destination, std::function<void(std::optional<QString> failure)> answer);
 
   // Quitting: the clean-up runs once and is bounded, then the event loop ends.
   void quit();

@@ -2,7 +2,6 @@
 
 #include <QVariantMap>
 #include <algorithm>
-#include <limits>
 #include <optional>
 
 #include "pellumar/core/base/Log.h"
@@ -174,7 +173,7 @@ void MenuBarPanelModel::deleteRecord(const QString& idText) {
   services_.history.onStore(
       [id](DictationHistoryAccess::OpenedStore opened) -> std::optional<QString> {
         if (!opened) return storage::describe(opened.error());
-        if (auto done = (*opened)->discard(id); !done) return storage::describe(done.error());
+        if (auto done = (*opened)->deleteRecord(id); !done) return storage::describe(done.error());
         return std::nullopt;
       },
       [this, alive, id](std::optional<QString> failure) {
@@ -197,13 +196,9 @@ void MenuBarPanelModel::clearAll() {
   services_.history.onStore(
       [](DictationHistoryAccess::OpenedStore opened) -> std::optional<QString> {
         if (!opened) return storage::describe(opened.error());
-        auto all = (*opened)->recent(std::numeric_limits<int>::max());
-        if (!all) return storage::describe(all.error());
-        // Dictations kept for a retry (failed or partial) stay.
-        for (const auto& record : *all) {
-          if (record.belongsToRecoveryHistory()) continue;
-          if (auto done = (*opened)->discard(record.id); !done) return storage::describe(done.error());
-        }
+        // The standard history: dictations kept for a retry (failed or partial) and those under
+        // way stay.
+        if (auto done = (*opened)->deleteStandardHistory(); !done) return storage::describe(done.error());
         return std::nullopt;
       },
       [this, alive](std::optional<QString> failure) {

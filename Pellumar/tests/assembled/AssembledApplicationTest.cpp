@@ -6,6 +6,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
 #include <sys/stat.h>
@@ -345,6 +349,49 @@ TEST_F(AssembledApplicationTest, WithAudioHistoryOnTheRecordingIsArchivedNotDele
   ASSERT_TRUE(archived.hasValue());
   ASSERT_EQ(archived->size(), 1u);
   EXPECT_EQ(archived->front().dictationID, records().front().id);
+}
+
+// The audio history's export as the application runs it: the recording opened by the store, its
+// transcript from the history, one zip at the chosen place, and no work folder left behind.
+TEST_F(AssembledApplicationTest, AnArchivedRecordingIsExportedOpenedWithItsTranscript) {
+  storage::AudioHistoryPreferences(*identity).setEnabled(true);
+  launch();
+  dictate(QStringLiteral("Export this one."));
+  auto* vault = app->history().openVault();
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const auto archived = vault->audioArchiveCount();
+        return archived.hasValue() && *archived == 1;
+      },
+      longWaitMs));
+  const auto archived = vault->audioArchiveRecent(5);
+  ASSERT_TRUE(archived.hasValue());
+
+  const QString runtime = home.filePath(QStringLiteral("runtime"));
+  ASSERT_TRUE(QDir().mkpath(runtime));
+  const QByteArray previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+  const QString destination = home.filePath(QStringLiteral("Recordings.zip"));
+  std::optional<std::optional<QString>> answer;
+  app->exportAudioArchive(*archived, storage::AudioArchiveExportOptions{true}, destination,
+                          [&](std::optional<QString> failure) { answer = failure; });
+  ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }, longWaitMs));
+  qputenv("XDG_RUNTIME_DIR", previousRuntime);
+  ASSERT_EQ(*answer, std::nullopt) << qPrintable(answer->value_or(QString()));
+
+  auto unzipped = [&](const QString& name) {
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), destination, name});
+    EXPECT_TRUE(unzip.waitForFinished(10'000));
+    return unzip.readAllStandardOutput();
+  };
+  const QJsonObject manifest =
+      QJsonDocument::fromJson(unzipped(QStringLiteral("PellumarAudioHistory/manifest.json"))).object();
+  const QJsonObject entry = manifest.value(QStringLiteral("recordings")).toArray().at(0).toObject();
+  EXPECT_EQ(entry.value(QStringLiteral("transcript")).toString(), QStringLiteral("Export this one."));
+  const QByteArray audio = unzipped(QStringLiteral("PellumarAudioHistory/") + entry.value(QStringLiteral("fileName")).toString());
+  EXPECT_TRUE(audio.startsWith("RIFF")) << "the opened recording, not the sealed file";
+  EXPECT_TRUE(QDir(runtime).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty()) << "the work folder is gone";
 }
 
 TEST_F(AssembledApplicationTest, ASpokenCommandIsAppliedInALiveDictation) {
@@ -850,6 +897,82 @@ TEST_F(AssembledApplicationTest, AFirstRunTestDictationEndsOnTheFlowsPageAndInse
   EXPECT_FALSE(onboarding.testSucceeded());
   EXPECT_TRUE(keyboard->postings().empty());
   EXPECT_EQ(pasteboard->writes(), 0);
+}
+
+// The privacy controls' full reset, as the application runs it: refused while a dictation is
+// under way, then everything goes, the key with it, and the next dictation is kept under a new one.
+TEST_F(AssembledApplicationTest, ErasingEverythingWaitsForTheDictationThenReplacesTheKey) {
+  launch();
+  EXPECT_EQ(dictate(QStringLiteral("Before the reset.")), QStringLiteral("Before the reset."));
+  ASSERT_TRUE(waitUntil([&] { return !app->state().isBusy() && records().size() == 1; }, longWaitMs));
+  const auto oldKey = keychain->find(QStringLiteral("com.pellumar.app.tests"), QStringLiteral("history"));
+  ASSERT_TRUE(oldKey);
+
+  std::optional<std::optional<QString>> answer;
+  engineHears(QStringLiteral("During the reset."));
+  startDictation();
+  app->eraseAllHistory([&](std::optional<QString> failure) { answer = failure; });
+  ASSERT_TRUE(answer.has_value()) << "refused at once";
+  EXPECT_EQ(*answer, QStringLiteral("Finish or cancel the current dictation before resetting your data."));
+  speak(spokenSentence());
+  finishDictation();
+  ASSERT_TRUE(waitUntil([&] { return !app->state().isBusy() && records().size() == 2; }, longWaitMs))
+      << "nothing was erased";
+
+  answer.reset();
+  app->eraseAllHistory([&](std::optional<QString> failure) { answer = failure; });
+  ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }, longWaitMs));
+  EXPECT_EQ(*answer, std::nullopt) << qPrintable(answer->value_or(QString()));
+  EXPECT_TRUE(records().empty());
+  const auto newKey = keychain->find(QStringLiteral("com.pellumar.app.tests"), QStringLiteral("history"));
+  ASSERT_TRUE(newKey);
+  EXPECT_NE(*newKey, *oldKey);
+  EXPECT_TRUE(storage::HistoryPreferences(*identity).vaultNeedsVacuum()) << "the next launch compacts the file";
+
+  EXPECT_EQ(dictate(QStringLiteral("After the reset.")), QStringLiteral("After the reset."));
+  ASSERT_TRUE(waitUntil([&] { return !app->state().isBusy() && records().size() == 1; }, longWaitMs));
+  EXPECT_EQ(records().front().finalTranscript, QStringLiteral("After the reset."));
+}
+
+// At launch, dictations older than the history's retention go, while the usage figures the user
+// keeps outlive them; an erase's request to compact is carried out after the launch work.
+TEST_F(AssembledApplicationTest, TheLaunchPurgesDictationsPastTheRetentionKeepingTheirUsageFigures) {
+  const QString data = home.filePath(QStringLiteral("data"));
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  {
+    QDir().mkpath(data + QStringLiteral("/Recovery"));
+    auto vault = storage::DictationVault::open(
+        data + QStringLiteral("/Pellumar.sqlite"), data + QStringLiteral("/Recovery"), std::nullopt,
+        std::make_shared<storage::KeychainVaultKeyProvider>(keychain, QStringLiteral("com.pellumar.app.tests"),
+                                                            QStringLiteral("history")));
+    ASSERT_TRUE(vault) << qPrintable(storage::describe(vault.error()));
+    ASSERT_TRUE((*vault)->setInsightsHistoryCollectionEnabled(true, now));
+    ASSERT_TRUE((*vault)->setUsageMetadataRetentionEnabled(true, now));
+    for (const int daysAgo : {40, 2}) {
+      storage::DictationDraft draft;
+      draft.id = QUuid::createUuid();
+      draft.startedAt = now.addDays(-daysAgo);
+      draft.language = QStringLiteral("en");
+      draft.modelID = QStringLiteral("whisper-base");
+      draft.recoveryAudioPath = (*vault)->recoveryAudioPath(draft.id);
+      ASSERT_TRUE((*vault)->begin(draft));
+      ASSERT_TRUE((*vault)->markTranscribing(draft.id, 3.0));
+      ASSERT_TRUE((*vault)->storeTranscript(draft.id, QStringLiteral("old words"), QStringLiteral("Old words."),
+                                            draft.startedAt.addSecs(5), 0, false, 1));
+      ASSERT_TRUE((*vault)->markInsertion(draft.id, storage::DictationStatus::inserted));
+    }
+  }
+  storage::HistoryPreferences(*identity).setRetentionDays(30);
+  storage::HistoryPreferences(*identity).setVaultNeedsVacuum(true);
+  launch();
+  ASSERT_TRUE(waitUntil([&] { return records().size() == 1; }, longWaitMs)) << "the 40-day-old dictation is purged";
+  EXPECT_EQ(records().front().startedAt.daysTo(now), 2);
+  auto* vault = app->history().openVault();
+  auto events = vault->insightEvents(QDateTime::currentDateTimeUtc());
+  ASSERT_TRUE(events);
+  EXPECT_EQ(events->size(), 2u) << "the purged dictation still counts from its kept figures";
+  ASSERT_TRUE(waitUntil([&] { return !storage::HistoryPreferences(*identity).vaultNeedsVacuum(); }, longWaitMs))
+      << "compacted after the launch work";
 }
 
 }  // namespace

@@ -44,6 +44,9 @@ class SqliteDatabase {
   QString lastMessage() const;
 
   sqlite3* handle_;
+
+  // Tests watch the statements a store runs through it (how many checkpoints, say).
+  friend class DictationVaultTestAccess;
 };
 
 template <typename E>

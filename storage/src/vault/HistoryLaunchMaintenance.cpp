@@ -1,5 +1,6 @@
 #include "pellumar/storage/vault/HistoryLaunchMaintenance.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "pellumar/core/base/Log.h"
@@ -33,12 +34,18 @@ QDateTime archiveCutoff(const QDateTime& now, int maxAgeDays) {
   return cutoff;
 }
 
+QDateTime historyCutoff(const QDateTime& now, int retentionDays) {
+  return now.addSecs(-static_cast<qint64>(std::max(retentionDays, 1)) * 86'400);
+}
+
 std::vector<StepFailure> runStoreSteps(DictationVault& vault, const StoreSettings& settings, const QDateTime& now) {
   std::vector<StepFailure> failures;
   attempt<int>(failures, QStringLiteral("Closing interrupted dictations"),
                [&] { return vault.recoverInterrupted(settings.retainsFailedAudio, now); });
   attempt<int>(failures, QStringLiteral("Purging expired recovery audio"),
                [&] { return vault.purgeExpiredRecoveryAudio(now); });
+  attempt<int>(failures, QStringLiteral("Purging old dictations"),
+               [&] { return vault.purgeRecords(historyCutoff(now, settings.retentionDays)); });
   attempt<int>(failures, QStringLiteral("Purging old archived audio"),
                [&] { return vault.purgeAudioArchive(archiveCutoff(now, settings.archiveMaxAgeDays)); });
   attempt<int>(failures, QStringLiteral("Keeping the audio archive within its size"),
@@ -46,8 +53,14 @@ std::vector<StepFailure> runStoreSteps(DictationVault& vault, const StoreSetting
   return failures;
 }
 
+void compactIfAsked(DictationVault& vault) {
+  if (auto compacted = vault.vacuumIfNeeded(); !compacted) {
+    qCWarning(maintenanceLog, "Compacting the history failed: %s", qUtf8Printable(describe(compacted.error())));
+  }
+}
+
 StoreSettings storeSettings(const HistoryPreferences& history, const AudioHistoryPreferences& audio) {
-  return StoreSettings{history.retainsFailedAudio(), audio.maxAgeDays(), audio.maxSizeBytes()};
+  return StoreSettings{history.retainsFailedAudio(), audio.maxAgeDays(), audio.maxSizeBytes(), history.retentionDays()};
 }
 
 std::vector<StepFailure> run(DictationVault& vault, HistoryPreferences& history, const AudioHistoryPreferences& audio,

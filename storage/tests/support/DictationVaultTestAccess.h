@@ -9,6 +9,7 @@ namespace pellumar::storage {
 class DictationVaultTestAccess {
  public:
   static SqliteDatabase& database(DictationVault& vault) { return *vault.database_; }
+  static sqlite3* handle(DictationVault& vault) { return vault.database_->handle_; }
 };
 
 }  // namespace pellumar::storage

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 #include <functional>
@@ -18,10 +19,15 @@
 #include "pellumar/storage/crypto/VaultKeyProviding.h"
 #include "pellumar/storage/history/DictationDraft.h"
 #include "pellumar/storage/history/DictationRecord.h"
+#include "pellumar/storage/insights/DictationInsightEvent.h"
 #include "pellumar/storage/vault/AudioArchiveRecord.h"
 #include "pellumar/storage/vault/PrivacyInventory.h"
 #include "pellumar/storage/vault/UsageTotals.h"
 #include "pellumar/storage/vault/VaultError.h"
+
+namespace pellumar {
+class SettingsStore;
+}
 
 namespace pellumar::storage {
 
@@ -144,6 +150,42 @@ class DictationVault {
   // store never fails on an unchanged setting.
   Status<VaultError> setInsightsHistoryCollectionEnabled(bool enabled, const QDateTime& now);
 
+  // --- Usage figures and deleting history ---
+  //
+  // The usage insights count the finished dictations of the history and, while the user keeps
+  // usage figures, the copies of those the history has since let expire. A row of a category
+  // this build does not know is skipped (and logged), left on disk for the build that wrote it.
+  Expected<std::vector<DictationInsightEvent>, VaultError> insightEvents(const QDateTime& now);
+  // From when the kept figures are complete: only with both switches on, else nothing (also when
+  // it cannot be read: the figures are then shown without it).
+  std::optional<QDateTime> insightsCoverageStart();
+  Expected<bool, VaultError> usageMetadataRetentionEnabled();
+  // Turning it on copies every counted dictation now in the history; turning it off forgets every
+  // kept figure. Setting the value already held writes nothing.
+  Status<VaultError> setUsageMetadataRetentionEnabled(bool enabled, const QDateTime& now);
+  Status<VaultError> clearUsageMetadata();
+
+  // The settings store holding the request to compact the database after an erase. Without one
+  // the erases still work and nothing is compacted.
+  void useSettings(std::shared_ptr<SettingsStore> defaults);
+  // Dictations under way are never deleted. Each of these ends with one log checkpoint, also
+  // after an error part-way (what was deleted before stays deleted).
+  Expected<int, VaultError> deleteRecords(const std::vector<QUuid>& ids);
+  Status<VaultError> deleteRecord(const QUuid& id);
+  // The two lists of the History page; deleting the standard one also forgets every kept figure.
+  Expected<int, VaultError> deleteStandardHistory();
+  Expected<int, VaultError> deleteRecoveryHistory();
+  // Every transcript and kept figure goes; rows with recovery audio stay without text or counts.
+  Status<VaultError> deleteAllTranscripts();
+  // Everything, recordings included; the key is replaced so nothing sealed before opens again.
+  Status<VaultError> deleteAll();
+  // Compacts the database when an erase asked for it; a failure keeps the request.
+  Status<VaultError> vacuumIfNeeded();
+  // Automatic expiry: the dictations started before the date, except those under way. Their kept
+  // usage figures stay.
+  Expected<int, VaultError> purgeRecords(const QDateTime& startedBefore);
+  // --- end of usage figures and deleting history ---
+
  private:
   struct AudioEntry {
     QUuid id;
@@ -177,6 +219,21 @@ class DictationVault {
   Expected<DictationRecord, VaultError> decodeRecord(const SqliteStatement& row, bool toleratesUnreadableTranscripts) const;
   Status<VaultError> removeArchiveFiles(const AudioEntry& entry) const;
   Status<VaultError> checkpoint();
+
+  // --- Usage figures and deleting history (private) ---
+  // Forgets one dictation's kept usage figures, inside a transaction already open.
+  Status<VaultError> forgetUsageMetadata(const QUuid& id);
+  Status<VaultError> restartInsightsCoverage();
+  Expected<std::vector<QUuid>, VaultError> recordIDs(const char* whereClause, const Binder& bindWhere);
+  Status<VaultError> deleteRecordsWithoutCheckpoint(const std::vector<QUuid>& ids, int& deleted);
+  // The recording names that have unfinished partial files in the recovery folder, listed once per bulk
+  // deletion so that a row without any costs no folder listing.
+  QSet<QString> recordingsWithPartials() const;
+  // A row, its recovery file (checked) and its unfinished partial files; no checkpoint.
+  Status<VaultError> removeDictation(const QUuid& id, const std::optional<QString>& recoveryPath,
+                                     const QSet<QString>& withPartials);
+  std::shared_ptr<SettingsStore> settings_;
+  // --- end ---
 
   // Tests reach the connection through it to inject faults (a full database, say).
   friend class DictationVaultTestAccess;

@@ -1,0 +1,42 @@
+// The audio history's export, as the application runs it over its history store.
+#include <map>
+
+#include "pellumar/storage/audioexport/AudioArchiveExporter.h"
+#include "shell/PellumarApplication.h"
+
+namespace pellumar::app {
+
+void PellumarApplication::exportAudioArchive(std::vector<storage::AudioArchiveRecord> records,
+                                             storage::AudioArchiveExportOptions options, QString destination,
+                                             std::function<void(std::optional<QString>)> answer) {
+  history_->onStore(
+      [records = std::move(records), options, destination = std::move(destination)](
+          const DictationHistoryAccess::OpenedStore& opened) -> std::optional<QString> {
+        if (!opened) return storage::describe(opened.error());
+        storage::DictationVault& vault = **opened;
+        // The transcripts are read before the export starts, and only when asked for.
+        std::map<QUuid, QString> transcripts;
+        if (options.includeTranscripts) {
+          for (const auto& record : records) {
+            auto dictation = vault.record(record.dictationID);
+            if (dictation && *dictation && (*dictation)->finalTranscript)
+              transcripts[record.dictationID] = *(*dictation)->finalTranscript;
+          }
+        }
+        auto exported = storage::AudioArchiveExporter::exportArchive(
+            records, options, destination,
+            [&vault](const QUuid& id) {
+              return storage::AudioArchiveExporter::openedOrNothing(vault.archiveAudioData(id));
+            },
+            [&transcripts](const QUuid& dictationID) -> std::optional<QString> {
+              const auto found = transcripts.find(dictationID);
+              if (found == transcripts.end()) return std::nullopt;
+              return found->second;
+            });
+        if (!exported) return storage::describe(exported.error());
+        return std::nullopt;
+      },
+      [answer = std::move(answer)](std::optional<QString> failure) { answer(failure); });
+}
+
+}  // namespace pellumar::app

@@ -1,0 +1,193 @@
+#include "pellumar/storage/audioexport/AudioArchiveExporter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QLocale>
+#include <QSet>
+#include <cstdio>
+
+#include "pellumar/storage/history/DictationCategory.h"
+#include "audioexport/ExportZip.h"
+
+namespace pellumar::storage::AudioArchiveExporter {
+
+namespace {
+
+constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions ownerOnlyFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+const QString folderName = QStringLiteral("PellumarAudioHistory");
+
+FileSystemError writeFailed(const QString& what) { return {FileSystemError::Kind::writeFailed, what}; }
+
+QString upperUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
+
+QString utcText(const QDateTime& time) { return time.toUTC().toString(Qt::ISODate); }
+
+// Removes the work folder when the export ends, however it ends.
+struct WorkFolder {
+  QString path;
+  ~WorkFolder() {
+    if (!path.isEmpty()) (void)QDir(path).removeRecursively();
+  }
+};
+
+Status<AudioArchiveExportFailure> makePrivateFolder(const QString& path) {
+  if (!QDir().mkpath(path) || !QFile::setPermissions(path, ownerOnlyFolder)) {
+    return unexpected(VaultError(writeFailed(QStringLiteral("Could not create the export folder %1.").arg(path))));
+  }
+  return Done{};
+}
+
+Status<AudioArchiveExportFailure> writePrivate(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnlyFile) || file.write(bytes) != bytes.size()) {
+    return unexpected(VaultError(writeFailed(QStringLiteral("Could not write %1.").arg(path))));
+  }
+  return Done{};
+}
+
+// Local time, so the names read as the user remembers the recordings; a second already taken
+// gets the id's start, and, should that be taken too, a counter.
+QString uniqueName(const AudioArchiveRecord& record, QSet<QString>& used) {
+  const QString stamp = QLocale::c().toString(record.startedAt.toLocalTime(), QStringLiteral("yyyy-MM-dd-HHmmss"));
+  QString name = stamp + QStringLiteral(".wav");
+  if (used.contains(name)) {
+    const QString suffixed = stamp + QLatin1Char('-') + record.id.toString(QUuid::WithoutBraces).left(8).toLower();
+    name = suffixed + QStringLiteral(".wav");
+    for (int counter = 2; used.contains(name); ++counter) {
+      name = suffixed + QLatin1Char('-') + QString::number(counter) + QStringLiteral(".wav");
+    }
+  }
+  used.insert(name);
+  return name;
+}
+
+Expected<QJsonArray, AudioArchiveExportFailure> stage(const std::vector<AudioArchiveRecord>& records,
+                                                      const AudioArchiveExportOptions& options,
+                                                      const QString& stagingFolder, const AudioProvider& audioData,
+                                                      const TranscriptProvider& transcriptProvider) {
+  QSet<QString> used;
+  QJsonArray entries;
+  for (const AudioArchiveRecord& record : records) {
+    if (!QFileInfo(record.audioPath).isFile()) return unexpected(AudioArchiveExportError::missingAudio(record.id));
+    const QString name = uniqueName(record, used);
+    // The file at the stored path is sealed: only the store can open it. A recording it cannot
+    // open is missing, never shipped as ciphertext.
+    if (!audioData) return unexpected(AudioArchiveExportError::missingAudio(record.id));
+    auto audio = audioData(record.id);
+    if (!audio) return unexpected(audio.error());
+    if (!*audio) return unexpected(AudioArchiveExportError::missingAudio(record.id));
+    if (auto written = writePrivate(stagingFolder + QLatin1Char('/') + name, **audio); !written) return unexpected(written.error());
+
+    QJsonObject entry{
+        {QStringLiteral("category"), toString(record.category)},
+        {QStringLiteral("durationSeconds"), record.durationSeconds},
+        {QStringLiteral("fileName"), name},
+        {QStringLiteral("fileSizeBytes"), record.fileSize},
+        {QStringLiteral("language"), record.language},
+        {QStringLiteral("modelID"), record.modelID},
+        {QStringLiteral("startedAt"), utcText(record.startedAt)},
+    };
+    if (record.targetAppName) entry.insert(QStringLiteral("targetAppName"), *record.targetAppName);
+    if (options.includeTranscripts && transcriptProvider) {
+      if (auto transcript = transcriptProvider(record.dictationID))
+        entry.insert(QStringLiteral("transcript"), *transcript);
+    }
+    entries.append(entry);
+  }
+  return entries;
+}
+
+Status<AudioArchiveExportFailure> writeManifest(const QJsonArray& entries, const AudioArchiveExportOptions& options,
+                                                const QString& stagingFolder, const QDateTime& now) {
+  // A JSON object keeps its keys sorted, which is the order the manifest promises.
+  const QJsonObject manifest{
+      {QStringLiteral("generatedAt"), utcText(now)},
+      {QStringLiteral("includesTranscripts"), options.includeTranscripts},
+      {QStringLiteral("recordingCount"), entries.size()},
+      {QStringLiteral("recordings"), entries},
+  };
+  // Slashes are escaped the way readers of earlier exports saw them; a slash only ever occurs
+  // inside a string, so the replacement cannot touch the structure.
+  const QByteArray json = QJsonDocument(manifest).toJson(QJsonDocument::Indented).replace("/", "\\/");
+  QSaveFile file(stagingFolder + QStringLiteral("/manifest.json"));
+  if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.setPermissions(ownerOnlyFile) ||
+      !file.commit()) {
+    return unexpected(VaultError(writeFailed(QStringLiteral("Could not write the export's manifest."))));
+  }
+  return Done{};
+}
+
+// Copies the zip beside the destination under a hidden name and renames it over the destination,
+// which either keeps the old file or holds the whole new one.
+Status<AudioArchiveExportFailure> replaceFile(const QString& source, const QString& destination) {
+  const QFileInfo target(destination);
+  const QString temporary =
+      target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.') + upperUuid();
+  QString failure;
+  if (!QFile::copy(source, temporary)) {
+    failure = QStringLiteral("Could not write into %1.").arg(target.absolutePath());
+  } else if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(destination).constData()) != 0) {
+    failure = QStringLiteral("Could not replace %1.").arg(destination);
+  }
+  if (failure.isEmpty()) return Done{};
+  (void)QFile::remove(temporary);
+  return unexpected(AudioArchiveExportError::archiveFailed(failure));
+}
+
+}  // namespace
+
+Environment defaultEnvironment() {
+  QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (runtime.isEmpty() || !QFileInfo(runtime).isDir()) runtime = QDir::tempPath();
+  return Environment{runtime, [] { return QDateTime::currentDateTimeUtc(); }};
+}
+
+Expected<std::optional<QByteArray>, VaultError> openedOrNothing(Expected<QByteArray, VaultError> opened) {
+  if (opened) return std::optional<QByteArray>(std::move(*opened));
+  const VaultError& error = opened.error();
+  if (std::holds_alternative<CipherError>(error) || std::holds_alternative<FileSystemError>(error)) {
+    return std::optional<QByteArray>();
+  }
+  if (const auto* store = std::get_if<DictationVaultError>(&error);
+      store && (store->kind == DictationVaultError::Kind::invalidRecord ||
+                store->kind == DictationVaultError::Kind::missingRecord)) {
+    return std::optional<QByteArray>();
+  }
+  return unexpected(error);
+}
+
+Status<AudioArchiveExportFailure> exportArchive(const std::vector<AudioArchiveRecord>& records,
+                                                const AudioArchiveExportOptions& options, const QString& destination,
+                                                const AudioProvider& audioData,
+                                                const TranscriptProvider& transcriptProvider,
+                                                const Environment& environment) {
+  if (records.empty()) return unexpected(AudioArchiveExportError::noRecords());
+  const QString work = QDir(environment.temporaryDirectory).filePath(QStringLiteral("PellumarAudioExport-") + upperUuid());
+  const QString staging = work + QLatin1Char('/') + folderName;
+  if (auto made = makePrivateFolder(work); !made) return made;
+  WorkFolder cleanup{work};
+  if (auto made = makePrivateFolder(staging); !made) return made;
+
+  auto entries = stage(records, options, staging, audioData, transcriptProvider);
+  if (!entries) return unexpected(entries.error());
+  const QDateTime now = environment.now ? environment.now() : QDateTime::currentDateTimeUtc();
+  if (auto written = writeManifest(*entries, options, staging, now); !written) return written;
+
+  QStringList names;
+  for (const auto& entry : *entries) names << entry.toObject().value(QStringLiteral("fileName")).toString();
+  names << QStringLiteral("manifest.json");
+  const QString zipPath = work + QStringLiteral("/export.zip");
+  if (auto zipped = ExportZip::write(staging, folderName, names, zipPath); !zipped) {
+    return unexpected(AudioArchiveExportError::archiveFailed(zipped.error()));
+  }
+  return replaceFile(zipPath, destination);
+}
+
+}  // namespace pellumar::storage::AudioArchiveExporter

@@ -1,0 +1,261 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <gtest/gtest.h>
+
+#include "pellumar/storage/audioexport/AudioArchiveExporter.h"
+#include "support/TemporaryVaultRoot.h"
+#include "support/VaultDictations.h"
+
+namespace pellumar::storage {
+namespace {
+
+using testing::readBytes;
+using testing::TemporaryVaultRoot;
+using testing::writeBytes;
+
+// A playable 16 kHz mono 16-bit WAV of `samples` samples.
+QByteArray wav(int samples, qint16 value = 1000) {
+  QByteArray data;
+  auto u32 = [&](quint32 v) {
+    char b[4];
+    qToLittleEndian(v, b);
+    data.append(b, 4);
+  };
+  auto u16 = [&](quint16 v) {
+    char b[2];
+    qToLittleEndian(v, b);
+    data.append(b, 2);
+  };
+  data.append("RIFF");
+  u32(36 + samples * 2);
+  data.append("WAVEfmt ");
+  u32(16), u16(1), u16(1), u32(16000), u32(32000), u16(2), u16(16);
+  data.append("data");
+  u32(samples * 2);
+  for (int i = 0; i < samples; ++i) u16(static_cast<quint16>(i % 2 ? value : -value));
+  return data;
+}
+
+// Local names are told apart from UTC times by a zone two hours east, without summer time.
+class LocalZone {
+ public:
+  explicit LocalZone(const char* zone) : old_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
+    qputenv("TZ", zone);
+    tzset();
+  }
+  ~LocalZone() {
+    if (had_) qputenv("TZ", old_); else qunsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  QByteArray old_;
+  bool had_;
+};
+
+class AudioArchiveExporterTest : public ::testing::Test {
+ protected:
+  AudioArchiveRecord record(const char* id, const QDateTime& startedAt, std::optional<QString> app = QStringLiteral("Mail")) {
+    AudioArchiveRecord r;
+    r.id = QUuid::fromString(QLatin1String(id));
+    r.dictationID = QUuid::createUuid();
+    r.startedAt = startedAt;
+    r.durationSeconds = 1.5;
+    r.fileSize = 3231;
+    r.audioPath = sealedFolder.filePath(r.id.toString(QUuid::WithoutBraces).toLower() + QStringLiteral(".wav"));
+    r.language = QStringLiteral("en");
+    r.modelID = QStringLiteral("whisper-small");
+    r.targetAppName = std::move(app);
+    r.category = DictationCategory::email;
+    writeBytes(r.audioPath, QByteArrayLiteral("sealed bytes the store alone can open"));
+    audio[r.id] = wav(1600);
+    return r;
+  }
+  AudioArchiveExporter::AudioProvider provider() {
+    return [this](const QUuid& id) -> Expected<std::optional<QByteArray>, VaultError> {
+      ++audioCalls;
+      EXPECT_EQ(permissionsOfWork(), QStringLiteral("700/700")) << "the work folder and its staging folder are private";
+      for (const QString& work : workFolders()) {
+        const QDir staging(temp.filePath(work) + QStringLiteral("/PellumarAudioHistory"));
+        for (const QString& staged : staging.entryList(QDir::Files))
+          EXPECT_EQ(testing::permissionsOf(staging.filePath(staged)), QStringLiteral("600")) << staged.toStdString();
+      }
+      if (!audio.contains(id)) return std::optional<QByteArray>();
+      return std::optional<QByteArray>(audio[id]);
+    };
+  }
+  QString permissionsOfWork() {
+    const QStringList works = workFolders();
+    if (works.size() != 1) return QStringLiteral("no single work folder");
+    const QString work = temp.filePath(works.front());
+    return testing::permissionsOf(work) + QLatin1Char('/') + testing::permissionsOf(work + QStringLiteral("/PellumarAudioHistory"));
+  }
+  QStringList workFolders() const {
+    return QDir(temp.path()).entryList({QStringLiteral("PellumarAudioExport-*")}, QDir::Dirs | QDir::Hidden);
+  }
+  AudioArchiveExporter::Environment environment() {
+    return {temp.path(), [] { return QDateTime(QDate(2025, 1, 2), QTime(8, 4, 5), Qt::UTC); }};
+  }
+  Status<AudioArchiveExportFailure> run(const std::vector<AudioArchiveRecord>& records, bool transcripts,
+                                        AudioArchiveExporter::TranscriptProvider transcriptsOf = {}) {
+    return AudioArchiveExporter::exportArchive(records, AudioArchiveExportOptions{transcripts}, destination(), provider(),
+                                               std::move(transcriptsOf), environment());
+  }
+  QString destination() const { return out.filePath(QStringLiteral("recordings.zip")); }
+  // A file of the written zip, read back with the system's own unzip.
+  QByteArray unzipped(const QString& name) {
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), destination(), name});
+    EXPECT_TRUE(unzip.waitForFinished(10'000));
+    return unzip.readAllStandardOutput();
+  }
+  QJsonObject manifest() { return QJsonDocument::fromJson(unzipped(QStringLiteral("PellumarAudioHistory/manifest.json"))).object(); }
+
+  QTemporaryDir temp;
+  QTemporaryDir out;
+  QTemporaryDir sealedDir;
+  QDir sealedFolder{sealedDir.path()};
+  std::map<QUuid, QByteArray> audio;
+  int audioCalls = 0;
+};
+
+TEST_F(AudioArchiveExporterTest, AnEmptySelectionFailsAndMakesNoFolder) {
+  auto exported = run({}, false);
+  ASSERT_FALSE(exported);
+  EXPECT_EQ(describe(exported.error()), QStringLiteral("Select at least one recording to export."));
+  EXPECT_TRUE(workFolders().isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(destination()));
+}
+
+TEST_F(AudioArchiveExporterTest, TheZipMatchesTheGoldenManifestAndItsRecordingsPlay) {
+  LocalZone zone("EET-2");
+  // Two recordings in the same local second: the second is told apart by its id.
+  const auto first = record("{11111111-2222-4333-8444-555555555555}", QDateTime(QDate(2025, 1, 2), QTime(7, 5, 3), Qt::UTC));
+  const auto second = record("{ABCDEF12-2222-4333-8444-555555555555}", QDateTime(QDate(2025, 1, 2), QTime(7, 5, 3, 400), Qt::UTC), std::nullopt);
+  auto exported = run({first, second}, true, [&](const QUuid& id) -> std::optional<QString> {
+    if (id == first.dictationID) return QStringLiteral("Send it to a/b, please.");
+    return std::nullopt;
+  });
+  ASSERT_TRUE(exported) << describe(exported.error()).toStdString();
+
+  QProcess list;
+  list.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), destination()});
+  ASSERT_TRUE(list.waitForFinished(10'000));
+  EXPECT_EQ(QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+            (QStringList{QStringLiteral("PellumarAudioHistory/"), QStringLiteral("PellumarAudioHistory/2025-01-02-090503.wav"),
+                         QStringLiteral("PellumarAudioHistory/2025-01-02-090503-abcdef12.wav"),
+                         QStringLiteral("PellumarAudioHistory/manifest.json")}));
+
+  const QByteArray written = unzipped(QStringLiteral("PellumarAudioHistory/manifest.json"));
+  const QByteArray golden = readBytes(QStringLiteral(PELLUMAR_EXPORT_GOLDEN_DIR "/manifest.json"));
+  EXPECT_EQ(QJsonDocument::fromJson(written), QJsonDocument::fromJson(golden)) << written.toStdString();
+  EXPECT_TRUE(written.contains("a\\/b")) << "slashes are escaped";
+
+  for (const char* name : {"2025-01-02-090503.wav", "2025-01-02-090503-abcdef12.wav"}) {
+    const QByteArray bytes = unzipped(QStringLiteral("PellumarAudioHistory/") + QLatin1String(name));
+    EXPECT_EQ(bytes, wav(1600)) << name << ": the opened recording, never the sealed file";
+    QTemporaryDir play;
+    const QString path = play.filePath(QStringLiteral("x.wav"));
+    writeBytes(path, bytes);
+    QProcess soxi;
+    soxi.start(QStringLiteral("soxi"), {QStringLiteral("-s"), path});
+    ASSERT_TRUE(soxi.waitForFinished(10'000));
+    EXPECT_EQ(soxi.exitCode(), 0) << soxi.readAllStandardError().toStdString();
+    EXPECT_EQ(soxi.readAllStandardOutput().trimmed(), QByteArray("1600"));
+  }
+  EXPECT_TRUE(workFolders().isEmpty());
+  EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("recordings.zip")})
+      << "no hidden copy remains beside it";
+}
+
+TEST_F(AudioArchiveExporterTest, TranscriptsAreWrittenOnlyWhenAskedForAndFound) {
+  const auto one = record("{11111111-2222-4333-8444-555555555555}", QDateTime(QDate(2025, 1, 2), QTime(7, 5, 3), Qt::UTC));
+  const auto two = record("{22222222-2222-4333-8444-555555555555}", QDateTime(QDate(2025, 1, 3), QTime(7, 5, 3), Qt::UTC));
+  auto transcriptOf = [&](const QUuid& id) -> std::optional<QString> {
+    if (id == one.dictationID) return QStringLiteral("Hello.");
+    return std::nullopt;
+  };
+  struct Case {
+    bool asked;
+    bool firstHasTranscript;
+  };
+  for (const Case c : {Case{false, false}, Case{true, true}}) {
+    ASSERT_TRUE(run({one, two}, c.asked, transcriptOf));
+    const QJsonObject written = manifest();
+    EXPECT_EQ(written.value(QStringLiteral("includesTranscripts")).toBool(), c.asked);
+    const QJsonArray entries = written.value(QStringLiteral("recordings")).toArray();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].toObject().contains(QStringLiteral("transcript")), c.firstHasTranscript);
+    EXPECT_FALSE(entries[1].toObject().contains(QStringLiteral("transcript"))) << "the provider found none";
+  }
+}
+
+TEST_F(AudioArchiveExporterTest, AMissingFileFailsWithNoPartialZipAndTheOldDestinationIntact) {
+  writeBytes(destination(), QByteArrayLiteral("an earlier export"));
+  const auto kept = record("{11111111-2222-4333-8444-555555555555}", QDateTime(QDate(2025, 1, 2), QTime(7, 5, 3), Qt::UTC));
+  const auto gone = record("{22222222-2222-4333-8444-555555555555}", QDateTime(QDate(2025, 1, 3), QTime(7, 5, 3), Qt::UTC));
+  QFile::remove(gone.audioPath);
+  auto exported = run({kept, gone}, false);
+  ASSERT_FALSE(exported);
+  EXPECT_EQ(std::get<AudioArchiveExportError>(exported.error()), AudioArchiveExportError::missingAudio(gone.id));
+  EXPECT_EQ(describe(exported.error()), QStringLiteral("A selected recording's audio file is missing."));
+  EXPECT_EQ(readBytes(destination()), QByteArrayLiteral("an earlier export"));
+  EXPECT_TRUE(workFolders().isEmpty());
+  EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// The file at the stored path is the sealed archive: shipping it would hand the user ciphertext
+// named .wav and call it a success.
+TEST_F(AudioArchiveExporterTest, ARecordingTheStoreCannotOpenIsMissingNotCopiedSealed) {
+  const auto sealed = record("{11111111-2222-4333-8444-555555555555}", QDateTime(QDate(2025, 1, 2), QTime(7, 5, 3), Qt::UTC));
+  audio.erase(sealed.id);
+  auto exported = run({sealed}, false);
+  ASSERT_FALSE(exported);
+  EXPECT_EQ(std::get<AudioArchiveExportError>(exported.error()).kind, AudioArchiveExportError::Kind::missingAudio);
+  EXPECT_FALSE(QFileInfo::exists(destination()));
+  EXPECT_TRUE(workFolders().isEmpty());
+}
+
+TEST_F(AudioArchiveExporterTest, TheStoresArchiveIsExportedOpened) {
+  TemporaryVaultRoot root;
+  auto opened = root.open();
+  ASSERT_TRUE(opened);
+  DictationVault& vault = **opened;
+  const QUuid dictation = QUuid::createUuid();
+  ASSERT_TRUE(vault.begin(testing::draftFor(vault, dictation)));
+  writeBytes(vault.recoveryAudioPath(dictation), wav(800));
+  ASSERT_TRUE(vault.archiveRecording(dictation, QUuid::createUuid()));
+  auto records = vault.audioArchiveRecent(10);
+  ASSERT_TRUE(records && records->size() == 1);
+  EXPECT_NE(readBytes(records->front().audioPath), wav(800)) << "the archive on disk is sealed";
+
+  auto exported = AudioArchiveExporter::exportArchive(
+      *records, AudioArchiveExportOptions{}, destination(),
+      [&](const QUuid& id) { return AudioArchiveExporter::openedOrNothing(vault.archiveAudioData(id)); }, {},
+      environment());
+  ASSERT_TRUE(exported) << describe(exported.error()).toStdString();
+  const QString name = manifest().value(QStringLiteral("recordings")).toArray()[0].toObject().value(QStringLiteral("fileName")).toString();
+  EXPECT_EQ(unzipped(QStringLiteral("PellumarAudioHistory/") + name), wav(800));
+
+  // A sealed file that no longer opens is missing.
+  writeBytes(records->front().audioPath, QByteArrayLiteral("QK2 damaged"));
+  auto damaged = AudioArchiveExporter::exportArchive(
+      *records, AudioArchiveExportOptions{}, destination(),
+      [&](const QUuid& id) { return AudioArchiveExporter::openedOrNothing(vault.archiveAudioData(id)); }, {},
+      environment());
+  ASSERT_FALSE(damaged);
+  EXPECT_EQ(std::get<AudioArchiveExportError>(damaged.error()).kind, AudioArchiveExportError::Kind::missingAudio);
+}
+
+}  // namespace
+}  // namespace pellumar::storage

@@ -1,0 +1,53 @@
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "pellumar/platform/secrets/SecretServiceKeychain.h"
+#include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
+#include "pellumar/testing/fakes/FakeFileLocations.h"
+#include "support/FinishedDictations.h"
+
+// Runs only inside a private session bus with an unlocked GNOME Keyring (see this folder's
+// CMakeLists.txt), against the real Secret Service.
+namespace pellumar::storage {
+namespace {
+
+const auto policy = BundleIdentifierPolicy::qa(QStringLiteral("com.pellumar.app.erasetests"));
+const QString service = QStringLiteral("com.pellumar.app.erasetests.vault");
+const QString account = KeychainVaultKeyProvider::defaultAccount;
+
+Expected<std::unique_ptr<DictationVault>, VaultError> openLive(const QString& support) {
+  platform::FakeFileLocations locations(support);
+  return DictationVault::live(locations, policy, platform::createSecretServiceKeychain());
+}
+
+TEST(EraseEverythingOnSecretService, TheItemIsReplacedAndTheNextDictationIsSealedUnderTheNewKey) {
+  QTemporaryDir support;
+  auto keychain = platform::createSecretServiceKeychain();
+  (void)keychain->remove(service, account);
+  auto vault = openLive(support.path());
+  ASSERT_TRUE(vault) << describe(vault.error()).toStdString();
+  const auto oldKey = keychain->find(service, account);
+  ASSERT_TRUE(oldKey);
+  testing::finishedDictation(**vault, 100, 110);
+
+  ASSERT_TRUE((*vault)->deleteAll());
+  auto recent = (*vault)->recent(10);
+  ASSERT_TRUE(recent);
+  EXPECT_TRUE(recent->empty());
+  const auto newKey = keychain->find(service, account);
+  ASSERT_TRUE(newKey) << newKey.error().message.toStdString();
+  EXPECT_EQ(newKey->size(), 32);
+  EXPECT_NE(*newKey, *oldKey);
+
+  const QUuid next = testing::finishedDictation(**vault, 200, 210);
+  vault->reset();
+  auto reopened = openLive(support.path());
+  ASSERT_TRUE(reopened) << describe(reopened.error()).toStdString();
+  auto read = (*reopened)->record(next);
+  ASSERT_TRUE(read && *read);
+  EXPECT_EQ((*read)->finalTranscript, QStringLiteral("One two three."));
+  ASSERT_TRUE(keychain->remove(service, account));
+}
+
+}  // namespace
+}  // namespace pellumar::storage
