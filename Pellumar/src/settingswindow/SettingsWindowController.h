@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "pellumar/core/settings/SettingsStore.h"
+#include "dictationpage/DictationScreen.h"
 #include "settingswindow/ModelsPageModel.h"
 #include "settingswindow/SettingsNotifications.h"
 #include "settingswindow/SettingsRootModel.h"
@@ -55,6 +56,10 @@ class SettingsWindowController final : public QObject {
   void useModelManager(ModelManagerViewModel& manager, SettingsStore& defaults, SettingsViewModel* settings = nullptr);
   void useModelsPage(std::unique_ptr<ModelsPageModel> page) { modelsPage_ = std::move(page); }
   ModelsPageModel* modelsPage() const { return modelsPage_.get(); }
+  // The Dictation page's models; without them the page has only its frame. Called before the
+  // window is first shown.
+  void useDictationPage(std::unique_ptr<DictationScreen> page) { dictationPage_ = std::move(page); }
+  DictationScreen* dictationPage() const { return dictationPage_.get(); }
   // While the first-run flow is presented the window shows its screen, over these models, in
   // place of the settings. Called before the window is first shown.
   void useOnboarding(QObject* screenModel, QObject* settings, QObject* shortcuts) {
@@ -96,6 +101,7 @@ class SettingsWindowController final : public QObject {
   Hooks hooks_;
   std::unique_ptr<SettingsRootModel> root_;
   std::unique_ptr<ModelsPageModel> modelsPage_;
+  std::unique_ptr<DictationScreen> dictationPage_;
   QPointer<QObject> onboarding_;
   QPointer<QObject> settings_;
   QPointer<QObject> shortcuts_;

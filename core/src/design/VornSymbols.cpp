@@ -63,6 +63,13 @@ constexpr Symbol symbols[] = {
     {"text.quote", ""},
     {"mic.and.signal.meter", ""},
     {"rectangle.bottomthird.inset.filled", ""},
+    // The Dictation page's microphone tiles, quiet-device banner and sounds card.
+    {"waveform.slash", ""},
+    {"headphones", "audio-headphones-symbolic"},
+    {"laptopcomputer", ""},
+    {"speaker.fill", ""},
+    {"speaker.wave.3.fill", "audio-volume-high-symbolic"},
+    {"play.fill", "media-playback-start-symbolic"},
 };
 
 const Symbol* find(const QString& name) {
