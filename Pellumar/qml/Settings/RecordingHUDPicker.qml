@@ -19,7 +19,7 @@ RowLayout {
             id: card
             required property var modelData
             readonly property bool selected: picker.settings.recordingHUDStyle === modelData.name
-            readonly property bool top: modelData.name === "notch"
+            readonly property bool hangsFromTop: modelData.name === "notch"
             readonly property real figureScale: width / 284
             readonly property bool live: picker.settings.livePreviewEnabled
 
@@ -56,7 +56,7 @@ RowLayout {
 
                     // The island hanging from the top edge.
                     Item {
-                        visible: card.top
+                        visible: card.hangsFromTop
                         width: (card.live ? 200 : 168)
                         height: 56
                         anchors.horizontalCenter: parent.horizontalCenter
@@ -78,7 +78,7 @@ RowLayout {
                     }
                     // The glass pill.
                     Item {
-                        visible: !card.top
+                        visible: !card.hangsFromTop
                         width: card.live ? 240 : 200
                         height: 44
                         anchors.centerIn: parent
