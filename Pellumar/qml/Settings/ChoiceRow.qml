@@ -12,7 +12,7 @@ VornPressButton {
     property string hint: ""
     property bool chosen: false
     property color hue: VornTokens.insights.blueBright
-    property alias trailing: trailingSlot.data
+    default property alias trailing: trailingSlot.data
 
     Layout.fillWidth: true
     cornerRadius: 0
