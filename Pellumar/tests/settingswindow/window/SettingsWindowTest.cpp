@@ -208,7 +208,9 @@ TEST_F(SettingsWindowTest, PresenceAnnouncesOnlyChangesOfVisibility) {
   controller->show(false);
   ASSERT_TRUE(QTest::qWaitFor([&] { return controller->presence().isOnScreen(); }, 3000));
   std::vector<bool> announced;
-  QObject::connect(&controller->presence(), &WindowPresence::isOnScreenChanged,
+  // The listener goes with the test's body: the window still announces its end afterwards.
+  QObject listener;
+  QObject::connect(&controller->presence(), &WindowPresence::isOnScreenChanged, &listener,
                    [&](bool onScreen) { announced.push_back(onScreen); });
   // Exposures that change nothing announce nothing.
   controller->window()->requestUpdate();
