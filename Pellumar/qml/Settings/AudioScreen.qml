@@ -40,29 +40,32 @@ ColumnLayout {
             Layout.margins: 16
             spacing: 12
 
-            GridLayout {
-                id: grid
+            // The tiles' sizes come from the width the card gives this area; the area asks for
+            // no width of its own, so the sizes never feed back into the card's.
+            Item {
+                id: gridArea
                 objectName: "microphoneGrid"
                 Layout.fillWidth: true
-                columns: 3
-                columnSpacing: 12
-                rowSpacing: 12
+                Layout.preferredHeight: grid.height
                 enabled: !screen.settings.isCheckingMicrophone
                 readonly property var metrics: screen.model.metrics(width > 0 ? width : 600)
-                Repeater {
-                    model: screen.model.tiles
-                    MicrophoneTile {
-                        required property var modelData
-                        tileData: modelData
-                        Layout.preferredWidth: grid.metrics.tileWidth
-                        Layout.preferredHeight: grid.metrics.tileHeight
-                        Layout.fillWidth: true
-                        Layout.minimumWidth: 10
-                        Layout.alignment: Qt.AlignTop
-                        glyphSize: grid.metrics.glyphSize
-                        nameHeight: grid.metrics.nameHeight
-                        hue: screen.hue
-                        onChoose: screen.model.choose(modelData.id)
+                Grid {
+                    id: grid
+                    columns: 3
+                    columnSpacing: 12
+                    rowSpacing: 12
+                    Repeater {
+                        model: screen.model.tiles
+                        MicrophoneTile {
+                            required property var modelData
+                            tileData: modelData
+                            width: Math.max(10, gridArea.metrics.tileWidth)
+                            height: gridArea.metrics.tileHeight
+                            glyphSize: gridArea.metrics.glyphSize
+                            nameHeight: gridArea.metrics.nameHeight
+                            hue: screen.hue
+                            onChoose: screen.model.choose(modelData.id)
+                        }
                     }
                 }
             }

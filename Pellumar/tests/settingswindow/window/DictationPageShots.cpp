@@ -28,7 +28,9 @@ QQuickItem* pageFlickable(QQuickItem* item) {
 
 // Scrolls the page so that the named item stands at its top (or as near as the page allows).
 void scrollTo(QQuickWindow* window, const QString& name) {
-  QQuickItem* flickable = pageFlickable(window->contentItem());
+  // The page's own scroll area, not the sidebar's.
+  QQuickItem* flickable =
+      pageFlickable(pellumar::app::testing::findNamedItem(window->contentItem(), QStringLiteral("settingsPage")));
   if (!flickable) return;
   const double most = std::max(0.0, flickable->property("contentHeight").toDouble() - flickable->height());
   double y = 0;
