@@ -106,6 +106,7 @@ Rectangle {
                 hue: tile.hue
                 enabled: tile.tileData.enabled
                 text: tile.tileData.useTitle
+                symbol: tile.tileData.useIcon
                 Accessible.name: tile.tileData.useAccessibleName
                 onClicked: if (tile.usable) tile.choose()
             }

@@ -69,6 +69,7 @@ struct Rig {
     LanguagePreferences::save(profile, *defaults);
     return Status<QString>(Done{});
   };
+  std::function<void(bool)> applyVornBarPreference;
   std::unique_ptr<SettingsViewModel> model;
 
   Rig() { catalog->setDevices(device("usb-mic", "USB Microphone"), {device("usb-mic", "USB Microphone")}); }
@@ -91,6 +92,7 @@ struct Rig {
     callbacks.applyLanguageProfile = [this](const LanguageProfile& p) { return applyLanguage(p); };
     callbacks.canUseLanguage = [](const LanguageProfile&) { return true; };
     callbacks.isDictationActive = [this] { return dictating; };
+    callbacks.applyVornBarPreference = applyVornBarPreference;
     callbacks.languageRotationChanged = [this] { ++rotationChanges; };
     callbacks.applyHoldToDictate = [this](bool on, HoldKeyChoice key) { holdApplied.emplace_back(on, key); };
     model = std::make_unique<SettingsViewModel>(std::move(services), SettingsViewModel::Initial{}, std::move(callbacks));

@@ -39,7 +39,8 @@ struct DictationPageRig {
   std::unique_ptr<DictationSoundPlayer> player;
   std::unique_ptr<SettingsWindowController> controller;
 
-  DictationPageRig() {
+  // `applyBar` is the application's part of the bar switch.
+  explicit DictationPageRig(std::function<void(bool)> applyBar = {}) {
     for (DictationSoundSet set : DictationSoundSets::allCases) {
       for (DictationSoundCue cue : DictationSoundCues::allCases) {
         const QString path = sounds.path() + u'/' + toString(set) + u'/' + toString(cue) + QStringLiteral(".wav");
@@ -51,6 +52,7 @@ struct DictationPageRig {
         settingstest::device("usb-mic", "USB Microphone"),
         {settingstest::device("usb-mic", "USB Microphone"), settingstest::device("airpods", "Jo's AirPods Pro"),
          settingstest::device("yeti", "Blue Yeti Stereo Microphone")});
+    settings.applyVornBarPreference = std::move(applyBar);
     auto& model = settings.make(std::chrono::milliseconds(400));
     player = std::make_unique<DictationSoundPlayer>(settings.defaults, output, QStringList{sounds.path()});
     controller = std::make_unique<SettingsWindowController>(standard, notifications);

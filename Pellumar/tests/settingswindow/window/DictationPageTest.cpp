@@ -86,6 +86,24 @@ TEST_F(DictationPageTest, ATilesUseButtonChoosesItsMicrophoneAndAStyleRowItsDraw
   EXPECT_EQ(rig->settings.defaults->stringValue(OverlayPreferences::dotStyleKey), QStringLiteral("pulse"));
 }
 
+TEST_F(DictationPageTest, TheBarSwitchAppliesAtOnceAndFollowsAChangeMadeElsewhere) {
+  std::vector<bool> applied;
+  rig.reset();
+  rig = std::make_unique<testing::DictationPageRig>([&](bool shows) { applied.push_back(shows); });
+  openDictation();
+  QQuickItem* toggle = rig->item(QStringLiteral("showsAtAllTimes"));
+  ASSERT_TRUE(toggle);
+  EXPECT_FALSE(toggle->property("checked").toBool());
+  QTest::mouseClick(rig->controller->window(), Qt::LeftButton, {},
+                    toggle->mapToScene(QPointF(toggle->width() / 2, toggle->height() / 2)).toPoint());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !applied.empty(); }, 2000));
+  EXPECT_EQ(applied, std::vector<bool>{true});
+  EXPECT_TRUE(rig->model().showsPellumarAtAllTimes());
+  // The tray's switch, say: the page shows it at once.
+  rig->model().showsPellumarAtAllTimesCommitted(false);
+  EXPECT_FALSE(toggle->property("checked").toBool());
+}
+
 }  // namespace
 }  // namespace pellumar::app
 
