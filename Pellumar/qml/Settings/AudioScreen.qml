@@ -10,7 +10,7 @@ ColumnLayout {
     required property QtObject model
     property color hue: VornTokens.insights.blueBright
     readonly property QtObject settings: model.settings
-    readonly property bool dictating: settings.isDictationActive()
+    readonly property bool dictating: model.dictationActive
 
     objectName: "audioScreen"
     spacing: 16

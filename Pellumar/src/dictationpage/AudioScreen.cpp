@@ -12,6 +12,14 @@ AudioScreen::AudioScreen(SettingsViewModel& settings, MicrophoneTileMetrics::Mea
   connect(&settings_, &SettingsViewModel::microphonesChanged, this, &AudioScreen::tilesChanged);
   connect(&settings_, &SettingsViewModel::lastQuietDeviceChanged, this, &AudioScreen::quietBannerChanged);
   connect(&settings_, &SettingsViewModel::microphoneCheckChanged, this, &AudioScreen::checkChanged);
+  dictationActive_ = settings_.isDictationActive();
+}
+
+void AudioScreen::refreshDictationActive() {
+  const bool active = settings_.isDictationActive();
+  if (active == dictationActive_) return;
+  dictationActive_ = active;
+  emit dictationActiveChanged();
 }
 
 QObject* AudioScreen::settingsObject() const { return &settings_; }
@@ -61,7 +69,10 @@ void AudioScreen::toggleCheck() {
   }
 }
 
-void AudioScreen::appeared() { settings_.refreshMicrophones(); }
+void AudioScreen::appeared() {
+  settings_.refreshMicrophones();
+  refreshDictationActive();
+}
 
 void AudioScreen::disappeared() {
   if (settings_.isCheckingMicrophone()) settings_.cancelMicrophoneCheck();

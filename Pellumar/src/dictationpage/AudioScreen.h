@@ -21,6 +21,8 @@ class AudioScreen final : public QObject {
   Q_PROPERTY(bool noMicrophones READ noMicrophones NOTIFY tilesChanged)
   Q_PROPERTY(QString quietBanner READ quietBanner NOTIFY quietBannerChanged)
   Q_PROPERTY(QString checkButtonTitle READ checkButtonTitle NOTIFY checkChanged)
+  // Whether a dictation runs: the quiet-speech box and the check button wait for its end.
+  Q_PROPERTY(bool dictationActive READ dictationActive NOTIFY dictationActiveChanged)
 
  public:
   static constexpr double initialGridWidth = 600;
@@ -33,6 +35,9 @@ class AudioScreen final : public QObject {
   // Empty while the last dictation heard something (or none ended quiet since the last start).
   QString quietBanner() const;
   QString checkButtonTitle() const;
+  bool dictationActive() const { return dictationActive_; }
+  // The application's state changed: whether a dictation runs is asked again.
+  void refreshDictationActive();
 
   // The sizes at a grid width: tileWidth, tileHeight, glyphSize, nameHeight.
   Q_INVOKABLE QVariantMap metrics(double gridWidth) const;
@@ -50,10 +55,12 @@ class AudioScreen final : public QObject {
   void tilesChanged();
   void quietBannerChanged();
   void checkChanged();
+  void dictationActiveChanged();
 
  private:
   SettingsViewModel& settings_;
   MicrophoneTileMetrics::Measure measure_;
+  bool dictationActive_ = false;
 };
 
 }  // namespace pellumar::app

@@ -582,6 +582,8 @@ void PellumarApplication::launch() {
               settingsWindow_->useModelManager(*modelManager_, *identityDefaults_, settings_.get());
               settingsWindow_->useDictationPage(std::make_unique<DictationScreen>(
                   DictationScreen::Services{*settings_, identityDefaults_, sounds_.get()}));
+              connect(state_.get(), &AppState::changed, settingsWindow_->dictationPage(),
+                      [page = settingsWindow_->dictationPage()] { page->audio().refreshDictationActive(); });
               makeOnboardingScreen();
             }),
       named("file transcription entry points", notBuiltYet),

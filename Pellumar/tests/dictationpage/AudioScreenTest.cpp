@@ -65,6 +65,22 @@ TEST_F(AudioScreenTest, TheQuietDeviceBannerNamesTheDeviceUntilTheWarningIsClear
   EXPECT_EQ(changes, 2);
 }
 
+TEST_F(AudioScreenTest, WhileADictationRunsTheQuietSpeechChoiceWaitsAndThePageIsTold) {
+  int told = 0;
+  QObject::connect(screen.get(), &AudioScreen::dictationActiveChanged, [&] { ++told; });
+  rig.dictating = true;
+  screen->refreshDictationActive();
+  EXPECT_TRUE(screen->dictationActive());
+  rig.model->setQuietSpeechEnabled(true);
+  EXPECT_FALSE(rig.model->quietSpeechEnabled()) << "a change that arrives anyway is ignored";
+  rig.dictating = false;
+  screen->refreshDictationActive();
+  screen->refreshDictationActive();
+  EXPECT_EQ(told, 2);
+  rig.model->setQuietSpeechEnabled(true);
+  EXPECT_TRUE(rig.model->quietSpeechEnabled());
+}
+
 TEST_F(AudioScreenTest, TheGridMeasuresTheDevicesItLists) {
   // "USB Microphone" is 140 at ten a character: it fits 160, and so does every other name.
   EXPECT_EQ(screen->tileMetrics(600).nameHeight, 18);
