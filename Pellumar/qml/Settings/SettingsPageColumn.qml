@@ -9,6 +9,8 @@ Item {
     required property QtObject root
     property bool onScreen: true
     property QtObject modelsPage: null
+    property QtObject dictationPage: null
+    property QtObject settings: null
 
     clip: true
 
@@ -19,7 +21,9 @@ Item {
         height: parent.height
         sourceComponent: column.root.selection === "Models" ? modelsPage
                        : column.root.selection === "Keyboard" ? keyboardPage
-                       : column.root.selection === "Personalisation" ? personalisationPage : sectionPage
+                       : column.root.selection === "Personalisation" ? personalisationPage
+                       : column.root.selection === "Dictation" ? dictationPage
+                       : column.root.selection === "General" ? generalPage : sectionPage
         property string section: column.root.selection
         // The section the page was built for; the first page appears without an entrance.
         property string builtSection: ""
@@ -65,6 +69,25 @@ Item {
         PersonalisationPage {
             section: column.root.sections[column.root.selectionIndex]
             formatting: column.root.formatting
+        }
+    }
+    Component {
+        id: generalPage
+        GeneralPage {
+            section: column.root.sections[column.root.selectionIndex]
+            settings: column.settings
+        }
+    }
+    // Loaded by its address: its previews draw with the overlay's items, which only the windows
+    // that show them import.
+    Component {
+        id: dictationPage
+        Loader {
+            objectName: "dictationPageLoader"
+            Component.onCompleted: setSource("qrc:/qt/qml/Pellumar/Settings/DictationPage.qml",
+                                             { section: column.root.sections[column.root.selectionIndex],
+                                               page: column.dictationPage })
+            onLoaded: item.onScreen = Qt.binding(function() { return column.onScreen; })
         }
     }
     Component {

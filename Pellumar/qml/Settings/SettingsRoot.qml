@@ -10,6 +10,8 @@ Item {
     required property QtObject root
     required property QtObject windowLayout
     property QtObject modelsPage: null
+    property QtObject dictationPage: null
+    property QtObject settings: null
     // False while the window cannot be seen: pages that draw without end pause.
     property bool onScreen: true
 
@@ -37,6 +39,8 @@ Item {
             Layout.fillHeight: true
             root: settingsRoot.root
             modelsPage: settingsRoot.modelsPage
+            dictationPage: settingsRoot.dictationPage
+            settings: settingsRoot.settings
             onScreen: settingsRoot.onScreen
         }
     }

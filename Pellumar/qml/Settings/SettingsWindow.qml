@@ -14,6 +14,8 @@ Window {
     required property QtObject presence
     // The Models page's model; none in a window built without a model manager.
     property QtObject modelsPage: null
+    // The Dictation page's models; none in a window built without them.
+    property QtObject dictationPage: null
     // The first-run screen's model, the settings model and the shortcuts' model; without a
     // screen model the window always shows the settings.
     property QtObject onboarding: null
@@ -62,6 +64,8 @@ Window {
         root: window.root
         windowLayout: window.windowLayout
         modelsPage: window.modelsPage
+        dictationPage: window.dictationPage
+        settings: window.settings
         onScreen: window.presence.isOnScreen
         transform: Translate { id: rise }
     }

@@ -10,25 +10,42 @@ T.Button {
     property bool prominent: false
     property bool fillsWidth: true
     property color hue: VornTokens.insights.blueBright
+    // A symbol before the title (the microphone tiles' "Use" and "In use"); none by default.
+    property string symbol: ""
 
-    implicitWidth: fillsWidth ? label.implicitWidth + 12 : Math.min(150, label.implicitWidth + 12)
+    implicitWidth: fillsWidth ? contentItem.implicitWidth + 12 : Math.min(150, contentItem.implicitWidth + 12)
     implicitHeight: fillsWidth ? 32 : 26
     opacity: enabled ? 1 : 0.45
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button
     Accessible.name: text
 
-    contentItem: Text {
-        id: label
-        text: control.text
-        font: VornTokens.typography.captionStrong
-        color: VornTokens.semantic.textPrimary
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
-        maximumLineCount: 1
-        leftPadding: 6
-        rightPadding: 6
+    contentItem: Item {
+        // The title and its symbol, centred; the title is cut at its end when short of room.
+        implicitWidth: label.implicitWidth + 12 + (glyph.visible ? glyph.width + 5 : 0)
+        implicitHeight: label.implicitHeight
+        Row {
+            anchors.centerIn: parent
+            spacing: 5
+            VornSymbol {
+                id: glyph
+                anchors.verticalCenter: parent.verticalCenter
+                visible: control.symbol.length > 0
+                symbol: visible ? control.symbol : "circle"
+                size: 11
+                color: VornTokens.semantic.textPrimary
+            }
+            Text {
+                id: label
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, control.availableWidth - 12 - (glyph.visible ? glyph.width + 5 : 0))
+                text: control.text
+                font: VornTokens.typography.captionStrong
+                color: VornTokens.semantic.textPrimary
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
     }
     background: Rectangle {
         radius: 7

@@ -29,7 +29,7 @@ QString displayName(RecordingHUDStyle style) {
 QString detail(RecordingHUDStyle style) {
   switch (style) {
     case RecordingHUDStyle::notch:
-      return QCoreApplication::translate("RecordingHUDStyle", "Hangs from the top edge of the screen");
+      return QCoreApplication::translate("RecordingHUDStyle", "At the top centre of the screen");
     case RecordingHUDStyle::floatingPanel:
       return QCoreApplication::translate("RecordingHUDStyle", "Glass pill, any edge");
   }

@@ -204,6 +204,35 @@ void SettingsViewModel::setQuietSpeechEnabled(bool enabled) {
   SpeechInputModes::save(enabled ? SpeechInputMode::quiet : SpeechInputMode::standard, *services_.defaults);
 }
 
+QVariantList SettingsViewModel::recordingHUDStyleChoices() {
+  QVariantList rows;
+  for (const RecordingHUDStyle style : RecordingHUDStyles::allCases) {
+    rows << QVariantMap{{QStringLiteral("name"), RecordingHUDStyles::toString(style)},
+                        {QStringLiteral("displayName"), RecordingHUDStyles::displayName(style)},
+                        {QStringLiteral("detail"), RecordingHUDStyles::detail(style)}};
+  }
+  return rows;
+}
+
+void SettingsViewModel::chooseRecordingHUDStyle(const QString& style) {
+  const auto chosen = RecordingHUDStyles::fromString(style);
+  if (!chosen) return;
+  if (services_.overlayNotifications) {
+    OverlayPreferences::saveHUDStyle(*chosen, *services_.defaults, *services_.overlayNotifications);
+  } else {
+    // Without an overlay to tell, the choice is still kept for the next launch.
+    services_.defaults->setString(OverlayPreferences::hudStyleKey, RecordingHUDStyles::toString(*chosen));
+  }
+  recordingHUDStyle_ = *chosen;
+  emit overlayChanged();
+}
+
+void SettingsViewModel::setLastQuietDevice(const std::optional<QString>& deviceName) {
+  if (deviceName == lastQuietDevice_) return;
+  lastQuietDevice_ = deviceName;
+  emit lastQuietDeviceChanged();
+}
+
 void SettingsViewModel::setLanguageProfile(const LanguageProfile& profile) {
   const Status<QString> applied = callbacks_.applyLanguageProfile
                                       ? callbacks_.applyLanguageProfile(profile)

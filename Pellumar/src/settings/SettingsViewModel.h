@@ -68,10 +68,13 @@ class SettingsViewModel final : public QObject {
   Q_PROPERTY(bool quietSpeechEnabled READ quietSpeechEnabled WRITE setQuietSpeechEnabled NOTIFY quietSpeechEnabledChanged)
   Q_PROPERTY(QString microphoneCheckMessage READ microphoneCheckMessageText NOTIFY microphoneCheckChanged)
   Q_PROPERTY(bool isCheckingMicrophone READ isCheckingMicrophone NOTIFY microphoneCheckChanged)
+  Q_PROPERTY(QString lastQuietDevice READ lastQuietDeviceText NOTIFY lastQuietDeviceChanged)
   Q_PROPERTY(bool livePreviewEnabled READ livePreviewEnabled NOTIFY liveDictationChanged)
   Q_PROPERTY(bool commitOnPauseEnabled READ commitOnPauseEnabled WRITE setCommitOnPauseEnabled NOTIFY liveDictationChanged)
   Q_PROPERTY(bool voiceCommandsEnabled READ voiceCommandsEnabled NOTIFY voiceCommandsEnabledChanged)
   Q_PROPERTY(QString recordingHUDStyle READ recordingHUDStyleName NOTIFY overlayChanged)
+  // The overlay styles the picker offers, in order: name (raw value), displayName, detail.
+  Q_PROPERTY(QVariantList recordingHUDStyleChoices READ recordingHUDStyleChoices CONSTANT)
   Q_PROPERTY(QString recordingHUDPosition READ recordingHUDPositionName NOTIFY overlayChanged)
   Q_PROPERTY(double vornBarWidth READ vornBarWidth NOTIFY overlayChanged)
   Q_PROPERTY(double vornBarHeight READ vornBarHeight NOTIFY overlayChanged)
@@ -172,12 +175,17 @@ class SettingsViewModel final : public QObject {
   const std::optional<QString>& microphoneCheckMessage() const { return microphoneCheckMessage_; }
   QString microphoneCheckMessageText() const { return microphoneCheckMessage_.value_or(QString()); }
   bool isCheckingMicrophone() const { return isCheckingMicrophone_; }
+  // The input device of the last dictation that heard no audible speech; none once the next
+  // recording started.
+  const std::optional<QString>& lastQuietDevice() const { return lastQuietDevice_; }
+  QString lastQuietDeviceText() const { return lastQuietDevice_.value_or(QString()); }
   bool livePreviewEnabled() const { return livePreviewEnabled_; }
   bool commitOnPauseEnabled() const { return commitOnPauseEnabled_; }
   bool voiceCommandsEnabled() const { return voiceCommandsEnabled_; }
   RecordingHUDStyle recordingHUDStyle() const { return recordingHUDStyle_; }
   RecordingHUDPosition recordingHUDPosition() const { return recordingHUDPosition_; }
   QString recordingHUDStyleName() const { return RecordingHUDStyles::toString(recordingHUDStyle_); }
+  static QVariantList recordingHUDStyleChoices();
   QString recordingHUDPositionName() const { return RecordingHUDPositions::toString(recordingHUDPosition_); }
   const VornBarSize& vornBarSize() const { return vornBarSize_; }
   double vornBarWidth() const { return vornBarSize_.width; }
@@ -195,6 +203,10 @@ class SettingsViewModel final : public QObject {
   Q_INVOKABLE void resetVornBarSize();
   Q_INVOKABLE void setShowsPellumarAtAllTimes(bool shows);
   Q_INVOKABLE void setQuietSpeechEnabled(bool enabled);
+  // Stores the overlay style (by its raw value) and announces it, also when it is the one
+  // chosen already; a text that names no style does nothing.
+  Q_INVOKABLE void chooseRecordingHUDStyle(const QString& style);
+  void setLastQuietDevice(const std::optional<QString>& deviceName);
   void setLanguageProfile(const LanguageProfile& profile);
   void addRotationLanguage(const LanguageProfile& profile);
   void removeRotationLanguage(const LanguageProfile& profile);
@@ -244,6 +256,7 @@ class SettingsViewModel final : public QObject {
   void microphonesChanged();
   void quietSpeechEnabledChanged();
   void microphoneCheckChanged();
+  void lastQuietDeviceChanged();
   void liveDictationChanged();
   void voiceCommandsEnabledChanged();
   void overlayChanged();
@@ -278,6 +291,7 @@ class SettingsViewModel final : public QObject {
   bool quietSpeechEnabled_ = false;
   std::optional<QString> microphoneCheckMessage_;
   bool isCheckingMicrophone_ = false;
+  std::optional<QString> lastQuietDevice_;
   bool livePreviewEnabled_ = false;
   bool commitOnPauseEnabled_ = false;
   bool voiceCommandsEnabled_ = false;

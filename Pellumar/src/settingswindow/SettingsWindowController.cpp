@@ -69,6 +69,7 @@ bool SettingsWindowController::buildWindow() {
       {QStringLiteral("windowLayout"), QVariant::fromValue(static_cast<QObject*>(&layout_))},
       {QStringLiteral("presence"), QVariant::fromValue(static_cast<QObject*>(&presence_))},
       {QStringLiteral("modelsPage"), QVariant::fromValue(static_cast<QObject*>(modelsPage_.get()))},
+      {QStringLiteral("dictationPage"), QVariant::fromValue(static_cast<QObject*>(dictationPage_.get()))},
       {QStringLiteral("onboarding"), QVariant::fromValue(onboarding_.data())},
       {QStringLiteral("settings"), QVariant::fromValue(settings_.data())},
       {QStringLiteral("shortcuts"), QVariant::fromValue(shortcuts_.data())},

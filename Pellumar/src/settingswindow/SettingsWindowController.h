@@ -9,6 +9,7 @@
 
 #include "pellumar/core/settings/SettingsStore.h"
 #include "formatting/FormattingPageModel.h"
+#include "dictationpage/DictationScreen.h"
 #include "settingswindow/ModelsPageModel.h"
 #include "settingswindow/SettingsNotifications.h"
 #include "settingswindow/SettingsRootModel.h"
@@ -59,6 +60,10 @@ class SettingsWindowController final : public QObject {
   // The Personalisation page's Formatting content; built by useModelManager when it has settings.
   void useFormattingPage(std::unique_ptr<FormattingPageModel> page);
   FormattingPageModel* formattingPage() const { return formattingPage_.get(); }
+  // The Dictation page's models; without them the page has only its frame. Called before the
+  // window is first shown.
+  void useDictationPage(std::unique_ptr<DictationScreen> page) { dictationPage_ = std::move(page); }
+  DictationScreen* dictationPage() const { return dictationPage_.get(); }
   // While the first-run flow is presented the window shows its screen, over these models, in
   // place of the settings. Called before the window is first shown.
   void useOnboarding(QObject* screenModel, QObject* settings, QObject* shortcuts) {
@@ -101,6 +106,7 @@ class SettingsWindowController final : public QObject {
   std::unique_ptr<SettingsRootModel> root_;
   std::unique_ptr<ModelsPageModel> modelsPage_;
   std::unique_ptr<FormattingPageModel> formattingPage_;
+  std::unique_ptr<DictationScreen> dictationPage_;
   QPointer<QObject> onboarding_;
   QPointer<QObject> settings_;
   QPointer<QObject> shortcuts_;

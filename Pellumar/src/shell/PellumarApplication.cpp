@@ -325,7 +325,11 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
         DictationPipeline::Services{*state_, *controller_, *recorder_, *engines_, *history_, clock_, *identityDefaults_,
                                     dictationDataChanged, platform.languageRecognizer, longDictation_.get(),
                                     [self] { return self && self->overlay() && self->overlay()->controller().releaseKeyboardFocus(); },
-                                    onboarding_.get()},
+                                    onboarding_.get(),
+                                    [self](const QString& deviceName) {
+                                      // The settings' Dictation page warns about it until the next recording.
+                                      if (self && self->settings_) self->settings_->setLastQuietDevice(deviceName);
+                                    }},
         std::move(platform.textTarget));
   }
 
@@ -493,7 +497,10 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   });
 }
 
-PellumarApplication::~PellumarApplication() = default;
+PellumarApplication::~PellumarApplication() {
+  // The window's pages hold the settings model, which is built last and so would go first.
+  settingsWindow_.reset();
+}
 
 void PellumarApplication::runLaunchStep(const QString& name, const std::function<void()>& step) {
   qCDebug(applicationLog, "Launch step: %s", qUtf8Printable(name));
@@ -582,6 +589,10 @@ void PellumarApplication::launch() {
                   std::make_unique<ShortcutSettings>(*shortcuts_, holdTriggers_.get(), *standardStore_, captureTaps_);
               settingsWindow_->root().setShortcuts(&shortcutSettings_->model());
               settingsWindow_->useModelManager(*modelManager_, *identityDefaults_, settings_.get());
+              settingsWindow_->useDictationPage(std::make_unique<DictationScreen>(
+                  DictationScreen::Services{*settings_, identityDefaults_, sounds_.get()}));
+              connect(state_.get(), &AppState::changed, settingsWindow_->dictationPage(),
+                      [page = settingsWindow_->dictationPage()] { page->audio().refreshDictationActive(); });
               makeOnboardingScreen();
             }),
       named("file transcription entry points", notBuiltYet),

@@ -12,5 +12,8 @@ target_include_directories(PellumarAssembledApplicationTests PRIVATE ${CMAKE_CUR
 target_link_libraries(PellumarAssembledApplicationTests PRIVATE PellumarApp PellumarTesting PellumarDesktopTestMain
                       Qt6::Widgets GTest::gtest PkgConfig::PELLUMAR_ASSEMBLED_GIO)
 pellumar_warnings(PellumarAssembledApplicationTests)
+# The cue sounds the application ships, for the tests that play them on a sound server.
+target_compile_definitions(PellumarAssembledApplicationTests PRIVATE
+                           PELLUMAR_SHIPPED_SOUNDS="${PROJECT_SOURCE_DIR}/Pellumar/resources/Sounds")
 gtest_discover_tests(PellumarAssembledApplicationTests DISCOVERY_MODE PRE_TEST
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

@@ -55,6 +55,13 @@
 #include "settingswindow/ModelsPageModel.h"
 #include "settingswindow/SettingsWindowController.h"
 #include "shell/PellumarApplication.h"
+#include "dictationpage/DictationScreen.h"
+#include "pellumar/core/audio/MicrophoneSelection.h"
+#include "pellumar/core/dictation/DictationSoundPreferences.h"
+#include "pellumar/platform/audio/PulseAudioCapture.h"
+#include "pellumar/platform/audio/PulseSoundPlayer.h"
+#include "pellumar/testing/fixtures/PrivatePulseServer.h"
+#include "settings/DesktopSettingsServices.h"
 
 // GLib's headers use `signals` as a name, which Qt's keywords would rewrite.
 #pragma push_macro("signals")
@@ -160,6 +167,7 @@ class AssembledApplicationTest : public ::testing::Test {
     edge.textTarget = std::make_unique<DesktopTextTarget>(desktop());
     edge.languageRecognizer = platform::systemLanguageRecognizer();
 
+    if (configureEdge) configureEdge(edge);
     app = std::make_unique<PellumarApplication>(std::move(edge));
     app->launch();
     ASSERT_TRUE(waitUntil([&] { return app->engineHost().registry().has_value(); }, longWaitMs));
@@ -300,6 +308,8 @@ class AssembledApplicationTest : public ::testing::Test {
   pellumar::testing::FakeTargetWindow* activeWindows = nullptr;
   pellumar::testing::FakePasteboard* pasteboard = nullptr;
   pellumar::testing::FakeKeyboardSynth* keyboard = nullptr;
+  // A test that brings its own desktop edge (a real sound server) changes it here, last.
+  std::function<void(PellumarApplication::Platform&)> configureEdge;
   std::unique_ptr<PellumarApplication> app;
 };
 
@@ -973,6 +983,86 @@ TEST_F(AssembledApplicationTest, TheLaunchPurgesDictationsPastTheRetentionKeepin
   EXPECT_EQ(events->size(), 2u) << "the purged dictation still counts from its kept figures";
   ASSERT_TRUE(waitUntil([&] { return !storage::HistoryPreferences(*identity).vaultNeedsVacuum(); }, longWaitMs))
       << "compacted after the launch work";
+}
+
+}  // namespace
+}  // namespace pellumar::app
+
+namespace pellumar::app {
+namespace {
+
+// The Dictation page of the running application on a sound server of the test's own: the
+// recorder, the microphone list and the cues all go through it.
+class DictationPageOnASoundServerTest : public AssembledApplicationTest {
+ protected:
+  void SetUp() override {
+    AssembledApplicationTest::SetUp();
+    ASSERT_TRUE(pulse.start()) << qPrintable(pulse.error());
+    const auto second = pulse.tool(QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                                                             QStringLiteral("sink_name=second")});
+    ASSERT_TRUE(second.ok) << qPrintable(second.output);
+    auto connected = connectPulseAudioCapture();
+    ASSERT_TRUE(connected) << qPrintable(connected.error().message);
+    server = std::move(*connected);
+    auto output = platform::createPulseSoundPlayer(QString());
+    ASSERT_TRUE(output) << qPrintable(output.error().message);
+    configureEdge = [this, output = *output](PellumarApplication::Platform& edge) {
+      edge.recorder = std::make_unique<ThreadedDictationRecorder>(*server.capture, *server.catalog);
+      edge.settings = desktopSettingsServices(nullptr);
+      edge.settings.launchAtLogin.reset();
+      edge.sounds = std::make_unique<DictationSoundPlayer>(identity, output, QStringList{QStringLiteral(PELLUMAR_SHIPPED_SOUNDS)});
+    };
+  }
+
+  DictationScreen& page() { return *app->settingsWindow()->dictationPage(); }
+
+  QString tileName(const QString& id) {
+    for (const auto& tile : page().audio().tiles()) {
+      if (tile.toMap().value(QStringLiteral("id")).toString() == id) return tile.toMap().value(QStringLiteral("name")).toString();
+    }
+    return {};
+  }
+
+  pellumar::testing::PrivatePulseServer pulse;
+  PulseAudioCaptureServices server;
+};
+
+TEST_F(DictationPageOnASoundServerTest, APreviewIsHeardAndTheChosenTileIsWhatTheNextRecordingUses) {
+  launch();
+  ASSERT_TRUE(app->settingsWindow() && app->settingsWindow()->dictationPage());
+  page().appeared();
+  const QString secondName = tileName(QStringLiteral("second.monitor"));
+  ASSERT_FALSE(secondName.isEmpty()) << "the second sink's monitor is a microphone tile";
+
+  // A set's preview reaches the default sink, whose monitor records it.
+  const auto heard = pulse.record([&] {
+    page().sounds().chooseSet(QStringLiteral("classic"));
+    pellumar::testing::spinFor(1400);
+  }, 1500);
+  EXPECT_GT(pellumar::testing::peak(heard), 1000) << "the preview was not heard";
+  EXPECT_EQ(identity->stringValue(DictationSoundPreferences::setKey), QStringLiteral("classic"));
+
+  page().audio().choose(QStringLiteral("second.monitor"));
+  EXPECT_EQ(identity->stringValue(MicrophonePreferences::preferenceKey), QStringLiteral("second.monitor"));
+
+  // The chosen source, muted: the dictation hears nothing, and the page says from which device.
+  const auto muted = pulse.tool(QStringLiteral("pactl"), {QStringLiteral("set-source-mute"), QStringLiteral("second.monitor"),
+                                                          QStringLiteral("1")});
+  ASSERT_TRUE(muted.ok) << qPrintable(muted.output);
+  engineHears(QString());
+  startDictation();
+  EXPECT_EQ(app->controller().recordingDeviceName(), std::optional<QString>(secondName)) << "the recording follows the tile";
+  pellumar::testing::spinFor(1500);
+  finishDictation();
+  ASSERT_TRUE(waitUntil([&] { return !page().audio().quietBanner().isEmpty(); }, longWaitMs));
+  EXPECT_EQ(page().audio().quietBanner(), QStringLiteral("No audible speech from ") + secondName +
+                                              QStringLiteral(". Check that the mic is not muted, or pick another input device below."));
+
+  // The next recording answers the warning.
+  engineHears(QString());
+  startDictation();
+  EXPECT_TRUE(page().audio().quietBanner().isEmpty());
+  finishDictation();
 }
 
 }  // namespace

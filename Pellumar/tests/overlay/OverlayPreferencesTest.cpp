@@ -25,7 +25,7 @@ TEST(OverlayVocabulary, RawValuesAreExactAndCaseSensitive) {
 
 TEST(OverlayVocabulary, TheNotchStyleIsNamedForWhatItDoesOnScreensWithoutAHousing) {
   EXPECT_EQ(RecordingHUDStyles::displayName(RecordingHUDStyle::notch), "Top of screen");
-  EXPECT_EQ(RecordingHUDStyles::detail(RecordingHUDStyle::notch), "Hangs from the top edge of the screen");
+  EXPECT_EQ(RecordingHUDStyles::detail(RecordingHUDStyle::notch), "At the top centre of the screen");
   EXPECT_EQ(RecordingHUDStyles::displayName(RecordingHUDStyle::floatingPanel), "Floating panel");
   EXPECT_EQ(RecordingHUDStyles::detail(RecordingHUDStyle::floatingPanel), "Glass pill, any edge");
   EXPECT_EQ(RecordingHUDPositions::displayName(RecordingHUDPosition::bottomMiddle), "Bottom middle");

@@ -18,91 +18,16 @@
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeAudioCapture.h"
 #include "settings/SettingsViewModel.h"
+#include "SettingsModelRig.h"
 
 namespace pellumar::app {
 namespace {
 
 using testing::waitUntil;
 
-class FakePermissions final : public SystemPermissions {
- public:
-  PermissionStatus microphone = PermissionStatus::allowed;
-  bool trusted = false;
-  bool hasPanels = true;
-  std::vector<Panel> opened;
-
-  PermissionStatus microphoneStatus() override { return microphone; }
-  bool isAccessibilityTrusted() override { return trusted; }
-  bool openPanel(Panel panel) override {
-    opened.push_back(panel);
-    return hasPanels;
-  }
-};
-
-// The check's recorder over the fake capture, as the application's is over the sound server.
-class FakeCheckRecorder final : public MicrophoneCheckRecorder {
- public:
-  FakeCheckRecorder(AudioCapture& capture, MicrophoneCatalog& catalog) : recorder_(capture, catalog) {}
-  DictationRecorder& recorder() override { return recorder_; }
-  AudioInputAssessment inputAssessment() override { return recorder_.recorder().inputAssessment(); }
-  void resetInputAssessment() override { recorder_.recorder().resetInputAssessment(); }
-
- private:
-  ThreadedDictationRecorder recorder_;
-};
-
-CaptureDeviceInfo device(const char* uid, const char* name) {
-  CaptureDeviceInfo info;
-  info.uid = QString::fromLatin1(uid);
-  info.name = QString::fromLatin1(name);
-  info.transportCode = MicrophoneSelection::fourCharacterCode("usb ");
-  return info;
-}
-
-struct Rig {
-  std::shared_ptr<InMemorySettingsStore> defaults = std::make_shared<InMemorySettingsStore>();
-  std::shared_ptr<InMemorySettingsStore> standard = std::make_shared<InMemorySettingsStore>();
-  std::shared_ptr<FakeMicrophoneCatalog> catalog = std::make_shared<FakeMicrophoneCatalog>();
-  std::shared_ptr<FakePermissions> permissions = std::make_shared<FakePermissions>();
-  FakeAudioCapture capture;
-  OverlayNotifications notifications;
-  QTemporaryDir autostart;
-  QTemporaryDir checks;
-  bool dictating = false;
-  int rotationChanges = 0;
-  std::vector<std::pair<bool, HoldKeyChoice>> holdApplied;
-  std::function<Status<QString>(const LanguageProfile&)> applyLanguage = [this](const LanguageProfile& profile) {
-    LanguagePreferences::save(profile, *defaults);
-    return Status<QString>(Done{});
-  };
-  std::unique_ptr<SettingsViewModel> model;
-
-  Rig() { catalog->setDevices(device("usb-mic", "USB Microphone"), {device("usb-mic", "USB Microphone")}); }
-
-  SettingsViewModel& make(std::chrono::milliseconds stage = std::chrono::milliseconds(20)) {
-    SettingsViewModel::Services services;
-    services.defaults = defaults;
-    services.standardStore = standard;
-    services.microphones = catalog;
-    services.permissions = permissions;
-    services.overlayNotifications = &notifications;
-    services.launchAtLogin = LaunchAtLogin(autostart.filePath(QStringLiteral("autostart")), QStringLiteral("/opt/my apps/Pellumar"));
-    services.microphoneCheck.makeRecorder = [this]() -> std::unique_ptr<MicrophoneCheckRecorder> {
-      return std::make_unique<FakeCheckRecorder>(capture, *catalog);
-    };
-    services.microphoneCheck.devices = [this] { return catalog->devices(); };
-    services.microphoneCheck.stageDuration = stage;
-    services.microphoneCheck.temporaryFolder = checks.path();
-    SettingsViewModel::Callbacks callbacks;
-    callbacks.applyLanguageProfile = [this](const LanguageProfile& p) { return applyLanguage(p); };
-    callbacks.canUseLanguage = [](const LanguageProfile&) { return true; };
-    callbacks.isDictationActive = [this] { return dictating; };
-    callbacks.languageRotationChanged = [this] { ++rotationChanges; };
-    callbacks.applyHoldToDictate = [this](bool on, HoldKeyChoice key) { holdApplied.emplace_back(on, key); };
-    model = std::make_unique<SettingsViewModel>(std::move(services), SettingsViewModel::Initial{}, std::move(callbacks));
-    return *model;
-  }
-};
+using settingstest::FakePermissions;
+using settingstest::Rig;
+using settingstest::device;
 
 const LanguageProfile french{QStringLiteral("fr"), TranscriptionOutputMode::spokenLanguage};
 const LanguageProfile hindiSpoken{QStringLiteral("hi"), TranscriptionOutputMode::spokenLanguage};

@@ -67,6 +67,13 @@ constexpr Symbol symbols[] = {
     {"textformat.alt", ""},
     {"sparkles", ""},
     {"wand.and.stars", ""},
+    // The Dictation page's microphone tiles, quiet-device banner and sounds card.
+    {"waveform.slash", ""},
+    {"headphones", "audio-headphones-symbolic"},
+    {"laptopcomputer", ""},
+    {"speaker.fill", ""},
+    {"speaker.wave.3.fill", "audio-volume-high-symbolic"},
+    {"play.fill", "media-playback-start-symbolic"},
 };
 
 const Symbol* find(const QString& name) {

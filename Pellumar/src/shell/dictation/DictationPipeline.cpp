@@ -43,6 +43,7 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
   failureHooks.scheduleRecoveryExpiry = scheduleExpiry;
   failureHooks.recordingDeviceName = [&controller] { return controller.recordingDeviceName(); };
   failureHooks.dictationDataChanged = services_.dictationDataChanged;
+  failureHooks.setLastQuietDevice = services_.setLastQuietDevice;
   failures_ = std::make_unique<TranscriptionFailureHandler>(
       TranscriptionFailureHandler::Services{services_.state, services_.history, records_, services_.defaults},
       std::move(failureHooks));
@@ -119,6 +120,7 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
   completionHooks.clearTranscribingHistoryID = [this] { records_.transcribingHistoryID.reset(); };
   completionHooks.scheduleRecoveryExpiry = scheduleExpiry;
   completionHooks.dictationDataChanged = services_.dictationDataChanged;
+  completionHooks.setLastQuietDevice = services_.setLastQuietDevice;
   completionHooks.onboardingRecordingSessionID = [&controller] { return controller.onboardingTestID(); };
   completionHooks.clearOnboardingRecordingSessionID = [&controller] { controller.clearOnboardingTestID(); };
   if (auto* onboarding = services_.onboarding) {

@@ -60,6 +60,8 @@ class DictationPipeline final : public QObject {
     std::function<bool()> releaseOverlayFocus = [] { return false; };
     // The first-run flow, whose test dictations end on its page instead of in an application.
     OnboardingViewModel* onboarding = nullptr;
+    // A dictation ended without audible speech from the named input device.
+    std::function<void(const QString& deviceName)> setLastQuietDevice = [](const QString&) {};
   };
 
   DictationPipeline(Services services, std::unique_ptr<DesktopTextTarget> target, QObject* parent = nullptr);

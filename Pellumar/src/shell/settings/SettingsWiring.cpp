@@ -80,6 +80,8 @@ void PellumarApplication::makeSettingsViewModel(SettingsViewModel::Services serv
     const LanguageProfile& profile = self->state_->languageProfile();
     if (profile != self->settings_->languageProfile()) self->settings_->languageProfileCommitted(profile);
     self->settings_->showsPellumarAtAllTimesCommitted(self->state_->showsPellumarAtAllTimes());
+    // A new recording answers the last one's quiet-device warning.
+    if (self->state_->phase().kind == DictationPhase::Kind::listening) self->settings_->setLastQuietDevice(std::nullopt);
   });
 }
 

@@ -5,7 +5,8 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 
 add_executable(PellumarSettingsWindowTests ${PELLUMAR_SETTINGS_WINDOW_DIR}/SettingsWindowTest.cpp)
 target_include_directories(PellumarSettingsWindowTests PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
-target_link_libraries(PellumarSettingsWindowTests PRIVATE PellumarApp PellumarSettingsplugin PellumarTesting
+target_link_libraries(PellumarSettingsWindowTests PRIVATE PellumarApp PellumarSettingsplugin PellumarOverlayplugin
+                      PellumarOverlay PellumarTesting
                       Qt6::Test GTest::gtest)
 pellumar_warnings(PellumarSettingsWindowTests)
 gtest_discover_tests(PellumarSettingsWindowTests DISCOVERY_MODE PRE_TEST
@@ -15,7 +16,8 @@ gtest_discover_tests(PellumarSettingsWindowTests DISCOVERY_MODE PRE_TEST
 
 add_executable(PellumarSettingsWindowShots ${PELLUMAR_SETTINGS_WINDOW_DIR}/SettingsWindowShots.cpp)
 target_include_directories(PellumarSettingsWindowShots PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
-target_link_libraries(PellumarSettingsWindowShots PRIVATE PellumarApp PellumarSettingsplugin PellumarTesting PellumarShotFolder)
+target_link_libraries(PellumarSettingsWindowShots PRIVATE PellumarApp PellumarSettingsplugin PellumarOverlayplugin
+                      PellumarOverlay PellumarTesting PellumarShotFolder)
 pellumar_warnings(PellumarSettingsWindowShots)
 set(PELLUMAR_SETTINGS_SHOTS ${CMAKE_BINARY_DIR}/screenshots/settings)
 foreach(scale 1 2)
@@ -66,3 +68,26 @@ pellumar_warnings(PellumarFormattingPageWindowTests)
 gtest_discover_tests(PellumarFormattingPageWindowTests DISCOVERY_MODE PRE_TEST
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
+# The Dictation page (its previews draw with the overlay's items) and its pictures.
+add_executable(PellumarDictationPageTests ${PELLUMAR_SETTINGS_WINDOW_DIR}/DictationPageTest.cpp)
+target_include_directories(PellumarDictationPageTests PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>
+                           ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(PellumarDictationPageTests PRIVATE PellumarApp PellumarSettingsplugin PellumarOverlayplugin
+                      PellumarOverlay PellumarTesting Qt6::Test GTest::gtest)
+pellumar_warnings(PellumarDictationPageTests)
+gtest_discover_tests(PellumarDictationPageTests DISCOVERY_MODE PRE_TEST
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
+
+add_executable(PellumarDictationPageShots ${PELLUMAR_SETTINGS_WINDOW_DIR}/DictationPageShots.cpp)
+target_include_directories(PellumarDictationPageShots PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>
+                           ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(PellumarDictationPageShots PRIVATE PellumarApp PellumarSettingsplugin PellumarOverlayplugin
+                      PellumarOverlay PellumarTesting PellumarShotFolder)
+pellumar_warnings(PellumarDictationPageShots)
+foreach(scale 1 2)
+  add_test(NAME DictationPage.Shots.${scale}x
+    COMMAND PellumarDictationPageShots --out ${PELLUMAR_SETTINGS_SHOTS} --suffix -${scale}x)
+  set_tests_properties(DictationPage.Shots.${scale}x PROPERTIES
+    ENVIRONMENT "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software")
+endforeach()

@@ -27,6 +27,8 @@
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
+// The Dictation page previews the voice with the overlay's items.
+Q_IMPORT_QML_PLUGIN(Pellumar_OverlayPlugin)
 
 namespace {
 

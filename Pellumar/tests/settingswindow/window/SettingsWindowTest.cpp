@@ -18,6 +18,8 @@
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
+// The Dictation page previews the voice with the overlay's items.
+Q_IMPORT_QML_PLUGIN(Pellumar_OverlayPlugin)
 
 namespace pellumar::app {
 namespace {
@@ -207,7 +209,9 @@ TEST_F(SettingsWindowTest, PresenceAnnouncesOnlyChangesOfVisibility) {
   controller->show(false);
   ASSERT_TRUE(QTest::qWaitFor([&] { return controller->presence().isOnScreen(); }, 3000));
   std::vector<bool> announced;
-  QObject::connect(&controller->presence(), &WindowPresence::isOnScreenChanged,
+  // The listener goes with the test's body: the window still announces its end afterwards.
+  QObject listener;
+  QObject::connect(&controller->presence(), &WindowPresence::isOnScreenChanged, &listener,
                    [&](bool onScreen) { announced.push_back(onScreen); });
   // Exposures that change nothing announce nothing.
   controller->window()->requestUpdate();

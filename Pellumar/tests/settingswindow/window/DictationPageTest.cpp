@@ -1,0 +1,115 @@
+// The Dictation page in the settings window as the application shows it: its cards in order, the
+// previews' voice only while the page can be seen, and a tile's button choosing the microphone.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include "DictationPageRig.h"
+#include "overlay/OverlayPreferences.h"
+
+Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_OverlayPlugin)
+
+namespace pellumar::app {
+namespace {
+
+class DictationPageTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static platform::FakeDisplayAccessibility accessibility;
+    design::VornTokens::useDisplayAccessibility(&accessibility);
+    design::VornTokens::useDataFolders(design::DesignSystem::dataFolders());
+  }
+  ~DictationPageTest() override {
+    rig.reset();
+    QCoreApplication::processEvents();
+  }
+
+  void openDictation() {
+    rig->controller->show(false);
+    ASSERT_TRUE(rig->controller->window());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rig->controller->window()));
+    rig->controller->root().select(QStringLiteral("Dictation"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig->item(QStringLiteral("soundsCard")) != nullptr; }, 3000));
+  }
+
+  std::unique_ptr<testing::DictationPageRig> rig = std::make_unique<testing::DictationPageRig>();
+};
+
+TEST_F(DictationPageTest, TheFourCardsStandInOrder) {
+  openDictation();
+  double previous = -1;
+  for (const char* name : {"dictationBarCard", "barAnimationCard", "audioScreen", "soundsCard"}) {
+    QQuickItem* card = rig->item(QLatin1String(name));
+    ASSERT_TRUE(card) << name;
+    const double y = card->mapToScene(QPointF(0, 0)).y();
+    EXPECT_GT(y, previous) << name;
+    previous = y;
+  }
+}
+
+TEST_F(DictationPageTest, ThePreviewsSpeakOnlyWhileThePageCanBeSeen) {
+  openDictation();
+  auto& card = rig->page().barAnimation();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return card.framesSpoken() >= 3; }, 3000));
+  EXPECT_TRUE(card.running());
+
+  rig->controller->window()->hide();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !card.running(); }, 3000));
+  const int hiddenAt = card.framesSpoken();
+  QTest::qWait(300);
+  EXPECT_EQ(card.framesSpoken(), hiddenAt) << "a hidden window gets no frames";
+
+  rig->controller->show(false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return card.running(); }, 3000));
+  rig->controller->root().select(QStringLiteral("Keyboard"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !card.running(); }, 3000)) << "another page is shown";
+}
+
+TEST_F(DictationPageTest, ATilesUseButtonChoosesItsMicrophoneAndAStyleRowItsDrawing) {
+  openDictation();
+  QQuickItem* tile = rig->item(QStringLiteral("microphoneTile-airpods"));
+  ASSERT_TRUE(tile);
+  QQuickItem* use = testing::findNamedItem(tile, QStringLiteral("microphoneUse"));
+  ASSERT_TRUE(use);
+  QMetaObject::invokeMethod(use, "clicked");
+  EXPECT_EQ(rig->settings.defaults->stringValue(MicrophonePreferences::preferenceKey), QStringLiteral("airpods"));
+  EXPECT_EQ(rig->model().selectedMicrophoneUID(), QStringLiteral("airpods"));
+
+  QQuickItem* pulse = rig->item(QStringLiteral("dotStyle-pulse"));
+  ASSERT_TRUE(pulse);
+  QMetaObject::invokeMethod(pulse, "clicked");
+  EXPECT_EQ(rig->settings.defaults->stringValue(OverlayPreferences::dotStyleKey), QStringLiteral("pulse"));
+}
+
+TEST_F(DictationPageTest, TheBarSwitchAppliesAtOnceAndFollowsAChangeMadeElsewhere) {
+  std::vector<bool> applied;
+  rig.reset();
+  rig = std::make_unique<testing::DictationPageRig>([&](bool shows) { applied.push_back(shows); });
+  openDictation();
+  QQuickItem* toggle = rig->item(QStringLiteral("showsAtAllTimes"));
+  ASSERT_TRUE(toggle);
+  EXPECT_FALSE(toggle->property("checked").toBool());
+  QTest::mouseClick(rig->controller->window(), Qt::LeftButton, {},
+                    toggle->mapToScene(QPointF(toggle->width() / 2, toggle->height() / 2)).toPoint());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !applied.empty(); }, 2000));
+  EXPECT_EQ(applied, std::vector<bool>{true});
+  EXPECT_TRUE(rig->model().showsPellumarAtAllTimes());
+  // The tray's switch, say: the page shows it at once.
+  rig->model().showsPellumarAtAllTimesCommitted(false);
+  EXPECT_FALSE(toggle->property("checked").toBool());
+}
+
+}  // namespace
+}  // namespace pellumar::app
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,73 @@
+// Processor time of the Dictation page's bar-animation card while it is on screen: one made-up
+// voice speaking twenty times a second into five dot-matrix previews, drawn in an offscreen
+// window for three seconds per run. Reported as the share of one core the whole process used
+// (cpu_percent) and the voice frames spoken. Goal: under 5 % of one core.
+
+#include <benchmark/benchmark.h>
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QtQml/qqmlextensionplugin.h>
+#include <chrono>
+#include <sys/resource.h>
+
+#include "DesignSystem.h"
+#include "dictationpage/BarAnimationCard.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+
+Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_OverlayPlugin)
+
+namespace {
+
+double processCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void fivePreviewsAt20Hz(benchmark::State& state) {
+  pellumar::app::BarAnimationCard card(std::make_shared<pellumar::InMemorySettingsStore>());
+  QQuickView view;
+  pellumar::design::DesignSystem::addImportPath(*view.engine());
+  view.setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(static_cast<QObject*>(&card))}});
+  view.setResizeMode(QQuickView::SizeRootObjectToView);
+  view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Pellumar/Settings/BarAnimationCard.qml")));
+  if (!view.rootObject()) {
+    state.SkipWithError("the card could not be built");
+    return;
+  }
+  view.resize(640, 380);
+  view.show();
+  const int frames = card.framesSpoken();
+  double share = 0;
+  for (auto _ : state) {
+    const double cpuStart = processCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    // The event loop sleeps between the voice's frames and the repaints, as the window's does.
+    QEventLoop loop;
+    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    share = 100 * (processCpuSeconds() - cpuStart) / wall;
+  }
+  state.counters["cpu_percent"] = share;
+  state.counters["voice_frames"] = card.framesSpoken() - frames;
+}
+
+}  // namespace
+
+BENCHMARK(fivePreviewsAt20Hz)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}
