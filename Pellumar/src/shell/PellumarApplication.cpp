@@ -26,6 +26,7 @@
 #include "pellumar/core/onboarding/OnboardingPreferences.h"
 #include "pellumar/core/overlay/VornBarPreferences.h"
 #include "pellumar/core/settings/RemovedFeaturePreferences.h"
+#include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "pellumar/core/text/CommonWords.h"
 #include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/platform/files/BundleIdentity.h"
@@ -55,6 +56,10 @@ PELLUMAR_LOG_CATEGORY(applicationLog, "Application")
 namespace pellumar::app {
 
 namespace {
+
+// The user's own words handed to the speech engine with each dictation; the prompt keeps as
+// many of them as fit.
+constexpr qint64 preferredVocabularyLimit = 64;
 
 // Field reads for a platform without a focused-field reader: every read answers empty, later.
 class EmptyFocusedFieldSource final : public FocusedFieldSource {
@@ -244,6 +249,10 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
 
   DictationControllerHooks hooks;
   hooks.dictationDataChanged = dictationDataChanged;
+  hooks.preferredVocabulary = [defaults = identityDefaults_](storage::DictationVault& vault, CorrectionLanguageScope scope) {
+    if (!LocalLearningPreferences(*defaults).appliesCorrectionRules()) return QStringList();
+    return vault.preferredVocabulary(scope, preferredVocabularyLimit).valueOr(QStringList());
+  };
   hooks.refreshStartStopTitle = [self] {
     if (self) self->refreshStartStopTitle();
   };
