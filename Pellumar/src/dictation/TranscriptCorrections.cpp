@@ -3,6 +3,7 @@
 #include "dictation/TranscriptProcessing.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/learning/LocalLearningPreferences.h"
+#include "pellumar/storage/preferences/HistoryPreferences.h"
 
 PELLUMAR_LOG_CATEGORY(transcriptCorrectionsLog, "Corrections")
 
@@ -13,7 +14,9 @@ TranscriptCorrections::TranscriptCorrections(DictationHistoryAccess& history, Se
 
 void TranscriptCorrections::correct(const QString& text, const ActiveDictationBehavior& behavior,
                                     std::function<void(std::optional<CorrectionApplication>)> done) {
-  if (!LocalLearningPreferences(defaults_).appliesCorrectionRules() || text.isEmpty()) {
+  // With history off the store is used when it is open (the launch opens it), never opened for this.
+  const bool storeReachable = history_.isOpen() || storage::HistoryPreferences(defaults_).isHistoryEnabled();
+  if (!LocalLearningPreferences(defaults_).appliesCorrectionRules() || text.isEmpty() || !storeReachable) {
     done(std::nullopt);
     return;
   }

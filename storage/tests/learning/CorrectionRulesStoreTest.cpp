@@ -212,6 +212,23 @@ TEST_F(CorrectionRulesStoreTest, SeesRulesChangedByAnotherConnection) {
   EXPECT_EQ(vault->applyCorrections(QStringLiteral("teh adn"), Scope::all).value().text, QStringLiteral("teh adn"));
 }
 
+// Correcting a dictation opens no sealed rule while the table is as the store last read it: a
+// rule whose stored text is damaged in place (no row added, removed or counted) still applies
+// from the opened collection, until the store itself writes a rule.
+TEST_F(CorrectionRulesStoreTest, OpensTheRulesAgainOnlyAfterTheirTableChanged) {
+  ASSERT_TRUE(add(QStringLiteral("teh"), QStringLiteral("the")));
+  EXPECT_EQ(vault->applyCorrections(QStringLiteral("teh"), Scope::all).value().text, QStringLiteral("the"));
+  {
+    testing::RawDatabase raw(root.databasePath());
+    raw.exec(QStringLiteral("UPDATE correction_rules SET source_text = X'00';"));
+  }
+  EXPECT_EQ(vault->applyCorrections(QStringLiteral("teh"), Scope::all).value().text, QStringLiteral("the"));
+  ASSERT_TRUE(add(QStringLiteral("adn"), QStringLiteral("and")));
+  const auto applied = vault->applyCorrections(QStringLiteral("teh adn"), Scope::all);
+  ASSERT_TRUE(applied);
+  EXPECT_EQ(applied->text, QStringLiteral("teh and"));
+}
+
 TEST_F(CorrectionRulesStoreTest, SuggestsSpellingsNearASingleWordRule) {
   ASSERT_TRUE(add(QStringLiteral("kubernetis"), QStringLiteral("Kubernetes")));
   const auto suggestions = vault->correctionSuggestions(QStringLiteral("the kubernetus cluster"), Scope::all);
