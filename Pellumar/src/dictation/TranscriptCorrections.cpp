@@ -9,6 +9,13 @@ PELLUMAR_LOG_CATEGORY(transcriptCorrectionsLog, "Corrections")
 
 namespace pellumar::app {
 
+namespace {
+
+// The prompt keeps as many of the words as fit.
+constexpr qint64 preferredVocabularyLimit = 64;
+
+}  // namespace
+
 TranscriptCorrections::TranscriptCorrections(DictationHistoryAccess& history, SettingsStore& defaults)
     : history_(history), defaults_(defaults) {}
 
@@ -34,6 +41,12 @@ void TranscriptCorrections::correct(const QString& text, const ActiveDictationBe
         return *applied;
       },
       std::move(done));
+}
+
+QStringList TranscriptCorrections::preferredVocabulary(SettingsStore& defaults, storage::DictationVault& vault,
+                                                       CorrectionLanguageScope scope) {
+  if (!LocalLearningPreferences(defaults).appliesCorrectionRules()) return QStringList();
+  return vault.preferredVocabulary(scope, preferredVocabularyLimit).valueOr(QStringList());
 }
 
 void TranscriptCorrections::refine(const TranscriptionResult& result, const ActiveDictationBehavior& behavior,

@@ -26,6 +26,11 @@ class TranscriptCorrections {
   void correct(const QString& text, const ActiveDictationBehavior& behavior,
                std::function<void(std::optional<CorrectionApplication>)> done);
 
+  // The user's own words handed to the speech engine with a dictation of that scope; none when
+  // the rules are off. On the store's queue.
+  static QStringList preferredVocabulary(SettingsStore& defaults, storage::DictationVault& vault,
+                                         CorrectionLanguageScope scope);
+
   // The quick refinement of an engine result followed by the rules, as every finished dictation
   // (whole, long, live, retried) goes through before the formatting pass.
   void refine(const TranscriptionResult& result, const ActiveDictationBehavior& behavior,

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "DesignSystem.h"
+#include "dictation/TranscriptCorrections.h"
 #include "pellumar/app/sound/DictationSoundPlayer.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/catalog/LaunchModelCatalogue.h"
@@ -26,7 +27,6 @@
 #include "pellumar/core/onboarding/OnboardingPreferences.h"
 #include "pellumar/core/overlay/VornBarPreferences.h"
 #include "pellumar/core/settings/RemovedFeaturePreferences.h"
-#include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "pellumar/core/text/CommonWords.h"
 #include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/platform/files/BundleIdentity.h"
@@ -56,10 +56,6 @@ PELLUMAR_LOG_CATEGORY(applicationLog, "Application")
 namespace pellumar::app {
 
 namespace {
-
-// The user's own words handed to the speech engine with each dictation; the prompt keeps as
-// many of them as fit.
-constexpr qint64 preferredVocabularyLimit = 64;
 
 // Field reads for a platform without a focused-field reader: every read answers empty, later.
 class EmptyFocusedFieldSource final : public FocusedFieldSource {
@@ -250,8 +246,7 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   DictationControllerHooks hooks;
   hooks.dictationDataChanged = dictationDataChanged;
   hooks.preferredVocabulary = [defaults = identityDefaults_](storage::DictationVault& vault, CorrectionLanguageScope scope) {
-    if (!LocalLearningPreferences(*defaults).appliesCorrectionRules()) return QStringList();
-    return vault.preferredVocabulary(scope, preferredVocabularyLimit).valueOr(QStringList());
+    return TranscriptCorrections::preferredVocabulary(*defaults, vault, scope);
   };
   hooks.refreshStartStopTitle = [self] {
     if (self) self->refreshStartStopTitle();

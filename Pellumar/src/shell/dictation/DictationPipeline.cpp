@@ -171,7 +171,8 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
                                       services_.history, *target_, services_.clock, services_.defaults},
       std::move(liveHooks));
   liveCompletion_ = std::make_unique<LiveDictationCompletion>(LiveDictationCompletion::Services{
-      *livePreview_, *completion_, *target_, processing_, services_.engines, services_.defaults});
+      *livePreview_, *completion_, *target_, processing_, services_.engines, services_.defaults,
+      TranscriptCorrections(services_.history, services_.defaults)});
 
   DictationFinishing::Hooks finishingHooks;
   auto* live = livePreview_.get();
@@ -211,6 +212,13 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
                 [self, behavior, done = std::move(done)](ProcessedTranscription refined) {
                   if (self) done(self->processing_.enhanceForMode(refined, behavior));
                 });
+  };
+  retryHooks.preferredVocabulary = [this](storage::DictationVault& vault, CorrectionLanguageScope scope) {
+    return TranscriptCorrections::preferredVocabulary(services_.defaults, vault, scope);
+  };
+  retryHooks.recordUsage = [](storage::DictationVault& vault, const ProcessedTranscription& processed) {
+    (void)vault.recordCorrectionUsage(processed.correctionUsages);
+    (void)vault.recordDictionaryUsage(processed.result.finalTranscript);
   };
   retryHooks.showError = showError;
   retryHooks.scheduleSuccessReset = [this] {
