@@ -99,6 +99,26 @@ TEST_F(CorrectionRulesStoreTest, CountsOnlyPositiveUsagesAndAcceptsUnknownRules)
   EXPECT_EQ(raw.integer(QStringLiteral("SELECT usage_count FROM correction_rules;")), 0);
 }
 
+// The counts of one dictation land together or not at all, and the listing shows what is stored.
+TEST_F(CorrectionRulesStoreTest, AFailingCountLeavesEveryCountOfTheDictationAsItWas) {
+  const QUuid first = QUuid::createUuid();
+  const QUuid failing = QUuid::createUuid();
+  ASSERT_TRUE(add(QStringLiteral("teh"), QStringLiteral("the"), Scope::all, Origin::manual, 1'000, first));
+  ASSERT_TRUE(add(QStringLiteral("adn"), QStringLiteral("and"), Scope::all, Origin::manual, 2'000, failing));
+  {
+    testing::RawDatabase raw(root.databasePath());
+    raw.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON correction_rules WHEN NEW.id = '%1' "
+                            "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;")
+                 .arg(failing.toString(QUuid::WithoutBraces).toUpper()));
+  }
+  const auto counted = vault->recordCorrectionUsage({{first, 2}, {failing, 1}});
+  ASSERT_FALSE(counted);
+  EXPECT_EQ(std::get<DictationVaultError>(counted.error()).kind, DictationVaultError::Kind::database);
+  const auto rules = vault->correctionRules().value();
+  for (const CorrectionRule& rule : rules) EXPECT_EQ(rule.usageCount, 0);
+  EXPECT_EQ(rules.size(), 2);
+}
+
 TEST_F(CorrectionRulesStoreTest, ADeletedLearnedRuleIsNeverSuggestedAgainWhileAManualOneLeavesNothing) {
   const QUuid learned = QUuid::createUuid();
   const QUuid manual = QUuid::createUuid();
