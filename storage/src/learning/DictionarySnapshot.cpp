@@ -38,9 +38,14 @@ class ReadOnlyDictionary {
   template <class Read>
   Status<DictionarySnapshotError> each(const char* sql, Read read) {
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(handle_, sql, -1, &raw, nullptr) != SQLITE_OK || !raw) {
+    const int prepared = sqlite3_prepare_v2(handle_, sql, -1, &raw, nullptr);
+    if (prepared != SQLITE_OK || !raw) {
       sqlite3_finalize(raw);
-      return unexpected(failure(DictionarySnapshotError::schemaUnavailable));
+      // A database held by the application past the busy timeout cannot even show its schema:
+      // that is no missing table, and the user only needs to try again.
+      const int primary = prepared & 0xff;
+      const bool held = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+      return unexpected(failure(held ? DictionarySnapshotError::busy : DictionarySnapshotError::schemaUnavailable));
     }
     SqliteStatement statement(handle_, raw);
     while (true) {

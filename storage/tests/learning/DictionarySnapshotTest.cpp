@@ -112,6 +112,19 @@ TEST_F(DictionarySnapshotTest, AMissingTableIsTheSchemaMessage) {
             QStringLiteral("The saved Dictionary schema is unavailable. Open the current Pellumar app first."));
 }
 
+// While the application holds the database exclusively the reader waits a second, then says so.
+TEST_F(DictionarySnapshotTest, ALockedDatabaseIsReportedAsBusy) {
+  ASSERT_TRUE(vault->addDictionaryTerm(QStringLiteral("Kubernetes"), Scope::all, QUuid::createUuid(), at(1'000)));
+  vault.reset();
+  testing::RawDatabase raw(root.databasePath());
+  raw.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE;"));
+  raw.exec(QStringLiteral("BEGIN EXCLUSIVE;"));
+  const auto loaded = load();
+  ASSERT_FALSE(loaded);
+  EXPECT_EQ(loaded.error().description(), QStringLiteral("The Dictionary is busy. Try again."));
+  raw.exec(QStringLiteral("COMMIT;"));
+}
+
 // The command-line tool must write what the application writes, from the same rules.
 TEST_F(DictionarySnapshotTest, CorrectsLikeTheStoreAndSkipsTheSameUnreadableRules) {
   const QUuid manual = QUuid::createUuid();
