@@ -84,7 +84,7 @@ Status<VaultError> DictationVault::recordDictionaryUsage(const QString& text) {
   auto terms = learningTables().terms();
   if (!terms) return unexpected(terms.error());
   const QString lowered = text.toLower();
-  bool counted = false;
+  QSet<QUuid> counted;
   Status<VaultError> outcome = Done{};
   for (const DictionaryTerm& term : *terms) {
     if (!lowered.contains(term.text.toLower())) continue;
@@ -98,9 +98,13 @@ Status<VaultError> DictationVault::recordDictionaryUsage(const QString& text) {
       outcome = unexpected(VaultError(updated.error()));
       break;
     }
-    counted = true;
+    counted.insert(term.id);
   }
-  if (counted || !outcome) learningTables().termsChanged();
+  if (outcome) {
+    learningTables().countedTermUses(counted);
+  } else {
+    learningTables().termsChanged();
+  }
   return outcome;
 }
 

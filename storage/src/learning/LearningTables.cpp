@@ -271,4 +271,18 @@ void LearningTables::countedRuleUsages(const std::vector<CorrectionUsage>& usage
   if (!remember(ruleTable)) rulesChanged();
 }
 
+void LearningTables::countedTermUses(const QSet<QUuid>& ids) {
+  if (!terms_ || ids.isEmpty()) return;
+  for (DictionaryTerm& term : *terms_) {
+    if (ids.contains(term.id)) ++term.usageCount;
+  }
+  std::stable_sort(terms_->begin(), terms_->end(), [](const DictionaryTerm& a, const DictionaryTerm& b) {
+    if (a.usageCount != b.usageCount) return a.usageCount > b.usageCount;
+    return a.createdAt < b.createdAt;
+  });
+  vocabulary_.reset();
+  snapshot_.reset();
+  if (!remember(termTable)) termsChanged();
+}
+
 }  // namespace pellumar::storage

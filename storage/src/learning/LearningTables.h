@@ -66,6 +66,8 @@ class LearningTables {
   void candidatesChanged();
   // Rule usages the store has just counted, applied to the open rules without reading them again.
   void countedRuleUsages(const std::vector<CorrectionUsage>& usages);
+  // Dictionary words the store has just counted once each, likewise.
+  void countedTermUses(const QSet<QUuid>& ids);
 
  private:
   enum Table { ruleTable, termTable, candidateTable };
