@@ -76,9 +76,13 @@ void DecodeTask::transcribe(std::shared_ptr<DecodeTask> self) {
 void DecodeTask::decoded(std::shared_ptr<DecodeTask> self, const TranscriptionResult& result) {
   mark(DictationPerformanceTrace::Stage::decodeFinished);
   DictationPerformanceEvents::record("DecodeFinished");
-  // The store keeps no correction rules yet, so the quick refinement is all that runs here.
-  ProcessedTranscription processed = TranscriptProcessing::refined(result, *inputs_.behavior, std::nullopt,
-                                                                   services_.processing.recognizer());
+  services_.corrections.refine(result, *inputs_.behavior, services_.processing.recognizer(),
+                               [self](ProcessedTranscription processed) {
+                                 if (self->owner_) self->corrected(self, std::move(processed));
+                               });
+}
+
+void DecodeTask::corrected(std::shared_ptr<DecodeTask> self, ProcessedTranscription processed) {
   if (inputs_.earlyInsertedText->isEmpty()) {
     services_.completion.complete(std::move(processed), inputs_.recordedAudio, inputs_.historyID, std::nullopt, false,
                                   *inputs_.behavior);

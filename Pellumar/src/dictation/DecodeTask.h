@@ -13,6 +13,7 @@
 #include "dictation/DictationRecorder.h"
 #include "dictation/DictationTextTarget.h"
 #include "dictation/LivePreviewFallback.h"
+#include "dictation/TranscriptCorrections.h"
 #include "dictation/TranscriptProcessing.h"
 #include "pellumar/app/longdictation/LongDictationSession.h"
 #include "pellumar/core/engine/EngineRegistry.h"
@@ -22,7 +23,7 @@ namespace pellumar::app {
 
 // Turns a stopped recording into text and hands it to the completion flow: the long dictation's
 // joined pieces or a transcription of the whole file through the engine registry, the quick
-// refinement, and, when the stop already typed the live preview's text, the upgrade of that text
+// refinement and the correction rules, and, when the stop already typed the live preview's text, the upgrade of that text
 // in place. A failed decode completes with the live preview's text when there is one. Main thread;
 // it ends without a word when its owner is gone.
 class DecodeTask {
@@ -32,6 +33,7 @@ class DecodeTask {
     DictationCompletionSink& completion;
     DictationTextTarget& target;
     TranscriptProcessing& processing;
+    TranscriptCorrections corrections;
   };
 
   struct Inputs {
@@ -60,6 +62,7 @@ class DecodeTask {
   void run(std::shared_ptr<DecodeTask> self);
   void transcribe(std::shared_ptr<DecodeTask> self);
   void decoded(std::shared_ptr<DecodeTask> self, const TranscriptionResult& result);
+  void corrected(std::shared_ptr<DecodeTask> self, ProcessedTranscription processed);
   void upgradeEarlyText(std::shared_ptr<DecodeTask> self, ProcessedTranscription processed);
   void transcriptionFailed(const QString& message);
   void mark(DictationPerformanceTrace::Stage stage) const;

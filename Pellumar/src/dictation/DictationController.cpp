@@ -564,8 +564,9 @@ std::optional<ActiveDictationBehavior> DictationController::resolvedDictationBeh
   behavior.voiceCommandsEnabled = LocalVoiceCommandPreferences::isEnabled(services_.defaults);
   behavior.formattingContext = NextDictationContext::sanitized(hooks_.nextDictationContext());
   if (hooks_.preferredVocabulary) {
+    const CorrectionLanguageScope scope = CorrectionLanguageScopes::forProfile(profile);
     behavior.preferredVocabulary = services_.history.waitForStore(
-        [this](storage::DictationVault& vault) { return hooks_.preferredVocabulary(vault); }, QStringList());
+        [this, scope](storage::DictationVault& vault) { return hooks_.preferredVocabulary(vault, scope); }, QStringList());
   }
   const auto category = hooks_.categorize(bundleIdentifier, appName);
   behavior.context = RecognizerContext::combined(behavior.formattingContext, behavior.preferredVocabulary);

@@ -10,6 +10,7 @@
 #include "dictation/DictationTargetApplication.h"
 #include "dictation/OnboardingTestStart.h"
 #include "pellumar/app/longdictation/LongDictationSpec.h"
+#include "pellumar/core/learning/CorrectionLanguageScope.h"
 #include "pellumar/storage/history/DictationCategory.h"
 #include "pellumar/storage/vault/DictationVault.h"
 
@@ -41,7 +42,7 @@ struct DictationControllerHooks {
   };
   // Words of the history store that bias recognition; empty when correction rules are off. Runs
   // on the store's queue while the start waits, so without one the start never waits for the store.
-  std::function<QStringList(storage::DictationVault&)> preferredVocabulary;
+  std::function<QStringList(storage::DictationVault&, CorrectionLanguageScope)> preferredVocabulary;
   // The one-shot context typed for the next dictation, and emptying it once a recording runs.
   std::function<QString()> nextDictationContext = [] { return QString(); };
   std::function<void()> clearNextDictationContext = [] {};

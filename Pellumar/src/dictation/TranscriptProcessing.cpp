@@ -43,11 +43,15 @@ ProcessedTranscription TranscriptProcessing::refined(const TranscriptionResult& 
                                                      const ActiveDictationBehavior& behavior,
                                                      const std::optional<CorrectionApplication>& corrections,
                                                      const LanguageRecognizer* recognizer) {
+  return ProcessedTranscription::combining(result, refinement(result, behavior, recognizer), corrections);
+}
+
+InstantRefineResult TranscriptProcessing::refinement(const TranscriptionResult& result,
+                                                     const ActiveDictationBehavior& behavior,
+                                                     const LanguageRecognizer* recognizer) {
   const auto mode = behavior.formattingMode == TranscriptFormattingMode::off ? InstantRefineMode::off : InstantRefineMode::clean;
-  const InstantRefineResult refinement =
-      TranscriptRefinement::refine(result.finalTranscript, mode, behavior.languageProfile.inputLanguageCode,
-                                   behavior.voiceCommandsEnabled, {}, recognizer);
-  return ProcessedTranscription::combining(result, refinement, corrections);
+  return TranscriptRefinement::refine(result.finalTranscript, mode, behavior.languageProfile.inputLanguageCode,
+                                      behavior.voiceCommandsEnabled, {}, recognizer);
 }
 
 int TranscriptProcessing::wordCount(const QString& text) {

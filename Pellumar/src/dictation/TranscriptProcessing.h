@@ -12,11 +12,12 @@
 #include "pellumar/core/language/LanguageRecognizer.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/core/text/formatting/FormattingPass.h"
+#include "pellumar/core/text/refine/InstantRefineResult.h"
 
 namespace pellumar::app {
 
 // What every dictation's text goes through between the engine and the completion flow: the quick
-// refinement (and the user's correction rules, once the store has them) right after decoding,
+// refinement and the user's correction rules right after decoding,
 // then, before insertion, a spoken edit of the selection or the formatting pass for the field,
 // the continuation of the text before the caret, translation and snippets. Main thread.
 //
@@ -39,6 +40,9 @@ class TranscriptProcessing {
   // text), with the correction rules applied when given.
   static ProcessedTranscription refined(const TranscriptionResult& result, const ActiveDictationBehavior& behavior,
                                         const std::optional<CorrectionApplication>& corrections = std::nullopt,
+                                        const LanguageRecognizer* recognizer = nullptr);
+  // The quick refinement alone, which the correction rules then take as their text.
+  static InstantRefineResult refinement(const TranscriptionResult& result, const ActiveDictationBehavior& behavior,
                                         const LanguageRecognizer* recognizer = nullptr);
   const LanguageRecognizer* recognizer() const { return recognizer_.get(); }
 

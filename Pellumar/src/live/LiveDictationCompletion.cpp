@@ -75,10 +75,14 @@ void LiveDictationCompletion::upgradeWhole(std::shared_ptr<const EngineRegistry>
       return;
     }
     mark(*finish.behavior, Stage::decodeFinished);
-    ProcessedTranscription processed = TranscriptProcessing::refined(*decoded, *finish.behavior, std::nullopt,
-                                                                     self->services_.processing.recognizer());
-    ProcessedTranscription enhanced = self->services_.processing.enhanceForMode(processed, *finish.behavior);
-    self->replaceTypedPhrases(std::move(enhanced), std::move(finish));
+    const auto behavior = finish.behavior;
+    self->services_.corrections.refine(
+        *decoded, *behavior, self->services_.processing.recognizer(),
+        [self, finish = std::move(finish)](ProcessedTranscription processed) mutable {
+          if (!self) return;
+          ProcessedTranscription enhanced = self->services_.processing.enhanceForMode(processed, *finish.behavior);
+          self->replaceTypedPhrases(std::move(enhanced), std::move(finish));
+        });
   });
 }
 

@@ -14,6 +14,7 @@
 #include "dictation/DictationRecorder.h"
 #include "dictation/DictationTextTarget.h"
 #include "dictation/ProcessedTranscription.h"
+#include "dictation/TranscriptCorrections.h"
 #include "dictation/TranscriptProcessing.h"
 #include "live/LivePreviewController.h"
 #include "pellumar/core/engine/EngineRegistry.h"
@@ -36,6 +37,8 @@ class LiveDictationCompletion final : public QObject {
     TranscriptProcessing& processing;
     DictationEngineHost& engines;
     const SettingsStore& defaults;
+    // The user's rules over the whole recording's text, as over any finished dictation.
+    TranscriptCorrections corrections;
   };
 
   // What the stop left: the recording, its record, the frozen behaviour and the live samples after

@@ -174,10 +174,11 @@ void HistoryRetry::markTranscribingNow(const std::shared_ptr<Preparation>& prepa
   };
   services_.history.onStore(
       [id = preparation->record.id, duration = preparation->durationSeconds,
+       scope = CorrectionLanguageScopes::forProfile(preparation->profile),
        vocabulary = hooks_.preferredVocabulary](DictationHistoryAccess::OpenedStore vault) -> Marked {
         if (!vault) return {storage::describe(vault.error()), {}};
         if (auto marked = (*vault)->markTranscribing(id, duration); !marked) return {storage::describe(marked.error()), {}};
-        return {std::nullopt, vocabulary(**vault).mid(0, vocabularyLimit)};
+        return {std::nullopt, vocabulary(**vault, scope).mid(0, vocabularyLimit)};
       },
       [self, preparation](Marked marked) {
         if (!self) return;

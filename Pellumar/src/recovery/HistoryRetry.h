@@ -60,9 +60,8 @@ class HistoryRetry final : public QObject {
     };
     // Words of the store that bias recognition; empty when correction rules are off. Runs on the
     // store's queue, as does `recordUsage`.
-    std::function<QStringList(storage::DictationVault&)> preferredVocabulary = [](storage::DictationVault&) {
-      return QStringList();
-    };
+    std::function<QStringList(storage::DictationVault&, CorrectionLanguageScope)> preferredVocabulary =
+        [](storage::DictationVault&, CorrectionLanguageScope) { return QStringList(); };
     // The interface language, for the name of a record's language.
     std::function<std::optional<QString>()> interfaceLanguage = [] { return std::optional<QString>(); };
     std::function<void(const QString& message, bool noSpeech)> showError = [](const QString&, bool) {};

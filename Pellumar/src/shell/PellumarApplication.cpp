@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "DesignSystem.h"
+#include "dictation/TranscriptCorrections.h"
 #include "pellumar/app/sound/DictationSoundPlayer.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/catalog/LaunchModelCatalogue.h"
@@ -253,6 +254,9 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
 
   DictationControllerHooks hooks;
   hooks.dictationDataChanged = dictationDataChanged;
+  hooks.preferredVocabulary = [defaults = identityDefaults_](storage::DictationVault& vault, CorrectionLanguageScope scope) {
+    return TranscriptCorrections::preferredVocabulary(*defaults, vault, scope);
+  };
   hooks.refreshStartStopTitle = [self] {
     if (self) self->refreshStartStopTitle();
   };

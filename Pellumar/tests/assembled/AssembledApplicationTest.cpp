@@ -25,6 +25,7 @@
 #include "overlay/OverlayPreferences.h"
 #include "shell/windows/OverlayWiring.h"
 #include "pellumar/core/language/LanguagePreferences.h"
+#include "pellumar/core/learning/CorrectionRule.h"
 #include "pellumar/core/text/commands/LocalVoiceCommandPreferences.h"
 #include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/platform/language/SystemLanguageRecognizer.h"
@@ -1063,6 +1064,73 @@ TEST_F(DictationPageOnASoundServerTest, APreviewIsHeardAndTheChosenTileIsWhatThe
   startDictation();
   EXPECT_TRUE(page().audio().quietBanner().isEmpty());
   finishDictation();
+}
+
+// A rule the user keeps in the history store corrects the next dictation made with the shortcut,
+// and the dictation's bookkeeping counts the rule's use.
+TEST_F(AssembledApplicationTest, ARuleKeptInTheStoreCorrectsTheNextShortcutDictation) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  const QUuid rule = QUuid::createUuid();
+  bool added = false;
+  app->history().runAndWait([&](storage::DictationVault* vault) {
+    added = vault && vault->addCorrectionRule(QStringLiteral("kubernetis"), QStringLiteral("Kubernetes"),
+                                              CorrectionLanguageScope::all, rule, QDateTime::currentDateTimeUtc(),
+                                              CorrectionRuleOrigin::manual);
+  });
+  ASSERT_TRUE(added);
+  engineHears(QStringLiteral("The kubernetis cluster is up."));
+  const HotKeyConfiguration shortcut = HotKeyConfiguration::dictationDefault();
+  const quint32 mask = GlobalHotKey::modifierMask(shortcut.modifiers);
+  ASSERT_TRUE(hotKeys->isRegistered(shortcut.keyCode, mask));
+  hotKeys->press(shortcut.keyCode, mask);
+  ASSERT_TRUE(waitUntil([&] { return app->state().phase().kind == DictationPhase::Kind::listening; }, longWaitMs));
+  speak(spokenSentence());
+  hotKeys->press(shortcut.keyCode, mask);
+  ASSERT_TRUE(waitUntil([&] { return app->state().phase().kind == DictationPhase::Kind::success; }, longWaitMs))
+      << qPrintable(app->state().phase().message);
+  EXPECT_EQ(app->state().lastTranscript(), QStringLiteral("The Kubernetes cluster is up."));
+  qint64 uses = -1;
+  std::optional<QString> stored;
+  auto readBack = [&] {
+    app->history().runAndWait([&](storage::DictationVault* vault) {
+      if (!vault) return;
+      auto rules = vault->correctionRules();
+      if (rules && !rules->isEmpty()) uses = rules->first().usageCount;
+      auto recent = vault->recent(1);
+      if (recent && !recent->empty()) stored = recent->front().finalTranscript;
+    });
+    return uses == 1;
+  };
+  // The use is counted by the dictation's bookkeeping, after the insertion.
+  EXPECT_TRUE(waitUntil(readBack, longWaitMs));
+  EXPECT_EQ(uses, 1);
+  EXPECT_EQ(stored, QStringLiteral("The Kubernetes cluster is up."));
+}
+
+// A spelling the user copies after a dictation in place of a misheard word reaches the store as a
+// suggestion; a password manager's copy never does.
+TEST_F(AssembledApplicationTest, ASpellingCopiedAfterADictationBecomesASuggestion) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  auto suggestions = [&] {
+    QStringList texts;
+    app->history().runAndWait([&](storage::DictationVault* vault) {
+      if (!vault) return;
+      if (auto listed = vault->dictionarySuggestions(10)) {
+        for (const auto& suggestion : *listed) texts << suggestion.heard + QStringLiteral(" > ") + suggestion.text;
+      }
+    });
+    return texts;
+  };
+  EXPECT_EQ(dictate(QStringLiteral("We ship with graffana today.")), QStringLiteral("We ship with graffana today."));
+  ASSERT_EQ(app->state().phase().kind, DictationPhase::Kind::success);
+  pellumar::testing::spinFor(2'000);
+  pasteboard->copyFromAnotherApplication(
+      {{{QStringLiteral("text/plain"), QByteArray("Grafanna")}, {QStringLiteral("x-kde-passwordManagerHint"), "secret"}}});
+  pellumar::testing::spinFor(1'500);
+  EXPECT_TRUE(suggestions().isEmpty());
+  pasteboard->copyFromAnotherApplication({{{QStringLiteral("text/plain"), QByteArray(" Grafana\n")}}});
+  ASSERT_TRUE(waitUntil([&] { return !suggestions().isEmpty(); }, 5'000));
+  EXPECT_EQ(suggestions(), QStringList{QStringLiteral("graffana > Grafana")});
 }
 
 }  // namespace

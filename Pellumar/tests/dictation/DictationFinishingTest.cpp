@@ -7,6 +7,7 @@
 #include "pellumar/core/engine/EngineError.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
 #include "pellumar/core/language/LanguagePreferences.h"
+#include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "pellumar/testing/fixtures/LogCapture.h"
 
 namespace pellumar::app::testing {
@@ -75,6 +76,30 @@ TEST(DictationFinishingTest, AnOrdinaryStopDecodesAndHandsTheRefinedTextOn) {
   for (Stage stage : stages)
     if (std::find(expected.begin(), expected.end(), stage) != expected.end()) seen.push_back(stage);
   EXPECT_EQ(seen, expected);
+}
+
+// The user's rules from the store run over the refined text of every finished dictation, and
+// their uses travel with it to the history bookkeeping; switched off, the text stays as refined.
+TEST(DictationFinishingTest, TheUsersRulesCorrectTheRefinedTextUnlessSwitchedOff) {
+  for (const bool rulesOn : {true, false}) {
+    DictationFinishingRig rig;
+    LocalLearningPreferences(rig.defaults).setAppliesCorrectionRules(rulesOn);
+    rig.startAndReadField();
+    ASSERT_TRUE(rig.history.vault);
+    const QUuid rule = QUuid::createUuid();
+    ASSERT_TRUE(rig.history.vault->addCorrectionRule(QStringLiteral("kubernetis"), QStringLiteral("Kubernetes"),
+                                                     CorrectionLanguageScope::all, rule, QDateTime::currentDateTimeUtc(),
+                                                     CorrectionRuleOrigin::manual));
+    rig.engine().scriptTranscription(spoken(QStringLiteral("the kubernetis cluster is up")));
+    rig.stop(2.0);
+    ASSERT_TRUE(rig.waitForCompletion());
+    const auto& processed = rig.sink.completions.front().processed;
+    EXPECT_EQ(processed.result.finalTranscript.contains(QStringLiteral("Kubernetes")), rulesOn)
+        << qPrintable(processed.result.finalTranscript);
+    const std::vector<CorrectionUsage> expected =
+        rulesOn ? std::vector<CorrectionUsage>{{rule, 1}} : std::vector<CorrectionUsage>{};
+    EXPECT_EQ(processed.correctionUsages, expected);
+  }
 }
 
 // The completion decides between inserting and review on the detector's verdict, so it must be the

@@ -1,12 +1,18 @@
 #include "shell/dictation/DictationPipeline.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
+#include "dictation/TranscriptCorrections.h"
 #include "insertion/InsertionNotices.h"
+#include "pellumar/core/base/Log.h"
+#include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "pellumar/storage/preferences/AudioHistoryPreferences.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 #include "pellumar/storage/vault/AudioHistoryRetention.h"
 #include "pellumar/storage/vault/VaultError.h"
+
+PELLUMAR_LOG_CATEGORY(pipelineLog, "Pipeline")
 
 namespace pellumar::app {
 
@@ -53,7 +59,19 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
     services_.state.setPhase(AppState::Phase::success());
     services_.controller.idleReset().schedule(completion_->successResetDelay());
   };
+  pastedSpelling_ = std::make_unique<PastedSpellingWatcher>(target_->pasteboard(), services_.clock);
+  pastedSpelling_->setOnMatch([this](const QString& heard, const QString& spelling) {
+    if (!storage::HistoryPreferences(services_.defaults).isHistoryEnabled() ||
+        !LocalLearningPreferences(services_.defaults).analyzesHistory())
+      return;
+    services_.history.onOpenStore([heard, spelling](storage::DictationVault& vault) {
+      if (auto recorded = vault.recordPastedCorrection(heard, spelling); !recorded)
+        qCWarning(pipelineLog, "Pellumar: pasted spelling not learned: %s", qUtf8Printable(storage::describe(recorded.error())));
+    });
+  });
   DictationInsertionHooks insertionHooks;
+  insertionHooks.watchPastedSpelling = [this](const QString& inserted) { pastedSpelling_->watch(inserted); };
+  insertionHooks.stopPastedSpellingWatcher = [this] { pastedSpelling_->stop(); };
   insertionHooks.showNotice = showNotice;
   insertionHooks.showSuccess = showSuccess;
   insertionHooks.dictationDataChanged = services_.dictationDataChanged;
@@ -85,6 +103,12 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
   HistoryBookkeeping::Hooks bookkeepingHooks;
   bookkeepingHooks.retainsFailedAudio = [this] {
     return storage::HistoryPreferences(services_.defaults).retainsFailedAudio();
+  };
+  bookkeepingHooks.recordCorrectionUsage = [](storage::DictationVault& vault, const std::vector<CorrectionUsage>& usages) {
+    return vault.recordCorrectionUsage(usages);
+  };
+  bookkeepingHooks.recordDictionaryUsage = [](storage::DictationVault& vault, const QString& finalTranscript) {
+    return vault.recordDictionaryUsage(finalTranscript);
   };
   bookkeepingHooks.scheduleRecoveryExpiry = scheduleExpiry;
   bookkeepingHooks.dictationDataChanged = services_.dictationDataChanged;
@@ -149,7 +173,8 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
                                       services_.history, *target_, services_.clock, services_.defaults},
       std::move(liveHooks));
   liveCompletion_ = std::make_unique<LiveDictationCompletion>(LiveDictationCompletion::Services{
-      *livePreview_, *completion_, *target_, processing_, services_.engines, services_.defaults});
+      *livePreview_, *completion_, *target_, processing_, services_.engines, services_.defaults,
+      TranscriptCorrections(services_.history, services_.defaults)});
 
   DictationFinishing::Hooks finishingHooks;
   auto* live = livePreview_.get();
@@ -183,8 +208,19 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
   retryHooks.cancelIdleReset = [&controller] { controller.idleReset().cancel(); };
   retryHooks.processResult = [this](const TranscriptionResult& result, const ActiveDictationBehavior& behavior,
                                     const QString&, std::function<void(ProcessedTranscription)> done) {
-    done(processing_.enhanceForMode(TranscriptProcessing::refined(result, behavior, std::nullopt, processing_.recognizer()),
-                                    behavior));
+    QPointer<DictationPipeline> self(this);
+    TranscriptCorrections(services_.history, services_.defaults)
+        .refine(result, behavior, processing_.recognizer(),
+                [self, behavior, done = std::move(done)](ProcessedTranscription refined) {
+                  if (self) done(self->processing_.enhanceForMode(refined, behavior));
+                });
+  };
+  retryHooks.preferredVocabulary = [this](storage::DictationVault& vault, CorrectionLanguageScope scope) {
+    return TranscriptCorrections::preferredVocabulary(services_.defaults, vault, scope);
+  };
+  retryHooks.recordUsage = [](storage::DictationVault& vault, const ProcessedTranscription& processed) {
+    (void)vault.recordCorrectionUsage(processed.correctionUsages);
+    (void)vault.recordDictionaryUsage(processed.result.finalTranscript);
   };
   retryHooks.showError = showError;
   retryHooks.scheduleSuccessReset = [this] {

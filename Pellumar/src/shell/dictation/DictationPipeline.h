@@ -11,6 +11,7 @@
 #include "app/AppState.h"
 #include "completion/CompletionFlow.h"
 #include "completion/HistoryBookkeeping.h"
+#include "completion/PastedSpellingWatcher.h"
 #include "completion/ReviewConfirmation.h"
 #include "dictation/DictationClock.h"
 #include "dictation/DictationController.h"
@@ -97,6 +98,7 @@ class DictationPipeline final : public QObject {
   TranscriptProcessing processing_;
   std::unique_ptr<RecoveryExpiry> expiry_;
   std::unique_ptr<TranscriptionFailureHandler> failures_;
+  std::unique_ptr<PastedSpellingWatcher> pastedSpelling_;
   std::unique_ptr<DictationInsertion> insertion_;
   std::unique_ptr<InsertionStep> insertionStep_;
   std::unique_ptr<LastDictationActions> lastDictation_;

@@ -101,7 +101,8 @@ struct LivePreviewRig : DictationFinishingRig {
         LivePreviewController::Services{*state, *controller, recorder, engines, history, target, clock, defaults},
         liveHooks);
     completion = std::make_unique<LiveDictationCompletion>(
-        LiveDictationCompletion::Services{*live, sink, target, processing, engines, defaults});
+        LiveDictationCompletion::Services{*live, sink, target, processing, engines, defaults,
+                                          TranscriptCorrections(history, defaults)});
     finishingHooks.stopLivePreviewScheduling = [this] { live->stopLivePreviewScheduling(true); };
     finishingHooks.resetLivePreviewSession = [this] { live->resetLivePreviewSession(); };
     finishingHooks.livePreviewFallback = [this] { return live->fallback(); };

@@ -57,6 +57,9 @@ class TextInserter : public QObject {
   };
 
   static const std::set<QString>& concealedPasteboardTypes();
+  // The types that go on the clipboard with dictated text to keep clipboard histories from
+  // recording it, and that password managers put on theirs: a copy carrying any one is private.
+  static const std::set<QString>& pasteboardMarkerTypes();
   // How long a text left for the user's own paste stays before the user's copy comes back
   // (unless somebody copied meanwhile: the newer copy wins).
   static constexpr int manualPasteRestoreMilliseconds = 60'000;

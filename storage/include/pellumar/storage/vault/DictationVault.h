@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QStringList>
 #include <QDateTime>
 #include <QSet>
 #include <QString>
@@ -13,6 +15,14 @@
 
 #include "pellumar/core/base/Expected.h"
 #include "pellumar/core/identity/BundleIdentifierPolicy.h"
+#include "pellumar/core/learning/CorrectionApplication.h"
+#include "pellumar/core/learning/CorrectionLanguageScope.h"
+#include "pellumar/core/learning/CorrectionRule.h"
+#include "pellumar/core/learning/CorrectionSuggestion.h"
+#include "pellumar/core/learning/DictionarySuggestion.h"
+#include "pellumar/core/learning/DictionaryTerm.h"
+#include "pellumar/core/learning/LearnedFix.h"
+#include "pellumar/core/learning/SoundAlikeFix.h"
 #include "pellumar/core/settings/FileLocations.h"
 #include "pellumar/platform/secrets/Keychain.h"
 #include "pellumar/storage/crypto/TranscriptCipher.h"
@@ -33,6 +43,7 @@ namespace pellumar::storage {
 
 class SqliteDatabase;
 class SqliteStatement;
+class LearningTables;
 
 // The history store: one SQLite database whose content is sealed under the history key, and
 // the private folders of recovery and archived audio beside it. It exists only when the whole
@@ -185,6 +196,65 @@ class DictationVault {
   // usage figures stay.
   Expected<int, VaultError> purgeRecords(const QDateTime& startedBefore);
   // --- end of usage figures and deleting history ---
+  // The learning store: the user's correction rules, Dictionary words and learning candidates,
+  // every text sealed. Rules, words and kept pairs stay open in the store between calls and are
+  // read again only after their table changed, so correcting a dictation opens nothing.
+  //
+  // Rules. Both sides are trimmed; empty or over-long (more than 120 characters) sides, sides
+  // equal ignoring case and a source the scope already replaces are `invalidRecord`.
+  Status<VaultError> addCorrectionRule(const QString& source, const QString& replacement,
+                                       CorrectionLanguageScope languageScope, const QUuid& id,
+                                       const QDateTime& createdAt, CorrectionRuleOrigin origin);
+  // Most used first, the older first among equals. A rule row this build cannot read is left out.
+  Expected<QList<CorrectionRule>, VaultError> correctionRules();
+  Expected<QList<CorrectionRule>, VaultError> correctionRules(CorrectionLanguageScope applicableTo);
+  // A learned rule leaves its fix behind as dismissed, so that it is never suggested again.
+  Status<VaultError> deleteCorrectionRule(const QUuid& id);
+  Status<VaultError> deleteAllCorrectionRules();
+  // The user's own and learned rules with near misses, then the rules taken from reviews exactly.
+  // Counts nothing: the caller hands the usages to recordCorrectionUsage with the dictation.
+  Expected<CorrectionApplication, VaultError> applyCorrections(const QString& text, CorrectionLanguageScope activeScope);
+  // All the counts of one dictation, or none.
+  Status<VaultError> recordCorrectionUsage(const std::vector<CorrectionUsage>& usages);
+  Expected<QList<CorrectionSuggestion>, VaultError> correctionSuggestions(const QString& text,
+                                                                          CorrectionLanguageScope activeScope);
+  // The user's words for the speech engine: the words of exactly the scope, then those of all
+  // languages, then the rules' replacements; once each ignoring case, no numbers or times.
+  Expected<QStringList, VaultError> preferredVocabulary(CorrectionLanguageScope activeScope, qint64 limit);
+  // Records the pair as kept as heard. Without a dictation nothing else changes (false).
+  Expected<bool, VaultError> keepAsHeard(const SoundAlikeFix& fix, const std::optional<QUuid>& dictationID);
+
+  // Dictionary words: trimmed, on one line, 1 to 120 characters, once per scope ignoring case
+  // (`invalidRecord`), never a number or a time (`numberOrTime`).
+  Status<VaultError> addDictionaryTerm(const QString& text, CorrectionLanguageScope languageScope, const QUuid& id,
+                                       const QDateTime& createdAt);
+  Status<VaultError> deleteDictionaryTerm(const QUuid& id);
+  Expected<QList<DictionaryTerm>, VaultError> dictionaryTerms();
+  Expected<QList<DictionaryTerm>, VaultError> vocabularyTerms();
+  // Each word held anywhere in the text (letter case ignored) gains one use.
+  Status<VaultError> recordDictionaryUsage(const QString& text);
+  Expected<QList<DictionarySuggestion>, VaultError> dictionarySuggestions(qint64 limit);
+  Status<VaultError> acceptSuggestion(const DictionarySuggestion& suggestion, CorrectionLanguageScope languageScope);
+  Status<VaultError> dismissSuggestion(const DictionarySuggestion& suggestion);
+  // The plain-text Dictionary file of every word and rule, and the number of entries an import
+  // added (invalid and duplicate entries are skipped).
+  Expected<QString, VaultError> exportDictionary();
+  Expected<int, VaultError> importDictionary(const QString& text);
+
+  // A spelling copied after a dictation in place of heard words: counted as a candidate, false
+  // when it is refused (empty, too long, five words or more, unchanged, a number or time, dismissed).
+  Expected<bool, VaultError> recordPastedCorrection(const QString& heard, const QString& pasted);
+
+ private:
+  LearningTables& learningTables();
+  // Adds an accepted fix as a rule; false when it is dismissed, its source has a rule or the
+  // texts are refused.
+  Expected<bool, VaultError> addLearnedRule(const LearnedFix& fix, CorrectionLanguageScope languageScope,
+                                            CorrectionRuleOrigin origin);
+  Status<VaultError> insertCorrectionRule(const QString& source, const QString& replacement,
+                                          CorrectionLanguageScope languageScope, const QUuid& id,
+                                          const QDateTime& createdAt, CorrectionRuleOrigin origin);
+  std::shared_ptr<LearningTables> learningTables_;
 
  private:
   struct AudioEntry {

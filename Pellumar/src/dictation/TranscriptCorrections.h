@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "dictation/ActiveDictationBehavior.h"
+#include "dictation/DictationHistoryAccess.h"
+#include "dictation/ProcessedTranscription.h"
+#include "pellumar/core/engine/TranscriptionResult.h"
+#include "pellumar/core/language/LanguageRecognizer.h"
+#include "pellumar/core/learning/CorrectionApplication.h"
+#include "pellumar/core/settings/SettingsStore.h"
+
+namespace pellumar::app {
+
+// The user's correction rules over a refined transcript, taken from the history store on its own
+// queue so that the interface never waits for it. Rules switched off, or a store that cannot
+// open or read them, leave the text as refined: a dictation is never lost to its corrections.
+// Main thread.
+class TranscriptCorrections {
+ public:
+  TranscriptCorrections(DictationHistoryAccess& history, SettingsStore& defaults);
+
+  // The rules of the dictation's language applied to `text`; nothing when none apply or they are
+  // off. `done` runs on the main thread.
+  void correct(const QString& text, const ActiveDictationBehavior& behavior,
+               std::function<void(std::optional<CorrectionApplication>)> done);
+
+  // The user's own words handed to the speech engine with a dictation of that scope; none when
+  // the rules are off. On the store's queue.
+  static QStringList preferredVocabulary(SettingsStore& defaults, storage::DictationVault& vault,
+                                         CorrectionLanguageScope scope);
+
+  // The quick refinement of an engine result followed by the rules, as every finished dictation
+  // (whole, long, live, retried) goes through before the formatting pass.
+  void refine(const TranscriptionResult& result, const ActiveDictationBehavior& behavior,
+              const LanguageRecognizer* recognizer, std::function<void(ProcessedTranscription)> done);
+
+ private:
+  DictationHistoryAccess& history_;
+  SettingsStore& defaults_;
+};
+
+}  // namespace pellumar::app

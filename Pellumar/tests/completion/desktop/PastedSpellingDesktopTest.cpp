@@ -1,0 +1,67 @@
+// A spelling copied by another application on the real clipboard after an insertion reaches the
+// history store as a suggestion.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "completion/PastedSpellingWatcher.h"
+#include "dictation/QtDictationClock.h"
+#include "pellumar/platform/insertion/Pasteboard.h"
+#include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
+#include "pellumar/storage/vault/DictationVault.h"
+#include "pellumar/testing/RequireX11.h"
+#include "pellumar/testing/WaitFor.h"
+#include "pellumar/testing/fakes/FakeKeychain.h"
+
+namespace pellumar::app {
+namespace {
+
+// Copies `text` to the clipboard from a process of its own, as another application would; xclip
+// keeps serving the selection in the background until someone else takes it.
+void copyFromAnotherProcess(const QString& text) {
+  QProcess xclip;
+  xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i")});
+  ASSERT_TRUE(xclip.waitForStarted(5'000));
+  xclip.write(text.toUtf8());
+  xclip.closeWriteChannel();
+  ASSERT_TRUE(xclip.waitForFinished(5'000));
+  ASSERT_EQ(xclip.exitCode(), 0);
+}
+
+TEST(PastedSpellingDesktop, ASpellingCopiedByAnotherProcessReachesTheStore) {
+  PELLUMAR_REQUIRE_X11();
+  if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty()) FAIL() << "xclip is missing (scripts/setup)";
+  QTemporaryDir folder;
+  auto opened = storage::DictationVault::open(
+      folder.filePath(QStringLiteral("Pellumar.sqlite")), folder.filePath(QStringLiteral("Recovery")), std::nullopt,
+      std::make_shared<storage::KeychainVaultKeyProvider>(std::make_shared<platform::FakeKeychain>(),
+                                                          QStringLiteral("com.pellumar.app.tests.vault"),
+                                                          storage::KeychainVaultKeyProvider::defaultAccount));
+  ASSERT_TRUE(opened);
+  auto& vault = **opened;
+
+  auto clipboard = platform::makePasteboard();
+  QtDictationClock clock;
+  PastedSpellingWatcher watcher(*clipboard, clock);
+  int reports = 0;
+  watcher.setOnMatch([&](const QString& heard, const QString& spelling) {
+    ++reports;
+    EXPECT_TRUE(vault.recordPastedCorrection(heard, spelling).valueOr(false));
+  });
+  watcher.watch(QStringLiteral("We ship with graffana today."));
+  pellumar::testing::spinFor(2'000);
+  ASSERT_NO_FATAL_FAILURE(copyFromAnotherProcess(QStringLiteral("Grafana\n")));
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return reports > 0; }, 10'000));
+  EXPECT_EQ(reports, 1);
+  EXPECT_FALSE(watcher.isWatching());
+  const auto suggestions = vault.dictionarySuggestions(5);
+  ASSERT_TRUE(suggestions);
+  ASSERT_EQ(suggestions->size(), 1);
+  EXPECT_EQ(suggestions->front().heard, QStringLiteral("graffana"));
+  EXPECT_EQ(suggestions->front().text, QStringLiteral("Grafana"));
+}
+
+}  // namespace
+}  // namespace pellumar::app

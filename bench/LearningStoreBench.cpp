@@ -1,0 +1,111 @@
+// The learning store's cost on the dictation path: every finished dictation is corrected with
+// all of the user's rules and its words bias the engine, so neither may grow with a large
+// Dictionary; every copied spelling looks its candidate up among all stored ones.
+#include <benchmark/benchmark.h>
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <map>
+
+#include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
+#include "pellumar/storage/vault/DictationVault.h"
+#include "pellumar/testing/fakes/FakeKeychain.h"
+
+namespace {
+
+using pellumar::CorrectionLanguageScope;
+using pellumar::CorrectionRuleOrigin;
+using pellumar::storage::DictationVault;
+
+const QString dictation = QStringLiteral(
+    "Please ask word17 to deploy the new build of word42 to the staging cluster before Friday, and tell word999 "
+    "that the dashboard for word500 still shows the old figures from last quarter.");
+
+struct LearningStore {
+  QTemporaryDir dir;
+  std::unique_ptr<DictationVault> vault;
+
+  // `rules` rules and as many words, or `candidates` open candidates.
+  LearningStore(int rules, int candidates) {
+    auto provider = std::make_shared<pellumar::storage::KeychainVaultKeyProvider>(
+        std::make_shared<pellumar::platform::FakeKeychain>(), QStringLiteral("com.pellumar.bench.vault"),
+        pellumar::storage::KeychainVaultKeyProvider::defaultAccount);
+    auto opened = DictationVault::open(dir.path() + QStringLiteral("/Pellumar.sqlite"), dir.path() + QStringLiteral("/Recovery"),
+                                       std::nullopt, provider);
+    if (!opened) return;
+    vault = std::move(*opened);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < rules; ++i) {
+      const QString n = QString::number(i);
+      if (!vault->addCorrectionRule(QStringLiteral("word") + n, QStringLiteral("Term") + n, CorrectionLanguageScope::all,
+                                    QUuid::createUuid(), now, CorrectionRuleOrigin::manual) ||
+          !vault->addDictionaryTerm(QStringLiteral("Name") + n, CorrectionLanguageScope::all, QUuid::createUuid(), now)) {
+        vault.reset();
+        return;
+      }
+    }
+    for (int i = 0; i < candidates; ++i) {
+      if (!vault->recordPastedCorrection(QStringLiteral("heard") + QString::number(i),
+                                         QStringLiteral("Spelling") + QString::number(i))) {
+        vault.reset();
+        return;
+      }
+    }
+  }
+};
+
+LearningStore& withRules(int count) {
+  static std::map<int, std::unique_ptr<LearningStore>> stores;
+  auto& store = stores[count];
+  if (!store) store = std::make_unique<LearningStore>(count, 0);
+  return *store;
+}
+
+void BM_ApplyCorrections(benchmark::State& state) {
+  auto& store = withRules(static_cast<int>(state.range(0)));
+  if (!store.vault) {
+    state.SkipWithError("the store could not be filled");
+    return;
+  }
+  for (auto _ : state) {
+    auto applied = store.vault->applyCorrections(dictation, CorrectionLanguageScope::english);
+    if (!applied) state.SkipWithError("applyCorrections failed");
+    benchmark::DoNotOptimize(applied);
+  }
+}
+BENCHMARK(BM_ApplyCorrections)->Arg(100)->Arg(1'000)->Unit(benchmark::kMillisecond);
+
+void BM_PreferredVocabulary(benchmark::State& state) {
+  auto& store = withRules(static_cast<int>(state.range(0)));
+  if (!store.vault) {
+    state.SkipWithError("the store could not be filled");
+    return;
+  }
+  for (auto _ : state) {
+    auto words = store.vault->preferredVocabulary(CorrectionLanguageScope::english, 64);
+    if (!words) state.SkipWithError("preferredVocabulary failed");
+    benchmark::DoNotOptimize(words);
+  }
+}
+BENCHMARK(BM_PreferredVocabulary)->Arg(100)->Arg(1'000)->Unit(benchmark::kMillisecond);
+
+// A copied spelling among 1,000 stored candidates: the lookup opens every candidate until it
+// finds its own (here the last), then writes it.
+void BM_RecordPastedCorrectionAmong1000Candidates(benchmark::State& state) {
+  static LearningStore store(0, 1'000);
+  if (!store.vault) {
+    state.SkipWithError("the store could not be filled");
+    return;
+  }
+  for (auto _ : state) {
+    auto recorded = store.vault->recordPastedCorrection(QStringLiteral("heard999"), QStringLiteral("Spelling999"));
+    if (!recorded) state.SkipWithError("recordPastedCorrection failed");
+    benchmark::DoNotOptimize(recorded);
+  }
+}
+BENCHMARK(BM_RecordPastedCorrectionAmong1000Candidates)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
