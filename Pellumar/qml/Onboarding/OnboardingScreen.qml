@@ -112,7 +112,10 @@ Rectangle {
                             case "permissions": return permissionsStep;
                             case "shortcut": return shortcutStep;
                             case "language": return languageStep;
-                            // The later steps fill their own slots.
+                            case "model": return modelStep;
+                            case "formatting": return formattingStep;
+                            case "hud": return hudStep;
+                            case "test": return testStep;
                             default: return null;
                             }
                         }
@@ -165,4 +168,8 @@ Rectangle {
         ShortcutStep { model: screen.model; shortcuts: screen.shortcuts; availableHeight: content.height }
     }
     Component { id: languageStep; LanguageStep { model: screen.model } }
+    Component { id: modelStep; ModelStep { model: screen.model; dictationUnderway: screen.model.dictationUnderway } }
+    Component { id: formattingStep; FormattingStep { model: screen.model } }
+    Component { id: hudStep; HudStep { model: screen.model; settings: screen.settings } }
+    Component { id: testStep; TestStep { model: screen.model; onboarding: screen.model.onboarding } }
 }

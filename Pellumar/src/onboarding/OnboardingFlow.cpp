@@ -147,10 +147,33 @@ void OnboardingFlow::refreshFormattingAvailability() {
   OnboardingFlowPreferences::saveSmartFormattingUnlessChosen(identity_);
 }
 
-void OnboardingFlow::chooseEngine(const QString& engineID) {
+void OnboardingFlow::chooseEngine(const QString& engineID, bool downloadIfNeeded) {
   OnboardingFlowPreferences::saveIntendedEngineID(engineID, standard_);
   if (engineID == EngineIdentifiers::appleSpeech) systemSpeechConfirmedProfile_ = sources_.languageProfile();
+  onboarding_.invalidatePreparation();
+  sources_.refreshEngineSelection();
+  sources_.selectEngine(engineID, downloadIfNeeded);
   ++preparationRetry_;
+}
+
+void OnboardingFlow::modelStepAppeared() {
+  sources_.refreshEngineSelection();
+  const QString chosen = chosenEngineID();
+  OnboardingFlowPreferences::saveIntendedEngineID(chosen, standard_);
+  if (sources_.selectedEngineID() == std::optional<QString>(chosen)) return;
+  // The system speech engine is chosen only by the user's own press.
+  if (chosen == EngineIdentifiers::appleSpeech) return;
+  if (sources_.installedEngineIDs().contains(chosen)) chooseEngine(chosen, false);
+}
+
+void OnboardingFlow::chooseFormatting(VornPolishModelChoice choice) {
+  sources_.selectEnhancement(choice);
+  OnboardingFlowPreferences::saveSmartFormattingUnlessChosen(identity_);
+}
+
+void OnboardingFlow::downloadFormatting(VornPolishModelChoice choice) {
+  chooseFormatting(choice);
+  sources_.downloadEnhancement(choice);
 }
 
 void OnboardingFlow::runPreparation(std::stop_token cancellation, std::function<void()> done) {

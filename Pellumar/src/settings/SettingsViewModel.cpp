@@ -185,6 +185,34 @@ void SettingsViewModel::resetVornBarSize() {
   if (services_.overlayNotifications) services_.overlayNotifications->postSizePreview();
 }
 
+namespace {
+// A model built without the overlay's announcer still stores the choice; nobody hears of it.
+template <class Save>
+void announcing(OverlayNotifications* notifications, Save save) {
+  if (notifications) return save(*notifications);
+  OverlayNotifications unheard;
+  save(unheard);
+}
+}  // namespace
+
+void SettingsViewModel::setRecordingHUDStyle(RecordingHUDStyle style) {
+  if (style == recordingHUDStyle_ || !services_.defaults) return;
+  recordingHUDStyle_ = style;
+  announcing(services_.overlayNotifications, [&](OverlayNotifications& notifications) {
+    OverlayPreferences::saveHUDStyle(style, *services_.defaults, notifications);
+  });
+  emit overlayChanged();
+}
+
+void SettingsViewModel::setRecordingHUDPosition(RecordingHUDPosition position) {
+  if (position == recordingHUDPosition_ || !services_.defaults) return;
+  recordingHUDPosition_ = position;
+  announcing(services_.overlayNotifications, [&](OverlayNotifications& notifications) {
+    OverlayPreferences::saveHUDPosition(position, *services_.defaults, notifications);
+  });
+  emit overlayChanged();
+}
+
 void SettingsViewModel::setShowsPellumarAtAllTimes(bool shows) {
   showsPellumarAtAllTimes_ = shows;
   emit showsPellumarAtAllTimesChanged();

@@ -191,6 +191,9 @@ class SettingsViewModel final : public QObject {
   void setVornBarSize(const VornBarSize& size);
   Q_INVOKABLE void setVornBarSize(double width, double height) { setVornBarSize(VornBarSize{width, height}); }
   Q_INVOKABLE void resetVornBarSize();
+  // Each choice is stored at once and announced once; choosing the current one again stores nothing.
+  void setRecordingHUDStyle(RecordingHUDStyle style);
+  void setRecordingHUDPosition(RecordingHUDPosition position);
   Q_INVOKABLE void setShowsPellumarAtAllTimes(bool shows);
   Q_INVOKABLE void setQuietSpeechEnabled(bool enabled);
   void setLanguageProfile(const LanguageProfile& profile);

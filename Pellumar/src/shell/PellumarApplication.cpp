@@ -577,9 +577,12 @@ void PellumarApplication::launch() {
             }),
       named("file transcription entry points", notBuiltYet),
       named("updates", notBuiltYet),
-      // The settings window (and in it the first-run flow while it is unfinished) opens from the
-      // tray; at launch the application stays in the tray.
-      named("onboarding and first settings window", notBuiltYet),
+      // A user who has not finished the first run meets it at once, in the settings window;
+      // once it is finished the application starts in the tray and the window opens from there.
+      named("onboarding and first settings window",
+            [this] {
+              if (settingsWindow_ && onboarding_->isPresented()) settingsWindow_->show(false);
+            }),
       named("device and insights notifications", notBuiltYet),
       // Until a settings window exists, edits to the settings files are how the user changes them.
       named("settings changes", [this] { liveSettings_->start(); }),

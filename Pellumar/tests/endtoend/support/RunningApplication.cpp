@@ -3,6 +3,9 @@
 #include <QElapsedTimer>
 #include <csignal>
 
+#include "pellumar/core/identity/RuntimeIdentity.h"
+#include "pellumar/core/onboarding/OnboardingPreferences.h"
+#include "pellumar/platform/settings/ProcessSettings.h"
 #include "pellumar/testing/BuildSlowdown.h"
 #include "pellumar/testing/fixtures/ProcessEnd.h"
 #include "support/DesktopSession.h"
@@ -16,7 +19,14 @@ QString RunningApplication::modelPath() {
 
 bool RunningApplication::usesRealModel() { return !qEnvironmentVariableIsEmpty("PELLUMAR_MODEL_PATH"); }
 
-RunningApplication::RunningApplication(QStringList arguments, const QProcessEnvironment& extra) {
+RunningApplication::RunningApplication(QStringList arguments, const QProcessEnvironment& extra, Home home) {
+  if (home == Home::onboarded) {
+    // The store the application reads as its own, in the session's home; written only while it
+    // does not hold the flag yet, so that a later start never overwrites what a run stored.
+    auto store = RuntimeIdentity::userDefaults(platform::ProcessSettings::shared());
+    if (!store->boolValue(OnboardingPreferences::completionKey).value_or(false))
+      store->setBool(OnboardingPreferences::completionKey, true);
+  }
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   environment.insert(QStringLiteral("PELLUMAR_MODEL_PATH"), modelPath());
