@@ -1,6 +1,7 @@
 #include "onboarding/OnboardingFlow.h"
 
 #include "onboarding/OnboardingFlowPreferences.h"
+#include "pellumar/core/text/TranscriptFormattingPreferences.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/onboarding/OnboardingSetup.h"
 
@@ -168,7 +169,8 @@ void OnboardingFlow::modelStepAppeared() {
 
 void OnboardingFlow::chooseFormatting(VornPolishModelChoice choice) {
   sources_.selectEnhancement(choice);
-  OnboardingFlowPreferences::saveSmartFormattingUnlessChosen(identity_);
+  // A press on a card is the user choosing how text is formatted, right here.
+  TranscriptFormattingPreferences::save(TranscriptFormattingMode::smart, identity_);
 }
 
 void OnboardingFlow::downloadFormatting(VornPolishModelChoice choice) {

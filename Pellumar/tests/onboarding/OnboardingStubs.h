@@ -29,8 +29,10 @@ inline std::shared_ptr<PreferredLanguages> systemLanguages(QStringList languages
 // chosen is stored at once.
 inline std::unique_ptr<SettingsViewModel> settingsModel(std::shared_ptr<SettingsStore> identity,
                                                         std::shared_ptr<SettingsStore> standard,
-                                                        std::shared_ptr<SystemPermissions> permissions) {
+                                                        std::shared_ptr<SystemPermissions> permissions,
+                                                        OverlayNotifications* overlayNotifications = nullptr) {
   SettingsViewModel::Services services;
+  services.overlayNotifications = overlayNotifications;
   services.defaults = identity;
   services.standardStore = std::move(standard);
   services.permissions = std::move(permissions);
