@@ -7,7 +7,7 @@ import Pellumar.Settings
 // a short description and, at the bottom, the footer the screen model decided (a download under
 // way, a badge, or the button that downloads or uses it). Pressing the card only chooses.
 Rectangle {
-    id: card
+    id: root
 
     // A card of the screen model: {icon, hasBrand, glyph, iconSource, hue, title, maker, badge,
     // badgeKind, detail, selected, footer: {kind, label, hasProgress, progress}}.
@@ -16,7 +16,6 @@ Rectangle {
     readonly property real spacing: compact ? 8 : 12
     readonly property real iconSize: compact ? 36 : 40
     readonly property real inset: compact ? 12 : 16
-    readonly property var footer: card.footer
     signal chosen()
     signal downloadPressed()
     signal usePressed()
@@ -25,47 +24,47 @@ Rectangle {
     implicitHeight: column.implicitHeight + 2 * inset
     radius: 14
     color: VornTokens.insights.card
-    border.width: card.selected ? 2 : 1
-    border.color: card.selected ? VornTokens.semantic.accent : VornTokens.semantic.borderStrong
+    border.width: root.card.selected ? 2 : 1
+    border.color: root.card.selected ? VornTokens.semantic.accent : VornTokens.semantic.borderStrong
 
     ColumnLayout {
         id: column
         anchors.fill: parent
-        anchors.margins: card.inset
-        spacing: card.spacing
+        anchors.margins: root.inset
+        spacing: root.spacing
 
         VornPressButton {
             objectName: "cardButton"
             Layout.fillWidth: true
             cornerRadius: 8
-            text: card.card.title
-            Accessible.name: card.card.title
+            text: root.card.title
+            Accessible.name: root.card.title
             Accessible.checkable: true
-            Accessible.checked: card.card.selected
-            onClicked: card.chosen()
+            Accessible.checked: root.card.selected
+            onClicked: root.chosen()
             contentItem: ColumnLayout {
-                spacing: card.spacing
+                spacing: root.spacing
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 10
                     EngineGlyphChip {
-                        visible: card.card.hasBrand
+                        visible: root.card.hasBrand
                         Layout.alignment: Qt.AlignTop
-                        glyph: card.card.glyph || ""
-                        iconSource: card.card.iconSource || ""
-                        hue: card.card.hue || VornTokens.semantic.textSecondary
-                        size: card.iconSize
+                        glyph: root.card.glyph || ""
+                        iconSource: root.card.iconSource || ""
+                        hue: root.card.hue || VornTokens.semantic.textSecondary
+                        size: root.iconSize
                     }
                     VornKeycap {
-                        visible: !card.card.hasBrand
+                        visible: !root.card.hasBrand
                         Layout.alignment: Qt.AlignTop
-                        implicitWidth: card.iconSize
-                        implicitHeight: card.iconSize
+                        implicitWidth: root.iconSize
+                        implicitHeight: root.iconSize
                         kind: "muted"
                         cornerRadius: 9
                         VornSymbol {
                             anchors.centerIn: parent
-                            symbol: card.card.icon
+                            symbol: root.card.icon
                             size: 16
                             color: VornTokens.semantic.textPrimary
                         }
@@ -76,31 +75,31 @@ Rectangle {
                         spacing: 2
                         Text {
                             Layout.fillWidth: true
-                            text: card.card.title
+                            text: root.card.title
                             elide: Text.ElideRight
                             font: VornTokens.typography.bodyStrong
                             color: VornTokens.semantic.textPrimary
                         }
                         Text {
-                            visible: card.card.maker.length > 0
+                            visible: root.card.maker.length > 0
                             Layout.fillWidth: true
-                            text: card.card.maker
+                            text: root.card.maker
                             elide: Text.ElideRight
                             font: VornTokens.typography.caption
                             color: VornTokens.semantic.textTertiary
                         }
                     }
                     VornBadge {
-                        visible: card.card.badge.length > 0
+                        visible: root.card.badge.length > 0
                         Layout.alignment: Qt.AlignTop
-                        text: card.card.badge
-                        kind: card.card.badgeKind
+                        text: root.card.badge
+                        kind: root.card.badgeKind
                     }
                 }
                 Text {
                     Layout.fillWidth: true
                     Layout.minimumHeight: 32
-                    text: card.card.detail
+                    text: root.card.detail
                     wrapMode: Text.WordWrap
                     verticalAlignment: Text.AlignTop
                     font: VornTokens.typography.caption
@@ -108,27 +107,27 @@ Rectangle {
                 }
             }
         }
-        Item { Layout.fillHeight: true; Layout.minimumHeight: 8 - card.spacing }
+        Item { Layout.fillHeight: true; Layout.minimumHeight: 8 - root.spacing }
 
         DownloadStatus {
-            visible: card.footer.kind === "downloadStatus"
-            label: card.footer.label
-            hasProgress: card.footer.hasProgress
-            progress: card.footer.progress
-            onCancel: card.cancelPressed()
+            visible: root.card.footer.kind === "downloadStatus"
+            label: root.card.footer.label
+            hasProgress: root.card.footer.hasProgress
+            progress: root.card.footer.progress
+            onCancel: root.cancelPressed()
         }
         VornBadge {
-            visible: card.footer.kind === "preparing" || card.footer.kind === "ready"
-            text: card.footer.label
-            kind: card.footer.kind === "ready" ? "success" : "neutral"
-            showsDot: card.footer.kind === "ready"
+            visible: root.card.footer.kind === "preparing" || root.card.footer.kind === "ready"
+            text: root.card.footer.label
+            kind: root.card.footer.kind === "ready" ? "success" : "neutral"
+            showsDot: root.card.footer.kind === "ready"
         }
         VornSecondaryButton {
-            objectName: card.footer.kind === "download" ? "downloadButton" : "useButton"
-            visible: card.footer.kind === "download" || card.footer.kind === "use"
-            text: card.footer.label
+            objectName: root.card.footer.kind === "download" ? "downloadButton" : "useButton"
+            visible: root.card.footer.kind === "download" || root.card.footer.kind === "use"
+            text: root.card.footer.label
             faceHeight: 32
-            onClicked: card.footer.kind === "download" ? card.downloadPressed() : card.usePressed()
+            onClicked: root.card.footer.kind === "download" ? root.downloadPressed() : root.usePressed()
         }
     }
 }

@@ -61,8 +61,6 @@ ColumnLayout {
             objectName: "moreOptions"
             text: qsTr("More options")
             Accessible.role: Accessible.ButtonDropDown
-            Accessible.expandable: true
-            Accessible.expanded: step.moreOptionsOpen
             implicitWidth: disclosure.implicitWidth + 8
             implicitHeight: disclosure.implicitHeight + 8
             onClicked: step.moreOptionsOpen = !step.moreOptionsOpen

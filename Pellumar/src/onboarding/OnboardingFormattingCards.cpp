@@ -33,10 +33,10 @@ std::vector<Card> cards(LocalIntelligenceAvailability systemModel) {
        text("Recommended"), QStringLiteral("accent"),
        text("Fastest. Fillers out, numbers, dates and prices written properly. No model in memory.")},
       {Choice::vellocOndrel, QStringLiteral("wand.and.stars"), ModelBrand::ondrel, onboardingName(Choice::vellocOndrel),
-       pellumar, std::nullopt, QString(),
+       pellumar, std::nullopt, QStringLiteral("neutral"),
        text("Adds punctuation and capitalization to English dictation and removes fillers.")},
       {Choice::vellocCavrel, QStringLiteral("wand.and.stars"), ModelBrand::cavrel, onboardingName(Choice::vellocCavrel),
-       pellumar, std::nullopt, QString(), text("Keeps more of your words when polishing longer English dictation.")},
+       pellumar, std::nullopt, QStringLiteral("neutral"), text("Keeps more of your words when polishing longer English dictation.")},
   };
   if (systemModel == LocalIntelligenceAvailability::available) {
     cards.push_back({Choice::appleIntelligence, QStringLiteral("apple.intelligence"), ModelBrand::apple,

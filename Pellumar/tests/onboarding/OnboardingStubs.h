@@ -42,7 +42,9 @@ inline std::unique_ptr<SettingsViewModel> settingsModel(std::shared_ptr<Settings
     LanguagePreferences::save(profile, *identity);
     return Status<QString>(Done{});
   };
-  return std::make_unique<SettingsViewModel>(std::move(services), SettingsViewModel::Initial{}, std::move(callbacks));
+  SettingsViewModel::Initial initial;
+  initial.currentShortcut = HotKeyConfiguration::dictationDefault();
+  return std::make_unique<SettingsViewModel>(std::move(services), initial, std::move(callbacks));
 }
 
 }  // namespace pellumar::app::testing

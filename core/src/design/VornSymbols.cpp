@@ -63,6 +63,11 @@ constexpr Symbol symbols[] = {
     {"text.quote", ""},
     {"mic.and.signal.meter", ""},
     {"rectangle.bottomthird.inset.filled", ""},
+    // The first run's formatting and overlay steps, and the pill size steppers.
+    {"wand.and.stars", ""},
+    {"rectangle.topthird.inset.filled", ""},
+    {"plus", "list-add-symbolic"},
+    {"minus", "list-remove-symbolic"},
 };
 
 const Symbol* find(const QString& name) {
