@@ -17,6 +17,8 @@ RowLayout {
     VornSymbol { symbol: "mic.fill"; size: 12; color: VornTokens.semantic.accent }
     VornProgressBar {
         Layout.preferredWidth: 100
+        Layout.maximumWidth: 100
+        Layout.fillWidth: false
         value: level.value
         Accessible.ignored: true
     }

@@ -82,10 +82,26 @@ QStringList OnboardingFlow::offeredEngineIDs() const {
   const LanguageProfile profile = sources_.languageProfile();
   const HardwareProfile hardware = sources_.hardware();
   const QSet<QString> systemSpeech = sources_.systemSpeechLanguages();
-  if (const auto runnable = sources_.runnableEngines()) {
-    return OnboardingSetup::offeredEngineIDs(profile, systemSpeech, hardware, retained, *runnable);
+  const QStringList recommended = OnboardingSetup::offeredEngineIDs(profile, systemSpeech, hardware, retained);
+  const auto runnable = sources_.runnableEngines();
+  if (!runnable) return recommended;
+  const QStringList installed = OnboardingSetup::offeredEngineIDs(profile, systemSpeech, hardware, retained, *runnable);
+  const QStringList downloadable = sources_.downloadableEngineIDs();
+  if (downloadable.isEmpty()) return installed;
+  // What can serve the profile here: the installed engines that are available, then those that
+  // become so with a download. An unavailable engine is offered only when nothing else is.
+  QStringList usable;
+  for (const QString& id : installed) {
+    if (sources_.engineAvailable(id).value_or(true)) usable << id;
   }
-  return OnboardingSetup::offeredEngineIDs(profile, systemSpeech, hardware, retained);
+  for (const QString& id : downloadable) {
+    if (!usable.contains(id)) usable << id;
+  }
+  QStringList offered;
+  for (const QString& id : recommended) {
+    if (usable.contains(id)) offered << id;
+  }
+  return offered.isEmpty() ? usable.mid(0, 3) : offered;
 }
 
 QString OnboardingFlow::chosenEngineID() const {

@@ -60,6 +60,9 @@ class OnboardingFlow {
     std::function<HardwareProfile()> hardware = [] { return HardwareProfile(0, 0, QString(), 0); };
     std::function<QSet<QString>()> systemSpeechLanguages = [] { return QSet<QString>(); };
     std::function<std::optional<EngineRegistry>()> runnableEngines = [] { return std::optional<EngineRegistry>(); };
+    // Engines not on this computer yet that run here once downloaded, for the current profile, in
+    // the model manager's order: a fresh home has nothing installed, and these are what it can get.
+    std::function<QStringList()> downloadableEngineIDs = [] { return QStringList(); };
 
     // The model manager's engine choice and downloads.
     std::function<void()> refreshEngineSelection = [] {};

@@ -50,6 +50,18 @@ void PellumarApplication::makeOnboardingScreen() {
     return HardwareProfile::current(platform::LinuxHardwareInformation(), platform::XdgFileLocations());
   };
   sources.runnableEngines = [self] { return self ? self->engineHost_->registry() : std::nullopt; };
+  sources.downloadableEngineIDs = [self] {
+    QStringList ids;
+    if (!self) return ids;
+    const auto& manager = *self->modelManager_;
+    for (const auto& availability : manager.engineAvailabilities()) {
+      const bool needsDownload =
+          !availability.isAvailable && availability.reason &&
+          availability.reason->kind() == EngineUnavailabilityReason::Kind::requiresDownload;
+      if (needsDownload && manager.runsOnThisComputer(availability.engine.id)) ids << availability.engine.id;
+    }
+    return ids;
+  };
   sources.isFormattingInstalled = [self](VornPolishModelChoice choice) {
     return self && self->modelManager_->isEnhancementInstalled(choice);
   };
