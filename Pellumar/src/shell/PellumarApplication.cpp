@@ -1,6 +1,7 @@
 #include "shell/PellumarApplication.h"
 
 #include <QCoreApplication>
+#include <QSslCertificate>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -139,6 +140,13 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
     return std::make_shared<WhisperSpeechEngine>(configuration, std::move(dependencies));
   };
   platform.models.catalogue = ModelManagerViewModel::Catalogue::forLaunch(*catalogue);
+  if (catalogue->testHub) {
+    // A test build's own loopback model server: its downloads go there and trust only it.
+    ModelDownloadTransport transport;
+    transport.hub = {catalogue->testHub->host, catalogue->testHub->port};
+    transport.trustedAuthorities = QSslCertificate::fromData(catalogue->testHub->certificatePEM, QSsl::Pem);
+    platform.models.downloader = VerifiedModelDownloader(transport);
+  }
   platform.models.locations = std::make_shared<platform::XdgFileLocations>();
   if (auto activity = DictationActivity::create(platform::XdgFileLocations(), runningPolicy(),
                                                 std::make_shared<platform::FlockActivityMarkers>())) {

@@ -3,10 +3,13 @@
 #include <QCoreApplication>
 
 #include "insertion/InsertionNotices.h"
+#include "pellumar/core/base/Log.h"
 #include "pellumar/storage/preferences/AudioHistoryPreferences.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 #include "pellumar/storage/vault/AudioHistoryRetention.h"
 #include "pellumar/storage/vault/VaultError.h"
+
+PELLUMAR_LOG_CATEGORY(firstRunLog, "FirstRun")
 
 namespace pellumar::app {
 
@@ -126,7 +129,11 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
       return onboarding->isTestVisible() && onboarding->session().id == session;
     };
     completionHooks.onboardingReceive = [onboarding](const QString& text, const QUuid& session) {
-      return onboarding->receive(text, session);
+      const bool taken = onboarding->receive(text, session);
+      // The count only: the words themselves stay out of the log.
+      if (taken) qCInfo(firstRunLog, "The first-run test box took the dictation (%lld characters)",
+                        static_cast<long long>(text.size()));
+      return taken;
     };
     completionHooks.onboardingTestError = [onboarding] { return onboarding->testError(); };
   }

@@ -1,6 +1,8 @@
 #include <QGuiApplication>
 #include <QPointer>
+#include <algorithm>
 
+#include "pellumar/core/catalog/ModelDownloadSource.h"
 #include "pellumar/core/catalog/PinnedModelSet.h"
 #include "pellumar/core/hardware/HardwareProfile.h"
 #include "pellumar/platform/files/AppPaths.h"
@@ -58,7 +60,17 @@ void PellumarApplication::makeOnboardingScreen() {
       const bool needsDownload =
           !availability.isAvailable && availability.reason &&
           availability.reason->kind() == EngineUnavailabilityReason::Kind::requiresDownload;
-      if (needsDownload && manager.runsOnThisComputer(availability.engine.id)) ids << availability.engine.id;
+      if (!needsDownload || !manager.runsOnThisComputer(availability.engine.id)) continue;
+      // Only what this run's downloader may fetch: an address it would refuse is no offer.
+      const auto& engines = manager.engines();
+      const auto engine = std::find_if(engines.begin(), engines.end(), [&](const VerifiedEngine& candidate) {
+        return candidate.descriptor.id == availability.engine.id;
+      });
+      if (engine == engines.end() || !engine->downloadURL || !engine->sourceRevision) continue;
+      if (ModelDownloadSource::isApproved(*engine->downloadURL, *engine->sourceRevision,
+                                          engine->downloadFilename().value_or(QString()),
+                                          manager.downloadTransport().hub))
+        ids << availability.engine.id;
     }
     return ids;
   };
