@@ -87,7 +87,6 @@ QStringList OnboardingFlow::offeredEngineIDs() const {
   if (!runnable) return recommended;
   const QStringList installed = OnboardingSetup::offeredEngineIDs(profile, systemSpeech, hardware, retained, *runnable);
   const QStringList downloadable = sources_.downloadableEngineIDs();
-  if (downloadable.isEmpty()) return installed;
   // What can serve the profile here: the installed engines that are available, then those that
   // become so with a download. An unavailable engine is offered only when nothing else is.
   QStringList usable;
@@ -97,6 +96,8 @@ QStringList OnboardingFlow::offeredEngineIDs() const {
   for (const QString& id : downloadable) {
     if (!usable.contains(id)) usable << id;
   }
+  if (usable.isEmpty()) return installed;
+  if (downloadable.isEmpty() && usable == installed) return installed;
   QStringList offered;
   for (const QString& id : recommended) {
     if (usable.contains(id)) offered << id;

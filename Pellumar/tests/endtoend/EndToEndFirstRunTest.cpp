@@ -29,6 +29,7 @@ namespace pellumar::endtoend {
 namespace {
 
 const QRegularExpression trayShown(QStringLiteral("Tray icon shown \\((\\d+)x(\\d+)\\)"));
+const QRegularExpression prepared(QStringLiteral("The first run's engine \\S+ is prepared"));
 const QRegularExpression testTookText(QStringLiteral("The first-run test box took the dictation \\((\\d+) characters\\)"));
 
 bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
@@ -52,6 +53,13 @@ bool recording() {
   const auto outputs = DesktopSession::run(QStringLiteral("pactl"),
                                            {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")});
   return outputs.ok && !outputs.output.trimmed().isEmpty();
+}
+
+// With PELLUMAR_FIRST_RUN_SHOTS naming a folder, the screen at a moment of the run, as an X dump.
+void shot(const QString& name) {
+  const QString folder = qEnvironmentVariable("PELLUMAR_FIRST_RUN_SHOTS");
+  if (folder.isEmpty()) return;
+  DesktopSession::run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("xwd -root -silent > '%1/%2.xwd'").arg(folder, name)});
 }
 
 bool key(const QString& keys, int settleMs = 1200) {
@@ -109,7 +117,11 @@ TEST(EndToEndFirstRun, ANewUserDownloadsAModelAndDictatesIntoTheTestBoxBeforeSta
     QThread::msleep(300);
 
     // Welcome, permissions, shortcuts, language.
-    for (int step = 0; step < 4; ++step) ASSERT_TRUE(key(QStringLiteral("Return")));
+    for (int step = 0; step < 4; ++step) {
+      shot(QStringLiteral("step-%1").arg(step + 1));
+      ASSERT_TRUE(key(QStringLiteral("Return")));
+    }
+    shot(QStringLiteral("step-5"));
 
     // The engine step: the first card's download button, reached from the heading.
     ASSERT_TRUE(key(QStringLiteral("Tab"), 300));
@@ -120,20 +132,30 @@ TEST(EndToEndFirstRun, ANewUserDownloadsAModelAndDictatesIntoTheTestBoxBeforeSta
     EXPECT_GE(server.requestCount(), 1);
     // Downloaded, verified, selected and prepared: Continue becomes available.
     QThread::msleep(4000);
+    shot(QStringLiteral("step-5-ready"));
     ASSERT_TRUE(key(QStringLiteral("Return")));
     // Formatting (the rules) and the overlay.
+    shot(QStringLiteral("step-6"));
     ASSERT_TRUE(key(QStringLiteral("Return")));
-    ASSERT_TRUE(key(QStringLiteral("Return"), 2000));
+    shot(QStringLiteral("step-7"));
+    ASSERT_TRUE(key(QStringLiteral("Return"), 500));
+    // The test step prepares the engine again; the user waits for "Preparing your speech engine…" to go.
+    EXPECT_TRUE(waitFor([&] { return app.log().count(prepared) >= 2; }, 60'000)) << qPrintable(app.log());
+    QThread::msleep(500);
+    shot(QStringLiteral("step-8"));
 
     // The test: the shortcut, the sentence into the microphone, the shortcut again.
     const auto speech = DesktopSession::spokenSentence(sessionModelSentence, QStringLiteral("first-run"));
     ASSERT_TRUE(speech.has_value());
     ASSERT_TRUE(key(QStringLiteral("ctrl+alt+space"), 300));
-    ASSERT_TRUE(waitFor(recording, 15'000)) << "the shortcut started no test dictation\n" << qPrintable(app.log());
+    const bool started = waitFor(recording, 15'000);
+    shot(QStringLiteral("step-8-started"));
+    ASSERT_TRUE(started) << "the shortcut started no test dictation\n" << qPrintable(app.log());
     QThread::msleep(2500);  // an idle null sink delivers nothing for a moment
     ASSERT_TRUE(DesktopSession::playIntoMicrophone(*speech).ok);
     ASSERT_TRUE(key(QStringLiteral("ctrl+alt+space"), 300));
     const auto took = app.waitForLine(testTookText, 60'000);
+    shot(QStringLiteral("step-8-text"));
     ASSERT_TRUE(took.hasMatch()) << "the test box got no text\n" << qPrintable(app.log());
     EXPECT_GT(took.captured(1).toInt(), 0);
     QThread::msleep(1000);
