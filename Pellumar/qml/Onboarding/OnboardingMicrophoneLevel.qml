@@ -11,16 +11,23 @@ RowLayout {
     property string label: ""
 
     spacing: 8
+    Layout.fillWidth: false
     Accessible.role: Accessible.ProgressBar
     Accessible.name: label
 
     VornSymbol { symbol: "mic.fill"; size: 12; color: VornTokens.semantic.accent }
-    VornProgressBar {
-        Layout.preferredWidth: 100
-        Layout.maximumWidth: 100
+    // The bar is 100 wide whatever room the row is given.
+    Item {
+        implicitWidth: 100
+        implicitHeight: meter.implicitHeight
         Layout.fillWidth: false
-        value: level.value
-        Accessible.ignored: true
+        VornProgressBar {
+            id: meter
+            width: parent.width
+            anchors.verticalCenter: parent.verticalCenter
+            value: level.value
+            Accessible.ignored: true
+        }
     }
     Text {
         text: qsTr("Listening…")
