@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Window
 import Pellumar.Design
 
 // The first-run screen in the settings window: the brand and the progress at the top, the
@@ -26,7 +27,8 @@ Rectangle {
 
     Shortcut {
         sequences: ["Return", "Enter"]
-        enabled: screen.model.canContinue
+        // In the test box Return is a new line, never the end of the flow.
+        enabled: screen.model.canContinue && !(Window.activeFocusItem && Window.activeFocusItem.objectName === "testText")
         onActivated: screen.model.continueForward()
     }
 
