@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Window
 import Pellumar.Design
 
 // The first-run screen in the settings window: the brand and the progress at the top, the
@@ -26,7 +27,8 @@ Rectangle {
 
     Shortcut {
         sequences: ["Return", "Enter"]
-        enabled: screen.model.canContinue
+        // In the test box Return is a new line, never the end of the flow.
+        enabled: screen.model.canContinue && !(Window.activeFocusItem && Window.activeFocusItem.objectName === "testText")
         onActivated: screen.model.continueForward()
     }
 
@@ -112,7 +114,10 @@ Rectangle {
                             case "permissions": return permissionsStep;
                             case "shortcut": return shortcutStep;
                             case "language": return languageStep;
-                            // The later steps fill their own slots.
+                            case "model": return modelStep;
+                            case "formatting": return formattingStep;
+                            case "hud": return hudStep;
+                            case "test": return testStep;
                             default: return null;
                             }
                         }
@@ -165,4 +170,8 @@ Rectangle {
         ShortcutStep { model: screen.model; shortcuts: screen.shortcuts; availableHeight: content.height }
     }
     Component { id: languageStep; LanguageStep { model: screen.model } }
+    Component { id: modelStep; ModelStep { model: screen.model; dictationUnderway: screen.model.dictationUnderway } }
+    Component { id: formattingStep; FormattingStep { model: screen.model } }
+    Component { id: hudStep; HudStep { model: screen.model; settings: screen.settings } }
+    Component { id: testStep; TestStep { model: screen.model; onboarding: screen.model.onboarding } }
 }

@@ -202,6 +202,8 @@ class ModelManagerViewModel final : public QObject {
   const std::vector<VerifiedModel>& whisperModels() const { return whisperModels_; }
   // The machine as measured when this model manager was built.
   const HardwareProfile& hardware() const { return dependencies_.hardware; }
+  // Where this run's downloads come from and whom they trust.
+  const ModelDownloadTransport& downloadTransport() const { return dependencies_.downloader.transport(); }
 
   // The property forms for the screens.
   QStringList installedModelIDList() const;

@@ -3,9 +3,12 @@
 #include <QFuture>
 #include <QPointer>
 
+#include "pellumar/core/base/Log.h"
 #include "pellumar/core/engine/EngineError.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
 #include "pellumar/core/language/LanguagePreferences.h"
+
+PELLUMAR_LOG_CATEGORY(firstRunBridgeLog, "FirstRun")
 
 namespace pellumar::app {
 
@@ -14,12 +17,19 @@ OnboardingDictationBridge::OnboardingDictationBridge(Services services, QObject*
 
 bool OnboardingDictationBridge::preparedEngineIsTheSavedChoice() const {
   const auto& onboarding = services_.onboarding;
-  if (!onboarding.preparedEngineID() || !onboarding.preparedProfile()) return false;
+  const auto refused = [](const char* why) {
+    qCInfo(firstRunBridgeLog, "The first-run test waits for its engine: %s", why);
+    return false;
+  };
+  if (!onboarding.preparedEngineID() || !onboarding.preparedProfile()) return refused("nothing is prepared");
   const LanguageProfile saved = LanguagePreferences::load(services_.defaults);
-  if (*onboarding.preparedProfile() != saved) return false;
-  if (SelectedEnginePreferences::load(saved, services_.defaults) != onboarding.preparedEngineID()) return false;
+  if (*onboarding.preparedProfile() != saved) return refused("it was prepared for another language");
+  if (SelectedEnginePreferences::load(saved, services_.defaults) != onboarding.preparedEngineID())
+    return refused("another engine is selected");
   const auto registry = services_.engines.engineRegistry();
-  return registry && registry->preferredEngine(saved, onboarding.preparedEngineID()) != nullptr;
+  if (!registry || registry->preferredEngine(saved, onboarding.preparedEngineID()) == nullptr)
+    return refused("the engines do not hold it");
+  return true;
 }
 
 OnboardingTestStart OnboardingDictationBridge::beginDictation() {

@@ -1,6 +1,7 @@
 #include "onboarding/OnboardingFlow.h"
 
 #include "onboarding/OnboardingFlowPreferences.h"
+#include "pellumar/core/text/TranscriptFormattingPreferences.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/onboarding/OnboardingSetup.h"
 
@@ -81,10 +82,27 @@ QStringList OnboardingFlow::offeredEngineIDs() const {
   const LanguageProfile profile = sources_.languageProfile();
   const HardwareProfile hardware = sources_.hardware();
   const QSet<QString> systemSpeech = sources_.systemSpeechLanguages();
-  if (const auto runnable = sources_.runnableEngines()) {
-    return OnboardingSetup::offeredEngineIDs(profile, systemSpeech, hardware, retained, *runnable);
+  const QStringList recommended = OnboardingSetup::offeredEngineIDs(profile, systemSpeech, hardware, retained);
+  const auto runnable = sources_.runnableEngines();
+  if (!runnable) return recommended;
+  const QStringList installed = OnboardingSetup::offeredEngineIDs(profile, systemSpeech, hardware, retained, *runnable);
+  const QStringList downloadable = sources_.downloadableEngineIDs();
+  // What can serve the profile here: the installed engines that are available, then those that
+  // become so with a download. An unavailable engine is offered only when nothing else is.
+  QStringList usable;
+  for (const QString& id : installed) {
+    if (sources_.engineAvailable(id).value_or(true)) usable << id;
   }
-  return OnboardingSetup::offeredEngineIDs(profile, systemSpeech, hardware, retained);
+  for (const QString& id : downloadable) {
+    if (!usable.contains(id)) usable << id;
+  }
+  if (usable.isEmpty()) return installed;
+  if (downloadable.isEmpty() && usable == installed) return installed;
+  QStringList offered;
+  for (const QString& id : recommended) {
+    if (usable.contains(id)) offered << id;
+  }
+  return offered.isEmpty() ? usable.mid(0, 3) : offered;
 }
 
 QString OnboardingFlow::chosenEngineID() const {
@@ -147,10 +165,34 @@ void OnboardingFlow::refreshFormattingAvailability() {
   OnboardingFlowPreferences::saveSmartFormattingUnlessChosen(identity_);
 }
 
-void OnboardingFlow::chooseEngine(const QString& engineID) {
+void OnboardingFlow::chooseEngine(const QString& engineID, bool downloadIfNeeded) {
   OnboardingFlowPreferences::saveIntendedEngineID(engineID, standard_);
   if (engineID == EngineIdentifiers::appleSpeech) systemSpeechConfirmedProfile_ = sources_.languageProfile();
+  onboarding_.invalidatePreparation();
+  sources_.refreshEngineSelection();
+  sources_.selectEngine(engineID, downloadIfNeeded);
   ++preparationRetry_;
+}
+
+void OnboardingFlow::modelStepAppeared() {
+  sources_.refreshEngineSelection();
+  const QString chosen = chosenEngineID();
+  OnboardingFlowPreferences::saveIntendedEngineID(chosen, standard_);
+  if (sources_.selectedEngineID() == std::optional<QString>(chosen)) return;
+  // The system speech engine is chosen only by the user's own press.
+  if (chosen == EngineIdentifiers::appleSpeech) return;
+  if (sources_.installedEngineIDs().contains(chosen)) chooseEngine(chosen, false);
+}
+
+void OnboardingFlow::chooseFormatting(VornPolishModelChoice choice) {
+  sources_.selectEnhancement(choice);
+  // A press on a card is the user choosing how text is formatted, right here.
+  TranscriptFormattingPreferences::save(TranscriptFormattingMode::smart, identity_);
+}
+
+void OnboardingFlow::downloadFormatting(VornPolishModelChoice choice) {
+  chooseFormatting(choice);
+  sources_.downloadEnhancement(choice);
 }
 
 void OnboardingFlow::runPreparation(std::stop_token cancellation, std::function<void()> done) {

@@ -9,6 +9,7 @@
 
 #include "onboarding/OnboardingStep.h"
 #include "onboarding/OnboardingViewModel.h"
+#include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "pellumar/core/catalog/VornPolishModelChoice.h"
 #include "pellumar/core/engine/EngineRegistry.h"
 #include "pellumar/core/engine/LocalIntelligenceError.h"
@@ -24,6 +25,11 @@ namespace pellumar::app {
 // Main thread.
 class OnboardingFlow {
  public:
+  struct EngineDownload {
+    double progress = 0;
+    bool isVerifying = false;
+  };
+
   struct Sources {
     // The application state: a dictation being started, stopped or worked on; one listening.
     std::function<bool()> isBusy = [] { return false; };
@@ -54,6 +60,41 @@ class OnboardingFlow {
     std::function<HardwareProfile()> hardware = [] { return HardwareProfile(0, 0, QString(), 0); };
     std::function<QSet<QString>()> systemSpeechLanguages = [] { return QSet<QString>(); };
     std::function<std::optional<EngineRegistry>()> runnableEngines = [] { return std::optional<EngineRegistry>(); };
+    // Engines not on this computer yet that run here once downloaded, for the current profile, in
+    // the model manager's order: a fresh home has nothing installed, and these are what it can get.
+    std::function<QStringList()> downloadableEngineIDs = [] { return QStringList(); };
+
+    // The model manager's engine choice and downloads.
+    std::function<void()> refreshEngineSelection = [] {};
+    std::function<void()> refreshModels = [] {};
+    std::function<void(const QString&, bool downloadIfNeeded)> selectEngine = [](const QString&, bool) {};
+    std::function<void(const QString&)> cancelEngineDownload = [](const QString&) {};
+    // The engine's running download, none while it has none.
+    std::function<std::optional<EngineDownload>(const QString&)> engineDownload = [](const QString&) {
+      return std::optional<EngineDownload>();
+    };
+    // The catalogue entry the model manager offers for the engine (name, publisher, size).
+    std::function<std::optional<VerifiedEngine>(const QString&)> engineEntry = [](const QString&) {
+      return std::optional<VerifiedEngine>();
+    };
+    std::function<std::optional<QString>()> managerError = [] { return std::optional<QString>(); };
+    // The model manager's formatting downloads.
+    std::function<std::optional<VornPolishModelChoice>()> downloadingEnhancement = [] {
+      return std::optional<VornPolishModelChoice>();
+    };
+    std::function<std::optional<VornPolishModelChoice>()> queuedEnhancement = [] {
+      return std::optional<VornPolishModelChoice>();
+    };
+    std::function<bool()> isVerifyingEnhancement = [] { return false; };
+    std::function<std::optional<double>()> enhancementProgress = [] { return std::optional<double>(); };
+    std::function<void(VornPolishModelChoice)> downloadEnhancement = [](VornPolishModelChoice) {};
+    std::function<void(VornPolishModelChoice)> cancelEnhancementDownload = [](VornPolishModelChoice) {};
+    std::function<std::optional<qint64>(VornPolishModelChoice)> formattingBundleBytes = [](VornPolishModelChoice) {
+      return std::optional<qint64>();
+    };
+    // The application state's microphone level, 0...1, and the dictation shortcut as it reads.
+    std::function<double()> audioLevel = [] { return 0.0; };
+    std::function<QString()> shortcutName = [] { return QString(); };
   };
 
   // `standard` is the process's standard store, `identity` the running identity's.
@@ -84,8 +125,17 @@ class OnboardingFlow {
   QString preparationKey() const;
   void refreshFormattingAvailability();
 
-  // The speech-engine step: the user chose an engine (or asked to try again).
-  void chooseEngine(const QString& engineID);
+  // The speech-engine step: the user chose an engine; with `downloadIfNeeded` one that is not
+  // on this computer is downloaded too (a card press only chooses).
+  void chooseEngine(const QString& engineID, bool downloadIfNeeded = false);
+  // The speech-engine step came on screen: an engine already here that was chosen before (for
+  // example before a relaunch) is selected again without a press.
+  void modelStepAppeared();
+  // The formatting step: a card press makes its choice the formatting at once; the download
+  // button does that and downloads it.
+  void chooseFormatting(VornPolishModelChoice choice);
+  void downloadFormatting(VornPolishModelChoice choice);
+  LocalIntelligenceAvailability systemModelAvailability() const { return systemModel_; }
   void retryPreparation() { ++preparationRetry_; }
   // The body of the preparation task for the current key; `done` runs when it has ended.
   void runPreparation(std::stop_token cancellation, std::function<void()> done = {});

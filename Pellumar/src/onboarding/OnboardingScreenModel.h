@@ -3,10 +3,12 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 #include <memory>
 #include <stop_token>
 
 #include "onboarding/OnboardingFlow.h"
+#include "pellumar/core/concurrency/OneShotTimer.h"
 #include "pellumar/core/language/PreferredLanguages.h"
 
 namespace pellumar::app {
@@ -35,6 +37,29 @@ class OnboardingScreenModel final : public QObject {
   Q_PROPERTY(QString languageError READ languageError NOTIFY changed)
   Q_PROPERTY(QString orbitLabel READ orbitLabel CONSTANT)
   Q_PROPERTY(QString orbitValue READ orbitValue CONSTANT)
+  // The speech-engine step: its heading's detail and cards of {id, icon, glyph, iconSource, hue,
+  // title, maker, badge, badgeKind, detail, selected, footer: {kind, label, hasProgress, progress}}.
+  Q_PROPERTY(QString modelDetail READ modelDetail NOTIFY changed)
+  Q_PROPERTY(QVariantList engineCards READ engineCards NOTIFY changed)
+  Q_PROPERTY(bool isPreparingEngine READ isPreparingEngine NOTIFY changed)
+  Q_PROPERTY(QString preparationError READ preparationError NOTIFY changed)
+  Q_PROPERTY(QString managerError READ managerError NOTIFY changed)
+  // The formatting step's cards, of the same shape with `choice` in place of `id`.
+  Q_PROPERTY(QVariantList formattingCards READ formattingCards NOTIFY changed)
+  // The overlay step's positions, as {value, title}.
+  Q_PROPERTY(QVariantList hudPositions READ hudPositions CONSTANT)
+  // The two looks as {value, title, detail}, and the pill's size limits.
+  Q_PROPERTY(QVariantMap pillSizeLimits READ pillSizeLimits CONSTANT)
+  // A dictation starts, runs or is being finished: the engine cards take no press.
+  Q_PROPERTY(bool dictationUnderway READ dictationUnderway NOTIFY changed)
+  // The shared first-run state: the test's text (editable), its error.
+  Q_PROPERTY(QObject* onboarding READ onboardingObject CONSTANT)
+  // The test step.
+  Q_PROPERTY(QString testDetail READ testDetail NOTIFY changed)
+  Q_PROPERTY(QString testStatus READ testStatus NOTIFY changed)
+  Q_PROPERTY(QVariantList summaryTiles READ summaryTiles NOTIFY changed)
+  Q_PROPERTY(double microphoneLevel READ microphoneLevel NOTIFY levelChanged)
+  Q_PROPERTY(QString microphoneLabel READ microphoneLabel NOTIFY levelChanged)
 
  public:
   struct Services {
@@ -44,7 +69,12 @@ class OnboardingScreenModel final : public QObject {
     SettingsStore& identity;
     SettingsViewModel& settings;
     std::shared_ptr<const PreferredLanguages> languages;
+    // Paces the formatting step's re-read of the system model; a timer on the main loop when empty.
+    std::shared_ptr<OneShotTimer> systemModelTimer = {};
   };
+
+  // How often the formatting step asks again while the system model is getting ready.
+  static constexpr double systemModelWatchSeconds = 5;
 
   static constexpr int stepCount() { return OnboardingFlow::stepCount; }
 
@@ -65,6 +95,21 @@ class OnboardingScreenModel final : public QObject {
   QString orbitLabel() const;
   QString orbitValue() const;
   OnboardingFlow& flow() { return flow_; }
+  QString modelDetail() const;
+  QVariantList engineCards() const;
+  bool isPreparingEngine() const { return services_.onboarding.isPreparingEngine(); }
+  QString preparationError() const { return services_.onboarding.preparationError().value_or(QString()); }
+  QString managerError() const { return services_.sources.managerError().value_or(QString()); }
+  QVariantList formattingCards() const;
+  QVariantList hudPositions() const;
+  QVariantMap pillSizeLimits() const;
+  bool dictationUnderway() const { return services_.sources.isBusy() || services_.sources.isListening(); }
+  QObject* onboardingObject() const { return &services_.onboarding; }
+  QString testDetail() const;
+  QString testStatus() const;
+  QVariantList summaryTiles() const;
+  double microphoneLevel() const;
+  QString microphoneLabel() const;
 
   // The screen was put into the window, or taken out of it.
   Q_INVOKABLE void appear();
@@ -73,6 +118,19 @@ class OnboardingScreenModel final : public QObject {
   Q_INVOKABLE void back();
   Q_INVOKABLE void chooseLanguage(int row);
   Q_INVOKABLE void chooseMenuLanguage(const QString& code);
+  // The speech-engine step: a card press only chooses; the download button downloads too.
+  Q_INVOKABLE void chooseEngine(const QString& id);
+  Q_INVOKABLE void downloadEngine(const QString& id);
+  Q_INVOKABLE void cancelEngineDownload(const QString& id);
+  Q_INVOKABLE void retryPreparation();
+  // The formatting step, by a choice's stored raw value.
+  Q_INVOKABLE void chooseFormatting(const QString& choice);
+  Q_INVOKABLE void downloadFormatting(const QString& choice);
+  Q_INVOKABLE void cancelFormattingDownload(const QString& choice);
+  // The overlay step, by the stored raw values.
+  Q_INVOKABLE void chooseHUDPosition(const QString& position);
+  // The microphone level changed.
+  void audioLevelChanged() { emit levelChanged(); }
   // A model the screen reads has changed.
   void sourcesChanged();
   void applicationBecameActive();
@@ -86,16 +144,21 @@ class OnboardingScreenModel final : public QObject {
 
  signals:
   void changed();
+  void levelChanged();
 
  private:
   void stepDidChange(OnboardingStep from);
   void startPreparationIfNeeded();
+  void updateSystemModelWatch();
+  void systemModelWatchFired();
+  void afterAction();
 
   Services services_;
   OnboardingFlow flow_;
   bool shown_ = false;
   QString preparationKey_;
   std::unique_ptr<std::stop_source> preparation_;
+  std::shared_ptr<OneShotTimer> systemModelTimer_;
 };
 
 }  // namespace pellumar::app

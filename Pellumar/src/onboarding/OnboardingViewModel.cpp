@@ -1,6 +1,10 @@
 #include "onboarding/OnboardingViewModel.h"
 
+#include "pellumar/core/base/Log.h"
+
 #include "pellumar/core/engine/EngineError.h"
+
+PELLUMAR_LOG_CATEGORY(onboardingLog, "FirstRun")
 
 namespace pellumar::app {
 
@@ -122,6 +126,7 @@ void OnboardingViewModel::finishPreparation(const QUuid& token, const QString& e
   if (!current || cancellation.stop_requested()) return;
   if (outcome) {
     setPrepared(engineID, profile);
+    qCInfo(onboardingLog, "The first run's engine %s is prepared", qUtf8Printable(engineID));
   } else if (!outcome.error().isCancellation()) {
     setPreparationError(outcome.error().localizedDescription());
   }

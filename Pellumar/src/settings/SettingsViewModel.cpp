@@ -191,6 +191,30 @@ void SettingsViewModel::resetVornBarSize() {
   if (services_.overlayNotifications) services_.overlayNotifications->postSizePreview();
 }
 
+namespace {
+// A model built without the overlay's announcer still stores the choice; nobody hears of it.
+template <class Save>
+void announcing(OverlayNotifications* notifications, Save save) {
+  if (notifications) return save(*notifications);
+  OverlayNotifications unheard;
+  save(unheard);
+}
+}  // namespace
+
+void SettingsViewModel::setRecordingHUDStyle(RecordingHUDStyle style) {
+  if (style == recordingHUDStyle_ || !services_.defaults) return;
+  storeRecordingHUDStyle(style);
+}
+
+void SettingsViewModel::setRecordingHUDPosition(RecordingHUDPosition position) {
+  if (position == recordingHUDPosition_ || !services_.defaults) return;
+  recordingHUDPosition_ = position;
+  announcing(services_.overlayNotifications, [&](OverlayNotifications& notifications) {
+    OverlayPreferences::saveHUDPosition(position, *services_.defaults, notifications);
+  });
+  emit overlayChanged();
+}
+
 void SettingsViewModel::setShowsPellumarAtAllTimes(bool shows) {
   showsPellumarAtAllTimes_ = shows;
   emit showsPellumarAtAllTimesChanged();
@@ -216,14 +240,16 @@ QVariantList SettingsViewModel::recordingHUDStyleChoices() {
 
 void SettingsViewModel::chooseRecordingHUDStyle(const QString& style) {
   const auto chosen = RecordingHUDStyles::fromString(style);
-  if (!chosen) return;
-  if (services_.overlayNotifications) {
-    OverlayPreferences::saveHUDStyle(*chosen, *services_.defaults, *services_.overlayNotifications);
-  } else {
-    // Without an overlay to tell, the choice is still kept for the next launch.
-    services_.defaults->setString(OverlayPreferences::hudStyleKey, RecordingHUDStyles::toString(*chosen));
-  }
-  recordingHUDStyle_ = *chosen;
+  if (!chosen || !services_.defaults) return;
+  // A pick on a card is announced even when it names the style already shown.
+  storeRecordingHUDStyle(*chosen);
+}
+
+void SettingsViewModel::storeRecordingHUDStyle(RecordingHUDStyle style) {
+  recordingHUDStyle_ = style;
+  announcing(services_.overlayNotifications, [&](OverlayNotifications& notifications) {
+    OverlayPreferences::saveHUDStyle(style, *services_.defaults, notifications);
+  });
   emit overlayChanged();
 }
 

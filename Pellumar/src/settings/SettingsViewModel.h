@@ -201,6 +201,9 @@ class SettingsViewModel final : public QObject {
   void setVornBarSize(const VornBarSize& size);
   Q_INVOKABLE void setVornBarSize(double width, double height) { setVornBarSize(VornBarSize{width, height}); }
   Q_INVOKABLE void resetVornBarSize();
+  // Each choice is stored at once and announced once; choosing the current one again stores nothing.
+  void setRecordingHUDStyle(RecordingHUDStyle style);
+  void setRecordingHUDPosition(RecordingHUDPosition position);
   Q_INVOKABLE void setShowsPellumarAtAllTimes(bool shows);
   Q_INVOKABLE void setQuietSpeechEnabled(bool enabled);
   // Stores the overlay style (by its raw value) and announces it, also when it is the one
@@ -263,6 +266,7 @@ class SettingsViewModel final : public QObject {
   void launchAtLoginChanged();
 
  private:
+  void storeRecordingHUDStyle(RecordingHUDStyle style);
   void setMicrophoneCheckMessage(const std::optional<QString>& message);
   PermissionStatus currentAccessibilityStatus() const;
   void openPanelOrExplain(SystemPermissions::Panel panel);

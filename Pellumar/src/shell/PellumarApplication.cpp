@@ -1,6 +1,7 @@
 #include "shell/PellumarApplication.h"
 
 #include <QCoreApplication>
+#include <QSslCertificate>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -140,6 +141,13 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
     return std::make_shared<WhisperSpeechEngine>(configuration, std::move(dependencies));
   };
   platform.models.catalogue = ModelManagerViewModel::Catalogue::forLaunch(*catalogue);
+  if (catalogue->testHub) {
+    // A test build's own loopback model server: its downloads go there and trust only it.
+    ModelDownloadTransport transport;
+    transport.hub = {catalogue->testHub->host, catalogue->testHub->port};
+    transport.trustedAuthorities = QSslCertificate::fromData(catalogue->testHub->certificatePEM, QSsl::Pem);
+    platform.models.downloader = VerifiedModelDownloader(transport);
+  }
   platform.models.locations = std::make_shared<platform::XdgFileLocations>();
   if (auto activity = DictationActivity::create(platform::XdgFileLocations(), runningPolicy(),
                                                 std::make_shared<platform::FlockActivityMarkers>())) {
@@ -601,9 +609,12 @@ void PellumarApplication::launch() {
             }),
       named("file transcription entry points", notBuiltYet),
       named("updates", notBuiltYet),
-      // The settings window (and in it the first-run flow while it is unfinished) opens from the
-      // tray; at launch the application stays in the tray.
-      named("onboarding and first settings window", notBuiltYet),
+      // A user who has not finished the first run meets it at once, in the settings window;
+      // once it is finished the application starts in the tray and the window opens from there.
+      named("onboarding and first settings window",
+            [this] {
+              if (settingsWindow_ && onboarding_->isPresented()) settingsWindow_->show(false);
+            }),
       named("device and insights notifications", notBuiltYet),
       // Until a settings window exists, edits to the settings files are how the user changes them.
       named("settings changes", [this] { liveSettings_->start(); }),

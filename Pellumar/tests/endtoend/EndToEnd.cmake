@@ -26,6 +26,7 @@ pellumar_warnings(PellumarEndToEndSupport)
 
 pellumar_test_executable(PellumarEndToEndTests
   SOURCES ${PELLUMAR_ENDTOEND_DIR}/EndToEndDictationTest.cpp ${PELLUMAR_ENDTOEND_DIR}/EndToEndSettingsWindowTest.cpp
+          ${PELLUMAR_ENDTOEND_DIR}/EndToEndFirstRunTest.cpp
   LIBS PellumarEndToEndSupport
   ROOT ${PELLUMAR_ENDTOEND_DIR})
 
@@ -81,3 +82,12 @@ set_tests_properties(EndToEndTrayPanel.ALeftClickOpensThePanel PROPERTIES
   ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>"
   RESOURCE_LOCK pellumar-endtoend
   TIMEOUT 120)
+
+# The first run of a fresh home, from the launch to a second start, in a session of its own: the
+# session's sentence model is downloaded from a loopback model server during the flow.
+add_test(NAME EndToEndFirstRun.ANewUserDownloadsAModelAndDictatesIntoTheTestBox
+  COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} $<TARGET_FILE:PellumarEndToEndTests> --gtest_filter=EndToEndFirstRun.*)
+set_tests_properties(EndToEndFirstRun.ANewUserDownloadsAModelAndDictatesIntoTheTestBox PROPERTIES
+  ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>;PELLUMAR_SESSION_MODEL_SHAPE=sentence;PELLUMAR_DECODE_THREADS=2"
+  RESOURCE_LOCK pellumar-endtoend
+  TIMEOUT 300)

@@ -5,6 +5,7 @@
 #include "pellumar/core/onboarding/OnboardingPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/core/text/TranscriptFormattingPreferences.h"
+#include "pellumar/runtime/engine/unavailable/UnavailableSpeechEngine.h"
 #include "pellumar/testing/QtPrinters.h"
 
 namespace pellumar::app {
@@ -273,6 +274,34 @@ TEST(OnboardingFlowTest, TheChosenEngineFollowsTheUsersChoiceAmongTheOffered) {
   EXPECT_EQ(rig.flow->chosenEngineID(), QStringLiteral("parakeet-unified-en"));
   rig.flow->chooseEngine(QStringLiteral("not-offered"));
   EXPECT_EQ(rig.flow->chosenEngineID(), QStringLiteral("parakeet-ultra"));
+}
+
+TEST(OnboardingFlowTest, AFreshHomeIsOfferedTheEnginesItCanDownloadRatherThanOnlyAnUnavailableOne) {
+  FlowRig rig;
+  rig.profile = LanguageProfile::english();
+  rig.selected.reset();
+  rig.installed.clear();
+  // Installed here: only the system speech engine, which cannot run on this computer.
+  rig.sources.runnableEngines = [] {
+    return std::optional<EngineRegistry>(EngineRegistry({std::make_shared<UnavailableSpeechEngine>(QStringLiteral("apple-speech"))}, {}));
+  };
+  rig.sources.engineAvailable = [](const QString& id) {
+    return id == QStringLiteral("apple-speech") ? std::optional<bool>(false) : std::nullopt;
+  };
+  rig.flow = std::make_unique<OnboardingFlow>(rig.sources, rig.onboarding, rig.standard, rig.identity);
+  EXPECT_EQ(rig.flow->offeredEngineIDs(), QStringList{QStringLiteral("apple-speech")})
+      << "with nothing to download, what is installed is all there is";
+
+  rig.sources.downloadableEngineIDs = [] { return QStringList{QStringLiteral("ggml-small"), whisper}; };
+  rig.flow = std::make_unique<OnboardingFlow>(rig.sources, rig.onboarding, rig.standard, rig.identity);
+  EXPECT_EQ(rig.flow->offeredEngineIDs(), (QStringList{QStringLiteral("ggml-small"), whisper}))
+      << "none of the recommended engines runs here: the downloadable ones, in order";
+  EXPECT_EQ(rig.flow->chosenEngineID(), QStringLiteral("ggml-small"));
+
+  rig.sources.downloadableEngineIDs = [] { return QStringList{QStringLiteral("ggml-small"), QStringLiteral("parakeet-ultra")}; };
+  rig.flow = std::make_unique<OnboardingFlow>(rig.sources, rig.onboarding, rig.standard, rig.identity);
+  EXPECT_EQ(rig.flow->offeredEngineIDs(), QStringList{QStringLiteral("parakeet-ultra")})
+      << "a recommended engine that can be downloaded is offered in the recommendation's order";
 }
 
 }  // namespace

@@ -29,8 +29,10 @@ inline std::shared_ptr<PreferredLanguages> systemLanguages(QStringList languages
 // chosen is stored at once.
 inline std::unique_ptr<SettingsViewModel> settingsModel(std::shared_ptr<SettingsStore> identity,
                                                         std::shared_ptr<SettingsStore> standard,
-                                                        std::shared_ptr<SystemPermissions> permissions) {
+                                                        std::shared_ptr<SystemPermissions> permissions,
+                                                        OverlayNotifications* overlayNotifications = nullptr) {
   SettingsViewModel::Services services;
+  services.overlayNotifications = overlayNotifications;
   services.defaults = identity;
   services.standardStore = std::move(standard);
   services.permissions = std::move(permissions);
@@ -40,7 +42,9 @@ inline std::unique_ptr<SettingsViewModel> settingsModel(std::shared_ptr<Settings
     LanguagePreferences::save(profile, *identity);
     return Status<QString>(Done{});
   };
-  return std::make_unique<SettingsViewModel>(std::move(services), SettingsViewModel::Initial{}, std::move(callbacks));
+  SettingsViewModel::Initial initial;
+  initial.currentShortcut = HotKeyConfiguration::dictationDefault();
+  return std::make_unique<SettingsViewModel>(std::move(services), initial, std::move(callbacks));
 }
 
 }  // namespace pellumar::app::testing

@@ -17,7 +17,7 @@ std::optional<VerifiedModel> Catalogue::modelWithFilename(const QString& filenam
 }
 
 Catalogue forLaunch([[maybe_unused]] const QMap<QString, QString>& environment, [[maybe_unused]] QString* refusal) {
-  Catalogue catalogue{VerifiedModelCatalog::allModels(), 0};
+  Catalogue catalogue{VerifiedModelCatalog::allModels(), 0, std::nullopt};
 #if PELLUMAR_ACCEPTS_TEST_CATALOGUE
   const QString path = environment.value(testCatalogueVariable);
   if (path.isEmpty()) return catalogue;
@@ -26,8 +26,14 @@ Catalogue forLaunch([[maybe_unused]] const QMap<QString, QString>& environment, 
     if (refusal) *refusal = entries.error().message;
     return catalogue;
   }
+  auto hub = readTestModelHub(path);
+  if (!hub) {
+    if (refusal) *refusal = hub.error().message;
+    return catalogue;
+  }
   catalogue.testEntryCount = entries->size();
   catalogue.models.insert(catalogue.models.end(), entries->begin(), entries->end());
+  catalogue.testHub = *hub;
 #endif
   return catalogue;
 }

@@ -103,4 +103,23 @@ Expected<std::vector<VerifiedModel>, FileSystemError> readTestCatalogue(const QS
   return entries;
 }
 
+Expected<std::optional<TestModelHub>, FileSystemError> readTestModelHub(const QString& path) {
+  auto contents = readPrivateFile(path);
+  if (!contents) return unexpected(contents.error());
+  const QJsonDocument document = QJsonDocument::fromJson(*contents);
+  const QJsonValue hub = document.isObject() ? document.object().value(QStringLiteral("hub")) : QJsonValue();
+  if (hub.isUndefined()) return std::optional<TestModelHub>();
+  const QJsonObject object = hub.toObject();
+  TestModelHub result{object.value(QStringLiteral("host")).toString(), object.value(QStringLiteral("port")).toInt(),
+                      object.value(QStringLiteral("certificate")).toString().toUtf8()};
+  // A test catalogue may point downloads at a server of the test's own, never at another machine.
+  if (result.host != QStringLiteral("127.0.0.1")) {
+    return refused(FileSystemError::Kind::invalidContent, path, QStringLiteral("its hub is not the loopback address"));
+  }
+  if (result.port < 1 || result.port > 65535 || result.certificatePEM.isEmpty()) {
+    return refused(FileSystemError::Kind::invalidContent, path, QStringLiteral("its hub has no port or no certificate"));
+  }
+  return std::optional<TestModelHub>(result);
+}
+
 }  // namespace pellumar::LaunchModelCatalogue

@@ -74,6 +74,10 @@ constexpr Symbol symbols[] = {
     {"speaker.fill", ""},
     {"speaker.wave.3.fill", "audio-volume-high-symbolic"},
     {"play.fill", "media-playback-start-symbolic"},
+    // The first run's overlay step, and the pill size steppers.
+    {"rectangle.topthird.inset.filled", ""},
+    {"plus", "list-add-symbolic"},
+    {"minus", "list-remove-symbolic"},
 };
 
 const Symbol* find(const QString& name) {

@@ -109,6 +109,49 @@ TEST_F(TestCatalogueFile, RefusesWhatCouldWidenTheCatalogueUnchecked) {
   }
 }
 
+// The model server a test catalogue names widens whom downloads trust, so only the loopback
+// address with a port and a certificate is taken; no hub at all is the ordinary case.
+TEST_F(TestCatalogueFile, AModelServerIsTakenOnlyOnTheLoopbackAddress) {
+  const auto withHub = [](const QJsonValue& hub) {
+    QJsonObject catalogue{{QStringLiteral("models"), QJsonArray{generatedModel().toJson()}}};
+    if (!hub.isUndefined()) catalogue[QStringLiteral("hub")] = hub;
+    return QJsonDocument(catalogue).toJson();
+  };
+  const auto hub = [](const QString& host, int port, const QString& certificate) {
+    return QJsonObject{{QStringLiteral("host"), host}, {QStringLiteral("port"), port},
+                       {QStringLiteral("certificate"), certificate}};
+  };
+  const QString pem = QStringLiteral("-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n");
+
+  const auto none = LaunchModelCatalogue::readTestModelHub(write(withHub(QJsonValue::Undefined)));
+  ASSERT_TRUE(none);
+  EXPECT_FALSE(none->has_value());
+
+  const auto loopback = LaunchModelCatalogue::readTestModelHub(write(withHub(hub(QStringLiteral("127.0.0.1"), 4443, pem))));
+  ASSERT_TRUE(loopback) << loopback.error().message.toStdString();
+  ASSERT_TRUE(loopback->has_value());
+  EXPECT_EQ((*loopback)->port, 4443);
+  EXPECT_EQ((*loopback)->certificatePEM, pem.toUtf8());
+
+  const struct {
+    const char* name;
+    QJsonValue hub;
+  } refused[] = {
+      {"another machine", hub(QStringLiteral("huggingface.co"), 443, pem)},
+      {"a name for the loopback", hub(QStringLiteral("localhost"), 4443, pem)},
+      {"no port", hub(QStringLiteral("127.0.0.1"), 0, pem)},
+      {"a port past the last", hub(QStringLiteral("127.0.0.1"), 70000, pem)},
+      {"no certificate", hub(QStringLiteral("127.0.0.1"), 4443, QString())},
+      {"not an object", QJsonValue(QStringLiteral("127.0.0.1:4443"))},
+  };
+  for (const auto& c : refused) {
+    EXPECT_FALSE(LaunchModelCatalogue::readTestModelHub(write(withHub(c.hub)))) << c.name;
+  }
+  EXPECT_FALSE(LaunchModelCatalogue::readTestModelHub(write(withHub(hub(QStringLiteral("127.0.0.1"), 4443, pem)),
+                                                             QFile::ReadOwner | QFile::WriteOwner | QFile::WriteOther)))
+      << "a file others may write to names no server";
+}
+
 TEST_F(TestCatalogueFile, RefusesALinkAFolderAndAMissingFile) {
   const QString real = write(catalogueOf({generatedModel().toJson()}));
   const QString link = folder_.filePath(QStringLiteral("link.json"));

@@ -13,6 +13,7 @@
 #include "pellumar/storage/vault/VaultError.h"
 
 PELLUMAR_LOG_CATEGORY(pipelineLog, "Pipeline")
+PELLUMAR_LOG_CATEGORY(firstRunLog, "FirstRun")
 
 namespace pellumar::app {
 
@@ -152,7 +153,11 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
       return onboarding->isTestVisible() && onboarding->session().id == session;
     };
     completionHooks.onboardingReceive = [onboarding](const QString& text, const QUuid& session) {
-      return onboarding->receive(text, session);
+      const bool taken = onboarding->receive(text, session);
+      // The count only: the words themselves stay out of the log.
+      if (taken) qCInfo(firstRunLog, "The first-run test box took the dictation (%lld characters)",
+                        static_cast<long long>(text.size()));
+      return taken;
     };
     completionHooks.onboardingTestError = [onboarding] { return onboarding->testError(); };
   }

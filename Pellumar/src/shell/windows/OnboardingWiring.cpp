@@ -1,6 +1,9 @@
 #include <QGuiApplication>
 #include <QPointer>
+#include <algorithm>
 
+#include "pellumar/core/catalog/ModelDownloadSource.h"
+#include "pellumar/core/catalog/PinnedModelSet.h"
 #include "pellumar/core/hardware/HardwareProfile.h"
 #include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/platform/hardware/LinuxHardwareInformation.h"
@@ -49,6 +52,78 @@ void PellumarApplication::makeOnboardingScreen() {
     return HardwareProfile::current(platform::LinuxHardwareInformation(), platform::XdgFileLocations());
   };
   sources.runnableEngines = [self] { return self ? self->engineHost_->registry() : std::nullopt; };
+  sources.downloadableEngineIDs = [self] {
+    QStringList ids;
+    if (!self) return ids;
+    const auto& manager = *self->modelManager_;
+    for (const auto& availability : manager.engineAvailabilities()) {
+      const bool needsDownload =
+          !availability.isAvailable && availability.reason &&
+          availability.reason->kind() == EngineUnavailabilityReason::Kind::requiresDownload;
+      if (!needsDownload || !manager.runsOnThisComputer(availability.engine.id)) continue;
+      // Only what this run's downloader may fetch: an address it would refuse is no offer.
+      const auto& engines = manager.engines();
+      const auto engine = std::find_if(engines.begin(), engines.end(), [&](const VerifiedEngine& candidate) {
+        return candidate.descriptor.id == availability.engine.id;
+      });
+      if (engine == engines.end() || !engine->downloadURL || !engine->sourceRevision) continue;
+      if (ModelDownloadSource::isApproved(*engine->downloadURL, *engine->sourceRevision,
+                                          engine->downloadFilename().value_or(QString()),
+                                          manager.downloadTransport().hub))
+        ids << availability.engine.id;
+    }
+    return ids;
+  };
+  sources.isFormattingInstalled = [self](VornPolishModelChoice choice) {
+    return self && self->modelManager_->isEnhancementInstalled(choice);
+  };
+  sources.refreshEngineSelection = [self] {
+    if (self) self->modelManager_->refreshEngineSelection();
+  };
+  sources.refreshModels = [self] {
+    if (self) self->modelManager_->refresh();
+  };
+  sources.selectEngine = [self](const QString& id, bool downloadIfNeeded) {
+    if (self) self->modelManager_->selectEngine(id, downloadIfNeeded);
+  };
+  sources.cancelEngineDownload = [self](const QString& id) {
+    if (self) self->modelManager_->cancelEngineDownload(id);
+  };
+  sources.engineDownload = [self](const QString& id) -> std::optional<OnboardingFlow::EngineDownload> {
+    if (!self) return std::nullopt;
+    const auto& states = self->modelManager_->engineDownloadStates();
+    const auto found = states.find(id);
+    if (found == states.end()) return std::nullopt;
+    return OnboardingFlow::EngineDownload{found->second.progress, found->second.isVerifying};
+  };
+  sources.engineEntry = [self](const QString& id) -> std::optional<VerifiedEngine> {
+    if (self) {
+      for (const auto& engine : self->modelManager_->engines()) {
+        if (engine.descriptor.id == id) return engine;
+      }
+    }
+    return VerifiedEngineCatalog::engine(id);
+  };
+  sources.managerError = [self] { return self ? self->modelManager_->errorMessage() : std::nullopt; };
+  sources.downloadingEnhancement = [self] {
+    return self ? self->modelManager_->downloadingEnhancement() : std::nullopt;
+  };
+  sources.queuedEnhancement = [self] { return self ? self->modelManager_->queuedEnhancement() : std::nullopt; };
+  sources.isVerifyingEnhancement = [self] { return self && self->modelManager_->isVerifyingEnhancement(); };
+  sources.enhancementProgress = [self] {
+    return self ? self->modelManager_->enhancementDownloadProgress() : std::nullopt;
+  };
+  sources.downloadEnhancement = [self](VornPolishModelChoice choice) {
+    if (self) self->modelManager_->downloadEnhancement(choice);
+  };
+  sources.cancelEnhancementDownload = [self](VornPolishModelChoice choice) {
+    if (self) self->modelManager_->cancelEnhancementDownload(choice);
+  };
+  sources.formattingBundleBytes = [](VornPolishModelChoice choice) -> std::optional<qint64> {
+    const auto bundle = PinnedModelSets::formattingBundle(choice);
+    return bundle ? std::optional<qint64>(bundle->bundleSizeBytes()) : std::nullopt;
+  };
+  sources.audioLevel = [self] { return self ? self->state_->audioLevel().level() : 0.0; };
 
   onboardingScreen_ = std::make_unique<OnboardingScreenModel>(OnboardingScreenModel::Services{
       std::move(sources), *onboarding_, *standardStore_, *identityDefaults_, *settings_,
@@ -60,7 +135,14 @@ void PellumarApplication::makeOnboardingScreen() {
   connect(modelManager_.get(), &ModelManagerViewModel::selectedEngineIDChanged, screen, changed);
   connect(modelManager_.get(), &ModelManagerViewModel::installedEngineIDsChanged, screen, changed);
   connect(modelManager_.get(), &ModelManagerViewModel::engineAvailabilitiesChanged, screen, changed);
-  connect(modelManager_.get(), &ModelManagerViewModel::selectedEnhancementChanged, screen, changed);
+  for (auto signal : {&ModelManagerViewModel::selectedEnhancementChanged, &ModelManagerViewModel::engineDownloadStatesChanged,
+                      &ModelManagerViewModel::errorMessageChanged, &ModelManagerViewModel::downloadingEnhancementChanged,
+                      &ModelManagerViewModel::queuedEnhancementChanged,
+                      &ModelManagerViewModel::enhancementDownloadProgressChanged,
+                      &ModelManagerViewModel::isVerifyingEnhancementChanged,
+                      &ModelManagerViewModel::localInventoryChanged})
+    connect(modelManager_.get(), signal, screen, changed);
+  connect(&state_->audioLevel(), &AudioLevelModel::levelChanged, screen, &OnboardingScreenModel::audioLevelChanged);
   if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     connect(gui, &QGuiApplication::applicationStateChanged, screen, [screen](Qt::ApplicationState state) {
       if (state == Qt::ApplicationActive) screen->applicationBecameActive();

@@ -3,6 +3,10 @@
 #include <QElapsedTimer>
 #include <csignal>
 
+#include "pellumar/core/identity/RuntimeIdentity.h"
+#include "pellumar/core/onboarding/OnboardingPreferences.h"
+#include "pellumar/core/overlay/VornBarPreferences.h"
+#include "pellumar/platform/settings/ProcessSettings.h"
 #include "pellumar/testing/BuildSlowdown.h"
 #include "pellumar/testing/fixtures/ProcessEnd.h"
 #include "support/DesktopSession.h"
@@ -16,7 +20,18 @@ QString RunningApplication::modelPath() {
 
 bool RunningApplication::usesRealModel() { return !qEnvironmentVariableIsEmpty("PELLUMAR_MODEL_PATH"); }
 
-RunningApplication::RunningApplication(QStringList arguments, const QProcessEnvironment& extra) {
+RunningApplication::RunningApplication(QStringList arguments, const QProcessEnvironment& extra, Home home) {
+  if (home == Home::onboarded) {
+    // The store the application reads as its own, in the session's home; written only while it
+    // does not hold the flag yet, so that a later start never overwrites what a run stored. The
+    // home is one whose first run finished in this version: the one-time settings upgrade of an
+    // older version's home has already run (else it would turn "show at all times" on).
+    auto store = RuntimeIdentity::userDefaults(platform::ProcessSettings::shared());
+    if (!store->boolValue(OnboardingPreferences::completionKey).value_or(false)) {
+      if (!store->contains(VornBarPreferences::defaultMigrationKey)) store->setBool(VornBarPreferences::defaultMigrationKey, true);
+      store->setBool(OnboardingPreferences::completionKey, true);
+    }
+  }
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   environment.insert(QStringLiteral("PELLUMAR_MODEL_PATH"), modelPath());

@@ -12,9 +12,14 @@ namespace pellumar::endtoend {
 // The application binary, started the way scripts/run starts it, on the session's X display with
 // its tray icon, loading the model PELLUMAR_MODEL_PATH names (the session's generated one unless
 // the caller's environment names a real one). Everything it logs is kept for failure messages.
+// Unless asked for a first run, the home it starts in has finished the first-run flow, so the
+// application starts in the tray as it does for a returning user.
 class RunningApplication {
  public:
-  explicit RunningApplication(QStringList arguments = {}, const QProcessEnvironment& extra = {});
+  enum class Home { onboarded, firstRun };
+
+  explicit RunningApplication(QStringList arguments = {}, const QProcessEnvironment& extra = {},
+                              Home home = Home::onboarded);
   ~RunningApplication();
   RunningApplication(const RunningApplication&) = delete;
   RunningApplication& operator=(const RunningApplication&) = delete;

@@ -10,6 +10,8 @@
 #include "VornTokens.h"
 #include "app/BrandAssets.h"
 #include "onboarding/OnboardingScreenModel.h"
+#include "overlay/OverlayNotifications.h"
+#include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "../OnboardingStubs.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
@@ -36,7 +38,7 @@ inline platform::FakeDisplayAccessibility& displayAccessibility() {
 struct OnboardingWindowRig {
   explicit OnboardingWindowRig(QStringList system = {QStringLiteral("fr-FR")}) {
     displayAccessibility();
-    settings = settingsModel(identity, standard, permissions);
+    settings = settingsModel(identity, standard, permissions, &overlayNotifications);
     ShortcutSettingsModel::Delegate delegate;
     delegate.applyShortcut = [](ShortcutKind, const HotKeyConfiguration&) -> Status<HotKeyError> { return Done{}; };
     shortcuts = std::make_unique<ShortcutSettingsModel>(ShortcutSettingsModel::Initial{}, delegate);
@@ -46,8 +48,37 @@ struct OnboardingWindowRig {
     sources.accessibilityAllowed = [this] { return settings->accessibilityStatus() == PermissionStatus::allowed; };
     sources.shortcutsSettled = [this] { return !shortcuts->isCapturingAnyShortcut() && shortcuts->shortcutError().isEmpty(); };
     sources.cancelShortcutCapture = [this] { shortcuts->cancelShortcutCapture(); };
+    // A model manager the pictures set by hand.
+    sources.isBusy = [this] { return busy; };
+    sources.isListening = [this] { return listening; };
+    sources.audioLevel = [this] { return level; };
+    sources.selectedEngineID = [this] { return selected; };
+    sources.installedEngineIDs = [this] { return installed; };
+    sources.engineAvailable = [](const QString&) { return std::optional<bool>(true); };
+    sources.isDownloadingEngine = [this](const QString& id) { return downloads.contains(id); };
+    sources.engineDownload = [this](const QString& id) -> std::optional<OnboardingFlow::EngineDownload> {
+      if (!downloads.contains(id)) return std::nullopt;
+      return OnboardingFlow::EngineDownload{downloads.value(id), false};
+    };
+    sources.engineEntry = [](const QString& id) { return VerifiedEngineCatalog::engine(id); };
+    sources.selectEngine = [this](const QString& id, bool download) {
+      if (installed.contains(id)) selected = id;
+      else if (download) downloads.insert(id, 0);
+    };
+    sources.selectedEnhancement = [this] { return enhancement; };
+    sources.selectEnhancement = [this](VornPolishModelChoice choice) { enhancement = choice; };
+    sources.downloadingEnhancement = [this] { return downloadingEnhancement; };
+    sources.queuedEnhancement = [this] { return queuedEnhancement; };
+    sources.enhancementProgress = [this] { return enhancementProgress; };
+    sources.formattingBundleBytes = [](VornPolishModelChoice choice) -> std::optional<qint64> {
+      if (!VornPolishModelChoices::isFormattingTagger(choice)) return std::nullopt;
+      return choice == VornPolishModelChoice::vellocOndrel ? 268'000'000 : 412'000'000;
+    };
+    sources.managerError = [this] { return managerError; };
     screen = std::make_unique<OnboardingScreenModel>(OnboardingScreenModel::Services{
         sources, onboarding, *standard, *identity, *settings, systemLanguages(std::move(system))});
+    onboarding.setPrepareEngine([](const QString&, const LanguageProfile&, std::stop_token,
+                                   std::function<void(OnboardingViewModel::PreparationOutcome)> done) { done(Done{}); });
     QObject::connect(shortcuts.get(), &ShortcutSettingsModel::changed, screen.get(), [this] { screen->sourcesChanged(); });
     controller = std::make_unique<SettingsWindowController>(*standard, notifications);
     controller->root().setShortcuts(shortcuts.get());
@@ -67,8 +98,20 @@ struct OnboardingWindowRig {
   std::shared_ptr<InMemorySettingsStore> standard = std::make_shared<InMemorySettingsStore>();
   std::shared_ptr<InMemorySettingsStore> identity = std::make_shared<InMemorySettingsStore>();
   std::shared_ptr<StubPermissions> permissions = std::make_shared<StubPermissions>();
+  OverlayNotifications overlayNotifications;
   OnboardingViewModel onboarding{true};
   SettingsNotifications notifications;
+  bool busy = false;
+  bool listening = false;
+  double level = 0;
+  std::optional<QString> selected;
+  QSet<QString> installed;
+  QHash<QString, double> downloads;
+  VornPolishModelChoice enhancement = VornPolishModelChoice::rules;
+  std::optional<VornPolishModelChoice> downloadingEnhancement;
+  std::optional<VornPolishModelChoice> queuedEnhancement;
+  std::optional<double> enhancementProgress;
+  std::optional<QString> managerError;
   std::unique_ptr<SettingsViewModel> settings;
   std::unique_ptr<ShortcutSettingsModel> shortcuts;
   std::unique_ptr<OnboardingScreenModel> screen;

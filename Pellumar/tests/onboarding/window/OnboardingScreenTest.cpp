@@ -5,6 +5,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "OnboardingScreenRig.h"
+#include "onboarding/OnboardingFlowPreferences.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
@@ -71,6 +72,33 @@ TEST(OnboardingScreenWindow, ContinueFollowsTheAccessibilityStatusOnThePermissio
   EXPECT_EQ(rig.find("accessibilityTile")->property("status").toString(), QStringLiteral("notRequested"));
   rig.permissions->trusted = true;
   EXPECT_TRUE(QTest::qWaitFor([&] { return next->isEnabled(); }, 1600));
+}
+
+TEST(OnboardingScreenWindow, TheTestBoxShowsTheDictationTakesEditsAndKeepsReturnAsANewLine) {
+  OnboardingWindowRig rig;
+  rig.standard->setInteger(OnboardingFlowPreferences::stepKey, 8);
+  rig.selected = rig.screen->flow().chosenEngineID();
+  rig.installed = {*rig.selected};
+  QQuickWindow* window = rig.show();
+  ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window));
+  ASSERT_EQ(rig.screen->step(), OnboardingStep::test);
+  EXPECT_TRUE(rig.onboarding.isTestVisible());
+
+  const QUuid session = rig.onboarding.beginTest();
+  ASSERT_TRUE(rig.onboarding.receive(QStringLiteral("Hello there."), session));
+  QTest::qWait(50);
+  QQuickItem* box = rig.find("testText");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(textOf(box), QStringLiteral("Hello there.")) << "the dictation lands in the box";
+
+  box->forceActiveFocus();
+  QTest::qWait(20);
+  QTest::keyClick(window, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(window, Qt::Key_Return);
+  for (const char letter : {'B', 'y', 'e'}) QTest::keyClick(window, letter);
+  QTest::qWait(50);
+  EXPECT_TRUE(rig.onboarding.isPresented()) << "Return in the box does not finish the flow";
+  EXPECT_EQ(rig.onboarding.testText(), QStringLiteral("Hello there.\nBye")) << "the user's edits are the test's text";
 }
 
 }  // namespace

@@ -66,5 +66,73 @@ int main(int argc, char** argv) {
   shots.save(grab(window, 700), QStringLiteral("onboarding-language"));
   rig.screen->chooseMenuLanguage(QStringLiteral("de"));
   shots.save(grab(window, 500), QStringLiteral("onboarding-language-other"));
+  rig.screen->chooseLanguage(1);  // English
+
+  // The speech engines: nothing here yet, one downloading, then ready.
+  rig.screen->continueForward();
+  shots.save(grab(window, 700), QStringLiteral("onboarding-engine-none"));
+  const QString first = rig.screen->flow().chosenEngineID();
+  rig.screen->downloadEngine(first);
+  rig.downloads[first] = 0.42;
+  rig.screen->sourcesChanged();
+  shots.save(grab(window, 500), QStringLiteral("onboarding-engine-downloading"));
+  rig.downloads.remove(first);
+  rig.installed.insert(first);
+  rig.selected = first;
+  rig.screen->sourcesChanged();
+  shots.save(grab(window, 500), QStringLiteral("onboarding-engine-ready"));
+  window->resize(700, 720);
+  shots.save(grab(window, 500), QStringLiteral("onboarding-engine-ready-narrow"));
+  window->resize(935, 720);
+  if (!rig.screen->canContinue()) shots.fail(QStringLiteral("a ready engine leaves Continue disabled"));
+
+  // Formatting: the rules only, then a tagger waiting behind a download and one downloading.
+  rig.screen->continueForward();
+  shots.save(grab(window, 700), QStringLiteral("onboarding-formatting-rules"));
+  rig.downloadingEnhancement = pellumar::VornPolishModelChoice::vellocOndrel;
+  rig.enhancementProgress = 0.3;
+  rig.queuedEnhancement = pellumar::VornPolishModelChoice::vellocCavrel;
+  rig.enhancement = pellumar::VornPolishModelChoice::vellocCavrel;
+  rig.screen->sourcesChanged();
+  shots.save(grab(window, 500), QStringLiteral("onboarding-formatting-downloads"));
+  rig.downloadingEnhancement.reset();
+  rig.queuedEnhancement.reset();
+  rig.enhancement = pellumar::VornPolishModelChoice::rules;
+  rig.screen->sourcesChanged();
+
+  // The overlay: the top-of-screen look, then the floating panel with its options open.
+  rig.screen->continueForward();
+  shots.save(grab(window, 700), QStringLiteral("onboarding-overlay"));
+  rig.settings->chooseRecordingHUDStyle(QStringLiteral("floatingPanel"));
+  if (auto* more = rig.find("moreOptions")) QMetaObject::invokeMethod(more, "clicked");
+  shots.save(grab(window, 500), QStringLiteral("onboarding-overlay-floating"));
+  // The rest of the step, scrolled to its end: the pill's size and the folded option opened.
+  if (auto* scroller = rig.find("stepScroller")) {
+    scroller->setProperty("contentY", scroller->property("contentHeight").toDouble() - scroller->height());
+  }
+  shots.save(grab(window, 500), QStringLiteral("onboarding-overlay-floating-end"));
+
+  // The test: idle, listening, processing, with text, with an error.
+  rig.screen->continueForward();
+  shots.save(grab(window, 700), QStringLiteral("onboarding-test-idle"));
+  const QUuid session = rig.onboarding.beginTest();
+  rig.listening = true;
+  rig.level = 0.62;
+  rig.screen->sourcesChanged();
+  rig.screen->audioLevelChanged();
+  shots.save(grab(window, 500), QStringLiteral("onboarding-test-listening"));
+  rig.listening = false;
+  rig.busy = true;
+  rig.screen->sourcesChanged();
+  shots.save(grab(window, 500), QStringLiteral("onboarding-test-processing"));
+  rig.busy = false;
+  rig.onboarding.receive(QStringLiteral("Please send the quarterly report to the whole team before Friday afternoon."),
+                         session);
+  rig.screen->sourcesChanged();
+  shots.save(grab(window, 500), QStringLiteral("onboarding-test-text"));
+  rig.onboarding.beginTest();
+  rig.onboarding.reportTestError(QStringLiteral("No speech was recognized. Check your microphone and try again."));
+  rig.screen->sourcesChanged();
+  shots.save(grab(window, 500), QStringLiteral("onboarding-test-error"));
   return shots.exitCode();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMap>
 #include <QString>
 #include <optional>
@@ -16,11 +17,21 @@ namespace pellumar::LaunchModelCatalogue {
 // Whether this build reads a test catalogue at all (fixed when it is configured).
 bool acceptsTestCatalogue();
 
+// The loopback model server a test catalogue may name, with the certificate it presents: downloads
+// of that run go to it and trust only that certificate. Only a loopback host is ever accepted.
+struct TestModelHub {
+  QString host;
+  int port = 0;
+  QByteArray certificatePEM;
+};
+
 struct Catalogue {
   // The built-in entries (current, then retired), then any accepted test entries.
   std::vector<VerifiedModel> models;
   // How many of `models`, from the end, came from a test catalogue.
   size_t testEntryCount = 0;
+  // The test catalogue's model server, when it names one.
+  std::optional<TestModelHub> testHub;
 
   // The entry of this exact file name, first match in `models`.
   std::optional<VerifiedModel> modelWithFilename(const QString& filename) const;

@@ -5,6 +5,7 @@
 
 #include "pellumar/core/base/Expected.h"
 #include "pellumar/core/base/FileSystemError.h"
+#include "pellumar/core/catalog/LaunchModelCatalogue.h"
 #include "pellumar/core/catalog/VerifiedModel.h"
 
 // The test catalogue file of a test build (see LaunchModelCatalogue.h); only test builds compile
@@ -20,5 +21,9 @@ inline const QString testCatalogueVariable = QStringLiteral("PELLUMAR_TEST_CATAL
 // (a 64-digit lower-case SHA-256, a revision, a size above zero), and none may take the id or the
 // file name of a built-in entry: a test catalogue adds files, it never re-pins a shipped one.
 Expected<std::vector<VerifiedModel>, FileSystemError> readTestCatalogue(const QString& path);
+
+// The file's optional "hub": {"host", "port", "certificate" (PEM)}, read under the same checks. A
+// host other than the loopback address, a port outside 1...65535 or no certificate is refused.
+Expected<std::optional<TestModelHub>, FileSystemError> readTestModelHub(const QString& path);
 
 }  // namespace pellumar::LaunchModelCatalogue

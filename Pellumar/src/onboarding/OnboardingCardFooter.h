@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+namespace pellumar::app {
+
+// What the bottom of an engine or formatting card shows: a download under way (with its progress
+// when one is known), a waiting download, a badge, or the button that downloads or uses the choice.
+struct OnboardingCardFooter {
+  enum class Kind { downloadStatus, preparing, ready, download, use };
+
+  Kind kind = Kind::download;
+  // The status line, the badge or the button text.
+  QString label;
+  // Only for a download under way that reports progress; a waiting download has none.
+  std::optional<double> progress;
+
+  // {kind, label, hasProgress, progress} for the screen.
+  QVariantMap toVariant() const;
+  static QString kindName(Kind kind);
+
+  friend bool operator==(const OnboardingCardFooter&, const OnboardingCardFooter&) = default;
+};
+
+}  // namespace pellumar::app

@@ -1,0 +1,180 @@
+// The first run as a new user meets it: a fresh home in a private desktop session, the application
+// opening on the first-run flow, every step passed with the keyboard, the session's generated
+// model downloaded from a loopback model server, a test dictation whose text lands in the flow's
+// own box, and the flow finished so that the next start stays in the tray.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QThread>
+#include <functional>
+
+#include "pellumar/core/identity/RuntimeIdentity.h"
+#include "pellumar/core/onboarding/OnboardingPreferences.h"
+#include "pellumar/platform/settings/ProcessSettings.h"
+#include "pellumar/testing/fixtures/LoopbackHttpsServer.h"
+#include "support/DesktopSession.h"
+#include "support/RunningApplication.h"
+#include "support/SessionModel.h"
+#include "support/TargetApplication.h"
+
+namespace pellumar::endtoend {
+namespace {
+
+const QRegularExpression trayShown(QStringLiteral("Tray icon shown \\((\\d+)x(\\d+)\\)"));
+const QRegularExpression prepared(QStringLiteral("The first run's engine \\S+ is prepared"));
+const QRegularExpression testTookText(QStringLiteral("The first-run test box took the dictation \\((\\d+) characters\\)"));
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < timeoutMs) {
+    if (condition()) return true;
+    QThread::msleep(100);
+  }
+  return condition();
+}
+
+QStringList visiblePellumarWindows() {
+  const auto found = DesktopSession::run(QStringLiteral("xdotool"),
+                                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                          QStringLiteral("--name"), QStringLiteral("^Pellumar$")});
+  return found.ok ? found.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
+}
+
+bool recording() {
+  const auto outputs = DesktopSession::run(QStringLiteral("pactl"),
+                                           {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")});
+  return outputs.ok && !outputs.output.trimmed().isEmpty();
+}
+
+// With PELLUMAR_FIRST_RUN_SHOTS naming a folder, the screen at a moment of the run, as an X dump.
+void shot(const QString& name) {
+  const QString folder = qEnvironmentVariable("PELLUMAR_FIRST_RUN_SHOTS");
+  if (folder.isEmpty()) return;
+  DesktopSession::run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("xwd -root -silent > '%1/%2.xwd'").arg(folder, name)});
+}
+
+bool key(const QString& keys, int settleMs = 1200) {
+  const bool pressed = DesktopSession::pressKeys(keys).ok;
+  QThread::msleep(settleMs);
+  return pressed;
+}
+
+// The session's test catalogue, rewritten so that its model downloads from `server`: the entry
+// names the server's repository, and the hub block names the server and its certificate.
+bool pointCatalogueAt(const pellumar::testing::LoopbackHttpsServer& server) {
+  QFile in(DesktopSession::testCatalogue());
+  if (!in.open(QIODevice::ReadOnly)) return false;
+  QJsonObject catalogue = QJsonDocument::fromJson(in.readAll()).object();
+  in.close();
+  QJsonArray models = catalogue.value(QStringLiteral("models")).toArray();
+  if (models.isEmpty()) return false;
+  QJsonObject model = models.at(0).toObject();
+  model[QStringLiteral("sourceRepository")] = server.url(QStringLiteral("/pellumar-tests/generated")).toString();
+  models[0] = model;
+  catalogue[QStringLiteral("models")] = models;
+  catalogue[QStringLiteral("hub")] = QJsonObject{
+      {QStringLiteral("host"), QStringLiteral("127.0.0.1")},
+      {QStringLiteral("port"), server.port()},
+      {QStringLiteral("certificate"), QString::fromLatin1(server.authorities().first().toPem())}};
+  QSaveFile out(DesktopSession::testCatalogue());
+  return out.open(QIODevice::WriteOnly) && out.write(QJsonDocument(catalogue).toJson()) > 0 &&
+         out.setPermissions(QFile::ReadOwner | QFile::WriteOwner) && out.commit();
+}
+
+TEST(EndToEndFirstRun, ANewUserDownloadsAModelAndDictatesIntoTheTestBoxBeforeStartingToUsePellumar) {
+  if (const auto reason = DesktopSession::unavailableReason()) {
+    if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << qPrintable(*reason);
+    GTEST_SKIP() << qPrintable(*reason);
+  }
+  // The generated model is served by a loopback hub and is not on this computer yet.
+  const QString modelPath = DesktopSession::generatedModel();
+  QFile modelFile(modelPath);
+  ASSERT_TRUE(modelFile.open(QIODevice::ReadOnly)) << qPrintable(modelPath);
+  pellumar::testing::LoopbackHttpsServer server(modelFile.readAll());
+  modelFile.close();
+  ASSERT_TRUE(server.isListening());
+  ASSERT_TRUE(pointCatalogueAt(server));
+  ASSERT_TRUE(QFile::remove(modelPath));
+
+  // Another application's window, which must receive nothing of the test.
+  TargetApplication other;
+  {
+    RunningApplication app({}, {}, RunningApplication::Home::firstRun);
+    ASSERT_TRUE(waitFor([] { return !visiblePellumarWindows().isEmpty(); }, 30'000))
+        << "the first run did not open at launch\n" << qPrintable(app.log());
+    const QString window = visiblePellumarWindows().first();
+    QThread::msleep(1500);  // the first show's fade
+    ASSERT_TRUE(DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), window}).ok);
+    QThread::msleep(300);
+
+    // Welcome, permissions, shortcuts, language.
+    for (int step = 0; step < 4; ++step) {
+      shot(QStringLiteral("step-%1").arg(step + 1));
+      ASSERT_TRUE(key(QStringLiteral("Return")));
+    }
+    shot(QStringLiteral("step-5"));
+
+    // The engine step: the first card's download button, reached from the heading.
+    ASSERT_TRUE(key(QStringLiteral("Tab"), 300));
+    ASSERT_TRUE(key(QStringLiteral("Tab"), 300));
+    ASSERT_TRUE(key(QStringLiteral("space"), 500));
+    EXPECT_TRUE(waitFor([&] { return QFileInfo(modelPath).size() == server.fileSize(); }, 90'000))
+        << "the model was not downloaded\n" << qPrintable(app.log());
+    EXPECT_GE(server.requestCount(), 1);
+    // Downloaded, verified, selected and prepared: Continue becomes available.
+    QThread::msleep(4000);
+    shot(QStringLiteral("step-5-ready"));
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+    // Formatting (the rules) and the overlay.
+    shot(QStringLiteral("step-6"));
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+    shot(QStringLiteral("step-7"));
+    ASSERT_TRUE(key(QStringLiteral("Return"), 500));
+    // The test step prepares the engine again; the user waits for "Preparing your speech engine…" to go.
+    EXPECT_TRUE(waitFor([&] { return app.log().count(prepared) >= 2; }, 60'000)) << qPrintable(app.log());
+    QThread::msleep(500);
+    shot(QStringLiteral("step-8"));
+
+    // The test: the shortcut, the sentence into the microphone, the shortcut again.
+    const auto speech = DesktopSession::spokenSentence(sessionModelSentence, QStringLiteral("first-run"));
+    ASSERT_TRUE(speech.has_value());
+    ASSERT_TRUE(key(QStringLiteral("ctrl+alt+space"), 300));
+    const bool started = waitFor(recording, 15'000);
+    shot(QStringLiteral("step-8-started"));
+    ASSERT_TRUE(started) << "the shortcut started no test dictation\n" << qPrintable(app.log());
+    QThread::msleep(2500);  // an idle null sink delivers nothing for a moment
+    ASSERT_TRUE(DesktopSession::playIntoMicrophone(*speech).ok);
+    ASSERT_TRUE(key(QStringLiteral("ctrl+alt+space"), 300));
+    const auto took = app.waitForLine(testTookText, 60'000);
+    shot(QStringLiteral("step-8-text"));
+    ASSERT_TRUE(took.hasMatch()) << "the test box got no text\n" << qPrintable(app.log());
+    EXPECT_GT(took.captured(1).toInt(), 0);
+    QThread::msleep(1000);
+    EXPECT_TRUE(other.text().isEmpty()) << "typed into another window: " << qPrintable(other.text());
+
+    // "Start using Pellumar".
+    ASSERT_TRUE(key(QStringLiteral("Return"), 1500));
+    auto store = RuntimeIdentity::userDefaults(platform::ProcessSettings::shared());
+    EXPECT_TRUE(waitFor([&] { return store->boolValue(OnboardingPreferences::completionKey).value_or(false); }, 5'000))
+        << qPrintable(app.log());
+    EXPECT_TRUE(app.quit(10'000)) << qPrintable(app.log());
+  }
+  // A second start opens no first run: it stays in the tray.
+  RunningApplication again({}, {}, RunningApplication::Home::firstRun);
+  ASSERT_TRUE(again.waitForLine(trayShown, 20'000).hasMatch()) << qPrintable(again.log());
+  QThread::msleep(2000);
+  EXPECT_TRUE(visiblePellumarWindows().isEmpty()) << qPrintable(again.log());
+  EXPECT_TRUE(again.quit(10'000)) << qPrintable(again.log());
+}
+
+}  // namespace
+}  // namespace pellumar::endtoend

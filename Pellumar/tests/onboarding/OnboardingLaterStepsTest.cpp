@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include "onboarding/OnboardingFlowPreferences.h"
+#include "onboarding/OnboardingScreenModel.h"
+#include "OnboardingStubs.h"
+#include "overlay/OverlayNotifications.h"
+#include "overlay/OverlayPreferences.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/core/text/TranscriptFormattingPreferences.h"
+#include "pellumar/testing/QtPrinters.h"
+#include "pellumar/testing/fakes/FakeOneShotTimer.h"
+
+namespace pellumar::app {
+namespace {
+
+using Choice = VornPolishModelChoice;
+
+// The screen over a real settings model and a made-up model manager whose state the test sets and
+// whose calls it records; every earlier step is met.
+struct LaterStepsRig {
+  LaterStepsRig() {
+    settings = testing::settingsModel(identity, standard, permissions, &notifications);
+    OnboardingFlow::Sources s;
+    s.languageProfile = [this] { return settings->languageProfile(); };
+    s.microphoneAllowed = [] { return true; };
+    s.accessibilityAllowed = [] { return true; };
+    s.isBusy = [this] { return busy; };
+    s.isListening = [this] { return listening; };
+    s.selectedEngineID = [this] { return selected; };
+    s.installedEngineIDs = [this] { return installed; };
+    s.engineAvailable = [](const QString&) { return std::optional<bool>(true); };
+    s.isDownloadingEngine = [this](const QString& id) { return downloads.contains(id); };
+    s.engineDownload = [this](const QString& id) -> std::optional<OnboardingFlow::EngineDownload> {
+      if (!downloads.contains(id)) return std::nullopt;
+      return OnboardingFlow::EngineDownload{downloads.value(id), false};
+    };
+    s.refreshEngineSelection = [this] { calls << QStringLiteral("refresh"); };
+    s.selectEngine = [this](const QString& id, bool download) {
+      calls << QStringLiteral("select %1 %2").arg(id, download ? QStringLiteral("download") : QStringLiteral("only"));
+      if (installed.contains(id)) selected = id;
+      else if (download) downloads.insert(id, 0);
+    };
+    s.cancelEngineDownload = [this](const QString& id) { downloads.remove(id); };
+    s.selectedEnhancement = [this] { return enhancement; };
+    s.selectEnhancement = [this](Choice choice) {
+      enhancement = choice;
+      if (queued && *queued != choice) queued.reset();
+    };
+    s.downloadEnhancement = [this](Choice choice) {
+      if (downloads.isEmpty()) downloading = choice;
+      else queued = choice;
+    };
+    s.downloadingEnhancement = [this] { return downloading; };
+    s.queuedEnhancement = [this] { return queued; };
+    s.isFormattingInstalled = [this](Choice choice) { return installedTaggers.contains(choice); };
+    s.systemModelAvailability = [this] { return systemModel; };
+    s.formattingBundleBytes = [](Choice) { return std::optional<qint64>(250'000'000); };
+    s.runnableEngines = [] { return std::optional<EngineRegistry>(); };
+    screen = std::make_unique<OnboardingScreenModel>(OnboardingScreenModel::Services{
+        s, onboarding, *standard, *identity, *settings, testing::systemLanguages({QStringLiteral("en-US")}), timer});
+    onboarding.setPrepareEngine([this](const QString& id, const LanguageProfile&, std::stop_token,
+                                       std::function<void(OnboardingViewModel::PreparationOutcome)> done) {
+      prepared << id;
+      done(Done{});
+    });
+    // The engine the step offers first is the selected, installed one.
+    firstOffered = screen->flow().chosenEngineID();
+    selected = firstOffered;
+    installed = {firstOffered};
+  }
+
+  void openAt(OnboardingStep step) {
+    standard->setInteger(OnboardingFlowPreferences::stepKey, static_cast<int>(step));
+    screen->appear();
+  }
+  QVariantMap card(const QVariantList& cards, const QString& key, const QString& value) const {
+    for (const auto& c : cards) {
+      if (c.toMap().value(key).toString() == value) return c.toMap();
+    }
+    return {};
+  }
+  QString footerKind(const QVariantMap& card) const { return card.value(QStringLiteral("footer")).toMap().value(QStringLiteral("kind")).toString(); }
+
+  std::shared_ptr<InMemorySettingsStore> standard = std::make_shared<InMemorySettingsStore>();
+  std::shared_ptr<InMemorySettingsStore> identity = std::make_shared<InMemorySettingsStore>();
+  std::shared_ptr<testing::StubPermissions> permissions = std::make_shared<testing::StubPermissions>();
+  std::shared_ptr<platform::FakeOneShotTimer> timer = std::make_shared<platform::FakeOneShotTimer>();
+  OverlayNotifications notifications;
+  OnboardingViewModel onboarding{true};
+  std::unique_ptr<SettingsViewModel> settings;
+  std::unique_ptr<OnboardingScreenModel> screen;
+  QString firstOffered;
+  bool busy = false;
+  bool listening = false;
+  std::optional<QString> selected;
+  QSet<QString> installed;
+  QHash<QString, double> downloads;
+  Choice enhancement = Choice::rules;
+  std::optional<Choice> downloading;
+  std::optional<Choice> queued;
+  QSet<Choice> installedTaggers;
+  LocalIntelligenceAvailability systemModel = LocalIntelligenceAvailability::unsupportedOS;
+  QStringList calls;
+  QStringList prepared;
+};
+
+TEST(OnboardingLaterSteps, ACardPressOnlyChoosesAndTheDownloadButtonDownloads) {
+  LaterStepsRig rig;
+  rig.selected.reset();
+  rig.installed.clear();
+  rig.openAt(OnboardingStep::model);
+  const QVariantList cards = rig.screen->engineCards();
+  ASSERT_FALSE(cards.isEmpty());
+  EXPECT_EQ(cards.first().toMap().value(QStringLiteral("badge")).toString(), QStringLiteral("Recommended"));
+  for (int i = 1; i < cards.size(); ++i)
+    EXPECT_TRUE(cards[i].toMap().value(QStringLiteral("badge")).toString().isEmpty()) << "only the first is recommended";
+  const QString id = cards.first().toMap().value(QStringLiteral("id")).toString();
+  EXPECT_EQ(rig.footerKind(cards.first().toMap()), QStringLiteral("download"));
+
+  rig.calls.clear();
+  rig.screen->chooseEngine(id);
+  EXPECT_EQ(rig.calls, (QStringList{QStringLiteral("refresh"), QStringLiteral("select %1 only").arg(id)}));
+  EXPECT_TRUE(rig.downloads.isEmpty()) << "a press starts no download";
+  EXPECT_EQ(OnboardingFlowPreferences::intendedEngineID(*rig.standard), id);
+  EXPECT_FALSE(rig.screen->canContinue());
+
+  rig.screen->downloadEngine(id);
+  EXPECT_TRUE(rig.downloads.contains(id));
+  rig.screen->sourcesChanged();
+  EXPECT_EQ(rig.footerKind(rig.card(rig.screen->engineCards(), QStringLiteral("id"), id)), QStringLiteral("downloadStatus"));
+  EXPECT_FALSE(rig.screen->canContinue()) << "not while it downloads";
+
+  // The download ends: the model manager installs and selects it, and the flow prepares it.
+  rig.downloads.remove(id);
+  rig.installed.insert(id);
+  rig.selected = id;
+  rig.screen->sourcesChanged();
+  EXPECT_EQ(rig.prepared, QStringList{id});
+  EXPECT_TRUE(rig.screen->canContinue());
+  EXPECT_EQ(rig.footerKind(rig.card(rig.screen->engineCards(), QStringLiteral("id"), id)), QStringLiteral("ready"));
+}
+
+TEST(OnboardingLaterSteps, ArrivingAtTheEngineStepSelectsAChosenEngineThatIsHereAgain) {
+  LaterStepsRig rig;
+  rig.selected.reset();
+  const QString chosen = rig.screen->flow().chosenEngineID();
+  rig.installed = {chosen};
+  rig.openAt(OnboardingStep::model);
+  EXPECT_TRUE(rig.calls.contains(QStringLiteral("select %1 only").arg(chosen))) << qPrintable(rig.calls.join(u'|'));
+  EXPECT_EQ(rig.selected, chosen);
+  EXPECT_EQ(OnboardingFlowPreferences::intendedEngineID(*rig.standard), chosen);
+
+  LaterStepsRig absent;
+  absent.selected.reset();
+  absent.installed.clear();
+  absent.openAt(OnboardingStep::model);
+  for (const QString& call : absent.calls) EXPECT_FALSE(call.startsWith(QStringLiteral("select"))) << qPrintable(call);
+}
+
+TEST(OnboardingLaterSteps, CardsAreDisabledWhileADictationIsUnderway) {
+  LaterStepsRig rig;
+  rig.openAt(OnboardingStep::model);
+  EXPECT_FALSE(rig.screen->dictationUnderway());
+  rig.listening = true;
+  EXPECT_TRUE(rig.screen->dictationUnderway());
+  EXPECT_FALSE(rig.screen->canContinue());
+}
+
+TEST(OnboardingLaterSteps, EveryFormattingPressStoresTheChoiceAndTheSmartMode) {
+  LaterStepsRig rig;
+  rig.openAt(OnboardingStep::formatting);
+  rig.screen->chooseFormatting(VornPolishModelChoices::toString(Choice::vellocOndrel));
+  EXPECT_EQ(rig.enhancement, Choice::vellocOndrel);
+  EXPECT_EQ(TranscriptFormattingPreferences::load(*rig.identity), TranscriptFormattingMode::smart);
+  EXPECT_FALSE(rig.screen->canContinue()) << "chosen but not on this computer";
+  EXPECT_EQ(rig.footerKind(rig.card(rig.screen->formattingCards(), QStringLiteral("choice"),
+                                    VornPolishModelChoices::toString(Choice::vellocOndrel))),
+            QStringLiteral("download"));
+  rig.installedTaggers.insert(Choice::vellocOndrel);
+  EXPECT_TRUE(rig.screen->canContinue());
+}
+
+TEST(OnboardingLaterSteps, ATaggerAskedForDuringAnEngineDownloadWaitsAndPressingTheOtherDropsTheWait) {
+  LaterStepsRig rig;
+  rig.openAt(OnboardingStep::formatting);
+  rig.downloads.insert(QStringLiteral("parakeet-ultra"), 0.5);
+  const QString cavrel = VornPolishModelChoices::toString(Choice::vellocCavrel);
+  rig.screen->downloadFormatting(cavrel);
+  EXPECT_EQ(rig.enhancement, Choice::vellocCavrel);
+  const auto waiting = rig.card(rig.screen->formattingCards(), QStringLiteral("choice"), cavrel);
+  EXPECT_EQ(waiting.value(QStringLiteral("footer")).toMap().value(QStringLiteral("label")).toString(),
+            QStringLiteral("Waiting for another download…"));
+  EXPECT_FALSE(waiting.value(QStringLiteral("footer")).toMap().value(QStringLiteral("hasProgress")).toBool());
+
+  rig.screen->chooseFormatting(VornPolishModelChoices::toString(Choice::vellocOndrel));
+  EXPECT_EQ(rig.footerKind(rig.card(rig.screen->formattingCards(), QStringLiteral("choice"), cavrel)),
+            QStringLiteral("download"));
+}
+
+TEST(OnboardingLaterSteps, TheFormattingStepAsksForTheSystemModelEveryFiveSecondsOnlyWhileItIsGettingReady) {
+  LaterStepsRig rig;
+  rig.systemModel = LocalIntelligenceAvailability::modelNotReady;
+  rig.openAt(OnboardingStep::formatting);
+  EXPECT_EQ(rig.screen->formattingCards().size(), 3);
+  ASSERT_TRUE(rig.timer->isArmed());
+  EXPECT_EQ(rig.timer->armedSeconds(), 5.0);
+  rig.timer->advance(5);
+  EXPECT_TRUE(rig.timer->isArmed()) << "still getting ready: asked again later";
+  rig.systemModel = LocalIntelligenceAvailability::available;
+  rig.timer->advance(5);
+  EXPECT_EQ(rig.screen->formattingCards().size(), 4) << "the fourth card arrives without a press";
+  EXPECT_FALSE(rig.timer->isArmed());
+
+  // Elsewhere in the flow nothing is asked.
+  rig.systemModel = LocalIntelligenceAvailability::modelNotReady;
+  rig.screen->applicationBecameActive();
+  EXPECT_TRUE(rig.timer->isArmed());
+  rig.screen->continueForward();
+  EXPECT_EQ(rig.screen->step(), OnboardingStep::hud);
+  EXPECT_FALSE(rig.timer->isArmed());
+}
+
+TEST(OnboardingLaterSteps, AHUDPositionWritesItsKeyAndAnnouncesItOnce) {
+  LaterStepsRig rig;
+  rig.openAt(OnboardingStep::hud);
+  struct {
+    int value = 0;
+    int count() const { return value; }
+  } announced;
+  QObject::connect(&rig.notifications, &OverlayNotifications::didChange, [&announced] { ++announced.value; });
+  rig.settings->chooseRecordingHUDStyle(QStringLiteral("floatingPanel"));
+  EXPECT_EQ(announced.count(), 1);
+  EXPECT_EQ(rig.identity->stringValue(OverlayPreferences::hudStyleKey), QStringLiteral("floatingPanel"));
+  rig.screen->chooseHUDPosition(QStringLiteral("topRight"));
+  EXPECT_EQ(announced.count(), 2);
+  EXPECT_EQ(rig.identity->stringValue(OverlayPreferences::hudPositionKey), QStringLiteral("topRight"));
+  EXPECT_EQ(rig.settings->recordingHUDPosition(), RecordingHUDPosition::topRight);
+  rig.screen->chooseHUDPosition(QStringLiteral("nowhere"));
+  EXPECT_EQ(announced.count(), 2) << "an unknown position changes nothing";
+  EXPECT_EQ(rig.identity->stringValue(OverlayPreferences::hudPositionKey), QStringLiteral("topRight"));
+  ASSERT_EQ(rig.screen->hudPositions().size(), 6);
+  EXPECT_EQ(rig.screen->hudPositions()[4].toMap().value(QStringLiteral("title")).toString(), QStringLiteral("Bottom middle"));
+}
+
+TEST(OnboardingLaterSteps, TheTestStepTakesDictationsOnlyWhileItIsShown) {
+  LaterStepsRig rig;
+  rig.openAt(OnboardingStep::hud);
+  EXPECT_FALSE(rig.onboarding.isTestVisible());
+  rig.screen->continueForward();
+  ASSERT_EQ(rig.screen->step(), OnboardingStep::test);
+  EXPECT_TRUE(rig.onboarding.isTestVisible());
+  EXPECT_EQ(rig.screen->continueTitle(), QStringLiteral("Start using Pellumar"));
+  const QUuid session = rig.onboarding.beginTest();
+  rig.listening = true;
+  EXPECT_EQ(rig.screen->testStatus(), QStringLiteral("listening"));
+  rig.listening = false;
+  rig.busy = true;
+  EXPECT_EQ(rig.screen->testStatus(), QStringLiteral("processing"));
+  rig.busy = false;
+  EXPECT_TRUE(rig.onboarding.receive(QStringLiteral("Hello there."), session));
+  EXPECT_EQ(rig.screen->testStatus(), QStringLiteral("complete"));
+  const auto tiles = rig.screen->summaryTiles();
+  ASSERT_EQ(tiles.size(), 4);
+  EXPECT_EQ(tiles[2].toMap().value(QStringLiteral("value")).toString(), QStringLiteral("Pellumar Rules"));
+  EXPECT_TRUE(tiles[3].toMap().value(QStringLiteral("ready")).toBool());
+
+  rig.screen->back();
+  EXPECT_FALSE(rig.onboarding.isTestVisible()) << "leaving the step ends the test";
+  rig.screen->continueForward();
+  rig.screen->continueForward();
+  EXPECT_FALSE(rig.onboarding.isPresented());
+  EXPECT_EQ(rig.identity->boolValue(OnboardingPreferences::completionKey), true);
+}
+
+}  // namespace
+}  // namespace pellumar::app
