@@ -76,8 +76,17 @@ set_tests_properties(EndToEndSettingsWindow.ACapturedShortcutDictates PROPERTIES
 
 # The panel a left click on the tray icon opens, in a session of its own.
 add_test(NAME EndToEndTrayPanel.ALeftClickOpensThePanel
-  COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} $<TARGET_FILE:PellumarEndToEndTests> --gtest_filter=EndToEndTrayPanelTest.*)
+  COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} $<TARGET_FILE:PellumarEndToEndTests>
+    --gtest_filter=EndToEndTrayPanelTest.ALeftClickOnTheTrayIconOpensThePanelAndEscapeClosesIt)
 set_tests_properties(EndToEndTrayPanel.ALeftClickOpensThePanel PROPERTIES
   ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>"
+  RESOURCE_LOCK pellumar-endtoend
+  TIMEOUT 120)
+# A click elsewhere, under a window manager that hands out the focus as a user's desktop does.
+add_test(NAME EndToEndTrayPanel.AClickOnTheDesktopClosesThePanel
+  COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} $<TARGET_FILE:PellumarEndToEndTests>
+    --gtest_filter=EndToEndTrayPanelTest.AClickOnTheDesktopClosesThePanelAndTheTrayIconStillToggles)
+set_tests_properties(EndToEndTrayPanel.AClickOnTheDesktopClosesThePanel PROPERTIES
+  ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>;PELLUMAR_SESSION_WINDOW_MANAGER=openbox"
   RESOURCE_LOCK pellumar-endtoend
   TIMEOUT 120)

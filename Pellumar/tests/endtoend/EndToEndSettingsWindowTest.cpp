@@ -208,5 +208,41 @@ TEST(EndToEndTrayPanelTest, ALeftClickOnTheTrayIconOpensThePanelAndEscapeClosesI
   EXPECT_TRUE(app.quit(5'000)) << qPrintable(app.log());
 }
 
+// Under a window manager: a click on the desktop, which moves no keyboard focus, closes the open
+// panel; a click on the tray icon while the panel is open closes it once, and the next one opens it.
+TEST(EndToEndTrayPanelTest, AClickOnTheDesktopClosesThePanelAndTheTrayIconStillToggles) {
+  if (const auto reason = DesktopSession::unavailableReason()) {
+    if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << qPrintable(*reason);
+    GTEST_SKIP() << qPrintable(*reason);
+  }
+  RunningApplication app;
+  ASSERT_TRUE(app.waitForLine(trayShown, 20'000).hasMatch()) << qPrintable(app.log());
+  const auto open = [] { return !visiblePellumarWindows().isEmpty(); };
+  const auto closed = [] { return visiblePellumarWindows().isEmpty(); };
+
+  ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
+  ASSERT_TRUE(waitFor(open, 15'000)) << "no panel after a left click\n" << qPrintable(app.log());
+  const QString panel = visiblePellumarWindows().first();
+  const int right = windowValue(panel, "X") + windowValue(panel, "WIDTH");
+  // The bare desktop, well clear of the panel and of the tray host's strip.
+  ASSERT_TRUE(DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(right + 200),
+                                                              QStringLiteral("600"), QStringLiteral("click"),
+                                                              QStringLiteral("1")})
+                  .ok);
+  EXPECT_TRUE(waitFor(closed, 5'000)) << "a click on the desktop closes the panel\n" << qPrintable(app.log());
+
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
+    EXPECT_TRUE(waitFor(open, 10'000)) << "round " << round << ": the icon opens the panel\n" << qPrintable(app.log());
+    QThread::msleep(700);  // apart from the opening click, not a double click
+    ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
+    EXPECT_TRUE(waitFor(closed, 5'000)) << "round " << round << ": the icon closes the panel\n" << qPrintable(app.log());
+    QThread::msleep(700);
+    EXPECT_TRUE(closed()) << "round " << round << ": closed once, not opened again\n" << qPrintable(app.log());
+  }
+  EXPECT_TRUE(app.isRunning()) << qPrintable(app.log());
+  EXPECT_TRUE(app.quit(5'000)) << qPrintable(app.log());
+}
+
 }  // namespace
 }  // namespace pellumar::endtoend
