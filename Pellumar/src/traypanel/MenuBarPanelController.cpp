@@ -120,6 +120,7 @@ void MenuBarPanelController::outsidePress(const platform::TappedEvent& event) {
     at = QPoint(qRound(event.location->x() / ratio), qRound(event.location->y() / ratio));
   }
   if (view_->geometry().contains(at) || trayArea_.contains(at)) return;
+  qCInfo(trayPanelLog, "A press at %d,%d outside the panel closes it", at.x(), at.y());
   // After the press has been handled wherever it landed.
   QPointer<MenuBarPanelController> self(this);
   QMetaObject::invokeMethod(
@@ -142,6 +143,8 @@ void MenuBarPanelController::activationChanged() {
         if (!self || !self->isVisible() || self->view_->isActive()) return;
         const QWindow* focused = QGuiApplication::focusWindow();
         if (focused && focused->flags().testFlag(Qt::BypassWindowManagerHint)) return;
+        qCInfo(trayPanelLog, "The panel lost the activation to %s and closes",
+               focused ? qUtf8Printable(focused->objectName()) : "another application");
         self->close();
       },
       Qt::QueuedConnection);

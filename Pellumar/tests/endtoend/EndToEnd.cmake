@@ -82,11 +82,12 @@ set_tests_properties(EndToEndTrayPanel.ALeftClickOpensThePanel PROPERTIES
   ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>"
   RESOURCE_LOCK pellumar-endtoend
   TIMEOUT 120)
-# A click elsewhere, under a window manager that hands out the focus as a user's desktop does.
-add_test(NAME EndToEndTrayPanel.AClickOnTheDesktopClosesThePanel
+# A click on a window that takes no focus, under a window manager that hands out the focus as a
+# user's desktop does.
+add_test(NAME EndToEndTrayPanel.AClickOnAWindowThatTakesNoFocusClosesThePanel
   COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} $<TARGET_FILE:PellumarEndToEndTests>
-    --gtest_filter=EndToEndTrayPanelTest.AClickOnTheDesktopClosesThePanelAndTheTrayIconStillToggles)
-set_tests_properties(EndToEndTrayPanel.AClickOnTheDesktopClosesThePanel PROPERTIES
+    --gtest_filter=EndToEndTrayPanelTest.AClickOnAWindowThatTakesNoFocusClosesThePanelAndTheTrayIconStillToggles)
+set_tests_properties(EndToEndTrayPanel.AClickOnAWindowThatTakesNoFocusClosesThePanel PROPERTIES
   ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>;PELLUMAR_SESSION_WINDOW_MANAGER=openbox"
   RESOURCE_LOCK pellumar-endtoend
   TIMEOUT 120)
