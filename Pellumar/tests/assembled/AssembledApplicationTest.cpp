@@ -11,6 +11,7 @@
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QWindow>
+#include <QtQml/qqmlextensionplugin.h>
 #include <memory>
 #include <sys/stat.h>
 
@@ -61,6 +62,9 @@
 #undef signals
 #include <gio/gio.h>
 #pragma pop_macro("signals")
+
+Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_TrayPanelPlugin)
 
 namespace pellumar::app {
 namespace {
