@@ -114,6 +114,14 @@ bool clickScreenAt(int x, int y) {
       .ok;
 }
 
+// Whether `window` holds the keyboard focus. A window is mapped before it has the focus: the
+// application asks for the focus once it hears of the mapping, which on a busy machine comes a good
+// while later, and keys sent before then go to the window that had the focus.
+bool hasKeyboardFocus(const QString& window) {
+  const auto focused = DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+  return focused.ok && focused.output.trimmed() == window;
+}
+
 // Whether something records from the session's microphone: a dictation is running.
 bool recording() {
   const auto outputs = DesktopSession::run(QStringLiteral("pactl"),
@@ -204,6 +212,7 @@ TEST(EndToEndTrayPanelTest, ALeftClickOnTheTrayIconOpensThePanelAndEscapeClosesI
     DesktopSession::run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("xwd -id %1 -silent > '%2'").arg(panel, shots)});
   }
 
+  ASSERT_TRUE(waitFor([&] { return hasKeyboardFocus(panel); }, 10'000)) << "the panel never took the keyboard focus";
   ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("Escape")).ok);
   EXPECT_TRUE(waitFor([] { return visiblePellumarWindows().isEmpty(); }, 5'000)) << "Escape closes the panel";
 
