@@ -1,10 +1,12 @@
-// One load of the tray panel's model over a store of 700 dictations: the 200 newest read and
-// opened, the archive listed, and fourteen days of words counted (goal: under 20 ms a load). The
+// One load of the tray panel's model over a store of 700 dictations, 500 of them with an archived
+// recording: the 200 newest read and opened, the 500 archive records listed, and fourteen days of
+// words counted (goal: under 20 ms a load). The
 // store's queue runs on the calling thread here, so the time is the store's work and the
 // publishing together.
 #include <benchmark/benchmark.h>
 
 #include <QDateTime>
+#include <QFile>
 
 #include "dictation/support/DictationTestDoubles.h"
 #include "traypanel/MenuBarPanelModel.h"
@@ -34,6 +36,18 @@ testing::TemporaryHistoryAccess& filledStore(benchmark::State& state) {
       state.SkipWithError("the store could not be filled");
       return history;
     }
+    if (i >= MenuBarPanelModel::archiveLimit) continue;
+    // A short recording is enough: the listing reads the archive's rows, never its files.
+    QFile recording(vault.recoveryAudioPath(id));
+    if (!recording.open(QIODevice::WriteOnly) || recording.write(QByteArray("RIFF\0\0\0\0WAVE", 12)) != 12) {
+      state.SkipWithError("no recording could be written");
+      return history;
+    }
+    recording.close();
+    if (!vault.archiveRecording(id, QUuid::createUuid())) {
+      state.SkipWithError("a recording could not be archived");
+      return history;
+    }
   }
   return history;
 }
@@ -47,6 +61,8 @@ void trayPanelReload(benchmark::State& state) {
     benchmark::DoNotOptimize(model.records().size());
   }
   state.counters["records"] = static_cast<double>(model.records().size());
+  const auto archived = history.vault->audioArchiveCount();
+  state.counters["archived"] = archived ? static_cast<double>(*archived) : 0;
 }
 BENCHMARK(trayPanelReload)->Unit(benchmark::kMillisecond);
 

@@ -55,6 +55,18 @@ pactl info >/dev/null 2>&1 || unavailable "PulseAudio did not start: $(tail -n 3
 pactl set-default-sink test
 pactl set-default-source test.monitor
 
+# A window manager when the command asks for one (PELLUMAR_SESSION_WINDOW_MANAGER=openbox): it
+# gives the focus on clicks and places windows as a user's desktop does.
+if [ "${PELLUMAR_SESSION_WINDOW_MANAGER:-}" = openbox ]; then
+  command -v openbox >/dev/null 2>&1 || unavailable "not installed: openbox (see scripts/setup)" "$@"
+  openbox --sm-disable >"$root/openbox.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+  done
+fi
+
 # The tray host, once the display is up.
 trayer --edge top >"$root/trayer.log" 2>&1 &
 pids+=($!)

@@ -415,6 +415,7 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
     }
   }
   captureTaps_ = platform.eventTaps;
+  eventMonitors_ = platform.eventMonitors;
   if (platform.eventTaps && platform.eventMonitors) {
     holdTriggers_ = std::make_unique<HoldTriggers>(HoldTriggers::Services{
         *state_, *controller_, *standardStore_, std::move(platform.eventTaps), std::move(platform.eventMonitors),

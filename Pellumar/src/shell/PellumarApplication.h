@@ -226,6 +226,8 @@ class PellumarApplication final : public QObject {
   // The Shortcuts screen's model (it outlives the window that shows it); a mouse-button capture
   // watches the desktop with its own tap.
   std::shared_ptr<platform::EventTapService> captureTaps_;
+  // The tray panel's watch of presses in other windows; shared with the hold triggers.
+  std::shared_ptr<platform::EventMonitors> eventMonitors_;
   std::unique_ptr<ShortcutSettings> shortcutSettings_;
   std::unique_ptr<SettingsWindowController> settingsWindow_;
   std::unique_ptr<OnboardingScreenModel> onboardingScreen_;

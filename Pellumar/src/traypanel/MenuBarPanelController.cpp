@@ -1,6 +1,8 @@
 #include "traypanel/MenuBarPanelController.h"
 
+#include <QCursor>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QScreen>
@@ -17,7 +19,8 @@ namespace pellumar::app {
 
 MenuBarPanelController::MenuBarPanelController(MenuBarPanelModel& model, const AppState& state, Actions actions,
                                                TabServices tabs, QObject* parent)
-    : QObject(parent), model_(model), state_(state), actions_(std::move(actions)), pasteboard_(tabs.pasteboard) {
+    : QObject(parent), model_(model), state_(state), actions_(std::move(actions)), pasteboard_(tabs.pasteboard),
+      monitors_(std::move(tabs.monitors)) {
   if (!pasteboard_) pasteboard_ = platform::makePasteboard();
   auto timer = [&tabs]() -> std::unique_ptr<OneShotTimer> {
     if (tabs.makeTimer) return tabs.makeTimer();
@@ -55,11 +58,6 @@ void MenuBarPanelController::toggle(const QRect& trayIcon, const QPoint& pointer
     close();
     return;
   }
-  if (closedByDeactivation_.isValid() && closedByDeactivation_.elapsed() < clickAfterDeactivationMs) {
-    // The click that took the activation from the panel has closed it already.
-    qCInfo(trayPanelLog, "A click just after the panel closed is taken as its closing click");
-    return;
-  }
   show(trayIcon, pointer);
 }
 
@@ -88,24 +86,68 @@ void MenuBarPanelController::show(const QRect& trayIcon, const QPoint& pointer) 
   view_->show();
   view_->raise();
   view_->requestActivate();
+  trayArea_ = MenuBarPanelPlacement::trayArea(trayIcon, pointer);
   watchOutside();
   model_.reload();
 }
 
 void MenuBarPanelController::watchOutside() {
-  // A click elsewhere takes the activation from the panel; that closes it. The watch of an
-  // earlier show goes first, so there is only ever one.
+  // The watches of an earlier show go first, so there is only ever one of each.
   stopWatchingOutside();
-  outsideWatch_ = connect(view_.get(), &QWindow::activeChanged, this, [this] {
-    if (!view_ || view_->isActive() || !view_->isVisible()) return;
-    closedByDeactivation_.start();
-    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+  activationWatch_ = connect(view_.get(), &QWindow::activeChanged, this, &MenuBarPanelController::activationChanged);
+  if (!monitors_) return;
+  QPointer<MenuBarPanelController> self(this);
+  outsideClickMonitor_ = monitors_->addGlobalMonitor(outsideClickMask, [self](const platform::TappedEvent& event, double) {
+    if (self) self->outsidePress(event);
   });
 }
 
 void MenuBarPanelController::stopWatchingOutside() {
-  if (outsideWatch_) disconnect(outsideWatch_);
-  outsideWatch_ = {};
+  if (activationWatch_) disconnect(activationWatch_);
+  activationWatch_ = {};
+  if (outsideClickMonitor_ && monitors_) monitors_->removeMonitor(*outsideClickMonitor_);
+  outsideClickMonitor_.reset();
+}
+
+void MenuBarPanelController::outsidePress(const platform::TappedEvent& event) {
+  if (!isVisible()) return;
+  // The monitor sees presses in the display's pixels; the windows are placed in the screens'
+  // scaled ones.
+  QPoint at = QCursor::pos();
+  if (event.location) {
+    const QScreen* screen = view_->screen();
+    const qreal ratio = screen && screen->devicePixelRatio() > 0 ? screen->devicePixelRatio() : 1;
+    at = QPoint(qRound(event.location->x() / ratio), qRound(event.location->y() / ratio));
+  }
+  if (view_->geometry().contains(at) || trayArea_.contains(at)) return;
+  qCInfo(trayPanelLog, "A press at %d,%d outside the panel closes it", at.x(), at.y());
+  // After the press has been handled wherever it landed.
+  QPointer<MenuBarPanelController> self(this);
+  QMetaObject::invokeMethod(
+      this,
+      [self] {
+        if (self) self->close();
+      },
+      Qt::QueuedConnection);
+}
+
+void MenuBarPanelController::activationChanged() {
+  if (!view_ || view_->isActive() || !view_->isVisible()) return;
+  // Decided once the activation has settled, so that the window that took it is known. A press
+  // on the tray icon hands the activation to the icon's own window, which the window manager
+  // never sees; that click toggles the panel itself.
+  QPointer<MenuBarPanelController> self(this);
+  QMetaObject::invokeMethod(
+      this,
+      [self] {
+        if (!self || !self->isVisible() || self->view_->isActive()) return;
+        const QWindow* focused = QGuiApplication::focusWindow();
+        if (focused && focused->flags().testFlag(Qt::BypassWindowManagerHint)) return;
+        qCInfo(trayPanelLog, "The panel lost the activation to %s and closes",
+               focused ? qUtf8Printable(focused->objectName()) : "another application");
+        self->close();
+      },
+      Qt::QueuedConnection);
 }
 
 void MenuBarPanelController::close() {

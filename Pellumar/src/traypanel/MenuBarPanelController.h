@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
@@ -10,8 +9,10 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/AppState.h"
+#include "pellumar/platform/input/EventMonitors.h"
 #include "traypanel/MenuBarHistoryTab.h"
 #include "traypanel/MenuBarNowTab.h"
 #include "traypanel/MenuBarPanelModel.h"
@@ -54,6 +55,9 @@ class MenuBarPanelController final : public QObject {
     // Absent: timers on the main loop.
     std::function<std::unique_ptr<OneShotTimer>()> makeTimer;
     std::function<QDateTime()> now;
+    // The desktop's presses in other windows, which close the panel; absent: only the ones that
+    // move the keyboard focus do.
+    std::shared_ptr<platform::EventMonitors> monitors;
   };
 
   MenuBarPanelController(MenuBarPanelModel& model, const AppState& state, Actions actions, TabServices tabs,
@@ -62,10 +66,11 @@ class MenuBarPanelController final : public QObject {
       : MenuBarPanelController(model, state, std::move(actions), TabServices()) {}
   ~MenuBarPanelController() override;
 
-  // Opens the panel when it is closed and closes it when it is open. A press on the tray icon
-  // takes the activation from an open panel before the click arrives; a click that comes just
-  // after such a close is the one that closed it and does not open it again.
-  static constexpr qint64 clickAfterDeactivationMs = 300;
+  // The presses that close an open panel: left and right mouse downs.
+  static constexpr quint64 outsideClickMask = platform::eventMaskBit(platform::TappedEventType::leftMouseDown) |
+                                              platform::eventMaskBit(platform::TappedEventType::rightMouseDown);
+
+  // Opens the panel when it is closed and closes it when it is open.
   void toggle(const QRect& trayIcon, const QPoint& pointer);
   void show(const QRect& trayIcon, const QPoint& pointer);
   Q_INVOKABLE void close();
@@ -88,6 +93,8 @@ class MenuBarPanelController final : public QObject {
   void buildView();
   void watchOutside();
   void stopWatchingOutside();
+  void outsidePress(const platform::TappedEvent& event);
+  void activationChanged();
   void runClosed(const std::function<void()>& action);
 
   MenuBarPanelModel& model_;
@@ -97,9 +104,11 @@ class MenuBarPanelController final : public QObject {
   std::unique_ptr<MenuBarNowTab> nowTab_;
   std::unique_ptr<MenuBarHistoryTab> historyTab_;
   std::unique_ptr<QQuickView> view_;
-  QMetaObject::Connection outsideWatch_;
-  // When the panel last closed because it lost activation.
-  QElapsedTimer closedByDeactivation_;
+  std::shared_ptr<platform::EventMonitors> monitors_;
+  std::optional<platform::EventMonitors::Token> outsideClickMonitor_;
+  QMetaObject::Connection activationWatch_;
+  // Presses here are the tray icon's own click, which toggles the panel.
+  QRect trayArea_;
 };
 
 }  // namespace pellumar::app

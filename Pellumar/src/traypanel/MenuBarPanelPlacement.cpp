@@ -37,4 +37,9 @@ QPoint MenuBarPanelPlacement::origin(const QRect& trayIcon, const QPoint& pointe
   return {x, y};
 }
 
+QRect MenuBarPanelPlacement::trayArea(const QRect& trayIcon, const QPoint& pointer) {
+  if (!trayIcon.isEmpty()) return trayIcon;
+  return QRect(pointer - QPoint(pointerIconReach, pointerIconReach), QSize(2 * pointerIconReach + 1, 2 * pointerIconReach + 1));
+}
+
 }  // namespace pellumar::app

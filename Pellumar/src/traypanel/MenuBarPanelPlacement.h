@@ -17,6 +17,12 @@ struct MenuBarPanelPlacement {
   static constexpr int sideMargin = 8;
 
   static QPoint origin(const QRect& trayIcon, const QPoint& pointer, const QRect& available);
+
+  // Where a press belongs to the tray icon, whose own click toggles the panel, rather than being
+  // a click elsewhere: the icon's geometry, or, when the tray reports none, the icon-sized area
+  // around the pointer of the click that opened the panel.
+  static constexpr int pointerIconReach = 24;
+  static QRect trayArea(const QRect& trayIcon, const QPoint& pointer);
 };
 
 }  // namespace pellumar::app

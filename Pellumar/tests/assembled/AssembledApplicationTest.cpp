@@ -10,7 +10,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <QWindow>
+#include <QtQml/qqmlextensionplugin.h>
 #include <memory>
 #include <sys/stat.h>
 
@@ -38,6 +43,7 @@
 #include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeAudioCapture.h"
+#include "pellumar/testing/fakes/FakeEventTapService.h"
 #include "pellumar/testing/fakes/FakeGlobalHotKeys.h"
 #include "pellumar/testing/fakes/FakeKeychain.h"
 #include "pellumar/testing/fakes/FakeOneShotTimer.h"
@@ -69,6 +75,9 @@
 #undef signals
 #include <gio/gio.h>
 #pragma pop_macro("signals")
+
+Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_TrayPanelPlugin)
 
 namespace pellumar::app {
 namespace {
@@ -168,6 +177,7 @@ class AssembledApplicationTest : public ::testing::Test {
     edge.textTarget = std::make_unique<DesktopTextTarget>(desktop());
     edge.languageRecognizer = platform::systemLanguageRecognizer();
 
+    edge.eventMonitors = monitors;
     if (configureEdge) configureEdge(edge);
     app = std::make_unique<PellumarApplication>(std::move(edge));
     app->launch();
@@ -297,6 +307,7 @@ class AssembledApplicationTest : public ::testing::Test {
   FakeMicrophoneCatalog microphones;
   const CaptureDeviceInfo microphone{"builtin-mic", "Built-in Microphone", true, false, 0};
   std::shared_ptr<platform::FakeKeychain> keychain = std::make_shared<platform::FakeKeychain>();
+  std::shared_ptr<platform::FakeEventMonitors> monitors = std::make_shared<platform::FakeEventMonitors>();
   std::shared_ptr<platform::FakeSpeechEngine> speech = std::make_shared<platform::FakeSpeechEngine>(
       platform::FakeSpeechEngine::descriptorFor(QStringLiteral("whisper-base")));
   QString modelPath;
@@ -744,6 +755,42 @@ TEST_F(AssembledApplicationTest, TheOverlayShowsWhileADictationIsUnderWayAndIsRe
   EXPECT_TRUE(app->overlay()->controller().isShowing());
   speak(spokenSentence());
   finishDictation();
+}
+
+// The tray panel as a left click on the tray icon opens it: a press elsewhere on the desktop, seen
+// by the desktop's monitor, closes it even where it moves no keyboard focus; a press in the panel
+// or on the icon does not, and the icon's next click opens it again.
+TEST_F(AssembledApplicationTest, TheTrayPanelClosesOnAPressElsewhereOnTheDesktop) {
+  launch();
+  auto& icon = const_cast<QSystemTrayIcon&>(app->statusItem().icon());
+  const auto panel = [] () -> QWindow* {
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+      if (window->isVisible() && window->title() == QStringLiteral("Pellumar") && window->size() == QSize(352, 474))
+        return window;
+    }
+    return nullptr;
+  };
+  const auto pressAt = [&](const QPoint& at) {
+    platform::TappedEvent event;
+    event.type = platform::TappedEventType::leftMouseDown;
+    event.location = at;
+    monitors->send(event, 0);
+    QCoreApplication::processEvents();
+  };
+  emit icon.activated(QSystemTrayIcon::Trigger);
+  QWindow* shown = panel();
+  ASSERT_TRUE(shown) << "a left click on the tray icon opens the panel";
+  const qreal ratio = shown->screen()->devicePixelRatio();
+  pressAt((shown->geometry().center() * ratio));
+  EXPECT_TRUE(panel()) << "a press in the panel keeps it";
+  const QPoint elsewhere = shown->geometry().bottomRight() + QPoint(40, 40);
+  pressAt(elsewhere * ratio);
+  EXPECT_TRUE(waitUntil([&] { return panel() == nullptr; }, 2000)) << "a press on the desktop closes it";
+  EXPECT_EQ(monitors->count(), 0u) << "a closed panel watches nothing";
+  emit icon.activated(QSystemTrayIcon::Trigger);
+  EXPECT_TRUE(panel()) << "the next click opens it again";
+  emit icon.activated(QSystemTrayIcon::Trigger);
+  EXPECT_FALSE(panel()) << "and the one after closes it";
 }
 
 // The peek at the last dictation is part of the running application and follows its setting, but

@@ -77,7 +77,8 @@ set_tests_properties(EndToEndSettingsWindow.ACapturedShortcutDictates PROPERTIES
 
 # The panel a left click on the tray icon opens, in a session of its own.
 add_test(NAME EndToEndTrayPanel.ALeftClickOpensThePanel
-  COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} $<TARGET_FILE:PellumarEndToEndTests> --gtest_filter=EndToEndTrayPanelTest.*)
+  COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} $<TARGET_FILE:PellumarEndToEndTests>
+    --gtest_filter=EndToEndTrayPanelTest.ALeftClickOnTheTrayIconOpensThePanelAndEscapeClosesIt)
 set_tests_properties(EndToEndTrayPanel.ALeftClickOpensThePanel PROPERTIES
   ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>"
   RESOURCE_LOCK pellumar-endtoend
@@ -91,3 +92,12 @@ set_tests_properties(EndToEndFirstRun.ANewUserDownloadsAModelAndDictatesIntoTheT
   ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>;PELLUMAR_SESSION_MODEL_SHAPE=sentence;PELLUMAR_DECODE_THREADS=2"
   RESOURCE_LOCK pellumar-endtoend
   TIMEOUT 300)
+# A click on a window that takes no focus, under a window manager that hands out the focus as a
+# user's desktop does.
+add_test(NAME EndToEndTrayPanel.AClickOnAWindowThatTakesNoFocusClosesThePanel
+  COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} $<TARGET_FILE:PellumarEndToEndTests>
+    --gtest_filter=EndToEndTrayPanelTest.AClickOnAWindowThatTakesNoFocusClosesThePanelAndTheTrayIconStillToggles)
+set_tests_properties(EndToEndTrayPanel.AClickOnAWindowThatTakesNoFocusClosesThePanel PROPERTIES
+  ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>;PELLUMAR_SESSION_WINDOW_MANAGER=openbox"
+  RESOURCE_LOCK pellumar-endtoend
+  TIMEOUT 120)

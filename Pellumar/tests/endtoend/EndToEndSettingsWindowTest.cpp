@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -106,6 +107,21 @@ bool clickAt(const QString& window, int x, int y) {
   return clicked;
 }
 
+// Clicks at a point of the screen with the left button.
+bool clickScreenAt(int x, int y) {
+  return DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(x),
+                                                         QString::number(y), QStringLiteral("click"), QStringLiteral("1")})
+      .ok;
+}
+
+// Whether `window` holds the keyboard focus. A window is mapped before it has the focus: the
+// application asks for the focus once it hears of the mapping, which on a busy machine comes a good
+// while later, and keys sent before then go to the window that had the focus.
+bool hasKeyboardFocus(const QString& window) {
+  const auto focused = DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+  return focused.ok && focused.output.trimmed() == window;
+}
+
 // Whether something records from the session's microphone: a dictation is running.
 bool recording() {
   const auto outputs = DesktopSession::run(QStringLiteral("pactl"),
@@ -196,6 +212,7 @@ TEST(EndToEndTrayPanelTest, ALeftClickOnTheTrayIconOpensThePanelAndEscapeClosesI
     DesktopSession::run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("xwd -id %1 -silent > '%2'").arg(panel, shots)});
   }
 
+  ASSERT_TRUE(waitFor([&] { return hasKeyboardFocus(panel); }, 10'000)) << "the panel never took the keyboard focus";
   ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("Escape")).ok);
   EXPECT_TRUE(waitFor([] { return visiblePellumarWindows().isEmpty(); }, 5'000)) << "Escape closes the panel";
 
@@ -204,8 +221,63 @@ TEST(EndToEndTrayPanelTest, ALeftClickOnTheTrayIconOpensThePanelAndEscapeClosesI
   EXPECT_TRUE(waitFor([] { return !visiblePellumarWindows().isEmpty(); }, 5'000)) << qPrintable(app.log());
   ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
   EXPECT_TRUE(waitFor([] { return visiblePellumarWindows().isEmpty(); }, 5'000)) << "a click on the icon closes it";
+
+  // Without a window manager a click on the bare desktop moves no keyboard focus; it closes the
+  // panel all the same.
+  QThread::msleep(700);
+  ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
+  ASSERT_TRUE(waitFor([] { return !visiblePellumarWindows().isEmpty(); }, 10'000)) << qPrintable(app.log());
+  QThread::msleep(500);
+  ASSERT_TRUE(clickScreenAt(100, 700));
+  EXPECT_TRUE(waitFor([] { return visiblePellumarWindows().isEmpty(); }, 5'000))
+      << "a click on the desktop closes the panel\n" << qPrintable(app.log());
   EXPECT_TRUE(app.isRunning()) << qPrintable(app.log());
   EXPECT_TRUE(app.quit(5'000)) << qPrintable(app.log());
+}
+
+// Under a window manager: a click on a window that takes no keyboard focus (xclock asks for none)
+// closes the open panel; a click on the tray icon while the panel is open closes it once, and the
+// next one opens it.
+TEST(EndToEndTrayPanelTest, AClickOnAWindowThatTakesNoFocusClosesThePanelAndTheTrayIconStillToggles) {
+  if (const auto reason = DesktopSession::unavailableReason()) {
+    if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << qPrintable(*reason);
+    GTEST_SKIP() << qPrintable(*reason);
+  }
+  // At the bottom right, clear of the panel under the tray at the top.
+  QProcess clock;
+  clock.start(QStringLiteral("xclock"), {QStringLiteral("-geometry"), QStringLiteral("150x150-40-40")});
+  ASSERT_TRUE(clock.waitForStarted(5'000)) << "xclock (x11-apps) is needed";
+  const auto clockShown = [] {
+    return DesktopSession::run(QStringLiteral("xdotool"),
+                               {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                                QStringLiteral("xclock")})
+        .ok;
+  };
+  ASSERT_TRUE(waitFor(clockShown, 10'000));
+  RunningApplication app;
+  ASSERT_TRUE(app.waitForLine(trayShown, 20'000).hasMatch()) << qPrintable(app.log());
+  const auto open = [] { return !visiblePellumarWindows().isEmpty(); };
+  const auto closed = [] { return visiblePellumarWindows().isEmpty(); };
+
+  ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
+  ASSERT_TRUE(waitFor(open, 15'000)) << "no panel after a left click\n" << qPrintable(app.log());
+  QThread::msleep(500);
+  ASSERT_TRUE(clickScreenAt(1280 - 40 - 75, 800 - 40 - 75));
+  EXPECT_TRUE(waitFor(closed, 5'000)) << "a click on the clock closes the panel\n" << qPrintable(app.log());
+
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
+    EXPECT_TRUE(waitFor(open, 10'000)) << "round " << round << ": the icon opens the panel\n" << qPrintable(app.log());
+    QThread::msleep(700);  // apart from the opening click, not a double click
+    ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
+    EXPECT_TRUE(waitFor(closed, 5'000)) << "round " << round << ": the icon closes the panel\n" << qPrintable(app.log());
+    QThread::msleep(700);
+    EXPECT_TRUE(closed()) << "round " << round << ": closed once, not opened again\n" << qPrintable(app.log());
+  }
+  EXPECT_TRUE(app.isRunning()) << qPrintable(app.log());
+  EXPECT_TRUE(app.quit(5'000)) << qPrintable(app.log());
+  clock.kill();
+  clock.waitForFinished(2'000);
 }
 
 }  // namespace

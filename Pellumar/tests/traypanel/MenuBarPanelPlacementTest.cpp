@@ -45,5 +45,14 @@ INSTANTIATE_TEST_SUITE_P(
                       QPoint(300 - 176, 700 - 474 - 6)},
         PlacementCase{"no screen: unclamped", QRect(-100, 4, 20, 22), {}, QRect(), QPoint(-90 - 176, 32)}));
 
+TEST(MenuBarPanelTrayArea, IsTheIconOrTheIconSizedAreaAroundTheOpeningPointer) {
+  EXPECT_EQ(MenuBarPanelPlacement::trayArea(QRect(900, 0, 22, 24), QPoint(910, 10)), QRect(900, 0, 22, 24));
+  const QRect aroundPointer = MenuBarPanelPlacement::trayArea(QRect(), QPoint(1000, 700));
+  EXPECT_EQ(aroundPointer.center(), QPoint(1000, 700));
+  EXPECT_TRUE(aroundPointer.contains(QPoint(976, 724)));
+  EXPECT_FALSE(aroundPointer.contains(QPoint(975, 700)));
+  EXPECT_FALSE(aroundPointer.contains(QPoint(1000, 725)));
+}
+
 }  // namespace
 }  // namespace pellumar::app

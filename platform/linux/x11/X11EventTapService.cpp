@@ -160,6 +160,18 @@ class X11EventTap final : public EventTap, public std::enable_shared_from_this<X
     return HoldKeyChoices::fromKeyCode(keyCode).has_value() || keyCode == HoldKeyChoices::capsLockKeyCode;
   }
 
+  // Raw events carry no position: where the pointer is now, a moment after the press.
+  std::optional<QPoint> pointerLocation() {
+    Display* display = connection_->display();
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+    unsigned int buttons = 0;
+    if (!XQueryPointer(display, connection_->root(), &root, &child, &rootX, &rootY, &windowX, &windowY, &buttons)) {
+      return std::nullopt;
+    }
+    return QPoint(rootX, rootY);
+  }
+
   // The event flags the held modifier keys make, each with its side's device bit.
   quint64 currentFlags() {
     quint64 flags = 0;
@@ -237,6 +249,7 @@ class X11EventTap final : public EventTap, public std::enable_shared_from_this<X
         event.buttonNumber = *number;
         event.flags = currentFlags();
         if (press) {
+          event.location = pointerLocation();
           event.type = *number == 0   ? TappedEventType::leftMouseDown
                        : *number == 1 ? TappedEventType::rightMouseDown
                                       : TappedEventType::otherMouseDown;

@@ -13,12 +13,21 @@ QString expectedPath(const QString& folder, const QUuid& id) {
 
 std::optional<QString> validated(const QString& storedPath, const QUuid& id, const QString& folder) {
   if (storedPath.isEmpty() || id.isNull()) return std::nullopt;
+  return validated(storedPath, id, folder, PrivateVaultDirectory::resolved(folder));
+}
+
+std::optional<QString> validated(const QString& storedPath, const QUuid& id, const QString& folder,
+                                 const QString& resolvedFolder) {
+  if (storedPath.isEmpty() || id.isNull()) return std::nullopt;
+  const QString expectedStored = expectedPath(folder, id);
   const QString candidate = PrivateVaultDirectory::resolved(storedPath);
-  const QString expected = PrivateVaultDirectory::resolved(expectedPath(folder, id));
-  const QString base = PrivateVaultDirectory::resolved(folder);
+  // A path stored as the expected one resolves as it does: resolving it twice would only repeat
+  // the same look-ups on disk.
+  const QString expected =
+      storedPath == expectedStored ? candidate : PrivateVaultDirectory::resolved(expectedStored);
   if (candidate != expected) return std::nullopt;
-  if (QFileInfo(candidate).path() != base) return std::nullopt;
-  if (!candidate.startsWith(base + u'/')) return std::nullopt;
+  if (QFileInfo(candidate).path() != resolvedFolder) return std::nullopt;
+  if (!candidate.startsWith(resolvedFolder + u'/')) return std::nullopt;
   return expected;
 }
 

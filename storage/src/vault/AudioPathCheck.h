@@ -15,4 +15,9 @@ QString expectedPath(const QString& folder, const QUuid& id);
 // need not exist.
 std::optional<QString> validated(const QString& storedPath, const QUuid& id, const QString& folder);
 
+// The same check for a folder already resolved (`resolvedFolder` is what resolving `folder` gives
+// now), so that a listing of many files in one folder resolves the folder once.
+std::optional<QString> validated(const QString& storedPath, const QUuid& id, const QString& folder,
+                                 const QString& resolvedFolder);
+
 }  // namespace pellumar::storage::AudioPathCheck

@@ -9,6 +9,8 @@
 #include "pellumar/platform/audio/PartialRecordingRecovery.h"
 #include "pellumar/storage/crypto/SealedContexts.h"
 #include "pellumar/storage/vault/DictationVault.h"
+#include "vault/AudioPathCheck.h"
+#include "vault/PrivateVaultDirectory.h"
 #include "vault/SealedAudioFile.h"
 #include "vault/VaultTime.h"
 
@@ -190,6 +192,8 @@ Expected<std::vector<AudioArchiveRecord>, VaultError> DictationVault::audioArchi
   if (!statement) return unexpected(statement.error());
   if (bindWhere) bindWhere(*statement);
   std::vector<AudioArchiveRecord> records;
+  // Every path is checked against the one folder, resolved once for the whole listing.
+  const QString resolvedFolder = PrivateVaultDirectory::resolved(archiveDirectory_);
   for (;;) {
     auto row = statement->step();
     if (!row) return unexpected(row.error());
@@ -201,7 +205,7 @@ Expected<std::vector<AudioArchiveRecord>, VaultError> DictationVault::audioArchi
     const auto modelID = statement->text(7);
     const auto category = dictationCategoryFromString(statement->text(10).value_or(QString()));
     if (id.isNull() || dictationID.isNull() || !path || !language || !modelID || !category) continue;
-    const auto validated = validatedArchiveAudioPath(*path, id);
+    const auto validated = AudioPathCheck::validated(*path, id, archiveDirectory_, resolvedFolder);
     if (!validated) continue;
     records.push_back({id, dictationID, VaultTime::fromSeconds(statement->real(2)), statement->real(3),
                        statement->integer(4), *validated, *language, *modelID, statement->text(8),

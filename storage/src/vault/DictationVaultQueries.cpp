@@ -6,6 +6,8 @@
 #include "database/SqliteDatabase.h"
 #include "pellumar/storage/crypto/SealedContexts.h"
 #include "pellumar/storage/vault/DictationVault.h"
+#include "vault/AudioPathCheck.h"
+#include "vault/PrivateVaultDirectory.h"
 #include "vault/VaultTime.h"
 
 namespace pellumar::storage {
@@ -69,7 +71,8 @@ std::optional<QDateTime> optionalTime(const SqliteStatement& row, int column) {
 }  // namespace
 
 Expected<DictationRecord, VaultError> DictationVault::decodeRecord(const SqliteStatement& row,
-                                                                   bool toleratesUnreadableTranscripts) const {
+                                                                  bool toleratesUnreadableTranscripts,
+                                                                  const QString& resolvedRecoveryFolder) const {
   const QUuid id = QUuid::fromString(row.text(cId).value_or(QString()));
   const auto language = row.text(cLanguage);
   const auto modelID = row.text(cModel);
@@ -113,7 +116,9 @@ Expected<DictationRecord, VaultError> DictationVault::decodeRecord(const SqliteS
   record.status = *status;
   if (const auto outcome = row.text(cOutcome)) record.insertionOutcome = dictationStatusFromString(*outcome);
   record.isPartial = row.integer(cPartial) == 1;
-  if (const auto path = row.text(cRecoveryPath)) record.recoveryAudioPath = validatedRecoveryAudioPath(*path, id);
+  if (const auto path = row.text(cRecoveryPath)) {
+    record.recoveryAudioPath = AudioPathCheck::validated(*path, id, recoveryDirectory_, resolvedRecoveryFolder);
+  }
   return record;
 }
 
@@ -129,12 +134,14 @@ Expected<std::vector<DictationRecord>, VaultError> DictationVault::records(const
     auto statement = database_->prepare(sql.constData());
     if (!statement) return unexpected(statement.error());
     if (bindWhere) bindWhere(*statement);
+    // Every recovery path is checked against the one folder, resolved once for the listing.
+    const QString resolvedRecoveryFolder = PrivateVaultDirectory::resolved(recoveryDirectory_);
     for (;;) {
       // A step error is the listing's error: a busy database must not pass for a short history.
       auto row = statement->step();
       if (!row) return unexpected(row.error());
       if (!*row) break;
-      auto decoded = decodeRecord(*statement, false);
+      auto decoded = decodeRecord(*statement, false, resolvedRecoveryFolder);
       if (decoded) {
         found.push_back(std::move(*decoded));
         continue;
@@ -151,7 +158,7 @@ Expected<std::vector<DictationRecord>, VaultError> DictationVault::records(const
       const auto recoveryPath = statement->text(cRecoveryPath);
       const auto validated = recoveryPath && !id.isNull() ? validatedRecoveryAudioPath(*recoveryPath, id) : std::nullopt;
       if (status == DictationStatus::failed && validated && QFileInfo(*validated).isFile()) {
-        if (auto tolerant = decodeRecord(*statement, true)) {
+        if (auto tolerant = decodeRecord(*statement, true, resolvedRecoveryFolder)) {
           const bool rawFailed = !statement->isNull(cRaw) && !statement->blob(cRaw).isEmpty() && !tolerant->rawTranscript;
           const bool finalFailed =
               !statement->isNull(cFinal) && !statement->blob(cFinal).isEmpty() && !tolerant->finalTranscript;

@@ -162,6 +162,7 @@ TEST_F(VaultAudioTest, RefusedPathsAreNeverOpenedOrRemoved) {
     if (c.victim.isEmpty()) writeBytes(archiveVictim, fakeWav);
     insertArchiveRow(archive, 10, 40, archivePath);
     EXPECT_FALSE(*vault->audioArchive(archive));
+    EXPECT_TRUE(vault->audioArchiveRecent(10)->empty()) << "nor listed among the recent ones";
     EXPECT_TRUE(failsWith(vault->archiveAudioData(archive), DictationVaultError::Kind::invalidRecord));
     ASSERT_TRUE(vault->deleteAudioArchive(archive));
     EXPECT_TRUE(archiveIds().isEmpty());
@@ -180,6 +181,7 @@ TEST_F(VaultAudioTest, RefusedPathsAreNeverOpenedOrRemoved) {
                    .arg(recoveryPath, upperText(dictation)));
     }
     EXPECT_FALSE((*vault->record(dictation))->recoveryAudioPath);
+    EXPECT_FALSE(vault->recent(10)->front().recoveryAudioPath) << "nor in the recent listing";
     ASSERT_TRUE(vault->purgeExpiredRecoveryAudio(at(10)));
     EXPECT_EQ(readBytes(recoveryVictim), fakeWav);
     EXPECT_FALSE(vault->nextRecoveryExpiry()->has_value());

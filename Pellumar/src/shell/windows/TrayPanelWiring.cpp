@@ -51,6 +51,7 @@ void PellumarApplication::toggleTrayPanel(const QRect& trayIcon, const QPoint& p
     tabs.standardStore = standardStore_;
     tabs.applications = platform::makeDesktopApplications();
     tabs.now = [] { return QDateTime::currentDateTime(); };
+    tabs.monitors = eventMonitors_;
     trayPanel_ = std::make_unique<MenuBarPanelController>(*trayPanelModel_, *state_, std::move(actions), std::move(tabs));
   }
   trayPanel_->toggle(trayIcon, pointer);

@@ -15,6 +15,7 @@
 #include "DesignSystem.h"
 #include "VornTokens.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
+#include "pellumar/testing/fakes/FakeEventTapService.h"
 #include "traypanel/window/TrayPanelFixture.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
@@ -123,7 +124,123 @@ TEST_F(TrayPanelWindowTest, AClickInAnotherWindowTakesTheActivationAndClosesTheP
   elsewhere.requestActivate();
   EXPECT_TRUE(QTest::qWaitFor([&] { return !controller.isVisible(); }, 2000));
   controller.toggle(QRect(), QPoint(200, 200));
-  EXPECT_FALSE(controller.isVisible()) << "the click that took the activation does not open it again";
+  EXPECT_TRUE(controller.isVisible()) << "a click on the tray icon after a click elsewhere opens the panel again";
+}
+
+TEST_F(TrayPanelWindowTest, TheTrayIconsOwnWindowTakingTheActivationLeavesTheToggleToTheClick) {
+  controller.show(QRect(), QPoint(200, 200));
+  QQuickView* view = controller.window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+  view->requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+  // A press on the tray icon activates the icon's window, embedded in the tray host outside the
+  // window manager's care, before the click reaches the application.
+  QWindow icon;
+  icon.setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+  icon.setGeometry(900, 0, 22, 24);
+  icon.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&icon));
+  icon.requestActivate();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == &icon; }, 2000));
+  QTest::qWait(50);
+  EXPECT_TRUE(controller.isVisible());
+  controller.toggle(QRect(900, 0, 22, 24), QPoint(910, 10));
+  EXPECT_FALSE(controller.isVisible()) << "the click closes the panel once";
+  controller.toggle(QRect(900, 0, 22, 24), QPoint(910, 10));
+  EXPECT_TRUE(controller.isVisible()) << "and the next one opens it again";
+}
+
+// Presses anywhere on the desktop, as the desktop's monitor reports them in its own pixels.
+class TrayPanelOutsideClickTest : public ::testing::Test {
+ protected:
+  TrayPanelOutsideClickTest() {
+    MenuBarPanelController::TabServices tabs;
+    tabs.monitors = monitors;
+    panel = std::make_unique<testing::TrayPanelFixture>(std::move(tabs));
+  }
+
+  void press(platform::TappedEventType type, std::optional<QPoint> at) {
+    platform::TappedEvent event;
+    event.type = type;
+    event.buttonNumber = type == platform::TappedEventType::rightMouseDown ? 1 : 0;
+    event.location = at;
+    monitors->send(event, 0);
+    QCoreApplication::processEvents();
+  }
+
+  std::shared_ptr<platform::FakeEventMonitors> monitors = std::make_shared<platform::FakeEventMonitors>();
+  std::unique_ptr<testing::TrayPanelFixture> panel;
+};
+
+struct PressCase {
+  const char* name;
+  platform::TappedEventType type;
+  // Absent: a point inside the panel, wherever it was placed.
+  std::optional<QPoint> at;
+  bool closes;
+};
+
+class TrayPanelPressTest : public TrayPanelOutsideClickTest, public ::testing::WithParamInterface<PressCase> {};
+
+const QRect trayIcon(900, 0, 22, 24);
+
+TEST_P(TrayPanelPressTest, APressElsewhereClosesThePanel) {
+  const PressCase& c = GetParam();
+  MenuBarPanelController& controller = *panel->controller;
+  controller.show(trayIcon, QPoint(910, 10));
+  ASSERT_TRUE(controller.isVisible());
+  press(c.type, c.at.value_or(controller.window()->position() + QPoint(40, 40)));
+  EXPECT_EQ(!controller.isVisible(), c.closes) << c.name;
+  EXPECT_EQ(monitors->count(), c.closes ? 0u : 1u) << "an open panel has one monitor, a closed one none";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TrayPanelPressTest,
+    ::testing::Values(
+        PressCase{"a left press on the desktop", platform::TappedEventType::leftMouseDown, QPoint(100, 600), true},
+        PressCase{"a right press in another window", platform::TappedEventType::rightMouseDown, QPoint(300, 500), true},
+        PressCase{"a press in the panel", platform::TappedEventType::leftMouseDown, std::nullopt, false},
+        PressCase{"a press on the tray icon, whose click toggles", platform::TappedEventType::leftMouseDown,
+                  QPoint(905, 12), false},
+        PressCase{"a right press on the tray icon, whose menu closes the panel",
+                  platform::TappedEventType::rightMouseDown, QPoint(921, 23), false},
+        PressCase{"just beside the tray icon", platform::TappedEventType::leftMouseDown, QPoint(923, 12), true}));
+
+TEST_F(TrayPanelOutsideClickTest, WithoutTrayGeometryPressesAroundTheOpeningPointerBelongToTheIcon) {
+  MenuBarPanelController& controller = *panel->controller;
+  controller.show(QRect(), QPoint(1000, 700));
+  ASSERT_TRUE(controller.isVisible());
+  press(platform::TappedEventType::leftMouseDown, QPoint(1010, 690));
+  EXPECT_TRUE(controller.isVisible()) << "the tray host's icon under the pointer";
+  press(platform::TappedEventType::leftMouseDown, QPoint(1000, 760));
+  EXPECT_FALSE(controller.isVisible());
+}
+
+TEST_F(TrayPanelOutsideClickTest, EveryShowHasExactlyOneMonitorAndAClosedPanelNone) {
+  MenuBarPanelController& controller = *panel->controller;
+  controller.show(trayIcon, QPoint(910, 10));
+  EXPECT_EQ(monitors->count(), 1u);
+  // A show over an open panel replaces its monitor rather than adding one.
+  controller.show(trayIcon, QPoint(910, 10));
+  EXPECT_EQ(monitors->count(), 1u);
+  controller.close();
+  EXPECT_EQ(monitors->count(), 0u);
+  controller.close();
+  controller.toggle(trayIcon, QPoint(910, 10));
+  EXPECT_EQ(monitors->count(), 1u);
+  controller.toggle(trayIcon, QPoint(910, 10));
+  EXPECT_EQ(monitors->count(), 0u);
+  press(platform::TappedEventType::leftMouseDown, QPoint(100, 600));
+  EXPECT_FALSE(controller.isVisible()) << "a press with the panel closed opens nothing";
+}
+
+TEST_F(TrayPanelOutsideClickTest, APressInTheDisplaysPixelsIsTakenAtTheScreensScale) {
+  MenuBarPanelController& controller = *panel->controller;
+  controller.show(trayIcon, QPoint(910, 10));
+  const qreal ratio = controller.window()->screen()->devicePixelRatio();
+  const QPoint inside = controller.window()->geometry().center();
+  press(platform::TappedEventType::leftMouseDown, QPoint(qRound(inside.x() * ratio), qRound(inside.y() * ratio)));
+  EXPECT_TRUE(controller.isVisible()) << "ratio " << ratio;
 }
 
 // The visible items of that name in the view's item tree (a repeater's items are not the QObject

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -43,6 +44,9 @@ struct TappedEvent {
   bool isRepeat = false;
   // Mouse buttons counted from 0 (left), 1 (right), 2 (middle), 3 and 4 (back, forward).
   int buttonNumber = 0;
+  // Where the pointer was on the desktop at a mouse down, in the display's own pixels; absent when
+  // the tap could not tell.
+  std::optional<QPoint> location;
   // Events this process posted itself (typed text), which must never count as the user's input.
   bool postedByThisProcess = false;
 };

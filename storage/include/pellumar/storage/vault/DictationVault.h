@@ -286,7 +286,9 @@ class DictationVault {
                                                                             const Binder& bindWhere);
   Expected<std::vector<DictationRecord>, VaultError> records(const char* whereClause, const char* orderAndLimit,
                                                              const Binder& bindWhere, bool healsPoisonedRows);
-  Expected<DictationRecord, VaultError> decodeRecord(const SqliteStatement& row, bool toleratesUnreadableTranscripts) const;
+  // `resolvedRecoveryFolder` is the recovery folder resolved once for the whole listing.
+  Expected<DictationRecord, VaultError> decodeRecord(const SqliteStatement& row, bool toleratesUnreadableTranscripts,
+                                                     const QString& resolvedRecoveryFolder) const;
   Status<VaultError> removeArchiveFiles(const AudioEntry& entry) const;
   Status<VaultError> checkpoint();
 
