@@ -95,7 +95,8 @@ struct Dictation {
         LivePreviewController::Services{*state, *controller, recorder, engines, history, target, clock, defaults},
         LivePreviewController::Hooks{});
     completion = std::make_unique<LiveDictationCompletion>(
-        LiveDictationCompletion::Services{*live, sink, target, processing, engines, defaults});
+        LiveDictationCompletion::Services{*live, sink, target, processing, engines, defaults,
+                                          TranscriptCorrections(history, defaults)});
     DictationFinishing::Hooks finishingHooks;
     finishingHooks.stopLivePreviewScheduling = [this] { live->stopLivePreviewScheduling(true); };
     finishingHooks.resetLivePreviewSession = [this] { live->resetLivePreviewSession(); };
