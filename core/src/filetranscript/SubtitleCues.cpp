@@ -45,12 +45,28 @@ QString trimmedSpacesAndTabs(const QString& text) {
   return text.mid(start, end - start);
 }
 
+// Printable ASCII characters are each a character of their own, which spares the break iterator
+// for most subtitle text.
+bool isPlainAscii(const QString& text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+}
+
 // The UTF-16 offsets where the text's user-perceived characters start, with the text's length last.
 std::vector<qsizetype> graphemeBoundaries(const QString& text) {
   std::vector<qsizetype> boundaries;
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::BreakIterator> iterator(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-  if (U_FAILURE(status) || !iterator) {
+  if (isPlainAscii(text)) {
+    boundaries.resize(static_cast<size_t>(text.size()) + 1);
+    for (qsizetype i = 0; i <= text.size(); ++i) boundaries[static_cast<size_t>(i)] = i;
+    return boundaries;
+  }
+  // Making an iterator loads its rules; each thread keeps one.
+  thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status)) made.reset();
+    return made;
+  }();
+  if (!iterator) {
     for (qsizetype i = 0; i <= text.size(); ++i) boundaries.push_back(i);
     return boundaries;
   }
@@ -66,47 +82,64 @@ std::vector<qsizetype> graphemeBoundaries(const QString& text) {
 
 qsizetype characterCount(const QString& text) {
   if (text.isEmpty()) return 0;
+  if (isPlainAscii(text)) return text.size();
   return static_cast<qsizetype>(graphemeBoundaries(text).size()) - 1;
 }
 
-QStringList lines(const QString& text) {
-  const std::vector<qsizetype> boundaries = graphemeBoundaries(text);
-  const qsizetype length = static_cast<qsizetype>(boundaries.size()) - 1;
-  if (length <= maximumLineLength) return {text};
-  const qsizetype middle = length / 2;
-  qsizetype best = -1;  // the character position of the chosen space
-  for (qsizetype position = 0; position < length; ++position) {
-    const qsizetype offset = boundaries[position];
-    if (boundaries[position + 1] - offset != 1 || text.at(offset) != QLatin1Char(' ')) continue;
-    if (best < 0 || std::llabs(position - middle) < std::llabs(best - middle)) best = position;
+namespace {
+
+// Where a text is broken into two lines: its length in characters and the space nearest its middle
+// (the earlier one on a tie), as a character position and a UTF-16 offset; no space (-1) when the
+// text fits one line or has none.
+struct LineBreak {
+  qsizetype length;
+  qsizetype space = -1;
+  qsizetype offset = -1;
+};
+
+LineBreak lineBreak(const QString& text) {
+  const bool ascii = isPlainAscii(text);
+  const std::vector<qsizetype> boundaries = ascii ? std::vector<qsizetype>{} : graphemeBoundaries(text);
+  LineBreak found{ascii ? text.size() : static_cast<qsizetype>(boundaries.size()) - 1};
+  if (found.length <= maximumLineLength) return found;
+  const qsizetype middle = found.length / 2;
+  for (qsizetype position = 0; position < found.length; ++position) {
+    const qsizetype offset = ascii ? position : boundaries[static_cast<size_t>(position)];
+    const bool single = ascii || boundaries[static_cast<size_t>(position) + 1] - offset == 1;
+    if (!single || text.at(offset) != QLatin1Char(' ')) continue;
+    if (found.space < 0 || std::llabs(position - middle) < std::llabs(found.space - middle)) {
+      found.space = position;
+      found.offset = offset;
+    }
   }
-  if (best < 0) return {text};
-  const qsizetype offset = boundaries[best];
-  return {text.left(offset), text.mid(offset + 1)};
+  return found;
+}
+
+}  // namespace
+
+QStringList lines(const QString& text) {
+  const LineBreak found = lineBreak(text);
+  if (found.space < 0) return {text};
+  return {text.left(found.offset), text.mid(found.offset + 1)};
 }
 
 bool fitsTwoLines(const QString& text) {
-  const QStringList broken = lines(text);
-  return std::all_of(broken.begin(), broken.end(), [](const QString& line) { return characterCount(line) <= maximumLineLength; });
+  const LineBreak found = lineBreak(text);
+  if (found.length <= maximumLineLength) return true;
+  if (found.space < 0) return false;
+  return found.space <= maximumLineLength && found.length - found.space - 1 <= maximumLineLength;
 }
 
 std::vector<Piece> split(const std::vector<FileTranscriptWord>& words) {
-  struct Pending {
-    QString text;
-    double start;
-    double end;
-  };
-  std::vector<Pending> pending;
+  // The pending words: their texts joined with single spaces, the first one's start, the last
+  // one's end.
+  QString pending;
+  double pendingStart = 0;
+  double pendingEnd = 0;
   std::vector<Piece> pieces;
-  const auto joinedPending = [&](const QString* extra) {
-    QStringList texts;
-    for (const auto& word : pending) texts.push_back(word.text);
-    if (extra) texts.push_back(*extra);
-    return texts.join(QLatin1Char(' '));
-  };
   const auto close = [&] {
-    if (pending.empty()) return;
-    pieces.push_back(Piece{joinedPending(nullptr), pending.front().start, pending.back().end});
+    if (pending.isEmpty()) return;
+    pieces.push_back(Piece{pending, pendingStart, pendingEnd});
     pending.clear();
   };
   for (const auto& word : words) {
@@ -114,14 +147,20 @@ std::vector<Piece> split(const std::vector<FileTranscriptWord>& words) {
     if (!finite(word.startSeconds) || !finite(word.endSeconds)) continue;
     const QString trimmed = trimmedSpacesAndTabs(word.text);
     if (trimmed.isEmpty()) continue;
-    if (!pending.empty() &&
-        (!fitsTwoLines(joinedPending(&trimmed)) || word.endSeconds - pending.front().start > maximumSeconds)) {
+    if (!pending.isEmpty() && (word.endSeconds - pendingStart > maximumSeconds ||
+                               !fitsTwoLines(pending + QLatin1Char(' ') + trimmed))) {
       close();
     }
-    pending.push_back(Pending{trimmed, word.startSeconds, word.endSeconds});
+    if (pending.isEmpty()) {
+      pending = trimmed;
+      pendingStart = word.startSeconds;
+    } else {
+      pending += QLatin1Char(' ') + trimmed;
+    }
+    pendingEnd = word.endSeconds;
     const QChar last = trimmed.back();
     const bool sentenceEnd = last == QLatin1Char('.') || last == QLatin1Char('?') || last == QLatin1Char('!');
-    if (sentenceEnd && characterCount(joinedPending(nullptr)) >= maximumLineLength) close();
+    if (sentenceEnd && characterCount(pending) >= maximumLineLength) close();
   }
   close();
   return pieces;
