@@ -476,6 +476,10 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
     if (self->reviewAndCancelKeys_) self->reviewAndCancelKeys_->phaseChanged(to);
     self->refreshStartStopTitle();
     self->statusItem_->setDictating(to.kind == DictationPhase::Kind::listening || self->state_->isBusy());
+    // A recording being transcribed gives way while the user dictates.
+    if (self->fileTranscriptions_) {
+      self->fileTranscriptions_->setDictating(to.kind == DictationPhase::Kind::listening || self->state_->isBusy());
+    }
     if (to.kind == DictationPhase::Kind::idle && self->state_->pendingLanguageProfile()) {
       QTimer::singleShot(0, self, [self] {
         if (self) self->languages_->applyDeferredLanguage();
@@ -575,7 +579,7 @@ void PellumarApplication::launch() {
               settingsWindow_->useModelManager(*modelManager_, *identityDefaults_, settings_.get());
               makeOnboardingScreen();
             }),
-      named("file transcription entry points", notBuiltYet),
+      named("file transcription entry points", [this] { makeFileTranscriptions(); }),
       named("updates", notBuiltYet),
       // The settings window (and in it the first-run flow while it is unfinished) opens from the
       // tray; at launch the application stays in the tray.
@@ -609,11 +613,20 @@ void PellumarApplication::retryHistoryRecord(const storage::DictationRecord& rec
 
 void PellumarApplication::transcribeRecordings(const QList<QUrl>& files) {
   if (files.isEmpty()) return;
-  // The file transcriber comes later: files wait in the queue it will take them from.
-  if (launchSetupComplete_) {
-    qCInfo(applicationLog, "Queued %lld file(s) for the file transcription", static_cast<long long>(files.size()));
+  // Files that arrive before the launch is complete wait for the queue the launch builds.
+  if (!launchSetupComplete_ || !fileTranscriptions_) {
+    pendingOpenedRecordings_ << files;
+    return;
   }
-  pendingOpenedRecordings_ << files;
+  qCInfo(applicationLog, "Queued %lld file(s) for the file transcription", static_cast<long long>(files.size()));
+  fileTranscriptions_->enqueue(files);
+}
+
+void PellumarApplication::makeFileTranscriptions() {
+  QPointer<PellumarApplication> self(this);
+  fileTranscriptions_ = std::make_unique<FileTranscriptionQueue>(
+      [self]() -> std::shared_ptr<const EngineRegistry> { return self ? self->engines_->engineRegistry() : nullptr; },
+      identityDefaults_);
 }
 
 void PellumarApplication::toggleShowsAtAllTimes() {

@@ -17,6 +17,7 @@
 #include "pellumar/core/catalog/ModelSelectionPreferences.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
+#include "pellumar/core/filetranscript/FileTranscriptionPreferences.h"
 #include "pellumar/app/trigger/HotKeyPreferences.h"
 #include "overlay/OverlayPreferences.h"
 #include "shell/windows/OverlayWiring.h"
@@ -327,6 +328,34 @@ TEST_F(AssembledApplicationTest, ALongDictationIsDecodedInWindowsWhileRecordedAn
       << "the closed windows, then the tail: " << qPrintable(*stored.front().rawTranscript);
   EXPECT_GT(stored.front().rawTranscript->count(sentence), closed.count(sentence));
   EXPECT_EQ(app->longDictation().session(), nullptr);
+}
+
+// A recording dropped on the tray panel or opened with the application is transcribed by the
+// model on this computer and saved as a text file named after it; its scratch files are gone.
+TEST_F(AssembledApplicationTest, AHandedOverRecordingIsTranscribedIntoATextFileNamedAfterIt) {
+  const QString scratch = home.filePath(QStringLiteral("tmp"));
+  ASSERT_TRUE(QDir().mkpath(scratch));
+  qputenv("TMPDIR", scratch.toUtf8());
+  const struct Restore {
+    ~Restore() { qunsetenv("TMPDIR"); }
+  } restore;
+  const QString folder = home.filePath(QStringLiteral("Transcripts"));
+  FileTranscriptionPreferences::saveOutputFolder(QUrl::fromLocalFile(folder), *identity);
+  launch(Engine::whisper);
+  const QString recording = home.filePath(QStringLiteral("Interview.wav"));
+  ASSERT_TRUE(QFile::copy(SpeechFixtures::shared().speechWav16k, recording));
+
+  app->transcribeRecordings({QUrl::fromLocalFile(recording)});
+  const QString text = QDir(folder).filePath(QStringLiteral("Interview.txt"));
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(text) && app->fileTranscriptions()->pendingCount() == 0; }, longWaitMs));
+  QFile saved(text);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(saved.readAll()), sentence + QLatin1Char('\n'));
+  EXPECT_TRUE(QDir(scratch).entryList({QStringLiteral("pellumar-file-*")}, QDir::Dirs).isEmpty());
+
+  // The same recording again does not overwrite the first transcript.
+  app->transcribeRecordings({QUrl::fromLocalFile(recording)});
+  EXPECT_TRUE(waitUntil([&] { return QFile::exists(QDir(folder).filePath(QStringLiteral("Interview 2.txt"))); }, longWaitMs));
 }
 
 TEST_F(AssembledApplicationTest, WithAudioHistoryOnTheRecordingIsArchivedNotDeleted) {

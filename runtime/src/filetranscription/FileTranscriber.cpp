@@ -235,7 +235,9 @@ class Run {
     bool interrupted = false;
     auto lastPoll = std::chrono::steady_clock::now();
     const auto poll = std::chrono::duration<double>(dictation_ ? std::max(0.01, dictation_->pollSeconds) : 1.0);
-    while (!future.isFinished()) {
+    // A stopped run does not wait for an engine that is slow to give up: the engine finishes on
+    // its own, and nothing here reads its answer.
+    while (!future.isFinished() && !stop_.stop_requested()) {
       std::this_thread::sleep_for(engineCheckInterval);
       if (dictation_ && dictation_->isDictating && std::chrono::steady_clock::now() - lastPoll >= poll) {
         lastPoll = std::chrono::steady_clock::now();
