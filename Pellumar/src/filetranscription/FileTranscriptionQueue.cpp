@@ -14,7 +14,7 @@
 #include "pellumar/core/filetranscript/TranscriptExportFormat.h"
 #include "pellumar/runtime/filetranscription/FileTranscriber.h"
 
-Q_LOGGING_CATEGORY(fileTranscriptionLog, "pellumar.fileTranscription")
+Q_LOGGING_CATEGORY(fileTranscriptionLog, "com.pellumar.app.FileTranscription")
 
 namespace pellumar::app {
 namespace {
