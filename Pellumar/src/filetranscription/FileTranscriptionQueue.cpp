@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "pellumar/core/filetranscript/FileTranscriptFormatter.h"
 #include "pellumar/core/filetranscript/FileTranscriptionEngines.h"
 #include "pellumar/core/filetranscript/FileTranscriptionPreferences.h"
 #include "pellumar/core/filetranscript/TranscriptExportFormat.h"
@@ -108,9 +109,13 @@ void FileTranscriptionQueue::startNext() {
   if (!worker_) worker_ = std::make_unique<SerialDispatchQueue>(QStringLiteral("com.pellumar.app.fileTranscription"));
   qCInfo(fileTranscriptionLog, "Transcribing %s with %s", qUtf8Printable(name), qUtf8Printable(engine->descriptor().id));
   QPointer<FileTranscriptionQueue> self(this);
-  worker_->post([self, request = *request, file, stop = stop_.get_token(), dictating = &dictating_] {
+  // No text model can run here: the pieces are formatted by the rules of the chosen mode.
+  const FileTranscriptFormatter formatter(request->formattingMode, language.inputLanguageCode, nullptr, nullptr,
+                                          EngineFamilies::writesPlainWords(engine->descriptor().family));
+  worker_->post([self, request = *request, formatter, file, stop = stop_.get_token(), dictating = &dictating_] {
     const auto outcome = FileTranscriber::transcribe(
-        request, [](const FileTranscriptPiece& piece, std::stop_token) { return piece.text; },
+        request,
+        [&formatter](const FileTranscriptPiece& piece, std::stop_token stopped) { return formatter.format(piece, stopped); },
         DictationPriority{[dictating] { return dictating->load(); }, 0.1}, [](const FileTranscriptionEvent&) {}, stop);
     Expected<FileTranscript, QString> result = outcome ? Expected<FileTranscript, QString>(*outcome)
                                                        : Expected<FileTranscript, QString>(unexpected(describe(outcome.error())));
