@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QUuid>
 #include <algorithm>
+#include <span>
 #include <chrono>
 #include <sys/stat.h>
 #include <thread>
@@ -87,8 +88,15 @@ Status<FileSystemError> writeWAV(const std::vector<float>& samples, const QStrin
 class Run {
  public:
   Run(const FileTranscriptionRequest& request, const PieceFormatter& format,
-      const std::optional<DictationPriority>& dictation, const EventSink& sink, std::stop_token stop)
-      : request_(request), format_(format), dictation_(dictation), sink_(sink), stop_(std::move(stop)) {}
+      const std::optional<DictationPriority>& dictation, const EventSink& sink, std::stop_token stop,
+      const std::optional<FileTranscriptionCheckpoint>& resume, const CheckpointSaver& saveCheckpoint)
+      : request_(request),
+        format_(format),
+        dictation_(dictation),
+        sink_(sink),
+        stop_(std::move(stop)),
+        resume_(resume),
+        save_(saveCheckpoint) {}
 
   Expected<FileTranscript, Failure> run() {
     const QString sourceName = QFileInfo(request_.fileURL.toLocalFile()).fileName();
@@ -101,7 +109,17 @@ class Run {
     if (!reader) return unexpected(reader.error());
     reader_ = std::move(reader).value();
     total_ = reader_->durationSeconds();
-    sink_(FileTranscriptionEvents::Progress{0, total_});
+    if (resume_ && !resume_->isValid()) return unexpected(FileTranscriptionError::invalidResumeCheckpoint());
+    const long long start = resume_ ? resume_->processedSamples() : 0;
+    sink_(FileTranscriptionEvents::Progress{static_cast<double>(start) / sampleRate, total_});
+    modelID_ = descriptor.id;
+    if (resume_) {
+      pieces_ = resume_->pieces();
+      formatted_ = resume_->formattedPieces();
+      modelID_ = resume_->modelID();
+      for (const auto& piece : pieces_) sink_(FileTranscriptionEvents::RawPieceAppended{piece});
+      sink_(FileTranscriptionEvents::FormattedTextUpdated{FileTranscriptText::joined(formatted_)});
+    }
 
     auto folder = ScratchFolder::create(request_.temporaryDirectory);
     if (!folder) return unexpected(folder.error());
@@ -112,15 +130,20 @@ class Run {
     prepared.waitForFinished();
     if (prepared.resultCount() == 0) return unexpected(CancellationError{});
     if (const auto& status = prepared.result(); !status) return unexpected(status.error());
-    modelID_ = descriptor.id;
 
     const auto [windowSeconds, maximumSeconds] = windowLimits(request_, dictation_.has_value());
     const auto maximumSamples = static_cast<long long>(maximumSeconds * sampleRate);
     PauseBoundaryTracker pauses(sampleRate);
     SpeechWindowPlan plan(sampleRate, windowSeconds, 0);
+    if (start >= 1) {
+      plan.windowStart = start;
+      plan.lastBoundary = std::max(plan.lastBoundary, start);
+      plan.sinceDraft = 0;
+    }
     std::vector<float> pending;
-    long long base = 0;
-    long long readPosition = 0;
+    long long base = start;
+    long long readPosition = start;
+    long long skipped = 0;
     const auto takeWindow = [&](long long from, long long to) {
       const auto first = pending.begin() + static_cast<std::ptrdiff_t>(from - base);
       const auto last = pending.begin() + static_cast<std::ptrdiff_t>(to - base);
@@ -135,10 +158,19 @@ class Run {
       if (!chunk) return unexpected(chunk.error());
       if (chunk->empty()) break;
       if (stop_.stop_requested()) return unexpected(CancellationError{});
-      pending.insert(pending.end(), chunk->begin(), chunk->end());
-      readPosition += static_cast<long long>(chunk->size());
-      for (const long long boundary : pauses.append(*chunk)) {
-        const auto action = plan.pause(boundary);
+      // What a resumed run already transcribed is dropped before anything looks at it.
+      auto kept = chunk->begin();
+      if (skipped < start) {
+        const long long drop = std::min(start - skipped, static_cast<long long>(chunk->size()));
+        skipped += drop;
+        kept += static_cast<std::ptrdiff_t>(drop);
+        if (kept == chunk->end()) continue;
+      }
+      const std::span<const float> samples(&*kept, static_cast<size_t>(chunk->end() - kept));
+      pending.insert(pending.end(), samples.begin(), samples.end());
+      readPosition += static_cast<long long>(samples.size());
+      for (const long long boundary : pauses.append(samples)) {
+        const auto action = plan.pause(start + boundary);
         if (!action || action->kind != SpeechWindowPlan::Action::Kind::close) continue;
         const auto range = action->range;
         if (auto step = windowStep(takeWindow(range.lower, range.upper), range.lower, range.upper); !step) {
@@ -158,6 +190,7 @@ class Run {
       const long long from = plan.windowStart;
       if (auto step = windowStep(takeWindow(from, readPosition), from, readPosition); !step) return unexpected(step.error());
     }
+    if (skipped != start) return unexpected(FileTranscriptionError::resumePositionExceedsRecording());
     if (stop_.stop_requested()) return unexpected(CancellationError{});
 
     QStringList texts;
@@ -209,6 +242,12 @@ class Run {
       formatted_.push_back(format_ ? format_(piece->first, stop_) : piece->first.text);
       if (stop_.stop_requested()) return unexpected(CancellationError{});
       sink_(FileTranscriptionEvents::FormattedTextUpdated{FileTranscriptText::joined(formatted_)});
+    }
+    // Every window, with a piece or without, moves the point a later run can go on from.
+    if (save_) {
+      if (auto saved = save_(FileTranscriptionCheckpoint(to, pieces_, formatted_, modelID_)); !saved) {
+        return unexpected(saved.error());
+      }
     }
     const double known = total_ > 0 ? total_ : 0;
     sink_(FileTranscriptionEvents::Progress{std::min(static_cast<double>(to) / sampleRate, known), total_});
@@ -281,6 +320,8 @@ class Run {
   const std::optional<DictationPriority>& dictation_;
   const EventSink& sink_;
   std::stop_token stop_;
+  const std::optional<FileTranscriptionCheckpoint>& resume_;
+  const CheckpointSaver& save_;
   std::unique_ptr<StreamingAudioFileReader> reader_;
   std::unique_ptr<ScratchFolder> folder_;
   double total_ = 0;
@@ -307,8 +348,10 @@ std::pair<double, double> windowLimits(const FileTranscriptionRequest& request, 
 Expected<FileTranscript, FileTranscriptionFailure> transcribe(const FileTranscriptionRequest& request,
                                                               const PieceFormatter& format,
                                                               const std::optional<DictationPriority>& dictation,
-                                                              const EventSink& sink, std::stop_token stop) {
-  return Run(request, format, dictation, sink, std::move(stop)).run();
+                                                              const EventSink& sink, std::stop_token stop,
+                                                              const std::optional<FileTranscriptionCheckpoint>& resume,
+                                                              const CheckpointSaver& saveCheckpoint) {
+  return Run(request, format, dictation, sink, std::move(stop), resume, saveCheckpoint).run();
 }
 
 }  // namespace pellumar::FileTranscriber

@@ -139,9 +139,10 @@ class FileTranscriberTest : public ::testing::Test {
                                            TranscriptFormattingMode::clean, 60, 90, scratch.path());
   }
 
-  Expected<FileTranscript, FileTranscriptionFailure> transcribe(const QString& path,
-                                                                std::optional<DictationPriority> dictation = std::nullopt,
-                                                                std::stop_source stop = {}) {
+  Expected<FileTranscript, FileTranscriptionFailure> transcribe(
+      const QString& path, std::optional<DictationPriority> dictation = std::nullopt, std::stop_source stop = {},
+      const std::optional<FileTranscriptionCheckpoint>& resume = std::nullopt,
+      const FileTranscriber::CheckpointSaver& save = {}) {
     const FileTranscriber::PieceFormatter format = [](const FileTranscriptPiece& piece, std::stop_token) {
       return piece.text.toUpper();
     };
@@ -151,7 +152,7 @@ class FileTranscriberTest : public ::testing::Test {
           events.push_back(event);
           if (onEvent) onEvent(event);
         },
-        stop.get_token());
+        stop.get_token(), resume, save);
   }
 
   bool scratchIsEmpty() const { return QDir(scratch.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty(); }
@@ -280,6 +281,50 @@ TEST_F(FileTranscriberTest, StoppingTheRunEndsItAndRemovesItsFolder) {
   ASSERT_FALSE(transcript);
   EXPECT_TRUE(isCancellation(transcript.error()));
   EXPECT_EQ(engine->windows().size(), 1u);
+  EXPECT_TRUE(scratchIsEmpty());
+}
+
+TEST_F(FileTranscriberTest, ASavedCheckpointResumesOnlyTheRest) {
+  const QString path = recording(QStringLiteral("lecture.wav"), {{true, 240}});
+  std::vector<FileTranscriptionCheckpoint> saved;
+  const auto whole = transcribe(path, std::nullopt, {}, std::nullopt, [&](const FileTranscriptionCheckpoint& checkpoint) {
+    saved.push_back(checkpoint);
+    return Status<FileSystemError>(Done{});
+  });
+  ASSERT_TRUE(whole);
+  ASSERT_EQ(saved.size(), 3u);
+  for (const auto& checkpoint : saved) EXPECT_TRUE(checkpoint.isValid());
+  EXPECT_EQ(saved[0].processedSamples(), 90 * 16000);
+
+  // Going on after the first window: only the last 150 s are decoded, and the transcript is whole.
+  engine = std::make_shared<WindowEngine>(descriptor());
+  events.clear();
+  const auto resumed = transcribe(path, std::nullopt, {}, saved[0]);
+  ASSERT_TRUE(resumed) << describe(resumed.error()).toStdString();
+  EXPECT_EQ(windowSeconds(), (std::vector<double>{90, 60}));
+  EXPECT_EQ(engine->windows().front().file, QStringLiteral("window-1.wav"));
+  EXPECT_EQ(resumed->rawText, whole->rawText);
+  EXPECT_EQ(resumed->segments, whole->segments);
+  EXPECT_EQ(std::get<FileTranscriptionEvents::Progress>(events[0]), (FileTranscriptionEvents::Progress{90, 240}));
+  EXPECT_TRUE(std::holds_alternative<FileTranscriptionEvents::RawPieceAppended>(events[1]));
+  EXPECT_TRUE(std::holds_alternative<FileTranscriptionEvents::FormattedTextUpdated>(events[2]));
+}
+
+// A checkpoint that cannot be resumed used to be reported as unreadable sound; it has its own
+// errors now, before the engine hears anything.
+TEST_F(FileTranscriberTest, ACheckpointThatCannotBeResumedSaysWhy) {
+  const QString path = recording(QStringLiteral("short.wav"), {{true, 5}});
+  const FileTranscriptionCheckpoint invalid(-1, {}, {}, QStringLiteral("m"));
+  auto refused = transcribe(path, std::nullopt, {}, invalid);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(std::get<FileTranscriptionError>(refused.error()), FileTranscriptionError::invalidResumeCheckpoint());
+  EXPECT_TRUE(events.empty());
+
+  const FileTranscriptionCheckpoint beyond(10 * 16000, {}, {}, QStringLiteral("m"));
+  refused = transcribe(path, std::nullopt, {}, beyond);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(std::get<FileTranscriptionError>(refused.error()), FileTranscriptionError::resumePositionExceedsRecording());
+  EXPECT_TRUE(engine->windows().empty());
   EXPECT_TRUE(scratchIsEmpty());
 }
 

@@ -10,6 +10,7 @@
 #include "pellumar/core/engine/EngineDescriptor.h"
 #include "pellumar/core/filetranscript/FileTranscript.h"
 #include "pellumar/core/filetranscript/FileTranscriptPiece.h"
+#include "pellumar/core/filetranscript/FileTranscriptionCheckpoint.h"
 #include "pellumar/core/filetranscript/FileTranscriptionEvent.h"
 #include "pellumar/runtime/filetranscription/DictationPriority.h"
 #include "pellumar/runtime/filetranscription/FileTranscriptionFailure.h"
@@ -26,6 +27,8 @@ namespace FileTranscriber {
 using PieceFormatter = std::function<QString(const FileTranscriptPiece& piece, std::stop_token stop)>;
 // Receives each event, on the run's thread, in order.
 using EventSink = std::function<void(const FileTranscriptionEvent& event)>;
+// Keeps a checkpoint, offered after every window; a failure ends the run.
+using CheckpointSaver = std::function<Status<FileSystemError>(const FileTranscriptionCheckpoint& checkpoint)>;
 
 // A window shorter than this holds no speech worth sending to an engine.
 inline constexpr long long shortestWindowSamples = 4800;
@@ -35,11 +38,13 @@ inline constexpr long long shortestWindowSamples = 4800;
 std::pair<double, double> windowLimits(const FileTranscriptionRequest& request, bool yieldsToDictation);
 
 // Blocking: runs on the calling thread until the transcript is finished, the run fails, or `stop`
-// is requested. Its scratch folder is gone on every way out.
-Expected<FileTranscript, FileTranscriptionFailure> transcribe(const FileTranscriptionRequest& request,
-                                                              const PieceFormatter& format,
-                                                              const std::optional<DictationPriority>& dictation,
-                                                              const EventSink& sink, std::stop_token stop);
+// is requested. Its scratch folder is gone on every way out. With `resume` the run announces the
+// checkpoint's pieces again and goes on from its processed samples; a checkpoint that is not valid
+// or that lies past the end of the recording ends the run with its own error.
+Expected<FileTranscript, FileTranscriptionFailure> transcribe(
+    const FileTranscriptionRequest& request, const PieceFormatter& format,
+    const std::optional<DictationPriority>& dictation, const EventSink& sink, std::stop_token stop,
+    const std::optional<FileTranscriptionCheckpoint>& resume = std::nullopt, const CheckpointSaver& saveCheckpoint = {});
 
 }  // namespace FileTranscriber
 
