@@ -1,10 +1,15 @@
 #include "shell/PellumarApplication.h"
 
+#include "pellumar/app/files/FilePanelPresenter.h"
+#include "pellumar/app/files/RecordingPanelFilters.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMetaObject>
+#include <QApplication>
+#include <QFileDialog>
 #include <QPointer>
 #include <QProcessEnvironment>
 #include <QTimer>
@@ -427,8 +432,8 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   menu.toggleEditSelection = [self] {
     if (self) self->controller_->toggleEditSelection();
   };
-  menu.chooseRecordingsToTranscribe = [] {
-    qCInfo(applicationLog, "Transcribe File: there is no file transcription in this build yet");
+  menu.chooseRecordingsToTranscribe = [self] {
+    if (self) self->chooseRecordingsToTranscribe();
   };
   menu.toggleShowsAtAllTimes = [self] {
     if (self) self->toggleShowsAtAllTimes();
@@ -620,6 +625,25 @@ void PellumarApplication::transcribeRecordings(const QList<QUrl>& files) {
   }
   qCInfo(applicationLog, "Queued %lld file(s) for the file transcription", static_cast<long long>(files.size()));
   fileTranscriptions_->enqueue(files);
+}
+
+void PellumarApplication::chooseRecordingsToTranscribe() {
+  // The open panel is a widget: a run without a widget application has none to show.
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  auto* panel = new QFileDialog(nullptr, tr("Transcribe Recordings"));
+  panel->setAttribute(Qt::WA_DeleteOnClose);
+  panel->setFileMode(QFileDialog::ExistingFiles);
+  panel->setAcceptMode(QFileDialog::AcceptOpen);
+  panel->setNameFilters(RecordingPanelFilters::nameFilters());
+  panel->setDirectory(QDir::homePath());
+  QPointer<PellumarApplication> self(this);
+  QPointer<QFileDialog> shown(panel);
+  const FilePanelPresenter presenter(
+      [self]() -> QWindow* { return self && self->settingsWindow_ ? self->settingsWindow_->window() : nullptr; });
+  presenter.present(*panel, [self, shown](int result) {
+    if (!self || !shown || result != QDialog::Accepted) return;
+    self->transcribeRecordings(shown->selectedUrls());
+  });
 }
 
 void PellumarApplication::makeFileTranscriptions() {

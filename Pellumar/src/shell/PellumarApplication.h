@@ -184,6 +184,8 @@ class PellumarApplication final : public QObject {
   // The first-run screen's model over the settings, shortcuts, models and state; its window shows it.
   void makeOnboardingScreen();
   void makeFileTranscriptions();
+  // The open panel of the tray menu's "Transcribe File…": the chosen recordings join the queue.
+  void chooseRecordingsToTranscribe();
 
   std::shared_ptr<SettingsStore> standardStore_;
   std::shared_ptr<SettingsStore> identityDefaults_;

@@ -3,7 +3,10 @@
 // windows, keyboard and clipboard the text goes to, and the field the caret is in.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -356,6 +359,29 @@ TEST_F(AssembledApplicationTest, AHandedOverRecordingIsTranscribedIntoATextFileN
   // The same recording again does not overwrite the first transcript.
   app->transcribeRecordings({QUrl::fromLocalFile(recording)});
   EXPECT_TRUE(waitUntil([&] { return QFile::exists(QDir(folder).filePath(QStringLiteral("Interview 2.txt"))); }, longWaitMs));
+
+  // "Transcribe File…" in the tray menu opens a panel of recordings; the one chosen there follows.
+  QAction* transcribeFile = nullptr;
+  for (QAction* action : app->statusItem().menu().actions()) {
+    if (action->text() == QStringLiteral("Transcribe File\u2026")) transcribeFile = action;
+  }
+  ASSERT_NE(transcribeFile, nullptr);
+  transcribeFile->trigger();
+  QFileDialog* panel = nullptr;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+          if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) panel = dialog;
+        }
+        return panel != nullptr;
+      },
+      longWaitMs));
+  EXPECT_EQ(panel->fileMode(), QFileDialog::ExistingFiles);
+  EXPECT_TRUE(panel->nameFilters().first().startsWith(QStringLiteral("Recordings (*.mp3")));
+  panel->setDirectory(home.path());
+  panel->selectFile(recording);
+  QMetaObject::invokeMethod(panel, "accept", Qt::DirectConnection);
+  EXPECT_TRUE(waitUntil([&] { return QFile::exists(QDir(folder).filePath(QStringLiteral("Interview 3.txt"))); }, longWaitMs));
 }
 
 TEST_F(AssembledApplicationTest, WithAudioHistoryOnTheRecordingIsArchivedNotDeleted) {
