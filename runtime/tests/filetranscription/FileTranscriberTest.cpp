@@ -143,9 +143,8 @@ class FileTranscriberTest : public ::testing::Test {
       const QString& path, std::optional<DictationPriority> dictation = std::nullopt, std::stop_source stop = {},
       const std::optional<FileTranscriptionCheckpoint>& resume = std::nullopt,
       const FileTranscriber::CheckpointSaver& save = {}) {
-    const FileTranscriber::PieceFormatter format = [](const FileTranscriptPiece& piece, std::stop_token) {
-      return piece.text.toUpper();
-    };
+    const FileTranscriber::PieceFormatter format =
+        formatter ? formatter : [](const FileTranscriptPiece& piece, std::stop_token) { return piece.text.toUpper(); };
     return FileTranscriber::transcribe(
         request(path), format, dictation,
         [this](const FileTranscriptionEvent& event) {
@@ -168,6 +167,7 @@ class FileTranscriberTest : public ::testing::Test {
   std::shared_ptr<WindowEngine> engine = std::make_shared<WindowEngine>(descriptor());
   std::vector<FileTranscriptionEvent> events;
   std::function<void(const FileTranscriptionEvent&)> onEvent;
+  FileTranscriber::PieceFormatter formatter;
 };
 
 TEST_F(FileTranscriberTest, WindowsEndAtThePauseThatFollowsTheWindowLength) {
@@ -325,6 +325,24 @@ TEST_F(FileTranscriberTest, ACheckpointThatCannotBeResumedSaysWhy) {
   ASSERT_FALSE(refused);
   EXPECT_EQ(std::get<FileTranscriptionError>(refused.error()), FileTranscriptionError::resumePositionExceedsRecording());
   EXPECT_TRUE(engine->windows().empty());
+  EXPECT_TRUE(scratchIsEmpty());
+}
+
+// A stopped run used to wait for the formatting of its last piece, and that formatting for an idle
+// dictation; the formatter now hears the stop and the run ends at once.
+TEST_F(FileTranscriberTest, StoppingTheRunEndsAPieceThatIsBeingFormatted) {
+  std::stop_source stop;
+  formatter = [&](const FileTranscriptPiece& piece, std::stop_token stopped) {
+    stop.request_stop();
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (!stopped.stop_requested() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+    return piece.text;
+  };
+  const auto started = std::chrono::steady_clock::now();
+  const auto transcript = transcribe(recording(QStringLiteral("slow.wav"), {{true, 5}}), std::nullopt, stop);
+  ASSERT_FALSE(transcript);
+  EXPECT_TRUE(isCancellation(transcript.error()));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
   EXPECT_TRUE(scratchIsEmpty());
 }
 
