@@ -1,3 +1,6 @@
+// The real-time factor of a whole run (reader, windows, Whisper decode) over a minute of the spoken
+// sentence fixture repeated, with a generated model of the tiny shape that writes a short sentence.
+//
 // The file-transcription run over recordings of 1 and 60 minutes (a tone that rises and falls
 // like speech, with a pause every 20 s), decoded by an engine that answers every window at once:
 // the time the reader, the pause tracker, the window files and the events cost per hour of audio,
@@ -12,7 +15,11 @@
 #include <chrono>
 #include <sys/resource.h>
 
+#include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "pellumar/runtime/filetranscription/FileTranscriber.h"
+#include "pellumar/testing/fixtures/SpeechFixtures.h"
+#include "pellumar/testing/fixtures/TestCatalogue.h"
+#include "pellumar/testing/fixtures/TinyWhisperModel.h"
 
 namespace {
 
@@ -95,6 +102,56 @@ void TranscriptionLoopWithANullEngine(benchmark::State& state) {
   state.counters["peak_rss_MB"] = static_cast<double>(peakKilobytes()) / 1024.0;
 }
 BENCHMARK(TranscriptionLoopWithANullEngine)->Arg(1)->Arg(60)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void RealTimeFactorWithATinyShapedWhisperModel(benchmark::State& state) {
+  static QTemporaryDir folder;
+  const auto& fixtures = pellumar::testing::SpeechFixtures::shared();
+  if (!fixtures.ready) {
+    state.SkipWithError(qPrintable(fixtures.problem));
+    return;
+  }
+  const QString model = folder.filePath(QStringLiteral("ggml-tiny-shaped.bin"));
+  const QString speech = folder.filePath(QStringLiteral("speech-60s.wav"));
+  if (!QFile::exists(model)) {
+    auto shape = pellumar::testing::TinyWhisperShape::tiny();
+    for (const char* word : {" please", " send", " the", " report", " to", " the", " whole", " team"}) {
+      shape.vocabularyTokens.emplace_back(word);
+    }
+    shape.decodedTokens = static_cast<int32_t>(shape.vocabularyTokens.size());
+    QStringList cut;
+    for (int i = 0; i <= 30; ++i) cut << fixtures.speechWav16k;
+    cut << QStringLiteral("-r") << QStringLiteral("16000") << QStringLiteral("-c") << QStringLiteral("1") << speech
+        << QStringLiteral("trim") << QStringLiteral("0") << QStringLiteral("60");
+    if (!pellumar::testing::writeTinyWhisperModel(model, shape) ||
+        !pellumar::testing::SpeechFixtures::run(QStringLiteral("sox"), cut)) {
+      state.SkipWithError("cannot make the model or the recording");
+      return;
+    }
+  }
+  static const auto catalogue = pellumar::testing::TestCatalogue::withFiles({model});
+  auto engine = std::make_shared<WhisperSpeechEngine>(PellumarConfiguration{model, LanguageProfile::english()},
+                                                      WhisperTranscriber::Dependencies{catalogue.lookup(), nullptr, nullptr,
+                                                                                       nullptr, nullptr});
+  const auto request = FileTranscriptionRequest::make(QUrl::fromLocalFile(speech), engine, LanguageProfile::english(),
+                                                      TranscriptFormattingMode::off, 60, 90, folder.path());
+  double audioSeconds = 0;
+  double runSeconds = 0;
+  for (auto _ : state) {
+    const auto started = std::chrono::steady_clock::now();
+    const auto transcript = FileTranscriber::transcribe(
+        *request, [](const FileTranscriptPiece& piece, std::stop_token) { return piece.text; }, std::nullopt,
+        [](const FileTranscriptionEvent&) {}, {});
+    runSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    // A random model may write nothing that counts as speech; the decode still ran in full.
+    if (!transcript && !std::holds_alternative<FileTranscriptionError>(transcript.error())) {
+      state.SkipWithError(qPrintable(describe(transcript.error())));
+      return;
+    }
+    audioSeconds = 60;
+  }
+  state.counters["real_time_factor"] = runSeconds / static_cast<double>(state.iterations()) / audioSeconds;
+}
+BENCHMARK(RealTimeFactorWithATinyShapedWhisperModel)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 
