@@ -627,6 +627,11 @@ void PellumarApplication::transcribeRecordings(const QList<QUrl>& files) {
   fileTranscriptions_->enqueue(files);
 }
 
+namespace {
+// Long enough to read a sentence about a file.
+constexpr double fileTranscriptionNoticeSeconds = 6;
+}  // namespace
+
 void PellumarApplication::chooseRecordingsToTranscribe() {
   // The open panel is a widget: a run without a widget application has none to show.
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
@@ -651,6 +656,13 @@ void PellumarApplication::makeFileTranscriptions() {
   fileTranscriptions_ = std::make_unique<FileTranscriptionQueue>(
       [self]() -> std::shared_ptr<const EngineRegistry> { return self ? self->engines_->engineRegistry() : nullptr; },
       identityDefaults_);
+  // A recording that could not be transcribed says why; nothing else would tell the user.
+  connect(fileTranscriptions_.get(), &FileTranscriptionQueue::transcriptionFailed, this,
+          [self](const QString&, const QString& message) {
+            if (!self) return;
+            self->showHUDNotice(HUDNotice{QUuid::createUuid(), std::nullopt, tr("Recording not transcribed"), message},
+                                fileTranscriptionNoticeSeconds);
+          });
 }
 
 void PellumarApplication::toggleShowsAtAllTimes() {

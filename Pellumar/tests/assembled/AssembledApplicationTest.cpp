@@ -360,6 +360,20 @@ TEST_F(AssembledApplicationTest, AHandedOverRecordingIsTranscribedIntoATextFileN
   app->transcribeRecordings({QUrl::fromLocalFile(recording)});
   EXPECT_TRUE(waitUntil([&] { return QFile::exists(QDir(folder).filePath(QStringLiteral("Interview 2.txt"))); }, longWaitMs));
 
+  // A file that holds no sound is refused by name, and the next one is still transcribed.
+  const QString broken = home.filePath(QStringLiteral("Broken.mp3"));
+  {
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("no sound in here");
+  }
+  QStringList failures;
+  QObject::connect(app->fileTranscriptions(), &FileTranscriptionQueue::transcriptionFailed, app.get(),
+                   [&](const QString&, const QString& message) { failures << message; });
+  app->transcribeRecordings({QUrl::fromLocalFile(broken)});
+  ASSERT_TRUE(waitUntil([&] { return !failures.isEmpty(); }, longWaitMs));
+  EXPECT_EQ(failures.first(), QStringLiteral("Pellumar could not read the sound in Broken.mp3."));
+
   // "Transcribe File…" in the tray menu opens a panel of recordings; the one chosen there follows.
   QAction* transcribeFile = nullptr;
   for (QAction* action : app->statusItem().menu().actions()) {
