@@ -9,6 +9,7 @@
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/insertion/FieldContinuation.h"
 #include "pellumar/core/insertion/ProjectFileNames.h"
+#include "pellumar/core/learning/DictionaryRepair.h"
 #include "pellumar/core/text/CommonWords.h"
 #include "pellumar/core/text/FormattingChangeCounter.h"
 #include "pellumar/core/text/formatting/VerbatimEscape.h"
@@ -55,8 +56,26 @@ int TranscriptProcessing::wordCount(const QString& text) {
 }
 
 QString TranscriptProcessing::applyingContext(const QString& text, const ActiveDictationBehavior& behavior) {
+  QString repaired = text;
+  const QStringList& names = behavior.dictationContext.names;
+  if (!names.isEmpty()) {
+    // The names seen in the window are this dictation's own Dictionary words: their case, spacing
+    // and one-letter slips are repaired; without recognised words nothing is replaced by sound.
+    QList<DictionaryTerm> terms;
+    terms.reserve(names.size());
+    for (const QString& name : names) {
+      DictionaryTerm term;
+      term.id = QUuid::createUuid();
+      term.text = name;
+      term.languageScope = CorrectionLanguageScope::all;
+      term.createdAt = QDateTime::currentDateTimeUtc();
+      terms.append(term);
+    }
+    repaired = DictionaryRepair::apply(repaired, terms, CorrectionLanguageScope::all, CommonWords::english(), std::nullopt,
+                                       {}, {}, {}, {});
+  }
   const auto& fileNames = behavior.dictationContext.fileNames;
-  return fileNames.isEmpty() ? text : ProjectFileNames::repair(text, fileNames);
+  return fileNames.isEmpty() ? repaired : ProjectFileNames::repair(repaired, fileNames);
 }
 
 QStringList TranscriptProcessing::protectedTerms(const ActiveDictationBehavior& behavior) {

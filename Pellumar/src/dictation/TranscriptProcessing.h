@@ -54,7 +54,7 @@ class TranscriptProcessing {
   // The formatting pass's request for a text, as enhanceForMode builds it.
   FormattingPass::Request formattingRequest(const QString& transcript, const ActiveDictationBehavior& behavior,
                                             const QString& modelID) const;
-  // The text with the file names of the dictation's window repaired.
+  // The text with the names and file names of the dictation's window repaired.
   static QString applyingContext(const QString& text, const ActiveDictationBehavior& behavior);
   // The single-word entries of the preferred vocabulary, lower-cased: formatting keeps them.
   static QStringList protectedTerms(const ActiveDictationBehavior& behavior);

@@ -482,6 +482,16 @@ TEST_F(AssembledApplicationTest, ADictationContinuingASentenceStartsLowerCase) {
   EXPECT_TRUE(text.trimmed().startsWith(QStringLiteral("how are you today"))) << qPrintable(text);
 }
 
+TEST_F(AssembledApplicationTest, NamesInTheTargetWindowRepairTheDictatedText) {
+  platform::WindowContext window;
+  window.texts = {QStringLiteral("To: Siobhan Keane"), QStringLiteral("Siobhan asked about the Kubernetes upgrade.")};
+  launch();
+  field->setWindowContext(window);
+  const QString text = dictate(QStringLiteral("ask siobhan about the kubernetis cluster"));
+  EXPECT_TRUE(text.contains(QStringLiteral("Siobhan"))) << qPrintable(text);
+  EXPECT_TRUE(text.contains(QStringLiteral("Kubernetes cluster"))) << qPrintable(text);
+}
+
 TEST_F(AssembledApplicationTest, APasswordFieldsNoticeSaysWhyNothingWasPasted) {
   launch();
   focused->subroleName = QStringLiteral("AXSecureTextField");

@@ -188,6 +188,24 @@ TEST(TranscriptProcessingTest, WithoutTheEditActionASelectionIsDictatedOver) {
   EXPECT_TRUE(reached(behavior, Stage::formattingStarted));
 }
 
+TEST(TranscriptProcessingTest, NamesSeenInTheWindowRepairTheTranscriptBeforeFormatting) {
+  ActiveDictationBehavior behavior = behaviour();
+  const QString heard = QStringLiteral("ask siobhan about the iphone build and the kubernetis cluster");
+  EXPECT_EQ(TranscriptProcessing::applyingContext(heard, behavior), heard) << "no names, nothing to repair";
+
+  behavior.dictationContext.names = {QStringLiteral("Siobhan"), QStringLiteral("iPhone"), QStringLiteral("Kubernetes"),
+                                     QStringLiteral("Will")};
+  EXPECT_EQ(TranscriptProcessing::applyingContext(heard, behavior),
+            QStringLiteral("ask Siobhan about the iPhone build and the Kubernetes cluster"));
+  // A name that is also an everyday word leaves the everyday word alone.
+  EXPECT_EQ(TranscriptProcessing::applyingContext(QStringLiteral("you will see"), behavior), QStringLiteral("you will see"));
+  // The request the formatting pass receives already carries the repaired text.
+  InMemorySettingsStore defaults;
+  TranscriptProcessing processing(defaults);
+  EXPECT_EQ(processing.formattingRequest(heard, behavior, QStringLiteral("whisper-base")).transcript,
+            QStringLiteral("ask Siobhan about the iPhone build and the Kubernetes cluster"));
+}
+
 TEST(TranscriptProcessingTest, OnlySingleWordVocabularyIsProtectedInLowerCase) {
   struct Case {
     QStringList vocabulary;

@@ -98,10 +98,26 @@ std::optional<QString> readWordList(const QString& path) {
   return text;
 }
 
-const QSet<QString>& english() {
-  static const QSet<QString> words = build(readWordList(systemWordListPath));
-  return words;
+namespace {
+
+struct EnglishWords {
+  QSet<QString> words;
+  bool fromSystemList = false;
+};
+
+const EnglishWords& englishWords() {
+  static const EnglishWords set = [] {
+    const std::optional<QString> list = readWordList(systemWordListPath);
+    return EnglishWords{build(list), list.has_value()};
+  }();
+  return set;
 }
+
+}  // namespace
+
+const QSet<QString>& english() { return englishWords().words; }
+
+bool hasSystemWordList() { return englishWords().fromSystemList; }
 
 void prepare() {
   static std::once_flag started;

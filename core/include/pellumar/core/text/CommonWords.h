@@ -18,6 +18,10 @@ inline const QString systemWordListPath = QStringLiteral("/usr/share/dict/words"
 // alone.
 const QSet<QString>& english();
 
+// Whether the process's set holds the system word list, not only the built-in words; builds the
+// set when it is not built yet.
+bool hasSystemWordList();
+
 // Starts building the process's set on a worker thread, so that the first reader on the main
 // thread does not pay for reading the word list. Does nothing once started.
 void prepare();
