@@ -59,19 +59,24 @@ void CuesAndAllExportsOfThreeHours(benchmark::State& state) {
 BENCHMARK(CuesAndAllExportsOfThreeHours)->Unit(benchmark::kMillisecond);
 
 void CTCAlignmentAtTheLargestTable(benchmark::State& state) {
+  // "<unk>" at id 0, the words "w0" to "w99" at ids 1 to 100, and "▁w", through which the merges
+  // reach every word: 100 one-piece words.
+  const QString mark(QChar(0x2581));
   QStringList names;
-  WordPieces pieces{{}, -1};
+  QStringList list{QStringLiteral("<unk>")};
   for (int i = 0; i < 100; ++i) {
     names.push_back(QStringLiteral("w%1").arg(i));
-    pieces.ids.insert(QString(QChar(0x2581)) + names.back(), i);
+    list.push_back(mark + names.back());
   }
+  list.push_back(mark + QStringLiteral("w"));
+  const WordPieces pieces(list);
   const QString text = names.join(QLatin1Char(' '));
-  const long long width = 101;
+  const long long width = pieces.slotCount() + 1;
   const long long frames = CTCWordAlignment::maximumTableBytes / 201;
   // Each word is likely over its own stretch of 398 frames.
   WordCheckFrames matrix{std::vector<float>(static_cast<size_t>(frames * width), std::log(0.001f)), width, 0.02, 0};
   for (long long t = 0; t < frames; ++t) {
-    matrix.logProbabilities[static_cast<size_t>(t * width + std::min<long long>(t / 398, 99))] = std::log(0.9f);
+    matrix.logProbabilities[static_cast<size_t>(t * width + 1 + std::min<long long>(t / 398, 99))] = std::log(0.9f);
   }
   for (auto _ : state) {
     auto words = CTCWordAlignment::align(text, matrix, pieces);

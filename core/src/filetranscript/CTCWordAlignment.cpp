@@ -39,14 +39,14 @@ std::optional<std::vector<TranscriptWord>> align(const QString& text, const Word
   if (!std::isfinite(frames.startSeconds) || frames.startSeconds < 0) return std::nullopt;
 
   const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-  std::vector<int> tokens;
+  std::vector<qint64> tokens;
   std::vector<size_t> tokenWord;
   for (qsizetype w = 0; w < words.size(); ++w) {
     const QString kept = encodable(words[w]);
     if (kept.isEmpty()) return std::nullopt;
     const auto ids = pieces.encodeKnown(kept);
     if (!ids) return std::nullopt;
-    for (const int id : *ids) {
+    for (const qint64 id : *ids) {
       tokens.push_back(id);
       tokenWord.push_back(static_cast<size_t>(w));
     }
@@ -54,12 +54,13 @@ std::optional<std::vector<TranscriptWord>> align(const QString& text, const Word
 
   const long long width = frames.width;
   if (width <= 0) return std::nullopt;
-  const long long frameCount = static_cast<long long>(frames.logProbabilities.size()) / width;
+  const long long frameCount = frames.count();
   const auto tokenCount = static_cast<long long>(tokens.size());
   if (tokenCount < 1 || tokenCount > frameCount) return std::nullopt;
-  if (width != static_cast<long long>(pieces.ids.size()) + 1) return std::nullopt;
+  // The model has a class for every entry of its vocabulary, duplicates included, and the blank.
+  if (width != pieces.slotCount() + 1) return std::nullopt;
   // A token id must name a class of the frames, and never the blank.
-  for (const int id : tokens) {
+  for (const qint64 id : tokens) {
     if (id < 0 || id >= width - 1) return std::nullopt;
   }
   const long long states = 2 * tokenCount + 1;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "pellumar/core/engine/TranscriptWord.h"
-#include "pellumar/core/filetranscript/WordCheckFrames.h"
-#include "pellumar/core/filetranscript/WordPieces.h"
+#include "pellumar/core/wordcheck/WordCheckFrames.h"
+#include "pellumar/core/wordcheck/WordPieces.h"
 
 namespace pellumar {
 
