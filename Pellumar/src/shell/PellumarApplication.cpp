@@ -1,11 +1,16 @@
 #include "shell/PellumarApplication.h"
 
+#include "pellumar/app/files/FilePanelPresenter.h"
+#include "pellumar/app/files/RecordingPanelFilters.h"
+
 #include <QCoreApplication>
 #include <QSslCertificate>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMetaObject>
+#include <QApplication>
+#include <QFileDialog>
 #include <QPointer>
 #include <QProcessEnvironment>
 #include <QTimer>
@@ -453,8 +458,8 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   menu.toggleEditSelection = [self] {
     if (self) self->controller_->toggleEditSelection();
   };
-  menu.chooseRecordingsToTranscribe = [] {
-    qCInfo(applicationLog, "Transcribe File: there is no file transcription in this build yet");
+  menu.chooseRecordingsToTranscribe = [self] {
+    if (self) self->chooseRecordingsToTranscribe();
   };
   menu.toggleShowsAtAllTimes = [self] {
     if (self) self->toggleShowsAtAllTimes();
@@ -502,6 +507,10 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
     if (self->reviewAndCancelKeys_) self->reviewAndCancelKeys_->phaseChanged(to);
     self->refreshStartStopTitle();
     self->statusItem_->setDictating(to.kind == DictationPhase::Kind::listening || self->state_->isBusy());
+    // A recording being transcribed gives way while the user dictates.
+    if (self->fileTranscriptions_) {
+      self->fileTranscriptions_->setDictating(to.kind == DictationPhase::Kind::listening || self->state_->isBusy());
+    }
     if (to.kind == DictationPhase::Kind::idle && self->state_->pendingLanguageProfile()) {
       QTimer::singleShot(0, self, [self] {
         if (self) self->languages_->applyDeferredLanguage();
@@ -608,7 +617,7 @@ void PellumarApplication::launch() {
                       [page = settingsWindow_->dictationPage()] { page->audio().refreshDictationActive(); });
               makeOnboardingScreen();
             }),
-      named("file transcription entry points", notBuiltYet),
+      named("file transcription entry points", [this] { makeFileTranscriptions(); }),
       named("updates", notBuiltYet),
       // A user who has not finished the first run meets it at once, in the settings window;
       // once it is finished the application starts in the tray and the window opens from there.
@@ -667,11 +676,51 @@ void PellumarApplication::retryHistoryRecord(const storage::DictationRecord& rec
 
 void PellumarApplication::transcribeRecordings(const QList<QUrl>& files) {
   if (files.isEmpty()) return;
-  // The file transcriber comes later: files wait in the queue it will take them from.
-  if (launchSetupComplete_) {
-    qCInfo(applicationLog, "Queued %lld file(s) for the file transcription", static_cast<long long>(files.size()));
+  // Files that arrive before the launch is complete wait for the queue the launch builds.
+  if (!launchSetupComplete_ || !fileTranscriptions_) {
+    pendingOpenedRecordings_ << files;
+    return;
   }
-  pendingOpenedRecordings_ << files;
+  qCInfo(applicationLog, "Queued %lld file(s) for the file transcription", static_cast<long long>(files.size()));
+  fileTranscriptions_->enqueue(files);
+}
+
+namespace {
+// Long enough to read a sentence about a file.
+constexpr double fileTranscriptionNoticeSeconds = 6;
+}  // namespace
+
+void PellumarApplication::chooseRecordingsToTranscribe() {
+  // The open panel is a widget: a run without a widget application has none to show.
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  auto* panel = new QFileDialog(nullptr, tr("Transcribe Recordings"));
+  panel->setAttribute(Qt::WA_DeleteOnClose);
+  panel->setFileMode(QFileDialog::ExistingFiles);
+  panel->setAcceptMode(QFileDialog::AcceptOpen);
+  panel->setNameFilters(RecordingPanelFilters::nameFilters());
+  panel->setDirectory(QDir::homePath());
+  QPointer<PellumarApplication> self(this);
+  QPointer<QFileDialog> shown(panel);
+  const FilePanelPresenter presenter(
+      [self]() -> QWindow* { return self && self->settingsWindow_ ? self->settingsWindow_->window() : nullptr; });
+  presenter.present(*panel, [self, shown](int result) {
+    if (!self || !shown || result != QDialog::Accepted) return;
+    self->transcribeRecordings(shown->selectedUrls());
+  });
+}
+
+void PellumarApplication::makeFileTranscriptions() {
+  QPointer<PellumarApplication> self(this);
+  fileTranscriptions_ = std::make_unique<FileTranscriptionQueue>(
+      [self]() -> std::shared_ptr<const EngineRegistry> { return self ? self->engines_->engineRegistry() : nullptr; },
+      identityDefaults_);
+  // A recording that could not be transcribed says why; nothing else would tell the user.
+  connect(fileTranscriptions_.get(), &FileTranscriptionQueue::transcriptionFailed, this,
+          [self](const QString&, const QString& message) {
+            if (!self) return;
+            self->showHUDNotice(HUDNotice{QUuid::createUuid(), std::nullopt, tr("Recording not transcribed"), message},
+                                fileTranscriptionNoticeSeconds);
+          });
 }
 
 void PellumarApplication::toggleShowsAtAllTimes() {

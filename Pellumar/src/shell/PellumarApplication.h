@@ -35,6 +35,7 @@
 #include "overlay/panel/RecordingOverlay.h"
 #include "overlay/view/LivePreviewOverlayView.h"
 #include "shell/lifecycle/ApplicationTermination.h"
+#include "filetranscription/FileTranscriptionQueue.h"
 #include "shell/dictation/DictationPipeline.h"
 #include "shell/triggers/HoldTriggers.h"
 #include "shell/dictation/EngineHostForDictation.h"
@@ -137,6 +138,8 @@ class PellumarApplication final : public QObject {
   OverlayNotifications& overlayNotifications() { return overlayNotifications_; }
   DictationController& controller() { return *controller_; }
   SharedHistoryAccess& history() { return *history_; }
+  // Null until the launch has built it.
+  FileTranscriptionQueue* fileTranscriptions() { return fileTranscriptions_.get(); }
   ShortcutWiring& shortcuts() { return *shortcuts_; }
   StatusItem& statusItem() { return *statusItem_; }
   ApplicationTermination& termination() { return *termination_; }
@@ -194,6 +197,9 @@ class PellumarApplication final : public QObject {
   void settingsShortcutsInstalled();
   // The first-run screen's model over the settings, shortcuts, models and state; its window shows it.
   void makeOnboardingScreen();
+  void makeFileTranscriptions();
+  // The open panel of the tray menu's "Transcribe File…": the chosen recordings join the queue.
+  void chooseRecordingsToTranscribe();
 
   std::shared_ptr<SettingsStore> standardStore_;
   std::shared_ptr<SettingsStore> identityDefaults_;
@@ -242,6 +248,7 @@ class PellumarApplication final : public QObject {
   std::unique_ptr<LiveSettings> liveSettings_;
   std::unique_ptr<SettingsViewModel> settings_;
   QList<QUrl> pendingOpenedRecordings_;
+  std::unique_ptr<FileTranscriptionQueue> fileTranscriptions_;
   bool launchSetupComplete_ = false;
 };
 

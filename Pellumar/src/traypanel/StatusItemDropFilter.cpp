@@ -4,16 +4,16 @@
 #include <QMimeData>
 #include <QStringList>
 
+#include "pellumar/core/filetranscript/FileTranscriptionPreferences.h"
+
 namespace pellumar::app {
 
 bool StatusItemDropFilter::isSupported(const QUrl& url) {
-  static const QStringList extensions{QStringLiteral("mp3"), QStringLiteral("m4a"), QStringLiteral("wav"),
-                                      QStringLiteral("aiff"), QStringLiteral("aif"), QStringLiteral("flac"),
-                                      QStringLiteral("mp4"), QStringLiteral("mov")};
   if (!url.isLocalFile()) return false;
   const QFileInfo file(url.toLocalFile());
   if (file.isDir()) return false;
-  return extensions.contains(file.suffix().toLower());
+  // The same recordings the file transcription accepts.
+  return FileTranscriptionPreferences::isSupported(url);
 }
 
 QList<QUrl> StatusItemDropFilter::recordings(const QList<QUrl>& urls) {

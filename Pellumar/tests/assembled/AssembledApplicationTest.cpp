@@ -3,7 +3,10 @@
 // windows, keyboard and clipboard the text goes to, and the field the caret is in.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -26,6 +29,7 @@
 #include "pellumar/core/catalog/ModelSelectionPreferences.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
+#include "pellumar/core/filetranscript/FileTranscriptionPreferences.h"
 #include "pellumar/app/trigger/HotKeyPreferences.h"
 #include "overlay/OverlayPreferences.h"
 #include "shell/windows/OverlayWiring.h"
@@ -354,6 +358,71 @@ TEST_F(AssembledApplicationTest, ALongDictationIsDecodedInWindowsWhileRecordedAn
       << "the closed windows, then the tail: " << qPrintable(*stored.front().rawTranscript);
   EXPECT_GT(stored.front().rawTranscript->count(sentence), closed.count(sentence));
   EXPECT_EQ(app->longDictation().session(), nullptr);
+}
+
+// A recording dropped on the tray panel or opened with the application is transcribed by the
+// model on this computer and saved as a text file named after it; its scratch files are gone.
+TEST_F(AssembledApplicationTest, AHandedOverRecordingIsTranscribedIntoATextFileNamedAfterIt) {
+  const QString scratch = home.filePath(QStringLiteral("tmp"));
+  ASSERT_TRUE(QDir().mkpath(scratch));
+  qputenv("TMPDIR", scratch.toUtf8());
+  const struct Restore {
+    ~Restore() { qunsetenv("TMPDIR"); }
+  } restore;
+  const QString folder = home.filePath(QStringLiteral("Transcripts"));
+  FileTranscriptionPreferences::saveOutputFolder(QUrl::fromLocalFile(folder), *identity);
+  launch(Engine::whisper);
+  const QString recording = home.filePath(QStringLiteral("Interview.wav"));
+  ASSERT_TRUE(QFile::copy(SpeechFixtures::shared().speechWav16k, recording));
+
+  app->transcribeRecordings({QUrl::fromLocalFile(recording)});
+  const QString text = QDir(folder).filePath(QStringLiteral("Interview.txt"));
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(text) && app->fileTranscriptions()->pendingCount() == 0; }, longWaitMs));
+  QFile saved(text);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(saved.readAll()), sentence + QLatin1Char('\n'));
+  EXPECT_TRUE(QDir(scratch).entryList({QStringLiteral("pellumar-file-*")}, QDir::Dirs).isEmpty());
+
+  // The same recording again does not overwrite the first transcript.
+  app->transcribeRecordings({QUrl::fromLocalFile(recording)});
+  EXPECT_TRUE(waitUntil([&] { return QFile::exists(QDir(folder).filePath(QStringLiteral("Interview 2.txt"))); }, longWaitMs));
+
+  // A file that holds no sound is refused by name, and the next one is still transcribed.
+  const QString broken = home.filePath(QStringLiteral("Broken.mp3"));
+  {
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("no sound in here");
+  }
+  QStringList failures;
+  QObject::connect(app->fileTranscriptions(), &FileTranscriptionQueue::transcriptionFailed, app.get(),
+                   [&](const QString&, const QString& message) { failures << message; });
+  app->transcribeRecordings({QUrl::fromLocalFile(broken)});
+  ASSERT_TRUE(waitUntil([&] { return !failures.isEmpty(); }, longWaitMs));
+  EXPECT_EQ(failures.first(), QStringLiteral("Pellumar could not read the sound in Broken.mp3."));
+
+  // "Transcribe File…" in the tray menu opens a panel of recordings; the one chosen there follows.
+  QAction* transcribeFile = nullptr;
+  for (QAction* action : app->statusItem().menu().actions()) {
+    if (action->text() == QStringLiteral("Transcribe File\u2026")) transcribeFile = action;
+  }
+  ASSERT_NE(transcribeFile, nullptr);
+  transcribeFile->trigger();
+  QFileDialog* panel = nullptr;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+          if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) panel = dialog;
+        }
+        return panel != nullptr;
+      },
+      longWaitMs));
+  EXPECT_EQ(panel->fileMode(), QFileDialog::ExistingFiles);
+  EXPECT_TRUE(panel->nameFilters().first().startsWith(QStringLiteral("Recordings (*.mp3")));
+  panel->setDirectory(home.path());
+  panel->selectFile(recording);
+  QMetaObject::invokeMethod(panel, "accept", Qt::DirectConnection);
+  EXPECT_TRUE(waitUntil([&] { return QFile::exists(QDir(folder).filePath(QStringLiteral("Interview 3.txt"))); }, longWaitMs));
 }
 
 TEST_F(AssembledApplicationTest, WithAudioHistoryOnTheRecordingIsArchivedNotDeleted) {

@@ -21,6 +21,7 @@
 #include "pellumar/core/dictation/DictationSoundPreferences.h"
 #include "pellumar/core/dictation/LongDictationPreferences.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
+#include "pellumar/core/filetranscript/FileTranscriptionPreferences.h"
 #include "pellumar/core/hardware/MemoryMode.h"
 #include "pellumar/core/identity/DictationURLPreferences.h"
 #include "pellumar/core/language/LanguagePreferences.h"
@@ -130,6 +131,10 @@ const std::vector<KeyRow>& keyTable() {
       {"Pellumar.learning.analyzesHistory", I, LocalLearningPreferences::analyzesHistoryKey},
       {"Pellumar.learning.repairsSoundAlikes", I, LocalLearningPreferences::repairsSoundAlikesKey},
       {"Pellumar.learning.checksWordsByEar", I, LocalLearningPreferences::checksWordsByEarKey},
+      {"Pellumar.fileTranscription.engineID", I, FileTranscriptionPreferences::engineIDKey},
+      {"Pellumar.fileTranscription.languageProfile", I, FileTranscriptionPreferences::languageKey},
+      {"Pellumar.fileTranscription.formattingMode", I, FileTranscriptionPreferences::formattingModeKey},
+      {"Pellumar.fileTranscription.outputFolderPath", I, FileTranscriptionPreferences::outputFolderKey},
       {"insights.chartStyle", S, MenuBarHistoryTab::chartStyleKey},
       {"PellumarOpenSection", S, SettingsRootModel::openSectionKey},
       {"history.selectedTab", S, SettingsRootModel::historyTabKey},
@@ -142,10 +147,6 @@ const std::vector<KeyRow>& keyTable() {
 const QStringList& keysOfUnbuiltParts() {
   static const QStringList keys{
       QStringLiteral("ParakeetCoreMLEngine.preparedFor"),
-      QStringLiteral("Pellumar.fileTranscription.engineID"),
-      QStringLiteral("Pellumar.fileTranscription.languageProfile"),
-      QStringLiteral("Pellumar.fileTranscription.formattingMode"),
-      QStringLiteral("Pellumar.fileTranscription.outputFolderPath"),
       QStringLiteral("Pellumar.updates.automatic"),
       QStringLiteral("Pellumar.updates.channel"),
       QStringLiteral("Pellumar.updates.lastCheck"),

@@ -28,7 +28,7 @@ QString compatibilityComposed(const QString& text) {
 
 }  // namespace
 
-WordPieces::WordPieces(const QStringList& pieces) {
+WordPieces::WordPieces(const QStringList& pieces) : slotCount_(pieces.size()) {
   ids_.reserve(pieces.size());
   for (qsizetype index = 0; index < pieces.size(); ++index) {
     if (!ids_.contains(pieces[index])) ids_.insert(pieces[index], index);

@@ -11,6 +11,7 @@ TEST(WordPieces, TheFirstOfDuplicatePiecesKeepsItsIdAndUnknownIsUnkOrZero) {
   const WordPieces pieces(QStringList{"x", "y", "z", "\u2581a", "b", "c", "d", "\u2581a"});
   EXPECT_EQ(pieces.ids().value("\u2581a"), 3);
   EXPECT_EQ(pieces.count(), 7);
+  EXPECT_EQ(pieces.slotCount(), 8);  // the duplicate still holds a class of the model
   EXPECT_EQ(pieces.unknown(), 0);
   EXPECT_EQ(WordPieces(QStringList{"a", "b", "<unk>"}).unknown(), 2);
 }

@@ -24,11 +24,16 @@ class WordPieces {
 
   const QHash<QString, qint64>& ids() const { return ids_; }
   qint64 unknown() const { return unknown_; }
+  // Distinct pieces; with duplicates in the list this is fewer than its length.
   qint64 count() const { return ids_.size(); }
+  // The length of the list built from: the model's classes besides the blank, since every entry,
+  // a duplicate too, keeps a class of its own.
+  qint64 slotCount() const { return slotCount_; }
 
  private:
   QHash<QString, qint64> ids_;
   qint64 unknown_ = 0;
+  qint64 slotCount_ = 0;
 };
 
 }  // namespace pellumar

@@ -1,0 +1,357 @@
+#include "pellumar/runtime/filetranscription/FileTranscriber.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+#include <algorithm>
+#include <span>
+#include <chrono>
+#include <sys/stat.h>
+#include <thread>
+
+#include "pellumar/core/engine/EngineBenchmarks.h"
+#include "pellumar/core/filetranscript/FileTranscriptText.h"
+#include "pellumar/core/filetranscript/FileTranscriptTiming.h"
+#include "pellumar/core/filetranscript/FileTranscriptionPreferences.h"
+#include "pellumar/core/settings/TemporaryFileReaper.h"
+#include "pellumar/core/audio/PauseBoundaryTracker.h"
+#include "pellumar/core/audio/SpeechWindowPlan.h"
+#include "pellumar/core/text/SpokenStructure.h"
+#include "pellumar/platform/audio/WavFile.h"
+#include "pellumar/runtime/filetranscription/StreamingAudioFileReader.h"
+
+namespace pellumar::FileTranscriber {
+namespace {
+
+constexpr double sampleRate = StreamingAudioFileReader::sampleRate;
+constexpr int silenceWindow = 1024;
+// How often a wait for the engine looks at the stop request.
+constexpr auto engineCheckInterval = std::chrono::milliseconds(10);
+
+using Failure = FileTranscriptionFailure;
+using Piece = std::pair<FileTranscriptPiece, QString>;  // with the model that made it
+
+// Engines whose decoding cannot be stopped half-way keep their windows short while the run gives
+// way to dictation, so that a dictation never waits long for one.
+bool hasLongUninterruptibleWindows(EngineFamily family) {
+  return family != EngineFamily::whisper && family != EngineFamily::appleSpeech;
+}
+
+bool isSkippable(const EngineFailure& failure) {
+  if (const auto* whisper = failure.whisperError()) return *whisper == WhisperTranscriptionError::noSpeech;
+  if (const auto* engine = failure.engineError()) return engine->kind() == EngineError::Kind::transcriptionLanguageMismatch;
+  return false;
+}
+
+// The run's own folder in the temporary directory, owner-only, removed with all it holds however
+// the run ends.
+class ScratchFolder {
+ public:
+  static Expected<std::unique_ptr<ScratchFolder>, FileSystemError> create(const QString& parent) {
+    const QString path = QDir(parent).filePath(QStringLiteral("pellumar-file-") +
+                                               QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    QDir().mkpath(parent);
+    // mkdir fails when the name exists, so the folder is never one someone else made.
+    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0) {
+      return unexpected(FileSystemError{FileSystemError::Kind::writeFailed,
+                                        QStringLiteral("Pellumar could not make a folder for the recording's "
+                                                       "audio in %1.")
+                                            .arg(parent)});
+    }
+    return std::unique_ptr<ScratchFolder>(new ScratchFolder(path));
+  }
+  ~ScratchFolder() {
+    reaper.removeAll();
+    QDir(path).removeRecursively();
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const QString path;
+  TemporaryFileReaper reaper;
+
+ private:
+  explicit ScratchFolder(QString folder) : path(std::move(folder)) {}
+};
+
+Status<FileSystemError> writeWAV(const std::vector<float>& samples, const QString& path) {
+  WavFileWriter writer;
+  if (auto opened = writer.open(path, static_cast<int>(sampleRate)); !opened) return opened;
+  if (auto written = writer.write(samples.data(), static_cast<long long>(samples.size())); !written) {
+    writer.abandon();
+    return written;
+  }
+  return writer.finish();
+}
+
+class Run {
+ public:
+  Run(const FileTranscriptionRequest& request, const PieceFormatter& format,
+      const std::optional<DictationPriority>& dictation, const EventSink& sink, std::stop_token stop,
+      const std::optional<FileTranscriptionCheckpoint>& resume, const CheckpointSaver& saveCheckpoint)
+      : request_(request),
+        format_(format),
+        dictation_(dictation),
+        sink_(sink),
+        stop_(std::move(stop)),
+        resume_(resume),
+        save_(saveCheckpoint) {}
+
+  Expected<FileTranscript, Failure> run() {
+    const QString sourceName = QFileInfo(request_.fileURL.toLocalFile()).fileName();
+    if (!FileTranscriptionPreferences::isSupported(request_.fileURL)) {
+      return unexpected(FileTranscriptionError::unsupportedFile(sourceName));
+    }
+    const EngineDescriptor descriptor = request_.engine->descriptor();
+    if (descriptor.requiresInternet) return unexpected(FileTranscriptionError::cloudEngineNotAllowed(descriptor.displayName));
+    auto reader = StreamingAudioFileReader::open(request_.fileURL, 1.0);
+    if (!reader) return unexpected(reader.error());
+    reader_ = std::move(reader).value();
+    total_ = reader_->durationSeconds();
+    if (resume_ && !resume_->isValid()) return unexpected(FileTranscriptionError::invalidResumeCheckpoint());
+    const long long start = resume_ ? resume_->processedSamples() : 0;
+    sink_(FileTranscriptionEvents::Progress{static_cast<double>(start) / sampleRate, total_});
+    modelID_ = descriptor.id;
+    if (resume_) {
+      pieces_ = resume_->pieces();
+      formatted_ = resume_->formattedPieces();
+      modelID_ = resume_->modelID();
+      for (const auto& piece : pieces_) sink_(FileTranscriptionEvents::RawPieceAppended{piece});
+      sink_(FileTranscriptionEvents::FormattedTextUpdated{FileTranscriptText::joined(formatted_)});
+    }
+
+    auto folder = ScratchFolder::create(request_.temporaryDirectory);
+    if (!folder) return unexpected(folder.error());
+    folder_ = std::move(folder).value();
+    if (auto idle = waitWhileDictating(); !idle) return unexpected(idle.error());
+    if (stop_.stop_requested()) return unexpected(CancellationError{});
+    auto prepared = request_.engine->prepare(stop_);
+    prepared.waitForFinished();
+    if (prepared.resultCount() == 0) return unexpected(CancellationError{});
+    if (const auto& status = prepared.result(); !status) return unexpected(status.error());
+
+    const auto [windowSeconds, maximumSeconds] = windowLimits(request_, dictation_.has_value());
+    const auto maximumSamples = static_cast<long long>(maximumSeconds * sampleRate);
+    PauseBoundaryTracker pauses(sampleRate);
+    SpeechWindowPlan plan(sampleRate, windowSeconds, 0);
+    if (start >= 1) {
+      plan.windowStart = start;
+      plan.lastBoundary = std::max(plan.lastBoundary, start);
+      plan.sinceDraft = 0;
+    }
+    std::vector<float> pending;
+    long long base = start;
+    long long readPosition = start;
+    long long skipped = 0;
+    const auto takeWindow = [&](long long from, long long to) {
+      const auto first = pending.begin() + static_cast<std::ptrdiff_t>(from - base);
+      const auto last = pending.begin() + static_cast<std::ptrdiff_t>(to - base);
+      std::vector<float> window(first, last);
+      pending.erase(pending.begin(), last);
+      base = to;
+      return window;
+    };
+
+    while (true) {
+      auto chunk = reader_->nextChunk();
+      if (!chunk) return unexpected(chunk.error());
+      if (chunk->empty()) break;
+      if (stop_.stop_requested()) return unexpected(CancellationError{});
+      // What a resumed run already transcribed is dropped before anything looks at it.
+      auto kept = chunk->begin();
+      if (skipped < start) {
+        const long long drop = std::min(start - skipped, static_cast<long long>(chunk->size()));
+        skipped += drop;
+        kept += static_cast<std::ptrdiff_t>(drop);
+        if (kept == chunk->end()) continue;
+      }
+      const std::span<const float> samples(&*kept, static_cast<size_t>(chunk->end() - kept));
+      pending.insert(pending.end(), samples.begin(), samples.end());
+      readPosition += static_cast<long long>(samples.size());
+      for (const long long boundary : pauses.append(samples)) {
+        const auto action = plan.pause(start + boundary);
+        if (!action || action->kind != SpeechWindowPlan::Action::Kind::close) continue;
+        const auto range = action->range;
+        if (auto step = windowStep(takeWindow(range.lower, range.upper), range.lower, range.upper); !step) {
+          return unexpected(step.error());
+        }
+      }
+      if (plan.windowStart < readPosition && readPosition - plan.windowStart >= maximumSamples) {
+        const long long from = plan.windowStart;
+        plan.windowStart = readPosition;
+        plan.lastBoundary = std::max(plan.lastBoundary, readPosition);
+        plan.sinceDraft = 0;
+        if (auto step = windowStep(takeWindow(from, readPosition), from, readPosition); !step) return unexpected(step.error());
+      }
+    }
+    if (plan.windowStart < readPosition) {
+      plan.sinceDraft = 0;
+      const long long from = plan.windowStart;
+      if (auto step = windowStep(takeWindow(from, readPosition), from, readPosition); !step) return unexpected(step.error());
+    }
+    if (skipped != start) return unexpected(FileTranscriptionError::resumePositionExceedsRecording());
+    if (stop_.stop_requested()) return unexpected(CancellationError{});
+
+    QStringList texts;
+    for (const auto& piece : pieces_) texts.push_back(piece.text);
+    const QString rawText = FileTranscriptText::joined(texts);
+    if (rawText.isEmpty()) return unexpected(FileTranscriptionError::noSpeech());
+    const double duration = readPosition >= 1 ? static_cast<double>(readPosition) / sampleRate : total_;
+    sink_(FileTranscriptionEvents::Progress{duration, duration});
+    std::vector<FileTranscriptSegment> segments;
+    for (const auto& piece : pieces_) segments.insert(segments.end(), piece.segments.begin(), piece.segments.end());
+    return FileTranscript{QUuid::createUuid(), sourceName, modelID_, request_.languageProfile, request_.formattingMode,
+                          rawText, FileTranscriptText::joined(formatted_), std::move(segments), duration,
+                          QDateTime::currentDateTimeUtc()};
+  }
+
+ private:
+  enum class Interrupted { byDictation };
+  using Attempt = std::variant<std::optional<Piece>, Interrupted>;
+
+  Status<Failure> waitWhileDictating() {
+    if (!dictation_ || !dictation_->isDictating) return Done{};
+    const auto poll = std::chrono::duration<double>(std::max(0.01, dictation_->pollSeconds));
+    while (dictation_->isDictating()) {
+      if (stop_.stop_requested()) return unexpected(CancellationError{});
+      std::this_thread::sleep_for(poll);
+    }
+    return Done{};
+  }
+
+  // One window: transcribed into a piece (or nothing), its progress reported; tried again, with the
+  // same index, after every dictation that starts while it is decoded.
+  Status<Failure> windowStep(const std::vector<float>& samples, long long from, long long to) {
+    const auto index = static_cast<qint64>(pieces_.size());
+    std::optional<Piece> piece;
+    while (true) {
+      if (auto idle = waitWhileDictating(); !idle) return idle;
+      if (stop_.stop_requested()) return unexpected(CancellationError{});
+      auto attempt = transcribeWindow(samples, index, static_cast<double>(from) / sampleRate);
+      if (!attempt) return unexpected(attempt.error());
+      if (std::holds_alternative<Interrupted>(*attempt)) continue;
+      piece = std::get<std::optional<Piece>>(std::move(*attempt));
+      break;
+    }
+    if (stop_.stop_requested()) return unexpected(CancellationError{});
+    if (piece) {
+      sink_(FileTranscriptionEvents::RawPieceAppended{piece->first});
+      pieces_.push_back(piece->first);
+      modelID_ = piece->second;
+      formatted_.push_back(format_ ? format_(piece->first, stop_) : piece->first.text);
+      if (stop_.stop_requested()) return unexpected(CancellationError{});
+      sink_(FileTranscriptionEvents::FormattedTextUpdated{FileTranscriptText::joined(formatted_)});
+    }
+    // Every window, with a piece or without, moves the point a later run can go on from.
+    if (save_) {
+      if (auto saved = save_(FileTranscriptionCheckpoint(to, pieces_, formatted_, modelID_)); !saved) {
+        return unexpected(saved.error());
+      }
+    }
+    const double known = total_ > 0 ? total_ : 0;
+    sink_(FileTranscriptionEvents::Progress{std::min(static_cast<double>(to) / sampleRate, known), total_});
+    return Done{};
+  }
+
+  Expected<Attempt, Failure> transcribeWindow(const std::vector<float>& samples, qint64 index, double startSeconds) {
+    if (static_cast<long long>(samples.size()) < shortestWindowSamples) return Attempt{std::optional<Piece>{}};
+    const QString path = QDir(folder_->path).filePath(QStringLiteral("window-%1.wav").arg(index));
+    folder_->reaper.retain(path);
+    const auto removeFile = [&] {
+      QFile::remove(path);
+      folder_->reaper.forget(path);
+    };
+    if (auto written = writeWAV(samples, path); !written) {
+      removeFile();
+      return unexpected(written.error());
+    }
+
+    std::stop_source attempt;
+    std::stop_callback forward(stop_, [&attempt] { attempt.request_stop(); });
+    auto future = request_.engine->transcribe(QUrl::fromLocalFile(path), request_.languageProfile, std::nullopt,
+                                              attempt.get_token());
+    bool interrupted = false;
+    auto lastPoll = std::chrono::steady_clock::now();
+    const auto poll = std::chrono::duration<double>(dictation_ ? std::max(0.01, dictation_->pollSeconds) : 1.0);
+    // A stopped run does not wait for an engine that is slow to give up: the engine finishes on
+    // its own, and nothing here reads its answer.
+    while (!future.isFinished() && !stop_.stop_requested()) {
+      std::this_thread::sleep_for(engineCheckInterval);
+      if (dictation_ && dictation_->isDictating && std::chrono::steady_clock::now() - lastPoll >= poll) {
+        lastPoll = std::chrono::steady_clock::now();
+        if (dictation_->isDictating()) {
+          // The engine gives way at once; the window is decoded again after the dictation.
+          interrupted = true;
+          attempt.request_stop();
+          future.waitForFinished();
+        }
+      }
+    }
+    removeFile();
+    if (stop_.stop_requested()) return unexpected(CancellationError{});
+    if (interrupted) return Attempt{Interrupted::byDictation};
+    if (future.resultCount() == 0) return unexpected(CancellationError{});
+    const Expected<TranscriptionResult, EngineFailure> result = future.result();
+    if (!result) {
+      if (isSkippable(result.error())) return Attempt{std::optional<Piece>{}};
+      return unexpected(result.error());
+    }
+
+    const double length = static_cast<double>(samples.size()) / sampleRate;
+    const QString text = FileTranscriptText::rawText(*result, request_.languageProfile);
+    if (text.isEmpty()) return Attempt{std::optional<Piece>{}};
+    std::vector<FileTranscriptSilence> silences;
+    for (const auto& [start, end] : SpokenStructure::silences(samples, sampleRate, silenceWindow)) {
+      silences.push_back(FileTranscriptSilence{startSeconds + start, startSeconds + end});
+    }
+    FileTranscriptPiece piece{index,
+                              text,
+                              FileTranscriptTiming::segments(*result, text, startSeconds, length),
+                              startSeconds,
+                              startSeconds + length,
+                              std::move(silences),
+                              std::nullopt};
+    return Attempt{std::optional<Piece>{Piece{std::move(piece), result->modelID}}};
+  }
+
+  const FileTranscriptionRequest& request_;
+  const PieceFormatter& format_;
+  const std::optional<DictationPriority>& dictation_;
+  const EventSink& sink_;
+  std::stop_token stop_;
+  const std::optional<FileTranscriptionCheckpoint>& resume_;
+  const CheckpointSaver& save_;
+  std::unique_ptr<StreamingAudioFileReader> reader_;
+  std::unique_ptr<ScratchFolder> folder_;
+  double total_ = 0;
+  QString modelID_;
+  std::vector<FileTranscriptPiece> pieces_;
+  QStringList formatted_;
+};
+
+}  // namespace
+
+std::pair<double, double> windowLimits(const FileTranscriptionRequest& request, bool yieldsToDictation) {
+  const EngineDescriptor descriptor = request.engine->descriptor();
+  if (!yieldsToDictation || !hasLongUninterruptibleWindows(descriptor.family)) {
+    return {request.windowSeconds, request.maximumWindowSeconds};
+  }
+  double bound = 20;
+  if (const auto benchmark = EngineBenchmarks::benchmark(descriptor.id); benchmark && benchmark->realTimeMultiple) {
+    bound = std::max(*benchmark->realTimeMultiple, 20.0);
+  }
+  const double maximum = std::min(bound, request.maximumWindowSeconds);
+  return {std::min(maximum * 2.0 / 3.0, request.windowSeconds), maximum};
+}
+
+Expected<FileTranscript, FileTranscriptionFailure> transcribe(const FileTranscriptionRequest& request,
+                                                              const PieceFormatter& format,
+                                                              const std::optional<DictationPriority>& dictation,
+                                                              const EventSink& sink, std::stop_token stop,
+                                                              const std::optional<FileTranscriptionCheckpoint>& resume,
+                                                              const CheckpointSaver& saveCheckpoint) {
+  return Run(request, format, dictation, sink, std::move(stop), resume, saveCheckpoint).run();
+}
+
+}  // namespace pellumar::FileTranscriber
