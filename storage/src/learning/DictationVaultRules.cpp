@@ -4,6 +4,7 @@
 
 #include "learning/LearningTables.h"
 #include "pellumar/core/design/GraphemeLimiter.h"
+#include "pellumar/core/learning/DictionaryRepair.h"
 #include "pellumar/core/learning/TranscriptCorrectionEngine.h"
 #include "pellumar/storage/crypto/SealedContexts.h"
 #include "pellumar/storage/vault/DictationVault.h"
@@ -113,11 +114,13 @@ Status<VaultError> DictationVault::deleteAllCorrectionRules() {
   return checkpoint();
 }
 
-Expected<CorrectionApplication, VaultError> DictationVault::applyCorrections(const QString& text,
-                                                                             CorrectionLanguageScope activeScope) {
-  auto snapshot = learningTables().correctingSnapshot();
+Expected<CorrectionApplication, VaultError> DictationVault::applyCorrections(
+    const QString& text, CorrectionLanguageScope activeScope, const std::optional<std::vector<TranscriptWord>>& heard,
+    const DictionaryRepair::WordTest& spelling, const std::vector<WordCheckFinding>& checked) {
+  auto snapshot = learningTables().correctingSnapshot(heard ? LearningTables::KeptPairs::included
+                                                            : LearningTables::KeptPairs::none);
   if (!snapshot) return unexpected(snapshot.error());
-  return (*snapshot)->apply(text, activeScope);
+  return (*snapshot)->apply(text, activeScope, heard, spelling, {}, checked);
 }
 
 Status<VaultError> DictationVault::recordCorrectionUsage(const std::vector<CorrectionUsage>& usages) {
@@ -190,18 +193,10 @@ Expected<bool, VaultError> DictationVault::keepAsHeard(const SoundAlikeFix& fix,
   auto found = record(*dictationID);
   if (!found) return unexpected(found.error());
   if (!*found || !(*found)->rawTranscript || !(*found)->finalTranscript) return false;
-  const QString& raw = *(*found)->rawTranscript;
-  const QString& final = *(*found)->finalTranscript;
-  // The written form goes back to the heard one only when the raw text heard it every time the
-  // final text writes it.
-  const qsizetype writtenCount = final.count(fix.written);
-  if (fix.written.isEmpty() || writtenCount < 1 || raw.count(fix.heard) != writtenCount) return false;
-  QString restored = final;
-  for (qsizetype at = restored.lastIndexOf(fix.written); at >= 0;
-       at = at > 0 ? restored.lastIndexOf(fix.written, at - 1) : -1) {
-    restored.replace(at, fix.written.size(), fix.heard);
-  }
-  if (auto stored = updateFinalTranscript(*dictationID, restored); !stored) return unexpected(stored.error());
+  const auto restored =
+      DictionaryRepair::keepingAsHeard(fix, *(*found)->rawTranscript, *(*found)->finalTranscript);
+  if (!restored) return false;
+  if (auto stored = updateFinalTranscript(*dictationID, *restored); !stored) return unexpected(stored.error());
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "pellumar/core/engine/TranscriptWord.h"
@@ -67,6 +68,16 @@ std::vector<WordCheck::Candidate> wordCheckCandidates(std::span<const Transcript
                                                       const QList<DictionaryTerm>& terms,
                                                       CorrectionLanguageScope activeScope,
                                                       const QSet<QString>& commonWords, const WordTest& spelling);
+
+// ---- Fixes of a stored dictation ------------------------------------------------------------
+
+// Where the phrase stands in the text as a whole word or phrase, in any letter case: [start, end)
+// in UTF-16 units, in order.
+std::vector<std::pair<qsizetype, qsizetype>> occurrences(const QString& phrase, const QString& text);
+// The final text with one repair undone: every written form turned back into the heard one, last
+// first. Nothing when the raw text does not hear the phrase exactly as often as the final text
+// writes the word, since then which written form came from which heard one cannot be told.
+std::optional<QString> keepingAsHeard(const SoundAlikeFix& fix, const QString& heard, const QString& written);
 
 // ---- Sound-alike matching ----------------------------------------------------------------------
 

@@ -19,6 +19,7 @@
 #include "pellumar/core/learning/CorrectionLanguageScope.h"
 #include "pellumar/core/learning/CorrectionRule.h"
 #include "pellumar/core/learning/CorrectionSuggestion.h"
+#include "pellumar/core/learning/DictionaryRepair.h"
 #include "pellumar/core/learning/DictionarySuggestion.h"
 #include "pellumar/core/learning/DictionaryTerm.h"
 #include "pellumar/core/learning/LearnedFix.h"
@@ -211,9 +212,14 @@ class DictationVault {
   // A learned rule leaves its fix behind as dismissed, so that it is never suggested again.
   Status<VaultError> deleteCorrectionRule(const QUuid& id);
   Status<VaultError> deleteAllCorrectionRules();
-  // The user's own and learned rules with near misses, then the rules taken from reviews exactly.
+  // The user's own and learned rules with near misses, then the Dictionary repair towards the
+  // user's words, then the rules taken from reviews exactly. The pairs kept as heard are left
+  // alone when the recognised words are given (without them nothing could be taken back anyway).
   // Counts nothing: the caller hands the usages to recordCorrectionUsage with the dictation.
-  Expected<CorrectionApplication, VaultError> applyCorrections(const QString& text, CorrectionLanguageScope activeScope);
+  Expected<CorrectionApplication, VaultError> applyCorrections(
+      const QString& text, CorrectionLanguageScope activeScope,
+      const std::optional<std::vector<TranscriptWord>>& heard = std::nullopt,
+      const DictionaryRepair::WordTest& spelling = {}, const std::vector<WordCheckFinding>& checked = {});
   // All the counts of one dictation, or none.
   Status<VaultError> recordCorrectionUsage(const std::vector<CorrectionUsage>& usages);
   Expected<QList<CorrectionSuggestion>, VaultError> correctionSuggestions(const QString& text,
