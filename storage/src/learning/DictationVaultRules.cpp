@@ -6,6 +6,7 @@
 #include "pellumar/core/design/GraphemeLimiter.h"
 #include "pellumar/core/learning/DictionaryRepair.h"
 #include "pellumar/core/learning/TranscriptCorrectionEngine.h"
+#include "pellumar/core/text/CommonWords.h"
 #include "pellumar/storage/crypto/SealedContexts.h"
 #include "pellumar/storage/vault/DictationVault.h"
 #include "vault/VaultTime.h"
@@ -184,6 +185,30 @@ Expected<QStringList, VaultError> DictationVault::preferredVocabulary(Correction
     if (kept.size() >= limit) break;
   }
   return kept;
+}
+
+Expected<QHash<QUuid, QList<SoundAlikeFix>>, VaultError> DictationVault::soundAlikeFixes(
+    const std::vector<SoundAlikeEntry>& entries, const DictionaryRepair::WordTest& spelling) {
+  QHash<QUuid, QList<SoundAlikeFix>> listed;
+  auto terms = learningTables().vocabularyTerms();
+  if (!terms) return unexpected(terms.error());
+  if (terms->isEmpty()) return listed;
+  auto kept = learningTables().keptAsHeard();
+  if (!kept) return unexpected(kept.error());
+  auto rules = learningTables().rules();
+  if (!rules) return unexpected(rules.error());
+  QSet<QString> ruleKeys;
+  for (const CorrectionRule& rule : *rules) ruleKeys.insert(DictionaryRepair::foldedLetters(rule.source));
+  for (const SoundAlikeEntry& entry : entries) {
+    QList<SoundAlikeFix> fixes;
+    for (const SoundAlikeFix& fix : DictionaryRepair::soundAlikeFixes(entry.heard, entry.written, *terms, entry.scope,
+                                                                      CommonWords::english(), spelling)) {
+      if (kept->contains(fix) || ruleKeys.contains(DictionaryRepair::foldedLetters(fix.heard))) continue;
+      fixes.append(fix);
+    }
+    if (!fixes.isEmpty()) listed.insert(entry.id, fixes);
+  }
+  return listed;
 }
 
 Expected<bool, VaultError> DictationVault::keepAsHeard(const SoundAlikeFix& fix, const std::optional<QUuid>& dictationID) {

@@ -288,6 +288,30 @@ TEST_F(CorrectionRulesStoreTest, KeepingAsHeardLeavesTheDictationWhenTheFormsDoN
   }
 }
 
+TEST_F(CorrectionRulesStoreTest, ListsEachDictationsRepairsExceptThoseKeptAsHeardOrReplacedByARule) {
+  const QUuid repaired = QUuid::createUuid();
+  const QUuid unchanged = QUuid::createUuid();
+  const QUuid asked = QUuid::createUuid();
+  const std::vector<SoundAlikeEntry> entries{
+      {repaired, "we use cafka daily", "we use Kafka daily", Scope::english},
+      {unchanged, "we use Kafka daily", "we use Kafka daily", Scope::english},
+      {asked, "ask jason today", "ask JSON today", Scope::english},
+  };
+  EXPECT_TRUE(vault->soundAlikeFixes(entries, {}).value().isEmpty()) << "no Dictionary word, no repair";
+
+  ASSERT_TRUE(vault->addDictionaryTerm(QStringLiteral("Kafka"), Scope::all, QUuid::createUuid(), at(1'000)));
+  ASSERT_TRUE(vault->addDictionaryTerm(QStringLiteral("JSON"), Scope::all, QUuid::createUuid(), at(1'000)));
+  auto listed = vault->soundAlikeFixes(entries, {}).value();
+  EXPECT_EQ(listed.value(repaired), (QList<SoundAlikeFix>{{"cafka", "Kafka"}}));
+  EXPECT_FALSE(listed.contains(unchanged));
+  EXPECT_EQ(listed.value(asked), (QList<SoundAlikeFix>{{"jason", "JSON"}}));
+
+  ASSERT_TRUE(vault->keepAsHeard(SoundAlikeFix{QStringLiteral("Jason"), QStringLiteral("json")}, std::nullopt));
+  ASSERT_TRUE(add(QStringLiteral("Caf-ka"), QStringLiteral("Kafka")));
+  listed = vault->soundAlikeFixes(entries, {}).value();
+  EXPECT_TRUE(listed.isEmpty()) << listed.size();
+}
+
 // A rule row this build cannot read must not stop every dictation from being corrected.
 TEST_F(CorrectionRulesStoreTest, LeavesOutARuleRowWithAnUnknownScopeOrTextsThatNoLongerOpen) {
   const QUuid good = QUuid::createUuid();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QDateTime>
@@ -31,6 +32,7 @@
 #include "pellumar/storage/history/DictationDraft.h"
 #include "pellumar/storage/history/DictationRecord.h"
 #include "pellumar/storage/insights/DictationInsightEvent.h"
+#include "pellumar/storage/learning/SoundAlikeEntry.h"
 #include "pellumar/storage/vault/AudioArchiveRecord.h"
 #include "pellumar/storage/vault/PrivacyInventory.h"
 #include "pellumar/storage/vault/UsageTotals.h"
@@ -227,6 +229,11 @@ class DictationVault {
   // The user's words for the speech engine: the words of exactly the scope, then those of all
   // languages, then the rules' replacements; once each ignoring case, no numbers or times.
   Expected<QStringList, VaultError> preferredVocabulary(CorrectionLanguageScope activeScope, qint64 limit);
+  // The Dictionary repairs of each dictation, found again from its two texts; a dictation without
+  // any is absent. Repairs kept as heard, and those of phrases a rule already replaces, are left
+  // out; without a Dictionary word nothing else is read.
+  Expected<QHash<QUuid, QList<SoundAlikeFix>>, VaultError> soundAlikeFixes(const std::vector<SoundAlikeEntry>& entries,
+                                                                           const DictionaryRepair::WordTest& spelling);
   // Records the pair as kept as heard. Without a dictation nothing else changes (false).
   Expected<bool, VaultError> keepAsHeard(const SoundAlikeFix& fix, const std::optional<QUuid>& dictationID);
 
