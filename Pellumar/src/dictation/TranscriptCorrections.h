@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "dictation/ActiveDictationBehavior.h"
 #include "dictation/DictationHistoryAccess.h"
@@ -13,7 +14,7 @@
 
 namespace pellumar::app {
 
-// The user's correction rules over a refined transcript, taken from the history store on its own
+// The user's correction rules and Dictionary words over a refined transcript, taken from the history store on its own
 // queue so that the interface never waits for it. Rules switched off, or a store that cannot
 // open or read them, leave the text as refined: a dictation is never lost to its corrections.
 // Main thread.
@@ -21,9 +22,11 @@ class TranscriptCorrections {
  public:
   TranscriptCorrections(DictationHistoryAccess& history, SettingsStore& defaults);
 
-  // The rules of the dictation's language applied to `text`; nothing when none apply or they are
-  // off. `done` runs on the main thread.
+  // The rules and the Dictionary words of the dictation's language applied to `text`, with the
+  // engine's recognised words when it gave them; nothing when nothing changed or they are off.
+  // `done` runs on the main thread.
   void correct(const QString& text, const ActiveDictationBehavior& behavior,
+               std::optional<std::vector<TranscriptWord>> heard,
                std::function<void(std::optional<CorrectionApplication>)> done);
 
   // The user's own words handed to the speech engine with a dictation of that scope; none when

@@ -1223,6 +1223,47 @@ TEST_F(AssembledApplicationTest, ARuleKeptInTheStoreCorrectsTheNextShortcutDicta
   EXPECT_EQ(stored, QStringLiteral("The Kubernetes cluster is up."));
 }
 
+// A Dictionary word kept in the store repairs what the engine heard for it in the next dictation.
+TEST_F(AssembledApplicationTest, ADictionaryWordKeptInTheStoreRepairsTheNextShortcutDictation) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  bool added = false;
+  app->history().runAndWait([&](storage::DictationVault* vault) {
+    added = vault && vault->addDictionaryTerm(QStringLiteral("Kafka"), CorrectionLanguageScope::all,
+                                              QUuid::createUuid(), QDateTime::currentDateTimeUtc());
+  });
+  ASSERT_TRUE(added);
+  const QString spoken = QStringLiteral("We use cafka daily.");
+  TranscriptionResult heard = platform::FakeSpeechEngine::resultFor(speech->descriptor().id, spoken);
+  double start = 0;
+  for (const QString& word : spoken.split(u' ')) {
+    heard.words.emplace_back(word, start, start + 0.4, 0.9);
+    start += 0.5;
+  }
+  speech->scriptTranscription(heard);
+  const HotKeyConfiguration shortcut = HotKeyConfiguration::dictationDefault();
+  const quint32 mask = GlobalHotKey::modifierMask(shortcut.modifiers);
+  ASSERT_TRUE(hotKeys->isRegistered(shortcut.keyCode, mask));
+  hotKeys->press(shortcut.keyCode, mask);
+  ASSERT_TRUE(waitUntil([&] { return app->state().phase().kind == DictationPhase::Kind::listening; }, longWaitMs));
+  speak(spokenSentence());
+  hotKeys->press(shortcut.keyCode, mask);
+  ASSERT_TRUE(waitUntil([&] { return app->state().phase().kind == DictationPhase::Kind::success; }, longWaitMs))
+      << qPrintable(app->state().phase().message);
+  EXPECT_EQ(app->state().lastTranscript(), QStringLiteral("We use Kafka daily."));
+  std::optional<QString> stored;
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        app->history().runAndWait([&](storage::DictationVault* vault) {
+          if (!vault) return;
+          auto recent = vault->recent(1);
+          if (recent && !recent->empty()) stored = recent->front().finalTranscript;
+        });
+        return stored.has_value();
+      },
+      longWaitMs));
+  EXPECT_EQ(stored, QStringLiteral("We use Kafka daily."));
+}
+
 // A spelling the user copies after a dictation in place of a misheard word reaches the store as a
 // suggestion; a password manager's copy never does.
 TEST_F(AssembledApplicationTest, ASpellingCopiedAfterADictationBecomesASuggestion) {

@@ -191,5 +191,48 @@ TEST(DictionaryRepair, WordCheckCandidatesSkipOrdinaryWords) {
                   .empty());
 }
 
+TEST(DictionaryRepair, ChangedRunsPairTheWordsAnAlignmentLeavesUnmatched) {
+  using Run = Repair::ChangedRun;
+  struct Case {
+    QStringList heard;
+    QStringList written;
+    std::vector<Run> runs;
+  };
+  const std::vector<Case> cases{
+      {{"we", "use", "cafka", "daily"}, {"we", "use", "kafka", "daily"}, {{2, 3, 2, 3}}},
+      {{"fire", "base", "is", "up"}, {"firebase", "is", "up"}, {{0, 2, 0, 1}}},
+      {{"it", "is", "up"}, {"it", "is", "up", "now"}, {{3, 3, 3, 4}}},
+      {{"a", "b"}, {"a", "b"}, {}},
+      {{}, {"a"}, {}},
+  };
+  for (const Case& entry : cases) EXPECT_EQ(Repair::changedRuns(entry.heard, entry.written), entry.runs);
+  EXPECT_TRUE(Repair::changedRuns(QStringList(501, "a"), QStringList(500, "b")).empty()) << "too long to align";
+}
+
+TEST(DictionaryRepair, FixesOfAStoredDictationComeFromItsTwoTexts) {
+  const QList<DictionaryTerm> terms = termsOf({"Kafka", "Kubernetes", "Grafana"});
+  EXPECT_EQ(Repair::soundAlikeFixes("we use cafka daily", "we use Kafka daily", terms, Scope::english, common, {}),
+            (QList<SoundAlikeFix>{{"cafka", "Kafka"}}));
+  // A slip that also sounds alike is listed as the search finds it; a change of case is not, nor a
+  // repair the final text lacks.
+  EXPECT_EQ(Repair::soundAlikeFixes("the kubernetis cluster", "the Kubernetes cluster", terms, Scope::english, common, {}),
+            (QList<SoundAlikeFix>{{"kubernetis", "Kubernetes"}}));
+  EXPECT_TRUE(Repair::soundAlikeFixes("we use kafka", "we use Kafka", terms, Scope::english, common, {}).isEmpty());
+  EXPECT_TRUE(Repair::soundAlikeFixes("we use cafka daily", "we use cafka daily", terms, Scope::english, common, {})
+                  .isEmpty());
+  // By ear: the word check wrote the Dictionary word over two heard words.
+  EXPECT_EQ(Repair::wordCheckFixes("open graph hana now", "open Grafana now", {"Grafana"}, common, {}),
+            (QList<SoundAlikeFix>{{"graph hana", "Grafana"}}));
+  EXPECT_TRUE(Repair::wordCheckFixes("open grafana now", "open Grafana now", {"Grafana"}, common, {}).isEmpty());
+}
+
+TEST(DictionaryRepair, KeepingAsHeardTurnsEachWrittenFormBackOnlyWhenTheyCorrespond) {
+  const SoundAlikeFix fix{"jason", "JSON"};
+  EXPECT_EQ(Repair::keepingAsHeard(fix, "ask Jason about jason", "ask JSON about json, JSONs"),
+            std::optional<QString>("ask jason about jason, JSONs"));
+  EXPECT_EQ(Repair::keepingAsHeard(fix, "ask jason", "ask JSON and JSON"), std::nullopt);
+  EXPECT_EQ(Repair::keepingAsHeard(fix, "ask about it", "ask about it"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace pellumar

@@ -4,7 +4,9 @@
 
 #include "learning/LearningTables.h"
 #include "pellumar/core/design/GraphemeLimiter.h"
+#include "pellumar/core/learning/DictionaryRepair.h"
 #include "pellumar/core/learning/TranscriptCorrectionEngine.h"
+#include "pellumar/core/text/CommonWords.h"
 #include "pellumar/storage/crypto/SealedContexts.h"
 #include "pellumar/storage/vault/DictationVault.h"
 #include "vault/VaultTime.h"
@@ -113,11 +115,13 @@ Status<VaultError> DictationVault::deleteAllCorrectionRules() {
   return checkpoint();
 }
 
-Expected<CorrectionApplication, VaultError> DictationVault::applyCorrections(const QString& text,
-                                                                             CorrectionLanguageScope activeScope) {
-  auto snapshot = learningTables().correctingSnapshot();
+Expected<CorrectionApplication, VaultError> DictationVault::applyCorrections(
+    const QString& text, CorrectionLanguageScope activeScope, const std::optional<std::vector<TranscriptWord>>& heard,
+    const DictionaryRepair::WordTest& spelling, const std::vector<WordCheckFinding>& checked) {
+  auto snapshot = learningTables().correctingSnapshot(heard ? LearningTables::KeptPairs::included
+                                                            : LearningTables::KeptPairs::none);
   if (!snapshot) return unexpected(snapshot.error());
-  return (*snapshot)->apply(text, activeScope);
+  return (*snapshot)->apply(text, activeScope, heard, spelling, {}, checked);
 }
 
 Status<VaultError> DictationVault::recordCorrectionUsage(const std::vector<CorrectionUsage>& usages) {
@@ -183,6 +187,30 @@ Expected<QStringList, VaultError> DictationVault::preferredVocabulary(Correction
   return kept;
 }
 
+Expected<QHash<QUuid, QList<SoundAlikeFix>>, VaultError> DictationVault::soundAlikeFixes(
+    const std::vector<SoundAlikeEntry>& entries, const DictionaryRepair::WordTest& spelling) {
+  QHash<QUuid, QList<SoundAlikeFix>> listed;
+  auto terms = learningTables().vocabularyTerms();
+  if (!terms) return unexpected(terms.error());
+  if (terms->isEmpty()) return listed;
+  auto kept = learningTables().keptAsHeard();
+  if (!kept) return unexpected(kept.error());
+  auto rules = learningTables().rules();
+  if (!rules) return unexpected(rules.error());
+  QSet<QString> ruleKeys;
+  for (const CorrectionRule& rule : *rules) ruleKeys.insert(DictionaryRepair::foldedLetters(rule.source));
+  for (const SoundAlikeEntry& entry : entries) {
+    QList<SoundAlikeFix> fixes;
+    for (const SoundAlikeFix& fix : DictionaryRepair::soundAlikeFixes(entry.heard, entry.written, *terms, entry.scope,
+                                                                      CommonWords::english(), spelling)) {
+      if (kept->contains(fix) || ruleKeys.contains(DictionaryRepair::foldedLetters(fix.heard))) continue;
+      fixes.append(fix);
+    }
+    if (!fixes.isEmpty()) listed.insert(entry.id, fixes);
+  }
+  return listed;
+}
+
 Expected<bool, VaultError> DictationVault::keepAsHeard(const SoundAlikeFix& fix, const std::optional<QUuid>& dictationID) {
   if (auto dismissed = learningTables().dismissLearnedFix(LearnedFix{fix.heard, fix.written}); !dismissed)
     return unexpected(dismissed.error());
@@ -190,18 +218,10 @@ Expected<bool, VaultError> DictationVault::keepAsHeard(const SoundAlikeFix& fix,
   auto found = record(*dictationID);
   if (!found) return unexpected(found.error());
   if (!*found || !(*found)->rawTranscript || !(*found)->finalTranscript) return false;
-  const QString& raw = *(*found)->rawTranscript;
-  const QString& final = *(*found)->finalTranscript;
-  // The written form goes back to the heard one only when the raw text heard it every time the
-  // final text writes it.
-  const qsizetype writtenCount = final.count(fix.written);
-  if (fix.written.isEmpty() || writtenCount < 1 || raw.count(fix.heard) != writtenCount) return false;
-  QString restored = final;
-  for (qsizetype at = restored.lastIndexOf(fix.written); at >= 0;
-       at = at > 0 ? restored.lastIndexOf(fix.written, at - 1) : -1) {
-    restored.replace(at, fix.written.size(), fix.heard);
-  }
-  if (auto stored = updateFinalTranscript(*dictationID, restored); !stored) return unexpected(stored.error());
+  const auto restored =
+      DictionaryRepair::keepingAsHeard(fix, *(*found)->rawTranscript, *(*found)->finalTranscript);
+  if (!restored) return false;
+  if (auto stored = updateFinalTranscript(*dictationID, *restored); !stored) return unexpected(stored.error());
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "learning/LearningRows.h"
 #include "pellumar/core/identity/RuntimeIdentity.h"
 #include "pellumar/core/learning/TranscriptCorrectionEngine.h"
+#include "pellumar/core/text/CommonWords.h"
 #include "pellumar/storage/crypto/TranscriptCipher.h"
 
 namespace pellumar::storage {
@@ -145,9 +146,15 @@ Expected<DictionarySnapshot, DictionarySnapshotError> DictionarySnapshot::load(c
   return DictionarySnapshot(terms, std::move(rules), std::move(kept));
 }
 
-CorrectionApplication DictionarySnapshot::apply(const QString& text, CorrectionLanguageScope activeScope) const {
+CorrectionApplication DictionarySnapshot::apply(const QString& text, CorrectionLanguageScope activeScope,
+                                                const std::optional<std::vector<TranscriptWord>>& heard,
+                                                const DictionaryRepair::WordTest& spelling,
+                                                const DictionaryRepair::WordTest& caseSpelling,
+                                                const std::vector<WordCheckFinding>& checked) const {
   CorrectionApplication first = TranscriptCorrectionEngine::apply(text, firstRules_, activeScope, true);
-  CorrectionApplication second = TranscriptCorrectionEngine::apply(first.text, reviewRules_, activeScope, false);
+  const QString repaired = DictionaryRepair::apply(first.text, terms_, activeScope, CommonWords::english(), heard,
+                                                   spelling, caseSpelling, keptAsHeard_, checked);
+  CorrectionApplication second = TranscriptCorrectionEngine::apply(repaired, reviewRules_, activeScope, false);
   first.usages.insert(first.usages.end(), second.usages.begin(), second.usages.end());
   return CorrectionApplication{second.text, std::move(first.usages)};
 }

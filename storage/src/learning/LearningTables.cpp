@@ -151,13 +151,19 @@ Expected<QSet<SoundAlikeFix>, VaultError> LearningTables::keptAsHeard() {
   return read;
 }
 
-Expected<std::shared_ptr<const DictionarySnapshot>, VaultError> LearningTables::correctingSnapshot() {
+Expected<std::shared_ptr<const DictionarySnapshot>, VaultError> LearningTables::correctingSnapshot(KeptPairs kept) {
   auto rules = this->rules();
   if (!rules) return unexpected(rules.error());
   auto vocabulary = vocabularyTerms();
   if (!vocabulary) return unexpected(vocabulary.error());
-  if (!snapshot_) snapshot_ = std::make_shared<const DictionarySnapshot>(*vocabulary, *rules, QSet<SoundAlikeFix>());
-  return snapshot_;
+  if (kept == KeptPairs::none) {
+    if (!snapshot_) snapshot_ = std::make_shared<const DictionarySnapshot>(*vocabulary, *rules, QSet<SoundAlikeFix>());
+    return snapshot_;
+  }
+  auto pairs = keptAsHeard();
+  if (!pairs) return unexpected(pairs.error());
+  if (!keptSnapshot_) keptSnapshot_ = std::make_shared<const DictionarySnapshot>(*vocabulary, *rules, *pairs);
+  return keptSnapshot_;
 }
 
 Expected<std::optional<LearningTables::Candidate>, VaultError> LearningTables::candidate(const LearnedFix& fix) {
@@ -241,6 +247,7 @@ Status<VaultError> LearningTables::setCandidateDismissed(const QUuid& id) {
 void LearningTables::rulesChanged() {
   rules_.reset();
   snapshot_.reset();
+  keptSnapshot_.reset();
   fingerprints_[ruleTable].reset();
 }
 
@@ -248,11 +255,13 @@ void LearningTables::termsChanged() {
   terms_.reset();
   vocabulary_.reset();
   snapshot_.reset();
+  keptSnapshot_.reset();
   fingerprints_[termTable].reset();
 }
 
 void LearningTables::candidatesChanged() {
   kept_.reset();
+  keptSnapshot_.reset();
   fingerprints_[candidateTable].reset();
 }
 
@@ -268,6 +277,7 @@ void LearningTables::countedRuleUsages(const std::vector<CorrectionUsage>& usage
     return a.createdAt < b.createdAt;
   });
   snapshot_.reset();
+  keptSnapshot_.reset();
   if (!remember(ruleTable)) rulesChanged();
 }
 
@@ -282,6 +292,7 @@ void LearningTables::countedTermUses(const QSet<QUuid>& ids) {
   });
   vocabulary_.reset();
   snapshot_.reset();
+  keptSnapshot_.reset();
   if (!remember(termTable)) termsChanged();
 }
 

@@ -45,8 +45,10 @@ class LearningTables {
   // The words that are not numbers or times, in the same order.
   Expected<QList<DictionaryTerm>, VaultError> vocabularyTerms();
   Expected<QSet<SoundAlikeFix>, VaultError> keptAsHeard();
-  // The rules and the vocabulary words as the correcting pipeline applies them.
-  Expected<std::shared_ptr<const DictionarySnapshot>, VaultError> correctingSnapshot();
+  // The rules and the vocabulary words as the correcting pipeline applies them, with the pairs
+  // kept as heard or with none.
+  enum class KeptPairs { included, none };
+  Expected<std::shared_ptr<const DictionarySnapshot>, VaultError> correctingSnapshot(KeptPairs kept);
 
   // The first stored candidate whose texts equal the fix's, letter case ignored on both sides.
   Expected<std::optional<Candidate>, VaultError> candidate(const LearnedFix& fix);
@@ -85,6 +87,7 @@ class LearningTables {
   std::optional<QList<DictionaryTerm>> vocabulary_;
   std::optional<QSet<SoundAlikeFix>> kept_;
   std::shared_ptr<const DictionarySnapshot> snapshot_;
+  std::shared_ptr<const DictionarySnapshot> keptSnapshot_;
   std::array<std::optional<Fingerprint>, 3> fingerprints_;
 };
 

@@ -164,6 +164,74 @@ TEST_F(CorrectionRulesStoreTest, AppliesTheUsersRulesThenTheReviewRulesExactly) 
   EXPECT_EQ(applied->usages, (std::vector<CorrectionUsage>{{manual, 1}, {review, 1}}));
 }
 
+// The recognised words of a dictation, each heard with the given confidence.
+std::vector<TranscriptWord> heardOf(const QString& text, double confidence = 0.9) {
+  std::vector<TranscriptWord> words;
+  double start = 0;
+  for (const QString& part : text.split(u' ', Qt::SkipEmptyParts)) {
+    words.emplace_back(part, start, start + 0.4, confidence);
+    start += 0.5;
+  }
+  return words;
+}
+
+TEST_F(CorrectionRulesStoreTest, RepairsTowardsTheDictionaryWordsBetweenTheRulePasses) {
+  ASSERT_TRUE(vault->addDictionaryTerm(QStringLiteral("Kafka"), Scope::all, QUuid::createUuid(), at(1'000)));
+  ASSERT_TRUE(vault->addDictionaryTerm(QStringLiteral("Grafana"), Scope::german, QUuid::createUuid(), at(1'000)));
+  const QString heard = QStringLiteral("we use cafka daily");
+  struct Case {
+    const char* what;
+    QString text;
+    std::optional<std::vector<TranscriptWord>> words;
+    Scope scope;
+    QString expected;
+  };
+  const std::vector<Case> cases{
+      {"a sound-alike of a Dictionary word", heard, heardOf(heard), Scope::english, "we use Kafka daily"},
+      {"the word's own case and spacing", "we use KAFKA daily", std::nullopt, Scope::english, "we use Kafka daily"},
+      {"sound-alikes need the recognised words", heard, std::nullopt, Scope::english, heard},
+      {"a word of another language", "we use grafanna daily", heardOf("we use grafanna daily"), Scope::english,
+       "we use grafanna daily"},
+  };
+  for (const Case& entry : cases) {
+    const auto applied = vault->applyCorrections(entry.text, entry.scope, entry.words);
+    ASSERT_TRUE(applied) << entry.what;
+    EXPECT_EQ(applied->text, entry.expected) << entry.what;
+    // A repair is no rule: nothing is counted for it.
+    EXPECT_TRUE(applied->usages.empty()) << entry.what;
+  }
+}
+
+TEST_F(CorrectionRulesStoreTest, APairKeptAsHeardIsNotRepairedAgain) {
+  ASSERT_TRUE(vault->addDictionaryTerm(QStringLiteral("Kafka"), Scope::all, QUuid::createUuid(), at(1'000)));
+  const QString heard = QStringLiteral("we use cafka daily");
+  ASSERT_EQ(vault->applyCorrections(heard, Scope::english, heardOf(heard)).value().text,
+            QStringLiteral("we use Kafka daily"));
+  ASSERT_TRUE(vault->keepAsHeard(SoundAlikeFix{QStringLiteral("cafka"), QStringLiteral("Kafka")}, std::nullopt));
+  EXPECT_EQ(vault->applyCorrections(heard, Scope::english, heardOf(heard)).value().text, heard);
+  EXPECT_EQ(vault->applyCorrections(QStringLiteral("cafka and Cafka"), Scope::english, heardOf("cafka and Cafka"))
+                .value()
+                .text,
+            QStringLiteral("cafka and Cafka"));
+}
+
+TEST_F(CorrectionRulesStoreTest, AReviewRuleActsOnTheRepairedTextAndOnlyExactly) {
+  ASSERT_TRUE(vault->addDictionaryTerm(QStringLiteral("Kafka"), Scope::all, QUuid::createUuid(), at(1'000)));
+  const QUuid review = QUuid::createUuid();
+  ASSERT_TRUE(add(QStringLiteral("use Kafka"), QStringLiteral("run Kafka"), Scope::all, Origin::review, 1'000, review));
+  const QString heard = QStringLiteral("we use cafka daily");
+  const auto applied = vault->applyCorrections(heard, Scope::english, heardOf(heard));
+  ASSERT_TRUE(applied);
+  EXPECT_EQ(applied->text, QStringLiteral("we run Kafka daily"));
+  EXPECT_EQ(applied->usages, (std::vector<CorrectionUsage>{{review, 1}}));
+  // The same rule taken from the user's own edits would act before the repair, and miss.
+  const QUuid manual = QUuid::createUuid();
+  ASSERT_TRUE(vault->deleteCorrectionRule(review));
+  ASSERT_TRUE(add(QStringLiteral("use Kafka"), QStringLiteral("run Kafka"), Scope::all, Origin::manual, 1'000, manual));
+  EXPECT_EQ(vault->applyCorrections(heard, Scope::english, heardOf(heard)).value().text,
+            QStringLiteral("we use Kafka daily"));
+}
+
 TEST_F(CorrectionRulesStoreTest, PrefersTheWordsOfTheScopeThenAllLanguagesThenTheRulesOnceEach) {
   ASSERT_TRUE(vault->addDictionaryTerm(QStringLiteral("Kubernetes"), Scope::all, QUuid::createUuid(), at(1'000)));
   const QUuid grafana = QUuid::createUuid();
@@ -195,6 +263,53 @@ TEST_F(CorrectionRulesStoreTest, KeepingAsHeardTurnsTheDictationsWrittenFormBack
                                      at(1'010), 2, false, 1));
   EXPECT_TRUE(vault->keepAsHeard(SoundAlikeFix{QStringLiteral("jason"), QStringLiteral("JSON")}, id).value());
   EXPECT_EQ(vault->record(id).value()->finalTranscript, QStringLiteral("ask jason about jason"));
+}
+
+TEST_F(CorrectionRulesStoreTest, KeepingAsHeardLeavesTheDictationWhenTheFormsDoNotCorrespond) {
+  struct Case {
+    QString raw;
+    QString final;
+    bool changed;
+    QString stored;
+  };
+  const std::vector<Case> cases{
+      {"ask Jason about it", "ask JSON about it, JSONs", true, "ask jason about it, JSONs"},
+      {"ask jason about it", "ask JSON about JSON", false, "ask JSON about JSON"},
+      {"ask about it", "ask about it", false, "ask about it"},
+  };
+  for (const Case& entry : cases) {
+    const QUuid id = QUuid::createUuid();
+    ASSERT_TRUE(vault->begin(testing::draftFor(*vault, id)));
+    ASSERT_TRUE(vault->storeTranscript(id, entry.raw, entry.final, at(1'010), 2, false, 1));
+    EXPECT_EQ(vault->keepAsHeard(SoundAlikeFix{QStringLiteral("jason"), QStringLiteral("JSON")}, id).value(),
+              entry.changed)
+        << entry.final.toStdString();
+    EXPECT_EQ(vault->record(id).value()->finalTranscript, entry.stored) << entry.final.toStdString();
+  }
+}
+
+TEST_F(CorrectionRulesStoreTest, ListsEachDictationsRepairsExceptThoseKeptAsHeardOrReplacedByARule) {
+  const QUuid repaired = QUuid::createUuid();
+  const QUuid unchanged = QUuid::createUuid();
+  const QUuid asked = QUuid::createUuid();
+  const std::vector<SoundAlikeEntry> entries{
+      {repaired, "we use cafka daily", "we use Kafka daily", Scope::english},
+      {unchanged, "we use Kafka daily", "we use Kafka daily", Scope::english},
+      {asked, "ask jason today", "ask JSON today", Scope::english},
+  };
+  EXPECT_TRUE(vault->soundAlikeFixes(entries, {}).value().isEmpty()) << "no Dictionary word, no repair";
+
+  ASSERT_TRUE(vault->addDictionaryTerm(QStringLiteral("Kafka"), Scope::all, QUuid::createUuid(), at(1'000)));
+  ASSERT_TRUE(vault->addDictionaryTerm(QStringLiteral("JSON"), Scope::all, QUuid::createUuid(), at(1'000)));
+  auto listed = vault->soundAlikeFixes(entries, {}).value();
+  EXPECT_EQ(listed.value(repaired), (QList<SoundAlikeFix>{{"cafka", "Kafka"}}));
+  EXPECT_FALSE(listed.contains(unchanged));
+  EXPECT_EQ(listed.value(asked), (QList<SoundAlikeFix>{{"jason", "JSON"}}));
+
+  ASSERT_TRUE(vault->keepAsHeard(SoundAlikeFix{QStringLiteral("Jason"), QStringLiteral("json")}, std::nullopt));
+  ASSERT_TRUE(add(QStringLiteral("Caf-ka"), QStringLiteral("Kafka")));
+  listed = vault->soundAlikeFixes(entries, {}).value();
+  EXPECT_TRUE(listed.isEmpty()) << listed.size();
 }
 
 // A rule row this build cannot read must not stop every dictation from being corrected.

@@ -150,6 +150,23 @@ TEST_F(DictionarySnapshotTest, CorrectsLikeTheStoreAndSkipsTheSameUnreadableRule
   EXPECT_EQ(fromSnapshot.usages, fromStore->usages);
   EXPECT_EQ(fromSnapshot.text, QStringLiteral("teh Kubernetes fleet adn the Kubernetes fleet"));
   EXPECT_EQ(fromSnapshot.usages, (std::vector<CorrectionUsage>{{manual, 2}, {review, 2}}));
+
+  // With Dictionary words, a pair kept as heard and the recognised words, both repair alike.
+  ASSERT_TRUE(vault->addDictionaryTerm(QStringLiteral("Kafka"), Scope::all, QUuid::createUuid(), at(1'000)));
+  ASSERT_TRUE(vault->addDictionaryTerm(QStringLiteral("JSON"), Scope::all, QUuid::createUuid(), at(1'000)));
+  ASSERT_TRUE(vault->keepAsHeard(SoundAlikeFix{QStringLiteral("jason"), QStringLiteral("JSON")}, std::nullopt));
+  const QString spoken = QStringLiteral("we use cafka and jason daily and kubernetis");
+  std::vector<TranscriptWord> heard;
+  for (const QString& word : spoken.split(u' ')) heard.emplace_back(word, 0, 0.4, 0.9);
+  const auto reloaded = load();
+  ASSERT_TRUE(reloaded) << reloaded.error().description().toStdString();
+  const auto repairedByStore = vault->applyCorrections(spoken, Scope::english, heard);
+  ASSERT_TRUE(repairedByStore);
+  const CorrectionApplication repairedBySnapshot = reloaded->apply(spoken, Scope::english, heard);
+  EXPECT_EQ(repairedBySnapshot.text, repairedByStore->text);
+  EXPECT_EQ(repairedBySnapshot.usages, repairedByStore->usages);
+  EXPECT_EQ(repairedBySnapshot.text, QStringLiteral("we use Kafka and jason daily and Kubernetes fleet"));
+  EXPECT_EQ(repairedBySnapshot.usages, (std::vector<CorrectionUsage>{{manual, 1}, {review, 1}}));
 }
 
 TEST(DictionarySnapshotIdentity, LoadsTheIdentitysDatabaseWithItsExistingKey) {

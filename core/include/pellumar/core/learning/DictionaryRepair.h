@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "pellumar/core/engine/TranscriptWord.h"
@@ -67,6 +68,39 @@ std::vector<WordCheck::Candidate> wordCheckCandidates(std::span<const Transcript
                                                       const QList<DictionaryTerm>& terms,
                                                       CorrectionLanguageScope activeScope,
                                                       const QSet<QString>& commonWords, const WordTest& spelling);
+
+// ---- Fixes of a stored dictation ------------------------------------------------------------
+// The repairs are not recorded when they are made: they are found again from the two stored texts,
+// the raw transcript (heard) and the final text (written).
+
+// The sound-alike repairs first, then those the word check made, once each by key.
+QList<SoundAlikeFix> soundAlikeFixes(const QString& heard, const QString& written, const QList<DictionaryTerm>& terms,
+                                     CorrectionLanguageScope activeScope, const QSet<QString>& commonWords,
+                                     const WordTest& spelling);
+// The repairs made by ear: a Dictionary word the final text holds more often than the raw one,
+// over 1 to 4 heard words that are not all ordinary, not a near miss and not only a spacing.
+QList<SoundAlikeFix> wordCheckFixes(const QString& heard, const QString& written, const QStringList& terms,
+                                    const QSet<QString>& commonWords, const WordTest& spelling);
+// Heard words [heardStart, heardEnd) an alignment of two word lists leaves unmatched, with the
+// written words [writtenStart, writtenEnd) in their place.
+struct ChangedRun {
+  qsizetype heardStart = 0;
+  qsizetype heardEnd = 0;
+  qsizetype writtenStart = 0;
+  qsizetype writtenEnd = 0;
+  friend bool operator==(const ChangedRun&, const ChangedRun&) = default;
+};
+// In text order; none when either list is empty or the two are too long to align (more than
+// 250,000 word pairs).
+std::vector<ChangedRun> changedRuns(const QStringList& heard, const QStringList& written);
+
+// Where the phrase stands in the text as a whole word or phrase, in any letter case: [start, end)
+// in UTF-16 units, in order.
+std::vector<std::pair<qsizetype, qsizetype>> occurrences(const QString& phrase, const QString& text);
+// The final text with one repair undone: every written form turned back into the heard one, last
+// first. Nothing when the raw text does not hear the phrase exactly as often as the final text
+// writes the word, since then which written form came from which heard one cannot be told.
+std::optional<QString> keepingAsHeard(const SoundAlikeFix& fix, const QString& heard, const QString& written);
 
 // ---- Sound-alike matching ----------------------------------------------------------------------
 

@@ -6,12 +6,14 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "pellumar/core/base/Expected.h"
 #include "pellumar/core/identity/BundleIdentifierPolicy.h"
 #include "pellumar/core/learning/CorrectionApplication.h"
 #include "pellumar/core/learning/CorrectionLanguageScope.h"
 #include "pellumar/core/learning/CorrectionRule.h"
+#include "pellumar/core/learning/DictionaryRepair.h"
 #include "pellumar/core/learning/DictionaryTerm.h"
 #include "pellumar/core/learning/SoundAlikeFix.h"
 #include "pellumar/core/settings/FileLocations.h"
@@ -58,9 +60,16 @@ class DictionarySnapshot {
   const QList<CorrectionRule>& rules() const { return rules_; }
   const QSet<SoundAlikeFix>& keptAsHeard() const { return keptAsHeard_; }
 
-  // Manual and learned rules first, near misses allowed; then the rules taken from the review,
-  // exactly only. The usages list the first pass's before the second's.
-  CorrectionApplication apply(const QString& text, CorrectionLanguageScope activeScope) const;
+  // Manual and learned rules first, near misses allowed; then the Dictionary repair towards the
+  // words (with the recognised words, the spelling tests and the word check's findings as given,
+  // leaving the kept-as-heard pairs alone); then the rules taken from the review, exactly only, so
+  // that they act on the repaired text. The usages list the first pass's before the second's.
+  // The spelling tests may be called from any thread.
+  CorrectionApplication apply(const QString& text, CorrectionLanguageScope activeScope,
+                              const std::optional<std::vector<TranscriptWord>>& heard = std::nullopt,
+                              const DictionaryRepair::WordTest& spelling = {},
+                              const DictionaryRepair::WordTest& caseSpelling = {},
+                              const std::vector<WordCheckFinding>& checked = {}) const;
 
  private:
   QList<DictionaryTerm> terms_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QDateTime>
@@ -19,6 +20,7 @@
 #include "pellumar/core/learning/CorrectionLanguageScope.h"
 #include "pellumar/core/learning/CorrectionRule.h"
 #include "pellumar/core/learning/CorrectionSuggestion.h"
+#include "pellumar/core/learning/DictionaryRepair.h"
 #include "pellumar/core/learning/DictionarySuggestion.h"
 #include "pellumar/core/learning/DictionaryTerm.h"
 #include "pellumar/core/learning/LearnedFix.h"
@@ -30,6 +32,7 @@
 #include "pellumar/storage/history/DictationDraft.h"
 #include "pellumar/storage/history/DictationRecord.h"
 #include "pellumar/storage/insights/DictationInsightEvent.h"
+#include "pellumar/storage/learning/SoundAlikeEntry.h"
 #include "pellumar/storage/vault/AudioArchiveRecord.h"
 #include "pellumar/storage/vault/PrivacyInventory.h"
 #include "pellumar/storage/vault/UsageTotals.h"
@@ -211,9 +214,14 @@ class DictationVault {
   // A learned rule leaves its fix behind as dismissed, so that it is never suggested again.
   Status<VaultError> deleteCorrectionRule(const QUuid& id);
   Status<VaultError> deleteAllCorrectionRules();
-  // The user's own and learned rules with near misses, then the rules taken from reviews exactly.
+  // The user's own and learned rules with near misses, then the Dictionary repair towards the
+  // user's words, then the rules taken from reviews exactly. The pairs kept as heard are left
+  // alone when the recognised words are given (without them nothing could be taken back anyway).
   // Counts nothing: the caller hands the usages to recordCorrectionUsage with the dictation.
-  Expected<CorrectionApplication, VaultError> applyCorrections(const QString& text, CorrectionLanguageScope activeScope);
+  Expected<CorrectionApplication, VaultError> applyCorrections(
+      const QString& text, CorrectionLanguageScope activeScope,
+      const std::optional<std::vector<TranscriptWord>>& heard = std::nullopt,
+      const DictionaryRepair::WordTest& spelling = {}, const std::vector<WordCheckFinding>& checked = {});
   // All the counts of one dictation, or none.
   Status<VaultError> recordCorrectionUsage(const std::vector<CorrectionUsage>& usages);
   Expected<QList<CorrectionSuggestion>, VaultError> correctionSuggestions(const QString& text,
@@ -221,6 +229,11 @@ class DictationVault {
   // The user's words for the speech engine: the words of exactly the scope, then those of all
   // languages, then the rules' replacements; once each ignoring case, no numbers or times.
   Expected<QStringList, VaultError> preferredVocabulary(CorrectionLanguageScope activeScope, qint64 limit);
+  // The Dictionary repairs of each dictation, found again from its two texts; a dictation without
+  // any is absent. Repairs kept as heard, and those of phrases a rule already replaces, are left
+  // out; without a Dictionary word nothing else is read.
+  Expected<QHash<QUuid, QList<SoundAlikeFix>>, VaultError> soundAlikeFixes(const std::vector<SoundAlikeEntry>& entries,
+                                                                           const DictionaryRepair::WordTest& spelling);
   // Records the pair as kept as heard. Without a dictation nothing else changes (false).
   Expected<bool, VaultError> keepAsHeard(const SoundAlikeFix& fix, const std::optional<QUuid>& dictationID);
 
