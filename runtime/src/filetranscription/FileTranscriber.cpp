@@ -89,14 +89,17 @@ class Run {
  public:
   Run(const FileTranscriptionRequest& request, const PieceFormatter& format,
       const std::optional<DictationPriority>& dictation, const EventSink& sink, std::stop_token stop,
-      const std::optional<FileTranscriptionCheckpoint>& resume, const CheckpointSaver& saveCheckpoint)
+      const std::optional<FileTranscriptionCheckpoint>& resume, const CheckpointSaver& saveCheckpoint,
+      const ResultTransform& transform, const PieceRewrite& rewrite)
       : request_(request),
         format_(format),
         dictation_(dictation),
         sink_(sink),
         stop_(std::move(stop)),
         resume_(resume),
-        save_(saveCheckpoint) {}
+        save_(saveCheckpoint),
+        transform_(transform),
+        rewrite_(rewrite) {}
 
   Expected<FileTranscript, Failure> run() {
     const QString sourceName = QFileInfo(request_.fileURL.toLocalFile()).fileName();
@@ -258,18 +261,21 @@ class Run {
     if (static_cast<long long>(samples.size()) < shortestWindowSamples) return Attempt{std::optional<Piece>{}};
     const QString path = QDir(folder_->path).filePath(QStringLiteral("window-%1.wav").arg(index));
     folder_->reaper.retain(path);
-    const auto removeFile = [&] {
-      QFile::remove(path);
-      folder_->reaper.forget(path);
-    };
-    if (auto written = writeWAV(samples, path); !written) {
-      removeFile();
-      return unexpected(written.error());
-    }
+    // The window file is gone on every way out, once the engine and the caller's hooks are done with it.
+    struct WindowFile {
+      const QString& path;
+      TemporaryFileReaper& reaper;
+      ~WindowFile() {
+        QFile::remove(path);
+        reaper.forget(path);
+      }
+    } windowFile{path, folder_->reaper};
+    if (auto written = writeWAV(samples, path); !written) return unexpected(written.error());
+    const QUrl url = QUrl::fromLocalFile(path);
 
     std::stop_source attempt;
     std::stop_callback forward(stop_, [&attempt] { attempt.request_stop(); });
-    auto future = request_.engine->transcribe(QUrl::fromLocalFile(path), request_.languageProfile, std::nullopt,
+    auto future = request_.engine->transcribe(url, request_.languageProfile, std::nullopt,
                                               attempt.get_token());
     bool interrupted = false;
     auto lastPoll = std::chrono::steady_clock::now();
@@ -288,15 +294,23 @@ class Run {
         }
       }
     }
-    removeFile();
     if (stop_.stop_requested()) return unexpected(CancellationError{});
     if (interrupted) return Attempt{Interrupted::byDictation};
     if (future.resultCount() == 0) return unexpected(CancellationError{});
-    const Expected<TranscriptionResult, EngineFailure> result = future.result();
-    if (!result) {
-      if (isSkippable(result.error())) return Attempt{std::optional<Piece>{}};
-      return unexpected(result.error());
+    const Expected<TranscriptionResult, EngineFailure> decoded = future.result();
+    if (!decoded) {
+      if (isSkippable(decoded.error())) return Attempt{std::optional<Piece>{}};
+      return unexpected(decoded.error());
     }
+    // The piece keeps the transformed result's text, so the rewrite is given that same result and
+    // a piece built from it: a correction of text the piece does not hold would not fit it.
+    std::optional<TranscriptionResult> result = *decoded;
+    if (transform_) {
+      auto transformed = transform_(*result, url);
+      if (!transformed) return unexpected(transformed.error());
+      result = std::move(transformed).value();
+    }
+    if (stop_.stop_requested()) return unexpected(CancellationError{});
 
     const double length = static_cast<double>(samples.size()) / sampleRate;
     const QString text = FileTranscriptText::rawText(*result, request_.languageProfile);
@@ -312,6 +326,12 @@ class Run {
                               startSeconds + length,
                               std::move(silences),
                               std::nullopt};
+    if (rewrite_) {
+      auto corrected = rewrite_(*result, url, piece);
+      if (!corrected) return unexpected(corrected.error());
+      piece.correctedText = std::move(corrected).value();
+      if (stop_.stop_requested()) return unexpected(CancellationError{});
+    }
     return Attempt{std::optional<Piece>{Piece{std::move(piece), result->modelID}}};
   }
 
@@ -322,6 +342,8 @@ class Run {
   std::stop_token stop_;
   const std::optional<FileTranscriptionCheckpoint>& resume_;
   const CheckpointSaver& save_;
+  const ResultTransform& transform_;
+  const PieceRewrite& rewrite_;
   std::unique_ptr<StreamingAudioFileReader> reader_;
   std::unique_ptr<ScratchFolder> folder_;
   double total_ = 0;
@@ -350,8 +372,10 @@ Expected<FileTranscript, FileTranscriptionFailure> transcribe(const FileTranscri
                                                               const std::optional<DictationPriority>& dictation,
                                                               const EventSink& sink, std::stop_token stop,
                                                               const std::optional<FileTranscriptionCheckpoint>& resume,
-                                                              const CheckpointSaver& saveCheckpoint) {
-  return Run(request, format, dictation, sink, std::move(stop), resume, saveCheckpoint).run();
+                                                              const CheckpointSaver& saveCheckpoint,
+                                                              const ResultTransform& transform,
+                                                              const PieceRewrite& rewrite) {
+  return Run(request, format, dictation, sink, std::move(stop), resume, saveCheckpoint, transform, rewrite).run();
 }
 
 }  // namespace pellumar::FileTranscriber

@@ -151,7 +151,7 @@ class FileTranscriberTest : public ::testing::Test {
           events.push_back(event);
           if (onEvent) onEvent(event);
         },
-        stop.get_token(), resume, save);
+        stop.get_token(), resume, save, transform, rewrite);
   }
 
   bool scratchIsEmpty() const { return QDir(scratch.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty(); }
@@ -168,6 +168,8 @@ class FileTranscriberTest : public ::testing::Test {
   std::vector<FileTranscriptionEvent> events;
   std::function<void(const FileTranscriptionEvent&)> onEvent;
   FileTranscriber::PieceFormatter formatter;
+  FileTranscriber::ResultTransform transform;
+  FileTranscriber::PieceRewrite rewrite;
 };
 
 TEST_F(FileTranscriberTest, WindowsEndAtThePauseThatFollowsTheWindowLength) {
@@ -343,6 +345,67 @@ TEST_F(FileTranscriberTest, StoppingTheRunEndsAPieceThatIsBeingFormatted) {
   ASSERT_FALSE(transcript);
   EXPECT_TRUE(isCancellation(transcript.error()));
   EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+  EXPECT_TRUE(scratchIsEmpty());
+}
+
+// The rewrite used to be given the engine's own result while the piece kept the transformed one,
+// so a correction could belong to a text the transcript does not hold.
+TEST_F(FileTranscriberTest, TheRewriteCorrectsTheTransformedResultThatThePieceKeeps) {
+  std::vector<QString> rewriteSaw;
+  std::vector<bool> windowFileThere;
+  transform = [&](const TranscriptionResult& result, const QUrl& audio) -> Expected<TranscriptionResult, FileTranscriptionFailure> {
+    windowFileThere.push_back(QFile::exists(audio.toLocalFile()));
+    TranscriptionResult changed = result;
+    changed.rawTranscript = QStringLiteral("transformed ") + result.rawTranscript;
+    changed.finalTranscript = QStringLiteral("transformed ") + result.finalTranscript;
+    changed.modelID = QStringLiteral("refiner");
+    return changed;
+  };
+  rewrite = [&](const TranscriptionResult& result, const QUrl& audio,
+                const FileTranscriptPiece& piece) -> Expected<std::optional<QString>, FileTranscriptionFailure> {
+    windowFileThere.push_back(QFile::exists(audio.toLocalFile()));
+    rewriteSaw.push_back(result.finalTranscript + QStringLiteral(" | ") + piece.text);
+    if (piece.index == 1) return std::optional<QString>{};
+    return std::optional<QString>(QStringLiteral("corrected: ") + piece.text);
+  };
+  const auto transcript = transcribe(recording(QStringLiteral("lecture.wav"), {{true, 150}}));
+  ASSERT_TRUE(transcript) << describe(transcript.error()).toStdString();
+  ASSERT_EQ(rewriteSaw.size(), 2u);
+  EXPECT_EQ(rewriteSaw[0], QStringLiteral("transformed window of 90.0 seconds | transformed window of 90.0 seconds"));
+  std::vector<FileTranscriptPiece> pieces;
+  for (const auto& event : events) {
+    if (const auto* piece = std::get_if<FileTranscriptionEvents::RawPieceAppended>(&event)) pieces.push_back(piece->piece);
+  }
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(pieces[0].text, QStringLiteral("transformed window of 90.0 seconds"));
+  EXPECT_EQ(pieces[0].correctedText, std::optional<QString>(QStringLiteral("corrected: transformed window of 90.0 seconds")));
+  EXPECT_EQ(pieces[1].correctedText, std::nullopt);
+  EXPECT_EQ(transcript->modelID, QStringLiteral("refiner"));
+  EXPECT_EQ(windowFileThere, (std::vector<bool>{true, true, true, true}));
+  EXPECT_TRUE(scratchIsEmpty());
+}
+
+TEST_F(FileTranscriberTest, AFailingTransformOrRewriteEndsTheRunAndLeavesNoFilesBehind) {
+  const FileSystemError failure{FileSystemError::Kind::readFailed, QStringLiteral("the refiner is gone")};
+  const QString path = recording(QStringLiteral("talk.wav"), {{true, 5}});
+  transform = [&](const TranscriptionResult&, const QUrl&) -> Expected<TranscriptionResult, FileTranscriptionFailure> {
+    return unexpected(FileTranscriptionFailure(failure));
+  };
+  auto ended = transcribe(path);
+  ASSERT_FALSE(ended);
+  EXPECT_EQ(std::get<FileSystemError>(ended.error()), failure);
+  EXPECT_TRUE(scratchIsEmpty());
+
+  transform = {};
+  rewrite = [&](const TranscriptionResult&, const QUrl&,
+                const FileTranscriptPiece&) -> Expected<std::optional<QString>, FileTranscriptionFailure> {
+    return unexpected(FileTranscriptionFailure(failure));
+  };
+  events.clear();
+  ended = transcribe(path);
+  ASSERT_FALSE(ended);
+  EXPECT_EQ(std::get<FileSystemError>(ended.error()), failure);
+  for (const auto& event : events) EXPECT_FALSE(std::holds_alternative<FileTranscriptionEvents::RawPieceAppended>(event));
   EXPECT_TRUE(scratchIsEmpty());
 }
 

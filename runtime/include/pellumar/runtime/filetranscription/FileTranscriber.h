@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <functional>
 #include <optional>
 #include <stop_token>
@@ -30,6 +31,14 @@ using EventSink = std::function<void(const FileTranscriptionEvent& event)>;
 // Keeps a checkpoint, offered after every window; a failure ends the run.
 using CheckpointSaver = std::function<Status<FileSystemError>(const FileTranscriptionCheckpoint& checkpoint)>;
 
+// Replaces a window's engine result (given with the window's audio file) before its text is taken.
+using ResultTransform =
+    std::function<Expected<TranscriptionResult, FileTranscriptionFailure>(const TranscriptionResult& result, const QUrl& audio)>;
+// Gives a piece's corrected text, from the window's (transformed) result, its audio file and the
+// piece built from that result; none leaves the piece without one.
+using PieceRewrite = std::function<Expected<std::optional<QString>, FileTranscriptionFailure>(
+    const TranscriptionResult& result, const QUrl& audio, const FileTranscriptPiece& piece)>;
+
 // A window shorter than this holds no speech worth sending to an engine.
 inline constexpr long long shortestWindowSamples = 4800;
 
@@ -40,11 +49,13 @@ std::pair<double, double> windowLimits(const FileTranscriptionRequest& request, 
 // Blocking: runs on the calling thread until the transcript is finished, the run fails, or `stop`
 // is requested. Its scratch folder is gone on every way out. With `resume` the run announces the
 // checkpoint's pieces again and goes on from its processed samples; a checkpoint that is not valid
-// or that lies past the end of the recording ends the run with its own error.
+// or that lies past the end of the recording ends the run with its own error. A failure of
+// `transform` or `rewrite` ends the run.
 Expected<FileTranscript, FileTranscriptionFailure> transcribe(
     const FileTranscriptionRequest& request, const PieceFormatter& format,
     const std::optional<DictationPriority>& dictation, const EventSink& sink, std::stop_token stop,
-    const std::optional<FileTranscriptionCheckpoint>& resume = std::nullopt, const CheckpointSaver& saveCheckpoint = {});
+    const std::optional<FileTranscriptionCheckpoint>& resume = std::nullopt, const CheckpointSaver& saveCheckpoint = {},
+    const ResultTransform& transform = {}, const PieceRewrite& rewrite = {});
 
 }  // namespace FileTranscriber
 
