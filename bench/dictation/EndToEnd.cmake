@@ -2,7 +2,7 @@
 # decode of the same audio through the engine. It runs itself inside a private desktop session;
 # it needs the end-to-end helpers, which exist in builds with tests.
 if(TARGET PellumarEndToEndSupport)
-  add_executable(EndToEndDictationBench ${CMAKE_CURRENT_SOURCE_DIR}/EndToEndDictationBench.cpp)
+  add_executable(EndToEndDictationBench ${CMAKE_CURRENT_LIST_DIR}/EndToEndDictationBench.cpp)
   target_link_libraries(EndToEndDictationBench PRIVATE PellumarEndToEndSupport PellumarTesting Qt6::Core)
   target_compile_definitions(EndToEndDictationBench PRIVATE
     PELLUMAR_WITH_DESKTOP_SESSION="${PROJECT_SOURCE_DIR}/testing/data/with-desktop-session.sh"

@@ -14,7 +14,7 @@ ExternalProject_Add(whisper_cli_build
   EXCLUDE_FROM_ALL TRUE
 )
 
-add_executable(WhisperEngineBench ${CMAKE_CURRENT_SOURCE_DIR}/WhisperEngineBench.cpp)
+add_executable(WhisperEngineBench ${CMAKE_CURRENT_LIST_DIR}/WhisperEngineBench.cpp)
 target_link_libraries(WhisperEngineBench PRIVATE PellumarTesting PellumarRuntime benchmark::benchmark Qt6::Core)
 target_compile_definitions(WhisperEngineBench PRIVATE
   PELLUMAR_WHISPER_CLI="${CMAKE_BINARY_DIR}/whisper-cli/bin/whisper-cli")
