@@ -3,6 +3,11 @@
 # session has. Where none can be started, the command still runs with
 # PELLUMAR_NO_ACCESSIBILITY_BUS saying why, so that its tests can skip with that reason.
 #   with-accessibility-bus.sh <command> [arguments...]
+# Without a runtime folder, every launcher of one display puts its socket at one path in the home,
+# so the next test's launcher would take it over: each launcher here gets a runtime folder of its
+# own. A launcher also publishes its bus on the display's root window, where libatspi and Qt look
+# first, so a command whose bus must be its own runs on a display of its own as well
+# (with-private-display.sh).
 set -eu
 launcher=""
 for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
@@ -11,14 +16,38 @@ done
 if [ -z "$launcher" ]; then
   PELLUMAR_NO_ACCESSIBILITY_BUS="at-spi-bus-launcher is not installed (Debian package at-spi2-core)" exec "$@"
 fi
-if ! command -v dbus-run-session >/dev/null 2>&1; then
-  PELLUMAR_NO_ACCESSIBILITY_BUS="dbus-run-session is not installed (Debian package dbus-bin)" exec "$@"
+if ! command -v dbus-run-session >/dev/null 2>&1 || ! command -v dbus-send >/dev/null 2>&1; then
+  PELLUMAR_NO_ACCESSIBILITY_BUS="dbus-run-session or dbus-send is not installed (Debian package dbus-bin)" exec "$@"
 fi
-exec dbus-run-session -- sh -c '
-  "$0" --launch-immediately &
-  launcher=$!
+runtime="$(mktemp -d "${TMPDIR:-/tmp}/pellumar-a11y.XXXXXX")"
+chmod 700 "$runtime"
+status=0
+dbus-run-session -- sh -c '
+  launcher="$1"; runtime="$2"; shift 2
+  XDG_RUNTIME_DIR="$runtime" "$launcher" --launch-immediately &
+  bus=$!
+  # On a loaded machine the launcher takes a while to own its name; asking for the address before
+  # then would have the session bus start a second launcher, of the shared runtime folder.
+  tries=0
+  until dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+          org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q true; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 200 ] || break
+    sleep 0.1
+  done
+  address=""
+  if [ "$tries" -lt 200 ]; then
+    address="$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+                 org.a11y.Bus.GetAddress 2>/dev/null | tr -d " ")" || address=""
+  fi
   status=0
-  "$@" || status=$?
-  kill "$launcher" 2>/dev/null || true
+  if [ -n "$address" ]; then
+    "$@" || status=$?
+  else
+    PELLUMAR_NO_ACCESSIBILITY_BUS="the accessibility bus did not start within 20 s" "$@" || status=$?
+  fi
+  kill "$bus" 2>/dev/null || true
   exit "$status"
-' "$launcher" "$@"
+' with-accessibility-bus "$launcher" "$runtime" "$@" || status=$?
+rm -rf "$runtime"
+exit "$status"

@@ -5,7 +5,11 @@
 namespace pellumar::platform {
 
 AtspiReaderConnection::AtspiReaderConnection(std::chrono::milliseconds timeout)
-    : timeout_(timeout), available_(atspi::ensureAtspiSession()) {}
+    : timeout_(timeout) {
+  atspi::ensureAtspiSession();
+}
+
+bool AtspiReaderConnection::available() const { return atspi::ensureAtspiSession(); }
 
 std::unique_lock<std::recursive_mutex> AtspiReaderConnection::lock() const { return atspi::lockAtspi(timeout_); }
 

@@ -11,15 +11,15 @@ class AtspiReaderConnection {
  public:
   explicit AtspiReaderConnection(std::chrono::milliseconds timeout);
 
-  // Whether the accessibility bus could be reached; without it every read is empty.
-  bool available() const { return available_; }
+  // Whether this process has joined the accessibility bus; without it every read is empty. A bus
+  // that was not there when the reader was made (a session still starting) is joined by a later read.
+  bool available() const;
   std::chrono::milliseconds timeout() const { return timeout_; }
   // Held for a whole read; sets the messaging timeout for its calls.
   std::unique_lock<std::recursive_mutex> lock() const;
 
  private:
   std::chrono::milliseconds timeout_;
-  bool available_ = false;
 };
 
 }  // namespace pellumar::platform

@@ -5,33 +5,49 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QFile>
 #include <QString>
 #include <QtGlobal>
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace pellumar::platform::atspi {
 
 namespace {
 
+// Whether the session bus can be reached without starting one: libdbus, given no address, forks
+// dbus-launch to make a bus, and that child can hang the caller for good.
+bool sessionBusKnown() {
+  if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return true;
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (runtime.isEmpty()) return false;
+  struct stat status {};
+  return ::stat(QFile::encodeName(runtime + QStringLiteral("/bus")).constData(), &status) == 0 &&
+         S_ISSOCK(status.st_mode);
+}
+
 // Whether libatspi will find an accessibility bus: one named in the environment, or one the
 // session bus's accessibility service hands out.
 // With `autoStart` false a stopped bus stays stopped: the question is whether it runs.
+// The permission watch asks once a second, so the probe keeps its one session-bus connection
+// instead of making a new one each time; a connection the bus dropped is made again.
 bool accessibilityBusReachable(std::chrono::milliseconds timeout, bool autoStart = true) {
   if (!qEnvironmentVariableIsEmpty("AT_SPI_BUS_ADDRESS")) return true;
+  if (!sessionBusKnown()) return false;
+  static std::mutex probeMutex;
+  const std::lock_guard<std::mutex> held(probeMutex);
   const QString name = QStringLiteral("pellumar-atspi-probe");
-  bool reachable = false;
-  {
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
-    if (bus.isConnected()) {
-      QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                                         QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
-      call.setAutoStartService(autoStart);
-      const QDBusReply<QString> reply = bus.call(call, QDBus::Block, static_cast<int>(timeout.count()));
-      reachable = reply.isValid() && !reply.value().isEmpty();
-    }
+  QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+  if (!bus.isConnected()) {
+    QDBusConnection::disconnectFromBus(name);
+    return false;
   }
-  QDBusConnection::disconnectFromBus(name);
-  return reachable;
+  QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                                     QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
+  call.setAutoStartService(autoStart);
+  const QDBusReply<QString> reply = bus.call(call, QDBus::Block, static_cast<int>(timeout.count()));
+  return reply.isValid() && !reply.value().isEmpty();
 }
 
 std::recursive_mutex& atspiMutex() {
