@@ -54,8 +54,11 @@ SettingsWindowController::SettingsWindowController(SettingsStore& standardStore,
 }
 
 SettingsWindowController::~SettingsWindowController() {
-  // The window belongs to the engine; it goes first, while the models it shows still exist.
+  // The window belongs to the engine; it goes first, while the models it shows still exist. A
+  // window hides while it is destroyed: that is no close to report, and by then the window is only
+  // half an object.
   presence_.track(nullptr);
+  if (window_) disconnect(window_, nullptr, this, nullptr);
   engine_.reset();
 }
 

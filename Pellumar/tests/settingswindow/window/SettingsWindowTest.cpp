@@ -246,6 +246,16 @@ TEST_F(SettingsWindowTest, ClosingEndsThePermissionWatchAndAnyCapture) {
   EXPECT_EQ(counts.capturesCancelled, 1);
 }
 
+// At quit the window goes with the controller: what the window reports while it is destroyed is
+// no close, and no hook runs against an application that is itself going away.
+TEST_F(SettingsWindowTest, DestroyingTheControllerWithItsWindowOpenReportsNoClose) {
+  controller->show(false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controller->window()->isVisible(); }, 3000));
+  controller.reset();
+  EXPECT_EQ(counts.permissionWatchEnded, 0);
+  EXPECT_EQ(counts.capturesCancelled, 0);
+}
+
 TEST_F(SettingsWindowTest, TheFirstShowFitsTheWindowInsideItsScreen) {
   controller->show(false);
   QQuickWindow* window = controller->window();
