@@ -9,6 +9,7 @@
 # first, so a command whose bus must be its own runs on a display of its own as well
 # (with-private-display.sh).
 set -eu
+here="$(cd "$(dirname "$0")" && pwd)"
 launcher=""
 for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
   if [ -x "$candidate" ]; then launcher="$candidate"; break; fi
@@ -23,20 +24,11 @@ runtime="$(mktemp -d "${TMPDIR:-/tmp}/pellumar-a11y.XXXXXX")"
 chmod 700 "$runtime"
 status=0
 dbus-run-session -- sh -c '
-  launcher="$1"; runtime="$2"; shift 2
+  here="$1"; launcher="$2"; runtime="$3"; shift 3
   XDG_RUNTIME_DIR="$runtime" "$launcher" --launch-immediately &
   bus=$!
-  # On a loaded machine the launcher takes a while to own its name; asking for the address before
-  # then would have the session bus start a second launcher, of the shared runtime folder.
-  tries=0
-  until dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-          org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q true; do
-    tries=$((tries + 1))
-    [ "$tries" -lt 200 ] || break
-    sleep 0.1
-  done
   address=""
-  if [ "$tries" -lt 200 ]; then
+  if "$here/wait-for-bus-name.sh" org.a11y.Bus; then
     address="$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
                  org.a11y.Bus.GetAddress 2>/dev/null | tr -d " ")" || address=""
   fi
@@ -48,6 +40,6 @@ dbus-run-session -- sh -c '
   fi
   kill "$bus" 2>/dev/null || true
   exit "$status"
-' with-accessibility-bus "$launcher" "$runtime" "$@" || status=$?
+' with-accessibility-bus "$here" "$launcher" "$runtime" "$@" || status=$?
 rm -rf "$runtime"
 exit "$status"

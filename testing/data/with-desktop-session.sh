@@ -84,14 +84,16 @@ fi
 status=0
 dbus-run-session -- bash -c '
   set -u
-  launcher="$1"; shift
+  launcher="$1"; here="$2"; shift 2
   eval "$(printf pw | gnome-keyring-daemon --unlock --components=secrets)"
   export GNOME_KEYRING_CONTROL
   "$launcher" --launch-immediately >/dev/null 2>&1 &
   bus=$!
+  "$here/wait-for-bus-name.sh" org.freedesktop.secrets || echo "with-desktop-session: the keyring took no name" >&2
+  "$here/wait-for-bus-name.sh" org.a11y.Bus || echo "with-desktop-session: the accessibility bus took no name" >&2
   status=0
   "$@" || status=$?
   kill "$bus" 2>/dev/null || true
   exit "$status"
-' with-desktop-session "$launcher" "$@" || status=$?
+' with-desktop-session "$launcher" "$(cd "$(dirname "$0")" && pwd)" "$@" || status=$?
 exit "$status"

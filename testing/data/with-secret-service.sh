@@ -12,9 +12,12 @@ else
   keep=0
 fi
 status=0
+here="$(cd "$(dirname "$0")" && pwd)"
 HOME="$home" dbus-run-session -- sh -c '
+  here="$1"; shift
   eval "$(printf pw | gnome-keyring-daemon --unlock --components=secrets)"
+  "$here/wait-for-bus-name.sh" org.freedesktop.secrets || echo "with-secret-service.sh: the keyring took no name" >&2
   "$@"
-' with-secret-service "$@" || status=$?
+' with-secret-service "$here" "$@" || status=$?
 if [ "$keep" -eq 0 ]; then rm -rf "$home"; fi
 exit "$status"
