@@ -1,6 +1,7 @@
 // The learning store's cost on the dictation path: every finished dictation is corrected with
 // all of the user's rules and its words bias the engine, so neither may grow with a large
-// Dictionary; every copied spelling looks its candidate up among all stored ones.
+// Dictionary; every copied spelling looks its candidate up among all stored ones, and so does
+// every term and fix that learning from the history saves.
 #include <benchmark/benchmark.h>
 
 #include <QDateTime>
@@ -105,6 +106,42 @@ void BM_RecordPastedCorrectionAmong1000Candidates(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RecordPastedCorrectionAmong1000Candidates)->Unit(benchmark::kMillisecond);
+
+// Learning from the newest 500 dictations among 1,000 stored candidates: 40 terms and the spelling
+// fixes, each looked up among the candidates before it is written.
+void BM_LearnFromHistoryAmong1000Candidates(benchmark::State& state) {
+  static LearningStore store(0, 1'000);
+  static const bool filled = [] {
+    if (!store.vault) return false;
+    const QStringList names{"Siobhan", "Grafana", "Kubernetes", "Priyanka", "Postgres", "Firebase"};
+    for (int i = 0; i < 500; ++i) {
+      pellumar::storage::DictationDraft draft;
+      draft.id = QUuid::createUuid();
+      draft.startedAt = QDateTime::fromSecsSinceEpoch(1'000'000 + 60 * i, Qt::UTC);
+      draft.language = QStringLiteral("en");
+      draft.modelID = QStringLiteral("whisper-small");
+      draft.category = pellumar::storage::DictationCategory::documents;
+      draft.recoveryAudioPath = store.vault->recoveryAudioPath(draft.id);
+      const QString text = dictation + QStringLiteral(" Ask ") + names[i % names.size()] + QStringLiteral(" and Zorb") +
+                           QString(QChar(u'a' + i % 26)) + QStringLiteral("ix about it.");
+      if (!store.vault->begin(draft) ||
+          !store.vault->storeTranscript(draft.id, text, text, draft.startedAt.addSecs(5), 0, false, 1)) {
+        return false;
+      }
+    }
+    return true;
+  }();
+  if (!filled) {
+    state.SkipWithError("the store could not be filled");
+    return;
+  }
+  for (auto _ : state) {
+    auto learned = store.vault->learnFromHistory(500);
+    if (!learned) state.SkipWithError("learnFromHistory failed");
+    benchmark::DoNotOptimize(learned);
+  }
+}
+BENCHMARK(BM_LearnFromHistoryAmong1000Candidates)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -18,6 +18,18 @@ void logHistoryFailure(const storage::VaultError& error) {
 
 }  // namespace
 
+Expected<int, storage::VaultError> ReviewConfirmation::recordReviewEditInStore(storage::DictationVault& vault,
+                                                                               const QString& original,
+                                                                               const QString& edited,
+                                                                               const QString& languageScope,
+                                                                               const std::optional<QUuid>& historyID) {
+  const CorrectionLanguageScope scope =
+      CorrectionLanguageScopes::fromString(languageScope).value_or(CorrectionLanguageScope::all);
+  auto offered = vault.recordReviewEdit(original, edited, scope, historyID);
+  if (!offered) return unexpected(offered.error());
+  return static_cast<int>(offered->size());
+}
+
 ReviewConfirmation::ReviewConfirmation(Services services, Hooks hooks, QObject* parent)
     : QObject(parent), services_(services), hooks_(std::move(hooks)) {}
 

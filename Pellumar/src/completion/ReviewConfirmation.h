@@ -37,17 +37,22 @@ class ReviewConfirmation final : public QObject {
     // Records begun while history was on that must not persist any more.
     std::function<bool(const QUuid&)> isNonPersistent = [](const QUuid&) { return false; };
     // Counts the replacement pairs of a confirmed edit as correction candidates; answers how many
-    // pairs became suggestions with it, on the store's queue. The store has no such counting yet:
-    // nothing is learned.
+    // pairs became suggestions with it, on the store's queue.
     std::function<Expected<int, storage::VaultError>(storage::DictationVault&, const QString& original,
                                                      const QString& edited, const QString& languageScope,
                                                      const std::optional<QUuid>& historyID)>
-        recordReviewEdit = [](storage::DictationVault&, const QString&, const QString&, const QString&,
-                              const std::optional<QUuid>&) { return Expected<int, storage::VaultError>(0); };
+        recordReviewEdit = &ReviewConfirmation::recordReviewEditInStore;
     std::function<void()> refreshVoiceProfile = [] {};
   };
 
   ReviewConfirmation(Services services, Hooks hooks, QObject* parent = nullptr);
+
+  // The store's counting of a Review edit, in the scope named by its raw value (all languages
+  // when the value is unknown).
+  static Expected<int, storage::VaultError> recordReviewEditInStore(storage::DictationVault& vault,
+                                                                    const QString& original, const QString& edited,
+                                                                    const QString& languageScope,
+                                                                    const std::optional<QUuid>& historyID);
 
   // Puts a transcript up for review: the draft shows it and the phase waits in reviewing.
   void hold(PendingReviewInsertion pending);

@@ -26,6 +26,7 @@
 #include "dictation/ThreadedDictationRecorder.h"
 #include "insertion/FocusedFieldContext.h"
 #include "insertion/InsertionNotices.h"
+#include "insertion/InsertionPreferences.h"
 #include "pellumar/core/catalog/ModelSelectionPreferences.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
@@ -1288,6 +1289,48 @@ TEST_F(AssembledApplicationTest, ASpellingCopiedAfterADictationBecomesASuggestio
   pasteboard->copyFromAnotherApplication({{{QStringLiteral("text/plain"), QByteArray(" Grafana\n")}}});
   ASSERT_TRUE(waitUntil([&] { return !suggestions().isEmpty(); }, 5'000));
   EXPECT_EQ(suggestions(), QStringList{QStringLiteral("graffana > Grafana")});
+}
+
+// Correcting a misheard word in Review before the text is inserted teaches the store: the second
+// time the same fix is confirmed it becomes a suggestion on the Voice profile page.
+TEST_F(AssembledApplicationTest, TheSameFixConfirmedTwiceInReviewBecomesASuggestion) {
+  identity->setBool(InsertionPreferences::reviewBeforeInsertKey, true);
+  ASSERT_NO_FATAL_FAILURE(launch());
+  const auto overlay = app->makeOverlayView();
+  std::vector<QString> confirmed;
+  for (int round = 0; round < 2; ++round) {
+    engineHears(QStringLiteral("We should deploy the new build to kubernetis this afternoon."));
+    startDictation();
+    speak(spokenSentence());
+    app->controller().toggleRecording();
+    ASSERT_TRUE(waitUntil([&] { return app->state().phase().kind == DictationPhase::Kind::reviewing; }, longWaitMs))
+        << qPrintable(app->state().phase().message);
+    // The user types over the misheard word in the overlay's review field.
+    const QString edited = overlay->reviewDraft().replace(QStringLiteral("kubernetis"), QStringLiteral("Kubernetes"));
+    ASSERT_NE(edited, overlay->reviewDraft());
+    overlay->setReviewDraft(edited);
+    overlay->confirmReview();
+    ASSERT_TRUE(waitUntil([&] { return app->state().phase().kind == DictationPhase::Kind::success; }, longWaitMs))
+        << qPrintable(app->state().phase().message);
+    confirmed.push_back(edited);
+  }
+  QStringList suggestions;
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        app->history().runAndWait([&](storage::DictationVault* vault) {
+          suggestions.clear();
+          if (!vault) return;
+          if (auto listed = vault->dictionarySuggestions(10)) {
+            for (const auto& suggestion : *listed) suggestions << suggestion.heard + QStringLiteral(" > ") + suggestion.text;
+          }
+        });
+        return !suggestions.isEmpty();
+      },
+      longWaitMs));
+  EXPECT_EQ(suggestions, QStringList{QStringLiteral("kubernetis > Kubernetes")});
+  const auto stored = records();
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored.front().finalTranscript, confirmed.back()) << "the history keeps what the user confirmed";
 }
 
 }  // namespace

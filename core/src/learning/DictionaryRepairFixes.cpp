@@ -3,6 +3,7 @@
 
 #include "pellumar/core/base/RegexCache.h"
 #include "pellumar/core/learning/DictionaryRepair.h"
+#include "learning/CommonSubsequenceTable.h"
 
 namespace pellumar::DictionaryRepair {
 
@@ -79,15 +80,8 @@ std::vector<ChangedRun> changedRuns(const QStringList& heard, const QStringList&
   const qsizetype writtenCount = written.size();
   std::vector<ChangedRun> runs;
   if (heardCount == 0 || writtenCount == 0 || heardCount * writtenCount > longestAlignment) return runs;
-  // common[a][i]: the longest common subsequence of heard[a...] and written[i...].
-  const qsizetype width = writtenCount + 1;
-  std::vector<int> common(static_cast<size_t>((heardCount + 1) * width), 0);
-  auto at = [&](qsizetype a, qsizetype i) -> int& { return common[static_cast<size_t>(a * width + i)]; };
-  for (qsizetype a = heardCount - 1; a >= 0; --a) {
-    for (qsizetype i = writtenCount - 1; i >= 0; --i) {
-      at(a, i) = heard[a] == written[i] ? at(a + 1, i + 1) + 1 : std::max(at(a + 1, i), at(a, i + 1));
-    }
-  }
+  const CommonSubsequenceTable common({heard.constData(), static_cast<size_t>(heardCount)},
+                                      {written.constData(), static_cast<size_t>(writtenCount)});
   qsizetype a = 0;
   qsizetype i = 0;
   std::optional<std::pair<qsizetype, qsizetype>> open;
@@ -100,7 +94,7 @@ std::vector<ChangedRun> changedRuns(const QStringList& heard, const QStringList&
       continue;
     }
     if (!open) open = std::make_pair(a, i);
-    if (at(a, i + 1) >= at(a + 1, i)) {
+    if (common.at(a, i + 1) >= common.at(a + 1, i)) {
       ++i;
     } else {
       ++a;

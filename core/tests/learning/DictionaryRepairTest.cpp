@@ -232,6 +232,9 @@ TEST(DictionaryRepair, KeepingAsHeardTurnsEachWrittenFormBackOnlyWhenTheyCorresp
             std::optional<QString>("ask jason about jason, JSONs"));
   EXPECT_EQ(Repair::keepingAsHeard(fix, "ask jason", "ask JSON and JSON"), std::nullopt);
   EXPECT_EQ(Repair::keepingAsHeard(fix, "ask about it", "ask about it"), std::nullopt);
+  const SoundAlikeFix kafka{"cafka", "Kafka"};
+  EXPECT_EQ(Repair::keepingAsHeard(kafka, "cafka and cafka", "Kafka and Kafka"), std::optional<QString>("cafka and cafka"));
+  EXPECT_EQ(Repair::keepingAsHeard(kafka, "cafka and Kafka", "Kafka and Kafka"), std::nullopt) << "one heard, two written";
 }
 
 }  // namespace

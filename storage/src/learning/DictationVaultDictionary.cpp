@@ -6,6 +6,7 @@
 #include "learning/LearningTables.h"
 #include "pellumar/core/design/GraphemeLimiter.h"
 #include "pellumar/core/learning/DictionaryFile.h"
+#include "pellumar/core/learning/LearnedVocabulary.h"
 #include "pellumar/core/text/CommonWords.h"
 #include "pellumar/storage/crypto/SealedContexts.h"
 #include "pellumar/storage/vault/DictationVault.h"
@@ -21,12 +22,6 @@ bool isRefusal(const VaultError& error) {
   const auto* own = std::get_if<DictationVaultError>(&error);
   return own && (own->kind == DictationVaultError::Kind::invalidRecord ||
                  own->kind == DictationVaultError::Kind::numberOrTime);
-}
-
-// A word worth suggesting for the Dictionary: of a sensible length and no everyday word.
-bool isDistinctiveWord(const QString& text) {
-  const qsizetype length = GraphemeLimiter::characterCount(text);
-  return length >= 2 && length <= 40 && !CommonWords::english().contains(text.toLower());
 }
 
 bool comesFromCorrections(DictionarySuggestion::Reason reason) {
@@ -126,7 +121,7 @@ Expected<QList<DictionarySuggestion>, VaultError> DictationVault::dictionarySugg
     if (!LearnedFix{candidate.heard, candidate.text}.isLearnable()) continue;
     if (candidate.reason == DictionarySuggestion::Reason::repeatedCorrection && candidate.seenCount < 2) continue;
     if (candidate.isWord()) {
-      if (words.contains(candidate.text.toLower()) || !isDistinctiveWord(candidate.text)) continue;
+      if (words.contains(candidate.text.toLower()) || !LearnedVocabulary::isDistinctive(candidate.text, false, CommonWords::english())) continue;
     } else if (ruleSources.contains(candidate.heard.toCaseFolded())) {
       continue;
     }

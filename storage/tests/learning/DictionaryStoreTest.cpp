@@ -111,6 +111,18 @@ TEST_F(DictionaryStoreTest, OrdersSuggestionsCorrectionsFirstThenBySightingsAndT
   EXPECT_TRUE(vault->dictionarySuggestions(0).value().isEmpty());
 }
 
+TEST_F(DictionaryStoreTest, AWordIsSuggestedOnlyWhenLearningWouldCallItDistinctive) {
+  {
+    testing::LearningRowsOnDisk rows(root.databasePath(), vault->cipher());
+    for (const char* word : {"Monday", "PDF", "don't", "umm", "KubeCTL", "Siobhan"})
+      rows.candidate(QUuid::createUuid(), QString(), QString::fromUtf8(word), 5, false, QStringLiteral("pasted"));
+  }
+  QStringList words;
+  const auto suggestions = vault->dictionarySuggestions(10).value();
+  for (const auto& suggestion : suggestions) words << suggestion.text;
+  EXPECT_EQ(words, (QStringList{"KubeCTL", "Siobhan"})) << "weekdays, abbreviations, contractions and fillers are no names";
+}
+
 TEST_F(DictionaryStoreTest, AcceptingTurnsASuggestionIntoARuleOrAWordAndDismissesIt) {
   ASSERT_TRUE(vault->recordPastedCorrection(QStringLiteral("cooper netties"), QStringLiteral("Kubernetes")).value());
   ASSERT_TRUE(vault->recordPastedCorrection(QStringLiteral("grafana"), QStringLiteral("Grafana")).value());

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QSet>
 #include <QString>
+#include <QTimeZone>
 #include <QUuid>
 #include <functional>
 #include <map>
@@ -32,7 +33,9 @@
 #include "pellumar/storage/history/DictationDraft.h"
 #include "pellumar/storage/history/DictationRecord.h"
 #include "pellumar/storage/insights/DictationInsightEvent.h"
+#include "pellumar/storage/learning/HistoryLearning.h"
 #include "pellumar/storage/learning/SoundAlikeEntry.h"
+#include "pellumar/storage/learning/VoiceProfileSnapshot.h"
 #include "pellumar/storage/vault/AudioArchiveRecord.h"
 #include "pellumar/storage/vault/PrivacyInventory.h"
 #include "pellumar/storage/vault/UsageTotals.h"
@@ -257,8 +260,25 @@ class DictationVault {
   // A spelling copied after a dictation in place of heard words: counted as a candidate, false
   // when it is refused (empty, too long, five words or more, unchanged, a number or time, dismissed).
   Expected<bool, VaultError> recordPastedCorrection(const QString& heard, const QString& pasted);
+  // Learns from the final texts of the newest `limit` dictations (at least one): the distinctive
+  // terms and the spelling fixes become history candidates. A fix already counted, dismissed or
+  // replaced by a rule is not added again.
+  Expected<HistoryLearning, VaultError> learnFromHistory(qint64 limit);
+  // Counts the fixes that one Review edit implies; answers those seen for the second time, which
+  // have just become suggestions. The edit of a dictation that is gone, has no final text or is
+  // kept out of the history counts nothing. All of an edit's counts are written, or none.
+  Expected<QList<LearnedFix>, VaultError> recordReviewEdit(const QString& original, const QString& edited,
+                                                           CorrectionLanguageScope languageScope,
+                                                           const std::optional<QUuid>& historyID);
+  // The summary of the newest `limit` dictations (at least one) for the Voice profile page; it
+  // learns from them as learnFromHistory does. Hours are those of `timeZone`.
+  Expected<VoiceProfileSnapshot, VaultError> voiceProfile(qint64 limit, const QTimeZone& timeZone);
+  // The terms the last history learning found; nothing before the first run.
+  const std::optional<QList<LearnedTerm>>& learnedTerms() const { return learnedTerms_; }
 
  private:
+  Expected<HistoryLearning, VaultError> saveLearning(const QList<LearnedTerm>& terms, const QList<LearnedFix>& fixes);
+  std::optional<QList<LearnedTerm>> learnedTerms_;
   LearningTables& learningTables();
   // Adds an accepted fix as a rule; false when it is dismissed, its source has a rule or the
   // texts are refused.
