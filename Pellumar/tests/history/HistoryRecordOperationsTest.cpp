@@ -74,7 +74,7 @@ TEST_F(HistoryRecordOperationsTest, EachOperationReloadsAndTellsAsItShould) {
       {"keep as heard", [](HistoryViewModel& m) { m.keepAsHeard({QStringLiteral("a"), QStringLiteral("b")}, m.records().front()); }, "keepAsHeard", true, true, false},
       {"category", [](HistoryViewModel& m) { m.setCategory(storage::DictationCategory::other, m.records().front()); }, "updateCategory", true, true, false},
       {"suggestions", [](HistoryViewModel& m) { m.spellingSuggestions(m.records().front(), [](QList<CorrectionSuggestion>) {}); }, "correctionSuggestions", false, false, false},
-      {"spelling", [](HistoryViewModel& m) { m.addSpellingCorrection(QStringLiteral("first"), QStringLiteral("1st"), m.records().front(), [](bool) {}); }, "addCorrectionRule", false, false, false},
+      {"spelling", [](HistoryViewModel& m) { m.addSpellingCorrection(*m.records().front().finalTranscript, QStringLiteral("other"), m.records().front(), [](bool) {}); }, "addCorrectionRule", false, false, false},
       {"delete standard", [](HistoryViewModel& m) { m.deleteAll(HistoryScope::all); }, "deleteStandardHistory", true, true, false},
       {"delete recovery", [](HistoryViewModel& m) { m.deleteAll(HistoryScope::recovery); }, "deleteRecoveryHistory", true, true, false},
       {"delete transcripts", [](HistoryViewModel& m) { m.deleteAllTranscripts([](bool) {}); }, "deleteAllTranscripts", true, true, false},

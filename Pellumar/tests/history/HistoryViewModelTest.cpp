@@ -104,6 +104,7 @@ TEST_F(HistoryViewModelTest, UnfilteredLoadsAskForTheNewest500OnlyWhileHistoryIs
   EXPECT_EQ(store.count(QStringLiteral("recent")), 1);
 
   InMemorySettingsStore never;
+  storage::HistoryPreferences(never).setHistoryEnabled(false);  // history defaults to on
   HistoryViewModel::Services services{never, store.provider(), {}, {}, {}, {}, {}, {}};
   store.calls.clear();
   HistoryViewModel neverOn(std::move(services));
