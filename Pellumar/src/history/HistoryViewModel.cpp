@@ -151,6 +151,9 @@ void HistoryViewModel::refreshNow(std::function<void()> done) {
           if (generation != refreshGeneration_) return finish();
           publish(Loaded{*usage, *inventory, std::move(*records)});
           loadSoundAlikeFixes(records_, guarded([=, this](HistoryVault::SoundAlikeFixes fixes) {
+            // Fixes found for records a newer load replaced would offer what was already kept as
+            // heard; the newer load brings its own.
+            if (generation != refreshGeneration_) return finish();
             soundAlikeFixes_ = std::move(fixes);
             emit soundAlikeFixesChanged();
             setErrorMessage(std::nullopt);

@@ -63,13 +63,20 @@ void HistoryViewModel::setRetainsFailedAudio(bool retains) {
     setErrorMessage(std::nullopt);
     return refreshNow();
   }
-  withVault([this](HistoryVault& vault) {
-    vault.deleteAllRecoveryAudio(guarded([this](Expected<int, HistoryFailure> deleted) {
-      if (!deleted) return report(deleted.error());
+  // The recordings that could not be deleted are still kept, so the switch says so again.
+  auto failed = [this](const HistoryFailure& failure) {
+    preferences_.setRetainsFailedAudio(true);
+    setRetainsFailedAudioFlag(true);
+    report(failure);
+  };
+  services_.vaultProvider(guarded([this, failed](Expected<HistoryVault*, HistoryFailure> vault) {
+    if (!vault) return failed(vault.error());
+    (*vault)->deleteAllRecoveryAudio(guarded([this, failed](Expected<int, HistoryFailure> deleted) {
+      if (!deleted) return failed(deleted.error());
       setErrorMessage(std::nullopt);
       refreshNow();
     }));
-  });
+  }));
 }
 
 void HistoryViewModel::retry(const storage::DictationRecord& record) {

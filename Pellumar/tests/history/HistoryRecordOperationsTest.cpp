@@ -128,14 +128,33 @@ TEST_F(HistoryRecordOperationsTest, AQuickOnOffLeavesTheFirstTaskWithoutEffect) 
   EXPECT_EQ(historyChanges, 1) << "only the second task tells";
 }
 
+// While the recordings are deleted the switch is already off, so a dictation failing meanwhile
+// keeps no recording; when the deletion (or the store) fails, the recordings are still there and
+// the switch is back on.
 TEST_F(HistoryRecordOperationsTest, DroppingFailedAudioWritesTheSwitchBeforeDeletingTheRecordings) {
-  store.holds = true;
+  for (const char* failingCall : {"deleteAllRecoveryAudio", "vault"}) {
+    SCOPED_TRACE(failingCall);
+    preferences.setRetainsFailedAudio(true);
+    model->setRetainsFailedAudio(true);
+    FakeHistoryVault::settle();
+    store.holds = true;
+    model->setRetainsFailedAudio(false);
+    EXPECT_FALSE(preferences.retainsFailedAudio()) << "a dictation failing meanwhile keeps no recording";
+    EXPECT_FALSE(model->retainsFailedAudio());
+    store.failing[QString::fromLatin1(failingCall)] = HistoryFailure{QStringLiteral("disk full"), false};
+    store.completeAll();
+    store.failing.clear();
+    store.holds = false;
+    EXPECT_TRUE(model->retainsFailedAudio());
+    EXPECT_TRUE(preferences.retainsFailedAudio());
+    EXPECT_EQ(model->errorMessage(), QStringLiteral("disk full"));
+  }
+
   model->setRetainsFailedAudio(false);
-  EXPECT_FALSE(preferences.retainsFailedAudio()) << "a dictation failing meanwhile keeps no recording";
-  store.failing[QStringLiteral("deleteAllRecoveryAudio")] = HistoryFailure{QStringLiteral("disk full"), false};
-  store.completeAll();
+  FakeHistoryVault::settle();
   EXPECT_FALSE(model->retainsFailedAudio());
-  EXPECT_EQ(model->errorMessage(), QStringLiteral("disk full"));
+  EXPECT_FALSE(preferences.retainsFailedAudio());
+  EXPECT_EQ(model->errorMessage(), std::nullopt);
 }
 
 TEST_F(HistoryRecordOperationsTest, DeleteSelectedSaysHowManyWentAndKeepsTheFailedOnesSelected) {

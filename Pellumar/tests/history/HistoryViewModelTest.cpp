@@ -239,5 +239,40 @@ TEST_F(HistoryViewModelTest, SoundAlikeFixesAreAskedOnlyForParakeetRecordsWithBo
   EXPECT_EQ(model.errorMessage(), std::nullopt) << "a failure of the fixes is not shown";
 }
 
+// A fix kept as heard is gone from the store; the load before that, answering late, must not
+// offer it again.
+TEST_F(HistoryViewModelTest, FixesOfAnOvertakenLoadAreNotOffered) {
+  auto parakeet = record(QStringLiteral("Kubernetes is up"));
+  parakeet.rawTranscript = QStringLiteral("cube and eighties is up");
+  parakeet.modelID = EngineIdentifiers::parakeetTDTv2;
+  store.recentRecords = {parakeet};
+  const QList<SoundAlikeFix> offered{SoundAlikeFix{QStringLiteral("cube and eighties"), QStringLiteral("Kubernetes")}};
+  store.fixes[parakeet.id] = offered;
+  HistoryViewModel::Services services{defaults, store.provider(), {}, {}, {}, [] { return true; }, {}, {}};
+  HistoryViewModel model(std::move(services));
+  FakeHistoryVault::settle();
+  ASSERT_EQ(model.soundAlikeFixes().value(parakeet.id), offered);
+
+  store.holds = true;
+  // Each load up to the point where it waits for its fixes.
+  auto loadUntilFixes = [&] {
+    model.refresh();
+    FakeHistoryVault::settle();
+    for (const char* call : {"vault", "usageMetadataRetentionEnabled", "privacyInventory", "recent", "vault"})
+      ASSERT_TRUE(store.complete(QString::fromLatin1(call))) << call;
+  };
+  loadUntilFixes();
+  loadUntilFixes();
+  store.fixes.clear();  // kept as heard in between
+  ASSERT_TRUE(store.completeNewest(QStringLiteral("soundAlikeFixes")));
+  EXPECT_TRUE(model.soundAlikeFixes().isEmpty());
+  EXPECT_FALSE(model.isLoading());
+
+  store.fixes[parakeet.id] = offered;
+  ASSERT_TRUE(store.complete(QStringLiteral("soundAlikeFixes")));
+  EXPECT_TRUE(model.soundAlikeFixes().isEmpty()) << "the older load's fixes came too late";
+  EXPECT_FALSE(model.isLoading());
+}
+
 }  // namespace
 }  // namespace pellumar::app

@@ -52,6 +52,17 @@ class FakeHistoryVault final : public HistoryVault {
     }
     return false;
   }
+  // Completes the newest held call of that name; false when there is none.
+  bool completeNewest(const QString& name) {
+    for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
+      if (it->name != name) continue;
+      auto done = std::move(it->complete);
+      pending.erase(std::next(it).base());
+      done();
+      return true;
+    }
+    return false;
+  }
   // Completes held calls, and those they start, until none is left.
   void completeAll() {
     while (!pending.empty()) {
