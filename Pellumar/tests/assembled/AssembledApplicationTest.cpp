@@ -1333,5 +1333,29 @@ TEST_F(AssembledApplicationTest, TheHistoryModelListsAShortcutDictationAndRefuse
   EXPECT_TRUE(records().empty());
 }
 
+// A dictation that is transcribing, in review or inserting would write into the fresh store: the
+// reset waits for the state to be back to idle, whatever phase it is in.
+TEST_F(AssembledApplicationTest, AHistoryResetIsRefusedInEveryPhaseButIdle) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  HistoryViewModel* history = app->historyViewModel();
+  ASSERT_NE(history, nullptr);
+  for (const DictationPhase& phase :
+       {DictationPhase::listening(), DictationPhase::transcribing(), DictationPhase::reviewing(),
+        DictationPhase::inserting(), DictationPhase::success(), DictationPhase::error(QStringLiteral("It failed."))}) {
+    SCOPED_TRACE(AppState::label(phase).toStdString());
+    app->state().setPhase(phase);
+    std::optional<bool> reset;
+    history->resetVault([&](bool ok) { reset = ok; });
+    EXPECT_EQ(reset, false);
+    EXPECT_EQ(history->errorMessage(), HistoryViewModel::resetWhileDictatingMessage);
+    EXPECT_FALSE(history->isResettingVault());
+  }
+  app->state().setPhase(DictationPhase::idle());
+  std::optional<bool> reset;
+  history->resetVault([&](bool ok) { reset = ok; });
+  ASSERT_TRUE(waitUntil([&] { return reset.has_value(); }, longWaitMs));
+  EXPECT_EQ(reset, true) << qPrintable(history->errorMessageText());
+}
+
 }  // namespace
 }  // namespace pellumar::app
