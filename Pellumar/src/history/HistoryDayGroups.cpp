@@ -1,0 +1,56 @@
+#include "history/HistoryDayGroups.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <unicode/datefmt.h>
+#include <unicode/timezone.h>
+
+#include "pellumar/core/base/IcuText.h"
+
+namespace pellumar::app::HistoryDayGroups {
+
+namespace {
+
+QString text(const char* key) { return QCoreApplication::translate("HistoryPage", key); }
+
+// The day written with the weekday in full, the abbreviated month and the day of the month.
+QString weekdayMonthDay(const QDate& day, const icu::Locale& locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::DateFormat> format(
+      icu::DateFormat::createInstanceForSkeleton(icu::UnicodeString(u"EEEEMMMd"), locale, status));
+  if (U_FAILURE(status) || !format) return day.toString(Qt::ISODate);
+  // Noon in UTC names the same calendar day in the formatter's UTC zone.
+  format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString(u"UTC")));
+  const QDateTime noon(day, QTime(12, 0), QTimeZone::utc());
+  icu::UnicodeString out;
+  format->format(static_cast<UDate>(noon.toMSecsSinceEpoch()), out);
+  return icutext::fromIcu(out);
+}
+
+}  // namespace
+
+QString title(const QDate& day, const QDate& today, const icu::Locale& locale) {
+  if (day == today) return text("Today");
+  if (day == today.addDays(-1)) return text("Yesterday");
+  return weekdayMonthDay(day, locale);
+}
+
+std::vector<HistoryDayGroup> group(const std::vector<storage::DictationRecord>& records, const QDateTime& now,
+                                   const icu::Locale& locale, const QTimeZone& zone) {
+  // Newest day first; each day keeps its records in list order until sorted below.
+  std::map<QDate, std::vector<storage::DictationRecord>, std::greater<>> days;
+  for (const auto& record : records) days[record.startedAt.toTimeZone(zone).date()].push_back(record);
+  const QDate today = now.toTimeZone(zone).date();
+  std::vector<HistoryDayGroup> groups;
+  groups.reserve(days.size());
+  for (auto& [day, dayRecords] : days) {
+    std::stable_sort(dayRecords.begin(), dayRecords.end(),
+                     [](const auto& a, const auto& b) { return a.startedAt > b.startedAt; });
+    groups.push_back({title(day, today, locale), std::move(dayRecords)});
+  }
+  return groups;
+}
+
+}  // namespace pellumar::app::HistoryDayGroups
