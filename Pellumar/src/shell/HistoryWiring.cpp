@@ -7,9 +7,12 @@
 namespace pellumar::app {
 
 bool PellumarApplication::isDictationUnderWay() const {
-  // Success and error are phases of the dictation too: its bookkeeping may still be writing.
-  return state_->phase().kind != DictationPhase::Kind::idle || state_->isBusy() || recorder_->isCaptureRunning() ||
-         controller_->activeHistoryID() || (pipeline_ && pipeline_->transcribingHistoryID());
+  // Listening, transcribing, in review or inserting: the dictation would write into the fresh
+  // store. Success and error are shown once it has ended; a record still being written keeps its
+  // history identifier until then.
+  return state_->isBusy() || state_->phase().kind == DictationPhase::Kind::listening ||
+         recorder_->isCaptureRunning() || controller_->activeHistoryID() ||
+         (pipeline_ && pipeline_->transcribingHistoryID());
 }
 
 void PellumarApplication::makeHistoryViewModel() {

@@ -1333,15 +1333,14 @@ TEST_F(AssembledApplicationTest, TheHistoryModelListsAShortcutDictationAndRefuse
   EXPECT_TRUE(records().empty());
 }
 
-// A dictation that is transcribing, in review or inserting would write into the fresh store: the
-// reset waits for the state to be back to idle, whatever phase it is in.
-TEST_F(AssembledApplicationTest, AHistoryResetIsRefusedInEveryPhaseButIdle) {
+// A dictation that is listening, transcribing, in review or inserting would write into the fresh
+// store: the reset is refused in each of those phases of the application's state.
+TEST_F(AssembledApplicationTest, AHistoryResetIsRefusedInEveryPhaseOfARunningDictation) {
   ASSERT_NO_FATAL_FAILURE(launch());
   HistoryViewModel* history = app->historyViewModel();
   ASSERT_NE(history, nullptr);
-  for (const DictationPhase& phase :
-       {DictationPhase::listening(), DictationPhase::transcribing(), DictationPhase::reviewing(),
-        DictationPhase::inserting(), DictationPhase::success(), DictationPhase::error(QStringLiteral("It failed."))}) {
+  for (const DictationPhase& phase : {DictationPhase::listening(), DictationPhase::transcribing(),
+                                      DictationPhase::reviewing(), DictationPhase::inserting()}) {
     SCOPED_TRACE(AppState::label(phase).toStdString());
     app->state().setPhase(phase);
     std::optional<bool> reset;
