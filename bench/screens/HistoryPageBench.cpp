@@ -1,6 +1,7 @@
 // The History page's model. Goals: search and scope over 500 loaded dictations under 2 ms per
 // keystroke; over a store of 10,000 sealed dictations the first search under 300 ms (the load of
-// the list included) and each later keystroke under 20 ms.
+// the list included) and each later keystroke under 20 ms; the day groups and what each row shows
+// for 10,000 listed dictations under 20 ms.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include "dictation/support/InlineHistoryAccess.h"
+#include "history/HistoryDayGroups.h"
+#include "history/HistoryRecordRowModel.h"
 #include "history/HistoryViewModel.h"
 #include "history/QueuedHistoryVault.h"
 #include "history/support/FakeHistoryVault.h"
@@ -153,5 +156,35 @@ void BM_SearchOver10000Sealed(benchmark::State& state) {
   state.counters["later_keystroke_ms"] = laterMs / laterCount;
 }
 BENCHMARK(BM_SearchOver10000Sealed)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Everything the page derives for a list of 10,000: the day groups, then each row's transcript,
+// its Show more test, whether it can be recovered or copied, and its category's symbol.
+void BM_GroupAndDeriveRows10000(benchmark::State& state) {
+  std::vector<storage::DictationRecord> records;
+  // In UTC, as the store gives its records.
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  for (int i = 0; i < 10'000; ++i) {
+    storage::DictationRecord record = loadedRecord(i);
+    record.startedAt = now.addSecs(-i * 259);  // about a month, newest first
+    if (i % 7 == 0) record.finalTranscript = record.finalTranscript->repeated(3);  // past Show more
+    records.push_back(std::move(record));
+  }
+  const icu::Locale locale("en", "US");
+  const QTimeZone zone = QTimeZone::systemTimeZone();
+  for (auto _ : state) {
+    const auto groups = HistoryDayGroups::group(records, now, locale, zone);
+    qsizetype shown = 0;
+    for (const auto& group : groups) {
+      for (const auto& record : group.records) {
+        const QString transcript = HistoryRecordRowModel::transcript(record);
+        shown += HistoryRecordRowModel::showsMoreControl(transcript) + HistoryRecordRowModel::isRecoverable(record) +
+                 HistoryRecordRowModel::copyableText(record).has_value() +
+                 HistoryRecordRowModel::categorySymbol(record.category).size();
+      }
+    }
+    benchmark::DoNotOptimize(shown);
+  }
+}
+BENCHMARK(BM_GroupAndDeriveRows10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

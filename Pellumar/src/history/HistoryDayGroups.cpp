@@ -41,7 +41,23 @@ std::vector<HistoryDayGroup> group(const std::vector<storage::DictationRecord>& 
                                    const icu::Locale& locale, const QTimeZone& zone) {
   // Newest day first; each day keeps its records in list order until sorted below.
   std::map<QDate, std::vector<storage::DictationRecord>, std::greater<>> days;
-  for (const auto& record : records) days[record.startedAt.toTimeZone(zone).date()].push_back(record);
+  // The list runs newest first, so most records fall on the day of the one before: its bounds
+  // answer without a conversion into the zone.
+  QDate lastDay;
+  qint64 lastStartMs = 0, lastEndMs = 0;
+  auto dayOf = [&](const QDateTime& startedAt) {
+    const qint64 ms = startedAt.toMSecsSinceEpoch();
+    if (lastDay.isValid() && ms >= lastStartMs && ms < lastEndMs) return lastDay;
+    const QDate day = QDateTime::fromMSecsSinceEpoch(ms, zone).date();
+    const qint64 startMs = QDateTime(day, QTime(0, 0), zone).toMSecsSinceEpoch();
+    const qint64 endMs = QDateTime(day.addDays(1), QTime(0, 0), zone).toMSecsSinceEpoch();
+    // Where a clock change skips midnight the bounds may miss the day; then nothing is kept.
+    lastDay = (ms >= startMs && ms < endMs) ? day : QDate();
+    lastStartMs = startMs;
+    lastEndMs = endMs;
+    return day;
+  };
+  for (const auto& record : records) days[dayOf(record.startedAt)].push_back(record);
   const QDate today = now.toTimeZone(zone).date();
   std::vector<HistoryDayGroup> groups;
   groups.reserve(days.size());

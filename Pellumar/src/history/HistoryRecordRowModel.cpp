@@ -21,9 +21,13 @@ QString transcript(const storage::DictationRecord& record) {
 }
 
 qsizetype characterCount(const QString& value) {
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::BreakIterator> characters(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-  if (U_FAILURE(status) || !characters) return value.size();
+  // One iterator per thread: making one costs more than counting a transcript.
+  thread_local std::unique_ptr<icu::BreakIterator> characters = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    return U_SUCCESS(status) ? std::move(made) : nullptr;
+  }();
+  if (!characters) return value.size();
   const icu::UnicodeString unicode = icutext::view(value);
   characters->setText(unicode);
   qsizetype count = 0;
@@ -32,7 +36,11 @@ qsizetype characterCount(const QString& value) {
   return count;
 }
 
-bool showsMoreControl(const QString& transcript) { return characterCount(transcript) > collapsedCharacterLimit; }
+bool showsMoreControl(const QString& transcript) {
+  // Every character takes at least one code unit, so a short text needs no count.
+  if (transcript.size() <= collapsedCharacterLimit) return false;
+  return characterCount(transcript) > collapsedCharacterLimit;
+}
 
 bool isRecoverable(const storage::DictationRecord& record) {
   return record.status == storage::DictationStatus::failed && record.recoveryAudioPath.has_value();
