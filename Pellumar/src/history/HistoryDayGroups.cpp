@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unicode/datefmt.h>
 #include <unicode/timezone.h>
 
@@ -42,19 +43,24 @@ std::vector<HistoryDayGroup> group(const std::vector<storage::DictationRecord>& 
   // Newest day first; each day keeps its records in list order until sorted below.
   std::map<QDate, std::vector<storage::DictationRecord>, std::greater<>> days;
   // The list runs newest first, so most records fall on the day of the one before: its bounds
-  // answer without a conversion into the zone.
+  // answer without a conversion into the zone. A day whose midnight a clock change skips keeps no
+  // bounds, and each of its records is converted.
   QDate lastDay;
   qint64 lastStartMs = 0, lastEndMs = 0;
+  auto midnight = [&zone](const QDate& day) -> std::optional<qint64> {
+    const QDateTime start(day, QTime(0, 0), zone);
+    if (!start.isValid() || start.date() != day || start.time() != QTime(0, 0)) return std::nullopt;
+    return start.toMSecsSinceEpoch();
+  };
   auto dayOf = [&](const QDateTime& startedAt) {
     const qint64 ms = startedAt.toMSecsSinceEpoch();
     if (lastDay.isValid() && ms >= lastStartMs && ms < lastEndMs) return lastDay;
     const QDate day = QDateTime::fromMSecsSinceEpoch(ms, zone).date();
-    const qint64 startMs = QDateTime(day, QTime(0, 0), zone).toMSecsSinceEpoch();
-    const qint64 endMs = QDateTime(day.addDays(1), QTime(0, 0), zone).toMSecsSinceEpoch();
-    // Where a clock change skips midnight the bounds may miss the day; then nothing is kept.
-    lastDay = (ms >= startMs && ms < endMs) ? day : QDate();
-    lastStartMs = startMs;
-    lastEndMs = endMs;
+    const auto start = midnight(day);
+    const auto end = midnight(day.addDays(1));
+    lastDay = start && end ? day : QDate();
+    lastStartMs = start.value_or(0);
+    lastEndMs = end.value_or(0);
     return day;
   };
   for (const auto& record : records) days[dayOf(record.startedAt)].push_back(record);

@@ -53,6 +53,26 @@ TEST(HistoryPageDerivationsTest, RecordsAreGroupedByLocalDayAroundMidnight) {
             QStringLiteral("Sonntag, 8. M\u00e4rz"));
 }
 
+// Where the clocks go forward at midnight the day starts at one o'clock; the evening before is
+// still the day before.
+TEST(HistoryPageDerivationsTest, ADayWhoseMidnightIsSkippedKeepsItsOwnRecords) {
+  const QTimeZone santiago("America/Santiago");
+  ASSERT_TRUE(santiago.isValid());
+  // Chile moved its clocks from Saturday 24:00 to Sunday 01:00 on 7 September 2025.
+  const QDateTime afterTheChange(QDate(2025, 9, 7), QTime(1, 30), santiago);
+  const QDateTime eveningBefore(QDate(2025, 9, 6), QTime(23, 30), santiago);
+  ASSERT_EQ(eveningBefore.secsTo(afterTheChange), 3600) << "the hour from midnight to one does not exist";
+  const std::vector<DictationRecord> records{startedAt(afterTheChange.toUTC(), QStringLiteral("after")),
+                                             startedAt(afterTheChange.toUTC().addSecs(-1800), QStringLiteral("at one")),
+                                             startedAt(eveningBefore.toUTC(), QStringLiteral("before"))};
+  const auto groups =
+      HistoryDayGroups::group(records, afterTheChange.addSecs(3600), icu::Locale("en", "US"), santiago);
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[0].records.size(), 2u);
+  EXPECT_EQ(groups[1].title, QStringLiteral("Yesterday"));
+  EXPECT_EQ(*groups[1].records.front().finalTranscript, QStringLiteral("before"));
+}
+
 TEST(HistoryPageDerivationsTest, TheFirstMatchingEmptyStateIsShown) {
   const QString listed = QStringLiteral("text.badge.checkmark");
   const struct {
