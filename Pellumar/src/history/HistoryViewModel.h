@@ -125,6 +125,7 @@ class HistoryViewModel final : public QObject {
   // Selection.
   void toggleSelection(const QUuid& id);
   Q_INVOKABLE void selectAllVisible();
+  Q_INVOKABLE void clearSelection() { setSelection({}); }
 
   // Fire-and-forget operations: each answers through `errorMessage` and the next load.
   Q_INVOKABLE void setHistoryEnabled(bool enabled);
