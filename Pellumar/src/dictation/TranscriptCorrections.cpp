@@ -17,15 +17,13 @@ namespace {
 // The prompt keeps as many of the words as fit.
 constexpr qint64 preferredVocabularyLimit = 64;
 
-// What tells the Dictionary repair an ordinary word from a misheard one: the system spell checker,
-// shared by every dictation so that its dictionaries load once and its answers stay cached.
-const DictionaryRepair::WordTest& ordinaryWordTest() {
+}  // namespace
+
+const DictionaryRepair::WordTest& TranscriptCorrections::ordinaryWordTest() {
   static const DictionaryRepair::WordTest test =
       OrdinaryEnglishWords::check(std::make_shared<const OrdinaryEnglishWords>(platform::systemSpellChecker()));
   return test;
 }
-
-}  // namespace
 
 TranscriptCorrections::TranscriptCorrections(DictationHistoryAccess& history, SettingsStore& defaults)
     : history_(history), defaults_(defaults) {}

@@ -20,6 +20,10 @@ namespace pellumar::app {
 // Main thread.
 class TranscriptCorrections {
  public:
+  // What tells the Dictionary repair an ordinary word from a misheard one: the system spell
+  // checker, shared by every dictation and the history's fixes so that its dictionaries load once
+  // and its answers stay cached.
+  static const DictionaryRepair::WordTest& ordinaryWordTest();
   TranscriptCorrections(DictationHistoryAccess& history, SettingsStore& defaults);
 
   // The rules and the Dictionary words of the dictation's language applied to `text`, with the

@@ -263,6 +263,7 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
     self->todayUsage_->dictationsChanged();
     if (self->settingsWindow_) self->settingsWindow_->dictationDataChanged();
     self->trayPanelDictationDataChanged();
+    if (self->historyViewModel_) self->historyViewModel_->refresh();
   };
 
   DictationControllerHooks hooks;
@@ -616,6 +617,7 @@ void PellumarApplication::launch() {
               connect(state_.get(), &AppState::changed, settingsWindow_->dictationPage(),
                       [page = settingsWindow_->dictationPage()] { page->audio().refreshDictationActive(); });
               makeOnboardingScreen();
+              makeHistoryViewModel();
             }),
       named("file transcription entry points", [this] { makeFileTranscriptions(); }),
       named("updates", notBuiltYet),
@@ -646,9 +648,7 @@ void PellumarApplication::launch() {
 void PellumarApplication::openLink(const QString& link) { links_->handleOpenedLink(link); }
 
 void PellumarApplication::eraseAllHistory(std::function<void(std::optional<QString>)> answer) {
-  const bool underWay = state_->isBusy() || recorder_->isCaptureRunning() || controller_->activeHistoryID() ||
-                        (pipeline_ && pipeline_->transcribingHistoryID());
-  if (underWay) return answer(eraseWhileDictatingMessage);
+  if (isDictationUnderWay()) return answer(eraseWhileDictatingMessage);
   QPointer<PellumarApplication> self(this);
   history_->onStore(
       [](const DictationHistoryAccess::OpenedStore& opened) -> std::optional<QString> {

@@ -36,6 +36,8 @@
 #include "overlay/view/LivePreviewOverlayView.h"
 #include "shell/lifecycle/ApplicationTermination.h"
 #include "filetranscription/FileTranscriptionQueue.h"
+#include "history/HistoryViewModel.h"
+#include "history/QueuedHistoryVault.h"
 #include "shell/dictation/DictationPipeline.h"
 #include "shell/triggers/HoldTriggers.h"
 #include "shell/dictation/EngineHostForDictation.h"
@@ -152,6 +154,9 @@ class PellumarApplication final : public QObject {
   ModelManagerViewModel& modelManager() { return *modelManager_; }
   // The one model behind the settings window, built with the application.
   SettingsViewModel& settingsViewModel() { return *settings_; }
+  // The one model of the saved dictations, for every screen that lists or changes them; null until
+  // the launch has built it with the settings window.
+  HistoryViewModel* historyViewModel() { return historyViewModel_.get(); }
   // The one first-run state, shown at launch until the flow has been finished.
   OnboardingViewModel& onboarding() { return *onboarding_; }
   OnboardingScreenModel* onboardingScreen() { return onboardingScreen_.get(); }
@@ -182,6 +187,11 @@ class PellumarApplication final : public QObject {
   Status<QString> useWhisperModel(const VerifiedModel& model, const LanguageProfile& profile);
   Status<QString> applyLanguageProfile(const LanguageProfile& profile);
   bool writesWithoutWhisper(const LanguageProfile& profile) const;
+  // The history model over the shared store access (shell/HistoryWiring.cpp).
+  void makeHistoryViewModel();
+  // A dictation is under way from its start until the state is back to idle, its bookkeeping
+  // included: what a reset of the history must wait for.
+  bool isDictationUnderWay() const;
   // History was switched off: the dictation under way, and the one being transcribed, are not kept.
   void handlePrivacyChanged();
   std::vector<LiveSettings::Reaction> liveSettingsReactions();
@@ -249,6 +259,8 @@ class PellumarApplication final : public QObject {
   std::unique_ptr<SettingsViewModel> settings_;
   QList<QUrl> pendingOpenedRecordings_;
   std::unique_ptr<FileTranscriptionQueue> fileTranscriptions_;
+  std::unique_ptr<QueuedHistoryVault> historyVault_;
+  std::unique_ptr<HistoryViewModel> historyViewModel_;
   bool launchSetupComplete_ = false;
 };
 

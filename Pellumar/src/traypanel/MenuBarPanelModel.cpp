@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "history/HistorySearch.h"
 #include "pellumar/core/base/Log.h"
 
 PELLUMAR_LOG_CATEGORY(trayPanelModelLog, "TrayPanelModel")
@@ -137,15 +138,8 @@ void MenuBarPanelModel::historyListChanged() {
 }
 
 std::vector<storage::DictationRecord> MenuBarPanelModel::visibleRecords() const {
-  const QString needle = searchText_.trimmed().toLower();
-  if (needle.isEmpty()) return records_;
-  std::vector<storage::DictationRecord> matching;
-  for (const auto& record : records_) {
-    if (record.finalTranscript.value_or(QString()).toLower().contains(needle) ||
-        record.targetAppName.value_or(QString()).toLower().contains(needle))
-      matching.push_back(record);
-  }
-  return matching;
+  // The same search as the History page's, so a word finds the same dictations in both.
+  return HistorySearch::filter(records_, searchText_);
 }
 
 qint64 MenuBarPanelModel::wordsThisWeek() const {

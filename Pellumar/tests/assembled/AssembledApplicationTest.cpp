@@ -1335,3 +1335,69 @@ TEST_F(AssembledApplicationTest, TheSameFixConfirmedTwiceInReviewBecomesASuggest
 
 }  // namespace
 }  // namespace pellumar::app
+
+namespace pellumar::app {
+namespace {
+
+// The application's one history model: a dictation made through the shortcut is listed in it, and
+// its reset is refused until that dictation is back to idle.
+TEST_F(AssembledApplicationTest, TheHistoryModelListsAShortcutDictationAndRefusesAResetWhileOneRuns) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  HistoryViewModel* history = app->historyViewModel();
+  ASSERT_NE(history, nullptr);
+  engineHears(QStringLiteral("Listed in the history."));
+  const HotKeyConfiguration shortcut = HotKeyConfiguration::dictationDefault();
+  const quint32 mask = GlobalHotKey::modifierMask(shortcut.modifiers);
+  hotKeys->press(shortcut.keyCode, mask);
+  ASSERT_TRUE(waitUntil([&] { return app->state().phase().kind == DictationPhase::Kind::listening; }, longWaitMs));
+
+  std::optional<bool> reset;
+  history->resetVault([&](bool ok) { reset = ok; });
+  EXPECT_EQ(reset, false);
+  EXPECT_EQ(history->errorMessage(), HistoryViewModel::resetWhileDictatingMessage);
+
+  speak(spokenSentence());
+  hotKeys->press(shortcut.keyCode, mask);
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const auto& listed = history->records();
+        return std::any_of(listed.begin(), listed.end(), [](const storage::DictationRecord& r) {
+          return r.finalTranscript == QStringLiteral("Listed in the history.");
+        });
+      },
+      longWaitMs));
+
+  ASSERT_TRUE(waitUntil([&] { return app->state().phase().kind == DictationPhase::Kind::idle; }, longWaitMs));
+  reset.reset();
+  history->resetVault([&](bool ok) { reset = ok; });
+  ASSERT_TRUE(waitUntil([&] { return reset.has_value(); }, longWaitMs));
+  EXPECT_EQ(reset, true) << qPrintable(history->errorMessageText());
+  EXPECT_TRUE(history->records().empty());
+  EXPECT_TRUE(records().empty());
+}
+
+// A dictation that is listening, transcribing, in review or inserting would write into the fresh
+// store: the reset is refused in each of those phases of the application's state.
+TEST_F(AssembledApplicationTest, AHistoryResetIsRefusedInEveryPhaseOfARunningDictation) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  HistoryViewModel* history = app->historyViewModel();
+  ASSERT_NE(history, nullptr);
+  for (const DictationPhase& phase : {DictationPhase::listening(), DictationPhase::transcribing(),
+                                      DictationPhase::reviewing(), DictationPhase::inserting()}) {
+    SCOPED_TRACE(AppState::label(phase).toStdString());
+    app->state().setPhase(phase);
+    std::optional<bool> reset;
+    history->resetVault([&](bool ok) { reset = ok; });
+    EXPECT_EQ(reset, false);
+    EXPECT_EQ(history->errorMessage(), HistoryViewModel::resetWhileDictatingMessage);
+    EXPECT_FALSE(history->isResettingVault());
+  }
+  app->state().setPhase(DictationPhase::idle());
+  std::optional<bool> reset;
+  history->resetVault([&](bool ok) { reset = ok; });
+  ASSERT_TRUE(waitUntil([&] { return reset.has_value(); }, longWaitMs));
+  EXPECT_EQ(reset, true) << qPrintable(history->errorMessageText());
+}
+
+}  // namespace
+}  // namespace pellumar::app

@@ -23,6 +23,7 @@ void PellumarApplication::toggleTrayPanel(const QRect& trayIcon, const QPoint& p
               if (!self) return;
               self->todayUsage_->dictationsChanged();
               if (self->settingsWindow_) self->settingsWindow_->dictationDataChanged();
+              if (self->historyViewModel_) self->historyViewModel_->refresh();
             }},
         std::make_unique<MainLoopOneShotTimer>());
     MenuBarPanelController::Actions actions;

@@ -6,10 +6,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "dictation/support/InlineHistoryAccess.h"
+#include "dictation/support/KeyringHistoryAccess.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
-#include "pellumar/platform/secrets/SecretServiceKeychain.h"
-#include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
 #include "pellumar/testing/fakes/FakeOneShotTimer.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
 #include "traypanel/MenuBarHistoryTab.h"
@@ -18,43 +16,11 @@
 namespace pellumar::app {
 namespace {
 
-const QString service = QStringLiteral("com.pellumar.app.traypaneltests.vault");
-const QString account = QStringLiteral("history");
-
-// A store in a temporary folder whose key the Secret Service keeps.
-class KeyringHistoryAccess final : public testing::InlineHistoryAccess {
- public:
-  KeyringHistoryAccess() {
-    QDir().mkpath(dir.filePath(QStringLiteral("Recovery")));
-    keychain = platform::createSecretServiceKeychain();
-    (void)keychain->remove(service, account);
-    auto opened = storage::DictationVault::open(dir.filePath(QStringLiteral("Pellumar.sqlite")),
-                                                dir.filePath(QStringLiteral("Recovery")), std::nullopt,
-                                                std::make_shared<storage::KeychainVaultKeyProvider>(keychain, service, account));
-    if (opened) vault = std::move(*opened);
-    else failure = storage::describe(opened.error());
-  }
-  ~KeyringHistoryAccess() override {
-    vault.reset();
-    if (keychain) (void)keychain->remove(service, account);
-  }
-  void resolveVault(std::function<void(OpenedStore)> done) override {
-    if (vault) done(vault.get());
-    else done(unexpected(storage::VaultError(storage::DictationVaultError::database(failure))));
-  }
-  storage::DictationVault* openVault() const override { return vault.get(); }
-
-  QTemporaryDir dir;
-  std::shared_ptr<platform::Keychain> keychain;
-  std::unique_ptr<storage::DictationVault> vault;
-  QString failure;
-};
-
 class TrayPanelOnSecretService : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(history.vault) << history.failure.toStdString(); }
 
-  KeyringHistoryAccess history;
+  testing::KeyringHistoryAccess history{QStringLiteral("com.pellumar.app.traypaneltests.vault")};
   QDateTime now = QDateTime::currentDateTime();
   MenuBarPanelModel model{{history, [] { return true; }, [this] { return now; }, {}}, nullptr};
   pellumar::testing::FakePasteboard pasteboard;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <unicode/locid.h>
+
+#include <QDateTime>
+#include <QString>
+#include <QTimeZone>
+#include <vector>
+
+#include "pellumar/storage/history/DictationRecord.h"
+
+namespace pellumar::app {
+
+// The History page's list: the records of each local calendar day under one heading, days and
+// records newest first. Pure: the clock, locale and zone are arguments, so a test fixes them.
+struct HistoryDayGroup {
+  QString title;
+  std::vector<storage::DictationRecord> records;
+};
+
+namespace HistoryDayGroups {
+
+// "Today", "Yesterday", else the weekday in full, the abbreviated month and the day, in the
+// locale's own order, without a year.
+QString title(const QDate& day, const QDate& today, const icu::Locale& locale);
+std::vector<HistoryDayGroup> group(const std::vector<storage::DictationRecord>& records, const QDateTime& now,
+                                   const icu::Locale& locale, const QTimeZone& zone);
+
+}  // namespace HistoryDayGroups
+
+}  // namespace pellumar::app

@@ -1,0 +1,55 @@
+#include <QPointer>
+
+#include "dictation/TranscriptCorrections.h"
+#include "pellumar/core/learning/LocalLearningPreferences.h"
+#include "shell/PellumarApplication.h"
+
+namespace pellumar::app {
+
+bool PellumarApplication::isDictationUnderWay() const {
+  // Listening, transcribing, in review or inserting: the dictation would write into the fresh
+  // store. Success and error are shown once it has ended; a record still being written keeps its
+  // history identifier until then.
+  return state_->isBusy() || state_->phase().kind == DictationPhase::Kind::listening ||
+         recorder_->isCaptureRunning() || controller_->activeHistoryID() ||
+         (pipeline_ && pipeline_->transcribingHistoryID());
+}
+
+void PellumarApplication::makeHistoryViewModel() {
+  if (historyViewModel_) return;
+  historyVault_ = std::make_unique<QueuedHistoryVault>(*history_);
+  QPointer<PellumarApplication> self(this);
+  HistoryViewModel::Services services{*identityDefaults_, {}, {}, {}, {}, {}, {}, {}};
+  services.vaultProvider = [self](HistoryAnswer<HistoryVault*> answer) {
+    if (!self) return answer(unexpected(HistoryFailure::applicationGone()));
+    self->historyVault_->provide(std::move(answer));
+  };
+  services.retryRecord = [self](const storage::DictationRecord& record,
+                                std::function<void(Expected<Done, QString>)> answer) {
+    if (!self) return answer(unexpected(HistoryFailure::applicationGone().description));
+    self->retryHistoryRecord(record, [answer](Status<HistoryRetryError> retried) {
+      if (!retried) return answer(unexpected(retried.error().localizedDescription()));
+      answer(Done{});
+    });
+  };
+  services.privacyChanged = [self] {
+    if (self) self->handlePrivacyChanged();
+  };
+  services.isDictationActive = [self] { return !self || self->isDictationUnderWay(); };
+  services.repairsSoundAlikes = [defaults = identityDefaults_] {
+    return LocalLearningPreferences(*defaults).repairsSoundAlikes();
+  };
+  services.spelling = TranscriptCorrections::ordinaryWordTest();
+  historyViewModel_ = std::make_unique<HistoryViewModel>(std::move(services));
+  // The other views of the history follow what the model changed.
+  historyViewModel_->onHistoryChanged = [self] {
+    if (!self) return;
+    self->todayUsage_->dictationsChanged();
+    if (self->settingsWindow_) self->settingsWindow_->dictationDataChanged();
+    self->trayPanelDictationDataChanged();
+  };
+  connect(state_.get(), &AppState::changed, historyViewModel_.get(),
+          [model = historyViewModel_.get()] { model->dictationActivityMayHaveChanged(); });
+}
+
+}  // namespace pellumar::app
