@@ -27,13 +27,8 @@ dbus-run-session -- sh -c '
   here="$1"; launcher="$2"; runtime="$3"; shift 3
   XDG_RUNTIME_DIR="$runtime" "$launcher" --launch-immediately &
   bus=$!
-  address=""
-  if "$here/wait-for-bus-name.sh" org.a11y.Bus; then
-    address="$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
-                 org.a11y.Bus.GetAddress 2>/dev/null | tr -d " ")" || address=""
-  fi
   status=0
-  if [ -n "$address" ]; then
+  if "$here/wait-for-bus-name.sh" org.a11y.Bus; then
     "$@" || status=$?
   else
     PELLUMAR_NO_ACCESSIBILITY_BUS="the accessibility bus did not start within 20 s" "$@" || status=$?
