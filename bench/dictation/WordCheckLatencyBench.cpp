@@ -117,6 +117,8 @@ std::vector<WordCheck::Candidate> candidates() {
 }
 
 void BM_Candidates(benchmark::State& state) {
+  // The common-word set is built once per process, before the first dictation is checked.
+  benchmark::DoNotOptimize(CommonWords::english());
   for (auto _ : state) benchmark::DoNotOptimize(candidates());
 }
 BENCHMARK(BM_Candidates)->Unit(benchmark::kMicrosecond);
