@@ -76,10 +76,12 @@ void DecodeTask::transcribe(std::shared_ptr<DecodeTask> self) {
 void DecodeTask::decoded(std::shared_ptr<DecodeTask> self, const TranscriptionResult& result) {
   mark(DictationPerformanceTrace::Stage::decodeFinished);
   DictationPerformanceEvents::record("DecodeFinished");
-  services_.corrections.refine(result, *inputs_.behavior, services_.processing.recognizer(),
-                               [self](ProcessedTranscription processed) {
-                                 if (self->owner_) self->corrected(self, std::move(processed));
-                               });
+  services_.corrections.refine(
+      result, *inputs_.behavior, services_.processing.recognizer(),
+      [self](ProcessedTranscription processed) {
+        if (self->owner_) self->corrected(self, std::move(processed));
+      },
+      inputs_.recordedAudio.path);
 }
 
 void DecodeTask::corrected(std::shared_ptr<DecodeTask> self, ProcessedTranscription processed) {

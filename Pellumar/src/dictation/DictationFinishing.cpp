@@ -176,7 +176,8 @@ void DictationFinishing::startDecode(std::shared_ptr<Stop> stop) {
     decode.whisperModelID = self->hooks_.whisperModelID();
     DecodeTask::start(self, DecodeTask::Services{self->services_.defaults, self->services_.completion,
                                                  self->services_.target, self->services_.processing,
-                                                 TranscriptCorrections(self->services_.history, self->services_.defaults)},
+                                                 TranscriptCorrections(self->services_.history, self->services_.defaults,
+                                                                       self->services_.wordCheck)},
                       std::move(decode));
     self->endStop();
   });

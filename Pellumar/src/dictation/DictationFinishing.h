@@ -47,6 +47,8 @@ class DictationFinishing final : public QObject, public DictationFinisher {
     DictationCompletionSink& completion;
     DictationTextTarget& target;
     TranscriptProcessing& processing;
+    // Listens to a finished recording again for the user's Dictionary words; absent: never.
+    WordCheckService* wordCheck = nullptr;
   };
 
   // What commit on pause left when the dictation stopped.

@@ -11,6 +11,7 @@
 #include "pellumar/core/language/LanguageRecognizer.h"
 #include "pellumar/core/learning/CorrectionApplication.h"
 #include "pellumar/core/settings/SettingsStore.h"
+#include "pellumar/runtime/wordcheck/WordCheckService.h"
 
 namespace pellumar::app {
 
@@ -24,14 +25,17 @@ class TranscriptCorrections {
   // checker, shared by every dictation and the history's fixes so that its dictionaries load once
   // and its answers stay cached.
   static const DictionaryRepair::WordTest& ordinaryWordTest();
-  TranscriptCorrections(DictationHistoryAccess& history, SettingsStore& defaults);
+  // With `wordCheck`, a dictation whose recording and timed words are known is listened to again
+  // for the user's Dictionary words before the rules are applied.
+  TranscriptCorrections(DictationHistoryAccess& history, SettingsStore& defaults, WordCheckService* wordCheck = nullptr);
 
   // The rules and the Dictionary words of the dictation's language applied to `text`, with the
   // engine's recognised words when it gave them; nothing when nothing changed or they are off.
   // `done` runs on the main thread.
   void correct(const QString& text, const ActiveDictationBehavior& behavior,
                std::optional<std::vector<TranscriptWord>> heard,
-               std::function<void(std::optional<CorrectionApplication>)> done);
+               std::function<void(std::optional<CorrectionApplication>)> done,
+               std::optional<QString> recording = std::nullopt);
 
   // The user's own words handed to the speech engine with a dictation of that scope; none when
   // the rules are off. On the store's queue.
@@ -41,11 +45,18 @@ class TranscriptCorrections {
   // The quick refinement of an engine result followed by the rules, as every finished dictation
   // (whole, long, live, retried) goes through before the formatting pass.
   void refine(const TranscriptionResult& result, const ActiveDictationBehavior& behavior,
-              const LanguageRecognizer* recognizer, std::function<void(ProcessedTranscription)> done);
+              const LanguageRecognizer* recognizer, std::function<void(ProcessedTranscription)> done,
+              std::optional<QString> recording = std::nullopt);
 
  private:
+  // The rules over the text with what the word check found (nothing when it did not run).
+  void apply(const QString& text, CorrectionLanguageScope scope, std::optional<std::vector<TranscriptWord>> heard,
+             std::vector<WordCheckFinding> findings,
+             std::function<void(std::optional<CorrectionApplication>)> done) const;
+
   DictationHistoryAccess& history_;
   SettingsStore& defaults_;
+  WordCheckService* wordCheck_ = nullptr;
 };
 
 }  // namespace pellumar::app

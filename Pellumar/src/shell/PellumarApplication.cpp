@@ -215,11 +215,15 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
     if (self && self->modelManager_) self->modelManager_->refreshEngineSelection();
   };
   engineCallbacks.prewarmFormatting = [] {};
-  engineCallbacks.releaseTextModels = [] { return QtFuture::makeReadyFuture(); };
+  // The idle unload lets go of the word-check model with the engines.
+  engineCallbacks.releaseTextModels = [self] {
+    return self && self->wordCheck_ ? self->wordCheck_->release() : QtFuture::makeReadyFuture();
+  };
   auto hardware = platform.engines.hardware;
   engineHost_ = std::make_unique<SpeechEngineHost>(std::move(platform.engines), std::move(engineCallbacks));
   auto& models = platform.models;
   if (!models.defaults) models.defaults = identityDefaults_;
+  makeWordCheck(models);
   if (!models.languages) models.languages = std::make_shared<platform::SystemPreferredLanguages>();
   if (hardware) models.hardware = hardware();
   modelManager_ = std::make_unique<ModelManagerViewModel>(
@@ -347,7 +351,8 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
                                     [self](const QString& deviceName) {
                                       // The settings' Dictation page warns about it until the next recording.
                                       if (self && self->settings_) self->settings_->setLastQuietDevice(deviceName);
-                                    }},
+                                    },
+                                    wordCheck_.get()},
         std::move(platform.textTarget));
   }
 
@@ -605,6 +610,10 @@ void PellumarApplication::launch() {
                 if (shortcutSettings_) shortcutSettings_->model().cancelShortcutCapture();
               };
               hooks.hideOnboardingTest = [this] { onboarding_->hideTest(); };
+              // Opening the window reloads what the Voice profile page shows.
+              hooks.refreshVoiceProfile = [this] {
+                if (voiceProfile_) voiceProfile_->refresh();
+              };
               settingsWindow_ =
                   std::make_unique<SettingsWindowController>(*standardStore_, settingsNotifications_, std::move(hooks));
               // The trigger choices live in the standard store, as the hold triggers read them.
@@ -618,6 +627,7 @@ void PellumarApplication::launch() {
                       [page = settingsWindow_->dictationPage()] { page->audio().refreshDictationActive(); });
               makeOnboardingScreen();
               makeHistoryViewModel();
+              makeVoiceProfile();
             }),
       named("file transcription entry points", [this] { makeFileTranscriptions(); }),
       named("updates", notBuiltYet),

@@ -55,6 +55,7 @@
 #include "traypanel/MenuBarPanelController.h"
 #include "traypanel/MenuBarPanelModel.h"
 #include "settingswindow/SettingsWindowController.h"
+#include "voiceprofile/VoiceProfileViewModel.h"
 
 namespace pellumar::app {
 
@@ -157,6 +158,9 @@ class PellumarApplication final : public QObject {
   // The one model of the saved dictations, for every screen that lists or changes them; null until
   // the launch has built it with the settings window.
   HistoryViewModel* historyViewModel() { return historyViewModel_.get(); }
+  // The Voice profile page's model; null until the settings window's launch step has built it.
+  VoiceProfileViewModel* voiceProfile() { return voiceProfile_.get(); }
+  WordCheckService& wordCheck() { return *wordCheck_; }
   // The one first-run state, shown at launch until the flow has been finished.
   OnboardingViewModel& onboarding() { return *onboarding_; }
   OnboardingScreenModel* onboardingScreen() { return onboardingScreen_.get(); }
@@ -189,6 +193,8 @@ class PellumarApplication final : public QObject {
   bool writesWithoutWhisper(const LanguageProfile& profile) const;
   // The history model over the shared store access (shell/HistoryWiring.cpp).
   void makeHistoryViewModel();
+  void makeWordCheck(const ModelManagerViewModel::Dependencies& models);
+  void makeVoiceProfile();
   // A dictation is under way from its start until the state is back to idle, its bookkeeping
   // included: what a reset of the history must wait for.
   bool isDictationUnderWay() const;
@@ -261,6 +267,11 @@ class PellumarApplication final : public QObject {
   std::unique_ptr<FileTranscriptionQueue> fileTranscriptions_;
   std::unique_ptr<QueuedHistoryVault> historyVault_;
   std::unique_ptr<HistoryViewModel> historyViewModel_;
+  // The word check's one owner, and what the Voice profile model downloads its model with.
+  std::unique_ptr<WordCheckService> wordCheck_;
+  VerifiedModelDownloader wordCheckDownloader_;
+  std::shared_ptr<const FileLocations> modelLocations_;
+  std::unique_ptr<VoiceProfileViewModel> voiceProfile_;
   bool launchSetupComplete_ = false;
 };
 

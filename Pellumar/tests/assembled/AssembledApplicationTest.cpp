@@ -67,6 +67,8 @@
 #include "settingswindow/ModelsPageModel.h"
 #include "settingswindow/SettingsWindowController.h"
 #include "shell/PellumarApplication.h"
+#include "voiceprofile/VoiceProfileViewModel.h"
+#include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "dictationpage/DictationScreen.h"
 #include "pellumar/core/audio/MicrophoneSelection.h"
 #include "pellumar/core/dictation/DictationSoundPreferences.h"
@@ -1397,6 +1399,62 @@ TEST_F(AssembledApplicationTest, AHistoryResetIsRefusedInEveryPhaseOfARunningDic
   history->resetVault([&](bool ok) { reset = ok; });
   ASSERT_TRUE(waitUntil([&] { return reset.has_value(); }, longWaitMs));
   EXPECT_EQ(reset, true) << qPrintable(history->errorMessageText());
+}
+
+// What the user dictates is what the Voice profile page learns from: opening the settings window
+// reloads the page's model, which reads the profile of the newest dictations from the real store
+// and offers the name it keeps hearing as a Dictionary word.
+TEST_F(AssembledApplicationTest, OpeningTheSettingsWindowShowsWhatTheVoiceProfileLearnedFromDictations) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  VoiceProfileViewModel* profile = app->voiceProfile();
+  ASSERT_NE(profile, nullptr) << "the settings window's launch step builds the model";
+  ASSERT_NE(app->settingsWindow(), nullptr);
+  // The user closes the window the first run opened; the dictations come while it is away.
+  if (QWindow* window = app->settingsWindow()->window()) window->close();
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(dictate(QStringLiteral("Ask Siobhan about the Grafana board.")),
+                                        QStringLiteral("Ask Siobhan about the Grafana board."));
+  ASSERT_EQ(records().size(), 3u);
+  pellumar::testing::spinFor(500);
+  EXPECT_EQ(profile->snapshot().analyzedDictationCount, 0) << "nothing is read while the window is closed";
+
+  app->settingsWindow()->show(false);
+  ASSERT_TRUE(waitUntil([&] { return profile->snapshot().analyzedDictationCount == 3; }, longWaitMs))
+      << qPrintable(profile->errorMessage().value_or(QString()));
+  QStringList topWords;
+  for (const auto& word : profile->snapshot().topWords) topWords << word.text;
+  EXPECT_TRUE(topWords.contains(QStringLiteral("Grafana"))) << qPrintable(topWords.join(u','));
+  QStringList suggested;
+  for (const DictionarySuggestion& suggestion : profile->suggestions()) suggested << suggestion.text;
+  EXPECT_TRUE(suggested.contains(QStringLiteral("Siobhan"))) << qPrintable(suggested.join(u','));
+
+  // Accepting the suggestion puts the word in the Dictionary the next dictation is repaired with.
+  const auto siobhan = std::find_if(profile->suggestions().begin(), profile->suggestions().end(),
+                                    [](const DictionarySuggestion& s) { return s.text == QStringLiteral("Siobhan"); });
+  ASSERT_NE(siobhan, profile->suggestions().end());
+  std::optional<bool> accepted;
+  profile->accept(*siobhan, [&](bool done) { accepted = done; });
+  ASSERT_TRUE(waitUntil([&] { return accepted.has_value(); }, longWaitMs));
+  EXPECT_TRUE(*accepted) << qPrintable(profile->errorMessage().value_or(QString()));
+  QStringList words;
+  for (const DictionaryTerm& term : profile->dictionaryTerms()) words << term.text;
+  EXPECT_EQ(words, QStringList{QStringLiteral("Siobhan")});
+  app->history().runAndWait([&](storage::DictationVault* vault) {
+    ASSERT_NE(vault, nullptr);
+    EXPECT_EQ(vault->dictionaryTerms().value().size(), 1);
+  });
+}
+
+// A learning switch changed by another page reaches the Voice profile page when it refreshes, so
+// its next toggle starts from what is stored.
+TEST_F(AssembledApplicationTest, ALearningSwitchChangedElsewhereIsWhatTheVoiceProfileShowsOnOpening) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  VoiceProfileViewModel* profile = app->voiceProfile();
+  ASSERT_NE(profile, nullptr);
+  ASSERT_TRUE(profile->analyzesHistory());
+  LocalLearningPreferences(*identity).setAnalyzesHistory(false);
+  app->settingsWindow()->show(false);
+  ASSERT_TRUE(waitUntil([&] { return !profile->analyzesHistory(); }, longWaitMs));
+  EXPECT_TRUE(profile->suggestions().isEmpty());
 }
 
 }  // namespace

@@ -46,32 +46,38 @@ QList<QStringView> lines(const QString& text) {
 bool fits(const QString& text) { return graphemes::count(text) <= longestText; }
 
 // A tag names a scope by its raw value or, as people write it by hand, by its badge.
-CorrectionLanguageScope scopeOfTag(const QString& tag) {
+std::optional<CorrectionLanguageScope> scopeOfTag(const QString& tag) {
   if (const auto scope = CorrectionLanguageScopes::fromString(tag)) return *scope;
   for (const CorrectionLanguageScope scope : CorrectionLanguageScopes::allCases) {
     if (CorrectionLanguageScopes::badge(scope).toLower() == tag) return scope;
   }
-  return CorrectionLanguageScope::all;
+  return std::nullopt;
 }
 
 std::optional<Entry> entryOfLine(QStringView raw) {
   const QString line = trimmedHorizontally(raw);
   if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) return std::nullopt;
   CorrectionLanguageScope scope = CorrectionLanguageScope::all;
+  std::optional<QString> unknownTag;
   QString rest = line;
   const qsizetype close = line.indexOf(QLatin1Char(']'));
   if (line.startsWith(QLatin1Char('[')) && close > 0) {
-    scope = scopeOfTag(line.mid(1, close - 1).toLower());
+    const QString tag = line.mid(1, close - 1);
+    if (const auto known = scopeOfTag(tag.toLower())) {
+      scope = *known;
+    } else {
+      unknownTag = tag;
+    }
     rest = trimmedHorizontally(QStringView(line).mid(close + 1));
   }
   if (const qsizetype at = rest.indexOf(arrow); at >= 0) {
     const QString heard = trimmedHorizontally(QStringView(rest).left(at));
     const QString write = trimmedHorizontally(QStringView(rest).mid(at + arrow.size()));
     if (heard.isEmpty() || write.isEmpty() || !fits(heard) || !fits(write)) return std::nullopt;
-    return Entry{heard, write, scope};
+    return Entry{heard, write, scope, unknownTag};
   }
   if (!fits(rest)) return std::nullopt;
-  return Entry{std::nullopt, rest, scope};
+  return Entry{std::nullopt, rest, scope, unknownTag};
 }
 
 bool holdsLineBreak(const QString& text) { return std::any_of(text.cbegin(), text.cend(), isLineBreak); }

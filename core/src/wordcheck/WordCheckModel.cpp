@@ -28,12 +28,17 @@ const VerifiedModel& verifiedModel() {
 QString formattedFileSize() { return ByteCountText::file(fileSizeBytes); }
 
 std::optional<QString> installedURL(const FileLocations& locations, VerifiedModelCatalog::VerificationCache& cache) {
+  return installedURL(verifiedModel(), locations, cache);
+}
+
+std::optional<QString> installedURL(const VerifiedModel& model, const FileLocations& locations,
+                                    VerifiedModelCatalog::VerificationCache& cache) {
   const auto folder = VerifiedModelCatalog::modelsDirectory(locations);
   if (!folder) return std::nullopt;
-  const QString path = *folder + u'/' + filename;
+  const QString path = *folder + u'/' + model.filename;
   // The same check a download passes before the file is installed; a stray or truncated file of
   // the right size is not the model and must not be handed to the loader.
-  const auto verdict = VerifiedModelCatalog::verifyForListing(path, verifiedModel(), cache);
+  const auto verdict = VerifiedModelCatalog::verifyForListing(path, model, cache);
   if (!verdict || !*verdict) return std::nullopt;
   return path;
 }

@@ -11,9 +11,9 @@ using Scope = CorrectionLanguageScope;
 const QString header =
     QStringLiteral("# Pellumar Dictionary\n# One word per line. \"heard -> write\" is a replacement.\n");
 
-Entry word(const QString& text, Scope scope = Scope::all) { return Entry{std::nullopt, text, scope}; }
+Entry word(const QString& text, Scope scope = Scope::all) { return Entry{std::nullopt, text, scope, std::nullopt}; }
 Entry replacement(const QString& heard, const QString& text, Scope scope = Scope::all) {
-  return Entry{heard, text, scope};
+  return Entry{heard, text, scope, std::nullopt};
 }
 
 DictionaryTerm term(const QString& text, Scope scope = Scope::all) {
@@ -35,8 +35,10 @@ TEST(DictionaryFileTest, LinesGiveWordsAndReplacementsWithTheirScopes) {
       {"[German] beta", word("beta", Scope::german)},
       {"[hinglish] yaar", word("yaar", Scope::hinglish)},
       {"[All] word", word("word")},
-      {"[Deutsch] Wort", word("Wort")},
-      {"[xx] word", word("word")},
+      // A tag that names no scope is kept with the entry, which is then not for all languages.
+      {"[Deutsch] Wort", Entry{std::nullopt, "Wort", Scope::all, QStringLiteral("Deutsch")}},
+      {"[xx] word", Entry{std::nullopt, "word", Scope::all, QStringLiteral("xx")}},
+      {"[xx] a -> b", Entry{QStringLiteral("a"), "b", Scope::all, QStringLiteral("xx")}},
       {"[en Kubernetes", word("[en Kubernetes")},
       {"[fr]", word("", Scope::french)},
       {"\tPellumar\u00A0", word("Pellumar")},

@@ -168,21 +168,26 @@ Expected<QString, VaultError> DictationVault::exportDictionary() {
   return DictionaryFile::exportDictionary(*terms, *rules).text;
 }
 
-Expected<int, VaultError> DictationVault::importDictionary(const QString& text) {
-  int added = 0;
+DictionaryImport DictationVault::importDictionary(const QString& text) {
+  DictionaryImport outcomes;
   for (const DictionaryFile::Entry& entry : DictionaryFile::parse(text)) {
+    if (entry.unknownScopeTag) {
+      ++outcomes.unknownScope;
+      continue;
+    }
     const QDateTime now = QDateTime::currentDateTimeUtc();
     Status<VaultError> outcome =
         entry.heard ? addCorrectionRule(*entry.heard, entry.text, entry.languageScope, QUuid::createUuid(), now,
                                         CorrectionRuleOrigin::manual)
                     : addDictionaryTerm(entry.text, entry.languageScope, QUuid::createUuid(), now);
     if (outcome) {
-      ++added;
+      ++outcomes.added;
     } else if (!isRefusal(outcome.error())) {
-      return unexpected(outcome.error());
+      outcomes.error = outcome.error();
+      return outcomes;
     }
   }
-  return added;
+  return outcomes;
 }
 
 }  // namespace pellumar::storage

@@ -154,15 +154,42 @@ TEST_F(DictionaryStoreTest, AcceptingAWordAlreadyInTheDictionaryKeepsTheSuggesti
 TEST_F(DictionaryStoreTest, ImportsOnlyTheValidNewEntriesAndExportsWithTheTwoCommentLines) {
   ASSERT_TRUE(add(QStringLiteral("Kubernetes")));
   const QString file = QStringLiteral("Grafana\n42\nkubernetes\ncooper netties -> Kubernetes\n");
-  EXPECT_EQ(vault->importDictionary(file).value(), 2);
-  EXPECT_EQ(vault->importDictionary(file).value(), 0);
-  EXPECT_EQ(vault->importDictionary(QString()).value(), 0);
+  EXPECT_EQ(vault->importDictionary(file).added, 2);
+  EXPECT_EQ(vault->importDictionary(file).added, 0);
+  EXPECT_EQ(vault->importDictionary(QString()).added, 0);
   const QStringList lines = vault->exportDictionary().value().split(QLatin1Char('\n'));
   ASSERT_GE(lines.size(), 4);
   EXPECT_EQ(lines[0], QStringLiteral("# Pellumar Dictionary"));
   EXPECT_TRUE(lines[1].startsWith(QStringLiteral("# One word per line. ")));
   EXPECT_TRUE(lines.contains(QStringLiteral("cooper netties -> Kubernetes")));
   EXPECT_TRUE(lines.contains(QStringLiteral("Grafana")));
+}
+
+// A tag no scope answers to would widen the entry to every language: it is counted and left out.
+TEST_F(DictionaryStoreTest, AnImportLeavesOutEntriesOfAnUnknownLanguage) {
+  const auto imported = vault->importDictionary(QStringLiteral("[xx] Grafana\n[Klingon] a -> b\n[de] Wort\n"));
+  EXPECT_EQ(imported.added, 1);
+  EXPECT_EQ(imported.unknownScope, 2);
+  EXPECT_FALSE(imported.error.has_value());
+  const auto terms = vault->dictionaryTerms().value();
+  ASSERT_EQ(terms.size(), 1);
+  EXPECT_EQ(terms.front().text, QStringLiteral("Wort"));
+  EXPECT_TRUE(vault->correctionRules().value().isEmpty());
+}
+
+// A store error half-way stops the import; what was added before it stays and is counted.
+TEST_F(DictionaryStoreTest, AnImportStoppedByAStoreErrorCountsTheEntriesAddedBeforeIt) {
+  {
+    testing::RawDatabase raw(root.databasePath());
+    raw.exec(QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON dictionary_terms "
+                               "WHEN (SELECT COUNT(*) FROM dictionary_terms) >= 2 "
+                               "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"));
+  }
+  const auto imported = vault->importDictionary(QStringLiteral("Grafana\nKafka\nSiobhan\nPostgres\n"));
+  EXPECT_EQ(imported.added, 2);
+  ASSERT_TRUE(imported.error.has_value());
+  EXPECT_TRUE(storage::describe(*imported.error).contains(QStringLiteral("disk is full")));
+  EXPECT_EQ(vault->dictionaryTerms().value().size(), 2);
 }
 
 TEST_F(DictionaryStoreTest, DismissedSuggestionsStayDismissed) {

@@ -204,7 +204,8 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
   }
   finishing_ = std::make_unique<DictationFinishing>(
       DictationFinishing::Services{services_.state, controller, services_.recorder, services_.engines, services_.history,
-                                   records_, services_.clock, services_.defaults, *completion_, *target_, processing_},
+                                   records_, services_.clock, services_.defaults, *completion_, *target_, processing_,
+                                   services_.wordCheck},
       std::move(finishingHooks));
   controller.setFinisher(finishing_.get());
 

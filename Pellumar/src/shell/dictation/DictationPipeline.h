@@ -18,6 +18,7 @@
 #include "dictation/DictationEngineHost.h"
 #include "dictation/DictationFinishing.h"
 #include "dictation/DictationHistoryAccess.h"
+#include "pellumar/runtime/wordcheck/WordCheckService.h"
 #include "dictation/DictationRecorder.h"
 #include "dictation/TranscriptProcessing.h"
 #include "insertion/DesktopTextTarget.h"
@@ -63,6 +64,8 @@ class DictationPipeline final : public QObject {
     OnboardingViewModel* onboarding = nullptr;
     // A dictation ended without audible speech from the named input device.
     std::function<void(const QString& deviceName)> setLastQuietDevice = [](const QString&) {};
+    // The word check a finished dictation's recording is listened to again with; absent: none.
+    WordCheckService* wordCheck = nullptr;
   };
 
   DictationPipeline(Services services, std::unique_ptr<DesktopTextTarget> target, QObject* parent = nullptr);

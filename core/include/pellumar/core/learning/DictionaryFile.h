@@ -22,13 +22,16 @@ struct Entry {
   std::optional<QString> heard;
   QString text;
   CorrectionLanguageScope languageScope = CorrectionLanguageScope::all;
+  // The tag of a line whose tag names no scope: such an entry is not to be added anywhere, since
+  // reading it as all languages would widen what its writer meant for one.
+  std::optional<QString> unknownScopeTag;
 
   friend bool operator==(const Entry&, const Entry&) = default;
 };
 
 // The entries of a file's text, in line order. Lines are split at every line-break character; a
-// tag is a scope's raw value or badge in brackets, any case ([de], [German]), and an unknown tag
-// reads as all languages. Comments, blank lines, over-long texts (more than 120 characters) and
+// tag is a scope's raw value or badge in brackets, any case ([de], [German]); an entry with an
+// unknown tag comes with `unknownScopeTag` set. Comments, blank lines, over-long texts (more than 120 characters) and
 // arrows with an empty side give nothing.
 QList<Entry> parse(const QString& text);
 

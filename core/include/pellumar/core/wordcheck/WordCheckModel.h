@@ -37,5 +37,8 @@ QString formattedFileSize();
 // first answer for a file reads it whole (keep it off the main thread); `cache` remembers the
 // verdict for as long as the file stays unchanged.
 std::optional<QString> installedURL(const FileLocations& locations, VerifiedModelCatalog::VerificationCache& cache);
+// The same for another record of the file (a test pins one of its own).
+std::optional<QString> installedURL(const VerifiedModel& model, const FileLocations& locations,
+                                    VerifiedModelCatalog::VerificationCache& cache);
 
 }  // namespace pellumar::WordCheckModel

@@ -33,6 +33,7 @@
 #include "pellumar/storage/history/DictationDraft.h"
 #include "pellumar/storage/history/DictationRecord.h"
 #include "pellumar/storage/insights/DictationInsightEvent.h"
+#include "pellumar/storage/learning/DictionaryImport.h"
 #include "pellumar/storage/learning/HistoryLearning.h"
 #include "pellumar/storage/learning/SoundAlikeEntry.h"
 #include "pellumar/storage/learning/VoiceProfileSnapshot.h"
@@ -252,10 +253,10 @@ class DictationVault {
   Expected<QList<DictionarySuggestion>, VaultError> dictionarySuggestions(qint64 limit);
   Status<VaultError> acceptSuggestion(const DictionarySuggestion& suggestion, CorrectionLanguageScope languageScope);
   Status<VaultError> dismissSuggestion(const DictionarySuggestion& suggestion);
-  // The plain-text Dictionary file of every word and rule, and the number of entries an import
-  // added (invalid and duplicate entries are skipped).
+  // The plain-text Dictionary file of every word and rule, and what an import added (invalid and
+  // duplicate entries are skipped, and so are those tagged with a language no scope names).
   Expected<QString, VaultError> exportDictionary();
-  Expected<int, VaultError> importDictionary(const QString& text);
+  DictionaryImport importDictionary(const QString& text);
 
   // A spelling copied after a dictation in place of heard words: counted as a candidate, false
   // when it is refused (empty, too long, five words or more, unchanged, a number or time, dismissed).

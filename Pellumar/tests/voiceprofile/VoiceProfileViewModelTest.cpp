@@ -1,0 +1,259 @@
+// The Voice profile model over a real store in a temporary folder: what a refresh publishes, the
+// order of the words, the texts of every refusal, the switches, and the Dictionary file.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <deque>
+#include <mutex>
+
+#include "dictation/support/DictationTestDoubles.h"
+#include "pellumar/core/learning/LocalLearningPreferences.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "voiceprofile/DictionaryRefusal.h"
+#include "voiceprofile/VoiceProfileViewModel.h"
+
+namespace pellumar::app {
+namespace {
+
+using Scope = CorrectionLanguageScope;
+
+// The store's answers held back until the test hands them over, in the order it chooses.
+class HeldDeliveries final : public DictationHistoryAccess {
+ public:
+  explicit HeldDeliveries(DictationHistoryAccess& inner) : inner_(inner) {}
+  void post(std::function<void(OpenedStore)> work) override { inner_.post(std::move(work)); }
+  void runAndWait(const std::function<void(storage::DictationVault*)>& work) override { inner_.runAndWait(work); }
+  bool isOpen() const override { return inner_.isOpen(); }
+  void deliver(std::function<void()> then) override {
+    if (!holding) return then();
+    held.push_back(std::move(then));
+  }
+
+  bool holding = false;
+  std::deque<std::function<void()>> held;
+
+ private:
+  DictationHistoryAccess& inner_;
+};
+
+class VoiceProfileViewModelTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<VoiceProfileViewModel> makeModel(DictationHistoryAccess* access = nullptr) {
+    VoiceProfileViewModel::Services services;
+    services.defaults = defaults;
+    services.history = access ? access : &store;
+    return std::make_unique<VoiceProfileViewModel>(std::move(services));
+  }
+  storage::DictationVault& vault() {
+    store.completeOpening();
+    if (!store.vault) store.resolveVault([](auto) {});
+    return *store.vault;
+  }
+  void dictation(const QString& text, int minute) {
+    const QUuid id = QUuid::createUuid();
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(1'000'000 + 60 * minute);
+    ASSERT_TRUE(vault().begin({id, at, QStringLiteral("en"), QStringLiteral("whisper-base"), std::nullopt, std::nullopt,
+                               storage::DictationCategory::other, vault().recoveryAudioPath(id)}));
+    ASSERT_TRUE(vault().markTranscribing(id, 3));
+    ASSERT_TRUE(vault().storeTranscript(id, text, text, at.addSecs(3), 0, false, 1));
+  }
+  void addWord(const QString& text, Scope scope = Scope::all) {
+    ASSERT_TRUE(vault().addDictionaryTerm(text, scope, QUuid::createUuid(), QDateTime::currentDateTime()));
+  }
+  static QStringList texts(const QList<DictionaryTerm>& terms) {
+    QStringList out;
+    for (const auto& term : terms) out << term.text + u'/' + CorrectionLanguageScopes::toString(term.languageScope);
+    return out;
+  }
+  QString writeFile(const QByteArray& bytes, const QString& name = QStringLiteral("Words.txt")) {
+    const QString path = files.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+  }
+  std::optional<bool> run(const std::function<void(VoiceProfileViewModel::Answer)>& operation) {
+    std::optional<bool> answered;
+    operation([&](bool ok) { answered = ok; });
+    return answered;
+  }
+
+  std::shared_ptr<InMemorySettingsStore> defaults = std::make_shared<InMemorySettingsStore>();
+  testing::TemporaryHistoryAccess store;
+  QTemporaryDir files;
+};
+
+TEST_F(VoiceProfileViewModelTest, WithHistoryAnalysisOffTheProfileIsTheRulesAloneAndNothingIsSuggested) {
+  for (int i = 0; i < 3; ++i) dictation(QStringLiteral("Ask Siobhan for Grafana."), i);
+  ASSERT_TRUE(vault().addCorrectionRule(QStringLiteral("teh"), QStringLiteral("the"), Scope::all, QUuid::createUuid(),
+                                        QDateTime::currentDateTime(), CorrectionRuleOrigin::manual));
+  LocalLearningPreferences(*defaults).setAnalyzesHistory(false);
+  auto model = makeModel();
+  EXPECT_EQ(model->snapshot().analyzedDictationCount, 0);
+  EXPECT_EQ(model->snapshot().correctionRules.size(), 1);
+  EXPECT_FALSE(model->snapshot().mostActiveHour.has_value());
+  EXPECT_TRUE(model->suggestions().isEmpty());
+
+  model->setAnalyzesHistory(true);
+  EXPECT_EQ(model->snapshot().analyzedDictationCount, 3);
+  QStringList suggested;
+  for (const auto& suggestion : model->suggestions()) suggested << suggestion.text;
+  EXPECT_EQ(suggested, (QStringList{QStringLiteral("Grafana"), QStringLiteral("Siobhan")}));
+  EXPECT_EQ(model->errorMessage(), std::nullopt);
+}
+
+TEST_F(VoiceProfileViewModelTest, WordsAreAlphabeticalIgnoringCaseAndOneWordInTwoScopesKeepsTheStoresOrder) {
+  addWord(QStringLiteral("zebra"));
+  addWord(QStringLiteral("Kafka"), Scope::german);
+  addWord(QStringLiteral("apple"));
+  addWord(QStringLiteral("kafka"));
+  addWord(QStringLiteral("Banana"));
+  auto model = makeModel();
+  EXPECT_EQ(texts(model->dictionaryTerms()),
+            (QStringList{"apple/all", "Banana/all", "Kafka/de", "kafka/all", "zebra/all"}));
+}
+
+// Every refusal says why: the store answers one invalid-record error for several reasons.
+TEST_F(VoiceProfileViewModelTest, EachRefusedWordAndReplacementSaysWhyItWasRefused) {
+  addWord(QStringLiteral("Kafka"));
+  auto model = makeModel();
+  struct Row {
+    QString typed;
+    Scope scope;
+    QString message;
+  };
+  const Row words[] = {
+      {QStringLiteral("KAFKA"), Scope::all, DictionaryRefusal::duplicateWord},
+      {QStringLiteral("   "), Scope::all, DictionaryRefusal::emptyWord},
+      {QString(121, u'k'), Scope::all, DictionaryRefusal::longWord},
+      {QStringLiteral("two\nlines"), Scope::all, DictionaryRefusal::multilineWord},
+      {QStringLiteral("42"), Scope::all,
+       QStringLiteral("Numbers and times can’t be Dictionary words. To write one a particular way, add a replacement instead.")},
+  };
+  for (const Row& row : words) {
+    EXPECT_EQ(run([&](auto answer) { model->addTerm(row.typed, row.scope, answer); }), false) << row.typed.toStdString();
+    EXPECT_EQ(model->errorMessage(), row.message) << row.typed.toStdString();
+  }
+  EXPECT_EQ(run([&](auto answer) { model->addTerm(QStringLiteral("Kafka"), Scope::german, answer); }), true)
+      << "another scope may hold the same word";
+  EXPECT_EQ(model->errorMessage(), std::nullopt) << "the refresh after a success clears the error";
+
+  ASSERT_EQ(run([&](auto answer) { model->addRule(QStringLiteral("teh"), QStringLiteral("the"), Scope::all, answer); }), true);
+  const Row rules[] = {
+      {QStringLiteral("teh"), Scope::all, DictionaryRefusal::invalidRule},
+      {QStringLiteral(""), Scope::all, DictionaryRefusal::invalidRule},
+      {QStringLiteral("same"), Scope::all, DictionaryRefusal::invalidRule},
+      {QString(121, u'p'), Scope::all, DictionaryRefusal::longPhrase},
+  };
+  for (const Row& row : rules) {
+    const QString replacement = row.typed == QStringLiteral("same") ? QStringLiteral("SAME") : QStringLiteral("other");
+    EXPECT_EQ(run([&](auto answer) { model->addRule(row.typed, replacement, row.scope, answer); }), false);
+    EXPECT_EQ(model->errorMessage(), row.message) << row.typed.toStdString();
+  }
+  EXPECT_EQ(model->snapshot().correctionRules.size(), 1);
+}
+
+// A switch turned by another page is what the model shows at its next refresh, and the next
+// toggle starts from it.
+TEST_F(VoiceProfileViewModelTest, TheSwitchesAreReadAgainAtEveryRefresh) {
+  auto model = makeModel();
+  ASSERT_TRUE(model->appliesCorrectionRules());
+  ASSERT_FALSE(model->repairsSoundAlikes());
+  LocalLearningPreferences elsewhere(*defaults);
+  elsewhere.setAppliesCorrectionRules(false);
+  elsewhere.setRepairsSoundAlikes(true);
+  elsewhere.setChecksWordsByEar(false);
+  int changes = 0;
+  QObject::connect(model.get(), &VoiceProfileViewModel::switchesChanged, [&] { ++changes; });
+  model->refresh();
+  EXPECT_EQ(changes, 1);
+  EXPECT_FALSE(model->appliesCorrectionRules());
+  EXPECT_TRUE(model->repairsSoundAlikes());
+  EXPECT_FALSE(model->checksWordsByEar());
+  model->setChecksWordsByEar(true);
+  EXPECT_TRUE(elsewhere.checksWordsByEar());
+  EXPECT_TRUE(elsewhere.repairsSoundAlikes()) << "the other switches keep what was stored";
+}
+
+// Two refreshes whose answers arrive out of order: the older one publishes nothing.
+TEST_F(VoiceProfileViewModelTest, OnlyTheNewestRefreshPublishes) {
+  HeldDeliveries held(store);
+  auto model = makeModel(&held);
+  held.holding = true;
+  addWord(QStringLiteral("first"));
+  bool olderDone = false;
+  model->refresh([&] { olderDone = true; });
+  addWord(QStringLiteral("second"));
+  model->refresh();
+  ASSERT_EQ(held.held.size(), 2u);
+  held.holding = false;
+  auto older = std::move(held.held.front());
+  held.held.back()();
+  EXPECT_EQ(texts(model->dictionaryTerms()), (QStringList{"first/all", "second/all"}));
+  older();
+  EXPECT_TRUE(olderDone) << "the older refresh still ends";
+  EXPECT_EQ(texts(model->dictionaryTerms()), (QStringList{"first/all", "second/all"}));
+}
+
+TEST_F(VoiceProfileViewModelTest, ImportsSayWhatWasAddedAndLeaveOutEntriesOfAnUnknownLanguage) {
+  addWord(QStringLiteral("Kafka"));
+  auto model = makeModel();
+  struct Row {
+    QByteArray file;
+    QString status;
+  };
+  const Row rows[] = {
+      {"# Pellumar Dictionary\nkafka\n", QStringLiteral("Nothing new in Words.txt.")},
+      {"Grafana\n42\n", QStringLiteral("Added 1 entry from Words.txt.")},
+      {"Siobhan\ncube control -> kubectl\n[xx] Postgres\n",
+       QStringLiteral("Added 2 entries from Words.txt. 1 entry names an unknown language and was not imported.")},
+  };
+  for (const Row& row : rows) {
+    const QString path = writeFile(row.file);
+    EXPECT_EQ(run([&](auto answer) { model->importDictionary(path, answer); }), true);
+    EXPECT_EQ(model->statusMessage(), row.status) << row.file.toStdString();
+  }
+  EXPECT_EQ(texts(model->dictionaryTerms()), (QStringList{"Grafana/all", "Kafka/all", "Siobhan/all"}))
+      << "the page shows the imported words; the entry of an unknown language is nowhere";
+  EXPECT_EQ(model->snapshot().correctionRules.size(), 1);
+}
+
+TEST_F(VoiceProfileViewModelTest, AnUnreadableOrNonUtf8FileLeavesTheStoreAlone) {
+  auto model = makeModel();
+  const QString latin1 = writeFile("Caf\xe9\n", QStringLiteral("Latin.txt"));
+  EXPECT_EQ(run([&](auto answer) { model->importDictionary(latin1, answer); }), false);
+  EXPECT_EQ(model->errorMessage(), QStringLiteral("Latin.txt is not UTF-8 text."));
+  EXPECT_EQ(run([&](auto answer) { model->importDictionary(files.filePath(QStringLiteral("missing.txt")), answer); }),
+            false);
+  EXPECT_TRUE(model->errorMessage()->startsWith(QStringLiteral("missing.txt could not be read")));
+  EXPECT_TRUE(vault().dictionaryTerms().value().isEmpty());
+  EXPECT_EQ(model->statusMessage(), std::nullopt);
+}
+
+TEST_F(VoiceProfileViewModelTest, AnEmptyDictionaryExportsItsTwoHeaderLines) {
+  auto model = makeModel();
+  const QString path = files.filePath(VoiceProfileViewModel::dictionaryFileName);
+  EXPECT_EQ(run([&](auto answer) { model->exportDictionary(path, answer); }), true);
+  EXPECT_EQ(model->statusMessage(), QStringLiteral("Exported to Pellumar Dictionary.txt."));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("# Pellumar Dictionary\n# One word per line. \"heard -> write\" is a replacement.\n"));
+}
+
+TEST_F(VoiceProfileViewModelTest, AcceptedSuggestionsAreForAllLanguagesAndDismissedOnesGo) {
+  for (int i = 0; i < 3; ++i) dictation(QStringLiteral("Ask Siobhan for Grafana."), i);
+  auto model = makeModel();
+  ASSERT_EQ(model->suggestions().size(), 2);
+  const DictionarySuggestion first = model->suggestions().front();
+  const DictionarySuggestion second = model->suggestions().back();
+  EXPECT_EQ(run([&](auto answer) { model->accept(first, answer); }), true);
+  EXPECT_EQ(texts(model->dictionaryTerms()), QStringList{first.text + QStringLiteral("/all")});
+  EXPECT_EQ(run([&](auto answer) { model->dismiss(second, answer); }), true);
+  EXPECT_TRUE(model->suggestions().isEmpty());
+  EXPECT_EQ(run([&](auto answer) { model->deleteTerm(model->dictionaryTerms().front(), answer); }), true);
+  EXPECT_TRUE(model->dictionaryTerms().isEmpty());
+}
+
+}  // namespace
+}  // namespace pellumar::app

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+
+#include "pellumar/storage/vault/VaultError.h"
+
+namespace pellumar::storage {
+
+// What one import of a Dictionary file did. A store error stops it: the entries added before
+// stay, and `added` still counts them, so the user is told what is already in.
+struct DictionaryImport {
+  int added = 0;
+  // Entries whose language tag names no scope: left out rather than widened to every language.
+  int unknownScope = 0;
+  std::optional<VaultError> error;
+};
+
+}  // namespace pellumar::storage
