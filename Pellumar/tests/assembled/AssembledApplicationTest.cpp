@@ -1399,5 +1399,27 @@ TEST_F(AssembledApplicationTest, AHistoryResetIsRefusedInEveryPhaseOfARunningDic
   EXPECT_EQ(reset, true) << qPrintable(history->errorMessageText());
 }
 
+// Three dictations into the text editor: each is stored in the editor's category, and the tray's
+// usage line counts their words from the history's usage snapshot.
+TEST_F(AssembledApplicationTest, ThreeDictationsAreCountedInTheTrayMenusUsageLine) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  const auto usageLine = [&]() -> QString {
+    for (QAction* action : app->statusItem().menu().actions()) {
+      if (action->isVisible() && action->text().endsWith(QStringLiteral(" today"))) return action->text();
+    }
+    return QString();
+  };
+  ASSERT_TRUE(waitUntil([&] { return usageLine() == QStringLiteral("No dictations today"); }, longWaitMs))
+      << "after the launch: " << usageLine().toStdString();
+  dictate(QStringLiteral("one two three"));
+  dictate(QStringLiteral("four five"));
+  dictate(QStringLiteral("six"));
+  EXPECT_TRUE(waitUntil([&] { return usageLine() == QStringLiteral("6 words today"); }, longWaitMs))
+      << "the tray shows: " << usageLine().toStdString();
+  const auto stored = records();
+  ASSERT_EQ(stored.size(), 3u);
+  for (const auto& record : stored) EXPECT_EQ(record.category, storage::DictationCategory::documents);
+}
+
 }  // namespace
 }  // namespace pellumar::app
