@@ -6,6 +6,8 @@
 #include <unicode/timezone.h>
 #include <unicode/tztrans.h>
 
+#include <limits>
+
 #include "pellumar/core/base/IcuText.h"
 
 namespace pellumar::storage {
@@ -53,12 +55,13 @@ InsightCalendar::InsightCalendar(const QTimeZone& zone) : zone_(zone), calendar_
 InsightCalendar InsightCalendar::current() { return InsightCalendar(QTimeZone::systemTimeZone()); }
 
 InsightCalendar::InsightCalendar(const InsightCalendar& other)
-    : zone_(other.zone_), calendar_(other.calendar_ ? other.calendar_->clone() : nullptr) {}
+    : zone_(other.zone_), calendar_(other.calendar_ ? other.calendar_->clone() : nullptr), stretch_(other.stretch_) {}
 
 InsightCalendar& InsightCalendar::operator=(const InsightCalendar& other) {
   if (this != &other) {
     zone_ = other.zone_;
     calendar_.reset(other.calendar_ ? other.calendar_->clone() : nullptr);
+    stretch_ = other.stretch_;
   }
   return *this;
 }
@@ -67,16 +70,37 @@ InsightCalendar::InsightCalendar(InsightCalendar&&) noexcept = default;
 InsightCalendar& InsightCalendar::operator=(InsightCalendar&&) noexcept = default;
 InsightCalendar::~InsightCalendar() = default;
 
-bool InsightCalendar::keepsOffset(qint64 start, qint64 end) const {
-  if (!calendar_) return false;
-  const auto* zone = dynamic_cast<const icu::BasicTimeZone*>(&calendar_->getTimeZone());
-  if (!zone) return false;
+const InsightCalendar::Stretch* InsightCalendar::stretchAt(qint64 instant) const {
+  if (stretch_ && stretch_->from <= instant && instant < stretch_->until) return &*stretch_;
+  if (!calendar_) return nullptr;
+  const icu::TimeZone& zone = calendar_->getTimeZone();
+  const auto* rules = dynamic_cast<const icu::BasicTimeZone*>(&zone);
+  if (!rules) return nullptr;
+  Stretch stretch{std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), 0};
   icu::TimeZoneTransition transition;
-  if (!zone->getNextTransition(static_cast<UDate>(start), false, transition)) return true;
-  return transition.getTime() > static_cast<UDate>(end);
+  if (rules->getPreviousTransition(static_cast<UDate>(instant), true, transition)) {
+    stretch.from = static_cast<qint64>(transition.getTime());
+  }
+  if (rules->getNextTransition(static_cast<UDate>(instant), false, transition)) {
+    stretch.until = static_cast<qint64>(transition.getTime());
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t raw = 0;
+  int32_t daylight = 0;
+  zone.getOffset(static_cast<UDate>(instant), false, raw, daylight, status);
+  if (U_FAILURE(status) || stretch.from > instant || stretch.until <= instant) return nullptr;
+  stretch.offset = qint64(raw) + daylight;
+  stretch_ = stretch;
+  return &*stretch_;
+}
+
+bool InsightCalendar::keepsOffset(qint64 start, qint64 end) const {
+  const Stretch* stretch = stretchAt(start);
+  return stretch && end < stretch->until;
 }
 
 std::optional<qint64> InsightCalendar::offset(qint64 instant) const {
+  if (const Stretch* stretch = stretchAt(instant)) return stretch->offset;
   if (!calendar_) return std::nullopt;
   UErrorCode status = U_ZERO_ERROR;
   int32_t raw = 0;

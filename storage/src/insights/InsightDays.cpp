@@ -1,5 +1,7 @@
 #include "insights/InsightDays.h"
 
+#include <iterator>
+
 namespace pellumar::storage::InsightDays {
 
 namespace {
@@ -15,15 +17,20 @@ std::optional<qint64> step(const InsightCalendar& calendar, qint64 day, int days
 }
 
 std::optional<DayLookup::Day> DayLookup::dayOf(qint64 instant) {
-  if (last_ && instant >= last_->start && instant < lastEnd_) return last_;
+  if (last_ && instant >= last_->day.start && instant < last_->end) return last_->day;
+  if (auto after = known_.upper_bound(instant); after != known_.begin()) {
+    const Known& candidate = std::prev(after)->second;
+    if (instant < candidate.end) {
+      last_ = &candidate;
+      return candidate.day;
+    }
+  }
   const auto start = calendar_.startOfDay(instant);
   if (!start) return std::nullopt;
   const auto next = step(calendar_, *start, 1);
   Day day{*start, next && *next - *start == dayLength && calendar_.keepsOffset(*start, *next)};
-  if (next && *start <= instant && instant < *next) {
-    last_ = day;
-    lastEnd_ = *next;
-  }
+  // Only a day that holds the instant is kept: a calendar that answered otherwise is asked again.
+  if (next && *start <= instant && instant < *next) last_ = &known_.insert_or_assign(*start, Known{day, *next}).first->second;
   return day;
 }
 

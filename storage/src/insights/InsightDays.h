@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 
 #include "pellumar/storage/insights/InsightCalendar.h"
@@ -11,9 +12,9 @@ namespace pellumar::storage::InsightDays {
 // wall time there; an instant that is not a day start moves by the calendar alone.
 std::optional<qint64> step(const InsightCalendar& calendar, qint64 day, int days);
 
-// The day of an instant, remembered while the next instants fall into the same day (events are
-// mostly read in the order they were recorded). The hour of an instant in a day of 24 even hours
-// is plain arithmetic.
+// The day of an instant. Every day found is remembered, the last one first (events are mostly
+// read in the order they were recorded), so the calendar works out each day once however the
+// events are ordered. The hour of an instant in a day of 24 even hours is plain arithmetic.
 class DayLookup {
  public:
   explicit DayLookup(const InsightCalendar& calendar) : calendar_(calendar) {}
@@ -25,9 +26,14 @@ class DayLookup {
   std::optional<int> hourOf(qint64 instant, const Day& day) const;
 
  private:
+  struct Known {
+    Day day;
+    qint64 end = 0;
+  };
   const InsightCalendar& calendar_;
-  std::optional<Day> last_;
-  qint64 lastEnd_ = 0;
+  // By day start.
+  std::map<qint64, Known> known_;
+  const Known* last_ = nullptr;
 };
 
 }  // namespace pellumar::storage::InsightDays

@@ -27,7 +27,8 @@ TEST(InsightCalendarTest, DayStepsAcrossTheClockChangesOfNewYorkAreWholeCalendar
       {"into summer time", local(2024, 3, 9), 1, local(2024, 3, 10), 24 * hour},
       {"the short day", local(2024, 3, 10), 1, local(2024, 3, 11), 23 * hour},
       {"the long day", local(2024, 11, 3), 1, local(2024, 11, 4), 25 * hour},
-      {"back over the long day", local(2024, 11, 4, 12), -1, local(2024, 11, 3, 12), 25 * hour},
+      {"back over the long day", local(2024, 11, 4), -1, local(2024, 11, 3), 25 * hour},
+      {"noon to noon after the change", local(2024, 11, 4, 12), -1, local(2024, 11, 3, 12), 24 * hour},
       {"a week over the short day", local(2024, 3, 7, 9, 30), 7, local(2024, 3, 14, 9, 30), (7 * 24 - 1) * hour},
       {"no clock change", local(2024, 6, 1, 18), 30, local(2024, 7, 1, 18), 30 * 24 * hour},
   };

@@ -59,9 +59,18 @@ class InsightCalendar {
  private:
   // The zone's offset from UTC at `instant`, in milliseconds.
   std::optional<qint64> offset(qint64 instant) const;
+  // The stretch between two clock changes that holds `instant`, and its offset. Day after day
+  // falls in the same stretch, so it is looked up in the zone's rules only twice a year.
+  struct Stretch {
+    qint64 from = 0;   // the change that began it (included)
+    qint64 until = 0;  // the next change (excluded)
+    qint64 offset = 0;
+  };
+  const Stretch* stretchAt(qint64 instant) const;
 
   QTimeZone zone_;
   std::unique_ptr<icu::Calendar> calendar_;
+  mutable std::optional<Stretch> stretch_;
 };
 
 }  // namespace pellumar::storage
