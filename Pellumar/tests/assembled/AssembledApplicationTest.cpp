@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QFileDialog>
 #include <QElapsedTimer>
 #include <QFile>
@@ -1416,6 +1417,12 @@ TEST_F(AssembledApplicationTest, ThreeDictationsAreCountedInTheTrayMenusUsageLin
   dictate(QStringLiteral("six"));
   EXPECT_TRUE(waitUntil([&] { return usageLine() == QStringLiteral("6 words today"); }, longWaitMs))
       << "the tray shows: " << usageLine().toStdString();
+  // The menu as the user sees it, kept beside the test for a look.
+  QMenu& menu = app->statusItem().menu();
+  menu.popup(QPoint(40, 40));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(menu.grab().save(QDir::current().filePath(QStringLiteral("TrayMenuUsageLine.png"))));
+  menu.hide();
   const auto stored = records();
   ASSERT_EQ(stored.size(), 3u);
   for (const auto& record : stored) EXPECT_EQ(record.category, storage::DictationCategory::documents);
