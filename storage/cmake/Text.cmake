@@ -1,2 +1,3 @@
-# Word counts of transcripts follow ICU's word boundaries.
-target_link_libraries(PellumarStorage PRIVATE ICU::uc)
+# Word counts of transcripts follow ICU's word boundaries; usage figures count days in ICU's
+# calendar.
+target_link_libraries(PellumarStorage PRIVATE ICU::uc ICU::i18n)

@@ -44,6 +44,7 @@
 #include "pellumar/platform/settings/JsonFileSettingsStore.h"
 #include "pellumar/platform/settings/ProcessSettings.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
+#include "pellumar/storage/insights/ApplicationCategoryClassifier.h"
 #include "pellumar/storage/preferences/AudioHistoryPreferences.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 #include "pellumar/storage/vault/HistoryLaunchMaintenance.h"
@@ -259,7 +260,7 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
 
   todayUsage_ = std::make_unique<TodayUsageCount>(TodayUsageCount::Services{
       *history_, [] { return QDateTime::currentDateTime(); },
-      [self](const QString& summary) {
+      [self](const std::optional<QString>& summary) {
         if (self && self->statusItem_) self->statusItem_->setTodayUsage(summary);
       }}, std::make_unique<MainLoopOneShotTimer>());
   auto dictationDataChanged = [self] {
@@ -275,6 +276,8 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   hooks.preferredVocabulary = [defaults = identityDefaults_](storage::DictationVault& vault, CorrectionLanguageScope scope) {
     return TranscriptCorrections::preferredVocabulary(*defaults, vault, scope);
   };
+  // A dictation starts in the category of the application its text goes to.
+  hooks.categorize = &storage::ApplicationCategoryClassifier::category;
   hooks.refreshStartStopTitle = [self] {
     if (self) self->refreshStartStopTitle();
   };

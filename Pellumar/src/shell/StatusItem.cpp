@@ -52,8 +52,10 @@ StatusItem::StatusItem(Actions actions, QObject* parent) : QObject(parent), acti
     connect(item, &QAction::triggered, this, [action] { call(action); });
     return item;
   };
-  todayUsage_ = menu_.addAction(todayUsageSummary(0, 0));
+  // Hidden until today's usage has been read: an unread day is not a day without dictations.
+  todayUsage_ = menu_.addAction(QString());
   todayUsage_->setEnabled(false);
+  todayUsage_->setVisible(false);
   menu_.addSeparator();
   add(tr("Open Pellumar\u2026"), actions_.openSettings)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
   menu_.addSeparator();
@@ -117,11 +119,6 @@ QString StatusItem::startStopTitle(bool recording, const QString& shortcutDispla
   return shortcutDisplayName.isEmpty() ? title : title + QStringLiteral("  ") + shortcutDisplayName;
 }
 
-QString StatusItem::todayUsageSummary(qint64 dictations, qint64 words) {
-  if (dictations <= 0) return tr("No dictations today");
-  return words == 1 ? tr("1 word today") : tr("%1 words today").arg(words);
-}
-
 std::optional<QString> StatusItem::toolTip(const std::optional<QString>& usageSummary, const std::optional<FileJobs>& jobs) {
   QStringList lines;
   if (usageSummary) lines << tr("Pellumar \u2014 %1").arg(*usageSummary);
@@ -142,8 +139,9 @@ std::optional<QString> StatusItem::toolTip(const std::optional<QString>& usageSu
 
 void StatusItem::setStartStopTitle(const QString& title) { startStop_->setText(title); }
 
-void StatusItem::setTodayUsage(const QString& summary) {
-  todayUsage_->setText(summary);
+void StatusItem::setTodayUsage(const std::optional<QString>& summary) {
+  todayUsage_->setText(summary.value_or(QString()));
+  todayUsage_->setVisible(summary.has_value());
   usageSummary_ = summary;
   updateToolTip();
 }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
-#include "pellumar/app/shell/StatusItem.h"
+#include "pellumar/core/base/Log.h"
+#include "pellumar/storage/insights/InsightCalendar.h"
+
+PELLUMAR_LOG_CATEGORY(todayUsageLog, "TodayUsage")
 
 namespace pellumar::app {
 
@@ -24,19 +27,22 @@ void TodayUsageCount::count() {
   countedDay_ = now.date();
   std::weak_ptr<bool> alive = alive_;
   services_.history.onStore(
-      [now](DictationHistoryAccess::OpenedStore vault) -> std::optional<storage::UsageTotals> {
-        if (!vault) return std::nullopt;
-        auto totals = (*vault)->usageTotals(QDateTime(now.date(), QTime(0, 0)), now, now);
-        if (!totals) return std::nullopt;
-        return *totals;
+      [now](DictationHistoryAccess::OpenedStore vault) -> Expected<QString, QString> {
+        if (!vault) return unexpected(describe(vault.error()));
+        // Days are those of the zone the clock reads in.
+        auto snapshot = (*vault)->insights(std::nullopt, now, storage::InsightCalendar(now.timeZone()));
+        if (!snapshot) return unexpected(describe(snapshot.error()));
+        return snapshot->today.pillSummary();
       },
-      [this, alive, day = now.date()](std::optional<storage::UsageTotals> totals) {
+      [this, alive, day = now.date()](Expected<QString, QString> summary) {
         if (alive.expired()) return;
-        if (!totals) {
+        if (!summary) {
+          qCWarning(todayUsageLog, "Today's usage could not be read: %s", qUtf8Printable(summary.error()));
           if (countedDay_ == day) countedDay_.reset();
+          services_.show(std::nullopt);
           return;
         }
-        services_.show(StatusItem::todayUsageSummary(totals->dictations, totals->words));
+        services_.show(*summary);
       });
   armForTheNextDay(now);
 }

@@ -12,17 +12,18 @@
 
 namespace pellumar::app {
 
-// The tray's count of today's dictations and words. It is counted again when a dictation is
-// stored, changed or deleted, and when the day has turned, so that opening the menu reads
-// nothing from the history; a count is one query on the store's queue and opens no text. With a
-// timer it is also counted afresh just after midnight, so the tool tip never shows yesterday's.
+// The tray's usage line: today's figures of the all-time usage snapshot, worked out on the store's
+// queue (it opens no text). It is read again when a dictation is stored, changed or deleted, and
+// when the day has turned, so that opening the menu reads nothing from the history. With a timer
+// it is also read afresh just after midnight, so the tool tip never shows yesterday's. A read
+// that fails is logged and shows no line at all: not knowing is not "No dictations today".
 class TodayUsageCount {
  public:
   struct Services {
     DictationHistoryAccess& history;
     std::function<QDateTime()> now;
-    // Shows the summary in the tray (menu entry and tool tip).
-    std::function<void(const QString& summary)> show;
+    // Shows the line in the tray (menu entry and tool tip), or hides it.
+    std::function<void(const std::optional<QString>& summary)> show;
   };
 
   explicit TodayUsageCount(Services services, std::unique_ptr<OneShotTimer> dayTurn = nullptr);

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QFileDialog>
 #include <QElapsedTimer>
 #include <QFile>
@@ -1455,6 +1456,34 @@ TEST_F(AssembledApplicationTest, ALearningSwitchChangedElsewhereIsWhatTheVoicePr
   app->settingsWindow()->show(false);
   ASSERT_TRUE(waitUntil([&] { return !profile->analyzesHistory(); }, longWaitMs));
   EXPECT_TRUE(profile->suggestions().isEmpty());
+}
+
+// Three dictations into the text editor: each is stored in the editor's category, and the tray's
+// usage line counts their words from the history's usage snapshot.
+TEST_F(AssembledApplicationTest, ThreeDictationsAreCountedInTheTrayMenusUsageLine) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  const auto usageLine = [&]() -> QString {
+    for (QAction* action : app->statusItem().menu().actions()) {
+      if (action->isVisible() && action->text().endsWith(QStringLiteral(" today"))) return action->text();
+    }
+    return QString();
+  };
+  ASSERT_TRUE(waitUntil([&] { return usageLine() == QStringLiteral("No dictations today"); }, longWaitMs))
+      << "after the launch: " << usageLine().toStdString();
+  dictate(QStringLiteral("one two three"));
+  dictate(QStringLiteral("four five"));
+  dictate(QStringLiteral("six"));
+  EXPECT_TRUE(waitUntil([&] { return usageLine() == QStringLiteral("6 words today"); }, longWaitMs))
+      << "the tray shows: " << usageLine().toStdString();
+  // The menu as the user sees it, kept beside the test for a look.
+  QMenu& menu = app->statusItem().menu();
+  menu.popup(QPoint(40, 40));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(menu.grab().save(QDir::current().filePath(QStringLiteral("TrayMenuUsageLine.png"))));
+  menu.hide();
+  const auto stored = records();
+  ASSERT_EQ(stored.size(), 3u);
+  for (const auto& record : stored) EXPECT_EQ(record.category, storage::DictationCategory::documents);
 }
 
 }  // namespace

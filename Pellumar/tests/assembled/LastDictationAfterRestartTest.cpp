@@ -96,7 +96,7 @@ TEST(LastDictationAfterRestart, CopyAndPasteTakeTheStoredDictationAndTheTrayCoun
 
   // The launch opens the store and counts today's dictations for the tray, before any menu opens.
   StatusItem& tray = application.statusItem();
-  const QString counted = StatusItem::todayUsageSummary(1, 4);
+  const QString counted = QStringLiteral("4 words today");
   ASSERT_TRUE(waitUntil([&] { return menuItem(tray, counted) != nullptr; }, 10'000))
       << "the tray never counted the stored dictation";
 

@@ -31,14 +31,11 @@ TEST(StatusItem, TheToolTipSaysWhatIsGoingOn) {
   for (const auto& c : cases) EXPECT_EQ(StatusItem::toolTip(c.usage, c.jobs), c.expected) << c.expected.value_or("none").toStdString();
 }
 
-TEST(StatusItem, TitlesNameTheShortcutAndCountWords) {
+// The usage line's words are the usage snapshot's (TodayUsageInsightTest).
+TEST(StatusItem, TitlesNameTheShortcut) {
   const QString shortcut = QStringLiteral("Ctrl+Alt+Space");
   EXPECT_EQ(StatusItem::startStopTitle(false, shortcut), QStringLiteral("Start Dictation  Ctrl+Alt+Space"));
   EXPECT_EQ(StatusItem::startStopTitle(true, shortcut), QStringLiteral("Stop and Insert  Ctrl+Alt+Space"));
-  EXPECT_EQ(StatusItem::todayUsageSummary(0, 0), QStringLiteral("No dictations today"));
-  EXPECT_EQ(StatusItem::todayUsageSummary(1, 1), QStringLiteral("1 word today"));
-  EXPECT_EQ(StatusItem::todayUsageSummary(1, 0), QStringLiteral("0 words today"));
-  EXPECT_EQ(StatusItem::todayUsageSummary(3, 42), QStringLiteral("42 words today"));
 }
 
 // The auto-paste item says what the inserter can do here: nothing is granted by the user on this

@@ -3,12 +3,17 @@
 #include <vector>
 
 #include "dictation/support/DictationTestDoubles.h"
-#include "pellumar/app/shell/StatusItem.h"
+#include <QFile>
+#include <sqlite3.h>
+
 #include "pellumar/testing/fakes/FakeOneShotTimer.h"
 #include "shell/TodayUsageCount.h"
 
 namespace pellumar::app {
 namespace {
+
+using Line = std::optional<QString>;
+Line line(const char* text) { return QString::fromUtf8(text); }
 
 class TodayUsageCountTest : public ::testing::Test {
  protected:
@@ -31,8 +36,8 @@ class TodayUsageCountTest : public ::testing::Test {
 
   testing::TemporaryHistoryAccess history;
   QDateTime now = QDateTime(QDate(2026, 3, 2), QTime(15, 0));
-  std::vector<QString> shown;
-  TodayUsageCount count{{history, [this] { return now; }, [this](const QString& summary) { shown.push_back(summary); }}};
+  std::vector<Line> shown;
+  TodayUsageCount count{{history, [this] { return now; }, [this](const Line& summary) { shown.push_back(summary); }}};
 };
 
 TEST_F(TodayUsageCountTest, ItIsCountedWhenTheHistoryChangesNotWhenTheMenuOpens) {
@@ -43,7 +48,7 @@ TEST_F(TodayUsageCountTest, ItIsCountedWhenTheHistoryChangesNotWhenTheMenuOpens)
   storeDictation(now.addSecs(-3600), 3);
   storeDictation(now.addDays(-1), 5);  // yesterday's does not count
   count.dictationsChanged();
-  ASSERT_EQ(shown, std::vector<QString>{StatusItem::todayUsageSummary(1, 3)});
+  ASSERT_EQ(shown, std::vector<Line>{line("3 words today")});
 
   // Written behind the count's back: opening the menu again reads nothing.
   storeDictation(now.addSecs(-1800), 4);
@@ -52,18 +57,18 @@ TEST_F(TodayUsageCountTest, ItIsCountedWhenTheHistoryChangesNotWhenTheMenuOpens)
   EXPECT_EQ(shown.size(), 1u);
 
   count.dictationsChanged();
-  EXPECT_EQ(shown.back(), StatusItem::todayUsageSummary(2, 7));
+  EXPECT_EQ(shown.back(), line("7 words today"));
 }
 
 TEST_F(TodayUsageCountTest, ANewDayIsCountedAfreshWhenTheMenuOpens) {
   openStore();
   storeDictation(now.addSecs(-3600), 3);
   count.dictationsChanged();
-  ASSERT_EQ(shown.back(), StatusItem::todayUsageSummary(1, 3));
+  ASSERT_EQ(shown.back(), line("3 words today"));
 
   now = now.addDays(1);
   count.menuWillOpen();
-  EXPECT_EQ(shown.back(), StatusItem::todayUsageSummary(0, 0));
+  EXPECT_EQ(shown.back(), line("No dictations today"));
   EXPECT_EQ(shown.size(), 2u);
 }
 
@@ -74,19 +79,19 @@ TEST_F(TodayUsageCountTest, TheCountStaysRightAcrossStoringDeletingAndTheDayTurn
   count.dictationsChanged();
   storeDictation(now.addSecs(-300), 5);
   count.dictationsChanged();
-  EXPECT_EQ(shown.back(), StatusItem::todayUsageSummary(2, 7));
+  EXPECT_EQ(shown.back(), line("7 words today"));
 
   ASSERT_TRUE(history.vault->discard(first));
   count.dictationsChanged();
-  EXPECT_EQ(shown.back(), StatusItem::todayUsageSummary(1, 5));
+  EXPECT_EQ(shown.back(), line("5 words today"));
 
   // Just after midnight: yesterday's count is not today's, and the first of today adds to nothing.
   now = QDateTime(now.date().addDays(1), QTime(0, 5));
   count.menuWillOpen();
-  EXPECT_EQ(shown.back(), StatusItem::todayUsageSummary(0, 0));
+  EXPECT_EQ(shown.back(), line("No dictations today"));
   storeDictation(now.addSecs(-120), 3);
   count.dictationsChanged();
-  EXPECT_EQ(shown.back(), StatusItem::todayUsageSummary(1, 3));
+  EXPECT_EQ(shown.back(), line("3 words today"));
 }
 
 // The tool tip shows the count without the menu ever opening: just after midnight it is counted
@@ -94,14 +99,14 @@ TEST_F(TodayUsageCountTest, TheCountStaysRightAcrossStoringDeletingAndTheDayTurn
 TEST_F(TodayUsageCountTest, ItIsCountedAfreshJustAfterMidnightWithoutTheMenu) {
   auto timer = std::make_unique<platform::FakeOneShotTimer>();
   platform::FakeOneShotTimer& dayTurn = *timer;
-  std::vector<QString> tip;
-  TodayUsageCount counted({history, [this] { return now; }, [&](const QString& summary) { tip.push_back(summary); }},
+  std::vector<Line> tip;
+  TodayUsageCount counted({history, [this] { return now; }, [&](const Line& summary) { tip.push_back(summary); }},
                           std::move(timer));
   now = QDateTime(QDate(2026, 3, 2), QTime(23, 50));
   openStore();
   storeDictation(now.addSecs(-300), 4);
   counted.dictationsChanged();
-  ASSERT_EQ(tip.back(), StatusItem::todayUsageSummary(1, 4));
+  ASSERT_EQ(tip.back(), line("4 words today"));
 
   const double untilMidnight = now.secsTo(QDateTime(QDate(2026, 3, 3), QTime(0, 0)));
   now = now.addSecs(qint64(untilMidnight) - 1);
@@ -110,8 +115,34 @@ TEST_F(TodayUsageCountTest, ItIsCountedAfreshJustAfterMidnightWithoutTheMenu) {
   now = now.addSecs(2);
   dayTurn.advance(2);
   ASSERT_EQ(tip.size(), 2u);
-  EXPECT_EQ(tip.back(), StatusItem::todayUsageSummary(0, 0));
+  EXPECT_EQ(tip.back(), line("No dictations today"));
   EXPECT_TRUE(dayTurn.isArmed()) << "the next midnight is not watched";
+}
+
+// A history that cannot be read is not a day without dictations: the line goes, and comes back
+// with the next read that works.
+TEST_F(TodayUsageCountTest, AFailedReadShowsNoLineRatherThanNoDictations) {
+  openStore();
+  storeDictation(now.addSecs(-3600), 3);
+  count.dictationsChanged();
+  ASSERT_EQ(shown.back(), line("3 words today"));
+
+  const auto execute = [this](const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(history.vault->databasePath()).constData(), &db), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+  };
+  execute("ALTER TABLE usage_metrics RENAME TO usage_metrics_away;");
+  count.dictationsChanged();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown.back(), std::nullopt) << "shown: " << shown.back().value_or(QString()).toStdString();
+
+  execute("ALTER TABLE usage_metrics_away RENAME TO usage_metrics;");
+  count.menuWillOpen();
+  EXPECT_EQ(shown.back(), line("3 words today")) << "a failed day is read again when the menu opens";
 }
 
 }  // namespace

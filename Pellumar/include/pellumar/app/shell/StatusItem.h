@@ -56,7 +56,6 @@ class StatusItem final : public QObject {
   void show();
 
   static QString startStopTitle(bool recording, const QString& shortcutDisplayName);
-  static QString todayUsageSummary(qint64 dictations, qint64 words);
   // What the auto-paste item shows for the inserter's answer (see setAutoPasteUnavailableReason).
   struct AutoPasteItem {
     QString title;
@@ -69,8 +68,8 @@ class StatusItem final : public QObject {
   static std::optional<QString> toolTip(const std::optional<QString>& usageSummary, const std::optional<FileJobs>& jobs);
 
   void setStartStopTitle(const QString& title);
-  // The usage line of the menu, which the tool tip repeats.
-  void setTodayUsage(const QString& summary);
+  // The usage line of the menu, which the tool tip repeats; nothing hides the line.
+  void setTodayUsage(const std::optional<QString>& summary);
   // The jobs also draw the ring around the icon, except while a dictation is under way.
   void setFileJobs(std::optional<FileJobs> jobs);
   void setDictating(bool dictating);

@@ -33,6 +33,7 @@
 #include "pellumar/storage/history/DictationDraft.h"
 #include "pellumar/storage/history/DictationRecord.h"
 #include "pellumar/storage/insights/DictationInsightEvent.h"
+#include "pellumar/storage/insights/LocalInsightsSnapshot.h"
 #include "pellumar/storage/learning/DictionaryImport.h"
 #include "pellumar/storage/learning/HistoryLearning.h"
 #include "pellumar/storage/learning/SoundAlikeEntry.h"
@@ -177,6 +178,16 @@ class DictationVault {
   // From when the kept figures are complete: only with both switches on, else nothing (also when
   // it cannot be read: the figures are then shown without it).
   std::optional<QDateTime> insightsCoverageStart();
+  // The usage snapshot of the period (all time without one) as of `now`, over the events and the
+  // coverage start read together; it fails only when the events cannot be read.
+  Expected<LocalInsightsSnapshot, VaultError> insights(const std::optional<DateInterval>& period, const QDateTime& now,
+                                                       const InsightCalendar& calendar);
+  struct InsightData {
+    std::vector<DictationInsightEvent> events;
+    LocalInsightsSnapshot snapshot;
+  };
+  // The all-time snapshot with the events it was worked out from.
+  Expected<InsightData, VaultError> insightData(const QDateTime& now, const InsightCalendar& calendar);
   Expected<bool, VaultError> usageMetadataRetentionEnabled();
   // Turning it on copies every counted dictation now in the history; turning it off forgets every
   // kept figure. Setting the value already held writes nothing.
