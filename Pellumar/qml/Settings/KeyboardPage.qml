@@ -2,37 +2,64 @@ import QtQuick
 import QtQuick.Layouts
 import Pellumar.Design
 
-// The Keyboard page: the shortcuts as tiles, with the message of a refused change under them.
+// The Keyboard page: the activation key and mouse button, the message of a refused change, the
+// shortcuts as tiles, the languages the next-language shortcut steps through, and dictation
+// links. No capture outlives the page.
 Item {
     id: keyboardPage
 
     required property var section
     // The shortcuts' model; without one the page shows only its frame.
     property QtObject shortcuts: null
+    // The page's other cards; without them the page shows the shortcuts alone.
+    property QtObject page: null
+    readonly property color hue: VornTokens.insights.blueBright
 
     objectName: "sectionPage-Keyboard"
+
+    Component.onCompleted: if (page) page.appeared()
+    Component.onDestruction: if (page) page.disappeared()
 
     VornScreen {
         anchors.fill: parent
         icon: keyboardPage.section.drawnSymbol
         title: keyboardPage.section.name
+        subtitle: keyboardPage.page ? qsTr("Your activation key, mouse button, shortcuts and languages.") : ""
         pageIcon: keyboardPage.section.pageIcon
-        hue: VornTokens.insights.blueBright
+        hue: keyboardPage.hue
 
         Loader {
             Layout.fillWidth: true
             active: keyboardPage.shortcuts !== null
             sourceComponent: ColumnLayout {
-                spacing: 12
-                ShortcutsScreen {
+                spacing: 16
+                Loader {
                     Layout.fillWidth: true
-                    model: keyboardPage.shortcuts
-                    tiles: "keyboard"
+                    active: keyboardPage.page !== null
+                    visible: active
+                    sourceComponent: ActivationKeyCard { model: keyboardPage.page.activationKey; hue: keyboardPage.hue }
                 }
                 ErrorBanner {
                     objectName: "shortcutError"
                     visible: message.length > 0
                     message: keyboardPage.shortcuts.shortcutError
+                }
+                ShortcutsScreen {
+                    Layout.fillWidth: true
+                    model: keyboardPage.shortcuts
+                    tiles: "keyboard"
+                }
+                Loader {
+                    Layout.fillWidth: true
+                    active: keyboardPage.page !== null
+                    visible: active
+                    sourceComponent: LanguagesCard { model: keyboardPage.page.languages; hue: keyboardPage.hue }
+                }
+                Loader {
+                    Layout.fillWidth: true
+                    active: keyboardPage.page !== null
+                    visible: active
+                    sourceComponent: DictationLinksCard { model: keyboardPage.page.links }
                 }
             }
         }

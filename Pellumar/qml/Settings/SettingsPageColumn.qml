@@ -23,6 +23,7 @@ Item {
                        : column.root.selection === "Keyboard" ? keyboardPage
                        : column.root.selection === "Personalisation" ? personalisationPage
                        : column.root.selection === "Dictation" ? dictationPage
+                       : column.root.selection === "Permissions" ? permissionsPage
                        : column.root.selection === "General" ? generalPage : sectionPage
         property string section: column.root.selection
         // The section the page was built for; the first page appears without an entrance.
@@ -62,6 +63,14 @@ Item {
         KeyboardPage {
             section: column.root.sections[column.root.selectionIndex]
             shortcuts: column.root.shortcuts
+            page: column.root.keyboard
+        }
+    }
+    Component {
+        id: permissionsPage
+        PermissionsPage {
+            section: column.root.sections[column.root.selectionIndex]
+            page: column.root.permissions
         }
     }
     Component {

@@ -1,6 +1,7 @@
 #include "overlay/OverlayPreferences.h"
 
 #include "overlay/OverlayNotifications.h"
+#include "pellumar/core/live/LiveDictationPreferences.h"
 #include "pellumar/core/settings/SettingsStore.h"
 
 namespace pellumar::app::OverlayPreferences {
@@ -39,12 +40,12 @@ void saveHUDPosition(RecordingHUDPosition position, SettingsStore& defaults, Ove
   notifications.postDidChange();
 }
 
-bool loadLivePreviewEnabled(const SettingsStore& defaults) {
-  return defaults.boolValue(livePreviewEnabledKey).value_or(false);
-}
+// The live transcript has one switch, which the dictation reads as well: the overlay keeps no
+// copy of its own that could disagree with it.
+bool loadLivePreviewEnabled(const SettingsStore& defaults) { return LiveDictationPreferences::isPreviewEnabled(defaults); }
 
 void saveLivePreviewEnabled(bool enabled, SettingsStore& defaults, OverlayNotifications& notifications) {
-  defaults.setBool(livePreviewEnabledKey, enabled);
+  LiveDictationPreferences::setPreviewEnabled(enabled, defaults);
   notifications.postDidChange();
 }
 

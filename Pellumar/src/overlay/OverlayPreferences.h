@@ -20,7 +20,6 @@ class OverlayNotifications;
 namespace OverlayPreferences {
 
 inline const QString activeOverlayKey = QStringLiteral("Pellumar.overlay.activeKind");
-inline const QString livePreviewEnabledKey = QStringLiteral("Pellumar.overlay.livePreviewEnabled");
 inline const QString reduceMotionKey = QStringLiteral("Pellumar.overlay.reduceMotion");
 inline const QString hudStyleKey = QStringLiteral("Pellumar.overlay.hudStyle");
 inline const QString hudPositionKey = QStringLiteral("Pellumar.overlay.hudPosition");

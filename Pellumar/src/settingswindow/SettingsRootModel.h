@@ -31,6 +31,10 @@ class SettingsRootModel final : public QObject {
   Q_PROPERTY(QObject* shortcuts READ shortcuts NOTIFY shortcutsChanged)
   // The model of the Personalisation page's Formatting content, when the application has one.
   Q_PROPERTY(QObject* formatting READ formatting NOTIFY formattingChanged)
+  // The Keyboard page's cards beyond the shortcuts, and the Permissions page, when the
+  // application has them.
+  Q_PROPERTY(QObject* keyboard READ keyboard NOTIFY pagesChanged)
+  Q_PROPERTY(QObject* permissions READ permissions NOTIFY pagesChanged)
 
  public:
   static inline const QString openSectionKey = QStringLiteral("PellumarOpenSection");
@@ -91,9 +95,18 @@ class SettingsRootModel final : public QObject {
     emit formattingChanged();
   }
 
+  QObject* keyboard() const { return keyboard_; }
+  QObject* permissions() const { return permissions_; }
+  void setPages(QObject* keyboard, QObject* permissions) {
+    keyboard_ = keyboard;
+    permissions_ = permissions;
+    emit pagesChanged();
+  }
+
  signals:
   void shortcutsChanged();
   void formattingChanged();
+  void pagesChanged();
   void selectionChanged();
   void recoveryCountChanged();
   void historyTabChanged();
@@ -106,6 +119,8 @@ class SettingsRootModel final : public QObject {
   SettingsStore& standardStore_;
   QPointer<QObject> shortcuts_;
   QPointer<QObject> formatting_;
+  QPointer<QObject> keyboard_;
+  QPointer<QObject> permissions_;
   std::unique_ptr<ModelMismatchToast> modelMismatch_;
   SettingsSection selection_ = SettingsSection::home;
   int recoveryCount_ = 0;

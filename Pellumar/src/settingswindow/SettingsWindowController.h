@@ -10,6 +10,8 @@
 #include "pellumar/core/settings/SettingsStore.h"
 #include "formatting/FormattingPageModel.h"
 #include "dictationpage/DictationScreen.h"
+#include "keyboardpage/KeyboardScreen.h"
+#include "permissionspage/PermissionsScreen.h"
 #include "settingswindow/ModelsPageModel.h"
 #include "settingswindow/SettingsNotifications.h"
 #include "settingswindow/SettingsRootModel.h"
@@ -64,6 +66,15 @@ class SettingsWindowController final : public QObject {
   // window is first shown.
   void useDictationPage(std::unique_ptr<DictationScreen> page) { dictationPage_ = std::move(page); }
   DictationScreen* dictationPage() const { return dictationPage_.get(); }
+  // The Keyboard page's activation key, languages and links, and the Permissions page.
+  void useKeyboardAndPermissionsPages(std::unique_ptr<KeyboardScreen> keyboard,
+                                      std::unique_ptr<PermissionsScreen> permissions) {
+    keyboardPage_ = std::move(keyboard);
+    permissionsPage_ = std::move(permissions);
+    root_->setPages(keyboardPage_.get(), permissionsPage_.get());
+  }
+  KeyboardScreen* keyboardPage() const { return keyboardPage_.get(); }
+  PermissionsScreen* permissionsPage() const { return permissionsPage_.get(); }
   // While the first-run flow is presented the window shows its screen, over these models, in
   // place of the settings. Called before the window is first shown.
   void useOnboarding(QObject* screenModel, QObject* settings, QObject* shortcuts) {
@@ -107,6 +118,8 @@ class SettingsWindowController final : public QObject {
   std::unique_ptr<ModelsPageModel> modelsPage_;
   std::unique_ptr<FormattingPageModel> formattingPage_;
   std::unique_ptr<DictationScreen> dictationPage_;
+  std::unique_ptr<KeyboardScreen> keyboardPage_;
+  std::unique_ptr<PermissionsScreen> permissionsPage_;
   QPointer<QObject> onboarding_;
   QPointer<QObject> settings_;
   QPointer<QObject> shortcuts_;

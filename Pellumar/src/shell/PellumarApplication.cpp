@@ -34,6 +34,7 @@
 #include "pellumar/core/overlay/VornBarPreferences.h"
 #include "pellumar/core/settings/RemovedFeaturePreferences.h"
 #include "pellumar/core/text/CommonWords.h"
+#include "pellumar/platform/insertion/Pasteboard.h"
 #include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/platform/files/BundleIdentity.h"
 #include "pellumar/platform/files/FlockActivityMarkers.h"
@@ -628,6 +629,12 @@ void PellumarApplication::launch() {
                   DictationScreen::Services{*settings_, identityDefaults_, sounds_.get()}));
               connect(state_.get(), &AppState::changed, settingsWindow_->dictationPage(),
                       [page = settingsWindow_->dictationPage()] { page->audio().refreshDictationActive(); });
+              // The links switch lives where the link handler reads it.
+              settingsWindow_->useKeyboardAndPermissionsPages(
+                  std::make_unique<KeyboardScreen>(
+                      shortcutSettings_->model(), *settings_,
+                      DictationLinksCard::Services{standardStore_, platform::makePasteboard(), {}}),
+                  std::make_unique<PermissionsScreen>(*settings_));
               makeOnboardingScreen();
               makeHistoryViewModel();
               makeVoiceProfile();

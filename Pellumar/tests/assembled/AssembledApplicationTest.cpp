@@ -496,6 +496,26 @@ TEST_F(AssembledApplicationTest, ASpokenCommandIsAppliedInALiveDictation) {
   EXPECT_EQ(text, QStringLiteral("Hello, how are you?"));
 }
 
+// The Keyboard page's links switch is the one the running application's link handler reads: off,
+// a link is refused with the notice that says where to turn links on; on, it starts a dictation.
+TEST_F(AssembledApplicationTest, TheKeyboardPagesLinksSwitchDecidesWhetherALinkStartsADictation) {
+  launch();
+  ASSERT_TRUE(app->settingsWindow() && app->settingsWindow()->keyboardPage());
+  auto& links = app->settingsWindow()->keyboardPage()->links();
+  EXPECT_FALSE(links.linksEnabled());
+  app->openLink(QStringLiteral("pellumar://start"));
+  ASSERT_TRUE(waitUntil([&] { return app->state().phase().kind == DictationPhase::Kind::error; }, longWaitMs));
+  EXPECT_EQ(app->state().phase().message, QStringLiteral("Links are off \u2014 turn on in Keyboard"));
+
+  links.setLinksEnabled(true);
+  engineHears(QString());
+  ASSERT_TRUE(waitUntil([&] { return !app->state().isBusy(); }, longWaitMs));
+  app->openLink(QStringLiteral("pellumar://start"));
+  ASSERT_TRUE(waitUntil([&] { return app->state().phase().kind == DictationPhase::Kind::listening; }, longWaitMs));
+  app->openLink(QStringLiteral("pellumar://cancel"));
+  ASSERT_TRUE(waitUntil([&] { return !app->state().isBusy(); }, longWaitMs));
+}
+
 // What the Formatting page chooses is what the next dictation types: the level, and the switch of
 // spoken commands.
 TEST_F(AssembledApplicationTest, TheFormattingPagesChoicesAreWhatTheNextDictationTypes) {

@@ -4,6 +4,7 @@
 
 #include "overlay/OverlayNotifications.h"
 #include "overlay/OverlayPreferences.h"
+#include "pellumar/core/live/LiveDictationPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 
 namespace pellumar::app {
@@ -113,10 +114,22 @@ TEST(OverlayPreferences, SwitchesReadFalseWhenAbsent) {
   InMemorySettingsStore defaults;
   EXPECT_FALSE(OverlayPreferences::loadLivePreviewEnabled(defaults));
   EXPECT_FALSE(OverlayPreferences::loadNotchPeekEnabled(defaults));
-  defaults.setBool(OverlayPreferences::livePreviewEnabledKey, true);
+  LiveDictationPreferences::setPreviewEnabled(true, defaults);
   defaults.setBool(OverlayPreferences::notchPeekKey, true);
   EXPECT_TRUE(OverlayPreferences::loadLivePreviewEnabled(defaults));
   EXPECT_TRUE(OverlayPreferences::loadNotchPeekEnabled(defaults));
+}
+
+// The live transcript's switch was once kept twice, the overlay's copy apart from the one the
+// dictation reads: a switch saved by the overlay's settings did not start a live transcript.
+TEST(OverlayPreferences, TheLiveTranscriptSwitchIsTheOneKeyTheDictationReads) {
+  InMemorySettingsStore defaults;
+  OverlayNotifications notifications;
+  OverlayPreferences::saveLivePreviewEnabled(true, defaults, notifications);
+  EXPECT_TRUE(LiveDictationPreferences::isPreviewEnabled(defaults));
+  EXPECT_EQ(defaults.allKeys(), QStringList{LiveDictationPreferences::previewKey});
+  LiveDictationPreferences::setPreviewEnabled(false, defaults);
+  EXPECT_FALSE(OverlayPreferences::loadLivePreviewEnabled(defaults));
 }
 
 TEST(OverlayPreferences, EverySaveAnnouncesTheChangeBeforeItReturnsWithTheValueStored) {

@@ -82,7 +82,6 @@ const std::vector<KeyRow>& keyTable() {
       {"Pellumar.commitOnPauseEnabled", I, LiveDictationPreferences::commitOnPauseKey},
       {"Pellumar.nemotronStreamingPreviewEnabled", I, LiveDictationPreferences::nemotronStreamingKey},
       {"Pellumar.overlay.activeKind", I, OverlayPreferences::activeOverlayKey},
-      {"Pellumar.overlay.livePreviewEnabled", I, OverlayPreferences::livePreviewEnabledKey},
       {"Pellumar.overlay.reduceMotion", I, OverlayPreferences::reduceMotionKey},
       {"Pellumar.overlay.hudStyle", I, OverlayPreferences::hudStyleKey},
       {"Pellumar.overlay.hudPosition", I, OverlayPreferences::hudPositionKey},

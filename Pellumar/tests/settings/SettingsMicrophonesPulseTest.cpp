@@ -89,5 +89,40 @@ TEST_F(SettingsMicrophonesPulseTest, TheCheckOnSpokenWordsGivesADiagnosisAndCanc
   EXPECT_EQ(model->microphoneCheckMessage(), QStringLiteral("Microphone check canceled."));
 }
 
+
+// A muted microphone during the check: the speech plays all along, the source hears none of it,
+// and the check sends the user to the microphone. (The page's quiet-device banner answers a dictation
+// that heard nothing; the check answers with its own line.)
+TEST_F(SettingsMicrophonesPulseTest, TheCheckOfAMutedSourceSendsTheUserToTheMicrophone) {
+  const auto& speech = testing::SpeechFixtures::shared();
+  ASSERT_TRUE(speech.ready) << speech.problem.toStdString();
+  model->selectMicrophone(QStringLiteral("test.monitor"));
+  const auto muted = pulse.tool(QStringLiteral("pactl"), {QStringLiteral("set-source-mute"), QStringLiteral("test.monitor"),
+                                                          QStringLiteral("1")});
+  ASSERT_TRUE(muted.ok) << muted.output.toStdString();
+  QProcess player;
+  pulse.configure(player);
+  const auto play = [&] { player.start(QStringLiteral("paplay"), {QStringLiteral("-d"), QStringLiteral("test"), speech.speechWav16k}); };
+  // The sink keeps running through both stages, so the source delivers its (silenced) audio.
+  QObject::connect(&player, &QProcess::finished, [&] {
+    if (model->isCheckingMicrophone()) play();
+  });
+  play();
+  // A sink that was idle takes a moment before its monitor delivers anything.
+  testing::spinFor(2500);
+  model->checkMicrophone();
+  ASSERT_TRUE(model->isCheckingMicrophone());
+  ASSERT_TRUE(waitUntil([&] { return !model->isCheckingMicrophone(); }, 20000));
+  player.waitForFinished(5000);
+  // The sound server delivers a muted monitor's stream sparsely, so the check finds either too
+  // little audio or a very quiet phrase: both send the user to the microphone.
+  const QString name = model->selectedMicrophoneName() + QStringLiteral(": ");
+  const QStringList toTheMicrophone{
+      name + QStringLiteral("Not enough audio was captured. Check the selected microphone and try again."),
+      name + QStringLiteral("The phrase was very quiet. Check mute, move closer, or try a microphone near your mouth.")};
+  EXPECT_TRUE(toTheMicrophone.contains(model->microphoneCheckMessageText()))
+      << model->microphoneCheckMessageText().toStdString();
+}
+
 }  // namespace
 }  // namespace pellumar::app

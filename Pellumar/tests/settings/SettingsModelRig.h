@@ -70,6 +70,8 @@ struct Rig {
     return Status<QString>(Done{});
   };
   std::function<void(bool)> applyVornBarPreference;
+  // Whether the installed engines can dictate a language; all of them unless a test says otherwise.
+  std::function<bool(const LanguageProfile&)> canUseLanguage = [](const LanguageProfile&) { return true; };
   std::unique_ptr<SettingsViewModel> model;
 
   Rig() { catalog->setDevices(device("usb-mic", "USB Microphone"), {device("usb-mic", "USB Microphone")}); }
@@ -90,7 +92,7 @@ struct Rig {
     services.microphoneCheck.temporaryFolder = checks.path();
     SettingsViewModel::Callbacks callbacks;
     callbacks.applyLanguageProfile = [this](const LanguageProfile& p) { return applyLanguage(p); };
-    callbacks.canUseLanguage = [](const LanguageProfile&) { return true; };
+    callbacks.canUseLanguage = [this](const LanguageProfile& p) { return canUseLanguage(p); };
     callbacks.isDictationActive = [this] { return dictating; };
     callbacks.applyVornBarPreference = applyVornBarPreference;
     callbacks.languageRotationChanged = [this] { ++rotationChanges; };

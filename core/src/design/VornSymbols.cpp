@@ -78,6 +78,9 @@ constexpr Symbol symbols[] = {
     {"rectangle.topthird.inset.filled", ""},
     {"plus", "list-add-symbolic"},
     {"minus", "list-remove-symbolic"},
+    // The Keyboard page's links card and the Permissions page's refresh.
+    {"link", "insert-link-symbolic"},
+    {"arrow.clockwise", "view-refresh-symbolic"},
 };
 
 const Symbol* find(const QString& name) {

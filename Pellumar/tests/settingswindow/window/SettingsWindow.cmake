@@ -91,3 +91,17 @@ foreach(scale 1 2)
   set_tests_properties(DictationPage.Shots.${scale}x PROPERTIES
     ENVIRONMENT "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software")
 endforeach()
+
+# The Keyboard page's activation key, languages and links, and the Permissions page: pictures.
+add_executable(PellumarKeyboardPageShots ${PELLUMAR_SETTINGS_WINDOW_DIR}/KeyboardPageShots.cpp)
+target_include_directories(PellumarKeyboardPageShots PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>
+                           ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(PellumarKeyboardPageShots PRIVATE PellumarApp PellumarSettingsplugin PellumarTesting
+                      PellumarShotFolder)
+pellumar_warnings(PellumarKeyboardPageShots)
+foreach(scale 1 2)
+  add_test(NAME KeyboardPage.Shots.${scale}x
+    COMMAND PellumarKeyboardPageShots --out ${PELLUMAR_SETTINGS_SHOTS} --suffix -${scale}x)
+  set_tests_properties(KeyboardPage.Shots.${scale}x PROPERTIES
+    ENVIRONMENT "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software")
+endforeach()

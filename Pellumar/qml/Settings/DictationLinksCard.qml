@@ -1,0 +1,125 @@
+import QtQuick
+import QtQuick.Layouts
+import Pellumar.Design
+
+// Dictation links: the switch that lets other programs open pellumar:// links, and each listed
+// link with a button that copies it. The list stays usable while links are off, only dimmed.
+FlatCard {
+    id: card
+
+    required property QtObject model
+
+    objectName: "dictationLinksCard"
+    title: qsTr("More ways to dictate")
+    subtitle: qsTr("Start, finish or cancel from launchers and buttons that open links.")
+    showsSubtitle: false
+    padding: 0
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        Layout.margins: 16
+        spacing: 12
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 16
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignTop
+                spacing: 4
+                RowLayout {
+                    spacing: 6
+                    VornSymbol { symbol: "link"; size: 12; color: VornTokens.semantic.textPrimary }
+                    Text {
+                        text: qsTr("Start Pellumar from other apps")
+                        font: VornTokens.typography.bodyStrong
+                        color: VornTokens.semantic.textPrimary
+                    }
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: qsTr("Paste a link into a launcher, a keyboard or mouse tool that opens links, or a Stream Deck button (Website). Pressing it does the same as the keys. Off until you turn it on, since any app can open these links.")
+                    wrapMode: Text.WordWrap
+                    font: VornTokens.typography.caption
+                    color: VornTokens.semantic.textSecondary
+                }
+            }
+            VornSwitch {
+                objectName: "linksSwitch"
+                Layout.alignment: Qt.AlignTop
+                label: qsTr("Start Pellumar from other apps")
+                checked: card.model.linksEnabled
+                onToggled: card.model.linksEnabled = checked
+            }
+        }
+
+        Rectangle {
+            objectName: "linkList"
+            Layout.fillWidth: true
+            implicitHeight: linkColumn.implicitHeight
+            radius: 8
+            color: VornTokens.insights.well
+            border.width: 1
+            border.color: VornTokens.semantic.border
+            opacity: card.model.linksEnabled ? 1 : 0.55
+            ColumnLayout {
+                id: linkColumn
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.leftMargin: 12
+                anchors.rightMargin: 12
+                spacing: 0
+                Repeater {
+                    model: card.model.links
+                    ColumnLayout {
+                        id: entry
+                        required property var modelData
+                        required property int index
+                        Layout.fillWidth: true
+                        spacing: 0
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Layout.minimumHeight: 44
+                            spacing: 12
+                            Text {
+                                // Wide enough for every title in a roomy card; a narrow card cuts it.
+                                Layout.preferredWidth: 220
+                                Layout.minimumWidth: 120
+                                text: entry.modelData.title
+                                elide: Text.ElideRight
+                                font: VornTokens.typography.body
+                                color: VornTokens.semantic.textPrimary
+                            }
+                            // Selectable, and cut at the edge rather than pushing the button out.
+                            TextEdit {
+                                Layout.fillWidth: true
+                                Layout.minimumWidth: 0
+                                clip: true
+                                text: entry.modelData.link
+                                readOnly: true
+                                selectByMouse: true
+                                font.family: "monospace"
+                                font.pixelSize: 12
+                                font.weight: Font.Medium
+                                color: VornTokens.semantic.textSecondary
+                            }
+                            VornSecondaryButton {
+                                objectName: "copy-" + entry.modelData.action
+                                minWidth: 92
+                                faceHeight: 32
+                                text: entry.modelData.copyTitle
+                                systemImage: entry.modelData.copyIcon
+                                Accessible.name: entry.modelData.copyAccessibleName
+                                onClicked: card.model.copy(entry.modelData.action)
+                            }
+                        }
+                        VornPanelDivider {
+                            visible: entry.index < card.model.links.length - 1
+                            Layout.fillWidth: true
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+
+#include "pellumar/core/trigger/HoldKeyChoice.h"
+#include "pellumar/core/trigger/MouseTrigger.h"
+
+namespace pellumar::app {
+
+class SettingsViewModel;
+class ShortcutSettingsModel;
+
+// The Keyboard page's activation key card: the key held to dictate and the mouse button that
+// does the same, each with its picker (the recommended ones, the current one when it is another,
+// and an entry that records a new one by pressing it) and its switch, and the Accessibility
+// warning while either trigger is on without it. Fn is not offered: an X11 client never receives
+// it. Every value comes from the shortcut model, the permission from the settings model. Main
+// thread.
+class ActivationKeyCard final : public QObject {
+  Q_OBJECT
+  // {id, title}; id is a hold key's raw value or "record".
+  Q_PROPERTY(QVariantList keyOptions READ keyOptions NOTIFY changed)
+  Q_PROPERTY(QString keySelection READ keySelection NOTIFY changed)
+  // {id, title}; id is a button number or "record".
+  Q_PROPERTY(QVariantList buttonOptions READ buttonOptions NOTIFY changed)
+  Q_PROPERTY(QString buttonSelection READ buttonSelection NOTIFY changed)
+  Q_PROPERTY(QString lockText READ lockText NOTIFY changed)
+  Q_PROPERTY(bool holdToDictateEnabled READ holdToDictateEnabled NOTIFY changed)
+  Q_PROPERTY(bool mouseTriggerEnabled READ mouseTriggerEnabled NOTIFY changed)
+  Q_PROPERTY(bool needsAccessibility READ needsAccessibility NOTIFY changed)
+
+ public:
+  static inline const QString recordOption = QStringLiteral("record");
+
+  ActivationKeyCard(ShortcutSettingsModel& shortcuts, SettingsViewModel& settings, QObject* parent = nullptr);
+
+  // The keys in picker order, the recording entry last.
+  std::vector<HoldKeyChoice> keyChoices() const;
+  std::vector<MouseTrigger> buttonChoices() const;
+  QVariantList keyOptions() const;
+  QString keySelection() const;
+  QVariantList buttonOptions() const;
+  QString buttonSelection() const;
+  QString lockText() const;
+  bool holdToDictateEnabled() const;
+  bool mouseTriggerEnabled() const;
+  bool needsAccessibility() const;
+
+  // A picked entry: a key (or button) ends any capture and becomes the trigger; "record" starts
+  // a capture, which does nothing while another runs.
+  Q_INVOKABLE void chooseKey(const QString& id);
+  Q_INVOKABLE void chooseButton(const QString& id);
+  Q_INVOKABLE void setHoldToDictateEnabled(bool enabled);
+  Q_INVOKABLE void setMouseTriggerEnabled(bool enabled);
+  Q_INVOKABLE void requestAccessibilityAccess();
+
+ signals:
+  void changed();
+
+ private:
+  ShortcutSettingsModel& shortcuts_;
+  SettingsViewModel& settings_;
+};
+
+}  // namespace pellumar::app

@@ -1,0 +1,161 @@
+// Pictures of the Keyboard page's activation key, languages and links cards and of the
+// Permissions page, in each of their states, for a look by eye. A test program, never installed;
+// it fails on any QML warning.
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
+
+#include "DesignSystem.h"
+#include "VornTokens.h"
+#include "keyboardpage/KeyboardScreen.h"
+#include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
+#include "pellumar/testing/fakes/insertion/FakePasteboard.h"
+#include "permissionspage/PermissionsScreen.h"
+#include "settings/SettingsModelRig.h"
+#include "settingswindow/SettingsWindowController.h"
+#include "shortcuts/ShortcutSettingsModel.h"
+#include "support/ShotFolder.h"
+
+Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
+
+namespace {
+
+QQuickItem* findNamed(QQuickItem* item, const QString& name) {
+  if (!item) return nullptr;
+  if (item->objectName() == name) return item;
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItem* found = findNamed(child, name)) return found;
+  }
+  return nullptr;
+}
+
+QQuickItem* pageFlickable(QQuickItem* item) {
+  if (!item) return nullptr;
+  if (item->inherits("QQuickFlickable") && item->property("contentHeight").toDouble() > item->height()) return item;
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItem* found = pageFlickable(child)) return found;
+  }
+  return nullptr;
+}
+
+// Scrolls the page so that the named item stands at its top (or as near as the page allows).
+void scrollTo(QQuickWindow* window, const QString& name) {
+  QQuickItem* flickable = pageFlickable(findNamed(window->contentItem(), QStringLiteral("settingsPage")));
+  if (!flickable) return;
+  const double most = std::max(0.0, flickable->property("contentHeight").toDouble() - flickable->height());
+  double y = 0;
+  if (QQuickItem* target = findNamed(window->contentItem(), name)) {
+    auto* content = flickable->property("contentItem").value<QQuickItem*>();
+    y = std::min(most, std::max(0.0, target->mapToItem(content, QPointF(0, 0)).y() - 12));
+  }
+  flickable->setProperty("contentY", y);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  pellumar::app::testing::ShotFolder shots(app);
+  pellumar::platform::FakeDisplayAccessibility accessibility;
+  pellumar::design::VornTokens::useDisplayAccessibility(&accessibility);
+  pellumar::design::VornTokens::useDataFolders(pellumar::design::DesignSystem::dataFolders());
+
+  using namespace pellumar::app;
+  settingstest::Rig rig;
+  rig.permissions->trusted = true;
+  // French needs a model that is not installed.
+  rig.canUseLanguage = [](const pellumar::LanguageProfile& profile) { return profile.inputLanguageCode != "fr"; };
+  SettingsViewModel& settings = rig.make();
+  settings.shortcutsApplied({pellumar::HotKeyConfiguration::dictationDefault(), pellumar::HotKeyConfiguration::pasteLastDefault(),
+                             pellumar::HotKeyConfiguration::editSelectionDefault(),
+                             pellumar::HotKeyConfiguration::nextLanguageDefault()});
+  ShortcutSettingsModel::Delegate delegate;
+  delegate.applyShortcut = [](ShortcutKind, const pellumar::HotKeyConfiguration&) -> pellumar::Status<HotKeyError> {
+    return pellumar::Done{};
+  };
+  delegate.isAccessibilityAllowed = [&rig] { return rig.permissions->trusted; };
+  delegate.schedule = [](int, std::function<void()>) {};
+  ShortcutSettingsModel shortcuts({}, delegate);
+  auto pasteboard = std::make_shared<pellumar::testing::FakePasteboard>();
+  std::vector<std::function<void()>> resets;
+
+  pellumar::InMemorySettingsStore store;
+  SettingsNotifications notifications;
+  SettingsWindowController controller(store, notifications);
+  controller.root().setShortcuts(&shortcuts);
+  controller.useKeyboardAndPermissionsPages(
+      std::make_unique<KeyboardScreen>(shortcuts, settings,
+                                       DictationLinksCard::Services{rig.standard, pasteboard,
+                                                                    [&resets](int, std::function<void()> work) {
+                                                                      resets.push_back(std::move(work));
+                                                                    }}),
+      std::make_unique<PermissionsScreen>(settings));
+  controller.show(false);
+  QQuickWindow* window = controller.window();
+  if (!window || !QTest::qWaitForWindowExposed(window)) return 2;
+  window->resize(935, 720);
+  const auto save = [&](const QString& name, const QString& scrolledTo) {
+    QTest::qWait(150);
+    scrollTo(window, scrolledTo);
+    return shots.save(window, name, 500);
+  };
+  const auto openPicker = [&](const QString& name) {
+    if (QQuickItem* picker = findNamed(window->contentItem(), name)) QMetaObject::invokeMethod(picker, "clicked");
+  };
+
+  controller.root().select(QStringLiteral("Keyboard"));
+  save(QStringLiteral("keyboard-top"), QStringLiteral("activationKeyCard"));
+  shortcuts.setHoldToDictateEnabled(true);
+  shortcuts.setMouseTriggerEnabled(true);
+  save(QStringLiteral("keyboard-activation-on"), QStringLiteral("activationKeyCard"));
+  openPicker(QStringLiteral("activationKeyPicker"));
+  save(QStringLiteral("keyboard-key-picker"), QStringLiteral("activationKeyCard"));
+  openPicker(QStringLiteral("activationKeyPicker"));
+  shortcuts.setMouseTrigger(pellumar::MouseTrigger{5});
+  openPicker(QStringLiteral("mouseButtonPicker"));
+  save(QStringLiteral("keyboard-button-picker"), QStringLiteral("activationKeyCard"));
+  openPicker(QStringLiteral("mouseButtonPicker"));
+  shortcuts.beginHoldKeyCapture();
+  save(QStringLiteral("keyboard-key-recording"), QStringLiteral("activationKeyCard"));
+  shortcuts.cancelShortcutCapture();
+  // Accessibility taken away while both triggers are on.
+  rig.permissions->trusted = false;
+  settings.refreshSystemStatus();
+  save(QStringLiteral("keyboard-accessibility-banner"), QStringLiteral("activationKeyCard"));
+  rig.permissions->trusted = true;
+  settings.refreshSystemStatus();
+
+  save(QStringLiteral("keyboard-languages-one"), QStringLiteral("languagesCard"));
+  settings.addRotationLanguage({QStringLiteral("fr"), pellumar::TranscriptionOutputMode::spokenLanguage});
+  settings.addRotationLanguage(pellumar::LanguageProfile::hinglish());
+  save(QStringLiteral("keyboard-languages-three"), QStringLiteral("languagesCard"));
+  openPicker(QStringLiteral("addLanguage"));
+  save(QStringLiteral("keyboard-languages-add-menu"), QStringLiteral("languagesCard"));
+  QTest::keyClick(window, Qt::Key_Escape);
+  window->resize(760, 720);
+  save(QStringLiteral("keyboard-languages-narrow"), QStringLiteral("languagesCard"));
+  window->resize(935, 720);
+
+  save(QStringLiteral("keyboard-links-off"), QStringLiteral("dictationLinksCard"));
+  controller.keyboardPage()->links().setLinksEnabled(true);
+  controller.keyboardPage()->links().copy(QStringLiteral("start"));
+  save(QStringLiteral("keyboard-links-on-copied"), QStringLiteral("dictationLinksCard"));
+
+  controller.root().select(QStringLiteral("Permissions"));
+  save(QStringLiteral("permissions-allowed"), QString());
+  // The accessibility bus gone: nothing can be read or typed until it is back.
+  rig.permissions->trusted = false;
+  settings.refreshSystemStatus();
+  save(QStringLiteral("permissions-accessibility-missing"), QString());
+  controller.permissionsPage()->activate(QStringLiteral("accessibility"));
+  rig.permissions->microphone = PermissionStatus::denied;
+  settings.refreshSystemStatus();
+  save(QStringLiteral("permissions-both-off"), QString());
+  window->resize(760, 720);
+  save(QStringLiteral("permissions-narrow"), QString());
+  return shots.exitCode();
+}
