@@ -31,6 +31,8 @@ class SettingsRootModel final : public QObject {
   Q_PROPERTY(QObject* shortcuts READ shortcuts NOTIFY shortcutsChanged)
   // The model of the Personalisation page's Formatting content, when the application has one.
   Q_PROPERTY(QObject* formatting READ formatting NOTIFY formattingChanged)
+  // The model of the History section (HistoryPageModel), when the application has one.
+  Q_PROPERTY(QObject* historyPage READ historyPage NOTIFY historyPageChanged)
 
  public:
   static inline const QString openSectionKey = QStringLiteral("PellumarOpenSection");
@@ -91,7 +93,15 @@ class SettingsRootModel final : public QObject {
     emit formattingChanged();
   }
 
+  QObject* historyPage() const { return historyPage_; }
+  void setHistoryPage(QObject* page) {
+    if (historyPage_ == page) return;
+    historyPage_ = page;
+    emit historyPageChanged();
+  }
+
  signals:
+  void historyPageChanged();
   void shortcutsChanged();
   void formattingChanged();
   void selectionChanged();
@@ -106,6 +116,7 @@ class SettingsRootModel final : public QObject {
   SettingsStore& standardStore_;
   QPointer<QObject> shortcuts_;
   QPointer<QObject> formatting_;
+  QPointer<QObject> historyPage_;
   std::unique_ptr<ModelMismatchToast> modelMismatch_;
   SettingsSection selection_ = SettingsSection::home;
   int recoveryCount_ = 0;

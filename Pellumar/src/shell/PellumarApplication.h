@@ -189,6 +189,8 @@ class PellumarApplication final : public QObject {
   bool writesWithoutWhisper(const LanguageProfile& profile) const;
   // The history model over the shared store access (shell/HistoryWiring.cpp).
   void makeHistoryViewModel();
+  // The settings window's History section over the history model.
+  void showHistoryInSettingsWindow();
   // A dictation is under way from its start until the state is back to idle, its bookkeeping
   // included: what a reset of the history must wait for.
   bool isDictationUnderWay() const;
