@@ -45,13 +45,15 @@ Rectangle {
             Layout.alignment: Qt.AlignVCenter
             spacing: 6
 
-            RowLayout {
+            // Where, when and what kind; on a narrow row the chip moves to a second line.
+            Flow {
+                id: header
                 Layout.fillWidth: true
                 spacing: 8
                 Text {
-                    // The source gives way last: it keeps its width down to a short name.
-                    Layout.preferredWidth: implicitWidth
-                    Layout.minimumWidth: Math.min(implicitWidth, 72)
+                    width: Math.min(implicitWidth, header.width)
+                    height: 22
+                    verticalAlignment: Text.AlignVCenter
                     text: card.row.source
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -60,15 +62,14 @@ Rectangle {
                     color: VornTokens.semantic.textPrimary
                 }
                 Text {
+                    height: 22
+                    verticalAlignment: Text.AlignVCenter
                     text: card.row.time
                     font.pixelSize: 12
                     font.weight: Font.Medium
                     color: VornTokens.semantic.textTertiary
                 }
                 HistoryChip {
-                    Layout.minimumWidth: 0
-                    Layout.preferredWidth: implicitWidth
-                    clip: true
                     VornSymbol { anchors.verticalCenter: parent.verticalCenter; symbol: card.row.categorySymbol; size: 11; color: VornTokens.semantic.textSecondary }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
@@ -80,12 +81,13 @@ Rectangle {
                 }
                 Text {
                     visible: card.row.isPartial
+                    height: 22
+                    verticalAlignment: Text.AlignVCenter
                     text: qsTr("Partial")
                     font.pixelSize: 11
                     font.weight: Font.DemiBold
                     color: VornTokens.semantic.warn
                 }
-                Item { Layout.fillWidth: true }
             }
 
             Text {

@@ -10,11 +10,12 @@ target_include_directories(PellumarHistoryPageShots PRIVATE $<TARGET_PROPERTY:Pe
 target_link_libraries(PellumarHistoryPageShots PRIVATE PellumarApp PellumarSettingsplugin PellumarHistoryplugin
                       PellumarTesting PellumarShotFolder)
 pellumar_warnings(PellumarHistoryPageShots)
+# Offscreen on a screen large enough that the window keeps its size at 2x.
 foreach(scale 1 2)
   add_test(NAME HistoryPage.Shots.${scale}x
     COMMAND PellumarHistoryPageShots --out ${CMAKE_BINARY_DIR}/screenshots/history --suffix -${scale}x)
-  set_tests_properties(HistoryPage.Shots.${scale}x PROPERTIES
-    ENVIRONMENT "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software")
+  set_tests_properties(HistoryPage.Shots.${scale}x PROPERTIES ENVIRONMENT
+    "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software;QT_QPA_PLATFORM=offscreen:configfile=${PELLUMAR_HISTORY_WINDOW_DIR}/OffscreenScreen.json")
 endforeach()
 
 add_executable(PellumarHistoryPageWindowTests ${PELLUMAR_HISTORY_WINDOW_DIR}/HistoryPageWindowTest.cpp)
