@@ -26,7 +26,10 @@ HistoryCard {
             VornSymbol { anchors.centerIn: parent; symbol: empty.state.icon; size: 22; color: HistoryStyle.hue }
         }
         Text {
-            Layout.alignment: Qt.AlignHCenter
+            // Filling the card's width, so that the whole column is centred in it.
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
             text: empty.state.title
             font.pixelSize: 20
             font.weight: Font.DemiBold
@@ -35,8 +38,8 @@ HistoryCard {
         }
         Text {
             Layout.alignment: Qt.AlignHCenter
-            Layout.maximumWidth: 420
             Layout.fillWidth: true
+            Layout.maximumWidth: 420
             text: empty.state.message
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap

@@ -118,10 +118,17 @@ ColumnLayout {
             Layout.fillWidth: true
             Layout.margins: 8
             spacing: 10
-            BusyIndicator {
-                implicitWidth: 20
-                implicitHeight: 20
-                running: parent.visible
+            VornSymbol {
+                symbol: "progress.spinner"
+                size: 16
+                color: VornTokens.semantic.textSecondary
+                RotationAnimator on rotation {
+                    running: parent.visible && !VornTokens.reduceMotion
+                    from: 0
+                    to: 360
+                    duration: 1000
+                    loops: Animation.Infinite
+                }
             }
             Text {
                 text: qsTr("Loading saved dictations…")
