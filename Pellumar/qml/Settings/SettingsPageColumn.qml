@@ -1,5 +1,6 @@
 import QtQuick
 import Pellumar.Design
+import Pellumar.History
 
 // The page of the selected section. A change of section builds a fresh page, which fades in
 // while it moves 6 up into place (it only fades under reduce motion).
@@ -24,7 +25,8 @@ Item {
                        : column.root.selection === "Personalisation" ? personalisationPage
                        : column.root.selection === "Dictation" ? dictationPage
                        : column.root.selection === "Permissions" ? permissionsPage
-                       : column.root.selection === "General" ? generalPage : sectionPage
+                       : column.root.selection === "General" ? generalPage
+                       : column.root.selection === "History" ? historyPage : sectionPage
         property string section: column.root.selection
         // The section the page was built for; the first page appears without an entrance.
         property string builtSection: ""
@@ -97,6 +99,13 @@ Item {
                                              { section: column.root.sections[column.root.selectionIndex],
                                                page: column.dictationPage })
             onLoaded: item.onScreen = Qt.binding(function() { return column.onScreen; })
+        }
+    }
+    Component {
+        id: historyPage
+        HistoryContainer {
+            section: column.root.sections[column.root.selectionIndex]
+            page: column.root.historyPage
         }
     }
     Component {

@@ -16,18 +16,24 @@ namespace {
 
 QString text(const char* key) { return QCoreApplication::translate("HistoryPage", key); }
 
-// The day written with the weekday in full, the abbreviated month and the day of the month.
-QString weekdayMonthDay(const QDate& day, const icu::Locale& locale) {
+// `moment` written by the locale's pattern for `skeleton`, in the zone named `zoneId`.
+QString formatted(const char16_t* skeleton, qint64 momentMs, const QByteArray& zoneId, const icu::Locale& locale) {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::DateFormat> format(
-      icu::DateFormat::createInstanceForSkeleton(icu::UnicodeString(u"EEEEMMMd"), locale, status));
-  if (U_FAILURE(status) || !format) return day.toString(Qt::ISODate);
-  // Noon in UTC names the same calendar day in the formatter's UTC zone.
-  format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString(u"UTC")));
-  const QDateTime noon(day, QTime(12, 0), QTimeZone::utc());
+      icu::DateFormat::createInstanceForSkeleton(icu::UnicodeString(skeleton), locale, status));
+  if (U_FAILURE(status) || !format) return QString();
+  format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneId.toStdString())));
   icu::UnicodeString out;
-  format->format(static_cast<UDate>(noon.toMSecsSinceEpoch()), out);
+  format->format(static_cast<UDate>(momentMs), out);
   return icutext::fromIcu(out);
+}
+
+// The day written with the weekday in full, the abbreviated month and the day of the month.
+QString weekdayMonthDay(const QDate& day, const icu::Locale& locale) {
+  // Noon in UTC names the same calendar day in the formatter's UTC zone.
+  const QDateTime noon(day, QTime(12, 0), QTimeZone::utc());
+  const QString text = formatted(u"EEEEMMMd", noon.toMSecsSinceEpoch(), QByteArrayLiteral("UTC"), locale);
+  return text.isEmpty() ? day.toString(Qt::ISODate) : text;
 }
 
 }  // namespace
@@ -36,6 +42,11 @@ QString title(const QDate& day, const QDate& today, const icu::Locale& locale) {
   if (day == today) return text("Today");
   if (day == today.addDays(-1)) return text("Yesterday");
   return weekdayMonthDay(day, locale);
+}
+
+QString timeOfDay(const QDateTime& moment, const icu::Locale& locale, const QTimeZone& zone) {
+  const QString text = formatted(u"jmm", moment.toMSecsSinceEpoch(), zone.id(), locale);
+  return text.isEmpty() ? moment.toTimeZone(zone).time().toString(QStringLiteral("HH:mm")) : text;
 }
 
 std::vector<HistoryDayGroup> group(const std::vector<storage::DictationRecord>& records, const QDateTime& now,

@@ -23,6 +23,8 @@ namespace HistoryDayGroups {
 // "Today", "Yesterday", else the weekday in full, the abbreviated month and the day, in the
 // locale's own order, without a year.
 QString title(const QDate& day, const QDate& today, const icu::Locale& locale);
+// The hour and minute a row shows, with the locale's day-period marker where it uses one.
+QString timeOfDay(const QDateTime& moment, const icu::Locale& locale, const QTimeZone& zone);
 std::vector<HistoryDayGroup> group(const std::vector<storage::DictationRecord>& records, const QDateTime& now,
                                    const icu::Locale& locale, const QTimeZone& zone);
 

@@ -35,6 +35,8 @@ class SettingsRootModel final : public QObject {
   // application has them.
   Q_PROPERTY(QObject* keyboard READ keyboard NOTIFY pagesChanged)
   Q_PROPERTY(QObject* permissions READ permissions NOTIFY pagesChanged)
+  // The model of the History section (HistoryPageModel), when the application has one.
+  Q_PROPERTY(QObject* historyPage READ historyPage NOTIFY historyPageChanged)
 
  public:
   static inline const QString openSectionKey = QStringLiteral("PellumarOpenSection");
@@ -103,7 +105,15 @@ class SettingsRootModel final : public QObject {
     emit pagesChanged();
   }
 
+  QObject* historyPage() const { return historyPage_; }
+  void setHistoryPage(QObject* page) {
+    if (historyPage_ == page) return;
+    historyPage_ = page;
+    emit historyPageChanged();
+  }
+
  signals:
+  void historyPageChanged();
   void shortcutsChanged();
   void formattingChanged();
   void pagesChanged();
@@ -121,6 +131,7 @@ class SettingsRootModel final : public QObject {
   QPointer<QObject> formatting_;
   QPointer<QObject> keyboard_;
   QPointer<QObject> permissions_;
+  QPointer<QObject> historyPage_;
   std::unique_ptr<ModelMismatchToast> modelMismatch_;
   SettingsSection selection_ = SettingsSection::home;
   int recoveryCount_ = 0;

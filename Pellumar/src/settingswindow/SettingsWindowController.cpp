@@ -108,6 +108,11 @@ void SettingsWindowController::useFormattingPage(std::unique_ptr<FormattingPageM
   formattingPage_ = std::move(page);
 }
 
+void SettingsWindowController::useHistoryPage(std::unique_ptr<HistoryPageModel> page) {
+  root_->setHistoryPage(page.get());
+  historyPage_ = std::move(page);
+}
+
 void SettingsWindowController::show(bool animatedForLaunch) {
   if (hooks_.beginWatchingPermissions) hooks_.beginWatchingPermissions();
   reloadDictationData();

@@ -9,6 +9,7 @@
 
 #include "pellumar/core/settings/SettingsStore.h"
 #include "formatting/FormattingPageModel.h"
+#include "history/HistoryPageModel.h"
 #include "dictationpage/DictationScreen.h"
 #include "keyboardpage/KeyboardScreen.h"
 #include "permissionspage/PermissionsScreen.h"
@@ -53,6 +54,7 @@ class SettingsWindowController final : public QObject {
   ~SettingsWindowController() override;
 
   void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+  const Hooks& hooks() const { return hooks_; }
   // The Models page shows this model manager; the memory mode is saved to `defaults`. Called
   // before the window is first shown; without it the page has only its frame.
   // The Models page over the model manager; its language section writes through `settings`.
@@ -62,6 +64,10 @@ class SettingsWindowController final : public QObject {
   // The Personalisation page's Formatting content; built by useModelManager when it has settings.
   void useFormattingPage(std::unique_ptr<FormattingPageModel> page);
   FormattingPageModel* formattingPage() const { return formattingPage_.get(); }
+  // The History section's model; without it the section has only its frame. Called before the
+  // window is first shown.
+  void useHistoryPage(std::unique_ptr<HistoryPageModel> page);
+  HistoryPageModel* historyPage() const { return historyPage_.get(); }
   // The Dictation page's models; without them the page has only its frame. Called before the
   // window is first shown.
   void useDictationPage(std::unique_ptr<DictationScreen> page) { dictationPage_ = std::move(page); }
@@ -117,6 +123,7 @@ class SettingsWindowController final : public QObject {
   std::unique_ptr<SettingsRootModel> root_;
   std::unique_ptr<ModelsPageModel> modelsPage_;
   std::unique_ptr<FormattingPageModel> formattingPage_;
+  std::unique_ptr<HistoryPageModel> historyPage_;
   std::unique_ptr<DictationScreen> dictationPage_;
   std::unique_ptr<KeyboardScreen> keyboardPage_;
   std::unique_ptr<PermissionsScreen> permissionsPage_;

@@ -1,7 +1,9 @@
 #include <QPointer>
 
 #include "dictation/TranscriptCorrections.h"
+#include "history/HistoryPageModel.h"
 #include "pellumar/core/learning/LocalLearningPreferences.h"
+#include "pellumar/storage/preferences/AudioHistoryPreferences.h"
 #include "shell/PellumarApplication.h"
 
 namespace pellumar::app {
@@ -50,6 +52,28 @@ void PellumarApplication::makeHistoryViewModel() {
   };
   connect(state_.get(), &AppState::changed, historyViewModel_.get(),
           [model = historyViewModel_.get()] { model->dictationActivityMayHaveChanged(); });
+  if (settingsWindow_) showHistoryInSettingsWindow();
+}
+
+void PellumarApplication::showHistoryInSettingsWindow() {
+  HistoryViewModel& history = *historyViewModel_;
+  // The History section copies through the clipboard dictations are pasted with.
+  platform::Pasteboard* pasteboard = pipeline_ ? &pipeline_->target().pasteboard() : nullptr;
+  HistoryPageModel::Services services{*standardStore_, pasteboard, {}, {}};
+  services.audioHistoryKeepsRecordings = [defaults = identityDefaults_] {
+    return storage::AudioHistoryPreferences(*defaults).isEnabled();
+  };
+  settingsWindow_->useHistoryPage(std::make_unique<HistoryPageModel>(history, std::move(services)));
+  // The window reloads the history each time it is seen after a dictation changed it.
+  auto hooks = settingsWindow_->hooks();
+  hooks.refreshHistory = [model = &history] { model->refresh(); };
+  settingsWindow_->setHooks(std::move(hooks));
+  // The sidebar's History badge counts the Recovery Inbox.
+  const auto countRecovery = [this, model = &history] {
+    if (settingsWindow_) settingsWindow_->root().setRecoveryCount(static_cast<int>(model->recoveryRecords().size()));
+  };
+  connect(&history, &HistoryViewModel::recordsChanged, settingsWindow_.get(), countRecovery);
+  countRecovery();
 }
 
 }  // namespace pellumar::app

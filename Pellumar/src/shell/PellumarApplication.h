@@ -195,6 +195,8 @@ class PellumarApplication final : public QObject {
   void makeHistoryViewModel();
   void makeWordCheck(const ModelManagerViewModel::Dependencies& models);
   void makeVoiceProfile();
+  // The settings window's History section over the history model.
+  void showHistoryInSettingsWindow();
   // A dictation is under way from its start until the state is back to idle, its bookkeeping
   // included: what a reset of the history must wait for.
   bool isDictationUnderWay() const;

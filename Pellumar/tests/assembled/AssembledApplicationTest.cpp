@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 
 #include "dictation/ActiveDictationBehavior.h"
+#include "history/HistoryPageModel.h"
 #include "dictation/ThreadedDictationRecorder.h"
 #include "insertion/FocusedFieldContext.h"
 #include "insertion/InsertionNotices.h"
@@ -1504,6 +1505,46 @@ TEST_F(AssembledApplicationTest, ThreeDictationsAreCountedInTheTrayMenusUsageLin
   const auto stored = records();
   ASSERT_EQ(stored.size(), 3u);
   for (const auto& record : stored) EXPECT_EQ(record.category, storage::DictationCategory::documents);
+}
+
+// The History section of the settings window lists a dictation made through the application; its
+// row's copy reaches the clipboard dictations are pasted with, and its menu's delete waits for the
+// confirmation before the store loses the record.
+TEST_F(AssembledApplicationTest, ADictationAppearsOnTheHistoryPageAndItsRowCopiesAndDeletes) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_NE(app->settingsWindow(), nullptr);
+  HistoryPageModel* page = app->settingsWindow()->historyPage();
+  ASSERT_NE(page, nullptr);
+  const QString spoken = QStringLiteral("Copy me from the history.");
+  ASSERT_EQ(dictate(spoken), spoken);
+  ASSERT_TRUE(waitUntil([&] { return !app->state().isBusy(); }, longWaitMs));
+  app->historyViewModel()->refresh();
+  QString id;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        for (const QVariant& group : page->groups())
+          for (const QVariant& row : group.toMap().value(QStringLiteral("rows")).toList())
+            if (row.toMap().value(QStringLiteral("transcript")).toString() == spoken)
+              id = row.toMap().value(QStringLiteral("id")).toString();
+        return !id.isEmpty();
+      },
+      longWaitMs));
+
+  pasteboard->copyFromAnotherApplication({{{QStringLiteral("text/plain"), QByteArrayLiteral("something else")}}});
+  EXPECT_TRUE(page->copy(id));
+  EXPECT_EQ(pasteboard->text(), spoken);
+
+  QString deletePath;
+  for (const QVariant& entry : page->menuEntries(id))
+    if (entry.toMap().value(QStringLiteral("title")).toString() == QStringLiteral("Delete dictation"))
+      deletePath = entry.toMap().value(QStringLiteral("path")).toString();
+  ASSERT_FALSE(deletePath.isEmpty());
+  page->pickMenuEntry(deletePath);
+  pellumar::testing::spinFor(200);
+  EXPECT_EQ(records().size(), 1u) << "nothing is deleted before the confirmation";
+  EXPECT_EQ(page->alertTitle(), QStringLiteral("Delete this dictation?"));
+  page->confirmAlert();
+  ASSERT_TRUE(waitUntil([&] { return records().empty(); }, longWaitMs));
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 file(GLOB PELLUMAR_HISTORY_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp ${CMAKE_CURRENT_LIST_DIR}/support/*.h)
 pellumar_test(PellumarHistoryTests
   SOURCES ${PELLUMAR_HISTORY_TESTS}
-  LIBS PellumarApp
+  LIBS PellumarApp PellumarTesting
   MODULE PellumarApp
 )
 include(${CMAKE_CURRENT_LIST_DIR}/keyring/HistoryKeyring.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/window/HistoryWindow.cmake)

@@ -81,6 +81,28 @@ constexpr Symbol symbols[] = {
     // The Keyboard page's links card and the Permissions page's refresh.
     {"link", "insert-link-symbolic"},
     {"arrow.clockwise", "view-refresh-symbolic"},
+    // The History section: its tabs, the consent card, the record rows and their menus.
+    {"clock.arrow.circlepath", ""},
+    {"text.alignleft", ""},
+    {"tray.and.arrow.down", ""},
+    {"lock.shield", ""},
+    {"internaldrive", ""},
+    {"text.badge.checkmark", ""},
+    {"arrow.counterclockwise", ""},
+    {"square.on.square", ""},
+    {"ellipsis", ""},
+    {"checkmark.square.fill", ""},
+    {"square", ""},
+    {"checkmark.square", ""},
+    {"arrow.uturn.backward", ""},
+    {"textformat.abc", ""},
+    {"square.grid.2x2", ""},
+    {"envelope", ""},
+    {"person.2", ""},
+    {"message", ""},
+    {"note.text", ""},
+    {"chevron.left.forwardslash.chevron.right", ""},
+    {"arrow.right", ""},
 };
 
 const Symbol* find(const QString& name) {

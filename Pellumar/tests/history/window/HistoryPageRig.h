@@ -1,0 +1,117 @@
+#pragma once
+
+// The settings window on its History section over a history model whose store answers from
+// memory, for the programs that draw and drive the section.
+#include <QDateTime>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <memory>
+
+#include "../support/FakeHistoryVault.h"
+#include "history/HistoryPageModel.h"
+#include "pellumar/core/engine/EngineIdentifiers.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/storage/preferences/HistoryPreferences.h"
+#include "settingswindow/SettingsWindowController.h"
+
+namespace pellumar::app::testing {
+
+inline storage::DictationRecord historyRecord(const QString& text, const QDateTime& startedAt,
+                                              storage::DictationCategory category = storage::DictationCategory::notes,
+                                              std::optional<QString> app = std::nullopt) {
+  storage::DictationRecord r;
+  r.id = QUuid::createUuid();
+  r.startedAt = startedAt;
+  r.finalTranscript = text;
+  r.status = storage::DictationStatus::inserted;
+  r.language = QStringLiteral("en");
+  r.category = category;
+  r.targetAppName = std::move(app);
+  return r;
+}
+
+class HistoryPageRig {
+ public:
+  // `madeChoice` false: the consent card is asked first.
+  explicit HistoryPageRig(bool madeChoice = true, platform::Pasteboard* pasteboard = nullptr) {
+    storage::HistoryPreferences(identity).setHistoryEnabled(true);
+    storage::HistoryPreferences(identity).setHasMadeHistoryChoice(madeChoice);
+    HistoryViewModel::Services services{identity, store.provider(), {}, {}, {}, {}, {}, {}};
+    services.repairsSoundAlikes = [] { return true; };
+    history = std::make_unique<HistoryViewModel>(std::move(services));
+    controller = std::make_unique<SettingsWindowController>(standard, notifications);
+    controller->useHistoryPage(std::make_unique<HistoryPageModel>(
+        *history, HistoryPageModel::Services{standard, pasteboard, {}, {}}));
+  }
+
+  HistoryPageModel& page() { return *controller->historyPage(); }
+
+  // Loads what the store holds now and waits for it to show.
+  void reload() {
+    history->refresh();
+    settle();
+  }
+  static void settle() {
+    FakeHistoryVault::settle();
+    QTest::qWait(50);
+  }
+
+  // Opens the window on the History section, `width` × `height`.
+  QQuickWindow* show(int width = 935, int height = 760) {
+    controller->show(false);
+    QQuickWindow* window = controller->window();
+    if (!window || !QTest::qWaitForWindowExposed(window)) return nullptr;
+    window->resize(width, height);
+    notifications.postShowSettingsSection(QStringLiteral("History"));
+    settle();
+    return window;
+  }
+
+  InMemorySettingsStore identity;
+  InMemorySettingsStore standard;
+  FakeHistoryVault store;
+  SettingsNotifications notifications;
+  std::unique_ptr<HistoryViewModel> history;
+  std::unique_ptr<SettingsWindowController> controller;
+};
+
+// The day's records, a long one among them, yesterday's, and an older day's.
+inline FakeHistoryVault::Records sampleHistory() {
+  const QDateTime now = QDateTime::currentDateTime();
+  const QDate today = now.date();
+  auto at = [](const QDate& day, int hour, int minute) { return QDateTime(day, QTime(hour, minute)); };
+  FakeHistoryVault::Records records{
+      historyRecord(QStringLiteral("Send the quarterly numbers to Dana before the review on Thursday."),
+                    at(today, 9, 41), storage::DictationCategory::email, QStringLiteral("Thunderbird")),
+      historyRecord(QStringLiteral("The deployment script now checks the cluster with kubectl before it rolls out the "
+                                   "new build, and it stops when a node reports an unhealthy state, so that nobody "
+                                   "has to watch the dashboards during the release window any more."),
+                    at(today, 8, 15), storage::DictationCategory::development, QStringLiteral("Kate")),
+      historyRecord(QStringLiteral("Pick up the bild from the printers on the way home."), at(today.addDays(-1), 18, 2),
+                    storage::DictationCategory::notes),
+      historyRecord(QStringLiteral("Thanks for the lovely dinner, let's do it again soon!"), at(today.addDays(-4), 20, 30),
+                    storage::DictationCategory::personalMessages, QStringLiteral("Signal")),
+  };
+  // The long one was heard by Parakeet, which wrote a Dictionary word for what it heard.
+  records[1].modelID = EngineIdentifiers::parakeetTDTv3;
+  records[1].rawTranscript = QStringLiteral("The deployment script now checks the cluster with cube control before it");
+  return records;
+}
+
+// A failed dictation with its recording kept, and a partial one: the Recovery Inbox.
+inline FakeHistoryVault::Records sampleRecovery() {
+  const QDateTime now = QDateTime::currentDateTime();
+  auto failed = historyRecord(QString(), now.addSecs(-600), storage::DictationCategory::documents,
+                              QStringLiteral("LibreOffice Writer"));
+  failed.finalTranscript.reset();
+  failed.status = storage::DictationStatus::failed;
+  failed.errorMessage = QStringLiteral("The speech engine stopped before the transcript was ready.");
+  failed.recoveryAudioPath = QStringLiteral("/tmp/recovery.wav");
+  auto partial = historyRecord(QStringLiteral("Meeting notes: the launch moves to"), now.addSecs(-1800),
+                               storage::DictationCategory::notes);
+  partial.isPartial = true;
+  return {failed, partial};
+}
+
+}  // namespace pellumar::app::testing

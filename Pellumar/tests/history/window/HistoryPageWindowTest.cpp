@@ -1,0 +1,144 @@
+// The History section in a real settings window on the X server: a row's copy button reaches
+// the desktop's clipboard (read back by xclip), the delete-all alert deletes the tab in force
+// when Delete is pressed, the consent buttons set the history switch, and the tab strip remembers
+// the tab.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include "HistoryPageRig.h"
+#include "pellumar/platform/insertion/Pasteboard.h"
+#include "pellumar/testing/RequireX11.h"
+#include "settingswindow/window/SettingsPageItems.h"
+
+Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_HistoryPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
+
+namespace pellumar::app {
+namespace {
+
+using testing::findItem;
+using testing::HistoryPageRig;
+
+// Clicks the middle of `item`, which must be on screen.
+void click(QQuickWindow* window, QQuickItem* item) {
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(item->isVisible());
+  const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+  QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+  HistoryPageRig::settle();
+}
+
+QQuickItem* named(QQuickWindow* window, const QString& name) { return findItem(window->contentItem(), name); }
+
+// What another application pastes: xclip reads the clipboard while this process keeps serving it.
+std::optional<QString> clipboardAsXclipReadsIt() {
+  QProcess xclip;
+  xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+  if (!xclip.waitForStarted(5'000)) return std::nullopt;
+  // The event loop must run meanwhile: this process owns the selection xclip asks for.
+  QElapsedTimer waited;
+  waited.start();
+  while (xclip.state() != QProcess::NotRunning && waited.elapsed() < 10'000) QTest::qWait(20);
+  if (xclip.state() != QProcess::NotRunning || xclip.exitCode() != 0) return std::nullopt;
+  return QString::fromUtf8(xclip.readAllStandardOutput());
+}
+
+TEST(HistoryPageWindow, ACopiedRowReachesTheDesktopClipboard) {
+  PELLUMAR_REQUIRE_X11();
+  if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty()) FAIL() << "xclip is missing (scripts/setup)";
+  auto clipboard = platform::makePasteboard();
+  HistoryPageRig rig(true, clipboard.get());
+  rig.store.recentRecords = testing::sampleHistory();
+  rig.reload();
+  QQuickWindow* window = rig.show();
+  ASSERT_NE(window, nullptr);
+  const auto& first = rig.store.recentRecords.front();
+  QQuickItem* row = named(window, QStringLiteral("historyRow-") + first.id.toString(QUuid::WithoutBraces));
+  ASSERT_NE(row, nullptr);
+  click(window, findItem(row, QStringLiteral("copyButton")));
+  EXPECT_EQ(clipboardAsXclipReadsIt(), first.finalTranscript);
+}
+
+// The alert is asked on Dictations; the tab changes to the Recovery Inbox before Delete is pressed.
+TEST(HistoryPageWindow, DeleteAllDeletesTheTabInForceWhenDeleteIsPressed) {
+  PELLUMAR_REQUIRE_X11();
+  HistoryPageRig rig;
+  rig.store.recentRecords = testing::sampleHistory();
+  for (const auto& record : testing::sampleRecovery()) rig.store.recentRecords.push_back(record);
+  rig.reload();
+  QQuickWindow* window = rig.show();
+  ASSERT_NE(window, nullptr);
+  click(window, named(window, QStringLiteral("deleteAllButton")));
+  ASSERT_TRUE(rig.page().showsAlert());
+  rig.page().selectTab(QStringLiteral("recovery"));
+  HistoryPageRig::settle();
+  click(window, named(window, QStringLiteral("alertDelete")));
+  EXPECT_FALSE(rig.page().showsAlert());
+  EXPECT_EQ(rig.store.count(QStringLiteral("deleteRecoveryHistory")), 1);
+  EXPECT_EQ(rig.store.count(QStringLiteral("deleteStandardHistory")), 0);
+}
+
+TEST(HistoryPageWindow, TheConsentButtonsSetTheHistorySwitch) {
+  PELLUMAR_REQUIRE_X11();
+  for (const auto& [button, keeps] : {std::pair{"consentNotNow", false}, std::pair{"consentEnable", true}}) {
+    HistoryPageRig rig(false);
+    storage::HistoryPreferences(rig.identity).setHistoryEnabled(!keeps);
+    QQuickWindow* window = rig.show();
+    ASSERT_NE(window, nullptr);
+    click(window, named(window, QString::fromLatin1(button)));
+    EXPECT_EQ(storage::HistoryPreferences(rig.identity).isHistoryEnabled(), keeps) << button;
+    EXPECT_FALSE(named(window, QStringLiteral("historyConsentCard"))->isVisible()) << button;
+    EXPECT_TRUE(named(window, QStringLiteral("historyMain"))->isVisible()) << button;
+  }
+}
+
+// A dictation deleted from its row's selection box and the alert: nothing goes before Delete.
+TEST(HistoryPageWindow, TheSelectionBarDeletesOnlyAfterItsAlert) {
+  PELLUMAR_REQUIRE_X11();
+  HistoryPageRig rig;
+  rig.store.recentRecords = testing::sampleHistory();
+  rig.reload();
+  QQuickWindow* window = rig.show();
+  ASSERT_NE(window, nullptr);
+  const auto& first = rig.store.recentRecords.front();
+  QQuickItem* row = named(window, QStringLiteral("historyRow-") + first.id.toString(QUuid::WithoutBraces));
+  ASSERT_NE(row, nullptr);
+  click(window, findItem(row, QStringLiteral("selectBox")));
+  ASSERT_EQ(rig.page().selectionCount(), 1);
+  testing::scrollTo(window, QString());
+  HistoryPageRig::settle();
+  click(window, named(window, QStringLiteral("deleteSelectedButton")));
+  EXPECT_EQ(rig.page().alertTitle(), QStringLiteral("Delete 1 dictations?"));
+  EXPECT_EQ(rig.store.count(QStringLiteral("deleteRecord")), 0);
+  click(window, named(window, QStringLiteral("alertDelete")));
+  EXPECT_EQ(rig.store.count(QStringLiteral("deleteRecord")), 1);
+}
+
+TEST(HistoryPageWindow, TheTabStripRemembersTheTab) {
+  PELLUMAR_REQUIRE_X11();
+  HistoryPageRig rig;
+  QQuickWindow* window = rig.show();
+  ASSERT_NE(window, nullptr);
+  QQuickItem* strip = named(window, QStringLiteral("historyTabs"));
+  ASSERT_NE(strip, nullptr);
+  strip->setProperty("selection", QStringLiteral("recovery"));
+  HistoryPageRig::settle();
+  EXPECT_EQ(rig.standard.stringValue(HistoryTabs::storageKey), QStringLiteral("recovery"));
+  EXPECT_EQ(rig.history->scope(), HistoryScope::recovery);
+}
+
+}  // namespace
+}  // namespace pellumar::app
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  return RUN_ALL_TESTS();
+}

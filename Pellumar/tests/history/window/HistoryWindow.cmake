@@ -1,0 +1,30 @@
+# The History section in the settings window: the program that draws each of its states for a
+# look by eye, and the window tests (the copy reaches the X11 clipboard; the row's controls
+# drive the model).
+set(PELLUMAR_HISTORY_WINDOW_DIR ${CMAKE_CURRENT_LIST_DIR})
+find_package(Qt6 REQUIRED COMPONENTS Test)
+
+add_executable(PellumarHistoryPageShots ${PELLUMAR_HISTORY_WINDOW_DIR}/HistoryPageShots.cpp)
+target_include_directories(PellumarHistoryPageShots PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>
+                           ${PELLUMAR_HISTORY_WINDOW_DIR}/../.. )
+target_link_libraries(PellumarHistoryPageShots PRIVATE PellumarApp PellumarSettingsplugin PellumarHistoryplugin
+                      PellumarTesting PellumarShotFolder)
+pellumar_warnings(PellumarHistoryPageShots)
+# Offscreen on a screen large enough that the window keeps its size at 2x.
+foreach(scale 1 2)
+  add_test(NAME HistoryPage.Shots.${scale}x
+    COMMAND PellumarHistoryPageShots --out ${CMAKE_BINARY_DIR}/screenshots/history --suffix -${scale}x)
+  set_tests_properties(HistoryPage.Shots.${scale}x PROPERTIES ENVIRONMENT
+    "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software;QT_QPA_PLATFORM=offscreen:configfile=${PELLUMAR_HISTORY_WINDOW_DIR}/OffscreenScreen.json")
+endforeach()
+
+add_executable(PellumarHistoryPageWindowTests ${PELLUMAR_HISTORY_WINDOW_DIR}/HistoryPageWindowTest.cpp)
+target_include_directories(PellumarHistoryPageWindowTests PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>
+                           ${PELLUMAR_HISTORY_WINDOW_DIR}/../..)
+target_link_libraries(PellumarHistoryPageWindowTests PRIVATE PellumarApp PellumarSettingsplugin PellumarHistoryplugin
+                      PellumarTesting Qt6::Test GTest::gtest)
+pellumar_warnings(PellumarHistoryPageWindowTests)
+# On the X server (xcb), where the clipboard is the desktop's and xclip reads it back.
+gtest_discover_tests(PellumarHistoryPageWindowTests DISCOVERY_MODE PRE_TEST
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_QUICK_BACKEND=software" RESOURCE_LOCK x11-clipboard)
