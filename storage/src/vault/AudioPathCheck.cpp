@@ -1,11 +1,29 @@
 #include "vault/AudioPathCheck.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <sys/stat.h>
 
 #include "pellumar/storage/crypto/SealedContexts.h"
 #include "vault/PrivateVaultDirectory.h"
 
 namespace pellumar::storage::AudioPathCheck {
+
+namespace {
+
+// Whether the folder's own file for an id resolves to that file in the resolved folder: when it
+// is not a link and can be looked at (or is absent). One look at the file instead of a walk of
+// every part of its path, which a listing of thousands of rows would otherwise repeat for each.
+bool isPlainEntry(const QString& path) {
+  struct stat info {};
+  if (::lstat(QFile::encodeName(path).constData(), &info) == 0) {
+    return !S_ISLNK(info.st_mode);
+  }
+  return errno == ENOENT;
+}
+
+}  // namespace
 
 QString expectedPath(const QString& folder, const QUuid& id) {
   return folder + u'/' + SealedContexts::lowerText(id) + QStringLiteral(".wav");
@@ -20,6 +38,7 @@ std::optional<QString> validated(const QString& storedPath, const QUuid& id, con
                                  const QString& resolvedFolder) {
   if (storedPath.isEmpty() || id.isNull()) return std::nullopt;
   const QString expectedStored = expectedPath(folder, id);
+  if (storedPath == expectedStored && isPlainEntry(storedPath)) return expectedPath(resolvedFolder, id);
   const QString candidate = PrivateVaultDirectory::resolved(storedPath);
   // A path stored as the expected one resolves as it does: resolving it twice would only repeat
   // the same look-ups on disk.
