@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include "pellumar/storage/crypto/SealedContexts.h"
@@ -34,11 +35,37 @@ std::optional<QString> validated(const QString& storedPath, const QUuid& id, con
   return validated(storedPath, id, folder, PrivateVaultDirectory::resolved(folder));
 }
 
+std::optional<QSet<QString>> linkedNames(const QString& folder) {
+  const QByteArray native = QFile::encodeName(folder);
+  DIR* directory = ::opendir(native.constData());
+  if (!directory) {
+    if (errno == ENOENT) return QSet<QString>();
+    return std::nullopt;
+  }
+  QSet<QString> linked;
+  while (const dirent* entry = ::readdir(directory)) {
+    const QString name = QFile::decodeName(entry->d_name);
+    bool link = entry->d_type == DT_LNK;
+    if (entry->d_type == DT_UNKNOWN) link = !isPlainEntry(folder + u'/' + name);
+    if (link) linked.insert(name);
+  }
+  ::closedir(directory);
+  return linked;
+}
+
 std::optional<QString> validated(const QString& storedPath, const QUuid& id, const QString& folder,
                                  const QString& resolvedFolder) {
+  return validated(storedPath, id, folder, resolvedFolder, std::nullopt);
+}
+
+std::optional<QString> validated(const QString& storedPath, const QUuid& id, const QString& folder,
+                                 const QString& resolvedFolder, const std::optional<QSet<QString>>& linked) {
   if (storedPath.isEmpty() || id.isNull()) return std::nullopt;
   const QString expectedStored = expectedPath(folder, id);
-  if (storedPath == expectedStored && isPlainEntry(storedPath)) return expectedPath(resolvedFolder, id);
+  if (storedPath == expectedStored) {
+    const bool plain = linked ? !linked->contains(QFileInfo(storedPath).fileName()) : isPlainEntry(storedPath);
+    if (plain) return expectedPath(resolvedFolder, id);
+  }
   const QString candidate = PrivateVaultDirectory::resolved(storedPath);
   // A path stored as the expected one resolves as it does: resolving it twice would only repeat
   // the same look-ups on disk.

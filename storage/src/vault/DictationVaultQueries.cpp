@@ -73,6 +73,7 @@ std::optional<QDateTime> optionalTime(const SqliteStatement& row, int column) {
 Expected<DictationRecord, VaultError> DictationVault::decodeRecord(const SqliteStatement& row,
                                                                   bool toleratesUnreadableTranscripts,
                                                                   const QString& resolvedRecoveryFolder,
+                                                                  const std::optional<QSet<QString>>& linkedRecoveryNames,
                                                                   TranscriptCipher::Opener& opener) const {
   const QUuid id = QUuid::fromString(row.text(cId).value_or(QString()));
   const auto language = row.text(cLanguage);
@@ -118,7 +119,8 @@ Expected<DictationRecord, VaultError> DictationVault::decodeRecord(const SqliteS
   if (const auto outcome = row.text(cOutcome)) record.insertionOutcome = dictationStatusFromString(*outcome);
   record.isPartial = row.integer(cPartial) == 1;
   if (const auto path = row.text(cRecoveryPath)) {
-    record.recoveryAudioPath = AudioPathCheck::validated(*path, id, recoveryDirectory_, resolvedRecoveryFolder);
+    record.recoveryAudioPath = AudioPathCheck::validated(*path, id, recoveryDirectory_, resolvedRecoveryFolder,
+                                                         linkedRecoveryNames);
   }
   return record;
 }
@@ -135,15 +137,16 @@ Expected<std::vector<DictationRecord>, VaultError> DictationVault::records(const
     auto statement = database_->prepare(sql.constData());
     if (!statement) return unexpected(statement.error());
     if (bindWhere) bindWhere(*statement);
-    // Every recovery path is checked against the one folder, resolved once for the listing.
+    // Every recovery path is checked against the one folder, resolved and read once for the listing.
     const QString resolvedRecoveryFolder = PrivateVaultDirectory::resolved(recoveryDirectory_);
+    const auto linkedRecoveryNames = AudioPathCheck::linkedNames(recoveryDirectory_);
     TranscriptCipher::Opener opener = cipher_.opener();
     for (;;) {
       // A step error is the listing's error: a busy database must not pass for a short history.
       auto row = statement->step();
       if (!row) return unexpected(row.error());
       if (!*row) break;
-      auto decoded = decodeRecord(*statement, false, resolvedRecoveryFolder, opener);
+      auto decoded = decodeRecord(*statement, false, resolvedRecoveryFolder, linkedRecoveryNames, opener);
       if (decoded) {
         found.push_back(std::move(*decoded));
         continue;
@@ -160,7 +163,7 @@ Expected<std::vector<DictationRecord>, VaultError> DictationVault::records(const
       const auto recoveryPath = statement->text(cRecoveryPath);
       const auto validated = recoveryPath && !id.isNull() ? validatedRecoveryAudioPath(*recoveryPath, id) : std::nullopt;
       if (status == DictationStatus::failed && validated && QFileInfo(*validated).isFile()) {
-        if (auto tolerant = decodeRecord(*statement, true, resolvedRecoveryFolder, opener)) {
+        if (auto tolerant = decodeRecord(*statement, true, resolvedRecoveryFolder, linkedRecoveryNames, opener)) {
           const bool rawFailed = !statement->isNull(cRaw) && !statement->blob(cRaw).isEmpty() && !tolerant->rawTranscript;
           const bool finalFailed =
               !statement->isNull(cFinal) && !statement->blob(cFinal).isEmpty() && !tolerant->finalTranscript;
