@@ -1,6 +1,7 @@
 // A history of 10,000 finished dictations, each with both transcripts sealed: the cost of the
-// History page's listing of the 500 newest (1,000 openings of sealed values) and of opening the
-// store over it (key check, schema check, archive migration check).
+// History page's listing of the 500 newest (1,000 openings of sealed values), of the listing of a
+// whole window holding all 10,000 (what the Insights page's filter asks for, 20,000 openings) and
+// of opening the store over it (key check, schema check, archive migration check).
 #include <benchmark/benchmark.h>
 
 #include <QDateTime>
@@ -69,6 +70,20 @@ void BM_Recent500Of10000(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Recent500Of10000)->Unit(benchmark::kMillisecond);
+
+void BM_HistoryWindowOf10000(benchmark::State& state) {
+  if (!store().ready) return state.SkipWithError("could not fill the store");
+  auto vault = store().open();
+  if (!vault) return state.SkipWithError("could not open the store");
+  const QDateTime start = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+  const QDateTime end = start.addDays(30);
+  for (auto _ : state) {
+    auto listed = (*vault)->history(start, end, std::nullopt, std::nullopt, end);
+    if (!listed || listed->size() != dictationCount) return state.SkipWithError("the listing failed");
+    benchmark::DoNotOptimize(listed->data());
+  }
+}
+BENCHMARK(BM_HistoryWindowOf10000)->Unit(benchmark::kMillisecond);
 
 void BM_OpenStoreWith10000(benchmark::State& state) {
   if (!store().ready) return state.SkipWithError("could not fill the store");

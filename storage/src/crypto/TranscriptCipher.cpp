@@ -2,9 +2,10 @@
 
 #include <QStringDecoder>
 #include <openssl/evp.h>
+#include <openssl/crypto.h>
 #include <openssl/rand.h>
 
-#include <memory>
+#include <cstring>
 
 #include "pellumar/storage/crypto/VaultKeyProviding.h"
 
@@ -60,33 +61,50 @@ Expected<QByteArray, CipherError> TranscriptCipher::sealData(const QByteArray& p
   return sealed;
 }
 
-Expected<QByteArray, CipherError> TranscriptCipher::openCombined(QByteArrayView combined, QByteArrayView aad) const {
+void TranscriptCipher::Opener::ContextFree::operator()(evp_cipher_ctx_st* context) const {
+  EVP_CIPHER_CTX_free(context);
+}
+
+TranscriptCipher::Opener::Opener(const QByteArray& key) : context_(EVP_CIPHER_CTX_new()) {
+  // The cipher, the nonce length and the key are set once; each value then sets only its nonce.
+  const bool ready = context_ && EVP_DecryptInit_ex(context_.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+                     EVP_CIPHER_CTX_ctrl(context_.get(), EVP_CTRL_GCM_SET_IVLEN, nonceSize, nullptr) == 1 &&
+                     EVP_DecryptInit_ex(context_.get(), nullptr, nullptr, bytes(key), nullptr) == 1;
+  // A context that could not be made ready opens nothing.
+  if (!ready) context_.reset();
+}
+
+TranscriptCipher::Opener::Opener(Opener&&) noexcept = default;
+TranscriptCipher::Opener& TranscriptCipher::Opener::operator=(Opener&&) noexcept = default;
+TranscriptCipher::Opener::~Opener() = default;
+
+Expected<QByteArray, CipherError> TranscriptCipher::Opener::openCombined(QByteArrayView combined, QByteArrayView aad) {
   if (combined.size() < nonceSize + tagSize) return unexpected(CipherError{CipherError::Kind::incorrectSize});
   const qsizetype textSize = combined.size() - nonceSize - tagSize;
   const unsigned char* nonce = bytes(combined);
   const unsigned char* ciphertext = nonce + nonceSize;
-  QByteArray tag(combined.sliced(nonceSize + textSize).toByteArray());
+  unsigned char tag[tagSize];
+  std::memcpy(tag, ciphertext + textSize, tagSize);
   QByteArray plaintext(textSize, Qt::Uninitialized);
   auto* out = reinterpret_cast<unsigned char*>(plaintext.data());
 
-  CipherContext ctx(EVP_CIPHER_CTX_new());
+  EVP_CIPHER_CTX* ctx = context_.get();
   int length = 0;
   const bool ready =
-      ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, nonceSize, nullptr) == 1 &&
-      EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key_), nonce) == 1 &&
-      (aad.isEmpty() || EVP_DecryptUpdate(ctx.get(), nullptr, &length, bytes(aad), static_cast<int>(aad.size())) == 1) &&
-      (textSize == 0 || EVP_DecryptUpdate(ctx.get(), out, &length, ciphertext, static_cast<int>(textSize)) == 1) &&
-      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, tagSize, tag.data()) == 1;
+      ctx && EVP_DecryptInit_ex(ctx, nullptr, nullptr, nullptr, nonce) == 1 &&
+      (aad.isEmpty() || EVP_DecryptUpdate(ctx, nullptr, &length, bytes(aad), static_cast<int>(aad.size())) == 1) &&
+      (textSize == 0 || EVP_DecryptUpdate(ctx, out, &length, ciphertext, static_cast<int>(textSize)) == 1) &&
+      EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, tagSize, tag) == 1;
   if (!ready) return unexpected(CipherError{CipherError::Kind::authenticationFailure});
   // The tag is checked here; until it is, the plaintext is not trusted or returned.
-  if (EVP_DecryptFinal_ex(ctx.get(), out + textSize, &length) != 1) {
+  if (EVP_DecryptFinal_ex(ctx, out + textSize, &length) != 1) {
+    OPENSSL_cleanse(out, static_cast<size_t>(textSize));
     return unexpected(CipherError{CipherError::Kind::authenticationFailure});
   }
   return plaintext;
 }
 
-Expected<QString, CipherError> TranscriptCipher::open(const QByteArray& stored, const QString& context) const {
+Expected<QString, CipherError> TranscriptCipher::Opener::open(const QByteArray& stored, const QString& context) {
   Expected<QByteArray, CipherError> plaintext =
       isSealed(stored) ? openCombined(QByteArrayView(stored).sliced(header.size()), context.toUtf8())
                        : openCombined(stored, {});
@@ -97,11 +115,20 @@ Expected<QString, CipherError> TranscriptCipher::open(const QByteArray& stored, 
   return text;
 }
 
-Expected<QByteArray, CipherError> TranscriptCipher::openData(const QByteArray& stored, const QString& context,
-                                                             bool allowsPlaintext) const {
+Expected<QByteArray, CipherError> TranscriptCipher::Opener::openData(const QByteArray& stored, const QString& context,
+                                                                     bool allowsPlaintext) {
   if (isSealed(stored)) return openCombined(QByteArrayView(stored).sliced(header.size()), context.toUtf8());
   if (allowsPlaintext) return stored;
   return unexpected(CipherError{CipherError::Kind::invalidKey});
+}
+
+Expected<QString, CipherError> TranscriptCipher::open(const QByteArray& stored, const QString& context) const {
+  return opener().open(stored, context);
+}
+
+Expected<QByteArray, CipherError> TranscriptCipher::openData(const QByteArray& stored, const QString& context,
+                                                             bool allowsPlaintext) const {
+  return opener().openData(stored, context, allowsPlaintext);
 }
 
 }  // namespace pellumar::storage

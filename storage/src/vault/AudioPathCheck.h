@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QUuid>
 #include <optional>
@@ -19,5 +20,13 @@ std::optional<QString> validated(const QString& storedPath, const QUuid& id, con
 // now), so that a listing of many files in one folder resolves the folder once.
 std::optional<QString> validated(const QString& storedPath, const QUuid& id, const QString& folder,
                                  const QString& resolvedFolder);
+
+// The names in `folder` that are links (or whose kind could not be told), read once so that a
+// listing of thousands of rows need not look at each row's file; nothing when the folder cannot
+// be read (an absent folder holds no names). With it, the check above asks only it whether the
+// folder's own file for the id is a link.
+std::optional<QSet<QString>> linkedNames(const QString& folder);
+std::optional<QString> validated(const QString& storedPath, const QUuid& id, const QString& folder,
+                                 const QString& resolvedFolder, const std::optional<QSet<QString>>& linked);
 
 }  // namespace pellumar::storage::AudioPathCheck

@@ -72,7 +72,9 @@ std::optional<QDateTime> optionalTime(const SqliteStatement& row, int column) {
 
 Expected<DictationRecord, VaultError> DictationVault::decodeRecord(const SqliteStatement& row,
                                                                   bool toleratesUnreadableTranscripts,
-                                                                  const QString& resolvedRecoveryFolder) const {
+                                                                  const QString& resolvedRecoveryFolder,
+                                                                  const std::optional<QSet<QString>>& linkedRecoveryNames,
+                                                                  TranscriptCipher::Opener& opener) const {
   const QUuid id = QUuid::fromString(row.text(cId).value_or(QString()));
   const auto language = row.text(cLanguage);
   const auto modelID = row.text(cModel);
@@ -89,7 +91,7 @@ Expected<DictationRecord, VaultError> DictationVault::decodeRecord(const SqliteS
         std::tuple{cFinal, QStringLiteral("final"), &record.finalTranscript}}) {
     const QByteArray stored = row.blob(column);
     if (row.isNull(column) || stored.isEmpty()) continue;
-    auto opened = cipher_.open(stored, encryptionContext(id, field));
+    auto opened = opener.open(stored, encryptionContext(id, field));
     if (opened) {
       *target = *opened;
       continue;
@@ -117,7 +119,8 @@ Expected<DictationRecord, VaultError> DictationVault::decodeRecord(const SqliteS
   if (const auto outcome = row.text(cOutcome)) record.insertionOutcome = dictationStatusFromString(*outcome);
   record.isPartial = row.integer(cPartial) == 1;
   if (const auto path = row.text(cRecoveryPath)) {
-    record.recoveryAudioPath = AudioPathCheck::validated(*path, id, recoveryDirectory_, resolvedRecoveryFolder);
+    record.recoveryAudioPath = AudioPathCheck::validated(*path, id, recoveryDirectory_, resolvedRecoveryFolder,
+                                                         linkedRecoveryNames);
   }
   return record;
 }
@@ -134,14 +137,16 @@ Expected<std::vector<DictationRecord>, VaultError> DictationVault::records(const
     auto statement = database_->prepare(sql.constData());
     if (!statement) return unexpected(statement.error());
     if (bindWhere) bindWhere(*statement);
-    // Every recovery path is checked against the one folder, resolved once for the listing.
+    // Every recovery path is checked against the one folder, resolved and read once for the listing.
     const QString resolvedRecoveryFolder = PrivateVaultDirectory::resolved(recoveryDirectory_);
+    const auto linkedRecoveryNames = AudioPathCheck::linkedNames(recoveryDirectory_);
+    TranscriptCipher::Opener opener = cipher_.opener();
     for (;;) {
       // A step error is the listing's error: a busy database must not pass for a short history.
       auto row = statement->step();
       if (!row) return unexpected(row.error());
       if (!*row) break;
-      auto decoded = decodeRecord(*statement, false, resolvedRecoveryFolder);
+      auto decoded = decodeRecord(*statement, false, resolvedRecoveryFolder, linkedRecoveryNames, opener);
       if (decoded) {
         found.push_back(std::move(*decoded));
         continue;
@@ -158,7 +163,7 @@ Expected<std::vector<DictationRecord>, VaultError> DictationVault::records(const
       const auto recoveryPath = statement->text(cRecoveryPath);
       const auto validated = recoveryPath && !id.isNull() ? validatedRecoveryAudioPath(*recoveryPath, id) : std::nullopt;
       if (status == DictationStatus::failed && validated && QFileInfo(*validated).isFile()) {
-        if (auto tolerant = decodeRecord(*statement, true, resolvedRecoveryFolder)) {
+        if (auto tolerant = decodeRecord(*statement, true, resolvedRecoveryFolder, linkedRecoveryNames, opener)) {
           const bool rawFailed = !statement->isNull(cRaw) && !statement->blob(cRaw).isEmpty() && !tolerant->rawTranscript;
           const bool finalFailed =
               !statement->isNull(cFinal) && !statement->blob(cFinal).isEmpty() && !tolerant->finalTranscript;
@@ -231,18 +236,20 @@ Expected<std::vector<DictationRecord>, VaultError> DictationVault::history(
   const double endSeconds = std::min(VaultTime::seconds(end), nowSeconds);
   std::optional<QString> categoryName;
   if (category) categoryName = toString(*category);
+  // The window is repeated on the rows themselves and the unary plus keeps SQLite from looking
+  // each selected id up by its key: it then walks the start-time index of the window in order,
+  // instead of gathering every row of a large window, sealed texts included, to sort them.
   return records(
-      "id IN (SELECT id FROM insights_live WHERE started_at >= ? AND started_at < ? AND completed_at <= ? "
-      "AND (? IS NULL OR COALESCE(target_bundle_id, '') = ?) AND (? IS NULL OR category = ?))",
+      "started_at >= ?1 AND started_at < ?2 AND +id IN (SELECT id FROM insights_live WHERE started_at >= ?1 "
+      "AND started_at < ?2 AND completed_at <= ?3 AND (?4 IS NULL OR COALESCE(target_bundle_id, '') = ?4) "
+      "AND (?5 IS NULL OR category = ?5))",
       "ORDER BY started_at DESC",
       [&](SqliteStatement& statement) {
         statement.bind(1, VaultTime::seconds(start));
         statement.bind(2, endSeconds);
         statement.bind(3, nowSeconds);
         statement.bind(4, bundleIdentifier);
-        statement.bind(5, bundleIdentifier);
-        statement.bind(6, categoryName);
-        statement.bind(7, categoryName);
+        statement.bind(5, categoryName);
       },
       true);
 }

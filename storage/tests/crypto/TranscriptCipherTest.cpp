@@ -111,6 +111,50 @@ TEST(TranscriptCipherTest, TextThatIsNotUtf8IsRefused) {
   EXPECT_EQ(cipher.open(*sealed, QStringLiteral("c")).error().kind, CipherError::Kind::invalidKey);
 }
 
+// A listing opens thousands of values with one opener: each answer is the one a fresh opening
+// gives, also right after a value that was refused.
+TEST(TranscriptCipherTest, OneOpenerAnswersValueAfterValueAsASingleOpeningDoes) {
+  const TranscriptCipher cipher = cipherWithKey('k');
+  const QString finalContext = SealedContexts::encryptionContext(dictation, QStringLiteral("final"));
+  const QString rawContext = SealedContexts::encryptionContext(otherDictation, QStringLiteral("raw"));
+  const QByteArray words = *cipher.seal(QStringLiteral("meet at noon"), finalContext);
+  QByteArray tampered = words;
+  tampered[20] = static_cast<char>(tampered[20] ^ 0x01);
+  const QByteArray foreign = *cipherWithKey('z').seal(QStringLiteral("meet at noon"), finalContext);
+  const QByteArray box = cipher.sealData(QByteArray("older words"), QString())->mid(3);
+  struct Case {
+    const char* what;
+    QByteArray value;
+    QString context;
+  };
+  const Case cases[] = {
+      {"sealed", words, finalContext},
+      {"tampered", tampered, finalContext},
+      {"sealed after a refusal", words, finalContext},
+      {"another row's context", words, rawContext},
+      {"another key", foreign, finalContext},
+      {"empty text", *cipher.seal(QString(), rawContext), rawContext},
+      {"too short", QByteArray("QK2") + QByteArray(20, 'a'), finalContext},
+      {"not UTF-8", *cipher.sealData(QByteArray("\xff\xfe"), rawContext), rawContext},
+      {"older box", box, finalContext},
+      {"non-ASCII text", *cipher.seal(QStringLiteral("Grüße, 東京"), rawContext), rawContext},
+  };
+  TranscriptCipher::Opener opener = cipher.opener();
+  for (const Case& c : cases) {
+    const auto expected = cipher.open(c.value, c.context);
+    const auto opened = opener.open(c.value, c.context);
+    ASSERT_EQ(opened.hasValue(), expected.hasValue()) << c.what;
+    if (expected) {
+      EXPECT_EQ(*opened, *expected) << c.what;
+    } else {
+      EXPECT_EQ(opened.error().kind, expected.error().kind) << c.what;
+    }
+  }
+  EXPECT_EQ(opener.open(words, finalContext).value(), QStringLiteral("meet at noon"));
+  EXPECT_EQ(opener.openData(QByteArray("RIFF"), finalContext, true).value(), QByteArray("RIFF"));
+  EXPECT_FALSE(opener.openData(tampered, finalContext, false));
+}
+
 TEST(TranscriptCipherTest, OnlyA32ByteKeyMakesACipher) {
   for (qsizetype size : {0, 16, 31, 33, 64}) {
     auto cipher = TranscriptCipher::fromKey(QByteArray(size, 'k'));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "pellumar/storage/crypto/SealedContexts.h"
 #include "support/DictationVaultTestAccess.h"
@@ -173,6 +175,44 @@ TEST_F(HistoryQueriesTest, HistorySelectsOnlyInsightsRowsBeforeNow) {
             std::vector<QUuid>{copied});
   EXPECT_EQ(idsOf(*vault->history(at(1100), at(1200), std::nullopt, std::nullopt, now)), std::vector<QUuid>{copied});
   EXPECT_FALSE(vault->updateCategory(QUuid::createUuid(), DictationCategory::notes));
+}
+
+// A window walks the rows in the order they started, not the order they were written: each
+// matching row once, newest first, with its texts; a damaged one among them is removed as a
+// healing listing removes it, and the rest are still listed.
+TEST_F(HistoryQueriesTest, AWindowListsEveryMatchingRowOnceNewestFirst) {
+  std::vector<QUuid> byStart(6);
+  for (const int slot : {3, 0, 5, 1, 4, 2}) byStart[slot] = finished(1000 + 100 * slot);
+  const QUuid before = finished(900);
+  const QUuid after = finished(1600);
+  replaceWithForeignSeal(byStart[2], "final_transcript", "final");
+
+  auto listed = vault->history(at(1000), at(1600), std::nullopt, std::nullopt, at(4000));
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(idsOf(*listed), (std::vector<QUuid>{byStart[5], byStart[4], byStart[3], byStart[1], byStart[0]}));
+  for (const auto& record : *listed) EXPECT_EQ(record.finalTranscript, QStringLiteral("final words here"));
+  EXPECT_FALSE(storedIds().contains(upperText(byStart[2])));
+  EXPECT_TRUE(storedIds().contains(upperText(before)) && storedIds().contains(upperText(after)));
+}
+
+// Every listed recording path is checked: the store's own file, present or not, is given as
+// its resolved location; a link put in its place is refused.
+TEST_F(HistoryQueriesTest, AListedRecordingPathIsTheStoresOwnFileNeverALink) {
+  const QUuid absent = finished(100);
+  const QUuid present = finished(200);
+  const QUuid linked = finished(300);
+  writeBytes(vault->recoveryAudioPath(present), fakeWav);
+  QTemporaryDir elsewhere;
+  writeBytes(elsewhere.filePath(QStringLiteral("x.wav")), fakeWav);
+  ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("x.wav")), vault->recoveryAudioPath(linked)));
+
+  auto listed = vault->recent(10);
+  ASSERT_TRUE(listed);
+  ASSERT_EQ(idsOf(*listed), (std::vector<QUuid>{linked, present, absent}));
+  const QString folder = QFileInfo(root.recoveryFolder()).canonicalFilePath();
+  EXPECT_FALSE((*listed)[0].recoveryAudioPath);
+  EXPECT_EQ((*listed)[1].recoveryAudioPath, folder + u'/' + QFileInfo(vault->recoveryAudioPath(present)).fileName());
+  EXPECT_EQ((*listed)[2].recoveryAudioPath, folder + u'/' + QFileInfo(vault->recoveryAudioPath(absent)).fileName());
 }
 
 TEST_F(HistoryQueriesTest, UsageTotalsCountWhatHistoryListsWithoutOpeningIt) {

@@ -2,10 +2,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 
 #include "pellumar/core/base/Expected.h"
 #include "pellumar/storage/crypto/CipherError.h"
 #include "pellumar/storage/crypto/VaultKeyError.h"
+
+struct evp_cipher_ctx_st;
 
 namespace pellumar::storage {
 
@@ -42,9 +45,33 @@ class TranscriptCipher {
 
   static bool isSealed(const QByteArray& stored) { return stored.startsWith(header); }
 
+  // Opens one value after another with the key made ready once, as `open` and `openData` do, so
+  // that a listing of thousands of rows does not prepare the cipher twice per row. It holds the
+  // key's schedule in memory only as long as it lives (it is wiped when it goes) and must not
+  // outlive its cipher; one thread uses it at a time.
+  class Opener {
+   public:
+    Opener(Opener&&) noexcept;
+    Opener& operator=(Opener&&) noexcept;
+    ~Opener();
+
+    Expected<QString, CipherError> open(const QByteArray& stored, const QString& context);
+    Expected<QByteArray, CipherError> openData(const QByteArray& stored, const QString& context, bool allowsPlaintext);
+
+   private:
+    friend class TranscriptCipher;
+    struct ContextFree {
+      void operator()(evp_cipher_ctx_st* context) const;
+    };
+    explicit Opener(const QByteArray& key);
+    Expected<QByteArray, CipherError> openCombined(QByteArrayView combined, QByteArrayView aad);
+
+    std::unique_ptr<evp_cipher_ctx_st, ContextFree> context_;
+  };
+  Opener opener() const { return Opener(key_); }
+
  private:
   explicit TranscriptCipher(QByteArray key) : key_(std::move(key)) {}
-  Expected<QByteArray, CipherError> openCombined(QByteArrayView combined, QByteArrayView aad) const;
 
   QByteArray key_;
 };

@@ -331,9 +331,12 @@ class DictationVault {
                                                                             const Binder& bindWhere);
   Expected<std::vector<DictationRecord>, VaultError> records(const char* whereClause, const char* orderAndLimit,
                                                              const Binder& bindWhere, bool healsPoisonedRows);
-  // `resolvedRecoveryFolder` is the recovery folder resolved once for the whole listing.
+  // `resolvedRecoveryFolder` is the recovery folder resolved once for the whole listing,
+  // `linkedRecoveryNames` its links read once for it, and `opener` the cipher made ready once.
   Expected<DictationRecord, VaultError> decodeRecord(const SqliteStatement& row, bool toleratesUnreadableTranscripts,
-                                                     const QString& resolvedRecoveryFolder) const;
+                                                     const QString& resolvedRecoveryFolder,
+                                                     const std::optional<QSet<QString>>& linkedRecoveryNames,
+                                                     TranscriptCipher::Opener& opener) const;
   Status<VaultError> removeArchiveFiles(const AudioEntry& entry) const;
   Status<VaultError> checkpoint();
 
