@@ -26,6 +26,7 @@ ColumnLayout {
         property real maximum
         property string valueText
         property string accessibleValue
+        property string sliderName
         signal moved(real value)
         Layout.fillWidth: true
         Layout.leftMargin: 16
@@ -52,7 +53,7 @@ ColumnLayout {
             Accessible.ignored: true
         }
         VornSlider {
-            objectName: row.objectName + "Slider"
+            objectName: row.sliderName
             Layout.fillWidth: true
             from: row.minimum
             to: row.maximum
@@ -189,6 +190,7 @@ ColumnLayout {
     VornPanelDivider { Layout.leftMargin: 16; Layout.rightMargin: 16 }
     SliderRow {
         objectName: "pillWidth"
+        sliderName: "pillWidthSlider"
         title: qsTr("Width")
         value: section.model.width
         minimum: section.model.minimumWidth
@@ -200,6 +202,7 @@ ColumnLayout {
     VornPanelDivider { Layout.leftMargin: 16; Layout.rightMargin: 16 }
     SliderRow {
         objectName: "pillHeight"
+        sliderName: "pillHeightSlider"
         title: qsTr("Height")
         value: section.model.height
         minimum: section.model.minimumHeight
