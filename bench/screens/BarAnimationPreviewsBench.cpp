@@ -1,7 +1,7 @@
 // Processor time of the Dictation page's bar-animation card while it is on screen: one made-up
 // voice speaking twenty times a second into five dot-matrix previews, drawn in an offscreen
 // window for three seconds per run. Reported as the share of one core the whole process used
-// (cpu_percent) and the voice frames spoken. Goal: under 5 % of one core.
+// (cpu_percent), the voice frames spoken and the frames the five previews painted together. Goal: under 5 % of one core.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 
 #include "DesignSystem.h"
+#include "VornDotMatrixView.h"
 #include "dictationpage/BarAnimationCard.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 
@@ -31,6 +32,14 @@ double processCpuSeconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// Items made by a Repeater are children of their visual parent only.
+QList<pellumar::app::VornDotMatrixView*> dotViewsUnder(QQuickItem* item) {
+  QList<pellumar::app::VornDotMatrixView*> found;
+  if (auto* view = qobject_cast<pellumar::app::VornDotMatrixView*>(item)) found.append(view);
+  for (QQuickItem* child : item->childItems()) found += dotViewsUnder(child);
+  return found;
+}
+
 void fivePreviewsAt20Hz(benchmark::State& state) {
   pellumar::app::BarAnimationCard card(std::make_shared<pellumar::InMemorySettingsStore>());
   QQuickView view;
@@ -44,7 +53,14 @@ void fivePreviewsAt20Hz(benchmark::State& state) {
   }
   view.resize(640, 380);
   view.show();
+  const auto previews = dotViewsUnder(view.rootObject());
+  const auto paintedSoFar = [&previews] {
+    int painted = 0;
+    for (const auto* preview : previews) painted += preview->framesPainted();
+    return painted;
+  };
   const int frames = card.framesSpoken();
+  const int painted = paintedSoFar();
   double share = 0;
   for (auto _ : state) {
     const double cpuStart = processCpuSeconds();
@@ -58,6 +74,8 @@ void fivePreviewsAt20Hz(benchmark::State& state) {
   }
   state.counters["cpu_percent"] = share;
   state.counters["voice_frames"] = card.framesSpoken() - frames;
+  state.counters["previews"] = static_cast<double>(previews.size());
+  state.counters["frames_painted"] = paintedSoFar() - painted;
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ ColumnLayout {
             }
         }
         VornPanelDivider { Layout.leftMargin: 16; Layout.rightMargin: 16 }
-        PillSizeSection { settings: step.settings; limits: step.model.pillSizeLimits }
+        PillSizeSection { model: step.model.pillSize }
     }
     ColumnLayout {
         Layout.fillWidth: true

@@ -108,7 +108,7 @@ void VornDotMatrixView::followWindow(QQuickWindow* window) {
 // A frame asked for while the item or its window was hidden may never have been drawn.
 void VornDotMatrixView::restartFrames() {
   framePending_ = false;
-  requestFrame(false);
+  requestFrame(followsVoice_);
 }
 
 void VornDotMatrixView::onFrameSwapped() {
@@ -135,14 +135,15 @@ void VornDotMatrixView::redraw() {
 
 // Frames run on the window's own frame updates: after each presented frame the next one is asked
 // for once the schedule's interval has passed, so the matrix never draws more often than that.
-// A paused schedule asks for nothing; a change of the voice still draws, at the same pace.
+// A paused schedule, or a view that follows its voice, asks for nothing; a change of the voice
+// still draws, at the same pace.
 void VornDotMatrixView::requestFrame(bool fromVoice) {
   if (framePending_ || frameTimer_.isActive()) return;
   const VornDotFrameSchedule now = schedule();
-  if (now.paused && !fromVoice) return;
+  if ((now.paused || followsVoice_) && !fromVoice) return;
   if (!drawable()) {
     // Marked for drawing; an unexposed window draws it when it is shown again.
-    if (fromVoice || !now.paused) redraw();
+    redraw();
     return;
   }
   const double elapsed = sinceFrame_.isValid() ? static_cast<double>(sinceFrame_.nsecsElapsed()) / 1e9 : now.interval;
@@ -250,6 +251,7 @@ VORN_DOT_SETTER(setReveal, reveal_, double, shapeChanged, (void)0)
 VORN_DOT_SETTER(setCornerRadius, cornerRadius_, double, shapeChanged, (void)0)
 VORN_DOT_SETTER(setMessage, message_, const QString&, messageChanged, (void)0)
 VORN_DOT_SETTER(setOnScreen, onScreen_, bool, onScreenChanged, (void)0)
+VORN_DOT_SETTER(setFollowsVoice, followsVoice_, bool, followsVoiceChanged, (void)0)
 
 #undef VORN_DOT_SETTER
 

@@ -39,7 +39,9 @@ class AudioLevelModel;
 // `reveal` (below 0: none) is the width of the visible centred part of the shape, `cornerRadius`
 // (below 0: half the height) its corner radius, `designHeight` (0: none) the height the layout
 // was designed for. Motion is reduced by `reduceMotion` (the overlay's setting) or by the
-// desktop's setting (`systemReduceMotion`).
+// desktop's setting (`systemReduceMotion`). `followsVoice` keeps no clock of its own: a frame is
+// drawn only when the voice or what the view shows changes, at the schedule's pace (previews fed
+// by a voice of a known rate, which have nothing new to show between its frames).
 class VornDotMatrixView : public QQuickPaintedItem {
   Q_OBJECT
   QML_ELEMENT
@@ -61,6 +63,7 @@ class VornDotMatrixView : public QQuickPaintedItem {
   Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY messageChanged)
   Q_PROPERTY(double designHeight READ designHeight WRITE setDesignHeight NOTIFY layoutChanged)
   Q_PROPERTY(bool onScreen READ onScreen WRITE setOnScreen NOTIFY onScreenChanged)
+  Q_PROPERTY(bool followsVoice READ followsVoice WRITE setFollowsVoice NOTIFY followsVoiceChanged)
   Q_PROPERTY(bool systemReduceMotion READ systemReduceMotion NOTIFY systemReduceMotionChanged)
   Q_PROPERTY(QColor face READ face CONSTANT)
 
@@ -113,6 +116,8 @@ class VornDotMatrixView : public QQuickPaintedItem {
   void setDesignHeight(double designHeight);
   bool onScreen() const { return onScreen_; }
   void setOnScreen(bool onScreen);
+  bool followsVoice() const { return followsVoice_; }
+  void setFollowsVoice(bool followsVoice);
   bool systemReduceMotion() const { return systemReduceMotion_; }
 
   // The schedule in effect now, from the properties and the voice's level.
@@ -133,6 +138,7 @@ class VornDotMatrixView : public QQuickPaintedItem {
   void activeChanged();
   void messageChanged();
   void onScreenChanged();
+  void followsVoiceChanged();
   void systemReduceMotionChanged();
 
  protected:
@@ -165,6 +171,7 @@ class VornDotMatrixView : public QQuickPaintedItem {
   QString message_;
   double designHeight_ = 0;
   bool onScreen_ = true;
+  bool followsVoice_ = false;
   bool systemReduceMotion_ = false;
 
   VornDotPlate plate_;

@@ -61,6 +61,9 @@ FlatCard {
                         squareTop: false
                         active: true
                         onScreen: card.onScreen
+                        // The voice speaks twenty times a second; between its frames there is
+                        // nothing new to draw.
+                        followsVoice: true
                     }
                     Rectangle {
                         anchors.fill: parent

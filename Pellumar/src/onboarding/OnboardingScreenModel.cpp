@@ -68,6 +68,7 @@ OnboardingScreenModel::OnboardingScreenModel(Services services, QObject* parent)
     : QObject(parent),
       services_(std::move(services)),
       flow_(services_.sources, services_.onboarding, services_.standard, services_.identity),
+      pillSize_(services_.settings),
       systemModelTimer_(services_.systemModelTimer ? services_.systemModelTimer
                                                    : std::make_shared<MainLoopOneShotTimer>()) {
   for (auto signal : {&OnboardingViewModel::isPreparingEngineChanged, &OnboardingViewModel::preparationErrorChanged,

@@ -10,6 +10,7 @@
 #include "onboarding/OnboardingFlow.h"
 #include "pellumar/core/concurrency/OneShotTimer.h"
 #include "pellumar/core/language/PreferredLanguages.h"
+#include "settings/PillSizeSection.h"
 
 namespace pellumar::app {
 
@@ -50,6 +51,7 @@ class OnboardingScreenModel final : public QObject {
   Q_PROPERTY(QVariantList hudPositions READ hudPositions CONSTANT)
   // The two looks as {value, title, detail}, and the pill's size limits.
   Q_PROPERTY(QVariantMap pillSizeLimits READ pillSizeLimits CONSTANT)
+  Q_PROPERTY(QObject* pillSize READ pillSizeObject CONSTANT)
   // A dictation starts, runs or is being finished: the engine cards take no press.
   Q_PROPERTY(bool dictationUnderway READ dictationUnderway NOTIFY changed)
   // The shared first-run state: the test's text (editable), its error.
@@ -103,6 +105,9 @@ class OnboardingScreenModel final : public QObject {
   QVariantList formattingCards() const;
   QVariantList hudPositions() const;
   QVariantMap pillSizeLimits() const;
+  // The overlay step's pill size section.
+  PillSizeSection& pillSize() { return pillSize_; }
+  QObject* pillSizeObject() { return &pillSize_; }
   bool dictationUnderway() const { return services_.sources.isBusy() || services_.sources.isListening(); }
   QObject* onboardingObject() const { return &services_.onboarding; }
   QString testDetail() const;
@@ -155,6 +160,7 @@ class OnboardingScreenModel final : public QObject {
 
   Services services_;
   OnboardingFlow flow_;
+  PillSizeSection pillSize_;
   bool shown_ = false;
   QString preparationKey_;
   std::unique_ptr<std::stop_source> preparation_;

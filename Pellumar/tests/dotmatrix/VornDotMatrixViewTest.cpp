@@ -141,6 +141,31 @@ TEST(VornDotMatrixView, ReducedMotionDrawsAtMostTwelveStillPicturesASecond) {
   EXPECT_TRUE(shown.matrix()->schedule().still);
 }
 
+TEST(VornDotMatrixView, AViewThatFollowsItsVoiceDrawsOnlyWhenTheVoiceChanges) {
+  AudioLevelModel levels;
+  ShownMatrix shown("active: true; followsVoice: true");
+  ASSERT_TRUE(shown.matrix());
+  shown.matrix()->setModel(&levels);
+  shown.show();
+  framesDuring(*shown.matrix(), 100);
+  // Active, but with a silent voice there is nothing new to draw.
+  EXPECT_LE(framesDuring(*shown.matrix(), 300), 1);
+  // A voice speaking every 50 ms draws about one frame per report, not one per window frame.
+  QElapsedTimer clock;
+  clock.start();
+  int reports = 0;
+  const int frames = framesDuring(*shown.matrix(), 600, [&] {
+    if (clock.elapsed() < 50 * reports) return;
+    levels.report(0.2 + 0.1 * (reports++ % 5), std::vector<double>(17, 0.3));
+  });
+  EXPECT_GE(frames, 1);
+  EXPECT_LE(frames, reports + 1);
+  // Hidden and shown again, the view draws its picture once more.
+  shown.view().hide();
+  shown.show();
+  EXPECT_GE(framesDuring(*shown.matrix(), 200), 1);
+}
+
 TEST(VornDotMatrixView, AQuietInactiveVoiceDrawsEveryFiftiethOfASecondAtMost) {
   ShownMatrix shown("");
   ASSERT_TRUE(shown.matrix());

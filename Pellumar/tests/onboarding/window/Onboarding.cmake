@@ -12,7 +12,7 @@ foreach(target PellumarOnboardingScreenTests PellumarOnboardingShots)
     target_link_libraries(${target} PRIVATE PellumarShotFolder)
   endif()
   target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
-  target_link_libraries(${target} PRIVATE PellumarApp PellumarOnboardingplugin PellumarSettingsplugin
+  target_link_libraries(${target} PRIVATE PellumarApp PellumarOnboardingplugin PellumarSettingsplugin PellumarOverlayplugin
                         PellumarDesignplugin PellumarTesting Qt6::Test)
   target_compile_definitions(${target} PRIVATE PELLUMAR_RESOURCES="${PROJECT_SOURCE_DIR}/Pellumar/resources")
   pellumar_warnings(${target})

@@ -10,6 +10,7 @@
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_OnboardingPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_OverlayPlugin)
 
 namespace pellumar::app::testing {
 namespace {

@@ -15,6 +15,7 @@
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_OnboardingPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_OverlayPlugin)
 
 namespace {
 
@@ -111,6 +112,10 @@ int main(int argc, char** argv) {
     scroller->setProperty("contentY", scroller->property("contentHeight").toDouble() - scroller->height());
   }
   shots.save(grab(window, 500), QStringLiteral("onboarding-overlay-floating-end"));
+  // A smaller pill: its size on the labels and Reset offered.
+  rig.settings->setVornBarSize(200, 32);
+  shots.save(grab(window, 700), QStringLiteral("onboarding-overlay-pill-smaller"));
+  rig.settings->resetVornBarSize();
 
   // The test: idle, listening, processing, with text, with an error.
   rig.screen->continueForward();
