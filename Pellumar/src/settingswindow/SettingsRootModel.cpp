@@ -46,7 +46,7 @@ void SettingsRootModel::setRecoveryCount(int count) {
 }
 
 QString SettingsRootModel::historyTab() const {
-  return standardStore_.stringValue(historyTabKey).value_or(dictationsTab);
+  return standardStore_.stringValue(HistoryTabs::storageKey).value_or(dictationsTab);
 }
 
 void SettingsRootModel::setOnboardingPresented(bool presented) {
@@ -63,7 +63,7 @@ void SettingsRootModel::navigate(const QString& destination) {
   const auto chosen = SettingsSections::destinationFromString(destination);
   if (!chosen) return;
   if (*chosen == OverviewDestination::history) {
-    standardStore_.setString(historyTabKey, dictationsTab);
+    standardStore_.setString(HistoryTabs::storageKey, dictationsTab);
     emit historyTabChanged();
   }
   setSelection(SettingsSections::destinationSection(*chosen));

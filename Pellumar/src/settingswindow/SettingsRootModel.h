@@ -6,6 +6,7 @@
 #include <QVariantList>
 #include <memory>
 
+#include "history/HistoryTabs.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "settingswindow/ModelMismatchToast.h"
 #include "settingswindow/SettingsNotifications.h"
@@ -40,7 +41,6 @@ class SettingsRootModel final : public QObject {
 
  public:
   static inline const QString openSectionKey = QStringLiteral("PellumarOpenSection");
-  static inline const QString historyTabKey = QStringLiteral("history.selectedTab");
   static inline const QString dictationsTab = QStringLiteral("dictations");
   static constexpr double initialBrandHeight = 68;
   static constexpr double minimumRowHeight = 34;

@@ -168,7 +168,8 @@ TEST(EndToEndSettingsWindow, ACapturedShortcutDictatesAtOnceAndAfterARestart) {
     ASSERT_TRUE(clickAt(*window, 110, 189));  // the sidebar's Keyboard row
     // The page slides in; a click during its entrance can land on a neighbouring tile on a busy machine.
     QThread::msleep(1200);
-    ASSERT_TRUE(clickAt(*window, 355, 289));  // the Hands-free tile's Change
+    // The Hands-free tile's Change, below the activation key card.
+    ASSERT_TRUE(clickAt(*window, 355, 419));
     ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+d")).ok);
     QThread::msleep(800);
     EXPECT_FALSE(recording()) << "the captured combination itself started a dictation";

@@ -136,7 +136,7 @@ const std::vector<KeyRow>& keyTable() {
       {"Pellumar.fileTranscription.outputFolderPath", I, FileTranscriptionPreferences::outputFolderKey},
       {"insights.chartStyle", S, MenuBarHistoryTab::chartStyleKey},
       {"PellumarOpenSection", S, SettingsRootModel::openSectionKey},
-      {"history.selectedTab", S, SettingsRootModel::historyTabKey},
+      {"history.selectedTab", S, HistoryTabs::storageKey},
   };
   return rows;
 }
@@ -227,7 +227,7 @@ TEST(SettingsKeyTableTest, TheTriggerAndFirstRunKeysAreTheStandardStoresAndTheRe
                                    HotKeyPreferences::holdToDictateEnabledKey, HotKeyPreferences::holdToDictateKeyKey,
                                    HotKeyPreferences::mouseTriggerEnabledKey, HotKeyPreferences::mouseTriggerButtonKey,
                                    OnboardingPreferences::stepKey,         OnboardingPreferences::intendedEngineKey,
-                                   SettingsRootModel::openSectionKey,      SettingsRootModel::historyTabKey,
+                                   SettingsRootModel::openSectionKey,      HistoryTabs::storageKey,
                                    MenuBarHistoryTab::chartStyleKey};
   for (const auto& row : keyTable()) {
     EXPECT_EQ(row.store == Store::standard, standardKeys.contains(QString::fromLatin1(row.key))) << row.key;

@@ -74,7 +74,7 @@ TEST(SettingsRouting, HomeDestinationsOpenTheirSectionsAndHistoryAlwaysItsDictat
   };
   for (const auto& [destination, section] : cases) {
     RootFixture fixture;
-    fixture.store.setString(SettingsRootModel::historyTabKey, "audio");
+    fixture.store.setString(HistoryTabs::storageKey, "audio");
     fixture.root.navigate(destination);
     EXPECT_EQ(fixture.root.selectionName(), section) << destination.toStdString();
     EXPECT_EQ(fixture.root.historyTab(), destination == "history" ? "dictations" : "audio");

@@ -9,39 +9,15 @@
 #include "DictationPageRig.h"
 #include "overlay/OverlayPreferences.h"
 #include "pellumar/core/live/LiveDictationPreferences.h"
+#include "SettingsPageItems.h"
 #include "support/ShotFolder.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_OverlayPlugin)
 
-namespace {
-
-QQuickItem* pageFlickable(QQuickItem* item) {
-  if (!item) return nullptr;
-  if (item->inherits("QQuickFlickable") && item->property("contentHeight").toDouble() > item->height()) return item;
-  for (QQuickItem* child : item->childItems()) {
-    if (QQuickItem* found = pageFlickable(child)) return found;
-  }
-  return nullptr;
-}
-
-// Scrolls the page so that the named item stands at its top (or as near as the page allows).
-void scrollTo(QQuickWindow* window, const QString& name) {
-  // The page's own scroll area, not the sidebar's.
-  QQuickItem* flickable =
-      pageFlickable(pellumar::app::testing::findNamedItem(window->contentItem(), QStringLiteral("settingsPage")));
-  if (!flickable) return;
-  const double most = std::max(0.0, flickable->property("contentHeight").toDouble() - flickable->height());
-  double y = 0;
-  if (QQuickItem* target = pellumar::app::testing::findNamedItem(window->contentItem(), name)) {
-    auto* content = flickable->property("contentItem").value<QQuickItem*>();
-    y = std::min(most, std::max(0.0, target->mapToItem(content, QPointF(0, 0)).y() - 12));
-  }
-  flickable->setProperty("contentY", y);
-}
-
-}  // namespace
+using pellumar::app::testing::pageFlickable;
+using pellumar::app::testing::scrollTo;
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
@@ -60,7 +36,8 @@ int main(int argc, char** argv) {
   auto& root = rig.controller->root();
   const auto save = [&](const QString& name, const QString& scrolledTo) {
     QTest::qWait(150);
-    scrollTo(window, scrolledTo);
+    if (QQuickItem* flickable = pageFlickable(window)) flickable->setProperty("contentY", 0);
+    if (!scrolledTo.isEmpty()) scrollTo(window, scrolledTo);
     return shots.save(window, name, 500);
   };
 

@@ -16,45 +16,15 @@
 #include "settings/SettingsModelRig.h"
 #include "settingswindow/SettingsWindowController.h"
 #include "shortcuts/ShortcutSettingsModel.h"
+#include "SettingsPageItems.h"
 #include "support/ShotFolder.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
 
-namespace {
-
-QQuickItem* findNamed(QQuickItem* item, const QString& name) {
-  if (!item) return nullptr;
-  if (item->objectName() == name) return item;
-  for (QQuickItem* child : item->childItems()) {
-    if (QQuickItem* found = findNamed(child, name)) return found;
-  }
-  return nullptr;
-}
-
-QQuickItem* pageFlickable(QQuickItem* item) {
-  if (!item) return nullptr;
-  if (item->inherits("QQuickFlickable") && item->property("contentHeight").toDouble() > item->height()) return item;
-  for (QQuickItem* child : item->childItems()) {
-    if (QQuickItem* found = pageFlickable(child)) return found;
-  }
-  return nullptr;
-}
-
-// Scrolls the page so that the named item stands at its top (or as near as the page allows).
-void scrollTo(QQuickWindow* window, const QString& name) {
-  QQuickItem* flickable = pageFlickable(findNamed(window->contentItem(), QStringLiteral("settingsPage")));
-  if (!flickable) return;
-  const double most = std::max(0.0, flickable->property("contentHeight").toDouble() - flickable->height());
-  double y = 0;
-  if (QQuickItem* target = findNamed(window->contentItem(), name)) {
-    auto* content = flickable->property("contentItem").value<QQuickItem*>();
-    y = std::min(most, std::max(0.0, target->mapToItem(content, QPointF(0, 0)).y() - 12));
-  }
-  flickable->setProperty("contentY", y);
-}
-
-}  // namespace
+using pellumar::app::testing::findItem;
+using pellumar::app::testing::pageFlickable;
+using pellumar::app::testing::scrollTo;
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
@@ -100,11 +70,12 @@ int main(int argc, char** argv) {
   window->resize(935, 720);
   const auto save = [&](const QString& name, const QString& scrolledTo) {
     QTest::qWait(150);
-    scrollTo(window, scrolledTo);
+    if (QQuickItem* flickable = pageFlickable(window)) flickable->setProperty("contentY", 0);
+    if (!scrolledTo.isEmpty()) scrollTo(window, scrolledTo);
     return shots.save(window, name, 500);
   };
   const auto openPicker = [&](const QString& name) {
-    if (QQuickItem* picker = findNamed(window->contentItem(), name)) QMetaObject::invokeMethod(picker, "clicked");
+    if (QQuickItem* picker = findItem(window->contentItem(), name)) QMetaObject::invokeMethod(picker, "clicked");
   };
 
   controller.root().select(QStringLiteral("Keyboard"));

@@ -127,11 +127,11 @@ TEST_F(SettingsWindowTest, RoutesNameSectionsExactly) {
 }
 
 TEST_F(SettingsWindowTest, TheHistoryDestinationOpensTheDictationsTab) {
-  store.setString(SettingsRootModel::historyTabKey, "audio");
+  store.setString(HistoryTabs::storageKey, "audio");
   controller->show(false);
   controller->root().navigate("history");
   EXPECT_TRUE(waitForPage("History"));
-  EXPECT_EQ(store.stringValue(SettingsRootModel::historyTabKey), "dictations");
+  EXPECT_EQ(store.stringValue(HistoryTabs::storageKey), "dictations");
 }
 
 TEST_F(SettingsWindowTest, ClickingARowSelectsItsSection) {
