@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Pellumar.Design
 
-// One saved dictation: the category icon, where and when it was made with its category chip,
+// One saved dictation: its application's icon, where and when it was made with its category chip,
 // the transcript (two lines behind "Show more" when long), the Dictionary repairs it can undo,
 // and its controls: Recover, Copy, the actions menu and the selection box. `row` is what the page
 // model derived for the record; every action goes to `page` by the record's id.
@@ -28,14 +28,28 @@ Rectangle {
         width: card.width - 32
         spacing: 14
 
-        Rectangle {
+        // The target application's own icon, else the category's symbol on a tinted square.
+        Item {
+            objectName: "appIcon"
             Layout.preferredWidth: 36
             Layout.preferredHeight: 36
             Layout.alignment: Qt.AlignVCenter
-            radius: 9
-            color: HistoryStyle.hueAt(0.12)
             Accessible.ignored: true
-            VornSymbol { anchors.centerIn: parent; symbol: card.row.categorySymbol; size: 15; color: HistoryStyle.hue }
+            VornApplicationIcon {
+                id: ownIcon
+                objectName: "appIconImage"
+                anchors.fill: parent
+                source: card.row.appIconSource || ""
+                iconName: card.row.appIconName || ""
+            }
+            Rectangle {
+                objectName: "appIconFallback"
+                anchors.fill: parent
+                visible: !ownIcon.ready
+                radius: 9
+                color: HistoryStyle.hueAt(0.12)
+                VornSymbol { anchors.centerIn: parent; symbol: card.row.categorySymbol; size: 15; color: HistoryStyle.hue }
+            }
         }
 
         ColumnLayout {

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.impl
 import QtQuick.Layouts
 import Pellumar.Design
 
@@ -34,28 +33,17 @@ Item {
                 objectName: "appIcon"
                 implicitWidth: 26
                 implicitHeight: 26
-                readonly property bool hasFile: (cardItem.card.appIconSource || "").length > 0
-                readonly property bool hasThemed: themed.status === Image.Ready
                 Accessible.role: Accessible.Graphic
                 Accessible.name: cardItem.card.appName || ""
-                Image {
+                VornApplicationIcon {
+                    id: ownIcon
                     anchors.fill: parent
-                    visible: appIcon.hasFile
                     source: cardItem.card.appIconSource || ""
-                    sourceSize: Qt.size(52, 52)
-                    fillMode: Image.PreserveAspectFit
-                    smooth: true
-                }
-                IconImage {
-                    id: themed
-                    anchors.fill: parent
-                    visible: !appIcon.hasFile && appIcon.hasThemed
-                    name: appIcon.hasFile ? "" : (cardItem.card.appIconName || "")
-                    sourceSize: Qt.size(52, 52)
+                    iconName: cardItem.card.appIconName || ""
                 }
                 Rectangle {
                     anchors.fill: parent
-                    visible: !appIcon.hasFile && !appIcon.hasThemed
+                    visible: !ownIcon.ready
                     radius: 7
                     gradient: Gradient {
                         GradientStop { position: 0; color: Qt.lighter(VornTokens.semantic.accent, 1.25) }

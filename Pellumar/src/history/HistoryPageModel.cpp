@@ -42,7 +42,11 @@ QVariantList entriesToVariant(const std::vector<VornMenuContent::Entry>& entries
 }  // namespace
 
 HistoryPageModel::HistoryPageModel(HistoryViewModel& history, Services services, QObject* parent)
-    : QObject(parent), history_(history), services_(std::move(services)), screen_(history) {
+    : QObject(parent),
+      history_(history),
+      services_(std::move(services)),
+      applications_(services_.applications),
+      screen_(history) {
   for (auto signal : {&HistoryViewModel::recordsChanged, &HistoryViewModel::selectionChanged,
                       &HistoryViewModel::soundAlikeFixesChanged, &HistoryViewModel::searchTextChanged,
                       &HistoryViewModel::scopeChanged}) {
@@ -117,6 +121,9 @@ QVariantMap HistoryPageModel::emptyState() const {
 QVariantMap HistoryPageModel::row(const storage::DictationRecord& record) const {
   const QString transcript = HistoryRecordRowModel::transcript(record);
   const QString categoryName = storage::displayName(record.category);
+  // Only the recorded identity names the application whose icon stands for the row; the category's
+  // symbol stands in when it names none.
+  const TargetApplicationIcon icon = applications_.icon(record.targetBundleID.value_or(QString()));
   QVariantList fixes;
   for (const SoundAlikeFix& fix : history_.soundAlikeFixes().value(record.id)) {
     const QString heard = fix.heard;
@@ -132,6 +139,8 @@ QVariantMap HistoryPageModel::row(const storage::DictationRecord& record) const 
                                                                QTimeZone::systemTimeZone())},
           {QStringLiteral("categoryName"), categoryName},
           {QStringLiteral("categorySymbol"), HistoryRecordRowModel::categorySymbol(record.category)},
+          {QStringLiteral("appIconSource"), icon.source},
+          {QStringLiteral("appIconName"), icon.themeName},
           {QStringLiteral("isPartial"), record.isPartial},
           {QStringLiteral("failed"), record.status == storage::DictationStatus::failed},
           {QStringLiteral("transcript"), transcript},

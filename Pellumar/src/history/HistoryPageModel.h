@@ -14,6 +14,7 @@
 #include "history/HistoryTabs.h"
 #include "history/HistoryViewModel.h"
 #include "history/SpellingCorrectionSheetState.h"
+#include "history/TargetApplications.h"
 #include "history/VornMenuContent.h"
 
 namespace pellumar {
@@ -68,6 +69,9 @@ class HistoryPageModel final : public QObject {
     std::function<bool()> audioHistoryKeepsRecordings;
     // The clock, locale and zone of the day headings; the system's when absent.
     std::function<QDateTime()> now;
+    // The desktop entries a row takes its target application's icon from; absent: every row
+    // shows its category's symbol.
+    std::shared_ptr<const platform::DesktopApplications> applications;
   };
 
   HistoryPageModel(HistoryViewModel& history, Services services, QObject* parent = nullptr);
@@ -157,6 +161,7 @@ class HistoryPageModel final : public QObject {
 
   HistoryViewModel& history_;
   Services services_;
+  TargetApplications applications_;
   HistoryScreenModel screen_;
   HistoryTab tab_ = HistoryTab::dictations;
   QSet<QUuid> expanded_;

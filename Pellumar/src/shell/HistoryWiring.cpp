@@ -55,11 +55,16 @@ void PellumarApplication::makeHistoryViewModel() {
   if (settingsWindow_) showHistoryInSettingsWindow();
 }
 
+std::shared_ptr<const platform::DesktopApplications> PellumarApplication::desktopApplications() {
+  if (!desktopApplications_) desktopApplications_ = platform::makeDesktopApplications();
+  return desktopApplications_;
+}
+
 void PellumarApplication::showHistoryInSettingsWindow() {
   HistoryViewModel& history = *historyViewModel_;
   // The History section copies through the clipboard dictations are pasted with.
   platform::Pasteboard* pasteboard = pipeline_ ? &pipeline_->target().pasteboard() : nullptr;
-  HistoryPageModel::Services services{*standardStore_, pasteboard, {}, {}};
+  HistoryPageModel::Services services{*standardStore_, pasteboard, {}, {}, desktopApplications()};
   services.audioHistoryKeepsRecordings = [defaults = identityDefaults_] {
     return storage::AudioHistoryPreferences(*defaults).isEnabled();
   };

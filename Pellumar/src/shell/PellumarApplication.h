@@ -23,6 +23,7 @@
 #include "pellumar/core/language/LanguageRecognizer.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/platform/accessibility/FocusedFieldReader.h"
+#include "pellumar/platform/desktop/DesktopApplications.h"
 #include "pellumar/platform/desktop/DisplayAccessibility.h"
 #include "pellumar/platform/input/GlobalHotKeys.h"
 #include "insertion/DesktopTextTarget.h"
@@ -197,6 +198,9 @@ class PellumarApplication final : public QObject {
   void makeVoiceProfile();
   // The settings window's History section over the history model.
   void showHistoryInSettingsWindow();
+  // The installed applications' desktop entries, read once for every screen that lists dictations
+  // with their target's name or icon.
+  std::shared_ptr<const platform::DesktopApplications> desktopApplications();
   // A dictation is under way from its start until the state is back to idle, its bookkeeping
   // included: what a reset of the history must wait for.
   bool isDictationUnderWay() const;
@@ -269,6 +273,7 @@ class PellumarApplication final : public QObject {
   std::unique_ptr<FileTranscriptionQueue> fileTranscriptions_;
   std::unique_ptr<QueuedHistoryVault> historyVault_;
   std::unique_ptr<HistoryViewModel> historyViewModel_;
+  std::shared_ptr<const platform::DesktopApplications> desktopApplications_;
   // The word check's one owner, and what the Voice profile model downloads its model with.
   std::unique_ptr<WordCheckService> wordCheck_;
   VerifiedModelDownloader wordCheckDownloader_;

@@ -1,8 +1,6 @@
 #include "traypanel/MenuBarHistoryTab.h"
 
-#include <QDir>
 #include <QPointer>
-#include <QUrl>
 #include <QVariantMap>
 #include <algorithm>
 
@@ -11,7 +9,7 @@
 namespace pellumar::app {
 
 MenuBarHistoryTab::MenuBarHistoryTab(MenuBarPanelModel& model, Services services, QObject* parent)
-    : QObject(parent), model_(model), services_(std::move(services)) {
+    : QObject(parent), model_(model), services_(std::move(services)), applications_(services_.applications) {
   connect(&model_, &MenuBarPanelModel::daysChanged, this, &MenuBarHistoryTab::daysChanged);
   connect(&model_, &MenuBarPanelModel::recordsChanged, this, &MenuBarHistoryTab::cardsChanged);
   connect(&model_, &MenuBarPanelModel::historyEnabledChanged, this, &MenuBarHistoryTab::cardsChanged);
@@ -66,23 +64,15 @@ QString MenuBarHistoryTab::emptyMessage() const {
   return {};
 }
 
-std::optional<platform::DesktopApplication> MenuBarHistoryTab::application(const storage::DictationRecord& record) const {
-  if (!services_.applications) return std::nullopt;
-  if (record.targetBundleID && !record.targetBundleID->isEmpty())
-    if (auto found = services_.applications->find(*record.targetBundleID)) return found;
-  if (record.targetAppName && !record.targetAppName->isEmpty()) return services_.applications->find(*record.targetAppName);
-  return std::nullopt;
-}
-
 QString MenuBarHistoryTab::applicationName(const storage::DictationRecord& record) const {
-  if (auto found = application(record)) return found->name;
+  if (auto found = applications_.ofRecord(record)) return found->name;
   if (record.targetAppName && !record.targetAppName->isEmpty()) return *record.targetAppName;
   return tr("Unknown application");
 }
 
-QString MenuBarHistoryTab::applicationIcon(const storage::DictationRecord& record) const {
-  auto found = application(record);
-  return found ? found->icon : QString();
+TargetApplicationIcon MenuBarHistoryTab::applicationIcon(const storage::DictationRecord& record) const {
+  const auto found = applications_.ofRecord(record);
+  return found ? TargetApplicationIcon::fromEntry(found->icon) : TargetApplicationIcon{};
 }
 
 std::optional<std::pair<QString, QString>> MenuBarHistoryTab::outcomeBadge(storage::DictationStatus status) {
@@ -105,14 +95,13 @@ QVariantList MenuBarHistoryTab::cards() const {
   const QDateTime now = services_.now ? services_.now() : QDateTime::currentDateTime();
   for (const auto& record : model_.visibleRecords()) {
     const QString name = applicationName(record);
-    const QString icon = applicationIcon(record);
-    const bool iconIsFile = QDir::isAbsolutePath(icon);
+    const TargetApplicationIcon icon = applicationIcon(record);
     const auto badge = outcomeBadge(record.status);
     items << QVariantMap{
         {QStringLiteral("id"), record.id.toString(QUuid::WithoutBraces)},
         {QStringLiteral("appName"), name},
-        {QStringLiteral("appIconSource"), iconIsFile ? QUrl::fromLocalFile(icon).toString() : QString()},
-        {QStringLiteral("appIconName"), iconIsFile ? QString() : icon},
+        {QStringLiteral("appIconSource"), icon.source},
+        {QStringLiteral("appIconName"), icon.themeName},
         {QStringLiteral("appInitial"), name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper()},
         {QStringLiteral("time"), MenuBarPanelFormats::timeLabel(record.startedAt, now, locale, zone)},
         {QStringLiteral("badgeTitle"), badge ? badge->first : QString()},

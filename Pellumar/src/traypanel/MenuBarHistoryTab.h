@@ -14,6 +14,7 @@
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/platform/desktop/DesktopApplications.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
+#include "history/TargetApplications.h"
 #include "traypanel/MenuBarPanelModel.h"
 
 namespace pellumar::app {
@@ -66,9 +67,9 @@ class MenuBarHistoryTab final : public QObject {
   bool clearEnabled() const { return !model_.records().empty(); }
 
   // The name shown for a dictation's target: its desktop entry's, else the recorded one, else
-  // "Unknown application"; and its icon (a theme name or a file path), empty when none.
+  // "Unknown application"; and the icon of that desktop entry, empty when none.
   QString applicationName(const storage::DictationRecord& record) const;
-  QString applicationIcon(const storage::DictationRecord& record) const;
+  TargetApplicationIcon applicationIcon(const storage::DictationRecord& record) const;
   static std::optional<std::pair<QString, QString>> outcomeBadge(storage::DictationStatus status);
 
   // The first click arms, the second within three seconds deletes every saved dictation.
@@ -85,11 +86,11 @@ class MenuBarHistoryTab final : public QObject {
 
  private:
   const storage::DictationRecord* record(const QString& id) const;
-  std::optional<platform::DesktopApplication> application(const storage::DictationRecord& record) const;
   void setConfirmingClear(bool confirming);
 
   MenuBarPanelModel& model_;
   Services services_;
+  TargetApplications applications_;
   QString chartStyle_ = QStringLiteral("bars");
   QSet<QUuid> expanded_;
   bool confirmingClear_ = false;

@@ -8,6 +8,7 @@
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/storage/preferences/AudioHistoryPreferences.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
+#include "pellumar/testing/fakes/desktop/FakeDesktopApplications.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
 
 namespace pellumar::app {
@@ -49,7 +50,7 @@ class HistoryPageModelTest : public ::testing::Test {
     FakeHistoryVault::settle();
     page = std::make_unique<HistoryPageModel>(
         *history, HistoryPageModel::Services{standardStore, &clipboard,
-                                             [this] { return storage::AudioHistoryPreferences(identity).isEnabled(); }, {}});
+                                             [this] { return storage::AudioHistoryPreferences(identity).isEnabled(); }, {}, {}});
     store.calls.clear();
   }
 
@@ -133,7 +134,7 @@ TEST_F(HistoryPageModelTest, TheConsentAnswersSetTheHistorySwitch) {
     storage::HistoryPreferences(identity).setHasMadeHistoryChoice(false);
     HistoryViewModel fresh(HistoryViewModel::Services{identity, store.provider(), {}, {}, {}, {}, {}, {}});
     FakeHistoryVault::settle();
-    HistoryPageModel screen(fresh, HistoryPageModel::Services{standardStore, &clipboard, {}, {}});
+    HistoryPageModel screen(fresh, HistoryPageModel::Services{standardStore, &clipboard, {}, {}, {}});
     ASSERT_TRUE(screen.showsConsent());
     screen.answerConsent(keeps);
     FakeHistoryVault::settle();
@@ -230,6 +231,66 @@ TEST_F(HistoryPageModelTest, AnExpandedRowStaysExpandedAcrossARefresh) {
   page->selectTab(QStringLiteral("recovery"));
   EXPECT_FALSE(rowOf(failed).value(QStringLiteral("copyable")).toBool());
   EXPECT_EQ(rowOf(failed).value(QStringLiteral("transcript")).toString(), QStringLiteral("This dictation did not finish."));
+}
+
+// A row shows its target application's own icon (a file as a URL, a theme icon by name) when the
+// recorded identity names a desktop entry; otherwise the QML draws the category's symbol. The
+// source stays the recorded name, whatever the entry calls the application.
+TEST_F(HistoryPageModelTest, ARowShowsTheIconOfTheApplicationItWasDictatedInto) {
+  auto applications = std::make_shared<platform::FakeDesktopApplications>(QMap<QString, platform::DesktopApplication>{
+      {QStringLiteral("org.example.Drawing"), {QStringLiteral("Drawing"), QStringLiteral("/opt/drawing/icon.svg")}},
+      {QStringLiteral("gnome-terminal-server"), {QStringLiteral("Terminal"), QStringLiteral("org.gnome.Terminal")}},
+      {QStringLiteral("bare-tool"), {QStringLiteral("Bare tool"), QString()}},
+      {QStringLiteral("Text editor"), {QStringLiteral("Text Editor"), QStringLiteral("org.gnome.TextEditor")}}});
+  struct Case {
+    std::optional<QString> bundleID;
+    std::optional<QString> appName;
+    QString iconSource;
+    QString iconName;
+    QString source;
+  };
+  const std::vector<Case> cases{
+      {QStringLiteral("org.example.Drawing"), QStringLiteral("drawing"), QStringLiteral("file:///opt/drawing/icon.svg"),
+       QString(), QStringLiteral("drawing")},
+      {QStringLiteral("GNOME-Terminal-Server"), QStringLiteral("Console"), QString(), QStringLiteral("org.gnome.Terminal"),
+       QStringLiteral("Console")},
+      {QStringLiteral("bare-tool"), QStringLiteral("Bare"), QString(), QString(), QStringLiteral("Bare")},
+      {QStringLiteral("not-installed"), QStringLiteral("Gone"), QString(), QString(), QStringLiteral("Gone")},
+      {QString(), QStringLiteral("Text editor"), QString(), QString(), QStringLiteral("Text editor")},
+      {std::nullopt, QStringLiteral("Text editor"), QString(), QString(), QStringLiteral("Text editor")},
+      {std::nullopt, std::nullopt, QString(), QString(), QStringLiteral("Other")},
+  };
+  std::vector<DictationRecord> records;
+  for (const Case& c : cases) {
+    DictationRecord r = record(QStringLiteral("a note"));
+    r.targetBundleID = c.bundleID;
+    r.targetAppName = c.appName;
+    r.category = storage::DictationCategory::other;
+    records.push_back(r);
+  }
+  store.recentRecords = records;
+  history->refresh();
+  FakeHistoryVault::settle();
+  HistoryPageModel withEntries(*history, HistoryPageModel::Services{standardStore, &clipboard, {}, {}, applications});
+  QMap<QString, QVariantMap> rows;
+  for (const QVariant& group : withEntries.groups())
+    for (const QVariant& row : group.toMap().value(QStringLiteral("rows")).toList())
+      rows.insert(row.toMap().value(QStringLiteral("id")).toString(), row.toMap());
+  ASSERT_EQ(rows.size(), static_cast<qsizetype>(cases.size()));
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const QVariantMap row = rows.value(idOf(records[i]));
+    const QString label = cases[i].bundleID.value_or(QStringLiteral("(absent)"));
+    EXPECT_EQ(row.value(QStringLiteral("appIconSource")).toString(), cases[i].iconSource) << label.toStdString();
+    EXPECT_EQ(row.value(QStringLiteral("appIconName")).toString(), cases[i].iconName) << label.toStdString();
+    EXPECT_EQ(row.value(QStringLiteral("source")).toString(), cases[i].source) << label.toStdString();
+    EXPECT_EQ(row.value(QStringLiteral("categorySymbol")).toString(), QStringLiteral("square.grid.2x2")) << "the fallback's symbol";
+  }
+  // Without desktop entries every row falls back to its category's symbol.
+  for (const QVariant& group : page->groups())
+    for (const QVariant& row : group.toMap().value(QStringLiteral("rows")).toList()) {
+      EXPECT_TRUE(row.toMap().value(QStringLiteral("appIconSource")).toString().isEmpty());
+      EXPECT_TRUE(row.toMap().value(QStringLiteral("appIconName")).toString().isEmpty());
+    }
 }
 
 // Each presentation of the sheet starts empty; a refused save shows the failure line and keeps the

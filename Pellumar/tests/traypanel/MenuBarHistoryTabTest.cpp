@@ -5,6 +5,7 @@
 #include "dictation/support/DictationTestDoubles.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/FakeOneShotTimer.h"
+#include "pellumar/testing/fakes/desktop/FakeDesktopApplications.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
 #include "traypanel/MenuBarHistoryTab.h"
 #include "traypanel/support/PanelDictations.h"
@@ -12,15 +13,11 @@
 namespace pellumar::app {
 namespace {
 
-// Desktop entries by window class.
-class ListedApplications final : public platform::DesktopApplications {
- public:
-  std::optional<platform::DesktopApplication> find(const QString& id) const override {
-    if (id.compare(QStringLiteral("gnome-terminal-server"), Qt::CaseInsensitive) == 0)
-      return platform::DesktopApplication{QStringLiteral("Terminal"), QStringLiteral("org.gnome.Terminal")};
-    return std::nullopt;
-  }
-};
+// The one desktop entry the tests know, by its window class.
+std::shared_ptr<platform::FakeDesktopApplications> terminalOnly() {
+  return std::make_shared<platform::FakeDesktopApplications>(QMap<QString, platform::DesktopApplication>{
+      {QStringLiteral("gnome-terminal-server"), {QStringLiteral("Terminal"), QStringLiteral("org.gnome.Terminal")}}});
+}
 
 class MenuBarHistoryTabTest : public ::testing::Test {
  protected:
@@ -46,7 +43,7 @@ class MenuBarHistoryTabTest : public ::testing::Test {
   pellumar::testing::FakePasteboard pasteboard;
   platform::FakeOneShotTimer* reset = new platform::FakeOneShotTimer;
   MenuBarHistoryTab tab{model,
-                        {standard, &pasteboard, std::make_shared<ListedApplications>(), [this] { return now; },
+                        {standard, &pasteboard, terminalOnly(), [this] { return now; },
                          std::unique_ptr<OneShotTimer>(reset)}};
 };
 

@@ -2,7 +2,6 @@
 #include <QPointer>
 
 #include "pellumar/core/concurrency/MainLoopOneShotTimer.h"
-#include "pellumar/platform/desktop/DesktopApplications.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 #include "shell/PellumarApplication.h"
 
@@ -50,7 +49,7 @@ void PellumarApplication::toggleTrayPanel(const QRect& trayIcon, const QPoint& p
     tabs.models = modelManager_.get();
     tabs.settings = settings_.get();
     tabs.standardStore = standardStore_;
-    tabs.applications = platform::makeDesktopApplications();
+    tabs.applications = desktopApplications();
     tabs.now = [] { return QDateTime::currentDateTime(); };
     tabs.monitors = eventMonitors_;
     trayPanel_ = std::make_unique<MenuBarPanelController>(*trayPanelModel_, *state_, std::move(actions), std::move(tabs));

@@ -13,6 +13,7 @@
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
+#include "pellumar/testing/fakes/desktop/FakeDesktopApplications.h"
 #include "settingswindow/SettingsWindowController.h"
 
 namespace pellumar::app::testing {
@@ -42,7 +43,7 @@ class HistoryPageRig {
     history = std::make_unique<HistoryViewModel>(std::move(services));
     controller = std::make_unique<SettingsWindowController>(standard, notifications);
     controller->useHistoryPage(std::make_unique<HistoryPageModel>(
-        *history, HistoryPageModel::Services{standard, pasteboard, {}, {}}));
+        *history, HistoryPageModel::Services{standard, pasteboard, {}, {}, applications}));
   }
 
   HistoryPageModel& page() { return *controller->historyPage(); }
@@ -71,6 +72,11 @@ class HistoryPageRig {
   InMemorySettingsStore identity;
   InMemorySettingsStore standard;
   FakeHistoryVault store;
+  // The mail client of the sample history has a desktop entry with an icon file.
+  std::shared_ptr<platform::FakeDesktopApplications> applications =
+      std::make_shared<platform::FakeDesktopApplications>(QMap<QString, platform::DesktopApplication>{
+          {QStringLiteral("thunderbird"),
+           {QStringLiteral("Thunderbird Mail"), QStringLiteral(PELLUMAR_HISTORY_WINDOW_DIR "/mail-client.svg")}}});
   SettingsNotifications notifications;
   std::unique_ptr<HistoryViewModel> history;
   std::unique_ptr<SettingsWindowController> controller;
@@ -93,6 +99,9 @@ inline FakeHistoryVault::Records sampleHistory() {
       historyRecord(QStringLiteral("Thanks for the lovely dinner, let's do it again soon!"), at(today.addDays(-4), 20, 30),
                     storage::DictationCategory::personalMessages, QStringLiteral("Signal")),
   };
+  // The mail client is installed with its icon; the messenger is not installed.
+  records[0].targetBundleID = QStringLiteral("thunderbird");
+  records[3].targetBundleID = QStringLiteral("signal");
   // The long one was heard by Parakeet, which wrote a Dictionary word for what it heard.
   records[1].modelID = EngineIdentifiers::parakeetTDTv3;
   records[1].rawTranscript = QStringLiteral("The deployment script now checks the cluster with cube control before it");

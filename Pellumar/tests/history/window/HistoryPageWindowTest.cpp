@@ -66,6 +66,30 @@ TEST(HistoryPageWindow, ACopiedRowReachesTheDesktopClipboard) {
 }
 
 // The alert is asked on Dictations; the tab changes to the Recovery Inbox before Delete is pressed.
+// The row of the installed mail client draws that application's icon file in its 36 by 36 frame;
+// a row whose application has no entry, or that names none, draws the category's symbol.
+TEST(HistoryPageWindow, ARowDrawsItsApplicationsIconOrTheCategorySymbol) {
+  PELLUMAR_REQUIRE_X11();
+  HistoryPageRig rig;
+  rig.store.recentRecords = testing::sampleHistory();
+  rig.reload();
+  QQuickWindow* window = rig.show();
+  ASSERT_NE(window, nullptr);
+  const auto& records = rig.store.recentRecords;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    QQuickItem* row = named(window, QStringLiteral("historyRow-") + records[i].id.toString(QUuid::WithoutBraces));
+    ASSERT_NE(row, nullptr) << i;
+    QQuickItem* image = findItem(row, QStringLiteral("appIconImage"));
+    QQuickItem* fallback = findItem(row, QStringLiteral("appIconFallback"));
+    ASSERT_NE(image, nullptr) << i;
+    ASSERT_NE(fallback, nullptr) << i;
+    const bool installedWithIcon = records[i].targetBundleID == QStringLiteral("thunderbird");
+    EXPECT_EQ(image->property("ready").toBool(), installedWithIcon) << i;
+    EXPECT_EQ(fallback->isVisible(), !installedWithIcon) << i;
+    EXPECT_EQ(image->size(), QSizeF(36, 36)) << i;
+  }
+}
+
 TEST(HistoryPageWindow, DeleteAllDeletesTheTabInForceWhenDeleteIsPressed) {
   PELLUMAR_REQUIRE_X11();
   HistoryPageRig rig;

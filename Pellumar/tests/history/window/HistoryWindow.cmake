@@ -10,6 +10,7 @@ target_include_directories(PellumarHistoryPageShots PRIVATE $<TARGET_PROPERTY:Pe
 target_link_libraries(PellumarHistoryPageShots PRIVATE PellumarApp PellumarSettingsplugin PellumarHistoryplugin
                       PellumarTesting PellumarShotFolder)
 pellumar_warnings(PellumarHistoryPageShots)
+target_compile_definitions(PellumarHistoryPageShots PRIVATE PELLUMAR_HISTORY_WINDOW_DIR="${PELLUMAR_HISTORY_WINDOW_DIR}")
 # Offscreen on a screen large enough that the window keeps its size at 2x.
 foreach(scale 1 2)
   add_test(NAME HistoryPage.Shots.${scale}x
@@ -24,6 +25,7 @@ target_include_directories(PellumarHistoryPageWindowTests PRIVATE $<TARGET_PROPE
 target_link_libraries(PellumarHistoryPageWindowTests PRIVATE PellumarApp PellumarSettingsplugin PellumarHistoryplugin
                       PellumarTesting Qt6::Test GTest::gtest)
 pellumar_warnings(PellumarHistoryPageWindowTests)
+target_compile_definitions(PellumarHistoryPageWindowTests PRIVATE PELLUMAR_HISTORY_WINDOW_DIR="${PELLUMAR_HISTORY_WINDOW_DIR}")
 # On the X server (xcb), where the clipboard is the desktop's and xclip reads it back.
 gtest_discover_tests(PellumarHistoryPageWindowTests DISCOVERY_MODE PRE_TEST
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
