@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 
 #include "dictation/support/InlineHistoryAccess.h"
-#include "history/HistoryDayGroups.h"
-#include "history/HistoryRecordRowModel.h"
+#include "historypage/HistoryDayGroups.h"
+#include "historypage/HistoryRecordRowModel.h"
 #include "history/HistoryViewModel.h"
 #include "history/QueuedHistoryVault.h"
 #include "history/support/FakeHistoryVault.h"

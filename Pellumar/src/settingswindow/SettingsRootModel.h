@@ -6,7 +6,7 @@
 #include <QVariantList>
 #include <memory>
 
-#include "history/HistoryTabs.h"
+#include "historypage/HistoryTabs.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "settingswindow/ModelMismatchToast.h"
 #include "settingswindow/SettingsNotifications.h"

@@ -9,7 +9,7 @@
 
 #include "pellumar/core/settings/SettingsStore.h"
 #include "formatting/FormattingPageModel.h"
-#include "history/HistoryPageModel.h"
+#include "historypage/HistoryPageModel.h"
 #include "dictationpage/DictationScreen.h"
 #include "keyboardpage/KeyboardScreen.h"
 #include "permissionspage/PermissionsScreen.h"

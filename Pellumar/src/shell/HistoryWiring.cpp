@@ -1,7 +1,7 @@
 #include <QPointer>
 
 #include "dictation/TranscriptCorrections.h"
-#include "history/HistoryPageModel.h"
+#include "historypage/HistoryPageModel.h"
 #include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "pellumar/storage/preferences/AudioHistoryPreferences.h"
 #include "shell/PellumarApplication.h"

@@ -14,7 +14,7 @@
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/platform/desktop/DesktopApplications.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
-#include "history/TargetApplications.h"
+#include "historypage/TargetApplications.h"
 #include "traypanel/MenuBarPanelModel.h"
 
 namespace pellumar::app {

@@ -24,7 +24,7 @@
 #include <sys/stat.h>
 
 #include "dictation/ActiveDictationBehavior.h"
-#include "history/HistoryPageModel.h"
+#include "historypage/HistoryPageModel.h"
 #include "dictation/ThreadedDictationRecorder.h"
 #include "insertion/FocusedFieldContext.h"
 #include "insertion/InsertionNotices.h"

@@ -2,11 +2,11 @@
 // states, the confirmations, the consent card and the spelling sheet's state.
 #include <gtest/gtest.h>
 
-#include "history/HistoryConsentCard.h"
-#include "history/HistoryDayGroups.h"
-#include "history/HistoryDeletePrompt.h"
-#include "history/HistoryEmptyState.h"
-#include "history/SpellingCorrectionSheetState.h"
+#include "historypage/HistoryConsentCard.h"
+#include "historypage/HistoryDayGroups.h"
+#include "historypage/HistoryDeletePrompt.h"
+#include "historypage/HistoryEmptyState.h"
+#include "historypage/SpellingCorrectionSheetState.h"
 
 namespace pellumar::app {
 namespace {

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "../support/FakeHistoryVault.h"
-#include "history/HistoryPageModel.h"
+#include "historypage/HistoryPageModel.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"

@@ -65,7 +65,6 @@ TEST(HistoryPageWindow, ACopiedRowReachesTheDesktopClipboard) {
   EXPECT_EQ(clipboardAsXclipReadsIt(), first.finalTranscript);
 }
 
-// The alert is asked on Dictations; the tab changes to the Recovery Inbox before Delete is pressed.
 // The row of the installed mail client draws that application's icon file in its 36 by 36 frame;
 // a row whose application has no entry, or that names none, draws the category's symbol.
 TEST(HistoryPageWindow, ARowDrawsItsApplicationsIconOrTheCategorySymbol) {
@@ -90,6 +89,7 @@ TEST(HistoryPageWindow, ARowDrawsItsApplicationsIconOrTheCategorySymbol) {
   }
 }
 
+// The alert is asked on Dictations; the tab changes to the Recovery Inbox before Delete is pressed.
 TEST(HistoryPageWindow, DeleteAllDeletesTheTabInForceWhenDeleteIsPressed) {
   PELLUMAR_REQUIRE_X11();
   HistoryPageRig rig;

@@ -1,4 +1,4 @@
-#include "history/HistoryDeletePrompt.h"
+#include "historypage/HistoryDeletePrompt.h"
 
 #include <QCoreApplication>
 

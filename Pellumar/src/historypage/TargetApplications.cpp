@@ -1,4 +1,4 @@
-#include "history/TargetApplications.h"
+#include "historypage/TargetApplications.h"
 
 #include <QDir>
 #include <QUrl>

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "history/VornMenuItem.h"
+#include "historypage/VornMenuItem.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
 #include "pellumar/storage/history/DictationCategory.h"
 #include "pellumar/storage/history/DictationRecord.h"

@@ -1,4 +1,4 @@
-#include "history/HistoryDayGroups.h"
+#include "historypage/HistoryDayGroups.h"
 
 #include <QCoreApplication>
 #include <algorithm>

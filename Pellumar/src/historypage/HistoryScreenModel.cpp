@@ -1,4 +1,4 @@
-#include "history/HistoryScreenModel.h"
+#include "historypage/HistoryScreenModel.h"
 
 namespace pellumar::app {
 

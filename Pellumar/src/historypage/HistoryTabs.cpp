@@ -1,4 +1,4 @@
-#include "history/HistoryTabs.h"
+#include "historypage/HistoryTabs.h"
 
 namespace pellumar::app::HistoryTabs {
 

@@ -1,4 +1,4 @@
-#include "history/HistoryRecordRowModel.h"
+#include "historypage/HistoryRecordRowModel.h"
 
 #include <QCoreApplication>
 #include <memory>

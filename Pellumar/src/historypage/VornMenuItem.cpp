@@ -1,4 +1,4 @@
-#include "history/VornMenuItem.h"
+#include "historypage/VornMenuItem.h"
 
 namespace pellumar::app {
 

@@ -1,4 +1,4 @@
-#include "history/HistoryConsentCard.h"
+#include "historypage/HistoryConsentCard.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "history/HistoryEmptyState.h"
+#include "historypage/HistoryEmptyState.h"
 
 #include <QCoreApplication>
 

@@ -10,12 +10,12 @@
 #include <optional>
 #include <vector>
 
-#include "history/HistoryScreenModel.h"
-#include "history/HistoryTabs.h"
+#include "historypage/HistoryScreenModel.h"
+#include "historypage/HistoryTabs.h"
 #include "history/HistoryViewModel.h"
-#include "history/SpellingCorrectionSheetState.h"
-#include "history/TargetApplications.h"
-#include "history/VornMenuContent.h"
+#include "historypage/SpellingCorrectionSheetState.h"
+#include "historypage/TargetApplications.h"
+#include "historypage/VornMenuContent.h"
 
 namespace pellumar {
 class SettingsStore;

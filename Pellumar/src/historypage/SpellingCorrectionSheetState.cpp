@@ -1,4 +1,4 @@
-#include "history/SpellingCorrectionSheetState.h"
+#include "historypage/SpellingCorrectionSheetState.h"
 
 namespace pellumar::app {
 

@@ -1,4 +1,4 @@
-#include "history/VornMenuContent.h"
+#include "historypage/VornMenuContent.h"
 
 namespace pellumar::app {
 

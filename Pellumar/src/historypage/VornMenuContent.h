@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "history/VornMenuItem.h"
+#include "historypage/VornMenuItem.h"
 
 namespace pellumar::app {
 

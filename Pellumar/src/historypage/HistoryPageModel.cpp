@@ -1,15 +1,15 @@
-#include "history/HistoryPageModel.h"
+#include "historypage/HistoryPageModel.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 #include <QTimeZone>
 #include <unicode/locid.h>
 
-#include "history/HistoryConsentCard.h"
-#include "history/HistoryDayGroups.h"
-#include "history/HistoryDeletePrompt.h"
-#include "history/HistoryEmptyState.h"
-#include "history/HistoryRecordRowModel.h"
+#include "historypage/HistoryConsentCard.h"
+#include "historypage/HistoryDayGroups.h"
+#include "historypage/HistoryDeletePrompt.h"
+#include "historypage/HistoryEmptyState.h"
+#include "historypage/HistoryRecordRowModel.h"
 #include "history/SoundAlikeRequest.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
