@@ -60,6 +60,8 @@ function(pellumar_test_executable target)
     target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${ARG_MODULE},PELLUMAR_PRIVATE_ROOT>)
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} PellumarTesting PellumarTestMain GTest::gtest GTest::gmock)
+  # The stack a crashing test writes names the test's own functions too.
+  target_link_options(${target} PRIVATE -rdynamic)
   pellumar_warnings(${target})
 endfunction()
 

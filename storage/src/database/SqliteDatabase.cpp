@@ -32,6 +32,7 @@ QString SqliteDatabase::lastMessage() const {
 }
 
 Status<DictationVaultError> SqliteDatabase::execute(const char* script) {
+  const auto held = hold();
   char* error = nullptr;
   const int result = sqlite3_exec(handle_, script, nullptr, nullptr, &error);
   if (result == SQLITE_OK) return Done{};
@@ -41,12 +42,13 @@ Status<DictationVaultError> SqliteDatabase::execute(const char* script) {
 }
 
 Expected<SqliteStatement, DictationVaultError> SqliteDatabase::prepare(const char* sql) {
+  auto held = hold();
   sqlite3_stmt* statement = nullptr;
   if (sqlite3_prepare_v2(handle_, sql, -1, &statement, nullptr) != SQLITE_OK) {
     sqlite3_finalize(statement);
     return unexpected(DictationVaultError::database(lastMessage()));
   }
-  return SqliteStatement(handle_, statement);
+  return SqliteStatement(handle_, statement, std::move(held));
 }
 
 Expected<qint64, DictationVaultError> SqliteDatabase::userVersion() {
@@ -78,6 +80,9 @@ Expected<bool, DictationVaultError> SqliteDatabase::tableExists(const QString& t
   return *row;
 }
 
-qint64 SqliteDatabase::changes() const { return sqlite3_changes64(handle_); }
+qint64 SqliteDatabase::changes() const {
+  const auto held = hold();
+  return sqlite3_changes64(handle_);
+}
 
 }  // namespace pellumar::storage

@@ -12,7 +12,10 @@ QString messageOf(sqlite3* database) {
 }  // namespace
 
 SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
-    : database_(other.database_), statement_(other.statement_), bindFailure_(other.bindFailure_) {
+    : database_(other.database_),
+      statement_(other.statement_),
+      hold_(std::move(other.hold_)),
+      bindFailure_(other.bindFailure_) {
   other.statement_ = nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <mutex>
 #include <optional>
 
 #include "pellumar/core/base/Expected.h"
@@ -13,10 +14,13 @@ struct sqlite3_stmt;
 namespace pellumar::storage {
 
 // One prepared statement, finalized when it goes. Values only ever reach SQL through the bind
-// operations (indexes start at 1); a failed bind is reported by the next step.
+// operations (indexes start at 1); a failed bind is reported by the next step. One prepared by
+// a shared connection keeps that connection's hold for its whole life and lets go only after the
+// finalize; one on a connection a single thread owns needs none.
 class SqliteStatement {
  public:
-  SqliteStatement(sqlite3* database, sqlite3_stmt* statement) : database_(database), statement_(statement) {}
+  SqliteStatement(sqlite3* database, sqlite3_stmt* statement, std::unique_lock<std::recursive_mutex> hold = {})
+      : database_(database), statement_(statement), hold_(std::move(hold)) {}
   SqliteStatement(SqliteStatement&& other) noexcept;
   SqliteStatement& operator=(SqliteStatement&&) = delete;
   SqliteStatement(const SqliteStatement&) = delete;
@@ -46,6 +50,7 @@ class SqliteStatement {
 
   sqlite3* database_;
   sqlite3_stmt* statement_;
+  std::unique_lock<std::recursive_mutex> hold_;
   int bindFailure_ = 0;
 };
 
