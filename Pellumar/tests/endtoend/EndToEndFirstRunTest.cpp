@@ -109,9 +109,11 @@ TEST(EndToEndFirstRun, ANewUserDownloadsAModelAndDictatesIntoTheTestBoxBeforeSta
   TargetApplication other;
   {
     RunningApplication app({}, {}, RunningApplication::Home::firstRun);
-    ASSERT_TRUE(waitFor([] { return !visiblePellumarWindows().isEmpty(); }, 30'000))
+    // The window found is the one used: asked again, xdotool may no longer see it while it settles.
+    QStringList found;
+    ASSERT_TRUE(waitFor([&] { return !(found = visiblePellumarWindows()).isEmpty(); }, 30'000))
         << "the first run did not open at launch\n" << qPrintable(app.log());
-    const QString window = visiblePellumarWindows().first();
+    const QString window = found.first();
     QThread::msleep(1500);  // the first show's fade
     ASSERT_TRUE(DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), window}).ok);
     QThread::msleep(300);

@@ -91,7 +91,21 @@ std::optional<QString> openSettingsFromTray() {
     if (!DesktopSession::pressKeys(QStringLiteral("Down")).ok) continue;
     QThread::msleep(200);
     if (!DesktopSession::pressKeys(QStringLiteral("Return")).ok) continue;
-    if (waitFor([] { return !visiblePellumarWindows().isEmpty(); }, 8'000)) return visiblePellumarWindows().first();
+    // Right after the Return the menu itself, also titled Pellumar, can still be on the screen,
+    // going: the window answered is one seen twice in a row, and the list asked for is the one
+    // used, for an empty answer has no first window.
+    QStringList found;
+    const auto settled = [&] {
+      const QStringList first = visiblePellumarWindows();
+      if (first.isEmpty()) return false;
+      QThread::msleep(300);
+      found.clear();
+      for (const QString& window : visiblePellumarWindows()) {
+        if (first.contains(window)) found << window;
+      }
+      return !found.isEmpty();
+    };
+    if (waitFor(settled, 8'000)) return found.first();
   }
   return std::nullopt;
 }
@@ -202,9 +216,10 @@ TEST(EndToEndTrayPanelTest, ALeftClickOnTheTrayIconOpensThePanelAndEscapeClosesI
   ASSERT_TRUE(app.waitForLine(trayShown, 20'000).hasMatch()) << qPrintable(app.log());
 
   ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
-  ASSERT_TRUE(waitFor([] { return !visiblePellumarWindows().isEmpty(); }, 15'000))
+  QStringList found;
+  ASSERT_TRUE(waitFor([&] { return !(found = visiblePellumarWindows()).isEmpty(); }, 15'000))
       << "no panel after a left click\n" << qPrintable(app.log());
-  const QString panel = visiblePellumarWindows().first();
+  const QString panel = found.first();
   EXPECT_EQ(windowValue(panel, "WIDTH"), 352);
   EXPECT_EQ(windowValue(panel, "HEIGHT"), 474);
   EXPECT_GE(windowValue(panel, "X"), 0) << "inside the screen";
