@@ -15,6 +15,7 @@ Rectangle {
 
     objectName: "sectionPage-About"
     color: VornTokens.insights.canvas
+    Component.onCompleted: if (page) page.appeared()
 
     component LinkText: Text {
         id: link

@@ -23,10 +23,7 @@ Item {
         Loader {
             Layout.fillWidth: true
             active: settingsPage.page !== null
-            sourceComponent: ColumnLayout {
-                spacing: 16
-                PrivacyScreen { page: settingsPage.page }
-            }
+            sourceComponent: PrivacyScreen { page: settingsPage.page }
         }
     }
 }

@@ -10,8 +10,6 @@
 namespace pellumar::app {
 
 namespace {
-QString tr(const char* text) { return QCoreApplication::translate("AboutScreen", text); }
-
 const QString maker = QStringLiteral("Tidewright");
 }  // namespace
 
@@ -69,6 +67,14 @@ void AboutScreen::copyReport() {
     copiedReport_ = false;
     emit copiedReportChanged();
   });
+}
+
+void AboutScreen::appeared() {
+  dismissWhatsNew();
+  if (copiedReport_) {
+    copiedReport_ = false;
+    emit copiedReportChanged();
+  }
 }
 
 void AboutScreen::showWhatsNew() {

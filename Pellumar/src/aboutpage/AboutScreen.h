@@ -65,6 +65,8 @@ class AboutScreen final : public QObject {
   bool showsWhatsNew() const { return showsWhatsNew_; }
   QVariantList releases() const;
 
+  // The section was selected: the page starts with the sheet closed and the button unpressed.
+  Q_INVOKABLE void appeared();
   // The site's addresses by name: "website", "help", "changelog", "privacy", "feedback".
   Q_INVOKABLE QUrl address(const QString& name) const;
   Q_INVOKABLE void openLink(const QString& name);

@@ -13,6 +13,7 @@ InsertionsScreen::InsertionsScreen(Services services, QObject* parent)
 }
 
 void InsertionsScreen::reload() {
+  closePicker();
   restoreClipboard_ = InsertionPreferences::restoreClipboard(services_.defaults);
   copyOnly_ = InsertionPreferences::copyOnly(services_.defaults);
   reviewBeforeInsert_ = InsertionPreferences::reviewBeforeInsert(services_.defaults);

@@ -12,8 +12,6 @@
 namespace pellumar::app {
 
 namespace {
-QString tr(const char* text) { return QCoreApplication::translate("PrivacyScreen", text); }
-
 // Reloads are tasks of their own, never awaited.
 void asTask(QObject* context, std::function<void()> work) { QTimer::singleShot(0, context, std::move(work)); }
 }  // namespace
@@ -103,6 +101,8 @@ QString PrivacyScreen::usageStatsAlertConfirm() const {
 }
 
 void PrivacyScreen::appeared() {
+  // A page built afresh has no choice waiting.
+  cancelUsageStats();
   if (services_.usageStats) asTask(services_.usageStats, [usage = services_.usageStats] { usage->refresh(); });
   if (services_.models) services_.models->refreshLocalInventory();
   asTask(&history_, [history = &history_] { history->refresh(); });

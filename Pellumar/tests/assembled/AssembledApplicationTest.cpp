@@ -1098,7 +1098,11 @@ TEST_F(AssembledApplicationTest, ErasingEverythingFromTheSettingsPageEmptiesTheS
   ASSERT_TRUE(waitUntil([&] { return !app->state().isBusy() && records().size() == 1; }, longWaitMs));
   auto* vault = app->history().openVault();
   ASSERT_TRUE(vault);
-  ASSERT_TRUE(waitUntil([&] { return vault->audioArchiveCount().value_or(0) == 1; }, longWaitMs));
+  const auto archivedCount = [&] {
+    const auto count = vault->audioArchiveCount();
+    return count ? static_cast<qint64>(*count) : -1;
+  };
+  ASSERT_TRUE(waitUntil([&] { return archivedCount() == 1; }, longWaitMs));
   const auto oldKey = keychain->find(QStringLiteral("com.pellumar.app.tests"), QStringLiteral("history"));
   ASSERT_TRUE(oldKey);
   ASSERT_TRUE(app->settingsWindow());
@@ -1135,7 +1139,7 @@ TEST_F(AssembledApplicationTest, ErasingEverythingFromTheSettingsPageEmptiesTheS
   pellumar::testing::spinFor(200);
   EXPECT_EQ(posts, 1);
   EXPECT_TRUE(records().empty());
-  EXPECT_EQ(vault->audioArchiveCount().value_or(-1), 0);
+  EXPECT_EQ(archivedCount(), 0);
   EXPECT_TRUE(QDir(home.filePath(QStringLiteral("data/Recovery"))).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
   const auto newKey = keychain->find(QStringLiteral("com.pellumar.app.tests"), QStringLiteral("history"));
   EXPECT_TRUE(!newKey || *newKey != *oldKey) << "the old key is gone";
