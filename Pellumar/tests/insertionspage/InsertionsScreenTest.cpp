@@ -27,7 +27,8 @@ class InsertionsScreenTest : public ::testing::Test {
   }
   QStringList storedRules() const {
     QStringList shown;
-    for (const auto& rule : InsertionPreferences::appRules(defaults).rules())
+    const InsertionAppRules stored = InsertionPreferences::appRules(defaults);
+    for (const auto& rule : stored.rules())
       shown << rule.bundleIdentifier + u'/' + rule.name + u'/' + InsertionMethods::toString(rule.method);
     return shown;
   }
