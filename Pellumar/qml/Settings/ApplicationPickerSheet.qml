@@ -18,7 +18,16 @@ Popup {
     modal: true
     focus: true
     padding: 0
-    visible: page.pickerOpen
+    // The model says when the picker is open; closing it by any means cancels.
+    function follow() {
+        if (page.pickerOpen && !visible) open();
+        else if (!page.pickerOpen && visible) close();
+    }
+    Component.onCompleted: follow()
+    Connections {
+        target: sheet.page
+        function onPickerChanged() { sheet.follow() }
+    }
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.4) }
     onClosed: page.cancelPicker()
@@ -69,11 +78,30 @@ Popup {
                         focusPolicy: Qt.NoFocus
                         onToggled: sheet.page.togglePicked(choice.modelData.id)
                     }
-                    VornApplicationIcon {
+                    Item {
                         Layout.preferredWidth: 24
                         Layout.preferredHeight: 24
-                        source: choice.modelData.iconSource
-                        iconName: choice.modelData.iconName
+                        VornApplicationIcon {
+                            id: appIcon
+                            anchors.fill: parent
+                            source: choice.modelData.iconSource
+                            iconName: choice.modelData.iconName
+                        }
+                        // An application without an icon the theme knows gets a plain tile.
+                        Rectangle {
+                            visible: !appIcon.ready
+                            anchors.fill: parent
+                            radius: 6
+                            color: VornTokens.flat.groupFill
+                            border.width: 1
+                            border.color: VornTokens.flat.groupBorder
+                            VornSymbol {
+                                anchors.centerIn: parent
+                                symbol: "square.grid.2x2"
+                                size: 12
+                                color: VornTokens.semantic.textTertiary
+                            }
+                        }
                     }
                     Text {
                         Layout.fillWidth: true

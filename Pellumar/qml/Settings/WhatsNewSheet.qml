@@ -18,7 +18,16 @@ Popup {
     modal: true
     focus: true
     padding: 0
-    visible: page.showsWhatsNew
+    // The model says when the sheet is shown; closing it by any means dismisses it.
+    function follow() {
+        if (page.showsWhatsNew && !visible) open();
+        else if (!page.showsWhatsNew && visible) close();
+    }
+    Component.onCompleted: follow()
+    Connections {
+        target: sheet.page
+        function onShowsWhatsNewChanged() { sheet.follow() }
+    }
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.4) }
     onClosed: page.dismissWhatsNew()
@@ -105,7 +114,7 @@ Popup {
                                         Text {
                                             Layout.fillWidth: true
                                             text: item.modelData
-                                            textFormat: Text.MarkdownText
+                                            textFormat: Text.RichText
                                             wrapMode: Text.Wrap
                                             font: VornTokens.typography.body
                                             color: VornTokens.semantic.textSecondary

@@ -4,6 +4,8 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QPointer>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVariantMap>
 
@@ -116,8 +118,7 @@ QString AboutScreen::heading(const ReleaseNotes& release, const QLocale& locale)
 
 QString AboutScreen::inlineText(const QString& item) {
   // Markdown would read a leading "#", ">", "-", "+", "*" or "1." as a block; the item is one line
-  // of text, so such a start is escaped and only the inline syntax remains. The screen draws the
-  // result as Markdown (QTextDocument::setMarkdown), in its own font.
+  // of text, so such a start is escaped and only the inline syntax remains.
   static const QRegularExpression blockStart(QStringLiteral(R"(^(\s*)(#|>|[+*-]\s|\d+[.)]))"));
   QString text = item;
   if (const auto match = blockStart.match(text); match.hasMatch()) {
@@ -125,7 +126,29 @@ QString AboutScreen::inlineText(const QString& item) {
     const bool numbered = match.captured(2).front().isDigit();
     text.insert(numbered ? match.capturedEnd(2) - 1 : match.capturedStart(2), u'\\');
   }
-  return text;
+  QTextDocument document;
+  // Tags in an item are text, not markup.
+  document.setMarkdown(text, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
+                                                             QTextDocument::MarkdownNoHTML));
+  // Only the inline marks are kept, as plain tags: the screen draws them in its own font and
+  // colours, its links included.
+  QString html;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    if (block != document.begin()) html += u' ';
+    for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+      const QTextFragment part = fragment.fragment();
+      if (!part.isValid()) continue;
+      const QTextCharFormat format = part.charFormat();
+      QString piece = part.text().toHtmlEscaped();
+      if (format.fontFixedPitch()) piece = QStringLiteral("<code>") + piece + QStringLiteral("</code>");
+      if (format.fontItalic()) piece = QStringLiteral("<i>") + piece + QStringLiteral("</i>");
+      if (format.fontWeight() >= QFont::DemiBold) piece = QStringLiteral("<b>") + piece + QStringLiteral("</b>");
+      if (format.isAnchor())
+        piece = QStringLiteral("<a href=\"%1\">%2</a>").arg(format.anchorHref().toHtmlEscaped(), piece);
+      html += piece;
+    }
+  }
+  return html;
 }
 
 }  // namespace pellumar::app

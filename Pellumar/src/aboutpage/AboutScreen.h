@@ -29,7 +29,7 @@ class AboutScreen final : public QObject {
   Q_PROPERTY(QString copyReportLabel READ copyReportLabel NOTIFY copiedReportChanged)
   Q_PROPERTY(bool copiedReport READ copiedReport NOTIFY copiedReportChanged)
   Q_PROPERTY(bool showsWhatsNew READ showsWhatsNew NOTIFY showsWhatsNewChanged)
-  // The sheet's releases, read when it opens: version, heading, groups (title, items as Markdown).
+  // The sheet's releases, read when it opens: version, heading, groups (title, items as rich text).
   Q_PROPERTY(QVariantList releases READ releases NOTIFY showsWhatsNewChanged)
 
  public:
@@ -77,8 +77,8 @@ class AboutScreen final : public QObject {
 
   // "1.4.2 · Jan 5, 2026": the date in `locale` when it is a year-month-day, else as written.
   static QString heading(const ReleaseNotes& release, const QLocale& locale);
-  // A release-note item as Markdown whose inline syntax (links, emphasis, code) renders while a
-  // block start ("# ", "> ", "- ", "1.") is escaped to stay as written.
+  // A release-note item read as Markdown (QTextDocument::setMarkdown) with its inline marks
+  // (links, emphasis, code) as rich text; a block start ("# ", "> ", "- ", "1.") stays as written.
   static QString inlineText(const QString& item);
 
  signals:

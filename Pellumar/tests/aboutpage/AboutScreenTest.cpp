@@ -64,7 +64,8 @@ TEST_F(AboutScreenTest, TheSheetListsTheInstalledSeriesUpToTheInstalledVersionIn
   const auto groups = page->releases().front().toMap().value(QStringLiteral("groups")).toList();
   ASSERT_EQ(groups.size(), 1);
   EXPECT_EQ(groups.front().toMap().value(QStringLiteral("items")).toStringList(),
-            (QStringList{QStringLiteral("The **About** page."), QStringLiteral("See [the site](https://example.org).")}));
+            (QStringList{QStringLiteral("The <b>About</b> page."),
+                         QStringLiteral("See <a href=\"https://example.org\">the site</a>.")}));
   page->dismissWhatsNew();
   EXPECT_FALSE(page->showsWhatsNew());
 
@@ -96,12 +97,14 @@ TEST_F(AboutScreenTest, ItemsKeepTheirInlineMarkdownAndLoseTheirBlockStarts) {
     const char* item;
     const char* shown;
   } cases[] = {
-      {"Links, *emphasis* and `code` render.", "Links, *emphasis* and `code` render."},
-      {"# Not a heading", "\\# Not a heading"},
-      {"> Not a quote", "\\> Not a quote"},
-      {"- Not a list", "\\- Not a list"},
-      {"1. Not numbered", "1\\. Not numbered"},
-      {"*Emphasis* first", "*Emphasis* first"},
+      {"[Links](https://example.org/a?b&c), *emphasis*, **strong** and `code` render.",
+       "<a href=\"https://example.org/a?b&amp;c\">Links</a>, <i>emphasis</i>, <b>strong</b> and <code>code</code> render."},
+      {"# Not a heading", "# Not a heading"},
+      {"> Not a quote", "&gt; Not a quote"},
+      {"- Not a list", "- Not a list"},
+      {"1. Not numbered", "1. Not numbered"},
+      {"*Emphasis* first", "<i>Emphasis</i> first"},
+      {"A <b>tag</b> is text", "A &lt;b&gt;tag&lt;/b&gt; is text"},
   };
   for (const auto& row : cases)
     EXPECT_EQ(AboutScreen::inlineText(QString::fromUtf8(row.item)), QString::fromUtf8(row.shown)) << row.item;

@@ -188,8 +188,9 @@ int main(int argc, char** argv) {
 
   controller.root().select(QStringLiteral("Insertions"));
   save(QStringLiteral("insertions-empty"), QString());
-  controller.insertionsPage()->add({applications->installedApplications[0], applications->installedApplications[3],
-                                    applications->installedApplications[4]});
+  // Firefox ESR, Remmina and Terminal.
+  controller.insertionsPage()->add({applications->installedApplications[0], applications->installedApplications[2],
+                                    applications->installedApplications[3]});
   controller.insertionsPage()->setMethod(QStringLiteral("org.remmina.Remmina"), QStringLiteral("type"));
   controller.insertionsPage()->setCopyOnly(true);
   save(QStringLiteral("insertions-rules-copy-only"), QString());
