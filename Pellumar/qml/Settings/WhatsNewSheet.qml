@@ -113,12 +113,12 @@ Popup {
                                         }
                                         Text {
                                             Layout.fillWidth: true
-                                            text: item.modelData
+                                            // Rich text takes the link colour from a style sheet.
+                                            text: "<style>a { color: " + VornTokens.semantic.accentFill + "; }</style>" + item.modelData
                                             textFormat: Text.RichText
                                             wrapMode: Text.Wrap
                                             font: VornTokens.typography.body
                                             color: VornTokens.semantic.textSecondary
-                                            linkColor: VornTokens.semantic.accentFill
                                             onLinkActivated: function(link) { Qt.openUrlExternally(link) }
                                         }
                                     }
