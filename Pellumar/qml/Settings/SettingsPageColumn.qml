@@ -26,7 +26,10 @@ Item {
                        : column.root.selection === "Dictation" ? dictationPage
                        : column.root.selection === "Permissions" ? permissionsPage
                        : column.root.selection === "General" ? generalPage
-                       : column.root.selection === "History" ? historyPage : sectionPage
+                       : column.root.selection === "History" ? historyPage
+                       : column.root.selection === "Settings" ? privacySettingsPage
+                       : column.root.selection === "Insertions" ? insertionsPage
+                       : column.root.selection === "About" ? aboutPage : sectionPage
         property string section: column.root.selection
         // The section the page was built for; the first page appears without an entrance.
         property string builtSection: ""
@@ -106,6 +109,27 @@ Item {
         HistoryContainer {
             section: column.root.sections[column.root.selectionIndex]
             page: column.root.historyPage
+        }
+    }
+    Component {
+        id: privacySettingsPage
+        SettingsPrivacyPage {
+            section: column.root.sections[column.root.selectionIndex]
+            page: column.root.privacy
+        }
+    }
+    Component {
+        id: insertionsPage
+        InsertionsPage {
+            section: column.root.sections[column.root.selectionIndex]
+            page: column.root.insertions
+        }
+    }
+    Component {
+        id: aboutPage
+        AboutPage {
+            section: column.root.sections[column.root.selectionIndex]
+            page: column.root.about
         }
     }
     Component {

@@ -38,6 +38,11 @@ class SettingsRootModel final : public QObject {
   Q_PROPERTY(QObject* permissions READ permissions NOTIFY pagesChanged)
   // The model of the History section (HistoryPageModel), when the application has one.
   Q_PROPERTY(QObject* historyPage READ historyPage NOTIFY historyPageChanged)
+  // The Settings section's privacy page, the Insertions page and the About page, when the
+  // application has them.
+  Q_PROPERTY(QObject* privacy READ privacy NOTIFY privacyPagesChanged)
+  Q_PROPERTY(QObject* insertions READ insertions NOTIFY privacyPagesChanged)
+  Q_PROPERTY(QObject* about READ about NOTIFY privacyPagesChanged)
 
  public:
   static inline const QString openSectionKey = QStringLiteral("PellumarOpenSection");
@@ -112,7 +117,18 @@ class SettingsRootModel final : public QObject {
     emit historyPageChanged();
   }
 
+  QObject* privacy() const { return privacy_; }
+  QObject* insertions() const { return insertions_; }
+  QObject* about() const { return about_; }
+  void setPrivacyPages(QObject* privacy, QObject* insertions, QObject* about) {
+    privacy_ = privacy;
+    insertions_ = insertions;
+    about_ = about;
+    emit privacyPagesChanged();
+  }
+
  signals:
+  void privacyPagesChanged();
   void historyPageChanged();
   void shortcutsChanged();
   void formattingChanged();
@@ -132,6 +148,9 @@ class SettingsRootModel final : public QObject {
   QPointer<QObject> keyboard_;
   QPointer<QObject> permissions_;
   QPointer<QObject> historyPage_;
+  QPointer<QObject> privacy_;
+  QPointer<QObject> insertions_;
+  QPointer<QObject> about_;
   std::unique_ptr<ModelMismatchToast> modelMismatch_;
   SettingsSection selection_ = SettingsSection::home;
   int recoveryCount_ = 0;

@@ -12,7 +12,10 @@
 #include "historypage/HistoryPageModel.h"
 #include "dictationpage/DictationScreen.h"
 #include "keyboardpage/KeyboardScreen.h"
+#include "aboutpage/AboutScreen.h"
+#include "insertionspage/InsertionsScreen.h"
 #include "permissionspage/PermissionsScreen.h"
+#include "privacypage/PrivacyScreen.h"
 #include "settingswindow/ModelsPageModel.h"
 #include "settingswindow/SettingsNotifications.h"
 #include "settingswindow/SettingsRootModel.h"
@@ -80,6 +83,18 @@ class SettingsWindowController final : public QObject {
     root_->setPages(keyboardPage_.get(), permissionsPage_.get());
   }
   KeyboardScreen* keyboardPage() const { return keyboardPage_.get(); }
+  // The Settings section's privacy page, the Insertions page and the About page; each may be
+  // absent, and its section then shows only its frame.
+  void usePrivacyPages(std::unique_ptr<PrivacyScreen> privacy, std::unique_ptr<InsertionsScreen> insertions,
+                       std::unique_ptr<AboutScreen> about) {
+    privacyPage_ = std::move(privacy);
+    insertionsPage_ = std::move(insertions);
+    aboutPage_ = std::move(about);
+    root_->setPrivacyPages(privacyPage_.get(), insertionsPage_.get(), aboutPage_.get());
+  }
+  PrivacyScreen* privacyPage() const { return privacyPage_.get(); }
+  InsertionsScreen* insertionsPage() const { return insertionsPage_.get(); }
+  AboutScreen* aboutPage() const { return aboutPage_.get(); }
   PermissionsScreen* permissionsPage() const { return permissionsPage_.get(); }
   // While the first-run flow is presented the window shows its screen, over these models, in
   // place of the settings. Called before the window is first shown.
@@ -127,6 +142,9 @@ class SettingsWindowController final : public QObject {
   std::unique_ptr<DictationScreen> dictationPage_;
   std::unique_ptr<KeyboardScreen> keyboardPage_;
   std::unique_ptr<PermissionsScreen> permissionsPage_;
+  std::unique_ptr<PrivacyScreen> privacyPage_;
+  std::unique_ptr<InsertionsScreen> insertionsPage_;
+  std::unique_ptr<AboutScreen> aboutPage_;
   QPointer<QObject> onboarding_;
   QPointer<QObject> settings_;
   QPointer<QObject> shortcuts_;

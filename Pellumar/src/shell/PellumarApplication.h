@@ -51,6 +51,7 @@
 #include "shell/triggers/ShortcutWiring.h"
 #include "shell/TodayUsageCount.h"
 #include "settingswindow/SettingsNotifications.h"
+#include "privacypage/UsageStatsRetention.h"
 #include "pellumar/storage/audioexport/AudioArchiveExportOptions.h"
 #include "pellumar/storage/vault/AudioArchiveRecord.h"
 #include "traypanel/MenuBarPanelController.h"
@@ -198,6 +199,9 @@ class PellumarApplication final : public QObject {
   void makeVoiceProfile();
   // The settings window's History section over the history model.
   void showHistoryInSettingsWindow();
+  // The settings window's Settings (privacy), Insertions and About pages (shell/PrivacyPagesWiring.cpp).
+  void showPrivacyPagesInSettingsWindow();
+  std::unique_ptr<UsageStatsRetention> makeUsageStatsRetention();
   // The installed applications' desktop entries, read once for every screen that lists dictations
   // with their target's name or icon.
   std::shared_ptr<const platform::DesktopApplications> desktopApplications();
@@ -251,6 +255,8 @@ class PellumarApplication final : public QObject {
   OverlayNotifications overlayNotifications_;
   // Asks the settings window for a section, wherever the request comes from.
   SettingsNotifications settingsNotifications_;
+  // Whether usage figures outlive deleted dictations, as the privacy page shows it.
+  std::unique_ptr<UsageStatsRetention> usageStats_;
   // The Shortcuts screen's model (it outlives the window that shows it); a mouse-button capture
   // watches the desktop with its own tap.
   std::shared_ptr<platform::EventTapService> captureTaps_;

@@ -25,6 +25,7 @@
 
 #include "dictation/ActiveDictationBehavior.h"
 #include "historypage/HistoryPageModel.h"
+#include "privacypage/PrivacyScreen.h"
 #include "dictation/ThreadedDictationRecorder.h"
 #include "insertion/FocusedFieldContext.h"
 #include "insertion/InsertionNotices.h"
@@ -1084,6 +1085,67 @@ TEST_F(AssembledApplicationTest, ErasingEverythingWaitsForTheDictationThenReplac
   EXPECT_EQ(dictate(QStringLiteral("After the reset.")), QStringLiteral("After the reset."));
   ASSERT_TRUE(waitUntil([&] { return !app->state().isBusy() && records().size() == 1; }, longWaitMs));
   EXPECT_EQ(records().front().finalTranscript, QStringLiteral("After the reset."));
+}
+
+// The Settings section's "Erase everything", as the assembled application runs it: refused in every
+// phase of a dictation but idle (nothing erased, nothing posted), then the store, the recordings
+// (recovery and archived), the history key and the saved words all go, and
+// "PellumarDidEraseEverything" is posted exactly once, before the button is told it is done.
+TEST_F(AssembledApplicationTest, ErasingEverythingFromTheSettingsPageEmptiesTheStoreAndPostsOnce) {
+  storage::AudioHistoryPreferences(*identity).setEnabled(true);
+  launch();
+  EXPECT_EQ(dictate(QStringLiteral("Before the reset.")), QStringLiteral("Before the reset."));
+  ASSERT_TRUE(waitUntil([&] { return !app->state().isBusy() && records().size() == 1; }, longWaitMs));
+  auto* vault = app->history().openVault();
+  ASSERT_TRUE(vault);
+  const auto archivedCount = [&] {
+    const auto count = vault->audioArchiveCount();
+    return count ? static_cast<qint64>(*count) : -1;
+  };
+  ASSERT_TRUE(waitUntil([&] { return archivedCount() == 1; }, longWaitMs));
+  const auto oldKey = keychain->find(QStringLiteral("com.pellumar.app.tests"), QStringLiteral("history"));
+  ASSERT_TRUE(oldKey);
+  ASSERT_TRUE(app->settingsWindow());
+  PrivacyScreen* privacy = app->settingsWindow()->privacyPage();
+  ASSERT_TRUE(privacy) << "the Settings section has its privacy page";
+  int posts = 0;
+  QObject::connect(&app->settingsNotifications(), &SettingsNotifications::didEraseEverything, [&] { ++posts; });
+
+  for (const auto& phase : {DictationPhase::listening(), DictationPhase::transcribing(), DictationPhase::reviewing(),
+                            DictationPhase::inserting(), DictationPhase::success(), DictationPhase::error(QStringLiteral("Failed."))}) {
+    app->state().setPhase(phase);
+    EXPECT_FALSE(privacy->canErase()) << static_cast<int>(phase.kind);
+    std::optional<bool> refused;
+    privacy->eraseEverything(PrivacyScreen::Finish([&](bool done) { refused = done; }));
+    ASSERT_TRUE(refused.has_value()) << "refused at once";
+    EXPECT_FALSE(*refused);
+    EXPECT_TRUE(privacy->banners().contains(QStringLiteral("Finish or cancel any dictation before resetting your data.")));
+  }
+  app->state().setPhase(DictationPhase::idle());
+  pellumar::testing::spinFor(200);
+  EXPECT_EQ(records().size(), 1u) << "nothing was erased";
+  EXPECT_EQ(posts, 0);
+
+  ASSERT_TRUE(privacy->canErase());
+  std::optional<bool> erased;
+  int postsWhenDone = -1;
+  privacy->eraseEverything(PrivacyScreen::Finish([&](bool done) {
+    erased = done;
+    postsWhenDone = posts;
+  }));
+  ASSERT_TRUE(waitUntil([&] { return erased.has_value(); }, longWaitMs));
+  EXPECT_TRUE(*erased) << qPrintable(privacy->banners().join(u'\n'));
+  EXPECT_EQ(postsWhenDone, 1) << "posted before the button shows Deleted";
+  pellumar::testing::spinFor(200);
+  EXPECT_EQ(posts, 1);
+  EXPECT_TRUE(records().empty());
+  EXPECT_EQ(archivedCount(), 0);
+  EXPECT_TRUE(QDir(home.filePath(QStringLiteral("data/Recovery"))).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+  const auto newKey = keychain->find(QStringLiteral("com.pellumar.app.tests"), QStringLiteral("history"));
+  EXPECT_TRUE(!newKey || *newKey != *oldKey) << "the old key is gone";
+  EXPECT_EQ(privacy->dictationsSubtitle(),
+            QStringLiteral("0 saved, locked so only Pellumar can read them. Deleting them also clears their stats."));
+  EXPECT_FALSE(privacy->canDeleteDictations());
 }
 
 // At launch, dictations older than the history's retention go, while the usage figures the user

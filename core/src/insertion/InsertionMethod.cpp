@@ -25,10 +25,12 @@ std::optional<InsertionMethod> fromString(const QString& rawValue) { return rawV
 QString title(InsertionMethod method) {
   switch (method) {
     case InsertionMethod::automatic:
+      //: Insertion method: Pellumar decides how text reaches the app.
       return QCoreApplication::translate("InsertionMethod", "Auto");
     case InsertionMethod::paste:
       return QCoreApplication::translate("InsertionMethod", "Paste");
     case InsertionMethod::type:
+      //: Insertion method: text is typed out key by key.
       return QCoreApplication::translate("InsertionMethod", "Type");
     case InsertionMethod::copyOnly:
       return QCoreApplication::translate("InsertionMethod", "Copy only");

@@ -12,6 +12,7 @@
 #include <QMutex>
 #include <QSet>
 #include <QStandardPaths>
+#include <algorithm>
 #include <vector>
 
 #include "pellumar/platform/desktop/DesktopApplications.h"
@@ -21,7 +22,10 @@ namespace pellumar::platform {
 namespace {
 
 struct Entry {
+  QString desktopId;
   DesktopApplication application;
+  // Hidden or NoDisplay: found for a window's class, but never listed.
+  bool listed = true;
   // The names a window's class may go by, lower-cased: StartupWMClass, the desktop id without
   // ".desktop" and its last dotted part, the executable's file name.
   QString windowClass;
@@ -39,6 +43,8 @@ std::optional<Entry> readEntry(const QString& path, const QString& desktopId) {
     return std::nullopt;
   }
   Entry entry;
+  entry.desktopId = desktopId;
+  entry.listed = !g_desktop_app_info_get_nodisplay(info) && !g_desktop_app_info_get_is_hidden(info);
   entry.application.name = fromGlib(g_app_info_get_name(G_APP_INFO(info)));
   if (GIcon* icon = g_app_info_get_icon(G_APP_INFO(info))) {
     gchar* written = g_icon_to_string(icon);
@@ -46,8 +52,7 @@ std::optional<Entry> readEntry(const QString& path, const QString& desktopId) {
     g_free(written);
   }
   entry.windowClass = fromGlib(g_desktop_app_info_get_startup_wm_class(info)).toLower();
-  QString id = desktopId;
-  id.chop(QStringLiteral(".desktop").size());
+  const QString id = applicationIdOfDesktopId(desktopId);
   entry.otherNames << id.toLower() << id.section(QLatin1Char('.'), -1).toLower();
   const QString executable = QFileInfo(fromGlib(g_app_info_get_executable(G_APP_INFO(info)))).fileName();
   if (!executable.isEmpty()) entry.otherNames << executable.toLower();
@@ -71,6 +76,18 @@ class GioDesktopApplications final : public DesktopApplications {
     for (const Entry& entry : entries_)
       if (entry.otherNames.contains(wanted)) return entry.application;
     return std::nullopt;
+  }
+
+  std::vector<InstalledApplication> installed() const override {
+    QMutexLocker lock(&mutex_);
+    load();
+    std::vector<InstalledApplication> listed;
+    for (const Entry& entry : entries_)
+      if (entry.listed) listed.push_back({applicationIdOfDesktopId(entry.desktopId), entry.application});
+    std::stable_sort(listed.begin(), listed.end(), [](const InstalledApplication& a, const InstalledApplication& b) {
+      return QString::localeAwareCompare(a.entry.name, b.entry.name) < 0;
+    });
+    return listed;
   }
 
  private:
@@ -100,6 +117,11 @@ class GioDesktopApplications final : public DesktopApplications {
 };
 
 }  // namespace
+
+QString applicationIdOfDesktopId(const QString& desktopId) {
+  static const QString suffix = QStringLiteral(".desktop");
+  return desktopId.endsWith(suffix) ? desktopId.chopped(suffix.size()) : desktopId;
+}
 
 std::unique_ptr<DesktopApplications> makeDesktopApplications() {
   QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);

@@ -81,5 +81,46 @@ TEST_F(DesktopApplicationsTest, AnEntryWithoutANameIsNotAnApplication) {
   EXPECT_FALSE(applications()->find(QStringLiteral("junk")));
 }
 
+// The list a user picks applications from: each desktop id once, the user's own entry in place
+// of the system's (a Hidden one taking the application away), nothing a menu would not show.
+TEST_F(DesktopApplicationsTest, TheInstalledListShowsEachMenuApplicationOnceByName) {
+  const QByteArray exec = program(QStringLiteral("tool"));
+  const auto entry = [&](const QByteArray& name, const QByteArray& more = {}) {
+    return "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + exec + "\nIcon=tool\n" + more;
+  };
+  write(system, QStringLiteral("org.example.Writer.desktop"), entry("Writer"));
+  write(user, QStringLiteral("org.example.Writer.desktop"), entry("My Writer"));
+  write(system, QStringLiteral("org.example.Secret.desktop"), entry("Secret"));
+  write(user, QStringLiteral("org.example.Secret.desktop"), entry("Secret", "Hidden=true\n"));
+  write(system, QStringLiteral("helper.desktop"), entry("Helper", "NoDisplay=true\n"));
+  write(system, QStringLiteral("Studio.app.desktop"), entry("Studio.app Pro"));
+  write(system, QStringLiteral("org.desktop.Editor.desktop"), entry("Editor"));
+  write(system, QStringLiteral("kde/atlas.desktop"), entry("Atlas"));
+
+  const auto listed = applications()->installed();
+  QStringList shown;
+  for (const InstalledApplication& application : listed) shown << application.id + u'=' + application.entry.name;
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("kde-atlas=Atlas"), QStringLiteral("org.desktop.Editor=Editor"),
+                                QStringLiteral("org.example.Writer=My Writer"),
+                                QStringLiteral("Studio.app=Studio.app Pro")}));
+  ASSERT_FALSE(listed.empty());
+  EXPECT_EQ(listed.front().entry.icon, QStringLiteral("tool"));
+}
+
+TEST_F(DesktopApplicationsTest, OnlyATrailingDesktopSuffixLeavesAnId) {
+  const struct {
+    const char* desktopId;
+    const char* id;
+  } cases[] = {
+      {"org.gnome.Terminal.desktop", "org.gnome.Terminal"},
+      {"org.desktop.Editor.desktop", "org.desktop.Editor"},
+      {"Mail.app.desktop", "Mail.app"},
+      {"notes", "notes"},
+      {".desktop", ""},
+  };
+  for (const auto& row : cases)
+    EXPECT_EQ(applicationIdOfDesktopId(QString::fromUtf8(row.desktopId)), QString::fromUtf8(row.id)) << row.desktopId;
+}
+
 }  // namespace
 }  // namespace pellumar::platform

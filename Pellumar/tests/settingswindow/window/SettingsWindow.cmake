@@ -105,3 +105,17 @@ foreach(scale 1 2)
   set_tests_properties(KeyboardPage.Shots.${scale}x PROPERTIES
     ENVIRONMENT "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software")
 endforeach()
+
+# The Settings section's privacy page, the Insertions page and the About page: pictures.
+add_executable(PellumarPrivacyPagesShots ${PELLUMAR_SETTINGS_WINDOW_DIR}/PrivacyPagesShots.cpp)
+target_include_directories(PellumarPrivacyPagesShots PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>
+                           ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(PellumarPrivacyPagesShots PRIVATE PellumarApp PellumarSettingsplugin PellumarTesting
+                      PellumarShotFolder)
+pellumar_warnings(PellumarPrivacyPagesShots)
+foreach(scale 1 2)
+  add_test(NAME PrivacyPages.Shots.${scale}x
+    COMMAND PellumarPrivacyPagesShots --out ${PELLUMAR_SETTINGS_SHOTS} --suffix -${scale}x)
+  set_tests_properties(PrivacyPages.Shots.${scale}x PROPERTIES
+    ENVIRONMENT "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software")
+endforeach()

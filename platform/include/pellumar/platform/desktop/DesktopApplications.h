@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace pellumar::platform {
 
@@ -16,15 +17,29 @@ struct DesktopApplication {
   friend bool operator==(const DesktopApplication&, const DesktopApplication&) = default;
 };
 
+// An application a user can pick from a list of what is installed.
+struct InstalledApplication {
+  // The desktop id without its ".desktop" ("org.gnome.Terminal"): what identifies the application.
+  QString id;
+  DesktopApplication entry;
+  friend bool operator==(const InstalledApplication&, const InstalledApplication&) = default;
+};
+
 // The desktop entries (XDG .desktop files) of the installed applications, found by the identity
-// a dictation records for its target window (its WM_CLASS).
+// a dictation records for its target window (its WM_CLASS), or listed for a user to choose from.
 class DesktopApplications {
  public:
   virtual ~DesktopApplications() = default;
   // The entry whose StartupWMClass, file name or executable matches the identity (ignoring
   // case); none when no entry does.
   virtual std::optional<DesktopApplication> find(const QString& applicationId) const = 0;
+  // Every application a menu would show, once per desktop id (the first data directory's entry
+  // wins), by name: entries marked Hidden or NoDisplay are left out.
+  virtual std::vector<InstalledApplication> installed() const = 0;
 };
+
+// A desktop id without its ".desktop" suffix; any other text of the id is kept as it is.
+QString applicationIdOfDesktopId(const QString& desktopId);
 
 // The entries in the "applications" folders of the XDG data directories (XDG_DATA_HOME, then
 // XDG_DATA_DIRS), read through GIO.

@@ -22,6 +22,9 @@ class FakeDesktopApplications final : public DesktopApplications {
     if (found == entries_.end()) return std::nullopt;
     return *found;
   }
+  // What a test lists as installed, in its order.
+  std::vector<InstalledApplication> installedApplications;
+  std::vector<InstalledApplication> installed() const override { return installedApplications; }
 
  private:
   QMap<QString, DesktopApplication> entries_;

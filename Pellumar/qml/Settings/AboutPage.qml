@@ -1,0 +1,164 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Pellumar.Design
+
+// The About page: the identity block, where updates come from, what's new, the diagnostic report
+// and feedback, and the links to the product site. It draws its own scrolling column rather than
+// the page frame.
+Rectangle {
+    id: aboutPage
+
+    required property var section
+    // The page's model; without one the page shows only its identity.
+    property QtObject page: null
+
+    objectName: "sectionPage-About"
+    color: VornTokens.insights.canvas
+    Component.onCompleted: if (page) page.appeared()
+
+    component LinkText: Text {
+        id: link
+        property string name: ""
+        font.pixelSize: 14
+        font.weight: Font.Medium
+        color: VornTokens.semantic.accentFill
+        Accessible.role: Accessible.Link
+        Accessible.name: text
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: aboutPage.page.openLink(link.name)
+        }
+    }
+
+    ScrollView {
+        anchors.fill: parent
+        clip: true
+        ScrollBar.vertical.policy: ScrollBar.AlwaysOff
+        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            width: parent.width - 48
+            x: 24
+            spacing: 16
+
+            Item { Layout.preferredHeight: 20 - 16 }
+
+            ColumnLayout {
+                objectName: "identityBlock"
+                Layout.fillWidth: true
+                Layout.topMargin: 16
+                spacing: 6
+                VornBrandMark {
+                    Layout.alignment: Qt.AlignHCenter
+                    size: 76
+                    Accessible.ignored: true
+                }
+                Text {
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.topMargin: 4
+                    text: "Pellumar"
+                    font.pixelSize: 26
+                    font.weight: Font.Bold
+                    color: VornTokens.semantic.textPrimary
+                }
+                TextEdit {
+                    objectName: "versionLine"
+                    Layout.alignment: Qt.AlignHCenter
+                    text: aboutPage.page ? aboutPage.page.versionLine : ""
+                    readOnly: true
+                    selectByMouse: true
+                    font.pixelSize: 14
+                    font.weight: Font.Medium
+                    color: VornTokens.semantic.textSecondary
+                }
+                Text {
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.topMargin: 4
+                    text: qsTr("Dictation that runs on this computer.")
+                    font: VornTokens.typography.body
+                    color: VornTokens.semantic.textSecondary
+                }
+            }
+
+            FlatSection {
+                objectName: "updatesSection"
+                visible: aboutPage.page !== null
+                title: qsTr("Updates")
+                FlatRow {
+                    title: aboutPage.page ? aboutPage.page.productVersion : ""
+                    Text {
+                        text: qsTr("Updates come from your system's package manager.")
+                        font: VornTokens.typography.caption
+                        color: VornTokens.semantic.textTertiary
+                    }
+                }
+                FlatDivider {}
+                FlatRow {
+                    title: aboutPage.page ? aboutPage.page.whatsNewTitle : ""
+                    FlatButton {
+                        objectName: "showWhatsNew"
+                        text: qsTr("Show…")
+                        onClicked: aboutPage.page.showWhatsNew()
+                    }
+                }
+            }
+
+            FlatSection {
+                objectName: "helpSection"
+                visible: aboutPage.page !== null
+                title: qsTr("Help")
+                FlatRow {
+                    title: qsTr("Diagnostic report")
+                    detail: qsTr("Copies this computer's model and system version, Pellumar's version and settings, and whether its permissions are allowed, to paste into a message to us.") +
+                            " " + qsTr("It never includes what you dictated, your dictionary or any audio.")
+                    FlatButton {
+                        objectName: "copyReport"
+                        text: aboutPage.page ? aboutPage.page.copyReportLabel : ""
+                        onClicked: aboutPage.page.copyReport()
+                    }
+                }
+                FlatDivider {}
+                FlatRow {
+                    title: qsTr("Send feedback")
+                    detail: aboutPage.page ? aboutPage.page.feedbackDetail : ""
+                    FlatButton {
+                        objectName: "writeFeedback"
+                        text: qsTr("Write…")
+                        onClicked: aboutPage.page.openLink("feedback")
+                    }
+                }
+            }
+
+            FlatGroup {
+                objectName: "linksStrip"
+                visible: aboutPage.page !== null
+                Layout.bottomMargin: 40
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.margins: 16
+                    spacing: 20
+                    LinkText { name: "website"; text: qsTr("Website") }
+                    LinkText { name: "help"; text: qsTr("Help") }
+                    LinkText { name: "changelog"; text: qsTr("Changelog") }
+                    LinkText { name: "privacy"; text: qsTr("Privacy") }
+                    // At least 16 between the links and the maker's line (less the row's spacing).
+                    Item { Layout.fillWidth: true; Layout.minimumWidth: 0 }
+                    Text {
+                        text: aboutPage.page ? aboutPage.page.madeBy : ""
+                        font.pixelSize: 14
+                        font.weight: Font.Medium
+                        color: VornTokens.semantic.textTertiary
+                    }
+                }
+            }
+        }
+    }
+
+    Loader {
+        active: aboutPage.page !== null
+        sourceComponent: WhatsNewSheet { page: aboutPage.page }
+    }
+}

@@ -1,0 +1,162 @@
+import QtQuick
+import QtQuick.Layouts
+import Pellumar.Design
+
+// The Insertions page: how finished dictation reaches the app the user was in. Pasting, the
+// per-application methods and the review step; every change is stored at once.
+Item {
+    id: insertionsPage
+
+    required property var section
+    // The page's model; without one the page shows only its frame.
+    property QtObject page: null
+    readonly property color hue: VornTokens.insights.green
+
+    objectName: "sectionPage-Insertions"
+
+    VornScreen {
+        anchors.fill: parent
+        icon: insertionsPage.section.drawnSymbol
+        title: insertionsPage.section.name
+        subtitle: qsTr("How finished dictation reaches the app you were in.")
+        pageIcon: insertionsPage.section.pageIcon
+        hue: insertionsPage.hue
+
+        Loader {
+            Layout.fillWidth: true
+            active: insertionsPage.page !== null
+            sourceComponent: ColumnLayout {
+                id: cards
+                readonly property QtObject page: insertionsPage.page
+                spacing: 16
+                Component.onCompleted: page.reload()
+
+                FlatCard {
+                    objectName: "pastingCard"
+                    title: qsTr("Pasting")
+                    subtitle: qsTr("Pasting requires Accessibility permission; Copy only does not.")
+                    showsSubtitle: false
+                    padding: 0
+                    VornRow {
+                        objectName: "restoreClipboardRow"
+                        title: qsTr("Restore clipboard")
+                        subtitle: qsTr("Put your previous clipboard back after pasting.")
+                        showsSubtitle: false
+                        opacity: cards.page.copyOnly ? 0.45 : 1
+                        Behavior on opacity {
+                            enabled: !VornTokens.reduceMotion
+                            NumberAnimation { duration: VornTokens.controlDuration; easing: VornTokens.controlEasing }
+                        }
+                        VornSwitch {
+                            objectName: "restoreClipboardSwitch"
+                            label: qsTr("Restore clipboard")
+                            enabled: !cards.page.copyOnly
+                            checked: cards.page.restoreClipboard
+                            onToggled: cards.page.restoreClipboard = checked
+                        }
+                    }
+                    VornPanelDivider { Layout.leftMargin: 16; Layout.rightMargin: 16 }
+                    VornRow {
+                        title: qsTr("Copy only")
+                        subtitle: qsTr("Copy the transcript; never simulate Ctrl+V.")
+                        showsSubtitle: false
+                        VornSwitch {
+                            objectName: "copyOnlySwitch"
+                            label: qsTr("Copy only")
+                            checked: cards.page.copyOnly
+                            onToggled: cards.page.copyOnly = checked
+                        }
+                    }
+                }
+
+                FlatCard {
+                    objectName: "perAppCard"
+                    title: qsTr("Per app")
+                    subtitle: qsTr("Auto pastes into every app, and types into remote desktops and virtual machines. Choose Type for a field that refuses paste.")
+                    showsSubtitle: false
+                    padding: 0
+                    trailing: VornSecondaryButton {
+                        objectName: "addApp"
+                        text: qsTr("Add app…")
+                        faceHeight: 32
+                        onClicked: cards.page.addApp()
+                    }
+                    Text {
+                        objectName: "noRules"
+                        visible: cards.page.rules.length === 0
+                        Layout.fillWidth: true
+                        Layout.margins: 16
+                        text: qsTr("Every app uses Auto. Add an app to paste, type or only copy there.")
+                        wrapMode: Text.Wrap
+                        font: VornTokens.typography.caption
+                        color: VornTokens.semantic.textTertiary
+                    }
+                    Repeater {
+                        model: cards.page.rules
+                        ColumnLayout {
+                            id: entry
+                            required property var modelData
+                            required property int index
+                            objectName: "rule-" + modelData.id
+                            Layout.fillWidth: true
+                            spacing: 0
+                            VornPanelDivider {
+                                visible: entry.index > 0
+                                Layout.leftMargin: 16
+                                Layout.rightMargin: 16
+                            }
+                            VornRow {
+                                title: qsTr("%1").arg(entry.modelData.name)
+                                RowLayout {
+                                    spacing: 12
+                                    VornMenuPicker {
+                                        id: methodPicker
+                                        objectName: "method-" + entry.modelData.id
+                                        label: qsTr("Insertion for %1").arg(entry.modelData.name)
+                                        options: cards.page.methods
+                                        selection: entry.modelData.method
+                                        minWidth: 110
+                                        flat: true
+                                        title: function(option) { return cards.page.methodTitle(option) }
+                                        onPicked: function(option) {
+                                            cards.page.setMethod(entry.modelData.bundleIdentifier, option);
+                                            methodPicker.selection = Qt.binding(function() { return entry.modelData.method });
+                                        }
+                                    }
+                                    VornIconButton {
+                                        objectName: "remove-" + entry.modelData.id
+                                        systemImage: "xmark"
+                                        isDanger: true
+                                        label: qsTr("Remove %1").arg(entry.modelData.name)
+                                        onClicked: cards.page.remove(entry.modelData.bundleIdentifier)
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+
+                FlatCard {
+                    objectName: "reviewCard"
+                    title: qsTr("Review")
+                    subtitle: qsTr("Check the text before it lands in the app.")
+                    showsSubtitle: false
+                    padding: 0
+                    VornRow {
+                        title: qsTr("Review before insert")
+                        subtitle: qsTr("Pause in the HUD to edit or confirm. Return inserts, Esc discards.")
+                        showsSubtitle: false
+                        VornSwitch {
+                            objectName: "reviewSwitch"
+                            label: qsTr("Review before insert")
+                            checked: cards.page.reviewBeforeInsert
+                            onToggled: cards.page.reviewBeforeInsert = checked
+                        }
+                    }
+                }
+
+                ApplicationPickerSheet { page: cards.page }
+            }
+        }
+    }
+}

@@ -1,0 +1,167 @@
+// The privacy page over the history model and a store whose calls complete on command: the full
+// reset's refusal and its parts, and the usage-statistics confirmation.
+#include <gtest/gtest.h>
+
+#include "history/HistoryViewModel.h"
+#include "history/support/FakeHistoryVault.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/storage/preferences/HistoryPreferences.h"
+#include "pellumar/testing/QtPrinters.h"
+#include "privacypage/PrivacyScreen.h"
+#include "privacypage/UsageStatsRetention.h"
+
+namespace pellumar::app {
+namespace {
+
+using testing::FakeHistoryVault;
+
+class PrivacyScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    storage::HistoryPreferences(defaults).setHistoryEnabled(true);
+    HistoryViewModel::Services services{defaults, store.provider(), {}, {}, [this] { return !idle; }, {}, {}, {}};
+    history = std::make_unique<HistoryViewModel>(std::move(services));
+    FakeHistoryVault::settle();
+    UsageStatsRetention::Services usage;
+    usage.read = [this](UsageStatsRetention::Answer answer) { answer(storedUsage, std::nullopt); };
+    usage.write = [this](bool enabled, UsageStatsRetention::Answer answer) {
+      writes << enabled;
+      storedUsage = enabled;
+      answer(enabled, std::nullopt);
+    };
+    usageStats = std::make_unique<UsageStatsRetention>(std::move(usage));
+  }
+
+  std::unique_ptr<PrivacyScreen> makePage(std::vector<PrivacyScreen::ErasePart> parts = {}) {
+    PrivacyScreen::Services services;
+    services.usageStats = usageStats.get();
+    services.dictationIsIdle = [this] { return idle; };
+    services.moreToErase = std::move(parts);
+    services.didEraseEverything = [this] { ++posts; };
+    return std::make_unique<PrivacyScreen>(*history, std::move(services));
+  }
+
+  static std::optional<bool> run(PrivacyScreen& page) {
+    std::optional<bool> answer;
+    page.eraseEverything(PrivacyScreen::Finish([&](bool done) { answer = done; }));
+    return answer;
+  }
+
+  InMemorySettingsStore defaults;
+  FakeHistoryVault store;
+  std::unique_ptr<HistoryViewModel> history;
+  std::unique_ptr<UsageStatsRetention> usageStats;
+  bool idle = true;
+  int posts = 0;
+  bool storedUsage = false;
+  QList<bool> writes;
+};
+
+TEST_F(PrivacyScreenTest, ADictationInAnyPhaseButIdleRefusesTheResetAndPostsNothing) {
+  auto page = makePage();
+  idle = false;
+  EXPECT_FALSE(page->canErase());
+  EXPECT_EQ(run(*page), false);
+  EXPECT_EQ(store.count(QStringLiteral("deleteAll")), 0);
+  EXPECT_EQ(posts, 0);
+  EXPECT_EQ(page->banners(), QStringList{QStringLiteral("Finish or cancel any dictation before resetting your data.")});
+
+  idle = true;
+  EXPECT_TRUE(page->canErase());
+  EXPECT_EQ(run(*page), true);
+  EXPECT_EQ(store.count(QStringLiteral("deleteAll")), 1);
+  EXPECT_EQ(posts, 1);
+  EXPECT_TRUE(page->banners().isEmpty()) << "a reset that went through clears the refusal";
+}
+
+// "Deleted" waits for every part of the reset, not only the store's.
+TEST_F(PrivacyScreenTest, TheResetIsDoneOnlyWhenEveryPartIsAndAFailedPartIsNamed) {
+  std::function<void(std::optional<QString>)> listAnswer;
+  auto page = makePage({{QStringLiteral("Transcribe list"), [&](auto answer) { listAnswer = std::move(answer); }}});
+
+  const auto answer = run(*page);
+  EXPECT_EQ(answer, std::nullopt) << "still clearing the Transcribe list";
+  ASSERT_TRUE(listAnswer);
+  EXPECT_EQ(posts, 0);
+  EXPECT_FALSE(page->canErase()) << "one reset at a time";
+  std::optional<bool> done;
+  page->eraseEverything(PrivacyScreen::Finish([&](bool succeeded) { done = succeeded; }));
+  EXPECT_EQ(done, false);
+
+  std::optional<bool> finished;
+  listAnswer = {};
+  page = makePage({{QStringLiteral("Transcribe list"), [&](auto answer) { listAnswer = std::move(answer); }}});
+  page->eraseEverything(PrivacyScreen::Finish([&](bool succeeded) { finished = succeeded; }));
+  ASSERT_TRUE(listAnswer);
+  listAnswer(QStringLiteral("The list file could not be written."));
+  EXPECT_EQ(finished, false);
+  EXPECT_EQ(posts, 0);
+  ASSERT_EQ(page->banners().size(), 1);
+  EXPECT_TRUE(page->banners().front().endsWith(QStringLiteral("Transcribe list: The list file could not be written.")))
+      << qPrintable(page->banners().front());
+
+  finished.reset();
+  listAnswer = {};
+  page->eraseEverything(PrivacyScreen::Finish([&](bool succeeded) { finished = succeeded; }));
+  ASSERT_TRUE(listAnswer);
+  listAnswer(std::nullopt);
+  EXPECT_EQ(finished, true);
+  EXPECT_EQ(posts, 1);
+}
+
+TEST_F(PrivacyScreenTest, AResetTheStoreRefusesIsNotDoneAndPostsNothing) {
+  store.failing.emplace(QStringLiteral("deleteAll"), HistoryFailure::applicationGone());
+  bool partRan = false;
+  auto page = makePage({{QStringLiteral("Transcribe list"), [&](auto answer) {
+                           partRan = true;
+                           answer(std::nullopt);
+                         }}});
+  EXPECT_EQ(run(*page), false);
+  EXPECT_FALSE(partRan);
+  EXPECT_EQ(posts, 0);
+  EXPECT_TRUE(page->canErase());
+}
+
+TEST_F(PrivacyScreenTest, TheUsageStatsSwitchAsksFirstAndChangesNothingUntilConfirmed) {
+  auto page = makePage();
+  page->requestUsageStats(true);
+  EXPECT_TRUE(page->usageStatsAlertOpen());
+  EXPECT_EQ(page->usageStatsAlertTitle(), QStringLiteral("Keep usage stats longer?"));
+  EXPECT_EQ(page->usageStatsAlertConfirm(), QStringLiteral("Keep them on this computer"));
+  EXPECT_FALSE(page->usageStatsAlertIsDestructive());
+  EXPECT_FALSE(page->usageStatsEnabled()) << "the switch shows the stored choice";
+  page->cancelUsageStats();
+  EXPECT_FALSE(page->usageStatsAlertOpen());
+  EXPECT_TRUE(writes.isEmpty());
+
+  page->requestUsageStats(true);
+  page->confirmUsageStats();
+  EXPECT_FALSE(page->usageStatsAlertOpen());
+  EXPECT_EQ(writes, QList<bool>{true});
+  EXPECT_TRUE(page->usageStatsEnabled());
+
+  page->requestUsageStats(false);
+  EXPECT_EQ(page->usageStatsAlertTitle(), QStringLiteral("Stop keeping usage stats?"));
+  EXPECT_EQ(page->usageStatsAlertMessage(), QStringLiteral("The stats kept from deleted dictations are removed now."));
+  EXPECT_EQ(page->usageStatsAlertConfirm(), QStringLiteral("Turn off and remove them"));
+  EXPECT_TRUE(page->usageStatsAlertIsDestructive());
+  page->confirmUsageStats();
+  EXPECT_EQ(writes, (QList<bool>{true, false}));
+  EXPECT_FALSE(page->usageStatsEnabled());
+}
+
+TEST_F(PrivacyScreenTest, WithHistoryOffTheFailedRecordingSwitchKeepsItsValueAndIgnoresChanges) {
+  history->setRetainsFailedAudio(true);
+  FakeHistoryVault::settle();
+  history->setHistoryEnabled(false);
+  FakeHistoryVault::settle();
+  auto page = makePage();
+  EXPECT_FALSE(page->historyEnabled());
+  EXPECT_TRUE(page->retainsFailedAudio());
+  page->setRetainsFailedAudio(false);
+  FakeHistoryVault::settle();
+  EXPECT_TRUE(page->retainsFailedAudio());
+}
+
+}  // namespace
+}  // namespace pellumar::app

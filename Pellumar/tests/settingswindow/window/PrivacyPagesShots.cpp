@@ -1,0 +1,215 @@
+// Pictures of the Settings section's privacy page, the Insertions page and the About page in each
+// of their states, for a look by eye. A test program, never installed; it fails on any QML warning.
+#include <QFile>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include "DesignSystem.h"
+#include "SettingsPageItems.h"
+#include "VornTokens.h"
+#include "history/HistoryViewModel.h"
+#include "history/support/FakeHistoryVault.h"
+#include "models/ModelManagerViewModel.h"
+#include "pellumar/core/catalog/VerifiedEngineCatalog.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/storage/preferences/HistoryPreferences.h"
+#include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
+#include "pellumar/testing/fakes/FakeFileLocations.h"
+#include "pellumar/testing/fakes/FakePreferredLanguages.h"
+#include "pellumar/testing/fakes/desktop/FakeDesktopApplications.h"
+#include "pellumar/testing/fakes/insertion/FakePasteboard.h"
+#include "privacypage/UsageStatsRetention.h"
+#include "settingswindow/SettingsWindowController.h"
+#include "support/ShotFolder.h"
+
+Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
+
+using pellumar::app::testing::findItem;
+using pellumar::app::testing::pageFlickable;
+using pellumar::app::testing::scrollTo;
+
+namespace {
+
+const char* const releaseHistory =
+    "## [0.1.0] - 2026-12-01\n"
+    "### Added\n"
+    "- The **Settings** page: choose what Pellumar keeps and delete it, down to *everything*.\n"
+    "- Per-app insertion: paste, type or only copy in each app; see `Pellumar.insertion.appRules`.\n"
+    "### Fixed\n"
+    "- The About page links to [the changelog](https://pellumar.app/changelog).\n"
+    "## [0.0.9] - 2026-11-02\n"
+    "### Added\n"
+    "- The first release of the series.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  pellumar::app::testing::ShotFolder shots(app);
+  pellumar::platform::FakeDisplayAccessibility accessibility;
+  pellumar::design::VornTokens::useDisplayAccessibility(&accessibility);
+  pellumar::design::VornTokens::useDataFolders(pellumar::design::DesignSystem::dataFolders());
+
+  using namespace pellumar;
+  using namespace pellumar::app;
+  pellumar::InMemorySettingsStore identity;
+  pellumar::storage::HistoryPreferences(identity).setHistoryEnabled(true);
+  pellumar::app::testing::FakeHistoryVault vault;
+  vault.inventory = {12, 1};
+  bool dictating = false;
+  HistoryViewModel history({identity, vault.provider(), {}, {}, [&] { return dictating; }, {}, {}, {}});
+  pellumar::app::testing::FakeHistoryVault::settle();
+
+  QTemporaryDir support;
+  ModelManagerViewModel::Dependencies dependencies;
+  dependencies.defaults = std::make_shared<pellumar::InMemorySettingsStore>();
+  dependencies.locations = std::make_shared<pellumar::platform::FakeFileLocations>(support.path());
+  dependencies.languages = std::make_shared<pellumar::platform::FakePreferredLanguages>();
+  ModelDownloadTransport transport;
+  transport.hub = {QStringLiteral("127.0.0.1"), 9};
+  dependencies.downloader = VerifiedModelDownloader(transport);
+  dependencies.catalogue = {VerifiedModelCatalog::allModels(), VerifiedEngineCatalog::engines()};
+  ModelManagerViewModel models(std::move(dependencies), ModelManagerViewModel::Callbacks{});
+
+  bool storedUsage = false;
+  UsageStatsRetention usage({[&](UsageStatsRetention::Answer answer) { answer(storedUsage, std::nullopt); },
+                             [&](bool enabled, UsageStatsRetention::Answer answer) {
+                               storedUsage = enabled;
+                               answer(enabled, std::nullopt);
+                             }});
+
+  pellumar::InMemorySettingsStore standard;
+  SettingsNotifications notifications;
+  SettingsWindowController controller(standard, notifications);
+
+  PrivacyScreen::Services privacy;
+  privacy.models = &models;
+  privacy.usageStats = &usage;
+  privacy.dictationIsIdle = [&] { return !dictating; };
+  privacy.openModels = [&] { controller.root().openModels(); };
+
+  auto applications = std::make_shared<pellumar::platform::FakeDesktopApplications>();
+  for (const auto& [id, name] : std::vector<std::pair<QString, QString>>{
+           {QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal")},
+           {QStringLiteral("firefox-esr"), QStringLiteral("Firefox ESR")},
+           {QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor")},
+           {QStringLiteral("libreoffice-writer"), QStringLiteral("LibreOffice Writer")},
+           {QStringLiteral("org.remmina.Remmina"), QStringLiteral("Remmina")},
+           {QStringLiteral("thunderbird"), QStringLiteral("Thunderbird Mail")}})
+    applications->installedApplications.push_back({id, {name, QString()}});
+  std::sort(applications->installedApplications.begin(), applications->installedApplications.end(),
+            [](const auto& a, const auto& b) { return a.entry.name < b.entry.name; });
+
+  pellumar::testing::FakePasteboard pasteboard;
+  AboutScreen::Services about;
+  about.version = QStringLiteral("0.1.0");
+  about.build = QStringLiteral("1");
+  about.site = QUrl(QStringLiteral("https://pellumar.app"));
+  about.pasteboard = &pasteboard;
+  about.report = [] { return QStringLiteral("report"); };
+  about.releaseHistory = [] { return std::optional<QString>(QString::fromUtf8(releaseHistory)); };
+  about.schedule = [](int, std::function<void()>) {};
+  about.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+  auto aboutPage = std::make_unique<AboutScreen>(about);
+  AboutScreen* aboutModel = aboutPage.get();
+  controller.usePrivacyPages(std::make_unique<PrivacyScreen>(history, std::move(privacy)),
+                             std::make_unique<InsertionsScreen>(InsertionsScreen::Services{identity, applications}),
+                             std::move(aboutPage));
+
+  controller.show(false);
+  QQuickWindow* window = controller.window();
+  if (!window || !QTest::qWaitForWindowExposed(window)) return 2;
+  window->resize(935, 720);
+  const auto save = [&](const QString& name, const QString& scrolledTo) {
+    QTest::qWait(150);
+    pellumar::app::testing::FakeHistoryVault::settle();
+    if (QQuickItem* flickable = pageFlickable(window)) flickable->setProperty("contentY", 0);
+    if (!scrolledTo.isEmpty()) scrollTo(window, scrolledTo);
+    return shots.save(window, name, 500);
+  };
+  const auto item = [&](const QString& name) { return findItem(window->contentItem(), name); };
+  const auto click = [&](const QString& name) {
+    QQuickItem* found = item(name);
+    if (!found) return shots.fail(QStringLiteral("no ") + name);
+    const QPointF centre = found->mapToScene(QPointF(found->width() / 2, found->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+  };
+
+  controller.root().select(QStringLiteral("Settings"));
+  save(QStringLiteral("privacy-counts"), QString());
+  save(QStringLiteral("privacy-saved"), QStringLiteral("savedCard"));
+  // A delete button held half way.
+  if (QQuickItem* button = item(QStringLiteral("deleteDictations"))) {
+    scrollTo(window, QStringLiteral("savedCard"));
+    QTest::qWait(100);
+    const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, {}, centre);
+    QTest::qWait(550);
+    shots.save(window, QStringLiteral("privacy-held"), 0);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, centre);
+  }
+  // A dictation under way: the reset is refused and says why.
+  dictating = true;
+  controller.privacyPage()->dictationActivityChanged();
+  controller.privacyPage()->eraseEverything(PrivacyScreen::Finish([](bool) {}));
+  save(QStringLiteral("privacy-erase-refused"), QString());
+  dictating = false;
+  controller.privacyPage()->dictationActivityChanged();
+  // Erased: everything reads zero and the Reset button says "Deleted".
+  vault.inventory = {0, 0};
+  if (QQuickItem* reset = item(QStringLiteral("eraseEverything"))) {
+    scrollTo(window, QStringLiteral("eraseRow"));
+    QTest::qWait(100);
+    const QPoint centre = reset->mapToScene(QPointF(reset->width() / 2, reset->height() / 2)).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, {}, centre);
+    QTest::qWait(1400);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, centre);
+    pellumar::app::testing::FakeHistoryVault::settle();
+  }
+  shots.save(window, QStringLiteral("privacy-erased"), 300);
+  controller.privacyPage()->requestUsageStats(true);
+  save(QStringLiteral("privacy-usage-keep-alert"), QString());
+  controller.privacyPage()->cancelUsageStats();
+  storedUsage = true;
+  usage.refresh();
+  controller.privacyPage()->requestUsageStats(false);
+  save(QStringLiteral("privacy-usage-stop-alert"), QString());
+  controller.privacyPage()->cancelUsageStats();
+  history.setHistoryEnabled(false);
+  save(QStringLiteral("privacy-history-off"), QString());
+  window->resize(760, 720);
+  save(QStringLiteral("privacy-narrow"), QStringLiteral("savedCard"));
+  window->resize(935, 720);
+
+  controller.root().select(QStringLiteral("Insertions"));
+  save(QStringLiteral("insertions-empty"), QString());
+  // Firefox ESR, Remmina and Terminal.
+  controller.insertionsPage()->add({applications->installedApplications[0], applications->installedApplications[2],
+                                    applications->installedApplications[3]});
+  controller.insertionsPage()->setMethod(QStringLiteral("org.remmina.Remmina"), QStringLiteral("type"));
+  controller.insertionsPage()->setCopyOnly(true);
+  save(QStringLiteral("insertions-rules-copy-only"), QString());
+  click(QStringLiteral("method-org.remmina.remmina"));
+  save(QStringLiteral("insertions-method-menu"), QString());
+  QTest::keyClick(window, Qt::Key_Escape);
+  controller.insertionsPage()->addApp();
+  controller.insertionsPage()->togglePicked(QStringLiteral("org.gnome.TextEditor"));
+  save(QStringLiteral("insertions-picker"), QString());
+  controller.insertionsPage()->cancelPicker();
+
+  controller.root().select(QStringLiteral("About"));
+  save(QStringLiteral("about"), QString());
+  aboutModel->copyReport();
+  save(QStringLiteral("about-copied"), QStringLiteral("helpSection"));
+  aboutModel->showWhatsNew();
+  save(QStringLiteral("about-whats-new"), QString());
+  QTest::keyClick(window, Qt::Key_Return);
+  QTest::qWait(200);
+  if (aboutModel->showsWhatsNew()) shots.fail(QStringLiteral("Return did not close the sheet"));
+  return shots.exitCode();
+}
