@@ -26,7 +26,8 @@ Item {
                        : column.root.selection === "Dictation" ? dictationPage
                        : column.root.selection === "Permissions" ? permissionsPage
                        : column.root.selection === "General" ? generalPage
-                       : column.root.selection === "History" ? historyPage : sectionPage
+                       : column.root.selection === "History" ? historyPage
+                       : column.root.selection === "Snippets" ? snippetsPage : sectionPage
         property string section: column.root.selection
         // The section the page was built for; the first page appears without an entrance.
         property string builtSection: ""
@@ -106,6 +107,13 @@ Item {
         HistoryContainer {
             section: column.root.sections[column.root.selectionIndex]
             page: column.root.historyPage
+        }
+    }
+    Component {
+        id: snippetsPage
+        SnippetsPage {
+            section: column.root.sections[column.root.selectionIndex]
+            page: column.root.snippetsPage
         }
     }
     Component {

@@ -38,6 +38,8 @@ class SettingsRootModel final : public QObject {
   Q_PROPERTY(QObject* permissions READ permissions NOTIFY pagesChanged)
   // The model of the History section (HistoryPageModel), when the application has one.
   Q_PROPERTY(QObject* historyPage READ historyPage NOTIFY historyPageChanged)
+  // The model of the Snippets page (SnippetsPage), when the application has one.
+  Q_PROPERTY(QObject* snippetsPage READ snippetsPage NOTIFY snippetsPageChanged)
 
  public:
   static inline const QString openSectionKey = QStringLiteral("PellumarOpenSection");
@@ -112,8 +114,16 @@ class SettingsRootModel final : public QObject {
     emit historyPageChanged();
   }
 
+  QObject* snippetsPage() const { return snippetsPage_; }
+  void setSnippetsPage(QObject* page) {
+    if (snippetsPage_ == page) return;
+    snippetsPage_ = page;
+    emit snippetsPageChanged();
+  }
+
  signals:
   void historyPageChanged();
+  void snippetsPageChanged();
   void shortcutsChanged();
   void formattingChanged();
   void pagesChanged();
@@ -132,6 +142,7 @@ class SettingsRootModel final : public QObject {
   QPointer<QObject> keyboard_;
   QPointer<QObject> permissions_;
   QPointer<QObject> historyPage_;
+  QPointer<QObject> snippetsPage_;
   std::unique_ptr<ModelMismatchToast> modelMismatch_;
   SettingsSection selection_ = SettingsSection::home;
   int recoveryCount_ = 0;

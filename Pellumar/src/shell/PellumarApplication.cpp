@@ -638,6 +638,7 @@ void PellumarApplication::launch() {
               makeOnboardingScreen();
               makeHistoryViewModel();
               makeVoiceProfile();
+              makeSnippets();
             }),
       named("file transcription entry points", [this] { makeFileTranscriptions(); }),
       named("updates", notBuiltYet),

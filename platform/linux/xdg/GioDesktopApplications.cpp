@@ -26,6 +26,8 @@ struct Entry {
   // ".desktop" and its last dotted part, the executable's file name.
   QString windowClass;
   QStringList otherNames;
+  QString writtenWindowClass;
+  bool hidden = false;
 };
 
 QString fromGlib(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
@@ -45,7 +47,9 @@ std::optional<Entry> readEntry(const QString& path, const QString& desktopId) {
     entry.application.icon = fromGlib(written);
     g_free(written);
   }
-  entry.windowClass = fromGlib(g_desktop_app_info_get_startup_wm_class(info)).toLower();
+  entry.writtenWindowClass = fromGlib(g_desktop_app_info_get_startup_wm_class(info));
+  entry.windowClass = entry.writtenWindowClass.toLower();
+  entry.hidden = g_desktop_app_info_get_is_hidden(info) || g_desktop_app_info_get_nodisplay(info);
   QString id = desktopId;
   id.chop(QStringLiteral(".desktop").size());
   entry.otherNames << id.toLower() << id.section(QLatin1Char('.'), -1).toLower();
@@ -100,6 +104,20 @@ class GioDesktopApplications final : public DesktopApplications {
 };
 
 }  // namespace
+
+QList<DesktopEntryListing> listDesktopEntries(const QString& applicationsFolder) {
+  QList<DesktopEntryListing> listed;
+  QDirIterator files(applicationsFolder, {QStringLiteral("*.desktop")}, QDir::Files | QDir::Hidden);
+  while (files.hasNext()) {
+    const QString path = files.next();
+    const QString desktopId = QFileInfo(path).fileName();
+    if (auto entry = readEntry(path, desktopId)) {
+      listed.append({desktopId, entry->application.name, entry->application.icon, entry->writtenWindowClass,
+                     entry->hidden});
+    }
+  }
+  return listed;
+}
 
 std::unique_ptr<DesktopApplications> makeDesktopApplications() {
   QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
