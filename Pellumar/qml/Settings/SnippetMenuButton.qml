@@ -57,7 +57,8 @@ VornPressButton {
     VornMenu {
         id: menu
         objectName: button.objectName + "Menu"
-        x: 0
+        // A text menu opens under its label; the rows' symbol menu towards the page.
+        x: button.iconOnly ? button.width - width : 0
         entries: button.entries
         onTriggered: index => button.triggered(index)
     }

@@ -18,6 +18,22 @@ RowLayout {
     Accessible.role: Accessible.Grouping
     Accessible.name: row.name
 
+    // A line under the name: wraps up to `lines` lines (0: as many as it needs), selectable text.
+    component Line: TextEdit {
+        property int lines: 2
+        Layout.fillWidth: true
+        visible: text.length > 0
+        readOnly: true
+        selectByMouse: true
+        wrapMode: TextEdit.Wrap
+        font: VornTokens.typography.caption
+        color: VornTokens.semantic.textSecondary
+        selectionColor: VornTokens.semantic.accentMuted
+        clip: true
+        Layout.maximumHeight: lines > 0 ? lines * metrics.lineSpacing + 1 : Number.POSITIVE_INFINITY
+        FontMetrics { id: metrics; font: VornTokens.typography.caption }
+    }
+
     VornIconChip {
         Layout.alignment: Qt.AlignTop
         systemImage: "text.quote"
@@ -49,19 +65,6 @@ RowLayout {
                 color: VornTokens.semantic.textSecondary
             }
             Item { Layout.fillWidth: offTag.visible }
-        }
-        component Line: TextEdit {
-            property int lines: 2
-            Layout.fillWidth: true
-            visible: text.length > 0
-            readOnly: true
-            selectByMouse: true
-            wrapMode: TextEdit.Wrap
-            font: VornTokens.typography.caption
-            color: VornTokens.semantic.textSecondary
-            selectionColor: VornTokens.semantic.accentMuted
-            clip: true
-            Layout.maximumHeight: lines > 0 ? lines * (font.pixelSize * 1.35) + 1 : -1
         }
         Line { text: snippetRow.row.trigger; color: VornTokens.semantic.accent }
         Line { text: snippetRow.row.romanized }

@@ -2,7 +2,6 @@
 // applications it offers.
 #include <gtest/gtest.h>
 
-#include <QSignalSpy>
 
 #include "pellumar/testing/QtPrinters.h"
 #include "snippets/SnippetEditorModel.h"

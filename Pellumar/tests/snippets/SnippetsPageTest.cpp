@@ -26,7 +26,7 @@ class SnippetsPageTest : public ::testing::Test {
   QVariantMap row(int index) { return page.rows().at(index).toMap(); }
 
   InMemorySettingsStore defaults;
-  platform::FakePasteboard pasteboard;
+  pellumar::testing::FakePasteboard pasteboard;
   SnippetsViewModel library{defaults};
   SnippetsPage page{library, services()};
 };
@@ -66,13 +66,13 @@ TEST_F(SnippetsPageTest, ARowShowsTheTriggerItsRomanisationAliasesAndApplication
   ASSERT_TRUE(library.save(snippet("Sign", "insert my signature", "Best regards,\nYour Name", {"sign off", "close"},
                                    {"org.example.Mail", "org.example.Gone"})));
   ASSERT_TRUE(library.save(snippet("Namaste", "\u0928\u092E\u0938\u094D\u0924\u0947 \u0932\u093F\u0916\u094B", "Namaste!")));
-  EXPECT_EQ(row(0)["trigger"], QStringLiteral("\u201Cinsert my signature\u201D"));
-  EXPECT_EQ(row(0)["romanized"], QString());
-  EXPECT_EQ(row(0)["aliases"], QStringLiteral("Also: sign off \u00B7 close"));
-  EXPECT_EQ(row(0)["apps"], QStringLiteral("Apps: Mail, org.example.Gone"));
-  EXPECT_EQ(row(0)["preview"], QStringLiteral("Best regards, \u23CE"));
+  EXPECT_EQ(row(0)["trigger"].toString(), QStringLiteral("\u201Cinsert my signature\u201D"));
+  EXPECT_EQ(row(0)["romanized"].toString(), QString());
+  EXPECT_EQ(row(0)["aliases"].toString(), QStringLiteral("Also: sign off \u00B7 close"));
+  EXPECT_EQ(row(0)["apps"].toString(), QStringLiteral("Apps: Mail, org.example.Gone"));
+  EXPECT_EQ(row(0)["preview"].toString(), QStringLiteral("Best regards, \u23CE"));
   EXPECT_TRUE(row(1)["romanized"].toString().startsWith(QStringLiteral("Also matches \u201C")));
-  EXPECT_EQ(row(1)["aliases"], QString());
+  EXPECT_EQ(row(1)["aliases"].toString(), QString());
 }
 
 TEST_F(SnippetsPageTest, TheTryItCardShowsThePlaceholderTheResultAndItsMatches) {

@@ -6,7 +6,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include "pellumar/core/settings/InMemorySettingsStore.h"
@@ -69,7 +68,8 @@ TEST_F(SnippetsViewModelTest, ASaveThatCannotBeEncodedIsReportedAndKeepsTheOldLi
   store(five());
   SnippetsViewModel model(defaults);
   const QByteArray before = *defaults.dataValue(SnippetPreferences::preferenceKey);
-  QSignalSpy changes(&model, &SnippetsViewModel::snippetsChanged);
+  int changes = 0;
+  QObject::connect(&model, &SnippetsViewModel::snippetsChanged, [&changes] { ++changes; });
   VoiceSnippet broken = snippet("Broken", "insert broken text", QStringLiteral("text "));
   broken.content.append(QChar(0xDC00));
 
@@ -78,7 +78,7 @@ TEST_F(SnippetsViewModelTest, ASaveThatCannotBeEncodedIsReportedAndKeepsTheOldLi
   EXPECT_TRUE(model.message()->startsWith(QStringLiteral("Could not save snippets: "))) << model.message()->toStdString();
   EXPECT_EQ(namesOf(model.snippets()), (QStringList{"A", "B", "C", "D", "E"}));
   EXPECT_EQ(*defaults.dataValue(SnippetPreferences::preferenceKey), before);
-  EXPECT_EQ(changes.count(), 0);
+  EXPECT_EQ(changes, 0);
 }
 
 TEST_F(SnippetsViewModelTest, UndoPutsTheLastDeletedSnippetBackWhereItWasOrAtTheEnd) {
