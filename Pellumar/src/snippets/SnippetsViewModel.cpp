@@ -119,9 +119,11 @@ bool SnippetsViewModel::save(const VoiceSnippet& snippet) {
 void SnippetsViewModel::remove(const VoiceSnippet& snippet) {
   const qsizetype index = indexOf(snippets_, snippet.id);
   if (index < 0) return;
+  // A copy: `snippet` may be an element of the list the commit replaces.
+  Deleted removed{snippet, index};
   QList<VoiceSnippet> changed = snippets_;
   changed.removeAt(index);
-  if (commit(std::move(changed))) setDeleted(Deleted{snippet, index});
+  if (commit(std::move(changed))) setDeleted(std::move(removed));
 }
 
 void SnippetsViewModel::undoDelete() {

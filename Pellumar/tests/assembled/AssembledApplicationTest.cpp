@@ -1571,8 +1571,9 @@ TEST_F(AssembledApplicationTest, ASnippetAddedOnTheSnippetsPageExpandsInTheNextD
       QStringLiteral("org.example.Chat"));
   ASSERT_EQ(SnippetPreferences::load(*identity).size(), 2) << "stored where every dictation reads it";
 
+  // The full stop after the trigger goes with it.
   EXPECT_EQ(dictate(QStringLiteral("Thanks for the notes. Insert my signature.")),
-            QStringLiteral("Thanks for the notes. Best regards, Ana."));
+            QStringLiteral("Thanks for the notes. Best regards, Ana"));
   EXPECT_EQ(dictate(QStringLiteral("Insert my chat greeting.")), QStringLiteral("Insert my chat greeting."));
 
   // Switched off on the page, the next dictation keeps the spoken phrase.

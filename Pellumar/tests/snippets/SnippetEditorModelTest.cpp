@@ -14,8 +14,10 @@ using testing::snippet;
 
 QList<VoiceSnippet> handedOn(SnippetEditorModel& editor) {
   QList<VoiceSnippet> saved;
-  QObject::connect(&editor, &SnippetEditorModel::saveRequested, [&saved](const VoiceSnippet& s) { saved.append(s); });
+  const QMetaObject::Connection connection = QObject::connect(
+      &editor, &SnippetEditorModel::saveRequested, [&saved](const VoiceSnippet& s) { saved.append(s); });
   editor.save();
+  QObject::disconnect(connection);
   return saved;
 }
 

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
       snippet("Signature", "insert my signature", "Best regards,\nAna Lima", {"sign off", "close the letter"}),
       snippet("Work email", "insert my work email", "ana.lima@example.com", {}, {"org.mozilla.Thunderbird"}),
       snippet("Standup notes", "start my standup notes", "Yesterday:\nToday:\nBlockers:", {}, {}, false),
-      snippet("Namaste", "\u0928\u092E\u0938\u094D\u0924\u0947 \u0932\u093F\u0916\u094B", "Namaste! Thank you for your message."),
+      snippet("Thanks", "insert my thanks", "Thank you for your message.", {}, {"org.gnome.TextEditor", "org.example.Gone"}),
   };
   for (const VoiceSnippet& s : sample) library.save(s);
   settle();
