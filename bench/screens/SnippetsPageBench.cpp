@@ -34,11 +34,14 @@ QList<VoiceSnippet> library(int count) {
   return snippets;
 }
 
-struct Page {
-  explicit Page(int count) {
-    (void)SnippetPreferences::save(library(count), defaults);
-  }
+// The library is stored before the model that reads it at construction is made.
+struct StoredLibrary {
+  explicit StoredLibrary(int count) { (void)SnippetPreferences::save(library(count), defaults); }
   InMemorySettingsStore defaults;
+};
+
+struct Page : StoredLibrary {
+  explicit Page(int count) : StoredLibrary(count) {}
   SnippetsViewModel model{defaults};
   SnippetsPage page{model, SnippetsPage::Services{[] { return QList<SnippetAppChoice>{}; }, nullptr, {}, {}}};
 };
@@ -57,6 +60,7 @@ void BM_EditorKeystroke(benchmark::State& state) {
     benchmark::DoNotOptimize(editor.warnings());
     benchmark::DoNotOptimize(editor.shownErrors());
   }
+  state.counters["snippets"] = static_cast<double>(rig.model.snippets().size());
 }
 BENCHMARK(BM_EditorKeystroke)->Arg(200)->Unit(benchmark::kMillisecond);
 
@@ -71,6 +75,7 @@ void BM_TryItKeystroke(benchmark::State& state) {
     benchmark::DoNotOptimize(rig.page.resultText());
     benchmark::DoNotOptimize(rig.page.matchLabel());
   }
+  state.counters["matches"] = rig.page.matchCount();
 }
 BENCHMARK(BM_TryItKeystroke)->Arg(200)->Unit(benchmark::kMillisecond);
 
@@ -83,6 +88,7 @@ void BM_SearchKeystroke(benchmark::State& state) {
     benchmark::DoNotOptimize(rig.page.rows());
     benchmark::DoNotOptimize(rig.page.subtitle());
   }
+  state.counters["snippets"] = static_cast<double>(rig.model.snippets().size());
 }
 BENCHMARK(BM_SearchKeystroke)->Arg(200)->Unit(benchmark::kMillisecond);
 

@@ -28,9 +28,10 @@ ColumnLayout {
         Item { Layout.fillWidth: true }
         Text {
             objectName: "counter"
-            text: limit.counterText(editor.text)
+            // Read through the limit's property too, so that the counter follows a limit set after the text.
+            text: limit.maxLength >= 0 ? limit.counterText(editor.text) : ""
             font: VornTokens.typography.caption
-            color: limit.counterWarns(editor.text) ? VornTokens.semantic.warn : VornTokens.semantic.textTertiary
+            color: limit.maxLength >= 0 && limit.counterWarns(editor.text) ? VornTokens.semantic.warn : VornTokens.semantic.textTertiary
         }
     }
     Item {

@@ -11,6 +11,8 @@ namespace pellumar::app {
 
 SnippetsPage::SnippetsPage(SnippetsViewModel& library, Services services, QObject* parent)
     : QObject(parent), library_(library), services_(std::move(services)) {
+  // First of all connections, so that whoever hears of a change reads the new result.
+  connect(this, &SnippetsPage::tryItChanged, this, [this] { result_.reset(); });
   connect(&library_, &SnippetsViewModel::snippetsChanged, this, [this] {
     emit listChanged();
     emit tryItChanged();
@@ -91,14 +93,14 @@ QString SnippetsPage::testOptionTitle(const QString& option) const {
 
 QString SnippetsPage::resultText() const {
   if (library_.testPhrase().isEmpty()) return tr("Your expanded text will appear here.");
-  return library_.testResult().text;
+  return result().text;
 }
 
 bool SnippetsPage::showsNoMatches() const {
-  return !library_.testPhrase().isEmpty() && library_.testResult().matches.isEmpty();
+  return !library_.testPhrase().isEmpty() && result().matches.isEmpty();
 }
 
-int SnippetsPage::matchCount() const { return static_cast<int>(library_.testResult().matches.size()); }
+int SnippetsPage::matchCount() const { return static_cast<int>(result().matches.size()); }
 
 QString SnippetsPage::matchLabel() const {
   const int count = matchCount();
@@ -108,8 +110,13 @@ QString SnippetsPage::matchLabel() const {
 
 QString SnippetsPage::matchNames() const {
   QStringList names;
-  for (const SnippetMatch& match : library_.testResult().matches) names.append(match.snippet.name);
+  for (const SnippetMatch& match : result().matches) names.append(match.snippet.name);
   return names.join(QStringLiteral(", "));
+}
+
+const SnippetPreview& SnippetsPage::result() const {
+  if (!result_) result_ = library_.testResult();
+  return *result_;
 }
 
 void SnippetsPage::pageShown() {

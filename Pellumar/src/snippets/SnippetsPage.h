@@ -110,12 +110,16 @@ class SnippetsPage final : public QObject {
 
  private:
   std::optional<VoiceSnippet> find(const QString& id) const;
+  // The library's expansion of the test phrase, worked out once per change of the card's inputs
+  // however many of its texts a redraw reads.
+  const SnippetPreview& result() const;
   void openEditor(const VoiceSnippet& snippet);
 
   SnippetsViewModel& library_;
   Services services_;
   QList<SnippetAppChoice> apps_;
   std::unique_ptr<SnippetEditorModel> editor_;
+  mutable std::optional<SnippetPreview> result_;
 };
 
 }  // namespace pellumar::app

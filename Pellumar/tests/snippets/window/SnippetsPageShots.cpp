@@ -7,6 +7,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
 
 #include "DesignSystem.h"
 #include "VornTokens.h"
@@ -147,7 +148,17 @@ int main(int argc, char** argv) {
   if (SnippetEditorModel* open = page.editor()) {
     open->setUsesDateVariable(true);
     open->setContent(QStringLiteral("ana.lima@example.com, sent on {date}"));
+    open->setAliases(QStringLiteral("insert my office email"));
     settle();
+    // The form scrolled to its end: the applications, the date switch and its preview.
+    if (QQuickItem* form = findItem(window->contentItem(), QStringLiteral("snippetEditorForm"))) {
+      if (auto* flickable = form->property("contentItem").value<QQuickItem*>()) {
+        const double most = flickable->property("contentHeight").toDouble() - flickable->height();
+        flickable->setProperty("contentY", std::max(0.0, most));
+      }
+    }
+    settle();
+    expect(visible(window, QStringLiteral("snippetChosenApps")), "the chosen applications are not listed");
     save(window, QStringLiteral("snippets-editor-options"));
     open->cancel();
     settle();
