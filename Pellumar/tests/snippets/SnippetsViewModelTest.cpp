@@ -259,7 +259,10 @@ TEST_F(SnippetsViewModelTest, ImportIsAllOrNothingWithFreshIdsAndOneSnippetInThe
     EXPECT_EQ(namesOf(after), c.names) << c.what;
     EXPECT_EQ(after, model.snippets()) << c.what;
     for (const VoiceSnippet& imported : after) {
-      EXPECT_FALSE(imported.id.toString().contains("1111") || imported.id.toString().contains("2222")) << c.what;
+      for (const char* fileId : {"11111111-1111-1111-1111-111111111111", "22222222-2222-2222-2222-222222222222",
+                                 "33333333-3333-3333-3333-333333333333"}) {
+        EXPECT_NE(imported.id, QUuid::fromString(QLatin1String(fileId))) << c.what;
+      }
     }
   }
   SnippetsViewModel model(defaults);
