@@ -5,7 +5,8 @@ import Pellumar.Design
 
 // A labelled multi-line editor with a character counter ("count/max", in the warning colour at
 // the limit) that cuts every edit back to `maxLength` characters; the value it is first shown
-// with is kept until the next edit.
+// with is kept until the next edit. Without `cutsAtLimit` nothing is cut: the counter warns and
+// the owner refuses a text over the limit, so that a longer text is never lost by editing it.
 ColumnLayout {
     id: area
 
@@ -14,6 +15,7 @@ ColumnLayout {
     property string hint: ""
     property int maxLength: 500
     property real minHeight: 80
+    property bool cutsAtLimit: true
 
     Layout.fillWidth: true
     spacing: 6
@@ -26,9 +28,10 @@ ColumnLayout {
         Item { Layout.fillWidth: true }
         Text {
             objectName: "counter"
-            text: limit.counterText(editor.text)
+            // Read through the limit's property too, so that the counter follows a limit set after the text.
+            text: limit.maxLength >= 0 ? limit.counterText(editor.text) : ""
             font: VornTokens.typography.caption
-            color: limit.counterWarns(editor.text) ? VornTokens.semantic.warn : VornTokens.semantic.textTertiary
+            color: limit.maxLength >= 0 && limit.counterWarns(editor.text) ? VornTokens.semantic.warn : VornTokens.semantic.textTertiary
         }
     }
     Item {
@@ -51,7 +54,7 @@ ColumnLayout {
             property bool shown: false
             Component.onCompleted: { limit.apply(text); shown = true }
             onTextChanged: {
-                if (!shown) return
+                if (!shown || !area.cutsAtLimit) return
                 const limited = limit.apply(text)
                 if (limited !== text) text = limited
             }

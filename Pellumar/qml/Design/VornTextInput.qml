@@ -12,6 +12,8 @@ Item {
     property string icon: ""
     property real minWidth: 120
     property real fieldHeight: 32
+    // What assistive technologies read for the field; its placeholder unless given.
+    property string accessibleName: placeholder
 
     implicitWidth: minWidth
     implicitHeight: fieldHeight
@@ -35,7 +37,7 @@ Item {
             verticalAlignment: TextInput.AlignVCenter
             placeholderText: input.placeholder
             background: null
-            Accessible.name: input.placeholder
+            Accessible.name: input.accessibleName
             T.Label {
                 anchors.fill: parent
                 verticalAlignment: Text.AlignVCenter

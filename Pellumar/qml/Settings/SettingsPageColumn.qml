@@ -29,7 +29,8 @@ Item {
                        : column.root.selection === "History" ? historyPage
                        : column.root.selection === "Settings" ? privacySettingsPage
                        : column.root.selection === "Insertions" ? insertionsPage
-                       : column.root.selection === "About" ? aboutPage : sectionPage
+                       : column.root.selection === "About" ? aboutPage
+                       : column.root.selection === "Snippets" ? snippetsPage : sectionPage
         property string section: column.root.selection
         // The section the page was built for; the first page appears without an entrance.
         property string builtSection: ""
@@ -130,6 +131,13 @@ Item {
         AboutPage {
             section: column.root.sections[column.root.selectionIndex]
             page: column.root.about
+        }
+    }
+    Component {
+        id: snippetsPage
+        SnippetsPage {
+            section: column.root.sections[column.root.selectionIndex]
+            page: column.root.snippetsPage
         }
     }
     Component {

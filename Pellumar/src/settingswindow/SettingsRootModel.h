@@ -43,6 +43,8 @@ class SettingsRootModel final : public QObject {
   Q_PROPERTY(QObject* privacy READ privacy NOTIFY privacyPagesChanged)
   Q_PROPERTY(QObject* insertions READ insertions NOTIFY privacyPagesChanged)
   Q_PROPERTY(QObject* about READ about NOTIFY privacyPagesChanged)
+  // The model of the Snippets page (SnippetsPage), when the application has one.
+  Q_PROPERTY(QObject* snippetsPage READ snippetsPage NOTIFY snippetsPageChanged)
 
  public:
   static inline const QString openSectionKey = QStringLiteral("PellumarOpenSection");
@@ -127,9 +129,17 @@ class SettingsRootModel final : public QObject {
     emit privacyPagesChanged();
   }
 
+  QObject* snippetsPage() const { return snippetsPage_; }
+  void setSnippetsPage(QObject* page) {
+    if (snippetsPage_ == page) return;
+    snippetsPage_ = page;
+    emit snippetsPageChanged();
+  }
+
  signals:
   void privacyPagesChanged();
   void historyPageChanged();
+  void snippetsPageChanged();
   void shortcutsChanged();
   void formattingChanged();
   void pagesChanged();
@@ -151,6 +161,7 @@ class SettingsRootModel final : public QObject {
   QPointer<QObject> privacy_;
   QPointer<QObject> insertions_;
   QPointer<QObject> about_;
+  QPointer<QObject> snippetsPage_;
   std::unique_ptr<ModelMismatchToast> modelMismatch_;
   SettingsSection selection_ = SettingsSection::home;
   int recoveryCount_ = 0;

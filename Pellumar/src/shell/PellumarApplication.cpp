@@ -639,6 +639,7 @@ void PellumarApplication::launch() {
               makeHistoryViewModel();
               makeVoiceProfile();
               showPrivacyPagesInSettingsWindow();
+              makeSnippets();
             }),
       named("file transcription entry points", [this] { makeFileTranscriptions(); }),
       named("updates", notBuiltYet),

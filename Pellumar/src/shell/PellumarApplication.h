@@ -57,6 +57,8 @@
 #include "traypanel/MenuBarPanelController.h"
 #include "traypanel/MenuBarPanelModel.h"
 #include "settingswindow/SettingsWindowController.h"
+#include "snippets/SnippetsPage.h"
+#include "snippets/SnippetsViewModel.h"
 #include "voiceprofile/VoiceProfileViewModel.h"
 
 namespace pellumar::app {
@@ -163,6 +165,10 @@ class PellumarApplication final : public QObject {
   // The Voice profile page's model; null until the settings window's launch step has built it.
   VoiceProfileViewModel* voiceProfile() { return voiceProfile_.get(); }
   WordCheckService& wordCheck() { return *wordCheck_; }
+  // The one snippet library, the only writer of the stored snippets that every dictation reads,
+  // and the Snippets page over it; null until the settings window's launch step has built them.
+  SnippetsViewModel* snippets() { return snippets_.get(); }
+  SnippetsPage* snippetsPage() { return snippetsPage_.get(); }
   // The one first-run state, shown at launch until the flow has been finished.
   OnboardingViewModel& onboarding() { return *onboarding_; }
   OnboardingScreenModel* onboardingScreen() { return onboardingScreen_.get(); }
@@ -197,6 +203,8 @@ class PellumarApplication final : public QObject {
   void makeHistoryViewModel();
   void makeWordCheck(const ModelManagerViewModel::Dependencies& models);
   void makeVoiceProfile();
+  // The snippet library and its page, shown in the settings window (shell/SnippetsWiring.cpp).
+  void makeSnippets();
   // The settings window's History section over the history model.
   void showHistoryInSettingsWindow();
   // The settings window's Settings (privacy), Insertions and About pages (shell/PrivacyPagesWiring.cpp).
@@ -285,6 +293,8 @@ class PellumarApplication final : public QObject {
   VerifiedModelDownloader wordCheckDownloader_;
   std::shared_ptr<const FileLocations> modelLocations_;
   std::unique_ptr<VoiceProfileViewModel> voiceProfile_;
+  std::unique_ptr<SnippetsViewModel> snippets_;
+  std::unique_ptr<SnippetsPage> snippetsPage_;
   bool launchSetupComplete_ = false;
 };
 

@@ -40,6 +40,7 @@
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/learning/CorrectionRule.h"
 #include "pellumar/core/text/commands/LocalVoiceCommandPreferences.h"
+#include "pellumar/core/text/snippets/SnippetPreferences.h"
 #include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/platform/language/SystemLanguageRecognizer.h"
 #include "pellumar/platform/settings/JsonFileSettingsStore.h"
@@ -1607,6 +1608,39 @@ TEST_F(AssembledApplicationTest, ADictationAppearsOnTheHistoryPageAndItsRowCopie
   EXPECT_EQ(page->alertTitle(), QStringLiteral("Delete this dictation?"));
   page->confirmAlert();
   ASSERT_TRUE(waitUntil([&] { return records().empty(); }, longWaitMs));
+}
+
+// A snippet written in the Snippets page's editor is what the next dictation inserts, and one
+// limited to another application stays unexpanded in the editor in front.
+TEST_F(AssembledApplicationTest, ASnippetAddedOnTheSnippetsPageExpandsInTheNextDictation) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  SnippetsPage* page = app->snippetsPage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(app->settingsWindow()->root().snippetsPage(), page) << "the settings window shows the page";
+  const auto add = [&](const QString& name, const QString& trigger, const QString& content, const QString& onlyIn) {
+    page->addSnippet();
+    SnippetEditorModel* editor = page->editor();
+    ASSERT_NE(editor, nullptr);
+    editor->setName(name);
+    editor->setTrigger(trigger);
+    editor->setContent(content);
+    if (!onlyIn.isEmpty()) editor->chooseApp(onlyIn, true);
+    editor->save();
+    EXPECT_EQ(page->editor(), nullptr) << "the save closed the sheet";
+  };
+  add(QStringLiteral("Signature"), QStringLiteral("insert my signature"), QStringLiteral("Best regards, Ana"), {});
+  add(QStringLiteral("Chat hello"), QStringLiteral("insert my chat greeting"), QStringLiteral("Hi all!"),
+      QStringLiteral("org.example.Chat"));
+  ASSERT_EQ(SnippetPreferences::load(*identity).size(), 2) << "stored where every dictation reads it";
+
+  // The full stop after the trigger goes with it.
+  EXPECT_EQ(dictate(QStringLiteral("Thanks for the notes. Insert my signature.")),
+            QStringLiteral("Thanks for the notes. Best regards, Ana"));
+  EXPECT_EQ(dictate(QStringLiteral("Insert my chat greeting.")), QStringLiteral("Insert my chat greeting."));
+
+  // Switched off on the page, the next dictation keeps the spoken phrase.
+  page->setSnippetEnabled(app->snippets()->snippets()[0].id.toString(QUuid::WithoutBraces), false);
+  EXPECT_EQ(dictate(QStringLiteral("Insert my signature.")), QStringLiteral("Insert my signature."));
 }
 
 }  // namespace

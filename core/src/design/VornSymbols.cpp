@@ -103,6 +103,11 @@ constexpr Symbol symbols[] = {
     {"note.text", ""},
     {"chevron.left.forwardslash.chevron.right", ""},
     {"arrow.right", ""},
+    // The Snippets page: its header, library menu, row edit button and the editor's errors.
+    {"text.append", ""},
+    {"folder", ""},
+    {"pencil", ""},
+    {"exclamationmark.circle", ""},
 };
 
 const Symbol* find(const QString& name) {

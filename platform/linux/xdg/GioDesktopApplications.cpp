@@ -30,6 +30,8 @@ struct Entry {
   // ".desktop" and its last dotted part, the executable's file name.
   QString windowClass;
   QStringList otherNames;
+  // StartupWMClass as the entry writes it.
+  QString writtenWindowClass;
 };
 
 QString fromGlib(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
@@ -51,7 +53,8 @@ std::optional<Entry> readEntry(const QString& path, const QString& desktopId) {
     entry.application.icon = fromGlib(written);
     g_free(written);
   }
-  entry.windowClass = fromGlib(g_desktop_app_info_get_startup_wm_class(info)).toLower();
+  entry.writtenWindowClass = fromGlib(g_desktop_app_info_get_startup_wm_class(info));
+  entry.windowClass = entry.writtenWindowClass.toLower();
   const QString id = applicationIdOfDesktopId(desktopId);
   entry.otherNames << id.toLower() << id.section(QLatin1Char('.'), -1).toLower();
   const QString executable = QFileInfo(fromGlib(g_app_info_get_executable(G_APP_INFO(info)))).fileName();
@@ -121,6 +124,20 @@ class GioDesktopApplications final : public DesktopApplications {
 QString applicationIdOfDesktopId(const QString& desktopId) {
   static const QString suffix = QStringLiteral(".desktop");
   return desktopId.endsWith(suffix) ? desktopId.chopped(suffix.size()) : desktopId;
+}
+
+QList<DesktopEntryListing> listDesktopEntries(const QString& applicationsFolder) {
+  QList<DesktopEntryListing> listed;
+  QDirIterator files(applicationsFolder, {QStringLiteral("*.desktop")}, QDir::Files | QDir::Hidden);
+  while (files.hasNext()) {
+    const QString path = files.next();
+    const QString desktopId = QFileInfo(path).fileName();
+    if (auto entry = readEntry(path, desktopId)) {
+      listed.append({desktopId, entry->application.name, entry->application.icon, entry->writtenWindowClass,
+                     !entry->listed});
+    }
+  }
+  return listed;
 }
 
 std::unique_ptr<DesktopApplications> makeDesktopApplications() {

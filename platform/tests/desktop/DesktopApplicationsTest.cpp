@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "pellumar/platform/desktop/DesktopApplications.h"
 
@@ -120,6 +121,31 @@ TEST_F(DesktopApplicationsTest, OnlyATrailingDesktopSuffixLeavesAnId) {
   };
   for (const auto& row : cases)
     EXPECT_EQ(applicationIdOfDesktopId(QString::fromUtf8(row.desktopId)), QString::fromUtf8(row.id)) << row.desktopId;
+}
+
+TEST_F(DesktopApplicationsTest, AFolderListsItsOwnApplicationEntriesWithTheirWindowClassAndVisibility) {
+  write(system, QStringLiteral("org.gnome.Terminal.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Terminal\nExec=" + program(QStringLiteral("gnome-terminal")) +
+            "\nIcon=utilities-terminal\nStartupWMClass=Gnome-terminal\n");
+  write(system, QStringLiteral("settings-daemon.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Daemon\nNoDisplay=true\nExec=" + program(QStringLiteral("daemon")) + "\n");
+  write(system, QStringLiteral("removed.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Removed\nHidden=true\nExec=" + program(QStringLiteral("removed")) + "\n");
+  write(system, QStringLiteral("vendor/inside.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Inside\nExec=" + program(QStringLiteral("inside")) + "\n");
+  write(system, QStringLiteral("notes.txt"), "[Desktop Entry]\nType=Application\nName=Text\n");
+
+  QList<DesktopEntryListing> listed = listDesktopEntries(system.filePath(QStringLiteral("applications")));
+  std::sort(listed.begin(), listed.end(),
+            [](const DesktopEntryListing& a, const DesktopEntryListing& b) { return a.desktopId < b.desktopId; });
+  const QList<DesktopEntryListing> expected{
+      {QStringLiteral("org.gnome.Terminal.desktop"), QStringLiteral("Terminal"), QStringLiteral("utilities-terminal"),
+       QStringLiteral("Gnome-terminal"), false},
+      {QStringLiteral("removed.desktop"), QStringLiteral("Removed"), QString(), QString(), true},
+      {QStringLiteral("settings-daemon.desktop"), QStringLiteral("Daemon"), QString(), QString(), true},
+  };
+  EXPECT_EQ(listed, expected) << "subfolders and other files are not entries of the folder";
+  EXPECT_TRUE(listDesktopEntries(user.filePath(QStringLiteral("no-such-folder"))).isEmpty());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "pellumar/core/text/snippets/SnippetPreferences.h"
 
+#include <algorithm>
+
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/text/snippets/VoiceSnippetJson.h"
 
@@ -28,8 +30,24 @@ QList<VoiceSnippet> load(const SettingsStore& defaults) {
   return decoded->snippets;
 }
 
-void save(const QList<VoiceSnippet>& snippets, SettingsStore& defaults) {
+namespace {
+bool isEncodable(const VoiceSnippet& snippet) {
+  const auto valid = [](const QString& text) { return text.isValidUtf16(); };
+  return valid(snippet.name) && valid(snippet.trigger) && valid(snippet.content) &&
+         std::all_of(snippet.aliases.begin(), snippet.aliases.end(), valid) &&
+         std::all_of(snippet.appBundleIDs.begin(), snippet.appBundleIDs.end(), valid);
+}
+}  // namespace
+
+Status<QString> save(const QList<VoiceSnippet>& snippets, SettingsStore& defaults) {
+  for (const VoiceSnippet& snippet : snippets) {
+    if (!isEncodable(snippet)) {
+      return unexpected(QStringLiteral("the snippet \u201c%1\u201d holds text that is not valid Unicode")
+                            .arg(snippet.name));
+    }
+  }
   defaults.setData(preferenceKey, VoiceSnippetJson::encode(snippets));
+  return Done{};
 }
 
 }  // namespace pellumar::SnippetPreferences

@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <array>
+#include <vector>
 
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/core/text/snippets/SnippetPreferences.h"
@@ -67,7 +69,7 @@ TEST(SnippetPreferences, OneBadElementCostsOnlyItselfAndTheStoredValueStaysUntil
   EXPECT_EQ(defaults.dataValue(key), json(storedLibrary));
 
   // Saving what the user holds keeps every snippet that read, in its order, with all its fields.
-  SnippetPreferences::save(loaded, defaults);
+  ASSERT_TRUE(SnippetPreferences::save(loaded, defaults));
   EXPECT_EQ(SnippetPreferences::load(defaults), loaded);
 }
 
@@ -154,9 +156,41 @@ TEST(SnippetPreferences, MoreSnippetsThanTheLibraryLimitAreSavedAndLoadedWhole) 
   }
   ASSERT_GT(many.size(), SnippetPreferences::limit);
   InMemorySettingsStore defaults;
-  SnippetPreferences::save(many, defaults);
+  ASSERT_TRUE(SnippetPreferences::save(many, defaults));
   ASSERT_TRUE(defaults.dataValue(key));
   EXPECT_EQ(SnippetPreferences::load(defaults), many);
+}
+
+}  // namespace
+}  // namespace pellumar
+
+namespace pellumar {
+namespace {
+
+TEST(SnippetPreferences, ATextWithoutAUtf8FormIsRefusedAndTheStoredLibraryStays) {
+  InMemorySettingsStore defaults;
+  const QList<VoiceSnippet> stored{snippetNamed("Sign", "insert my signature", "Best")};
+  ASSERT_TRUE(SnippetPreferences::save(stored, defaults));
+  const QByteArray before = *defaults.dataValue(key);
+
+  const QChar loneSurrogate(0xD83D);
+  struct Case {
+    const char* field;
+    VoiceSnippet snippet;
+  };
+  std::vector<Case> cases;
+  for (int field = 0; field < 5; ++field) {
+    VoiceSnippet broken = snippetNamed("Broken", "insert broken", "text", {"alias"}, {"app"});
+    QString* texts[] = {&broken.name, &broken.trigger, &broken.content, &broken.aliases[0], &broken.appBundleIDs[0]};
+    texts[field]->append(loneSurrogate);
+    cases.push_back({std::array{"name", "trigger", "content", "alias", "application"}[field], broken});
+  }
+  for (const Case& c : cases) {
+    const auto saved = SnippetPreferences::save({stored[0], c.snippet}, defaults);
+    ASSERT_FALSE(saved) << c.field;
+    EXPECT_TRUE(saved.error().contains("not valid Unicode")) << saved.error().toStdString();
+    EXPECT_EQ(*defaults.dataValue(key), before) << c.field;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -40,6 +41,22 @@ class DesktopApplications {
 
 // A desktop id without its ".desktop" suffix; any other text of the id is kept as it is.
 QString applicationIdOfDesktopId(const QString& desktopId);
+// One application entry file directly in an applications folder, for lists the user chooses from.
+struct DesktopEntryListing {
+  // The file name, ".desktop" included ("org.gnome.TextEditor.desktop").
+  QString desktopId;
+  QString name;
+  QString icon;
+  // StartupWMClass as the entry writes it: the window class its windows carry; empty when none.
+  QString windowClass;
+  // Hidden or NoDisplay: the entry asks not to be offered.
+  bool hidden = false;
+  friend bool operator==(const DesktopEntryListing&, const DesktopEntryListing&) = default;
+};
+
+// The application entries of one folder, in listing order, without entering subfolders; a folder
+// that cannot be read lists nothing.
+QList<DesktopEntryListing> listDesktopEntries(const QString& applicationsFolder);
 
 // The entries in the "applications" folders of the XDG data directories (XDG_DATA_HOME, then
 // XDG_DATA_DIRS), read through GIO.

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include "pellumar/core/text/snippets/VoiceSnippet.h"
+
+namespace pellumar::app::testing {
+
+// A snippet whose id follows from its name, so that a test can find it again by name.
+inline VoiceSnippet snippet(const QString& name, const QString& trigger, const QString& content,
+                            QStringList aliases = {}, QStringList appBundleIDs = {}, bool enabled = true) {
+  VoiceSnippet made;
+  made.id = QUuid::createUuidV5(QUuid(), name);
+  made.name = name;
+  made.trigger = trigger;
+  made.content = content;
+  made.enabled = enabled;
+  made.aliases = std::move(aliases);
+  made.appBundleIDs = std::move(appBundleIDs);
+  return made;
+}
+
+// Writes `bytes` to a file of the folder and answers its path.
+inline QString writeFile(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes) {
+  const QString path = folder.filePath(name);
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+  return path;
+}
+
+}  // namespace pellumar::app::testing
