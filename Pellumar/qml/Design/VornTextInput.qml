@@ -12,6 +12,8 @@ Item {
     property string icon: ""
     property real minWidth: 120
     property real fieldHeight: 32
+    // Return was pressed in the field.
+    signal accepted()
 
     implicitWidth: minWidth
     implicitHeight: fieldHeight
@@ -36,6 +38,7 @@ Item {
             placeholderText: input.placeholder
             background: null
             Accessible.name: input.placeholder
+            onAccepted: input.accepted()
             T.Label {
                 anchors.fill: parent
                 verticalAlignment: Text.AlignVCenter

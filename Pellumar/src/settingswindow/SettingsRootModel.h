@@ -38,6 +38,8 @@ class SettingsRootModel final : public QObject {
   Q_PROPERTY(QObject* permissions READ permissions NOTIFY pagesChanged)
   // The model of the History section (HistoryPageModel), when the application has one.
   Q_PROPERTY(QObject* historyPage READ historyPage NOTIFY historyPageChanged)
+  // The model of the History section's Audio tab (AudioHistoryPageModel), when the application has one.
+  Q_PROPERTY(QObject* audioHistoryPage READ audioHistoryPage NOTIFY audioHistoryPageChanged)
 
  public:
   static inline const QString openSectionKey = QStringLiteral("PellumarOpenSection");
@@ -112,8 +114,16 @@ class SettingsRootModel final : public QObject {
     emit historyPageChanged();
   }
 
+  QObject* audioHistoryPage() const { return audioHistoryPage_; }
+  void setAudioHistoryPage(QObject* page) {
+    if (audioHistoryPage_ == page) return;
+    audioHistoryPage_ = page;
+    emit audioHistoryPageChanged();
+  }
+
  signals:
   void historyPageChanged();
+  void audioHistoryPageChanged();
   void shortcutsChanged();
   void formattingChanged();
   void pagesChanged();
@@ -132,6 +142,7 @@ class SettingsRootModel final : public QObject {
   QPointer<QObject> keyboard_;
   QPointer<QObject> permissions_;
   QPointer<QObject> historyPage_;
+  QPointer<QObject> audioHistoryPage_;
   std::unique_ptr<ModelMismatchToast> modelMismatch_;
   SettingsSection selection_ = SettingsSection::home;
   int recoveryCount_ = 0;
