@@ -33,7 +33,7 @@ ColumnLayout {
         font.pixelSize: 12
         color: VornTokens.semantic.textSecondary
     }
-    component Label: Text {
+    component FieldLabel: Text {
         font: VornTokens.typography.body
         color: VornTokens.semantic.textPrimary
     }
@@ -68,7 +68,7 @@ ColumnLayout {
                     RowLayout {
                         Layout.fillWidth: true
                         spacing: 10
-                        Label { Layout.fillWidth: true; text: qsTr("Keep new recordings") }
+                        FieldLabel { Layout.fillWidth: true; text: qsTr("Keep new recordings") }
                         VornSwitch {
                             objectName: "keepRecordingsSwitch"
                             label: qsTr("Keep new recordings")
@@ -109,7 +109,7 @@ ColumnLayout {
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 8
-                    Label { Layout.fillWidth: true; text: qsTr("Maximum size") }
+                    FieldLabel { Layout.fillWidth: true; text: qsTr("Maximum size") }
                     VornMenuPicker {
                         objectName: "maximumSizePicker"
                         label: qsTr("Maximum size")
@@ -133,7 +133,7 @@ ColumnLayout {
                     visible: screen.page.showsCustomRow
                     Layout.fillWidth: true
                     spacing: 8
-                    Label { Layout.fillWidth: true; text: qsTr("Custom size") }
+                    FieldLabel { Layout.fillWidth: true; text: qsTr("Custom size") }
                     VornTextInput {
                         id: customField
                         objectName: "customSizeField"
@@ -156,7 +156,7 @@ ColumnLayout {
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 8
-                    Label { Layout.fillWidth: true; text: qsTr("Delete after") }
+                    FieldLabel { Layout.fillWidth: true; text: qsTr("Delete after") }
                     VornMenuPicker {
                         objectName: "deleteAfterPicker"
                         label: qsTr("Delete after")

@@ -4,6 +4,21 @@
 
 namespace pellumar::app {
 
+Status<storage::AudioArchiveExportFailure> exportThroughStore(storage::DictationVault& vault,
+                                                              const AudioArchiveVault::Recordings& records,
+                                                              const storage::AudioArchiveExportOptions& options,
+                                                              const AudioArchiveVault::Transcripts& transcripts,
+                                                              const QString& destination) {
+  return storage::AudioArchiveExporter::exportArchive(
+      records, options, destination,
+      [&vault](const QUuid& id) { return storage::AudioArchiveExporter::openedOrNothing(vault.archiveAudioData(id)); },
+      [&transcripts](const QUuid& dictationID) -> std::optional<QString> {
+        const auto found = transcripts.find(dictationID);
+        if (found == transcripts.end()) return std::nullopt;
+        return found->second;
+      });
+}
+
 template <class T, class Work>
 void QueuedAudioArchiveVault::run(HistoryAnswer<T> answer, Work work) {
   access_.onStore(
@@ -75,17 +90,7 @@ void QueuedAudioArchiveVault::exportArchive(Recordings records, storage::AudioAr
       [records = std::move(records), options, transcripts = std::move(transcripts),
        destination = std::move(destination)](DictationHistoryAccess::OpenedStore opened) -> Expected<Done, HistoryFailure> {
         if (!opened) return unexpected(HistoryFailure::of(opened.error()));
-        storage::DictationVault& vault = **opened;
-        auto exported = storage::AudioArchiveExporter::exportArchive(
-            records, options, destination,
-            [&vault](const QUuid& id) {
-              return storage::AudioArchiveExporter::openedOrNothing(vault.archiveAudioData(id));
-            },
-            [&transcripts](const QUuid& dictationID) -> std::optional<QString> {
-              const auto found = transcripts.find(dictationID);
-              if (found == transcripts.end()) return std::nullopt;
-              return found->second;
-            });
+        auto exported = exportThroughStore(**opened, records, options, transcripts, destination);
         if (!exported) return unexpected(HistoryFailure{storage::describe(exported.error())});
         return Done{};
       },

@@ -2,6 +2,7 @@
 
 #include "audiohistory/AudioArchiveVault.h"
 #include "dictation/DictationHistoryAccess.h"
+#include "pellumar/storage/audioexport/AudioArchiveExportError.h"
 
 namespace pellumar::app {
 
@@ -34,5 +35,13 @@ class QueuedAudioArchiveVault final : public AudioArchiveVault {
 
   DictationHistoryAccess& access_;
 };
+
+// Writes `records` as one zip at `destination`, each recording opened by the store, with the
+// texts of `transcripts` when the options ask. On the store's queue only.
+Status<storage::AudioArchiveExportFailure> exportThroughStore(storage::DictationVault& vault,
+                                                              const AudioArchiveVault::Recordings& records,
+                                                              const storage::AudioArchiveExportOptions& options,
+                                                              const AudioArchiveVault::Transcripts& transcripts,
+                                                              const QString& destination);
 
 }  // namespace pellumar::app

@@ -6,3 +6,4 @@ pellumar_test(PellumarAudioHistoryTests
   LIBS PellumarApp PellumarTesting
   MODULE PellumarApp
 )
+include(${CMAKE_CURRENT_LIST_DIR}/window/AudioHistoryWindow.cmake)

@@ -52,7 +52,7 @@ class AudioHistoryViewModelTest : public ::testing::Test {
   InMemorySettingsStore defaults;
   FakeAudioArchiveVault store;
   platform::FakeAudioPlayback playback;
-  platform::FakePasteboard pasteboard;
+  pellumar::testing::FakePasteboard pasteboard;
   platform::FakeFileManager files;
   std::vector<SaveLocationRequest> panels;
   std::optional<QString> chosenPath;
