@@ -10,7 +10,6 @@ ColumnLayout {
     id: screen
 
     required property QtObject page
-    readonly property QtObject audio: page.audio
 
     objectName: "audioHistoryScreen"
     Layout.fillWidth: true
@@ -72,7 +71,7 @@ ColumnLayout {
                         VornSwitch {
                             objectName: "keepRecordingsSwitch"
                             label: qsTr("Keep new recordings")
-                            checked: screen.audio.isEnabled
+                            checked: screen.page.audio.isEnabled
                             onToggled: screen.page.setKeepsRecordings(checked)
                         }
                     }
@@ -163,7 +162,7 @@ ColumnLayout {
                         flat: true
                         minWidth: 130
                         options: screen.page.ageOptions.map(function(option) { return option.value })
-                        selection: screen.audio.maxAgeDays
+                        selection: screen.page.audio.maxAgeDays
                         title: function(value) {
                             for (const option of screen.page.ageOptions)
                                 if (option.value === value) return option.title;
@@ -171,7 +170,7 @@ ColumnLayout {
                         }
                         onPicked: (option) => {
                             screen.page.chooseAge(option);
-                            selection = Qt.binding(function() { return screen.audio.maxAgeDays });
+                            selection = Qt.binding(function() { return screen.page.audio.maxAgeDays });
                         }
                     }
                 }

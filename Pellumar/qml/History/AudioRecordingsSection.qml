@@ -10,7 +10,6 @@ ColumnLayout {
     id: section
 
     required property QtObject page
-    readonly property QtObject audio: page.audio
 
     objectName: "audioRecordings"
     Layout.fillWidth: true
@@ -85,57 +84,66 @@ ColumnLayout {
             spacing: 10
             Repeater {
                 model: section.page.rows
-                delegate: RowLayout {
+                // On a narrow page the actions move below the recording's name.
+                delegate: GridLayout {
                     id: row
                     required property var modelData
                     objectName: "audioRow"
                     Layout.fillWidth: true
                     Layout.topMargin: 4
                     Layout.bottomMargin: 4
-                    spacing: 12
+                    columns: width >= 560 ? 2 : 1
+                    columnSpacing: 12
+                    rowSpacing: 8
 
-                    Item {
-                        Layout.preferredWidth: 40
-                        Layout.preferredHeight: 40
-                        Accessible.ignored: true
-                        VornApplicationIcon {
-                            id: ownIcon
-                            anchors.fill: parent
-                            source: row.modelData.appIconSource
-                            iconName: row.modelData.appIconName
-                        }
-                        Rectangle {
-                            anchors.fill: parent
-                            visible: !ownIcon.ready
-                            radius: 10
-                            color: HistoryStyle.hueAt(0.105)
-                            VornSymbol { anchors.centerIn: parent; symbol: "waveform"; size: 16; color: HistoryStyle.hue }
-                        }
-                    }
-                    ColumnLayout {
+                    RowLayout {
                         Layout.fillWidth: true
-                        Layout.minimumWidth: 72
-                        spacing: 3
-                        Text {
-                            Layout.fillWidth: true
-                            text: row.modelData.title
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
-                            font.pixelSize: 15
-                            font.weight: Font.DemiBold
-                            color: VornTokens.semantic.textPrimary
+                        spacing: 12
+
+                        Item {
+                            Layout.preferredWidth: 40
+                            Layout.preferredHeight: 40
+                            Accessible.ignored: true
+                            VornApplicationIcon {
+                                id: ownIcon
+                                anchors.fill: parent
+                                source: row.modelData.appIconSource
+                                iconName: row.modelData.appIconName
+                            }
+                            Rectangle {
+                                anchors.fill: parent
+                                visible: !ownIcon.ready
+                                radius: 10
+                                color: HistoryStyle.hueAt(0.105)
+                                VornSymbol { anchors.centerIn: parent; symbol: "waveform"; size: 16; color: HistoryStyle.hue }
+                            }
                         }
-                        Text {
+                        ColumnLayout {
                             Layout.fillWidth: true
-                            text: row.modelData.subtitle
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
-                            font.pixelSize: 12
-                            color: VornTokens.semantic.textSecondary
+                            Layout.minimumWidth: 72
+                            spacing: 3
+                            Text {
+                                Layout.fillWidth: true
+                                text: row.modelData.title
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                font.pixelSize: 15
+                                font.weight: Font.DemiBold
+                                color: VornTokens.semantic.textPrimary
+                            }
+                            Text {
+                                Layout.fillWidth: true
+                                text: row.modelData.subtitle
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                font.pixelSize: 12
+                                color: VornTokens.semantic.textSecondary
+                            }
                         }
                     }
                     RowLayout {
-                        Layout.leftMargin: 12
+                        Layout.leftMargin: row.columns === 2 ? 12 : 0
+                        Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
                         spacing: 8
                         HistoryChip {
                             Text {
@@ -235,7 +243,7 @@ ColumnLayout {
             VornSwitch {
                 objectName: "includeTranscriptsSwitch"
                 label: qsTr("Include transcripts in export")
-                checked: section.audio.includeTranscriptsInExport
+                checked: section.page.audio.includeTranscriptsInExport
                 onToggled: section.page.setIncludeTranscripts(checked)
             }
             Text {

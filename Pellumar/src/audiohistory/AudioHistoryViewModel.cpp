@@ -67,7 +67,7 @@ void AudioHistoryViewModel::refresh() {
   QMetaObject::invokeMethod(this, [this] { refreshNow(); }, Qt::QueuedConnection);
 }
 
-void AudioHistoryViewModel::refreshNow(std::function<void()> done) {
+void AudioHistoryViewModel::refreshNow(std::function<void()> done, bool clearsError) {
   const quint64 generation = ++refreshGeneration_;
   auto finish = [done] {
     if (done) done();
@@ -80,21 +80,21 @@ void AudioHistoryViewModel::refreshNow(std::function<void()> done) {
     finish();
   };
   withVault(
-      [this, current, fail, finish](AudioArchiveVault& vault) {
-        vault.audioArchiveRecent(recentLimit, guarded([this, &vault, current, fail, finish](Expected<Recordings, HistoryFailure> listed) {
+      [this, current, fail, finish, clearsError](AudioArchiveVault& vault) {
+        vault.audioArchiveRecent(recentLimit, guarded([this, &vault, current, fail, finish, clearsError](Expected<Recordings, HistoryFailure> listed) {
           if (!listed) return fail(listed.error());
           if (!current()) return finish();
           setRecords(std::move(*listed));
-          vault.audioArchiveTotalSize(guarded([this, &vault, current, fail, finish](Expected<qint64, HistoryFailure> size) {
+          vault.audioArchiveTotalSize(guarded([this, &vault, current, fail, finish, clearsError](Expected<qint64, HistoryFailure> size) {
             if (!size) return fail(size.error());
-            vault.audioArchiveCount(guarded([this, current, fail, finish, size = *size](Expected<qint64, HistoryFailure> count) {
+            vault.audioArchiveCount(guarded([this, current, fail, finish, clearsError, size = *size](Expected<qint64, HistoryFailure> count) {
               if (!count) return fail(count.error());
               if (!current()) return finish();
               setTotals(size, *count);
               QSet<QUuid> listedIDs;
               for (const auto& record : records_) listedIDs.insert(record.id);
               setSelection(selection_ & listedIDs);
-              setErrorMessage(std::nullopt);
+              if (clearsError) setErrorMessage(std::nullopt);
               finish();
             }));
           }));
@@ -107,21 +107,23 @@ void AudioHistoryViewModel::applyBudgets() {
   const qint64 budget = maxSizeBytes();
   // Calendar days: the same time of day, that many days back, whatever the clock changes between.
   const QDateTime cutoff = now().addDays(-maxAgeDays());
-  auto reload = [this] { refreshNow(); };
   withVault(
-      [this, budget, cutoff, reload](AudioArchiveVault& vault) {
-        vault.purgeAudioArchive(cutoff, guarded([this, &vault, budget, reload](Expected<int, HistoryFailure> purged) {
+      [this, budget, cutoff](AudioArchiveVault& vault) {
+        vault.purgeAudioArchive(cutoff, guarded([this, &vault, budget](Expected<int, HistoryFailure> purged) {
           if (!purged) {
             report(purged.error());
-            return reload();
+            return reloadKeepingError();
           }
-          vault.enforceAudioArchiveSizeBudget(budget, guarded([this, reload](Expected<int, HistoryFailure> enforced) {
-            if (!enforced) report(enforced.error());
-            reload();
+          vault.enforceAudioArchiveSizeBudget(budget, guarded([this](Expected<int, HistoryFailure> enforced) {
+            if (!enforced) {
+              report(enforced.error());
+              return reloadKeepingError();
+            }
+            refreshNow();
           }));
         }));
       },
-      reload);
+      [this] { reloadKeepingError(); });
 }
 
 void AudioHistoryViewModel::togglePlayback(const storage::AudioArchiveRecord& record) {

@@ -126,8 +126,11 @@ class AudioHistoryViewModel final : public QObject {
   void budgetChanged();
 
  private:
-  // Reloads; `done` runs once this load has published, failed or been overtaken.
-  void refreshNow(std::function<void()> done = {});
+  // Reloads; `done` runs once this load has published, failed or been overtaken. A load that
+  // closes a failed operation keeps its error on screen (`clearsError` false).
+  void refreshNow(std::function<void()> done = {}, bool clearsError = true);
+  // The load that closes a failed operation.
+  void reloadKeepingError() { refreshNow({}, false); }
   void applyBudgets();
   void play(const storage::AudioArchiveRecord& record, quint64 generation);
   void finishedPlaying(quint64 generation);

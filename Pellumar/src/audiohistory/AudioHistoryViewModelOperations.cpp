@@ -20,23 +20,22 @@ QString text(const char* key) { return QCoreApplication::translate("AudioHistory
 
 void AudioHistoryViewModel::deleteRecording(const storage::AudioArchiveRecord& record) {
   if (playingRecordID_ == record.id) stopPlayback();
-  auto reload = [this] { refreshNow(); };
   withVault(
-      [this, id = record.id, reload](AudioArchiveVault& vault) {
-        vault.deleteAudioArchive(id, guarded([this, id, reload](Expected<Done, HistoryFailure> deleted) {
+      [this, id = record.id](AudioArchiveVault& vault) {
+        vault.deleteAudioArchive(id, guarded([this, id](Expected<Done, HistoryFailure> deleted) {
           if (!deleted) {
             report(deleted.error());
-            return reload();
+            return reloadKeepingError();
           }
           QSet<QUuid> selection = selection_;
           selection.remove(id);
           setSelection(std::move(selection));
           setStatusMessage(text("Recording deleted."));
           setErrorMessage(std::nullopt);
-          reload();
+          refreshNow();
         }));
       },
-      reload);
+      [this] { reloadKeepingError(); });
 }
 
 void AudioHistoryViewModel::deleteSelected() {
@@ -46,7 +45,7 @@ void AudioHistoryViewModel::deleteSelected() {
   if (targets.empty()) return;
   stopPlayback();
   withVault([this, targets = std::move(targets)](AudioArchiveVault& vault) mutable { deleteSelectedFrom(vault, std::move(targets), 0); },
-            [this] { refreshNow(); });
+            [this] { reloadKeepingError(); });
 }
 
 void AudioHistoryViewModel::deleteSelectedFrom(AudioArchiveVault& vault, Recordings targets, std::size_t next) {
@@ -61,7 +60,7 @@ void AudioHistoryViewModel::deleteSelectedFrom(AudioArchiveVault& vault, Recordi
     // Those already deleted stay deleted; the load drops them from the selection.
     if (!deleted) {
       report(deleted.error());
-      return refreshNow();
+      return reloadKeepingError();
     }
     deleteSelectedFrom(vault, std::move(targets), next + 1);
   }));
@@ -69,21 +68,20 @@ void AudioHistoryViewModel::deleteSelectedFrom(AudioArchiveVault& vault, Recordi
 
 void AudioHistoryViewModel::deleteAll() {
   stopPlayback();
-  auto reload = [this] { refreshNow(); };
   withVault(
-      [this, reload](AudioArchiveVault& vault) {
-        vault.deleteAllAudioArchives(guarded([this, reload](Expected<int, HistoryFailure> deleted) {
+      [this](AudioArchiveVault& vault) {
+        vault.deleteAllAudioArchives(guarded([this](Expected<int, HistoryFailure> deleted) {
           if (!deleted) {
             report(deleted.error());
-            return reload();
+            return reloadKeepingError();
           }
           setSelection({});
           setStatusMessage(AudioHistoryTexts::deletedMessage(*deleted));
           setErrorMessage(std::nullopt);
-          reload();
+          refreshNow();
         }));
       },
-      reload);
+      [this] { reloadKeepingError(); });
 }
 
 void AudioHistoryViewModel::revealInFiles(const storage::AudioArchiveRecord& record) {

@@ -32,8 +32,8 @@ TEST(AudioHistoryTextsTest, SavedCopyNamesStayOneSafeFileName) {
       {QStringLiteral("AC/DC Player"), lateInBerlin, QStringLiteral("AC-DC Player 2025-12-31.wav")},
       {QStringLiteral("../../etc/x"), lateInBerlin, QStringLiteral("..-..-etc-x 2025-12-31.wav")},
       {QStringLiteral("Line\nbreak\tand\u200Ejoin"), lateInBerlin, QStringLiteral("Linebreakandjoin 2025-12-31.wav")},
-      {std::nullopt, QDateTime(QDate(2026, 5, 4), QTime(9, 0), QTimeZone::UTC), QStringLiteral("Recording 2026-05-04.wav")},
-      {QString(), QDateTime(QDate(2026, 5, 4), QTime(9, 0), QTimeZone::UTC), QStringLiteral(" 2026-05-04.wav")},
+      {std::nullopt, QDateTime(QDate(2026, 5, 4), QTime(9, 0), QTimeZone::utc()), QStringLiteral("Recording 2026-05-04.wav")},
+      {QString(), QDateTime(QDate(2026, 5, 4), QTime(9, 0), QTimeZone::utc()), QStringLiteral(" 2026-05-04.wav")},
   };
   for (const Case& c : cases) {
     storage::AudioArchiveRecord record;
@@ -45,9 +45,9 @@ TEST(AudioHistoryTextsTest, SavedCopyNamesStayOneSafeFileName) {
 }
 
 TEST(AudioHistoryTextsTest, TheExportIsNamedAfterTheLocalDay) {
-  const QDateTime lateUtc(QDate(2026, 3, 9), QTime(23, 30), QTimeZone::UTC);
+  const QDateTime lateUtc(QDate(2026, 3, 9), QTime(23, 30), QTimeZone::utc());
   EXPECT_EQ(Texts::exportFileName(lateUtc, QTimeZone(2 * 3600)), QStringLiteral("Pellumar-Audio-2026-03-10.zip"));
-  EXPECT_EQ(Texts::exportFileName(lateUtc, QTimeZone::UTC), QStringLiteral("Pellumar-Audio-2026-03-09.zip"));
+  EXPECT_EQ(Texts::exportFileName(lateUtc, QTimeZone::utc()), QStringLiteral("Pellumar-Audio-2026-03-09.zip"));
 }
 
 TEST(AudioHistoryTextsTest, CountedMessages) {

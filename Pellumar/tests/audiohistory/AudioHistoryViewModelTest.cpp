@@ -2,6 +2,10 @@
 // generations, the limits, playback, copying, revealing and deleting.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
 #include "audiohistory/AudioHistoryTexts.h"
 #include "audiohistory/AudioHistoryViewModel.h"
 #include "audiohistory/support/FakeAudioArchiveVault.h"
