@@ -28,6 +28,7 @@ ColumnLayout {
     }
     component Note: Text {
         Layout.fillWidth: true
+        Layout.preferredWidth: 0
         wrapMode: Text.Wrap
         font.pixelSize: 12
         color: VornTokens.semantic.textSecondary
@@ -59,6 +60,7 @@ ColumnLayout {
                     spacing: 12
                     Text {
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 0
                         text: qsTr("Archived audio is stored in Pellumar's private Application Support folder, separate from your encrypted transcripts.")
                         wrapMode: Text.Wrap
                         font.pixelSize: 13
@@ -185,6 +187,7 @@ ColumnLayout {
         objectName: "audioMessage"
         visible: text.length > 0
         Layout.fillWidth: true
+        Layout.preferredWidth: 0
         text: screen.page.message
         wrapMode: Text.Wrap
         font: VornTokens.typography.caption

@@ -71,6 +71,7 @@ ColumnLayout {
             }
             Text {
                 Layout.fillWidth: true
+                Layout.preferredWidth: 0
                 text: qsTr("New dictations will be archived from now on.")
                 wrapMode: Text.Wrap
                 font.pixelSize: 13
@@ -120,10 +121,12 @@ ColumnLayout {
                         }
                         ColumnLayout {
                             Layout.fillWidth: true
+                            Layout.preferredWidth: 0
                             Layout.minimumWidth: 72
                             spacing: 3
                             Text {
                                 Layout.fillWidth: true
+                                Layout.preferredWidth: 0
                                 text: row.modelData.title
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
@@ -133,6 +136,7 @@ ColumnLayout {
                             }
                             Text {
                                 Layout.fillWidth: true
+                                Layout.preferredWidth: 0
                                 text: row.modelData.subtitle
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
@@ -255,6 +259,7 @@ ColumnLayout {
         }
         Text {
             Layout.fillWidth: true
+            Layout.preferredWidth: 0
             text: qsTr("Exports contain the audio files and a metadata manifest. Transcript text is left out unless you turn it on above.")
             wrapMode: Text.Wrap
             font.pixelSize: 12

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <memory>
@@ -87,7 +88,10 @@ class AudioHistoryPageModel final : public QObject {
   static bool isPreset(qint64 bytes);
 
   Q_INVOKABLE void appeared();
-  Q_INVOKABLE void disappeared() { audio_.stopPlayback(); }
+  // Leaving the page stops playback; a model already gone (the application quitting) has none.
+  Q_INVOKABLE void disappeared() {
+    if (audioAlive_) audio_.stopPlayback();
+  }
   Q_INVOKABLE void setKeepsRecordings(bool keeps) { audio_.setEnabled(keeps); }
   Q_INVOKABLE void chooseSize(double choice);
   Q_INVOKABLE void chooseAge(int days) { audio_.setMaxAgeDays(days); }
@@ -124,6 +128,7 @@ class AudioHistoryPageModel final : public QObject {
   void ask(DeleteRequest request);
 
   AudioHistoryViewModel& audio_;
+  QPointer<AudioHistoryViewModel> audioAlive_{&audio_};
   TargetApplications applications_;
   std::optional<DeleteRequest> deleteRequest_;
   QString customSizeText_;

@@ -150,5 +150,7 @@ int main(int argc, char** argv) {
   scrollTo(window, QStringLiteral("audioActionBar"));
   save(window, QStringLiteral("audio-action-bar-narrow"));
 
+  // The window goes before the model it shows.
+  rig.controller.reset();
   return shots.exitCode();
 }
