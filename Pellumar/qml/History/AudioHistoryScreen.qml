@@ -28,7 +28,6 @@ ColumnLayout {
     }
     component Note: Text {
         Layout.fillWidth: true
-        Layout.preferredWidth: 0
         wrapMode: Text.Wrap
         font.pixelSize: 12
         color: VornTokens.semantic.textSecondary
@@ -60,7 +59,6 @@ ColumnLayout {
                     spacing: 12
                     Text {
                         Layout.fillWidth: true
-                        Layout.preferredWidth: 0
                         text: qsTr("Archived audio is stored in Pellumar's private Application Support folder, separate from your encrypted transcripts.")
                         wrapMode: Text.Wrap
                         font.pixelSize: 13
@@ -187,7 +185,6 @@ ColumnLayout {
         objectName: "audioMessage"
         visible: text.length > 0
         Layout.fillWidth: true
-        Layout.preferredWidth: 0
         text: screen.page.message
         wrapMode: Text.Wrap
         font: VornTokens.typography.caption

@@ -71,7 +71,6 @@ ColumnLayout {
             }
             Text {
                 Layout.fillWidth: true
-                Layout.preferredWidth: 0
                 text: qsTr("New dictations will be archived from now on.")
                 wrapMode: Text.Wrap
                 font.pixelSize: 13
@@ -259,7 +258,6 @@ ColumnLayout {
         }
         Text {
             Layout.fillWidth: true
-            Layout.preferredWidth: 0
             text: qsTr("Exports contain the audio files and a metadata manifest. Transcript text is left out unless you turn it on above.")
             wrapMode: Text.Wrap
             font.pixelSize: 12
