@@ -14,6 +14,8 @@ Item {
     property real fieldHeight: 32
     // What assistive technologies read for the field; its placeholder unless given.
     property string accessibleName: placeholder
+    // Return was pressed in the field.
+    signal accepted()
 
     implicitWidth: minWidth
     implicitHeight: fieldHeight
@@ -38,6 +40,7 @@ Item {
             placeholderText: input.placeholder
             background: null
             Accessible.name: input.accessibleName
+            onAccepted: input.accepted()
             T.Label {
                 anchors.fill: parent
                 verticalAlignment: Text.AlignVCenter

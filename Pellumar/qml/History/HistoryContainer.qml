@@ -4,14 +4,16 @@ import Pellumar.Design
 
 // The settings window's History section: one page frame with the Dictations, Audio and Recovery
 // Inbox tabs. Dictations and the Recovery Inbox share one History page over the two scopes; the
-// Audio tab shows the frame alone until the recordings archive has its page. Each time the section
-// comes on screen it reopens the tab last shown.
+// Audio tab shows the recordings archive's page (the frame alone without its model). Each time the
+// section comes on screen it reopens the tab last shown.
 Item {
     id: container
 
     required property var section
     // The section's model (HistoryPageModel); none shows the frame alone.
     property QtObject page: null
+    // The Audio tab's model (AudioHistoryPageModel); none leaves the tab empty.
+    property QtObject audioPage: null
     // Set once the remembered tab is shown: only presses after that choose a tab.
     property bool ready: false
 
@@ -56,6 +58,14 @@ Item {
             active: container.page !== null && container.page.selectedTab !== "audio"
             visible: active
             sourceComponent: HistoryPage { page: container.page }
+        }
+        Loader {
+            objectName: "audioTabContent"
+            Layout.fillWidth: true
+            Layout.bottomMargin: 24
+            active: container.page !== null && container.audioPage !== null && container.page.selectedTab === "audio"
+            visible: active
+            sourceComponent: AudioHistoryScreen { page: container.audioPage }
         }
     }
 }

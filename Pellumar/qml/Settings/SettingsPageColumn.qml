@@ -110,6 +110,7 @@ Item {
         HistoryContainer {
             section: column.root.sections[column.root.selectionIndex]
             page: column.root.historyPage
+            audioPage: column.root.audioHistoryPage
         }
     }
     Component {

@@ -20,25 +20,6 @@ namespace {
 
 QString text(const char* key) { return QCoreApplication::translate("HistoryPage", key); }
 
-QVariantList entriesToVariant(const std::vector<VornMenuContent::Entry>& entries, const QString& prefix) {
-  QVariantList list;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const auto& entry = entries[i];
-    const QString path = prefix.isEmpty() ? QString::number(i) : prefix + QLatin1Char('/') + QString::number(i);
-    QVariantMap map;
-    map[QStringLiteral("kind")] = entry.kind == VornMenuContent::Entry::Kind::separator ? QStringLiteral("separator")
-                                  : entry.kind == VornMenuContent::Entry::Kind::submenu ? QStringLiteral("submenu")
-                                                                                         : QStringLiteral("command");
-    map[QStringLiteral("title")] = entry.title;
-    map[QStringLiteral("symbol")] = entry.symbol.value_or(QString());
-    map[QStringLiteral("destructive")] = entry.isDestructive;
-    map[QStringLiteral("path")] = path;
-    map[QStringLiteral("children")] = entriesToVariant(entry.children, path);
-    list.append(map);
-  }
-  return list;
-}
-
 }  // namespace
 
 HistoryPageModel::HistoryPageModel(HistoryViewModel& history, Services services, QObject* parent)
@@ -280,24 +261,10 @@ QVariantList HistoryPageModel::menuEntries(const QString& recordId) {
   actions.toggleSelection = [this, id] { toggleSelection(id); };
   openMenu_ = VornMenuContent(HistoryRecordRowModel::menuItems(record, history_.selection().contains(record.id), actions))
                   .entries();
-  return entriesToVariant(openMenu_, QString());
+  return VornMenuContent::toVariant(openMenu_);
 }
 
-void HistoryPageModel::pickMenuEntry(const QString& path) {
-  const std::vector<VornMenuContent::Entry>* level = &openMenu_;
-  const VornMenuContent::Entry* entry = nullptr;
-  for (const QString& part : path.split(QLatin1Char('/'))) {
-    bool ok = false;
-    const int index = part.toInt(&ok);
-    if (!ok || index < 0 || static_cast<std::size_t>(index) >= level->size()) return;
-    entry = &(*level)[static_cast<std::size_t>(index)];
-    level = &entry->children;
-  }
-  if (!entry || entry->kind != VornMenuContent::Entry::Kind::command || !entry->run) return;
-  // The entry may replace the menu it came from while it runs.
-  const auto run = entry->run;
-  run();
-}
+void HistoryPageModel::pickMenuEntry(const QString& path) { VornMenuContent::run(openMenu_, path); }
 
 QString HistoryPageModel::spellingTranscript() const {
   const auto& record = screen_.spellingRecord();

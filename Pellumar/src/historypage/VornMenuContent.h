@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -30,6 +31,12 @@ class VornMenuContent {
   std::vector<Entry> entries() const { return entriesOf(items_); }
 
   static inline const QString checkmarkSymbol = QStringLiteral("checkmark");
+
+  // The entries as the menu view draws them ({kind, title, symbol, destructive, path, children});
+  // a path is the indexes down to the entry joined by "/".
+  static QVariantList toVariant(const std::vector<Entry>& entries, const QString& prefix = QString());
+  // Runs the command at `path`; anything else, or no entry there, does nothing.
+  static void run(const std::vector<Entry>& entries, const QString& path);
 
  private:
   static std::vector<Entry> entriesOf(const std::vector<VornMenuItem>& items);

@@ -45,6 +45,8 @@ class SettingsRootModel final : public QObject {
   Q_PROPERTY(QObject* about READ about NOTIFY privacyPagesChanged)
   // The model of the Snippets page (SnippetsPage), when the application has one.
   Q_PROPERTY(QObject* snippetsPage READ snippetsPage NOTIFY snippetsPageChanged)
+  // The model of the History section's Audio tab (AudioHistoryPageModel), when the application has one.
+  Q_PROPERTY(QObject* audioHistoryPage READ audioHistoryPage NOTIFY audioHistoryPageChanged)
 
  public:
   static inline const QString openSectionKey = QStringLiteral("PellumarOpenSection");
@@ -136,10 +138,18 @@ class SettingsRootModel final : public QObject {
     emit snippetsPageChanged();
   }
 
+  QObject* audioHistoryPage() const { return audioHistoryPage_; }
+  void setAudioHistoryPage(QObject* page) {
+    if (audioHistoryPage_ == page) return;
+    audioHistoryPage_ = page;
+    emit audioHistoryPageChanged();
+  }
+
  signals:
   void privacyPagesChanged();
   void historyPageChanged();
   void snippetsPageChanged();
+  void audioHistoryPageChanged();
   void shortcutsChanged();
   void formattingChanged();
   void pagesChanged();
@@ -162,6 +172,7 @@ class SettingsRootModel final : public QObject {
   QPointer<QObject> insertions_;
   QPointer<QObject> about_;
   QPointer<QObject> snippetsPage_;
+  QPointer<QObject> audioHistoryPage_;
   std::unique_ptr<ModelMismatchToast> modelMismatch_;
   SettingsSection selection_ = SettingsSection::home;
   int recoveryCount_ = 0;

@@ -113,6 +113,11 @@ void SettingsWindowController::useHistoryPage(std::unique_ptr<HistoryPageModel> 
   historyPage_ = std::move(page);
 }
 
+void SettingsWindowController::useAudioHistoryPage(std::unique_ptr<AudioHistoryPageModel> page) {
+  root_->setAudioHistoryPage(page.get());
+  audioHistoryPage_ = std::move(page);
+}
+
 void SettingsWindowController::show(bool animatedForLaunch) {
   if (hooks_.beginWatchingPermissions) hooks_.beginWatchingPermissions();
   reloadDictationData();

@@ -9,6 +9,7 @@
 
 #include "pellumar/core/settings/SettingsStore.h"
 #include "formatting/FormattingPageModel.h"
+#include "audiohistory/AudioHistoryPageModel.h"
 #include "historypage/HistoryPageModel.h"
 #include "dictationpage/DictationScreen.h"
 #include "keyboardpage/KeyboardScreen.h"
@@ -71,6 +72,8 @@ class SettingsWindowController final : public QObject {
   // window is first shown.
   void useHistoryPage(std::unique_ptr<HistoryPageModel> page);
   HistoryPageModel* historyPage() const { return historyPage_.get(); }
+  void useAudioHistoryPage(std::unique_ptr<AudioHistoryPageModel> page);
+  AudioHistoryPageModel* audioHistoryPage() const { return audioHistoryPage_.get(); }
   // The Dictation page's models; without them the page has only its frame. Called before the
   // window is first shown.
   void useDictationPage(std::unique_ptr<DictationScreen> page) { dictationPage_ = std::move(page); }
@@ -139,6 +142,7 @@ class SettingsWindowController final : public QObject {
   std::unique_ptr<ModelsPageModel> modelsPage_;
   std::unique_ptr<FormattingPageModel> formattingPage_;
   std::unique_ptr<HistoryPageModel> historyPage_;
+  std::unique_ptr<AudioHistoryPageModel> audioHistoryPage_;
   std::unique_ptr<DictationScreen> dictationPage_;
   std::unique_ptr<KeyboardScreen> keyboardPage_;
   std::unique_ptr<PermissionsScreen> permissionsPage_;

@@ -1,7 +1,5 @@
 // The audio history's export, as the application runs it over its history store.
-#include <map>
-
-#include "pellumar/storage/audioexport/AudioArchiveExporter.h"
+#include "audiohistory/QueuedAudioArchiveVault.h"
 #include "shell/PellumarApplication.h"
 
 namespace pellumar::app {
@@ -15,7 +13,7 @@ void PellumarApplication::exportAudioArchive(std::vector<storage::AudioArchiveRe
         if (!opened) return storage::describe(opened.error());
         storage::DictationVault& vault = **opened;
         // The transcripts are read before the export starts, and only when asked for.
-        std::map<QUuid, QString> transcripts;
+        AudioArchiveVault::Transcripts transcripts;
         if (options.includeTranscripts) {
           for (const auto& record : records) {
             auto dictation = vault.record(record.dictationID);
@@ -23,16 +21,7 @@ void PellumarApplication::exportAudioArchive(std::vector<storage::AudioArchiveRe
               transcripts[record.dictationID] = *(*dictation)->finalTranscript;
           }
         }
-        auto exported = storage::AudioArchiveExporter::exportArchive(
-            records, options, destination,
-            [&vault](const QUuid& id) {
-              return storage::AudioArchiveExporter::openedOrNothing(vault.archiveAudioData(id));
-            },
-            [&transcripts](const QUuid& dictationID) -> std::optional<QString> {
-              const auto found = transcripts.find(dictationID);
-              if (found == transcripts.end()) return std::nullopt;
-              return found->second;
-            });
+        auto exported = exportThroughStore(vault, records, options, transcripts, destination);
         if (!exported) return storage::describe(exported.error());
         return std::nullopt;
       },

@@ -46,6 +46,8 @@
 #include "pellumar/platform/settings/ProcessSettings.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "pellumar/storage/insights/ApplicationCategoryClassifier.h"
+#include "pellumar/platform/audio/AudioPlayback.h"
+#include "pellumar/platform/desktop/FileManager.h"
 #include "pellumar/storage/preferences/AudioHistoryPreferences.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 #include "pellumar/storage/vault/HistoryLaunchMaintenance.h"
@@ -170,6 +172,8 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
   platform.eventMonitors = platform::makeEventMonitors();
   platform.settings = desktopSettingsServices(platform.eventTaps);
   platform.textTarget = std::make_unique<DesktopTextTarget>(DesktopTextTarget::forThisDesktop());
+  platform.audioPlayback = platform::createPulseAudioPlayback();
+  platform.fileManager = platform::createFreedesktopFileManager();
   engines.hardware = [] { return HardwareProfile::current(platform::LinuxHardwareInformation(), platform::XdgFileLocations()); };
   engines.idleTimer = std::make_shared<MainLoopOneShotTimer>();
   engines.wallClockSeconds = [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; };
@@ -181,6 +185,9 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
       standardStore_(std::move(platform.standardStore)),
       identityDefaults_(std::move(platform.identityDefaults)) {
   sounds_ = std::move(platform.sounds);
+  audioPlayback_ = std::move(platform.audioPlayback);
+  fileManager_ = std::move(platform.fileManager);
+  chooseSaveLocation_ = std::move(platform.chooseSaveLocation);
   SettingsMigrations::runAtStart(*identityDefaults_, *standardStore_);
   state_ = std::make_unique<AppState>(*standardStore_, *identityDefaults_, std::move(platform.activity), sounds_.get());
   state_->setLanguageProfile(LanguagePreferences::load(*identityDefaults_));
@@ -637,6 +644,7 @@ void PellumarApplication::launch() {
                   std::make_unique<PermissionsScreen>(*settings_));
               makeOnboardingScreen();
               makeHistoryViewModel();
+              makeAudioHistoryViewModel();
               makeVoiceProfile();
               showPrivacyPagesInSettingsWindow();
               makeSnippets();

@@ -37,6 +37,9 @@
 #include "overlay/view/LivePreviewOverlayView.h"
 #include "shell/lifecycle/ApplicationTermination.h"
 #include "filetranscription/FileTranscriptionQueue.h"
+#include "audiohistory/AudioHistoryViewModel.h"
+#include "audiohistory/QueuedAudioArchiveVault.h"
+#include "audiohistory/SaveLocationChooser.h"
 #include "history/HistoryViewModel.h"
 #include "history/QueuedHistoryVault.h"
 #include "shell/dictation/DictationPipeline.h"
@@ -99,6 +102,11 @@ class PellumarApplication final : public QObject {
     QStringList settingsFiles;
     // What the settings model asks of the desktop (microphones, permissions, login item).
     SettingsViewModel::Services settings;
+    // What the audio history plays recordings with and shows their files in (absent: it cannot
+    // play or reveal), and asks where to save with (absent: the desktop's file dialog).
+    std::shared_ptr<platform::AudioPlayback> audioPlayback;
+    std::shared_ptr<platform::FileManager> fileManager;
+    ChooseSaveLocation chooseSaveLocation;
   };
 
   static Platform forThisDesktop();
@@ -162,6 +170,7 @@ class PellumarApplication final : public QObject {
   // The one model of the saved dictations, for every screen that lists or changes them; null until
   // the launch has built it with the settings window.
   HistoryViewModel* historyViewModel() { return historyViewModel_.get(); }
+  AudioHistoryViewModel* audioHistoryViewModel() { return audioHistoryViewModel_.get(); }
   // The Voice profile page's model; null until the settings window's launch step has built it.
   VoiceProfileViewModel* voiceProfile() { return voiceProfile_.get(); }
   WordCheckService& wordCheck() { return *wordCheck_; }
@@ -210,6 +219,9 @@ class PellumarApplication final : public QObject {
   // The settings window's Settings (privacy), Insertions and About pages (shell/PrivacyPagesWiring.cpp).
   void showPrivacyPagesInSettingsWindow();
   std::unique_ptr<UsageStatsRetention> makeUsageStatsRetention();
+  // The archive of recordings' model over the shared store access, and its page in the History
+  // section (shell/AudioHistoryWiring.cpp).
+  void makeAudioHistoryViewModel();
   // The installed applications' desktop entries, read once for every screen that lists dictations
   // with their target's name or icon.
   std::shared_ptr<const platform::DesktopApplications> desktopApplications();
@@ -287,6 +299,11 @@ class PellumarApplication final : public QObject {
   std::unique_ptr<FileTranscriptionQueue> fileTranscriptions_;
   std::unique_ptr<QueuedHistoryVault> historyVault_;
   std::unique_ptr<HistoryViewModel> historyViewModel_;
+  std::shared_ptr<platform::AudioPlayback> audioPlayback_;
+  std::shared_ptr<platform::FileManager> fileManager_;
+  ChooseSaveLocation chooseSaveLocation_;
+  std::unique_ptr<QueuedAudioArchiveVault> audioArchiveVault_;
+  std::unique_ptr<AudioHistoryViewModel> audioHistoryViewModel_;
   std::shared_ptr<const platform::DesktopApplications> desktopApplications_;
   // The word check's one owner, and what the Voice profile model downloads its model with.
   std::unique_ptr<WordCheckService> wordCheck_;

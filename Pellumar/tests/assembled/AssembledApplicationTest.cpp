@@ -26,6 +26,9 @@
 #include "dictation/ActiveDictationBehavior.h"
 #include "historypage/HistoryPageModel.h"
 #include "privacypage/PrivacyScreen.h"
+#include "audiohistory/AudioHistoryPageModel.h"
+#include "pellumar/testing/fakes/FakeAudioPlayback.h"
+#include "pellumar/testing/fakes/desktop/FakeFileManager.h"
 #include "dictation/ThreadedDictationRecorder.h"
 #include "insertion/FocusedFieldContext.h"
 #include "insertion/InsertionNotices.h"
@@ -490,6 +493,67 @@ TEST_F(AssembledApplicationTest, AnArchivedRecordingIsExportedOpenedWithItsTrans
   const QByteArray audio = unzipped(QStringLiteral("PellumarAudioHistory/") + entry.value(QStringLiteral("fileName")).toString());
   EXPECT_TRUE(audio.startsWith("RIFF")) << "the opened recording, not the sealed file";
   EXPECT_TRUE(QDir(runtime).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty()) << "the work folder is gone";
+}
+
+// The History section's Audio tab as the application builds it: the archived recording of a
+// dictation is listed, plays from memory, is exported to the place the save panel names, and
+// goes with Delete all once the confirmation is answered.
+TEST_F(AssembledApplicationTest, TheAudioTabPlaysExportsAndDeletesTheArchivedRecording) {
+  storage::AudioHistoryPreferences(*identity).setEnabled(true);
+  auto playback = std::make_shared<platform::FakeAudioPlayback>();
+  auto files = std::make_shared<platform::FakeFileManager>();
+  const QString destination = home.filePath(QStringLiteral("Audio.zip"));
+  QStringList proposed;
+  configureEdge = [&](PellumarApplication::Platform& edge) {
+    edge.audioPlayback = playback;
+    edge.fileManager = files;
+    edge.chooseSaveLocation = [&](const SaveLocationRequest& request, std::function<void(std::optional<QString>)> answer) {
+      proposed << request.proposedName;
+      answer(destination);
+    };
+  };
+  launch();
+  dictate(QStringLiteral("Archive and play this."));
+  ASSERT_TRUE(app->settingsWindow() && app->settingsWindow()->audioHistoryPage());
+  AudioHistoryPageModel& page = *app->settingsWindow()->audioHistoryPage();
+  page.appeared();
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        page.audio().refresh();
+        return page.audio().totalCount() == 1;
+      },
+      longWaitMs));
+  const QString id = page.rows().at(0).toMap().value(QStringLiteral("id")).toString();
+
+  page.togglePlayback(id);
+  ASSERT_TRUE(waitUntil([&] { return page.audio().playingRecordID().has_value(); }, longWaitMs));
+  ASSERT_EQ(playback->players.size(), 1u);
+  EXPECT_TRUE(playback->players[0]->wav.startsWith("RIFF")) << "the opened recording, not the sealed file";
+  ASSERT_TRUE(playback->finish(0));
+  ASSERT_TRUE(waitUntil([&] { return !page.audio().playingRecordID(); }, longWaitMs));
+
+  page.reveal(id);
+  ASSERT_TRUE(waitUntil([&] { return files->shown.size() == 1; }, longWaitMs));
+  EXPECT_TRUE(files->shown[0].endsWith(QStringLiteral(".wav")));
+
+  page.setIncludeTranscripts(true);
+  page.exportRecordings();
+  ASSERT_TRUE(waitUntil([&] { return page.audio().statusMessage() == QStringLiteral("Exported 1 recording."); }, longWaitMs))
+      << qPrintable(page.audio().errorMessageText());
+  EXPECT_TRUE(proposed.value(0).startsWith(QStringLiteral("Pellumar-Audio-")));
+  QProcess unzip;
+  unzip.start(QStringLiteral("unzip"), {QStringLiteral("-l"), destination});
+  ASSERT_TRUE(unzip.waitForFinished(10'000));
+  const QString listing = QString::fromUtf8(unzip.readAllStandardOutput());
+  EXPECT_TRUE(listing.contains(QStringLiteral("PellumarAudioHistory/manifest.json"))) << qPrintable(listing);
+  EXPECT_TRUE(listing.contains(QStringLiteral(".wav"))) << qPrintable(listing);
+
+  page.askDeleteAll();
+  EXPECT_EQ(page.alertMessage(), QStringLiteral("All 1 audio files will be permanently removed."));
+  page.confirmDelete();
+  ASSERT_TRUE(waitUntil([&] { return page.audio().totalCount() == 0 && !page.hasRecords(); }, longWaitMs));
+  EXPECT_EQ(page.message(), QStringLiteral("1 recording deleted."));
+  EXPECT_EQ(*app->history().openVault()->audioArchiveCount(), 0);
 }
 
 TEST_F(AssembledApplicationTest, ASpokenCommandIsAppliedInALiveDictation) {

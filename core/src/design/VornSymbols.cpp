@@ -31,6 +31,8 @@ constexpr Symbol symbols[] = {
     {"keyboard", "input-keyboard-symbolic"},
     {"doc.text", "text-x-generic-symbolic"},
     {"doc.on.doc", "edit-copy-symbolic"},
+    {"folder", "folder-symbolic"},
+    {"square.and.arrow.down", "document-save-symbolic"},
     {"clock", "document-open-recent-symbolic"},
     {"lock", "changes-prevent-symbolic"},
     {"questionmark.circle", "help-about-symbolic"},
@@ -105,7 +107,6 @@ constexpr Symbol symbols[] = {
     {"arrow.right", ""},
     // The Snippets page: its header, library menu, row edit button and the editor's errors.
     {"text.append", ""},
-    {"folder", ""},
     {"pencil", ""},
     {"exclamationmark.circle", ""},
 };

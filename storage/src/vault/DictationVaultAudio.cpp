@@ -250,11 +250,21 @@ Status<VaultError> DictationVault::deleteAudioArchive(const QUuid& archiveID) {
 Expected<int, VaultError> DictationVault::deleteAllAudioArchives() {
   auto entries = archiveEntries("1 = 1", {});
   if (!entries) return unexpected(entries.error());
+  // Each row goes with its own file, so a file that cannot be removed keeps only its own row and
+  // no row is left pointing at audio that is gone; the others are removed all the same.
+  std::optional<VaultError> firstFailure;
   for (const AudioEntry& entry : *entries) {
-    if (auto removed = removeArchiveFiles(entry); !removed) return unexpected(removed.error());
+    if (auto removed = removeArchiveFiles(entry); !removed) {
+      if (!firstFailure) firstFailure = removed.error();
+      continue;
+    }
+    auto statement = database_->prepare("DELETE FROM audio_archive WHERE id = ?;");
+    if (!statement) return unexpected(statement.error());
+    statement->bind(1, upperText(entry.id));
+    if (auto ran = statement->run(); !ran) return unexpected(ran.error());
   }
-  if (auto deleted = database_->execute("DELETE FROM audio_archive;"); !deleted) return unexpected(deleted.error());
   if (auto done = checkpoint(); !done) return unexpected(done.error());
+  if (firstFailure) return unexpected(*firstFailure);
   return static_cast<int>(entries->size());
 }
 

@@ -9,6 +9,7 @@
 #include <QtEndian>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <map>
 #include <gtest/gtest.h>
 
@@ -255,6 +256,54 @@ TEST_F(AudioArchiveExporterTest, TheStoresArchiveIsExportedOpened) {
       environment());
   ASSERT_FALSE(damaged);
   EXPECT_EQ(std::get<AudioArchiveExportError>(damaged.error()).kind, AudioArchiveExportError::Kind::missingAudio);
+}
+
+// An export of the store's own archive after one dictation was deleted from the history: the
+// listing holds both recordings, the manifest parses, and there is no text without the switch.
+// Entry names are times, never the application a dictation went to.
+TEST_F(AudioArchiveExporterTest, AStoreWithADeletedDictationExportsEveryRecordingWithSafeNames) {
+  LocalZone zone("EET-2");
+  TemporaryVaultRoot root;
+  auto opened = root.open();
+  ASSERT_TRUE(opened);
+  DictationVault& vault = **opened;
+  std::vector<QUuid> dictations{QUuid::createUuid(), QUuid::createUuid()};
+  for (std::size_t i = 0; i < dictations.size(); ++i) {
+    auto draft = testing::draftFor(vault, dictations[i], 1'000'000 + static_cast<qint64>(i) * 60);
+    draft.targetAppName = QStringLiteral("../../evil/Mail\nApp");
+    ASSERT_TRUE(vault.begin(draft));
+    writeBytes(vault.recoveryAudioPath(dictations[i]), wav(400 + static_cast<int>(i)));
+    ASSERT_TRUE(vault.archiveRecording(dictations[i], QUuid::createUuid()));
+  }
+  ASSERT_TRUE(vault.deleteRecord(dictations[0]));
+  auto records = vault.audioArchiveRecent(std::numeric_limits<qint64>::max());
+  ASSERT_TRUE(records && records->size() == 2) << "the archive outlives the deleted dictation";
+
+  auto exported = AudioArchiveExporter::exportArchive(
+      *records, AudioArchiveExportOptions{false}, destination(),
+      [&](const QUuid& id) { return AudioArchiveExporter::openedOrNothing(vault.archiveAudioData(id)); },
+      [](const QUuid&) -> std::optional<QString> { return QStringLiteral("never asked"); }, environment());
+  ASSERT_TRUE(exported) << describe(exported.error()).toStdString();
+
+  QProcess list;
+  list.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), destination()});
+  ASSERT_TRUE(list.waitForFinished(10'000));
+  QStringList entries = QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  entries.sort();
+  ASSERT_EQ(entries.size(), 3) << entries.join(QLatin1Char(' ')).toStdString();
+  for (const QString& entry : entries) {
+    EXPECT_TRUE(entry.startsWith(QStringLiteral("PellumarAudioHistory/"))) << entry.toStdString();
+    EXPECT_FALSE(entry.contains(QStringLiteral(".."))) << entry.toStdString();
+    EXPECT_FALSE(entry.contains(QStringLiteral("Mail"))) << entry.toStdString();
+  }
+  EXPECT_EQ(entries.filter(QStringLiteral(".wav")).size(), 2);
+  QJsonParseError error;
+  const QJsonDocument parsed = QJsonDocument::fromJson(unzipped(QStringLiteral("PellumarAudioHistory/manifest.json")), &error);
+  ASSERT_EQ(error.error, QJsonParseError::NoError);
+  const QJsonArray recordings = parsed.object().value(QStringLiteral("recordings")).toArray();
+  ASSERT_EQ(recordings.size(), 2);
+  for (const auto& entry : recordings) EXPECT_FALSE(entry.toObject().contains(QStringLiteral("transcript")));
+  EXPECT_FALSE(parsed.object().value(QStringLiteral("includesTranscripts")).toBool());
 }
 
 }  // namespace

@@ -205,6 +205,26 @@ TEST_F(VaultAudioTest, DeletingAnArchiveAlsoRemovesItsMigrationLeftover) {
   EXPECT_EQ(*vault->deleteAllAudioArchives(), 0);
 }
 
+TEST_F(VaultAudioTest, DeletingTheWholeArchiveKeepsOnlyTheRowWhoseFileStays) {
+  std::vector<QUuid> ids;
+  for (int i = 0; i < 3; ++i) {
+    ids.push_back(QUuid::createUuid());
+    insertArchiveRow(ids.back(), 100 - i, 40, vault->archiveAudioPath(ids.back()));
+  }
+  writeBytes(vault->archiveAudioPath(ids[0]), fakeWav);
+  writeBytes(vault->archiveAudioPath(ids[2]), fakeWav);
+  // The middle recording's name is taken by a folder that cannot be removed as a file.
+  ASSERT_TRUE(QDir().mkpath(vault->archiveAudioPath(ids[1])));
+  writeBytes(vault->archiveAudioPath(ids[1]) + QStringLiteral("/inside"), fakeWav);
+
+  EXPECT_FALSE(vault->deleteAllAudioArchives()) << "the failure is reported";
+  EXPECT_EQ(archiveIds(), QStringList{upperText(ids[1])}) << "the others went, rows and files";
+  EXPECT_FALSE(QFileInfo::exists(vault->archiveAudioPath(ids[0])));
+  EXPECT_FALSE(QFileInfo::exists(vault->archiveAudioPath(ids[2])));
+  ASSERT_TRUE(QDir(vault->archiveAudioPath(ids[1])).removeRecursively());
+  EXPECT_EQ(*vault->deleteAllAudioArchives(), 1);
+}
+
 TEST_F(VaultAudioTest, TheSizeBudgetKeepsTheNewestUnbrokenRun) {
   struct BudgetCase {
     qint64 budget;

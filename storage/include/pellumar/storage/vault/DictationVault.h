@@ -156,6 +156,8 @@ class DictationVault {
   Expected<qint64, VaultError> audioArchiveCount();
   Expected<std::vector<AudioArchiveRecord>, VaultError> audioArchiveRecent(qint64 limit);
   Expected<std::optional<AudioArchiveRecord>, VaultError> audioArchive(const QUuid& archiveID);
+  // Removes every recording, each row with its file; a file that cannot be removed keeps its row,
+  // and the first such failure is the answer once all the others are gone.
   Expected<int, VaultError> deleteAllAudioArchives();
   Status<VaultError> clearRecoveryAudio(const QUuid& dictationID);
   Status<VaultError> deleteRecoveryAudio(const QUuid& dictationID);

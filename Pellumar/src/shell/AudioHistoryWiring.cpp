@@ -1,0 +1,35 @@
+// The archive of recordings as the running application has it: one model over the shared
+// history store for the life of the process, and its page in the settings window's History
+// section.
+#include <QPointer>
+
+#include "audiohistory/AudioHistoryPageModel.h"
+#include "audiohistory/FileDialogSaveLocation.h"
+#include "shell/PellumarApplication.h"
+
+namespace pellumar::app {
+
+void PellumarApplication::makeAudioHistoryViewModel() {
+  if (audioHistoryViewModel_) return;
+  audioArchiveVault_ = std::make_unique<QueuedAudioArchiveVault>(*history_);
+  QPointer<PellumarApplication> self(this);
+  if (!chooseSaveLocation_) {
+    chooseSaveLocation_ = fileDialogSaveLocation(
+        [self]() -> QWindow* { return self && self->settingsWindow_ ? self->settingsWindow_->window() : nullptr; });
+  }
+  AudioHistoryViewModel::Services services{*identityDefaults_, {}, audioPlayback_.get(), nullptr, fileManager_.get(),
+                                           chooseSaveLocation_, {}};
+  services.vaultProvider = [self](HistoryAnswer<AudioArchiveVault*> answer) {
+    if (!self) return answer(unexpected(HistoryFailure::applicationGone()));
+    self->audioArchiveVault_->provide(std::move(answer));
+  };
+  // Copies go through the clipboard dictations are pasted with.
+  services.pasteboard = pipeline_ ? &pipeline_->target().pasteboard() : nullptr;
+  audioHistoryViewModel_ = std::make_unique<AudioHistoryViewModel>(std::move(services));
+  if (settingsWindow_) {
+    settingsWindow_->useAudioHistoryPage(
+        std::make_unique<AudioHistoryPageModel>(*audioHistoryViewModel_, desktopApplications()));
+  }
+}
+
+}  // namespace pellumar::app

@@ -1,0 +1,110 @@
+// Playing an archived 60-second dictation (16 kHz mono 32-bit float, about 3.8 MB) on a private
+// PulseAudio server: each iteration is a click, that is the store opening the sealed file in
+// memory, the player reading it, and the stream connecting until the server asks for the first
+// samples. Reports the time per click and how far the process's peak resident memory grew.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QtEndian>
+#include <cmath>
+#include <sys/resource.h>
+
+#include "pellumar/platform/audio/AudioPlayback.h"
+#include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
+#include "pellumar/storage/vault/DictationVault.h"
+#include "pellumar/testing/fakes/FakeKeychain.h"
+#include "pellumar/testing/fixtures/PrivatePulseServer.h"
+
+namespace {
+
+using pellumar::storage::DictationDraft;
+using pellumar::storage::DictationVault;
+
+constexpr int rate = 16'000;
+constexpr int seconds = 60;
+
+double peakResidentMegabytes() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+bool writeRecording(const QString& path) {
+  QByteArray file;
+  auto u32 = [&](quint32 v) {
+    char b[4];
+    qToLittleEndian(v, b);
+    file.append(b, 4);
+  };
+  auto u16 = [&](quint16 v) {
+    char b[2];
+    qToLittleEndian(v, b);
+    file.append(b, 2);
+  };
+  const quint32 bytes = rate * seconds * 4;
+  file.append("RIFF");
+  u32(36 + bytes);
+  file.append("WAVEfmt ");
+  u32(16), u16(3), u16(1), u32(rate), u32(rate * 4), u16(4), u16(32);
+  file.append("data");
+  u32(bytes);
+  for (int i = 0; i < rate * seconds; ++i) {
+    const float sample = 0.3f * std::sin(2.0f * 3.14159265f * 440.0f * static_cast<float>(i) / rate);
+    char b[4];
+    qToLittleEndian(sample, b);
+    file.append(b, 4);
+  }
+  QFile out(path);
+  return out.open(QIODevice::WriteOnly) && out.write(file) == file.size();
+}
+
+void BM_PlayASixtySecondRecording(benchmark::State& state) {
+  pellumar::testing::PrivatePulseServer server;
+  if (!server.start()) return state.SkipWithError("no private sound server");
+  QTemporaryDir dir;
+  auto keychain = std::make_shared<pellumar::platform::FakeKeychain>();
+  auto provider = std::make_shared<pellumar::storage::KeychainVaultKeyProvider>(
+      keychain, QStringLiteral("com.pellumar.bench.vault"), pellumar::storage::KeychainVaultKeyProvider::defaultAccount);
+  auto vault = DictationVault::open(dir.path() + QStringLiteral("/Data/Pellumar.sqlite"),
+                                    dir.path() + QStringLiteral("/Recovery"), std::nullopt, provider);
+  if (!vault) return state.SkipWithError("could not open the store");
+  const QUuid dictation = QUuid::createUuid();
+  const QUuid archived = QUuid::createUuid();
+  DictationDraft draft;
+  draft.id = dictation;
+  draft.startedAt = QDateTime::currentDateTimeUtc();
+  draft.language = QStringLiteral("en");
+  draft.modelID = QStringLiteral("whisper-small");
+  draft.recoveryAudioPath = (*vault)->recoveryAudioPath(dictation);
+  if (!(*vault)->begin(draft) || !writeRecording(draft.recoveryAudioPath) ||
+      !(*vault)->archiveRecording(dictation, archived)) {
+    return state.SkipWithError("could not archive the recording");
+  }
+  auto playback = pellumar::platform::createPulseAudioPlayback();
+  const double peakBefore = peakResidentMegabytes();
+  for (auto _ : state) {
+    auto audio = (*vault)->archiveAudioData(archived);
+    if (!audio) return state.SkipWithError("could not open the recording");
+    auto player = playback->makePlayer(std::move(*audio));
+    if (!player || !(*player)->play([] {})) return state.SkipWithError("could not play");
+    state.PauseTiming();
+    player->reset();
+    state.ResumeTiming();
+  }
+  state.counters["peak_growth_MB"] = peakResidentMegabytes() - peakBefore;
+}
+BENCHMARK(BM_PlayASixtySecondRecording)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

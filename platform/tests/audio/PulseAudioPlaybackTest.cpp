@@ -1,0 +1,110 @@
+// Recordings played from memory on a private PulseAudio server: the sound reaches the null sink's
+// monitor, the finish is reported once, a playback let go of reports nothing, and bytes that are
+// no WAV file are refused before anything connects.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
+#include <cmath>
+
+#include "pellumar/platform/audio/AudioPlayback.h"
+#include "pellumar/testing/WaitFor.h"
+#include "pellumar/testing/fixtures/PrivatePulseServer.h"
+
+namespace pellumar::platform {
+namespace {
+
+void append16(QByteArray& out, std::uint16_t v) {
+  out.append(char(v & 0xff));
+  out.append(char(v >> 8));
+}
+void append32(QByteArray& out, std::uint32_t v) {
+  append16(out, std::uint16_t(v & 0xffff));
+  append16(out, std::uint16_t(v >> 16));
+}
+
+// `seconds` of a 660 Hz tone as a 16 kHz mono 16-bit WAV file.
+QByteArray toneWav(double seconds) {
+  constexpr std::uint32_t rate = 16000;
+  QByteArray samples;
+  const int count = int(seconds * rate);
+  for (int i = 0; i < count; ++i) append16(samples, std::uint16_t(std::int16_t(0.6 * 32767 * std::sin(2 * M_PI * 660 * i / rate))));
+  QByteArray file = "RIFF";
+  append32(file, std::uint32_t(36 + samples.size()));
+  file += "WAVEfmt ";
+  append32(file, 16);
+  append16(file, 1);
+  append16(file, 1);
+  append32(file, rate);
+  append32(file, rate * 2);
+  append16(file, 2);
+  append16(file, 16);
+  file += "data";
+  append32(file, std::uint32_t(samples.size()));
+  return file + samples;
+}
+
+TEST(PulseAudioPlayback, BytesThatAreNoRecordingAreRefused) {
+  auto playback = createPulseAudioPlayback();
+  auto player = playback->makePlayer(QByteArrayLiteral("sealed bytes, not a WAV file"));
+  ASSERT_FALSE(player);
+  EXPECT_TRUE(player.error().startsWith(QStringLiteral("This recording could not be read as sound"))) << qPrintable(player.error());
+}
+
+TEST(PulseAudioPlayback, WithoutAServerPlayingIsRefused) {
+  QTemporaryDir nowhere;
+  const QByteArray previous = qgetenv("PULSE_SERVER");
+  qputenv("PULSE_SERVER", (QStringLiteral("unix:") + nowhere.filePath(QStringLiteral("missing"))).toLocal8Bit());
+  auto player = createPulseAudioPlayback()->makePlayer(toneWav(0.2));
+  ASSERT_TRUE(player);
+  std::atomic<int> finished{0};
+  EXPECT_FALSE((*player)->play([&] { ++finished; }));
+  if (previous.isNull()) qunsetenv("PULSE_SERVER"); else qputenv("PULSE_SERVER", previous);
+  player->reset();
+  EXPECT_EQ(finished.load(), 0);
+}
+
+class PulseAudioPlaybackTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(server.start()) << qPrintable(server.error()); }
+  testing::PrivatePulseServer server;
+};
+
+TEST_F(PulseAudioPlaybackTest, TheRecordingReachesTheSinkAndItsEndIsReportedOnce) {
+  auto playback = createPulseAudioPlayback();
+  auto player = playback->makePlayer(toneWav(0.6));
+  ASSERT_TRUE(player) << qPrintable(player.error());
+  std::atomic<int> finished{0};
+  std::atomic<bool> offTheCallerThread{false};
+  QThread* caller = QThread::currentThread();
+  bool started = false;
+  const auto heard = server.record(
+      [&] {
+        started = (*player)->play([&] {
+          offTheCallerThread = QThread::currentThread() != caller;
+          ++finished;
+        });
+      },
+      500);
+  ASSERT_TRUE(started);
+  EXPECT_GT(testing::peak(heard), 8000) << "the tone is heard on the monitor";
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return finished.load() > 0; }, 10'000));
+  EXPECT_TRUE(offTheCallerThread.load()) << "the finish comes from the sound service's thread";
+  pellumar::testing::spinFor(200);
+  EXPECT_EQ(finished.load(), 1) << "once";
+}
+
+TEST_F(PulseAudioPlaybackTest, APlaybackLetGoOfStopsAndReportsNothing) {
+  auto player = createPulseAudioPlayback()->makePlayer(toneWav(5));
+  ASSERT_TRUE(player);
+  std::atomic<int> finished{0};
+  ASSERT_TRUE((*player)->play([&] { ++finished; }));
+  player->reset();
+  const auto after = server.record([] {}, 300);
+  EXPECT_LT(testing::peak(after), 2000) << "nothing plays on";
+  EXPECT_EQ(finished.load(), 0);
+}
+
+}  // namespace
+}  // namespace pellumar::platform
