@@ -59,7 +59,8 @@ FileTranscriptionCoordinator::FileTranscriptionCoordinator(Dependencies dependen
   }
   if (dependencies_.temporaryDirectory.isEmpty()) dependencies_.temporaryDirectory = QDir::tempPath();
   const auto folder = FileTranscriptionPreferences::loadOutputFolder(*dependencies_.defaults);
-  outputFolder_ = folder ? folder->toLocalFile() : TranscriptTextFiles::defaultOutputFolder();
+  // A folder URL ends in "/"; the messages name the folder by its last component.
+  outputFolder_ = QDir::cleanPath(folder ? folder->toLocalFile() : TranscriptTextFiles::defaultOutputFolder());
   if (dependencies_.historyDirectory) loadHistory();
 }
 
@@ -376,7 +377,7 @@ SavedTranscript FileTranscriptionCoordinator::save(const FileTranscript& transcr
            qUtf8Printable(*written));
   } else {
     setErrorMessage(tr("The transcript of %1 could not be saved to %2: %3 It is still in the list below.")
-                        .arg(transcript.sourceFileName, QFileInfo(outputFolder_).fileName(), written.error()));
+                        .arg(transcript.sourceFileName, QFileInfo(QDir::cleanPath(outputFolder_)).fileName(), written.error()));
   }
   persist(saved);
   return saved;
