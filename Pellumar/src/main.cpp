@@ -86,6 +86,8 @@ int main(int argc, char** argv) {
 
   // A second start hands its links to the running application and ends.
   const QStringList openedLinks = pellumar::app::linksInArguments(arguments);
+  // Recordings opened with the application travel the same way, as "file:" URLs.
+  const QStringList openedFiles = pellumar::app::openedFilesInArguments(arguments);
   const auto instanceSocket = pellumar::app::SingleInstance::socketPath(
       pellumar::platform::mainBundleIdentifier().value_or(QStringLiteral("com.pellumar.app")));
   std::unique_ptr<pellumar::app::SingleInstance> instance;
@@ -93,8 +95,9 @@ int main(int argc, char** argv) {
     // Better two running copies than links handed to a socket someone else may have planted.
     qCWarning(appLog, "Starting without the single-instance socket: %s; links opened by a later start "
               "won't reach this one", qUtf8Printable(instanceSocket.error().message));
-  } else if (pellumar::app::SingleInstance::sendToRunningInstance(*instanceSocket, openedLinks)) {
-    qCInfo(appLog, "Pellumar is already running; handed it %lld link(s)", static_cast<long long>(openedLinks.size()));
+  } else if (pellumar::app::SingleInstance::sendToRunningInstance(*instanceSocket, openedLinks + openedFiles)) {
+    qCInfo(appLog, "Pellumar is already running; handed it %lld link(s) and file(s)",
+           static_cast<long long>(openedLinks.size() + openedFiles.size()));
     return 0;
   } else {
     instance = std::make_unique<pellumar::app::SingleInstance>(*instanceSocket);
@@ -104,9 +107,18 @@ int main(int argc, char** argv) {
   // Links may arrive from now on; they wait until the launch is complete.
   if (instance) {
     QObject::connect(instance.get(), &pellumar::app::SingleInstance::linkReceived, &application,
-                     [&application](const QString& link) { application.openLink(link); });
+                     [&application](const QString& message) {
+                       if (pellumar::app::isOpenedFile(message)) {
+                         application.transcribeRecordings({QUrl(message)});
+                       } else {
+                         application.openLink(message);
+                       }
+                     });
   }
   for (const auto& link : openedLinks) application.openLink(link);
+  QList<QUrl> recordings;
+  for (const auto& file : openedFiles) recordings << QUrl(file);
+  application.transcribeRecordings(recordings);
 
   // What a killed run left behind: recordings are made playable again for later recovery, the
   // temporary files of downloads go. Files another process is still writing are left alone.

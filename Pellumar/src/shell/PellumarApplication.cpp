@@ -177,6 +177,8 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
   engines.hardware = [] { return HardwareProfile::current(platform::LinuxHardwareInformation(), platform::XdgFileLocations()); };
   engines.idleTimer = std::make_shared<MainLoopOneShotTimer>();
   engines.wallClockSeconds = [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; };
+  platform.notifications = platform::makeFreedesktopNotifications();
+  platform.fileManagerExecutable = QCoreApplication::applicationFilePath();
   return platform;
 }
 
@@ -517,6 +519,8 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   links_ = std::make_unique<DictationLinkHandler>(*linkControls_, *standardStore_);
   termination_ = std::make_unique<ApplicationTermination>(clock_);
   liveSettings_ = std::make_unique<LiveSettings>(platform.settingsFiles, liveSettingsReactions());
+  notifications_ = std::move(platform.notifications);
+  fileManagerExecutable_ = std::move(platform.fileManagerExecutable);
   makeSettingsViewModel(std::move(platform.settings));
 
   connect(state_.get(), &AppState::phaseChanged, this, [self](const DictationPhase&, const DictationPhase& to) {
@@ -525,9 +529,7 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
     self->refreshStartStopTitle();
     self->statusItem_->setDictating(to.kind == DictationPhase::Kind::listening || self->state_->isBusy());
     // A recording being transcribed gives way while the user dictates.
-    if (self->fileTranscriptions_) {
-      self->fileTranscriptions_->setDictating(to.kind == DictationPhase::Kind::listening || self->state_->isBusy());
-    }
+    self->dictatingForFiles_->store(to.kind == DictationPhase::Kind::listening || self->state_->isBusy());
     if (to.kind == DictationPhase::Kind::idle && self->state_->pendingLanguageProfile()) {
       QTimer::singleShot(0, self, [self] {
         if (self) self->languages_->applyDeferredLanguage();
@@ -715,11 +717,6 @@ void PellumarApplication::transcribeRecordings(const QList<QUrl>& files) {
   fileTranscriptions_->enqueue(files);
 }
 
-namespace {
-// Long enough to read a sentence about a file.
-constexpr double fileTranscriptionNoticeSeconds = 6;
-}  // namespace
-
 void PellumarApplication::chooseRecordingsToTranscribe() {
   // The open panel is a widget: a run without a widget application has none to show.
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
@@ -737,20 +734,6 @@ void PellumarApplication::chooseRecordingsToTranscribe() {
     if (!self || !shown || result != QDialog::Accepted) return;
     self->transcribeRecordings(shown->selectedUrls());
   });
-}
-
-void PellumarApplication::makeFileTranscriptions() {
-  QPointer<PellumarApplication> self(this);
-  fileTranscriptions_ = std::make_unique<FileTranscriptionQueue>(
-      [self]() -> std::shared_ptr<const EngineRegistry> { return self ? self->engines_->engineRegistry() : nullptr; },
-      identityDefaults_);
-  // A recording that could not be transcribed says why; nothing else would tell the user.
-  connect(fileTranscriptions_.get(), &FileTranscriptionQueue::transcriptionFailed, this,
-          [self](const QString&, const QString& message) {
-            if (!self) return;
-            self->showHUDNotice(HUDNotice{QUuid::createUuid(), std::nullopt, tr("Recording not transcribed"), message},
-                                fileTranscriptionNoticeSeconds);
-          });
 }
 
 void PellumarApplication::toggleShowsAtAllTimes() {

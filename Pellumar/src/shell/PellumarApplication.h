@@ -3,7 +3,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QSet>
 #include <QUrl>
+#include <QUuid>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,10 +39,12 @@
 #include "overlay/panel/RecordingOverlay.h"
 #include "overlay/view/LivePreviewOverlayView.h"
 #include "shell/lifecycle/ApplicationTermination.h"
-#include "filetranscription/FileTranscriptionQueue.h"
 #include "audiohistory/AudioHistoryViewModel.h"
 #include "audiohistory/QueuedAudioArchiveVault.h"
 #include "audiohistory/SaveLocationChooser.h"
+#include "filetranscription/FileTranscriptionCoordinator.h"
+#include "filetranscription/FileTranscriptionNotifier.h"
+#include "pellumar/platform/notifications/DesktopNotifications.h"
 #include "history/HistoryViewModel.h"
 #include "history/QueuedHistoryVault.h"
 #include "shell/dictation/DictationPipeline.h"
@@ -107,6 +112,11 @@ class PellumarApplication final : public QObject {
     std::shared_ptr<platform::AudioPlayback> audioPlayback;
     std::shared_ptr<platform::FileManager> fileManager;
     ChooseSaveLocation chooseSaveLocation;
+    // Where the transcript-ready notices go; absent: none is shown.
+    std::unique_ptr<platform::DesktopNotifications> notifications;
+    // The program the file managers' "Transcribe with Pellumar" action starts; empty: no action
+    // is written.
+    QString fileManagerExecutable;
   };
 
   static Platform forThisDesktop();
@@ -154,7 +164,7 @@ class PellumarApplication final : public QObject {
   DictationController& controller() { return *controller_; }
   SharedHistoryAccess& history() { return *history_; }
   // Null until the launch has built it.
-  FileTranscriptionQueue* fileTranscriptions() { return fileTranscriptions_.get(); }
+  FileTranscriptionCoordinator* fileTranscriptions() { return fileTranscriptions_.get(); }
   ShortcutWiring& shortcuts() { return *shortcuts_; }
   StatusItem& statusItem() { return *statusItem_; }
   ApplicationTermination& termination() { return *termination_; }
@@ -243,7 +253,12 @@ class PellumarApplication final : public QObject {
   void settingsShortcutsInstalled();
   // The first-run screen's model over the settings, shortcuts, models and state; its window shows it.
   void makeOnboardingScreen();
+  // The coordinator of the file transcriptions with its notice, tool tip and erase hook, and the
+  // file managers' action (shell/FileTranscriptionWiring.cpp).
   void makeFileTranscriptions();
+  void fileTranscriptionsChanged();
+  // The Transcribe section is what the user is looking at: no notice is needed.
+  bool showsTranscribeSection() const;
   // The open panel of the tray menu's "Transcribe File…": the chosen recordings join the queue.
   void chooseRecordingsToTranscribe();
 
@@ -296,7 +311,14 @@ class PellumarApplication final : public QObject {
   std::unique_ptr<LiveSettings> liveSettings_;
   std::unique_ptr<SettingsViewModel> settings_;
   QList<QUrl> pendingOpenedRecordings_;
-  std::unique_ptr<FileTranscriptionQueue> fileTranscriptions_;
+  std::unique_ptr<FileTranscriptionCoordinator> fileTranscriptions_;
+  std::unique_ptr<platform::DesktopNotifications> notifications_;
+  std::unique_ptr<FileTranscriptionNotifier> transcriptNotifier_;
+  QString fileManagerExecutable_;
+  // Whether a dictation is under way, for the file transcription's worker to read.
+  std::shared_ptr<std::atomic<bool>> dictatingForFiles_ = std::make_shared<std::atomic<bool>>(false);
+  // The failed jobs already told of.
+  QSet<QUuid> reportedFileFailures_;
   std::unique_ptr<QueuedHistoryVault> historyVault_;
   std::unique_ptr<HistoryViewModel> historyViewModel_;
   std::shared_ptr<platform::AudioPlayback> audioPlayback_;

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QMenu>
 #include <QFileDialog>
 #include <QElapsedTimer>
@@ -63,6 +64,7 @@
 #include "pellumar/testing/fakes/accessibility/FakeFocusedFieldReader.h"
 #include "pellumar/testing/fakes/insertion/FakeAccessibility.h"
 #include "pellumar/testing/fakes/insertion/FakeKeyboardSynth.h"
+#include "pellumar/testing/fakes/desktop/FakeDesktopNotifications.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
 #include "pellumar/testing/fakes/insertion/FakeTargetWindow.h"
 #include "pellumar/testing/fixtures/LoopbackHttpsServer.h"
@@ -387,7 +389,7 @@ TEST_F(AssembledApplicationTest, AHandedOverRecordingIsTranscribedIntoATextFileN
 
   app->transcribeRecordings({QUrl::fromLocalFile(recording)});
   const QString text = QDir(folder).filePath(QStringLiteral("Interview.txt"));
-  ASSERT_TRUE(waitUntil([&] { return QFile::exists(text) && app->fileTranscriptions()->pendingCount() == 0; }, longWaitMs));
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(text) && !app->fileTranscriptions()->isWorking(); }, longWaitMs));
   QFile saved(text);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(saved.readAll()), sentence + QLatin1Char('\n'));
@@ -404,12 +406,16 @@ TEST_F(AssembledApplicationTest, AHandedOverRecordingIsTranscribedIntoATextFileN
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("no sound in here");
   }
-  QStringList failures;
-  QObject::connect(app->fileTranscriptions(), &FileTranscriptionQueue::transcriptionFailed, app.get(),
-                   [&](const QString&, const QString& message) { failures << message; });
+  const auto failures = [&] {
+    QStringList messages;
+    for (const auto& job : app->fileTranscriptions()->jobs()) {
+      if (job.status.kind == FileTranscriptionJob::Status::Kind::failed) messages << job.status.message;
+    }
+    return messages;
+  };
   app->transcribeRecordings({QUrl::fromLocalFile(broken)});
-  ASSERT_TRUE(waitUntil([&] { return !failures.isEmpty(); }, longWaitMs));
-  EXPECT_EQ(failures.first(), QStringLiteral("Pellumar could not read the sound in Broken.mp3."));
+  ASSERT_TRUE(waitUntil([&] { return !failures().isEmpty(); }, longWaitMs));
+  EXPECT_EQ(failures().first(), QStringLiteral("Pellumar could not read the sound in Broken.mp3."));
 
   // "Transcribe File…" in the tray menu opens a panel of recordings; the one chosen there follows.
   QAction* transcribeFile = nullptr;
@@ -433,6 +439,62 @@ TEST_F(AssembledApplicationTest, AHandedOverRecordingIsTranscribedIntoATextFileN
   panel->selectFile(recording);
   QMetaObject::invokeMethod(panel, "accept", Qt::DirectConnection);
   EXPECT_TRUE(waitUntil([&] { return QFile::exists(QDir(folder).filePath(QStringLiteral("Interview 3.txt"))); }, longWaitMs));
+}
+
+// The road of a file through the running application: the tool tip while it is worked on, the
+// text file and the history entry, the "Transcript ready" notice whose click opens the Transcribe
+// section, the file managers' action written at launch, and the erase of all data taking the
+// transcript history with it.
+TEST_F(AssembledApplicationTest, AFinishedRecordingIsKeptInTheHistoryAnnouncedAndErasedWithEverything) {
+  const QString folder = home.filePath(QStringLiteral("Transcripts out"));
+  FileTranscriptionPreferences::saveOutputFolder(QUrl::fromLocalFile(folder), *identity);
+  pellumar::testing::FakeDesktopNotifications* notices = nullptr;
+  configureEdge = [&](PellumarApplication::Platform& edge) {
+    auto fake = std::make_unique<pellumar::testing::FakeDesktopNotifications>();
+    notices = fake.get();
+    edge.notifications = std::move(fake);
+    edge.fileManagerExecutable = QStringLiteral("/usr/bin/Pellumar");
+  };
+  launch(Engine::whisper);
+  EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("data/nemo/actions/pellumar-transcribe.nemo_action"))));
+
+  const QString recording = home.filePath(QStringLiteral("Interview.wav"));
+  ASSERT_TRUE(QFile::copy(SpeechFixtures::shared().speechWav16k, recording));
+  app->transcribeRecordings({QUrl::fromLocalFile(recording)});
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        const QString tip = app->statusItem().icon().toolTip();
+        return tip.contains(QStringLiteral("Transcribing a recording")) ||
+               tip.contains(QStringLiteral("Recording queued for transcription"));
+      },
+      longWaitMs))
+      << "the tray's tool tip tells of the job";
+  ASSERT_TRUE(waitUntil([&] { return notices->posted.size() == 1; }, longWaitMs));
+  EXPECT_EQ(notices->posted[0].title, QStringLiteral("Transcript ready"));
+  EXPECT_TRUE(notices->posted[0].body.startsWith(QStringLiteral("Interview.wav \u2014 00:0"))) << qPrintable(notices->posted[0].body);
+  const auto& files = *app->fileTranscriptions();
+  ASSERT_EQ(files.history().size(), 1u);
+  EXPECT_EQ(files.history()[0].savedTextPath, QDir(folder).filePath(QStringLiteral("Interview.txt")));
+  const QString entryName = files.history()[0].id().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".json");
+  const auto entries = [&] {
+    QStringList found;
+    QDirIterator it(home.filePath(QStringLiteral("data")), {entryName}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) found << it.next();
+    return found;
+  };
+  ASSERT_EQ(entries().size(), 1);
+  EXPECT_EQ(QFileInfo(entries().first()).dir().dirName(), QStringLiteral("Transcripts"));
+  EXPECT_TRUE(waitUntil([&] { return app->statusItem().icon().toolTip().indexOf(QStringLiteral("recording")) < 0; }, longWaitMs))
+      << "the tool tip says nothing of files once the queue is empty";
+
+  // The window's QML is not part of this program; its root model is what the window shows.
+  notices->click(notices->posted[0]);
+  EXPECT_TRUE(waitUntil([&] { return app->settingsWindow()->root().selection() == SettingsSection::transcribe; }, longWaitMs));
+
+  app->settingsNotifications().postDidEraseEverything();
+  EXPECT_TRUE(files.history().empty());
+  EXPECT_TRUE(entries().isEmpty());
+  EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("Interview.txt")))) << "text files are the user's";
 }
 
 TEST_F(AssembledApplicationTest, WithAudioHistoryOnTheRecordingIsArchivedNotDeleted) {

@@ -26,7 +26,7 @@ pellumar_warnings(PellumarEndToEndSupport)
 
 pellumar_test_executable(PellumarEndToEndTests
   SOURCES ${PELLUMAR_ENDTOEND_DIR}/EndToEndDictationTest.cpp ${PELLUMAR_ENDTOEND_DIR}/EndToEndSettingsWindowTest.cpp
-          ${PELLUMAR_ENDTOEND_DIR}/EndToEndFirstRunTest.cpp
+          ${PELLUMAR_ENDTOEND_DIR}/EndToEndFirstRunTest.cpp ${PELLUMAR_ENDTOEND_DIR}/EndToEndFileTranscriptionTest.cpp
   LIBS PellumarEndToEndSupport
   ROOT ${PELLUMAR_ENDTOEND_DIR})
 
@@ -101,3 +101,12 @@ set_tests_properties(EndToEndTrayPanel.AClickOnAWindowThatTakesNoFocusClosesTheP
   ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>;PELLUMAR_SESSION_WINDOW_MANAGER=openbox"
   RESOURCE_LOCK pellumar-endtoend
   TIMEOUT 120)
+
+# A recording opened through the installed desktop entry with `gio open`, in a session of its own.
+add_test(NAME EndToEndFileTranscription.GioOpen
+  COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} $<TARGET_FILE:PellumarEndToEndTests>
+    --gtest_filter=EndToEndFileTranscription.*)
+set_tests_properties(EndToEndFileTranscription.GioOpen PROPERTIES
+  ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>;PELLUMAR_SESSION_MODEL_SHAPE=sentence;PELLUMAR_DECODE_THREADS=2;PELLUMAR_BUILD_DIR=${CMAKE_BINARY_DIR}"
+  RESOURCE_LOCK pellumar-endtoend
+  TIMEOUT 240)

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "filetranscription/FileTranscriptionNotifier.h"
 #include "app/AppState.h"
 #include "insertion/InsertionPreferences.h"
 #include "overlay/OverlayNotifications.h"
@@ -159,13 +160,14 @@ const QStringList& keysOfUnbuiltParts() {
 }
 
 // Texts that look like keys and are something else: notification names, the prefix of a test
-// identity's suite, the keys the launch removes, engine identifiers, the autostart entry's name and
-// the design system's QML module.
+// identity's suite, the keys the launch removes, engine identifiers, the autostart entry's name,
+// the design system's QML module and the transcript-ready notices' category.
 QStringList notKeys() {
   QStringList texts{OverlayNotifications::didChangeName, OverlayNotifications::sizePreviewName,
                     QStringLiteral("Pellumar.QA."), QStringLiteral("Pellumar.agenticModeEnabled"),
                     QStringLiteral("Pellumar.agenticMode."), QStringLiteral("pellumar.tavrino.quenby.en.coreml"),
-                    QStringLiteral("pellumar.desktop"), QStringLiteral("Pellumar.Design")};
+                    QStringLiteral("pellumar.desktop"), QStringLiteral("Pellumar.Design"),
+                    FileTranscriptionNotifier::category};
   for (const auto& key : RemovedFeaturePreferences::commandAndWriteModeKeys) texts << QString(key);
   return texts;
 }

@@ -1,7 +1,9 @@
 #include "pellumar/app/shell/SingleInstance.h"
 
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QLoggingCategory>
+#include <QUrl>
 #include <algorithm>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -140,5 +142,24 @@ QStringList linksInArguments(const QStringList& arguments) {
   }
   return links;
 }
+
+QStringList openedFilesInArguments(const QStringList& arguments) {
+  QStringList files;
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    const QString& argument = arguments.at(i);
+    if (argument.isEmpty() || argument.startsWith(QStringLiteral("pellumar:"), Qt::CaseInsensitive) ||
+        argument.startsWith(QLatin1Char('-')))
+      continue;
+    const QUrl url(argument);
+    if (isOpenedFile(argument) && url.isLocalFile()) {
+      files << url.toString(QUrl::FullyEncoded);
+    } else if (url.scheme().isEmpty() || url.scheme().size() == 1) {
+      files << QUrl::fromLocalFile(QFileInfo(argument).absoluteFilePath()).toString(QUrl::FullyEncoded);
+    }
+  }
+  return files;
+}
+
+bool isOpenedFile(const QString& message) { return message.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive); }
 
 }  // namespace pellumar::app

@@ -66,5 +66,10 @@ class SingleInstance final : public QObject {
 
 // The links among the arguments the application was started with.
 QStringList linksInArguments(const QStringList& arguments);
+// The files among them (paths, or "file:" URLs as a desktop entry's %U gives them), each as an
+// absolute "file:" URL: what the desktop opened with the application.
+QStringList openedFilesInArguments(const QStringList& arguments);
+// Whether a message of the single-instance socket names an opened file rather than a link.
+bool isOpenedFile(const QString& message);
 
 }  // namespace pellumar::app

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <sys/stat.h>
+
+#include "filetranscription/CoordinatorRig.h"
+#include "filetranscription/TranscriptHistoryFolder.h"
+#include "filetranscription/TranscriptTextFiles.h"
+#include "pellumar/core/identity/RuntimeIdentity.h"
+#include "pellumar/testing/QtPrinters.h"
+
+namespace pellumar::app {
+namespace {
+
+using testing::CoordinatorRig;
+using testing::ScriptedTranscriber;
+using pellumar::testing::spinFor;
+using pellumar::testing::waitUntil;
+
+QByteArray contents(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write(const QString& path, const QByteArray& data) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(data);
+}
+
+mode_t permissions(const QString& path) {
+  struct stat info {};
+  return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 0777) : 0;
+}
+
+FileTranscript transcriptNamed(const QString& name) {
+  return ScriptedTranscriber::transcriptOf(QUrl::fromLocalFile(QStringLiteral("/recordings/") + name));
+}
+
+TEST(TranscriptTextFiles, ATakenNameGetsTheNextNumberAndASlashBecomesAHyphen) {
+  QTemporaryDir folder;
+  const auto first = TranscriptTextFiles::write(transcriptNamed(QStringLiteral("Interview.m4a")), folder.path());
+  const auto second = TranscriptTextFiles::write(transcriptNamed(QStringLiteral("Interview.m4a")), folder.path());
+  const auto third = TranscriptTextFiles::write(transcriptNamed(QStringLiteral("Interview.m4a")), folder.path());
+  ASSERT_TRUE(first && second && third);
+  EXPECT_EQ(QFileInfo(*first).fileName(), QStringLiteral("Interview.txt"));
+  EXPECT_EQ(QFileInfo(*second).fileName(), QStringLiteral("Interview 2.txt"));
+  EXPECT_EQ(QFileInfo(*third).fileName(), QStringLiteral("Interview 3.txt"));
+  EXPECT_EQ(contents(*second), QByteArray("Hello there.\n"));
+
+  FileTranscript slashed = transcriptNamed(QStringLiteral("x.wav"));
+  slashed.sourceFileName = QStringLiteral("a/b.wav");
+  const auto hyphen = TranscriptTextFiles::write(slashed, folder.path());
+  ASSERT_TRUE(hyphen);
+  EXPECT_EQ(QFileInfo(*hyphen).fileName(), QStringLiteral("a-b.txt"));
+}
+
+TEST(TranscriptTextFiles, TheDefaultFolderIsPellumarTranscriptsInTheDocumentsFolder) {
+  QTemporaryDir home;
+  const QByteArray previousHome = qgetenv("HOME"), previousConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", home.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+  const QString folder = TranscriptTextFiles::defaultOutputFolder();
+  qputenv("HOME", previousHome);
+  qputenv("XDG_CONFIG_HOME", previousConfig);
+  EXPECT_EQ(folder, home.filePath(QStringLiteral("Documents/Pellumar Transcripts")));
+  EXPECT_FALSE(QFileInfo::exists(folder)) << "nothing is created";
+}
+
+TEST(FileTranscriptionCoordinator, WithEveryNameTakenTheTranscriptIsKeptWithoutATextFileAndTheUserIsTold) {
+  CoordinatorRig rig;
+  rig.addEngine(QStringLiteral("whisper-small"));
+  QDir().mkpath(rig.outputFolder());
+  write(QDir(rig.outputFolder()).filePath(QStringLiteral("Interview.txt")), "mine");
+  for (int n = 2; n <= 999; ++n) write(QDir(rig.outputFolder()).filePath(QStringLiteral("Interview %1.txt").arg(n)), "mine");
+  auto& coordinator = rig.make();
+  coordinator.enqueue({rig.recording(QStringLiteral("Interview.m4a"))});
+  ASSERT_TRUE(rig.settled());
+
+  ASSERT_EQ(coordinator.jobs()[0].status.kind, FileTranscriptionJob::Status::Kind::finished) << "the job still finishes";
+  ASSERT_EQ(coordinator.history().size(), 1u);
+  EXPECT_EQ(coordinator.history()[0].savedTextPath, std::nullopt);
+  ASSERT_TRUE(coordinator.errorMessage().has_value());
+  EXPECT_TRUE(coordinator.errorMessage()->startsWith(
+      QStringLiteral("The transcript of Interview.m4a could not be saved to Pellumar Transcripts: ")))
+      << qPrintable(*coordinator.errorMessage());
+  EXPECT_TRUE(coordinator.errorMessage()->endsWith(QStringLiteral(". It is still in the list below.")));
+  EXPECT_EQ(contents(QDir(rig.outputFolder()).filePath(QStringLiteral("Interview 999.txt"))), QByteArray("mine"));
+  const QString entry = QDir(rig.historyFolder()).filePath(TranscriptHistoryFolder::fileName(coordinator.history()[0].id()));
+  const QJsonObject stored = QJsonDocument::fromJson(contents(entry)).object();
+  EXPECT_TRUE(stored.contains(QStringLiteral("transcript")));
+  EXPECT_FALSE(stored.contains(QStringLiteral("savedTextPath")));
+}
+
+TEST(FileTranscriptionCoordinator, AFinishedTranscriptIsWrittenAsAPrivateHistoryFileAndReadBackAfterARestart) {
+  CoordinatorRig rig;
+  rig.addEngine(QStringLiteral("whisper-small"));
+  auto& coordinator = rig.make();
+  coordinator.enqueue({rig.recording(QStringLiteral("Interview.m4a"))});
+  ASSERT_TRUE(rig.settled());
+  const SavedTranscript saved = coordinator.history().at(0);
+  ASSERT_TRUE(saved.savedTextPath.has_value());
+  EXPECT_EQ(*saved.savedTextPath, QDir(rig.outputFolder()).filePath(QStringLiteral("Interview.txt")));
+  const QString entry = QDir(rig.historyFolder()).filePath(saved.id().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".json"));
+  EXPECT_EQ(permissions(entry), 0600u);
+  EXPECT_TRUE(contents(entry).startsWith("{\"transcript\":{\"id\":\"")) << "members in their order, compact";
+
+  rig.coordinator.reset();
+  auto& again = rig.make();
+  ASSERT_TRUE(waitUntil([&] { return again.history().size() == 1; }, 5000));
+  EXPECT_EQ(again.history()[0], saved);
+}
+
+TEST(TranscriptHistoryFolder, TheFolderIsMadeOwnerOnly) {
+  QTemporaryDir data;
+  struct Locations final : FileLocations {
+    QString root;
+    Expected<QString, FileSystemError> applicationSupportDirectory() const override { return root; }
+  } locations;
+  locations.root = data.path();
+  const auto folder = TranscriptHistoryFolder::make(locations, RuntimeIdentity::policy(QStringLiteral("com.pellumar.app"), {}));
+  ASSERT_TRUE(folder.has_value());
+  EXPECT_EQ(QFileInfo(*folder).fileName(), QStringLiteral("Transcripts"));
+  EXPECT_EQ(permissions(*folder), 0700u);
+}
+
+TEST(FileTranscriptionCoordinator, DamagedAndForeignFilesAreSkippedAtLoadAndOnlyJsonFilesAreErased) {
+  CoordinatorRig rig;
+  const QDir folder(rig.historyFolder());
+  write(folder.filePath(QStringLiteral("notes.txt")), "not history");
+  const QByteArray good = SavedTranscriptJson::encode(SavedTranscript{transcriptNamed(QStringLiteral("Upper.wav")), std::nullopt});
+  write(folder.filePath(QStringLiteral("UPPER.JSON")), good);
+  write(folder.filePath(QStringLiteral("truncated.json")), good.left(good.size() / 2));
+  auto& coordinator = rig.make();
+  spinFor(200);
+  EXPECT_TRUE(coordinator.history().empty());
+  EXPECT_EQ(folder.entryList(QDir::Files).size(), 3) << "all three stay after the load";
+
+  coordinator.eraseAll();
+  EXPECT_EQ(folder.entryList(QDir::Files, QDir::Name), (QStringList{QStringLiteral("UPPER.JSON"), QStringLiteral("notes.txt")}));
+}
+
+TEST(FileTranscriptionCoordinator, EraseAllWhileTheHistoryLoadsLeavesItEmpty) {
+  CoordinatorRig rig;
+  const SavedTranscript stored{transcriptNamed(QStringLiteral("Old.wav")), std::nullopt};
+  write(QDir(rig.historyFolder()).filePath(TranscriptHistoryFolder::fileName(stored.id())), SavedTranscriptJson::encode(stored));
+  auto& coordinator = rig.make();
+  coordinator.eraseAll();  // before the load's result is back on this thread
+  spinFor(200);
+  EXPECT_TRUE(coordinator.history().empty());
+  EXPECT_TRUE(QDir(rig.historyFolder()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(FileTranscriptionCoordinator, LoadedAndNewTranscriptsAreListedOnceEachNewestFirst) {
+  CoordinatorRig rig;
+  rig.addEngine(QStringLiteral("whisper-small"));
+  SavedTranscript older{transcriptNamed(QStringLiteral("Old.wav")), std::nullopt};
+  older.transcript.createdAt = QDateTime::currentDateTimeUtc().addDays(-1);
+  write(QDir(rig.historyFolder()).filePath(TranscriptHistoryFolder::fileName(older.id())), SavedTranscriptJson::encode(older));
+  auto& coordinator = rig.make();
+  coordinator.enqueue({rig.recording(QStringLiteral("New.wav"))});
+  ASSERT_TRUE(rig.settled());
+  spinFor(100);
+  ASSERT_EQ(coordinator.history().size(), 2u);
+  EXPECT_EQ(coordinator.history()[0].transcript.sourceFileName, QStringLiteral("New.wav"));
+  EXPECT_EQ(coordinator.history()[1].transcript.sourceFileName, QStringLiteral("Old.wav"));
+}
+
+// An entry read from a file of another name (a copy the user renamed, a file restored from a
+// backup) is deleted with that file: otherwise it comes back at the next launch.
+TEST(FileTranscriptionCoordinator, DeletingAnEntryRemovesTheFileItWasLoadedFromAndLeavesTheTextFile) {
+  CoordinatorRig rig;
+  const SavedTranscript stored{transcriptNamed(QStringLiteral("Renamed.wav")), QStringLiteral("/somewhere/Renamed.txt")};
+  const QString copy = QDir(rig.historyFolder()).filePath(QStringLiteral("Renamed copy.json"));
+  write(copy, SavedTranscriptJson::encode(stored));
+  auto& coordinator = rig.make();
+  ASSERT_TRUE(waitUntil([&] { return coordinator.history().size() == 1; }, 5000));
+  coordinator.deleteHistoryEntry(stored.id());
+  EXPECT_TRUE(coordinator.history().empty());
+  EXPECT_FALSE(QFile::exists(copy));
+
+  rig.coordinator.reset();
+  auto& again = rig.make();
+  spinFor(200);
+  EXPECT_TRUE(again.history().empty()) << "the entry does not come back after a restart";
+}
+
+TEST(FileTranscriptionCoordinator, DeletingAFinishedTranscriptKeepsItsTextFile) {
+  CoordinatorRig rig;
+  rig.addEngine(QStringLiteral("whisper-small"));
+  auto& coordinator = rig.make();
+  coordinator.enqueue({rig.recording(QStringLiteral("Talk.wav"))});
+  ASSERT_TRUE(rig.settled());
+  const SavedTranscript saved = coordinator.history().at(0);
+  coordinator.deleteHistoryEntry(saved.id());
+  EXPECT_TRUE(QDir(rig.historyFolder()).entryList(QDir::Files).isEmpty());
+  EXPECT_TRUE(QFile::exists(*saved.savedTextPath));
+}
+
+TEST(FileTranscriptionCoordinator, WithoutAHistoryFolderTranscriptsAreKeptInMemoryOnly) {
+  CoordinatorRig rig(false);
+  rig.addEngine(QStringLiteral("whisper-small"));
+  auto& coordinator = rig.make();
+  coordinator.enqueue({rig.recording(QStringLiteral("Talk.wav"))});
+  ASSERT_TRUE(rig.settled());
+  EXPECT_EQ(coordinator.history().size(), 1u);
+  EXPECT_EQ(coordinator.errorMessage(), std::nullopt);
+}
+
+TEST(FileTranscriptionCoordinator, EraseAllDuringARunStopsItAndLeavesNoFileEntryOrHook) {
+  CoordinatorRig rig;
+  rig.addEngine(QStringLiteral("whisper-small"));
+  rig.transcriber.hold();
+  auto& coordinator = rig.make();
+  int finished = 0;
+  coordinator.onJobFinished = [&](const FileTranscript&) { ++finished; };
+  coordinator.enqueue({rig.recording(QStringLiteral("Talk.wav"))});
+  ASSERT_TRUE(waitUntil([&] { return rig.transcriber.waiting() == 1; }, 5000));
+  coordinator.eraseAll();
+  rig.transcriber.poke();
+  ASSERT_TRUE(waitUntil([&] { return rig.transcriber.waiting() == 0; }, 5000));
+  spinFor(100);
+  EXPECT_TRUE(coordinator.jobs().empty());
+  EXPECT_TRUE(coordinator.history().empty());
+  EXPECT_EQ(finished, 0);
+  EXPECT_FALSE(QDir(rig.outputFolder()).exists() && !QDir(rig.outputFolder()).isEmpty());
+}
+
+}  // namespace
+}  // namespace pellumar::app

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusVariant>
+#include <QProcess>
+
+#include "filetranscription/FileTranscriptionNotifier.h"
+#include "pellumar/testing/QtPrinters.h"
+#include "pellumar/testing/WaitFor.h"
+
+// A real notification server on the private session bus this program runs on: python3-dbusmock's
+// notification daemon, which records each call and sends the signals a test asks it for.
+namespace pellumar::app {
+namespace {
+
+using pellumar::testing::waitUntil;
+
+const QString service = QStringLiteral("org.freedesktop.Notifications");
+const QString path = QStringLiteral("/org/freedesktop/Notifications");
+
+struct NotifyCall {
+  QString summary;
+  QString body;
+  uint replacesID;
+  QStringList actions;
+};
+
+class TranscriptNoticeBus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "no session bus (run under dbus-run-session)";
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--template"),
+                                             QStringLiteral("notification_daemon")});
+    if (!server.waitForStarted(5000)) GTEST_SKIP() << "/usr/bin/python3 cannot be started";
+    const bool named = waitUntil([] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(service).value(); }, 10000);
+    if (!named) GTEST_SKIP() << "python3-dbusmock is not installed (see scripts/setup)";
+  }
+
+  void TearDown() override {
+    if (server.state() != QProcess::NotRunning) {
+      server.terminate();
+      server.waitForFinished(5000);
+    }
+  }
+
+  // The Notify calls the server has received, in order.
+  std::vector<NotifyCall> notifyCalls() {
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Mock"),
+                                                       QStringLiteral("GetCalls"));
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
+    std::vector<NotifyCall> calls;
+    if (reply.type() != QDBusMessage::ReplyMessage) return calls;
+    const QDBusArgument list = reply.arguments().at(0).value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+      quint64 time = 0;
+      QString method;
+      QVariantList arguments;
+      list.beginStructure();
+      list >> time >> method;
+      list.beginArray();
+      while (!list.atEnd()) {
+        QDBusVariant argument;
+        list >> argument;
+        arguments << argument.variant();
+      }
+      list.endArray();
+      list.endStructure();
+      if (method != QStringLiteral("Notify") || arguments.size() < 5) continue;
+      QStringList actions;
+      if (arguments.size() > 5) {
+        if (arguments.at(5).userType() == qMetaTypeId<QDBusArgument>()) {
+          arguments.at(5).value<QDBusArgument>() >> actions;
+        } else {
+          actions = arguments.at(5).toStringList();
+        }
+      }
+      calls.push_back({arguments.at(3).toString(), arguments.at(4).toString(), arguments.at(1).toUInt(), actions});
+    }
+    list.endArray();
+    return calls;
+  }
+
+  void sendActionInvoked(uint id, const QString& action) {
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Mock"),
+                                                       QStringLiteral("EmitSignal"));
+    call << service << QStringLiteral("ActionInvoked") << QStringLiteral("us")
+         << QVariant::fromValue(QVariantList{QVariant::fromValue(id), QVariant::fromValue(action)});
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << qPrintable(reply.errorMessage());
+  }
+
+  QProcess server;
+};
+
+TEST_F(TranscriptNoticeBus, TheServerShowsTheNoticeReplacesItForTheSameTranscriptAndItsClickOpensTheTranscripts) {
+  auto desktop = platform::makeFreedesktopNotifications();
+  int opened = 0;
+  FileTranscriptionNotifier notifier(*desktop, [&] { ++opened; });
+  FileTranscript transcript{QUuid::createUuid(), QStringLiteral("Interview.m4a"), QStringLiteral("whisper-small"),
+                            LanguageProfile::english(), TranscriptFormattingMode::clean, {}, {}, {}, 75.4,
+                            QDateTime::currentDateTimeUtc()};
+  notifier.transcriptReady(transcript);
+  ASSERT_TRUE(waitUntil([&] { return notifyCalls().size() == 1; }, 5000));
+  const NotifyCall first = notifyCalls()[0];
+  EXPECT_EQ(first.summary, QStringLiteral("Transcript ready"));
+  EXPECT_EQ(first.body, QStringLiteral("Interview.m4a \u2014 01:15"));
+  EXPECT_EQ(first.replacesID, 0u);
+  EXPECT_TRUE(first.actions.contains(QStringLiteral("default")));
+
+  // The template numbers its notices from 1; the second post of one transcript replaces the first.
+  pellumar::testing::spinFor(100);
+  notifier.transcriptReady(transcript);
+  ASSERT_TRUE(waitUntil([&] { return notifyCalls().size() == 2; }, 5000));
+  EXPECT_EQ(notifyCalls()[1].replacesID, 1u);
+
+  sendActionInvoked(1, QStringLiteral("dismissed-elsewhere"));
+  pellumar::testing::spinFor(200);
+  EXPECT_EQ(opened, 0) << "only the default action opens";
+  sendActionInvoked(1, QStringLiteral("default"));
+  ASSERT_TRUE(waitUntil([&] { return opened == 1; }, 5000));
+}
+
+}  // namespace
+}  // namespace pellumar::app
