@@ -36,6 +36,8 @@ class SettingsRootModel final : public QObject {
   // application has them.
   Q_PROPERTY(QObject* keyboard READ keyboard NOTIFY pagesChanged)
   Q_PROPERTY(QObject* permissions READ permissions NOTIFY pagesChanged)
+  // The General page's model (OverviewScreen), when the application has one.
+  Q_PROPERTY(QObject* overview READ overview NOTIFY overviewChanged)
   // The model of the History section (HistoryPageModel), when the application has one.
   Q_PROPERTY(QObject* historyPage READ historyPage NOTIFY historyPageChanged)
 
@@ -105,6 +107,13 @@ class SettingsRootModel final : public QObject {
     emit pagesChanged();
   }
 
+  QObject* overview() const { return overview_; }
+  void setOverview(QObject* page) {
+    if (overview_ == page) return;
+    overview_ = page;
+    emit overviewChanged();
+  }
+
   QObject* historyPage() const { return historyPage_; }
   void setHistoryPage(QObject* page) {
     if (historyPage_ == page) return;
@@ -113,6 +122,7 @@ class SettingsRootModel final : public QObject {
   }
 
  signals:
+  void overviewChanged();
   void historyPageChanged();
   void shortcutsChanged();
   void formattingChanged();
@@ -132,6 +142,7 @@ class SettingsRootModel final : public QObject {
   QPointer<QObject> keyboard_;
   QPointer<QObject> permissions_;
   QPointer<QObject> historyPage_;
+  QPointer<QObject> overview_;
   std::unique_ptr<ModelMismatchToast> modelMismatch_;
   SettingsSection selection_ = SettingsSection::home;
   int recoveryCount_ = 0;

@@ -12,6 +12,7 @@
 #include "historypage/HistoryPageModel.h"
 #include "dictationpage/DictationScreen.h"
 #include "keyboardpage/KeyboardScreen.h"
+#include "overviewpage/OverviewScreen.h"
 #include "permissionspage/PermissionsScreen.h"
 #include "settingswindow/ModelsPageModel.h"
 #include "settingswindow/SettingsNotifications.h"
@@ -80,6 +81,10 @@ class SettingsWindowController final : public QObject {
     root_->setPages(keyboardPage_.get(), permissionsPage_.get());
   }
   KeyboardScreen* keyboardPage() const { return keyboardPage_.get(); }
+  // The General page's model; its cards lead to the sections they name. Without it the page
+  // has only its frame.
+  void useOverviewPage(std::unique_ptr<OverviewScreen> page);
+  OverviewScreen* overviewPage() const { return overviewPage_.get(); }
   PermissionsScreen* permissionsPage() const { return permissionsPage_.get(); }
   // While the first-run flow is presented the window shows its screen, over these models, in
   // place of the settings. Called before the window is first shown.
@@ -127,6 +132,7 @@ class SettingsWindowController final : public QObject {
   std::unique_ptr<DictationScreen> dictationPage_;
   std::unique_ptr<KeyboardScreen> keyboardPage_;
   std::unique_ptr<PermissionsScreen> permissionsPage_;
+  std::unique_ptr<OverviewScreen> overviewPage_;
   QPointer<QObject> onboarding_;
   QPointer<QObject> settings_;
   QPointer<QObject> shortcuts_;

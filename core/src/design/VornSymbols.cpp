@@ -103,6 +103,8 @@ constexpr Symbol symbols[] = {
     {"note.text", ""},
     {"chevron.left.forwardslash.chevron.right", ""},
     {"arrow.right", ""},
+    // The General page's streak card.
+    {"flame.fill", ""},
 };
 
 const Symbol* find(const QString& name) {
