@@ -1548,9 +1548,6 @@ TEST_F(AssembledApplicationTest, ADictationAppearsOnTheHistoryPageAndItsRowCopie
   ASSERT_TRUE(waitUntil([&] { return records().empty(); }, longWaitMs));
 }
 
-}  // namespace
-}  // namespace pellumar::app
-
 // The General page as the application assembles it: the generated model's engine named on the
 // model card, a dictation made through the shortcut counted on the usage cards, the live
 // transcript's switch held while that dictation runs, and the login item written into the
@@ -1596,3 +1593,6 @@ TEST_F(AssembledApplicationTest, TheGeneralPageShowsADictationMadeThroughTheAppl
   EXPECT_FALSE(settings.launchAtLoginEnabled());
   EXPECT_FALSE(entry.exists());
 }
+
+}  // namespace
+}  // namespace pellumar::app

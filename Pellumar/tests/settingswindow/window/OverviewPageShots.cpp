@@ -54,8 +54,10 @@ std::unique_ptr<ModelManagerViewModel> modelManager(const QString& support, std:
   return std::make_unique<ModelManagerViewModel>(std::move(dependencies), std::move(callbacks));
 }
 
-// A week of dictations ending now: more words on later days, most of today's into Firefox.
-void storeWeek(storage::DictationVault& vault, const QDateTime& now) {
+// A week of dictations ending now: more words on later days, most of them into Firefox. Says
+// whether every one was stored.
+bool storeWeek(storage::DictationVault& vault, const QDateTime& now) {
+  bool stored = true;
   const int words[] = {120, 340, 0, 610, 980, 1450, 2210};
   for (int day = 0; day < 7; ++day) {
     if (words[day] == 0) continue;
@@ -63,16 +65,17 @@ void storeWeek(storage::DictationVault& vault, const QDateTime& now) {
       const QDateTime startedAt = now.addDays(day - 6).addSecs(-3600 * (dictation + 1));
       const QUuid id = QUuid::createUuid();
       const bool firefox = dictation < 2;
-      vault.begin({id, startedAt, QStringLiteral("en"), QStringLiteral("whisper-base"),
+      stored = vault.begin({id, startedAt, QStringLiteral("en"), QStringLiteral("whisper-base"),
                    firefox ? std::optional<QString>(QStringLiteral("org.mozilla.firefox")) : std::nullopt,
                    firefox ? std::optional<QString>(QStringLiteral("Firefox")) : std::nullopt,
-                   storage::DictationCategory::other, vault.recoveryAudioPath(id)});
-      vault.markTranscribing(id, 60);
+                   storage::DictationCategory::other, vault.recoveryAudioPath(id)}) && stored;
+      stored = vault.markTranscribing(id, 60) && stored;
       const QString text = QStringList(words[day] / 3, QStringLiteral("word")).join(u' ');
-      vault.storeTranscript(id, text, text, startedAt.addSecs(60), 0, false, 1);
-      vault.markInsertion(id, storage::DictationStatus::inserted);
+      stored = vault.storeTranscript(id, text, text, startedAt.addSecs(60), 0, false, 1) && stored;
+      stored = vault.markInsertion(id, storage::DictationStatus::inserted) && stored;
     }
   }
+  return stored;
 }
 
 }  // namespace
@@ -138,7 +141,7 @@ int main(int argc, char** argv) {
     save(QStringLiteral("general-no-dictations-no-model-%1").arg(width), width, QString());
 
   history.resolveVault([](auto) {});
-  storeWeek(*history.vault, now);
+  if (!history.vault || !storeWeek(*history.vault, now)) return 3;
   engineReady = true;
   page.appeared();
   for (const int width : {760, 700})
