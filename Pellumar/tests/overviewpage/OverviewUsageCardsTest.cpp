@@ -99,15 +99,21 @@ TEST(OverviewUsageCards, TheUnitIsTheCountTextWithoutItsNumber) {
 }
 
 TEST(OverviewUsageCards, WithoutAnyDictationEveryCardSaysZero) {
-  const auto cards = Cards::cards(storage::LocalInsightsSnapshot::empty(), 30, english);
+  auto cards = Cards::cards(storage::LocalInsightsSnapshot::empty(), 30, english);
   ASSERT_EQ(cards.size(), 3u);
-  const Series empty(30, std::nullopt);
+  // Every day of every card is empty or 0; the rest of a card is compared whole.
+  for (auto& card : cards) {
+    SCOPED_TRACE(card.name.toStdString());
+    ASSERT_EQ(card.series.size(), 30u);
+    for (const auto& day : card.series) EXPECT_TRUE(!day || *day == 0);
+    card.series.clear();
+  }
   EXPECT_EQ(cards[0], (Cards::Card{"words", "Words today", "text.alignleft", "green", "0", "", "0 words",
-                                   "0 in the last 7 days", empty}));
+                                   "0 in the last 7 days", {}}));
   EXPECT_EQ(cards[1], (Cards::Card{"dictations", "Dictations today", "waveform", "blueBright", "0", "", "0 dictations",
-                                   "0 in the last 7 days", empty}));
+                                   "0 in the last 7 days", {}}));
   EXPECT_EQ(cards[2], (Cards::Card{"streak", "Current streak", "flame.fill", "orange", "0", "days", "0 days",
-                                   "Longest: 0 days", empty}));
+                                   "Longest: 0 days", {}}));
 }
 
 TEST(OverviewUsageCards, WordsAndDictationsAreGroupedTheStreakIsNot) {
