@@ -90,7 +90,8 @@ Item {
         id: generalPage
         GeneralPage {
             section: column.root.sections[column.root.selectionIndex]
-            settings: column.settings
+            page: column.root.overview
+            onScreen: column.onScreen
         }
     }
     // Loaded by its address: its previews draw with the overlay's items, which only the windows

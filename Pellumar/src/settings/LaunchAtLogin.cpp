@@ -58,6 +58,8 @@ Status<QString> LaunchAtLogin::setEnabled(bool enabled) {
     if (!QFile::exists(entryPath()) || QFile::remove(entryPath())) return Done{};
     return failed(QCoreApplication::translate("LaunchAtLogin", "the autostart entry could not be removed."));
   }
+  // An entry that already starts us may carry the user's own edits (arguments, a delay): it stays.
+  if (isEnabled()) return Done{};
   if (auto created = PrivateDirectories::createMissing(folder_); !created) return failed(created.error().message);
   QSaveFile file(entryPath());
   if (!file.open(QIODevice::WriteOnly)) return failed(file.errorString());

@@ -18,7 +18,8 @@ class LaunchAtLogin {
 
   // Enabled while our entry is in the folder and not hidden.
   bool isEnabled() const;
-  // Writes or removes the entry; the error is the text the settings show under the switch.
+  // Writes or removes the entry; the error is the text the settings show under the switch. An
+  // entry that is already enabled is left as it is.
   Status<QString> setEnabled(bool enabled);
 
   QString entryPath() const;

@@ -253,6 +253,18 @@ void SettingsViewModel::storeRecordingHUDStyle(RecordingHUDStyle style) {
   emit overlayChanged();
 }
 
+void SettingsViewModel::setLivePreviewEnabled(bool enabled) {
+  if (!isDictationActive() && services_.defaults) {
+    announcing(services_.overlayNotifications, [&](OverlayNotifications& notifications) {
+      OverlayPreferences::saveLivePreviewEnabled(enabled, *services_.defaults, notifications);
+    });
+    livePreviewEnabled_ = LiveDictationPreferences::isPreviewEnabled(*services_.defaults);
+    commitOnPauseEnabled_ = LiveDictationPreferences::isCommitOnPauseEnabled(*services_.defaults);
+  }
+  // Also when nothing changed: a switch that was flipped shows the stored value again.
+  emit liveDictationChanged();
+}
+
 void SettingsViewModel::setLastQuietDevice(const std::optional<QString>& deviceName) {
   if (deviceName == lastQuietDevice_) return;
   lastQuietDevice_ = deviceName;

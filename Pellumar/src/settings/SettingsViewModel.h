@@ -196,6 +196,9 @@ class SettingsViewModel final : public QObject {
 
   // Operations.
   Q_INVOKABLE void setCommitOnPauseEnabled(bool enabled);
+  // The live transcript's switch: stored through the overlay's preferences, which the overlay and
+  // the dictation both read. Ignored while a dictation is under way, which keeps the way it began.
+  Q_INVOKABLE void setLivePreviewEnabled(bool enabled);
   // Publishes the spoken-commands switch that the Formatting page has just stored.
   void setVoiceCommandsEnabled(bool enabled);
   void setVornBarSize(const VornBarSize& size);

@@ -36,6 +36,8 @@ class SettingsRootModel final : public QObject {
   // application has them.
   Q_PROPERTY(QObject* keyboard READ keyboard NOTIFY pagesChanged)
   Q_PROPERTY(QObject* permissions READ permissions NOTIFY pagesChanged)
+  // The General page's model (OverviewScreen), when the application has one.
+  Q_PROPERTY(QObject* overview READ overview NOTIFY overviewChanged)
   // The model of the History section (HistoryPageModel), when the application has one.
   Q_PROPERTY(QObject* historyPage READ historyPage NOTIFY historyPageChanged)
   // The Settings section's privacy page, the Insertions page and the About page, when the
@@ -114,6 +116,13 @@ class SettingsRootModel final : public QObject {
     emit pagesChanged();
   }
 
+  QObject* overview() const { return overview_; }
+  void setOverview(QObject* page) {
+    if (overview_ == page) return;
+    overview_ = page;
+    emit overviewChanged();
+  }
+
   QObject* historyPage() const { return historyPage_; }
   void setHistoryPage(QObject* page) {
     if (historyPage_ == page) return;
@@ -147,6 +156,7 @@ class SettingsRootModel final : public QObject {
 
  signals:
   void privacyPagesChanged();
+  void overviewChanged();
   void historyPageChanged();
   void snippetsPageChanged();
   void audioHistoryPageChanged();
@@ -173,6 +183,7 @@ class SettingsRootModel final : public QObject {
   QPointer<QObject> about_;
   QPointer<QObject> snippetsPage_;
   QPointer<QObject> audioHistoryPage_;
+  QPointer<QObject> overview_;
   std::unique_ptr<ModelMismatchToast> modelMismatch_;
   SettingsSection selection_ = SettingsSection::home;
   int recoveryCount_ = 0;

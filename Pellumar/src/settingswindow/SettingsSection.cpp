@@ -104,4 +104,6 @@ std::optional<OverviewDestination> destinationFromString(const QString& rawValue
   return destinations.fromString(rawValue);
 }
 
+QString toString(OverviewDestination destination) { return destinations.toString(destination); }
+
 }  // namespace pellumar::app::SettingsSections

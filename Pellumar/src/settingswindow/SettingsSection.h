@@ -53,6 +53,7 @@ SidebarIcon sidebarIcon(SettingsSection section);
 // The section a home-page destination opens.
 SettingsSection destinationSection(OverviewDestination destination);
 std::optional<OverviewDestination> destinationFromString(const QString& rawValue);
+QString toString(OverviewDestination destination);
 
 }  // namespace SettingsSections
 

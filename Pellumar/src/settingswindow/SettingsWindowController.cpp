@@ -108,6 +108,16 @@ void SettingsWindowController::useFormattingPage(std::unique_ptr<FormattingPageM
   formattingPage_ = std::move(page);
 }
 
+void SettingsWindowController::useOverviewPage(std::unique_ptr<OverviewScreen> page) {
+  if (page) {
+    page->setNavigate([root = root_.get()](OverviewDestination destination) {
+      root->navigate(SettingsSections::toString(destination));
+    });
+  }
+  root_->setOverview(page.get());
+  overviewPage_ = std::move(page);
+}
+
 void SettingsWindowController::useHistoryPage(std::unique_ptr<HistoryPageModel> page) {
   root_->setHistoryPage(page.get());
   historyPage_ = std::move(page);

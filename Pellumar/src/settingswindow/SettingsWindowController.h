@@ -15,6 +15,7 @@
 #include "keyboardpage/KeyboardScreen.h"
 #include "aboutpage/AboutScreen.h"
 #include "insertionspage/InsertionsScreen.h"
+#include "overviewpage/OverviewScreen.h"
 #include "permissionspage/PermissionsScreen.h"
 #include "privacypage/PrivacyScreen.h"
 #include "settingswindow/ModelsPageModel.h"
@@ -98,6 +99,10 @@ class SettingsWindowController final : public QObject {
   PrivacyScreen* privacyPage() const { return privacyPage_.get(); }
   InsertionsScreen* insertionsPage() const { return insertionsPage_.get(); }
   AboutScreen* aboutPage() const { return aboutPage_.get(); }
+  // The General page's model; its cards lead to the sections they name. Without it the page
+  // has only its frame.
+  void useOverviewPage(std::unique_ptr<OverviewScreen> page);
+  OverviewScreen* overviewPage() const { return overviewPage_.get(); }
   PermissionsScreen* permissionsPage() const { return permissionsPage_.get(); }
   // While the first-run flow is presented the window shows its screen, over these models, in
   // place of the settings. Called before the window is first shown.
@@ -149,6 +154,7 @@ class SettingsWindowController final : public QObject {
   std::unique_ptr<PrivacyScreen> privacyPage_;
   std::unique_ptr<InsertionsScreen> insertionsPage_;
   std::unique_ptr<AboutScreen> aboutPage_;
+  std::unique_ptr<OverviewScreen> overviewPage_;
   QPointer<QObject> onboarding_;
   QPointer<QObject> settings_;
   QPointer<QObject> shortcuts_;

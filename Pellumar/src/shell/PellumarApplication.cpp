@@ -623,6 +623,12 @@ void PellumarApplication::launch() {
                 if (shortcutSettings_) shortcutSettings_->model().cancelShortcutCapture();
               };
               hooks.hideOnboardingTest = [this] { onboarding_->hideTest(); };
+              // Opening the window reloads the usage figures of the General page.
+              insights_ = std::make_unique<InsightsViewModel>(
+                  InsightsViewModel::Services{*history_, [] { return QDateTime::currentDateTime(); }});
+              hooks.refreshInsights = [this] {
+                if (insights_) insights_->refresh();
+              };
               // Opening the window reloads what the Voice profile page shows.
               hooks.refreshVoiceProfile = [this] {
                 if (voiceProfile_) voiceProfile_->refresh();
@@ -644,6 +650,10 @@ void PellumarApplication::launch() {
                       shortcutSettings_->model(), *settings_,
                       DictationLinksCard::Services{standardStore_, platform::makePasteboard(), {}}),
                   std::make_unique<PermissionsScreen>(*settings_));
+              settingsWindow_->useOverviewPage(std::make_unique<OverviewScreen>(
+                  OverviewScreen::Services{*settings_, insights_.get(), modelManager_.get()}));
+              connect(state_.get(), &AppState::changed, settingsWindow_->overviewPage(),
+                      [page = settingsWindow_->overviewPage()] { page->refreshDictationActive(); });
               makeOnboardingScreen();
               makeHistoryViewModel();
               makeAudioHistoryViewModel();

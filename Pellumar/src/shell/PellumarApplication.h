@@ -47,6 +47,7 @@
 #include "pellumar/platform/notifications/DesktopNotifications.h"
 #include "history/HistoryViewModel.h"
 #include "history/QueuedHistoryVault.h"
+#include "insights/InsightsViewModel.h"
 #include "shell/dictation/DictationPipeline.h"
 #include "shell/triggers/HoldTriggers.h"
 #include "shell/dictation/EngineHostForDictation.h"
@@ -298,6 +299,8 @@ class PellumarApplication final : public QObject {
   // The tray panel's watch of presses in other windows; shared with the hold triggers.
   std::shared_ptr<platform::EventMonitors> eventMonitors_;
   std::unique_ptr<ShortcutSettings> shortcutSettings_;
+  // The usage figures the General page shows, read on the store's queue.
+  std::unique_ptr<InsightsViewModel> insights_;
   std::unique_ptr<SettingsWindowController> settingsWindow_;
   std::unique_ptr<OnboardingScreenModel> onboardingScreen_;
   std::unique_ptr<OverlayWiring> overlayWiring_;

@@ -79,6 +79,7 @@
 #include "voiceprofile/VoiceProfileViewModel.h"
 #include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "dictationpage/DictationScreen.h"
+#include "overviewpage/OverviewScreen.h"
 #include "pellumar/core/audio/MicrophoneSelection.h"
 #include "pellumar/core/dictation/DictationSoundPreferences.h"
 #include "pellumar/platform/audio/PulseAudioCapture.h"
@@ -1767,6 +1768,52 @@ TEST_F(AssembledApplicationTest, ASnippetAddedOnTheSnippetsPageExpandsInTheNextD
   // Switched off on the page, the next dictation keeps the spoken phrase.
   page->setSnippetEnabled(app->snippets()->snippets()[0].id.toString(QUuid::WithoutBraces), false);
   EXPECT_EQ(dictate(QStringLiteral("Insert my signature.")), QStringLiteral("Insert my signature."));
+}
+
+// The General page as the application assembles it: the generated model's engine named on the
+// model card, a dictation made through the shortcut counted on the usage cards, the live
+// transcript's switch held while that dictation runs, and the login item written into the
+// desktop's autostart folder and removed again.
+TEST_F(AssembledApplicationTest, TheGeneralPageShowsADictationMadeThroughTheApplication) {
+  ASSERT_TRUE(SpeechFixtures::shared().ready) << qPrintable(SpeechFixtures::shared().problem);
+  configureEdge = [](PellumarApplication::Platform& edge) { edge.settings.launchAtLogin = LaunchAtLogin::forThisProcess(); };
+  launch(Engine::whisper);
+  ASSERT_TRUE(app->settingsWindow() && app->settingsWindow()->overviewPage());
+  OverviewScreen& page = *app->settingsWindow()->overviewPage();
+  const auto figure = [&](int card) { return page.cardRows().at(card).toMap().value(QStringLiteral("figure")).toString(); };
+  page.appeared();
+  EXPECT_NE(page.modelName(), QStringLiteral("Not installed"));
+  EXPECT_EQ(page.modelName(), app->modelManager().activeEngineDisplayName());
+  ASSERT_TRUE(waitUntil([&] { return figure(1) == QStringLiteral("0"); }, longWaitMs));
+
+  startDictation();
+  EXPECT_FALSE(page.liveTranscriptSwitchEnabled());
+  page.setLiveTranscript(true);
+  EXPECT_FALSE(app->settingsViewModel().livePreviewEnabled()) << "the running dictation keeps how it began";
+  speak(spokenSentence());
+  finishDictation();
+  ASSERT_EQ(app->state().lastTranscript(), sentence);
+  ASSERT_TRUE(waitUntil([&] { return !app->state().isBusy(); }, longWaitMs));
+  EXPECT_TRUE(page.liveTranscriptSwitchEnabled());
+
+  page.appeared();
+  ASSERT_TRUE(waitUntil([&] { return figure(1) == QStringLiteral("1"); }, longWaitMs));
+  EXPECT_EQ(figure(0), QStringLiteral("2")) << "Hello there.";
+  EXPECT_EQ(figure(2), QStringLiteral("1"));
+  page.openInsights();
+  EXPECT_EQ(app->settingsWindow()->root().selectionName(), QStringLiteral("Insights"));
+
+  SettingsViewModel& settings = app->settingsViewModel();
+  settings.setLaunchAtLogin(true);
+  EXPECT_TRUE(settings.launchAtLoginEnabled()) << qPrintable(settings.launchAtLoginErrorText());
+  QFile entry(home.filePath(QStringLiteral("config/autostart/pellumar.desktop")));
+  ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+  const QString written = QString::fromUtf8(entry.readAll());
+  entry.close();
+  EXPECT_TRUE(written.contains(QStringLiteral("\nExec=") + QCoreApplication::applicationFilePath() + u'\n')) << qPrintable(written);
+  settings.setLaunchAtLogin(false);
+  EXPECT_FALSE(settings.launchAtLoginEnabled());
+  EXPECT_FALSE(entry.exists());
 }
 
 }  // namespace

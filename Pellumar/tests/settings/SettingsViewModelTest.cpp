@@ -249,5 +249,36 @@ TEST(SettingsViewModelTest, LaunchAtLoginWritesAndRemovesTheAutostartEntry) {
   EXPECT_FALSE(blocked.isEnabled());
 }
 
+TEST(SettingsViewModelTest, AnAutostartEntryTheUserEditedIsLeftAloneWhileItIsOn) {
+  Rig rig;
+  const QString folder = rig.autostart.filePath(QStringLiteral("autostart"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QByteArray edited = "[Desktop Entry]\nType=Application\nName=Pellumar\nExec=\"/opt/my apps/Pellumar\" --quiet\n"
+                            "X-GNOME-Autostart-Delay=10\n";
+  QFile entry(folder + QStringLiteral("/pellumar.desktop"));
+  ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+  entry.write(edited);
+  entry.close();
+
+  auto& model = rig.make();
+  EXPECT_TRUE(model.launchAtLoginEnabled()) << "the switch shows what the desktop will do";
+  model.setLaunchAtLogin(true);
+  EXPECT_TRUE(model.launchAtLoginEnabled());
+  EXPECT_FALSE(model.launchAtLoginError());
+  ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+  EXPECT_EQ(entry.readAll(), edited);
+  entry.close();
+
+  // Hidden by the user, it is off: turning it on writes our own entry.
+  ASSERT_TRUE(entry.open(QIODevice::Append));
+  entry.write("Hidden=true\n");
+  entry.close();
+  model.setLaunchAtLogin(true);
+  ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+  const QByteArray written = entry.readAll();
+  EXPECT_FALSE(written.contains("Hidden=true"));
+  EXPECT_TRUE(written.contains("Exec=\"/opt/my apps/Pellumar\"\n")) << written.toStdString();
+}
+
 }  // namespace
 }  // namespace pellumar::app

@@ -109,6 +109,8 @@ constexpr Symbol symbols[] = {
     {"text.append", ""},
     {"pencil", ""},
     {"exclamationmark.circle", ""},
+    // The General page's streak card.
+    {"flame.fill", ""},
 };
 
 const Symbol* find(const QString& name) {

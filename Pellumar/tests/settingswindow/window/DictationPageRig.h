@@ -58,6 +58,7 @@ struct DictationPageRig {
     controller = std::make_unique<SettingsWindowController>(standard, notifications);
     controller->useDictationPage(std::make_unique<DictationScreen>(
         DictationScreen::Services{model, settings.defaults, player.get()}));
+    controller->useOverviewPage(std::make_unique<OverviewScreen>(OverviewScreen::Services{model}));
     controller->useOnboarding(nullptr, &model, nullptr);
   }
   ~DictationPageRig() { controller.reset(); }

@@ -79,14 +79,14 @@ int main(int argc, char** argv) {
   window->resize(935, 720);
 
   root.select(QStringLiteral("General"));
-  save(QStringLiteral("general-hud-top-of-screen"), QString());
+  save(QStringLiteral("general-hud-top-of-screen"), QStringLiteral("recordingHUDCard"));
   model.chooseRecordingHUDStyle(QStringLiteral("floatingPanel"));
-  save(QStringLiteral("general-hud-floating-panel"), QString());
+  save(QStringLiteral("general-hud-floating-panel"), QStringLiteral("recordingHUDCard"));
   // The live transcript on: wider figures, four bars and sample words.
   pellumar::LiveDictationPreferences::setPreviewEnabled(true, *rig.settings.defaults);
   model.setCommitOnPauseEnabled(false);
-  save(QStringLiteral("general-hud-live-preview"), QString());
+  save(QStringLiteral("general-hud-live-preview"), QStringLiteral("recordingHUDCard"));
   model.chooseRecordingHUDStyle(QStringLiteral("notch"));
-  save(QStringLiteral("general-hud-live-preview-top"), QString());
+  save(QStringLiteral("general-hud-live-preview-top"), QStringLiteral("recordingHUDCard"));
   return shots.exitCode();
 }

@@ -119,3 +119,16 @@ foreach(scale 1 2)
   set_tests_properties(PrivacyPages.Shots.${scale}x PROPERTIES
     ENVIRONMENT "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software")
 endforeach()
+# The General page's pictures: its usage cards, model card, startup and recording-HUD cards.
+add_executable(PellumarOverviewPageShots ${PELLUMAR_SETTINGS_WINDOW_DIR}/OverviewPageShots.cpp)
+target_include_directories(PellumarOverviewPageShots PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>
+                           ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(PellumarOverviewPageShots PRIVATE PellumarApp PellumarSettingsplugin PellumarOverlayplugin
+                      PellumarOverlay PellumarTesting PellumarShotFolder)
+pellumar_warnings(PellumarOverviewPageShots)
+foreach(scale 1 2)
+  add_test(NAME OverviewPage.Shots.${scale}x
+    COMMAND PellumarOverviewPageShots --out ${PELLUMAR_SETTINGS_SHOTS} --suffix -${scale}x)
+  set_tests_properties(OverviewPage.Shots.${scale}x PROPERTIES
+    ENVIRONMENT "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software")
+endforeach()

@@ -1,0 +1,168 @@
+// Pictures of the General page for a look by eye: without any dictation and without a model,
+// then after a week of dictations with an engine in use, each with the content 760 and 700
+// wide (one row of cards, then two); the floating panel's position and pill size; and a failed
+// change of the login item. A test program, never installed; it fails on any QML warning.
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+#include <cstdio>
+
+#include "DesignSystem.h"
+#include "SettingsPageItems.h"
+#include "VornTokens.h"
+#include "dictation/support/DictationTestDoubles.h"
+#include "insights/InsightsViewModel.h"
+#include "models/ModelManagerViewModel.h"
+#include "overviewpage/OverviewScreen.h"
+#include "pellumar/core/catalog/VerifiedEngineCatalog.h"
+#include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
+#include "pellumar/testing/fakes/FakeFileLocations.h"
+#include "pellumar/testing/fakes/FakePreferredLanguages.h"
+#include "pellumar/testing/fakes/FakeSpeechEngine.h"
+#include "settings/SettingsModelRig.h"
+#include "settingswindow/SettingsWindowController.h"
+#include "support/ShotFolder.h"
+
+Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
+// The pill size's preview draws with the overlay's items.
+Q_IMPORT_QML_PLUGIN(Pellumar_OverlayPlugin)
+
+namespace {
+
+using namespace pellumar;
+using namespace pellumar::app;
+
+// The page column is the window less the sidebar (232), its hairline and the page's margins (48).
+int windowWidthFor(int contentWidth) { return contentWidth + 232 + 1 + 48; }
+
+std::unique_ptr<ModelManagerViewModel> modelManager(const QString& support, std::shared_ptr<SettingsStore> defaults,
+                                                    std::function<std::optional<EngineRegistry>()> registry) {
+  ModelManagerViewModel::Dependencies dependencies;
+  dependencies.defaults = std::move(defaults);
+  dependencies.locations = std::make_shared<platform::FakeFileLocations>(support);
+  dependencies.languages = std::make_shared<platform::FakePreferredLanguages>();
+  ModelDownloadTransport transport;
+  transport.hub = {QStringLiteral("127.0.0.1"), 9};
+  dependencies.downloader = VerifiedModelDownloader(transport);
+  dependencies.catalogue = {VerifiedModelCatalog::allModels(), VerifiedEngineCatalog::engines()};
+  ModelManagerViewModel::Callbacks callbacks;
+  callbacks.engineRegistryProvider = std::move(registry);
+  return std::make_unique<ModelManagerViewModel>(std::move(dependencies), std::move(callbacks));
+}
+
+// A week of dictations ending now: more words on later days, most of them into Firefox. Says
+// whether every one was stored.
+bool storeWeek(storage::DictationVault& vault, const QDateTime& now) {
+  bool stored = true;
+  const int words[] = {120, 340, 0, 610, 980, 1450, 2210};
+  for (int day = 0; day < 7; ++day) {
+    if (words[day] == 0) continue;
+    for (int dictation = 0; dictation < 3; ++dictation) {
+      const QDateTime startedAt = now.addDays(day - 6).addSecs(-3600 * (dictation + 1));
+      const QUuid id = QUuid::createUuid();
+      const bool firefox = dictation < 2;
+      stored = vault.begin({id, startedAt, QStringLiteral("en"), QStringLiteral("whisper-base"),
+                   firefox ? std::optional<QString>(QStringLiteral("org.mozilla.firefox")) : std::nullopt,
+                   firefox ? std::optional<QString>(QStringLiteral("Firefox")) : std::nullopt,
+                   storage::DictationCategory::other, vault.recoveryAudioPath(id)}) && stored;
+      stored = vault.markTranscribing(id, 60) && stored;
+      const QString text = QStringList(words[day] / 3, QStringLiteral("word")).join(u' ');
+      stored = vault.storeTranscript(id, text, text, startedAt.addSecs(60), 0, false, 1) && stored;
+      stored = vault.markInsertion(id, storage::DictationStatus::inserted) && stored;
+    }
+  }
+  return stored;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  pellumar::app::testing::ShotFolder shots(app);
+  platform::FakeDisplayAccessibility accessibility;
+  design::VornTokens::useDisplayAccessibility(&accessibility);
+  design::VornTokens::useDataFolders(design::DesignSystem::dataFolders());
+
+  settingstest::Rig settings;
+  SettingsViewModel& model = settings.make();
+  pellumar::app::testing::TemporaryHistoryAccess history;
+  // Late today, so that a few hours before are today whenever the pictures are taken.
+  const QDateTime now(QDate::currentDate(), QTime(23, 0));
+  InsightsViewModel insights({history, [now] { return now; }});
+  bool engineReady = false;
+  auto engine = std::make_shared<platform::FakeSpeechEngine>([] {
+    auto descriptor = platform::FakeSpeechEngine::descriptorFor(QStringLiteral("whisper-base"));
+    descriptor.displayName = QStringLiteral("Whisper Base");
+    return descriptor;
+  }());
+  QTemporaryDir support;
+  auto models = modelManager(support.path(), settings.defaults, [&]() -> std::optional<EngineRegistry> {
+    if (!engineReady) return std::nullopt;
+    return EngineRegistry(std::vector<EngineRegistry::Engine>{engine}, QStringList{engine->descriptor().id});
+  });
+
+  InMemorySettingsStore standard;
+  SettingsNotifications notifications;
+  SettingsWindowController controller(standard, notifications);
+  controller.useOverviewPage(std::make_unique<OverviewScreen>(OverviewScreen::Services{model, &insights, models.get()}));
+  OverviewScreen& page = *controller.overviewPage();
+  controller.show(false);
+  QQuickWindow* window = controller.window();
+  if (!window || !QTest::qWaitForWindowExposed(window)) return 2;
+  window->setMinimumSize(QSize(600, 400));
+
+  int layoutProblems = 0;
+  const auto save = [&](const QString& name, int contentWidth, const QString& scrolledTo) {
+    window->resize(windowWidthFor(contentWidth), 820);
+    QTest::qWait(200);
+    if (QQuickItem* flickable = pellumar::app::testing::pageFlickable(window)) flickable->setProperty("contentY", 0);
+    if (!scrolledTo.isEmpty()) pellumar::app::testing::scrollTo(window, scrolledTo);
+    QQuickItem* content = window->contentItem();
+    QQuickItem* cards = pellumar::app::testing::findItem(content, QStringLiteral("usageCards"));
+    QQuickItem* words = pellumar::app::testing::findItem(content, QStringLiteral("usageCard-words"));
+    QQuickItem* modelCard = pellumar::app::testing::findItem(content, QStringLiteral("modelCard"));
+    const int columns = contentWidth < 720 ? 2 : 4;
+    if (!cards || !words || !modelCard || static_cast<int>(cards->width()) != contentWidth ||
+        cards->property("columns").toInt() != columns || modelCard->height() != words->height()) {
+      std::fprintf(stderr, "problem: %s lays out its cards %g wide in %d columns\n", qPrintable(name),
+                   cards ? cards->width() : -1.0, cards ? cards->property("columns").toInt() : 0);
+      ++layoutProblems;
+    }
+    return shots.save(window, name, 500);
+  };
+
+  controller.root().select(QStringLiteral("General"));
+  for (const int width : {760, 700})
+    save(QStringLiteral("general-no-dictations-no-model-%1").arg(width), width, QString());
+
+  history.resolveVault([](auto) {});
+  if (!history.vault || !storeWeek(*history.vault, now)) return 3;
+  engineReady = true;
+  page.appeared();
+  for (const int width : {760, 700})
+    save(QStringLiteral("general-week-whisper-base-%1").arg(width), width, QString());
+
+  model.chooseRecordingHUDStyle(QStringLiteral("floatingPanel"));
+  page.choosePosition(QStringLiteral("topRight"));
+  model.setVornBarSize(200, 36);
+  save(QStringLiteral("general-floating-panel-760"), 760, QStringLiteral("recordingHUDCard"));
+  save(QStringLiteral("general-floating-panel-end-700"), 700, QStringLiteral("end"));
+  page.setLiveTranscript(true);
+  save(QStringLiteral("general-floating-panel-live-transcript-760"), 760, QStringLiteral("end"));
+
+  // A file where the autostart folder should be: the switch stays off and the banner says why.
+  model.setLaunchAtLogin(false);
+  QDir(settings.autostart.path()).removeRecursively();
+  QDir().mkpath(settings.autostart.path());
+  QFile blocker(settings.autostart.filePath(QStringLiteral("autostart")));
+  blocker.open(QIODevice::WriteOnly);
+  blocker.close();
+  model.setLaunchAtLogin(true);
+  save(QStringLiteral("general-launch-at-login-failed-760"), 760, QStringLiteral("startupCard"));
+  return layoutProblems > 0 ? 1 : shots.exitCode();
+}
