@@ -59,7 +59,7 @@ ColumnLayout {
                     spacing: 12
                     Text {
                         Layout.fillWidth: true
-                        text: qsTr("Archived audio is stored in Pellumar's private Application Support folder, separate from your encrypted transcripts.")
+                        text: qsTr("Archived audio is stored in Pellumar's private data folder, separate from your encrypted transcripts.")
                         wrapMode: Text.Wrap
                         font.pixelSize: 13
                         color: VornTokens.semantic.textSecondary

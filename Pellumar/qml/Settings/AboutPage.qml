@@ -40,6 +40,7 @@ Rectangle {
         contentWidth: availableWidth
 
         ColumnLayout {
+            id: aboutColumn
             width: parent.width - 48
             x: 24
             spacing: 16
@@ -48,7 +49,9 @@ Rectangle {
 
             ColumnLayout {
                 objectName: "identityBlock"
+                // The name and version stand centred over the whole page, not over their own width.
                 Layout.fillWidth: true
+                Layout.preferredWidth: aboutColumn.width
                 Layout.topMargin: 16
                 spacing: 6
                 VornBrandMark {

@@ -156,12 +156,12 @@ Item {
                     }
                     RowDivider {}
                     VornRow {
-                        title: qsTr("Last dictation under the notch")
+                        title: qsTr("Last dictation at the top of the screen")
                         subtitle: content.settings.notchPeekInformation
                         showsSubtitle: false
                         VornSwitch {
                             objectName: "notchPeek"
-                            label: qsTr("Last dictation under the notch")
+                            label: qsTr("Last dictation at the top of the screen")
                             checked: content.settings.notchPeekEnabled
                             enabled: content.settings.notchPeekAvailable
                         }

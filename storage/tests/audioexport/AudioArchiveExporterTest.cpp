@@ -290,7 +290,9 @@ TEST_F(AudioArchiveExporterTest, AStoreWithADeletedDictationExportsEveryRecordin
   ASSERT_TRUE(list.waitForFinished(10'000));
   QStringList entries = QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   entries.sort();
-  ASSERT_EQ(entries.size(), 3) << entries.join(QLatin1Char(' ')).toStdString();
+  // The export's folder has an entry of its own, before its files.
+  ASSERT_EQ(entries.value(0), QStringLiteral("PellumarAudioHistory/"));
+  ASSERT_EQ(entries.size(), 4) << entries.join(QLatin1Char(' ')).toStdString();
   for (const QString& entry : entries) {
     EXPECT_TRUE(entry.startsWith(QStringLiteral("PellumarAudioHistory/"))) << entry.toStdString();
     EXPECT_FALSE(entry.contains(QStringLiteral(".."))) << entry.toStdString();

@@ -127,8 +127,17 @@ int main(int argc, char** argv) {
     QQuickItem* words = pellumar::app::testing::findItem(content, QStringLiteral("usageCard-words"));
     QQuickItem* modelCard = pellumar::app::testing::findItem(content, QStringLiteral("modelCard"));
     const int columns = contentWidth < 720 ? 2 : 4;
-    if (!cards || !words || !modelCard || static_cast<int>(cards->width()) != contentWidth ||
-        cards->property("columns").toInt() != columns || modelCard->height() != words->height()) {
+    const QSize size(windowWidthFor(contentWidth), 820);
+    const auto laidOut = [&] {
+      // The window's first fit to the screen it opened on can come after the first resize asked
+      // here: the size is asked again until the window has it.
+      if (window->size() != size) window->resize(size);
+      return window->size() == size && cards && words && modelCard && static_cast<int>(cards->width()) == contentWidth &&
+             cards->property("columns").toInt() == columns && modelCard->height() == words->height();
+    };
+    // On a busy machine the new width reaches the layout a good while after the resize.
+    (void)QTest::qWaitFor(laidOut, 5'000);
+    if (!laidOut()) {
       std::fprintf(stderr, "problem: %s lays out its cards %g wide in %d columns\n", qPrintable(name),
                    cards ? cards->width() : -1.0, cards ? cards->property("columns").toInt() : 0);
       ++layoutProblems;
