@@ -60,9 +60,9 @@ Item {
                 font.pixelSize: 32
                 font.weight: Font.DemiBold
                 color: VornTokens.semantic.textPrimary
+                // A figure is a few digits; one that fitted itself to its width settled small on a real
+                // display, before the row had its width.
                 elide: Text.ElideRight
-                fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: 19
                 Accessible.ignored: true
             }
             Text {
