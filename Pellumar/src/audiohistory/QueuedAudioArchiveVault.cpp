@@ -1,5 +1,7 @@
 #include "audiohistory/QueuedAudioArchiveVault.h"
 
+#include "history/QueuedStoreWork.h"
+
 #include "pellumar/storage/audioexport/AudioArchiveExporter.h"
 
 namespace pellumar::app {
@@ -21,26 +23,11 @@ Status<storage::AudioArchiveExportFailure> exportThroughStore(storage::Dictation
 
 template <class T, class Work>
 void QueuedAudioArchiveVault::run(HistoryAnswer<T> answer, Work work) {
-  access_.onStore(
-      [work = std::move(work)](DictationHistoryAccess::OpenedStore opened) mutable -> Expected<T, HistoryFailure> {
-        if (!opened) return unexpected(HistoryFailure::of(opened.error()));
-        auto result = work(**opened);
-        if (!result) return unexpected(HistoryFailure::of(result.error()));
-        return std::move(*result);
-      },
-      std::move(answer));
+  runOnStore(access_, std::move(answer), std::move(work));
 }
 
 void QueuedAudioArchiveVault::provide(HistoryAnswer<AudioArchiveVault*> answer) {
-  access_.onStore(
-      [](DictationHistoryAccess::OpenedStore opened) -> Expected<Done, HistoryFailure> {
-        if (!opened) return unexpected(HistoryFailure::of(opened.error()));
-        return Done{};
-      },
-      [this, answer = std::move(answer)](Expected<Done, HistoryFailure> opened) {
-        if (!opened) return answer(unexpected(opened.error()));
-        answer(static_cast<AudioArchiveVault*>(this));
-      });
+  provideOnceOpen<AudioArchiveVault>(access_, this, std::move(answer));
 }
 
 void QueuedAudioArchiveVault::audioArchiveRecent(qint64 limit, HistoryAnswer<Recordings> answer) {

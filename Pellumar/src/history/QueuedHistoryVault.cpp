@@ -1,29 +1,16 @@
 #include "history/QueuedHistoryVault.h"
 
+#include "history/QueuedStoreWork.h"
+
 namespace pellumar::app {
 
 template <class T, class Work>
 void QueuedHistoryVault::run(HistoryAnswer<T> answer, Work work) {
-  access_.onStore(
-      [work = std::move(work)](DictationHistoryAccess::OpenedStore opened) mutable -> Expected<T, HistoryFailure> {
-        if (!opened) return unexpected(HistoryFailure::of(opened.error()));
-        auto result = work(**opened);
-        if (!result) return unexpected(HistoryFailure::of(result.error()));
-        return std::move(*result);
-      },
-      std::move(answer));
+  runOnStore(access_, std::move(answer), std::move(work));
 }
 
 void QueuedHistoryVault::provide(HistoryAnswer<HistoryVault*> answer) {
-  access_.onStore(
-      [](DictationHistoryAccess::OpenedStore opened) -> Expected<Done, HistoryFailure> {
-        if (!opened) return unexpected(HistoryFailure::of(opened.error()));
-        return Done{};
-      },
-      [this, answer = std::move(answer)](Expected<Done, HistoryFailure> opened) {
-        if (!opened) return answer(unexpected(opened.error()));
-        answer(static_cast<HistoryVault*>(this));
-      });
+  provideOnceOpen<HistoryVault>(access_, this, std::move(answer));
 }
 
 void QueuedHistoryVault::usageMetadataRetentionEnabled(HistoryAnswer<bool> answer) {
