@@ -98,9 +98,10 @@ bool ModelManagerViewModel::downloadEngine(const VerifiedEngine& engine, bool th
           },
           Qt::QueuedConnection);
     };
-    ModelSetDownloader(dependencies_.downloader, dependencies_.setFileDownload)
-        .download(set->second, *folder, std::move(progress), stop->get_token())
-        .then(this, [self, id, downloadID, thenSelect, profile, where = set->second.folder(*folder)](
+    auto running = ModelSetDownloader(dependencies_.downloader, dependencies_.setFileDownload)
+                       .download(set->second, *folder, std::move(progress), stop->get_token());
+    keepUntilFinished(stop, QFuture<void>(running));
+    running.then(this, [self, id, downloadID, thenSelect, profile, where = set->second.folder(*folder)](
                         const Status<DownloadFailure>& result) {
           if (self) self->finishDownload(id, downloadID, thenSelect, profile, result ? Result(where) : Result(unexpected(result.error())));
         });
@@ -134,6 +135,7 @@ bool ModelManagerViewModel::downloadEngine(const VerifiedEngine& engine, bool th
         Qt::QueuedConnection);
     return true;
   }
+  keepUntilFinished(stop, QFuture<void>(*download));
   download->then(this, [self, id, downloadID, thenSelect, profile](const Result& result) {
     if (self) self->finishDownload(id, downloadID, thenSelect, profile, result);
   });

@@ -129,9 +129,10 @@ void ModelManagerViewModel::downloadEnhancement(VornPolishModelChoice choice) {
         },
         Qt::QueuedConnection);
   };
-  ModelSetDownloader(dependencies_.downloader, dependencies_.setFileDownload)
-      .download(*bundle, *folder, std::move(progress), stop->get_token())
-      .then(this, [self, downloadID](const Status<DownloadFailure>& result) {
+  auto running = ModelSetDownloader(dependencies_.downloader, dependencies_.setFileDownload)
+                     .download(*bundle, *folder, std::move(progress), stop->get_token());
+  keepUntilFinished(stop, QFuture<void>(running));
+  running.then(this, [self, downloadID](const Status<DownloadFailure>& result) {
         if (self) self->finishEnhancementDownload(downloadID, result);
       });
 }

@@ -47,6 +47,13 @@ ModelManagerViewModel::~ModelManagerViewModel() {
   for (auto& [id, slot] : engineDownloadSlots_) slot.stop->request_stop();
   if (enginePreparation_) enginePreparation_->request_stop();
   if (vornPolishDownloadTask_) vornPolishDownloadTask_->request_stop();
+  for (auto& download : downloadsInFlight_) download.stop->request_stop();
+  for (auto& download : downloadsInFlight_) download.done.waitForFinished();
+}
+
+void ModelManagerViewModel::keepUntilFinished(std::shared_ptr<std::stop_source> stop, QFuture<void> done) {
+  std::erase_if(downloadsInFlight_, [](const DownloadInFlight& download) { return download.done.isFinished(); });
+  downloadsInFlight_.push_back(DownloadInFlight{std::move(stop), std::move(done)});
 }
 
 // ---- Helpers ----

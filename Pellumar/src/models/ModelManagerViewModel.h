@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -237,6 +238,13 @@ class ModelManagerViewModel final : public QObject {
     QUuid downloadID;
     std::shared_ptr<std::stop_source> stop;
   };
+  // A download's thread outlives its card's Cancel until it sees the stop; the manager waits for
+  // every such thread before it goes, so none starts work during the program's exit.
+  struct DownloadInFlight {
+    std::shared_ptr<std::stop_source> stop;
+    QFuture<void> done;
+  };
+  void keepUntilFinished(std::shared_ptr<std::stop_source> stop, QFuture<void> done);
 
   LanguageProfile currentProfile() const;
   std::optional<QString> modelsDirectory() const;
@@ -309,6 +317,7 @@ class ModelManagerViewModel final : public QObject {
   // cancelled or superseded download never writes into the one that follows it.
   std::optional<QUuid> vornPolishDownloadID_;
   std::shared_ptr<std::stop_source> vornPolishDownloadTask_;
+  std::vector<DownloadInFlight> downloadsInFlight_;
   // Declared last: it is joined first, while everything its work hands back to still exists.
   std::unique_ptr<SerialDispatchQueue> verificationQueue_;
 };

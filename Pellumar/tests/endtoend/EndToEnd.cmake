@@ -35,9 +35,11 @@ set(PELLUMAR_ENDTOEND_CASES
   LaunchesWithItsTrayIconAndQuitsCleanly
   TheGeneratedModelIsPinnedOnlyByTheTestCatalogue
   TheShortcutDictatesIntoTheFocusedField
+  ASpokenSnippetTriggerIsTypedAsItsText
   TheHoldKeyDictatesWhileItIsHeld
   TheMouseTriggerDictates
   TheToggleLinkDictatesWhenLinksAreOn
+  AnXdgOpenedStartLinkIsRefusedWhileLinksAreOffAndDictatesOnceOn
   ALayoutSwitchedToMeanwhileIsUsed
   EscapeCancelsADictation
   CommitOnPauseTypesEachPhraseBeforeTheStop
@@ -51,7 +53,7 @@ foreach(case IN LISTS PELLUMAR_ENDTOEND_CASES)
     # busy machine and what arrives can be compared with what the model wrote. Two decode
     # threads, as the engine tests use: the suite's other tests share the processors, and a decoder
     # with a thread a processor slows down most when they are busy.
-    ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>;PELLUMAR_SESSION_MODEL_SHAPE=sentence;PELLUMAR_DECODE_THREADS=2"
+    ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>;PELLUMAR_SESSION_MODEL_SHAPE=sentence;PELLUMAR_DECODE_THREADS=2;PELLUMAR_BUILD_DIR=${CMAKE_BINARY_DIR}"
     # A dictation presses keys on its own display, but plays into and takes the focus of a
     # session it shares with nothing; the lock keeps heavy decodes from overlapping.
     RESOURCE_LOCK pellumar-endtoend

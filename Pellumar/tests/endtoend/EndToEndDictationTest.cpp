@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
@@ -177,6 +178,34 @@ TEST_F(EndToEndDictation, TheShortcutDictatesIntoTheFocusedField) {
   EXPECT_TRUE(waitFor([] { return !overlayIsShown(); }, 5'000)) << "the overlay stayed after the dictation";
 }
 
+// A snippet in the library replaces its spoken trigger in the text typed into the field in
+// front: the expansion is what arrives, and what the history keeps.
+TEST_F(EndToEndDictation, ASpokenSnippetTriggerIsTypedAsItsText) {
+  if (RunningApplication::usesRealModel() || qEnvironmentVariable("PELLUMAR_SESSION_MODEL_SHAPE") != QStringLiteral("sentence")) {
+    GTEST_SKIP() << "needs the generated model that writes the known sentence";
+  }
+  VoiceSnippet snippet;
+  snippet.id = QUuid::createUuid();
+  snippet.name = QStringLiteral("Deadline");
+  snippet.trigger = QStringLiteral("before Friday afternoon");
+  snippet.content = QStringLiteral("by noon on Friday, thanks!");
+  const auto stored = Records::storeSnippets({snippet});
+  ASSERT_TRUE(stored) << qPrintable(stored.error());
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] { ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok); }));
+  ASSERT_NO_FATAL_FAILURE(speak());
+  ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok);
+
+  const QString arrived = target_.waitForText(60'000);
+  // The full stop after the trigger goes with it.
+  EXPECT_EQ(arrived, QStringLiteral("Please send the quarterly report to the whole team by noon on Friday, thanks!"))
+      << qPrintable(app_->log());
+  ASSERT_TRUE(waitFor([] { return !Records::isDictationMarked(); }, 10'000)) << "the marker stayed";
+  const auto newest = Records::newestRecord();
+  ASSERT_TRUE(newest && newest->has_value()) << "no history record";
+  EXPECT_EQ((*newest)->finalTranscript, std::optional<QString>(arrived));
+}
+
 TEST_F(EndToEndDictation, TheHoldKeyDictatesWhileItIsHeld) {
   Records::setBool(app::HotKeyPreferences::holdToDictateEnabledKey, true);
   {
@@ -230,6 +259,40 @@ TEST_F(EndToEndDictation, TheToggleLinkDictatesWhenLinksAreOn) {
   ASSERT_NO_FATAL_FAILURE(speak());
   toggle();
   expectTheTextArrivedAndWasKept();
+}
+
+// A link opened by the desktop (`xdg-open`, through the installed entry's scheme handler) reaches
+// the running instance: refused with its notice while links are off, and it starts a dictation
+// once the user has turned them on.
+TEST_F(EndToEndDictation, AnXdgOpenedStartLinkIsRefusedWhileLinksAreOffAndDictatesOnceOn) {
+  const QString applications = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications");
+  ASSERT_TRUE(QDir().mkpath(applications));
+  const QString entry = qEnvironmentVariable("PELLUMAR_BUILD_DIR") + QStringLiteral("/share/applications/pellumar.desktop");
+  QFile::remove(applications + QStringLiteral("/pellumar.desktop"));
+  ASSERT_TRUE(QFile::copy(entry, applications + QStringLiteral("/pellumar.desktop"))) << qPrintable(entry);
+  {
+    QFile defaults(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/mimeapps.list"));
+    ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
+    defaults.write("[Default Applications]\nx-scheme-handler/pellumar=pellumar.desktop\n");
+  }
+  const auto open = [](const QString& link) {
+    const auto opened = DesktopSession::run(QStringLiteral("xdg-open"), {link});
+    ASSERT_TRUE(opened.ok) << qPrintable(opened.output);
+  };
+
+  Records::setBool(DictationURLPreferences::enabledKey, false);
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("pellumar://start")));
+  EXPECT_TRUE(app_->waitForLine(QRegularExpression(QStringLiteral("Refused the link action start: links are off")), 20'000).hasMatch())
+      << qPrintable(app_->log());
+  EXPECT_FALSE(Records::isDictationMarked()) << "a refused link started a dictation";
+  ASSERT_TRUE(app_->quit(30'000)) << qPrintable(app_->log());
+
+  Records::setBool(DictationURLPreferences::enabledKey, true);
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_NO_FATAL_FAILURE(expectListeningAfter([&] { open(QStringLiteral("pellumar://start")); }));
+  ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("pellumar://cancel")));
+  EXPECT_TRUE(waitFor([] { return !Records::isDictationMarked(); }, 10'000)) << "the cancel link did not end the dictation";
 }
 
 // The user switches to another keyboard layout while the application runs: the paste key is

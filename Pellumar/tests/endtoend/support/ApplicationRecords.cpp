@@ -12,6 +12,7 @@
 
 #include "pellumar/core/dictation/DictationActivity.h"
 #include "pellumar/core/identity/RuntimeIdentity.h"
+#include "pellumar/core/text/snippets/SnippetPreferences.h"
 #include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/platform/files/BundleIdentity.h"
 #include "pellumar/platform/files/FlockActivityMarkers.h"
@@ -104,6 +105,10 @@ bool databaseHoldsInTheClear(const QString& text) {
 
 void setBool(const QString& key, bool value) {
   RuntimeIdentity::userDefaults(platform::ProcessSettings::shared())->setBool(key, value);
+}
+
+Status<QString> storeSnippets(const QList<VoiceSnippet>& snippets) {
+  return SnippetPreferences::save(snippets, *RuntimeIdentity::userDefaults(platform::ProcessSettings::shared()));
 }
 
 }  // namespace pellumar::endtoend::ApplicationRecords

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "pellumar/core/base/Expected.h"
+#include "pellumar/core/text/snippets/VoiceSnippet.h"
 #include "pellumar/storage/history/DictationRecord.h"
 
 namespace pellumar::endtoend {
@@ -38,6 +39,8 @@ bool databaseHoldsInTheClear(const QString& text);
 // The application's settings store of the running identity, for a test that changes a choice
 // before the application starts.
 void setBool(const QString& key, bool value);
+// The snippet library the application reads at every dictation, stored before it starts.
+Status<QString> storeSnippets(const QList<VoiceSnippet>& snippets);
 
 }  // namespace ApplicationRecords
 
