@@ -132,3 +132,14 @@ foreach(scale 1 2)
   set_tests_properties(OverviewPage.Shots.${scale}x PROPERTIES
     ENVIRONMENT "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software")
 endforeach()
+
+# The pill size section's sliders, dragged in a window of their own.
+add_executable(PellumarPillSizeWindowTests ${PELLUMAR_SETTINGS_WINDOW_DIR}/PillSizeWindowTest.cpp)
+target_include_directories(PellumarPillSizeWindowTests PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>
+                           ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(PellumarPillSizeWindowTests PRIVATE PellumarApp PellumarSettingsplugin PellumarOverlayplugin
+                      PellumarOverlay PellumarTesting Qt6::Test GTest::gtest)
+pellumar_warnings(PellumarPillSizeWindowTests)
+gtest_discover_tests(PellumarPillSizeWindowTests DISCOVERY_MODE PRE_TEST
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
