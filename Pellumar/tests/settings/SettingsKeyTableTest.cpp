@@ -73,7 +73,7 @@ const std::vector<KeyRow>& keyTable() {
       {"Pellumar.holdToDictate.key", S, HotKeyPreferences::holdToDictateKeyKey},
       {"Pellumar.mouseTrigger.enabled", S, HotKeyPreferences::mouseTriggerEnabledKey},
       {"Pellumar.mouseTrigger.button", S, HotKeyPreferences::mouseTriggerButtonKey},
-      {"Pellumar.links.enabled", I, DictationURLPreferences::enabledKey},
+      {"Pellumar.links.enabled", S, DictationURLPreferences::enabledKey},
       {"Pellumar.sounds.enabled", I, DictationSoundPreferences::enabledKey},
       {"Pellumar.sounds.set", I, DictationSoundPreferences::setKey},
       {"Pellumar.sounds.volume", I, DictationSoundPreferences::volumeKey},
@@ -221,13 +221,14 @@ TEST(SettingsKeyTableTest, EveryKeyHasOneNamedConstantAndEveryKeyInTheCodeIsInTh
 }
 
 // Under a test identity the two stores are apart: the triggers, the step and the engine of the
-// first run, the section request, the history tab and the chart style in the standard store,
-// everything else in the identity store.
+// first run, the links switch, the section request, the history tab and the chart style in the
+// standard store, everything else in the identity store.
 TEST(SettingsKeyTableTest, TheTriggerAndFirstRunKeysAreTheStandardStoresAndTheRestTheIdentitys) {
   const QSet<QString> standardKeys{HotKeyPreferences::dictationKey,        HotKeyPreferences::pasteLastKey,
                                    HotKeyPreferences::editSelectionKey,    HotKeyPreferences::nextLanguageKey,
                                    HotKeyPreferences::holdToDictateEnabledKey, HotKeyPreferences::holdToDictateKeyKey,
                                    HotKeyPreferences::mouseTriggerEnabledKey, HotKeyPreferences::mouseTriggerButtonKey,
+                                   DictationURLPreferences::enabledKey,
                                    OnboardingPreferences::stepKey,         OnboardingPreferences::intendedEngineKey,
                                    SettingsRootModel::openSectionKey,      HistoryTabs::storageKey,
                                    MenuBarHistoryTab::chartStyleKey};
