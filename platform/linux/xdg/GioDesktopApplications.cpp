@@ -64,6 +64,13 @@ std::optional<Entry> readEntry(const QString& path, const QString& desktopId) {
   return entry;
 }
 
+// A dictation knows an application by its windows' class, so a choice made from the list must
+// carry that name: the class the entry writes for its windows, or else its desktop id, which is
+// what many applications set as their class.
+QString recordedIdentity(const Entry& entry) {
+  return entry.writtenWindowClass.isEmpty() ? applicationIdOfDesktopId(entry.desktopId) : entry.writtenWindowClass;
+}
+
 class GioDesktopApplications final : public DesktopApplications {
  public:
   explicit GioDesktopApplications(QStringList dataDirectories) : dataDirectories_(std::move(dataDirectories)) {}
@@ -86,7 +93,7 @@ class GioDesktopApplications final : public DesktopApplications {
     load();
     std::vector<InstalledApplication> listed;
     for (const Entry& entry : entries_)
-      if (entry.listed) listed.push_back({applicationIdOfDesktopId(entry.desktopId), entry.application});
+      if (entry.listed) listed.push_back({recordedIdentity(entry), entry.application});
     std::stable_sort(listed.begin(), listed.end(), [](const InstalledApplication& a, const InstalledApplication& b) {
       return QString::localeAwareCompare(a.entry.name, b.entry.name) < 0;
     });

@@ -97,13 +97,15 @@ TEST_F(DesktopApplicationsTest, TheInstalledListShowsEachMenuApplicationOnceByNa
   write(system, QStringLiteral("Studio.app.desktop"), entry("Studio.app Pro"));
   write(system, QStringLiteral("org.desktop.Editor.desktop"), entry("Editor"));
   write(system, QStringLiteral("kde/atlas.desktop"), entry("Atlas"));
+  // Known to a dictation by the class its windows carry, not by the file's name.
+  write(system, QStringLiteral("debian-xterm.desktop"), entry("XTerm", "StartupWMClass=XTerm\n"));
 
   const auto listed = applications()->installed();
   QStringList shown;
   for (const InstalledApplication& application : listed) shown << application.id + u'=' + application.entry.name;
   EXPECT_EQ(shown, (QStringList{QStringLiteral("kde-atlas=Atlas"), QStringLiteral("org.desktop.Editor=Editor"),
                                 QStringLiteral("org.example.Writer=My Writer"),
-                                QStringLiteral("Studio.app=Studio.app Pro")}));
+                                QStringLiteral("Studio.app=Studio.app Pro"), QStringLiteral("XTerm=XTerm")}));
   ASSERT_FALSE(listed.empty());
   EXPECT_EQ(listed.front().entry.icon, QStringLiteral("tool"));
 }

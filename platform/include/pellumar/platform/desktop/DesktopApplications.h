@@ -20,7 +20,8 @@ struct DesktopApplication {
 
 // An application a user can pick from a list of what is installed.
 struct InstalledApplication {
-  // The desktop id without its ".desktop" ("org.gnome.Terminal"): what identifies the application.
+  // What a dictation records for the application's windows: the class its entry writes
+  // (StartupWMClass, "Gnome-terminal"), else the desktop id without ".desktop" ("org.example.Writer").
   QString id;
   DesktopApplication entry;
   friend bool operator==(const InstalledApplication&, const InstalledApplication&) = default;
