@@ -5,14 +5,17 @@
 # The desktop's own settings (GSettings, in memory) are changed from the tests through GIO.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(PELLUMAR_ASSEMBLED_GIO REQUIRED IMPORTED_TARGET gio-2.0)
+find_package(SQLite3 REQUIRED)
 file(GLOB PELLUMAR_ASSEMBLED_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*Test.cpp)
 add_executable(PellumarAssembledApplicationTests ${PELLUMAR_ASSEMBLED_TESTS})
+# The store's own connection is watched through the storage tests' access to it.
 target_include_directories(PellumarAssembledApplicationTests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
-                           $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
+                           $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>
+                           ${PROJECT_SOURCE_DIR}/storage/src ${PROJECT_SOURCE_DIR}/storage/tests)
 # The tray panel is built from its QML module, as in the application's binary.
 target_link_libraries(PellumarAssembledApplicationTests PRIVATE PellumarApp PellumarTrayPanelplugin PellumarDesignplugin
                       PellumarTesting PellumarDesktopTestMain
-                      Qt6::Widgets GTest::gtest PkgConfig::PELLUMAR_ASSEMBLED_GIO)
+                      Qt6::Widgets GTest::gtest PkgConfig::PELLUMAR_ASSEMBLED_GIO SQLite::SQLite3)
 pellumar_warnings(PellumarAssembledApplicationTests)
 # The cue sounds the application ships, for the tests that play them on a sound server.
 target_compile_definitions(PellumarAssembledApplicationTests PRIVATE

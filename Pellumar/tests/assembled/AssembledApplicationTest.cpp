@@ -2,6 +2,7 @@
 // settings files; only the desktop's edge is made up: the sound card, the speech engine, the
 // windows, keyboard and clipboard the text goes to, and the field the caret is in.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QAction>
 #include <QApplication>
@@ -19,12 +20,15 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
 
 #include "dictation/ActiveDictationBehavior.h"
+#include "support/DictationVaultTestAccess.h"
 #include "historypage/HistoryPageModel.h"
 #include "privacypage/PrivacyScreen.h"
 #include "audiohistory/AudioHistoryPageModel.h"
@@ -1768,6 +1772,50 @@ TEST_F(AssembledApplicationTest, ASnippetAddedOnTheSnippetsPageExpandsInTheNextD
   // Switched off on the page, the next dictation keeps the spoken phrase.
   page->setSnippetEnabled(app->snippets()->snippets()[0].id.toString(QUuid::WithoutBraces), false);
   EXPECT_EQ(dictate(QStringLiteral("Insert my signature.")), QStringLiteral("Insert my signature."));
+}
+
+// The store's work runs on its own queue, never on the interface thread: while the application
+// dictates, counts the tray's usage line, lists the History page and opens the settings window,
+// no statement reaches the history database from the main thread.
+TEST_F(AssembledApplicationTest, NoHistoryStatementRunsOnTheMainThreadWhileTheApplicationWorks) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  struct Watch {
+    std::mutex lock;
+    bool watching = true;
+    QStringList onMainThread;
+    int elsewhere = 0;
+  };
+  static Watch watch;
+  const auto trace = [](unsigned, void*, void* statement, void*) -> int {
+    std::lock_guard guard(watch.lock);
+    if (watch.watching && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+      watch.onMainThread << QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+    } else if (watch.watching) {
+      ++watch.elsewhere;
+    }
+    return 0;
+  };
+  sqlite3* database = storage::DictationVaultTestAccess::handle(*app->history().openVault());
+  ASSERT_EQ(sqlite3_trace_v2(database, SQLITE_TRACE_STMT, trace, nullptr), SQLITE_OK);
+
+  ASSERT_EQ(dictate(QStringLiteral("Counted on the queue.")), QStringLiteral("Counted on the queue."));
+  ASSERT_TRUE(waitUntil([&] { return !app->state().isBusy(); }, longWaitMs));
+  QMenu& menu = app->statusItem().menu();
+  emit menu.aboutToShow();
+  app->settingsWindow()->show(false);
+  app->historyViewModel()->refresh();
+  HistoryPageModel* page = app->settingsWindow()->historyPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(waitUntil([&] { return !page->groups().isEmpty(); }, longWaitMs));
+  pellumar::testing::spinFor(300);
+
+  {
+    std::lock_guard guard(watch.lock);
+    watch.watching = false;
+  }
+  sqlite3_trace_v2(database, 0, nullptr, nullptr);
+  EXPECT_GT(watch.elsewhere, 0) << "the watch saw none of the store's work";
+  EXPECT_TRUE(watch.onMainThread.isEmpty()) << qPrintable(watch.onMainThread.join(QStringLiteral("\n")));
 }
 
 // The General page as the application assembles it: the generated model's engine named on the
