@@ -11,6 +11,7 @@
 #include "filetranscription/FileTranscriptionNotifier.h"
 #include "app/AppState.h"
 #include "insertion/InsertionPreferences.h"
+#include "insights/InsightsViewModel.h"
 #include "overlay/OverlayNotifications.h"
 #include "overlay/OverlayPreferences.h"
 #include "pellumar/app/trigger/HotKeyPreferences.h"
@@ -136,6 +137,7 @@ const std::vector<KeyRow>& keyTable() {
       {"Pellumar.fileTranscription.formattingMode", I, FileTranscriptionPreferences::formattingModeKey},
       {"Pellumar.fileTranscription.outputFolderPath", I, FileTranscriptionPreferences::outputFolderKey},
       {"insights.chartStyle", S, MenuBarHistoryTab::chartStyleKey},
+      {"insights.range", S, InsightsViewModel::rangeKey},
       {"PellumarOpenSection", S, SettingsRootModel::openSectionKey},
       {"history.selectedTab", S, HistoryTabs::storageKey},
   };
@@ -150,7 +152,6 @@ const QStringList& keysOfUnbuiltParts() {
       QStringLiteral("Pellumar.updates.automatic"),
       QStringLiteral("Pellumar.updates.channel"),
       QStringLiteral("Pellumar.updates.lastCheck"),
-      QStringLiteral("insights.range"),
       QStringLiteral("insights.metric"),
       QStringLiteral("insights.breakdown"),
       QStringLiteral("share.cardTheme"),
@@ -221,8 +222,8 @@ TEST(SettingsKeyTableTest, EveryKeyHasOneNamedConstantAndEveryKeyInTheCodeIsInTh
 }
 
 // Under a test identity the two stores are apart: the triggers, the step and the engine of the
-// first run, the links switch, the section request, the history tab and the chart style in the
-// standard store, everything else in the identity store.
+// first run, the links switch, the section request, the history tab, the chart style and the
+// insights range in the standard store, everything else in the identity store.
 TEST(SettingsKeyTableTest, TheTriggerAndFirstRunKeysAreTheStandardStoresAndTheRestTheIdentitys) {
   const QSet<QString> standardKeys{HotKeyPreferences::dictationKey,        HotKeyPreferences::pasteLastKey,
                                    HotKeyPreferences::editSelectionKey,    HotKeyPreferences::nextLanguageKey,
@@ -231,7 +232,7 @@ TEST(SettingsKeyTableTest, TheTriggerAndFirstRunKeysAreTheStandardStoresAndTheRe
                                    DictationURLPreferences::enabledKey,
                                    OnboardingPreferences::stepKey,         OnboardingPreferences::intendedEngineKey,
                                    SettingsRootModel::openSectionKey,      HistoryTabs::storageKey,
-                                   MenuBarHistoryTab::chartStyleKey};
+                                   MenuBarHistoryTab::chartStyleKey,       InsightsViewModel::rangeKey};
   for (const auto& row : keyTable()) {
     EXPECT_EQ(row.store == Store::standard, standardKeys.contains(QString::fromLatin1(row.key))) << row.key;
   }
