@@ -126,12 +126,18 @@ CommandLineToolInstaller::Outcome CommandLineToolInstaller::install(Location loc
 }
 
 CommandLineToolInstaller::Outcome CommandLineToolInstaller::replaceDirectly(const QString& link) const {
-  if (auto failure = fileManager_->makePath(folderOf(link))) return unexpected(InstallError::fileSystem(*failure));
-  if (fileManager_->exists(link) || fileManager_->linkDestination(link)) {
-    if (auto failure = fileManager_->remove(link)) return unexpected(InstallError::fileSystem(*failure));
-  }
-  if (auto failure = fileManager_->createSymlink(joined(appURL_, toolName), link))
+  const QString folder = folderOf(link);
+  if (auto failure = fileManager_->makePath(folder)) return unexpected(InstallError::fileSystem(*failure));
+  // The new link is made under a name of its own beside the old one, then renamed over it in one
+  // step: the command is never missing, and a link that cannot be made leaves the old one working.
+  const QString temporary =
+      joined(folder, QStringLiteral(".%1-%2").arg(toolName, QUuid::createUuid().toString(QUuid::Id128).left(12)));
+  if (auto failure = fileManager_->createSymlink(joined(appURL_, toolName), temporary))
     return unexpected(InstallError::fileSystem(*failure));
+  if (auto failure = fileManager_->rename(temporary, link)) {
+    (void)fileManager_->remove(temporary);
+    return unexpected(InstallError::fileSystem(*failure));
+  }
   return Done{};
 }
 
@@ -141,7 +147,9 @@ CommandLineToolInstaller::Outcome CommandLineToolInstaller::uninstall(Location l
   // A plain file at the link path is left alone.
   if (!target) return Done{};
   if (!isPellumarTool(*target)) return unexpected(InstallError::occupied(link));
-  if (fileManager_->isWritableDirectory(folderOf(link))) {
+  // The user's own folder is removed from directly, writable or not: only the system folder is
+  // the administrator's.
+  if (location == Location::user || fileManager_->isWritableDirectory(folderOf(link))) {
     if (auto failure = fileManager_->remove(link)) return unexpected(InstallError::fileSystem(*failure));
     return Done{};
   }

@@ -139,7 +139,7 @@ bool CommandLineToolInstaller::shellPathIncludes(const QString& folder, const Sh
   if (const auto environment = readText(places.etc + QStringLiteral("/environment"))) {
     for (const QString& line : linesOf(*environment)) {
       const QString trimmed = trimmedOfBlanks(line);
-      if (trimmed.startsWith(QLatin1Char('#'))) continue;
+      if (trimmed.startsWith(QLatin1Char('#')) || !setsPath(trimmed)) continue;
       if (namesFolder(trimmed, {target})) return true;
     }
   }
@@ -160,7 +160,8 @@ bool CommandLineToolInstaller::shellPathIncludes(const QString& folder, const Sh
     if (!contents) continue;
     for (const QString& line : linesOf(*contents)) {
       const QString trimmed = trimmedOfBlanks(line);
-      if (trimmed.startsWith(QLatin1Char('#'))) continue;
+      // Only a line that sets PATH counts: `ls ~/.local/bin` names the folder too.
+      if (trimmed.startsWith(QLatin1Char('#')) || !setsPath(trimmed)) continue;
       if (namesFolder(trimmed, forms)) return true;
     }
   }
