@@ -17,62 +17,7 @@ VornPanel {
 
     Component.onCompleted: if (model && visible) model.refresh()
     onVisibleChanged: if (model && visible) model.refresh()
-
-    // One line of code, verbatim, with the button that copies it.
-    component CodeLine: Rectangle {
-        id: codeLine
-
-        property string line: ""
-        property string label: ""
-
-        Layout.fillWidth: true
-        implicitHeight: lineRow.implicitHeight + 8
-        radius: 8
-        color: VornTokens.semantic.surfaceSunken
-
-        RowLayout {
-            id: lineRow
-            anchors.fill: parent
-            anchors.leftMargin: 12
-            anchors.rightMargin: 12
-            anchors.topMargin: 4
-            anchors.bottomMargin: 4
-            spacing: 8
-
-            Item {
-                Layout.fillWidth: true
-                implicitHeight: lineField.implicitHeight
-                // Selectable while it fits; shortened in the middle when it does not.
-                TextInput {
-                    id: lineField
-                    anchors.fill: parent
-                    visible: contentWidth <= width
-                    text: codeLine.line
-                    readOnly: true
-                    selectByMouse: true
-                    font: VornTokens.typography.mono
-                    color: VornTokens.semantic.textPrimary
-                    verticalAlignment: TextInput.AlignVCenter
-                }
-                Text {
-                    anchors.fill: parent
-                    visible: !lineField.visible
-                    text: codeLine.line
-                    textFormat: Text.PlainText
-                    elide: Text.ElideMiddle
-                    font: VornTokens.typography.mono
-                    color: VornTokens.semantic.textPrimary
-                    verticalAlignment: Text.AlignVCenter
-                }
-            }
-            VornIconButton {
-                objectName: "copyButton"
-                systemImage: section.model && section.model.copied === codeLine.line ? "checkmark" : "doc.on.doc"
-                label: codeLine.label
-                onClicked: section.model.copy(codeLine.line)
-            }
-        }
-    }
+    onModelChanged: if (model && visible) model.refresh()
 
     VornRow {
         objectName: "commandLineToolRow"
@@ -139,8 +84,9 @@ VornPanel {
         Layout.bottomMargin: 12
         spacing: 12
 
-        CodeLine {
+        CommandLineToolCodeLine {
             objectName: "exampleLine"
+            model: section.model
             line: section.model ? section.model.exampleLine : ""
             label: section.model ? section.model.exampleLabel : ""
         }
@@ -158,8 +104,9 @@ VornPanel {
             icon: "info.circle"
             text: section.model ? section.model.pathHint : ""
         }
-        CodeLine {
+        CommandLineToolCodeLine {
             objectName: "pathLine"
+            model: section.model
             visible: !!(section.model && section.model.showsPathHint)
             line: section.model ? section.model.pathLine : ""
             label: section.model ? section.model.pathLineLabel : ""

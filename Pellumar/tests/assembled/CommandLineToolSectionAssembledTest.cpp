@@ -29,7 +29,7 @@ TEST(CommandLineToolSectionAssembled, TheSettingsWindowsSectionInstallsCopiesAnd
   PellumarApplication::Platform platform;
   platform.standardStore = std::make_shared<InMemorySettingsStore>();
   platform.identityDefaults = std::make_shared<InMemorySettingsStore>();
-  platform.recorder = std::make_unique<pellumar::testing::ScriptedDictationRecorder>();
+  platform.recorder = std::make_unique<testing::ScriptedDictationRecorder>();
   platform.hotKeys = std::make_shared<platform::FakeGlobalHotKeys>();
   platform.engines.defaults = platform.identityDefaults;
   auto pasteboard = std::make_unique<pellumar::testing::FakePasteboard>();

@@ -106,7 +106,7 @@ TEST_F(CommandLineToolSectionTest, ASystemLinkRunsNoPathCheck) {
   EXPECT_EQ(section->userDirectoryOnPath(), std::nullopt);
   // Its threads have ended once it is gone: a check it had started would have run by then.
   section.reset();
-  EXPECT_EQ(pathChecks, 0);
+  EXPECT_EQ(pathChecks.load(), 0);
 }
 
 TEST_F(CommandLineToolSectionTest, ADismissedPasswordDialogShowsTheNoteAndTheOfferButNoError) {

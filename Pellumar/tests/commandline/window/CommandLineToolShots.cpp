@@ -32,6 +32,7 @@ using pellumar::app::CommandLineToolInstaller;
 using pellumar::app::CommandLineToolSection;
 using pellumar::app::testing::ToolCopies;
 using Outcome = pellumar::platform::PrivilegedRunner::Outcome;
+using Kind = CommandLineToolInstaller::Status::Kind;
 
 const char windowSource[] = R"(
 import QtQuick
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
   pellumar::testing::FakePasteboard pasteboard;
 
   QQmlApplicationEngine engine;
+  pellumar::design::DesignSystem::addImportPath(engine);
   engine.loadData(windowSource);
   if (engine.rootObjects().isEmpty()) return 2;
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
@@ -146,7 +148,6 @@ int main(int argc, char** argv) {
     ToolCopies& copies = disk();
     (void)ToolCopies::link(copies.thisTool(), copies.userLink());
     CommandLineToolSection& section = show(copies, false);
-    section.refresh();
     (void)QTest::qWaitFor([&] { return section.showsPathHint(); }, 10'000);
     section.copy(section.exampleLine());
     QTest::qWait(50);
@@ -160,25 +161,25 @@ int main(int argc, char** argv) {
   {
     ToolCopies& copies = disk();
     (void)ToolCopies::link(copies.thisTool(), copies.systemLink());
-    show(copies);
+    expect(show(copies).status().kind == Kind::installed, "a system link does not show as installed");
     shots.save(window, QStringLiteral("cli-installed-system"), 300);
   }
   {
     ToolCopies& copies = disk();
     (void)ToolCopies::link(copies.otherTool(), copies.systemLink());
-    show(copies);
+    expect(show(copies).status().kind == Kind::otherCopy, "another copy's link is not shown");
     shots.save(window, QStringLiteral("cli-other-copy"), 300);
   }
   {
     ToolCopies& copies = disk();
     ToolCopies::program(copies.systemLink());
-    show(copies);
+    expect(show(copies).status().kind == Kind::conflict, "another program's file is not shown");
     shots.save(window, QStringLiteral("cli-conflict"), 300);
   }
   {
     ToolCopies& copies = disk();
     QFile::remove(copies.thisTool());
-    show(copies);
+    expect(show(copies).status().kind == Kind::unavailable, "a copy without the program is not shown");
     shots.save(window, QStringLiteral("cli-unavailable"), 300);
   }
 
