@@ -24,9 +24,6 @@ Q_LOGGING_CATEGORY(fileTranscriptionLog, "com.pellumar.app.FileTranscription")
 namespace pellumar::app {
 namespace {
 
-// The front end's window lengths: a minute, and a minute and a half when no pause comes.
-constexpr double windowSeconds = 60;
-constexpr double maximumWindowSeconds = 90;
 constexpr double dictationPollSeconds = 0.1;
 
 template <class... Cases>
@@ -62,6 +59,19 @@ FileTranscriptionCoordinator::FileTranscriptionCoordinator(Dependencies dependen
   // A folder URL ends in "/"; the messages name the folder by its last component.
   outputFolder_ = QDir::cleanPath(folder ? folder->toLocalFile() : TranscriptTextFiles::defaultOutputFolder());
   if (dependencies_.historyDirectory) loadHistory();
+}
+
+FileTranscriptFormatter FileTranscriptionCoordinator::pieceFormatter(const SpeechEngine& engine,
+                                                                     const LanguageProfile& language,
+                                                                     TranscriptFormattingMode mode) {
+  // No local text model or tagger runs on this computer yet: the pieces are formatted by the
+  // rules of the chosen mode.
+  return FileTranscriptFormatter(mode, language.inputLanguageCode, nullptr, nullptr,
+                                 EngineFamilies::writesPlainWords(engine.descriptor().family));
+}
+
+QString FileTranscriptionCoordinator::noEngineMessage(const LanguageProfile& language) {
+  return tr("No on-device model is ready for %1. Download one in Models.").arg(language.displayName(std::nullopt));
 }
 
 FileTranscriptionCoordinator::~FileTranscriptionCoordinator() {
@@ -279,7 +289,7 @@ void FileTranscriptionCoordinator::runWith(const QUuid& jobID, const std::shared
   }
   if (!engine) {
     if (isStillRunning(jobID)) {
-      fail(jobID, tr("No on-device model is ready for %1. Download one in Models.").arg(language.displayName(std::nullopt)));
+      fail(jobID, noEngineMessage(language));
     }
     return finishRun(nullptr);
   }
@@ -292,10 +302,7 @@ void FileTranscriptionCoordinator::runWith(const QUuid& jobID, const std::shared
     fail(jobID, FileTranscriptionError::unreadableAudio(found->fileURL.fileName()).errorDescription());
     return finishRun(engine);
   }
-  // No local text model or tagger runs on this computer yet: the pieces are formatted by the
-  // rules of the chosen mode.
-  const FileTranscriptFormatter formatter(mode, language.inputLanguageCode, nullptr, nullptr,
-                                          EngineFamilies::writesPlainWords(engine->descriptor().family));
+  const FileTranscriptFormatter formatter = pieceFormatter(*engine, language, mode);
   runningJob_ = RunningJob{jobID, std::stop_source()};
   if (!worker_) worker_ = std::make_unique<SerialDispatchQueue>(QStringLiteral("com.pellumar.app.fileTranscription"));
   qCInfo(fileTranscriptionLog, "Transcribing %s with %s", qUtf8Printable(found->fileURL.toLocalFile()),

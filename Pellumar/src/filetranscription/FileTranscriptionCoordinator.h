@@ -16,6 +16,7 @@
 #include "pellumar/core/concurrency/SerialDispatchQueue.h"
 #include "pellumar/core/engine/EngineRegistry.h"
 #include "pellumar/core/filetranscript/FileTranscript.h"
+#include "pellumar/core/filetranscript/FileTranscriptFormatter.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/runtime/filetranscription/FileTranscriber.h"
 
@@ -54,6 +55,15 @@ class FileTranscriptionCoordinator final : public QObject {
     // Where runs make their scratch folders; the system's temporary folder when empty.
     QString temporaryDirectory;
   };
+
+  // A run's window lengths: a minute, and a minute and a half when no pause comes.
+  static constexpr double windowSeconds = 60;
+  static constexpr double maximumWindowSeconds = 90;
+  // What formats a run's pieces with `engine` in `mode`; the command-line program's runs too.
+  static FileTranscriptFormatter pieceFormatter(const SpeechEngine& engine, const LanguageProfile& language,
+                                                TranscriptFormattingMode mode);
+  // Why a run could not start: no on-device engine is ready for the language.
+  static QString noEngineMessage(const LanguageProfile& language);
 
   explicit FileTranscriptionCoordinator(Dependencies dependencies, QObject* parent = nullptr);
   ~FileTranscriptionCoordinator() override;

@@ -30,14 +30,18 @@ QString defaultOutputFolder() {
 }
 
 Expected<QString, QString> write(const FileTranscript& transcript, const QString& folder) {
+  return write(transcript, folder, TranscriptExportFormat::plainText);
+}
+
+Expected<QString, QString> write(const FileTranscript& transcript, const QString& folder, TranscriptExportFormat format) {
   if (!QDir().mkpath(folder)) return unexpected(tr("The folder could not be created."));
   QString base = transcript.title();
   base.replace(QLatin1Char('/'), QLatin1Char('-'));
   // A name of dots only would name this folder or its parent.
   if (base.isEmpty() || base == QStringLiteral(".") || base == QStringLiteral("..")) base = QStringLiteral("Transcript");
-  const QByteArray text = TranscriptExportFormats::render(TranscriptExportFormat::plainText, transcript, false).toUtf8();
+  const QByteArray text = TranscriptExportFormats::render(format, transcript, false).toUtf8();
   for (int n = 1; n <= mostNumberedNames; ++n) {
-    const QString name = (n == 1 ? base : base + QStringLiteral(" %1").arg(n)) + QStringLiteral(".txt");
+    const QString name = (n == 1 ? base : base + QStringLiteral(" %1").arg(n)) + QLatin1Char('.') + TranscriptExportFormats::fileExtension(format);
     const QString path = QDir(folder).filePath(name);
     // O_EXCL: a file that exists, or appears meanwhile, is never written over.
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);

@@ -4,6 +4,7 @@
 
 #include "pellumar/core/base/Expected.h"
 #include "pellumar/core/filetranscript/FileTranscript.h"
+#include "pellumar/core/filetranscript/TranscriptExportFormat.h"
 
 namespace pellumar::app {
 
@@ -20,6 +21,8 @@ QString defaultOutputFolder();
 // meanwhile, is ever written over. The path written, or the description of why nothing was (a
 // full sentence).
 Expected<QString, QString> write(const FileTranscript& transcript, const QString& folder);
+// The same for an export of the transcript in `format`, with that format's extension.
+Expected<QString, QString> write(const FileTranscript& transcript, const QString& folder, TranscriptExportFormat format);
 
 }  // namespace TranscriptTextFiles
 

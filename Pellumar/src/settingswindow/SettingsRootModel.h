@@ -49,6 +49,9 @@ class SettingsRootModel final : public QObject {
   Q_PROPERTY(QObject* snippetsPage READ snippetsPage NOTIFY snippetsPageChanged)
   // The model of the History section's Audio tab (AudioHistoryPageModel), when the application has one.
   Q_PROPERTY(QObject* audioHistoryPage READ audioHistoryPage NOTIFY audioHistoryPageChanged)
+  // The model of the Transcribe page's command-line tool section (CommandLineToolSection), when
+  // the application has one.
+  Q_PROPERTY(QObject* commandLineTool READ commandLineTool NOTIFY commandLineToolChanged)
 
  public:
   static inline const QString openSectionKey = QStringLiteral("PellumarOpenSection");
@@ -154,6 +157,13 @@ class SettingsRootModel final : public QObject {
     emit audioHistoryPageChanged();
   }
 
+  QObject* commandLineTool() const { return commandLineTool_; }
+  void setCommandLineTool(QObject* section) {
+    if (commandLineTool_ == section) return;
+    commandLineTool_ = section;
+    emit commandLineToolChanged();
+  }
+
  signals:
   void privacyPagesChanged();
   void overviewChanged();
@@ -167,6 +177,7 @@ class SettingsRootModel final : public QObject {
   void recoveryCountChanged();
   void historyTabChanged();
   void onboardingPresentedChanged();
+  void commandLineToolChanged();
 
  private:
   void showSection(const QVariant& object);
@@ -184,6 +195,7 @@ class SettingsRootModel final : public QObject {
   QPointer<QObject> snippetsPage_;
   QPointer<QObject> audioHistoryPage_;
   QPointer<QObject> overview_;
+  QPointer<QObject> commandLineTool_;
   std::unique_ptr<ModelMismatchToast> modelMismatch_;
   SettingsSection selection_ = SettingsSection::home;
   int recoveryCount_ = 0;

@@ -18,6 +18,7 @@
 #include "overviewpage/OverviewScreen.h"
 #include "permissionspage/PermissionsScreen.h"
 #include "privacypage/PrivacyScreen.h"
+#include "commandline/CommandLineToolSection.h"
 #include "settingswindow/ModelsPageModel.h"
 #include "settingswindow/SettingsNotifications.h"
 #include "settingswindow/SettingsRootModel.h"
@@ -104,6 +105,12 @@ class SettingsWindowController final : public QObject {
   void useOverviewPage(std::unique_ptr<OverviewScreen> page);
   OverviewScreen* overviewPage() const { return overviewPage_.get(); }
   PermissionsScreen* permissionsPage() const { return permissionsPage_.get(); }
+  // The Transcribe page's command-line tool section; without it the page leaves it out.
+  void useCommandLineToolSection(std::unique_ptr<CommandLineToolSection> section) {
+    commandLineTool_ = std::move(section);
+    root_->setCommandLineTool(commandLineTool_.get());
+  }
+  CommandLineToolSection* commandLineToolSection() const { return commandLineTool_.get(); }
   // While the first-run flow is presented the window shows its screen, over these models, in
   // place of the settings. Called before the window is first shown.
   void useOnboarding(QObject* screenModel, QObject* settings, QObject* shortcuts) {
@@ -155,6 +162,7 @@ class SettingsWindowController final : public QObject {
   std::unique_ptr<InsertionsScreen> insertionsPage_;
   std::unique_ptr<AboutScreen> aboutPage_;
   std::unique_ptr<OverviewScreen> overviewPage_;
+  std::unique_ptr<CommandLineToolSection> commandLineTool_;
   QPointer<QObject> onboarding_;
   QPointer<QObject> settings_;
   QPointer<QObject> shortcuts_;

@@ -522,6 +522,8 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   liveSettings_ = std::make_unique<LiveSettings>(platform.settingsFiles, liveSettingsReactions());
   notifications_ = std::move(platform.notifications);
   fileManagerExecutable_ = std::move(platform.fileManagerExecutable);
+  commandLineTool_ = std::move(platform.commandLineTool);
+  commandLineToolPathCheck_ = std::move(platform.commandLineToolPathCheck);
   makeSettingsViewModel(std::move(platform.settings));
 
   connect(state_.get(), &AppState::phaseChanged, this, [self](const DictationPhase&, const DictationPhase& to) {
@@ -665,6 +667,7 @@ void PellumarApplication::launch() {
               makeVoiceProfile();
               showPrivacyPagesInSettingsWindow();
               makeSnippets();
+              makeCommandLineToolSection();
             }),
       named("file transcription entry points", [this] { makeFileTranscriptions(); }),
       named("updates", notBuiltYet),

@@ -67,6 +67,7 @@
 #include "traypanel/MenuBarPanelModel.h"
 #include "settingswindow/SettingsWindowController.h"
 #include "snippets/SnippetsPage.h"
+#include "commandline/CommandLineToolSection.h"
 #include "snippets/SnippetsViewModel.h"
 #include "voiceprofile/VoiceProfileViewModel.h"
 
@@ -118,6 +119,10 @@ class PellumarApplication final : public QObject {
     // The program the file managers' "Transcribe with Pellumar" action starts; empty: no action
     // is written.
     QString fileManagerExecutable;
+    // The command-line tool section's installer and PATH check; absent: this application's
+    // (its own folder, /usr/local/bin and ~/.local/bin, pkexec) and the user's start-up files.
+    std::optional<CommandLineToolInstaller> commandLineTool;
+    CommandLineToolSection::PathCheck commandLineToolPathCheck;
   };
 
   static Platform forThisDesktop();
@@ -235,6 +240,8 @@ class PellumarApplication final : public QObject {
   // The archive of recordings' model over the shared store access, and its page in the History
   // section (shell/AudioHistoryWiring.cpp).
   void makeAudioHistoryViewModel();
+  // The Transcribe page's command-line tool section (shell/CommandLineToolWiring.cpp).
+  void makeCommandLineToolSection();
   // The installed applications' desktop entries, read once for every screen that lists dictations
   // with their target's name or icon.
   std::shared_ptr<const platform::DesktopApplications> desktopApplications();
@@ -320,6 +327,8 @@ class PellumarApplication final : public QObject {
   std::unique_ptr<platform::DesktopNotifications> notifications_;
   std::unique_ptr<FileTranscriptionNotifier> transcriptNotifier_;
   QString fileManagerExecutable_;
+  std::optional<CommandLineToolInstaller> commandLineTool_;
+  CommandLineToolSection::PathCheck commandLineToolPathCheck_;
   // Whether a dictation is under way, for the file transcription's worker to read.
   std::shared_ptr<std::atomic<bool>> dictatingForFiles_ = std::make_shared<std::atomic<bool>>(false);
   // The failed jobs already told of.

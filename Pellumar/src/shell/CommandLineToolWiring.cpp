@@ -1,0 +1,19 @@
+// The Transcribe page's command-line tool section as the running application has it: the
+// installer of this copy's `pellumar` program, administrator steps through pkexec, copies through
+// the clipboard dictations are pasted with.
+#include "pellumar/platform/files/PrivilegedRunner.h"
+#include "shell/PellumarApplication.h"
+
+namespace pellumar::app {
+
+void PellumarApplication::makeCommandLineToolSection() {
+  if (!settingsWindow_ || settingsWindow_->commandLineToolSection()) return;
+  CommandLineToolInstaller installer = commandLineTool_ ? *commandLineTool_
+                                                        : CommandLineToolInstaller::forThisApplication(
+                                                              std::shared_ptr(platform::createPkexecRunner()));
+  platform::Pasteboard* pasteboard = pipeline_ ? &pipeline_->target().pasteboard() : nullptr;
+  settingsWindow_->useCommandLineToolSection(
+      std::make_unique<CommandLineToolSection>(std::move(installer), pasteboard, commandLineToolPathCheck_));
+}
+
+}  // namespace pellumar::app

@@ -1,0 +1,165 @@
+// `pellumar transcribe` run as the program a user runs, with a generated Whisper model pinned by a
+// test catalogue, against what a Transcribe page run of the same recording saves.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "filetranscription/FileTranscriptionCoordinator.h"
+#include "pellumar/app/engine/EngineRegistryAssembly.h"
+#include "pellumar/core/filetranscript/FileTranscriptionPreferences.h"
+#include "pellumar/core/identity/PellumarConfiguration.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/platform/files/AppPaths.h"
+#include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
+#include "pellumar/testing/WaitFor.h"
+#include "pellumar/testing/fixtures/SpeechFixtures.h"
+#include "pellumar/testing/fixtures/TestCatalogue.h"
+#include "pellumar/testing/fixtures/TinyWhisperModel.h"
+
+namespace pellumar::app {
+namespace {
+
+using pellumar::testing::SpeechFixtures;
+using pellumar::testing::waitUntil;
+
+constexpr int longWaitMs = 120'000;
+const QString sentence = QStringLiteral("Send the minutes to the whole team");
+
+class TranscribeCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(SpeechFixtures::shared().ready) << qPrintable(SpeechFixtures::shared().problem);
+    ASSERT_TRUE(home.isValid());
+    modelPath = home.filePath(QStringLiteral("ggml-generated-minutes.bin"));
+    pellumar::testing::TinyWhisperShape shape;
+    for (const QString& word : sentence.split(QLatin1Char(' '))) {
+      std::string token(1, ' ');
+      token += word.toStdString();
+      shape.vocabularyTokens.push_back(std::move(token));
+    }
+    shape.decodedTokens = static_cast<int32_t>(shape.vocabularyTokens.size());
+    ASSERT_TRUE(pellumar::testing::writeTinyWhisperModel(modelPath, shape));
+    catalogue = pellumar::testing::TestCatalogue::withFiles({modelPath});
+    QJsonArray models;
+    for (const auto& model : catalogue.models) models.append(model.toJson());
+    QFile file(home.filePath(QStringLiteral("catalogue.json")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(QJsonObject{{QStringLiteral("models"), models}}).toJson());
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    file.close();
+
+    environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("TMPDIR"), home.path());
+    environment.insert(QStringLiteral("PELLUMAR_MODEL_PATH"), modelPath);
+    environment.insert(QStringLiteral("PELLUMAR_TEST_CATALOGUE"), file.fileName());
+    recording = home.filePath(QStringLiteral("speech.wav"));
+    ASSERT_TRUE(QFile::copy(SpeechFixtures::shared().speechWav16k, recording));
+  }
+
+  struct Run {
+    int status = -1;
+    QString out;
+    QString err;
+  };
+
+  Run pellumarCommand(const QStringList& arguments) const {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(home.path());
+    process.start(QStringLiteral(PELLUMAR_CLI_BINARY), arguments);
+    process.waitForFinished(longWaitMs);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+  }
+
+  // The text file a Transcribe page run of the recording saves, with the same model and the
+  // default settings the command reads from its empty settings file.
+  QString savedByTheTranscribePage() {
+    QMap<QString, QString> variables;
+    for (const QString& key : environment.keys()) variables.insert(key, environment.value(key));
+    auto defaults = std::make_shared<InMemorySettingsStore>();
+    const QString folder = home.filePath(QStringLiteral("page"));
+    FileTranscriptionPreferences::saveOutputFolder(QUrl::fromLocalFile(folder), *defaults);
+    const auto configuration = PellumarConfiguration::discover(std::nullopt, variables, home.path(), *defaults,
+                                                               platform::XdgFileLocations(), catalogue.models);
+    EXPECT_TRUE(configuration);
+    if (!configuration) return {};
+    WhisperTranscriber::Dependencies dependencies;
+    dependencies.catalogue = catalogue.lookup();
+    auto whisper = std::make_shared<WhisperSpeechEngine>(*configuration, std::move(dependencies));
+    auto registry = std::make_shared<const EngineRegistry>(EngineRegistryAssembly::makeEngineRegistry(
+        whisper, {std::nullopt, LanguageProfile::english(), HardwareProfile(0, 1, QString(), 0)}));
+    FileTranscriptionCoordinator::Dependencies services;
+    services.currentEngineRegistry = [registry] { return registry; };
+    services.defaults = defaults;
+    services.temporaryDirectory = home.path();
+    FileTranscriptionCoordinator coordinator(std::move(services));
+    coordinator.enqueue({QUrl::fromLocalFile(recording)});
+    const QString saved = QDir(folder).filePath(QStringLiteral("speech.txt"));
+    EXPECT_TRUE(waitUntil([&] { return QFile::exists(saved) && !coordinator.isWorking(); }, longWaitMs));
+    QFile file(saved);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QString::fromUtf8(file.readAll());
+  }
+
+  QTemporaryDir home;
+  QString modelPath;
+  QString recording;
+  pellumar::testing::TestCatalogue catalogue;
+  QProcessEnvironment environment;
+};
+
+TEST_F(TranscribeCommandTest, PrintsWhatATranscribePageRunSaves) {
+  const Run run = pellumarCommand({QStringLiteral("transcribe"), QStringLiteral("speech.wav")});
+  ASSERT_EQ(run.status, 0) << qPrintable(run.err);
+  EXPECT_TRUE(run.out.startsWith(QStringLiteral("Send the minutes to the whole team"))) << qPrintable(run.out);
+  EXPECT_EQ(run.out, savedByTheTranscribePage());
+  // Nothing saved without being asked for, and no scratch folder left.
+  EXPECT_TRUE(run.err.isEmpty()) << qPrintable(run.err);
+  EXPECT_TRUE(QDir(home.path()).entryList({QStringLiteral("pellumar-file-*")}, QDir::Dirs).isEmpty());
+}
+
+TEST_F(TranscribeCommandTest, SavesSubtitlesAndTheTextNamedAfterTheRecordingInTheOutputFolder) {
+  const QString folder = home.filePath(QStringLiteral("out folder"));
+  const Run run = pellumarCommand(
+      {QStringLiteral("transcribe"), recording, QStringLiteral("--srt"), QStringLiteral("--output"), folder});
+  ASSERT_EQ(run.status, 0) << qPrintable(run.err);
+  QFile srt(QDir(folder).filePath(QStringLiteral("speech.srt")));
+  ASSERT_TRUE(srt.open(QIODevice::ReadOnly)) << qPrintable(run.err);
+  const QString subtitles = QString::fromUtf8(srt.readAll());
+  EXPECT_TRUE(subtitles.startsWith(QStringLiteral("1\n00:00:"))) << qPrintable(subtitles);
+  EXPECT_TRUE(subtitles.contains(QStringLiteral("Send the minutes"))) << qPrintable(subtitles);
+  QFile text(QDir(folder).filePath(QStringLiteral("speech.txt")));
+  ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(text.readAll()), run.out);
+  EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("speech.vtt"))));
+  EXPECT_TRUE(run.err.contains(QDir(folder).filePath(QStringLiteral("speech.srt"))));
+
+  // A second run never writes over the first one's files.
+  const Run again = pellumarCommand(
+      {QStringLiteral("transcribe"), recording, QStringLiteral("--vtt"), QStringLiteral("--srt"), QStringLiteral("--output"), folder});
+  ASSERT_EQ(again.status, 0) << qPrintable(again.err);
+  EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("speech 2.srt"))));
+  EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("speech.vtt"))));
+  EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("speech 2.txt"))));
+}
+
+TEST_F(TranscribeCommandTest, ATextFileIsRefusedWithTheTranscribePagesWords) {
+  const Run run = pellumarCommand({QStringLiteral("transcribe"), QStringLiteral("notes.txt")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.out.isEmpty());
+  EXPECT_EQ(run.err, QStringLiteral("pellumar: notes.txt is not a recording Pellumar can open. Use MP3, M4A, WAV, AIFF, "
+                                    "FLAC, MP4 or MOV.\n"));
+}
+
+}  // namespace
+}  // namespace pellumar::app
