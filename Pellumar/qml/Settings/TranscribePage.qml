@@ -56,20 +56,25 @@ Item {
             showsSubtitle: false
             padding: 16
 
-            ColumnLayout {
+            // A positioner rather than a layout: rows come and go as jobs do, and a layout of
+            // this Qt can still hold a row that was just destroyed.
+            Column {
+                id: queueRows
                 Layout.fillWidth: true
                 spacing: 12
+                // By position, so that a change of a job redraws its row rather than rebuilding
+                // every row.
                 Repeater {
-                    model: transcribePage.page ? transcribePage.page.jobs : []
+                    model: transcribePage.page ? transcribePage.page.jobs.length : 0
                     delegate: TranscribeJobRow {
-                        required property var modelData
-                        Layout.fillWidth: true
-                        job: modelData
-                        caption: transcribePage.page.captions[modelData.id] || ""
+                        required property int index
+                        width: queueRows.width
+                        job: transcribePage.page.jobs[index] || ({})
+                        caption: transcribePage.page.captions[job.id] || ""
                         hue: transcribePage.hue
-                        onCancel: transcribePage.page.cancelJob(modelData.id)
-                        onView: transcribePage.page.viewJob(modelData.id)
-                        onRemove: transcribePage.page.dismissJob(modelData.id)
+                        onCancel: transcribePage.page.cancelJob(job.id)
+                        onView: transcribePage.page.viewJob(job.id)
+                        onRemove: transcribePage.page.dismissJob(job.id)
                     }
                 }
             }
@@ -111,19 +116,20 @@ Item {
                 font: VornTokens.typography.body
                 color: VornTokens.semantic.textSecondary
             }
-            ColumnLayout {
+            Column {
+                id: historyRows
                 visible: transcribePage.page !== null && transcribePage.page.history.length > 0
                 Layout.fillWidth: true
                 spacing: 8
                 Repeater {
-                    model: transcribePage.page ? transcribePage.page.history : []
+                    model: transcribePage.page ? transcribePage.page.history.length : 0
                     delegate: TranscribeHistoryRow {
-                        required property var modelData
-                        Layout.fillWidth: true
-                        entry: modelData
+                        required property int index
+                        width: historyRows.width
+                        entry: transcribePage.page.history[index] || ({})
                         hue: transcribePage.hue
-                        onChosen: transcribePage.page.selectTranscript(modelData.id)
-                        onRemove: transcribePage.page.askToRemove(modelData.id)
+                        onChosen: transcribePage.page.selectTranscript(entry.id)
+                        onRemove: transcribePage.page.askToRemove(entry.id)
                     }
                 }
             }

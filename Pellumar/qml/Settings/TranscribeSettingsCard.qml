@@ -74,12 +74,15 @@ ColumnLayout {
             id: levels
             objectName: "transcribeFormattingTabs"
             items: card.page ? card.page.formattingItems : []
-            selection: card.page ? card.page.formattingSelection : ""
-            onSelectionChanged: {
-                if (!card.page || selection === card.page.formattingSelection) return;
-                card.page.chooseFormatting(selection);
-                levels.selection = Qt.binding(function() { return card.page ? card.page.formattingSelection : "" });
+            // A press writes the selection, which the page model stores; the level in effect is
+            // written back whenever the settings change.
+            selection: ""
+            onSelectionChanged: if (card.page && selection !== card.page.formattingSelection) card.page.chooseFormatting(selection)
+            Connections {
+                target: card.page
+                function onSettingsChanged() { levels.selection = card.page.formattingSelection }
             }
+            Component.onCompleted: if (card.page) selection = card.page.formattingSelection
         }
     }
     Divider {}

@@ -19,12 +19,15 @@ FlatCard {
         id: mode
         objectName: "transcribeTextMode"
         items: [{ tab: "formatted", title: qsTr("Formatted") }, { tab: "raw", title: qsTr("Raw") }]
-        selection: card.page && card.page.showsRaw ? "raw" : "formatted"
-        onSelectionChanged: {
-            if (!card.page) return;
-            card.page.showsRaw = selection === "raw";
-            mode.selection = Qt.binding(function() { return card.page && card.page.showsRaw ? "raw" : "formatted" });
+        // A press writes the selection, which the page model takes; the model's choice is written
+        // back whenever it changes.
+        selection: "formatted"
+        onSelectionChanged: if (card.page && (selection === "raw") !== card.page.showsRaw) card.page.showsRaw = selection === "raw"
+        Connections {
+            target: card.page
+            function onTranscriptChanged() { mode.selection = card.page.showsRaw ? "raw" : "formatted" }
         }
+        Component.onCompleted: if (card.page) selection = card.page.showsRaw ? "raw" : "formatted"
     }
 
     Rectangle {
