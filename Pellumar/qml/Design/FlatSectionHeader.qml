@@ -16,6 +16,12 @@ RowLayout {
     spacing: 6
 
     Text {
+        // Its own width while it fits; a title longer than the line (a file's name) is cut
+        // short rather than widening the page.
+        Layout.fillWidth: true
+        Layout.maximumWidth: implicitWidth
+        elide: Text.ElideRight
+        maximumLineCount: 1
         text: header.title
         font.pixelSize: 15
         font.weight: Font.DemiBold

@@ -50,6 +50,8 @@ VornInsetRow {
             VornStatusLabel {
                 objectName: "transcribeJobRunning"
                 visible: row.status === "running"
+                // A layout fills its row unless told otherwise: the status keeps its own width.
+                Layout.fillWidth: false
                 text: qsTr("Transcribing")
                 tint: row.hue
                 pulses: true

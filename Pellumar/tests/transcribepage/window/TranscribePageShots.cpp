@@ -180,9 +180,12 @@ int main(int argc, char** argv) {
   waitUntil([&] { return coordinator.jobs().size() == 5 && !coordinator.jobs()[2].rawPieces.isEmpty() && coordinator.jobs()[2].rawPieces.size() == 2; }, waitMs);
   page.cancelJob(coordinator.jobs()[4].id.toString(QUuid::WithoutBraces));
   settle();
-  expect(visible(window, QStringLiteral("transcribeLiveText")), "the live text is not shown");
-  expect(visible(window, QStringLiteral("transcribeJobCaption")), "the caption is not shown");
-  QQuickItem* live = findItem(window->contentItem(), QStringLiteral("transcribeLiveText"));
+  QQuickItem* running = findItem(window->contentItem(), QStringLiteral("transcribeJob-Board meeting.m4a"));
+  QQuickItem* live = findItem(running, QStringLiteral("transcribeLiveText"));
+  QQuickItem* caption = findItem(running, QStringLiteral("transcribeJobCaption"));
+  expect(live && live->isVisible(), "the live text is not shown");
+  expect(caption && caption->isVisible() && caption->property("text").toString().contains(QStringLiteral("under a minute left")),
+         "the caption is not shown");
   expect(live && live->height() <= 200, "the live text is taller than 200");
   scrollTo(window, QStringLiteral("transcribeQueueCard"));
   save(window, QStringLiteral("transcribe-queue"));
