@@ -115,6 +115,8 @@ FlatCard {
             VornMenu {
                 id: exportMenu
                 objectName: "transcribeExportMenu"
+                // Under the button, from its leading edge.
+                x: 0
                 entries: (card.page ? card.page.exportFormats : []).map(entry => ({ title: entry.title }))
                 onTriggered: index => card.page.exportTranscript(card.page.exportFormats[index].format)
             }

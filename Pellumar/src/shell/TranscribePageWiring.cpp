@@ -84,6 +84,11 @@ void PellumarApplication::makeTranscribePage() {
   services.openFolder = [](const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
   transcribePage_ = std::make_unique<TranscribeScreen>(*fileTranscriptions_, *identityDefaults_, std::move(services));
   if (settingsWindow_) settingsWindow_->root().setTranscribePage(transcribePage_.get());
+  // The engine registry is built after the page: its engines join the voice-model menu once it is.
+  QPointer<TranscribeScreen> page(transcribePage_.get());
+  engineHost_->configuration().then(this, [page] {
+    if (page) emit page->settingsChanged();
+  });
 }
 
 }  // namespace pellumar::app

@@ -16,7 +16,6 @@
 #include "DesignSystem.h"
 #include "VornTokens.h"
 #include "filetranscription/CoordinatorRig.h"
-#include "filetranscription/TranscriptHistoryFolder.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
 #include "pellumar/testing/fakes/desktop/FakeFileManager.h"
@@ -52,6 +51,13 @@ bool popupShown(QQuickWindow* window, const QString& name) {
 void settle() { QTest::qWait(80); }
 
 constexpr int waitMs = 5000;
+
+// Opens or closes the pop-up list of the picker named `name`.
+void setMenuOpen(QQuickWindow* window, const QString& name, bool open) {
+  QQuickItem* picker = findItem(window->contentItem(), name);
+  QObject* list = picker ? picker->findChild<QObject*>(QStringLiteral("pickerList")) : nullptr;
+  if (list) QMetaObject::invokeMethod(list, open ? "open" : "close");
+}
 
 void click(QQuickWindow* window, QQuickItem* item) {
   if (!item) return;
@@ -90,7 +96,7 @@ int main(int argc, char** argv) {
   design::VornTokens::useDisplayAccessibility(&accessibility);
   design::VornTokens::useDataFolders(design::DesignSystem::dataFolders());
 
-  // Two transcripts of earlier runs in the history folder, read in as the coordinator starts.
+  // Two transcripts of earlier runs, made once the empty page has been drawn.
   pellumar::app::testing::CoordinatorRig rig;
   const QDateTime morning = QDateTime::currentDateTime().addDays(-2);
   const std::vector<FileTranscript> earlier{
@@ -98,7 +104,6 @@ int main(int argc, char** argv) {
                  QStringLiteral("ok so today"), QStringLiteral("OK, so today we ship the new export."), 754, morning),
       transcript(QStringLiteral("Lecture 4.mp4"), QStringLiteral("welcome back"), QStringLiteral("Welcome back."), 3723,
                  morning.addDays(-1), TranscriptFormattingMode::off)};
-  for (const auto& t : earlier) (void)TranscriptHistoryFolder::write(SavedTranscript{t, std::nullopt}, rig.historyFolder());
   // No engine yet: the first job fails for want of a model.
   FileTranscriptionCoordinator& coordinator = rig.make();
 
@@ -120,17 +125,14 @@ int main(int argc, char** argv) {
   if (!window || !QTest::qWaitForWindowExposed(window)) return 2;
   window->resize(935, 760);
 
-  // The empty page, before the history has been read: nothing selected, no card.
+  // The empty page: nothing selected, no card, no queue.
   notifications.postShowSettingsSection(QStringLiteral("Transcribe"));
   settle();
-  expect(visible(window, QStringLiteral("transcribeDropZone")), "the drop zone is not shown");
-  if (coordinator.history().empty()) {
-    expect(!visible(window, QStringLiteral("transcribeTranscriptCard")), "an empty history shows a transcript card");
-    save(window, QStringLiteral("transcribe-empty"));
-  }
-  waitUntil([&] { return coordinator.history().size() == earlier.size(); }, waitMs);
   settle();
-  expect(page.selectedTranscriptID() == earlier[0].id, "the newest loaded transcript is not selected");
+  expect(visible(window, QStringLiteral("transcribeDropZone")), "the drop zone is not shown");
+  expect(visible(window, QStringLiteral("transcribeHistoryEmpty")), "the empty history says nothing");
+  expect(!visible(window, QStringLiteral("transcribeTranscriptCard")), "an empty history shows a transcript card");
+  save(window, QStringLiteral("transcribe-empty"));
 
   // Files dragged over the page, then dropped: a folder, a text file and a recording.
   QMimeData dragged;
@@ -160,8 +162,19 @@ int main(int argc, char** argv) {
   save(window, QStringLiteral("transcribe-error-banner"));
   page.dismissError();
 
-  // A job of every status: failed (no model yet), done, cancelled, transcribing and waiting.
+  // A job of every status: failed (no model yet), done, cancelled, transcribing and waiting; the
+  // earlier transcripts first, their jobs taken off the list.
   rig.addEngine(QStringLiteral("whisper-small"));
+  // As the application does once its engine registry is built.
+  emit page.settingsChanged();
+  for (auto t = earlier.rbegin(); t != earlier.rend(); ++t) {
+    rig.transcriber.emitEvents({FileTranscriptionEvents::Finished{*t}});
+    page.enqueue({rig.recording(t->sourceFileName)});
+    waitUntil([&] { return coordinator.savedTranscript(t->id).has_value(); }, waitMs);
+    rig.settled();
+    page.dismissJob(coordinator.jobs().back().id.toString(QUuid::WithoutBraces));
+  }
+  expect(page.selectedTranscriptID() == earlier[0].id, "the newest transcript is not selected");
   const FileTranscript interview =
       transcript(QStringLiteral("Interview with the Lindqvist family.wav"), interviewRaw, interviewFormatted, 1312,
                  QDateTime::currentDateTime());
@@ -213,10 +226,10 @@ int main(int argc, char** argv) {
   settle();
   save(window, QStringLiteral("transcribe-settings"));
   for (const char* picker : {"transcribeEnginePicker", "transcribeLanguagePicker"}) {
-    click(window, findItem(window->contentItem(), QString::fromLatin1(picker)));
+    setMenuOpen(window, QString::fromLatin1(picker), true);
     settle();
     save(window, QStringLiteral("transcribe-settings-") + QString::fromLatin1(picker).mid(10).toLower());
-    QTest::keyClick(window, Qt::Key_Escape);
+    setMenuOpen(window, QString::fromLatin1(picker), false);
     settle();
   }
   page.chooseFormatting(QStringLiteral("off"));
