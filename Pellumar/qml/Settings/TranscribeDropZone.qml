@@ -29,8 +29,6 @@ Item {
     Shape {
         anchors.fill: parent
         antialiasing: true
-        layer.enabled: true
-        layer.samples: 4
         ShapePath {
             id: edge
             readonly property real inset: strokeWidth / 2

@@ -135,6 +135,8 @@ void TranscribeScreen::coordinatorHistoryChanged() {
   const auto& saved = coordinator_.history();
   selection_.historyChanged(saved.empty() ? std::nullopt : std::optional(saved.front().id()));
   selectionChanged();
+  // A saved transcript may have made the output folder anew.
+  emit settingsChanged();
 }
 
 void TranscribeScreen::selectionChanged() {
