@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Shapes
 import Pellumar.Design
 
 // Where the Transcribe page asks for recordings: a symbol, what may be dropped and the button
@@ -25,38 +24,32 @@ Item {
         Behavior on color { ColorAnimation { duration: VornTokens.reduceMotion ? 120 : 280; easing: VornTokens.easeOut } }
     }
 
-    // The dashed edge, drawn inside the well.
-    Shape {
+    // The dashed edge, drawn inside the well: six drawn and five left out. Painted as a picture,
+    // so that the page's scroll area clips it like everything else.
+    Canvas {
+        id: edge
         anchors.fill: parent
-        antialiasing: true
-        ShapePath {
-            id: edge
-            readonly property real inset: strokeWidth / 2
-            strokeColor: zone.targeted ? zone.hue : VornTokens.insights.cardBorder
-            strokeWidth: zone.targeted ? 2 : 1.5
-            fillColor: "transparent"
-            capStyle: ShapePath.FlatCap
-            joinStyle: ShapePath.MiterJoin
-            miterLimit: 10
-            strokeStyle: ShapePath.DashLine
-            // Six drawn and five left out, in units of the line's width.
-            dashPattern: [6 / strokeWidth, 5 / strokeWidth]
-            dashOffset: 0
-            readonly property real left: inset
-            readonly property real top: inset
-            readonly property real right: zone.width - inset
-            readonly property real bottom: zone.height - inset
-            readonly property real corner: 14 - inset
-            startX: left + corner
-            startY: top
-            PathLine { x: edge.right - edge.corner; y: edge.top }
-            PathArc { x: edge.right; y: edge.top + edge.corner; radiusX: edge.corner; radiusY: edge.corner }
-            PathLine { x: edge.right; y: edge.bottom - edge.corner }
-            PathArc { x: edge.right - edge.corner; y: edge.bottom; radiusX: edge.corner; radiusY: edge.corner }
-            PathLine { x: edge.left + edge.corner; y: edge.bottom }
-            PathArc { x: edge.left; y: edge.bottom - edge.corner; radiusX: edge.corner; radiusY: edge.corner }
-            PathLine { x: edge.left; y: edge.top + edge.corner }
-            PathArc { x: edge.left + edge.corner; y: edge.top; radiusX: edge.corner; radiusY: edge.corner }
+        readonly property color stroke: zone.targeted ? zone.hue : VornTokens.insights.cardBorder
+        readonly property real lineWidth: zone.targeted ? 2 : 1.5
+        onStrokeChanged: requestPaint()
+        onLineWidthChanged: requestPaint()
+        onWidthChanged: requestPaint()
+        onHeightChanged: requestPaint()
+        onPaint: {
+            const ctx = getContext("2d");
+            ctx.reset();
+            const inset = lineWidth / 2;
+            const corner = 14 - inset;
+            ctx.lineWidth = lineWidth;
+            ctx.strokeStyle = stroke;
+            ctx.lineCap = "butt";
+            ctx.lineJoin = "miter";
+            ctx.miterLimit = 10;
+            ctx.setLineDash([6, 5]);
+            ctx.lineDashOffset = 0;
+            ctx.beginPath();
+            ctx.roundedRect(inset, inset, width - lineWidth, height - lineWidth, corner, corner);
+            ctx.stroke();
         }
     }
 
