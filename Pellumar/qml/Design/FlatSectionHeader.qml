@@ -16,6 +16,14 @@ RowLayout {
     spacing: 6
 
     Text {
+        // Its own width while it fits; a title longer than the line (a file's name) is cut
+        // short rather than widening the page.
+        Layout.fillWidth: true
+        // Whole pixels: a width a fraction short of the text's would cut it.
+        Layout.preferredWidth: Math.ceil(implicitWidth)
+        Layout.maximumWidth: Math.ceil(implicitWidth)
+        elide: Text.ElideRight
+        maximumLineCount: 1
         text: header.title
         font.pixelSize: 15
         font.weight: Font.DemiBold

@@ -39,6 +39,17 @@ QUrl standardised(const QUrl& file) {
   return QUrl::fromLocalFile(QDir::cleanPath(file.toLocalFile()));
 }
 
+// A desktop that reports no languages and no region.
+const PreferredLanguages& noLanguages() {
+  struct None final : PreferredLanguages {
+    QStringList preferredLanguages() const override { return {}; }
+    QStringList preferredLocalizations() const override { return {}; }
+    std::optional<QString> regionCode() const override { return std::nullopt; }
+  };
+  static const None none;
+  return none;
+}
+
 }  // namespace
 
 FileTranscriptionCoordinator::FileTranscriptionCoordinator(Dependencies dependencies, QObject* parent)
@@ -155,6 +166,17 @@ QString FileTranscriptionCoordinator::engineDisplayName(const QString& engineID)
     }
   }
   return engineID;
+}
+
+std::vector<EngineDescriptor> FileTranscriptionCoordinator::availableEngines() const {
+  const auto registry = dependencies_.currentEngineRegistry ? dependencies_.currentEngineRegistry() : nullptr;
+  if (!registry) return {};
+  const PreferredLanguages& languages = dependencies_.preferredLanguages ? *dependencies_.preferredLanguages : noLanguages();
+  std::vector<EngineDescriptor> available;
+  for (const auto& entry : FileTranscriptionEngines::availability(*registry, language_, languages)) {
+    if (entry.isAvailable) available.push_back(entry.engine);
+  }
+  return available;
 }
 
 FileTranscriptionCoordinator::Job* FileTranscriptionCoordinator::job(const QUuid& id) {

@@ -17,6 +17,7 @@
 #include "pellumar/core/engine/EngineRegistry.h"
 #include "pellumar/core/filetranscript/FileTranscript.h"
 #include "pellumar/core/filetranscript/FileTranscriptFormatter.h"
+#include "pellumar/core/language/PreferredLanguages.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/runtime/filetranscription/FileTranscriber.h"
 
@@ -54,6 +55,8 @@ class FileTranscriptionCoordinator final : public QObject {
     Transcribe transcribe;
     // Where runs make their scratch folders; the system's temporary folder when empty.
     QString temporaryDirectory;
+    // The user's languages, for the engines' availability; none answers as a desktop without any.
+    std::shared_ptr<const PreferredLanguages> preferredLanguages;
   };
 
   // A run's window lengths: a minute, and a minute and a half when no pause comes.
@@ -80,6 +83,9 @@ class FileTranscriptionCoordinator final : public QObject {
   // Newest first.
   const std::vector<SavedTranscript>& history() const { return history_; }
   const std::optional<QString>& errorMessage() const { return errorMessage_; }
+  // The Transcribe page's banner shows the message until the page clears it (or replaces it with
+  // one of its own, such as an export that failed).
+  void setErrorMessage(std::optional<QString> message);
   bool isWorking() const;
   // 0…1 of the first running job; 0 while its length is unknown; nothing when none runs.
   std::optional<double> activeProgress() const;
@@ -94,6 +100,9 @@ class FileTranscriptionCoordinator final : public QObject {
   const QString& outputFolder() const { return outputFolder_; }
   void setOutputFolder(QString folder) { outputFolder_ = std::move(folder); }
 
+  // The on-device engines that can transcribe recordings in the current language now, in the
+  // registry's order; none before the registry is built.
+  std::vector<EngineDescriptor> availableEngines() const;
   // The registered engine's name, or the id itself when no registered engine has it.
   QString engineDisplayName(const QString& engineID) const;
 
@@ -123,7 +132,6 @@ class FileTranscriptionCoordinator final : public QObject {
   Job* job(const QUuid& id);
   void changed(Job& job, const std::function<void(Job&)>& change);
   void jobsDidChange();
-  void setErrorMessage(std::optional<QString> message);
   void startIfIdle();
   void drainNext();
   void finishDrain();

@@ -52,6 +52,8 @@ class SettingsRootModel final : public QObject {
   // The model of the Transcribe page's command-line tool section (CommandLineToolSection), when
   // the application has one.
   Q_PROPERTY(QObject* commandLineTool READ commandLineTool NOTIFY commandLineToolChanged)
+  // The model of the Transcribe page (TranscribeScreen), when the application has one.
+  Q_PROPERTY(QObject* transcribePage READ transcribePage NOTIFY transcribePageChanged)
 
  public:
   static inline const QString openSectionKey = QStringLiteral("PellumarOpenSection");
@@ -163,6 +165,12 @@ class SettingsRootModel final : public QObject {
     commandLineTool_ = section;
     emit commandLineToolChanged();
   }
+  QObject* transcribePage() const { return transcribePage_; }
+  void setTranscribePage(QObject* page) {
+    if (transcribePage_ == page) return;
+    transcribePage_ = page;
+    emit transcribePageChanged();
+  }
 
  signals:
   void privacyPagesChanged();
@@ -178,6 +186,7 @@ class SettingsRootModel final : public QObject {
   void historyTabChanged();
   void onboardingPresentedChanged();
   void commandLineToolChanged();
+  void transcribePageChanged();
 
  private:
   void showSection(const QVariant& object);
@@ -196,6 +205,7 @@ class SettingsRootModel final : public QObject {
   QPointer<QObject> audioHistoryPage_;
   QPointer<QObject> overview_;
   QPointer<QObject> commandLineTool_;
+  QPointer<QObject> transcribePage_;
   std::unique_ptr<ModelMismatchToast> modelMismatch_;
   SettingsSection selection_ = SettingsSection::home;
   int recoveryCount_ = 0;

@@ -9,6 +9,7 @@
 #include "pellumar/core/identity/RuntimeIdentity.h"
 #include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/platform/files/BundleIdentity.h"
+#include "pellumar/platform/language/SystemPreferredLanguages.h"
 #include "settingswindow/SettingsSection.h"
 #include "shell/PellumarApplication.h"
 
@@ -37,6 +38,7 @@ void PellumarApplication::makeFileTranscriptions() {
   };
   dependencies.isDictating = [dictating = dictatingForFiles_] { return dictating->load(); };
   dependencies.defaults = identityDefaults_;
+  dependencies.preferredLanguages = std::make_shared<platform::SystemPreferredLanguages>();
   dependencies.historyDirectory = TranscriptHistoryFolder::make(
       platform::XdgFileLocations(), RuntimeIdentity::policy(platform::mainBundleIdentifier(), {}));
   fileTranscriptions_ = std::make_unique<FileTranscriptionCoordinator>(std::move(dependencies));
@@ -44,7 +46,8 @@ void PellumarApplication::makeFileTranscriptions() {
     if (self) self->fileTranscriptionsChanged();
   };
   connect(fileTranscriptions_.get(), &FileTranscriptionCoordinator::errorMessageChanged, this, [self] {
-    if (!self) return;
+    // The Transcribe page shows the message in its banner; elsewhere the overlay tells of it.
+    if (!self || self->showsTranscribeSection()) return;
     if (const auto& message = self->fileTranscriptions_->errorMessage()) {
       self->showHUDNotice(HUDNotice{QUuid::createUuid(), std::nullopt, tr("Recording not transcribed"), *message},
                           fileTranscriptionNoticeSeconds);
@@ -66,6 +69,7 @@ void PellumarApplication::makeFileTranscriptions() {
   // An erase of all local data takes the transcript history with it.
   connect(&settingsNotifications_, &SettingsNotifications::didEraseEverything, fileTranscriptions_.get(),
           &FileTranscriptionCoordinator::eraseAll);
+  makeTranscribePage();
 
   if (!fileManagerExecutable_.isEmpty()) {
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -84,10 +88,13 @@ void PellumarApplication::fileTranscriptionsChanged() {
   }
   jobs.activeProgress = files.activeProgress();
   statusItem_->setFileJobs(jobs.queuedOrRunning > 0 ? std::optional(jobs) : std::nullopt);
-  // Until the Transcribe page shows each job's failure, the overlay tells of it once.
+  // The Transcribe page's queue shows each job's failure; while it is not in front, the overlay
+  // tells of a failure once.
+  const bool pageInFront = showsTranscribeSection();
   for (const auto& job : files.jobs()) {
     if (job.status.kind != FileTranscriptionJob::Status::Kind::failed || reportedFileFailures_.contains(job.id)) continue;
     reportedFileFailures_.insert(job.id);
+    if (pageInFront) continue;
     showHUDNotice(HUDNotice{QUuid::createUuid(), std::nullopt, tr("Recording not transcribed"), job.status.message},
                   fileTranscriptionNoticeSeconds);
   }

@@ -68,6 +68,7 @@
 #include "settingswindow/SettingsWindowController.h"
 #include "snippets/SnippetsPage.h"
 #include "commandline/CommandLineToolSection.h"
+#include "transcribepage/TranscribeScreen.h"
 #include "snippets/SnippetsViewModel.h"
 #include "voiceprofile/VoiceProfileViewModel.h"
 
@@ -196,6 +197,7 @@ class PellumarApplication final : public QObject {
   // and the Snippets page over it; null until the settings window's launch step has built them.
   SnippetsViewModel* snippets() { return snippets_.get(); }
   SnippetsPage* snippetsPage() { return snippetsPage_.get(); }
+  TranscribeScreen* transcribePage() { return transcribePage_.get(); }
   // The one first-run state, shown at launch until the flow has been finished.
   OnboardingViewModel& onboarding() { return *onboarding_; }
   OnboardingScreenModel* onboardingScreen() { return onboardingScreen_.get(); }
@@ -267,6 +269,8 @@ class PellumarApplication final : public QObject {
   // file managers' action (shell/FileTranscriptionWiring.cpp).
   void makeFileTranscriptions();
   void fileTranscriptionsChanged();
+  // The Transcribe page over the coordinator, with its panels (shell/TranscribePageWiring.cpp).
+  void makeTranscribePage();
   // The Transcribe section is what the user is looking at: no notice is needed.
   bool showsTranscribeSection() const;
   // The open panel of the tray menu's "Transcribe File…": the chosen recordings join the queue.
@@ -348,6 +352,8 @@ class PellumarApplication final : public QObject {
   std::unique_ptr<VoiceProfileViewModel> voiceProfile_;
   std::unique_ptr<SnippetsViewModel> snippets_;
   std::unique_ptr<SnippetsPage> snippetsPage_;
+  // After the coordinator, so that it goes first.
+  std::unique_ptr<TranscribeScreen> transcribePage_;
   bool launchSetupComplete_ = false;
 };
 

@@ -42,6 +42,7 @@
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
 #include "pellumar/core/filetranscript/FileTranscriptionPreferences.h"
+#include "pellumar/core/filetranscript/TranscriptExportFormat.h"
 #include "pellumar/app/trigger/HotKeyPreferences.h"
 #include "overlay/OverlayPreferences.h"
 #include "shell/windows/OverlayWiring.h"
@@ -1895,6 +1896,74 @@ TEST_F(AssembledApplicationTest, DictationsReachTheInsightsReportOfTheChosenRang
     return enabled && *enabled;
   }, false);
   EXPECT_TRUE(kept);
+}
+
+// The Transcribe page as the application builds it: a recording handed over as a drop is, and one
+// chosen in the page's panel, transcribed with the generated model into the output folder; the
+// newest is selected, and its subtitles export where the save panel says.
+TEST_F(AssembledApplicationTest, TheTranscribePageTranscribesDroppedAndChosenRecordingsAndExportsSubtitles) {
+  const QString folder = home.filePath(QStringLiteral("Transcripts"));
+  FileTranscriptionPreferences::saveOutputFolder(QUrl::fromLocalFile(folder), *identity);
+  launch(Engine::whisper);
+  TranscribeScreen* page = app->transcribePage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(app->settingsWindow()->root().transcribePage(), page);
+  page->pageShown();
+  const auto& files = *app->fileTranscriptions();
+  const auto visiblePanel = [] {
+    QFileDialog* found = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) found = dialog;
+    }
+    return found;
+  };
+
+  const QString dropped = home.filePath(QStringLiteral("Dropped.wav"));
+  ASSERT_TRUE(QFile::copy(SpeechFixtures::shared().speechWav16k, dropped));
+  // What the page's drop area hands over: every dropped file, the text file among them.
+  page->enqueue({QUrl::fromLocalFile(home.filePath(QStringLiteral("notes.txt"))), QUrl::fromLocalFile(dropped)});
+  EXPECT_EQ(page->errorMessage(), QStringLiteral("notes.txt is not a recording Pellumar can open. Use MP3, M4A, WAV, AIFF, FLAC, MP4 or MOV."));
+  const QString droppedText = QDir(folder).filePath(QStringLiteral("Dropped.txt"));
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(droppedText) && !files.isWorking(); }, longWaitMs));
+  ASSERT_FALSE(files.history().empty());
+  EXPECT_EQ(page->selectedTranscriptID(), files.history().front().id());
+  EXPECT_EQ(page->transcript().value(QStringLiteral("text")).toString(), sentence);
+
+  const QString chosen = home.filePath(QStringLiteral("Chosen.wav"));
+  ASSERT_TRUE(QFile::copy(SpeechFixtures::shared().speechWav16k, chosen));
+  page->chooseFiles();
+  QFileDialog* panel = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (panel = visiblePanel()) != nullptr; }, longWaitMs));
+  EXPECT_EQ(panel->fileMode(), QFileDialog::ExistingFiles);
+  EXPECT_EQ(panel->labelText(QFileDialog::Accept), QStringLiteral("Transcribe"));
+  panel->setDirectory(home.path());
+  panel->selectFile(chosen);
+  QMetaObject::invokeMethod(panel, "accept", Qt::DirectConnection);
+  const QString chosenText = QDir(folder).filePath(QStringLiteral("Chosen.txt"));
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(chosenText) && !files.isWorking(); }, longWaitMs));
+  QFile text(chosenText);
+  ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(text.readAll()), sentence + QLatin1Char('\n'));
+  const FileTranscript newest = files.history().front().transcript;
+  EXPECT_EQ(newest.sourceFileName, QStringLiteral("Chosen.wav"));
+  EXPECT_EQ(page->selectedTranscriptID(), newest.id);
+
+  // Subtitles through the save panel, which proposes the transcript's name in the output folder.
+  ASSERT_TRUE(waitUntil([&] { return visiblePanel() == nullptr; }, longWaitMs));
+  page->exportTranscript(QStringLiteral("srt"));
+  ASSERT_TRUE(waitUntil([&] { return (panel = visiblePanel()) != nullptr; }, longWaitMs));
+  EXPECT_EQ(panel->acceptMode(), QFileDialog::AcceptSave);
+  const QString subtitles = home.filePath(QStringLiteral("Chosen subtitles.srt"));
+  panel->selectFile(subtitles);
+  QMetaObject::invokeMethod(panel, "accept", Qt::DirectConnection);
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(subtitles); }, longWaitMs));
+  QFile srt(subtitles);
+  ASSERT_TRUE(srt.open(QIODevice::ReadOnly));
+  const QString written = QString::fromUtf8(srt.readAll());
+  EXPECT_EQ(written, TranscriptExportFormats::render(TranscriptExportFormat::srt, newest, false));
+  EXPECT_TRUE(written.startsWith(QStringLiteral("1\n00:00:0"))) << qPrintable(written);
+  EXPECT_TRUE(written.contains(sentence)) << qPrintable(written);
+  EXPECT_FALSE(page->hasError()) << qPrintable(page->errorMessage());
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ constexpr Symbol symbols[] = {
     {"exclamationmark.shield", ""},
     {"chevron.right", "pan-end-symbolic"},
     {"waveform", "audio-x-generic-symbolic"},
+    {"waveform.badge.plus", ""},
+    {"square.and.arrow.up", ""},
     {"gearshape", "emblem-system-symbolic"},
     {"mic", "audio-input-microphone-symbolic"},
     {"keyboard", "input-keyboard-symbolic"},
