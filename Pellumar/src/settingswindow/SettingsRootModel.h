@@ -47,6 +47,9 @@ class SettingsRootModel final : public QObject {
   Q_PROPERTY(QObject* about READ about NOTIFY privacyPagesChanged)
   // The model of the Snippets page (SnippetsPage), when the application has one.
   Q_PROPERTY(QObject* snippetsPage READ snippetsPage NOTIFY snippetsPageChanged)
+  // The model of the Personalisation page's Dictionary content (VoiceProfileScreen), when the
+  // application has one.
+  Q_PROPERTY(QObject* voiceProfilePage READ voiceProfilePage NOTIFY voiceProfilePageChanged)
   // The model of the History section's Audio tab (AudioHistoryPageModel), when the application has one.
   Q_PROPERTY(QObject* audioHistoryPage READ audioHistoryPage NOTIFY audioHistoryPageChanged)
 
@@ -147,6 +150,13 @@ class SettingsRootModel final : public QObject {
     emit snippetsPageChanged();
   }
 
+  QObject* voiceProfilePage() const { return voiceProfilePage_; }
+  void setVoiceProfilePage(QObject* page) {
+    if (voiceProfilePage_ == page) return;
+    voiceProfilePage_ = page;
+    emit voiceProfilePageChanged();
+  }
+
   QObject* audioHistoryPage() const { return audioHistoryPage_; }
   void setAudioHistoryPage(QObject* page) {
     if (audioHistoryPage_ == page) return;
@@ -167,6 +177,7 @@ class SettingsRootModel final : public QObject {
   void recoveryCountChanged();
   void historyTabChanged();
   void onboardingPresentedChanged();
+  void voiceProfilePageChanged();
 
  private:
   void showSection(const QVariant& object);
@@ -184,6 +195,7 @@ class SettingsRootModel final : public QObject {
   QPointer<QObject> snippetsPage_;
   QPointer<QObject> audioHistoryPage_;
   QPointer<QObject> overview_;
+  QPointer<QObject> voiceProfilePage_;
   std::unique_ptr<ModelMismatchToast> modelMismatch_;
   SettingsSection selection_ = SettingsSection::home;
   int recoveryCount_ = 0;

@@ -77,6 +77,9 @@
 #include "settingswindow/SettingsWindowController.h"
 #include "shell/PellumarApplication.h"
 #include "voiceprofile/VoiceProfileViewModel.h"
+#include "settingswindow/window/SettingsPageItems.h"
+#include <QQuickItem>
+#include <QTest>
 #include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "dictationpage/DictationScreen.h"
 #include "overviewpage/OverviewScreen.h"
@@ -1814,6 +1817,92 @@ TEST_F(AssembledApplicationTest, TheGeneralPageShowsADictationMadeThroughTheAppl
   settings.setLaunchAtLogin(false);
   EXPECT_FALSE(settings.launchAtLoginEnabled());
   EXPECT_FALSE(entry.exists());
+}
+
+namespace voice_profile_page {
+
+// The button of the tab strip that shows `tab`.
+QQuickItem* tabButton(QQuickItem* item, const QString& tab) {
+  if (!item) return nullptr;
+  if (item->property("modelData").toMap().value(QStringLiteral("tab")).toString() == tab) return item;
+  for (QQuickItem* child : item->childItems())
+    if (QQuickItem* found = tabButton(child, tab)) return found;
+  return nullptr;
+}
+
+void click(QQuickWindow* window, QQuickItem* item) {
+  const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+  QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+}  // namespace voice_profile_page
+
+// The Dictionary tab of the running application's Personalisation page: a word typed into its
+// field and added is in the store and on the page, and a Dictionary file chosen in the import
+// panel adds its entries as chips.
+TEST_F(AssembledApplicationTest, AWordAddedAndAFileImportedOnTheDictionaryTabLandInTheStore) {
+  using namespace voice_profile_page;
+  using pellumar::app::testing::findItem;
+  ASSERT_NO_FATAL_FAILURE(launch());
+  app->onboarding().setPresented(false);
+  ASSERT_NE(app->voiceProfilePage(), nullptr);
+  ASSERT_EQ(app->settingsWindow()->root().voiceProfilePage(), app->voiceProfilePage());
+  app->settingsWindow()->openSection(QStringLiteral("Personalisation"));
+  QQuickWindow* window = app->settingsWindow()->window();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  const auto shown = [&](const QString& name) {
+    QQuickItem* item = findItem(window->contentItem(), name);
+    return item && item->isVisible() ? item : nullptr;
+  };
+  ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("formattingScreen")) != nullptr; }, longWaitMs))
+      << "the page opens on its Formatting tab";
+  QQuickItem* dictionaryTab = tabButton(shown(QStringLiteral("personalTabs")), QStringLiteral("dictionary"));
+  ASSERT_NE(dictionaryTab, nullptr);
+  click(window, dictionaryTab);
+  ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("termField")) != nullptr; }, longWaitMs));
+
+  click(window, shown(QStringLiteral("termField")));
+  QTest::keyClicks(window, QStringLiteral("Siobhan"));
+  ASSERT_EQ(app->voiceProfilePage()->newTerm(), QStringLiteral("Siobhan"));
+  click(window, shown(QStringLiteral("addTerm")));
+  const auto stored = [&] {
+    QStringList words;
+    app->history().runAndWait([&](storage::DictationVault* vault) {
+      if (vault)
+        for (const DictionaryTerm& term : vault->dictionaryTerms().valueOr(QList<DictionaryTerm>())) words << term.text;
+    });
+    return words;
+  };
+  ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("termChip-Siobhan")) != nullptr; }, longWaitMs));
+  EXPECT_EQ(stored(), QStringList{QStringLiteral("Siobhan")});
+  EXPECT_EQ(app->voiceProfilePage()->newTerm(), QString()) << "the field empties once the word is stored";
+
+  const QString fixture = home.filePath(QStringLiteral("Team words.txt"));
+  {
+    QFile file(fixture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("# Pellumar Dictionary\nGrafana\n[de] Kafka\nsuper base -> Supabase\n");
+  }
+  click(window, shown(QStringLiteral("importDictionary")));
+  QFileDialog* panel = nullptr;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+          if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) panel = dialog;
+        return panel != nullptr;
+      },
+      longWaitMs));
+  EXPECT_EQ(panel->fileMode(), QFileDialog::ExistingFile);
+  EXPECT_TRUE(panel->nameFilters().first().endsWith(QStringLiteral("(*.txt)")));
+  panel->setDirectory(home.path());
+  panel->selectFile(fixture);
+  QMetaObject::invokeMethod(panel, "accept", Qt::DirectConnection);
+  ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("termChip-Kafka")) != nullptr; }, longWaitMs));
+  EXPECT_NE(shown(QStringLiteral("termChip-Grafana")), nullptr);
+  EXPECT_NE(shown(QStringLiteral("ruleRow-super base")), nullptr);
+  EXPECT_EQ(app->voiceProfile()->statusMessage(), QStringLiteral("Added 3 entries from Team words.txt."));
+  EXPECT_EQ(stored().size(), 3);
 }
 
 }  // namespace
