@@ -10,6 +10,9 @@ FlatCard {
     required property QtObject page
     property color hue: VornTokens.insights.violet
     readonly property QtObject profile: page.profile
+    // The width inside the card's padding: the arrangements are chosen from it, never from a
+    // layout's own width, which they would change.
+    readonly property real contentWidth: width - 2 * padding
 
     objectName: "dictionaryCard"
     title: qsTr("Dictionary")
@@ -40,8 +43,8 @@ FlatCard {
         GridLayout {
             id: inputs
             Layout.fillWidth: true
-            readonly property bool wide: width >= 220 + 12 + 150 + 12 + 84
-            columns: wide ? 3 : 1
+            readonly property bool wide: card.contentWidth >= 220 + 12 + 150 + 12 + 84
+            columns: wide ? 2 : 1
             columnSpacing: 12
             rowSpacing: 12
             VornTextInput {
@@ -56,7 +59,6 @@ FlatCard {
             }
             RowLayout {
                 Layout.fillWidth: !inputs.wide
-                Layout.columnSpan: inputs.wide ? 2 : 1
                 spacing: 12
                 VornMenuPicker {
                     objectName: "termScopePicker"
@@ -96,7 +98,7 @@ FlatCard {
             visible: card.page.terms.length > 0
             Layout.fillWidth: true
             // As many columns of at least 190 as fit, sharing the width.
-            columns: Math.max(1, Math.floor((width + 12) / (190 + 12)))
+            columns: Math.max(1, Math.floor((card.contentWidth + 12) / (190 + 12)))
             columnSpacing: 12
             rowSpacing: 12
             Repeater {

@@ -43,8 +43,6 @@ Rectangle {
             text: chip.term.text
             elide: Text.ElideRight
             maximumLineCount: 1
-            fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: Math.floor(VornTokens.typography.body.pixelSize * 0.8)
             font: VornTokens.typography.body
             color: chip.term.unusable ? VornTokens.semantic.textTertiary : VornTokens.semantic.textPrimary
         }

@@ -19,8 +19,7 @@ RowLayout {
 
     VornIconChip { systemImage: row.rule.icon; size: 28; tint: row.hue }
     Text {
-        Layout.maximumWidth: implicitWidth
-        Layout.fillWidth: true
+        Layout.minimumWidth: 24
         text: row.rule.source
         elide: Text.ElideRight
         maximumLineCount: 1
@@ -29,8 +28,7 @@ RowLayout {
     }
     VornSymbol { symbol: "arrow.right"; size: 11; color: VornTokens.semantic.textTertiary }
     Text {
-        Layout.maximumWidth: implicitWidth
-        Layout.fillWidth: true
+        Layout.minimumWidth: 24
         text: row.rule.replacement
         elide: Text.ElideRight
         maximumLineCount: 1

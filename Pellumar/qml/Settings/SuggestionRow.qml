@@ -26,8 +26,7 @@ RowLayout {
             spacing: 8
             Text {
                 visible: row.suggestion.heard.length > 0
-                Layout.maximumWidth: implicitWidth
-                Layout.fillWidth: true
+                Layout.minimumWidth: 24
                 text: row.suggestion.heard
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -41,8 +40,7 @@ RowLayout {
                 color: VornTokens.semantic.textTertiary
             }
             Text {
-                Layout.maximumWidth: implicitWidth
-                Layout.fillWidth: true
+                Layout.minimumWidth: 24
                 text: row.suggestion.text
                 elide: Text.ElideRight
                 maximumLineCount: 1

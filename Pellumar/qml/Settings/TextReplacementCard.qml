@@ -12,6 +12,7 @@ FlatCard {
     property color hue: VornTokens.insights.violet
     readonly property QtObject profile: page.profile
     readonly property bool hasError: profile.errorMessage.length > 0
+    readonly property real contentWidth: width - 2 * padding
 
     objectName: "textReplacementCard"
     title: qsTr("Text replacement")
@@ -33,7 +34,7 @@ FlatCard {
         GridLayout {
             id: inputs
             Layout.fillWidth: true
-            readonly property bool wide: width >= 190 + 12 + 12 + 12 + 190 + 12 + 150 + 12 + 84
+            readonly property bool wide: card.contentWidth >= 190 + 12 + 12 + 12 + 190 + 12 + 150 + 12 + 84
             columns: wide ? 4 : 1
             columnSpacing: 12
             rowSpacing: 12

@@ -79,7 +79,7 @@
 #include "voiceprofile/VoiceProfileViewModel.h"
 #include "settingswindow/window/SettingsPageItems.h"
 #include <QQuickItem>
-#include <QTest>
+#include <QQuickWindow>
 #include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "dictationpage/DictationScreen.h"
 #include "overviewpage/OverviewScreen.h"
@@ -98,6 +98,8 @@
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_TrayPanelPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_OnboardingPlugin)
 
 namespace pellumar::app {
 namespace {
@@ -1830,9 +1832,24 @@ QQuickItem* tabButton(QQuickItem* item, const QString& tab) {
   return nullptr;
 }
 
+// A press and release of the left button at the item's centre, as the window receives them.
 void click(QQuickWindow* window, QQuickItem* item) {
-  const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-  QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+  const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+  const QPointF global = window->mapToGlobal(at);
+  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &release);
+}
+
+// The text typed key by key into whatever has the keyboard focus.
+void type(QQuickWindow* window, const QString& text) {
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(window, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(window, &release);
+  }
 }
 
 }  // namespace voice_profile_page
@@ -1850,7 +1867,7 @@ TEST_F(AssembledApplicationTest, AWordAddedAndAFileImportedOnTheDictionaryTabLan
   app->settingsWindow()->openSection(QStringLiteral("Personalisation"));
   QQuickWindow* window = app->settingsWindow()->window();
   ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  ASSERT_TRUE(waitUntil([&] { return window->isExposed(); }, longWaitMs));
   const auto shown = [&](const QString& name) {
     QQuickItem* item = findItem(window->contentItem(), name);
     return item && item->isVisible() ? item : nullptr;
@@ -1863,7 +1880,7 @@ TEST_F(AssembledApplicationTest, AWordAddedAndAFileImportedOnTheDictionaryTabLan
   ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("termField")) != nullptr; }, longWaitMs));
 
   click(window, shown(QStringLiteral("termField")));
-  QTest::keyClicks(window, QStringLiteral("Siobhan"));
+  type(window, QStringLiteral("Siobhan"));
   ASSERT_EQ(app->voiceProfilePage()->newTerm(), QStringLiteral("Siobhan"));
   click(window, shown(QStringLiteral("addTerm")));
   const auto stored = [&] {
