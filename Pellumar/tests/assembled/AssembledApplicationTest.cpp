@@ -1515,6 +1515,9 @@ TEST_F(AssembledApplicationTest, ASpellingCopiedAfterADictationBecomesASuggestio
 TEST_F(AssembledApplicationTest, TheSameFixConfirmedTwiceInReviewBecomesASuggestion) {
   identity->setBool(InsertionPreferences::reviewBeforeInsertKey, true);
   ASSERT_NO_FATAL_FAILURE(launch());
+  // The window the first run opened is closed: while it is open, each dictation reloads the voice
+  // profile, which also learns the dictations' distinctive words as suggestions.
+  if (QWindow* window = app->settingsWindow()->window()) window->close();
   const auto overlay = app->makeOverlayView();
   std::vector<QString> confirmed;
   for (int round = 0; round < 2; ++round) {
