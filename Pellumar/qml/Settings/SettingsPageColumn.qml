@@ -85,6 +85,7 @@ Item {
         PersonalisationPage {
             section: column.root.sections[column.root.selectionIndex]
             formatting: column.root.formatting
+            voiceProfile: column.root.voiceProfilePage
         }
     }
     Component {

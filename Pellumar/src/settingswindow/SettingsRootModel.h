@@ -47,6 +47,9 @@ class SettingsRootModel final : public QObject {
   Q_PROPERTY(QObject* about READ about NOTIFY privacyPagesChanged)
   // The model of the Snippets page (SnippetsPage), when the application has one.
   Q_PROPERTY(QObject* snippetsPage READ snippetsPage NOTIFY snippetsPageChanged)
+  // The model of the Personalisation page's Dictionary content (VoiceProfileScreen), when the
+  // application has one.
+  Q_PROPERTY(QObject* voiceProfilePage READ voiceProfilePage NOTIFY voiceProfilePageChanged)
   // The model of the History section's Audio tab (AudioHistoryPageModel), when the application has one.
   Q_PROPERTY(QObject* audioHistoryPage READ audioHistoryPage NOTIFY audioHistoryPageChanged)
   // The model of the Transcribe page's command-line tool section (CommandLineToolSection), when
@@ -152,6 +155,13 @@ class SettingsRootModel final : public QObject {
     emit snippetsPageChanged();
   }
 
+  QObject* voiceProfilePage() const { return voiceProfilePage_; }
+  void setVoiceProfilePage(QObject* page) {
+    if (voiceProfilePage_ == page) return;
+    voiceProfilePage_ = page;
+    emit voiceProfilePageChanged();
+  }
+
   QObject* audioHistoryPage() const { return audioHistoryPage_; }
   void setAudioHistoryPage(QObject* page) {
     if (audioHistoryPage_ == page) return;
@@ -187,6 +197,7 @@ class SettingsRootModel final : public QObject {
   void onboardingPresentedChanged();
   void commandLineToolChanged();
   void transcribePageChanged();
+  void voiceProfilePageChanged();
 
  private:
   void showSection(const QVariant& object);
@@ -206,6 +217,7 @@ class SettingsRootModel final : public QObject {
   QPointer<QObject> overview_;
   QPointer<QObject> commandLineTool_;
   QPointer<QObject> transcribePage_;
+  QPointer<QObject> voiceProfilePage_;
   std::unique_ptr<ModelMismatchToast> modelMismatch_;
   SettingsSection selection_ = SettingsSection::home;
   int recoveryCount_ = 0;

@@ -70,6 +70,7 @@
 #include "commandline/CommandLineToolSection.h"
 #include "transcribepage/TranscribeScreen.h"
 #include "snippets/SnippetsViewModel.h"
+#include "voiceprofile/VoiceProfileScreen.h"
 #include "voiceprofile/VoiceProfileViewModel.h"
 
 namespace pellumar::app {
@@ -192,6 +193,7 @@ class PellumarApplication final : public QObject {
   AudioHistoryViewModel* audioHistoryViewModel() { return audioHistoryViewModel_.get(); }
   // The Voice profile page's model; null until the settings window's launch step has built it.
   VoiceProfileViewModel* voiceProfile() { return voiceProfile_.get(); }
+  VoiceProfileScreen* voiceProfilePage() { return voiceProfilePage_.get(); }
   WordCheckService& wordCheck() { return *wordCheck_; }
   // The one snippet library, the only writer of the stored snippets that every dictation reads,
   // and the Snippets page over it; null until the settings window's launch step has built them.
@@ -350,6 +352,7 @@ class PellumarApplication final : public QObject {
   VerifiedModelDownloader wordCheckDownloader_;
   std::shared_ptr<const FileLocations> modelLocations_;
   std::unique_ptr<VoiceProfileViewModel> voiceProfile_;
+  std::unique_ptr<VoiceProfileScreen> voiceProfilePage_;
   std::unique_ptr<SnippetsViewModel> snippets_;
   std::unique_ptr<SnippetsPage> snippetsPage_;
   // After the coordinator, so that it goes first.

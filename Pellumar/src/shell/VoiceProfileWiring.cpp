@@ -1,6 +1,9 @@
+#include <QPointer>
+
 #include "dictation/TranscriptCorrections.h"
 #include "pellumar/core/wordcheck/WordCheckModel.h"
 #include "shell/PellumarApplication.h"
+#include "shell/files/ChosenFilePanel.h"
 
 namespace pellumar::app {
 
@@ -30,6 +33,24 @@ void PellumarApplication::makeVoiceProfile() {
   services.locations = modelLocations_;
   services.wordCheckModel = WordCheckModel::verifiedModel();
   voiceProfile_ = std::make_unique<VoiceProfileViewModel>(std::move(services));
+
+  // The Dictionary tab of the Personalisation page; the Dictionary file is plain text.
+  QPointer<PellumarApplication> self(this);
+  const auto settingsWindow = [self]() -> QWindow* {
+    return self && self->settingsWindow_ ? self->settingsWindow_->window() : nullptr;
+  };
+  const QString filter = tr("Text files (*.txt)");
+  VoiceProfileScreen::Services page;
+  page.chooseImportFile = [settingsWindow, filter](std::function<void(QString)> chosen) {
+    chooseFile({QFileDialog::AcceptOpen, tr("Import Dictionary"), filter, QStringLiteral("txt"), {}}, settingsWindow,
+               std::move(chosen));
+  };
+  page.chooseExportFile = [settingsWindow, filter](const QString& proposedName, std::function<void(QString)> chosen) {
+    chooseFile({QFileDialog::AcceptSave, tr("Export Dictionary"), filter, QStringLiteral("txt"), proposedName},
+               settingsWindow, std::move(chosen));
+  };
+  voiceProfilePage_ = std::make_unique<VoiceProfileScreen>(*voiceProfile_, std::move(page));
+  if (settingsWindow_) settingsWindow_->root().setVoiceProfilePage(voiceProfilePage_.get());
 }
 
 }  // namespace pellumar::app

@@ -197,14 +197,34 @@ auto thenRefresh(Model* model, std::function<void(bool)> answer,
 
 }  // namespace
 
+// A failed deletion may have met a word or rule that had already gone (deleted from another page
+// or by an erase): the lists are read again so that no row stays for it, and the error is shown
+// once they are.
+void VoiceProfileViewModel::refreshAfterFailedDelete(const storage::VaultError& error, Answer answer) {
+  refresh([this, text = storage::describe(error), answer = std::move(answer)] {
+    setError(text);
+    if (answer) answer(false);
+  });
+}
+
 void VoiceProfileViewModel::deleteTerm(const DictionaryTerm& term, Answer answer) {
   withStore([id = term.id](storage::DictationVault& vault) { return vault.deleteDictionaryTerm(id); },
-            thenRefresh(this, std::move(answer), [this](const auto& error) { setError(storage::describe(error)); }));
+            [this, answer = std::move(answer)](Status<storage::VaultError> deleted) {
+              if (!deleted) return refreshAfterFailedDelete(deleted.error(), answer);
+              refresh([answer] {
+                if (answer) answer(true);
+              });
+            });
 }
 
 void VoiceProfileViewModel::deleteRule(const CorrectionRule& rule, Answer answer) {
   withStore([id = rule.id](storage::DictationVault& vault) { return vault.deleteCorrectionRule(id); },
-            thenRefresh(this, std::move(answer), [this](const auto& error) { setError(storage::describe(error)); }));
+            [this, answer = std::move(answer)](Status<storage::VaultError> deleted) {
+              if (!deleted) return refreshAfterFailedDelete(deleted.error(), answer);
+              refresh([answer] {
+                if (answer) answer(true);
+              });
+            });
 }
 
 void VoiceProfileViewModel::deleteAllRules(Answer answer) {

@@ -136,6 +136,7 @@ class VoiceProfileViewModel final : public QObject {
   void publish(quint64 generation, Loaded loaded, const std::function<void()>& done);
   void readSwitches();
   void refreshWordCheckService();
+  void refreshAfterFailedDelete(const storage::VaultError& error, Answer answer);
   void updateWordCheckInstalled(std::function<void()> then = {});
   void finishWordCheckDownload(const Expected<QString, DownloadFailure>& result, bool cancelled);
   void setError(std::optional<QString> text);

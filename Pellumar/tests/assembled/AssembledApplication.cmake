@@ -12,8 +12,9 @@ add_executable(PellumarAssembledApplicationTests ${PELLUMAR_ASSEMBLED_TESTS})
 target_include_directories(PellumarAssembledApplicationTests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
                            $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>
                            ${PROJECT_SOURCE_DIR}/storage/src ${PROJECT_SOURCE_DIR}/storage/tests)
-# The tray panel is built from its QML module, as in the application's binary.
+# The tray panel and the settings window are built from their QML modules, as in the application's binary.
 target_link_libraries(PellumarAssembledApplicationTests PRIVATE PellumarApp PellumarTrayPanelplugin PellumarDesignplugin
+                      PellumarSettingsplugin PellumarOnboardingplugin
                       PellumarTesting PellumarDesktopTestMain
                       Qt6::Widgets GTest::gtest PkgConfig::PELLUMAR_ASSEMBLED_GIO SQLite::SQLite3)
 pellumar_warnings(PellumarAssembledApplicationTests)

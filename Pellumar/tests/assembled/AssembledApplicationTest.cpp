@@ -82,6 +82,9 @@
 #include "settingswindow/SettingsWindowController.h"
 #include "shell/PellumarApplication.h"
 #include "voiceprofile/VoiceProfileViewModel.h"
+#include "settingswindow/window/SettingsPageItems.h"
+#include <QQuickItem>
+#include <QQuickWindow>
 #include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "dictationpage/DictationScreen.h"
 #include "overviewpage/OverviewScreen.h"
@@ -100,6 +103,8 @@
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_TrayPanelPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_OnboardingPlugin)
 
 namespace pellumar::app {
 namespace {
@@ -1515,6 +1520,9 @@ TEST_F(AssembledApplicationTest, ASpellingCopiedAfterADictationBecomesASuggestio
 TEST_F(AssembledApplicationTest, TheSameFixConfirmedTwiceInReviewBecomesASuggestion) {
   identity->setBool(InsertionPreferences::reviewBeforeInsertKey, true);
   ASSERT_NO_FATAL_FAILURE(launch());
+  // The window the first run opened is closed: while it is open, each dictation reloads the voice
+  // profile, which also learns the dictations' distinctive words as suggestions.
+  if (QWindow* window = app->settingsWindow()->window()) window->close();
   const auto overlay = app->makeOverlayView();
   std::vector<QString> confirmed;
   for (int round = 0; round < 2; ++round) {
@@ -1964,6 +1972,107 @@ TEST_F(AssembledApplicationTest, TheTranscribePageTranscribesDroppedAndChosenRec
   EXPECT_TRUE(written.startsWith(QStringLiteral("1\n00:00:0"))) << qPrintable(written);
   EXPECT_TRUE(written.contains(sentence)) << qPrintable(written);
   EXPECT_FALSE(page->hasError()) << qPrintable(page->errorMessage());
+}
+
+namespace voice_profile_page {
+
+// The button of the tab strip that shows `tab`.
+QQuickItem* tabButton(QQuickItem* item, const QString& tab) {
+  if (!item) return nullptr;
+  if (item->property("modelData").toMap().value(QStringLiteral("tab")).toString() == tab) return item;
+  for (QQuickItem* child : item->childItems())
+    if (QQuickItem* found = tabButton(child, tab)) return found;
+  return nullptr;
+}
+
+// A press and release of the left button at the item's centre, as the window receives them.
+void click(QQuickWindow* window, QQuickItem* item) {
+  const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+  const QPointF global = window->mapToGlobal(at);
+  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &release);
+}
+
+// The text typed key by key into whatever has the keyboard focus.
+void type(QQuickWindow* window, const QString& text) {
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(window, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(window, &release);
+  }
+}
+
+}  // namespace voice_profile_page
+
+// The Dictionary tab of the running application's Personalisation page: a word typed into its
+// field and added is in the store and on the page, and a Dictionary file chosen in the import
+// panel adds its entries as chips.
+TEST_F(AssembledApplicationTest, AWordAddedAndAFileImportedOnTheDictionaryTabLandInTheStore) {
+  using namespace voice_profile_page;
+  using pellumar::app::testing::findItem;
+  ASSERT_NO_FATAL_FAILURE(launch());
+  app->onboarding().setPresented(false);
+  ASSERT_NE(app->voiceProfilePage(), nullptr);
+  ASSERT_EQ(app->settingsWindow()->root().voiceProfilePage(), app->voiceProfilePage());
+  app->settingsWindow()->openSection(QStringLiteral("Personalisation"));
+  QQuickWindow* window = app->settingsWindow()->window();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return window->isExposed(); }, longWaitMs));
+  const auto shown = [&](const QString& name) {
+    QQuickItem* item = findItem(window->contentItem(), name);
+    return item && item->isVisible() ? item : nullptr;
+  };
+  ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("formattingScreen")) != nullptr; }, longWaitMs))
+      << "the page opens on its Formatting tab";
+  QQuickItem* dictionaryTab = tabButton(shown(QStringLiteral("personalTabs")), QStringLiteral("dictionary"));
+  ASSERT_NE(dictionaryTab, nullptr);
+  click(window, dictionaryTab);
+  ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("termField")) != nullptr; }, longWaitMs));
+
+  click(window, shown(QStringLiteral("termField")));
+  type(window, QStringLiteral("Siobhan"));
+  ASSERT_EQ(app->voiceProfilePage()->newTerm(), QStringLiteral("Siobhan"));
+  click(window, shown(QStringLiteral("addTerm")));
+  const auto stored = [&] {
+    QStringList words;
+    app->history().runAndWait([&](storage::DictationVault* vault) {
+      if (vault)
+        for (const DictionaryTerm& term : vault->dictionaryTerms().valueOr(QList<DictionaryTerm>())) words << term.text;
+    });
+    return words;
+  };
+  ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("termChip-Siobhan")) != nullptr; }, longWaitMs));
+  EXPECT_EQ(stored(), QStringList{QStringLiteral("Siobhan")});
+  EXPECT_EQ(app->voiceProfilePage()->newTerm(), QString()) << "the field empties once the word is stored";
+
+  const QString fixture = home.filePath(QStringLiteral("Team words.txt"));
+  {
+    QFile file(fixture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("# Pellumar Dictionary\nGrafana\n[de] Kafka\nsuper base -> Supabase\n");
+  }
+  click(window, shown(QStringLiteral("importDictionary")));
+  QFileDialog* panel = nullptr;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+          if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) panel = dialog;
+        return panel != nullptr;
+      },
+      longWaitMs));
+  EXPECT_EQ(panel->fileMode(), QFileDialog::ExistingFile);
+  EXPECT_TRUE(panel->nameFilters().first().endsWith(QStringLiteral("(*.txt)")));
+  panel->setDirectory(home.path());
+  panel->selectFile(fixture);
+  QMetaObject::invokeMethod(panel, "accept", Qt::DirectConnection);
+  ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("termChip-Kafka")) != nullptr; }, longWaitMs));
+  EXPECT_NE(shown(QStringLiteral("termChip-Grafana")), nullptr);
+  EXPECT_NE(shown(QStringLiteral("ruleRow-super base")), nullptr);
+  EXPECT_EQ(app->voiceProfile()->statusMessage(), QStringLiteral("Added 3 entries from Team words.txt."));
+  EXPECT_EQ(stored().size(), 3);
 }
 
 }  // namespace

@@ -4,10 +4,11 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <deque>
 #include <mutex>
 
 #include "dictation/support/DictationTestDoubles.h"
+#include "voiceprofile/VoiceProfileFixtures.h"
+#include "voiceprofile/VoiceProfileStoreTest.h"
 #include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "voiceprofile/DictionaryRefusal.h"
@@ -18,48 +19,15 @@ namespace {
 
 using Scope = CorrectionLanguageScope;
 
-// The store's answers held back until the test hands them over, in the order it chooses.
-class HeldDeliveries final : public DictationHistoryAccess {
- public:
-  explicit HeldDeliveries(DictationHistoryAccess& inner) : inner_(inner) {}
-  void post(std::function<void(OpenedStore)> work) override { inner_.post(std::move(work)); }
-  void runAndWait(const std::function<void(storage::DictationVault*)>& work) override { inner_.runAndWait(work); }
-  bool isOpen() const override { return inner_.isOpen(); }
-  void deliver(std::function<void()> then) override {
-    if (!holding) return then();
-    held.push_back(std::move(then));
-  }
+using testing::HeldDeliveries;
 
-  bool holding = false;
-  std::deque<std::function<void()>> held;
-
- private:
-  DictationHistoryAccess& inner_;
-};
-
-class VoiceProfileViewModelTest : public ::testing::Test {
+class VoiceProfileViewModelTest : public testing::VoiceProfileStoreTest {
  protected:
   std::unique_ptr<VoiceProfileViewModel> makeModel(DictationHistoryAccess* access = nullptr) {
     VoiceProfileViewModel::Services services;
     services.defaults = defaults;
     services.history = access ? access : &store;
     return std::make_unique<VoiceProfileViewModel>(std::move(services));
-  }
-  storage::DictationVault& vault() {
-    store.completeOpening();
-    if (!store.vault) store.resolveVault([](auto) {});
-    return *store.vault;
-  }
-  void dictation(const QString& text, int minute) {
-    const QUuid id = QUuid::createUuid();
-    const QDateTime at = QDateTime::fromSecsSinceEpoch(1'000'000 + 60 * minute);
-    ASSERT_TRUE(vault().begin({id, at, QStringLiteral("en"), QStringLiteral("whisper-base"), std::nullopt, std::nullopt,
-                               storage::DictationCategory::other, vault().recoveryAudioPath(id)}));
-    ASSERT_TRUE(vault().markTranscribing(id, 3));
-    ASSERT_TRUE(vault().storeTranscript(id, text, text, at.addSecs(3), 0, false, 1));
-  }
-  void addWord(const QString& text, Scope scope = Scope::all) {
-    ASSERT_TRUE(vault().addDictionaryTerm(text, scope, QUuid::createUuid(), QDateTime::currentDateTime()));
   }
   static QStringList texts(const QList<DictionaryTerm>& terms) {
     QStringList out;
@@ -79,8 +47,6 @@ class VoiceProfileViewModelTest : public ::testing::Test {
     return answered;
   }
 
-  std::shared_ptr<InMemorySettingsStore> defaults = std::make_shared<InMemorySettingsStore>();
-  testing::TemporaryHistoryAccess store;
   QTemporaryDir files;
 };
 
@@ -253,6 +219,36 @@ TEST_F(VoiceProfileViewModelTest, AcceptedSuggestionsAreForAllLanguagesAndDismis
   EXPECT_TRUE(model->suggestions().isEmpty());
   EXPECT_EQ(run([&](auto answer) { model->deleteTerm(model->dictionaryTerms().front(), answer); }), true);
   EXPECT_TRUE(model->dictionaryTerms().isEmpty());
+}
+
+// A word or rule deleted elsewhere (another page, an erase) still shows until the next refresh:
+// deleting it fails, and the list is read again so that its row goes, with the store's reason.
+TEST_F(VoiceProfileViewModelTest, DeletingAWordOrRuleThatIsAlreadyGoneLeavesNoRowBehind) {
+  addWord(QStringLiteral("Grafana"));
+  ASSERT_TRUE(vault().addCorrectionRule(QStringLiteral("cube control"), QStringLiteral("kubectl"), Scope::all,
+                                        QUuid::createUuid(), QDateTime::currentDateTime(), CorrectionRuleOrigin::manual));
+  auto model = makeModel();
+  ASSERT_EQ(model->dictionaryTerms().size(), 1);
+  ASSERT_EQ(model->snapshot().correctionRules.size(), 1);
+  const DictionaryTerm word = model->dictionaryTerms().front();
+  const CorrectionRule rule = model->snapshot().correctionRules.front();
+  ASSERT_TRUE(vault().deleteDictionaryTerm(word.id));
+  ASSERT_TRUE(vault().deleteCorrectionRule(rule.id));
+  struct Row {
+    const char* what;
+    std::function<void(VoiceProfileViewModel::Answer)> remove;
+    std::function<qsizetype()> shown;
+  };
+  const Row rows[] = {
+      {"word", [&](auto answer) { model->deleteTerm(word, answer); }, [&] { return model->dictionaryTerms().size(); }},
+      {"rule", [&](auto answer) { model->deleteRule(rule, answer); },
+       [&] { return model->snapshot().correctionRules.size(); }},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(run(row.remove), false) << row.what;
+    EXPECT_EQ(row.shown(), 0) << row.what << ": no ghost row";
+    EXPECT_EQ(model->errorMessage(), QStringLiteral("The Pellumar history record no longer exists.")) << row.what;
+  }
 }
 
 }  // namespace

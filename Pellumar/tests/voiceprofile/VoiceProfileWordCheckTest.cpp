@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "dictation/support/DictationTestDoubles.h"
+#include "voiceprofile/VoiceProfileFixtures.h"
 #include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/core/wordcheck/WordCheckModel.h"
@@ -24,61 +25,22 @@ constexpr int waitMs = 30'000;
 
 class VoiceProfileWordCheckTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    QByteArray content(512 * 1024, '\0');
-    for (qsizetype i = 0; i < content.size(); ++i) content[i] = static_cast<char>((i * 131) % 251);
-    server = std::make_unique<pellumar::testing::LoopbackHttpsServer>(content);
-    ASSERT_TRUE(server->isListening());
-    model = WordCheckModel::verifiedModel();
-    model.sourceRepository = server->url(QStringLiteral("/pellumar-tests/word-check")).toString();
-    model.sourceRevision = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
-    model.sha256 = server->sha256();
-    model.fileSizeBytes = server->fileSize();
-    locations = std::make_shared<platform::FakeFileLocations>(root.filePath(QStringLiteral("Application Support")));
-    modelPath = QDir(*VerifiedModelCatalog::modelsDirectory(*locations)).filePath(model.filename);
-
-    WordCheckService::Dependencies checks;
-    checks.defaults = defaults;
-    checks.locations = locations;
-    checks.model = model;
-    checks.loadChecker = [this](const QString&) -> Expected<std::unique_ptr<WordChecker>, QString> {
-      ++loads;
-      return unexpected(QStringLiteral("no runner in this test"));
-    };
-    service = std::make_unique<WordCheckService>(std::move(checks));
-  }
+  void SetUp() override { ASSERT_TRUE(server->isListening()); }
 
   std::unique_ptr<VoiceProfileViewModel> makeModel() {
-    VoiceProfileViewModel::Services services;
-    services.defaults = defaults;
-    services.history = &store;
-    services.wordCheck = service.get();
-    ModelDownloadTransport transport;
-    transport.trustedAuthorities = server->authorities();
-    transport.hub = {QStringLiteral("127.0.0.1"), server->port()};
-    services.downloader = VerifiedModelDownloader(transport);
-    services.locations = locations;
-    services.wordCheckModel = model;
-    auto made = std::make_unique<VoiceProfileViewModel>(std::move(services));
+    auto made = std::make_unique<VoiceProfileViewModel>(rig.services(store));
     made->onWordCheckDownloadEnded = [this] { ++downloadsEnded; };
     return made;
   }
 
-  void slow() {
-    pellumar::testing::ServerFaults faults;
-    faults.chunkDelayMs = 400;
-    server->setFaults(faults);
-  }
+  void slow() { rig.slow(); }
 
-  QTemporaryDir root;
-  std::shared_ptr<InMemorySettingsStore> defaults = std::make_shared<InMemorySettingsStore>();
+  testing::WordCheckRig rig;
+  std::shared_ptr<InMemorySettingsStore>& defaults = rig.defaults;
+  std::unique_ptr<pellumar::testing::LoopbackHttpsServer>& server = rig.server;
+  const QString& modelPath = rig.modelPath;
+  std::unique_ptr<WordCheckService>& service = rig.service;
   testing::TemporaryHistoryAccess store;
-  std::unique_ptr<pellumar::testing::LoopbackHttpsServer> server;
-  VerifiedModel model;
-  std::shared_ptr<platform::FakeFileLocations> locations;
-  QString modelPath;
-  std::unique_ptr<WordCheckService> service;
-  int loads = 0;
   int downloadsEnded = 0;
 };
 

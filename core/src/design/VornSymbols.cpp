@@ -113,6 +113,11 @@ constexpr Symbol symbols[] = {
     {"exclamationmark.circle", ""},
     // The General page's streak card.
     {"flame.fill", ""},
+    // The Personalisation page's header and tabs, the Dictionary's chips and the suggestion rows.
+    {"text.badge.star", ""},
+    {"textformat", ""},
+    {"character.book.closed", ""},
+    {"arrow.triangle.swap", ""},
 };
 
 const Symbol* find(const QString& name) {
