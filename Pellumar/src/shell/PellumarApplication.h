@@ -69,6 +69,10 @@
 #include "snippets/SnippetsPage.h"
 #include "snippets/SnippetsViewModel.h"
 #include "voiceprofile/VoiceProfileViewModel.h"
+#include "pellumar/platform/updates/ApplicationUpdater.h"
+#include "updates/AppUpdater.h"
+#include "updates/UpdatesViewModel.h"
+#include "shell/SettingsWindowWiring.h"
 
 namespace pellumar::app {
 
@@ -118,6 +122,8 @@ class PellumarApplication final : public QObject {
     // The program the file managers' "Transcribe with Pellumar" action starts; empty: no action
     // is written.
     QString fileManagerExecutable;
+    // The system's updater; absent: this system has none (checks say where updates come from).
+    platform::MakeApplicationUpdater makeUpdater;
   };
 
   static Platform forThisDesktop();
@@ -192,6 +198,9 @@ class PellumarApplication final : public QObject {
   // The one first-run state, shown at launch until the flow has been finished.
   OnboardingViewModel& onboarding() { return *onboarding_; }
   OnboardingScreenModel* onboardingScreen() { return onboardingScreen_.get(); }
+  // The updater and the About page's model of it; null until the settings window's launch step.
+  AppUpdater* updater() { return updater_.get(); }
+  UpdatesViewModel* updatesViewModel() { return updatesViewModel_.get(); }
 
  private:
   class LinkControls;
@@ -215,8 +224,6 @@ class PellumarApplication final : public QObject {
   void showError(const QString& message);
   // The engines are built again from the stored choices, after any configuration under way.
   void reconfigureEngines();
-  // The model manager's way of making a Whisper model the one the dictations use.
-  Status<QString> useWhisperModel(const VerifiedModel& model, const LanguageProfile& profile);
   Status<QString> applyLanguageProfile(const LanguageProfile& profile);
   bool writesWithoutWhisper(const LanguageProfile& profile) const;
   // The history model over the shared store access (shell/HistoryWiring.cpp).
@@ -262,6 +269,10 @@ class PellumarApplication final : public QObject {
   bool showsTranscribeSection() const;
   // The open panel of the tray menu's "Transcribe File…": the chosen recordings join the queue.
   void chooseRecordingsToTranscribe();
+  // The updater over the system's update service and the About page's model of it (shell/UpdatesWiring.cpp).
+  void makeUpdates();
+  // The settings window's callbacks over the running controllers (shell/SettingsCallbacks.cpp).
+  void makeSettingsWindowWiring();
 
   std::shared_ptr<SettingsStore> standardStore_;
   std::shared_ptr<SettingsStore> identityDefaults_;
@@ -338,6 +349,10 @@ class PellumarApplication final : public QObject {
   std::unique_ptr<SnippetsViewModel> snippets_;
   std::unique_ptr<SnippetsPage> snippetsPage_;
   bool launchSetupComplete_ = false;
+  platform::MakeApplicationUpdater makeUpdater_;
+  std::unique_ptr<AppUpdater> updater_;
+  std::unique_ptr<UpdatesViewModel> updatesViewModel_;
+  std::unique_ptr<SettingsWindowWiring> settingsWiring_;
 };
 
 }  // namespace pellumar::app
