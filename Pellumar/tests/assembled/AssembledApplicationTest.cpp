@@ -1954,8 +1954,9 @@ TEST_F(AssembledApplicationTest, TheFirstRunSavesALanguageAtOnceAndTheSettingsTa
   EXPECT_EQ(app->modelManager().errorMessage(), std::nullopt);
   EXPECT_EQ(identity->object(ModelSelectionPreferences::preferenceKey), model);
   // Hiding the first run's test cancels nothing while its test dictation does not run.
+  const DictationPhase before = app->state().phase();
   app->onboarding().hideTest();
-  EXPECT_EQ(app->state().phase().kind, DictationPhase::Kind::idle);
+  EXPECT_EQ(app->state().phase().kind, before.kind) << qPrintable(before.message);
 }
 
 }  // namespace

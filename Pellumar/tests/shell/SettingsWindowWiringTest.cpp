@@ -81,6 +81,8 @@ class SettingsWindowWiringTest : public ::testing::Test {
     model.displayName = QStringLiteral("Generated");
     model.filename = intact ? QStringLiteral("ggml-generated.bin") : QStringLiteral("ggml-generated-damaged.bin");
     model.languageCapability = ModelLanguageCapability::multilingual;
+    model.sourceRepository = QStringLiteral("pellumar-tests/generated");
+    model.sourceRevision = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
     model.sha256 = QString::fromLatin1(QCryptographicHash::hash(pinned, QCryptographicHash::Sha256).toHex());
     model.fileSizeBytes = pinned.size();
     QFile file(QDir(folder).filePath(model.filename));
