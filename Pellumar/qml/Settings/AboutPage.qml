@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Pellumar.Design
 
-// The About page: the identity block, where updates come from, what's new, the diagnostic report
+// The About page: the identity block, the update check and switch, what's new, the diagnostic report
 // and feedback, and the links to the product site. It draws its own scrolling column rather than
 // the page frame.
 Rectangle {
@@ -12,6 +12,7 @@ Rectangle {
     required property var section
     // The page's model; without one the page shows only its identity.
     property QtObject page: null
+    readonly property QtObject updates: page ? page.updates : null
 
     objectName: "sectionPage-About"
     color: VornTokens.insights.canvas
@@ -92,10 +93,24 @@ Rectangle {
                 title: qsTr("Updates")
                 FlatRow {
                     title: aboutPage.page ? aboutPage.page.productVersion : ""
-                    Text {
-                        text: qsTr("Updates come from your system's package manager.")
-                        font: VornTokens.typography.caption
-                        color: VornTokens.semantic.textTertiary
+                    FlatButton {
+                        objectName: "checkForUpdates"
+                        visible: aboutPage.updates !== null
+                        enabled: aboutPage.updates !== null && !aboutPage.updates.updateInProgress
+                        text: qsTr("Check for Updates…")
+                        onClicked: aboutPage.updates.updater.checkForUpdates()
+                    }
+                }
+                FlatDivider { visible: aboutPage.updates !== null }
+                FlatRow {
+                    visible: aboutPage.updates !== null
+                    title: qsTr("Check for updates automatically")
+                    detail: qsTr("Pellumar looks for a new version in the background and asks before installing it. Every update is checked against Pellumar's signature before anything on this computer changes, and a check sends nothing about you.")
+                    VornSwitch {
+                        objectName: "automaticUpdates"
+                        label: qsTr("Check for updates automatically")
+                        checked: aboutPage.updates !== null && aboutPage.updates.automaticEnabled
+                        onToggled: aboutPage.updates.setAutomaticEnabled(checked)
                     }
                 }
                 FlatDivider {}
@@ -163,5 +178,10 @@ Rectangle {
     Loader {
         active: aboutPage.page !== null
         sourceComponent: WhatsNewSheet { page: aboutPage.page }
+    }
+
+    Loader {
+        active: aboutPage.updates !== null
+        sourceComponent: UpdateAlert { updater: aboutPage.updates.updater }
     }
 }

@@ -11,13 +11,13 @@
 
 #include "pellumar/core/identity/ReleaseNotes.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
+#include "updates/UpdatesViewModel.h"
 
 namespace pellumar::app {
 
 // The About page: who the application is and which version runs, the release notes of the
 // running minor series in the what's-new sheet, the diagnostic report for support and the links
-// to the product site. Updates come from the system's package manager, so the page offers no
-// update check of its own. Main thread.
+// to the product site, and the update choices of the application's update model. Main thread.
 class AboutScreen final : public QObject {
   Q_OBJECT
   Q_PROPERTY(QString versionLine READ versionLine CONSTANT)
@@ -31,6 +31,8 @@ class AboutScreen final : public QObject {
   Q_PROPERTY(bool showsWhatsNew READ showsWhatsNew NOTIFY showsWhatsNewChanged)
   // The sheet's releases, read when it opens: version, heading, groups (title, items as rich text).
   Q_PROPERTY(QVariantList releases READ releases NOTIFY showsWhatsNewChanged)
+  // The update model whose switch and check the Updates section shows; null: the section is hidden.
+  Q_PROPERTY(pellumar::app::UpdatesViewModel* updates READ updates CONSTANT)
 
  public:
   struct Services {
@@ -48,6 +50,7 @@ class AboutScreen final : public QObject {
     // Runs `work` after `milliseconds` on the main thread.
     std::function<void(int milliseconds, std::function<void()> work)> schedule;
     QLocale locale;
+    UpdatesViewModel* updates = nullptr;
   };
 
   static constexpr int copiedFeedbackMs = 2000;
@@ -64,6 +67,7 @@ class AboutScreen final : public QObject {
   QString copyReportLabel() const;
   bool showsWhatsNew() const { return showsWhatsNew_; }
   QVariantList releases() const;
+  UpdatesViewModel* updates() const { return services_.updates; }
 
   // The section was selected: the page starts with the sheet closed and the button unpressed.
   Q_INVOKABLE void appeared();

@@ -1,52 +1,81 @@
 #include "aboutpage/DiagnosticReport.h"
 
-#include <QVariant>
+#include <QDir>
+#include <QSysInfo>
 #include <algorithm>
 
+#include "pellumar/core/engine/SelectedEnginePreferences.h"
+#include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/settings/SettingsStore.h"
+#include "pellumar/core/text/TranscriptFormattingPreferences.h"
+#include "pellumar/core/updates/UpdatePreferences.h"
+#include "pellumar/platform/hardware/ComputerModel.h"
+#include "pellumar/platform/hardware/LinuxHardwareInformation.h"
 
 namespace pellumar::app {
 
 namespace {
-QString orUnknown(const QString& value) { return value.isEmpty() ? QStringLiteral("unknown") : value; }
+QString orUnknown(const std::optional<QString>& value) {
+  return value && !value->isEmpty() ? *value : QStringLiteral("?");
+}
+std::optional<QString> unlessEmpty(const QString& value) {
+  return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+}
 }  // namespace
 
-QString DiagnosticReport::make(const Facts& facts) {
+QString DiagnosticReport::microphoneState(std::optional<PermissionStatus> status) {
+  if (!status) return QStringLiteral("unknown");
+  switch (*status) {
+    case PermissionStatus::notRequested: return QStringLiteral("not asked yet");
+    case PermissionStatus::restricted: return QStringLiteral("restricted");
+    case PermissionStatus::denied: return QStringLiteral("denied");
+    case PermissionStatus::allowed: return QStringLiteral("allowed");
+  }
+  return QStringLiteral("unknown");
+}
+
+QString DiagnosticReport::make(const Facts& facts, const SettingsStore& defaults) {
+  const LanguageProfile profile = LanguagePreferences::load(defaults);
+  const QString system = facts.kernelVersion.isEmpty()
+                             ? orUnknown(unlessEmpty(facts.distribution))
+                             : orUnknown(unlessEmpty(facts.distribution)) + QStringLiteral(", kernel ") + facts.kernelVersion;
   QStringList lines{
-      QStringLiteral("Pellumar diagnostic report"),
-      QString(),
-      QStringLiteral("Pellumar: %1 (%2)").arg(orUnknown(facts.version), orUnknown(facts.build)),
-      QStringLiteral("Computer: %1").arg(orUnknown(facts.computerModel)),
-      QStringLiteral("System: %1").arg(orUnknown(facts.systemVersion)),
-      QStringLiteral("Kernel: %1 (%2)").arg(orUnknown(facts.kernel), orUnknown(facts.architecture)),
-      QString(),
-      QStringLiteral("Permissions"),
-      QStringLiteral("  Microphone: %1").arg(orUnknown(facts.microphonePermission)),
-      QStringLiteral("  Accessibility: %1").arg(orUnknown(facts.accessibilityPermission)),
-      QString(),
-      QStringLiteral("Settings"),
+      QStringLiteral("Pellumar ") + orUnknown(facts.version) + QStringLiteral(" (") + orUnknown(facts.build) + u')',
+      system,
+      QStringLiteral("Machine: ") + orUnknown(facts.productName) + QStringLiteral(", ") + orUnknown(facts.processor) +
+          QStringLiteral(", ") + QString::number(facts.memoryBytes >> 30) + QStringLiteral(" GB"),
+      QStringLiteral("Interface language: ") + orUnknown(facts.interfaceLanguage),
+      QStringLiteral("Dictation language: ") + profile.inputLanguageCode,
+      QStringLiteral("Voice model: ") + SelectedEnginePreferences::load(profile, defaults).value_or(QStringLiteral("automatic")),
+      QStringLiteral("Formatting: ") + TranscriptFormattingModes::toString(TranscriptFormattingPreferences::read(defaults)),
+      QStringLiteral("Microphone: ") + microphoneState(facts.microphone),
+      QStringLiteral("Accessibility: ") + (facts.accessibilityAllowed ? QStringLiteral("allowed") : QStringLiteral("not allowed")),
+      QStringLiteral("Check for updates automatically: ") +
+          (UpdatePreferences::isAutomaticEnabled(defaults) ? QStringLiteral("on") : QStringLiteral("off")),
   };
-  for (const auto& [key, value] : facts.settings) lines << QStringLiteral("  %1 = %2").arg(key, value);
-  lines << QStringLiteral("  (%1 more not shown: texts and lists stay private)").arg(facts.otherSettingCount);
+  if (const auto models = downloadedModels(facts.modelsFolder); models && !models->isEmpty())
+    lines << QStringLiteral("Downloaded models: ") + models->join(QStringLiteral(", "));
   return lines.join(u'\n') + u'\n';
 }
 
-void DiagnosticReport::addSettings(Facts& facts, const SettingsStore& store) {
-  QStringList keys = store.allKeys();
-  std::sort(keys.begin(), keys.end());
-  for (const QString& key : keys) {
-    const auto value = store.object(key);
-    if (!value) continue;
-    switch (value->typeId()) {
-      case QMetaType::Bool: facts.settings.emplace_back(key, value->toBool() ? QStringLiteral("on") : QStringLiteral("off")); break;
-      case QMetaType::Int:
-      case QMetaType::LongLong:
-      case QMetaType::UInt:
-      case QMetaType::ULongLong:
-      case QMetaType::Double: facts.settings.emplace_back(key, value->toString()); break;
-      default: ++facts.otherSettingCount;
-    }
+void DiagnosticReport::addThisComputer(Facts& facts) {
+  facts.distribution = QSysInfo::prettyProductName();
+  facts.kernelVersion = QSysInfo::kernelVersion();
+  facts.productName = unlessEmpty(platform::productName());
+  facts.processor = unlessEmpty(platform::processorModelName());
+  facts.memoryBytes = platform::LinuxHardwareInformation().physicalMemoryBytes();
+}
+
+std::optional<QStringList> DiagnosticReport::downloadedModels(const std::optional<QString>& modelsFolder) {
+  if (!modelsFolder) return std::nullopt;
+  const QDir folder(*modelsFolder);
+  if (!folder.exists()) return std::nullopt;
+  QStringList names;
+  for (const QString& name : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    if (!name.startsWith(u'.')) names << name;
   }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace pellumar::app

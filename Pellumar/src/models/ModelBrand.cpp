@@ -5,11 +5,11 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "app/BrandAssets.h"
 #include "models/EngineCardSpec.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/design/VornDesign.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
-#include "pellumar/platform/files/ResourceLocations.h"
 
 namespace pellumar::app::ModelBrands {
 
@@ -80,12 +80,11 @@ std::optional<QString> modelIcon(ModelBrand brand, const QString& resourcesDirec
 }
 
 std::optional<QString> modelIcon(ModelBrand brand) {
-  static const std::optional<QString> resources = [] {
-    auto folder = platform::ResourceLocations::resourcesDirectory();
-    return folder ? std::optional<QString>(*folder) : std::nullopt;
-  }();
-  if (!resources) return std::nullopt;
-  return modelIcon(brand, *resources);
+  // The brand artwork's folders, in their order.
+  for (const QString& folder : BrandAssets::folders()) {
+    if (auto icon = modelIcon(brand, folder)) return icon;
+  }
+  return std::nullopt;
 }
 
 QVariantMap mark(ModelBrand brand) {

@@ -49,8 +49,7 @@ AdaptiveColor hue(ModelBrand brand);
 std::optional<ModelBrand> speechEngine(const std::optional<QString>& engineID);
 
 // The icon file shipped for the brand ("<raw value>-dark.png" in Brand/Models/Icons of the
-// resources beside the installed application); nothing when it has none. The folder is looked
-// up once, from the running executable, never from the working directory.
+// brand artwork's folders, BrandAssets::folders()); nothing when it has none.
 std::optional<QString> modelIcon(ModelBrand brand);
 // The same lookup in a given resources folder.
 std::optional<QString> modelIcon(ModelBrand brand, const QString& resourcesDirectory);

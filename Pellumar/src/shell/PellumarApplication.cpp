@@ -242,8 +242,8 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
       std::move(models),
       ModelManagerViewModel::Callbacks{
           [self](const VerifiedModel& model, const LanguageProfile& profile) -> Status<QString> {
-            if (!self) return unexpected(QStringLiteral("Pellumar is no longer running."));
-            return self->useWhisperModel(model, profile);
+            if (!self || !self->settingsWiring_) return unexpected(QStringLiteral("Pellumar is no longer running."));
+            return self->settingsWiring_->applyConfiguration(model, profile);
           },
           [self] {
             if (self) self->reconfigureEngines();
@@ -263,7 +263,7 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
     self->onboardingBridge_->prepareEngine(engineID, profile, stop, std::move(done));
   });
   onboarding_->setCancelTest([self] {
-    if (self && self->controller_ && self->controller_->onboardingTestID()) self->controller_->cancelRecording(false);
+    if (self && self->settingsWiring_) self->settingsWiring_->cancelTest();
   });
   longDictation_ = std::make_unique<LongDictationHost>(identityDefaults_, *engineHost_);
   fieldReader_ = std::move(platform.fieldReader);
@@ -524,6 +524,8 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   fileManagerExecutable_ = std::move(platform.fileManagerExecutable);
   commandLineTool_ = std::move(platform.commandLineTool);
   commandLineToolPathCheck_ = std::move(platform.commandLineToolPathCheck);
+  makeUpdater_ = std::move(platform.makeUpdater);
+  makeSettingsWindowWiring();
   makeSettingsViewModel(std::move(platform.settings));
 
   connect(state_.get(), &AppState::phaseChanged, this, [self](const DictationPhase&, const DictationPhase& to) {
@@ -665,12 +667,16 @@ void PellumarApplication::launch() {
               makeHistoryViewModel();
               makeAudioHistoryViewModel();
               makeVoiceProfile();
+              makeUpdates();
               showPrivacyPagesInSettingsWindow();
               makeSnippets();
               makeCommandLineToolSection();
             }),
       named("file transcription entry points", [this] { makeFileTranscriptions(); }),
-      named("updates", notBuiltYet),
+      named("updates",
+            [this] {
+              if (updater_) updater_->start();
+            }),
       // A user who has not finished the first run meets it at once, in the settings window;
       // once it is finished the application starts in the tray and the window opens from there.
       named("onboarding and first settings window",
@@ -942,19 +948,6 @@ void PellumarApplication::reconfigureEngines() {
   });
 }
 
-Status<QString> PellumarApplication::useWhisperModel(const VerifiedModel& model, const LanguageProfile& profile) {
-  // The model manager has checked the file. The engines are rebuilt around it once the manager
-  // has stored the whole choice and says so (selectionInvalidated), so that one rebuild, and one
-  // more check of the file, follows one choice.
-  if (!profile.isCompatible(model.languageCapability))
-    return unexpected(ModelProfileTransition::incompatibleSelectionMessage(model, profile));
-  ModelSelectionPreferences::save(model, *identityDefaults_);
-  if (LanguagePreferences::load(*identityDefaults_) != profile) {
-    if (auto applied = applyLanguageProfile(profile); !applied) return applied;
-  }
-  return Done{};
-}
-
 Status<QString> PellumarApplication::applyLanguageProfile(const LanguageProfile& profile) {
   LanguagePreferences::save(profile, *identityDefaults_);
   if (LanguagePreferences::load(*identityDefaults_) != profile)
@@ -974,10 +967,7 @@ bool PellumarApplication::writesWithoutWhisper(const LanguageProfile& profile) c
 }
 
 void PellumarApplication::handlePrivacyChanged() {
-  if (storage::HistoryPreferences(*identityDefaults_).isHistoryEnabled() || !pipeline_) return;
-  for (const auto& id : {controller_->activeHistoryID(), pipeline_->transcribingHistoryID()}) {
-    if (id) pipeline_->recoveryExpiry().markNonPersistent(*id);
-  }
+  if (settingsWiring_) settingsWiring_->handlePrivacyChanged();
 }
 
 std::vector<LiveSettings::Reaction> PellumarApplication::liveSettingsReactions() {

@@ -72,6 +72,10 @@
 #include "snippets/SnippetsViewModel.h"
 #include "voiceprofile/VoiceProfileScreen.h"
 #include "voiceprofile/VoiceProfileViewModel.h"
+#include "pellumar/platform/updates/ApplicationUpdater.h"
+#include "updates/AppUpdater.h"
+#include "updates/UpdatesViewModel.h"
+#include "shell/SettingsWindowWiring.h"
 
 namespace pellumar::app {
 
@@ -125,6 +129,8 @@ class PellumarApplication final : public QObject {
     // (its own folder, /usr/local/bin and ~/.local/bin, pkexec) and the user's start-up files.
     std::optional<CommandLineToolInstaller> commandLineTool;
     CommandLineToolSection::PathCheck commandLineToolPathCheck;
+    // The system's updater; absent: this system has none (checks say where updates come from).
+    platform::MakeApplicationUpdater makeUpdater;
   };
 
   static Platform forThisDesktop();
@@ -203,6 +209,9 @@ class PellumarApplication final : public QObject {
   // The one first-run state, shown at launch until the flow has been finished.
   OnboardingViewModel& onboarding() { return *onboarding_; }
   OnboardingScreenModel* onboardingScreen() { return onboardingScreen_.get(); }
+  // The updater and the About page's model of it; null until the settings window's launch step.
+  AppUpdater* updater() { return updater_.get(); }
+  UpdatesViewModel* updatesViewModel() { return updatesViewModel_.get(); }
 
  private:
   class LinkControls;
@@ -226,8 +235,6 @@ class PellumarApplication final : public QObject {
   void showError(const QString& message);
   // The engines are built again from the stored choices, after any configuration under way.
   void reconfigureEngines();
-  // The model manager's way of making a Whisper model the one the dictations use.
-  Status<QString> useWhisperModel(const VerifiedModel& model, const LanguageProfile& profile);
   Status<QString> applyLanguageProfile(const LanguageProfile& profile);
   bool writesWithoutWhisper(const LanguageProfile& profile) const;
   // The history model over the shared store access (shell/HistoryWiring.cpp).
@@ -277,6 +284,10 @@ class PellumarApplication final : public QObject {
   bool showsTranscribeSection() const;
   // The open panel of the tray menu's "Transcribe File…": the chosen recordings join the queue.
   void chooseRecordingsToTranscribe();
+  // The updater over the system's update service and the About page's model of it (shell/UpdatesWiring.cpp).
+  void makeUpdates();
+  // The settings window's callbacks over the running controllers (shell/SettingsCallbacks.cpp).
+  void makeSettingsWindowWiring();
 
   std::shared_ptr<SettingsStore> standardStore_;
   std::shared_ptr<SettingsStore> identityDefaults_;
@@ -358,6 +369,10 @@ class PellumarApplication final : public QObject {
   // After the coordinator, so that it goes first.
   std::unique_ptr<TranscribeScreen> transcribePage_;
   bool launchSetupComplete_ = false;
+  platform::MakeApplicationUpdater makeUpdater_;
+  std::unique_ptr<AppUpdater> updater_;
+  std::unique_ptr<UpdatesViewModel> updatesViewModel_;
+  std::unique_ptr<SettingsWindowWiring> settingsWiring_;
 };
 
 }  // namespace pellumar::app

@@ -2,19 +2,17 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QPointer>
-#include <QSysInfo>
 
 #include "aboutpage/DiagnosticReport.h"
-#include "pellumar/platform/hardware/ComputerModel.h"
+#include "pellumar/core/catalog/VerifiedModelCatalog.h"
+#include "pellumar/platform/files/AppPaths.h"
+#include "pellumar/platform/language/SystemPreferredLanguages.h"
 #include "pellumar/storage/vault/VaultError.h"
 #include "privacypage/UsageStatsRetention.h"
 #include "shell/PellumarApplication.h"
 
 #ifndef PELLUMAR_SITE
 #define PELLUMAR_SITE "https://pellumar.app"
-#endif
-#ifndef PELLUMAR_BUILD_NUMBER
-#define PELLUMAR_BUILD_NUMBER "1"
 #endif
 
 namespace pellumar::app {
@@ -81,27 +79,28 @@ void PellumarApplication::showPrivacyPagesInSettingsWindow() {
   auto insertions = std::make_unique<InsertionsScreen>(InsertionsScreen::Services{*identityDefaults_, desktopApplications()});
 
   AboutScreen::Services about;
-  about.version = QCoreApplication::applicationVersion();
-  about.build = QStringLiteral(PELLUMAR_BUILD_NUMBER);
+  about.version = UpdatesViewModel::bundleVersion();
+  about.build = UpdatesViewModel::bundleBuild();
+  about.updates = updatesViewModel_.get();
   about.site = QUrl(QStringLiteral(PELLUMAR_SITE));
   // The report goes on the clipboard dictations are pasted with.
   about.pasteboard = pipeline_ ? &pipeline_->target().pasteboard() : nullptr;
   about.report = [self, version = about.version, build = about.build] {
+    if (!self) return QString();
     DiagnosticReport::Facts facts;
-    facts.computerModel = platform::computerModel();
-    facts.systemVersion = QSysInfo::prettyProductName();
-    facts.kernel = QSysInfo::kernelType() + u' ' + QSysInfo::kernelVersion();
-    facts.architecture = QSysInfo::currentCpuArchitecture();
     facts.version = version;
     facts.build = build;
-    if (self) {
-      DiagnosticReport::addSettings(facts, *self->identityDefaults_);
-      if (self->settings_) {
-        facts.microphonePermission = self->settings_->microphoneStatusName();
-        facts.accessibilityPermission = self->settings_->accessibilityStatusName();
-      }
+    DiagnosticReport::addThisComputer(facts);
+    facts.interfaceLanguage = platform::SystemPreferredLanguages().interfaceLanguage();
+    if (self->settings_) {
+      facts.microphone = self->settings_->microphoneStatus();
+      facts.accessibilityAllowed = self->settings_->accessibilityStatus() == PermissionStatus::allowed;
     }
-    return DiagnosticReport::make(facts);
+    const auto locations =
+        self->modelLocations_ ? self->modelLocations_
+                              : std::shared_ptr<const FileLocations>(std::make_shared<const platform::XdgFileLocations>());
+    if (const auto folder = VerifiedModelCatalog::modelsDirectory(*locations)) facts.modelsFolder = *folder;
+    return DiagnosticReport::make(facts, *self->identityDefaults_);
   };
   about.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   settingsWindow_->usePrivacyPages(std::move(privacyPage), std::move(insertions),

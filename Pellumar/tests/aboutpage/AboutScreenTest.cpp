@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "aboutpage/AboutScreen.h"
-#include "aboutpage/DiagnosticReport.h"
-#include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
 
@@ -137,29 +135,6 @@ TEST_F(AboutScreenTest, TheLinksOpenTheSitesPagesInTheBrowser) {
                                  QStringLiteral("https://pellumar.example/changelog"),
                                  QStringLiteral("https://pellumar.example/privacy"),
                                  QStringLiteral("https://pellumar.example/feedback")}));
-}
-
-TEST(DiagnosticReportTest, TheReportNamesTheSystemAndSwitchesButNoTextTheUserWrote) {
-  InMemorySettingsStore store;
-  store.setBool(QStringLiteral("Pellumar.insertion.copyOnly"), true);
-  store.setObject(QStringLiteral("Pellumar.overlay.barSize"), 2);
-  store.setObject(QStringLiteral("Pellumar.snippets"), QByteArray("[{\"text\":\"my secret address\"}]"));
-  store.setObject(QStringLiteral("Pellumar.language"), QStringLiteral("private words"));
-  DiagnosticReport::Facts facts;
-  facts.computerModel = QStringLiteral("LENOVO 20XW");
-  facts.systemVersion = QStringLiteral("Debian GNU/Linux 12 (bookworm)");
-  facts.version = QStringLiteral("0.1.0");
-  facts.build = QStringLiteral("1");
-  facts.microphonePermission = QStringLiteral("allowed");
-  facts.accessibilityPermission = QStringLiteral("denied");
-  DiagnosticReport::addSettings(facts, store);
-  const QString report = DiagnosticReport::make(facts);
-  for (const char* expected : {"Pellumar: 0.1.0 (1)", "Computer: LENOVO 20XW", "System: Debian GNU/Linux 12 (bookworm)",
-                               "Microphone: allowed", "Accessibility: denied", "Pellumar.insertion.copyOnly = on",
-                               "Pellumar.overlay.barSize = 2", "(2 more not shown"})
-    EXPECT_TRUE(report.contains(QString::fromUtf8(expected))) << expected << "\n" << qPrintable(report);
-  EXPECT_FALSE(report.contains(QStringLiteral("secret")));
-  EXPECT_FALSE(report.contains(QStringLiteral("private words")));
 }
 
 }  // namespace

@@ -94,6 +94,9 @@
 #include "pellumar/platform/audio/PulseSoundPlayer.h"
 #include "pellumar/testing/fixtures/PrivatePulseServer.h"
 #include "settings/DesktopSettingsServices.h"
+#include "app/BrandAssets.h"
+#include "onboarding/OnboardingOrbitPainter.h"
+#include "pellumar/core/updates/UpdatePreferences.h"
 
 // GLib's headers use `signals` as a name, which Qt's keywords would rewrite.
 #pragma push_macro("signals")
@@ -2073,6 +2076,146 @@ TEST_F(AssembledApplicationTest, AWordAddedAndAFileImportedOnTheDictionaryTabLan
   EXPECT_NE(shown(QStringLiteral("ruleRow-super base")), nullptr);
   EXPECT_EQ(app->voiceProfile()->statusMessage(), QStringLiteral("Added 3 entries from Team words.txt."));
   EXPECT_EQ(stored().size(), 3);
+}
+
+}  // namespace
+}  // namespace pellumar::app
+
+namespace pellumar::app {
+namespace {
+
+// The About page's update check on this system says where updates come from, two quick asks make
+// one check, and the automatic switch is what the next start reads.
+TEST_F(AssembledApplicationTest, TheAboutPagesUpdateCheckSaysWhereUpdatesComeFromAndItsSwitchOutlivesARestart) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  AboutScreen* about = app->settingsWindow()->aboutPage();
+  ASSERT_NE(about, nullptr);
+  ASSERT_EQ(about->updates(), app->updatesViewModel());
+  EXPECT_TRUE(app->updater()->hasStarted()) << "the launch starts the updater";
+  EXPECT_EQ(about->versionLine(), QStringLiteral("Version %1 (%2)").arg(UpdatesViewModel::bundleVersion(),
+                                                                          UpdatesViewModel::bundleBuild()));
+  AppUpdater* updater = about->updates()->updater();
+  updater->checkForUpdates();
+  updater->checkForUpdates();
+  ASSERT_TRUE(waitUntil([&] { return updater->showsAlert(); }, longWaitMs));
+  EXPECT_EQ(updater->alertMessage(), QStringLiteral("Update Error!"));
+  EXPECT_EQ(updater->alertInformativeText(),
+            QStringLiteral("Updates are not available on this system. Install a newer Pellumar the way you installed this one."));
+  EXPECT_TRUE(waitUntil([&] { return about->updates()->updateInProgress(); }, longWaitMs));
+  updater->acknowledgeAlert();
+  ASSERT_TRUE(waitUntil([&] { return !about->updates()->updateInProgress(); }, longWaitMs));
+  pellumar::testing::spinFor(50);
+  EXPECT_FALSE(updater->showsAlert()) << "two asks made one check";
+
+  about->updates()->setAutomaticEnabled(false);
+  EXPECT_EQ(platform::JsonFileSettingsStore(settingsFile).boolValue(UpdatePreferences::automaticKey), false);
+  pellumar::testing::waitForFinished(app->engineHost().shutDown());
+  app.reset();
+  identity = std::make_shared<platform::JsonFileSettingsStore>(settingsFile);
+  standard = std::make_shared<platform::JsonFileSettingsStore>(standardFile);
+  ASSERT_NO_FATAL_FAILURE(launch());
+  EXPECT_FALSE(app->updatesViewModel()->automaticEnabled());
+  EXPECT_FALSE(app->updater()->automaticallyCheckForUpdates());
+}
+
+// "Copy Report" on the About page leaves this run's support report, and only it, on the clipboard.
+TEST_F(AssembledApplicationTest, CopyReportLeavesThisRunsSupportReportOnTheClipboard) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  LanguagePreferences::save(LanguageProfile{QStringLiteral("de")}, *identity);
+  UpdatePreferences::setAutomaticEnabled(false, *identity);
+  AboutScreen* about = app->settingsWindow()->aboutPage();
+  ASSERT_NE(about, nullptr);
+  about->copyReport();
+  const auto text = pasteboard->text();
+  ASSERT_TRUE(text);
+  EXPECT_EQ(pasteboard->items().size(), 1u);
+  const QStringList lines = text->split(u'\n');
+  ASSERT_EQ(lines.size(), 11) << text->toStdString() << ": ten lines, no models folder yet";
+  EXPECT_EQ(lines[0], QStringLiteral("Pellumar ") + UpdatesViewModel::bundleVersion() + QStringLiteral(" (") +
+                          UpdatesViewModel::bundleBuild() + u')');
+  EXPECT_TRUE(lines[1].contains(QStringLiteral(", kernel "))) << lines[1].toStdString();
+  EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Machine: "))) << lines[2].toStdString();
+  EXPECT_EQ(lines[4], QStringLiteral("Dictation language: de"));
+  EXPECT_EQ(lines[5], QStringLiteral("Voice model: automatic"));
+  EXPECT_EQ(lines[9], QStringLiteral("Check for updates automatically: off"));
+  EXPECT_EQ(lines[10], QString());
+}
+
+// The first run's artwork is the application's own, even when the folder it starts in offers
+// other pictures where they used to be looked for.
+TEST_F(AssembledApplicationTest, TheArtworkIsTheApplicationsOwnWhateverFolderItStartsIn) {
+  QTemporaryDir working;
+  QImage decoy(10, 10, QImage::Format_ARGB32);
+  decoy.fill(Qt::red);
+  for (const QString& path : {QStringLiteral("Resources/Brand/VornLogoCircle.png"), QStringLiteral("Brand/VornLogoCircle.png"),
+                              QStringLiteral("Resources/Brand/Models/Icons/morrin-dark.png")}) {
+    ASSERT_TRUE(QDir(working.path()).mkpath(QFileInfo(path).path()));
+    ASSERT_TRUE(decoy.save(working.filePath(path)));
+  }
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(working.path()));
+  BrandAssets::useDefaultFolders();
+  launch();
+  const auto artwork = OnboardingOrbitPainter::artwork(200, 1);
+  const QString icon = ModelBrands::mark(ModelBrand::morrin).value(QStringLiteral("iconSource")).toString();
+  QDir::setCurrent(previous);
+  ASSERT_TRUE(artwork.logo);
+  EXPECT_GT(artwork.logo->width(), 10) << "the shipped logo, not the decoy";
+  EXPECT_FALSE(icon.isEmpty());
+  EXPECT_FALSE(icon.contains(working.path())) << icon.toStdString();
+}
+
+// Turning history off while a dictation waits in review, and on again before it is confirmed,
+// keeps that dictation out of the history: the confirmation inserts the text and stores nothing.
+TEST_F(AssembledApplicationTest, HistorySwitchedOffDuringAReviewKeepsThatDictationOutOfTheHistory) {
+  identity->setBool(InsertionPreferences::reviewBeforeInsertKey, true);
+  ASSERT_NO_FATAL_FAILURE(launch());
+  const auto overlay = app->makeOverlayView();
+  engineHears(QStringLiteral("Only for the review."));
+  startDictation();
+  speak(spokenSentence());
+  app->controller().toggleRecording();
+  ASSERT_TRUE(waitUntil([&] { return app->state().phase().kind == DictationPhase::Kind::reviewing; }, longWaitMs))
+      << qPrintable(app->state().phase().message);
+  ASSERT_NE(app->historyViewModel(), nullptr);
+  app->historyViewModel()->setHistoryEnabled(false);
+  app->historyViewModel()->setHistoryEnabled(true);
+  overlay->confirmReview();
+  ASSERT_TRUE(waitUntil([&] { return app->state().phase().kind == DictationPhase::Kind::success; }, longWaitMs))
+      << qPrintable(app->state().phase().message);
+  ASSERT_TRUE(waitUntil([&] { return !app->state().isBusy(); }, longWaitMs));
+  pellumar::testing::spinFor(200);
+  EXPECT_EQ(app->state().lastTranscript(), QStringLiteral("Only for the review."));
+  EXPECT_TRUE(records().empty()) << "the record under review is not kept";
+}
+
+// A language chosen in the first-run flow is saved at once; chosen in the settings it is taken
+// when an engine that needs no Whisper model serves it (the made-up desktop's engine is one), the
+// model manager's earlier complaint cleared and the chosen model kept.
+TEST_F(AssembledApplicationTest, TheFirstRunSavesALanguageAtOnceAndTheSettingsTakeOneAnotherEngineServes) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  auto& settings = app->settingsViewModel();
+  ASSERT_TRUE(app->onboarding().isPresented());
+  const LanguageProfile french{QStringLiteral("fr")};
+  settings.setLanguageProfile(french);
+  EXPECT_FALSE(settings.languageError());
+  EXPECT_EQ(LanguagePreferences::load(*identity), french);
+
+  app->onboarding().setPresented(false);
+  ModelSelectionPreferences::save(VerifiedModelCatalog::allModels().front(), *identity);
+  const auto model = identity->object(ModelSelectionPreferences::preferenceKey);
+  app->modelManager().setErrorMessage(QStringLiteral("an earlier complaint"));
+  const LanguageProfile german{QStringLiteral("de")};
+  settings.setLanguageProfile(german);
+  EXPECT_FALSE(settings.languageError());
+  EXPECT_EQ(LanguagePreferences::load(*identity), german);
+  EXPECT_EQ(app->state().languageProfile(), german);
+  EXPECT_EQ(app->modelManager().errorMessage(), std::nullopt);
+  EXPECT_EQ(identity->object(ModelSelectionPreferences::preferenceKey), model);
+  // Hiding the first run's test cancels nothing while its test dictation does not run.
+  const DictationPhase before = app->state().phase();
+  app->onboarding().hideTest();
+  EXPECT_EQ(app->state().phase().kind, before.kind) << qPrintable(before.message);
 }
 
 }  // namespace

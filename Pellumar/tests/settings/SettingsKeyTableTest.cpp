@@ -40,6 +40,7 @@
 #include "pellumar/core/text/refine/InstantRefinePreferences.h"
 #include "pellumar/core/text/snippets/SnippetPreferences.h"
 #include "pellumar/core/text/tone/TranscriptTonePreferences.h"
+#include "pellumar/core/updates/UpdatePreferences.h"
 #include "pellumar/storage/preferences/AudioHistoryPreferences.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 #include "pellumar/testing/QtPrinters.h"
@@ -140,6 +141,9 @@ const std::vector<KeyRow>& keyTable() {
       {"insights.range", S, InsightsViewModel::rangeKey},
       {"PellumarOpenSection", S, SettingsRootModel::openSectionKey},
       {"history.selectedTab", S, HistoryTabs::storageKey},
+      {"Pellumar.updates.automatic", I, UpdatePreferences::automaticKey},
+      {"Pellumar.updates.channel", I, UpdatePreferences::channelKey},
+      {"Pellumar.updates.lastCheck", I, UpdatePreferences::lastCheckKey},
   };
   return rows;
 }
@@ -149,9 +153,6 @@ const std::vector<KeyRow>& keyTable() {
 const QStringList& keysOfUnbuiltParts() {
   static const QStringList keys{
       QStringLiteral("ParakeetCoreMLEngine.preparedFor"),
-      QStringLiteral("Pellumar.updates.automatic"),
-      QStringLiteral("Pellumar.updates.channel"),
-      QStringLiteral("Pellumar.updates.lastCheck"),
       QStringLiteral("insights.metric"),
       QStringLiteral("insights.breakdown"),
       QStringLiteral("share.cardTheme"),

@@ -29,4 +29,19 @@ QString computerModel(const QString& dmiFolder) {
   return parts.join(u' ');
 }
 
+QString productName(const QString& dmiFolder) { return firmwareValue(QDir(dmiFolder), "product_name"); }
+
+QString processorModelName(const QString& cpuInfoFile) {
+  QFile file(cpuInfoFile);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+  // /proc files report no size: read line by line up to the first processor's name.
+  while (!file.atEnd()) {
+    const QString line = QString::fromUtf8(file.readLine(1024));
+    const qsizetype colon = line.indexOf(u':');
+    if (colon < 0 || line.left(colon).trimmed() != QStringLiteral("model name")) continue;
+    return line.mid(colon + 1).simplified();
+  }
+  return {};
+}
+
 }  // namespace pellumar::platform

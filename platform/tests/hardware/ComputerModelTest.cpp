@@ -36,5 +36,27 @@ TEST(ComputerModelTest, TheMakerAndModelAreJoinedWithoutPlaceholders) {
   EXPECT_EQ(computerModel(empty.path()), QString());
 }
 
+// The product name alone, and the first processor's model name from the kernel's list.
+TEST(ComputerModelTest, TheProductAndTheProcessorAreReadAsTheKernelListsThem) {
+  QTemporaryDir folder;
+  const auto write = [&](const QString& name, const QByteArray& text) {
+    QFile file(folder.filePath(name));
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+  };
+  ASSERT_TRUE(write(QStringLiteral("product_name"), "20XWCTO1WW\n"));
+  ASSERT_TRUE(write(QStringLiteral("cpuinfo"),
+                    "processor\t: 0\nvendor_id\t: GenuineIntel\nmodel\t\t: 140\n"
+                    "model name\t: 11th Gen Intel(R) Core(TM) i7-1165G7 @ 2.80GHz\n\n"
+                    "processor\t: 1\nmodel name\t: another\n"));
+  ASSERT_TRUE(write(QStringLiteral("arm-cpuinfo"), "processor\t: 0\nBogoMIPS\t: 48.00\n"));
+  EXPECT_EQ(productName(folder.path()), QStringLiteral("20XWCTO1WW"));
+  EXPECT_EQ(processorModelName(folder.filePath(QStringLiteral("cpuinfo"))),
+            QStringLiteral("11th Gen Intel(R) Core(TM) i7-1165G7 @ 2.80GHz"));
+  EXPECT_EQ(processorModelName(folder.filePath(QStringLiteral("arm-cpuinfo"))), QString());
+  EXPECT_EQ(processorModelName(folder.filePath(QStringLiteral("missing"))), QString());
+  QTemporaryDir empty;
+  EXPECT_EQ(productName(empty.path()), QString());
+}
+
 }  // namespace
 }  // namespace pellumar::platform

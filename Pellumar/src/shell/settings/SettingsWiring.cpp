@@ -64,8 +64,8 @@ void PellumarApplication::makeSettingsViewModel(SettingsViewModel::Services serv
     self->statusItem_->setShowsAtAllTimes(shows);
   };
   callbacks.applyLanguageProfile = [self](const LanguageProfile& profile) -> Status<QString> {
-    if (!self) return unexpected(tr("Pellumar is no longer running."));
-    return self->applyLanguageProfile(profile);
+    if (!self || !self->settingsWiring_) return unexpected(tr("Pellumar is no longer running."));
+    return self->settingsWiring_->applyLanguageProfile(profile);
   };
   callbacks.isDictationActive = [self] { return self && (self->state_->isBusy() || self->recorder_->isCaptureRunning()); };
   callbacks.shortcutCaptureChanged = [self](bool capturing) {

@@ -14,6 +14,7 @@
 #include "pellumar/platform/insertion/Pasteboard.h"
 #include "pellumar/testing/RequireX11.h"
 #include "settingswindow/window/SettingsPageItems.h"
+#include "support/XclipClipboard.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_HistoryPlugin)
@@ -36,18 +37,7 @@ void click(QQuickWindow* window, QQuickItem* item) {
 
 QQuickItem* named(QQuickWindow* window, const QString& name) { return findItem(window->contentItem(), name); }
 
-// What another application pastes: xclip reads the clipboard while this process keeps serving it.
-std::optional<QString> clipboardAsXclipReadsIt() {
-  QProcess xclip;
-  xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
-  if (!xclip.waitForStarted(5'000)) return std::nullopt;
-  // The event loop must run meanwhile: this process owns the selection xclip asks for.
-  QElapsedTimer waited;
-  waited.start();
-  while (xclip.state() != QProcess::NotRunning && waited.elapsed() < 10'000) QTest::qWait(20);
-  if (xclip.state() != QProcess::NotRunning || xclip.exitCode() != 0) return std::nullopt;
-  return QString::fromUtf8(xclip.readAllStandardOutput());
-}
+using testing::clipboardAsXclipReadsIt;
 
 TEST(HistoryPageWindow, ACopiedRowReachesTheDesktopClipboard) {
   PELLUMAR_REQUIRE_X11();

@@ -24,6 +24,8 @@
 #include "privacypage/UsageStatsRetention.h"
 #include "settingswindow/SettingsWindowController.h"
 #include "support/ShotFolder.h"
+#include "updates/AppUpdater.h"
+#include "updates/UpdatesViewModel.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
@@ -106,6 +108,10 @@ int main(int argc, char** argv) {
             [](const auto& a, const auto& b) { return a.entry.name < b.entry.name; });
 
   pellumar::testing::FakePasteboard pasteboard;
+  // The updater of this system: a check says where updates come from.
+  AppUpdater updater({std::make_shared<pellumar::InMemorySettingsStore>(), pellumar::platform::makeUnavailableApplicationUpdater,
+                      {}, {}});
+  UpdatesViewModel updates(updater, QStringLiteral("0.1.0"), QStringLiteral("1"));
   AboutScreen::Services about;
   about.version = QStringLiteral("0.1.0");
   about.build = QStringLiteral("1");
@@ -115,6 +121,7 @@ int main(int argc, char** argv) {
   about.releaseHistory = [] { return std::optional<QString>(QString::fromUtf8(releaseHistory)); };
   about.schedule = [](int, std::function<void()>) {};
   about.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+  about.updates = &updates;
   auto aboutPage = std::make_unique<AboutScreen>(about);
   AboutScreen* aboutModel = aboutPage.get();
   controller.usePrivacyPages(std::make_unique<PrivacyScreen>(history, std::move(privacy)),
@@ -211,5 +218,15 @@ int main(int argc, char** argv) {
   QTest::keyClick(window, Qt::Key_Return);
   QTest::qWait(200);
   if (aboutModel->showsWhatsNew()) shots.fail(QStringLiteral("Return did not close the sheet"));
+  // "Check for Updates…": the updater's error, drawn over the page.
+  click(QStringLiteral("checkForUpdates"));
+  QTest::qWait(100);
+  if (!updater.showsAlert()) shots.fail(QStringLiteral("the check showed no alert"));
+  save(QStringLiteral("about-update-error"), QString());
+  click(QStringLiteral("updateAlertButton"));
+  QTest::qWait(200);
+  if (updater.showsAlert()) shots.fail(QStringLiteral("OK did not dismiss the alert"));
+  updates.setAutomaticEnabled(false);
+  save(QStringLiteral("about-automatic-off"), QString());
   return shots.exitCode();
 }

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QString>
+#include <QUuid>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/AppState.h"
+#include "models/ModelManagerViewModel.h"
+#include "onboarding/OnboardingViewModel.h"
+#include "pellumar/core/base/Expected.h"
+#include "pellumar/core/catalog/VerifiedModel.h"
+#include "pellumar/core/language/LanguageProfile.h"
+#include "pellumar/core/settings/FileLocations.h"
+#include "pellumar/core/settings/SettingsStore.h"
+#include "settings/SettingsViewModel.h"
+
+namespace pellumar::app {
+
+// What the settings window, the first-run flow and the tray panel change in the running
+// application, one function each: the language profile, the speech model, the history switch and
+// the first-run test dictation. The screens reach these only through the callbacks the application
+// hands them. Main thread.
+class SettingsWindowWiring {
+ public:
+  // The parts of the running application the callbacks act on.
+  struct Controllers {
+    SettingsStore& identityDefaults;
+    AppState& state;
+    ModelManagerViewModel& models;
+    OnboardingViewModel& onboarding;
+    // Where the models lie, for the check of a chosen model's file.
+    std::shared_ptr<const FileLocations> modelLocations;
+    // The settings model, once built.
+    std::function<SettingsViewModel*()> settings = [] { return nullptr; };
+    // Stores the profile and shows it everywhere it is named (state, menus, engine choice); fails
+    // when the profile cannot be stored.
+    std::function<Status<QString>(const LanguageProfile&)> commitProfile;
+    // Whether the engine that serves the profile needs no Whisper model.
+    std::function<bool(const LanguageProfile&)> writesWithoutWhisper = [](const LanguageProfile&) { return false; };
+    // Builds the engines again from the stored choices.
+    std::function<void()> configureEngines = [] {};
+    // The records of dictations that history still keeps: being recorded, being transcribed and
+    // waiting in review.
+    std::function<std::vector<QUuid>()> openHistoryRecords = [] { return std::vector<QUuid>(); };
+    // Marks a record as not to be kept, and removes what the store holds of it.
+    std::function<void(const QUuid&)> markNotPersisted = [](const QUuid&) {};
+    // Whether the first-run flow's test dictation runs, and cancelling it (not quietly).
+    std::function<bool()> onboardingTestRuns = [] { return false; };
+    std::function<void()> cancelRecording = [] {};
+  };
+
+  explicit SettingsWindowWiring(Controllers controllers) : c_(std::move(controllers)) {}
+
+  // The settings' and the first-run flow's language choice: while the first-run flow is shown it
+  // is saved at once; from the settings it needs a model that serves it.
+  Status<QString> applyLanguageProfile(const LanguageProfile& profile);
+  // The profile is stored and shown, the model kept.
+  Status<QString> commitLanguageProfile(const LanguageProfile& profile);
+  // From the settings: an installed Whisper model that fits becomes the one in use; a profile that
+  // another engine serves needs none; otherwise the model manager's reason.
+  Status<QString> changeLanguageProfile(const LanguageProfile& profile);
+  // A model and a profile chosen together: only when the model's file passes its size, digest and
+  // profile check are the model's identifier and then the profile stored.
+  Status<QString> applyConfiguration(const VerifiedModel& model, const LanguageProfile& profile);
+  // Whether the settings can offer the language: an installed Whisper model fits it, or an engine
+  // that needs none serves it.
+  bool canUseLanguage(const LanguageProfile& profile) const;
+  // The user changed the history switch: when it is now off, every record still open is not kept.
+  void handlePrivacyChanged();
+  // The first-run flow's cancel: only its own test dictation is cancelled.
+  void cancelTest();
+
+ private:
+  Controllers c_;
+};
+
+}  // namespace pellumar::app

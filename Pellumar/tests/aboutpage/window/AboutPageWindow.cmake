@@ -1,0 +1,13 @@
+# The About page in a real settings window on the X server: the copied report reaches the
+# desktop's clipboard (read back by xclip), and a check for updates shows the updater's alert.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+add_executable(PellumarAboutPageWindowTests ${CMAKE_CURRENT_LIST_DIR}/AboutPageWindowTest.cpp)
+target_include_directories(PellumarAboutPageWindowTests PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>
+                           ${CMAKE_CURRENT_LIST_DIR}/../..)
+target_link_libraries(PellumarAboutPageWindowTests PRIVATE PellumarApp PellumarSettingsplugin PellumarTesting
+                      Qt6::Test GTest::gtest)
+pellumar_warnings(PellumarAboutPageWindowTests)
+# On the X server (xcb), where the clipboard is the desktop's and xclip reads it back.
+gtest_discover_tests(PellumarAboutPageWindowTests DISCOVERY_MODE PRE_TEST
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_QUICK_BACKEND=software" RESOURCE_LOCK x11-clipboard)
