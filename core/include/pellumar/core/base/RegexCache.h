@@ -34,6 +34,7 @@ namespace Regex {
 // pattern and sets it on the new input. A search that starts while the same pattern's matcher is
 // already in use on this thread (a rewrite that searches again from its callback) gets a matcher
 // of its own. `input` must outlive this object; `get()` is null for a null regex or a failure.
+// The matcher is shared with later searches: use it as built (no region bounds or limits set).
 class ScopedMatcher {
  public:
   ScopedMatcher(const CompiledRegex& regex, const icu::UnicodeString& input);
