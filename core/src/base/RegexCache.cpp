@@ -63,12 +63,70 @@ CompiledRegex expression(const QString& pattern, uint32_t options) {
 
 namespace Regex {
 
+namespace {
+
+struct ThreadMatcher {
+  CompiledRegex pattern;  // keeps the pattern alive for as long as its matcher
+  std::unique_ptr<icu::RegexMatcher> matcher;
+  bool busy = false;
+};
+
+// Set once the thread's matchers are destroyed (a search run from a static destructor then builds
+// its own); a trivially destructible flag stays readable after that.
+thread_local bool threadMatchersGone = false;
+
+struct ThreadMatchers {
+  std::unordered_map<const icu::RegexPattern*, ThreadMatcher> byPattern;
+  ~ThreadMatchers() { threadMatchersGone = true; }
+};
+
+thread_local ThreadMatchers threadMatchers;
+
+const icu::UnicodeString& noInput() {
+  static const icu::UnicodeString* empty = new icu::UnicodeString;
+  return *empty;
+}
+
+}  // namespace
+
+ScopedMatcher::ScopedMatcher(const CompiledRegex& regex, const icu::UnicodeString& input) {
+  if (!regex) return;
+  UErrorCode status = U_ZERO_ERROR;
+  if (!threadMatchersGone) {
+    ThreadMatcher& slot = threadMatchers.byPattern[regex.get()];
+    if (!slot.busy) {
+      if (!slot.matcher) {
+        slot.pattern = regex;
+        slot.matcher.reset(regex->matcher(input, status));
+        if (U_FAILURE(status)) slot.matcher.reset();
+      } else {
+        slot.matcher->reset(input);
+      }
+      if (!slot.matcher) return;
+      slot.busy = true;
+      busy_ = &slot.busy;
+      matcher_ = slot.matcher.get();
+      return;
+    }
+  }
+  own_.reset(regex->matcher(input, status));
+  if (U_FAILURE(status)) own_.reset();
+  matcher_ = own_.get();
+}
+
+ScopedMatcher::~ScopedMatcher() {
+  if (!busy_) return;
+  // Leaves no reference to the caller's text behind in the kept matcher.
+  matcher_->reset(noInput());
+  *busy_ = false;
+}
+
 QString replacingMatches(const CompiledRegex& regex, const QString& text, const QString& replacementTemplate) {
   if (!regex) return text;
   const icu::UnicodeString input = icutext::view(text);
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::RegexMatcher> matcher(regex->matcher(input, status));
-  if (U_FAILURE(status)) return text;
+  const ScopedMatcher matcher(regex, input);
+  if (!matcher) return text;
   // ICU finds each match on the untouched input and appends the replaced pieces to a fresh
   // buffer, so lookbehinds see the original text, as if all matches were found up front.
   icu::UnicodeString output = matcher->replaceAll(icutext::view(replacementTemplate), status);
@@ -80,8 +138,8 @@ bool containsMatch(const CompiledRegex& regex, const QString& text) {
   if (!regex) return false;
   const icu::UnicodeString input = icutext::view(text);
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::RegexMatcher> matcher(regex->matcher(input, status));
-  if (U_FAILURE(status)) return false;
+  const ScopedMatcher matcher(regex, input);
+  if (!matcher) return false;
   const bool found = matcher->find(status);
   return U_SUCCESS(status) && found;
 }
@@ -91,8 +149,8 @@ QList<RegexMatch> allMatches(const CompiledRegex& regex, const QString& text) {
   if (!regex) return matches;
   UErrorCode status = U_ZERO_ERROR;
   const icu::UnicodeString input = icutext::view(text);
-  std::unique_ptr<icu::RegexMatcher> matcher(regex->matcher(input, status));
-  if (U_FAILURE(status)) return matches;
+  const ScopedMatcher matcher(regex, input);
+  if (!matcher) return matches;
   while (matcher->find(status) && U_SUCCESS(status)) {
     RegexMatch match;
     match.whole = {matcher->start(status), matcher->end(status)};
@@ -108,8 +166,8 @@ bool matchesWhole(const CompiledRegex& regex, const QString& text) {
   if (!regex) return false;
   const icu::UnicodeString input = icutext::view(text);
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::RegexMatcher> matcher(regex->matcher(input, status));
-  if (U_FAILURE(status)) return false;
+  const ScopedMatcher matcher(regex, input);
+  if (!matcher) return false;
   const bool matched = matcher->matches(status);
   return U_SUCCESS(status) && matched;
 }

@@ -90,8 +90,8 @@ bool isSoundLabel(const QString& text) {
   if (!pattern) return false;
   UErrorCode status = U_ZERO_ERROR;
   const icu::UnicodeString subject = icutext::toIcu(text);
-  std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(subject, status));
-  if (U_FAILURE(status) || !matcher) return false;
+  const Regex::ScopedMatcher matcher(pattern, subject);
+  if (!matcher) return false;
 
   bool matched = false;
   while (matcher->find(status) && U_SUCCESS(status)) {

@@ -1,6 +1,9 @@
 #include "pellumar/core/base/RegexCache.h"
+#include "pellumar/core/base/IcuText.h"
 
 #include <gtest/gtest.h>
+
+#include <QStringList>
 
 #include <atomic>
 #include <thread>
@@ -95,6 +98,56 @@ TEST(RegexCacheTest, ManyThreadsGetWorkingExpressionsForTheSamePatterns) {
   // After the race settles, one entry per pattern remains and is handed out from then on.
   const auto settled = RegexCache::expression(QStringLiteral("(?i)thread-word-3"));
   EXPECT_EQ(settled.get(), RegexCache::expression(QStringLiteral("(?i)thread-word-3")).get());
+}
+
+// Each thread reuses one matcher per pattern; a search that runs while that matcher is in use
+// (from inside another search over the same pattern) and searches of other texts must each see
+// only their own text.
+TEST(RegexCacheTest, ReusedMatcherServesNestedSearchesAndNewTextsOnTheirOwnText) {
+  const auto words = RegexCache::expression(QStringLiteral("\\b\\w+\\b"));
+  ASSERT_NE(words, nullptr);
+  const QString outer = QStringLiteral("alpha beta gamma");
+  const icu::UnicodeString outerInput = icutext::view(outer);
+  const Regex::ScopedMatcher matcher(words, outerInput);
+  ASSERT_TRUE(matcher);
+  UErrorCode status = U_ZERO_ERROR;
+  QStringList seen;
+  while (matcher->find(status) && U_SUCCESS(status)) {
+    seen.append(outer.mid(matcher->start(status), matcher->end(status) - matcher->start(status)));
+    // Same pattern, other text, while the outer search is half way.
+    EXPECT_EQ(Regex::allMatches(words, QStringLiteral("x yy")).size(), 2);
+    EXPECT_EQ(Regex::replacingMatches(words, QStringLiteral("one two"), QStringLiteral("w")), QStringLiteral("w w"));
+  }
+  EXPECT_EQ(seen, (QStringList{"alpha", "beta", "gamma"}));
+
+  struct Case {
+    const char* text;
+    int matches;
+  };
+  // The kept matcher is set on each new text: a shorter text after a longer one, an empty one.
+  const Case cases[] = {{"a b c d e f", 6}, {"zz", 1}, {"", 0}, {"  ", 0}, {"\u00e9t\u00e9 \U0001F600 ok", 2}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Regex::allMatches(words, QString::fromUtf8(c.text)).size(), c.matches) << c.text;
+    EXPECT_EQ(Regex::containsMatch(words, QString::fromUtf8(c.text)), c.matches > 0) << c.text;
+  }
+}
+
+// A search on another thread builds and keeps that thread's own matcher.
+TEST(RegexCacheTest, ReusedMatchersAreKeptPerThread) {
+  const auto digits = RegexCache::expression(QStringLiteral("\\d+"));
+  ASSERT_NE(digits, nullptr);
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 200; ++round) {
+        const QString text = QString::number(t) + QStringLiteral(" and ") + QString::number(round);
+        if (Regex::replacingMatches(digits, text, QStringLiteral("#")) != QStringLiteral("# and #")) ++wrong;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace

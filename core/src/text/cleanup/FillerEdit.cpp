@@ -135,8 +135,8 @@ QList<TextRange> fillerRanges(const QString& text) {
   };
   UErrorCode status = U_ZERO_ERROR;
   const icu::UnicodeString view = icutext::view(text);
-  std::unique_ptr<icu::RegexMatcher> matcher(runs->matcher(view, status));
-  if (U_FAILURE(status)) return ranges;
+  const Regex::ScopedMatcher matcher(runs, view);
+  if (!matcher) return ranges;
   while (matcher->find(status) && U_SUCCESS(status)) {
     const qsizetype start = matcher->start(status);
     const qsizetype end = matcher->end(status);

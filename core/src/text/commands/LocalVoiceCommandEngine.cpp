@@ -3,8 +3,10 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "pellumar/core/base/RegexCache.h"
 #include "pellumar/core/text/SpokenEmailAddresses.h"
@@ -112,7 +114,36 @@ void preparePhrase(PhraseCommand& pair, const QString& replacement, TrailingPunc
   pair.replacementTemplate = replacementTemplate;
 }
 
-std::int64_t replacePhrase(const PhraseCommand& pair, const QString& foldedText, QString& text) {
+// The folded text with the places of each of its ASCII characters, so that asking whether it
+// holds a phrase's first word, for each of the hundreds of phrases, reads only the places where
+// that word's first character stands rather than the whole text.
+class FoldedText {
+ public:
+  explicit FoldedText(const QString& text) : folded_(caseFolded(text)) {
+    for (qsizetype i = 0; i < folded_.size(); ++i) {
+      const char16_t unit = folded_.at(i).unicode();
+      if (unit < places_.size()) places_[unit].push_back(i);
+    }
+  }
+
+  // What `QString::contains` answers on the folded text.
+  bool contains(const QString& word) const {
+    if (word.isEmpty()) return true;
+    const char16_t first = word.front().unicode();
+    if (first >= places_.size()) return folded_.contains(word);
+    const QStringView folded(folded_);
+    for (const qsizetype at : places_[first]) {
+      if (at + word.size() <= folded.size() && folded.sliced(at, word.size()) == word) return true;
+    }
+    return false;
+  }
+
+ private:
+  QString folded_;
+  std::array<std::vector<qsizetype>, 128> places_;
+};
+
+std::int64_t replacePhrase(const PhraseCommand& pair, const FoldedText& foldedText, QString& text) {
   // The plain search for the first word spares the pattern work for every phrase not spoken.
   if (pair.foldedFirstWord.isEmpty() || !foldedText.contains(pair.foldedFirstWord)) return 0;
   const CompiledRegex expression = RegexCache::expression(pair.pattern);
@@ -345,12 +376,12 @@ InstantRefineResult apply(const QString& input, const QString& languageCode, boo
 
   std::int64_t total = 0;
   const std::shared_ptr<const OrderedCommands> commands = orderedCommands(languageCode);
-  QString folded = caseFolded(text);
+  FoldedText folded(text);
   for (const PhraseCommand& pair : commands->phrases) {
     const std::int64_t replaced = replacePhrase(pair, folded, text);
     if (replaced == 0) continue;
     total += replaced;
-    folded = caseFolded(text);
+    folded = FoldedText(text);
   }
 
   text = replacingAll(text, QStringLiteral("[ \\t]+(?=\\x{E000})"), QString());

@@ -185,8 +185,8 @@ std::optional<QString> resolveFirstCue(const QString& text) {
   if (!regex) return std::nullopt;
   UErrorCode status = U_ZERO_ERROR;
   const icu::UnicodeString view = icutext::view(text);
-  std::unique_ptr<icu::RegexMatcher> matcher(regex->matcher(view, status));
-  if (U_FAILURE(status)) return std::nullopt;
+  const Regex::ScopedMatcher matcher(regex, view);
+  if (!matcher) return std::nullopt;
   while (matcher->find(status) && U_SUCCESS(status)) {
     const qsizetype start = matcher->start(status);
     const qsizetype end = matcher->end(status);

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
+
 #include "pellumar/core/base/RegexCache.h"
 #include "pellumar/core/dictation/NextDictationContext.h"
 #include "pellumar/core/text/cleanup/CleanupWords.h"
@@ -37,9 +39,14 @@ QString numberKey(const QString& word) { return text::trimPunctuationAndSymbols(
 
 bool endsWithAbbreviation(const QString& output) {
   static const QStringList abbreviations{"e.g", "i.e", "etc", "a.m", "p.m"};
-  const QString trimmed = text::trimmedOfPlainSpacesAndTabs(output);
-  if (trimmed.isEmpty() || !trimmed.endsWith(QLatin1Char('.'))) return false;
-  const QString before = trimmed.left(trimmed.size() - 1).toLower();
+  // Only the end is read: the output so far can be the whole dictation, and this is asked at
+  // every sentence start. Each character lowers to one or more, so the last three lowered ones
+  // come from the last three characters.
+  qsizetype end = output.size();
+  while (end > 0 && text::isPlainSpaceOrTab(output.at(end - 1))) --end;
+  if (end == 0 || output.at(end - 1) != QLatin1Char('.')) return false;
+  const qsizetype tail = std::min<qsizetype>(end - 1, 4);
+  const QString before = output.mid(end - 1 - tail, tail).toLower();
   for (const QString& abbreviation : abbreviations) {
     if (before.endsWith(abbreviation)) return true;
   }

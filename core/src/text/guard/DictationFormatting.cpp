@@ -29,8 +29,8 @@ int negativeQuantities(const QString& text) {
   if (!negative) return 0;
   UErrorCode status = U_ZERO_ERROR;
   const icu::UnicodeString view = icutext::view(text);
-  std::unique_ptr<icu::RegexMatcher> matcher(negative->matcher(view, status));
-  if (U_FAILURE(status)) return 0;
+  const Regex::ScopedMatcher matcher(negative, view);
+  if (!matcher) return 0;
   int count = 0;
   while (matcher->find(status) && U_SUCCESS(status)) ++count;
   return count;

@@ -36,8 +36,8 @@ QHash<QString, int> contractions(const QString& input) {
   if (!pattern) return counts;
   UErrorCode status = U_ZERO_ERROR;
   const icu::UnicodeString view = icutext::view(text);
-  std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(view, status));
-  if (U_FAILURE(status)) return counts;
+  const Regex::ScopedMatcher matcher(pattern, view);
+  if (!matcher) return counts;
   while (matcher->find(status) && U_SUCCESS(status)) {
     const QString match = text.mid(matcher->start(status), matcher->end(status) - matcher->start(status));
     if (match.endsWith(QLatin1String("'s")) && !counted.contains(match)) continue;

@@ -33,8 +33,8 @@ int matchCount(const CompiledRegex& pattern, const QString& text) {
   if (!pattern) return 0;
   UErrorCode status = U_ZERO_ERROR;
   const icu::UnicodeString view = icutext::view(text);
-  std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(view, status));
-  if (U_FAILURE(status)) return 0;
+  const Regex::ScopedMatcher matcher(pattern, view);
+  if (!matcher) return 0;
   int count = 0;
   while (matcher->find(status) && U_SUCCESS(status)) ++count;
   return count;

@@ -45,16 +45,39 @@ struct Boundary {
   std::optional<qsizetype> conjunction;
 };
 
+// Where the white space at the end of `text[0, end)` begins, counting every character that a
+// pattern's "\\s" or the Unicode white space property takes as space (so never later than where
+// a pattern sees it begin).
+qsizetype trailingSpaceStart(const QString& text, qsizetype end) {
+  while (end > 0) {
+    const QChar c = text.at(end - 1);
+    if (!c.isSpace() && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\f') &&
+        c != QLatin1Char('\r') && c.category() != QChar::Separator_Space && c.category() != QChar::Separator_Line &&
+        c.category() != QChar::Separator_Paragraph) {
+      break;
+    }
+    --end;
+  }
+  return end;
+}
+
 Boundary boundary(qsizetype position, const QString& text, const Language& language) {
   static const QString stops = QStringLiteral(".!?;:,\u2014\u2013\u3002\uff01\uff1f\uff1b\uff1a\uff0c\u3001");
-  const QString before = text.left(position);
-  const QString trimmed = text::trimmedOfPlainSpacesAndTabs(before);
-  if (trimmed.isEmpty() || stops.contains(trimmed.back())) return {true, std::nullopt};
+  qsizetype last = position;
+  while (last > 0 && text::isPlainSpaceOrTab(text.at(last - 1))) --last;
+  if (last == 0 || stops.contains(text.at(last - 1))) return {true, std::nullopt};
+  // Only the end of the text before the marker can hold a conjunction that ends it. A marker sits
+  // at every number word of a long dictation, so the search reads a short window: the white space
+  // at the end, the conjunction (three times its length, as a caseless match may fold one
+  // character to three) and two units more for the letter check before it.
+  const qsizetype spaceStart = trailingSpaceStart(text, position);
   for (const QString& conjunction : language.conjunctions) {
+    const qsizetype windowStart = std::max<qsizetype>(0, spaceStart - 3 * conjunction.size() - 2);
+    const QString before = text.mid(windowStart, position - windowStart);
     const QString pattern = (language.unspaced ? QString() : QStringLiteral("(?i)") + noLetterBefore) +
                             Regex::escapedPattern(conjunction) + QStringLiteral("\\s*$");
     const QList<Regex::RegexMatch> matches = Regex::allMatches(RegexCache::expression(pattern), before);
-    if (!matches.isEmpty()) return {true, matches.first().whole.start};
+    if (!matches.isEmpty()) return {true, windowStart + matches.first().whole.start};
   }
   if (language.unspaced) return {true, std::nullopt};
   return {};

@@ -29,8 +29,8 @@ std::int64_t replace(QString& text, const QString& pattern, const QString& repla
   const icu::UnicodeString input = icutext::view(text);
   const icu::UnicodeString templ = icutext::view(replacementTemplate);
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::RegexMatcher> matcher(expression->matcher(input, status));
-  if (U_FAILURE(status)) return 0;
+  const Regex::ScopedMatcher matcher(expression, input);
+  if (!matcher) return 0;
   icu::UnicodeString output;
   std::int64_t count = 0;
   int32_t previousEnd = 0;

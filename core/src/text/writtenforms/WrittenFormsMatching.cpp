@@ -12,8 +12,8 @@ QString rewriteMatches(const QString& text, const QString& pattern, OnMatch&& on
   if (!compiled) return text;
   const icu::UnicodeString input = icutext::view(text);
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(input, status));
-  if (U_FAILURE(status)) return text;
+  const Regex::ScopedMatcher matcher(compiled, input);
+  if (!matcher) return text;
 
   QString result;
   qsizetype copied = 0;
@@ -64,8 +64,8 @@ bool contains(const QString& text, const QString& pattern) {
   if (!compiled) return false;
   const icu::UnicodeString input = icutext::view(text);
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(input, status));
-  if (U_FAILURE(status)) return false;
+  const Regex::ScopedMatcher matcher(compiled, input);
+  if (!matcher) return false;
   const bool found = matcher->find(status);
   return U_SUCCESS(status) && found;
 }

@@ -111,10 +111,41 @@ std::optional<double> amountValue(const QString& text) {
   return value(text);
 }
 
+namespace {
+
+// Set once the thread's remembered text is destroyed; a trivially destructible flag stays
+// readable after that, so a step run from a static destructor folds its text anew.
+thread_local bool foldedTextGone = false;
+
+struct FoldedText {
+  QString text;
+  QString folded;
+  ~FoldedText() { foldedTextGone = true; }
+};
+
+thread_local FoldedText lastFolded;
+
+// The steps ask about the same text many times in a row (a step that changes nothing hands its
+// text on as it is), so the last text folded on this thread is kept with its folding.
+QString foldedOnce(const QString& text) {
+  if (foldedTextGone) return casefolding::caseFolded(text);
+  // The kept copy holds its characters alive and unchanged, so the same characters at the same
+  // place are the same text; a copy made elsewhere is compared in full.
+  const bool same = (lastFolded.text.constData() == text.constData() && lastFolded.text.size() == text.size()) ||
+                    lastFolded.text == text;
+  if (!same) {
+    lastFolded.text = text;
+    lastFolded.folded = casefolding::caseFolded(text);
+  }
+  return lastFolded.folded;
+}
+
+}  // namespace
+
 bool mentionsAny(const QString& text, const QString& alternation) {
   // A caseless search folds every character of the text again for each literal; folded once, the
   // searches are plain.
-  const QString folded = casefolding::caseFolded(text);
+  const QString folded = foldedOnce(text);
   for (const QString& alternative : alternation.split(QLatin1Char('|'))) {
     const qsizetype optional = alternative.indexOf(QLatin1Char('?'));
     const QString needed = optional > 0 ? alternative.left(optional - 1) : alternative;

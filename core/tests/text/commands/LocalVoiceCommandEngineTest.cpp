@@ -128,5 +128,21 @@ TEST(LocalVoiceCommandEngineTest, EscapedPhraseKeepsTheSpokenCase) {
   EXPECT_EQ(LocalVoiceCommandEngine::protectEscapedPhrases("nothing to escape"), QStringLiteral("nothing to escape"));
 }
 
+// Phrases are looked for from the places of their first word's first character in the folded
+// text: a command word in capitals, at the very start or end, right after a line break or a mark,
+// inside a longer word, and one whose first character is not ASCII, each as the full search finds.
+TEST(LocalVoiceCommandEngineTest, CommandWordsAreFoundWhereverTheyStand) {
+  expectCases({
+      {"COMMA hello", "en", ", hello", -1},
+      {"hello COMMA", "en", "hello,", 1},
+      {"hello\ncomma world", "en", "hello\n, world", -1},
+      {"(comma) world", "en", "(,) world", -1},
+      {"commas and periods", "en", "commas and periods", 0},
+      {"c", "en", "c", 0},
+      {"\u4f60\u597d\u9017\u53f7", "zh", "\u4f60\u597d\uff0c", 1},
+      {"\u0645\u0631\u062d\u0628\u0627 \u0641\u0627\u0635\u0644\u0629", "ar", "\u0645\u0631\u062d\u0628\u0627\u060c", 1},
+  });
+}
+
 }  // namespace
 }  // namespace pellumar

@@ -96,5 +96,32 @@ TEST(VornIntelligencePreferences, ReadsOnlyKnownModesAndWritesTheRawValue) {
   EXPECT_EQ(VornIntelligencePreferences::load(defaults), Mode::contextAware);
 }
 
+// Whether an abbreviation ends the text so far is read from its end alone: the sentence starts
+// after an abbreviation stay as spoken wherever they are, however long the text before.
+TEST(VornIntelligenceEngine, SentenceStartsAfterAbbreviationsStayAsSpoken) {
+  const QString longLead = QStringLiteral("we met. ").repeated(300);
+  struct Case {
+    QString text;
+    QString expected;
+  };
+  const std::vector<Case> cases{
+      {"see e.g. this", "See e.g. this"},
+      {"see E.G. this", "See E.G. this"},
+      {"see i.e.\tthis", "See i.e.\tthis"},
+      {"at 5 p.m.   then", "At 5 p.m.   then"},
+      {"e.g. more", "E.g. more"},
+      {"bae.g. next", "Bae.g. next"},
+      {"bag.g. next", "Bag.g. Next"},
+      {"go. next", "Go. Next"},
+      {". next", ". Next"},
+      {longLead + "and etc. next", "We met. " + QStringLiteral("We met. ").repeated(299) + "And etc. next"},
+  };
+  for (const Case& c : cases) {
+    QString text = c.text;
+    VornIntelligenceEngine::formatSentences(text, QStringLiteral("en"));
+    EXPECT_EQ(text, c.expected) << c.text.left(60).toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace pellumar

@@ -79,5 +79,24 @@ TEST(CountedLists, EnglishMarkerQuestions) {
   EXPECT_FALSE(CountedLists::beginsEnglishCounting("eggs first"));
 }
 
+// The conjunction that ends the text before a marker is looked for at the end of that text only:
+// after a long lead, after runs of white space of any kind, in capitals, as two words, and not
+// inside a longer word.
+TEST(CountedLists, AConjunctionBeforeAMarkerIsFoundAtTheEndOfAnyText) {
+  const std::string lead = QStringLiteral("we talked for a long time about what to buy. ").repeated(40).toStdString();
+  const std::string listed = lead + "first we need eggs and second we need milk";
+  expectLists({
+      {"en", "first we need eggs and   second we need milk", QString("1. We need eggs\n2. We need milk")},
+      {"en", "first we need eggs AND second we need milk", QString("1. We need eggs\n2. We need milk")},
+      {"en", "first we need eggs and then second we need milk", QString("1. We need eggs\n2. We need milk")},
+      {"en", "first we need eggs and\u00a0\u3000second we need milk", QString("1. We need eggs\n2. We need milk")},
+      {"en", "first we need eggs band second we need milk", std::nullopt},
+      {"de", "erstens brauchen wir Eier und dann zweitens Milch", QString("1. Brauchen wir Eier\n2. Milch")},
+  });
+  const std::optional<QString> long_ = CountedLists::apply(QString::fromStdString(listed), "en", nullptr);
+  ASSERT_TRUE(long_.has_value());
+  EXPECT_TRUE(long_->endsWith(QStringLiteral("1. We need eggs\n2. We need milk"))) << long_->toStdString();
+}
+
 }  // namespace
 }  // namespace pellumar

@@ -175,5 +175,43 @@ TEST(WrittenFormsMatching, RewritesEveryMatchOfTheOriginalText) {
   EXPECT_EQ(replace(text, QStringLiteral("(unbalanced"), QStringLiteral("x")), text);
 }
 
+// A rewrite may run the written forms again from its callback, over the same pattern.
+TEST(WrittenFormsMatching, ARewriteThatSearchesTheSamePatternAgainSeesItsOwnText) {
+  const QString pattern = QStringLiteral("\\d+");
+  const QString result = replace(QStringLiteral("1 22 333"), pattern, [&pattern](const Groups& g) -> std::optional<QString> {
+    return QStringLiteral("<") + replace(g[0] + QStringLiteral(" 9"), pattern, QStringLiteral("#")) + QStringLiteral(">");
+  });
+  EXPECT_EQ(result, QStringLiteral("<# #> <# #> <# #>"));
+}
+
+// The folding of the last text is kept between calls: each answer is the one for its own text,
+// whether the next text is the same object, an equal copy, a changed copy of the same length or
+// a shorter one.
+TEST(WrittenFormsMatching, MentionsAnyAnswersForEachTextAsked) {
+  using WrittenForms::detail::mentionsAny;
+  QString text = QStringLiteral("Four HUNDRED dollars");
+  struct Case {
+    QString text;
+    const char* alternation;
+    bool expected;
+  };
+  QString changed = text;
+  changed.replace(0, 4, QStringLiteral("Nine"));
+  const std::vector<Case> cases{
+      {text, "hundred", true},
+      {text, "four|nine", true},
+      {QString(text), "dollars?", true},
+      {changed, "four", false},
+      {changed, "nine", true},
+      {text, "nine", false},
+      {QStringLiteral("Four"), "hundred", false},
+      {QString(), "hundred", false},
+      {QStringLiteral("STRASSE"), "strasse", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(mentionsAny(c.text, QString::fromUtf8(c.alternation)), c.expected) << c.text.toStdString() << " / " << c.alternation;
+  }
+}
+
 }  // namespace
 }  // namespace pellumar

@@ -28,6 +28,30 @@ CompiledRegex expression(const QString& pattern, uint32_t options = 0);
 // Matching helpers over QString (UTF-16, so positions are the same offsets callers compute).
 namespace Regex {
 
+// A matcher of `regex` set on `input` for the length of one search. Building an ICU matcher (its
+// backtracking stack and capture frames) costs more than most searches of a dictation, and the
+// rule passes run hundreds of searches per transcript, so each thread keeps one matcher per
+// pattern and sets it on the new input. A search that starts while the same pattern's matcher is
+// already in use on this thread (a rewrite that searches again from its callback) gets a matcher
+// of its own. `input` must outlive this object; `get()` is null for a null regex or a failure.
+// The matcher is shared with later searches: use it as built (no region bounds or limits set).
+class ScopedMatcher {
+ public:
+  ScopedMatcher(const CompiledRegex& regex, const icu::UnicodeString& input);
+  ~ScopedMatcher();
+  ScopedMatcher(const ScopedMatcher&) = delete;
+  ScopedMatcher& operator=(const ScopedMatcher&) = delete;
+
+  icu::RegexMatcher* get() const { return matcher_; }
+  icu::RegexMatcher* operator->() const { return matcher_; }
+  explicit operator bool() const { return matcher_ != nullptr; }
+
+ private:
+  icu::RegexMatcher* matcher_ = nullptr;
+  std::unique_ptr<icu::RegexMatcher> own_;  // set when the thread's matcher was busy or gone
+  bool* busy_ = nullptr;                    // the thread's in-use mark, cleared on release
+};
+
 // Every match found on the original text first, then each replaced by `replacementTemplate`
 // ("$1" for the first group). The text comes back unchanged when `regex` is null.
 QString replacingMatches(const CompiledRegex& regex, const QString& text, const QString& replacementTemplate);
