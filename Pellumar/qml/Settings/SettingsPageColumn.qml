@@ -30,7 +30,8 @@ Item {
                        : column.root.selection === "Settings" ? privacySettingsPage
                        : column.root.selection === "Insertions" ? insertionsPage
                        : column.root.selection === "About" ? aboutPage
-                       : column.root.selection === "Snippets" ? snippetsPage : sectionPage
+                       : column.root.selection === "Snippets" ? snippetsPage
+                       : column.root.selection === "Insights" ? insightsPage : sectionPage
         property string section: column.root.selection
         // The section the page was built for; the first page appears without an entrance.
         property string builtSection: ""
@@ -140,6 +141,13 @@ Item {
         SnippetsPage {
             section: column.root.sections[column.root.selectionIndex]
             page: column.root.snippetsPage
+        }
+    }
+    Component {
+        id: insightsPage
+        InsightsPage {
+            section: column.root.sections[column.root.selectionIndex]
+            page: column.root.insightsPage
         }
     }
     Component {

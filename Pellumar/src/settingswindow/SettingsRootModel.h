@@ -49,6 +49,8 @@ class SettingsRootModel final : public QObject {
   Q_PROPERTY(QObject* snippetsPage READ snippetsPage NOTIFY snippetsPageChanged)
   // The model of the History section's Audio tab (AudioHistoryPageModel), when the application has one.
   Q_PROPERTY(QObject* audioHistoryPage READ audioHistoryPage NOTIFY audioHistoryPageChanged)
+  // The model of the Insights page (InsightsScreen), when the application has one.
+  Q_PROPERTY(QObject* insightsPage READ insightsPage NOTIFY insightsPageChanged)
 
  public:
   static inline const QString openSectionKey = QStringLiteral("PellumarOpenSection");
@@ -154,6 +156,13 @@ class SettingsRootModel final : public QObject {
     emit audioHistoryPageChanged();
   }
 
+  QObject* insightsPage() const { return insightsPage_; }
+  void setInsightsPage(QObject* page) {
+    if (insightsPage_ == page) return;
+    insightsPage_ = page;
+    emit insightsPageChanged();
+  }
+
  signals:
   void privacyPagesChanged();
   void overviewChanged();
@@ -167,6 +176,7 @@ class SettingsRootModel final : public QObject {
   void recoveryCountChanged();
   void historyTabChanged();
   void onboardingPresentedChanged();
+  void insightsPageChanged();
 
  private:
   void showSection(const QVariant& object);
@@ -184,6 +194,7 @@ class SettingsRootModel final : public QObject {
   QPointer<QObject> snippetsPage_;
   QPointer<QObject> audioHistoryPage_;
   QPointer<QObject> overview_;
+  QPointer<QObject> insightsPage_;
   std::unique_ptr<ModelMismatchToast> modelMismatch_;
   SettingsSection selection_ = SettingsSection::home;
   int recoveryCount_ = 0;

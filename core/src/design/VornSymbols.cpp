@@ -111,6 +111,14 @@ constexpr Symbol symbols[] = {
     {"exclamationmark.circle", ""},
     // The General page's streak card.
     {"flame.fill", ""},
+    // The Insights page: its header, chart-style switch, metric cards and change pills.
+    {"chart.bar.fill", ""},
+    {"chart.xyaxis.line", ""},
+    {"square.and.arrow.up", ""},
+    {"hourglass", ""},
+    {"speedometer", ""},
+    {"arrow.up.right", ""},
+    {"arrow.down.right", ""},
 };
 
 const Symbol* find(const QString& name) {
