@@ -20,7 +20,7 @@ Item {
 
     Connections {
         target: insightsPage.page
-        function onReportChanged() { rangePicker.selection = insightsPage.page.range }
+        function onRangeChanged() { rangePicker.selection = insightsPage.page.range }
     }
 
     VornScreen {

@@ -1,6 +1,6 @@
 #include "insightspage/InsightsDeltaPill.h"
 
-#include <QCoreApplication>
+#include "insightspage/InsightsTexts.h"
 
 namespace pellumar::app::InsightsDeltaPill {
 
@@ -9,9 +9,8 @@ bool rising(std::optional<qint64> percent) { return !percent || *percent > 0; }
 Look look(std::optional<qint64> percent, bool fallingIsGood) {
   const bool up = rising(percent);
   const bool good = percent ? up != fallingIsGood : !fallingIsGood;
-  QString text = percent ? QCoreApplication::translate("InsightsScreen", "%lld%")
-                               .replace(QStringLiteral("%lld"), QString::number(*percent < 0 ? -*percent : *percent))
-                         : QCoreApplication::translate("InsightsScreen", "from 0");
+  QString text = percent ? InsightsTexts::fill("%lld%%", {QString::number(*percent < 0 ? -*percent : *percent)})
+                         : InsightsTexts::text("from 0");
   return {good ? QStringLiteral("up") : QStringLiteral("down"),
           up ? QStringLiteral("arrow.up.right") : QStringLiteral("arrow.down.right"), std::move(text)};
 }

@@ -2,28 +2,18 @@
 
 #include <unicode/numberformatter.h>
 
-#include <QCoreApplication>
 #include <cmath>
 #include <map>
 #include <mutex>
 
+#include "insightspage/InsightsTexts.h"
 #include "pellumar/core/base/IcuText.h"
 
 namespace pellumar::app::InsightsFormats {
 
 namespace {
-QString text(const char* source) { return QCoreApplication::translate("InsightsScreen", source); }
-
-QString counted(const char* key, qint64 value) {
-  return text(key).replace(QStringLiteral("%lld"), QString::number(value));
-}
-
-QString counted(const char* key, qint64 first, qint64 second) {
-  QString out = text(key);
-  const qsizetype at = out.indexOf(QStringLiteral("%lld"));
-  if (at >= 0) out.replace(at, 4, QString::number(first));
-  return out.replace(QStringLiteral("%lld"), QString::number(second));
-}
+using InsightsTexts::fill;
+using InsightsTexts::text;
 
 // The C locale has no compact words of its own: it reads as American English there.
 icu::Locale icuLocale(const QLocale& locale) {
@@ -69,14 +59,14 @@ QString compact(qint64 value, const QLocale& locale) {
 
 QString spokenDuration(double seconds) {
   const qint64 minutes = wholeNumber(seconds / 60).value_or(0);
-  if (minutes > 59) return counted("%lld hours %lld minutes saved", minutes / 60, minutes % 60);
-  return counted("%lld minutes saved", minutes);
+  if (minutes > 59) return fill("%lld hours %lld minutes saved", {QString::number(minutes / 60), QString::number(minutes % 60)});
+  return fill("%lld minutes saved", {QString::number(minutes)});
 }
 
 QString eta(double days) {
-  if (!(days >= 14)) return counted("about %lld days", std::max<qint64>(1, wholeNumber(days).value_or(1)));
-  if (days < 60) return counted("about %lld weeks", wholeNumber(days / 7).value_or(0));
-  return counted("about %lld months", wholeNumber(days / 30).value_or(0));
+  if (!(days >= 14)) return fill("about %lld days", {QString::number(std::max<qint64>(1, wholeNumber(days).value_or(1)))});
+  if (days < 60) return fill("about %lld weeks", {QString::number(wholeNumber(days / 7).value_or(0))});
+  return fill("about %lld months", {QString::number(wholeNumber(days / 30).value_or(0))});
 }
 
 QString clock(double seconds) {

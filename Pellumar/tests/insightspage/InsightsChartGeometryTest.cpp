@@ -176,8 +176,9 @@ TEST(InsightsChartGeometryTest, SparklineBarsKeepTheirSlotsAndTheLineBreaksOrJoi
   EXPECT_EQ(joined, (InsightsSmoothLine::Runs{{{0, y(0.5)}, {50, y(0.5)}, {100, y(1)}}}));
   EXPECT_TRUE(InsightsSparkline::lineRuns({std::nullopt, std::nullopt}, size, 0, false).empty());
   EXPECT_TRUE(InsightsSparkline::lineRuns({std::nullopt, std::nullopt}, size, 0, true).empty());
-  for (const auto& point : InsightsSparkline::lineRuns({0.0, 0.0, 0.0}, size, 0, false).front())
-    EXPECT_DOUBLE_EQ(point.y(), 40);
+  const auto flat = InsightsSparkline::lineRuns({0.0, 0.0, 0.0}, size, 0, false);
+  ASSERT_EQ(flat.size(), 1u);
+  for (const auto& point : flat.front()) EXPECT_DOUBLE_EQ(point.y(), 40);
 }
 
 TEST(InsightsChartGeometryTest, TheDeltaPillIsColouredByWhetherTheChangeIsGood) {

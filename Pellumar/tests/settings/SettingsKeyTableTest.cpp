@@ -11,6 +11,7 @@
 #include "filetranscription/FileTranscriptionNotifier.h"
 #include "app/AppState.h"
 #include "insertion/InsertionPreferences.h"
+#include "insightspage/InsightsScreen.h"
 #include "overlay/OverlayNotifications.h"
 #include "overlay/OverlayPreferences.h"
 #include "pellumar/app/trigger/HotKeyPreferences.h"
@@ -136,6 +137,8 @@ const std::vector<KeyRow>& keyTable() {
       {"Pellumar.fileTranscription.formattingMode", I, FileTranscriptionPreferences::formattingModeKey},
       {"Pellumar.fileTranscription.outputFolderPath", I, FileTranscriptionPreferences::outputFolderKey},
       {"insights.chartStyle", S, MenuBarHistoryTab::chartStyleKey},
+      {"insights.metric", S, InsightsScreen::metricKey},
+      {"insights.breakdown", S, InsightsScreen::breakdownKey},
       {"PellumarOpenSection", S, SettingsRootModel::openSectionKey},
       {"history.selectedTab", S, HistoryTabs::storageKey},
   };
@@ -151,8 +154,6 @@ const QStringList& keysOfUnbuiltParts() {
       QStringLiteral("Pellumar.updates.channel"),
       QStringLiteral("Pellumar.updates.lastCheck"),
       QStringLiteral("insights.range"),
-      QStringLiteral("insights.metric"),
-      QStringLiteral("insights.breakdown"),
       QStringLiteral("share.cardTheme"),
       QStringLiteral("share.chart"),
   };
@@ -230,7 +231,8 @@ TEST(SettingsKeyTableTest, TheTriggerAndFirstRunKeysAreTheStandardStoresAndTheRe
                                    HotKeyPreferences::mouseTriggerEnabledKey, HotKeyPreferences::mouseTriggerButtonKey,
                                    OnboardingPreferences::stepKey,         OnboardingPreferences::intendedEngineKey,
                                    SettingsRootModel::openSectionKey,      HistoryTabs::storageKey,
-                                   MenuBarHistoryTab::chartStyleKey};
+                                   MenuBarHistoryTab::chartStyleKey, InsightsScreen::metricKey,
+                                   InsightsScreen::breakdownKey};
   for (const auto& row : keyTable()) {
     EXPECT_EQ(row.store == Store::standard, standardKeys.contains(QString::fromLatin1(row.key))) << row.key;
   }
