@@ -47,6 +47,7 @@ void PellumarApplication::makeHistoryViewModel() {
   historyViewModel_->onHistoryChanged = [self] {
     if (!self) return;
     self->todayUsage_->dictationsChanged();
+    if (self->insights_) self->insights_->refresh();
     if (self->settingsWindow_) self->settingsWindow_->dictationDataChanged();
     self->trayPanelDictationDataChanged();
   };

@@ -25,6 +25,7 @@
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/catalog/VornPolishPreferences.h"
 #include "pellumar/core/concurrency/MainLoopOneShotTimer.h"
+#include "pellumar/platform/time/SystemTimeZone.h"
 #include "pellumar/core/engine/EngineError.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/hardware/HardwareProfile.h"
@@ -624,8 +625,12 @@ void PellumarApplication::launch() {
               };
               hooks.hideOnboardingTest = [this] { onboarding_->hideTest(); };
               // Opening the window reloads the usage figures of the General page.
-              insights_ = std::make_unique<InsightsViewModel>(
-                  InsightsViewModel::Services{*history_, [] { return QDateTime::currentDateTime(); }});
+              InsightsViewModel::Services insights{*history_, [] { return QDateTime::currentDateTime(); }};
+              // The Insights page's range is kept where the user's other view choices are.
+              insights.defaults = standardStore_.get();
+              insights.timeZone = platform::makeSystemTimeZone();
+              insights.dayTurn = std::make_unique<MainLoopOneShotTimer>();
+              insights_ = std::make_unique<InsightsViewModel>(std::move(insights));
               hooks.refreshInsights = [this] {
                 if (insights_) insights_->refresh();
               };

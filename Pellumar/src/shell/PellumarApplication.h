@@ -166,6 +166,8 @@ class PellumarApplication final : public QObject {
   SharedHistoryAccess& history() { return *history_; }
   // Null until the launch has built it.
   FileTranscriptionCoordinator* fileTranscriptions() { return fileTranscriptions_.get(); }
+  // Null until the settings window is assembled.
+  InsightsViewModel* insights() { return insights_.get(); }
   ShortcutWiring& shortcuts() { return *shortcuts_; }
   StatusItem& statusItem() { return *statusItem_; }
   ApplicationTermination& termination() { return *termination_; }

@@ -1817,6 +1817,39 @@ TEST_F(AssembledApplicationTest, TheGeneralPageShowsADictationMadeThroughTheAppl
   EXPECT_FALSE(entry.exists());
 }
 
+// The Insights figures as the running application keeps them: dictations made through it reach
+// the report when the application becomes active again, the range chosen is kept in the standard
+// store, and the retention switch goes through to the store.
+TEST_F(AssembledApplicationTest, DictationsReachTheInsightsReportOfTheChosenRange) {
+  launch();
+  ASSERT_EQ(dictate(sentence), sentence);
+  ASSERT_EQ(dictate(sentence), sentence);
+  InsightsViewModel* insights = app->insights();
+  ASSERT_NE(insights, nullptr);
+  emit qApp->applicationStateChanged(Qt::ApplicationActive);
+  ASSERT_TRUE(waitUntil([&] { return insights->report().allTimeWords == 4; }, longWaitMs))
+      << insights->report().allTimeWords;
+  EXPECT_EQ(insights->report().range, storage::InsightsRange::month);
+  EXPECT_EQ(insights->report().current.sessions(), 2);
+  EXPECT_EQ(insights->snapshot().dictationCount, 2);
+
+  QMetaObject::invokeMethod(insights, "select", Q_ARG(QString, QStringLiteral("week")));
+  ASSERT_TRUE(waitUntil([&] { return insights->report().range == storage::InsightsRange::week; }, longWaitMs));
+  EXPECT_EQ(insights->report().dayCount, 7);
+  EXPECT_EQ(insights->report().current.words(), 4);
+  EXPECT_EQ(standard->stringValue(QStringLiteral("insights.range")), QStringLiteral("week"));
+
+  insights->setRetentionEnabled(true);
+  ASSERT_TRUE(waitUntil([&] { return !insights->isUpdatingRetention(); }, longWaitMs));
+  EXPECT_FALSE(insights->retentionError()) << qPrintable(insights->retentionErrorText());
+  EXPECT_TRUE(insights->retainedUsageEnabled());
+  const auto kept = app->history().waitForStore([](storage::DictationVault& vault) {
+    const auto enabled = vault.usageMetadataRetentionEnabled();
+    return enabled && *enabled;
+  }, false);
+  EXPECT_TRUE(kept);
+}
+
 }  // namespace
 }  // namespace pellumar::app
 

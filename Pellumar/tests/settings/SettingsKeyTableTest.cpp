@@ -12,6 +12,7 @@
 #include "app/AppState.h"
 #include "insertion/InsertionPreferences.h"
 #include "insightspage/InsightsScreen.h"
+#include "insights/InsightsViewModel.h"
 #include "overlay/OverlayNotifications.h"
 #include "overlay/OverlayPreferences.h"
 #include "pellumar/app/trigger/HotKeyPreferences.h"
@@ -139,6 +140,7 @@ const std::vector<KeyRow>& keyTable() {
       {"insights.chartStyle", S, MenuBarHistoryTab::chartStyleKey},
       {"insights.metric", S, InsightsScreen::metricKey},
       {"insights.breakdown", S, InsightsScreen::breakdownKey},
+      {"insights.range", S, InsightsViewModel::rangeKey},
       {"PellumarOpenSection", S, SettingsRootModel::openSectionKey},
       {"history.selectedTab", S, HistoryTabs::storageKey},
   };
@@ -153,7 +155,6 @@ const QStringList& keysOfUnbuiltParts() {
       QStringLiteral("Pellumar.updates.automatic"),
       QStringLiteral("Pellumar.updates.channel"),
       QStringLiteral("Pellumar.updates.lastCheck"),
-      QStringLiteral("insights.range"),
       QStringLiteral("share.cardTheme"),
       QStringLiteral("share.chart"),
   };
@@ -222,8 +223,8 @@ TEST(SettingsKeyTableTest, EveryKeyHasOneNamedConstantAndEveryKeyInTheCodeIsInTh
 }
 
 // Under a test identity the two stores are apart: the triggers, the step and the engine of the
-// first run, the section request, the history tab and the chart style in the standard store,
-// everything else in the identity store.
+// first run, the section request, the history tab, the chart style and the insights range in the
+// standard store, everything else in the identity store.
 TEST(SettingsKeyTableTest, TheTriggerAndFirstRunKeysAreTheStandardStoresAndTheRestTheIdentitys) {
   const QSet<QString> standardKeys{HotKeyPreferences::dictationKey,        HotKeyPreferences::pasteLastKey,
                                    HotKeyPreferences::editSelectionKey,    HotKeyPreferences::nextLanguageKey,
@@ -231,8 +232,8 @@ TEST(SettingsKeyTableTest, TheTriggerAndFirstRunKeysAreTheStandardStoresAndTheRe
                                    HotKeyPreferences::mouseTriggerEnabledKey, HotKeyPreferences::mouseTriggerButtonKey,
                                    OnboardingPreferences::stepKey,         OnboardingPreferences::intendedEngineKey,
                                    SettingsRootModel::openSectionKey,      HistoryTabs::storageKey,
-                                   MenuBarHistoryTab::chartStyleKey, InsightsScreen::metricKey,
-                                   InsightsScreen::breakdownKey};
+                                   MenuBarHistoryTab::chartStyleKey,       InsightsViewModel::rangeKey,
+                                   InsightsScreen::metricKey,              InsightsScreen::breakdownKey};
   for (const auto& row : keyTable()) {
     EXPECT_EQ(row.store == Store::standard, standardKeys.contains(QString::fromLatin1(row.key))) << row.key;
   }
