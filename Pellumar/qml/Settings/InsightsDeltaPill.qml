@@ -31,9 +31,8 @@ Rectangle {
             objectName: "deltaText"
             anchors.verticalCenter: parent.verticalCenter
             text: pill.look.text
-            font.pixelSize: 11.5
+            font.pixelSize: 12
             font.weight: Font.DemiBold
-            font.features: { "tnum": 1 }
             color: pill.tone
         }
     }

@@ -23,7 +23,6 @@ Item {
     // The change pill's { hue, symbol, text } and its tooltip, or null for the caption alone.
     property var deltaLook: null
     property string deltaTooltip: ""
-    property real captionSize: 13
     // The trend chart's drawing (see InsightsSparkline); none for the plain day bars.
     property QtObject drawing: null
     property string chartStyle: "bars"
@@ -80,7 +79,6 @@ Item {
                 Layout.alignment: Qt.AlignBaseline
                 text: card.figureParts.length > 0 ? card.styledFigure : card.figure
                 textFormat: card.figureParts.length > 0 ? Text.StyledText : Text.PlainText
-                font.features: { "tnum": 1 }
                 font.pixelSize: 32
                 font.weight: Font.DemiBold
                 color: VornTokens.semantic.textPrimary
@@ -117,7 +115,7 @@ Item {
             Layout.fillWidth: true
             Layout.topMargin: 6
             text: card.caption
-            font.pixelSize: card.captionSize
+            font.pixelSize: 13
             color: VornTokens.semantic.textSecondary
             wrapMode: Text.Wrap
             maximumLineCount: 2

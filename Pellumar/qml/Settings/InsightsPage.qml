@@ -129,7 +129,6 @@ Item {
                             figureParts: modelData.figureParts
                             spokenValue: modelData.accessibleValue
                             caption: modelData.caption
-                            captionSize: 12.5
                             deltaLook: modelData.deltaLook === undefined ? null : modelData.deltaLook
                             deltaTooltip: modelData.deltaTooltip
                             series: modelData.series

@@ -55,7 +55,6 @@ Item {
                 horizontalAlignment: Text.AlignRight
                 text: modelData.label
                 font.pixelSize: 11
-                font.features: { "tnum": 1 }
                 color: VornTokens.semantic.textTertiary
             }
         }

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   controller.show(false);
   QQuickWindow* window = controller.window();
   if (!window || !QTest::qWaitForWindowExposed(window)) return 2;
-  window->resize(1180, 900);
+  window->resize(1120, 780);
   notifications.postShowSettingsSection(QStringLiteral("Insights"));
   settle();
   const auto visible = [window](const char* name) {
