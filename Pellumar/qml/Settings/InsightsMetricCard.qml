@@ -75,7 +75,10 @@ Item {
             spacing: 5
             Text {
                 objectName: "figure"
-                Layout.maximumWidth: parent.width - (unitText.visible ? unitText.implicitWidth + 5 : 0)
+                // A figure in pieces carries its own unit: it takes the row, which never reads its width back.
+                Layout.maximumWidth: card.figureParts.length > 0 ? Number.POSITIVE_INFINITY
+                                                                 : parent.width - (unitText.visible ? unitText.implicitWidth + 5 : 0)
+                Layout.fillWidth: card.figureParts.length > 0
                 Layout.alignment: Qt.AlignBaseline
                 text: card.figureParts.length > 0 ? card.styledFigure : card.figure
                 textFormat: card.figureParts.length > 0 ? Text.StyledText : Text.PlainText
@@ -97,7 +100,7 @@ Item {
                 color: VornTokens.semantic.textSecondary
                 Accessible.ignored: true
             }
-            Item { Layout.fillWidth: true }
+            Item { Layout.fillWidth: true; visible: card.figureParts.length === 0 }
         }
         InsightsDeltaPill {
             objectName: "deltaPill"

@@ -126,9 +126,13 @@ int main(int argc, char** argv) {
       settle();
     }
     const QPointF at = chart->mapToScene(QPointF(chart->width() * 0.62, chart->height() * 0.5));
+    // The pointer comes in from the left, as it would.
+    QTest::mouseMove(window, at.toPoint() - QPoint(40, 0));
+    settle();
     QTest::mouseMove(window, at.toPoint());
     settle();
-    expect(visible("usageTooltip"), QStringLiteral("hovering the chart shows no tooltip"));
+    expect(visible("usageTooltip"), QStringLiteral("hovering the chart shows no tooltip (bucket %1)")
+                                        .arg(chart->property("hovered").toInt()));
     save(window, QStringLiteral("insights-month-bars-hover"));
     page.chooseChartStyle(QStringLiteral("line"));
     settle();
@@ -137,6 +141,7 @@ int main(int argc, char** argv) {
     expect(visible("usageDot"), QStringLiteral("hovering the line shows no dot"));
     save(window, QStringLiteral("insights-month-line-hover"));
     QTest::mouseMove(window, QPoint(5, 5));
+    if (QQuickItem* flickable = pellumar::app::testing::pageFlickable(window)) flickable->setProperty("contentY", 0);
   } else {
     shots.fail(QStringLiteral("no usage chart"));
   }
