@@ -86,8 +86,11 @@ Item {
                 font.weight: Font.DemiBold
                 color: VornTokens.semantic.textPrimary
                 // A figure is a few digits; one that fitted itself to its width settled small on a real
-                // display, before the row had its width.
+                // display, before the row had its width. A figure in pieces fills its row, whose width the
+                // layout gives it, and shrinks to 60 % before it is cut.
                 elide: Text.ElideRight
+                fontSizeMode: card.figureParts.length > 0 ? Text.HorizontalFit : Text.FixedSize
+                minimumPixelSize: 19
                 Accessible.ignored: true
             }
             Text {

@@ -64,8 +64,7 @@ Item {
     Shape {
         anchors.fill: parent
         visible: chart.geometry !== null && chart.style === "line"
-        layer.enabled: true
-        layer.samples: 4
+        antialiasing: true
         ShapePath {
             strokeWidth: 0
             strokeColor: "transparent"

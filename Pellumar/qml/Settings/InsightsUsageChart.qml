@@ -82,8 +82,7 @@ Item {
         visible: chart.isLine
         width: chart.width
         height: chart.geometry.plotHeight
-        layer.enabled: true
-        layer.samples: 4
+        antialiasing: true
         ShapePath {
             strokeWidth: 0
             strokeColor: "transparent"
@@ -103,8 +102,7 @@ Item {
         Shape {
             width: chart.width
             height: chart.geometry.plotHeight
-            layer.enabled: true
-            layer.samples: 4
+            antialiasing: true
             ShapePath {
                 strokeWidth: 2.5
                 strokeColor: chart.ink

@@ -282,6 +282,7 @@ QVariantMap InsightsScreen::sparkline(const QVariantList& series, double width, 
 
 void InsightsScreen::reload() {
   emit reportChanged();
+  emit rangeChanged();
   emit usageChanged();
 }
 

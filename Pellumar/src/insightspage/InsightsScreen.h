@@ -113,7 +113,7 @@ class InsightsScreen final : public QObject {
   // A metric card's trend chart for `width` x `height`: bars ({ x, width, level }), line and area.
   Q_INVOKABLE QVariantMap sparkline(const QVariantList& series, double width, double height, bool joinsGaps) const;
 
-  // The view model published a new report or error; a new range.
+  // The view model published a new report or error (the range may have come with it); a new range.
   void reload();
   void reloadRange() { emit rangeChanged(); }
 

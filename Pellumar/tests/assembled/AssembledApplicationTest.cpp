@@ -1900,7 +1900,8 @@ TEST_F(AssembledApplicationTest, TheInsightsPageReadsItsFiguresFromTheSavedHisto
       << qPrintable(card(0, "spokenValue"));
   EXPECT_EQ(page.rangeName(), QStringLiteral("month"));
   EXPECT_EQ(card(3, "spokenValue"), QStringLiteral("3 dictations"));
-  EXPECT_EQ(page.recapHeadline(), QStringLiteral("Your first month: 14 words."));
+  // A young history is compared with its own start: 6 words in its first 10 days, 8 since.
+  EXPECT_EQ(page.recapHeadline(), QStringLiteral("Your first month: 14 words, up 33% on your first 10 days."));
   // 14 words over 9 s of recording.
   EXPECT_EQ(card(2, "spokenValue"), QStringLiteral("93 words per minute from known recording time"));
   EXPECT_EQ(page.usage().value(QStringLiteral("tooltips")).toList().size(), 30);

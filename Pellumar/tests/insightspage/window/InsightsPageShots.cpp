@@ -47,7 +47,7 @@ std::vector<DictationInsightEvent> history() {
       DictationInsightEvent e;
       e.startedAt = QDateTime(day, QTime(8 + i, 10 * i), zone);
       e.wordCount = 60 + (back * 37 + i * 53) % 140 + (back < 30 ? 40 : 0);
-      e.durationSeconds = back % 11 == 3 && i == 0 ? 0 : e.wordCount * 60.0 / (95 + (back * 13) % 50);
+      e.durationSeconds = back == 5 && i == 0 ? 0 : e.wordCount * 60.0 / (95 + (back * 13) % 50);
       e.targetBundleID = i % 2 == 0 ? QStringLiteral("org.gnome.TextEditor") : QStringLiteral("org.mozilla.Thunderbird");
       e.targetAppName = i % 2 == 0 ? QStringLiteral("Text Editor") : QStringLiteral("Thunderbird");
       e.metricsVersion = 2;
