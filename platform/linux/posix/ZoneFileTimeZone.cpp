@@ -68,10 +68,13 @@ class ZoneFileTimeZone final : public SystemTimeZone {
         if (const QByteArray id = zoneIdOf(file); !id.isEmpty() && QTimeZone::isTimeZoneIdAvailable(id)) return QTimeZone(id);
       }
       if (QTimeZone zone(tzName_.toUtf8()); zone.isValid()) return zone;
+      // A TZ that names no zone is UTC to the C library too.
+      return QTimeZone::utc();
     } else if (const QByteArray id = zoneIdOf(localTime); !id.isEmpty() && QTimeZone::isTimeZoneIdAvailable(id)) {
       return QTimeZone(id);
     }
-    return QTimeZone::systemTimeZone();
+    const QTimeZone system = QTimeZone::systemTimeZone();
+    return system.isValid() ? system : QTimeZone::utc();
   }
 
   void onChange(std::function<void()> changed) override { changed_ = std::move(changed); }

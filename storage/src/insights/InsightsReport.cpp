@@ -148,8 +148,22 @@ InsightsReport InsightsReport::calculate(const std::vector<DictationInsightEvent
   }
   std::vector<qint64> windowDays;
   windowDays.reserve(static_cast<std::size_t>(report.dayCount));
-  for (qint64 offset = -(report.dayCount - 1); offset <= 0; ++offset) {
-    if (const auto day = InsightDays::step(calendar, today, static_cast<int>(offset))) windowDays.push_back(*day);
+  // Walked forward a day at a time from the first: a step of one day within a stretch of one
+  // clock offset is plain arithmetic, where a jump of many days back from today is not.
+  if (const auto first = InsightDays::step(calendar, today, static_cast<int>(1 - report.dayCount))) {
+    for (std::optional<qint64> day = *first; day && *day <= today;) {
+      windowDays.push_back(*day);
+      const auto next = InsightDays::step(calendar, *day, 1);
+      day = next && *next > *day ? next : std::nullopt;
+    }
+  }
+  if (windowDays.empty() || windowDays.back() != today) {
+    // Some day on the way could not be formed: each is then found from today, and those the
+    // calendar cannot form are left out.
+    windowDays.clear();
+    for (qint64 offset = -(report.dayCount - 1); offset <= 0; ++offset) {
+      if (const auto day = InsightDays::step(calendar, today, static_cast<int>(offset))) windowDays.push_back(*day);
+    }
   }
   const qint64 periodStart = windowDays.empty() ? today : windowDays.front();
   for (const qint64 day : windowDays) {

@@ -380,5 +380,21 @@ TEST(InsightsRangeTest, NamesLabelsAndDayCounts) {
   EXPECT_EQ(insightsMetricFromString(QStringLiteral("fixes")), InsightsMetric::fixes);
 }
 
+TEST(InsightsReportCalendarTest, WindowDaysAreMidnightsAcrossAClockChange) {
+  const QTimeZone newYork("America/New_York");
+  const InsightCalendar calendar(newYork);
+  // The clocks went forward on 10 March 2024: the window holds a 23-hour day.
+  const QDateTime now(QDate(2024, 3, 20), QTime(9, 0), newYork);
+  for (const InsightsRange range : {InsightsRange::month, InsightsRange::allTime}) {
+    const InsightsReport r = InsightsReport::calculate(
+        {event(QDateTime(QDate(2024, 3, 10), QTime(12, 0), newYork), 5)}, range, now, calendar, std::nullopt);
+    ASSERT_EQ(r.buckets.size(), 30u);
+    for (std::size_t i = 0; i < r.buckets.size(); ++i) {
+      EXPECT_EQ(r.buckets[i].start, QDateTime(QDate(2024, 2, 20).addDays(qint64(i)), QTime(0, 0), newYork)) << i;
+    }
+    EXPECT_EQ(r.buckets[19].totals.words(), 5) << "10 March";
+  }
+}
+
 }  // namespace
 }  // namespace pellumar::storage
