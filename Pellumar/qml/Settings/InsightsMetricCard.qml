@@ -1,10 +1,12 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Pellumar.Design
 
 // A usage card: the icon chip and title, the big figure with an optional dimmed unit, a caption
-// of up to two lines and the day bars, which line up at the bottom of cards in one row. For
-// assistive technology the card is one element named by its title, whose value is spoken.
+// of up to two lines (or, where the figure has a change to show, the change pill with the
+// comparison as its tooltip) and the trend chart, which lines up at the bottom of cards in one
+// row. For assistive technology the card is one element named by its title, whose value is spoken.
 Item {
     id: card
 
@@ -16,6 +18,25 @@ Item {
     property string spokenValue: ""
     property string caption: ""
     property var series: []
+    // The figure in pieces, { text, dimmed }, drawn in place of `figure` and `unit` when given.
+    property var figureParts: []
+    // The change pill's { hue, symbol, text } and its tooltip, or null for the caption alone.
+    property var deltaLook: null
+    property string deltaTooltip: ""
+    // The trend chart's drawing (see InsightsSparkline); none for the plain day bars.
+    property QtObject drawing: null
+    property string chartStyle: "bars"
+    property bool joinsGaps: false
+
+    readonly property string styledFigure: {
+        var out = "";
+        for (var i = 0; i < figureParts.length; ++i) {
+            var part = figureParts[i];
+            var escaped = String(part.text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/ /g, "&nbsp;");
+            out += part.dimmed ? "<font color=\"" + VornTokens.semantic.textSecondary + "\">" + escaped + "</font>" : escaped;
+        }
+        return out;
+    }
 
     implicitWidth: 150
     implicitHeight: column.implicitHeight + 32
@@ -54,15 +75,22 @@ Item {
             spacing: 5
             Text {
                 objectName: "figure"
-                Layout.maximumWidth: parent.width - (unitText.visible ? unitText.implicitWidth + 5 : 0)
+                // A figure in pieces carries its own unit: it takes the row, which never reads its width back.
+                Layout.maximumWidth: card.figureParts.length > 0 ? Number.POSITIVE_INFINITY
+                                                                 : parent.width - (unitText.visible ? unitText.implicitWidth + 5 : 0)
+                Layout.fillWidth: card.figureParts.length > 0
                 Layout.alignment: Qt.AlignBaseline
-                text: card.figure
+                text: card.figureParts.length > 0 ? card.styledFigure : card.figure
+                textFormat: card.figureParts.length > 0 ? Text.StyledText : Text.PlainText
                 font.pixelSize: 32
                 font.weight: Font.DemiBold
                 color: VornTokens.semantic.textPrimary
                 // A figure is a few digits; one that fitted itself to its width settled small on a real
-                // display, before the row had its width.
+                // display, before the row had its width. A figure in pieces fills its row, whose width the
+                // layout gives it, and shrinks to 60 % before it is cut.
                 elide: Text.ElideRight
+                fontSizeMode: card.figureParts.length > 0 ? Text.HorizontalFit : Text.FixedSize
+                minimumPixelSize: 19
                 Accessible.ignored: true
             }
             Text {
@@ -75,10 +103,21 @@ Item {
                 color: VornTokens.semantic.textSecondary
                 Accessible.ignored: true
             }
-            Item { Layout.fillWidth: true }
+            Item { Layout.fillWidth: true; visible: card.figureParts.length === 0 }
+        }
+        InsightsDeltaPill {
+            objectName: "deltaPill"
+            visible: card.deltaLook !== null
+            Layout.topMargin: 6
+            look: card.deltaLook !== null ? card.deltaLook : ({ hue: "up", symbol: "arrow.up.right", text: "" })
+            HoverHandler { id: pillHover }
+            ToolTip.text: card.deltaTooltip
+            ToolTip.visible: pillHover.hovered && card.deltaTooltip !== ""
+            ToolTip.delay: 300
         }
         Text {
             objectName: "caption"
+            visible: card.deltaLook === null
             Layout.fillWidth: true
             Layout.topMargin: 6
             text: card.caption
@@ -95,6 +134,9 @@ Item {
             Layout.preferredHeight: 42
             series: card.series
             hue: card.hue
+            drawing: card.drawing
+            style: card.chartStyle
+            joinsGaps: card.joinsGaps
         }
     }
 }

@@ -1,15 +1,24 @@
 import QtQuick
+import QtQuick.Shapes
 import Pellumar.Design
 
-// The bars of a usage card: one per day, oldest on the left, scaled to the tallest; a day
-// without a figure (before the calendar begins) has no bar, a day of 0 a flat stub.
+// The trend chart of a usage card, oldest on the left, scaled to the tallest value. Without a
+// `drawing` (the General page's cards) it draws one plain bar per day: a day without a figure
+// has no bar, a day of 0 a flat stub. With one (the Insights page's model), the drawing's
+// geometry in `style`: bars on their tracks, where an unknown value shows the bare track, or a
+// smoothed line over a fading area that breaks at unknown values unless `joinsGaps`.
 Item {
     id: chart
 
     // One number per day; undefined for a day without a figure.
     property var series: []
     property color hue: VornTokens.semantic.accent
+    property QtObject drawing: null
+    property string style: "bars"
+    property bool joinsGaps: false
 
+    readonly property var geometry: drawing && width > 0 && height > 0
+                                    ? drawing.sparkline(series, width, height, joinsGaps) : null
     readonly property real peak: {
         var top = 0;
         for (var i = 0; i < series.length; ++i) {
@@ -23,7 +32,7 @@ Item {
     Accessible.ignored: true
 
     Repeater {
-        model: chart.series.length
+        model: chart.drawing ? 0 : chart.series.length
         Rectangle {
             required property int index
             readonly property var value: chart.series[index]
@@ -37,6 +46,43 @@ Item {
             radius: Math.min(width / 2, 2)
             color: chart.hue
             opacity: share > 0 ? 0.35 + 0.65 * share : 0.22
+        }
+    }
+
+    Repeater {
+        model: chart.geometry && chart.style === "bars" ? chart.geometry.bars : []
+        InsightsTrackBar {
+            required property var modelData
+            x: modelData.x - modelData.width / 2
+            width: modelData.width
+            height: chart.height
+            level: modelData.level
+            hue: chart.hue
+        }
+    }
+
+    Shape {
+        anchors.fill: parent
+        visible: chart.geometry !== null && chart.style === "line"
+        antialiasing: true
+        ShapePath {
+            strokeWidth: 0
+            strokeColor: "transparent"
+            fillGradient: LinearGradient {
+                x1: 0; y1: 0; x2: 0; y2: chart.height
+                GradientStop { position: 0; color: Qt.rgba(chart.hue.r, chart.hue.g, chart.hue.b, 0.26) }
+                GradientStop { position: 1; color: Qt.rgba(chart.hue.r, chart.hue.g, chart.hue.b, 0) }
+            }
+            PathSvg { path: chart.geometry ? chart.geometry.area : "" }
+        }
+        ShapePath {
+            strokeWidth: 2
+            strokeColor: chart.hue
+            fillColor: "transparent"
+            capStyle: ShapePath.RoundCap
+            joinStyle: ShapePath.RoundJoin
+            miterLimit: 10
+            PathSvg { path: chart.geometry ? chart.geometry.line : "" }
         }
     }
 }

@@ -31,7 +31,8 @@ Item {
                        : column.root.selection === "Insertions" ? insertionsPage
                        : column.root.selection === "About" ? aboutPage
                        : column.root.selection === "Snippets" ? snippetsPage
-                       : column.root.selection === "Transcribe" ? transcribePage : sectionPage
+                       : column.root.selection === "Transcribe" ? transcribePage
+                       : column.root.selection === "Insights" ? insightsPage : sectionPage
         property string section: column.root.selection
         // The section the page was built for; the first page appears without an entrance.
         property string builtSection: ""
@@ -150,6 +151,13 @@ Item {
             section: column.root.sections[column.root.selectionIndex]
             page: column.root.transcribePage
             commandLineTool: column.root.commandLineTool
+        }
+    }
+    Component {
+        id: insightsPage
+        InsightsPage {
+            section: column.root.sections[column.root.selectionIndex]
+            page: column.root.insightsPage
         }
     }
     Component {

@@ -57,6 +57,8 @@ class SettingsRootModel final : public QObject {
   Q_PROPERTY(QObject* commandLineTool READ commandLineTool NOTIFY commandLineToolChanged)
   // The model of the Transcribe page (TranscribeScreen), when the application has one.
   Q_PROPERTY(QObject* transcribePage READ transcribePage NOTIFY transcribePageChanged)
+  // The model of the Insights page (InsightsScreen), when the application has one.
+  Q_PROPERTY(QObject* insightsPage READ insightsPage NOTIFY insightsPageChanged)
 
  public:
   static inline const QString openSectionKey = QStringLiteral("PellumarOpenSection");
@@ -181,6 +183,12 @@ class SettingsRootModel final : public QObject {
     transcribePage_ = page;
     emit transcribePageChanged();
   }
+  QObject* insightsPage() const { return insightsPage_; }
+  void setInsightsPage(QObject* page) {
+    if (insightsPage_ == page) return;
+    insightsPage_ = page;
+    emit insightsPageChanged();
+  }
 
  signals:
   void privacyPagesChanged();
@@ -198,6 +206,7 @@ class SettingsRootModel final : public QObject {
   void commandLineToolChanged();
   void transcribePageChanged();
   void voiceProfilePageChanged();
+  void insightsPageChanged();
 
  private:
   void showSection(const QVariant& object);
@@ -218,6 +227,7 @@ class SettingsRootModel final : public QObject {
   QPointer<QObject> commandLineTool_;
   QPointer<QObject> transcribePage_;
   QPointer<QObject> voiceProfilePage_;
+  QPointer<QObject> insightsPage_;
   std::unique_ptr<ModelMismatchToast> modelMismatch_;
   SettingsSection selection_ = SettingsSection::home;
   int recoveryCount_ = 0;

@@ -16,6 +16,7 @@
 #include "aboutpage/AboutScreen.h"
 #include "insertionspage/InsertionsScreen.h"
 #include "overviewpage/OverviewScreen.h"
+#include "insightspage/InsightsScreen.h"
 #include "permissionspage/PermissionsScreen.h"
 #include "privacypage/PrivacyScreen.h"
 #include "commandline/CommandLineToolSection.h"
@@ -111,6 +112,12 @@ class SettingsWindowController final : public QObject {
     root_->setCommandLineTool(commandLineTool_.get());
   }
   CommandLineToolSection* commandLineToolSection() const { return commandLineTool_.get(); }
+  // The Insights page's model; without it the page has only its frame.
+  void useInsightsPage(std::unique_ptr<InsightsScreen> page) {
+    root_->setInsightsPage(page.get());
+    insightsPage_ = std::move(page);
+  }
+  InsightsScreen* insightsPage() const { return insightsPage_.get(); }
   // While the first-run flow is presented the window shows its screen, over these models, in
   // place of the settings. Called before the window is first shown.
   void useOnboarding(QObject* screenModel, QObject* settings, QObject* shortcuts) {
@@ -163,6 +170,7 @@ class SettingsWindowController final : public QObject {
   std::unique_ptr<AboutScreen> aboutPage_;
   std::unique_ptr<OverviewScreen> overviewPage_;
   std::unique_ptr<CommandLineToolSection> commandLineTool_;
+  std::unique_ptr<InsightsScreen> insightsPage_;
   QPointer<QObject> onboarding_;
   QPointer<QObject> settings_;
   QPointer<QObject> shortcuts_;

@@ -2,6 +2,7 @@
 
 #include "pellumar/app/files/FilePanelPresenter.h"
 #include "pellumar/app/files/RecordingPanelFilters.h"
+#include "insightspage/InsightsScreenWiring.h"
 
 #include <QCoreApplication>
 #include <QSslCertificate>
@@ -663,6 +664,7 @@ void PellumarApplication::launch() {
                   OverviewScreen::Services{*settings_, insights_.get(), modelManager_.get()}));
               connect(state_.get(), &AppState::changed, settingsWindow_->overviewPage(),
                       [page = settingsWindow_->overviewPage()] { page->refreshDictationActive(); });
+              settingsWindow_->useInsightsPage(insightsScreenFor(*insights_, *standardStore_));
               makeOnboardingScreen();
               makeHistoryViewModel();
               makeAudioHistoryViewModel();

@@ -88,6 +88,7 @@
 #include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "dictationpage/DictationScreen.h"
 #include "overviewpage/OverviewScreen.h"
+#include "insightspage/InsightsScreen.h"
 #include "pellumar/core/audio/MicrophoneSelection.h"
 #include "pellumar/core/dictation/DictationSoundPreferences.h"
 #include "pellumar/platform/audio/PulseAudioCapture.h"
@@ -2216,6 +2217,72 @@ TEST_F(AssembledApplicationTest, TheFirstRunSavesALanguageAtOnceAndTheSettingsTa
   const DictationPhase before = app->state().phase();
   app->onboarding().hideTest();
   EXPECT_EQ(app->state().phase().kind, before.kind) << qPrintable(before.message);
+}
+
+}  // namespace
+}  // namespace pellumar::app
+
+namespace pellumar::app {
+namespace {
+
+// The Insights page as the application assembles it, over dictations saved in the real store
+// before the launch: its figures are the store's, a range picked on the page is the view model's,
+// and the chart style chosen there is what the page reads when it is opened again.
+TEST_F(AssembledApplicationTest, TheInsightsPageReadsItsFiguresFromTheSavedHistory) {
+  const QString data = home.filePath(QStringLiteral("data"));
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  {
+    QDir().mkpath(data + QStringLiteral("/Recovery"));
+    auto vault = storage::DictationVault::open(
+        data + QStringLiteral("/Pellumar.sqlite"), data + QStringLiteral("/Recovery"), std::nullopt,
+        std::make_shared<storage::KeychainVaultKeyProvider>(keychain, QStringLiteral("com.pellumar.app.tests"),
+                                                            QStringLiteral("history")));
+    ASSERT_TRUE(vault) << qPrintable(storage::describe(vault.error()));
+    ASSERT_TRUE((*vault)->setInsightsHistoryCollectionEnabled(true, now.addDays(-60)));
+    const struct {
+      int daysAgo;
+      const char* text;
+    } saved[] = {{20, "Six words were dictated that day."}, {3, "Four words went in."}, {3, "And four more here."}};
+    for (const auto& s : saved) {
+      storage::DictationDraft draft;
+      draft.id = QUuid::createUuid();
+      draft.startedAt = now.addDays(-s.daysAgo);
+      draft.language = QStringLiteral("en");
+      draft.modelID = QStringLiteral("whisper-base");
+      draft.recoveryAudioPath = (*vault)->recoveryAudioPath(draft.id);
+      ASSERT_TRUE((*vault)->begin(draft));
+      ASSERT_TRUE((*vault)->markTranscribing(draft.id, 3.0));
+      ASSERT_TRUE((*vault)->storeTranscript(draft.id, QString::fromLatin1(s.text), QString::fromLatin1(s.text),
+                                            draft.startedAt.addSecs(5), 0, false, 1));
+      ASSERT_TRUE((*vault)->markInsertion(draft.id, storage::DictationStatus::inserted));
+    }
+  }
+  launch();
+  ASSERT_TRUE(app->settingsWindow() && app->settingsWindow()->insightsPage());
+  app->settingsWindow()->root().select(QStringLiteral("Insights"));
+  InsightsScreen& page = *app->settingsWindow()->insightsPage();
+  const auto card = [&](int index, const char* field) {
+    return page.metricCards().at(index).toMap().value(QString::fromLatin1(field)).toString();
+  };
+  page.appeared();
+  ASSERT_TRUE(waitUntil([&] { return card(0, "spokenValue") == QStringLiteral("14 words"); }, longWaitMs))
+      << qPrintable(card(0, "spokenValue"));
+  EXPECT_EQ(page.rangeName(), QStringLiteral("month"));
+  EXPECT_EQ(card(3, "spokenValue"), QStringLiteral("3 dictations"));
+  // A young history is compared with its own start: 6 words in its first 10 days, 8 since.
+  EXPECT_EQ(page.recapHeadline(), QStringLiteral("Your first month: 14 words, up 33% on your first 10 days."));
+  // 14 words over 9 s of recording.
+  EXPECT_EQ(card(2, "spokenValue"), QStringLiteral("93 words per minute from known recording time"));
+  EXPECT_EQ(page.usage().value(QStringLiteral("tooltips")).toList().size(), 30);
+
+  page.selectRange(QStringLiteral("week"));
+  ASSERT_TRUE(waitUntil([&] { return page.rangeName() == QStringLiteral("week") && card(0, "spokenValue") == QStringLiteral("8 words"); },
+                        longWaitMs))
+      << qPrintable(card(0, "spokenValue"));
+  EXPECT_EQ(page.usage().value(QStringLiteral("tooltips")).toList().size(), 7);
+
+  page.chooseChartStyle(QStringLiteral("bars"));
+  EXPECT_EQ(standard->stringValue(QStringLiteral("insights.chartStyle")), QStringLiteral("bars"));
 }
 
 }  // namespace

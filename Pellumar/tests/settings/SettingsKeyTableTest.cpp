@@ -11,6 +11,7 @@
 #include "filetranscription/FileTranscriptionNotifier.h"
 #include "app/AppState.h"
 #include "insertion/InsertionPreferences.h"
+#include "insightspage/InsightsScreen.h"
 #include "insights/InsightsViewModel.h"
 #include "overlay/OverlayNotifications.h"
 #include "overlay/OverlayPreferences.h"
@@ -138,6 +139,8 @@ const std::vector<KeyRow>& keyTable() {
       {"Pellumar.fileTranscription.formattingMode", I, FileTranscriptionPreferences::formattingModeKey},
       {"Pellumar.fileTranscription.outputFolderPath", I, FileTranscriptionPreferences::outputFolderKey},
       {"insights.chartStyle", S, MenuBarHistoryTab::chartStyleKey},
+      {"insights.metric", S, InsightsScreen::metricKey},
+      {"insights.breakdown", S, InsightsScreen::breakdownKey},
       {"insights.range", S, InsightsViewModel::rangeKey},
       {"PellumarOpenSection", S, SettingsRootModel::openSectionKey},
       {"history.selectedTab", S, HistoryTabs::storageKey},
@@ -153,8 +156,6 @@ const std::vector<KeyRow>& keyTable() {
 const QStringList& keysOfUnbuiltParts() {
   static const QStringList keys{
       QStringLiteral("ParakeetCoreMLEngine.preparedFor"),
-      QStringLiteral("insights.metric"),
-      QStringLiteral("insights.breakdown"),
       QStringLiteral("share.cardTheme"),
       QStringLiteral("share.chart"),
   };
@@ -233,7 +234,8 @@ TEST(SettingsKeyTableTest, TheTriggerAndFirstRunKeysAreTheStandardStoresAndTheRe
                                    DictationURLPreferences::enabledKey,
                                    OnboardingPreferences::stepKey,         OnboardingPreferences::intendedEngineKey,
                                    SettingsRootModel::openSectionKey,      HistoryTabs::storageKey,
-                                   MenuBarHistoryTab::chartStyleKey,       InsightsViewModel::rangeKey};
+                                   MenuBarHistoryTab::chartStyleKey,       InsightsViewModel::rangeKey,
+                                   InsightsScreen::metricKey,              InsightsScreen::breakdownKey};
   for (const auto& row : keyTable()) {
     EXPECT_EQ(row.store == Store::standard, standardKeys.contains(QString::fromLatin1(row.key))) << row.key;
   }

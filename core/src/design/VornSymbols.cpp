@@ -118,6 +118,13 @@ constexpr Symbol symbols[] = {
     {"textformat", ""},
     {"character.book.closed", ""},
     {"arrow.triangle.swap", ""},
+    // The Insights page: its header, chart-style switch, metric cards and change pills.
+    {"chart.bar.fill", ""},
+    {"chart.xyaxis.line", ""},
+    {"hourglass", ""},
+    {"speedometer", ""},
+    {"arrow.up.right", ""},
+    {"arrow.down.right", ""},
 };
 
 const Symbol* find(const QString& name) {

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <memory>
+
+#include "insightspage/InsightsScreen.h"
+
+namespace pellumar::app {
+
+class InsightsViewModel;
+
+// The Insights page over the application's insights view model: the page reads the model's
+// report, range and error, hands ranges and refreshes to it, and redraws when it republishes.
+std::unique_ptr<InsightsScreen> insightsScreenFor(InsightsViewModel& model, SettingsStore& standardStore);
+
+}  // namespace pellumar::app

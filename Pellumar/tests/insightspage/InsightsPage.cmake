@@ -1,0 +1,23 @@
+# The Insights page's texts, figures and chart geometry, tested without a window; and the program
+# that draws the page's states in the settings window for a look by eye.
+set(PELLUMAR_INSIGHTS_PAGE_DIR ${CMAKE_CURRENT_LIST_DIR})
+file(GLOB PELLUMAR_INSIGHTS_PAGE_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*Test.cpp ${CMAKE_CURRENT_LIST_DIR}/*.h)
+pellumar_test(PellumarInsightsPageTests
+  SOURCES ${PELLUMAR_INSIGHTS_PAGE_TESTS}
+  LIBS PellumarApp Qt6::Test
+  MODULE PellumarApp
+)
+
+add_executable(PellumarInsightsPageShots ${PELLUMAR_INSIGHTS_PAGE_DIR}/window/InsightsPageShots.cpp)
+target_include_directories(PellumarInsightsPageShots PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>
+                           ${PELLUMAR_INSIGHTS_PAGE_DIR}/..)
+target_link_libraries(PellumarInsightsPageShots PRIVATE PellumarApp PellumarSettingsplugin PellumarHistoryplugin
+                      PellumarTesting PellumarShotFolder)
+pellumar_warnings(PellumarInsightsPageShots)
+# Offscreen on a screen large enough that the window keeps its size at 2x.
+foreach(scale 1 2)
+  add_test(NAME InsightsPage.Shots.${scale}x
+    COMMAND PellumarInsightsPageShots --out ${CMAKE_BINARY_DIR}/screenshots/insights --suffix -${scale}x)
+  set_tests_properties(InsightsPage.Shots.${scale}x PROPERTIES ENVIRONMENT
+    "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software;QT_QPA_PLATFORM=offscreen:configfile=${PELLUMAR_INSIGHTS_PAGE_DIR}/../history/window/OffscreenScreen.json")
+endforeach()

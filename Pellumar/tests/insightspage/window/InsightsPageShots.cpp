@@ -1,0 +1,176 @@
+// Pictures of the Insights page for a look by eye, all in one run: an empty history, a month with
+// data drawn as a line and as bars, the chart's tooltip under the pointer, each chart metric, all
+// time by months, and the column at 739 and 740 points (the narrow window stacks the metric cards
+// in two rows). A test program, never installed; it fails on any QML warning or error and on a
+// state that does not show.
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include "DesignSystem.h"
+#include "VornTokens.h"
+#include "insightspage/InsightsScreen.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/storage/insights/InsightCalendar.h"
+#include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
+#include "settingswindow/SettingsWindowController.h"
+#include "settingswindow/window/SettingsPageItems.h"
+#include "support/ShotFolder.h"
+
+Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_HistoryPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
+
+namespace {
+
+using namespace pellumar;
+using namespace pellumar::app;
+using pellumar::app::testing::findItem;
+using storage::DictationInsightEvent;
+using storage::InsightsRange;
+using storage::InsightsReport;
+
+const QTimeZone zone = QTimeZone::utc();
+const QDateTime now(QDate(2026, 6, 15), QTime(16, 30), zone);
+
+// Two months of a steady user: most days two or three dictations in the morning into one of two
+// applications, a few days off, and some dictations without a usable duration.
+std::vector<DictationInsightEvent> history() {
+  std::vector<DictationInsightEvent> events;
+  for (int back = 75; back >= 0; --back) {
+    if (back % 9 == 4 || back % 13 == 7) continue;
+    const QDate day = now.date().addDays(-back);
+    const int count = 2 + (back * 7) % 3;
+    for (int i = 0; i < count; ++i) {
+      DictationInsightEvent e;
+      e.startedAt = QDateTime(day, QTime(8 + i, 10 * i), zone);
+      e.wordCount = 60 + (back * 37 + i * 53) % 140 + (back < 30 ? 40 : 0);
+      e.durationSeconds = back == 5 && i == 0 ? 0 : e.wordCount * 60.0 / (95 + (back * 13) % 50);
+      e.targetBundleID = i % 2 == 0 ? QStringLiteral("org.gnome.TextEditor") : QStringLiteral("org.mozilla.Thunderbird");
+      e.targetAppName = i % 2 == 0 ? QStringLiteral("Text Editor") : QStringLiteral("Thunderbird");
+      e.metricsVersion = 2;
+      events.push_back(e);
+    }
+  }
+  return events;
+}
+
+void settle() { QTest::qWait(120); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  pellumar::app::testing::ShotFolder shots(app);
+  const auto save = [&shots](QQuickWindow* window, const QString& name) { return shots.save(window, name, 800); };
+  const auto expect = [&shots](bool holds, const QString& what) {
+    if (!holds) shots.fail(what);
+  };
+
+  platform::FakeDisplayAccessibility accessibility;
+  design::VornTokens::useDisplayAccessibility(&accessibility);
+  design::VornTokens::useDataFolders(design::DesignSystem::dataFolders());
+
+  const storage::InsightCalendar calendar(zone);
+  const auto events = history();
+  InsightsReport report = InsightsReport::empty();
+  const auto show = [&](InsightsRange range, bool empty) {
+    report = InsightsReport::calculate(empty ? std::vector<DictationInsightEvent>{} : events, range, now, calendar,
+                                       std::nullopt);
+  };
+
+  InMemorySettingsStore standard;
+  SettingsNotifications notifications;
+  InsightsScreen page(InsightsScreen::Services{
+      standard, [&report]() -> const InsightsReport& { return report; }, {}, [] { return QString(); },
+      [&](InsightsRange range) { show(range, false); }, [] {}, [] { return now; },
+      QLocale(QLocale::English, QLocale::UnitedStates)});
+  SettingsWindowController controller(standard, notifications);
+  controller.root().setInsightsPage(&page);
+  controller.show(false);
+  QQuickWindow* window = controller.window();
+  if (!window || !QTest::qWaitForWindowExposed(window)) return 2;
+  window->resize(1120, 780);
+  notifications.postShowSettingsSection(QStringLiteral("Insights"));
+  settle();
+  const auto visible = [window](const char* name) {
+    QQuickItem* item = findItem(window->contentItem(), QString::fromLatin1(name));
+    return item && item->isVisible();
+  };
+
+  // No history at all: no recap, dashes and captions.
+  show(InsightsRange::month, true);
+  page.reload();
+  settle();
+  expect(visible("metricCards") && !visible("recapBanner"), QStringLiteral("the empty page shows a recap or no cards"));
+  save(window, QStringLiteral("insights-empty"));
+
+  // A month of use, as a line and as bars.
+  show(InsightsRange::month, false);
+  page.reload();
+  settle();
+  expect(visible("recapBanner"), QStringLiteral("a month with words has no recap"));
+  save(window, QStringLiteral("insights-month-line"));
+  page.chooseChartStyle(QStringLiteral("bars"));
+  settle();
+  save(window, QStringLiteral("insights-month-bars"));
+
+  // The pointer over the chart: the bucket's tooltip.
+  if (QQuickItem* chart = findItem(window->contentItem(), QStringLiteral("usageChart"))) {
+    if (QQuickItem* flickable = pellumar::app::testing::pageFlickable(window)) {
+      flickable->setProperty("contentY", std::max(0.0, flickable->property("contentHeight").toDouble() - flickable->height()));
+      settle();
+    }
+    const QPointF at = chart->mapToScene(QPointF(chart->width() * 0.62, chart->height() * 0.5));
+    // The pointer comes in from the left, as it would.
+    QTest::mouseMove(window, at.toPoint() - QPoint(40, 0));
+    settle();
+    QTest::mouseMove(window, at.toPoint());
+    settle();
+    expect(visible("usageTooltip"), QStringLiteral("hovering the chart shows no tooltip (bucket %1)")
+                                        .arg(chart->property("hovered").toInt()));
+    save(window, QStringLiteral("insights-month-bars-hover"));
+    page.chooseChartStyle(QStringLiteral("line"));
+    settle();
+    QTest::mouseMove(window, at.toPoint() + QPoint(1, 0));
+    settle();
+    expect(visible("usageDot"), QStringLiteral("hovering the line shows no dot"));
+    save(window, QStringLiteral("insights-month-line-hover"));
+    QTest::mouseMove(window, QPoint(5, 5));
+    if (QQuickItem* flickable = pellumar::app::testing::pageFlickable(window)) flickable->setProperty("contentY", 0);
+  } else {
+    shots.fail(QStringLiteral("no usage chart"));
+  }
+
+  // Each chart metric, over a week and over all time.
+  show(InsightsRange::week, false);
+  page.reload();
+  page.chooseMetric(QStringLiteral("sessions"));
+  settle();
+  save(window, QStringLiteral("insights-week-sessions"));
+  page.chooseMetric(QStringLiteral("minutes"));
+  show(InsightsRange::allTime, false);
+  page.reload();
+  settle();
+  save(window, QStringLiteral("insights-alltime-minutes"));
+  page.chooseMetric(QStringLiteral("words"));
+
+  // The column at 739 and 740 points: 24 either side of it, and the sidebar.
+  show(InsightsRange::month, false);
+  page.reload();
+  if (QQuickItem* cards = findItem(window->contentItem(), QStringLiteral("metricCards"))) {
+    for (const int column : {740, 739, 719}) {
+      const double extra = column - cards->width();
+      window->resize(window->width() + static_cast<int>(extra), window->height());
+      settle();
+      expect(std::abs(page.contentWidth() - column) < 0.5,
+             QStringLiteral("the column is %1 wide, not %2").arg(page.contentWidth()).arg(column));
+      save(window, QStringLiteral("insights-width-%1").arg(column));
+    }
+  }
+  return shots.exitCode();
+}

@@ -1,0 +1,52 @@
+// The Insights page rebuilds every card text on each redraw (a new report, a range, a metric or a
+// chart-style change): the recap, the four metric cards with their trends and the usage chart's
+// tooltips, summary and geometry. Over an all-time report of three years this should stay well
+// under a frame; the goal is 5 ms, with the locale's compact formatter made once.
+#include <benchmark/benchmark.h>
+
+#include "insightspage/InsightsScreen.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/storage/insights/InsightCalendar.h"
+
+namespace {
+
+using namespace pellumar;
+using namespace pellumar::app;
+
+storage::InsightsReport allTime() {
+  const QDateTime now(QDate(2026, 6, 15), QTime(16, 0), QTimeZone::utc());
+  std::vector<storage::DictationInsightEvent> events;
+  for (int back = 3 * 365; back >= 0; --back) {
+    for (int i = 0; i < 3; ++i) {
+      storage::DictationInsightEvent e;
+      e.startedAt = now.addDays(-back).addSecs(-3600 * (i * 3 + 1));
+      e.wordCount = 40 + (back * 31 + i * 17) % 200;
+      e.durationSeconds = back % 17 == 0 ? 0 : e.wordCount * 0.55;
+      e.targetBundleID = QStringLiteral("org.example.App%1").arg(i);
+      e.targetAppName = QStringLiteral("App %1").arg(i);
+      e.metricsVersion = 2;
+      events.push_back(e);
+    }
+  }
+  return storage::InsightsReport::calculate(events, storage::InsightsRange::allTime, now,
+                                            storage::InsightCalendar(QTimeZone::utc()), std::nullopt);
+}
+
+void BM_InsightsPageCardTexts(benchmark::State& state) {
+  const storage::InsightsReport report = allTime();
+  InMemorySettingsStore standard;
+  InsightsScreen page(InsightsScreen::Services{
+      standard, [&report]() -> const storage::InsightsReport& { return report; }, {}, [] { return QString(); },
+      [](storage::InsightsRange) {}, [] {}, [] { return QDateTime(QDate(2026, 6, 15), QTime(16, 0)); },
+      QLocale(QLocale::English, QLocale::UnitedStates)});
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(page.recapHeadline());
+    benchmark::DoNotOptimize(page.recapDetail());
+    benchmark::DoNotOptimize(page.metricCards());
+    benchmark::DoNotOptimize(page.usage());
+    benchmark::DoNotOptimize(page.chartGeometry(800, 200));
+  }
+}
+BENCHMARK(BM_InsightsPageCardTexts)->Unit(benchmark::kMillisecond);
+
+}  // namespace
