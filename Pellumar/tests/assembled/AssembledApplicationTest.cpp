@@ -152,14 +152,7 @@ class AssembledApplicationTest : public ::testing::Test {
     edge.settingsFiles = {standardFile, settingsFile};
     edge.recorder = std::make_unique<ThreadedDictationRecorder>(capture, microphones);
     edge.hotKeys = hotKeys;
-    const QString data = home.filePath(QStringLiteral("data"));
-    QDir().mkpath(data + QStringLiteral("/Recovery"));
-    edge.openVault = [data, keychain = keychain] {
-      return storage::DictationVault::open(
-          data + QStringLiteral("/Pellumar.sqlite"), data + QStringLiteral("/Recovery"), std::nullopt,
-          std::make_shared<storage::KeychainVaultKeyProvider>(keychain, QStringLiteral("com.pellumar.app.tests"),
-                                                              QStringLiteral("history")));
-    };
+    edge.openVault = [this] { return openStore(); };
     auto& engines = edge.engines;
     engines.defaults = identity;
     engines.modelsDirectory = [] { return std::nullopt; };
@@ -318,6 +311,17 @@ class AssembledApplicationTest : public ::testing::Test {
     speak(spokenSentence());
     finishDictation();
     return app->state().lastTranscript();
+  }
+
+  // The history store in the test's folder, as the application opens it: a test may fill it
+  // before the launch.
+  SharedHistoryAccess::Opened openStore() {
+    const QString data = home.filePath(QStringLiteral("data"));
+    QDir().mkpath(data + QStringLiteral("/Recovery"));
+    return storage::DictationVault::open(
+        data + QStringLiteral("/Pellumar.sqlite"), data + QStringLiteral("/Recovery"), std::nullopt,
+        std::make_shared<storage::KeychainVaultKeyProvider>(keychain, QStringLiteral("com.pellumar.app.tests"),
+                                                            QStringLiteral("history")));
   }
 
   std::vector<storage::DictationRecord> records() {
@@ -1293,14 +1297,9 @@ TEST_F(AssembledApplicationTest, ErasingEverythingFromTheSettingsPageEmptiesTheS
 // At launch, dictations older than the history's retention go, while the usage figures the user
 // keeps outlive them; an erase's request to compact is carried out after the launch work.
 TEST_F(AssembledApplicationTest, TheLaunchPurgesDictationsPastTheRetentionKeepingTheirUsageFigures) {
-  const QString data = home.filePath(QStringLiteral("data"));
   const QDateTime now = QDateTime::currentDateTimeUtc();
   {
-    QDir().mkpath(data + QStringLiteral("/Recovery"));
-    auto vault = storage::DictationVault::open(
-        data + QStringLiteral("/Pellumar.sqlite"), data + QStringLiteral("/Recovery"), std::nullopt,
-        std::make_shared<storage::KeychainVaultKeyProvider>(keychain, QStringLiteral("com.pellumar.app.tests"),
-                                                            QStringLiteral("history")));
+    auto vault = openStore();
     ASSERT_TRUE(vault) << qPrintable(storage::describe(vault.error()));
     ASSERT_TRUE((*vault)->setInsightsHistoryCollectionEnabled(true, now));
     ASSERT_TRUE((*vault)->setUsageMetadataRetentionEnabled(true, now));
@@ -2229,14 +2228,9 @@ namespace {
 // before the launch: its figures are the store's, a range picked on the page is the view model's,
 // and the chart style chosen there is what the page reads when it is opened again.
 TEST_F(AssembledApplicationTest, TheInsightsPageReadsItsFiguresFromTheSavedHistory) {
-  const QString data = home.filePath(QStringLiteral("data"));
   const QDateTime now = QDateTime::currentDateTimeUtc();
   {
-    QDir().mkpath(data + QStringLiteral("/Recovery"));
-    auto vault = storage::DictationVault::open(
-        data + QStringLiteral("/Pellumar.sqlite"), data + QStringLiteral("/Recovery"), std::nullopt,
-        std::make_shared<storage::KeychainVaultKeyProvider>(keychain, QStringLiteral("com.pellumar.app.tests"),
-                                                            QStringLiteral("history")));
+    auto vault = openStore();
     ASSERT_TRUE(vault) << qPrintable(storage::describe(vault.error()));
     ASSERT_TRUE((*vault)->setInsightsHistoryCollectionEnabled(true, now.addDays(-60)));
     const struct {
