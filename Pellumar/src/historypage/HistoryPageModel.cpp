@@ -36,8 +36,10 @@ HistoryPageModel::HistoryPageModel(HistoryViewModel& history, Services services,
       emit pageChanged();
     });
   }
+  // The page is drawn again with every change of the dictation state, as with its own changes.
   for (auto signal : {&HistoryViewModel::hasMadeHistoryChoiceChanged, &HistoryViewModel::historyEnabledChanged,
-                      &HistoryViewModel::isLoadingChanged, &HistoryViewModel::insightsFilterChanged}) {
+                      &HistoryViewModel::isLoadingChanged, &HistoryViewModel::insightsFilterChanged,
+                      &HistoryViewModel::dictationActivityChanged}) {
     connect(&history_, signal, this, &HistoryPageModel::pageChanged);
   }
   connect(&screen_, &HistoryScreenModel::changed, this, [this] {

@@ -1,10 +1,6 @@
 #include "onboarding/OnboardingDictationBridge.h"
 
-#include <QFuture>
-#include <QPointer>
-
 #include "pellumar/core/base/Log.h"
-#include "pellumar/core/engine/EngineError.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 
@@ -40,31 +36,6 @@ OnboardingTestStart OnboardingDictationBridge::beginDictation() {
     return OnboardingTestStart::refusedStart();
   }
   return OnboardingTestStart::tagged(onboarding.beginTest());
-}
-
-void OnboardingDictationBridge::prepareEngine(const QString& engineID, const LanguageProfile& profile,
-                                              std::stop_token cancellation,
-                                              std::function<void(OnboardingViewModel::PreparationOutcome)> done) {
-  QPointer<OnboardingDictationBridge> self(this);
-  services_.engines.configureEngines([self, engineID, profile, cancellation, done = std::move(done)]() mutable {
-    if (!self) return done(unexpected(EngineFailure(EngineError::noEngineAvailable())));
-    self->prepareConfigured(engineID, profile, cancellation, std::move(done));
-  });
-}
-
-void OnboardingDictationBridge::prepareConfigured(const QString& engineID, const LanguageProfile& profile,
-                                                  std::stop_token cancellation,
-                                                  std::function<void(OnboardingViewModel::PreparationOutcome)> done) {
-  if (cancellation.stop_requested()) return done(unexpected(EngineFailure::cancelled()));
-  const auto registry = services_.engines.engineRegistry();
-  const auto engine = registry ? registry->preferredEngine(profile, engineID) : nullptr;
-  if (!engine) return done(unexpected(EngineFailure(EngineError::engineUnavailable(engineID))));
-  engine->prepare(cancellation).then(this, [engine, engineID, profile, cancellation, done](Status<EngineFailure> prepared) {
-    if (!prepared) return done(prepared);
-    if (cancellation.stop_requested()) return done(unexpected(EngineFailure::cancelled()));
-    if (!engine->isAvailable(profile)) return done(unexpected(EngineFailure(EngineError::engineUnavailable(engineID))));
-    done(Done{});
-  });
 }
 
 }  // namespace pellumar::app

@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QString>
 #include <functional>
-#include <stop_token>
 
 #include "dictation/DictationEngineHost.h"
 #include "dictation/OnboardingTestStart.h"
@@ -13,8 +12,8 @@
 namespace pellumar::app {
 
 // Where the first-run flow meets the dictation machinery: it decides whether a dictation that
-// begins is the flow's test (and whether that test may start), and prepares the engine the flow
-// chose through the engine host the dictations use. Main thread.
+// begins is the flow's test, and whether that test may start with the engine the flow prepared.
+// Main thread.
 class OnboardingDictationBridge final : public QObject {
  public:
   struct Services {
@@ -33,14 +32,9 @@ class OnboardingDictationBridge final : public QObject {
 
   // Asked as a dictation begins.
   OnboardingTestStart beginDictation();
-  // The onboarding model's way of preparing an engine.
-  void prepareEngine(const QString& engineID, const LanguageProfile& profile, std::stop_token cancellation,
-                     std::function<void(OnboardingViewModel::PreparationOutcome)> done);
 
  private:
   bool preparedEngineIsTheSavedChoice() const;
-  void prepareConfigured(const QString& engineID, const LanguageProfile& profile, std::stop_token cancellation,
-                         std::function<void(OnboardingViewModel::PreparationOutcome)> done);
 
   Services services_;
 };

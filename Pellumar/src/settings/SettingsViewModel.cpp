@@ -367,6 +367,10 @@ bool SettingsViewModel::canUseLanguage(const LanguageProfile& profile) const {
 
 bool SettingsViewModel::isDictationActive() const { return callbacks_.isDictationActive && callbacks_.isDictationActive(); }
 
+bool SettingsViewModel::isSpeechEngineReady() const {
+  return callbacks_.isSpeechEngineReady && callbacks_.isSpeechEngineReady();
+}
+
 // Permissions.
 
 PermissionStatus SettingsViewModel::currentAccessibilityStatus() const {

@@ -96,6 +96,8 @@ class SettingsViewModel final : public QObject {
     std::function<Status<QString>(const LanguageProfile&)> applyLanguageProfile;
     std::function<bool()> isDictationActive;
     std::function<void(bool)> shortcutCaptureChanged;
+    // Whether the engines hold one for the stored language and engine choice.
+    std::function<bool()> isSpeechEngineReady;
   };
 
   // What the model reads and asks; every pointer may be empty, which the model treats as a
@@ -226,6 +228,7 @@ class SettingsViewModel final : public QObject {
   Q_INVOKABLE void refreshMicrophones();
   bool canUseLanguage(const LanguageProfile& profile) const;
   Q_INVOKABLE bool isDictationActive() const;
+  bool isSpeechEngineReady() const;
 
   // Permissions.
   Q_INVOKABLE void refreshSystemStatus();

@@ -26,10 +26,10 @@ void PellumarApplication::makeAudioHistoryViewModel() {
   // Copies go through the clipboard dictations are pasted with.
   services.pasteboard = pipeline_ ? &pipeline_->target().pasteboard() : nullptr;
   audioHistoryViewModel_ = std::make_unique<AudioHistoryViewModel>(std::move(services));
-  if (settingsWindow_) {
-    settingsWindow_->useAudioHistoryPage(
-        std::make_unique<AudioHistoryPageModel>(*audioHistoryViewModel_, desktopApplications()));
-  }
+}
+
+void PellumarApplication::showAudioHistoryInSettingsWindow() {
+  settingsWindow_->useAudioHistoryPage(std::make_unique<AudioHistoryPageModel>(*audioHistoryViewModel_, desktopApplications()));
 }
 
 }  // namespace pellumar::app

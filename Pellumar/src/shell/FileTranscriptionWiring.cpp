@@ -23,7 +23,7 @@ constexpr double fileTranscriptionNoticeSeconds = 6;
 
 }  // namespace
 
-void PellumarApplication::makeFileTranscriptions() {
+void PellumarApplication::makeFileTranscriptionCoordinator() {
   QPointer<PellumarApplication> self(this);
   FileTranscriptionCoordinator::Dependencies dependencies;
   dependencies.currentEngineRegistry = [self]() -> std::shared_ptr<const EngineRegistry> {
@@ -69,8 +69,9 @@ void PellumarApplication::makeFileTranscriptions() {
   // An erase of all local data takes the transcript history with it.
   connect(&settingsNotifications_, &SettingsNotifications::didEraseEverything, fileTranscriptions_.get(),
           &FileTranscriptionCoordinator::eraseAll);
-  makeTranscribePage();
+}
 
+void PellumarApplication::installFileManagerActions() {
   if (!fileManagerExecutable_.isEmpty()) {
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     const QStringList written = FileManagerActions::enableMissing(dataHome, fileManagerExecutable_);

@@ -53,7 +53,6 @@ void PellumarApplication::makeHistoryViewModel() {
   };
   connect(state_.get(), &AppState::changed, historyViewModel_.get(),
           [model = historyViewModel_.get()] { model->dictationActivityMayHaveChanged(); });
-  if (settingsWindow_) showHistoryInSettingsWindow();
 }
 
 std::shared_ptr<const platform::DesktopApplications> PellumarApplication::desktopApplications() {

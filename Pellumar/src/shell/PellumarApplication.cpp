@@ -243,7 +243,8 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
       std::move(models),
       ModelManagerViewModel::Callbacks{
           [self](const VerifiedModel& model, const LanguageProfile& profile) -> Status<QString> {
-            if (!self || !self->settingsWiring_) return unexpected(QStringLiteral("Pellumar is no longer running."));
+            if (!self || !self->settingsWiring_)
+              return unexpected(PellumarConfiguration::ConfigurationError::modelMissing().description());
             return self->settingsWiring_->applyConfiguration(model, profile);
           },
           [self] {
@@ -258,14 +259,6 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
         const auto front = self->pipeline_->target().frontmostApplication();
         return front && front->processIdentifier == QCoreApplication::applicationPid();
       }});
-  onboarding_->setPrepareEngine([self](const QString& engineID, const LanguageProfile& profile, std::stop_token stop,
-                                       std::function<void(OnboardingViewModel::PreparationOutcome)> done) {
-    if (!self) return done(unexpected(EngineFailure(EngineError::noEngineAvailable())));
-    self->onboardingBridge_->prepareEngine(engineID, profile, stop, std::move(done));
-  });
-  onboarding_->setCancelTest([self] {
-    if (self && self->settingsWiring_) self->settingsWiring_->cancelTest();
-  });
   longDictation_ = std::make_unique<LongDictationHost>(identityDefaults_, *engineHost_);
   fieldReader_ = std::move(platform.fieldReader);
   fields_ = platform.fields ? std::move(platform.fields) : std::make_unique<EmptyFocusedFieldSource>();
@@ -527,7 +520,8 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   commandLineToolPathCheck_ = std::move(platform.commandLineToolPathCheck);
   makeUpdater_ = std::move(platform.makeUpdater);
   makeSettingsWindowWiring();
-  makeSettingsViewModel(std::move(platform.settings));
+  // The settings model is built with the settings window, once the shortcuts are installed.
+  settingsServices_ = std::move(platform.settings);
 
   connect(state_.get(), &AppState::phaseChanged, this, [self](const DictationPhase&, const DictationPhase& to) {
     if (!self) return;
@@ -619,62 +613,8 @@ void PellumarApplication::launch() {
       named("link handler", notBuiltYet),  // it exists from construction and holds links until the end
       named("pasted-spelling watcher", notBuiltYet),
       // The window itself is built the first time it is shown.
-      named("settings window",
-            [this] {
-              SettingsWindowController::Hooks hooks;
-              // Permissions are polled only while the window is there to show them.
-              hooks.beginWatchingPermissions = [this] { settings_->beginWatchingPermissions(); };
-              hooks.endWatchingPermissions = [this] { settings_->endWatchingPermissions(); };
-              hooks.cancelShortcutCapture = [this] {
-                if (shortcutSettings_) shortcutSettings_->model().cancelShortcutCapture();
-              };
-              hooks.hideOnboardingTest = [this] { onboarding_->hideTest(); };
-              // Opening the window reloads the usage figures of the General page.
-              InsightsViewModel::Services insights{*history_, [] { return QDateTime::currentDateTime(); }};
-              // The Insights page's range is kept where the user's other view choices are.
-              insights.defaults = standardStore_.get();
-              insights.timeZone = platform::makeSystemTimeZone();
-              insights.dayTurn = std::make_unique<MainLoopOneShotTimer>();
-              insights_ = std::make_unique<InsightsViewModel>(std::move(insights));
-              hooks.refreshInsights = [this] {
-                if (insights_) insights_->refresh();
-              };
-              // Opening the window reloads what the Voice profile page shows.
-              hooks.refreshVoiceProfile = [this] {
-                if (voiceProfile_) voiceProfile_->refresh();
-              };
-              settingsWindow_ =
-                  std::make_unique<SettingsWindowController>(*standardStore_, settingsNotifications_, std::move(hooks));
-              // The trigger choices live in the standard store, as the hold triggers read them.
-              shortcutSettings_ =
-                  std::make_unique<ShortcutSettings>(*shortcuts_, holdTriggers_.get(), *standardStore_, captureTaps_);
-              settingsWindow_->root().setShortcuts(&shortcutSettings_->model());
-              settingsWindow_->useModelManager(*modelManager_, *identityDefaults_, settings_.get());
-              settingsWindow_->useDictationPage(std::make_unique<DictationScreen>(
-                  DictationScreen::Services{*settings_, identityDefaults_, sounds_.get()}));
-              connect(state_.get(), &AppState::changed, settingsWindow_->dictationPage(),
-                      [page = settingsWindow_->dictationPage()] { page->audio().refreshDictationActive(); });
-              // The links switch lives where the link handler reads it.
-              settingsWindow_->useKeyboardAndPermissionsPages(
-                  std::make_unique<KeyboardScreen>(
-                      shortcutSettings_->model(), *settings_,
-                      DictationLinksCard::Services{standardStore_, platform::makePasteboard(), {}}),
-                  std::make_unique<PermissionsScreen>(*settings_));
-              settingsWindow_->useOverviewPage(std::make_unique<OverviewScreen>(
-                  OverviewScreen::Services{*settings_, insights_.get(), modelManager_.get()}));
-              connect(state_.get(), &AppState::changed, settingsWindow_->overviewPage(),
-                      [page = settingsWindow_->overviewPage()] { page->refreshDictationActive(); });
-              settingsWindow_->useInsightsPage(insightsScreenFor(*insights_, *standardStore_));
-              makeOnboardingScreen();
-              makeHistoryViewModel();
-              makeAudioHistoryViewModel();
-              makeVoiceProfile();
-              makeUpdates();
-              showPrivacyPagesInSettingsWindow();
-              makeSnippets();
-              makeCommandLineToolSection();
-            }),
-      named("file transcription entry points", [this] { makeFileTranscriptions(); }),
+      named("settings window", [this] { configureSettingsWindow(); }),
+      named("file transcription entry points", [this] { installFileManagerActions(); }),
       named("updates",
             [this] {
               if (updater_) updater_->start();

@@ -274,9 +274,11 @@ class PellumarApplication final : public QObject {
   void settingsShortcutsInstalled();
   // The first-run screen's model over the settings, shortcuts, models and state; its window shows it.
   void makeOnboardingScreen();
-  // The coordinator of the file transcriptions with its notice, tool tip and erase hook, and the
-  // file managers' action (shell/FileTranscriptionWiring.cpp).
-  void makeFileTranscriptions();
+  // The coordinator of the file transcriptions with its notice, tool tip and erase hook
+  // (shell/FileTranscriptionWiring.cpp).
+  void makeFileTranscriptionCoordinator();
+  // The file managers' "Transcribe with Pellumar" action, written when missing.
+  void installFileManagerActions();
   void fileTranscriptionsChanged();
   // The Transcribe page over the coordinator, with its panels (shell/TranscribePageWiring.cpp).
   void makeTranscribePage();
@@ -288,6 +290,13 @@ class PellumarApplication final : public QObject {
   void makeUpdates();
   // The settings window's callbacks over the running controllers (shell/SettingsCallbacks.cpp).
   void makeSettingsWindowWiring();
+  // The launch step that builds the settings window's models, in their order, and then the window
+  // with its pages (shell/SettingsWindowAssembly.cpp).
+  void configureSettingsWindow();
+  void configureOnboardingCallbacks();
+  void makeInsightsViewModel();
+  void makeSettingsWindowController();
+  void showAudioHistoryInSettingsWindow();
 
   std::shared_ptr<SettingsStore> standardStore_;
   std::shared_ptr<SettingsStore> identityDefaults_;
@@ -373,6 +382,8 @@ class PellumarApplication final : public QObject {
   std::unique_ptr<AppUpdater> updater_;
   std::unique_ptr<UpdatesViewModel> updatesViewModel_;
   std::unique_ptr<SettingsWindowWiring> settingsWiring_;
+  // What the settings model asks of the desktop, kept until the settings window's step builds it.
+  SettingsViewModel::Services settingsServices_;
 };
 
 }  // namespace pellumar::app

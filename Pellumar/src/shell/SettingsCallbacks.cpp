@@ -40,7 +40,8 @@ void PellumarApplication::makeSettingsWindowWiring() {
   };
   settingsWiring_ = std::make_unique<SettingsWindowWiring>(SettingsWindowWiring::Controllers{
       *identityDefaults_, *state_, *modelManager_, *onboarding_, std::move(locations), settings, commitProfile,
-      writesWithoutWhisper, configureEngines, openHistoryRecords, markNotPersisted, onboardingTestRuns, cancelRecording});
+      writesWithoutWhisper, configureEngines, openHistoryRecords, markNotPersisted, onboardingTestRuns, cancelRecording,
+      engines_.get()});
 }
 
 }  // namespace pellumar::app

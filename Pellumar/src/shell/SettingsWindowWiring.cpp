@@ -1,8 +1,13 @@
 #include "shell/SettingsWindowWiring.h"
 
 #include <QCoreApplication>
+#include <QFuture>
+#include <QPointer>
 
 #include "pellumar/core/catalog/ModelProfileTransition.h"
+#include "pellumar/core/engine/EngineError.h"
+#include "pellumar/core/engine/SelectedEnginePreferences.h"
+#include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/identity/PellumarConfiguration.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 
@@ -68,6 +73,43 @@ void SettingsWindowWiring::handlePrivacyChanged() {
 
 void SettingsWindowWiring::cancelTest() {
   if (c_.onboardingTestRuns()) c_.cancelRecording();
+}
+
+bool SettingsWindowWiring::isSpeechEngineReady() const {
+  const auto registry = c_.engines ? c_.engines->engineRegistry() : nullptr;
+  if (!registry) return false;
+  const LanguageProfile profile = LanguagePreferences::load(c_.identityDefaults);
+  return registry->resolve(profile, SelectedEnginePreferences::load(profile, c_.identityDefaults)) != nullptr;
+}
+
+bool SettingsWindowWiring::isDictationActive() const {
+  return c_.state.phase().kind == DictationPhase::Kind::listening || c_.state.isStartingRecording();
+}
+
+void SettingsWindowWiring::prepareEngine(const QString& engineID, const LanguageProfile& profile,
+                                         std::stop_token cancellation,
+                                         std::function<void(OnboardingViewModel::PreparationOutcome)> done) {
+  if (!c_.engines) return done(unexpected(EngineFailure(EngineError::engineUnavailable(engineID))));
+  QPointer<SettingsWindowWiring> self(this);
+  c_.engines->configureEngines([self, engineID, profile, cancellation, done = std::move(done)]() mutable {
+    if (!self) return done(unexpected(EngineFailure(EngineError::noEngineAvailable())));
+    self->prepareConfigured(engineID, profile, cancellation, std::move(done));
+  });
+}
+
+void SettingsWindowWiring::prepareConfigured(const QString& engineID, const LanguageProfile& profile,
+                                             std::stop_token cancellation,
+                                             std::function<void(OnboardingViewModel::PreparationOutcome)> done) {
+  if (cancellation.stop_requested()) return done(unexpected(EngineFailure::cancelled()));
+  const auto registry = c_.engines->engineRegistry();
+  const auto engine = registry ? registry->preferredEngine(profile, engineID) : nullptr;
+  if (!engine) return done(unexpected(EngineFailure(EngineError::engineUnavailable(engineID))));
+  engine->prepare(cancellation).then(this, [engine, engineID, profile, cancellation, done](Status<EngineFailure> prepared) {
+    if (!prepared) return done(prepared);
+    if (cancellation.stop_requested()) return done(unexpected(EngineFailure::cancelled()));
+    if (!engine->isAvailable(profile)) return done(unexpected(EngineFailure(EngineError::engineUnavailable(engineID))));
+    done(Done{});
+  });
 }
 
 }  // namespace pellumar::app

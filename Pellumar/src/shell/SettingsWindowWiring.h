@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QUuid>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 #include "app/AppState.h"
+#include "dictation/DictationEngineHost.h"
 #include "models/ModelManagerViewModel.h"
 #include "onboarding/OnboardingViewModel.h"
 #include "pellumar/core/base/Expected.h"
@@ -21,9 +24,10 @@ namespace pellumar::app {
 
 // What the settings window, the first-run flow and the tray panel change in the running
 // application, one function each: the language profile, the speech model, the history switch and
-// the first-run test dictation. The screens reach these only through the callbacks the application
-// hands them. Main thread.
-class SettingsWindowWiring {
+// the first-run test dictation, and what the screens ask of it: whether the chosen engine is ready,
+// whether a dictation is starting or listening, and the first-run flow's engine preparation. The
+// screens reach these only through the callbacks the application hands them. Main thread.
+class SettingsWindowWiring final : public QObject {
  public:
   // The parts of the running application the callbacks act on.
   struct Controllers {
@@ -50,6 +54,8 @@ class SettingsWindowWiring {
     // Whether the first-run flow's test dictation runs, and cancelling it (not quietly).
     std::function<bool()> onboardingTestRuns = [] { return false; };
     std::function<void()> cancelRecording = [] {};
+    // The engines the dictations use; absent: no engine is ever ready or prepared.
+    DictationEngineHost* engines = nullptr;
   };
 
   explicit SettingsWindowWiring(Controllers controllers) : c_(std::move(controllers)) {}
@@ -72,8 +78,21 @@ class SettingsWindowWiring {
   void handlePrivacyChanged();
   // The first-run flow's cancel: only its own test dictation is cancelled.
   void cancelTest();
+  // Whether the engines hold one that serves the stored language with the engine stored for it.
+  bool isSpeechEngineReady() const;
+  // Whether a dictation is starting or listening: the controls that must not change under a
+  // recording are held while it is.
+  bool isDictationActive() const;
+  // The first-run flow's engine step: the engines are built (after a build under way), then the
+  // chosen engine is prepared and must be available for the profile. `done` runs on the main
+  // thread, also after a cancellation.
+  void prepareEngine(const QString& engineID, const LanguageProfile& profile, std::stop_token cancellation,
+                     std::function<void(OnboardingViewModel::PreparationOutcome)> done);
 
  private:
+  void prepareConfigured(const QString& engineID, const LanguageProfile& profile, std::stop_token cancellation,
+                         std::function<void(OnboardingViewModel::PreparationOutcome)> done);
+
   Controllers c_;
 };
 

@@ -50,7 +50,6 @@ void PellumarApplication::makeVoiceProfile() {
                settingsWindow, std::move(chosen));
   };
   voiceProfilePage_ = std::make_unique<VoiceProfileScreen>(*voiceProfile_, std::move(page));
-  if (settingsWindow_) settingsWindow_->root().setVoiceProfilePage(voiceProfilePage_.get());
 }
 
 }  // namespace pellumar::app

@@ -2281,3 +2281,80 @@ TEST_F(AssembledApplicationTest, TheInsightsPageReadsItsFiguresFromTheSavedHisto
 
 }  // namespace
 }  // namespace pellumar::app
+
+namespace pellumar::app {
+namespace {
+
+// What the settings ask of the running engines: a language is offered when an engine that needs no
+// Whisper model serves it (none is installed here), and the chosen engine is ready while the
+// engines serve the stored language.
+TEST_F(AssembledApplicationTest, TheSettingsAskTheRunningEnginesWhichLanguagesServeAndWhetherTheEngineIsReady) {
+  const LanguageProfile french{QStringLiteral("fr")};
+  const LanguageProfile german{QStringLiteral("de")};
+  speech = std::make_shared<platform::FakeSpeechEngine>(
+      platform::FakeSpeechEngine::descriptorFor(EngineIdentifiers::parakeetTDTv3, EngineFamily::parakeetTDT));
+  speech->setAvailableProfiles(QList<LanguageProfile>{LanguageProfile::english(), french});
+  ASSERT_NO_FATAL_FAILURE(launch());
+  app->onboarding().setPresented(false);
+  auto& settings = app->settingsViewModel();
+  EXPECT_TRUE(settings.canUseLanguage(french));
+  EXPECT_FALSE(settings.canUseLanguage(german)) << "no engine and no installed model serves it";
+  const auto candidates = settings.languageRotationCandidates();
+  EXPECT_NE(std::find(candidates.begin(), candidates.end(), french), candidates.end());
+  EXPECT_EQ(std::find(candidates.begin(), candidates.end(), german), candidates.end());
+
+  EXPECT_TRUE(settings.isSpeechEngineReady());
+  settings.setLanguageProfile(german);
+  EXPECT_TRUE(settings.languageError()) << "refused with the model manager's reason";
+  EXPECT_TRUE(settings.isSpeechEngineReady()) << "the refused language is not stored";
+  settings.setLanguageProfile(french);
+  EXPECT_FALSE(settings.languageError()) << qPrintable(settings.languageErrorText());
+  EXPECT_EQ(LanguagePreferences::load(*identity), french);
+  EXPECT_TRUE(settings.isSpeechEngineReady());
+  // A language stored by another route that no engine serves leaves no engine ready.
+  LanguagePreferences::save(german, *identity);
+  EXPECT_FALSE(settings.isSpeechEngineReady());
+}
+
+// The settings that must not change under a recording are held while a dictation starts or
+// listens; once it is being transcribed they are free for the next one.
+TEST_F(AssembledApplicationTest, TheSettingsHoldTheirRecordingControlsOnlyWhileADictationListens) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  auto& settings = app->settingsViewModel();
+  EXPECT_FALSE(settings.isDictationActive());
+  speech->holdTranscriptions();
+  engineHears(QStringLiteral("Held for a moment."));
+  ASSERT_NO_FATAL_FAILURE(startDictation());
+  EXPECT_TRUE(settings.isDictationActive());
+  ASSERT_NO_FATAL_FAILURE(speak(spokenSentence()));
+  app->controller().toggleRecording();
+  ASSERT_TRUE(waitUntil([&] { return speech->heldTranscriptions() > 0; }, longWaitMs));
+  EXPECT_EQ(app->state().phase().kind, DictationPhase::Kind::transcribing);
+  EXPECT_FALSE(settings.isDictationActive()) << "the recording is over";
+  speech->deliverHeldTranscriptions();
+  ASSERT_TRUE(waitUntil([&] { return !app->state().isBusy(); }, longWaitMs));
+}
+
+// The History page is drawn again whenever the application state changes: a choice made in the
+// settings, and a dictation that starts.
+TEST_F(AssembledApplicationTest, TheHistoryPageIsDrawnAgainWithEveryChangeOfTheApplicationState) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_NE(app->settingsWindow(), nullptr);
+  HistoryPageModel* page = app->settingsWindow()->historyPage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return !app->historyViewModel()->isLoading(); }, longWaitMs));
+  int redraws = 0;
+  QObject::connect(page, &HistoryPageModel::pageChanged, page, [&] { ++redraws; });
+  app->settingsViewModel().setShowsPellumarAtAllTimes(!app->state().showsPellumarAtAllTimes());
+  EXPECT_GE(redraws, 1) << "the bar's choice changed the state";
+  redraws = 0;
+  engineHears(QStringLiteral("Drawn again."));
+  app->controller().toggleRecording();
+  EXPECT_GE(redraws, 1) << "the dictation's start changed the state";
+  ASSERT_TRUE(waitUntil([&] { return app->state().phase().kind == DictationPhase::Kind::listening; }, longWaitMs));
+  ASSERT_NO_FATAL_FAILURE(speak(spokenSentence()));
+  ASSERT_NO_FATAL_FAILURE(finishDictation());
+}
+
+}  // namespace
+}  // namespace pellumar::app

@@ -1,6 +1,8 @@
 // What the settings window's callbacks change in the running application: the language profile
 // from the first-run flow and from the settings, a chosen model that must pass its check, the
-// history switch while dictations are open, and the first-run test's cancel.
+// history switch while dictations are open, and the first-run test's cancel; and what they answer:
+// whether the chosen engine is ready, whether a dictation is under way, and the first-run flow's
+// engine preparation.
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
@@ -12,10 +14,14 @@
 #include "pellumar/core/catalog/ModelSelectionPreferences.h"
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
+#include "pellumar/core/engine/EngineError.h"
+#include "pellumar/core/engine/SelectedEnginePreferences.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
+#include "dictation/support/DictationTestDoubles.h"
 #include "pellumar/testing/QtPrinters.h"
+#include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeFileLocations.h"
 #include "pellumar/testing/fakes/FakePreferredLanguages.h"
 #include "shell/SettingsWindowWiring.h"
@@ -64,7 +70,8 @@ class SettingsWindowWiringTest : public ::testing::Test {
           [this] { return open; },
           [this](const QUuid& id) { notPersisted.push_back(id); },
           [this] { return testRuns; },
-          [this] { ++cancels; }};
+          [this] { ++cancels; },
+          &engines};
       wiring_.emplace(std::move(controllers));
     }
     return *wiring_;
@@ -106,7 +113,22 @@ class SettingsWindowWiringTest : public ::testing::Test {
   std::vector<QUuid> notPersisted;
   bool testRuns = false;
   int cancels = 0;
+  StubEngineHost engines{false};
 };
+
+// An engine of the registry the made-up engine host holds.
+std::shared_ptr<platform::FakeSpeechEngine> engineCalled(const QString& id) {
+  auto engine = std::make_shared<platform::FakeSpeechEngine>(
+      platform::FakeSpeechEngine::descriptorFor(id, EngineFamily::parakeetTDT));
+  engine->setSynchronous(true);
+  return engine;
+}
+
+std::shared_ptr<const EngineRegistry> registryOf(std::vector<EngineRegistry::Engine> engines) {
+  QStringList order;
+  for (const auto& engine : engines) order << engine->descriptor().id;
+  return std::make_shared<EngineRegistry>(std::move(engines), order);
+}
 
 TEST_F(SettingsWindowWiringTest, TheLanguageChoiceIsSavedAtOnceInTheFirstRunAndNeedsAModelInTheSettings) {
   struct Case {
@@ -191,6 +213,109 @@ TEST_F(SettingsWindowWiringTest, ALanguageIsOfferedWhenAnInstalledModelOrAnother
   EXPECT_FALSE(wiring().canUseLanguage(french));
   otherEngineServes = true;
   EXPECT_TRUE(wiring().canUseLanguage(french));
+}
+
+TEST_F(SettingsWindowWiringTest, ADictationIsActiveOnlyWhileItStartsOrListens) {
+  struct Case {
+    DictationPhase phase;
+    bool starting;
+    bool active;
+  };
+  const std::vector<Case> rows{
+      {DictationPhase::idle(), false, false},         {DictationPhase::idle(), true, true},
+      {DictationPhase::listening(), false, true},     {DictationPhase::transcribing(), false, false},
+      {DictationPhase::reviewing(), false, false},    {DictationPhase::inserting(), false, false},
+      {DictationPhase::success(), false, false},      {DictationPhase::error(QStringLiteral("x")), false, false},
+  };
+  for (const Case& row : rows) {
+    state.setPhase(row.phase);
+    state.setStartingRecording(row.starting);
+    EXPECT_EQ(wiring().isDictationActive(), row.active)
+        << "phase " << static_cast<int>(row.phase.kind) << ", starting " << row.starting;
+  }
+}
+
+TEST_F(SettingsWindowWiringTest, TheSpeechEngineIsReadyWhenTheEnginesServeTheStoredLanguageAndChoice) {
+  const QString parakeet = QStringLiteral("parakeet-test");
+  struct Case {
+    const char* what;
+    bool configured;
+    bool available;
+    std::optional<LanguageProfile> availableOnlyFor;
+    bool ready;
+  };
+  const std::vector<Case> rows{
+      {"no engines built yet", false, true, std::nullopt, false},
+      {"the chosen engine serves the stored language", true, true, std::nullopt, true},
+      {"the only engine is unavailable", true, false, std::nullopt, false},
+      {"the only engine serves another language", true, true, LanguageProfile::english(), false},
+  };
+  LanguagePreferences::save(french, *identity);
+  SelectedEnginePreferences::save(parakeet, french, *identity);
+  for (const Case& row : rows) {
+    auto engine = engineCalled(parakeet);
+    engine->setAvailable(row.available);
+    if (row.availableOnlyFor) engine->setAvailableProfiles(QList<LanguageProfile>{*row.availableOnlyFor});
+    engines.registry = row.configured ? registryOf({engine}) : nullptr;
+    EXPECT_EQ(wiring().isSpeechEngineReady(), row.ready) << row.what;
+  }
+}
+
+TEST_F(SettingsWindowWiringTest, TheFirstRunPreparesItsEngineAfterTheEnginesAreBuilt) {
+  const QString chosen = QStringLiteral("parakeet-test");
+  enum class Outcome { prepared, unavailable, failed, cancelled };
+  struct Case {
+    const char* what;
+    bool registered;
+    bool availableAfterPreparing;
+    bool preparationFails;
+    bool cancelledBefore;
+    Outcome outcome;
+  };
+  const std::vector<Case> rows{
+      {"registered and available", true, true, false, false, Outcome::prepared},
+      {"not in the engines", false, true, false, false, Outcome::unavailable},
+      {"not available for the language once prepared", true, false, false, false, Outcome::unavailable},
+      {"its preparation fails", true, true, true, false, Outcome::failed},
+      {"cancelled while the engines were built", true, true, false, true, Outcome::cancelled},
+  };
+  for (const Case& row : rows) {
+    auto engine = engineCalled(chosen);
+    if (row.preparationFails) engine->scriptPreparationFailure(QStringLiteral("The model file is damaged."));
+    // An engine that finds, as it loads, that it cannot serve the language after all.
+    if (!row.availableAfterPreparing) engine->setOnCall([raw = engine.get()] { raw->setAvailable(false); });
+    std::stop_source stop;
+    std::optional<OnboardingViewModel::PreparationOutcome> outcome;
+    wiring().prepareEngine(chosen, french, stop.get_token(),
+                           [&](OnboardingViewModel::PreparationOutcome done) { outcome = std::move(done); });
+    ASSERT_TRUE(engines.pendingConfiguration) << row.what << ": the engines are built first";
+    EXPECT_FALSE(outcome) << row.what << ": nothing is prepared before the engines exist";
+    if (row.cancelledBefore) stop.request_stop();
+    engines.registry = registryOf({row.registered ? engine : engineCalled(QStringLiteral("other-engine"))});
+    std::exchange(engines.pendingConfiguration, nullptr)();
+    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return outcome.has_value(); }, 5000)) << row.what;
+    switch (row.outcome) {
+      case Outcome::prepared:
+        EXPECT_TRUE(outcome->hasValue()) << row.what;
+        EXPECT_EQ(engine->prepareCount(), 1) << row.what;
+        break;
+      case Outcome::unavailable:
+        ASSERT_FALSE(outcome->hasValue()) << row.what;
+        EXPECT_EQ(outcome->error(), EngineFailure(EngineError::engineUnavailable(chosen))) << row.what;
+        EXPECT_EQ(outcome->error().localizedDescription(), chosen + QStringLiteral(" is not available for this language."));
+        break;
+      case Outcome::failed:
+        ASSERT_FALSE(outcome->hasValue()) << row.what;
+        EXPECT_TRUE(outcome->error().localizedDescription().contains(QStringLiteral("The model file is damaged.")))
+            << row.what << ": " << outcome->error().localizedDescription().toStdString();
+        break;
+      case Outcome::cancelled:
+        ASSERT_FALSE(outcome->hasValue()) << row.what;
+        EXPECT_EQ(outcome->error(), EngineFailure::cancelled()) << row.what;
+        EXPECT_EQ(engine->prepareCount(), 0) << row.what << ": a cancelled preparation loads nothing";
+        break;
+    }
+  }
 }
 
 }  // namespace

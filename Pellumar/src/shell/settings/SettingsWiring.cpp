@@ -1,7 +1,7 @@
 #include <QPointer>
 
 #include "pellumar/app/trigger/HotKeyPreferences.h"
-#include "pellumar/core/language/LanguageCatalog.h"
+#include "pellumar/core/identity/PellumarConfiguration.h"
 #include "pellumar/core/overlay/VornBarPreferences.h"
 #include "shell/PellumarApplication.h"
 
@@ -50,7 +50,7 @@ void PellumarApplication::makeSettingsViewModel(SettingsViewModel::Services serv
     if (self->holdTriggers_) self->holdTriggers_->configureMouseTrigger();
   };
   callbacks.canUseLanguage = [self](const LanguageProfile& profile) {
-    return self && LanguageCatalog::isSupported(profile.inputLanguageCode);
+    return self && self->settingsWiring_ && self->settingsWiring_->canUseLanguage(profile);
   };
   callbacks.languageRotationChanged = [self] {
     if (!self) return;
@@ -64,10 +64,14 @@ void PellumarApplication::makeSettingsViewModel(SettingsViewModel::Services serv
     self->statusItem_->setShowsAtAllTimes(shows);
   };
   callbacks.applyLanguageProfile = [self](const LanguageProfile& profile) -> Status<QString> {
-    if (!self || !self->settingsWiring_) return unexpected(tr("Pellumar is no longer running."));
+    if (!self || !self->settingsWiring_)
+      return unexpected(PellumarConfiguration::ConfigurationError::modelMissing().description());
     return self->settingsWiring_->applyLanguageProfile(profile);
   };
-  callbacks.isDictationActive = [self] { return self && (self->state_->isBusy() || self->recorder_->isCaptureRunning()); };
+  callbacks.isDictationActive = [self] { return self && self->settingsWiring_ && self->settingsWiring_->isDictationActive(); };
+  callbacks.isSpeechEngineReady = [self] {
+    return self && self->settingsWiring_ && self->settingsWiring_->isSpeechEngineReady();
+  };
   callbacks.shortcutCaptureChanged = [self](bool capturing) {
     if (self) self->shortcuts_->shortcutCaptureDidChange(capturing);
   };
@@ -86,6 +90,8 @@ void PellumarApplication::makeSettingsViewModel(SettingsViewModel::Services serv
 }
 
 void PellumarApplication::settingsShortcutsInstalled() {
+  // Before the settings window's step the model does not exist yet; it reads them when built.
+  if (!settings_) return;
   settings_->shortcutsApplied(currentShortcuts(*shortcuts_, state_->showsPellumarAtAllTimes()));
 }
 
