@@ -113,7 +113,7 @@ class SettingsWindowWiringTest : public ::testing::Test {
   std::vector<QUuid> notPersisted;
   bool testRuns = false;
   int cancels = 0;
-  StubEngineHost engines{false};
+  testing::StubEngineHost engines{false};
 };
 
 // An engine of the registry the made-up engine host holds.
