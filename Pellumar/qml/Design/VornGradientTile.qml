@@ -23,7 +23,9 @@ Item {
     Shape {
         anchors.fill: parent
         antialiasing: true
-        layer.enabled: true
+        // Multisampling smooths the corners on the GPU renderers. The software renderer draws
+        // shapes antialiased on its own and, at a scale above 1, leaves a layered shape blank.
+        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
         layer.samples: 4
 
         ShapePath {
