@@ -3,6 +3,8 @@
 #include "pellumar/app/files/FilePanelPresenter.h"
 #include "pellumar/app/files/RecordingPanelFilters.h"
 #include "insightspage/InsightsScreenWiring.h"
+#include "insightspage/AppIconCache.h"
+#include "insightspage/InsightsHistoryHandOff.h"
 
 #include <QCoreApplication>
 #include <QSslCertificate>
@@ -664,7 +666,12 @@ void PellumarApplication::launch() {
                   OverviewScreen::Services{*settings_, insights_.get(), modelManager_.get()}));
               connect(state_.get(), &AppState::changed, settingsWindow_->overviewPage(),
                       [page = settingsWindow_->overviewPage()] { page->refreshDictationActive(); });
-              settingsWindow_->useInsightsPage(insightsScreenFor(*insights_, *standardStore_));
+              // A breakdown row opens History, which is made after the page.
+              settingsWindow_->useInsightsPage(insightsScreenFor(
+                  *insights_, *standardStore_,
+                  openDictationsInHistory([this] { return historyViewModel_.get(); },
+                                          [this] { return settingsWindow_ ? &settingsWindow_->root() : nullptr; }),
+                  makeAppIconCache(desktopApplications())));
               makeOnboardingScreen();
               makeHistoryViewModel();
               makeAudioHistoryViewModel();
