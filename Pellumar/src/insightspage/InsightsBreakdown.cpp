@@ -50,7 +50,7 @@ std::vector<Row> applicationRows(const storage::InsightsReport& report) {
   rows.reserve(shown);
   for (std::size_t i = 0; i < shown; ++i) {
     const auto& application = applications[i];
-    Row r = row(application.bundleIdentifier, application.displayName, application.wordCount, report.current.words,
+    Row r = row(application.bundleIdentifier, application.displayName, application.wordCount, report.current.words(),
                 scale, i);
     r.bundleIdentifier = application.bundleIdentifier;
     rows.push_back(std::move(r));
@@ -66,7 +66,7 @@ std::vector<Row> categoryRows(const storage::InsightsReport& report) {
   for (std::size_t i = 0; i < categories.size(); ++i) {
     const auto& category = categories[i];
     Row r = row(storage::toString(category.category), text(qPrintable(storage::displayName(category.category))),
-                category.wordCount, report.current.words, scale, i);
+                category.wordCount, report.current.words(), scale, i);
     r.systemImage = categorySymbol(category.category);
     r.category = category.category;
     rows.push_back(std::move(r));
