@@ -12,7 +12,7 @@ VornPressButton {
 
     required property var entry
     property bool clickable: false
-    default property alias icon: iconSlot.data
+    default property alias iconContent: iconSlot.data
     readonly property color hue: VornTokens.rankColor(entry.rank)
 
     objectName: "breakdownRow-" + entry.id

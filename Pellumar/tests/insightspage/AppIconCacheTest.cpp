@@ -14,17 +14,13 @@ using platform::DesktopApplication;
 // Desktop entries that count the look-ups made of them.
 class CountedApplications final : public platform::DesktopApplications {
  public:
-  explicit CountedApplications(QMap<QString, DesktopApplication> entries) : entries_(std::move(entries)) {}
   std::optional<DesktopApplication> find(const QString& applicationId) const override {
     asked.append(applicationId);
-    return entries_.find(applicationId.toLower());
+    return entries.find(applicationId);
   }
   std::vector<platform::InstalledApplication> installed() const override { return {}; }
+  platform::FakeDesktopApplications entries;
   mutable QStringList asked;
-
- private:
-  platform::FakeDesktopApplications entries_{{}};
-  friend struct Rig;
 };
 
 struct Rig {
@@ -41,8 +37,8 @@ struct Rig {
         {QStringLiteral("org.example.unthemed"), {QStringLiteral("Unthemed"), QStringLiteral("no-such-icon")}},
         {QStringLiteral("org.example.bare"), {QStringLiteral("Bare"), QString()}},
     };
-    applications = std::make_shared<CountedApplications>(QMap<QString, DesktopApplication>{});
-    for (auto it = entries.begin(); it != entries.end(); ++it) applications->entries_.add(it.key(), it.value());
+    applications = std::make_shared<CountedApplications>();
+    for (auto it = entries.begin(); it != entries.end(); ++it) applications->entries.add(it.key(), it.value());
   }
 
   AppIconCache cache() {
@@ -88,7 +84,7 @@ TEST(AppIconCacheTest, AMissIsKeptSoTheDesktopIsAskedOncePerId) {
   EXPECT_FALSE(cache.icon(QStringLiteral("org.example.Unthemed")));
   ASSERT_TRUE(cache.icon(QStringLiteral("org.mozilla.Thunderbird")));
   // Installed meanwhile: still none for the life of the cache.
-  rig.applications->entries_.add(QStringLiteral("org.example.missing"), {QStringLiteral("Missing"), QStringLiteral("thunderbird")});
+  rig.applications->entries.add(QStringLiteral("org.example.missing"), {QStringLiteral("Missing"), QStringLiteral("thunderbird")});
   rig.themeIcons.append(QStringLiteral("no-such-icon"));
   for (int i = 0; i < 3; ++i) {
     EXPECT_FALSE(cache.icon(QStringLiteral("org.example.Missing")));

@@ -4,6 +4,7 @@
 
 #include "insightspage/InsightsBreakdown.h"
 #include "insightspage/InsightsScreen.h"
+#include "pellumar/core/design/VornDesign.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/QtPrinters.h"
 
