@@ -2341,6 +2341,14 @@ TEST_F(AssembledApplicationTest, TheInsightsBreakdownOpensHistoryAndThePrivacySh
   ASSERT_TRUE(waitUntil([&] { return !sheet.retainedUsageEnabled() && sheet.switchEnabled(); }, longWaitMs))
       << qPrintable(sheet.retentionError());
   EXPECT_EQ(sheet.retentionError(), QString());
+  // The store itself keeps no usage figures any more.
+  pellumar::testing::waitForFinished(app->engineHost().shutDown());
+  app.reset();
+  auto vault = openStore();
+  ASSERT_TRUE(vault) << qPrintable(storage::describe(vault.error()));
+  const auto kept = (*vault)->usageMetadataRetentionEnabled();
+  ASSERT_TRUE(kept);
+  EXPECT_FALSE(*kept);
 }
 
 }  // namespace
