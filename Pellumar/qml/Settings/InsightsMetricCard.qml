@@ -55,7 +55,7 @@ Item {
         RowLayout {
             Layout.fillWidth: true
             spacing: 10
-            VornIconChip { systemImage: card.systemImage; size: 28; tint: card.hue }
+            InsightsIconChip { systemImage: card.systemImage; size: 28; hue: card.hue }
             Text {
                 Layout.fillWidth: true
                 text: card.title

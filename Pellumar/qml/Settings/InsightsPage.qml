@@ -23,6 +23,11 @@ Item {
         function onRangeChanged() { rangePicker.selection = insightsPage.page.range }
     }
 
+    Loader {
+        active: insightsPage.page !== null && insightsPage.page.privacySheet !== null
+        sourceComponent: InsightsPrivacySheet { page: insightsPage.page }
+    }
+
     VornScreen {
         id: screen
         anchors.fill: parent
@@ -161,6 +166,10 @@ Item {
                         Layout.preferredHeight: 200
                         page: content.page
                     }
+                }
+                InsightsBreakdownCard {
+                    Layout.fillWidth: true
+                    page: content.page
                 }
             }
         }

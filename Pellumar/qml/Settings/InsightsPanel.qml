@@ -28,7 +28,7 @@ InsightsCard {
         RowLayout {
             id: titles
             spacing: 10
-            VornIconChip { systemImage: panel.systemImage; size: 28; tint: panel.hue }
+            InsightsIconChip { systemImage: panel.systemImage; size: 28; hue: panel.hue }
             ColumnLayout {
                 spacing: 1
                 Text {

@@ -3,6 +3,8 @@
 #include "insightspage/InsightsTexts.h"
 #include <cmath>
 
+#include "insightspage/AppIconCache.h"
+#include "insightspage/InsightsBreakdown.h"
 #include "insightspage/InsightsFormats.h"
 #include "insightspage/InsightsMetricCards.h"
 #include "insightspage/InsightsRecap.h"
@@ -166,6 +168,68 @@ QVariantMap InsightsScreen::usage() const {
           {QStringLiteral("spokenSummary"), InsightsUsageCard::spokenSummary(r, metric, services_.locale)}};
 }
 
+QString InsightsScreen::breakdownSubtitle() const {
+  return breakdown_ == Breakdown::apps ? InsightsBreakdown::applicationsSubtitle(report())
+                                       : InsightsBreakdown::categoriesSubtitle(report());
+}
+
+QVariantList InsightsScreen::breakdownTabs() {
+  QVariantList out;
+  for (const auto& [tab, title] : {std::pair{"apps", "Apps"}, std::pair{"categories", "Categories"}})
+    out.append(QVariantMap{{QStringLiteral("tab"), QString::fromLatin1(tab)},
+                           {QStringLiteral("title"), text(title)},
+                           {QStringLiteral("icon"), QString()},
+                           {QStringLiteral("badge"), 0}});
+  return out;
+}
+
+QVariantList InsightsScreen::breakdownRows() const {
+  const bool apps = breakdown_ == Breakdown::apps;
+  const auto rows = apps ? InsightsBreakdown::applicationRows(report()) : InsightsBreakdown::categoryRows(report());
+  QVariantList out;
+  for (const auto& row : rows) {
+    QVariantMap map{{QStringLiteral("id"), row.id},
+                    {QStringLiteral("name"), row.name},
+                    {QStringLiteral("wordCount"), InsightsBreakdown::wordCountText(row.wordCount, services_.locale)},
+                    {QStringLiteral("percent"), InsightsBreakdown::percentText(row.percent)},
+                    {QStringLiteral("fraction"), row.fraction},
+                    {QStringLiteral("rank"), static_cast<int>(row.rank)},
+                    {QStringLiteral("systemImage"), row.systemImage},
+                    {QStringLiteral("spokenValue"), InsightsBreakdown::spokenValue(row, services_.locale)},
+                    {QStringLiteral("tooltip"), InsightsBreakdown::tooltip(row)}};
+    if (apps) {
+      const auto icon = services_.icons ? services_.icons->icon(row.id) : std::nullopt;
+      map.insert(QStringLiteral("iconSource"), icon ? icon->source : QString());
+      map.insert(QStringLiteral("iconTheme"), icon ? icon->themeName : QString());
+      map.insert(QStringLiteral("initial"), InsightsBreakdown::initial(row.name));
+    }
+    out.append(map);
+  }
+  return out;
+}
+
+QString InsightsScreen::breakdownMore() const {
+  return breakdown_ == Breakdown::apps ? InsightsBreakdown::moreApplicationsLine(report()) : QString();
+}
+
+QString InsightsScreen::breakdownEmptyText() { return InsightsBreakdown::emptyText(); }
+
+void InsightsScreen::openBreakdownRow(int index) {
+  if (!services_.openDictations || index < 0) return;
+  const bool apps = breakdown_ == Breakdown::apps;
+  const auto rows = apps ? InsightsBreakdown::applicationRows(report()) : InsightsBreakdown::categoryRows(report());
+  if (static_cast<std::size_t>(index) >= rows.size()) return;
+  const auto& row = rows[static_cast<std::size_t>(index)];
+  const auto interval = InsightsBreakdown::handOffInterval(
+      services_.selectedInterval ? services_.selectedInterval() : std::nullopt, services_.now());
+  services_.openDictations(interval, row.bundleIdentifier, row.category);
+}
+
+void InsightsScreen::usePrivacySheet(std::unique_ptr<InsightsPrivacySheet> sheet) {
+  privacy_ = std::move(sheet);
+  emit sheetsChanged();
+}
+
 void InsightsScreen::appeared() {
   if (services_.refresh) services_.refresh();
 }
@@ -190,6 +254,7 @@ void InsightsScreen::chooseBreakdown(const QString& breakdown) {
   breakdown_ = *chosen;
   services_.standardStore.setString(breakdownKey, breakdownName());
   emit breakdownChanged();
+  emit breakdownCardChanged();
 }
 
 void InsightsScreen::chooseChartStyle(const QString& style) {
@@ -284,6 +349,7 @@ void InsightsScreen::reload() {
   emit reportChanged();
   emit rangeChanged();
   emit usageChanged();
+  emit breakdownCardChanged();
 }
 
 }  // namespace pellumar::app

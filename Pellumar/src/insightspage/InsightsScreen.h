@@ -8,11 +8,18 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
+#include <optional>
 
+#include "insightspage/InsightsPrivacySheet.h"
 #include "pellumar/core/settings/SettingsStore.h"
+#include "pellumar/storage/history/DictationCategory.h"
+#include "pellumar/storage/insights/DateInterval.h"
 #include "pellumar/storage/insights/InsightsReport.h"
 
 namespace pellumar::app {
+
+class AppIconCache;
 
 // The Insights page: the range picker, the recap, the four metric cards and the usage chart over
 // the report the insights view model publishes, with the page's own remembered choices (chart
@@ -42,6 +49,18 @@ class InsightsScreen final : public QObject {
   // The usage card: title, subtitle, metrics (the strip's { tab, title }), tooltips (styled,
   // per bucket), accessibleLabel, spokenSummary.
   Q_PROPERTY(QVariantMap usage READ usage NOTIFY usageChanged)
+  // The "Where you dictate" card: its subtitle, the tabs ({ tab, title }), one map per row (id,
+  // name, wordCount, percent, fraction, rank, systemImage, spokenValue, tooltip, and for an
+  // application iconSource, iconTheme and initial), the line for applications left out (empty
+  // when none are) and whether a row opens History.
+  Q_PROPERTY(QString breakdownSubtitle READ breakdownSubtitle NOTIFY breakdownCardChanged)
+  Q_PROPERTY(QVariantList breakdownTabs READ breakdownTabs CONSTANT)
+  Q_PROPERTY(QVariantList breakdownRows READ breakdownRows NOTIFY breakdownCardChanged)
+  Q_PROPERTY(QString breakdownMore READ breakdownMore NOTIFY breakdownCardChanged)
+  Q_PROPERTY(QString breakdownEmptyText READ breakdownEmptyText CONSTANT)
+  Q_PROPERTY(bool opensDictations READ opensDictations CONSTANT)
+  // The privacy sheet's model; null until the page is given one.
+  Q_PROPERTY(QObject* privacySheet READ privacySheet NOTIFY sheetsChanged)
 
  public:
   // Pairs of cards sit side by side from this width of the column.
@@ -52,6 +71,9 @@ class InsightsScreen final : public QObject {
 
   enum class Breakdown { apps, categories };
   enum class ChartStyle { bars, line };
+  // Opens the History list narrowed to these dates and an application or a category.
+  using OpenDictations = std::function<void(const storage::DateInterval&, const std::optional<QString>& bundleIdentifier,
+                                            const std::optional<storage::DictationCategory>& category)>;
 
   struct Services {
     // The standard store, where the page keeps its three choices whatever the identity.
@@ -64,6 +86,12 @@ class InsightsScreen final : public QObject {
     std::function<void()> refresh;
     std::function<QDateTime()> now;
     QLocale locale = QLocale();
+    // The report's window; none for all time.
+    std::function<std::optional<storage::DateInterval>()> selectedInterval = {};
+    // Without it the breakdown rows are not buttons.
+    OpenDictations openDictations = {};
+    // Without it every application shows its letter tile.
+    std::shared_ptr<AppIconCache> icons = {};
   };
 
   explicit InsightsScreen(Services services, QObject* parent = nullptr);
@@ -91,6 +119,15 @@ class InsightsScreen final : public QObject {
   QString recapDetail() const;
   QVariantList metricCards() const;
   QVariantMap usage() const;
+  QString breakdownSubtitle() const;
+  static QVariantList breakdownTabs();
+  QVariantList breakdownRows() const;
+  QString breakdownMore() const;
+  static QString breakdownEmptyText();
+  bool opensDictations() const { return static_cast<bool>(services_.openDictations); }
+  QObject* privacySheet() const { return privacy_.get(); }
+  InsightsPrivacySheet* privacy() const { return privacy_.get(); }
+  void usePrivacySheet(std::unique_ptr<InsightsPrivacySheet> sheet);
 
   // The page came on screen: the model reloads the history.
   Q_INVOKABLE void appeared();
@@ -99,6 +136,8 @@ class InsightsScreen final : public QObject {
   Q_INVOKABLE void chooseMetric(const QString& metric);
   Q_INVOKABLE void chooseBreakdown(const QString& breakdown);
   Q_INVOKABLE void chooseChartStyle(const QString& style);
+  // A click on the breakdown row at `index` of the list shown: History, narrowed to it.
+  Q_INVOKABLE void openBreakdownRow(int index);
   // The width of the leading card of a pair: the column less the 16 between them, in the ratio
   // share : 1, rounded half away from zero.
   Q_INVOKABLE static double leadingWidth(double contentWidth, double share);
@@ -126,6 +165,7 @@ class InsightsScreen final : public QObject {
   void reportChanged();
   void rangeChanged();
   void usageChanged();
+  void breakdownCardChanged();
 
  private:
   const storage::InsightsReport& report() const { return services_.report(); }
@@ -138,6 +178,7 @@ class InsightsScreen final : public QObject {
   double contentWidth_ = initialContentWidth;
   bool showsShareCard_ = false;
   bool showsPrivacy_ = false;
+  std::unique_ptr<InsightsPrivacySheet> privacy_;
 };
 
 }  // namespace pellumar::app

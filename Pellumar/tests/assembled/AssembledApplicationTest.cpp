@@ -2356,5 +2356,71 @@ TEST_F(AssembledApplicationTest, TheHistoryPageIsDrawnAgainWithEveryChangeOfTheA
   ASSERT_NO_FATAL_FAILURE(finishDictation());
 }
 
+// The Insights page's breakdown and privacy sheet as the application wires them: a row opens the
+// History section on its Dictations tab narrowed to that application over the range, and turning
+// off kept usage figures through the sheet's confirmation reaches the store.
+TEST_F(AssembledApplicationTest, TheInsightsBreakdownOpensHistoryAndThePrivacySheetSwitchesRetention) {
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  {
+    auto vault = openStore();
+    ASSERT_TRUE(vault) << qPrintable(storage::describe(vault.error()));
+    ASSERT_TRUE((*vault)->setInsightsHistoryCollectionEnabled(true, now.addDays(-30)));
+    ASSERT_TRUE((*vault)->setUsageMetadataRetentionEnabled(true, now.addDays(-30)));
+    storage::DictationDraft draft;
+    draft.id = QUuid::createUuid();
+    draft.startedAt = now.addDays(-2);
+    draft.language = QStringLiteral("en");
+    draft.modelID = QStringLiteral("whisper-base");
+    draft.targetBundleID = QStringLiteral("org.gnome.TextEditor");
+    draft.targetAppName = QStringLiteral("Text Editor");
+    draft.category = storage::DictationCategory::documents;
+    draft.recoveryAudioPath = (*vault)->recoveryAudioPath(draft.id);
+    ASSERT_TRUE((*vault)->begin(draft));
+    ASSERT_TRUE((*vault)->markTranscribing(draft.id, 3.0));
+    ASSERT_TRUE((*vault)->storeTranscript(draft.id, QStringLiteral("Five words went in here."),
+                                          QStringLiteral("Five words went in here."), draft.startedAt.addSecs(5), 0,
+                                          false, 1));
+    ASSERT_TRUE((*vault)->markInsertion(draft.id, storage::DictationStatus::inserted));
+  }
+  launch();
+  ASSERT_TRUE(app->settingsWindow() && app->settingsWindow()->insightsPage());
+  app->settingsWindow()->root().select(QStringLiteral("Insights"));
+  InsightsScreen& page = *app->settingsWindow()->insightsPage();
+  page.appeared();
+  ASSERT_TRUE(waitUntil([&] { return page.breakdownRows().size() == 1; }, longWaitMs));
+  EXPECT_EQ(page.breakdownRows().at(0).toMap().value(QStringLiteral("id")).toString(), QStringLiteral("org.gnome.TextEditor"));
+  EXPECT_EQ(page.breakdownSubtitle(), QStringLiteral("1 apps"));
+  ASSERT_TRUE(page.opensDictations());
+
+  page.openBreakdownRow(0);
+  EXPECT_EQ(app->settingsWindow()->root().selectionName(), QStringLiteral("History"));
+  EXPECT_EQ(standard->stringValue(QStringLiteral("history.selectedTab")), QStringLiteral("dictations"));
+  HistoryViewModel* history = app->historyViewModel();
+  ASSERT_NE(history, nullptr);
+  ASSERT_TRUE(history->insightsFilter());
+  EXPECT_EQ(history->insightsFilter()->bundleIdentifier, QStringLiteral("org.gnome.TextEditor"));
+  EXPECT_FALSE(history->insightsFilter()->category);
+  const auto window = app->insights()->selectedInterval();
+  ASSERT_TRUE(window);
+  EXPECT_EQ(history->insightsFilter()->start, window->start);
+
+  InsightsPrivacySheet& sheet = *page.privacy();
+  ASSERT_TRUE(waitUntil([&] { return sheet.retainedUsageEnabled(); }, longWaitMs));
+  sheet.flip(false);
+  EXPECT_TRUE(sheet.hasPendingRetention());
+  sheet.confirm();
+  ASSERT_TRUE(waitUntil([&] { return !sheet.retainedUsageEnabled() && sheet.switchEnabled(); }, longWaitMs))
+      << qPrintable(sheet.retentionError());
+  EXPECT_EQ(sheet.retentionError(), QString());
+  // The store itself keeps no usage figures any more.
+  pellumar::testing::waitForFinished(app->engineHost().shutDown());
+  app.reset();
+  auto vault = openStore();
+  ASSERT_TRUE(vault) << qPrintable(storage::describe(vault.error()));
+  const auto kept = (*vault)->usageMetadataRetentionEnabled();
+  ASSERT_TRUE(kept);
+  EXPECT_FALSE(*kept);
+}
+
 }  // namespace
 }  // namespace pellumar::app

@@ -14,6 +14,9 @@ target_include_directories(PellumarInsightsPageShots PRIVATE $<TARGET_PROPERTY:P
 target_link_libraries(PellumarInsightsPageShots PRIVATE PellumarApp PellumarSettingsplugin PellumarHistoryplugin
                       PellumarTesting PellumarShotFolder)
 pellumar_warnings(PellumarInsightsPageShots)
+# An installed application's icon in the breakdown card.
+target_compile_definitions(PellumarInsightsPageShots PRIVATE
+                           PELLUMAR_SHOTS_APP_ICON="${PROJECT_SOURCE_DIR}/Pellumar/resources/icons/pellumar.svg")
 # Offscreen on a screen large enough that the window keeps its size at 2x.
 foreach(scale 1 2)
   add_test(NAME InsightsPage.Shots.${scale}x

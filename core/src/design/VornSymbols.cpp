@@ -125,6 +125,10 @@ constexpr Symbol symbols[] = {
     {"speedometer", ""},
     {"arrow.up.right", ""},
     {"arrow.down.right", ""},
+    // The Insights page's breakdown card and its category rows.
+    {"square.grid.2x2.fill", ""},
+    {"briefcase", ""},
+    {"terminal", ""},
 };
 
 const Symbol* find(const QString& name) {

@@ -1,7 +1,8 @@
 // Pictures of the Insights page for a look by eye, all in one run: an empty history, a month with
 // data drawn as a line and as bars, the chart's tooltip under the pointer, each chart metric, all
 // time by months, and the column at 739 and 740 points (the narrow window stacks the metric cards
-// in two rows). A test program, never installed; it fails on any QML warning or error and on a
+// in two rows), the "Where you dictate" card by application (nine of them, with icons and letter
+// tiles) and by category, and the privacy sheet with its confirmation alert. A test program, never installed; it fails on any QML warning or error and on a
 // state that does not show.
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -11,10 +12,13 @@
 
 #include "DesignSystem.h"
 #include "VornTokens.h"
+#include "insightspage/AppIconCache.h"
+#include "insightspage/InsightsPrivacySheet.h"
 #include "insightspage/InsightsScreen.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/storage/insights/InsightCalendar.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
+#include "pellumar/testing/fakes/desktop/FakeDesktopApplications.h"
 #include "settingswindow/SettingsWindowController.h"
 #include "settingswindow/window/SettingsPageItems.h"
 #include "support/ShotFolder.h"
@@ -57,6 +61,42 @@ std::vector<DictationInsightEvent> history() {
   return events;
 }
 
+// A month spread over nine applications and every category: the card cuts the list to seven.
+std::vector<DictationInsightEvent> manyApplications() {
+  const struct {
+    const char* id;
+    const char* name;
+    storage::DictationCategory category;
+    int words;
+  } apps[] = {
+      {"org.gnome.TextEditor", "Text Editor", storage::DictationCategory::documents, 4210},
+      {"org.mozilla.Thunderbird", "Thunderbird", storage::DictationCategory::email, 2980},
+      {"Slack", "Slack", storage::DictationCategory::workMessages, 1875},
+      {"org.telegram.desktop", "Telegram", storage::DictationCategory::personalMessages, 1220},
+      {"code-oss", "Code - OSS", storage::DictationCategory::development, 960},
+      {"obsidian", "Obsidian", storage::DictationCategory::notes, 640},
+      {"firefox-esr", "Firefox ESR", storage::DictationCategory::aiPrompts, 410},
+      {"org.gnome.Calculator", "Calculator", storage::DictationCategory::other, 95},
+      {"Gimp-2.10", "GNU Image Manipulation Program", storage::DictationCategory::other, 40},
+  };
+  std::vector<DictationInsightEvent> events;
+  int day = 0;
+  for (const auto& app : apps) {
+    for (int part = 0; part < 4; ++part) {
+      DictationInsightEvent e;
+      e.startedAt = QDateTime(now.date().addDays(-(day++ % 25)), QTime(9 + part, 15), zone);
+      e.wordCount = app.words / 4;
+      e.durationSeconds = e.wordCount * 60.0 / 120;
+      e.targetBundleID = QString::fromLatin1(app.id);
+      e.targetAppName = QString::fromLatin1(app.name);
+      e.category = app.category;
+      e.metricsVersion = 2;
+      events.push_back(e);
+    }
+  }
+  return events;
+}
+
 void settle() { QTest::qWait(120); }
 
 }  // namespace
@@ -77,18 +117,45 @@ int main(int argc, char** argv) {
 
   const storage::InsightCalendar calendar(zone);
   const auto events = history();
+  const auto spread = manyApplications();
   InsightsReport report = InsightsReport::empty();
   const auto show = [&](InsightsRange range, bool empty) {
     report = InsightsReport::calculate(empty ? std::vector<DictationInsightEvent>{} : events, range, now, calendar,
                                        std::nullopt);
   };
+  // The shipped icon stands in for one installed application's; the others have none.
+  auto entries = std::make_shared<platform::FakeDesktopApplications>();
+  entries->add(QStringLiteral("org.gnome.TextEditor"),
+               {QStringLiteral("Text Editor"), QString::fromLatin1(PELLUMAR_SHOTS_APP_ICON)});
+  AppIconCache::Services iconServices;
+  iconServices.applications = entries;
+  auto icons = std::make_shared<AppIconCache>(std::move(iconServices));
+  int opened = 0;
+  bool retained = true;
+  bool updating = false;
+  QString retentionError;
+  std::function<void(bool)> retentionAnswer;
 
   InMemorySettingsStore standard;
   SettingsNotifications notifications;
   InsightsScreen page(InsightsScreen::Services{
       standard, [&report]() -> const InsightsReport& { return report; }, {}, [] { return QString(); },
       [&](InsightsRange range) { show(range, false); }, [] {}, [] { return now; },
-      QLocale(QLocale::English, QLocale::UnitedStates)});
+      QLocale(QLocale::English, QLocale::UnitedStates), {},
+      [&opened](const storage::DateInterval&, const std::optional<QString>&, const std::optional<storage::DictationCategory>&) {
+        ++opened;
+      },
+      icons});
+  page.usePrivacySheet(std::make_unique<InsightsPrivacySheet>(InsightsPrivacySheet::Services{
+      [&retained] { return retained; }, [&updating] { return updating; }, [&retentionError] { return retentionError; },
+      [&](bool enabled) {
+        updating = true;
+        retentionAnswer = [&, enabled](bool fails) {
+          updating = false;
+          if (fails) retentionError = QStringLiteral("Pellumar history database failed: disk I/O error");
+          else retained = enabled;
+        };
+      }}));
   SettingsWindowController controller(standard, notifications);
   controller.root().setInsightsPage(&page);
   controller.show(false);
@@ -172,5 +239,76 @@ int main(int argc, char** argv) {
       save(window, QStringLiteral("insights-width-%1").arg(column));
     }
   }
+  window->resize(1120, 780);
+  settle();
+
+  // Where the words went: nine applications, seven rows and a line for the other two, the first
+  // with its installed icon and the rest with letter tiles; then the categories.
+  report = InsightsReport::calculate(spread, InsightsRange::month, now, calendar, std::nullopt);
+  page.reload();
+  settle();
+  expect(visible("breakdownCard"), QStringLiteral("no breakdown card"));
+  pellumar::app::testing::scrollTo(window, QStringLiteral("breakdownCard"));
+  settle();
+  expect(visible("breakdownMore") && !visible("breakdownEmpty"), QStringLiteral("nine applications show no line for the rest"));
+  save(window, QStringLiteral("insights-breakdown-apps"));
+  if (QQuickItem* row = findItem(window->contentItem(), QStringLiteral("breakdownRow-Slack"))) {
+    QTest::mouseMove(window, row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+    settle();
+    save(window, QStringLiteral("insights-breakdown-apps-hover"));
+    QTest::mouseClick(window, Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+    settle();
+    expect(opened == 1, QStringLiteral("a click on a row opened History %1 times").arg(opened));
+    QTest::mouseMove(window, QPoint(5, 5));
+  } else {
+    shots.fail(QStringLiteral("no row for Slack"));
+  }
+  page.chooseBreakdown(QStringLiteral("categories"));
+  settle();
+  expect(!visible("breakdownMore"), QStringLiteral("the categories show a line for the rest"));
+  save(window, QStringLiteral("insights-breakdown-categories"));
+  // A range with no words.
+  show(InsightsRange::month, true);
+  page.reload();
+  settle();
+  expect(visible("breakdownEmpty"), QStringLiteral("the empty range shows no empty text"));
+  save(window, QStringLiteral("insights-breakdown-empty"));
+  page.chooseBreakdown(QStringLiteral("apps"));
+  if (QQuickItem* flickable = pellumar::app::testing::pageFlickable(window)) flickable->setProperty("contentY", 0);
+
+  // The privacy sheet, its alert for turning retention off, and the failed change.
+  page.setShowsPrivacy(true);
+  settle();
+  expect(visible("privacyHeading"), QStringLiteral("the privacy sheet does not open"));
+  save(window, QStringLiteral("insights-privacy"));
+  // The sheet lives on the window's overlay, which is part of its content.
+  QQuickItem* retention = findItem(window->contentItem(), QStringLiteral("retentionSwitch"));
+  if (retention) {
+    QTest::mouseClick(window, Qt::LeftButton, {}, retention->mapToScene(QPointF(retention->width() / 2, retention->height() / 2)).toPoint());
+    settle();
+    expect(page.privacy()->hasPendingRetention(), QStringLiteral("flipping the switch asks nothing"));
+    expect(retention->property("checked").toBool(), QStringLiteral("the switch moved before the confirmation"));
+    save(window, QStringLiteral("insights-privacy-alert-off"));
+    page.privacy()->confirm();
+    settle();
+    if (retentionAnswer) retentionAnswer(true);
+    page.privacy()->reload();
+    settle();
+    expect(retention->property("checked").toBool() && !page.privacy()->retentionError().isEmpty(),
+           QStringLiteral("a failed change does not keep the switch on with its error"));
+    save(window, QStringLiteral("insights-privacy-error"));
+    retained = false;
+    retentionError.clear();
+    page.privacy()->reload();
+    page.privacy()->flip(true);
+    settle();
+    save(window, QStringLiteral("insights-privacy-alert-on"));
+    page.privacy()->cancel();
+    settle();
+  } else {
+    shots.fail(QStringLiteral("no retention switch"));
+  }
+  page.setShowsPrivacy(false);
+  settle();
   return shots.exitCode();
 }
