@@ -42,6 +42,18 @@ class InsightsScreen final : public QObject {
   // The usage card: title, subtitle, metrics (the strip's { tab, title }), tooltips (styled,
   // per bucket), accessibleLabel, spokenSummary.
   Q_PROPERTY(QVariantMap usage READ usage NOTIFY usageChanged)
+  // The streak card: title, subtitle, monthName, headers, blanks and days ({ dayNumber, level,
+  // isToday, isFuture, tooltip, accessibleLabel, accessibleValue }).
+  Q_PROPERTY(QVariantMap streak READ streakCard NOTIFY reportChanged)
+  // The when card: subtitle, slotLabels, rows ({ symbol, cells: { level, tooltip } }), accessibleValue.
+  Q_PROPERTY(QVariantMap when READ whenCard NOTIFY reportChanged)
+  // The records card's tiles: title, systemImage, hue, value, unit, detail, accessibleValue.
+  Q_PROPERTY(QVariantList records READ recordsCard NOTIFY reportChanged)
+  // The milestone card: subtitle, progress, target, toGo, chips ({ label, reached }).
+  Q_PROPERTY(QVariantMap milestone READ milestoneCard NOTIFY reportChanged)
+  // The fixes card: figure, pill ({ hue, symbol, text } or null), pillTooltip, trend, footnote,
+  // footnoteTooltip.
+  Q_PROPERTY(QVariantMap fixes READ fixesCard NOTIFY reportChanged)
 
  public:
   // Pairs of cards sit side by side from this width of the column.
@@ -91,6 +103,11 @@ class InsightsScreen final : public QObject {
   QString recapDetail() const;
   QVariantList metricCards() const;
   QVariantMap usage() const;
+  QVariantMap streakCard() const;
+  QVariantMap whenCard() const;
+  QVariantList recordsCard() const;
+  QVariantMap milestoneCard() const;
+  QVariantMap fixesCard() const;
 
   // The page came on screen: the model reloads the history.
   Q_INVOKABLE void appeared();

@@ -125,6 +125,11 @@ constexpr Symbol symbols[] = {
     {"speedometer", ""},
     {"arrow.up.right", ""},
     {"arrow.down.right", ""},
+    // The Insights page's streak, when, records and milestone cards.
+    {"clock.fill", ""},
+    {"trophy.fill", ""},
+    {"calendar", ""},
+    {"flag.fill", ""},
 };
 
 const Symbol* find(const QString& name) {

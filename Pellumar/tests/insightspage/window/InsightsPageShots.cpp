@@ -1,7 +1,8 @@
 // Pictures of the Insights page for a look by eye, all in one run: an empty history, a month with
 // data drawn as a line and as bars, the chart's tooltip under the pointer, each chart metric, all
-// time by months, and the column at 739 and 740 points (the narrow window stacks the metric cards
-// in two rows). A test program, never installed; it fails on any QML warning or error and on a
+// time by months, the column at 739 and 740 points (the narrow window stacks the metric cards
+// in two rows), and the streak, when, records, milestone and fixes cards, empty and with a month
+// of use, side by side and stacked. A test program, never installed; it fails on any QML warning or error and on a
 // state that does not show.
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -51,6 +52,7 @@ std::vector<DictationInsightEvent> history() {
       e.targetBundleID = i % 2 == 0 ? QStringLiteral("org.gnome.TextEditor") : QStringLiteral("org.mozilla.Thunderbird");
       e.targetAppName = i % 2 == 0 ? QStringLiteral("Text Editor") : QStringLiteral("Thunderbird");
       e.metricsVersion = 2;
+      e.correctionCount = (back * 5 + i * 3) % 7 == 0 ? 3 : (back + i) % 3;
       events.push_back(e);
     }
   }
@@ -170,6 +172,40 @@ int main(int argc, char** argv) {
       expect(std::abs(page.contentWidth() - column) < 0.5,
              QStringLiteral("the column is %1 wide, not %2").arg(page.contentWidth()).arg(column));
       save(window, QStringLiteral("insights-width-%1").arg(column));
+    }
+  }
+  // The streak, when, records, milestone and fixes cards: with no history, then with the months of
+  // use (a streak of four days, the morning heat, records and a milestone on its way).
+  window->resize(1120, 780);
+  settle();
+  const auto panelTitle = [window](const char* card) {
+    QQuickItem* item = findItem(findItem(window->contentItem(), QString::fromLatin1(card)), QStringLiteral("panelTitle"));
+    return item ? item->property("text").toString() : QString();
+  };
+  for (const bool empty : {true, false}) {
+    show(InsightsRange::month, empty);
+    page.reload();
+    settle();
+    const QString state = empty ? QStringLiteral("empty") : QStringLiteral("month");
+    expect(panelTitle("streakCard") == (empty ? QStringLiteral("No streak yet") : QStringLiteral("4-day streak")),
+           QStringLiteral("the streak card reads \"%1\"").arg(panelTitle("streakCard")));
+    for (const char* pair : {"breakdownStreakPair", "whenRecordsPair", "milestoneFixesPair"}) {
+      expect(visible(pair), QStringLiteral("no %1").arg(QString::fromLatin1(pair)));
+      pellumar::app::testing::scrollTo(window, QString::fromLatin1(pair));
+      settle();
+      save(window, QStringLiteral("insights-%1-%2").arg(QString::fromLatin1(pair), state));
+    }
+    if (QQuickItem* flickable = pellumar::app::testing::pageFlickable(window)) flickable->setProperty("contentY", 0);
+  }
+  // The cards stacked in a narrow column, as bars.
+  page.chooseChartStyle(QStringLiteral("bars"));
+  if (QQuickItem* cards = findItem(window->contentItem(), QStringLiteral("metricCards"))) {
+    window->resize(window->width() + static_cast<int>(700 - cards->width()), window->height());
+    settle();
+    for (const char* card : {"streakCard", "recordsCard", "fixesCard"}) {
+      pellumar::app::testing::scrollTo(window, QString::fromLatin1(card));
+      settle();
+      save(window, QStringLiteral("insights-narrow-%1").arg(QString::fromLatin1(card)));
     }
   }
   return shots.exitCode();
