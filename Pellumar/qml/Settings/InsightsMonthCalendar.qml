@@ -52,8 +52,9 @@ GridLayout {
             Layout.preferredWidth: 10
             Layout.preferredHeight: 38
             radius: 8
-            color: level > 0 ? "transparent"
-                             : Qt.rgba(heat.r, heat.g, heat.b, modelData.isFuture ? 0.45 : 1)
+            // Under a gradient the colour is not drawn; it stays opaque so that no renderer takes
+            // the cell for an empty one.
+            color: Qt.rgba(heat.r, heat.g, heat.b, level === 0 && modelData.isFuture ? 0.45 : 1)
             gradient: level > 0 ? shade : null
             Gradient {
                 id: shade
@@ -69,7 +70,7 @@ GridLayout {
             Text {
                 anchors.centerIn: parent
                 text: cell.modelData.dayNumber
-                font.pixelSize: 12.5
+                font.pixelSize: 13
                 font.weight: cell.level > 0 ? Font.DemiBold : Font.Medium
                 color: cell.level >= 4 ? VornTokens.insights.heatInk
                      : cell.level > 0 ? "white"

@@ -75,7 +75,7 @@ Rectangle {
                 visible: tile.unit !== ""
                 Layout.alignment: Qt.AlignBaseline
                 text: tile.unit
-                font.pixelSize: 12.5
+                font.pixelSize: 13
                 font.weight: Font.Medium
                 color: VornTokens.semantic.textSecondary
                 elide: Text.ElideRight

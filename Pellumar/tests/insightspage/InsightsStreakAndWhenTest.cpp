@@ -16,13 +16,15 @@ namespace {
 const QLocale english(QLocale::English, QLocale::UnitedStates);
 const QLocale german(QLocale::German, QLocale::Germany);
 
-// The report's month: every day of `month` 2026 at the start of its day (UTC), with words.
-std::vector<storage::DailyActivityInsight> daysOf(int month, const std::map<int, qint64>& words = {}) {
+// The report's month: every day of `month` 2026 at the start of its day in `zone`, held in UTC
+// as the report holds its instants, with words.
+std::vector<storage::DailyActivityInsight> daysOf(int month, const std::map<int, qint64>& words = {},
+                                                  const QTimeZone& zone = QTimeZone::utc()) {
   std::vector<storage::DailyActivityInsight> days;
   const QDate first(2026, month, 1);
   for (int d = 1; d <= first.daysInMonth(); ++d) {
     storage::DailyActivityInsight day;
-    day.date = QDateTime(QDate(2026, month, d), QTime(0, 0), QTimeZone::utc());
+    day.date = QDateTime(QDate(2026, month, d), QTime(0, 0), zone).toUTC();
     day.wordCount = words.contains(d) ? words.at(d) : 0;
     days.push_back(day);
   }
@@ -83,6 +85,12 @@ TEST(InsightsStreakAndWhenTest, DaysAreShadedAndTodayAndTheFutureAreMarked) {
     EXPECT_TRUE(month.cells[later].isFuture) << later;
     EXPECT_EQ(month.cells[later].accessibleValue, QStringLiteral("Upcoming")) << later;
   }
+  // East of UTC a day starts on the evening before in UTC: it is still read as its own day.
+  const QTimeZone berlin("Europe/Berlin");
+  const auto east = InsightsMonthCalendar::month(daysOf(2, {{3, 400}}, berlin), now.toTimeZone(berlin), english);
+  EXPECT_EQ(east.blanks, 0);
+  EXPECT_EQ(east.cells[2].tooltip, QStringLiteral("Feb 3: 400 recorded words"));
+  EXPECT_TRUE(east.cells[9].isToday);
   // German order and words.
   const auto germanMonth = InsightsMonthCalendar::month(daysOf(2, {{3, 1234}}), now, german);
   EXPECT_EQ(germanMonth.cells[2].tooltip, QString::fromUtf8("3. Feb.: 1.234 recorded words"));

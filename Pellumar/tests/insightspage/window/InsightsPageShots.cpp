@@ -123,10 +123,9 @@ int main(int argc, char** argv) {
 
   // The pointer over the chart: the bucket's tooltip.
   if (QQuickItem* chart = findItem(window->contentItem(), QStringLiteral("usageChart"))) {
-    if (QQuickItem* flickable = pellumar::app::testing::pageFlickable(window)) {
-      flickable->setProperty("contentY", std::max(0.0, flickable->property("contentHeight").toDouble() - flickable->height()));
-      settle();
-    }
+    // The chart near the top of the view: the page goes on below it.
+    pellumar::app::testing::scrollTo(window, QStringLiteral("usageCard"));
+    settle();
     const QPointF at = chart->mapToScene(QPointF(chart->width() * 0.62, chart->height() * 0.5));
     // The pointer comes in from the left, as it would.
     QTest::mouseMove(window, at.toPoint() - QPoint(40, 0));
