@@ -2288,6 +2288,8 @@ namespace {
 // The streak and the next milestone as the running application's Insights page reads them from
 // dictations saved in the real store: three days in a row up to today, 21 words in all.
 TEST_F(AssembledApplicationTest, TheInsightsPageShowsTheStreakAndTheNextMilestoneOfTheSavedHistory) {
+  // Today's dictation ended before now and began today: not in the first seconds of a day.
+  while (QTime::currentTime() < QTime(0, 0, 30)) QThread::msleep(200);
   const QDateTime now = QDateTime::currentDateTime();
   {
     auto vault = openStore();
@@ -2300,7 +2302,7 @@ TEST_F(AssembledApplicationTest, TheInsightsPageShowsTheStreakAndTheNextMileston
     for (const auto& s : saved) {
       storage::DictationDraft draft;
       draft.id = QUuid::createUuid();
-      draft.startedAt = now.addDays(-s.daysAgo).addSecs(-1);
+      draft.startedAt = now.addDays(-s.daysAgo).addSecs(-20);
       draft.language = QStringLiteral("en");
       draft.modelID = QStringLiteral("whisper-base");
       draft.recoveryAudioPath = (*vault)->recoveryAudioPath(draft.id);
