@@ -5,8 +5,9 @@ import Pellumar.Design
 
 // The Insights page: the chart-style switch, Privacy and Share in the header, the range picker
 // under it, then, in the scrolling column, the error banner when the last refresh failed, the
-// recap, the four metric cards (one row from 720 wide, else two) and the usage chart. Every text
-// and position comes from the page's model.
+// recap, the four metric cards (one row from 720 wide, else two), the usage chart, then the
+// streak, when, records, milestone and fixes cards in pairs. Every text and position comes from
+// the page's model.
 Item {
     id: insightsPage
 
@@ -167,9 +168,43 @@ Item {
                         page: content.page
                     }
                 }
-                InsightsBreakdownCard {
-                    Layout.fillWidth: true
+                // Where the user dictates leads this pair (share 1.35); the streak follows it.
+                InsightsCardPair {
+                    id: breakdownStreakPair
+                    objectName: "breakdownStreakPair"
                     page: content.page
+                    leadingShare: 1.35
+                    InsightsBreakdownCard {
+                        page: content.page
+                        Layout.fillWidth: !breakdownStreakPair.sideBySide
+                        Layout.preferredWidth: breakdownStreakPair.sideBySide ? breakdownStreakPair.leadingWidth : -1
+                        Layout.fillHeight: true
+                    }
+                    InsightsStreakCard { page: content.page; Layout.fillWidth: true; Layout.fillHeight: true }
+                }
+                InsightsCardPair {
+                    id: whenRecordsPair
+                    objectName: "whenRecordsPair"
+                    page: content.page
+                    InsightsWhenCard {
+                        page: content.page
+                        Layout.fillWidth: !whenRecordsPair.sideBySide
+                        Layout.preferredWidth: whenRecordsPair.sideBySide ? whenRecordsPair.leadingWidth : -1
+                        Layout.fillHeight: true
+                    }
+                    InsightsRecordsCard { page: content.page; Layout.fillWidth: true; Layout.fillHeight: true }
+                }
+                InsightsCardPair {
+                    id: milestoneFixesPair
+                    objectName: "milestoneFixesPair"
+                    page: content.page
+                    InsightsMilestoneCard {
+                        page: content.page
+                        Layout.fillWidth: !milestoneFixesPair.sideBySide
+                        Layout.preferredWidth: milestoneFixesPair.sideBySide ? milestoneFixesPair.leadingWidth : -1
+                        Layout.fillHeight: true
+                    }
+                    InsightsFixesCard { page: content.page; Layout.fillWidth: true; Layout.fillHeight: true }
                 }
             }
         }

@@ -15,13 +15,6 @@ namespace {
 using InsightsTexts::fill;
 using InsightsTexts::text;
 
-// The C locale has no compact words of its own: it reads as American English there.
-icu::Locale icuLocale(const QLocale& locale) {
-  if (locale.language() == QLocale::C) return icu::Locale::getUS();
-  icu::Locale out = icutext::localeFor(locale.name());
-  return out.isBogus() ? icu::Locale::getUS() : out;
-}
-
 // The compact formatter of a locale, made once per locale and kept: building one is the costly
 // part, formatting with it is cheap.
 const icu::number::LocalizedNumberFormatter& compactFormatter(const QLocale& locale) {
@@ -40,6 +33,12 @@ const icu::number::LocalizedNumberFormatter& compactFormatter(const QLocale& loc
   return found->second;
 }
 }  // namespace
+
+icu::Locale icuLocale(const QLocale& locale) {
+  if (locale.language() == QLocale::C) return icu::Locale::getUS();
+  icu::Locale out = icutext::localeFor(locale.name());
+  return out.isBogus() ? icu::Locale::getUS() : out;
+}
 
 double rounded(double value) { return std::round(value); }
 

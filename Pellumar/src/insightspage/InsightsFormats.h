@@ -6,12 +6,18 @@
 #include <optional>
 #include <vector>
 
+#include <unicode/locid.h>
+
 namespace pellumar::app {
 
 // How the Insights page turns counts, durations, day estimates and hours into text. Pure
 // functions of their arguments and the locale they are given (the page passes the current one
 // at every redraw, so a change of locale shows at once). Main thread, like the page.
 namespace InsightsFormats {
+
+// The ICU locale of a Qt one. The C locale has no words of its own (compact names, month and
+// weekday names): it reads as American English there.
+icu::Locale icuLocale(const QLocale& locale);
 
 // Half away from zero, as every figure of the page rounds.
 double rounded(double value);

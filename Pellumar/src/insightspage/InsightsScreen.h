@@ -61,6 +61,18 @@ class InsightsScreen final : public QObject {
   Q_PROPERTY(bool opensDictations READ opensDictations CONSTANT)
   // The privacy sheet's model; null until the page is given one.
   Q_PROPERTY(QObject* privacySheet READ privacySheet NOTIFY sheetsChanged)
+  // The streak card: title, subtitle, monthName, headers, blanks and days ({ dayNumber, level,
+  // isToday, isFuture, tooltip, accessibleLabel, accessibleValue }).
+  Q_PROPERTY(QVariantMap streak READ streakCard NOTIFY reportChanged)
+  // The when card: subtitle, slotLabels, rows ({ symbol, cells: { level, tooltip } }), accessibleValue.
+  Q_PROPERTY(QVariantMap when READ whenCard NOTIFY reportChanged)
+  // The records card's tiles: title, systemImage, hue, value, unit, detail, accessibleValue.
+  Q_PROPERTY(QVariantList records READ recordsCard NOTIFY reportChanged)
+  // The milestone card: subtitle, progress, target, toGo, chips ({ label, reached }).
+  Q_PROPERTY(QVariantMap milestone READ milestoneCard NOTIFY reportChanged)
+  // The fixes card: figure, pill ({ hue, symbol, text } or null), pillTooltip, trend, footnote,
+  // footnoteTooltip.
+  Q_PROPERTY(QVariantMap fixes READ fixesCard NOTIFY reportChanged)
 
  public:
   // Pairs of cards sit side by side from this width of the column.
@@ -128,6 +140,11 @@ class InsightsScreen final : public QObject {
   QObject* privacySheet() const { return privacy_.get(); }
   InsightsPrivacySheet* privacy() const { return privacy_.get(); }
   void usePrivacySheet(std::unique_ptr<InsightsPrivacySheet> sheet);
+  QVariantMap streakCard() const;
+  QVariantMap whenCard() const;
+  QVariantList recordsCard() const;
+  QVariantMap milestoneCard() const;
+  QVariantMap fixesCard() const;
 
   // The page came on screen: the model reloads the history.
   Q_INVOKABLE void appeared();

@@ -2424,3 +2424,61 @@ TEST_F(AssembledApplicationTest, TheInsightsBreakdownOpensHistoryAndThePrivacySh
 
 }  // namespace
 }  // namespace pellumar::app
+
+namespace pellumar::app {
+namespace {
+
+// The streak and the next milestone as the running application's Insights page reads them from
+// dictations saved in the real store: three days in a row up to today, 21 words in all.
+TEST_F(AssembledApplicationTest, TheInsightsPageShowsTheStreakAndTheNextMilestoneOfTheSavedHistory) {
+  // Today's dictation ended before now and began today: not in the first seconds of a day.
+  while (QTime::currentTime() < QTime(0, 0, 30)) QThread::msleep(200);
+  const QDateTime now = QDateTime::currentDateTime();
+  {
+    auto vault = openStore();
+    ASSERT_TRUE(vault) << qPrintable(storage::describe(vault.error()));
+    ASSERT_TRUE((*vault)->setInsightsHistoryCollectionEnabled(true, now.addDays(-60)));
+    const struct {
+      int daysAgo;
+      const char* text;
+    } saved[] = {{2, "Seven words were dictated on that day."}, {1, "Four words went in."}, {0, "And ten more words came in here just for today."}};
+    for (const auto& s : saved) {
+      storage::DictationDraft draft;
+      draft.id = QUuid::createUuid();
+      draft.startedAt = now.addDays(-s.daysAgo).addSecs(-20);
+      draft.language = QStringLiteral("en");
+      draft.modelID = QStringLiteral("whisper-base");
+      draft.recoveryAudioPath = (*vault)->recoveryAudioPath(draft.id);
+      ASSERT_TRUE((*vault)->begin(draft));
+      ASSERT_TRUE((*vault)->markTranscribing(draft.id, 3.0));
+      ASSERT_TRUE((*vault)->storeTranscript(draft.id, QString::fromLatin1(s.text), QString::fromLatin1(s.text),
+                                            draft.startedAt.addSecs(5), 0, false, 1));
+      ASSERT_TRUE((*vault)->markInsertion(draft.id, storage::DictationStatus::inserted));
+    }
+  }
+  launch();
+  ASSERT_TRUE(app->settingsWindow() && app->settingsWindow()->insightsPage());
+  app->settingsWindow()->root().select(QStringLiteral("Insights"));
+  InsightsScreen& page = *app->settingsWindow()->insightsPage();
+  page.appeared();
+  const auto streak = [&](const char* field) { return page.streakCard().value(QString::fromLatin1(field)); };
+  const auto milestone = [&](const char* field) { return page.milestoneCard().value(QString::fromLatin1(field)).toString(); };
+  ASSERT_TRUE(waitUntil([&] { return streak("title").toString() == QStringLiteral("3-day streak"); }, longWaitMs))
+      << qPrintable(streak("title").toString());
+  EXPECT_EQ(streak("subtitle").toString(), QStringLiteral("Longest 3 days \u00b7 your best yet"));
+  // Today's cell of the month is outlined and shaded.
+  const QVariantList days = streak("days").toList();
+  ASSERT_GE(days.size(), now.date().day());
+  const QVariantMap today = days.at(now.date().day() - 1).toMap();
+  EXPECT_TRUE(today.value(QStringLiteral("isToday")).toBool());
+  EXPECT_EQ(today.value(QStringLiteral("level")).toInt(), 4);
+
+  EXPECT_EQ(milestone("subtitle"), QStringLiteral("All time \u00b7 21 words"));
+  EXPECT_EQ(milestone("target"), QStringLiteral("1K words"));
+  EXPECT_TRUE(milestone("toGo").startsWith(QStringLiteral("979 to go \u00b7 about "))) << qPrintable(milestone("toGo"));
+  EXPECT_EQ(milestone("progressText"), QStringLiteral("2%"));
+  EXPECT_EQ(page.recordsCard().at(3).toMap().value(QStringLiteral("accessibleValue")).toString(), QStringLiteral("3 days"));
+}
+
+}  // namespace
+}  // namespace pellumar::app

@@ -129,6 +129,11 @@ constexpr Symbol symbols[] = {
     {"square.grid.2x2.fill", ""},
     {"briefcase", ""},
     {"terminal", ""},
+    // The Insights page's streak, when, records and milestone cards.
+    {"clock.fill", ""},
+    {"trophy.fill", ""},
+    {"calendar", ""},
+    {"flag.fill", ""},
 };
 
 const Symbol* find(const QString& name) {

@@ -2,7 +2,9 @@
 // data drawn as a line and as bars, the chart's tooltip under the pointer, each chart metric, all
 // time by months, and the column at 739 and 740 points (the narrow window stacks the metric cards
 // in two rows), the "Where you dictate" card by application (nine of them, with icons and letter
-// tiles) and by category, and the privacy sheet with its confirmation alert. A test program, never installed; it fails on any QML warning or error and on a
+// tiles) and by category, the privacy sheet with its confirmation alert, and the streak, when,
+// records, milestone and fixes cards, empty and with a month of use, side by side and stacked.
+// A test program, never installed; it fails on any QML warning or error and on a
 // state that does not show.
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -55,6 +57,7 @@ std::vector<DictationInsightEvent> history() {
       e.targetBundleID = i % 2 == 0 ? QStringLiteral("org.gnome.TextEditor") : QStringLiteral("org.mozilla.Thunderbird");
       e.targetAppName = i % 2 == 0 ? QStringLiteral("Text Editor") : QStringLiteral("Thunderbird");
       e.metricsVersion = 2;
+      e.correctionCount = (back * 5 + i * 3) % 7 == 0 ? 3 : (back + i) % 3;
       events.push_back(e);
     }
   }
@@ -188,10 +191,9 @@ int main(int argc, char** argv) {
 
   // The pointer over the chart: the bucket's tooltip.
   if (QQuickItem* chart = findItem(window->contentItem(), QStringLiteral("usageChart"))) {
-    if (QQuickItem* flickable = pellumar::app::testing::pageFlickable(window)) {
-      flickable->setProperty("contentY", std::max(0.0, flickable->property("contentHeight").toDouble() - flickable->height()));
-      settle();
-    }
+    // The chart near the top of the view: the page goes on below it.
+    pellumar::app::testing::scrollTo(window, QStringLiteral("usageCard"));
+    settle();
     const QPointF at = chart->mapToScene(QPointF(chart->width() * 0.62, chart->height() * 0.5));
     // The pointer comes in from the left, as it would.
     QTest::mouseMove(window, at.toPoint() - QPoint(40, 0));
@@ -310,5 +312,39 @@ int main(int argc, char** argv) {
   }
   page.setShowsPrivacy(false);
   settle();
+  // The streak, when, records, milestone and fixes cards: with no history, then with the months of
+  // use (a streak of four days, the morning heat, records and a milestone on its way).
+  window->resize(1120, 780);
+  settle();
+  const auto panelTitle = [window](const char* card) {
+    QQuickItem* item = findItem(findItem(window->contentItem(), QString::fromLatin1(card)), QStringLiteral("panelTitle"));
+    return item ? item->property("text").toString() : QString();
+  };
+  for (const bool empty : {true, false}) {
+    show(InsightsRange::month, empty);
+    page.reload();
+    settle();
+    const QString state = empty ? QStringLiteral("empty") : QStringLiteral("month");
+    expect(panelTitle("streakCard") == (empty ? QStringLiteral("No streak yet") : QStringLiteral("4-day streak")),
+           QStringLiteral("the streak card reads \"%1\"").arg(panelTitle("streakCard")));
+    for (const char* pair : {"breakdownStreakPair", "whenRecordsPair", "milestoneFixesPair"}) {
+      expect(visible(pair), QStringLiteral("no %1").arg(QString::fromLatin1(pair)));
+      pellumar::app::testing::scrollTo(window, QString::fromLatin1(pair));
+      settle();
+      save(window, QStringLiteral("insights-%1-%2").arg(QString::fromLatin1(pair), state));
+    }
+    if (QQuickItem* flickable = pellumar::app::testing::pageFlickable(window)) flickable->setProperty("contentY", 0);
+  }
+  // The cards stacked in a narrow column, as bars.
+  page.chooseChartStyle(QStringLiteral("bars"));
+  if (QQuickItem* cards = findItem(window->contentItem(), QStringLiteral("metricCards"))) {
+    window->resize(window->width() + static_cast<int>(700 - cards->width()), window->height());
+    settle();
+    for (const char* card : {"streakCard", "recordsCard", "fixesCard"}) {
+      pellumar::app::testing::scrollTo(window, QString::fromLatin1(card));
+      settle();
+      save(window, QStringLiteral("insights-narrow-%1").arg(QString::fromLatin1(card)));
+    }
+  }
   return shots.exitCode();
 }

@@ -1,0 +1,88 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Pellumar.Design
+
+// The streak card's month: seven weekday headers from the locale's first weekday, the blanks
+// before the first day, then one cell per day shaded by its words, today outlined. `month` is
+// the page model's streak map (headers, blanks, days).
+GridLayout {
+    id: calendar
+
+    property var month: ({ headers: [], blanks: 0, days: [] })
+
+    columns: 7
+    columnSpacing: 6
+    rowSpacing: 6
+
+    Repeater {
+        model: calendar.month.headers
+        Text {
+            required property var modelData
+            Layout.fillWidth: true
+            Layout.minimumWidth: 10
+            Layout.preferredWidth: 10
+            horizontalAlignment: Text.AlignHCenter
+            text: modelData
+            font.pixelSize: 11
+            font.weight: Font.Medium
+            color: VornTokens.semantic.textTertiary
+            Accessible.ignored: true
+        }
+    }
+    Repeater {
+        model: calendar.month.blanks
+        Item {
+            Layout.fillWidth: true
+            Layout.minimumWidth: 10
+            Layout.preferredWidth: 10
+            Layout.preferredHeight: 38
+        }
+    }
+    Repeater {
+        model: calendar.month.days
+        Rectangle {
+            id: cell
+            required property var modelData
+            readonly property int level: modelData.level
+            readonly property color heat: VornTokens.heatColor(level)
+            objectName: "calendarDay-" + modelData.dayNumber
+            Layout.fillWidth: true
+            Layout.minimumWidth: 10
+            Layout.preferredWidth: 10
+            Layout.preferredHeight: 38
+            radius: 8
+            // Under a gradient the colour is not drawn; it stays opaque so that no renderer takes
+            // the cell for an empty one.
+            color: Qt.rgba(heat.r, heat.g, heat.b, level === 0 && modelData.isFuture ? 0.45 : 1)
+            gradient: level > 0 ? shade : null
+            Gradient {
+                id: shade
+                GradientStop { position: 0; color: cell.heat }
+                GradientStop { position: 1; color: Qt.rgba(cell.heat.r, cell.heat.g, cell.heat.b, 0.82) }
+            }
+            border.width: modelData.isToday ? 1.5 : 0
+            border.color: Qt.rgba(1, 1, 1, 0.9)
+            Accessible.role: Accessible.StaticText
+            Accessible.name: modelData.accessibleLabel
+            Accessible.description: modelData.accessibleValue
+
+            Text {
+                anchors.centerIn: parent
+                text: cell.modelData.dayNumber
+                font.pixelSize: 13
+                font.weight: cell.level > 0 ? Font.DemiBold : Font.Medium
+                color: cell.level >= 4 ? VornTokens.insights.heatInk
+                     : cell.level > 0 ? "white"
+                     : cell.modelData.isFuture ? Qt.rgba(VornTokens.semantic.textTertiary.r, VornTokens.semantic.textTertiary.g,
+                                                         VornTokens.semantic.textTertiary.b, 0.7 * VornTokens.semantic.textTertiary.a)
+                     : VornTokens.semantic.textSecondary
+                Accessible.ignored: true
+            }
+            HoverHandler { id: hover }
+            ToolTip.text: modelData.tooltip
+            ToolTip.visible: hover.hovered
+            ToolTip.delay: 500
+        }
+    }
+}
