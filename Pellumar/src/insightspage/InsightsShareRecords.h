@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <optional>
+
+#include "pellumar/storage/insights/InsightsReport.h"
+#include "sharecard/ShareCardRecords.h"
+
+namespace pellumar::app {
+
+// What the Insights page hands the share sheet: the card's records worked out from the report on
+// screen, each time the sheet is built. Pure; main thread like the page.
+namespace InsightsShareRecords {
+
+ShareCardSummary shareSummary(const storage::InsightsReport& report);
+ShareCardDetails shareDetails(const storage::InsightsReport& report, const QLocale& locale = QLocale());
+// "Mar 3 – Mar 9", or "Since Mar 2025" for all time; none without periods.
+std::optional<QString> shareDateSpan(const storage::InsightsReport& report, const QLocale& locale = QLocale());
+ShareCardChartData shareChartData(const storage::InsightsReport& report);
+// (current − previous) ÷ previous × 100, rounded half away from zero; none below 1 earlier word,
+// or when not finite or of magnitude 1,000,000 or more.
+std::optional<qint64> wordsChangePercent(qint64 current, qint64 previous);
+
+}  // namespace InsightsShareRecords
+
+}  // namespace pellumar::app
