@@ -19,11 +19,21 @@ QColor withOpacity(QColor color, qreal opacity) {
   return color;
 }
 
+// `top` laid over the opaque `bottom`, as one opaque colour.
+QColor over(const QColor& top, const QColor& bottom) {
+  const float a = top.alphaF();
+  return QColor::fromRgbF(top.redF() * a + bottom.redF() * (1 - a), top.greenF() * a + bottom.greenF() * (1 - a),
+                          top.blueF() * a + bottom.blueF() * (1 - a));
+}
+
 void drawBars(QPainter& painter, const ShareCardChartData& chart, double ceiling, QSizeF size,
               const ShareCardPalette& palette) {
+  // The tracks lie on the opaque panel: drawn in the colour they make there, since a translucent
+  // fill costs the raster engine a round of its worker threads per shape, and a quarter has 90.
+  const QColor track = over(withOpacity(palette.track, 0.55), palette.panel);
   painter.setPen(Qt::NoPen);
   for (const auto& bar : ShareActivityPanel::bars(chart, ceiling, size)) {
-    painter.setBrush(withOpacity(palette.track, 0.55));
+    painter.setBrush(track);
     painter.drawRoundedRect(bar.track, bar.radius, bar.radius);
     if (bar.bar) {
       painter.setBrush(palette.chart);

@@ -1,6 +1,5 @@
 #include "sharecard/ShareHighlightCard.h"
 
-#include <QBuffer>
 #include <QColorSpace>
 #include <QPainterPath>
 #include <algorithm>
@@ -27,6 +26,7 @@ constexpr qreal appsPanelWidth = 470;
 constexpr qreal appsPanelHeight = 254;
 constexpr qreal mainRowSpacing = 40;
 constexpr qreal activityHeight = 172;
+constexpr qreal statBreathingRoom = 12;
 
 // Everything one drawing of the card needs at hand.
 struct Card {
@@ -175,7 +175,9 @@ void headline(const Card& card, qreal width) {
   const auto stats = ShareHighlightCard::stats(card.summary, card.details, card.locale);
   qreal x = contentLeft;
   for (std::size_t i = 0; i < stats.size(); ++i) {
-    stat(card, stats[i], x, statsTop, column);
+    // The wide faces of the desktop fill a column sooner than the card's design assumed: the
+    // texts keep a little room before the next divider instead of touching it.
+    stat(card, stats[i], x, statsTop, column - statBreathingRoom);
     x += column;
     if (i + 1 < stats.size()) {
       painter.fillRect(QRectF(x, statsTop, dividerWidth, 74), card.colours.panelLine);
@@ -307,14 +309,6 @@ QImage renderShareHighlightCard(const ShareCardSummary& summary, const ShareCard
   paintShareHighlightCard(painter, summary, details, theme, chartStyle, surroundings);
   painter.end();
   return image;
-}
-
-std::optional<QByteArray> shareHighlightCardPNG(const QImage& card) {
-  if (card.isNull()) return std::nullopt;
-  QByteArray out;
-  QBuffer buffer(&out);
-  if (!buffer.open(QIODevice::WriteOnly) || !card.save(&buffer, "PNG")) return std::nullopt;
-  return out;
 }
 
 }  // namespace pellumar::app
