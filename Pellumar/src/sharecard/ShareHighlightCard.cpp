@@ -26,7 +26,10 @@ constexpr qreal appsPanelWidth = 470;
 constexpr qreal appsPanelHeight = 254;
 constexpr qreal mainRowSpacing = 40;
 constexpr qreal activityHeight = 172;
-constexpr qreal statBreathingRoom = 12;
+constexpr qreal statBreathingRoom = 8;
+// The desktop's faces run wider than the card was drawn for: a detail line may shrink to 0.7 of
+// its size (the design's 0.8 cuts "Dictate today to start one" in DejaVu Sans) before it is cut.
+constexpr qreal detailMinimumScale = 0.7;
 
 // Everything one drawing of the card needs at hand.
 struct Card {
@@ -57,13 +60,15 @@ void drawFitted(QPainter& painter, const QImage& image, const QRectF& box) {
 }
 
 // A run of texts on one baseline, `spacing` apart, shrunk down to `minimumScale` when it does not
-// fit `width`, and cut at the end if it still does not.
+// fit `width`, and cut at the end if it still does not. A shrunk line keeps the place of its
+// natural size, so that it stays on its neighbours' baseline.
 struct Line {
   std::vector<Run> runs;
   qreal spacing = 0;
   std::vector<Metrics> sizes;
   qreal width = 0;
   Metrics total;
+  Metrics natural;
 };
 
 Line layOut(const QPainter& painter, std::vector<Run> runs, qreal spacing, qreal width, qreal minimumScale) {
@@ -79,8 +84,9 @@ Line layOut(const QPainter& painter, std::vector<Run> runs, qreal spacing, qreal
       line.sizes.push_back(size);
     }
   };
-  Line line{std::move(runs), spacing, {}, 0, {}};
+  Line line{std::move(runs), spacing, {}, 0, {}, {}};
   measureAll(line);
+  line.natural = line.total;
   if (line.width > width && line.width > 0) {
     const qreal factor = std::max(minimumScale, width / line.width);
     for (auto& run : line.runs) run = scaled(run, factor);
@@ -141,10 +147,11 @@ void stat(const Card& card, const ShareHighlightCard::Stat& figure, qreal x, qre
                              Run{figure.unit, font(painter, 15, QFont::Medium), card.colours.muted}},
                             6, width, 0.6);
   const qreal valueTop = top + titleSize.height() + 7;
-  drawLine(painter, value, x, valueTop + value.total.ascent, width);
+  drawLine(painter, value, x, valueTop + value.natural.ascent, width);
   const Line detail =
-      layOut(painter, {Run{figure.detail, font(painter, 13, QFont::Normal), card.colours.muted}}, 0, width, 0.8);
-  drawLine(painter, detail, x, valueTop + value.total.height() + 3 + detail.total.ascent, width);
+      layOut(painter, {Run{figure.detail, font(painter, 13, QFont::Normal), card.colours.muted}}, 0, width,
+                                 detailMinimumScale);
+  drawLine(painter, detail, x, valueTop + value.natural.height() + 3 + detail.natural.ascent, width);
 }
 
 void headline(const Card& card, qreal width) {
@@ -165,12 +172,12 @@ void headline(const Card& card, qreal width) {
                              Run{text("words"), font(painter, 40, QFont::DemiBold, -0.8), card.colours.faint}},
                             12, width, 0.6);
   const qreal wordsTop = top + 24 + 4;
-  drawLine(painter, words, contentLeft, wordsTop + words.total.ascent, width);
+  drawLine(painter, words, contentLeft, wordsTop + words.natural.ascent, width);
 
   // Three statistics sharing what the two dividers (1 wide, 20 after) leave.
   constexpr qreal dividerWidth = 1;
   constexpr qreal dividerGap = 20;
-  const qreal statsTop = wordsTop + words.total.height() + 26;
+  const qreal statsTop = wordsTop + words.natural.height() + 26;
   const qreal column = (width - 2 * (dividerWidth + dividerGap)) / 3;
   const auto stats = ShareHighlightCard::stats(card.summary, card.details, card.locale);
   qreal x = contentLeft;

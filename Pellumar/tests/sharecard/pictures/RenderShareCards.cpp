@@ -1,6 +1,7 @@
 // Renders the usage card to PNG files for a look by eye: both themes and both chart styles over a
-// full week, and the edge states (a quiet first day with one application, a long all-time range
-// with gaps and big numbers). Usage: PellumarShareCardPictures --out <folder>
+// full week (also at one pixel a point), and the edge states (a quiet first day with one
+// application, nothing yet, a long all-time range with gaps and big numbers).
+// Usage: PellumarShareCardPictures --out <folder>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
@@ -38,8 +39,8 @@ std::optional<QImage> letterIcon(const QString& bundleIdentifier) {
 }
 
 bool save(const QString& folder, const QString& name, const ShareCardSummary& summary, const ShareCardDetails& details,
-          ShareCardTheme theme, ShareCardChartStyle style, const ShareCardSurroundings& surroundings) {
-  const QImage card = renderShareHighlightCard(summary, details, theme, style, 2.0, surroundings);
+          ShareCardTheme theme, ShareCardChartStyle style, const ShareCardSurroundings& surroundings, qreal scale = 2) {
+  const QImage card = renderShareHighlightCard(summary, details, theme, style, scale, surroundings);
   const auto png = shareHighlightCardPNG(card);
   QFile file(QDir(folder).filePath(name + QStringLiteral(".png")));
   if (!png || !file.open(QIODevice::WriteOnly) || file.write(*png) != png->size()) {
@@ -77,6 +78,12 @@ int main(int argc, char** argv) {
       ok &= save(folder, QStringLiteral("week-%1-%2").arg(toString(theme), toString(style)), weekSummary(),
                  weekDetails(), theme, style, surroundings);
     }
+  }
+
+  // At one pixel a point, as a preview draws it at about that size.
+  for (const auto theme : ShareCardThemes::allCases) {
+    ok &= save(folder, QStringLiteral("week-%1-bars-1x").arg(toString(theme)), weekSummary(), weekDetails(), theme,
+               ShareCardChartStyle::bars, surroundings, 1);
   }
 
   // The first day: nothing to compare, one application, one period.
