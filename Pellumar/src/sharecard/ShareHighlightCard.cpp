@@ -43,11 +43,6 @@ struct Card {
   const QLocale& locale;
 };
 
-QColor withOpacity(QColor color, qreal opacity) {
-  color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
-  return color;
-}
-
 // An image scaled to fit `box` (keeping its shape), resampled once for the painter's pixels so that
 // a large picture does not shimmer when drawn small.
 void drawFitted(QPainter& painter, const QImage& image, const QRectF& box) {
