@@ -3,8 +3,6 @@
 #include "pellumar/app/files/FilePanelPresenter.h"
 #include "pellumar/app/files/RecordingPanelFilters.h"
 #include "insightspage/InsightsScreenWiring.h"
-#include "insightspage/AppIconCache.h"
-#include "insightspage/InsightsHistoryHandOff.h"
 
 #include <QCoreApplication>
 #include <QSslCertificate>
@@ -615,72 +613,8 @@ void PellumarApplication::launch() {
       named("link handler", notBuiltYet),  // it exists from construction and holds links until the end
       named("pasted-spelling watcher", notBuiltYet),
       // The window itself is built the first time it is shown.
-<<<<<<< HEAD
       named("settings window", [this] { configureSettingsWindow(); }),
       named("file transcription entry points", [this] { installFileManagerActions(); }),
-=======
-      named("settings window",
-            [this] {
-              SettingsWindowController::Hooks hooks;
-              // Permissions are polled only while the window is there to show them.
-              hooks.beginWatchingPermissions = [this] { settings_->beginWatchingPermissions(); };
-              hooks.endWatchingPermissions = [this] { settings_->endWatchingPermissions(); };
-              hooks.cancelShortcutCapture = [this] {
-                if (shortcutSettings_) shortcutSettings_->model().cancelShortcutCapture();
-              };
-              hooks.hideOnboardingTest = [this] { onboarding_->hideTest(); };
-              // Opening the window reloads the usage figures of the General page.
-              InsightsViewModel::Services insights{*history_, [] { return QDateTime::currentDateTime(); }};
-              // The Insights page's range is kept where the user's other view choices are.
-              insights.defaults = standardStore_.get();
-              insights.timeZone = platform::makeSystemTimeZone();
-              insights.dayTurn = std::make_unique<MainLoopOneShotTimer>();
-              insights_ = std::make_unique<InsightsViewModel>(std::move(insights));
-              hooks.refreshInsights = [this] {
-                if (insights_) insights_->refresh();
-              };
-              // Opening the window reloads what the Voice profile page shows.
-              hooks.refreshVoiceProfile = [this] {
-                if (voiceProfile_) voiceProfile_->refresh();
-              };
-              settingsWindow_ =
-                  std::make_unique<SettingsWindowController>(*standardStore_, settingsNotifications_, std::move(hooks));
-              // The trigger choices live in the standard store, as the hold triggers read them.
-              shortcutSettings_ =
-                  std::make_unique<ShortcutSettings>(*shortcuts_, holdTriggers_.get(), *standardStore_, captureTaps_);
-              settingsWindow_->root().setShortcuts(&shortcutSettings_->model());
-              settingsWindow_->useModelManager(*modelManager_, *identityDefaults_, settings_.get());
-              settingsWindow_->useDictationPage(std::make_unique<DictationScreen>(
-                  DictationScreen::Services{*settings_, identityDefaults_, sounds_.get()}));
-              connect(state_.get(), &AppState::changed, settingsWindow_->dictationPage(),
-                      [page = settingsWindow_->dictationPage()] { page->audio().refreshDictationActive(); });
-              // The links switch lives where the link handler reads it.
-              settingsWindow_->useKeyboardAndPermissionsPages(
-                  std::make_unique<KeyboardScreen>(
-                      shortcutSettings_->model(), *settings_,
-                      DictationLinksCard::Services{standardStore_, platform::makePasteboard(), {}}),
-                  std::make_unique<PermissionsScreen>(*settings_));
-              settingsWindow_->useOverviewPage(std::make_unique<OverviewScreen>(
-                  OverviewScreen::Services{*settings_, insights_.get(), modelManager_.get()}));
-              connect(state_.get(), &AppState::changed, settingsWindow_->overviewPage(),
-                      [page = settingsWindow_->overviewPage()] { page->refreshDictationActive(); });
-              // A breakdown row opens History, which is made after the page.
-              settingsWindow_->useInsightsPage(insightsScreenFor(
-                  *insights_, *standardStore_,
-                  openDictationsInHistory([this] { return historyViewModel_.get(); },
-                                          [this] { return settingsWindow_ ? &settingsWindow_->root() : nullptr; }),
-                  makeAppIconCache(desktopApplications())));
-              makeOnboardingScreen();
-              makeHistoryViewModel();
-              makeAudioHistoryViewModel();
-              makeVoiceProfile();
-              makeUpdates();
-              showPrivacyPagesInSettingsWindow();
-              makeSnippets();
-              makeCommandLineToolSection();
-            }),
-      named("file transcription entry points", [this] { makeFileTranscriptions(); }),
->>>>>>> insights-breakdown
       named("updates",
             [this] {
               if (updater_) updater_->start();

@@ -4,6 +4,8 @@
 // controller with its pages.
 #include <QPointer>
 
+#include "insightspage/AppIconCache.h"
+#include "insightspage/InsightsHistoryHandOff.h"
 #include "insightspage/InsightsScreenWiring.h"
 #include "pellumar/core/concurrency/MainLoopOneShotTimer.h"
 #include "pellumar/core/engine/EngineError.h"
@@ -83,7 +85,12 @@ void PellumarApplication::makeSettingsWindowController() {
       std::make_unique<OverviewScreen>(OverviewScreen::Services{*settings_, insights_.get(), modelManager_.get()}));
   connect(state_.get(), &AppState::changed, settingsWindow_->overviewPage(),
           [page = settingsWindow_->overviewPage()] { page->refreshDictationActive(); });
-  settingsWindow_->useInsightsPage(insightsScreenFor(*insights_, *standardStore_));
+  // A breakdown row opens History, which is made after the page.
+  settingsWindow_->useInsightsPage(insightsScreenFor(
+      *insights_, *standardStore_,
+      openDictationsInHistory([this] { return historyViewModel_.get(); },
+                              [this] { return settingsWindow_ ? &settingsWindow_->root() : nullptr; }),
+      makeAppIconCache(desktopApplications())));
   makeOnboardingScreen();
   showHistoryInSettingsWindow();
   showAudioHistoryInSettingsWindow();
