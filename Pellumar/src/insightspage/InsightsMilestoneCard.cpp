@@ -74,8 +74,10 @@ Card card(const storage::InsightsReport& report, const QLocale& locale) {
   out.progressText = percent(out.progress, locale);
   out.target = fill("%@ words", {label(target, locale)});
   const auto days = daysToGo(remaining, report.recentWordsPerDay);
-  out.toGo = days ? fill("%@ to go · %@ at your pace", {label(remaining, locale), InsightsFormats::eta(*days)})
-                  : fill("%@ to go", {label(remaining, locale)});
+  // An estimate too large to count has no figure either.
+  const auto eta = days ? InsightsFormats::eta(*days) : std::nullopt;
+  out.toGo = eta ? fill("%@ to go · %@ at your pace", {label(remaining, locale), *eta})
+                 : fill("%@ to go", {label(remaining, locale)});
   out.chips = chips(words, locale);
   return out;
 }

@@ -39,7 +39,8 @@ std::vector<Tile> tiles(const storage::InsightsReport& report, const QTimeZone& 
 
   Tile longest{text("Longest dictation"), QStringLiteral("waveform"), QStringLiteral("blueBright"), dash, {}, {}};
   if (const auto& dictation = records.longestDictation) {
-    longest.value = InsightsFormats::clock(dictation->seconds);
+    // A length too large to count keeps the dash.
+    longest.value = InsightsFormats::clock(dictation->seconds).value_or(dash);
     longest.detail = fill("%@ words", {locale.toString(dictation->words)});
     if (dictation->applicationName && !dictation->applicationName->isEmpty())
       longest.detail += QStringLiteral(" \u00b7 ") + *dictation->applicationName;
