@@ -9,7 +9,9 @@
 // the spoken commands (also over command words used as nouns) and the formatting pass.
 //
 // Each benchmark reports the median and the 99th percentile of single runs ("p50_us", "p99_us")
-// and the median per word ("us_per_word"). Goals: the chain's p99 under 5 ms at 200 words, and
+// and the median per word ("us_per_word"), and the same percentiles of the processor time the run
+// used ("p50_cpu_us", "p99_cpu_us"): on a loaded machine the wall-clock figures also count the time
+// the thread waited for a processor. Goals: the chain's p99 under 5 ms at 200 words, and
 // every figure per word at 10,000 words within 1.5 times its figure at 200 words (each pass is
 // linear in its input).
 
@@ -31,6 +33,7 @@
 
 #include "support/Percentiles.h"
 #include "support/RepeatedWords.h"
+#include "support/ThreadCpuTime.h"
 
 namespace {
 
@@ -74,14 +77,19 @@ template <typename Work>
 void timed(benchmark::State& state, Work&& work) {
   benchmark::DoNotOptimize(work());
   std::vector<double> microseconds;
+  std::vector<double> processorMicroseconds;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    const double processorStart = pellumar::bench::threadCpuMicroseconds();
     benchmark::DoNotOptimize(work());
+    processorMicroseconds.push_back(pellumar::bench::threadCpuMicroseconds() - processorStart);
     microseconds.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
   }
   const double words = static_cast<double>(state.range(0));
   state.counters["p50_us"] = percentile(microseconds, 0.50);
   state.counters["p99_us"] = percentile(microseconds, 0.99);
+  state.counters["p50_cpu_us"] = percentile(processorMicroseconds, 0.50);
+  state.counters["p99_cpu_us"] = percentile(processorMicroseconds, 0.99);
   state.counters["us_per_word"] = percentile(microseconds, 0.50) / words;
   state.SetComplexityN(state.range(0));
 }

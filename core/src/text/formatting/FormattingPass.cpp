@@ -53,6 +53,9 @@ QString FormattingPass::rulesOnly(const QString& text, const Request& request) {
 }
 
 FormattingPass::Outcome FormattingPass::run(const Request& request, std::stop_token stop) const {
+  // The smart route asks for the written forms of the prepared text three times over (here, in the
+  // enhancement, and of the enhanced text, most often the same text).
+  const WrittenForms::KeptResults keptWrittenForms;
   const QString& transcript = request.transcript;
   const QString& language = request.languageCode;
   const bool english = language.startsWith(QLatin1String("en"));

@@ -3,6 +3,9 @@
 #include "text/writtenforms/WrittenFormsTables.h"
 #include "pellumar/core/text/SpokenEmailAddresses.h"
 
+#include <array>
+#include <utility>
+
 namespace pellumar::WrittenForms {
 
 using namespace detail;
@@ -140,8 +143,9 @@ QString groupedDigits(const QString& text) {
   });
 }
 
-QString apply(const QString& text) {
-  if (text.isEmpty()) return text;
+namespace {
+
+QString written(const QString& text) {
   QString result = SpokenEmailAddresses::apply(text);
   result = normalizeMeridiemSpelling(result);
   result = compoundHundreds(result);
@@ -159,6 +163,57 @@ QString apply(const QString& text) {
   result = cardinals(result);
   result = groupedDigits(result);
   return SpokenEmailAddresses::apply(result);
+}
+
+// Set once the thread's kept results are destroyed; a trivially destructible flag stays readable
+// after that, so a pass run from a static destructor works its text out anew.
+thread_local bool keptResultsGone = false;
+
+// The results of this thread's passes while a `KeptResults` is alive. Texts are compared in full:
+// a text that differs in one letter is worked out anew.
+struct Kept {
+  static constexpr std::size_t size = 4;
+  std::array<std::pair<QString, QString>, size> entries;
+  std::size_t next = 0;
+  int scopes = 0;
+  ~Kept() { keptResultsGone = true; }
+
+  const QString* find(const QString& text) const {
+    for (const auto& [input, output] : entries) {
+      if (!input.isNull() && input.size() == text.size() && input == text) return &output;
+    }
+    return nullptr;
+  }
+  void keep(const QString& text, const QString& result) {
+    entries[next] = {text, result};
+    next = (next + 1) % size;
+  }
+  void clear() {
+    entries = {};
+    next = 0;
+  }
+};
+
+thread_local Kept kept;
+
+}  // namespace
+
+KeptResults::KeptResults() {
+  if (!keptResultsGone) ++kept.scopes;
+}
+
+KeptResults::~KeptResults() {
+  if (keptResultsGone) return;
+  if (--kept.scopes == 0) kept.clear();
+}
+
+QString apply(const QString& text) {
+  if (text.isEmpty()) return text;
+  if (keptResultsGone || kept.scopes == 0) return written(text);
+  if (const QString* result = kept.find(text)) return *result;
+  const QString result = written(text);
+  kept.keep(text, result);
+  return result;
 }
 
 }  // namespace pellumar::WrittenForms

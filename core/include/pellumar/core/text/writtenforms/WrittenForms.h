@@ -20,6 +20,19 @@ namespace WrittenForms {
 
 QString apply(const QString& text);
 
+// While one is alive on a thread, `apply` on that thread keeps its last few results and answers a
+// text it has already written from them. The pass depends on nothing but its text; the formatting
+// pass holds one for a dictation, whose steps ask for the written forms of the same text more than
+// once. Scopes nest, and the results are dropped when the outermost one ends, so nothing is kept
+// from one dictation to the next.
+class KeptResults {
+ public:
+  KeptResults();
+  ~KeptResults();
+  KeptResults(const KeptResults&) = delete;
+  KeptResults& operator=(const KeptResults&) = delete;
+};
+
 // Words that follow "at" in ordinary speech and are not the name part of an e-mail address.
 const std::set<QString>& notMailboxes();
 
