@@ -16,6 +16,12 @@
 // are clean, shared with every other process using them and given back under pressure; the
 // private peak (anonymous pages, sampled while the child runs) is the memory the program holds
 // for itself, the decode's buffers among it, and is where the engine must not hold more.
+//
+// Wall time on a machine that other work loads says more of the load than of the program, so each
+// side's processor time (user and system, from wait4) is reported beside it: it counts the work a
+// run did wherever the scheduler put it. Run the benchmark pinned (`taskset -c 4-7 …`): both
+// children inherit the cores, and the rounds alternate the two sides, so that both meet the
+// machine alike.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -126,6 +132,7 @@ int engineChild(const QString& model, const QString& recording) {
 
 struct ChildRun {
   double milliseconds = -1;
+  double processorMilliseconds = 0;  // user and system time of the child and its threads
   double peakMiB = 0;
   double privatePeakMiB = 0;
 };
@@ -180,6 +187,10 @@ ChildRun runChild(const QString& program, const QStringList& arguments) {
   constexpr int lookedAtLongEnough = 5;
   run.peakMiB =
       static_cast<double>(looks >= lookedAtLongEnough ? residentPeakSeenKiB : usage.ru_maxrss) / 1024.0;
+  const auto milliseconds = [](const timeval& time) {
+    return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
+  };
+  run.processorMilliseconds = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) run.milliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;
   return run;
 }
@@ -213,6 +224,8 @@ void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state) {
   qputenv("PELLUMAR_DECODE_THREADS", QByteArray::number(threads));
   std::vector<double> engineMs;
   std::vector<double> cliMs;
+  std::vector<double> engineProcessorMs;
+  std::vector<double> cliProcessorMs;
   std::vector<double> enginePeaks;
   std::vector<double> cliPeaks;
   std::vector<double> engineStarts;
@@ -228,6 +241,8 @@ void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state) {
     }
     engineMs.push_back(engine.milliseconds);
     cliMs.push_back(cli.milliseconds);
+    engineProcessorMs.push_back(engine.processorMilliseconds);
+    cliProcessorMs.push_back(cli.processorMilliseconds);
     enginePeaks.push_back(engine.peakMiB);
     cliPeaks.push_back(cli.peakMiB);
     enginePrivatePeaks.push_back(engine.privatePeakMiB);
@@ -242,6 +257,9 @@ void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state) {
   state.counters["engine_ms"] = median(engineMs);
   state.counters["whisper_cli_ms"] = median(cliMs);
   state.counters["time_ratio"] = median(engineMs) / median(cliMs);
+  state.counters["engine_cpu_ms"] = median(engineProcessorMs);
+  state.counters["whisper_cli_cpu_ms"] = median(cliProcessorMs);
+  state.counters["cpu_ratio"] = median(engineProcessorMs) / median(cliProcessorMs);
   state.counters["engine_peak_MiB"] = median(enginePeaks);
   state.counters["whisper_cli_peak_MiB"] = median(cliPeaks);
   state.counters["memory_ratio"] = median(enginePeaks) / median(cliPeaks);
