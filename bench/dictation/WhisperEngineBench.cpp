@@ -27,8 +27,10 @@
 // verified and loaded the model (and warmed it up) long before. So each side's decode is also
 // timed by itself: ours as a transcription on an engine prepared beforehand (a child of its own,
 // `--engine-warm-child`, so that the whole-run figures above stay those of a single decode), and
-// whisper-cli's as the total of its own timing report less its model load (state set-up, mel,
-// encoder, decoder and sampling).
+// whisper-cli's as the sum of the phases of its own timing report (mel, encoder, decoder batches,
+// prompt and sampling). Ours also counts reading the recording and the passes over the text;
+// whisper-cli's first encoder run also touches its buffers for the first time, which the warm-up
+// has done for ours.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -258,11 +260,15 @@ ChildRun cliRun(const Setup& setup, const Recording& recording, int threads) {
                   cliOutput(setup));
 }
 
-// whisper-cli's decode alone, from the timing report of its last run: all but the model's load.
+// whisper-cli's decode alone, from the timing report of its last run: the sum of its phases.
 double cliDecodeMilliseconds(const Setup& setup) {
-  const double total = reportedMilliseconds(cliOutput(setup), QStringLiteral("total time"));
-  const double load = reportedMilliseconds(cliOutput(setup), QStringLiteral("load time"));
-  return total < 0 || load < 0 ? -1 : total - load;
+  double sum = 0;
+  for (const char* phase : {"mel time", "sample time", "encode time", "decode time", "batchd time", "prompt time"}) {
+    const double milliseconds = reportedMilliseconds(cliOutput(setup), QString::fromLatin1(phase));
+    if (milliseconds < 0) return -1;
+    sum += milliseconds;
+  }
+  return sum;
 }
 
 void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state) {
