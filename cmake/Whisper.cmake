@@ -19,8 +19,12 @@ add_subdirectory("${PELLUMAR_WHISPER_DIR}" "${CMAKE_BINARY_DIR}/third-party/whis
 
 # Third-party code builds with its warnings off: its thousands of warnings would bury our build's
 # progress and our own warnings. Our targets keep theirs as errors (PellumarTargets.cmake).
+# The library is written for its own Release level (-O3), where the compiler vectorises the loops
+# of the encoder, the decoder and the mel spectrogram that its hand-written kernels leave to it;
+# our default RelWithDebInfo level (-O2) left a decode about a third slower than whisper-cli's on
+# the same model. So it builds at -O3 in that configuration too, keeping the debug information.
 foreach(third_party_target whisper ggml ggml-base ggml-cpu)
   if(TARGET ${third_party_target})
-    target_compile_options(${third_party_target} PRIVATE -w)
+    target_compile_options(${third_party_target} PRIVATE -w $<$<CONFIG:RelWithDebInfo>:-O3>)
   endif()
 endforeach()

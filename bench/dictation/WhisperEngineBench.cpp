@@ -16,14 +16,32 @@
 // are clean, shared with every other process using them and given back under pressure; the
 // private peak (anonymous pages, sampled while the child runs) is the memory the program holds
 // for itself, the decode's buffers among it, and is where the engine must not hold more.
+//
+// Wall time on a machine that other work loads says more of the load than of the program, so each
+// side's processor time (user and system, from wait4) is reported beside it: it counts the work a
+// run did wherever the scheduler put it. Run the benchmark pinned (`taskset -c 4-7 …`): both
+// children inherit the cores, and the rounds alternate the two sides, so that both meet the
+// machine alike.
+//
+// The decode alone is what a user waits for once the key is let go: the application has started,
+// verified and loaded the model (and warmed it up) long before. So each side's decode is also
+// timed by itself: ours as a transcription on an engine prepared beforehand (a child of its own,
+// `--engine-warm-child`, so that the whole-run figures above stay those of a single decode), and
+// whisper-cli's as the sum of the phases of its own timing report (mel, encoder, decoder batches,
+// prompt and sampling). Ours also counts reading the recording and the passes over the text;
+// whisper-cli's first encoder run also touches its buffers for the first time, which the warm-up
+// has done for ours.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -106,14 +124,20 @@ struct Setup {
   }
 };
 
-// One decode through our engine, as the child process `--engine-child <model> <recording>`.
-int engineChild(const QString& model, const QString& recording) {
+// One decode through our engine, as the child process `--engine-child <model> <recording>`; with
+// `prepared`, on an engine that has loaded and warmed up its model first, as the application's
+// is when a dictation ends, writing the decode's own time to standard error as "decode ms = N".
+int engineChild(const QString& model, const QString& recording, bool prepared) {
   static const auto catalogue = pellumar::testing::TestCatalogue::withFiles({model});
   pellumar::WhisperSpeechEngine engine(pellumar::PellumarConfiguration{model, pellumar::LanguageProfile::english()},
                                        {catalogue.lookup(), nullptr, nullptr, nullptr, nullptr});
+  if (prepared) engine.prepare({}).waitForFinished();
+  QElapsedTimer decode;
+  decode.start();
   auto future =
       engine.transcribe(QUrl::fromLocalFile(recording), pellumar::LanguageProfile::english(), std::nullopt, {});
   future.waitForFinished();
+  if (prepared) std::fprintf(stderr, "decode ms = %.3f\n", static_cast<double>(decode.nsecsElapsed()) / 1e6);
   const auto outcome = future.result();
   // A random model may write nothing that counts as speech; the decode still ran in full.
   const auto* decodeError = outcome ? nullptr : outcome.error().whisperError();
@@ -126,6 +150,7 @@ int engineChild(const QString& model, const QString& recording) {
 
 struct ChildRun {
   double milliseconds = -1;
+  double processorMilliseconds = 0;  // user and system time of the child and its threads
   double peakMiB = 0;
   double privatePeakMiB = 0;
 };
@@ -148,8 +173,8 @@ long anonymousKiB(pid_t pid) { return procKiB(pid, "smaps_rollup", "Anonymous:")
 long residentPeakKiB(pid_t pid) { return procKiB(pid, "status", "VmHWM:"); }
 
 // Runs a program to its end; its wall time, peak resident set and peak private memory, or a
-// negative time on failure.
-ChildRun runChild(const QString& program, const QStringList& arguments) {
+// negative time on failure. With an output file, the program's standard output and error go there.
+ChildRun runChild(const QString& program, const QStringList& arguments, const QString& output = {}) {
   std::vector<QByteArray> storage{program.toLocal8Bit()};
   for (const QString& argument : arguments) storage.push_back(argument.toLocal8Bit());
   std::vector<char*> argv;
@@ -157,8 +182,17 @@ ChildRun runChild(const QString& program, const QStringList& arguments) {
   argv.push_back(nullptr);
   QElapsedTimer timer;
   timer.start();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const QByteArray outputPath = output.toLocal8Bit();
+  if (!outputPath.isEmpty()) {
+    posix_spawn_file_actions_addopen(&actions, 1, outputPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  }
   pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return {};
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return {};
   int status = 0;
   rusage usage{};
   long privatePeakKiB = 0;
@@ -180,6 +214,10 @@ ChildRun runChild(const QString& program, const QStringList& arguments) {
   constexpr int lookedAtLongEnough = 5;
   run.peakMiB =
       static_cast<double>(looks >= lookedAtLongEnough ? residentPeakSeenKiB : usage.ru_maxrss) / 1024.0;
+  const auto milliseconds = [](const timeval& time) {
+    return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
+  };
+  run.processorMilliseconds = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) run.milliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;
   return run;
 }
@@ -188,18 +226,49 @@ ChildRun engineRun(const Setup& setup, const Recording& recording) {
   return runChild(QCoreApplication::applicationFilePath(), {"--engine-child", setup.model, recording.path});
 }
 
+// The first number after `label` in a child's output file, or a negative value.
+double reportedMilliseconds(const QString& output, const QString& label) {
+  QFile file(output);
+  if (!file.open(QIODevice::ReadOnly)) return -1;
+  const QRegularExpression pattern(QRegularExpression::escape(label) + QStringLiteral("\\s*=\\s*([0-9.]+)"));
+  const auto match = pattern.match(QString::fromUtf8(file.readAll()));
+  return match.hasMatch() ? match.captured(1).toDouble() : -1;
+}
+
+// Our decode alone, on an engine prepared before it; negative on failure.
+double engineDecodeMilliseconds(const Setup& setup, const Recording& recording) {
+  const QString output = setup.folder.filePath(QStringLiteral("engine-output.txt"));
+  const ChildRun run = runChild(QCoreApplication::applicationFilePath(),
+                                {"--engine-warm-child", setup.model, recording.path}, output);
+  return run.milliseconds < 0 ? -1 : reportedMilliseconds(output, QStringLiteral("decode ms"));
+}
+
 // Each program only started: ours up to its application object, whisper-cli printing its usage.
 ChildRun engineStart() { return runChild(QCoreApplication::applicationFilePath(), {"--start-child"}); }
 ChildRun cliStart() { return runChild(PELLUMAR_WHISPER_CLI, {"--help"}); }
+
+QString cliOutput(const Setup& setup) { return setup.folder.filePath(QStringLiteral("whisper-cli-output.txt")); }
 
 ChildRun cliRun(const Setup& setup, const Recording& recording, int threads) {
   // The whole fallback ladder as ours (temperature 0 in steps of 0.2), beam search of 5 at
   // temperature 0 and one sampled candidate above it, as our engine decodes on a model this
   // size; no flash attention, which our engine asks for only with a Metal device.
+  // Its output goes to a file, from which its timing report gives its decode alone.
   return runChild(PELLUMAR_WHISPER_CLI,
                   {"-m", setup.model, "-f", recording.padded, "-t", QString::number(threads), "-l", "en", "-bs",
-                   QString::number(pellumar::WhisperDecoding::beamSize), "-bo", "1", "-tp", "0", "-tpi", "0.2", "-nfa",
-                   "-np"});
+                   QString::number(pellumar::WhisperDecoding::beamSize), "-bo", "1", "-tp", "0", "-tpi", "0.2", "-nfa"},
+                  cliOutput(setup));
+}
+
+// whisper-cli's decode alone, from the timing report of its last run: the sum of its phases.
+double cliDecodeMilliseconds(const Setup& setup) {
+  double sum = 0;
+  for (const char* phase : {"mel time", "sample time", "encode time", "decode time", "batchd time", "prompt time"}) {
+    const double milliseconds = reportedMilliseconds(cliOutput(setup), QString::fromLatin1(phase));
+    if (milliseconds < 0) return -1;
+    sum += milliseconds;
+  }
+  return sum;
 }
 
 void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state) {
@@ -213,6 +282,10 @@ void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state) {
   qputenv("PELLUMAR_DECODE_THREADS", QByteArray::number(threads));
   std::vector<double> engineMs;
   std::vector<double> cliMs;
+  std::vector<double> engineProcessorMs;
+  std::vector<double> engineDecodeMs;
+  std::vector<double> cliDecodeMs;
+  std::vector<double> cliProcessorMs;
   std::vector<double> enginePeaks;
   std::vector<double> cliPeaks;
   std::vector<double> engineStarts;
@@ -228,6 +301,16 @@ void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state) {
     }
     engineMs.push_back(engine.milliseconds);
     cliMs.push_back(cli.milliseconds);
+    const double cliDecode = cliDecodeMilliseconds(setup);
+    const double engineDecode = engineDecodeMilliseconds(setup, recording);
+    if (engineDecode < 0 || cliDecode < 0) {
+      state.SkipWithError(engineDecode < 0 ? "our prepared decode failed" : "whisper-cli printed no timings");
+      return;
+    }
+    engineDecodeMs.push_back(engineDecode);
+    cliDecodeMs.push_back(cliDecode);
+    engineProcessorMs.push_back(engine.processorMilliseconds);
+    cliProcessorMs.push_back(cli.processorMilliseconds);
     enginePeaks.push_back(engine.peakMiB);
     cliPeaks.push_back(cli.peakMiB);
     enginePrivatePeaks.push_back(engine.privatePeakMiB);
@@ -242,6 +325,12 @@ void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state) {
   state.counters["engine_ms"] = median(engineMs);
   state.counters["whisper_cli_ms"] = median(cliMs);
   state.counters["time_ratio"] = median(engineMs) / median(cliMs);
+  state.counters["engine_decode_ms"] = median(engineDecodeMs);
+  state.counters["whisper_cli_decode_ms"] = median(cliDecodeMs);
+  state.counters["decode_time_ratio"] = median(engineDecodeMs) / median(cliDecodeMs);
+  state.counters["engine_cpu_ms"] = median(engineProcessorMs);
+  state.counters["whisper_cli_cpu_ms"] = median(cliProcessorMs);
+  state.counters["cpu_ratio"] = median(engineProcessorMs) / median(cliProcessorMs);
   state.counters["engine_peak_MiB"] = median(enginePeaks);
   state.counters["whisper_cli_peak_MiB"] = median(cliPeaks);
   state.counters["memory_ratio"] = median(enginePeaks) / median(cliPeaks);
@@ -263,8 +352,9 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("PELLUMAR_DECODE_THREADS")) qputenv("PELLUMAR_DECODE_THREADS", "4");
   QCoreApplication app(argc, argv);
   if (argc == 2 && QByteArray(argv[1]) == "--start-child") return 0;
-  if (argc == 4 && QByteArray(argv[1]) == "--engine-child") {
-    return engineChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+  if (argc == 4 && (QByteArray(argv[1]) == "--engine-child" || QByteArray(argv[1]) == "--engine-warm-child")) {
+    return engineChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                       QByteArray(argv[1]) == "--engine-warm-child");
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
