@@ -14,6 +14,8 @@
 
 namespace pellumar::app {
 
+class ShareHighlightSheet;
+
 // The Insights page: the range picker, the recap, the four metric cards and the usage chart over
 // the report the insights view model publishes, with the page's own remembered choices (chart
 // metric, breakdown, chart style) in the standard store. Every text and position the page draws
@@ -42,6 +44,8 @@ class InsightsScreen final : public QObject {
   // The usage card: title, subtitle, metrics (the strip's { tab, title }), tooltips (styled,
   // per bucket), accessibleLabel, spokenSummary.
   Q_PROPERTY(QVariantMap usage READ usage NOTIFY usageChanged)
+  // The share sheet's model, shown while showsShareCard is set; null when the page has none.
+  Q_PROPERTY(QObject* shareSheet READ shareSheetObject NOTIFY sheetsChanged)
 
  public:
   // Pairs of cards sit side by side from this width of the column.
@@ -117,6 +121,11 @@ class InsightsScreen final : public QObject {
   void reload();
   void reloadRange() { emit rangeChanged(); }
 
+  // The sheet that Share opens, given the figures of the report on screen each time it opens.
+  void useShareSheet(ShareHighlightSheet* sheet);
+  ShareHighlightSheet* shareSheet() const { return shareSheet_; }
+  QObject* shareSheetObject() const;
+
  signals:
   void metricChanged();
   void breakdownChanged();
@@ -138,6 +147,7 @@ class InsightsScreen final : public QObject {
   double contentWidth_ = initialContentWidth;
   bool showsShareCard_ = false;
   bool showsPrivacy_ = false;
+  ShareHighlightSheet* shareSheet_ = nullptr;
 };
 
 }  // namespace pellumar::app

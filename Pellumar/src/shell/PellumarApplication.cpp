@@ -668,6 +668,7 @@ void PellumarApplication::launch() {
               makeOnboardingScreen();
               makeHistoryViewModel();
               makeAudioHistoryViewModel();
+              makeShareSheet();
               makeVoiceProfile();
               makeUpdates();
               showPrivacyPagesInSettingsWindow();

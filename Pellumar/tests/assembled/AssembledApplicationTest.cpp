@@ -89,6 +89,7 @@
 #include "dictationpage/DictationScreen.h"
 #include "overviewpage/OverviewScreen.h"
 #include "insightspage/InsightsScreen.h"
+#include "sharesheet/ShareHighlightSheet.h"
 #include "pellumar/core/audio/MicrophoneSelection.h"
 #include "pellumar/core/dictation/DictationSoundPreferences.h"
 #include "pellumar/platform/audio/PulseAudioCapture.h"
@@ -2277,6 +2278,60 @@ TEST_F(AssembledApplicationTest, TheInsightsPageReadsItsFiguresFromTheSavedHisto
 
   page.chooseChartStyle(QStringLiteral("bars"));
   EXPECT_EQ(standard->stringValue(QStringLiteral("insights.chartStyle")), QStringLiteral("bars"));
+}
+
+}  // namespace
+}  // namespace pellumar::app
+
+namespace pellumar::app {
+namespace {
+
+// The share sheet as the application assembles it: Share on the Insights page opens it over the
+// page's figures, Copy puts the card on the clipboard dictations are pasted with, Save PNG writes
+// the file the save panel names, and Done closes it.
+TEST_F(AssembledApplicationTest, ShareOnTheInsightsPageCopiesAndSavesTheHighlightCard) {
+  using pellumar::app::testing::findItem;
+  const QString destination = home.filePath(QStringLiteral("Highlights.png"));
+  QStringList proposed;
+  configureEdge = [&](PellumarApplication::Platform& edge) {
+    edge.chooseSaveLocation = [&](const SaveLocationRequest& request, std::function<void(std::optional<QString>)> answer) {
+      proposed << request.proposedName;
+      answer(destination);
+    };
+  };
+  ASSERT_NO_FATAL_FAILURE(launch());
+  app->onboarding().setPresented(false);
+  app->settingsWindow()->openSection(QStringLiteral("Insights"));
+  QQuickWindow* window = app->settingsWindow()->window();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return window->isExposed(); }, longWaitMs));
+  const auto shown = [&](const QString& name) {
+    QQuickItem* item = findItem(window->contentItem(), name);
+    return item && item->isVisible() ? item : nullptr;
+  };
+  ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("shareButton")) != nullptr; }, longWaitMs));
+  pasteboard->copyFromAnotherApplication({{{QStringLiteral("text/plain"), QByteArrayLiteral("notes")}}});
+
+  voice_profile_page::click(window, shown(QStringLiteral("shareButton")));
+  ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("sharePreview")) != nullptr; }, longWaitMs));
+  ASSERT_NE(app->shareSheet(), nullptr);
+  EXPECT_EQ(app->shareSheet()->details().rangeTitle, QStringLiteral("Last 30 days"));
+
+  voice_profile_page::click(window, shown(QStringLiteral("shareCopyButton")));
+  const auto items = pasteboard->items();
+  ASSERT_EQ(items.size(), 1u);
+  ASSERT_EQ(items.front().size(), 1u);
+  ASSERT_TRUE(items.front().contains(QStringLiteral("image/png")));
+  EXPECT_EQ(QImage::fromData(items.front().at(QStringLiteral("image/png")), "PNG").size(), QSize(2400, 1260));
+  EXPECT_EQ(app->shareSheet()->savedMessage(), QStringLiteral("Image copied"));
+
+  voice_profile_page::click(window, shown(QStringLiteral("shareSaveButton")));
+  EXPECT_EQ(proposed, QStringList{QStringLiteral("Pellumar-Highlights.png")});
+  EXPECT_EQ(QImage(destination, "PNG").size(), QSize(2400, 1260));
+  EXPECT_EQ(app->shareSheet()->savedMessage(), QStringLiteral("Saved Highlights.png"));
+
+  voice_profile_page::click(window, shown(QStringLiteral("shareDoneButton")));
+  ASSERT_TRUE(waitUntil([&] { return !app->settingsWindow()->insightsPage()->showsShareCard(); }, longWaitMs));
 }
 
 }  // namespace
