@@ -150,8 +150,10 @@ void ShareHighlightSheet::savePNG() {
 
 void ShareHighlightSheet::write(const QString& path, const QByteArray& png) {
   // Written beside the old file and moved over it, so that a failed write keeps what was there.
+  // Unbuffered: through Qt's buffer a disk that fills up part-way is not noticed by the commit,
+  // which then puts the cut-off picture in place of the old file.
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit()) {
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(png) != png.size() || !file.commit()) {
     setMessages(file.errorString(), savedMessage_);
     return;
   }

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QTimeZone>
 #include <optional>
 #include <vector>
 
