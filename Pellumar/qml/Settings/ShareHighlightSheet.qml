@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pellumar.Design
+import Pellumar.Settings
 
 // The share sheet over the Insights page: the card's preview, its theme and chart, and Copy and
 // Save PNG with the line that tells how the last one went. Shown while the page's flag is set;
