@@ -63,16 +63,19 @@ QString spokenDuration(double seconds) {
   return fill("%lld minutes saved", {QString::number(minutes)});
 }
 
-QString eta(double days) {
-  if (!(days >= 14)) return fill("about %lld days", {QString::number(std::max<qint64>(1, wholeNumber(days).value_or(1)))});
-  if (days < 60) return fill("about %lld weeks", {QString::number(wholeNumber(days / 7).value_or(0))});
-  return fill("about %lld months", {QString::number(wholeNumber(days / 30).value_or(0))});
+std::optional<QString> eta(double days) {
+  const std::optional<qint64> roundedDays = wholeNumber(days);
+  if (!roundedDays) return std::nullopt;
+  if (days < 14) return fill("about %lld days", {QString::number(std::max<qint64>(1, *roundedDays))});
+  if (days < 60) return fill("about %lld weeks", {QString::number(*wholeNumber(days / 7))});
+  return fill("about %lld months", {QString::number(*wholeNumber(days / 30))});
 }
 
-QString clock(double seconds) {
-  const qint64 total = wholeNumber(seconds).value_or(0);
-  if (total > 59) return QStringLiteral("%1m %2s").arg(total / 60).arg(total % 60);
-  return QStringLiteral("%1s").arg(total);
+std::optional<QString> clock(double seconds) {
+  const std::optional<qint64> total = wholeNumber(seconds);
+  if (!total) return std::nullopt;
+  if (*total > 59) return QStringLiteral("%1m %2s").arg(*total / 60).arg(*total % 60);
+  return QStringLiteral("%1s").arg(*total);
 }
 
 QString partOfDay(int hour) {

@@ -27,11 +27,13 @@ QString compact(qint64 value, const QLocale& locale);
 QString spokenDuration(double seconds);
 
 // "about %lld days" (at least 1) below 14 days, "about %lld weeks" below 60, else "about %lld
-// months", each rounded from the unrounded estimate.
-QString eta(double days);
+// months", each rounded from the unrounded estimate. No figure for an estimate that is not
+// finite or too large to count: a made-up "about 1 days" would mislead.
+std::optional<QString> eta(double days);
 
-// "42s", "1m 0s", "62m 5s": plain ASCII digits, never localized.
-QString clock(double seconds);
+// "42s", "1m 0s", "62m 5s": plain ASCII digits, never localized. No figure for a duration that is
+// not finite or leaves 64 bits once rounded.
+std::optional<QString> clock(double seconds);
 
 // The part of the day of a busiest hour, which starts a pair of hours: the pair's second hour
 // decides ("mornings", "afternoons", "evenings", "late at night").

@@ -6,6 +6,7 @@
 
 #include "pellumar/storage/insights/InsightsReport.h"
 #include "sharecard/ShareCardRecords.h"
+#include "sharecard/ShareHighlightCard.h"
 
 namespace pellumar::app {
 
@@ -21,6 +22,11 @@ ShareCardChartData shareChartData(const storage::InsightsReport& report);
 // (current − previous) ÷ previous × 100, rounded half away from zero; none below 1 earlier word,
 // or when not finite or of magnitude 1,000,000 or more.
 std::optional<qint64> wordsChangePercent(qint64 current, qint64 previous);
+
+// What the card is drawn with in the running application: the product logo from the brand
+// artwork, today and the current locale. The applications' icons are the sheet's to add, from
+// the icon cache.
+ShareCardSurroundings cardSurroundings();
 
 }  // namespace InsightsShareRecords
 

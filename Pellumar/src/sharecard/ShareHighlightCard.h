@@ -37,13 +37,13 @@ void paintShareHighlightCard(QPainter& painter, const ShareCardSummary& summary,
                              const ShareCardSurroundings& surroundings = {});
 
 // The card as an opaque sRGB image of (1200 × scale) × (630 × scale) pixels: 2400 × 1260 at the
-// default scale. A null image when the pixels cannot be allocated.
+// default scale, its physical size that of 1200 × 630 points. A null image for a scale that is not
+// above 0 or when the pixels cannot be allocated.
 QImage renderShareHighlightCard(const ShareCardSummary& summary, const ShareCardDetails& details, ShareCardTheme theme,
                                 ShareCardChartStyle chartStyle, qreal scale = 2.0,
                                 const ShareCardSurroundings& surroundings = {});
 
-// The rendered image as PNG, its physical size that of 1200 × 630 points; none when the image is
-// null or encoding fails.
+// The rendered image as PNG; none when the image is null or encoding fails.
 std::optional<QByteArray> shareHighlightCardPNG(const QImage& card);
 
 // The sentence a screen reader speaks for the card.

@@ -47,9 +47,12 @@ TEST(InsightsFormatsTest, SpokenDurationEtaAndClockRoundHalfAwayFromZeroAtTheirE
                    {13.6, "about 14 days"}, {14, "about 2 weeks"},    {59.9, "about 9 weeks"},
                    {60, "about 2 months"},  {100, "about 3 months"}};
   for (const auto& e : estimates) EXPECT_EQ(InsightsFormats::eta(e.days), QString::fromUtf8(e.expected)) << e.days;
-  // What no caller passes still gives a text.
-  EXPECT_EQ(InsightsFormats::clock(std::numeric_limits<double>::infinity()), QStringLiteral("0s"));
-  EXPECT_EQ(InsightsFormats::eta(std::nan("")), QStringLiteral("about 1 days"));
+  // A value that is not finite, or too large to count, is no figure rather than a made-up one.
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  for (const double value : {std::nan(""), inf, -inf, 1e19, -1e19}) {
+    EXPECT_EQ(InsightsFormats::clock(value), std::nullopt) << value;
+    EXPECT_EQ(InsightsFormats::eta(value), std::nullopt) << value;
+  }
 }
 
 TEST(InsightsFormatsTest, PartOfDayClassifiesTheSecondHourOfTheBusiestPair) {

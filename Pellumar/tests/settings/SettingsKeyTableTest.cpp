@@ -47,6 +47,7 @@
 #include "pellumar/testing/QtPrinters.h"
 #include "settings/SettingsViewModel.h"
 #include "settingswindow/SettingsRootModel.h"
+#include "sharecard/ShareCardTheme.h"
 #include "traypanel/MenuBarHistoryTab.h"
 
 namespace pellumar::app {
@@ -147,6 +148,8 @@ const std::vector<KeyRow>& keyTable() {
       {"Pellumar.updates.automatic", I, UpdatePreferences::automaticKey},
       {"Pellumar.updates.channel", I, UpdatePreferences::channelKey},
       {"Pellumar.updates.lastCheck", I, UpdatePreferences::lastCheckKey},
+      {"share.cardTheme", S, shareCardThemeKey},
+      {"share.chart", S, shareCardChartStyleKey},
   };
   return rows;
 }
@@ -156,8 +159,6 @@ const std::vector<KeyRow>& keyTable() {
 const QStringList& keysOfUnbuiltParts() {
   static const QStringList keys{
       QStringLiteral("ParakeetCoreMLEngine.preparedFor"),
-      QStringLiteral("share.cardTheme"),
-      QStringLiteral("share.chart"),
   };
   return keys;
 }
@@ -224,8 +225,9 @@ TEST(SettingsKeyTableTest, EveryKeyHasOneNamedConstantAndEveryKeyInTheCodeIsInTh
 }
 
 // Under a test identity the two stores are apart: the triggers, the step and the engine of the
-// first run, the links switch, the section request, the history tab, the chart style and the
-// insights range in the standard store, everything else in the identity store.
+// first run, the links switch, the section request, the history tab, the chart styles, the
+// insights range and the share card's theme in the standard store, everything else in the
+// identity store.
 TEST(SettingsKeyTableTest, TheTriggerAndFirstRunKeysAreTheStandardStoresAndTheRestTheIdentitys) {
   const QSet<QString> standardKeys{HotKeyPreferences::dictationKey,        HotKeyPreferences::pasteLastKey,
                                    HotKeyPreferences::editSelectionKey,    HotKeyPreferences::nextLanguageKey,
@@ -235,7 +237,8 @@ TEST(SettingsKeyTableTest, TheTriggerAndFirstRunKeysAreTheStandardStoresAndTheRe
                                    OnboardingPreferences::stepKey,         OnboardingPreferences::intendedEngineKey,
                                    SettingsRootModel::openSectionKey,      HistoryTabs::storageKey,
                                    MenuBarHistoryTab::chartStyleKey,       InsightsViewModel::rangeKey,
-                                   InsightsScreen::metricKey,              InsightsScreen::breakdownKey};
+                                   InsightsScreen::metricKey,              InsightsScreen::breakdownKey,
+                                   shareCardThemeKey,                      shareCardChartStyleKey};
   for (const auto& row : keyTable()) {
     EXPECT_EQ(row.store == Store::standard, standardKeys.contains(QString::fromLatin1(row.key))) << row.key;
   }

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "insightspage/InsightsShareRecords.h"
+#include "pellumar/testing/QtPrinters.h"
+
+namespace pellumar::app {
+namespace {
+
+using storage::ApplicationInsight;
+using storage::InsightsBucket;
+using storage::InsightsBucketSize;
+using storage::InsightsComparison;
+using storage::InsightsRange;
+using storage::InsightsReport;
+using storage::InsightsTotals;
+
+const QLocale english(QLocale::English, QLocale::UnitedStates);
+
+InsightsTotals totals(qint64 words, double seconds = -1, qint64 count = 1) {
+  InsightsTotals t;
+  t.totals.count = count;
+  t.totals.words = words;
+  if (seconds >= 0) {
+    t.totals.duration = seconds;
+    t.totals.timedWords = words;
+  } else {
+    t.totals.unknownDurationCount = count;
+  }
+  return t;
+}
+
+InsightsBucket day(QDate date, qint64 words) {
+  const QDateTime start(date, QTime(0, 0));
+  return {start, start, totals(words), true};
+}
+
+// A week of daily buckets from 3 March 2026, seven applications, a comparison.
+InsightsReport week() {
+  InsightsReport r;
+  r.range = InsightsRange::week;
+  r.bucketSize = InsightsBucketSize::day;
+  for (int i = 0; i < 7; ++i) r.buckets.push_back(day(QDate(2026, 3, 3).addDays(i), 100 * i));
+  r.current = totals(2100, 600, 14);
+  r.hasCompleteCoverage = true;
+  r.comparison = InsightsComparison{totals(15), totals(10), 7, InsightsComparison::Kind::previousPeriod};
+  for (int i = 0; i < 7; ++i) {
+    r.applications.push_back({QStringLiteral("app.%1").arg(i), QStringLiteral("App %1").arg(i), 1, 700 - 100 * i});
+  }
+  r.currentStreakDays = 4;
+  r.longestStreakDays = 9;
+  return r;
+}
+
+TEST(InsightsShareRecordsTest, ChangeInWordsRoundsAwayFromZeroBelowTheLimit) {
+  using InsightsShareRecords::wordsChangePercent;
+  const struct {
+    qint64 current, previous;
+    std::optional<qint64> percent;
+  } cases[] = {{15, 10, 50},          {4, 3, 33},          {7, 8, -13},          {300, 0, std::nullopt},
+               {900000, 100, 899900}, {10001, 1, std::nullopt}, {40000, 3, std::nullopt}, {0, 5, -100},
+               {std::numeric_limits<qint64>::max(), 1, std::nullopt}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(wordsChangePercent(c.current, c.previous), c.percent) << c.current << " vs " << c.previous;
+  }
+}
+
+TEST(InsightsShareRecordsTest, RecordsCarryTheReportsFigures) {
+  const InsightsReport r = week();
+  EXPECT_EQ(InsightsShareRecords::shareSummary(r), ShareCardSummary(2100, 210, 4, 7));
+  const ShareCardDetails details = InsightsShareRecords::shareDetails(r, english);
+  EXPECT_EQ(details.rangeTitle, QStringLiteral("Last 7 days"));
+  EXPECT_EQ(details.dateSpan, QStringLiteral("Mar 3 \u2013 Mar 9"));
+  EXPECT_EQ(details.longestStreakDays, 9);
+  EXPECT_EQ(details.dictationCount, 14);
+  EXPECT_TRUE(details.wordsPerMinuteAvailable);
+  EXPECT_EQ(details.wordsChangePercent, 50);
+  EXPECT_EQ(details.comparisonLabel, QStringLiteral("previous 7 days"));
+  ASSERT_EQ(details.topApps.size(), 5u);
+  EXPECT_EQ(details.topApps[4], (ShareCardApp{QStringLiteral("app.4"), QStringLiteral("App 4"), 300}));
+  ASSERT_EQ(details.chart.points.size(), 7u);
+  EXPECT_EQ(details.chart.points[6].words, 600);
+  EXPECT_EQ(details.chart.points[6].start, QDateTime(QDate(2026, 3, 9), QTime(0, 0)));
+  EXPECT_EQ(details.chart.interval, ShareCardChartData::Interval::day);
+  EXPECT_TRUE(details.chart.hasCompleteCoverage);
+}
+
+TEST(InsightsShareRecordsTest, AbsentAndUnusableFiguresBecomeNoneOrZero) {
+  InsightsReport r = week();
+  // 142.5 words a minute rounds half away from zero.
+  r.current = totals(285, 120);
+  EXPECT_EQ(InsightsShareRecords::shareSummary(r).weightedWordsPerMinute, 143);
+  // Without a known duration there is no speed; a speed that is not finite is none either.
+  r.current = totals(285);
+  EXPECT_EQ(InsightsShareRecords::shareSummary(r).weightedWordsPerMinute, 0);
+  EXPECT_FALSE(InsightsShareRecords::shareDetails(r, english).wordsPerMinuteAvailable);
+  r.current = totals(285, 1e-320);
+  ASSERT_TRUE(r.current.wordsPerMinute());
+  EXPECT_EQ(InsightsShareRecords::shareSummary(r).weightedWordsPerMinute, 0);
+  EXPECT_FALSE(InsightsShareRecords::shareDetails(r, english).wordsPerMinuteAvailable);
+
+  // An earlier span without words: no percent, still a label.
+  r.comparison = InsightsComparison{totals(300), totals(0), 1, InsightsComparison::Kind::ownStart};
+  auto details = InsightsShareRecords::shareDetails(r, english);
+  EXPECT_EQ(details.wordsChangePercent, std::nullopt);
+  EXPECT_EQ(details.comparisonLabel, QStringLiteral("your first 1 days"));
+  r.comparison->kind = InsightsComparison::Kind::cumulative;
+  r.comparison->dayCount = 30;
+  EXPECT_EQ(InsightsShareRecords::shareDetails(r, english).comparisonLabel, QStringLiteral("30 days ago"));
+
+  // No dictation, no periods, no comparison.
+  InsightsReport none;
+  none.range = InsightsRange::month;
+  none.currentStreakDays = 2;
+  EXPECT_EQ(InsightsShareRecords::shareSummary(none), ShareCardSummary(0, 0, 2, 0));
+  details = InsightsShareRecords::shareDetails(none, english);
+  EXPECT_EQ(details.dateSpan, std::nullopt);
+  EXPECT_EQ(details.comparisonLabel, std::nullopt);
+  EXPECT_EQ(details.wordsChangePercent, std::nullopt);
+  EXPECT_TRUE(details.topApps.empty());
+  EXPECT_TRUE(details.chart.points.empty());
+}
+
+TEST(InsightsShareRecordsTest, AllTimeSpanNamesTheFirstMonthAndBucketsKeepTheirSize) {
+  InsightsReport r;
+  r.range = InsightsRange::allTime;
+  r.bucketSize = InsightsBucketSize::month;
+  r.buckets = {day(QDate(2025, 3, 1), 10), day(QDate(2025, 4, 1), 20)};
+  EXPECT_EQ(InsightsShareRecords::shareDateSpan(r, english), QStringLiteral("Since Mar 2025"));
+  EXPECT_EQ(InsightsShareRecords::shareChartData(r).interval, ShareCardChartData::Interval::month);
+  r.bucketSize = InsightsBucketSize::week;
+  EXPECT_EQ(InsightsShareRecords::shareChartData(r).interval, ShareCardChartData::Interval::week);
+  EXPECT_EQ(InsightsShareRecords::shareDetails(r, english).rangeTitle, QStringLiteral("All time"));
+  // A bucket's end is the start of its last day: the span names both ends, included.
+  r.range = InsightsRange::month;
+  r.buckets = {day(QDate(2026, 2, 8), 1), day(QDate(2026, 3, 9), 2)};
+  EXPECT_EQ(InsightsShareRecords::shareDateSpan(r, english), QStringLiteral("Feb 8 \u2013 Mar 9"));
+}
+
+}  // namespace
+}  // namespace pellumar::app
