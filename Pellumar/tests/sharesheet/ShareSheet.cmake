@@ -3,7 +3,7 @@
 # application, on X11 under xvfb-run); the test command runs under xvfb-run.
 file(GLOB PELLUMAR_SHARE_SHEET_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*Test.cpp ${CMAKE_CURRENT_LIST_DIR}/*.h)
 add_executable(PellumarShareSheetTests ${PELLUMAR_SHARE_SHEET_TESTS})
-target_include_directories(PellumarShareSheetTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}
+target_include_directories(PellumarShareSheetTests PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/..
                            $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
 target_link_libraries(PellumarShareSheetTests PRIVATE PellumarApp PellumarTesting PellumarDesktopTestMain
                       Qt6::Widgets GTest::gtest)
