@@ -14,11 +14,6 @@ constexpr qreal rowGap = 12;
 constexpr qreal axisWidth = 44;
 constexpr qreal axisGap = 10;
 
-QColor withOpacity(QColor color, qreal opacity) {
-  color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
-  return color;
-}
-
 // `top` laid over the opaque `bottom`, as one opaque colour.
 QColor over(const QColor& top, const QColor& bottom) {
   const float a = top.alphaF();

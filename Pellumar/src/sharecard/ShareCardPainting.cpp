@@ -27,6 +27,11 @@ thread_local std::vector<PlacedRun>* recorded = nullptr;
 RunRecorder::RunRecorder(std::vector<PlacedRun>& into) : previous_(recorded) { recorded = &into; }
 RunRecorder::~RunRecorder() { recorded = previous_; }
 
+QColor withOpacity(QColor color, qreal opacity) {
+  color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
+  return color;
+}
+
 Metrics measure(const QPainter& painter, const Run& run) {
   const QFontMetricsF metrics(run.font, painter.device());
   return {metrics.horizontalAdvance(run.text), metrics.ascent(), metrics.descent()};

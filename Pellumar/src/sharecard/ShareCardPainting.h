@@ -20,6 +20,9 @@ namespace pellumar::app::ShareCardPainting {
 // the letter tracking in points.
 QFont font(const QPainter& painter, qreal size, QFont::Weight weight, qreal tracking = 0);
 
+// The colour at `opacity` of its own opacity.
+QColor withOpacity(QColor color, qreal opacity);
+
 // One piece of text in one font and colour.
 struct Run {
   QString text;

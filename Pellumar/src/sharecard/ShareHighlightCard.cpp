@@ -1,7 +1,6 @@
 #include "sharecard/ShareHighlightCard.h"
 
 #include <QColorSpace>
-#include <QPainterPath>
 #include <algorithm>
 
 #include "sharecard/ShareCardNumbers.h"
@@ -36,17 +35,10 @@ struct Card {
   QPainter& painter;
   const ShareCardSummary& summary;
   const ShareCardDetails& details;
-  ShareCardTheme theme;
-  ShareCardChartStyle chartStyle;
   const ShareCardSurroundings& surroundings;
   const ShareCardPalette& colours;
   const QLocale& locale;
 };
-
-QColor withOpacity(QColor color, qreal opacity) {
-  color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
-  return color;
-}
 
 // An image scaled to fit `box` (keeping its shape), resampled once for the painter's pixels so that
 // a large picture does not shimmer when drawn small.
@@ -284,7 +276,7 @@ void footer(const Card& card) {
 void paintShareHighlightCard(QPainter& painter, const ShareCardSummary& summary, const ShareCardDetails& details,
                              ShareCardTheme theme, ShareCardChartStyle chartStyle,
                              const ShareCardSurroundings& surroundings) {
-  const Card card{painter, summary, details, theme, chartStyle, surroundings, palette(theme), surroundings.locale};
+  const Card card{painter, summary, details, surroundings, palette(theme), surroundings.locale};
   painter.save();
   painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
   painter.setLayoutDirection(Qt::LeftToRight);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "insightspage/InsightsMetricCards.h"
+#include "insightspage/InsightsTotalsFixture.h"
 #include "insightspage/InsightsUsageCard.h"
 #include "pellumar/testing/QtPrinters.h"
 
@@ -18,19 +19,7 @@ using storage::InsightsTotals;
 
 const QLocale english(QLocale::English, QLocale::UnitedStates);
 
-// `words` words over `seconds` of recording in `count` dictations; a duration below 0 is unknown.
-InsightsTotals totals(qint64 words, double seconds, qint64 count = 1) {
-  InsightsTotals t;
-  t.totals.count = count;
-  t.totals.words = words;
-  if (seconds >= 0) {
-    t.totals.duration = seconds;
-    t.totals.timedWords = words;
-  } else {
-    t.totals.unknownDurationCount = count;
-  }
-  return t;
-}
+using insightstest::totals;
 
 InsightsBucket day(int dayOfMonth, InsightsTotals t) {
   const QDateTime start(QDate(2026, 3, dayOfMonth), QTime(0, 0));

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "insightspage/InsightsShareRecords.h"
+#include "insightspage/InsightsTotalsFixture.h"
 #include "pellumar/testing/QtPrinters.h"
 
 namespace pellumar::app {
@@ -18,17 +19,9 @@ using storage::InsightsTotals;
 
 const QLocale english(QLocale::English, QLocale::UnitedStates);
 
+// Without a duration unless one is given.
 InsightsTotals totals(qint64 words, double seconds = -1, qint64 count = 1) {
-  InsightsTotals t;
-  t.totals.count = count;
-  t.totals.words = words;
-  if (seconds >= 0) {
-    t.totals.duration = seconds;
-    t.totals.timedWords = words;
-  } else {
-    t.totals.unknownDurationCount = count;
-  }
-  return t;
+  return insightstest::totals(words, seconds, count);
 }
 
 InsightsBucket day(QDate date, qint64 words) {

@@ -56,6 +56,10 @@ TEST(ShareHighlightCardRenderTest, TheCardIsAnOpaqueSRGBImageOfTwiceItsPoints) {
     const QImage decoded = reader.read();
     EXPECT_EQ(decoded.size(), QSize(2400, 1260));
     EXPECT_FALSE(decoded.hasAlphaChannel());
+    EXPECT_EQ(decoded.colorSpace(), QColorSpace(QColorSpace::SRgb));
+    // The channels keep their order: the pixels read back exactly as drawn.
+    EXPECT_EQ(decoded.pixel(0, 0), expected);
+    EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB32), card);
     // At 144 pixels to the inch the picture is 1200 × 630 points.
     EXPECT_NEAR(decoded.dotsPerMeterX() * 0.0254, 144, 0.1);
   }
