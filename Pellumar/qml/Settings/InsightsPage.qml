@@ -209,4 +209,12 @@ Item {
             }
         }
     }
+
+    Loader {
+        active: insightsPage.page !== null && insightsPage.page.shareSheet !== null
+        sourceComponent: ShareHighlightSheet {
+            page: insightsPage.page
+            share: insightsPage.page.shareSheet
+        }
+    }
 }

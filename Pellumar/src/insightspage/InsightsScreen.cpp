@@ -11,6 +11,8 @@
 #include "insightspage/InsightsSparkline.h"
 #include "insightspage/InsightsUsageCard.h"
 #include "insightspage/InsightsUsageChart.h"
+#include "insightspage/InsightsShareRecords.h"
+#include "sharesheet/ShareHighlightSheet.h"
 #include "traypanel/MenuBarHistoryTab.h"
 
 namespace pellumar::app {
@@ -87,8 +89,19 @@ bool InsightsScreen::metricCardsInOneRow() const { return contentWidth_ >= Insig
 void InsightsScreen::setShowsShareCard(bool shown) {
   if (shown == showsShareCard_) return;
   showsShareCard_ = shown;
+  if (shown && shareSheet_) {
+    shareSheet_->present(InsightsShareRecords::shareSummary(report()),
+                         InsightsShareRecords::shareDetails(report(), services_.locale));
+  }
   emit sheetsChanged();
 }
+
+void InsightsScreen::useShareSheet(ShareHighlightSheet* sheet) {
+  shareSheet_ = sheet;
+  emit sheetsChanged();
+}
+
+QObject* InsightsScreen::shareSheetObject() const { return shareSheet_; }
 
 void InsightsScreen::setShowsPrivacy(bool shown) {
   if (shown == showsPrivacy_) return;

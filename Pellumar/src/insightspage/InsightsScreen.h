@@ -20,6 +20,7 @@
 namespace pellumar::app {
 
 class AppIconCache;
+class ShareHighlightSheet;
 
 // The Insights page: the range picker, the recap, the four metric cards and the usage chart over
 // the report the insights view model publishes, with the page's own remembered choices (chart
@@ -73,6 +74,8 @@ class InsightsScreen final : public QObject {
   // The fixes card: figure, pill ({ hue, symbol, text } or null), pillTooltip, trend, footnote,
   // footnoteTooltip.
   Q_PROPERTY(QVariantMap fixes READ fixesCard NOTIFY reportChanged)
+  // The share sheet's model, shown while showsShareCard is set; null when the page has none.
+  Q_PROPERTY(QObject* shareSheet READ shareSheetObject NOTIFY sheetsChanged)
 
  public:
   // Pairs of cards sit side by side from this width of the column.
@@ -173,6 +176,11 @@ class InsightsScreen final : public QObject {
   void reload();
   void reloadRange() { emit rangeChanged(); }
 
+  // The sheet that Share opens, given the figures of the report on screen each time it opens.
+  void useShareSheet(ShareHighlightSheet* sheet);
+  ShareHighlightSheet* shareSheet() const { return shareSheet_; }
+  QObject* shareSheetObject() const;
+
  signals:
   void metricChanged();
   void breakdownChanged();
@@ -196,6 +204,7 @@ class InsightsScreen final : public QObject {
   bool showsShareCard_ = false;
   bool showsPrivacy_ = false;
   std::unique_ptr<InsightsPrivacySheet> privacy_;
+  ShareHighlightSheet* shareSheet_ = nullptr;
 };
 
 }  // namespace pellumar::app

@@ -76,6 +76,7 @@
 #include "updates/AppUpdater.h"
 #include "updates/UpdatesViewModel.h"
 #include "shell/SettingsWindowWiring.h"
+#include "sharesheet/ShareHighlightSheet.h"
 
 namespace pellumar::app {
 
@@ -212,6 +213,8 @@ class PellumarApplication final : public QObject {
   // The updater and the About page's model of it; null until the settings window's launch step.
   AppUpdater* updater() { return updater_.get(); }
   UpdatesViewModel* updatesViewModel() { return updatesViewModel_.get(); }
+  // The Insights page's share sheet; null until the settings window's launch step has built it.
+  ShareHighlightSheet* shareSheet() { return shareSheet_.get(); }
 
  private:
   class LinkControls;
@@ -297,6 +300,8 @@ class PellumarApplication final : public QObject {
   void makeInsightsViewModel();
   void makeSettingsWindowController();
   void showAudioHistoryInSettingsWindow();
+  // The Insights page's share sheet, after the audio history has its save panels (shell/ShareSheetWiring.cpp).
+  void makeShareSheet();
 
   std::shared_ptr<SettingsStore> standardStore_;
   std::shared_ptr<SettingsStore> identityDefaults_;
@@ -336,6 +341,8 @@ class PellumarApplication final : public QObject {
   std::unique_ptr<ShortcutSettings> shortcutSettings_;
   // The usage figures the General page shows, read on the store's queue.
   std::unique_ptr<InsightsViewModel> insights_;
+  // The Insights page's share sheet; before the settings window, whose page shows it, so that it goes after.
+  std::unique_ptr<ShareHighlightSheet> shareSheet_;
   std::unique_ptr<SettingsWindowController> settingsWindow_;
   std::unique_ptr<OnboardingScreenModel> onboardingScreen_;
   std::unique_ptr<OverlayWiring> overlayWiring_;

@@ -94,6 +94,7 @@ void PellumarApplication::makeSettingsWindowController() {
   makeOnboardingScreen();
   showHistoryInSettingsWindow();
   showAudioHistoryInSettingsWindow();
+  makeShareSheet();
   settingsWindow_->root().setVoiceProfilePage(voiceProfilePage_.get());
   showPrivacyPagesInSettingsWindow();
   makeSnippets();

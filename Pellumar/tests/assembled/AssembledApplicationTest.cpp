@@ -89,6 +89,7 @@
 #include "dictationpage/DictationScreen.h"
 #include "overviewpage/OverviewScreen.h"
 #include "insightspage/InsightsScreen.h"
+#include "sharesheet/ShareHighlightSheet.h"
 #include "pellumar/core/audio/MicrophoneSelection.h"
 #include "pellumar/core/dictation/DictationSoundPreferences.h"
 #include "pellumar/platform/audio/PulseAudioCapture.h"
@@ -2478,6 +2479,62 @@ TEST_F(AssembledApplicationTest, TheInsightsPageShowsTheStreakAndTheNextMileston
   EXPECT_TRUE(milestone("toGo").startsWith(QStringLiteral("979 to go \u00b7 about "))) << qPrintable(milestone("toGo"));
   EXPECT_EQ(milestone("progressText"), QStringLiteral("2%"));
   EXPECT_EQ(page.recordsCard().at(3).toMap().value(QStringLiteral("accessibleValue")).toString(), QStringLiteral("3 days"));
+}
+
+// The share sheet as the application assembles it: Share on the Insights page opens it over the
+// page's figures, Copy puts the card on the clipboard dictations are pasted with, Save PNG writes
+// the file the save panel names, and Done closes it.
+TEST_F(AssembledApplicationTest, ShareOnTheInsightsPageCopiesAndSavesTheHighlightCard) {
+  using pellumar::app::testing::findItem;
+  const QString destination = home.filePath(QStringLiteral("Highlights.png"));
+  QStringList proposed;
+  configureEdge = [&](PellumarApplication::Platform& edge) {
+    edge.chooseSaveLocation = [&](const SaveLocationRequest& request, std::function<void(std::optional<QString>)> answer) {
+      proposed << request.proposedName;
+      answer(destination);
+    };
+  };
+  ASSERT_NO_FATAL_FAILURE(launch());
+  app->onboarding().setPresented(false);
+  app->settingsWindow()->openSection(QStringLiteral("Insights"));
+  QQuickWindow* window = app->settingsWindow()->window();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return window->isExposed(); }, longWaitMs));
+  const auto shown = [&](const QString& name) {
+    QQuickItem* item = findItem(window->contentItem(), name);
+    return item && item->isVisible() ? item : nullptr;
+  };
+  ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("shareButton")) != nullptr; }, longWaitMs));
+  // The first-run screen fades away before the page takes presses.
+  ASSERT_TRUE(waitUntil([&] {
+    QQuickItem* onboarding = findItem(window->contentItem(), QStringLiteral("onboardingScreen"));
+    return !onboarding || !onboarding->property("item").value<QObject*>();
+  }, longWaitMs));
+  pasteboard->copyFromAnotherApplication({{{QStringLiteral("text/plain"), QByteArrayLiteral("notes")}}});
+
+  // A press sent to the window at the header's Share button does not reach it here (the page's
+  // content buttons below take theirs); the button is pressed through its own signal.
+  ASSERT_TRUE(QMetaObject::invokeMethod(shown(QStringLiteral("shareButton")), "clicked"));
+  ASSERT_TRUE(app->settingsWindow()->insightsPage()->showsShareCard());
+  ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("sharePreview")) != nullptr; }, longWaitMs));
+  ASSERT_NE(app->shareSheet(), nullptr);
+  EXPECT_EQ(app->shareSheet()->details().rangeTitle, QStringLiteral("Last 30 days"));
+
+  voice_profile_page::click(window, shown(QStringLiteral("shareCopyButton")));
+  const auto items = pasteboard->items();
+  ASSERT_EQ(items.size(), 1u);
+  ASSERT_EQ(items.front().size(), 1u);
+  ASSERT_TRUE(items.front().contains(QStringLiteral("image/png")));
+  EXPECT_EQ(QImage::fromData(items.front().at(QStringLiteral("image/png")), "PNG").size(), QSize(2400, 1260));
+  EXPECT_EQ(app->shareSheet()->savedMessage(), QStringLiteral("Image copied"));
+
+  voice_profile_page::click(window, shown(QStringLiteral("shareSaveButton")));
+  EXPECT_EQ(proposed, QStringList{QStringLiteral("Pellumar-Highlights.png")});
+  EXPECT_EQ(QImage(destination, "PNG").size(), QSize(2400, 1260));
+  EXPECT_EQ(app->shareSheet()->savedMessage(), QStringLiteral("Saved Highlights.png"));
+
+  voice_profile_page::click(window, shown(QStringLiteral("shareDoneButton")));
+  ASSERT_TRUE(waitUntil([&] { return !app->settingsWindow()->insightsPage()->showsShareCard(); }, longWaitMs));
 }
 
 }  // namespace

@@ -3,9 +3,10 @@
 namespace pellumar::testing {
 
 void FakePasteboard::write(const std::vector<Item>& items) {
+  ++writes_;
+  if (refusesWrites_) return;
   items_ = losesWrites_ ? std::vector<Item>{} : items;
   ++changes_;
-  ++writes_;
 }
 
 std::optional<QString> FakePasteboard::text() const {

@@ -23,14 +23,23 @@ class Pasteboard {
   virtual void write(const std::vector<Item>& items) = 0;
 };
 
-// Replaces the contents with `text` as plain text, and answers whether the pasteboard then holds
-// it: another clipboard owner, or none at all, may keep it from landing.
-inline bool copyPlainText(Pasteboard& pasteboard, const QString& text) {
-  const QString mime = QStringLiteral("text/plain");
-  const QByteArray bytes = text.toUtf8();
+// Replaces the contents with one item holding `bytes` under `mime` alone, and answers whether the
+// pasteboard then holds it: another clipboard owner, or none at all, may keep it from landing. The
+// contents are not cleared first, so a refused write leaves what the user had copied.
+inline bool copyAlone(Pasteboard& pasteboard, const QString& mime, const QByteArray& bytes) {
   pasteboard.write({Pasteboard::Item{{mime, bytes}}});
   const auto items = pasteboard.items();
   return !items.empty() && items.front().contains(mime) && items.front().at(mime) == bytes;
+}
+
+// `text` as plain text.
+inline bool copyPlainText(Pasteboard& pasteboard, const QString& text) {
+  return copyAlone(pasteboard, QStringLiteral("text/plain"), text.toUtf8());
+}
+
+// An encoded PNG picture as "image/png", with no text or other kind of picture beside it.
+inline bool copyPngImage(Pasteboard& pasteboard, const QByteArray& png) {
+  return copyAlone(pasteboard, QStringLiteral("image/png"), png);
 }
 
 // The clipboard of the running Qt GUI application (QClipboard). Needs a QGuiApplication.

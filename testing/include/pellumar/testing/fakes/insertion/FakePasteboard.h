@@ -14,6 +14,8 @@ class FakePasteboard final : public platform::Pasteboard {
   void copyFromAnotherApplication(std::vector<Item> items) { write(items); }
   // Stands for a clipboard that is lost at once to another owner: writes count but keep nothing.
   void loseEveryWrite() { losesWrites_ = true; }
+  // Stands for a clipboard that will not take a new owner: writes count and change nothing.
+  void refuseEveryWrite() { refusesWrites_ = true; }
   // The plain text of the first item, or nothing.
   std::optional<QString> text() const;
   int writes() const { return writes_; }
@@ -23,6 +25,7 @@ class FakePasteboard final : public platform::Pasteboard {
   qint64 changes_ = 0;
   int writes_ = 0;
   bool losesWrites_ = false;
+  bool refusesWrites_ = false;
 };
 
 }  // namespace pellumar::testing

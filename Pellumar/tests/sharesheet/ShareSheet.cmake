@@ -1,0 +1,27 @@
+# The share sheet's model, tested without a window, and its Copy on the real X11 clipboard. The
+# card is drawn with fonts, so the executable takes the desktop tests' main (a Qt widget
+# application, on X11 under xvfb-run); the test command runs under xvfb-run.
+file(GLOB PELLUMAR_SHARE_SHEET_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*Test.cpp ${CMAKE_CURRENT_LIST_DIR}/*.h)
+add_executable(PellumarShareSheetTests ${PELLUMAR_SHARE_SHEET_TESTS})
+target_include_directories(PellumarShareSheetTests PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/..
+                           $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
+target_link_libraries(PellumarShareSheetTests PRIVATE PellumarApp PellumarTesting PellumarDesktopTestMain
+                      Qt6::Widgets GTest::gtest)
+pellumar_warnings(PellumarShareSheetTests)
+gtest_discover_tests(PellumarShareSheetTests DISCOVERY_MODE PRE_TEST
+  PROPERTIES RESOURCE_LOCK x11-clipboard)
+
+# The sheet's pictures over the Insights page, at 1x and 2x.
+add_executable(PellumarShareSheetShots ${CMAKE_CURRENT_LIST_DIR}/window/ShareSheetShots.cpp)
+target_include_directories(PellumarShareSheetShots PRIVATE ${CMAKE_CURRENT_LIST_DIR}
+                           $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT> ${CMAKE_CURRENT_LIST_DIR}/..)
+target_link_libraries(PellumarShareSheetShots PRIVATE PellumarApp PellumarSettingsplugin PellumarHistoryplugin
+                      PellumarTesting PellumarShotFolder)
+pellumar_warnings(PellumarShareSheetShots)
+# Offscreen on a screen large enough that the window keeps its size at 2x.
+foreach(scale 1 2)
+  add_test(NAME ShareSheet.Shots.${scale}x
+    COMMAND PellumarShareSheetShots --out ${CMAKE_BINARY_DIR}/screenshots/sharesheet --suffix -${scale}x)
+  set_tests_properties(ShareSheet.Shots.${scale}x PROPERTIES ENVIRONMENT
+    "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software;QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/../history/window/OffscreenScreen.json")
+endforeach()

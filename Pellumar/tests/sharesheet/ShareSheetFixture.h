@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <optional>
+#include <vector>
+
+#include "audiohistory/SaveLocationChooser.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/testing/fakes/insertion/FakePasteboard.h"
+#include "sharecard/ShareCardFixtures.h"
+#include "sharesheet/ShareHighlightSheet.h"
+
+namespace pellumar::app::testing {
+
+// The figures of the card's own tests: a week in five applications, a gap.
+inline ShareCardSummary shareSummary() { return sharecardtest::weekSummary(); }
+inline ShareCardDetails shareDetails() { return sharecardtest::weekDetails(); }
+
+// A save panel that answers at once with the path the test chose (none: cancelled), and keeps
+// what it was asked.
+struct ScriptedSavePanel {
+  std::optional<QString> answer;
+  std::vector<SaveLocationRequest> asked;
+
+  ChooseSaveLocation chooser() {
+    return [this](const SaveLocationRequest& request, std::function<void(std::optional<QString>)> done) {
+      asked.push_back(request);
+      done(answer);
+    };
+  }
+};
+
+// The picture in PNG bytes, decoded; null when they are no PNG.
+inline QImage decodedPng(const QByteArray& bytes) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  QImageReader reader(&buffer, "png");
+  return reader.read();
+}
+
+// The sheet over an in-memory standard store, a clipboard in memory and a scripted save panel.
+struct ShareSheetRig {
+  InMemorySettingsStore store;
+  pellumar::testing::FakePasteboard clipboard;
+  ScriptedSavePanel savePanel;
+
+  std::unique_ptr<ShareHighlightSheet> sheet(ShareHighlightSheet::RenderCard render = {}) {
+    auto made = std::make_unique<ShareHighlightSheet>(
+        ShareHighlightSheet::Services{store, &clipboard, savePanel.chooser(), {}, std::move(render)});
+    made->present(shareSummary(), shareDetails());
+    return made;
+  }
+};
+
+}  // namespace pellumar::app::testing

@@ -1,0 +1,133 @@
+// Pictures of the share sheet over the Insights page for a look by eye, all in one run: both
+// themes with both charts, the line after a copy and after a refused copy. A test program, never
+// installed; it fails on any QML warning or error and on a state that does not show.
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include "DesignSystem.h"
+#include "ShareSheetFixture.h"
+#include "VornTokens.h"
+#include "insightspage/InsightsScreen.h"
+#include "pellumar/storage/insights/InsightCalendar.h"
+#include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
+#include "settingswindow/SettingsWindowController.h"
+#include "settingswindow/window/SettingsPageItems.h"
+#include "support/ShotFolder.h"
+
+Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_HistoryPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
+
+namespace {
+
+using namespace pellumar;
+using namespace pellumar::app;
+using pellumar::app::testing::findItem;
+using storage::DictationInsightEvent;
+using storage::InsightsRange;
+using storage::InsightsReport;
+
+const QTimeZone zone = QTimeZone::utc();
+const QDateTime now(QDate(2026, 6, 15), QTime(16, 30), zone);
+
+// A month of a steady user in three applications, a few days off.
+std::vector<DictationInsightEvent> history() {
+  const QStringList ids{QStringLiteral("org.gnome.TextEditor"), QStringLiteral("org.mozilla.Thunderbird"),
+                        QStringLiteral("org.gnome.Nautilus")};
+  const QStringList names{QStringLiteral("Text Editor"), QStringLiteral("Thunderbird"), QStringLiteral("Files")};
+  std::vector<DictationInsightEvent> events;
+  for (int back = 40; back >= 0; --back) {
+    if (back % 9 == 4) continue;
+    const QDate day = now.date().addDays(-back);
+    for (int i = 0; i < 2 + back % 3; ++i) {
+      DictationInsightEvent e;
+      e.startedAt = QDateTime(day, QTime(8 + i, 10 * i), zone);
+      e.wordCount = 80 + (back * 37 + i * 53) % 160;
+      e.durationSeconds = e.wordCount * 60.0 / (110 + (back * 13) % 40);
+      e.targetBundleID = ids.at((back + i) % 3);
+      e.targetAppName = names.at((back + i) % 3);
+      e.metricsVersion = 2;
+      events.push_back(e);
+    }
+  }
+  return events;
+}
+
+void settle() { QTest::qWait(150); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  pellumar::app::testing::ShotFolder shots(app);
+  const auto expect = [&shots](bool holds, const QString& what) {
+    if (!holds) shots.fail(what);
+  };
+
+  platform::FakeDisplayAccessibility accessibility;
+  design::VornTokens::useDisplayAccessibility(&accessibility);
+  design::VornTokens::useDataFolders(design::DesignSystem::dataFolders());
+
+  const storage::InsightCalendar calendar(zone);
+  const InsightsReport report =
+      InsightsReport::calculate(history(), InsightsRange::month, now, calendar, std::nullopt);
+
+  pellumar::app::testing::ShareSheetRig rig;
+  ShareHighlightSheet share(ShareHighlightSheet::Services{rig.store, &rig.clipboard, {}, [] {
+                                                            ShareCardSurroundings around;
+                                                            around.today = now.date();
+                                                            around.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+                                                            return around;
+                                                          },
+                                                          {}});
+  SettingsNotifications notifications;
+  InsightsScreen page(InsightsScreen::Services{
+      rig.store, [&report]() -> const InsightsReport& { return report; }, {}, [] { return QString(); },
+      [](InsightsRange) {}, [] {}, [] { return now; }, QLocale(QLocale::English, QLocale::UnitedStates)});
+  page.useShareSheet(&share);
+  SettingsWindowController controller(rig.store, notifications);
+  controller.root().setInsightsPage(&page);
+  controller.show(false);
+  QQuickWindow* window = controller.window();
+  if (!window || !QTest::qWaitForWindowExposed(window)) return 2;
+  window->resize(1120, 780);
+  notifications.postShowSettingsSection(QStringLiteral("Insights"));
+  settle();
+
+  page.setShowsShareCard(true);
+  settle();
+  QQuickItem* sheet = findItem(window->contentItem(), QStringLiteral("sharePreview"));
+  expect(sheet && sheet->isVisible(), QStringLiteral("Share shows no sheet"));
+  const auto shoot = [&](const QString& name) { shots.save(window, name, 300); };
+
+  for (const char* theme : {"graphite", "paper"}) {
+    for (const char* chart : {"bars", "line"}) {
+      share.chooseTheme(QString::fromLatin1(theme));
+      share.chooseChartStyle(QString::fromLatin1(chart));
+      settle();
+      shoot(QStringLiteral("share-%1-%2").arg(QString::fromLatin1(theme), QString::fromLatin1(chart)));
+    }
+  }
+
+  share.chooseTheme(QStringLiteral("graphite"));
+  share.chooseChartStyle(QStringLiteral("bars"));
+  share.copyImage();
+  settle();
+  QQuickItem* message = findItem(window->contentItem(), QStringLiteral("shareMessage"));
+  expect(message && message->isVisible(), QStringLiteral("a copy shows no message"));
+  shoot(QStringLiteral("share-copied"));
+  rig.clipboard.refuseEveryWrite();
+  share.copyImage();
+  settle();
+  shoot(QStringLiteral("share-copy-refused"));
+
+  page.setShowsShareCard(false);
+  settle();
+  expect(!sheet || !sheet->isVisible(), QStringLiteral("the sheet stays after the flag is cleared"));
+  return shots.exitCode();
+}
