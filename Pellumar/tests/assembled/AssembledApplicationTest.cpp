@@ -325,6 +325,23 @@ class AssembledApplicationTest : public ::testing::Test {
                                                             QStringLiteral("history")));
   }
 
+  // A dictation of `text` begun at `startedAt`, saved as the completion flow saves an inserted
+  // one; `adjust` may name its target before it begins.
+  static void saveInsertedDictation(storage::DictationVault& vault, const QDateTime& startedAt, const QString& text,
+                                    const std::function<void(storage::DictationDraft&)>& adjust = {}) {
+    storage::DictationDraft draft;
+    draft.id = QUuid::createUuid();
+    draft.startedAt = startedAt;
+    draft.language = QStringLiteral("en");
+    draft.modelID = QStringLiteral("whisper-base");
+    draft.recoveryAudioPath = vault.recoveryAudioPath(draft.id);
+    if (adjust) adjust(draft);
+    ASSERT_TRUE(vault.begin(draft));
+    ASSERT_TRUE(vault.markTranscribing(draft.id, 3.0));
+    ASSERT_TRUE(vault.storeTranscript(draft.id, text, text, draft.startedAt.addSecs(5), 0, false, 1));
+    ASSERT_TRUE(vault.markInsertion(draft.id, storage::DictationStatus::inserted));
+  }
+
   std::vector<storage::DictationRecord> records() {
     auto* vault = app->history().openVault();
     if (!vault) return {};
@@ -2238,19 +2255,8 @@ TEST_F(AssembledApplicationTest, TheInsightsPageReadsItsFiguresFromTheSavedHisto
       int daysAgo;
       const char* text;
     } saved[] = {{20, "Six words were dictated that day."}, {3, "Four words went in."}, {3, "And four more here."}};
-    for (const auto& s : saved) {
-      storage::DictationDraft draft;
-      draft.id = QUuid::createUuid();
-      draft.startedAt = now.addDays(-s.daysAgo);
-      draft.language = QStringLiteral("en");
-      draft.modelID = QStringLiteral("whisper-base");
-      draft.recoveryAudioPath = (*vault)->recoveryAudioPath(draft.id);
-      ASSERT_TRUE((*vault)->begin(draft));
-      ASSERT_TRUE((*vault)->markTranscribing(draft.id, 3.0));
-      ASSERT_TRUE((*vault)->storeTranscript(draft.id, QString::fromLatin1(s.text), QString::fromLatin1(s.text),
-                                            draft.startedAt.addSecs(5), 0, false, 1));
-      ASSERT_TRUE((*vault)->markInsertion(draft.id, storage::DictationStatus::inserted));
-    }
+    for (const auto& s : saved)
+      ASSERT_NO_FATAL_FAILURE(saveInsertedDictation(**vault, now.addDays(-s.daysAgo), QString::fromLatin1(s.text)));
   }
   launch();
   ASSERT_TRUE(app->settingsWindow() && app->settingsWindow()->insightsPage());
@@ -2367,21 +2373,12 @@ TEST_F(AssembledApplicationTest, TheInsightsBreakdownOpensHistoryAndThePrivacySh
     ASSERT_TRUE(vault) << qPrintable(storage::describe(vault.error()));
     ASSERT_TRUE((*vault)->setInsightsHistoryCollectionEnabled(true, now.addDays(-30)));
     ASSERT_TRUE((*vault)->setUsageMetadataRetentionEnabled(true, now.addDays(-30)));
-    storage::DictationDraft draft;
-    draft.id = QUuid::createUuid();
-    draft.startedAt = now.addDays(-2);
-    draft.language = QStringLiteral("en");
-    draft.modelID = QStringLiteral("whisper-base");
-    draft.targetBundleID = QStringLiteral("org.gnome.TextEditor");
-    draft.targetAppName = QStringLiteral("Text Editor");
-    draft.category = storage::DictationCategory::documents;
-    draft.recoveryAudioPath = (*vault)->recoveryAudioPath(draft.id);
-    ASSERT_TRUE((*vault)->begin(draft));
-    ASSERT_TRUE((*vault)->markTranscribing(draft.id, 3.0));
-    ASSERT_TRUE((*vault)->storeTranscript(draft.id, QStringLiteral("Five words went in here."),
-                                          QStringLiteral("Five words went in here."), draft.startedAt.addSecs(5), 0,
-                                          false, 1));
-    ASSERT_TRUE((*vault)->markInsertion(draft.id, storage::DictationStatus::inserted));
+    ASSERT_NO_FATAL_FAILURE(saveInsertedDictation(**vault, now.addDays(-2), QStringLiteral("Five words went in here."),
+                                                  [](storage::DictationDraft& draft) {
+                                                    draft.targetBundleID = QStringLiteral("org.gnome.TextEditor");
+                                                    draft.targetAppName = QStringLiteral("Text Editor");
+                                                    draft.category = storage::DictationCategory::documents;
+                                                  }));
   }
   launch();
   ASSERT_TRUE(app->settingsWindow() && app->settingsWindow()->insightsPage());
@@ -2443,19 +2440,8 @@ TEST_F(AssembledApplicationTest, TheInsightsPageShowsTheStreakAndTheNextMileston
       int daysAgo;
       const char* text;
     } saved[] = {{2, "Seven words were dictated on that day."}, {1, "Four words went in."}, {0, "And ten more words came in here just for today."}};
-    for (const auto& s : saved) {
-      storage::DictationDraft draft;
-      draft.id = QUuid::createUuid();
-      draft.startedAt = now.addDays(-s.daysAgo).addSecs(-20);
-      draft.language = QStringLiteral("en");
-      draft.modelID = QStringLiteral("whisper-base");
-      draft.recoveryAudioPath = (*vault)->recoveryAudioPath(draft.id);
-      ASSERT_TRUE((*vault)->begin(draft));
-      ASSERT_TRUE((*vault)->markTranscribing(draft.id, 3.0));
-      ASSERT_TRUE((*vault)->storeTranscript(draft.id, QString::fromLatin1(s.text), QString::fromLatin1(s.text),
-                                            draft.startedAt.addSecs(5), 0, false, 1));
-      ASSERT_TRUE((*vault)->markInsertion(draft.id, storage::DictationStatus::inserted));
-    }
+    for (const auto& s : saved)
+      ASSERT_NO_FATAL_FAILURE(saveInsertedDictation(**vault, now.addDays(-s.daysAgo).addSecs(-20), QString::fromLatin1(s.text)));
   }
   launch();
   ASSERT_TRUE(app->settingsWindow() && app->settingsWindow()->insightsPage());
