@@ -82,7 +82,7 @@ TEST_P(AtomicFileReplacementTest, ReplacesWholeOrKeepsTheOldFileAndSaysWhy) {
     // The system's reason, not Qt's "Unknown error" of a short write.
     EXPECT_EQ(written.error().message, QString::fromLocal8Bit(std::strerror(EFBIG)));
     EXPECT_EQ(QFileInfo::exists(path), replacement.oldFileThere);
-    if (replacement.oldFileThere) EXPECT_EQ(readAll(path), oldContents);
+    EXPECT_EQ(readAll(path), replacement.oldFileThere ? oldContents : QByteArray());
   }
   // Nothing is left beside the file: neither a half-written temporary nor a second copy.
   const QStringList expected = fits || replacement.oldFileThere ? QStringList{QStringLiteral("settings.json")} : QStringList{};
