@@ -139,8 +139,8 @@ bool JsonFileSettingsStore::writeLocked() {
     qCWarning(settingsLog, "Settings not saved: %s", qUtf8Printable(made.error().message));
     return false;
   }
-  const auto written = writeFileAtomically(path_, QJsonDocument(SettingsJson::encode(values_)).toJson(QJsonDocument::Indented),
-                                           QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  const QByteArray json = QJsonDocument(SettingsJson::encode(values_)).toJson(QJsonDocument::Indented);
+  const auto written = writeFileAtomically(path_, json, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   if (!written) {
     qCWarning(settingsLog, "Settings not saved to %s: %s", qUtf8Printable(path_), qUtf8Printable(written.error().message));
     return false;
