@@ -85,7 +85,8 @@ TEST_P(AtomicFileReplacementTest, ReplacesWholeOrKeepsTheOldFileAndSaysWhy) {
     EXPECT_EQ(readAll(path), replacement.oldFileThere ? oldContents : QByteArray());
   }
   // Nothing is left beside the file: neither a half-written temporary nor a second copy.
-  const QStringList expected = fits || replacement.oldFileThere ? QStringList{QStringLiteral("settings.json")} : QStringList{};
+  const QStringList expected =
+      fits || replacement.oldFileThere ? QStringList{QStringLiteral("settings.json")} : QStringList{};
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), expected);
 }
 
@@ -111,7 +112,8 @@ TEST(AtomicFileTest, AFolderInTheWayOrAMissingOneKeepsWhatWasThere) {
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     ASSERT_EQ(old.write(oldContents), oldContents.size());
   }
-  for (const QString& path : {plainFile + QStringLiteral("/below-a-file"), folder.filePath(QStringLiteral("missing/file"))}) {
+  const QStringList unwritable{plainFile + QStringLiteral("/below-a-file"), folder.filePath(QStringLiteral("missing/file"))};
+  for (const QString& path : unwritable) {
     const auto written = writeFileAtomically(path, "new");
     ASSERT_FALSE(written) << path.toStdString();
     EXPECT_EQ(written.error().kind, FileSystemError::Kind::writeFailed);

@@ -207,9 +207,11 @@ TEST_F(JsonFileSettingsStoreTest, AFullDiskKeepsTheSavedSettingsAndSaysWhy) {
   EXPECT_EQ(reopened.stringValue(QStringLiteral("signature")), QStringLiteral("before"));
   EXPECT_EQ(QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
             QStringList{QFileInfo(path()).fileName()});
-  const QString why = QStringLiteral("Settings not saved to %1: %2").arg(path(), QString::fromLocal8Bit(std::strerror(EFBIG)));
+  const QString why =
+      QStringLiteral("Settings not saved to %1: %2").arg(path(), QString::fromLocal8Bit(std::strerror(EFBIG)));
   const QStringList lines = log.captured();
-  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.endsWith(why); })) << lines.join(u'\n').toStdString();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.endsWith(why); }))
+      << lines.join(u'\n').toStdString();
 }
 
 TEST_F(JsonFileSettingsStoreTest, ADamagedFileIsKeptAsideAndDefaultsAreServed) {

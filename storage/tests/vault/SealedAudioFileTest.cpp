@@ -145,7 +145,8 @@ TEST_F(SealedAudioFileTest, ADiskThatFillsUpWhileSealingKeepsThePlainFile) {
   {
     // Full part-way through the chunks, after the first ones were written.
     pellumar::testing::FileSizeLimit limit(1024 * 1024 + 100);
-    sealedInPlace = SealedAudioFile::sealFile(cipher, path(QStringLiteral("take.wav")), path(QStringLiteral("take.wav")), context);
+    const QString take = path(QStringLiteral("take.wav"));
+    sealedInPlace = SealedAudioFile::sealFile(cipher, take, take, context);
   }
   ASSERT_FALSE(sealedInPlace);
   const auto* failure = std::get_if<FileSystemError>(&sealedInPlace.error());
