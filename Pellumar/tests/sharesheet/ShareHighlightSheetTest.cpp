@@ -12,7 +12,7 @@ namespace pellumar::app {
 namespace {
 
 using testing::decodedPng;
-using testing::FileSizeLimit;
+using pellumar::testing::FileSizeLimit;
 using testing::ShareSheetRig;
 
 const QString pngType = QStringLiteral("image/png");
