@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "audiohistory/AudioHistoryTexts.h"
 #include "pellumar/platform/audio/AudioPlayback.h"

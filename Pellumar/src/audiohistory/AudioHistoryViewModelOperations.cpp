@@ -3,11 +3,11 @@
 // deletions always end with a load.
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <limits>
 
 #include "audiohistory/AudioHistoryTexts.h"
 #include "audiohistory/AudioHistoryViewModel.h"
+#include "pellumar/core/base/AtomicFile.h"
 #include "pellumar/platform/desktop/FileManager.h"
 
 namespace pellumar::app {
@@ -111,9 +111,8 @@ void AudioHistoryViewModel::writeCopy(const storage::AudioArchiveRecord& record,
     vault.archiveAudioData(id, guarded([this, path](Expected<QByteArray, HistoryFailure> audio) {
       if (!audio) return report(audio.error());
       // Written whole beside the target and renamed over it: a failure leaves no partial file.
-      QSaveFile file(path);
-      if (!file.open(QIODevice::WriteOnly) || file.write(*audio) != audio->size() || !file.commit()) {
-        return setErrorMessage(text("The recording could not be saved: %1").arg(file.errorString()));
+      if (auto written = writeFileAtomically(path, *audio); !written) {
+        return setErrorMessage(text("The recording could not be saved: %1").arg(written.error().message));
       }
       setStatusMessage(text("Saved %1.").arg(QFileInfo(path).fileName()));
       setErrorMessage(std::nullopt);

@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include "pellumar/core/base/AtomicFile.h"
 #include "pellumar/core/filetranscript/FileTranscriptionPreferences.h"
 
 namespace pellumar::app::FileManagerActions {
@@ -74,13 +74,9 @@ QStringList enableMissing(const QString& dataHome, const QString& executable) {
     // Any file there, even an empty one or a dangling link, is the user's.
     if (QFileInfo(action.path).exists() || QFileInfo(action.path).isSymLink()) continue;
     if (!QDir().mkpath(QFileInfo(action.path).path())) continue;
-    QSaveFile file(action.path);
-    if (!file.open(QIODevice::WriteOnly)) continue;
     QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     if (action.executable) permissions |= QFileDevice::ExeOwner;
-    file.setPermissions(permissions);
-    const QByteArray contents = action.contents.toUtf8();
-    if (file.write(contents) != contents.size() || !file.commit()) continue;
+    if (!writeFileAtomically(action.path, action.contents.toUtf8(), permissions)) continue;
     written << action.path;
   }
   return written;

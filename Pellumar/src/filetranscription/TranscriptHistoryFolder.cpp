@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include "pellumar/core/base/AtomicFile.h"
 #include "pellumar/core/identity/RuntimeIdentity.h"
 #include "pellumar/platform/files/AppPaths.h"
 
@@ -45,12 +45,9 @@ std::vector<LoadedEntry> read(const QString& folder) {
 
 Expected<QString, QString> write(const SavedTranscript& saved, const QString& folder) {
   const QString path = QDir(folder).filePath(fileName(saved.id()));
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return unexpected(file.errorString());
-  // Before the rename, so that the entry is never readable by others, not even for a moment.
-  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  const QByteArray json = SavedTranscriptJson::encode(saved);
-  if (file.write(json) != json.size() || !file.commit()) return unexpected(file.errorString());
+  const auto written =
+      writeFileAtomically(path, SavedTranscriptJson::encode(saved), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  if (!written) return unexpected(written.error().message);
   return path;
 }
 

@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
+#include "pellumar/core/base/AtomicFile.h"
 #include "pellumar/core/settings/PrivateDirectories.h"
 
 namespace pellumar::app {
@@ -61,8 +61,6 @@ Status<QString> LaunchAtLogin::setEnabled(bool enabled) {
   // An entry that already starts us may carry the user's own edits (arguments, a delay): it stays.
   if (isEnabled()) return Done{};
   if (auto created = PrivateDirectories::createMissing(folder_); !created) return failed(created.error().message);
-  QSaveFile file(entryPath());
-  if (!file.open(QIODevice::WriteOnly)) return failed(file.errorString());
   const QString entry = QStringLiteral(
                             "[Desktop Entry]\n"
                             "Type=Application\n"
@@ -72,8 +70,7 @@ Status<QString> LaunchAtLogin::setEnabled(bool enabled) {
                             "Terminal=false\n"
                             "X-GNOME-Autostart-enabled=true\n")
                             .arg(quotedExec(executable_));
-  file.write(entry.toUtf8());
-  if (!file.commit()) return failed(file.errorString());
+  if (auto written = writeFileAtomically(entryPath(), entry.toUtf8()); !written) return failed(written.error().message);
   return Done{};
 }
 

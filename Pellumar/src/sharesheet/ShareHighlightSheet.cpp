@@ -3,8 +3,9 @@
 #include <QColor>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 #include <QVariantMap>
+
+#include "pellumar/core/base/AtomicFile.h"
 
 namespace pellumar::app {
 
@@ -149,12 +150,9 @@ void ShareHighlightSheet::savePNG() {
 }
 
 void ShareHighlightSheet::write(const QString& path, const QByteArray& png) {
-  // Written beside the old file and moved over it, so that a failed write keeps what was there.
-  // Unbuffered: through Qt's buffer a disk that fills up part-way is not noticed by the commit,
-  // which then puts the cut-off picture in place of the old file.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(png) != png.size() || !file.commit()) {
-    setMessages(file.errorString(), savedMessage_);
+  // A failed write keeps the picture that was there.
+  if (auto written = writeFileAtomically(path, png); !written) {
+    setMessages(written.error().message, savedMessage_);
     return;
   }
   setMessages(std::nullopt, savedFileMessage(QFileInfo(path).fileName()));

@@ -3,10 +3,10 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QUuid>
 #include <algorithm>
 
+#include "pellumar/core/base/AtomicFile.h"
 #include "pellumar/core/text/snippets/SnippetEngine.h"
 #include "pellumar/core/text/snippets/SnippetPreferences.h"
 #include "pellumar/core/text/snippets/SnippetValidation.h"
@@ -216,10 +216,8 @@ void SnippetsViewModel::importSnippets(const QString& path) {
 }
 
 void SnippetsViewModel::exportSnippets(const QString& path) {
-  QSaveFile file(path);
-  const bool written = file.open(QIODevice::WriteOnly) && file.write(exported(snippets_)) >= 0 && file.commit();
-  if (!written) {
-    setMessage(tr("Could not export snippets: ") + file.errorString());
+  if (auto written = writeFileAtomically(path, exported(snippets_)); !written) {
+    setMessage(tr("Could not export snippets: ") + written.error().message);
     return;
   }
   setMessage(tr("Snippets exported. The file contains your snippet text."));

@@ -2,17 +2,16 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include "pellumar/core/base/AtomicFile.h"
 
 namespace pellumar::app {
 
 std::optional<QString> writeTranscriptExport(const QString& path, const QString& text) {
-  QSaveFile file(path);
-  const QByteArray bytes = text.toUtf8();
-  const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+  const auto written = writeFileAtomically(path, text.toUtf8());
   if (written) return std::nullopt;
   return QCoreApplication::translate("TranscriptExportFile", "%1 could not be saved: %2")
-      .arg(QFileInfo(path).fileName(), file.errorString());
+      .arg(QFileInfo(path).fileName(), written.error().message);
 }
 
 }  // namespace pellumar::app

@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStringDecoder>
 
+#include "pellumar/core/base/AtomicFile.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "voiceprofile/DictionaryImportMessage.h"
@@ -145,10 +145,8 @@ void VoiceProfileViewModel::exportDictionary(const QString& path, Answer answer)
                 if (answer) answer(false);
                 return;
               }
-              QSaveFile file(path);
-              const QByteArray bytes = text->toUtf8();
-              if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-                setError(tr("The Dictionary could not be saved: %1").arg(file.errorString()));
+              if (auto written = writeFileAtomically(path, text->toUtf8()); !written) {
+                setError(tr("The Dictionary could not be saved: %1").arg(written.error().message));
                 if (answer) answer(false);
                 return;
               }

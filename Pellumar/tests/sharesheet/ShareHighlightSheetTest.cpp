@@ -3,16 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <csignal>
-#include <sys/resource.h>
 
 #include "ShareSheetFixture.h"
 #include "pellumar/testing/QtPrinters.h"
+#include "pellumar/testing/fixtures/FileSizeLimit.h"
 
 namespace pellumar::app {
 namespace {
 
 using testing::decodedPng;
+using pellumar::testing::FileSizeLimit;
 using testing::ShareSheetRig;
 
 const QString pngType = QStringLiteral("image/png");
@@ -179,27 +179,6 @@ TEST(ShareHighlightSheet, ACancelledSaveChangesNothing) {
   EXPECT_EQ(sheet->savedMessage(), QStringLiteral("Image copied"));
   EXPECT_EQ(sheet->errorMessage(), QString());
 }
-
-// Keeps writes of this process to `bytes` per file for its life; a longer write fails as on a
-// full disk, whoever runs the test.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved_;
-    limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*previous_)(int) = nullptr;
-};
 
 enum class SaveFault { belowAFile, diskFull };
 

@@ -7,13 +7,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
-#include <QSaveFile>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "pellumar/core/base/AtomicFile.h"
 #include "posix/SettingsJson.h"
 #include "posix/SettingsLog.h"
 #include "pellumar/platform/files/AppPaths.h"
@@ -139,15 +139,10 @@ bool JsonFileSettingsStore::writeLocked() {
     qCWarning(settingsLog, "Settings not saved: %s", qUtf8Printable(made.error().message));
     return false;
   }
-  QSaveFile file(path_);
-  if (!file.open(QIODevice::WriteOnly)) {
-    qCWarning(settingsLog, "Settings not saved to %s: %s", qUtf8Printable(path_), qUtf8Printable(file.errorString()));
-    return false;
-  }
-  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  file.write(QJsonDocument(SettingsJson::encode(values_)).toJson(QJsonDocument::Indented));
-  if (!file.commit()) {
-    qCWarning(settingsLog, "Settings not saved to %s: %s", qUtf8Printable(path_), qUtf8Printable(file.errorString()));
+  const QByteArray json = QJsonDocument(SettingsJson::encode(values_)).toJson(QJsonDocument::Indented);
+  const auto written = writeFileAtomically(path_, json, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  if (!written) {
+    qCWarning(settingsLog, "Settings not saved to %s: %s", qUtf8Printable(path_), qUtf8Printable(written.error().message));
     return false;
   }
   stamp_ = currentStamp();

@@ -2,14 +2,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPoint>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <sys/stat.h>
@@ -19,6 +23,8 @@
 #include "pellumar/platform/settings/ProcessSettings.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/ChildProcess.h"
+#include "pellumar/testing/fixtures/FileSizeLimit.h"
+#include "pellumar/testing/fixtures/LogCapture.h"
 
 namespace pellumar::platform {
 namespace {
@@ -183,6 +189,29 @@ TEST_F(JsonFileSettingsStoreTest, AKilledWriterLeavesAWholeFile) {
     JsonFileSettingsStore reader(path());
     EXPECT_EQ(reader.allKeys(), QStringList{QStringLiteral("state")});
   }
+}
+
+TEST_F(JsonFileSettingsStoreTest, AFullDiskKeepsTheSavedSettingsAndSaysWhy) {
+  {
+    JsonFileSettingsStore store(path());
+    store.setString(QStringLiteral("signature"), QStringLiteral("before"));
+  }
+  testing::LogCapture log;
+  {
+    JsonFileSettingsStore store(path());
+    // Room for the lock and the old settings, not for the new value.
+    testing::FileSizeLimit limit(4096);
+    store.setString(QStringLiteral("signature"), QString(20'000, QLatin1Char('x')));
+  }
+  JsonFileSettingsStore reopened(path());
+  EXPECT_EQ(reopened.stringValue(QStringLiteral("signature")), QStringLiteral("before"));
+  EXPECT_EQ(QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QFileInfo(path()).fileName()});
+  const QString why =
+      QStringLiteral("Settings not saved to %1: %2").arg(path(), QString::fromLocal8Bit(std::strerror(EFBIG)));
+  const QStringList lines = log.captured();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.endsWith(why); }))
+      << lines.join(u'\n').toStdString();
 }
 
 TEST_F(JsonFileSettingsStoreTest, ADamagedFileIsKeptAsideAndDefaultsAreServed) {

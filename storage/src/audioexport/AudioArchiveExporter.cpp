@@ -6,11 +6,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QLocale>
 #include <QSet>
 #include <cstdio>
 
+#include "pellumar/core/base/AtomicFile.h"
 #include "pellumar/storage/history/DictationCategory.h"
 #include "audioexport/ExportZip.h"
 
@@ -116,9 +116,7 @@ Status<AudioArchiveExportFailure> writeManifest(const QJsonArray& entries, const
   // Slashes are escaped the way readers of earlier exports saw them; a slash only ever occurs
   // inside a string, so the replacement cannot touch the structure.
   const QByteArray json = QJsonDocument(manifest).toJson(QJsonDocument::Indented).replace("/", "\\/");
-  QSaveFile file(stagingFolder + QStringLiteral("/manifest.json"));
-  if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.setPermissions(ownerOnlyFile) ||
-      !file.commit()) {
+  if (!writeFileAtomically(stagingFolder + QStringLiteral("/manifest.json"), json, ownerOnlyFile)) {
     return unexpected(VaultError(writeFailed(QStringLiteral("Could not write the export's manifest."))));
   }
   return Done{};

@@ -1,11 +1,11 @@
 #include "vault/LegacyArchiveMigration.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QUuid>
 #include <variant>
 #include <vector>
 
+#include "pellumar/core/base/AtomicFile.h"
 #include "pellumar/storage/crypto/SealedContexts.h"
 #include "vault/AudioPathCheck.h"
 #include "vault/VaultFiles.h"
@@ -31,10 +31,7 @@ Expected<QByteArray, RowError> readFile(const QString& path) {
 }
 
 Status<RowError> writeFile(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    return unexpected(FileFailure{});
-  }
+  if (!writeFileAtomically(path, bytes)) return unexpected(FileFailure{});
   if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) return unexpected(FileFailure{});
   VaultFiles::harden(path);
   return Done{};

@@ -1,12 +1,12 @@
 #include "vault/SealedAudioFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 #include <functional>
 #include <openssl/rand.h>
 
+#include "pellumar/core/base/AtomicFile.h"
 #include "vault/VaultFiles.h"
 
 namespace pellumar::storage::SealedAudioFile {
@@ -37,7 +37,7 @@ QString chunkContext(const QString& context, qsizetype chunkSize, const QByteArr
 // arrive, because only then is it known not to be the last.
 class ChunkWriter {
  public:
-  ChunkWriter(const TranscriptCipher& cipher, QIODevice& out, const QString& path, QString context, qsizetype chunkSize)
+  ChunkWriter(const TranscriptCipher& cipher, AtomicFile& out, const QString& path, QString context, qsizetype chunkSize)
       : cipher_(cipher), out_(out), path_(path), context_(std::move(context)), chunkSize_(chunkSize) {}
 
   Status<VaultError> begin() {
@@ -85,12 +85,12 @@ class ChunkWriter {
   }
 
   Status<VaultError> put(const QByteArray& bytes) {
-    if (out_.write(bytes) != bytes.size()) return unexpected(writeFailure(path_));
+    if (!out_.append(bytes)) return unexpected(writeFailure(path_));
     return Done{};
   }
 
   const TranscriptCipher& cipher_;
-  QIODevice& out_;
+  AtomicFile& out_;
   const QString& path_;
   QString context_;
   qsizetype chunkSize_;
@@ -145,15 +145,12 @@ Status<VaultError> forEachPiece(const TranscriptCipher& cipher, const QString& p
   return Done{};
 }
 
-// Writes beside the target and moves into place only once everything was written.
-Status<VaultError> writeSealed(const QString& targetPath, const std::function<Status<VaultError>(QSaveFile&)>& write) {
-  QSaveFile file(targetPath);
-  if (!file.open(QIODevice::WriteOnly)) return unexpected(writeFailure(targetPath));
-  (void)file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  if (auto written = write(file); !written) {
-    file.cancelWriting();
-    return written;
-  }
+// Writes beside the target, chunk by chunk, and moves into place only once everything was
+// written; a failure on the way leaves the old file.
+Status<VaultError> writeSealed(const QString& targetPath, const std::function<Status<VaultError>(AtomicFile&)>& write) {
+  AtomicFile file(targetPath);
+  if (!file.open(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) return unexpected(writeFailure(targetPath));
+  if (auto written = write(file); !written) return written;
   if (!file.commit()) return unexpected(writeFailure(targetPath));
   if (!QFile::setPermissions(targetPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
     return unexpected(FileSystemError{FileSystemError::Kind::notPrivate,
@@ -181,15 +178,13 @@ Status<VaultError> reseal(const TranscriptCipher& cipher, const QString& sourceP
                           bool allowsPlaintext, const QString& targetPath, const QString& targetContext,
                           qsizetype chunkSize) {
   chunkSize = std::clamp<qsizetype>(chunkSize, 1, largestChunkSize);
-  return writeSealed(targetPath, [&](QSaveFile& out) -> Status<VaultError> {
+  return writeSealed(targetPath, [&](AtomicFile& out) -> Status<VaultError> {
     ChunkWriter writer(cipher, out, targetPath, targetContext, chunkSize);
     if (auto begun = writer.begin(); !begun) return begun;
     auto copied = forEachPiece(cipher, sourcePath, sourceContext, allowsPlaintext, chunkSize,
                                [&](const QByteArray& piece, bool&) { return writer.append(piece); });
     if (!copied) return copied;
-    if (auto finished = writer.finish(); !finished) return finished;
-    if (out.error() != QFileDevice::NoError) return unexpected(writeFailure(targetPath));
-    return Done{};
+    return writer.finish();
   });
 }
 

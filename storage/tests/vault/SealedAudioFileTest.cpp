@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <variant>
 
 #include "support/TemporaryVaultRoot.h"
 #include "support/VaultDictations.h"
+#include "pellumar/testing/fixtures/FileSizeLimit.h"
 #include "vault/SealedAudioFile.h"
 
 namespace pellumar::storage {
@@ -133,6 +136,24 @@ TEST_F(SealedAudioFileTest, SealingInPlaceReplacesThePlainFile) {
   ASSERT_TRUE(SealedAudioFile::sealFile(cipher, path(QStringLiteral("take.wav")), path(QStringLiteral("take.wav")), context));
   EXPECT_EQ(SealedAudioFile::formatOfFile(path(QStringLiteral("take.wav"))), Format::chunked);
   EXPECT_EQ(*SealedAudioFile::read(cipher, path(QStringLiteral("take.wav")), context, false), plain);
+}
+
+TEST_F(SealedAudioFileTest, ADiskThatFillsUpWhileSealingKeepsThePlainFile) {
+  const QByteArray plain = recording(2 * 1024 * 1024 + 5);
+  writeBytes(path(QStringLiteral("take.wav")), plain);
+  Status<VaultError> sealedInPlace = Done{};
+  {
+    // Full part-way through the chunks, after the first ones were written.
+    pellumar::testing::FileSizeLimit limit(1024 * 1024 + 100);
+    const QString take = path(QStringLiteral("take.wav"));
+    sealedInPlace = SealedAudioFile::sealFile(cipher, take, take, context);
+  }
+  ASSERT_FALSE(sealedInPlace);
+  const auto* failure = std::get_if<FileSystemError>(&sealedInPlace.error());
+  ASSERT_NE(failure, nullptr);
+  EXPECT_EQ(failure->message, QStringLiteral("Could not write the recording %1.").arg(path(QStringLiteral("take.wav"))));
+  EXPECT_EQ(readBytes(path(QStringLiteral("take.wav"))), plain);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("take.wav")});
 }
 
 TEST_F(SealedAudioFileTest, ASourceThatDoesNotOpenLeavesNoTarget) {
