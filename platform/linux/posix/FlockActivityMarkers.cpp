@@ -61,8 +61,11 @@ std::unique_ptr<ActivityMarkers::Hold> FlockActivityMarkers::hold(const QString&
   if (!createFolder(folder)) return nullptr;
   const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
   // A launch that sweeps the markers of ended processes may lock this file for a moment, or remove
-  // it between the open and the lock: both pass at once, and the next attempt gets the file.
-  constexpr int attempts = 3;
+  // it between the open and the lock: both pass at once, and a later attempt gets the file. The
+  // name is this process's own, so only a sweep can hold it; on a busy machine the sweeping thread
+  // may be held off the processor for a few milliseconds with the lock taken, hence up to about
+  // a tenth of a second of attempts.
+  constexpr int attempts = 100;
   for (int attempt = 0; attempt < attempts; ++attempt) {
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0) return nullptr;
