@@ -1,13 +1,13 @@
 // The page's streak, when, records, milestone and fixes cards, as the maps the QML draws.
-#include "insightspage/InsightsCalendarText.h"
-#include "insightspage/InsightsFixesCard.h"
-#include "insightspage/InsightsMilestoneCard.h"
-#include "insightspage/InsightsMonthCalendar.h"
-#include "insightspage/InsightsRecordsCard.h"
+#include "insightspage/activity/InsightsCalendarText.h"
+#include "insightspage/activity/InsightsFixesCard.h"
+#include "insightspage/activity/InsightsMilestoneCard.h"
+#include "insightspage/activity/InsightsMonthCalendar.h"
+#include "insightspage/activity/InsightsRecordsCard.h"
 #include "insightspage/InsightsScreen.h"
-#include "insightspage/InsightsStreakCard.h"
+#include "insightspage/activity/InsightsStreakCard.h"
 #include "insightspage/InsightsTexts.h"
-#include "insightspage/InsightsWeekHeatmap.h"
+#include "insightspage/activity/InsightsWeekHeatmap.h"
 
 namespace pellumar::app {
 

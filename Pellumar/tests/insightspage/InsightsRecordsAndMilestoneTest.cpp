@@ -3,9 +3,9 @@
 #include <QTimeZone>
 #include <limits>
 
-#include "insightspage/InsightsFixesCard.h"
-#include "insightspage/InsightsMilestoneCard.h"
-#include "insightspage/InsightsRecordsCard.h"
+#include "insightspage/activity/InsightsFixesCard.h"
+#include "insightspage/activity/InsightsMilestoneCard.h"
+#include "insightspage/activity/InsightsRecordsCard.h"
 #include "pellumar/testing/QtPrinters.h"
 
 namespace pellumar::app {

@@ -3,11 +3,11 @@
 #include <QTimeZone>
 #include <map>
 
-#include "insightspage/InsightsCalendarText.h"
-#include "insightspage/InsightsHeatLevel.h"
-#include "insightspage/InsightsMonthCalendar.h"
-#include "insightspage/InsightsStreakCard.h"
-#include "insightspage/InsightsWeekHeatmap.h"
+#include "insightspage/activity/InsightsCalendarText.h"
+#include "insightspage/activity/InsightsHeatLevel.h"
+#include "insightspage/activity/InsightsMonthCalendar.h"
+#include "insightspage/activity/InsightsStreakCard.h"
+#include "insightspage/activity/InsightsWeekHeatmap.h"
 #include "pellumar/testing/QtPrinters.h"
 
 namespace pellumar::app {

@@ -1,4 +1,4 @@
-#include "insightspage/InsightsHeatLevel.h"
+#include "insightspage/activity/InsightsHeatLevel.h"
 
 namespace pellumar::app {
 

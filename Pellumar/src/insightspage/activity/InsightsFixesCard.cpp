@@ -1,4 +1,4 @@
-#include "insightspage/InsightsFixesCard.h"
+#include "insightspage/activity/InsightsFixesCard.h"
 
 #include "insightspage/InsightsTexts.h"
 

@@ -1,10 +1,10 @@
-#include "insightspage/InsightsMonthCalendar.h"
+#include "insightspage/activity/InsightsMonthCalendar.h"
 
 #include <QTimeZone>
 #include <algorithm>
 
-#include "insightspage/InsightsCalendarText.h"
-#include "insightspage/InsightsHeatLevel.h"
+#include "insightspage/activity/InsightsCalendarText.h"
+#include "insightspage/activity/InsightsHeatLevel.h"
 #include "insightspage/InsightsTexts.h"
 
 namespace pellumar::app::InsightsMonthCalendar {

@@ -1,4 +1,4 @@
-#include "insightspage/InsightsStreakCard.h"
+#include "insightspage/activity/InsightsStreakCard.h"
 
 #include "insightspage/InsightsTexts.h"
 

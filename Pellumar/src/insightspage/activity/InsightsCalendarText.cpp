@@ -1,4 +1,4 @@
-#include "insightspage/InsightsCalendarText.h"
+#include "insightspage/activity/InsightsCalendarText.h"
 
 #include <QDateTime>
 #include <QTimeZone>

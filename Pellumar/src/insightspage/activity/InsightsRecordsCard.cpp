@@ -1,8 +1,8 @@
-#include "insightspage/InsightsRecordsCard.h"
+#include "insightspage/activity/InsightsRecordsCard.h"
 
 #include <QTimeZone>
 
-#include "insightspage/InsightsCalendarText.h"
+#include "insightspage/activity/InsightsCalendarText.h"
 #include "insightspage/InsightsFormats.h"
 #include "insightspage/InsightsTexts.h"
 

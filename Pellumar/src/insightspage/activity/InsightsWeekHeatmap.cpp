@@ -1,9 +1,9 @@
-#include "insightspage/InsightsWeekHeatmap.h"
+#include "insightspage/activity/InsightsWeekHeatmap.h"
 
 #include <algorithm>
 
-#include "insightspage/InsightsCalendarText.h"
-#include "insightspage/InsightsHeatLevel.h"
+#include "insightspage/activity/InsightsCalendarText.h"
+#include "insightspage/activity/InsightsHeatLevel.h"
 #include "insightspage/InsightsTexts.h"
 
 namespace pellumar::app::InsightsWeekHeatmap {

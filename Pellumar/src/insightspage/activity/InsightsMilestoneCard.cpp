@@ -1,4 +1,4 @@
-#include "insightspage/InsightsMilestoneCard.h"
+#include "insightspage/activity/InsightsMilestoneCard.h"
 
 #include <unicode/numberformatter.h>
 
