@@ -3,6 +3,9 @@
 #include "text/writtenforms/WrittenFormsTables.h"
 #include "pellumar/core/text/SpokenEmailAddresses.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -143,11 +146,8 @@ QString groupedDigits(const QString& text) {
   });
 }
 
-namespace {
-
-QString written(const QString& text) {
-  QString result = SpokenEmailAddresses::apply(text);
-  result = normalizeMeridiemSpelling(result);
+QString steps(const QString& text) {
+  QString result = normalizeMeridiemSpelling(text);
   result = compoundHundreds(result);
   result = spokenDecimals(result);
   result = codeNumbers(result);
@@ -161,9 +161,22 @@ QString written(const QString& text) {
   result = units(result);
   result = compoundOrdinals(result);
   result = cardinals(result);
-  result = groupedDigits(result);
-  return SpokenEmailAddresses::apply(result);
+  return groupedDigits(result);
 }
+
+qsizetype sentenceEnd(const QString& text, qsizetype from) {
+  for (qsizetype at = std::max<qsizetype>(from, 1); at < text.size(); ++at) {
+    const QChar mark = text[at - 1];
+    const QChar blank = text[at];
+    if ((mark == QLatin1Char('.') || mark == QLatin1Char('?') || mark == QLatin1Char('!')) &&
+        (blank == QLatin1Char(' ') || blank == QLatin1Char('\t') || blank == QLatin1Char('\n'))) {
+      return at;
+    }
+  }
+  return text.size();
+}
+
+namespace {
 
 // Set once the thread's kept results are destroyed; a trivially destructible flag stays readable
 // after that, so a pass run from a static destructor works its text out anew.
@@ -176,6 +189,18 @@ struct Kept {
   std::array<std::pair<QString, QString>, size> entries;
   std::size_t next = 0;
   int scopes = 0;
+
+  // What the steps made of each sentence, with the number of the pass that worked it out. A later
+  // pass over the same sentence (most often one that an earlier pass left as it was) takes it from
+  // here; one sentence said twice in one text is worked out twice, so that a pass costs what its
+  // text costs whatever was kept (a benchmark's dictation repeats a few sentences).
+  struct Sentence {
+    QString written;
+    int pass = 0;
+  };
+  QHash<QString, Sentence> sentences;
+  int passes = 0;
+
   ~Kept() { keptResultsGone = true; }
 
   const QString* find(const QString& text) const {
@@ -191,10 +216,40 @@ struct Kept {
   void clear() {
     entries = {};
     next = 0;
+    sentences.clear();
+    passes = 0;
   }
 };
 
 thread_local Kept kept;
+
+// The steps sentence by sentence, each sentence taken from the kept results where an earlier pass
+// worked it out.
+QString stepsBySentence(const QString& text) {
+  const bool keeping = !keptResultsGone && kept.scopes > 0;
+  const int pass = keeping ? ++kept.passes : 0;
+  QString result;
+  for (qsizetype start = 0; start < text.size();) {
+    const qsizetype end = sentenceEnd(text, start + 1);
+    const QString sentence = text.mid(start, end - start);
+    start = end;
+    if (keeping) {
+      if (const auto found = kept.sentences.constFind(sentence); found != kept.sentences.constEnd() && found->pass < pass) {
+        result += found->written;
+        continue;
+      }
+    }
+    const QString written = steps(sentence);
+    if (keeping) kept.sentences.insert(sentence, {written, pass});
+    result += written;
+  }
+  return result;
+}
+
+QString written(const QString& text) {
+  const QString addressed = SpokenEmailAddresses::apply(text);
+  return SpokenEmailAddresses::apply(stepsBySentence(addressed));
+}
 
 }  // namespace
 

@@ -27,7 +27,10 @@ TEST(WrittenFormsKeptResults, KeptResultsAnswerEveryTextAsThePassDoes) {
                           "Please send it to john dot smith at example dot com by Friday.",
                           "twenty five percent of two point five million dollars",
                           "call me at five five five one two three four",
-                          "nothing here is a number"};
+                          "nothing here is a number",
+                          // Sentences that a second pass changes beside ones it leaves, and one said twice.
+                          "It was the fifth of May. we march five miles! Twenty people came.",
+                          "We march five miles. The room is four oh five.\nwe march five miles"};
   std::vector<std::vector<QString>> expected;
   for (const QString& text : texts) expected.push_back(chainOf(text, 4));
   ASSERT_NE(expected[0][1], expected[0][2]) << "the first text must change when written again";

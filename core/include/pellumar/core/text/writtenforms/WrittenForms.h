@@ -100,6 +100,20 @@ QString compoundOrdinals(const QString& text);
 QString cardinals(const QString& text);
 QString groupedDigits(const QString& text);
 
+// Every step from `normalizeMeridiemSpelling` to `groupedDigits`, in that order, over the whole
+// text at once. `apply` looks for spoken e-mail addresses before and after them.
+QString steps(const QString& text);
+
+// The first place at or after `from` where a sentence of `text` ends: after ".", "?" or "!" and
+// before the space, tab or line break that follows; the text's length where there is none. No
+// step reads across such a place: no pattern takes a blank after a mark (a written decimal needs
+// a digit after its point, a time's "." a minute after it, and "a.m." ends its match), none
+// starts at a blank, and every look behind a blank needs a letter before it. So the steps over a
+// text are the steps over its sentences, joined, and `apply` runs them sentence by sentence: a
+// sentence that a pass under `KeptResults` worked out before is not worked out again, and a step
+// whose words a sentence lacks is skipped there.
+qsizetype sentenceEnd(const QString& text, qsizetype from);
+
 }  // namespace WrittenForms
 
 }  // namespace pellumar
