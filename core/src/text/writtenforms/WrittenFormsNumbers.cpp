@@ -140,16 +140,42 @@ QString foldedOnce(const QString& text) {
   return lastFolded.folded;
 }
 
+QStringList literalsOf(const QString& alternation) {
+  QStringList needed;
+  for (const QString& alternative : alternation.split(QLatin1Char('|'))) {
+    const qsizetype optional = alternative.indexOf(QLatin1Char('?'));
+    needed.append(casefolding::caseFolded(optional > 0 ? alternative.left(optional - 1) : alternative));
+  }
+  return needed;
+}
+
+// Set once the thread's literals are destroyed, as for the folded text above.
+thread_local bool neededLiteralsGone = false;
+
+struct NeededLiterals {
+  QHash<QString, QStringList> byAlternation;
+  ~NeededLiterals() { neededLiteralsGone = true; }
+};
+
+thread_local NeededLiterals neededLiterals;
+
+// The folded literals an alternation needs, read once per alternation and thread: the steps ask
+// about the same few alternations for every sentence.
+QStringList literalsNeeded(const QString& alternation) {
+  if (neededLiteralsGone) return literalsOf(alternation);
+  const auto found = neededLiterals.byAlternation.constFind(alternation);
+  if (found != neededLiterals.byAlternation.constEnd()) return *found;
+  return *neededLiterals.byAlternation.insert(alternation, literalsOf(alternation));
+}
+
 }  // namespace
 
 bool mentionsAny(const QString& text, const QString& alternation) {
   // A caseless search folds every character of the text again for each literal; folded once, the
   // searches are plain.
   const QString folded = foldedOnce(text);
-  for (const QString& alternative : alternation.split(QLatin1Char('|'))) {
-    const qsizetype optional = alternative.indexOf(QLatin1Char('?'));
-    const QString needed = optional > 0 ? alternative.left(optional - 1) : alternative;
-    if (folded.contains(casefolding::caseFolded(needed))) return true;
+  for (const QString& needed : literalsNeeded(alternation)) {
+    if (folded.contains(needed)) return true;
   }
   return false;
 }
