@@ -100,7 +100,11 @@ QString compoundOrdinals(const QString& text) {
     if (!article.isEmpty() && unit == QLatin1String("second")) {
       return article + formatted(*tens, true) + QLatin1Char(' ') + g[3];
     }
-    const long long number = static_cast<long long>(*tens) + *lookup(ordinalWords(), unit);
+    // Caseless matching also takes a unit spelled with a ligature («ﬁrst»), which names no ordinal
+    // in the table: it stays as spoken.
+    const std::optional<long long> ordinal = lookup(ordinalWords(), unit);
+    if (!ordinal) return std::nullopt;
+    const long long number = static_cast<long long>(*tens) + *ordinal;
     return article + QString::number(number) + ordinalSuffix(number);
   });
 }

@@ -75,5 +75,15 @@ TEST(WrittenFormsFuzz, ConcurrentCallersAgreeWithOneCaller) {
   for (const std::vector<QString>& result : results) EXPECT_EQ(result, expected);
 }
 
+// Caseless matching takes words spelled with a ligature («ﬁrst» for "first"), which no word table
+// holds: such an ordinal stays as spoken instead of being counted from a value that is not there.
+TEST(WrittenFormsFuzz, AnOrdinalSpelledWithALigatureStaysAsSpoken) {
+  for (const QString& spoken : {QStringLiteral("the twenty \uFB01rst and the second"),
+                                QStringLiteral("we met on the thirty \uFB01rst, then the second")}) {
+    const QString written = WrittenForms::compoundOrdinals(spoken);
+    EXPECT_EQ(written, spoken) << written.toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace pellumar
