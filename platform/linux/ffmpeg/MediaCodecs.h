@@ -26,6 +26,11 @@ struct MediaCodecs {
 
 inline constexpr int mediaCodecsInterfaceVersion = 1;
 
+// Nothing this program reads needs more decoded samples than this (4 GiB of floats, over 18 hours
+// of 16 kHz mono); past it the FFmpeg path refuses a file instead of exhausting memory, and our own
+// WAV reader leaves such a file to it.
+inline constexpr long long mostDecodedSamples = 1LL << 30;
+
 // The one symbol the module exports: `extern "C" const MediaCodecs* pellumarMediaCodecs()`.
 inline constexpr const char* mediaCodecsEntryPoint = "pellumarMediaCodecs";
 using MediaCodecsEntry = const MediaCodecs* (*)();

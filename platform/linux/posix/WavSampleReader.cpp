@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 
+#include "ffmpeg/MediaCodecs.h"
 #include "posix/WavFile.h"
 
 namespace pellumar::platform {
@@ -104,6 +105,7 @@ std::optional<Expected<std::unique_ptr<WavSampleReader>, MediaReaderError>> WavS
 
   const qint64 dataEnd = leftOpen ? std::numeric_limits<qint64>::max() : dataStart + declared;
   const long long available = (std::min(dataEnd, fileSize) - dataStart) / frameBytes;
+  if (available * layout->channels > mostDecodedSamples) return std::nullopt;
   return std::unique_ptr<WavSampleReader>(new WavSampleReader(
       std::move(file), static_cast<int>(layout->sampleRate), layout->channels,
       layout->encoding == WavFile::Encoding::float32, dataEnd, available, leftOpen ? 0 : declared / frameBytes));
