@@ -77,3 +77,40 @@ endfunction()
 # The command that runs its arguments inside a private session bus whose Secret Service is an
 # unlocked GNOME Keyring in a temporary home (or in PELLUMAR_KEYRING_HOME when set).
 set(PELLUMAR_WITH_SECRET_SERVICE ${CMAKE_CURRENT_LIST_DIR}/../testing/data/with-secret-service.sh)
+
+# Programs find the modules they load at run time (the media codecs) in ../lib/pellumar from their
+# own folder, as the installed <prefix>/bin finds <prefix>/lib/pellumar. The application and the
+# command-line program are built into <build>/bin, beside <build>/lib; a test or benchmark program
+# is built into its own folder, so that folder's parent gets a link to <build>/lib. Called once,
+# after every target is defined.
+function(pellumar_link_build_libraries)
+  set(directories ${CMAKE_SOURCE_DIR})
+  while(directories)
+    list(POP_FRONT directories directory)
+    # Third-party trees keep their own layout.
+    get_property(binary DIRECTORY ${directory} PROPERTY BINARY_DIR)
+    cmake_path(IS_PREFIX CMAKE_BINARY_DIR ${binary} inside)
+    if(NOT inside OR binary MATCHES "^${CMAKE_BINARY_DIR}/third-party(/|$)")
+      continue()
+    endif()
+    get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+    list(APPEND directories ${subdirectories})
+    get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      get_target_property(imported ${target} IMPORTED)
+      if(NOT type STREQUAL "EXECUTABLE" OR imported)
+        continue()
+      endif()
+      get_target_property(folder ${target} RUNTIME_OUTPUT_DIRECTORY)
+      if(NOT folder)
+        get_target_property(folder ${target} BINARY_DIR)
+      endif()
+      cmake_path(GET folder PARENT_PATH parent)
+      if(NOT EXISTS ${parent}/lib AND NOT IS_SYMLINK ${parent}/lib)
+        file(MAKE_DIRECTORY ${parent})
+        file(CREATE_LINK ${CMAKE_BINARY_DIR}/lib ${parent}/lib SYMBOLIC)
+      endif()
+    endforeach()
+  endwhile()
+endfunction()

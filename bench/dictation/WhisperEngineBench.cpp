@@ -12,7 +12,8 @@
 // Memory is also split into what each program holds once it has started (its libraries and
 // their set-up: the peak of a run that only starts) and what the decode adds on top, so that a
 // difference shows where it lives. The resident peak counts the pages of every shared library a
-// program maps (ours maps about 140, FFmpeg's codecs and Qt among them; whisper-cli four), which
+// program maps (ours maps about twenty, Qt and ICU among them, and FFmpeg's codecs with their
+// hundred more only once a file our own WAV reader leaves to them; whisper-cli four), which
 // are clean, shared with every other process using them and given back under pressure; the
 // private peak (anonymous pages, sampled while the child runs) is the memory the program holds
 // for itself, the decode's buffers among it, and is where the engine must not hold more.

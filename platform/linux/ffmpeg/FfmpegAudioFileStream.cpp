@@ -1,7 +1,7 @@
 #include <new>
 
-#include "FfmpegDecoder.h"
-#include "pellumar/platform/audio/AudioFileStream.h"
+#include "ffmpeg/FfmpegDecoder.h"
+#include "ffmpeg/FfmpegReaders.h"
 
 namespace pellumar::platform {
 namespace {
@@ -95,8 +95,8 @@ bool hasVideo(const AVFormatContext* container) {
 
 }  // namespace
 
-Expected<std::unique_ptr<AudioFileStream>, MediaReaderError> openAudioFileStream(const QString& path,
-                                                                                 AudioOutputFormat format) {
+Expected<std::unique_ptr<AudioFileStream>, MediaReaderError> ffmpeg::openAudioFileStream(const QString& path,
+                                                                                         AudioOutputFormat format) {
   quietLibraries();
   AVFormatContext* rawFormat = nullptr;
   const QByteArray localPath = path.toUtf8();

@@ -19,6 +19,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "ffmpeg/MediaCodecs.h"
 #include "pellumar/platform/audio/MediaReader.h"
 
 namespace pellumar::platform::ffmpeg {
@@ -36,9 +37,7 @@ inline MediaReaderError failure(MediaReaderError::Kind kind, QString detail) { r
 inline constexpr int lowestSampleRate = 1000;
 inline constexpr int highestSampleRate = 768000;
 inline constexpr int mostChannels = 64;
-// Nothing this program reads needs more decoded samples than this (4 GiB of floats, over 18 hours
-// of 16 kHz mono); past it the file is refused instead of exhausting memory.
-inline constexpr long long mostOutputSamples = 1LL << 30;
+inline constexpr long long mostOutputSamples = mostDecodedSamples;
 
 inline std::optional<MediaReaderError> checkLayout(int sampleRate, int channels) {
   if (sampleRate < lowestSampleRate || sampleRate > highestSampleRate) {

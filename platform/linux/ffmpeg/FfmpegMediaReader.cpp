@@ -1,9 +1,8 @@
-#include "pellumar/platform/audio/MediaReader.h"
-
 #include <mutex>
 #include <new>
 
-#include "FfmpegDecoder.h"
+#include "ffmpeg/FfmpegDecoder.h"
+#include "ffmpeg/FfmpegReaders.h"
 
 namespace pellumar::platform {
 
@@ -90,7 +89,7 @@ class FfmpegMediaReader final : public MediaReader {
 
 }  // namespace
 
-std::shared_ptr<const MediaReader> systemMediaReader() {
+std::shared_ptr<const MediaReader> ffmpeg::mediaReader() {
   quietLibraries();
   static const std::shared_ptr<const MediaReader> shared = std::make_shared<FfmpegMediaReader>();
   return shared;

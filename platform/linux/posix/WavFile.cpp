@@ -33,6 +33,7 @@ Expected<WavFile::Layout, WavFile::HeaderError> WavFile::readLayout(QIODevice& d
   bool haveFormat = false;
   std::uint16_t format = 0, channels = 0, bits = 0, blockAlign = 0;
   std::uint32_t rate = 0;
+  std::optional<Layout::Extensible> extensible;
   while (true) {
     const QByteArray chunk = device.read(8);
     if (chunk.size() < 8) return fault(QStringLiteral("no samples"));
@@ -42,7 +43,10 @@ Expected<WavFile::Layout, WavFile::HeaderError> WavFile::readLayout(QIODevice& d
     // Some writers leave the data length open; take what is there.
     if (length > remaining && id != "data") return fault(QStringLiteral("truncated chunk"));
     const qint64 available = std::min(length, remaining);
-    if (id == "fmt ") {
+    if (id == "fmt " && haveFormat) {
+      // The first format chunk is the file's, as every other reader takes it.
+      device.skip(length + (length & 1));
+    } else if (id == "fmt ") {
       const QByteArray body = device.read(available);
       if (body.size() < 16) return fault(QStringLiteral("short format chunk"));
       const char* data = body.constData();
@@ -54,6 +58,10 @@ Expected<WavFile::Layout, WavFile::HeaderError> WavFile::readLayout(QIODevice& d
       if (format == 0xFFFE) {
         if (body.size() < 40) return fault(QStringLiteral("short extensible format chunk"));
         format = le16(data + 24);  // the sub-format's first two bytes hold the plain tag
+        // The rest of the sub-format GUID: xxxxxxxx-0000-0010-8000-00AA00389B71.
+        static const QByteArray standardTail = QByteArray::fromHex("000000001000800000aa00389b71");
+        extensible = Layout::Extensible{le16(data + 16), le16(data + 18), le32(data + 20),
+                                        body.mid(26, 14) == standardTail};
       }
       haveFormat = true;
       if (length & 1) device.skip(1);
@@ -77,6 +85,8 @@ Expected<WavFile::Layout, WavFile::HeaderError> WavFile::readLayout(QIODevice& d
       layout.sampleRate = rate;
       layout.bytesPerFrame = blockAlign;
       layout.sampleBytes = available - available % blockAlign;
+      layout.declaredSampleBytes = static_cast<std::uint32_t>(length);
+      layout.extensible = extensible;
       return layout;
     } else {
       device.skip(length + (length & 1));

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "pellumar/core/base/Expected.h"
 
@@ -22,6 +23,17 @@ struct WavFile {
     std::uint8_t channels = 0;
     int bytesPerFrame = 0;
     qint64 sampleBytes = 0;  // whole frames only, as far as the file really goes
+    // The data chunk's length as written: 0 or 0xFFFFFFFF by a writer that never closed the file,
+    // more than the file holds when it was cut short.
+    std::uint32_t declaredSampleBytes = 0;
+    // The fields of a WAVE_FORMAT_EXTENSIBLE header, which other readers go by.
+    struct Extensible {
+      std::uint16_t extraBytes = 0;  // what the header says follows the plain fields (22 for all of them)
+      std::uint16_t validBits = 0;
+      std::uint32_t channelMask = 0;
+      bool standardSubFormat = false;  // the sub-format is the plain tag in the usual GUID
+    };
+    std::optional<Extensible> extensible;
   };
 
   // Why a header could not be read; `unsupportedFormat` for a well-formed file of another encoding.

@@ -4,9 +4,12 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <utility>
+#include <vector>
 
 #include "pellumar/testing/fixtures/AudioFixtures.h"
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
+#include "posix/MediaCodecsLoader.h"
 
 namespace pellumar::platform {
 namespace {
@@ -33,6 +36,15 @@ class FfmpegMediaReaderTest : public ::testing::Test {
     out.write(a.readAll());
     out.write(b.readAll());
     return path;
+  }
+
+  // The WAV files below through both paths: what the application reads (our own reader where it
+  // takes the file) and FFmpeg itself.
+  std::vector<std::pair<const char*, std::shared_ptr<const MediaReader>>> bothReaders() {
+    const auto codecs = mediaCodecs();
+    EXPECT_TRUE(codecs) << codecs.error().detail.toStdString();
+    if (!codecs) return {};
+    return {{"the system reader", systemMediaReader()}, {"FFmpeg", (*codecs)->mediaReader()}};
   }
 
   QTemporaryDir folder;
@@ -74,12 +86,15 @@ TEST_F(FfmpegMediaReaderTest, ARecordingIsHeldOnceWithoutRoomToGrow) {
   // A minute as the recorder writes it: 16 kHz mono float. Grown a packet at a time, its buffer
   // would be copied at each doubling and end with up to as much unused room again.
   const QString minute = tone("minute.wav", 60, {"-ar", "16000", "-ac", "1", "-c:a", "pcm_f32le"});
-  const auto read = reader->readAudio(minute, {16000, 1});
-  ASSERT_TRUE(read) << read.error().detail.toStdString();
-  ASSERT_EQ(read->samples.size(), 60u * 16000u);
-  EXPECT_LE(read->samples.capacity(), read->samples.size() + 16000u);
-  // Room for the half second the engine puts in front, so that it pads in place.
-  EXPECT_GE(read->samples.capacity(), read->samples.size() + 8000u);
+  for (const auto& [name, each] : bothReaders()) {
+    SCOPED_TRACE(name);
+    const auto read = each->readAudio(minute, {16000, 1});
+    ASSERT_TRUE(read) << read.error().detail.toStdString();
+    ASSERT_EQ(read->samples.size(), 60u * 16000u);
+    EXPECT_LE(read->samples.capacity(), read->samples.size() + 16000u);
+    // Room for the half second the engine puts in front, so that it pads in place.
+    EXPECT_GE(read->samples.capacity(), read->samples.size() + 8000u);
+  }
 }
 
 TEST_F(FfmpegMediaReaderTest, ImpossibleFormatsAreRefusedBeforeDecoding) {
@@ -94,19 +109,22 @@ TEST_F(FfmpegMediaReaderTest, ImpossibleFormatsAreRefusedBeforeDecoding) {
       {"a million Hz", 1000000, 1},
       {"no channels", 16000, 0},
   };
-  for (const auto& c : cases) {
-    const QString path = tone(QStringLiteral("damaged.wav"), 3.4, {"-ac", "1", "-ar", "16000", "-c:a", "pcm_s16le"});
-    ASSERT_TRUE(testing::rewriteWavFormat(path, c.sampleRate, c.channels)) << c.name;
-    const auto read = reader->readAudio(path, {16000, 1});
-    ASSERT_FALSE(read.hasValue()) << c.name << ": " << read->samples.size() << " samples";
-    EXPECT_FALSE(read.error().detail.isEmpty()) << c.name;
-  }
-  // The edges of the range are real formats.
   const QString lowest = tone(QStringLiteral("lowest.wav"), 1, {"-ac", "1", "-ar", "16000", "-c:a", "pcm_s16le"});
   ASSERT_TRUE(testing::rewriteWavFormat(lowest, 1000, 1));
-  const auto slow = reader->readAudio(lowest, {});
-  ASSERT_TRUE(slow.hasValue()) << slow.error().detail.toStdString();
-  EXPECT_EQ(slow->frameCount(), 16000);
+  for (const auto& [name, each] : bothReaders()) {
+    SCOPED_TRACE(name);
+    for (const auto& c : cases) {
+      const QString path = tone(QStringLiteral("damaged.wav"), 3.4, {"-ac", "1", "-ar", "16000", "-c:a", "pcm_s16le"});
+      ASSERT_TRUE(testing::rewriteWavFormat(path, c.sampleRate, c.channels)) << c.name;
+      const auto read = each->readAudio(path, {16000, 1});
+      ASSERT_FALSE(read.hasValue()) << c.name << ": " << read->samples.size() << " samples";
+      EXPECT_FALSE(read.error().detail.isEmpty()) << c.name;
+    }
+    // The edges of the range are real formats.
+    const auto slow = each->readAudio(lowest, {});
+    ASSERT_TRUE(slow.hasValue()) << slow.error().detail.toStdString();
+    EXPECT_EQ(slow->frameCount(), 16000);
+  }
 }
 
 TEST_F(FfmpegMediaReaderTest, AWavCutInsideItsLastFrameKeepsEveryWholeFrame) {
@@ -117,13 +135,16 @@ TEST_F(FfmpegMediaReaderTest, AWavCutInsideItsLastFrameKeepsEveryWholeFrame) {
   QFile file(path);
   const qint64 whole = file.size();
   // One byte past the last frame's first three: the frame itself is incomplete.
-  for (const qint64 cut : {qint64{1}, qint64{3}, qint64{4 * 100 + 1}}) {
-    ASSERT_TRUE(file.resize(whole - cut));
-    const auto read = reader->readAudio(path, {});
-    ASSERT_TRUE(read.hasValue()) << cut << ": " << read.error().detail.toStdString();
-    EXPECT_EQ(read->channels, 2);
-    EXPECT_EQ(read->frameCount(), 16000 - (cut + 3) / 4) << cut;
-    ASSERT_TRUE(file.resize(whole));
+  for (const auto& [name, each] : bothReaders()) {
+    SCOPED_TRACE(name);
+    for (const qint64 cut : {qint64{1}, qint64{3}, qint64{4 * 100 + 1}}) {
+      ASSERT_TRUE(file.resize(whole - cut));
+      const auto read = each->readAudio(path, {});
+      ASSERT_TRUE(read.hasValue()) << cut << ": " << read.error().detail.toStdString();
+      EXPECT_EQ(read->channels, 2);
+      EXPECT_EQ(read->frameCount(), 16000 - (cut + 3) / 4) << cut;
+      ASSERT_TRUE(file.resize(whole));
+    }
   }
 }
 

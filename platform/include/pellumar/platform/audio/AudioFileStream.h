@@ -24,9 +24,10 @@ class AudioFileStream {
   virtual Expected<std::vector<float>, MediaReaderError> read(size_t maximumSamples) = 0;
 };
 
-// The FFmpeg stream (libavformat, libavcodec, libswresample) of the file's best audio track.
-// A file with a video track but no sound fails with `noAudio`; one that is no media at all with
-// `cannotOpen`.
+// The stream of the file's best audio track: a WAV file of ours by our own code, any other file
+// through FFmpeg (libavformat, libavcodec, libswresample), loaded on first use as for
+// systemMediaReader(). A file with a video track but no sound fails with `noAudio`; one that is no
+// media at all, or one that needs FFmpeg when it cannot be loaded, with `cannotOpen`.
 Expected<std::unique_ptr<AudioFileStream>, MediaReaderError> openAudioFileStream(const QString& path,
                                                                                  AudioOutputFormat format);
 

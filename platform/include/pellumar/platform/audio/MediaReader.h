@@ -44,7 +44,11 @@ class MediaReader {
   virtual Expected<DecodedAudio, MediaReaderError> readAudio(const QString& path, AudioOutputFormat format) const = 0;
 };
 
-// The FFmpeg reader (libavformat, libavcodec, libswresample).
+// The reader of any file: the WAV files our recorders write (16-bit or float PCM, in the layout
+// asked for) by our own code, every other file through FFmpeg (libavformat, libavcodec,
+// libswresample), with the same samples either way. FFmpeg lives in a module of its own that is
+// loaded the first time a file needs it, so that a dictation never maps it; when it cannot be
+// loaded, such a file fails with `cannotOpen` and a detail that says why.
 std::shared_ptr<const MediaReader> systemMediaReader();
 
 }  // namespace pellumar::platform
