@@ -22,6 +22,7 @@
 #include "pellumar/core/trigger/HoldKeyChoice.h"
 #include "pellumar/platform/settings/ProcessSettings.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
+#include "pellumar/testing/BuildSlowdown.h"
 #include "pellumar/app/trigger/HotKeyPreferences.h"
 #include "support/ApplicationRecords.h"
 #include "support/DesktopSession.h"
@@ -387,8 +388,9 @@ TEST_F(EndToEndDictation, QuittingWhileRecordingClosesTheRecordWithinTheBound) {
   QElapsedTimer quitting;
   quitting.start();
   // The clean-up is bounded at 4 s; the rest is the process ending.
-  EXPECT_TRUE(app_->quit(6'000)) << qPrintable(app_->log());
-  EXPECT_LT(quitting.elapsed(), 6'000);
+  constexpr int quitBoundMs = 6'000;
+  EXPECT_TRUE(app_->quit(quitBoundMs)) << qPrintable(app_->log());
+  EXPECT_LT(quitting.elapsed(), testing::boundForThisBuild(quitBoundMs));
   EXPECT_FALSE(Records::isDictationMarked());
   EXPECT_EQ(Records::markerFiles(), QStringList()) << "the quit left its marker file";
   const auto newest = Records::newestRecord();

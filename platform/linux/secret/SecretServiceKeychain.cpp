@@ -35,6 +35,27 @@ struct ErrorFree {
   void operator()(GError* error) const { if (error) g_error_free(error); }
 };
 
+// libsecret's proxies subscribe to D-Bus signals in the calling thread's default main context,
+// and GDBus hands the freeing of each subscription's data to that context as idle work once the
+// proxy goes. A thread that never runs its context (a thread-pool thread) would keep that work
+// until the thread ends and then drop it unfreed. Each call therefore runs in a context of its
+// own, which it runs dry once everything libsecret gave it is released.
+class CallContext {
+ public:
+  CallContext() : context_(g_main_context_new()) { g_main_context_push_thread_default(context_); }
+  ~CallContext() {
+    while (g_main_context_iteration(context_, FALSE)) {
+    }
+    g_main_context_pop_thread_default(context_);
+    g_main_context_unref(context_);
+  }
+  CallContext(const CallContext&) = delete;
+  CallContext& operator=(const CallContext&) = delete;
+
+ private:
+  GMainContext* context_;
+};
+
 KeychainError failure(int status, const char* what, GError* error) {
   QString message = QString::fromUtf8(what);
   if (error && error->message) message += QStringLiteral(": ") + QString::fromUtf8(error->message);
@@ -95,6 +116,7 @@ SecretItem* oldest(GList* items) {
 class SecretServiceKeychain final : public Keychain {
  public:
   Expected<QByteArray, KeychainError> find(const QString& service, const QString& account) override {
+    const CallContext context;  // before libsecret's objects, so that it goes after them
     auto connection = openService();
     if (!connection) return unexpected(connection.error());
     auto found = search(connection->get(), service, account, true);
@@ -111,6 +133,7 @@ class SecretServiceKeychain final : public Keychain {
   }
 
   Status<KeychainError> add(const QString& service, const QString& account, const QByteArray& secret) override {
+    const CallContext context;  // before libsecret's objects, so that it goes after them
     auto connection = openService();
     if (!connection) return unexpected(connection.error());
     auto before = search(connection->get(), service, account, false);
@@ -152,6 +175,7 @@ class SecretServiceKeychain final : public Keychain {
   }
 
   Status<KeychainError> remove(const QString& service, const QString& account) override {
+    const CallContext context;  // before libsecret's objects, so that it goes after them
     auto connection = openService();
     if (!connection) return unexpected(connection.error());
     auto found = search(connection->get(), service, account, false);

@@ -1,6 +1,7 @@
 #include "pellumar/platform/secrets/SecretServiceKeychain.h"
 
 #include <QProcess>
+#include <glib.h>
 #include <gtest/gtest.h>
 
 // These run against a real Secret Service: GNOME Keyring in a private session bus (see
@@ -44,6 +45,24 @@ TEST(SecretServiceKeychain, ItemsAreFoundByServiceAndAccountAsOtherToolsStoreThe
   ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
   EXPECT_EQ(keychain->find(service, account).value(), QByteArray("from the shell"));
   ASSERT_TRUE(keychain->remove(service, account));
+}
+
+// What a call leaves for the calling thread's main context is never done on a thread that does
+// not run one (a thread-pool thread): GDBus's freeing of the service connection's signal
+// subscriptions is such work. The keychain finishes it before each call returns.
+TEST(SecretServiceKeychain, LeavesNoWorkForTheCallingThreadsMainContext) {
+  GMainContext* callers = g_main_context_new();
+  g_main_context_push_thread_default(callers);
+  auto keychain = createSecretServiceKeychain();
+  (void)keychain->remove(service, account);
+  EXPECT_TRUE(keychain->add(service, account, QByteArray(32, 'c')));
+  EXPECT_TRUE(keychain->find(service, account));
+  EXPECT_TRUE(keychain->remove(service, account));
+  EXPECT_FALSE(g_main_context_pending(callers));
+  g_main_context_pop_thread_default(callers);
+  while (g_main_context_iteration(callers, FALSE)) {
+  }
+  g_main_context_unref(callers);
 }
 
 TEST(SecretServiceKeychainWithoutService, EveryCallSaysNoServiceAnswers) {
