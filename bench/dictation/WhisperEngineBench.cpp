@@ -166,8 +166,10 @@ long procKiB(pid_t pid, const char* file, const std::string& key) {
 }
 
 // The anonymous memory a running process holds now (its own pages, copies of library pages it
-// wrote to among them).
-long anonymousKiB(pid_t pid) { return procKiB(pid, "smaps_rollup", "Anonymous:"); }
+// wrote to among them). The kernel keeps this count as it goes, so reading it costs nothing;
+// smaps_rollup would walk the child's page tables under its memory map lock every look, taking
+// a processor from the child and holding up its own mappings, and so slow down what is timed.
+long anonymousKiB(pid_t pid) { return procKiB(pid, "status", "RssAnon:"); }
 // The resident peak of the program the process runs now. (The peak wait4 reports starts from the
 // spawning process's own, which the child shares until it runs its program: it is too high for a
 // child smaller than this benchmark.)
