@@ -3,7 +3,8 @@
 #include <QHash>
 #include <QStringList>
 
-#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 #include "pellumar/core/base/RegexCache.h"
@@ -22,6 +23,65 @@ std::optional<QStringList> tokens(const QString& text) {
   }
   return found;
 }
+
+// The length of the longest common subsequence of every pair of suffixes x[i..] and y[j..], which
+// the walk below asks for along its path. A table of (n + 1) x (m + 1) numbers costs a step per
+// entry; this keeps each row as a bit vector over y instead (the bit-parallel form of the same
+// recurrence), 64 entries a step. With x and y read backwards, suffixes become prefixes: after
+// k tokens of reversed x, a bit of row k is clear where the common length of those k tokens and
+// the prefix of reversed y grows by one, so a common length is a count of clear bits.
+class CommonLengths {
+ public:
+  CommonLengths(const std::vector<int>& x, const std::vector<int>& y)
+      : n_(static_cast<qsizetype>(x.size())), m_(static_cast<qsizetype>(y.size())), words_((m_ + 63) / 64 + 1) {
+    // Where each token stands in reversed y.
+    QHash<int, std::vector<std::uint64_t>> positions;
+    for (qsizetype j = 0; j < m_; ++j) {
+      auto& bits = positions[y[static_cast<std::size_t>(m_ - 1 - j)]];
+      if (bits.empty()) bits.assign(static_cast<std::size_t>(words_), 0);
+      bits[static_cast<std::size_t>(j / 64)] |= std::uint64_t{1} << (j % 64);
+    }
+    const std::vector<std::uint64_t> none(static_cast<std::size_t>(words_), 0);
+    rows_.assign(static_cast<std::size_t>((n_ + 1) * words_), ~std::uint64_t{0});
+    for (qsizetype k = 1; k <= n_; ++k) {
+      const auto found = positions.constFind(x[static_cast<std::size_t>(n_ - k)]);
+      const std::vector<std::uint64_t>& match = found == positions.constEnd() ? none : found.value();
+      const std::uint64_t* previous = row(k - 1);
+      std::uint64_t* current = row(k);
+      std::uint64_t carry = 0;
+      for (qsizetype w = 0; w < words_; ++w) {
+        const std::uint64_t v = previous[w];
+        const std::uint64_t u = v & match[static_cast<std::size_t>(w)];
+        const std::uint64_t sum = v + u;
+        const std::uint64_t withCarry = sum + carry;
+        carry = (sum < v || withCarry < sum) ? 1 : 0;
+        current[w] = withCarry | (v & ~match[static_cast<std::size_t>(w)]);
+      }
+    }
+  }
+
+  // The common length of x[i..] and y[j..].
+  int operator()(qsizetype i, qsizetype j) const {
+    const qsizetype k = n_ - i;
+    const qsizetype prefix = m_ - j;
+    const std::uint64_t* bits = row(k);
+    int set = 0;
+    for (qsizetype w = 0; w < prefix / 64; ++w) set += std::popcount(bits[w]);
+    if (const qsizetype rest = prefix % 64; rest > 0) {
+      set += std::popcount(bits[prefix / 64] & ((std::uint64_t{1} << rest) - 1));
+    }
+    return static_cast<int>(prefix) - set;
+  }
+
+ private:
+  const std::uint64_t* row(qsizetype k) const { return rows_.data() + k * words_; }
+  std::uint64_t* row(qsizetype k) { return rows_.data() + k * words_; }
+
+  qsizetype n_;
+  qsizetype m_;
+  qsizetype words_;
+  std::vector<std::uint64_t> rows_;
+};
 
 }  // namespace
 
@@ -47,16 +107,7 @@ std::optional<int> changedSpanCount(const QString& before, const QString& after)
   };
   const std::vector<int> x = numbered(*a);
   const std::vector<int> y = numbered(*b);
-  // Longest common subsequence from the back, so the walk below can go forwards; one flat table
-  // of (n + 1) x (m + 1) entries.
-  const qsizetype width = m + 1;
-  std::vector<int> table(static_cast<std::size_t>((n + 1) * width), 0);
-  const auto common = [&table, width](qsizetype i, qsizetype j) -> int& { return table[static_cast<std::size_t>(i * width + j)]; };
-  for (qsizetype i = n - 1; i >= 0; --i) {
-    for (qsizetype j = m - 1; j >= 0; --j) {
-      common(i, j) = x[i] == y[j] ? common(i + 1, j + 1) + 1 : std::max(common(i + 1, j), common(i, j + 1));
-    }
-  }
+  const CommonLengths common(x, y);
   std::vector<bool> removed(n, true);
   std::vector<bool> inserted(m, true);
   for (qsizetype i = 0, j = 0; i < n && j < m;) {

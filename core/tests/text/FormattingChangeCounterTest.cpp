@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
 namespace pellumar {
 namespace {
 
@@ -41,6 +48,78 @@ TEST(FormattingChangeCounterTest, RefusesTextsTooLargeToCompare) {
   // 1,023 tokens on each side, just within the limit: still compared.
   const QString atTheLimit = QStringLiteral("a ").repeated(511) + QStringLiteral("a");
   EXPECT_EQ(FormattingChangeCounter::changedSpanCount(atTheLimit, atTheLimit.chopped(1) + QStringLiteral("b")), 1);
+}
+
+// The span count from the plain table of common lengths, one entry per pair of suffixes: what
+// the counter must give, whatever way it works the lengths out.
+int spansByFullTable(const QString& before, const QString& after) {
+  static const QRegularExpression token(QStringLiteral("[\\p{L}\\p{M}\\p{N}_]+|\\s+|[^\\p{L}\\p{M}\\p{N}_\\s]"));
+  const auto split = [](const QString& text) {
+    QStringList tokens;
+    for (auto it = token.globalMatch(text); it.hasNext();) tokens.append(it.next().captured());
+    return tokens;
+  };
+  const QStringList x = split(before);
+  const QStringList y = split(after);
+  const qsizetype n = x.size();
+  const qsizetype m = y.size();
+  std::vector<std::vector<int>> common(n + 1, std::vector<int>(m + 1, 0));
+  for (qsizetype i = n - 1; i >= 0; --i) {
+    for (qsizetype j = m - 1; j >= 0; --j) {
+      common[i][j] = x[i] == y[j] ? common[i + 1][j + 1] + 1 : std::max(common[i + 1][j], common[i][j + 1]);
+    }
+  }
+  std::vector<bool> removed(n, true);
+  std::vector<bool> inserted(m, true);
+  for (qsizetype i = 0, j = 0; i < n && j < m;) {
+    if (x[i] == y[j]) {
+      removed[i++] = false;
+      inserted[j++] = false;
+    } else if (common[i + 1][j] >= common[i][j + 1]) {
+      ++i;
+    } else {
+      ++j;
+    }
+  }
+  int spans = 0;
+  for (qsizetype i = 0, j = 0; i < n || j < m;) {
+    if ((i < n && removed[i]) || (j < m && inserted[j])) {
+      ++spans;
+      while (i < n && removed[i]) ++i;
+      while (j < m && inserted[j]) ++j;
+    } else {
+      ++i;
+      ++j;
+    }
+  }
+  return spans;
+}
+
+// Few distinct tokens make many equally long common subsequences, where a wrong length anywhere
+// in the table sends the walk another way; lengths around 64 tokens cross a word of the bit rows.
+TEST(FormattingChangeCounterTest, CountsAsTheFullTableOfCommonLengthsDoes) {
+  const QStringList pieces{"a", "b", "c", " ", " ", ",", ".", "\n", "A"};
+  std::mt19937 random(20261217);
+  std::uniform_int_distribution<qsizetype> pick(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> length(0, 300);
+  const auto text = [&](int tokens) {
+    QString result;
+    for (int i = 0; i < tokens; ++i) result += pieces[pick(random)];
+    return result;
+  };
+  for (int round = 0; round < 400; ++round) {
+    const QString before = text(length(random));
+    // Half the pairs are edits of the same text, as the formatting pass makes them.
+    QString after = text(length(random));
+    if (round % 2 == 0) {
+      after = before;
+      std::uniform_int_distribution<qsizetype> at(0, std::max<qsizetype>(after.size() - 1, 0));
+      for (int edit = 0; edit < 5 && !after.isEmpty(); ++edit) after.replace(at(random) % after.size(), 1, pieces[pick(random)]);
+    }
+    const auto spans = FormattingChangeCounter::changedSpanCount(before, after);
+    ASSERT_TRUE(spans.has_value());
+    ASSERT_EQ(*spans, spansByFullTable(before, after)) << before.toStdString() << " -> " << after.toStdString();
+  }
 }
 
 }  // namespace
