@@ -56,6 +56,8 @@ FormattingPass::Outcome FormattingPass::run(const Request& request, std::stop_to
   // The smart route asks for the written forms of the prepared text three times over (here, in the
   // enhancement, and of the enhanced text, most often the same text).
   const WrittenForms::KeptResults keptWrittenForms;
+  // Its guards then compare texts that differ in a few sentences.
+  const TranscriptSemanticGuard::KeptResults keptSpokenForms;
   const QString& transcript = request.transcript;
   const QString& language = request.languageCode;
   const bool english = language.startsWith(QLatin1String("en"));

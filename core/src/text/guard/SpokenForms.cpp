@@ -114,6 +114,15 @@ QString ordinalWords(int day) {
   return words.join(QLatin1Char(' '));
 }
 
+qsizetype spokenSentenceEnd(const QString& text, qsizetype from) {
+  qsizetype end = WrittenForms::sentenceEnd(text, from);
+  while (end >= 2 && end < text.size() && text[end - 1] == QLatin1Char('.') &&
+         QStringView(u"AaPp").contains(text[end - 2])) {
+    end = WrittenForms::sentenceEnd(text, end + 1);
+  }
+  return end;
+}
+
 QString spokenForms(const QString& input, bool groupedYears, bool zeroMinutes) {
   QString text = amounts(input);
   text = WrittenForms::replace(text, QStringLiteral("(?i)\\b(\\d+(?:\\.\\d+)?)\\s*%"),

@@ -1,5 +1,6 @@
 #include "pellumar/core/text/writtenforms/WrittenForms.h"
 
+#include "text/KeptSentences.h"
 #include "text/writtenforms/WrittenFormsTables.h"
 #include "pellumar/core/text/SpokenEmailAddresses.h"
 
@@ -182,69 +183,24 @@ qsizetype sentenceEnd(const QString& text, qsizetype from) {
 
 namespace {
 
-// Set once the thread's kept results are destroyed; a trivially destructible flag stays readable
-// after that, so a pass run from a static destructor works its text out anew.
-thread_local bool keptResultsGone = false;
-
-// The results of this thread's passes while a `KeptResults` is alive. Texts are compared in full:
-// a text that differs in one letter is worked out anew.
-struct Kept {
-  static constexpr std::size_t size = 4;
-  std::array<std::pair<QString, QString>, size> entries;
-  std::size_t next = 0;
-  int scopes = 0;
-
-  // What the steps made of each sentence, with the number of the pass that worked it out. A later
-  // pass over the same sentence (most often one that an earlier pass left as it was) takes it from
-  // here; one sentence said twice in one text is worked out twice, so that a pass costs what its
-  // text costs whatever was kept (a benchmark's dictation repeats a few sentences).
-  struct Sentence {
-    QString written;
-    int pass = 0;
-  };
-  QHash<QString, Sentence> sentences;
-  int passes = 0;
-
-  ~Kept() { keptResultsGone = true; }
-
-  const QString* find(const QString& text) const {
-    for (const auto& [input, output] : entries) {
-      if (!input.isNull() && input.size() == text.size() && input == text) return &output;
-    }
-    return nullptr;
-  }
-  void keep(const QString& text, const QString& result) {
-    entries[next] = {text, result};
-    next = (next + 1) % size;
-  }
-  void clear() {
-    entries = {};
-    next = 0;
-    sentences.clear();
-    passes = 0;
-  }
-};
-
-thread_local Kept kept;
+struct WrittenFormsResults;
+using Kept = text::KeptSentences<WrittenFormsResults>;
 
 // The steps sentence by sentence, each sentence taken from the kept results where an earlier pass
 // worked it out.
 QString stepsBySentence(const QString& text) {
-  const bool keeping = !keptResultsGone && kept.scopes > 0;
-  const int pass = keeping ? ++kept.passes : 0;
+  const int pass = Kept::beginPass();
   QString result;
   for (qsizetype start = 0; start < text.size();) {
     const qsizetype end = sentenceEnd(text, start + 1);
     const QString sentence = text.mid(start, end - start);
     start = end;
-    if (keeping) {
-      if (const auto found = kept.sentences.constFind(sentence); found != kept.sentences.constEnd() && found->pass < pass) {
-        result += found->written;
-        continue;
-      }
+    if (const QString* found = Kept::sentence(sentence, pass)) {
+      result += *found;
+      continue;
     }
     const QString written = steps(sentence);
-    if (keeping) kept.sentences.insert(sentence, {written, pass});
+    Kept::keepSentence(sentence, written, pass);
     result += written;
   }
   return result;
@@ -257,21 +213,15 @@ QString written(const QString& text) {
 
 }  // namespace
 
-KeptResults::KeptResults() {
-  if (!keptResultsGone) ++kept.scopes;
-}
+KeptResults::KeptResults() { Kept::enter(); }
 
-KeptResults::~KeptResults() {
-  if (keptResultsGone) return;
-  if (--kept.scopes == 0) kept.clear();
-}
+KeptResults::~KeptResults() { Kept::leave(); }
 
 QString apply(const QString& text) {
   if (text.isEmpty()) return text;
-  if (keptResultsGone || kept.scopes == 0) return written(text);
-  if (const QString* result = kept.find(text)) return *result;
+  if (const QString* result = Kept::text(text)) return *result;
   const QString result = written(text);
-  kept.keep(text, result);
+  Kept::keepText(text, result);
   return result;
 }
 

@@ -52,6 +52,11 @@ bool dropsOnlyFillers(const QStringList& original, const QString& candidate);
 // turned into the words a speaker says («$5» gives «five dollars», «3:05 PM» «three oh five pm»).
 // `groupedYears` says 1999 as «nineteen ninety nine», `zeroMinutes` says 3:05 as «three zero five».
 QString spokenForms(const QString& text, bool groupedYears, bool zeroMinutes);
+// The first place at or after `from` where a sentence of `text` ends for the spoken forms: where
+// it ends for the written forms (`WrittenForms::sentenceEnd`), except after "a." or "p.", which a
+// time's «A. M.» reads across. No pattern of the spoken forms or of `expandingContractions` reads
+// across such a place, so the spoken text of a text is that of its sentences, joined.
+qsizetype spokenSentenceEnd(const QString& text, qsizetype from);
 // en_US spell-out, hyphens as spaces (105 gives «one hundred five»).
 QString spelledOut(qint64 value);
 // Digits with at most one "." in words («2.05» gives «two point zero five»); empty when not a number.
@@ -60,6 +65,18 @@ QString wordsFor(const QString& number);
 QString ordinalWords(int day);
 
 // ---- Dictated formatting --------------------------------------------------------------------
+
+// While one is alive on a thread, the comparisons below on that thread keep the spoken text of
+// each sentence they read and take a sentence an earlier comparison read from there; the answers
+// are the same. The formatting pass holds one for a dictation, whose guards read texts that differ
+// in a few sentences. Scopes nest; what is kept goes when the outermost ends.
+class KeptResults {
+ public:
+  KeptResults();
+  ~KeptResults();
+  KeptResults(const KeptResults&) = delete;
+  KeptResults& operator=(const KeptResults&) = delete;
+};
 
 // For each word position of the text, the lengths of the word spans starting there that are
 // fillers in their context. English spans proposed by the clean-up's filler edit are admitted only

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <array>
+#include <cstddef>
+#include <utility>
+
+namespace pellumar::text {
+
+// What a pass that works sentence by sentence made of each sentence (and of its last few whole
+// texts), kept per thread while a scope of the pass is alive there: the formatting pass holds
+// one for a dictation, whose steps run the same passes over texts that differ in a few sentences.
+// `Tag` gives each pass a store of its own. Scopes nest; everything kept is dropped when the
+// outermost ends, so nothing is kept from one dictation to the next.
+//
+// Each sentence carries the number of the pass that worked it out, and a pass takes only what
+// earlier passes kept: one sentence said twice in one text is worked out twice, so that a pass
+// costs what its text costs whatever was kept (a benchmark's dictation repeats a few sentences).
+template <typename Tag>
+class KeptSentences {
+ public:
+  static void enter() {
+    if (!gone()) ++store().scopes;
+  }
+  static void leave() {
+    if (gone()) return;
+    if (--store().scopes == 0) store().clear();
+  }
+  static bool keeping() { return !gone() && store().scopes > 0; }
+
+  // A new pass's number, or 0 while nothing is kept.
+  static int beginPass() { return keeping() ? ++store().passes : 0; }
+  static const QString* sentence(const QString& key, int pass) {
+    if (pass == 0) return nullptr;
+    const auto found = store().sentences.constFind(key);
+    return found != store().sentences.constEnd() && found->pass < pass ? &found->result : nullptr;
+  }
+  static void keepSentence(const QString& key, const QString& result, int pass) {
+    if (pass != 0) store().sentences.insert(key, {result, pass});
+  }
+
+  static const QString* text(const QString& key) {
+    if (!keeping()) return nullptr;
+    for (const auto& [input, output] : store().texts) {
+      if (!input.isNull() && input.size() == key.size() && input == key) return &output;
+    }
+    return nullptr;
+  }
+  static void keepText(const QString& key, const QString& result) {
+    if (!keeping()) return;
+    Store& kept = store();
+    kept.texts[kept.next] = {key, result};
+    kept.next = (kept.next + 1) % kept.texts.size();
+  }
+
+ private:
+  struct Sentence {
+    QString result;
+    int pass = 0;
+  };
+  struct Store {
+    std::array<std::pair<QString, QString>, 4> texts;
+    std::size_t next = 0;
+    QHash<QString, Sentence> sentences;
+    int passes = 0;
+    int scopes = 0;
+
+    ~Store() { gone() = true; }
+    void clear() {
+      texts = {};
+      next = 0;
+      sentences.clear();
+      passes = 0;
+    }
+  };
+
+  // Set once the thread's store is destroyed; a trivially destructible flag stays readable after
+  // that, so a pass run from a static destructor works its text out anew.
+  static bool& gone() {
+    thread_local bool flag = false;
+    return flag;
+  }
+  static Store& store() {
+    thread_local Store kept;
+    return kept;
+  }
+};
+
+}  // namespace pellumar::text
