@@ -143,8 +143,11 @@ bool commaFillerFollows(const QString& text, qsizetype position, bool englishOrH
 
 std::int64_t removeBracketedFillers(QString& text, const QString& sounds, const QString& languageCode,
                                     bool englishOrHindi) {
+  // A match takes its word whole, so it can only start where a word does; said so, the search no
+  // longer reads each word again from each of its letters.
   return rewrite(text,
-                 QStringLiteral("(?i)([\\p{L}\\p{M}\\p{N}_'-]+)\\s*,\\s*") + sounds + QStringLiteral("\\s*,\\s*"),
+                 QStringLiteral("(?i)(?<![\\p{L}\\p{M}\\p{N}_'-])([\\p{L}\\p{M}\\p{N}_'-]+)\\s*,\\s*") + sounds +
+                     QStringLiteral("\\s*,\\s*"),
                  [&](const QString& source, const Regex::RegexMatch& match) {
                    const QString word = group(source, match, 1);
                    const bool keepsComma = commaFillerFollows(source, match.whole.end, englishOrHindi) ||
