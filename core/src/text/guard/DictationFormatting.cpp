@@ -3,7 +3,6 @@
 #include "pellumar/core/text/guard/TranscriptSemanticGuard.h"
 
 #include "base/IcuText.h"
-#include "text/KeptSentences.h"
 
 #include <QHash>
 
@@ -20,8 +19,7 @@ struct Variant {
 
 constexpr Variant variants[] = {{false, false}, {false, true}, {true, false}, {true, true}};
 
-struct SpokenTextResults;
-using Kept = text::KeptSentences<SpokenTextResults>;
+using Kept = text::KeptSentences<KeptResultsTag>;
 
 QString spokenSentence(const QString& sentence, const Variant& variant) {
   return expandingContractions(spokenForms(sentence, variant.groupedYears, variant.zeroMinutes));
@@ -143,10 +141,6 @@ bool preservesDictationFormatting(const QString& original, const QString& candid
   }
   return false;
 }
-
-KeptResults::KeptResults() { Kept::enter(); }
-
-KeptResults::~KeptResults() { Kept::leave(); }
 
 bool preservesRewriteFacts(const QString& original, const QString& candidate) {
   for (const Variant& variant : variants) {

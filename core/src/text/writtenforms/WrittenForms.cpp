@@ -1,6 +1,5 @@
 #include "pellumar/core/text/writtenforms/WrittenForms.h"
 
-#include "text/KeptSentences.h"
 #include "text/writtenforms/WrittenFormsTables.h"
 #include "pellumar/core/text/SpokenEmailAddresses.h"
 
@@ -183,8 +182,7 @@ qsizetype sentenceEnd(const QString& text, qsizetype from) {
 
 namespace {
 
-struct WrittenFormsResults;
-using Kept = text::KeptSentences<WrittenFormsResults>;
+using Kept = text::KeptSentences<KeptResultsTag>;
 
 // The steps sentence by sentence, each sentence taken from the kept results where an earlier pass
 // worked it out.
@@ -212,10 +210,6 @@ QString written(const QString& text) {
 }
 
 }  // namespace
-
-KeptResults::KeptResults() { Kept::enter(); }
-
-KeptResults::~KeptResults() { Kept::leave(); }
 
 QString apply(const QString& text) {
   if (text.isEmpty()) return text;

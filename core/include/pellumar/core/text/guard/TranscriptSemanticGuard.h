@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pellumar/core/text/KeptSentences.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -70,13 +72,8 @@ QString ordinalWords(int day);
 // each sentence they read and take a sentence an earlier comparison read from there; the answers
 // are the same. The formatting pass holds one for a dictation, whose guards read texts that differ
 // in a few sentences. Scopes nest; what is kept goes when the outermost ends.
-class KeptResults {
- public:
-  KeptResults();
-  ~KeptResults();
-  KeptResults(const KeptResults&) = delete;
-  KeptResults& operator=(const KeptResults&) = delete;
-};
+struct KeptResultsTag;
+using KeptResults = text::KeptSentencesScope<KeptResultsTag>;
 
 // For each word position of the text, the lengths of the word spans starting there that are
 // fillers in their context. English spans proposed by the clean-up's filler edit are admitted only

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pellumar/core/text/KeptSentences.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -25,13 +27,8 @@ QString apply(const QString& text);
 // pass holds one for a dictation, whose steps ask for the written forms of the same text more than
 // once. Scopes nest, and the results are dropped when the outermost one ends, so nothing is kept
 // from one dictation to the next.
-class KeptResults {
- public:
-  KeptResults();
-  ~KeptResults();
-  KeptResults(const KeptResults&) = delete;
-  KeptResults& operator=(const KeptResults&) = delete;
-};
+struct KeptResultsTag;
+using KeptResults = text::KeptSentencesScope<KeptResultsTag>;
 
 // Words that follow "at" in ordinary speech and are not the name part of an e-mail address.
 const std::set<QString>& notMailboxes();

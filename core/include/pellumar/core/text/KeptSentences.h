@@ -88,4 +88,14 @@ class KeptSentences {
   }
 };
 
+// While it is alive, the pass of `Tag` keeps what it works out on this thread.
+template <typename Tag>
+class KeptSentencesScope {
+ public:
+  KeptSentencesScope() { KeptSentences<Tag>::enter(); }
+  ~KeptSentencesScope() { KeptSentences<Tag>::leave(); }
+  KeptSentencesScope(const KeptSentencesScope&) = delete;
+  KeptSentencesScope& operator=(const KeptSentencesScope&) = delete;
+};
+
 }  // namespace pellumar::text
