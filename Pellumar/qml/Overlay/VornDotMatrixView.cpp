@@ -57,7 +57,13 @@ VornDotMatrixView::VornDotMatrixView(QQuickItem* parent)
   sinceFrame_.invalidate();
 }
 
-VornDotMatrixView::~VornDotMatrixView() = default;
+VornDotMatrixView::~VornDotMatrixView() {
+  // The base item leaves its window in its own destructor and says so: by then this part of the
+  // object is gone, so nothing of it may answer that.
+  disconnect(this, &QQuickItem::windowChanged, this, &VornDotMatrixView::followWindow);
+  disconnect(frameConnection_);
+  disconnect(visibleConnection_);
+}
 
 void VornDotMatrixView::useSettingsStore(std::shared_ptr<const SettingsStore> store) {
   sharedStore() = std::move(store);

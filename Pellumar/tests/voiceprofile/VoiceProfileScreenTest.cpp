@@ -41,7 +41,9 @@ class VoiceProfileScreenTest : public testing::VoiceProfileStoreTest {
   static bool flag(const QVariant& row, const char* name) { return row.toMap().value(QLatin1String(name)).toBool(); }
   QStringList storedWords() {
     QStringList out;
-    for (const auto& term : vault().dictionaryTerms().value()) out << term.text;
+    // The terms live in the result: a loop over what `value()` refers to would outlive it.
+    const auto terms = vault().dictionaryTerms();
+    for (const auto& term : terms.value()) out << term.text;
     return out;
   }
 

@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -112,6 +115,10 @@ QString describe(const Expected<DecodedAudio, MediaReaderError>& read) {
       .arg(read->samples.size());
 }
 
+// The same bits (NaN payloads and the sign of zero among them). An empty vector's data may be
+// null, which memcmp must not be given even for no bytes.
+bool samePattern(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
 // The same result to the bit, or the same kind of failure.
 void expectSameReading(const Expected<DecodedAudio, MediaReaderError>& ours,
                        const Expected<DecodedAudio, MediaReaderError>& ffmpeg) {
@@ -123,7 +130,7 @@ void expectSameReading(const Expected<DecodedAudio, MediaReaderError>& ours,
   }
   EXPECT_EQ(describe(ours), describe(ffmpeg));
   ASSERT_EQ(ours->samples.size(), ffmpeg->samples.size());
-  EXPECT_EQ(std::memcmp(ours->samples.data(), ffmpeg->samples.data(), ours->samples.size() * sizeof(float)), 0);
+  EXPECT_TRUE(std::equal(ours->samples.begin(), ours->samples.end(), ffmpeg->samples.begin(), samePattern));
 }
 
 struct StreamReading {
@@ -162,7 +169,7 @@ void expectSameStream(const StreamReading& ours, const StreamReading& ffmpeg) {
   ASSERT_EQ(ours.chunks.size(), ffmpeg.chunks.size());
   for (size_t i = 0; i < ours.chunks.size(); ++i) {
     ASSERT_EQ(ours.chunks[i].size(), ffmpeg.chunks[i].size()) << "chunk " << i;
-    EXPECT_EQ(std::memcmp(ours.chunks[i].data(), ffmpeg.chunks[i].data(), ours.chunks[i].size() * sizeof(float)), 0)
+    EXPECT_TRUE(std::equal(ours.chunks[i].begin(), ours.chunks[i].end(), ffmpeg.chunks[i].begin(), samePattern))
         << "chunk " << i;
   }
 }

@@ -3,6 +3,7 @@
 #include <QPromise>
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "dictation/support/DictationFinishingRig.h"
 #include "live/LiveDictationCompletion.h"
@@ -74,12 +75,21 @@ class ScriptedStreamingEngine final : public ScriptedPreviewEngine, public LiveS
     starts.push_back(startedPromise<Started>());
     return starts.back()->future();
   }
+  // A feed a test leaves unanswered holds, through the continuation waiting on it, the stream
+  // that holds its promise. An engine answers every feed; this one drops what is left when it goes.
+  ~ScriptedStreamingEngine() override {
+    for (const auto& weak : opened) {
+      if (const auto stream = weak.lock()) stream->pending.clear();
+    }
+  }
   std::shared_ptr<ScriptedStream> openStream() {
     auto stream = std::make_shared<ScriptedStream>();
+    opened.push_back(stream);
     answer(starts, Started(std::shared_ptr<LiveTranscriptionStream>(stream)));
     return stream;
   }
   std::deque<std::shared_ptr<QPromise<Started>>> starts;
+  std::vector<std::weak_ptr<ScriptedStream>> opened;
 };
 
 // The finishing rig with the live preview and the live completion wired in as the application
