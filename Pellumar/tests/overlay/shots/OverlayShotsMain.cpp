@@ -34,8 +34,16 @@ using pellumar::app::AppState;
 
 int qmlProblems = 0;
 
+// A run with the X server's GL turned off (the sanitized run draws in software) is told so when the
+// shadow effect asks for GL's capabilities, and the effect then draws as it does without them.
+bool saysThisRunHasNoGl(const QString& message) {
+  static const bool glOff = qEnvironmentVariable("QT_XCB_GL_INTEGRATION") == QLatin1String("none");
+  return glOff && (message.startsWith(QLatin1String("QXcbIntegration: Cannot create platform OpenGL context")) ||
+                   message.startsWith(QLatin1String("failed to acquire GL context to resolve capabilities")));
+}
+
 void countProblems(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (type != QtDebugMsg && type != QtInfoMsg) ++qmlProblems;
+  if (type != QtDebugMsg && type != QtInfoMsg && !saysThisRunHasNoGl(message)) ++qmlProblems;
   std::fprintf(stderr, "%s%s\n", type == QtDebugMsg || type == QtInfoMsg ? "" : "problem: ",
                qUtf8Printable(qFormatLogMessage(type, context, message)));
 }

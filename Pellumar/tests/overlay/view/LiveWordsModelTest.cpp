@@ -34,18 +34,20 @@ TEST(LiveWords, TheLastFiveWordsKeepThePositionsOfTheWholeTranscript) {
   }
 }
 
-// The first row of every insertion and removal, and how many text changes were announced.
+// The first row of every insertion and removal, and how many text changes were announced, for as
+// long as it lives (its connections go with it).
 struct Changes {
   explicit Changes(LiveWordsModel& model) {
-    QObject::connect(&model, &QAbstractItemModel::rowsInserted,
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, &listening,
                      [this](const QModelIndex&, int first, int) { inserted.push_back(first); });
-    QObject::connect(&model, &QAbstractItemModel::rowsRemoved,
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &listening,
                      [this](const QModelIndex&, int first, int) { removed.push_back(first); });
-    QObject::connect(&model, &QAbstractItemModel::dataChanged, [this] { ++changed; });
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, &listening, [this] { ++changed; });
   }
   std::vector<int> inserted;
   std::vector<int> removed;
   int changed = 0;
+  QObject listening;  // last, so that its connections go first
 };
 
 TEST(LiveWordsModel, AnAppendedWordArrivesAloneAndPushesTheOldestOut) {
