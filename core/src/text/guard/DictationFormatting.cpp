@@ -21,32 +21,17 @@ constexpr Variant variants[] = {{false, false}, {false, true}, {true, false}, {t
 
 using Kept = text::KeptSentences<KeptResultsTag>;
 
-QString spokenSentence(const QString& sentence, const Variant& variant) {
-  return expandingContractions(spokenForms(sentence, variant.groupedYears, variant.zeroMinutes));
-}
-
 // Sentence by sentence, each taken from the kept results where an earlier comparison worked it
 // out: the guard compares a text with a rewrite of it, and the next guard that rewrite with the
 // next, which differ in a few sentences.
 QString spokenText(const QString& text, const Variant& variant) {
-  const int pass = Kept::beginPass();
-  if (pass == 0) return spokenSentence(text, variant);
   const QChar variantTag(u'0' + (variant.groupedYears ? 2 : 0) + (variant.zeroMinutes ? 1 : 0));
-  QString result;
-  for (qsizetype start = 0; start < text.size();) {
-    const qsizetype end = spokenSentenceEnd(text, start + 1);
-    const QString sentence = text.mid(start, end - start);
-    start = end;
-    const QString key = variantTag + sentence;
-    if (const QString* found = Kept::sentence(key, pass)) {
-      result += *found;
-      continue;
-    }
-    const QString spoken = spokenSentence(sentence, variant);
-    Kept::keepSentence(key, spoken, pass);
-    result += spoken;
-  }
-  return result;
+  return Kept::bySentence(
+      text, spokenSentenceEnd,
+      [&variant](const QString& sentence) {
+        return expandingContractions(spokenForms(sentence, variant.groupedYears, variant.zeroMinutes));
+      },
+      QStringView(&variantTag, 1));
 }
 
 int negativeQuantities(const QString& text) {

@@ -184,29 +184,11 @@ namespace {
 
 using Kept = text::KeptSentences<KeptResultsTag>;
 
-// The steps sentence by sentence, each sentence taken from the kept results where an earlier pass
-// worked it out.
-QString stepsBySentence(const QString& text) {
-  const int pass = Kept::beginPass();
-  QString result;
-  for (qsizetype start = 0; start < text.size();) {
-    const qsizetype end = sentenceEnd(text, start + 1);
-    const QString sentence = text.mid(start, end - start);
-    start = end;
-    if (const QString* found = Kept::sentence(sentence, pass)) {
-      result += *found;
-      continue;
-    }
-    const QString written = steps(sentence);
-    Kept::keepSentence(sentence, written, pass);
-    result += written;
-  }
-  return result;
-}
-
 QString written(const QString& text) {
   const QString addressed = SpokenEmailAddresses::apply(text);
-  return SpokenEmailAddresses::apply(stepsBySentence(addressed));
+  // The steps sentence by sentence, each sentence taken from the kept results where an earlier
+  // pass worked it out.
+  return SpokenEmailAddresses::apply(Kept::bySentence(addressed, sentenceEnd, steps));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringView>
 
 #include <array>
 #include <cstddef>
@@ -30,15 +31,32 @@ class KeptSentences {
   }
   static bool keeping() { return !gone() && store().scopes > 0; }
 
-  // A new pass's number, or 0 while nothing is kept.
-  static int beginPass() { return keeping() ? ++store().passes : 0; }
-  static const QString* sentence(const QString& key, int pass) {
-    if (pass == 0) return nullptr;
-    const auto found = store().sentences.constFind(key);
-    return found != store().sentences.constEnd() && found->pass < pass ? &found->result : nullptr;
-  }
-  static void keepSentence(const QString& key, const QString& result, int pass) {
-    if (pass != 0) store().sentences.insert(key, {result, pass});
+  // One pass: `work` over each sentence of `text` (`sentenceEnd(text, from)` gives the first end
+  // at or after `from`), joined, each sentence an earlier pass worked out taken from the store.
+  // `keyPrefix` sets apart what one sentence gives under different settings.
+  template <typename SentenceEnd, typename Work>
+  static QString bySentence(const QString& text, SentenceEnd&& sentenceEnd, Work&& work, QStringView keyPrefix = {}) {
+    const int pass = keeping() ? ++store().passes : 0;
+    QString result;
+    for (qsizetype start = 0; start < text.size();) {
+      const qsizetype end = sentenceEnd(text, start + 1);
+      const QString sentence = text.mid(start, end - start);
+      start = end;
+      if (pass == 0) {
+        result += work(sentence);
+        continue;
+      }
+      const QString key = keyPrefix.isEmpty() ? sentence : keyPrefix.toString() + sentence;
+      const auto found = store().sentences.constFind(key);
+      if (found != store().sentences.constEnd() && found->pass < pass) {
+        result += found->result;
+        continue;
+      }
+      const QString worked = work(sentence);
+      store().sentences.insert(key, {worked, pass});
+      result += worked;
+    }
+    return result;
   }
 
   static const QString* text(const QString& key) {
