@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pellumar/core/base/RegexCache.h"
+#include "base/TextRuns.h"
 
 namespace pellumar::FormattingChangeCounter {
 
@@ -15,12 +15,11 @@ namespace {
 
 std::optional<QStringList> tokens(const QString& text) {
   if (text.size() > maximumLength) return std::nullopt;
-  static const CompiledRegex pattern = RegexCache::expression(QStringLiteral("[\\p{L}\\p{M}\\p{N}_]+|\\s+|[^\\p{L}\\p{M}\\p{N}_\\s]"));
+  const QList<Regex::RegexSpan> runs = textruns::wordBlankOtherRuns(text, maximumTokens + 1);
+  if (runs.size() > maximumTokens) return std::nullopt;
   QStringList found;
-  for (const auto& match : Regex::allMatches(pattern, text)) {
-    found.append(text.mid(match.whole.start, match.whole.end - match.whole.start));
-    if (found.size() > maximumTokens) return std::nullopt;
-  }
+  found.reserve(runs.size());
+  for (const Regex::RegexSpan& run : runs) found.append(text.mid(run.start, run.end - run.start));
   return found;
 }
 

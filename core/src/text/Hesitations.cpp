@@ -3,7 +3,10 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 #include "pellumar/core/language/LanguageRecognizer.h"
+#include "base/CaseFolding.h"
 #include "pellumar/core/base/RegexCache.h"
 
 namespace pellumar::Hesitations {
@@ -40,11 +43,63 @@ const QSet<QString>& neverOpening() {
   return sounds;
 }
 
+// A sound list as one whole-word pattern, with the ASCII letters its sounds can begin with: the
+// cleanup asks about every word of a dictation, and most words begin with a letter no sound can
+// begin with, which is told without running the pattern.
+struct WholeWordSounds {
+  CompiledRegex regex;
+  bool knowsStarts = true;  // false when a sound begins with something other than letters
+  QString asciiStarts;
+};
+
+// ASCII characters a caseless match of `c` takes (a Kelvin sign takes "k"), for a letter that
+// begins a sound.
+void addAsciiForms(QChar c, QString& starts) {
+  const QString forms = QString(c) + QChar(c.toCaseFolded()) + casefolding::caseFolded(QString(c)).left(1);
+  for (const QChar form : forms) {
+    if (form.unicode() < 0x80) starts += form.toLower();
+  }
+}
+
+WholeWordSounds wholeWordSounds(const QStringList& soundList) {
+  WholeWordSounds sounds;
+  sounds.regex = RegexCache::expression(QStringLiteral("(?i)^(?:") + soundList.join('|') + QStringLiteral(")$"));
+  static const QString syntax = QStringLiteral("()[]{}\\|.*+?^$-");
+  for (const QString& sound : soundList) {
+    if (sound.isEmpty()) {
+      sounds.knowsStarts = false;
+    } else if (sound.front() == QLatin1Char('[')) {
+      const qsizetype close = sound.indexOf(QLatin1Char(']'));
+      const QString members = sound.mid(1, close - 1);
+      if (close < 0 || std::any_of(members.begin(), members.end(), [](QChar c) { return syntax.contains(c); })) {
+        sounds.knowsStarts = false;
+      }
+      for (const QChar c : members) addAsciiForms(c, sounds.asciiStarts);
+    } else if (syntax.contains(sound.front())) {
+      sounds.knowsStarts = false;
+    } else {
+      addAsciiForms(sound.front(), sounds.asciiStarts);
+    }
+  }
+  return sounds;
+}
+
 bool wholeWordMatches(const QString& word, const QStringList& soundList) {
-  // The same pattern string for a language on every call, so the cache compiles it once.
-  const auto regex = RegexCache::expression(QStringLiteral("(?i)^(?:") + soundList.join('|') + QStringLiteral(")$"));
-  if (!regex) return false;
-  return Regex::containsMatch(regex, word);
+  static const QHash<QString, WholeWordSounds> known = [] {
+    QHash<QString, WholeWordSounds> lists;
+    QList<QStringList> all = byLanguage().values();
+    all << universal() << devanagari();
+    for (const QStringList& list : all) lists.insert(list.join('|'), wholeWordSounds(list));
+    return lists;
+  }();
+  const auto found = known.constFind(soundList.join('|'));
+  const WholeWordSounds sounds = found != known.constEnd() ? *found : wholeWordSounds(soundList);
+  if (!sounds.regex) return false;
+  if (sounds.knowsStarts && !word.isEmpty() && word.front().unicode() < 0x80 &&
+      !sounds.asciiStarts.contains(word.front().toLower())) {
+    return false;
+  }
+  return Regex::containsMatch(sounds.regex, word);
 }
 
 }  // namespace

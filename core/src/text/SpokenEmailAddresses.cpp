@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/TextRuns.h"
 #include "pellumar/core/base/RegexCache.h"
 #include "pellumar/core/text/writtenforms/WrittenForms.h"
 
@@ -180,16 +181,16 @@ bool mayJoin(const QString& text, qsizetype from, qsizetype to) {
 // line, so that a long dictation with many addresses stays linear.
 class TextWords {
  public:
-  TextWords(const QString& text, const CompiledRegex& wordPattern, const CompiledRegex& framePattern)
-      : words_(Regex::allMatches(wordPattern, text)), frames_(Regex::allMatches(framePattern, text)) {}
+  TextWords(const QString& text, const CompiledRegex& framePattern)
+      : words_(textruns::nonBlankRuns(text)), frames_(Regex::allMatches(framePattern, text)) {}
 
   // Index of the first word that starts at or after `position`.
   qsizetype firstFrom(qsizetype position) const {
     return std::lower_bound(words_.cbegin(), words_.cend(), position,
-                            [](const Regex::RegexMatch& word, qsizetype at) { return word.whole.start < at; }) -
+                            [](const Regex::RegexSpan& word, qsizetype at) { return word.start < at; }) -
            words_.cbegin();
   }
-  const Regex::RegexSpan& span(qsizetype index) const { return words_[index].whole; }
+  const Regex::RegexSpan& span(qsizetype index) const { return words_[index]; }
 
   // Whether a frame word lies wholly in [from, to).
   bool frameWithin(qsizetype from, qsizetype to) const {
@@ -199,7 +200,7 @@ class TextWords {
   }
 
  private:
-  QList<Regex::RegexMatch> words_;
+  QList<Regex::RegexSpan> words_;
   QList<Regex::RegexMatch> frames_;
 };
 
@@ -213,14 +214,13 @@ QString apply(const QString& text) {
   if (!text.contains(QLatin1Char('@')) && !matches(QStringLiteral("(?i)\\bat\\b"), text)) return text;
 
   const CompiledRegex atPattern = RegexCache::expression(QStringLiteral("(?i)\\bat(?:\\s+sign)?\\b|@"));
-  const CompiledRegex wordPattern = RegexCache::expression(QStringLiteral("\\S+"));
   const CompiledRegex domainPattern = RegexCache::expression(QStringLiteral(
       "(?i)^[ \\t]*([a-z0-9]+(?:-[a-z0-9]+)*(?:[ \\t]+(?:dash|hyphen)[ \\t]+[a-z0-9]+(?:-[a-z0-9]+)*)*(?:(?:\\.(?=[a-z0-"
       "9])|[ \\t]+\\.[ \\t]+|[ \\t]+dot[ \\t]+)[a-z0-9]+(?:-[a-z0-9]+)*(?:[ \\t]+(?:dash|hyphen)[ \\t]+[a-z0-9]+(?:-[a-z0-"
       "9]+)*)*)+)"));
   const CompiledRegex framePattern =
       RegexCache::expression(QStringLiteral("(?i)\\b(?:email|e-mail|address|contact|reach|cc)\\b"));
-  if (!atPattern || !wordPattern || !domainPattern || !framePattern) return text;
+  if (!atPattern || !domainPattern || !framePattern) return text;
 
   static const QString domainEnd = QStringLiteral("(?i)^(?:[a-z0-9_@-]|\\.+[a-z0-9])");
   static const QString joinPattern = QStringLiteral("(?i)^[ \\t,;]*(?:(?:and|or)[ \\t]+)?$");
@@ -252,7 +252,7 @@ QString apply(const QString& text) {
     if (!plausibleDomain(domain)) continue;
 
     // The words of the line before the at; the last one ends at the at when it runs into it.
-    if (!textWords) textWords.emplace(text, wordPattern, framePattern);
+    if (!textWords) textWords.emplace(text, framePattern);
     const qsizetype lineFirst = textWords->firstFrom(lineStart);
     const qsizetype lineEnd = textWords->firstFrom(at.whole.start);
     if (lineFirst == lineEnd) continue;

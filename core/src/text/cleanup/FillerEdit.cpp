@@ -5,7 +5,7 @@
 #include "pellumar/core/text/cleanup/EnglishFillerContext.h"
 #include "text/cleanup/InnerFillers.h"
 
-#include "base/IcuText.h"
+#include "base/TextRuns.h"
 
 #include <algorithm>
 #include <memory>
@@ -120,8 +120,6 @@ QList<TextRange> fillerRanges(const QString& text) {
       text.contains(QLatin1Char('`'))) {
     return ranges;
   }
-  const CompiledRegex runs = RegexCache::expression(QStringLiteral("\\S+"));
-  if (!runs) return ranges;
   QList<TextRange> pending;
   auto close = [&] {
     QStringList words;
@@ -133,13 +131,9 @@ QList<TextRange> fillerRanges(const QString& text) {
     }
     pending.clear();
   };
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::UnicodeString view = icutext::view(text);
-  const Regex::ScopedMatcher matcher(runs, view);
-  if (!matcher) return ranges;
-  while (matcher->find(status) && U_SUCCESS(status)) {
-    const qsizetype start = matcher->start(status);
-    const qsizetype end = matcher->end(status);
+  for (const Regex::RegexSpan& run : textruns::nonBlankRuns(text)) {
+    const qsizetype start = run.start;
+    const qsizetype end = run.end;
     if (!pending.isEmpty()) {
       const qsizetype gapStart = pending.last().location + pending.last().length;
       if (text.mid(gapStart, start - gapStart).contains(QLatin1Char('\n'))) close();

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <unicode/uchar.h>
+
+#include "pellumar/core/base/RegexCache.h"
+
+namespace pellumar::textruns {
+
+// What a pattern's "\s" takes: the White_Space characters (tab, line breaks, the spaces of every
+// script, next line and the line and paragraph separators).
+inline bool isPatternSpace(UChar32 c) { return u_isUWhiteSpace(c) != 0; }
+
+// Where "\S+" finds its runs: each maximal run of characters that are not pattern spaces, in
+// order, in UTF-16 units. A surrogate half on its own counts as a character, as in a pattern.
+// Read in one walk, without a pattern engine: the passes that split a dictation at its blanks do
+// it for every sentence.
+QList<Regex::RegexSpan> nonBlankRuns(const QString& text);
+
+// Where "[\p{L}\p{M}\p{N}_]+|\s+|[^\p{L}\p{M}\p{N}_\s]" finds its tokens: each maximal run of
+// word characters (letters, marks, numbers, the underscore), each maximal run of pattern spaces,
+// and every other character on its own, in order; together they cover the text. Stops after
+// `limit` runs (the last one kept), for a caller that gives up on longer texts.
+QList<Regex::RegexSpan> wordBlankOtherRuns(const QString& text, qsizetype limit = -1);
+
+}  // namespace pellumar::textruns
