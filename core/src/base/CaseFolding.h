@@ -5,6 +5,9 @@
 #include <QChar>
 #include <QString>
 
+#include <bitset>
+#include <cstddef>
+
 namespace pellumar::casefolding {
 
 // Each character's simple case folding: a plain search for a folded needle in the folded text
@@ -46,5 +49,30 @@ inline QString caseFolded(const QString& text) {
   }
   return folded;
 }
+
+// A text folded once for many caseless searches of literals. Most literals a pass asks about are
+// absent from most sentences: a literal with a pair of adjacent units the text lacks is told
+// absent without a search.
+class FoldedText {
+ public:
+  explicit FoldedText(const QString& text = QString());
+
+  // Whether a caseless pattern literal, given folded, can match in the text. Also true for a text
+  // holding a character whose full folding is more than its simple one (a ligature, "ß"): a
+  // pattern engine that folds fully may match there what the simple folding hides.
+  bool mayContain(QStringView foldedLiteral) const;
+
+  const QString& folded() const { return folded_; }
+  bool expands() const { return expands_; }
+
+ private:
+  static std::size_t pairBit(QChar first, QChar second) {
+    return (static_cast<std::size_t>(first.unicode()) * 31u + second.unicode()) & 4095u;
+  }
+
+  QString folded_;
+  std::bitset<4096> pairs_;
+  bool expands_ = false;
+};
 
 }  // namespace pellumar::casefolding

@@ -51,4 +51,15 @@ QList<Regex::RegexSpan> wordBlankOtherRuns(const QString& text, qsizetype limit)
   return runs;
 }
 
+bool hasDecimalDigit(const QString& text) {
+  const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+  const int32_t size = static_cast<int32_t>(text.size());
+  for (int32_t at = 0; at < size;) {
+    UChar32 c = 0;
+    U16_NEXT(units, at, size, c);
+    if (u_charType(c) == U_DECIMAL_DIGIT_NUMBER) return true;
+  }
+  return false;
+}
+
 }  // namespace pellumar::textruns

@@ -25,4 +25,7 @@ QList<Regex::RegexSpan> nonBlankRuns(const QString& text);
 // `limit` runs (the last one kept), for a caller that gives up on longer texts.
 QList<Regex::RegexSpan> wordBlankOtherRuns(const QString& text, qsizetype limit = -1);
 
+// Whether the text holds a decimal digit of any script (what a pattern's "\d" takes).
+bool hasDecimalDigit(const QString& text);
+
 }  // namespace pellumar::textruns

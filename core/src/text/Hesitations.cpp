@@ -43,15 +43,6 @@ const QSet<QString>& neverOpening() {
   return sounds;
 }
 
-// A sound list as one whole-word pattern, with the ASCII letters its sounds can begin with: the
-// cleanup asks about every word of a dictation, and most words begin with a letter no sound can
-// begin with, which is told without running the pattern.
-struct WholeWordSounds {
-  CompiledRegex regex;
-  bool knowsStarts = true;  // false when a sound begins with something other than letters
-  QString asciiStarts;
-};
-
 // ASCII characters a caseless match of `c` takes (a Kelvin sign takes "k"), for a letter that
 // begins a sound.
 void addAsciiForms(QChar c, QString& starts) {
@@ -61,45 +52,66 @@ void addAsciiForms(QChar c, QString& starts) {
   }
 }
 
-WholeWordSounds wholeWordSounds(const QStringList& soundList) {
-  WholeWordSounds sounds;
-  sounds.regex = RegexCache::expression(QStringLiteral("(?i)^(?:") + soundList.join('|') + QStringLiteral(")$"));
-  static const QString syntax = QStringLiteral("()[]{}\\|.*+?^$-");
-  for (const QString& sound : soundList) {
-    if (sound.isEmpty()) {
-      sounds.knowsStarts = false;
-    } else if (sound.front() == QLatin1Char('[')) {
-      const qsizetype close = sound.indexOf(QLatin1Char(']'));
-      const QString members = sound.mid(1, close - 1);
-      if (close < 0 || std::any_of(members.begin(), members.end(), [](QChar c) { return syntax.contains(c); })) {
-        sounds.knowsStarts = false;
+}  // namespace
+
+// A sound list as one whole-word pattern, with the ASCII letters its sounds can begin with: the
+// clean-up asks about every word of a dictation, and most words begin with a letter no sound can
+// begin with, which is told without running the pattern.
+struct HesitationWords::Sounds {
+  CompiledRegex regex;
+  bool knowsStarts = true;  // false when a sound begins with something other than letters
+  QString asciiStarts;
+
+  explicit Sounds(const QStringList& soundList)
+      : regex(RegexCache::expression(QStringLiteral("(?i)^(?:") + soundList.join('|') + QStringLiteral(")$"))) {
+    static const QString syntax = QStringLiteral("()[]{}\\|.*+?^$-");
+    for (const QString& sound : soundList) {
+      if (sound.isEmpty()) {
+        knowsStarts = false;
+      } else if (sound.front() == QLatin1Char('[')) {
+        const qsizetype close = sound.indexOf(QLatin1Char(']'));
+        const QString members = sound.mid(1, close - 1);
+        if (close < 0 || std::any_of(members.begin(), members.end(), [](QChar c) { return syntax.contains(c); })) {
+          knowsStarts = false;
+        }
+        for (const QChar c : members) addAsciiForms(c, asciiStarts);
+      } else if (syntax.contains(sound.front())) {
+        knowsStarts = false;
+      } else {
+        addAsciiForms(sound.front(), asciiStarts);
       }
-      for (const QChar c : members) addAsciiForms(c, sounds.asciiStarts);
-    } else if (syntax.contains(sound.front())) {
-      sounds.knowsStarts = false;
-    } else {
-      addAsciiForms(sound.front(), sounds.asciiStarts);
     }
   }
-  return sounds;
-}
 
-bool wholeWordMatches(const QString& word, const QStringList& soundList) {
-  static const QHash<QString, WholeWordSounds> known = [] {
-    QHash<QString, WholeWordSounds> lists;
-    QList<QStringList> all = byLanguage().values();
-    all << universal() << devanagari();
-    for (const QStringList& list : all) lists.insert(list.join('|'), wholeWordSounds(list));
-    return lists;
-  }();
-  const auto found = known.constFind(soundList.join('|'));
-  const WholeWordSounds sounds = found != known.constEnd() ? *found : wholeWordSounds(soundList);
-  if (!sounds.regex) return false;
-  if (sounds.knowsStarts && !word.isEmpty() && word.front().unicode() < 0x80 &&
-      !sounds.asciiStarts.contains(word.front().toLower())) {
-    return false;
+  bool wholeWord(const QString& word) const {
+    if (!regex) return false;
+    if (knowsStarts && !word.isEmpty() && word.front().unicode() < 0x80 &&
+        !asciiStarts.contains(word.front().toLower())) {
+      return false;
+    }
+    return Regex::containsMatch(regex, word);
   }
-  return Regex::containsMatch(sounds.regex, word);
+};
+
+namespace {
+
+// The sounds of every language of the table, of the universal list and of Devanagari, each set
+// up once.
+struct KnownSounds {
+  QHash<QString, HesitationWords::Sounds> byLanguage;
+  HesitationWords::Sounds universal{Hesitations::universal()};
+  HesitationWords::Sounds devanagari{Hesitations::devanagari()};
+
+  KnownSounds() {
+    for (auto entry = Hesitations::byLanguage().cbegin(); entry != Hesitations::byLanguage().cend(); ++entry) {
+      byLanguage.insert(entry.key(), HesitationWords::Sounds(entry.value()));
+    }
+  }
+};
+
+const KnownSounds& knownSounds() {
+  static const KnownSounds sounds;
+  return sounds;
 }
 
 }  // namespace
@@ -152,10 +164,21 @@ bool isUnspaced(const QString& code) {
 }
 
 bool isHesitation(const QString& word, const QString& languageCode) {
-  return wholeWordMatches(word, sounds(languageCode));
+  return HesitationWords(languageCode).contains(word);
 }
 
-bool isDevanagariHesitation(const QString& word) { return wholeWordMatches(word, devanagari()); }
+bool isDevanagariHesitation(const QString& word) { return knownSounds().devanagari.wholeWord(word); }
+
+HesitationWords::HesitationWords(const QString& languageCode, bool withDevanagari) {
+  const KnownSounds& known = knownSounds();
+  const auto found = known.byLanguage.constFind(baseCode(languageCode));
+  own_ = found != known.byLanguage.constEnd() ? &found.value() : &known.universal;
+  if (withDevanagari) devanagari_ = &known.devanagari;
+}
+
+bool HesitationWords::contains(const QString& word) const {
+  return own_->wholeWord(word) || (devanagari_ && devanagari_->wholeWord(word));
+}
 
 QStringList sentenceOpeningSounds(const QString& code) {
   QStringList result;

@@ -182,6 +182,7 @@ std::shared_ptr<const OrderedCommands> orderedCommands(const QString& languageCo
 // Every character of an address already written out is followed by the spacer, so that no command
 // («dot», «at sign», «dash») matches inside it.
 QString protectWrittenAddresses(const QString& text) {
+  if (!text.contains(QLatin1Char('@'))) return text;
   const CompiledRegex address =
       RegexCache::expression(QStringLiteral("(?i)[a-z0-9._%+\\-]+@[a-z0-9-]+(?:\\.[a-z0-9-]+)+"));
   if (!address) return text;

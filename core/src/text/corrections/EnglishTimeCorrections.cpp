@@ -1,5 +1,6 @@
 #include "pellumar/core/text/corrections/EnglishTimeCorrections.h"
 
+#include "base/CaseFolding.h"
 #include "pellumar/core/base/RegexCache.h"
 #include "pellumar/core/text/PunctuationRules.h"
 #include "pellumar/core/text/corrections/MeantCorrections.h"
@@ -21,10 +22,15 @@ const QStringList& hourWords() {
   return words;
 }
 
+const QStringList& cuePhrases() {
+  static const QStringList list{"no wait", "no sorry", "no", "sorry", "i mean", "i meant", "or rather",
+                                "rather", "make that", "scratch that", "actually", "oops", "correction"};
+  return list;
+}
+
 const QStringList& cueWords() {
   static const QStringList cues = [] {
-    QStringList sorted{"no wait", "no sorry", "no", "sorry", "i mean", "i meant", "or rather",
-                       "rather", "make that", "scratch that", "actually", "oops", "correction"};
+    QStringList sorted = cuePhrases();
     std::stable_sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
     for (QString& cue : sorted) cue.replace(' ', "[\\s,]+");
     return sorted;
@@ -38,6 +44,31 @@ QString cuePattern() { return "(?:" + cueWords().join('|') + ")(?![\\p{L}\\p{N}]
 const CompiledRegex& anyCue() {
   static const CompiledRegex regex = RegexCache::expression("(?i)" + cuePattern());
   return regex;
+}
+
+// Whether the text can hold a cue as the cue pattern reads one, told from the words of each cue
+// in the folded text: the pattern tries every cue at most places of a text, and most dictations
+// hold none. The lone "no" must be followed by something other than a letter or a number.
+bool mayNameCue(const QString& text) {
+  const casefolding::FoldedText folded(text);
+  if (folded.expands()) return true;
+  for (const QString& cue : cuePhrases()) {
+    if (cue == QLatin1String("no")) continue;
+    const QStringList words = cue.split(QLatin1Char(' '));
+    if (std::all_of(words.cbegin(), words.cend(), [&folded](const QString& word) { return folded.mayContain(word); })) {
+      return true;
+    }
+  }
+  // Where the text has surrogates its folding may not line up with it unit for unit.
+  const bool alignedUnits = folded.folded().size() == text.size() &&
+                            std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); });
+  for (qsizetype at = folded.folded().indexOf(QLatin1String("no")); at >= 0;
+       at = folded.folded().indexOf(QLatin1String("no"), at + 1)) {
+    if (!alignedUnits || at + 2 >= text.size()) return true;
+    const QChar next = text[at + 2];
+    if (!next.isLetterOrNumber()) return true;
+  }
+  return false;
 }
 
 const CompiledRegex& expression() {
@@ -114,6 +145,7 @@ bool isQuoted(qsizetype position, const QString& text) {
 QString applyOnce(const QString& text) {
   const CompiledRegex& regex = expression();
   if (!regex) return text;
+  if (!mayNameCue(text)) return text;
   if (anyCue() && !Regex::containsMatch(anyCue(), text)) return text;
   const QList<Match> matches = allMatches(regex, text);
   QString result = text;

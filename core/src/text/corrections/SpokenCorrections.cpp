@@ -1,5 +1,6 @@
 #include "pellumar/core/text/corrections/SpokenCorrections.h"
 
+#include "base/CaseFolding.h"
 #include "pellumar/core/base/RegexCache.h"
 #include "pellumar/core/text/PunctuationRules.h"
 #include "pellumar/core/text/corrections/MeantCorrections.h"
@@ -183,6 +184,13 @@ const QStringList& cues() {
 std::optional<QString> resolveFirstCue(const QString& text) {
   const CompiledRegex& regex = cuePattern();
   if (!regex) return std::nullopt;
+  // Most dictations name no cue: a text that lacks a word of every cue is spared the search.
+  const casefolding::FoldedText folded(text);
+  const bool mayNameCue = std::any_of(cues().cbegin(), cues().cend(), [&folded](const QString& cue) {
+    const QStringList words = cue.split(QLatin1Char(' '));
+    return std::all_of(words.cbegin(), words.cend(), [&folded](const QString& word) { return folded.mayContain(word); });
+  });
+  if (!mayNameCue) return std::nullopt;
   UErrorCode status = U_ZERO_ERROR;
   const icu::UnicodeString view = icutext::view(text);
   const Regex::ScopedMatcher matcher(regex, view);

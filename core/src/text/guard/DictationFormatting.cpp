@@ -1,4 +1,5 @@
 #include "pellumar/core/base/RegexCache.h"
+#include "base/CaseFolding.h"
 #include "pellumar/core/text/Hesitations.h"
 #include "pellumar/core/text/guard/TranscriptSemanticGuard.h"
 
@@ -38,6 +39,11 @@ int negativeQuantities(const QString& text) {
   static const CompiledRegex negative =
       RegexCache::expression(QStringLiteral("(?i)\\b(?:minus|negative)\\b|(?<![\\w])-(?=[$\u20ac\u00a3\u20b9]?\\d)"));
   if (!negative) return 0;
+  // Every match is a minus sign or one of the two words.
+  if (!text.contains(QLatin1Char('-'))) {
+    const casefolding::FoldedText folded(text);
+    if (!folded.mayContain(u"minus") && !folded.mayContain(u"negative")) return 0;
+  }
   UErrorCode status = U_ZERO_ERROR;
   const icu::UnicodeString view = icutext::view(text);
   const Regex::ScopedMatcher matcher(negative, view);
@@ -83,18 +89,14 @@ class Alignment {
 }  // namespace
 
 QStringList spokenWords(const QString& text, const QString& languageCode) {
-  const CompiledRegex own = RegexCache::expression(
-      QStringLiteral("(?i)^(?:") + Hesitations::sounds(Hesitations::baseCode(languageCode)).join(QLatin1Char('|')) +
-      QStringLiteral(")$"));
-  const CompiledRegex devanagari =
-      RegexCache::expression(QStringLiteral("(?i)^(?:") + Hesitations::devanagari().join(QLatin1Char('|')) + QStringLiteral(")$"));
+  const Hesitations::HesitationWords hesitations(languageCode, true);
   // A dictation says the same words again and again: each is tested once.
   QHash<QString, bool> hesitation;
   QStringList words;
   for (const QString& token : normalizedTokens(text)) {
     auto known = hesitation.constFind(token);
     if (known == hesitation.constEnd()) {
-      known = hesitation.insert(token, Regex::matchesWhole(own, token) || Regex::matchesWhole(devanagari, token));
+      known = hesitation.insert(token, hesitations.contains(token));
     }
     if (known.value()) continue;
     words.append(token);

@@ -45,11 +45,9 @@ bool endsSentenceGap(const QString& gap) {
 class Reading {
  public:
   Reading(const QString& text, const QString& languageCode) : text_(text) {
-    const CompiledRegex hesitation = RegexCache::expression(
-        QStringLiteral("(?i)^(?:") + Hesitations::sounds(Hesitations::baseCode(languageCode)).join(QLatin1Char('|')) +
-        QStringLiteral(")$"));
+    const Hesitations::HesitationWords hesitations(languageCode);
     for (const Token& token : tokens(text)) {
-      if (Regex::matchesWhole(hesitation, token.text)) continue;
+      if (hesitations.contains(token.text)) continue;
       words_.append(token);
     }
   }

@@ -2,6 +2,7 @@
 #include "pellumar/core/text/guard/TranscriptSemanticGuard.h"
 
 #include "base/IcuText.h"
+#include "base/TextRuns.h"
 
 #include <memory>
 
@@ -34,14 +35,21 @@ QHash<QString, int> contractions(const QString& input) {
   text = text.toLower();
   QHash<QString, int> counts;
   if (!pattern) return counts;
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::UnicodeString view = icutext::view(text);
-  const Regex::ScopedMatcher matcher(pattern, view);
-  if (!matcher) return counts;
-  while (matcher->find(status) && U_SUCCESS(status)) {
-    const QString match = text.mid(matcher->start(status), matcher->end(status) - matcher->start(status));
-    if (match.endsWith(QLatin1String("'s")) && !counted.contains(match)) continue;
-    ++counts[match];
+  // A contraction holds no blank, and a blank reads as the edge of the text to the word
+  // boundaries at either end of one: searching only the blank-free runs with an apostrophe finds
+  // what a search of the whole text finds.
+  for (const Regex::RegexSpan& run : textruns::nonBlankRuns(text)) {
+    const QString piece = text.mid(run.start, run.end - run.start);
+    if (!piece.contains(QLatin1Char('\''))) continue;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString view = icutext::view(piece);
+    const Regex::ScopedMatcher matcher(pattern, view);
+    if (!matcher) return counts;
+    while (matcher->find(status) && U_SUCCESS(status)) {
+      const QString match = piece.mid(matcher->start(status), matcher->end(status) - matcher->start(status));
+      if (match.endsWith(QLatin1String("'s")) && !counted.contains(match)) continue;
+      ++counts[match];
+    }
   }
   return counts;
 }

@@ -5,6 +5,7 @@
 #include <unicode/rbnf.h>
 
 #include "base/IcuText.h"
+#include "base/TextRuns.h"
 
 #include <memory>
 
@@ -123,22 +124,43 @@ qsizetype spokenSentenceEnd(const QString& text, qsizetype from) {
   return end;
 }
 
+namespace {
+
+// Whether a dot stands before a letter somewhere: every domain name has one.
+bool hasDotBeforeLetter(const QString& text) {
+  for (qsizetype at = text.indexOf(QLatin1Char('.')); at >= 0 && at + 1 < text.size();
+       at = text.indexOf(QLatin1Char('.'), at + 1)) {
+    if (text[at + 1].isLetter() || text[at + 1].isSurrogate()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 QString spokenForms(const QString& input, bool groupedYears, bool zeroMinutes) {
-  QString text = amounts(input);
-  text = WrittenForms::replace(text, QStringLiteral("(?i)\\b(\\d+(?:\\.\\d+)?)\\s*%"),
+  // All forms but the addresses and the meridiem letters start at a digit, and no step writes a
+  // digit that was not there: a text without digits is spared their patterns.
+  const bool digits = textruns::hasDecimalDigit(input);
+  QString text = digits ? amounts(input) : input;
+  if (digits && text.contains(QLatin1Char('%'))) {
+    text = WrittenForms::replace(text, QStringLiteral("(?i)\\b(\\d+(?:\\.\\d+)?)\\s*%"),
                                [](const Groups& g) -> std::optional<QString> {
                                  const QString words = wordsFor(g[1]);
                                  if (words.isEmpty()) return std::nullopt;
                                  return words + QStringLiteral(" percent");
                                });
-  text = WrittenForms::replace(text, QStringLiteral("(?i)\\b([A-Z0-9._%+-]+)@([A-Z0-9.-]+\\.[A-Z]{2,})\\b"),
+  }
+  if (text.contains(QLatin1Char('@'))) {
+    text = WrittenForms::replace(text, QStringLiteral("(?i)\\b([A-Z0-9._%+-]+)@([A-Z0-9.-]+\\.[A-Z]{2,})\\b"),
                                [](const Groups& g) -> std::optional<QString> {
                                  QString local = g[1];
                                  QString domain = g[2];
                                  return local.replace(QLatin1Char('.'), QStringLiteral(" dot ")) + QStringLiteral(" at ") +
                                         domain.replace(QLatin1Char('.'), QStringLiteral(" dot "));
                                });
-  text = WrittenForms::replace(text, QStringLiteral("(?i)\\b(?:[A-Z0-9-]+\\.)+[A-Z]{2,}(?:/[A-Z0-9/_-]+)?\\b"),
+  }
+  if (hasDotBeforeLetter(text)) {
+    text = WrittenForms::replace(text, QStringLiteral("(?i)\\b(?:[A-Z0-9-]+\\.)+[A-Z]{2,}(?:/[A-Z0-9/_-]+)?\\b"),
                                [](const Groups& g) -> std::optional<QString> {
                                  QString spoken = g[0];
                                  spoken.replace(QLatin1Char('.'), QStringLiteral(" dot "));
@@ -148,9 +170,11 @@ QString spokenForms(const QString& input, bool groupedYears, bool zeroMinutes) {
                                      RegexCache::expression(QStringLiteral("([A-Za-z])(?=\\d)")), spoken,
                                      QStringLiteral("$1 "));
                                });
-  text = clockTimes(text, zeroMinutes);
+  }
+  if (digits) text = clockTimes(text, zeroMinutes);
   text = WrittenForms::replace(text, QStringLiteral("(?i)\\b([AP])\\.?\\s*M\\.?\\b"),
                                [](const Groups& g) -> std::optional<QString> { return g[1].toLower() + QLatin1Char('m'); });
+  if (!digits) return text;
   text = WrittenForms::replace(text,
                                QStringLiteral("(?i)\\b(") + monthAlternation() +
                                    QStringLiteral(")\\s+(\\d{1,2})(?:ST|ND|RD|TH)?\\b"),

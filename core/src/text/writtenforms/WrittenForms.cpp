@@ -1,5 +1,6 @@
 #include "pellumar/core/text/writtenforms/WrittenForms.h"
 
+#include "base/TextRuns.h"
 #include "text/writtenforms/WrittenFormsTables.h"
 #include "pellumar/core/text/SpokenEmailAddresses.h"
 
@@ -16,9 +17,11 @@ using namespace detail;
 QString normalizeMeridiemSpelling(const QString& text) {
   static const QString meridiem =
       QStringLiteral("(?i)(\\d|\\b(?:") + numberWordPattern() + QStringLiteral("))\\s+([ap])\\s?m\\b(?!\\.)");
-  QString result = replace(text, meridiem, [](const Groups& g) -> std::optional<QString> {
-    return g[1] + QLatin1Char(' ') + g[2].toLower() + QLatin1Char('m');
-  });
+  QString result = !textruns::hasDecimalDigit(text) && !mentionsNumberWord(text)
+                       ? text
+                       : replace(text, meridiem, [](const Groups& g) -> std::optional<QString> {
+                           return g[1] + QLatin1Char(' ') + g[2].toLower() + QLatin1Char('m');
+                         });
   if (!mentionsAny(result, QStringLiteral("per cent"))) return result;
   return replace(result, QStringLiteral("(?i)\\bper cent\\b"), QStringLiteral("percent"));
 }
@@ -115,7 +118,7 @@ QString cardinals(const QString& text) {
   static const QString spoken = QStringLiteral("(?i)\\b(?<![\\w.$€£₹¥-])") + runStart() + QStringLiteral("(") +
                                 span() + QStringLiteral(")(?![\\w-])(?=([\\s-]+(?:") + ordinalUnits() +
                                 QStringLiteral(")\\b)?)");
-  const QString words = replace(text, spoken, [](const Groups& g) -> std::optional<QString> {
+  const QString words = !mentionsNumberWord(text) ? text : replace(text, spoken, [](const Groups& g) -> std::optional<QString> {
     const QStringList pieces = splitWords(g[1].toLower().replace(QLatin1Char('-'), QLatin1Char(' ')));
     if (pieces.size() == 1 && lookup(scaleWords(), pieces[0])) return std::nullopt;
     if (!g[2].isEmpty() && !pieces.isEmpty() && lookup(tensWords(), pieces.back())) return std::nullopt;

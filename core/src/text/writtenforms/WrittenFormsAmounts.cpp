@@ -132,6 +132,9 @@ QString hundredsOmitted(const QString& text) {
                                     "(?i)\\b(costs?|cost me|price is|priced at|pay|paid|spend|spent|charge|charged|"
                                     "budget is|budget of|worth)\\s+(") +
                                 hundredsDigit + QStringLiteral(")[\\s-]+(") + twoDigitPart + QStringLiteral(")(?![\\w-])");
+  // Both patterns start at a spoken hundreds digit.
+  static const QString hundredsDigits = QStringLiteral("one|two|three|four|five|six|seven|eight|nine");
+  if (!mentionsAny(text, hundredsDigits)) return text;
   const QString counts = replace(text, counted, [](const Groups& g) -> std::optional<QString> {
     if (!isCountWord(g[3])) return std::nullopt;
     return hundredsNumber(g[1], g[2]);

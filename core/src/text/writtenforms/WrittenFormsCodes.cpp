@@ -66,6 +66,8 @@ QString laidOut(const QString& d) {
 }  // namespace
 
 QString codeNumbers(const QString& text) {
+  // Every code ends in number words (or "oh", which is one).
+  if (!mentionsNumberWord(text) && !mentionsAny(text, QStringLiteral("oh"))) return text;
   static const QString pattern = [] {
     const QString numberOrOh = QStringLiteral("(?:") + numberWordPattern() + QStringLiteral("|oh)");
     return QStringLiteral("(?<![\\w])((?i:") + prefixTree(codeWords()) +
@@ -93,6 +95,8 @@ QString phoneNumbers(const QString& text) {
   static const QString shortRun = QStringLiteral(
       "(?i)\\b(?:zero|oh|one|two|three|four|five|six|seven|eight|nine)"
       "(?:[ \\t]+(?:zero|oh|one|two|three|four|five|six|seven|eight|nine)){3,5}\\b");
+  static const QString digitWords = QStringLiteral("zero|oh|one|two|three|four|five|six|seven|eight|nine");
+  if (!mentionsAny(text, digitWords)) return text;
   const QString phones = replace(text, longRun, [](const Groups& g) -> std::optional<QString> {
     QString separators;
     for (const QChar c : g[0]) {

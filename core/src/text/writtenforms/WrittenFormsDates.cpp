@@ -166,7 +166,7 @@ QString dates(const QString& text) {
     return date;
   });
 
-  result = replace(result, afterPreposition, [](const Groups& g) -> std::optional<QString> {
+  result = !mentionsNumberWord(result) ? result : replace(result, afterPreposition, [](const Groups& g) -> std::optional<QString> {
     const std::optional<int> number = yearValue(g[2]);
     if (!number) return std::nullopt;
     if (value(g[2]) && !g[2].toLower().startsWith(QLatin1String("two thousand"))) return std::nullopt;
@@ -217,6 +217,8 @@ QString times(const QString& text) {
     return time + QLatin1Char(' ') + suffix;
   });
 
+  // The minutes are number words.
+  if (!mentionsNumberWord(suffixed)) return suffixed;
   return replace(suffixed, afterPreposition, [](const Groups& g) -> std::optional<QString> {
     const std::optional<long long> hour = hourValue(g[2]);
     const std::optional<long long> minute = minutes(g[3]);

@@ -119,7 +119,7 @@ thread_local bool foldedTextGone = false;
 
 struct FoldedText {
   QString text;
-  QString folded;
+  casefolding::FoldedText folding;
   ~FoldedText() { foldedTextGone = true; }
 };
 
@@ -127,17 +127,17 @@ thread_local FoldedText lastFolded;
 
 // The steps ask about the same text many times in a row (a step that changes nothing hands its
 // text on as it is), so the last text folded on this thread is kept with its folding.
-QString foldedOnce(const QString& text) {
-  if (foldedTextGone) return casefolding::caseFolded(text);
+casefolding::FoldedText foldedOnce(const QString& text) {
+  if (foldedTextGone) return casefolding::FoldedText(text);
   // The kept copy holds its characters alive and unchanged, so the same characters at the same
   // place are the same text; a copy made elsewhere is compared in full.
   const bool same = (lastFolded.text.constData() == text.constData() && lastFolded.text.size() == text.size()) ||
                     lastFolded.text == text;
   if (!same) {
     lastFolded.text = text;
-    lastFolded.folded = casefolding::caseFolded(text);
+    lastFolded.folding = casefolding::FoldedText(text);
   }
-  return lastFolded.folded;
+  return lastFolded.folding;
 }
 
 QStringList literalsOf(const QString& alternation) {
@@ -173,12 +173,14 @@ QStringList literalsNeeded(const QString& alternation) {
 bool mentionsAny(const QString& text, const QString& alternation) {
   // A caseless search folds every character of the text again for each literal; folded once, the
   // searches are plain.
-  const QString folded = foldedOnce(text);
+  const casefolding::FoldedText folding = foldedOnce(text);
   for (const QString& needed : literalsNeeded(alternation)) {
-    if (folded.contains(needed)) return true;
+    if (folding.mayContain(needed)) return true;
   }
   return false;
 }
+
+bool mentionsNumberWord(const QString& text) { return mentionsAny(text, numberWord()); }
 
 QString twoDigits(long long number) {
   return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));

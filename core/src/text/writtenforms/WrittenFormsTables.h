@@ -63,6 +63,9 @@ const QString& runStart();
 // Whether the text, ignoring case, holds a literal that every match of the word alternation
 // needs ("kilograms?|kgs?" needs "kilogram" or "kg"). Steps skip a pattern that cannot match.
 bool mentionsAny(const QString& text, const QString& alternation);
+// Whether the text, ignoring case, holds a number word (as `numberWord()` spells them); a step
+// whose every match needs one skips a text without.
+bool mentionsNumberWord(const QString& text);
 
 // "%02d" of a small non-negative number.
 QString twoDigits(long long value);

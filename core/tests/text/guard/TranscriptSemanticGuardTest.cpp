@@ -61,6 +61,11 @@ TEST(TranscriptSemanticGuard, ContractionsMustSurvive) {
       {"John's car", "John car", true},
       {"fine", "don't panic, it's fine", true},
       {"don\u2019t", "don't", true},
+      // A letter of another script before the apostrophe joins the word (not a contraction); a
+      // no-break space and a line break end a word as a space does.
+      {"naïve'd go", "naïve go", true},
+      {"x\u00A0don't\nwe'll", "x\u00A0don't\nwe will", false},
+      {"x\u00A0don't\nwe'll", "x\u00A0do not\nwe'll", false},
   };
   for (const Pair& c : cases) {
     EXPECT_EQ(keepsContractions(utf8(c.original), utf8(c.candidate)), c.accepted) << c.original;

@@ -34,6 +34,20 @@ bool isUnspaced(const QString& code);
 bool isHesitation(const QString& word, const QString& languageCode);
 bool isDevanagariHesitation(const QString& word);
 
+// The test of `isHesitation` for one language (and, when asked, of `isDevanagariHesitation`
+// too), looked up once for the many words of a text.
+class HesitationWords {
+ public:
+  explicit HesitationWords(const QString& languageCode, bool withDevanagari = false);
+  bool contains(const QString& word) const;
+
+  struct Sounds;
+
+ private:
+  const Sounds* own_;
+  const Sounds* devanagari_ = nullptr;
+};
+
 // The sounds that may be stripped from the start of a sentence: all but interjections and
 // agreeing hums ("ah+", "hm+", "mhm+", "mmm+"), which can open a real sentence.
 QStringList sentenceOpeningSounds(const QString& code);

@@ -1,0 +1,51 @@
+#include "base/CaseFolding.h"
+
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
+
+namespace pellumar::casefolding {
+
+namespace {
+
+// Whether the full case folding of `c` is other than its simple folding (U+00DF, U+FB01 ...).
+bool foldsToMore(UChar32 c) {
+  UChar source[2];
+  int32_t length = 0;
+  U16_APPEND_UNSAFE(source, length, c);
+  UChar full[8];
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t foldedLength = u_strFoldCase(full, 8, source, length, U_FOLD_CASE_DEFAULT, &status);
+  if (U_FAILURE(status)) return true;
+  UChar simple[2];
+  int32_t simpleLength = 0;
+  U16_APPEND_UNSAFE(simple, simpleLength, u_foldCase(c, U_FOLD_CASE_DEFAULT));
+  return foldedLength != simpleLength || u_strncmp(full, simple, simpleLength) != 0;
+}
+
+}  // namespace
+
+FoldedText::FoldedText(const QString& text) : folded_(caseFolded(text)) {
+  for (qsizetype at = 1; at < folded_.size(); ++at) pairs_.set(pairBit(folded_[at - 1], folded_[at]));
+  const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+  const int32_t size = static_cast<int32_t>(text.size());
+  for (int32_t at = 0; at < size && !expands_;) {
+    if (units[at] < 0x80) {
+      ++at;
+      continue;
+    }
+    UChar32 c = 0;
+    U16_NEXT(units, at, size, c);
+    expands_ = foldsToMore(c);
+  }
+}
+
+bool FoldedText::mayContain(QStringView foldedLiteral) const {
+  if (expands_) return true;
+  for (qsizetype at = 1; at < foldedLiteral.size(); ++at) {
+    if (!pairs_.test(pairBit(foldedLiteral[at - 1], foldedLiteral[at]))) return false;
+  }
+  return folded_.contains(foldedLiteral);
+}
+
+}  // namespace pellumar::casefolding
