@@ -28,6 +28,11 @@ TEST(EnglishTimeCorrections, KeepsTheCorrectedTime) {
       {"at five thirty, I mean six thirty, and then", "at six thirty, and then"},
       {"at six thirty, sorry, six thirty", "at six thirty, sorry, six thirty"},
       {"at five thirty, no, sorry, six thirty", "at six thirty"},
+      // The lone "no" in any case, before a dash or a line break.
+      {"at five thirty, NO, six thirty", "at six thirty"},
+      {"at five thirty, no\u2014six thirty", "at six thirty"},
+      {"at 5:30, no\n6:30", "at 6:30"},
+      {"at five thirty, sORRY, six thirty", "at six thirty"},
       {"he said \"at five thirty, I mean six thirty\"", "he said \"at five thirty, I mean six thirty\""},
       {"he said “at five thirty, I mean six thirty", "he said “at five thirty, I mean six thirty"},
   };
