@@ -4,9 +4,11 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <vector>
 
+#include "base/CaseFolding.h"
 #include "base/TextRuns.h"
 #include "pellumar/core/base/RegexCache.h"
 #include "pellumar/core/text/writtenforms/WrittenForms.h"
@@ -179,10 +181,20 @@ bool mayJoin(const QString& text, qsizetype from, qsizetype to) {
 // The whitespace-separated words of the whole text, found once, and the frame words among them;
 // each "at" looks at the words of its own line before it through these instead of re-reading the
 // line, so that a long dictation with many addresses stays linear.
+// Whether a frame word can be in the text: most dictations hold none.
+bool mayHoldFrameWord(const QString& text) {
+  const casefolding::FoldedText folded(text);
+  static const std::array<QStringView, 5> words{u"email", u"e-mail", u"address", u"contact", u"reach"};
+  return folded.mayContain(u"cc") || std::any_of(words.begin(), words.end(), [&folded](QStringView word) {
+           return folded.mayContain(word);
+         });
+}
+
 class TextWords {
  public:
   TextWords(const QString& text, const CompiledRegex& framePattern)
-      : words_(textruns::nonBlankRuns(text)), frames_(Regex::allMatches(framePattern, text)) {}
+      : words_(textruns::nonBlankRuns(text)), frames_(mayHoldFrameWord(text) ? Regex::allMatches(framePattern, text)
+                                                                              : QList<Regex::RegexMatch>()) {}
 
   // Index of the first word that starts at or after `position`.
   qsizetype firstFrom(qsizetype position) const {

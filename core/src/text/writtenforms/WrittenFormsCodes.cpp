@@ -65,9 +65,28 @@ QString laidOut(const QString& d) {
 
 }  // namespace
 
+namespace {
+
+// Whether the text can hold what a code starts with: a code word in any case, "#", or a capital
+// followed by a capital or a digit, or a digit followed by a capital.
+bool mayHoldCodePrefix(const QString& text) {
+  if (text.contains(QLatin1Char('#'))) return true;
+  const auto capital = [](QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); };
+  const auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+  for (qsizetype at = 0; at + 1 < text.size(); ++at) {
+    if ((capital(text[at]) || digit(text[at])) && capital(text[at + 1])) return true;
+    if (capital(text[at]) && digit(text[at + 1])) return true;
+  }
+  static const QString words = codeWords().join(QLatin1Char('|'));
+  return mentionsAny(text, words);
+}
+
+}  // namespace
+
 QString codeNumbers(const QString& text) {
   // Every code ends in number words (or "oh", which is one).
   if (!mentionsNumberWord(text) && !mentionsAny(text, QStringLiteral("oh"))) return text;
+  if (!mayHoldCodePrefix(text)) return text;
   static const QString pattern = [] {
     const QString numberOrOh = QStringLiteral("(?:") + numberWordPattern() + QStringLiteral("|oh)");
     return QStringLiteral("(?<![\\w])((?i:") + prefixTree(codeWords()) +
