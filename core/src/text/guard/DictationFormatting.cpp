@@ -1,5 +1,4 @@
 #include "pellumar/core/base/RegexCache.h"
-#include "base/CaseFolding.h"
 #include "pellumar/core/text/Hesitations.h"
 #include "pellumar/core/text/guard/TranscriptSemanticGuard.h"
 
@@ -33,24 +32,6 @@ QString spokenText(const QString& text, const Variant& variant) {
         return expandingContractions(spokenForms(sentence, variant.groupedYears, variant.zeroMinutes));
       },
       QStringView(&variantTag, 1));
-}
-
-int negativeQuantities(const QString& text) {
-  static const CompiledRegex negative =
-      RegexCache::expression(QStringLiteral("(?i)\\b(?:minus|negative)\\b|(?<![\\w])-(?=[$\u20ac\u00a3\u20b9]?\\d)"));
-  if (!negative) return 0;
-  // Every match is a minus sign or one of the two words.
-  if (!text.contains(QLatin1Char('-'))) {
-    const casefolding::FoldedText folded(text);
-    if (!folded.mayContain(u"minus") && !folded.mayContain(u"negative")) return 0;
-  }
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::UnicodeString view = icutext::view(text);
-  const Regex::ScopedMatcher matcher(negative, view);
-  if (!matcher) return 0;
-  int count = 0;
-  while (matcher->find(status) && U_SUCCESS(status)) ++count;
-  return count;
 }
 
 class Alignment {

@@ -1,6 +1,7 @@
 #include "pellumar/core/base/RegexCache.h"
 #include "pellumar/core/text/guard/TranscriptSemanticGuard.h"
 
+#include "base/CaseFolding.h"
 #include "base/IcuText.h"
 
 #include <QSet>
@@ -29,21 +30,13 @@ const QSet<QString>& numberWords() {
   return words;
 }
 
-int matchCount(const CompiledRegex& pattern, const QString& text) {
-  if (!pattern) return 0;
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::UnicodeString view = icutext::view(text);
-  const Regex::ScopedMatcher matcher(pattern, view);
-  if (!matcher) return 0;
-  int count = 0;
-  while (matcher->find(status) && U_SUCCESS(status)) ++count;
-  return count;
-}
-
 bool holdsNumber(const QString& token) {
+  bool surrogates = false;
   for (QChar c : token) {
     if (c.isNumber()) return true;
+    surrogates = surrogates || c.isSurrogate();
   }
+  if (!surrogates) return false;
   // A numeral outside the Basic Multilingual Plane arrives as a surrogate pair.
   for (char32_t scalar : token.toUcs4()) {
     if (QChar::isNumber(scalar)) return true;
@@ -53,18 +46,39 @@ bool holdsNumber(const QString& token) {
 
 }  // namespace
 
-QHash<QString, int> protectedCounts(const QString& text) {
-  static const CompiledRegex cue = RegexCache::expression(QStringLiteral("(?i)[,\u2014-]\\s*no\\s*,?\\s*wait\\b\\s*[,\u2014-]?"));
+int negativeQuantities(const QString& text) {
   static const CompiledRegex negative =
       RegexCache::expression(QStringLiteral("(?i)\\b(?:minus|negative)\\b|(?<![\\w])-(?=[$\u20ac\u00a3\u20b9]?\\d)"));
+  if (!negative) return 0;
+  // Every match is a minus sign or one of the two words.
+  if (!text.contains(QLatin1Char('-'))) {
+    const casefolding::FoldedText folded(text);
+    if (!folded.mayContain(u"minus") && !folded.mayContain(u"negative")) return 0;
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::UnicodeString view = icutext::view(text);
+  const Regex::ScopedMatcher matcher(negative, view);
+  if (!matcher) return 0;
+  int count = 0;
+  while (matcher->find(status) && U_SUCCESS(status)) ++count;
+  return count;
+}
+
+QHash<QString, int> protectedCounts(const QString& text) {
+  static const CompiledRegex cue = RegexCache::expression(QStringLiteral("(?i)[,\u2014-]\\s*no\\s*,?\\s*wait\\b\\s*[,\u2014-]?"));
   QHash<QString, int> counts;
-  const int negatives = matchCount(negative, text);
+  const int negatives = negativeQuantities(text);
   if (negatives > 0) counts.insert(QStringLiteral("<negative-quantity>"), negatives);
-  const QString cueFree = Regex::replacingMatches(cue, text, QStringLiteral(" wait "));
+  // The cue is said with "wait".
+  const QString cueFree = casefolding::FoldedText(text).mayContain(u"wait")
+                              ? Regex::replacingMatches(cue, text, QStringLiteral(" wait "))
+                              : text;
   for (const Token& token : tokens(cueFree)) {
     QString term = token.text;
-    term.remove(QLatin1Char('\''));
-    term.remove(QChar(0x2019));
+    if (term.contains(QLatin1Char('\'')) || term.contains(QChar(0x2019))) {
+      term.remove(QLatin1Char('\''));
+      term.remove(QChar(0x2019));
+    }
     if (negations().contains(term) || numberWords().contains(term) || holdsNumber(term)) ++counts[term];
   }
   return counts;

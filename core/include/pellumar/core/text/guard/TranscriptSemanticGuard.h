@@ -34,6 +34,10 @@ QString expandingContractions(const QString& text);
 // Numbers, number words and negations with their counts; "<negative-quantity>" counts minus signs
 // and the words "minus" and "negative". The "no" of «five, no wait, six» is no negation.
 QHash<QString, int> protectedCounts(const QString& text);
+
+// How many negative quantities the text holds: the words "minus" and "negative", and minus signs
+// before an amount.
+int negativeQuantities(const QString& text);
 bool preservesProtectedTerms(const QString& original, const QString& candidate);
 
 // Whether the words of `original` (one text, marks attached) at the positions marked in
