@@ -1,10 +1,10 @@
 #include "base/TextTransforms.h"
 
-#include <unicode/brkiter.h>
 #include <unicode/translit.h>
 
 #include <memory>
 
+#include "base/Graphemes.h"
 #include "base/IcuText.h"
 
 namespace pellumar::texttransforms {
@@ -41,24 +41,7 @@ std::optional<QString> toLatin(const QString& text) { return apply(Transform::to
 std::optional<QString> strippingDiacritics(const QString& text) { return apply(Transform::stripDiacritics, text); }
 
 void forEachCharacter(const QString& text, const std::function<void(const QString&)>& visit) {
-  if (text.isEmpty()) return;
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::BreakIterator> characters(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-  if (U_FAILURE(status) || !characters) {
-    // Without break data, fall back to code points, which keeps every scalar in order.
-    for (qsizetype i = 0; i < text.size();) {
-      const qsizetype length = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
-      visit(text.mid(i, length));
-      i += length;
-    }
-    return;
-  }
-  const icu::UnicodeString source = icutext::toIcu(text);
-  characters->setText(source);
-  int32_t start = characters->first();
-  for (int32_t end = characters->next(); end != icu::BreakIterator::DONE; start = end, end = characters->next()) {
-    visit(text.mid(start, end - start));
-  }
+  for (const QString& character : graphemes::split(text)) visit(character);
 }
 
 }  // namespace pellumar::texttransforms

@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <unicode/utf16.h>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -157,19 +159,25 @@ std::int64_t removeBracketedFillers(QString& text, const QString& sounds, const 
 }
 
 QStringList tokens(const QString& text) {
+  // Runs of letters, numbers and marks of the lower-cased text, each taken whole from it.
   QStringList found;
-  QString current;
-  const QList<uint> scalars = text.toLower().toUcs4();
-  for (const uint scalar : scalars) {
-    const char32_t c = static_cast<char32_t>(scalar);
-    if (QChar::isLetterOrNumber(c) || QChar::isMark(c)) {
-      current += QString::fromUcs4(&c, 1);
-    } else if (!current.isEmpty()) {
-      found.append(current);
-      current.clear();
+  const QString lower = text.toLower();
+  const auto* units = reinterpret_cast<const char16_t*>(lower.utf16());
+  const int32_t size = static_cast<int32_t>(lower.size());
+  int32_t runStart = -1;
+  for (int32_t at = 0; at < size;) {
+    const int32_t here = at;
+    UChar32 c = 0;
+    U16_NEXT(units, at, size, c);
+    const bool inWord = QChar::isLetterOrNumber(static_cast<char32_t>(c)) || QChar::isMark(static_cast<char32_t>(c));
+    if (inWord && runStart < 0) {
+      runStart = here;
+    } else if (!inWord && runStart >= 0) {
+      found.append(lower.mid(runStart, here - runStart));
+      runStart = -1;
     }
   }
-  if (!current.isEmpty()) found.append(current);
+  if (runStart >= 0) found.append(lower.mid(runStart));
   return found;
 }
 
@@ -179,8 +187,8 @@ QStringList tokens(const QString& text) {
 bool meaningIsPreserved(const QString& original, const QString& candidate, const QString& restartsResolved) {
   if (candidate.isEmpty()) return false;
   const QStringList before = tokens(original);
-  const QStringList after = tokens(candidate);
-  const qsizetype kept = tokens(restartsResolved).size();
+  const QStringList after = candidate == original ? before : tokens(candidate);
+  const qsizetype kept = restartsResolved == original ? before.size() : tokens(restartsResolved).size();
   if (!before.isEmpty()) {
     if (after.isEmpty()) return false;
     if (kept > 4 && 2 * after.size() < kept) return false;
