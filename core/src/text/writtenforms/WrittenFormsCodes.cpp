@@ -2,6 +2,11 @@
 #include "pellumar/core/text/writtenforms/WrittenForms.h"
 
 #include <algorithm>
+#include <limits>
+
+#include <QSet>
+
+#include "base/CaseFolding.h"
 
 namespace pellumar::WrittenForms {
 
@@ -39,10 +44,14 @@ bool isBareCapitalCode(const QString& prefix) {
 }
 
 // Digits of a run of digit words that were split at everything but letters.
-QString digitsOf(const QString& run, const QString& separators) {
+// The digits of a run of digit words, or nothing when a word the caseless match took is not one
+// of the table's spellings («ﬁve» with a ligature), which is then left as spoken.
+std::optional<QString> digitsOf(const QString& run, const QString& separators) {
   QString digits;
-  for (const QString& word : splitWords(run.toLower(), separators)) {
-    digits += word == QLatin1String("oh") ? QStringLiteral("0") : QString::number(unitWords().indexOf(word));
+  for (const QString& word : splitWords(casefolding::caseFolded(run), separators)) {
+    const qsizetype digit = word == QLatin1String("oh") ? 0 : unitWords().indexOf(word);
+    if (digit < 0) return std::nullopt;
+    digits += QString::number(digit);
   }
   return digits;
 }
@@ -66,6 +75,31 @@ QString laidOut(const QString& d) {
 }  // namespace
 
 namespace {
+
+// The most digit words in a row the text holds, ignoring case and whatever stands between them (at
+// least what the phone patterns need: they take runs of four and of seven whole words). A text
+// whose folding may not be its simple folding counts as holding any run.
+qsizetype longestDigitWordRun(const QString& text) {
+  const casefolding::FoldedText folding(text);
+  if (folding.expands()) return std::numeric_limits<qsizetype>::max();
+  static const QSet<QStringView> digitWords{u"zero", u"oh",  u"one",   u"two",   u"three", u"four",
+                                            u"five", u"six", u"seven", u"eight", u"nine"};
+  const QString& folded = folding.folded();
+  qsizetype longest = 0;
+  qsizetype current = 0;
+  for (qsizetype at = 0; at < folded.size();) {
+    if (!folded[at].isLetter()) {
+      ++at;
+      continue;
+    }
+    const qsizetype start = at;
+    // Letters and marks only: a pattern's word boundary falls wherever a run of them ends.
+    while (at < folded.size() && (folded[at].isLetter() || folded[at].isMark())) ++at;
+    current = digitWords.contains(QStringView(folded).mid(start, at - start)) ? current + 1 : 0;
+    longest = std::max(longest, current);
+  }
+  return longest;
+}
 
 // Whether the text can hold what a code starts with: a code word in any case, "#", or a capital
 // followed by a capital or a digit, or a digit followed by a capital.
@@ -114,14 +148,16 @@ QString phoneNumbers(const QString& text) {
   static const QString shortRun = QStringLiteral(
       "(?i)\\b(?:zero|oh|one|two|three|four|five|six|seven|eight|nine)"
       "(?:[ \\t]+(?:zero|oh|one|two|three|four|five|six|seven|eight|nine)){3,5}\\b");
-  static const QString digitWords = QStringLiteral("zero|oh|one|two|three|four|five|six|seven|eight|nine");
-  if (!mentionsAny(text, digitWords)) return text;
-  const QString phones = replace(text, longRun, [](const Groups& g) -> std::optional<QString> {
+  const qsizetype run = longestDigitWordRun(text);
+  if (run < 4) return text;
+  const QString phones = run < 7 ? text : replace(text, longRun, [](const Groups& g) -> std::optional<QString> {
     QString separators;
     for (const QChar c : g[0]) {
       if (!c.isLetter() && !separators.contains(c)) separators += c;
     }
-    return laidOut(digitsOf(g[0], separators));
+    const std::optional<QString> digits = digitsOf(g[0], separators);
+    if (!digits) return std::nullopt;
+    return laidOut(*digits);
   });
   return replace(phones, shortRun, [](const Groups& g) -> std::optional<QString> {
     return digitsOf(g[0], QStringLiteral(" \t\n\r\f\v"));
