@@ -1,5 +1,7 @@
 #include "base/CaseFolding.h"
 
+#include <QList>
+
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
@@ -46,6 +48,13 @@ bool FoldedText::mayContain(QStringView foldedLiteral) const {
     if (!pairs_.test(pairBit(foldedLiteral[at - 1], foldedLiteral[at]))) return false;
   }
   return folded_.contains(foldedLiteral);
+}
+
+bool FoldedText::mayContainEvery(QStringView foldedPhrase) const {
+  for (const QStringView word : foldedPhrase.split(u' ')) {
+    if (!mayContain(word)) return false;
+  }
+  return true;
 }
 
 }  // namespace pellumar::casefolding

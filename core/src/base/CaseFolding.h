@@ -61,6 +61,8 @@ class FoldedText {
   // holding a character whose full folding is more than its simple one (a ligature, "ß"): a
   // pattern engine that folds fully may match there what the simple folding hides.
   bool mayContain(QStringView foldedLiteral) const;
+  // Whether every word of a folded phrase (words between single spaces) may be in the text.
+  bool mayContainEvery(QStringView foldedPhrase) const;
 
   const QString& folded() const { return folded_; }
   bool expands() const { return expands_; }

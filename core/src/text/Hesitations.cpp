@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "pellumar/core/language/LanguageRecognizer.h"
-#include "base/CaseFolding.h"
 #include "pellumar/core/base/RegexCache.h"
 
 namespace pellumar::Hesitations {
@@ -46,7 +45,7 @@ const QSet<QString>& neverOpening() {
 // ASCII characters a caseless match of `c` takes (a Kelvin sign takes "k"), for a letter that
 // begins a sound.
 void addAsciiForms(QChar c, QString& starts) {
-  const QString forms = QString(c) + QChar(c.toCaseFolded()) + casefolding::caseFolded(QString(c)).left(1);
+  const QString forms = QString(c) + QChar(c.toCaseFolded());
   for (const QChar form : forms) {
     if (form.unicode() < 0x80) starts += form.toLower();
   }

@@ -184,10 +184,8 @@ bool mayJoin(const QString& text, qsizetype from, qsizetype to) {
 // Whether a frame word can be in the text: most dictations hold none.
 bool mayHoldFrameWord(const QString& text) {
   const casefolding::FoldedText folded(text);
-  static const std::array<QStringView, 5> words{u"email", u"e-mail", u"address", u"contact", u"reach"};
-  return folded.mayContain(u"cc") || std::any_of(words.begin(), words.end(), [&folded](QStringView word) {
-           return folded.mayContain(word);
-         });
+  static const std::array<QStringView, 6> words{u"email", u"e-mail", u"address", u"contact", u"reach", u"cc"};
+  return std::any_of(words.begin(), words.end(), [&folded](QStringView word) { return folded.mayContain(word); });
 }
 
 class TextWords {

@@ -53,11 +53,7 @@ bool mayNameCue(const QString& text) {
   const casefolding::FoldedText folded(text);
   if (folded.expands()) return true;
   for (const QString& cue : cuePhrases()) {
-    if (cue == QLatin1String("no")) continue;
-    const QStringList words = cue.split(QLatin1Char(' '));
-    if (std::all_of(words.cbegin(), words.cend(), [&folded](const QString& word) { return folded.mayContain(word); })) {
-      return true;
-    }
+    if (cue != QLatin1String("no") && folded.mayContainEvery(cue)) return true;
   }
   // Where the text has surrogates its folding may not line up with it unit for unit.
   const bool alignedUnits = folded.folded().size() == text.size() &&

@@ -186,10 +186,8 @@ std::optional<QString> resolveFirstCue(const QString& text) {
   if (!regex) return std::nullopt;
   // Most dictations name no cue: a text that lacks a word of every cue is spared the search.
   const casefolding::FoldedText folded(text);
-  const bool mayNameCue = std::any_of(cues().cbegin(), cues().cend(), [&folded](const QString& cue) {
-    const QStringList words = cue.split(QLatin1Char(' '));
-    return std::all_of(words.cbegin(), words.cend(), [&folded](const QString& word) { return folded.mayContain(word); });
-  });
+  const bool mayNameCue = std::any_of(cues().cbegin(), cues().cend(),
+                                      [&folded](const QString& cue) { return folded.mayContainEvery(cue); });
   if (!mayNameCue) return std::nullopt;
   UErrorCode status = U_ZERO_ERROR;
   const icu::UnicodeString view = icutext::view(text);

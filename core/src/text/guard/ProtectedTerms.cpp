@@ -46,15 +46,15 @@ bool holdsNumber(const QString& token) {
 
 }  // namespace
 
-int negativeQuantities(const QString& text) {
+namespace {
+
+// `folded` is the text's folding, which the caller has made for other searches too.
+int negativeQuantities(const QString& text, const casefolding::FoldedText& folded) {
   static const CompiledRegex negative =
       RegexCache::expression(QStringLiteral("(?i)\\b(?:minus|negative)\\b|(?<![\\w])-(?=[$\u20ac\u00a3\u20b9]?\\d)"));
   if (!negative) return 0;
   // Every match is a minus sign or one of the two words.
-  if (!text.contains(QLatin1Char('-'))) {
-    const casefolding::FoldedText folded(text);
-    if (!folded.mayContain(u"minus") && !folded.mayContain(u"negative")) return 0;
-  }
+  if (!text.contains(QLatin1Char('-')) && !folded.mayContain(u"minus") && !folded.mayContain(u"negative")) return 0;
   UErrorCode status = U_ZERO_ERROR;
   const icu::UnicodeString view = icutext::view(text);
   const Regex::ScopedMatcher matcher(negative, view);
@@ -64,13 +64,18 @@ int negativeQuantities(const QString& text) {
   return count;
 }
 
+}  // namespace
+
+int negativeQuantities(const QString& text) { return negativeQuantities(text, casefolding::FoldedText(text)); }
+
 QHash<QString, int> protectedCounts(const QString& text) {
   static const CompiledRegex cue = RegexCache::expression(QStringLiteral("(?i)[,\u2014-]\\s*no\\s*,?\\s*wait\\b\\s*[,\u2014-]?"));
   QHash<QString, int> counts;
-  const int negatives = negativeQuantities(text);
+  const casefolding::FoldedText folded(text);
+  const int negatives = negativeQuantities(text, folded);
   if (negatives > 0) counts.insert(QStringLiteral("<negative-quantity>"), negatives);
   // The cue is said with "wait".
-  const QString cueFree = casefolding::FoldedText(text).mayContain(u"wait")
+  const QString cueFree = folded.mayContain(u"wait")
                               ? Regex::replacingMatches(cue, text, QStringLiteral(" wait "))
                               : text;
   for (const Token& token : tokens(cueFree)) {

@@ -82,8 +82,11 @@ namespace {
 qsizetype longestDigitWordRun(const QString& text) {
   const casefolding::FoldedText folding(text);
   if (folding.expands()) return std::numeric_limits<qsizetype>::max();
-  static const QSet<QStringView> digitWords{u"zero", u"oh",  u"one",   u"two",   u"three", u"four",
-                                            u"five", u"six", u"seven", u"eight", u"nine"};
+  static const QSet<QStringView> digitWords = [] {
+    QSet<QStringView> words{u"oh"};
+    for (const QString& word : unitWords()) words.insert(word);
+    return words;
+  }();
   const QString& folded = folding.folded();
   qsizetype longest = 0;
   qsizetype current = 0;
