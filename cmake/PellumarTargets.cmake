@@ -4,6 +4,7 @@
 
 function(pellumar_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  pellumar_build_cost(${target})
   if(PELLUMAR_WARNINGS_AS_ERRORS)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -28,7 +28,7 @@
 #include "pellumar/core/catalog/LaunchModelCatalogue.h"
 #include "pellumar/core/hardware/ProcessorTopology.h"
 #include "pellumar/platform/hardware/LinuxHardwareInformation.h"
-#include "pellumar/core/catalog/TestCatalogueReader.h"
+#include "pellumar/testing/catalog/TestCatalogueReader.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "support/ApplicationRecords.h"
 #include "support/DesktopSession.h"

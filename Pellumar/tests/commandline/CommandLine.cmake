@@ -7,8 +7,8 @@ pellumar_test(PellumarCommandLineTests
   LIBS PellumarApp
   MODULE PellumarApp
 )
-target_compile_definitions(PellumarCommandLineTests PRIVATE PELLUMAR_CLI_BINARY="$<TARGET_FILE:pellumar>")
-add_dependencies(PellumarCommandLineTests pellumar)
+target_compile_definitions(PellumarCommandLineTests PRIVATE PELLUMAR_CLI_BINARY="$<TARGET_FILE:pellumarTestHost>")
+add_dependencies(PellumarCommandLineTests pellumarTestHost)
 
 # The section drawn in each of its states and banners, in one run, for a look by eye.
 add_executable(PellumarCommandLineToolShots ${CMAKE_CURRENT_LIST_DIR}/window/CommandLineToolShots.cpp)

@@ -19,9 +19,9 @@ target_include_directories(PellumarEndToEndSupport PUBLIC ${PELLUMAR_ENDTOEND_DI
 find_package(X11 REQUIRED)
 target_link_libraries(PellumarEndToEndSupport PUBLIC PellumarApp PRIVATE PellumarTesting X11::X11)
 target_compile_definitions(PellumarEndToEndSupport PRIVATE
-  PELLUMAR_APP_BINARY="$<TARGET_FILE:Pellumar>"
+  PELLUMAR_APP_BINARY="$<TARGET_FILE:PellumarTestHost>"
   PELLUMAR_TARGET_WINDOW_BINARY="$<TARGET_FILE:PellumarTargetWindow>")
-add_dependencies(PellumarEndToEndSupport Pellumar PellumarTargetWindow PellumarSessionModelWriter)
+add_dependencies(PellumarEndToEndSupport PellumarTestHost PellumarTargetWindow PellumarSessionModelWriter)
 pellumar_warnings(PellumarEndToEndSupport)
 
 pellumar_test_executable(PellumarEndToEndTests

@@ -14,7 +14,7 @@
 #include <functional>
 
 #include "pellumar/core/catalog/LaunchModelCatalogue.h"
-#include "pellumar/core/catalog/TestCatalogueReader.h"
+#include "pellumar/testing/catalog/TestCatalogueReader.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/identity/DictationURLPreferences.h"
 #include "pellumar/core/identity/RuntimeIdentity.h"

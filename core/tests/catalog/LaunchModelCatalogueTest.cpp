@@ -10,7 +10,7 @@
 
 #include "catalog/ModelFileFixtures.h"
 #include "pellumar/core/catalog/LaunchModelCatalogue.h"
-#include "pellumar/core/catalog/TestCatalogueReader.h"
+#include "pellumar/testing/catalog/TestCatalogueReader.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 
 namespace pellumar {
@@ -182,14 +182,13 @@ TEST_F(TestCatalogueFile, ALaunchWithoutTheVariableOrWithARefusedFileKeepsTheBui
   const auto refused = LaunchModelCatalogue::forLaunch({{LaunchModelCatalogue::testCatalogueVariable, groupWritable}}, &refusal);
   EXPECT_EQ(refused.models, builtIn);
   EXPECT_EQ(refused.testEntryCount, 0u);
-  if (LaunchModelCatalogue::acceptsTestCatalogue()) {
-    EXPECT_FALSE(refusal.isEmpty());
-  }
+  EXPECT_FALSE(refusal.isEmpty());
 }
 
-// The lookup the engine verifies files with finds the test entry only where the build accepts
-// test catalogues; a build without the switch never sees it, whatever the environment says.
-TEST_F(TestCatalogueFile, ALaunchAddsTheTestEntriesOnlyWhereTheBuildAcceptsThem) {
+// The lookup the engine verifies files with finds the test entry after the built-in ones; the
+// programs a user runs never see it (BuiltInLaunchCatalogueTest.cpp).
+TEST_F(TestCatalogueFile, ALaunchAddsTheTestEntriesAfterTheBuiltInOnes) {
+  ASSERT_TRUE(LaunchModelCatalogue::acceptsTestCatalogue()) << "test programs link the test catalogue's reader";
   const auto generated = generatedModel();
   const QString path = write(catalogueOf({generated.toJson()}));
   const auto catalogue = LaunchModelCatalogue::forLaunch({{LaunchModelCatalogue::testCatalogueVariable, path}});
@@ -197,13 +196,8 @@ TEST_F(TestCatalogueFile, ALaunchAddsTheTestEntriesOnlyWhereTheBuildAcceptsThem)
   ASSERT_EQ(catalogue.models.size(), builtIn.size() + catalogue.testEntryCount);
   EXPECT_TRUE(std::equal(builtIn.begin(), builtIn.end(), catalogue.models.begin()));
   EXPECT_EQ(catalogue.modelWithFilename(builtIn.front().filename), builtIn.front());
-  if (LaunchModelCatalogue::acceptsTestCatalogue()) {
-    EXPECT_EQ(catalogue.testEntryCount, 1u);
-    EXPECT_EQ(catalogue.modelWithFilename(generated.filename), generated);
-  } else {
-    EXPECT_EQ(catalogue.testEntryCount, 0u);
-    EXPECT_EQ(catalogue.modelWithFilename(generated.filename), std::nullopt);
-  }
+  EXPECT_EQ(catalogue.testEntryCount, 1u);
+  EXPECT_EQ(catalogue.modelWithFilename(generated.filename), generated);
 }
 
 }  // namespace

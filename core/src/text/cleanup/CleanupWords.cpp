@@ -13,6 +13,13 @@ bool isWordCharacter(QChar c) {
 
 }  // namespace
 
+bool closesSentence(const QString& word) {
+  // A sentence mark at the end, optionally followed by closing quotes and parentheses.
+  qsizetype end = word.size();
+  while (end > 0 && QStringLiteral("\"\u201d\u2019)").contains(word[end - 1])) --end;
+  return end > 0 && QStringLiteral(".!?").contains(word[end - 1]);
+}
+
 QString core(const QString& word) {
   qsizetype start = 0;
   qsizetype end = word.size();

@@ -59,13 +59,6 @@ bool holdsQuoteOrCode(const QString& text) {
          text.contains(QLatin1Char('`'));
 }
 
-bool closesSentence(const QString& word) {
-  // A sentence mark at the end, optionally followed by closing quotes and parentheses.
-  qsizetype end = word.size();
-  while (end > 0 && QStringLiteral("\"\u201d\u2019)").contains(word[end - 1])) --end;
-  return end > 0 && QStringLiteral(".!?").contains(word[end - 1]);
-}
-
 QString applyToLine(const QString& text) {
   if (holdsQuoteOrCode(text)) return text;
   qsizetype lead = 0;

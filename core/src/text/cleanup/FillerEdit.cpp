@@ -76,13 +76,6 @@ qsizetype openerSpan(const QStringList& words, qsizetype i) {
   return EnglishFillerContext::canDropOpening(w, next, following, paused, i > 0) ? 1 : 0;
 }
 
-bool closesSentence(const QString& word) {
-  // A sentence mark at the end, optionally followed by closing quotes and parentheses.
-  qsizetype end = word.size();
-  while (end > 0 && QStringLiteral("\"\u201d\u2019)").contains(word[end - 1])) --end;
-  return end > 0 && QStringLiteral(".!?").contains(word[end - 1]);
-}
-
 }  // namespace
 
 FillerEditResult fillerEdit(const QStringList& words) {

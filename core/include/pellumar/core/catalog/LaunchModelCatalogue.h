@@ -8,13 +8,15 @@
 
 #include "pellumar/core/catalog/VerifiedModel.h"
 
-// The model files a launch of the application may load: the built-in catalogue, and, in a test
-// build, the entries of a test catalogue file that the end-to-end tests write for the model they
-// generate (TestCatalogueReader.h). Any other build has no code that reads such a file, so
-// whatever its environment says, it loads only what the built-in catalogue pins.
+// The model files a launch of the application may load: the built-in catalogue, and, in the test
+// hosts and test programs, the entries of a test catalogue file that the end-to-end tests write for
+// the model they generate. Which of the two a program has is chosen when it is linked: the programs
+// a user runs link PellumarLaunchCatalogue (core/launch/), which has no code that reads such a
+// file, so whatever their environment says, they load only what the built-in catalogue pins; the
+// test-only PellumarTestLaunchCatalogue (testing/src/catalog/) reads it.
 namespace pellumar::LaunchModelCatalogue {
 
-// Whether this build reads a test catalogue at all (fixed when it is configured).
+// Whether this program reads a test catalogue at all (fixed when it is linked).
 bool acceptsTestCatalogue();
 
 // The loopback model server a test catalogue may name, with the certificate it presents: downloads
@@ -37,7 +39,7 @@ struct Catalogue {
   std::optional<VerifiedModel> modelWithFilename(const QString& filename) const;
 };
 
-// The built-in catalogue followed by the test catalogue the environment names, when this build
+// The built-in catalogue followed by the test catalogue the environment names, when this program
 // accepts one. A named file that is refused leaves the built-in catalogue alone and its reason in
 // `refusal`, for the caller to log.
 Catalogue forLaunch(const QMap<QString, QString>& environment, QString* refusal = nullptr);

@@ -27,6 +27,9 @@ QString capitalized(const QString& word);
 QString stripTrailingCommas(const QString& word);
 // The text split at any whitespace, empty pieces dropped.
 QStringList splitWords(const QString& text);
+// Whether the word ends a sentence: a ".", "!" or "?" at its end, closing quotes and
+// parentheses after it allowed («done.)» and «it?"» do).
+bool closesSentence(const QString& word);
 // Whether `word` is exactly one of `words`.
 bool isOneOf(const QString& word, std::initializer_list<const char*> words);
 

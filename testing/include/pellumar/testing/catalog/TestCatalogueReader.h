@@ -8,8 +8,8 @@
 #include "pellumar/core/catalog/LaunchModelCatalogue.h"
 #include "pellumar/core/catalog/VerifiedModel.h"
 
-// The test catalogue file of a test build (see LaunchModelCatalogue.h); only test builds compile
-// its reader.
+// The test catalogue file of the test hosts and test programs (see LaunchModelCatalogue.h); only
+// test-only targets link its reader.
 namespace pellumar::LaunchModelCatalogue {
 
 // The variable that names a test catalogue file.

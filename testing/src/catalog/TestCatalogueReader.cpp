@@ -1,4 +1,4 @@
-#include "pellumar/core/catalog/TestCatalogueReader.h"
+#include "pellumar/testing/catalog/TestCatalogueReader.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -13,8 +13,8 @@
 
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 
-// Compiled into test builds only (LaunchModelCatalogue.cmake): a build a user runs has no code
-// that reads a test catalogue.
+// Linked only into the test hosts and test programs (testing/CMakeLists.txt): a program a user
+// runs has no code that reads a test catalogue.
 namespace pellumar::LaunchModelCatalogue {
 
 namespace {

@@ -1,0 +1,62 @@
+# What makes a build of the whole tree with its tests affordable on a two-processor machine.
+# Measured on such a build: most of its time went to parsing the same Qt, standard and GoogleTest
+# headers in each of about 1,600 sources, to writing and compressing full debug information, and
+# to linking some sixty programs that each carry the application with the GNU linker.
+
+# Debug information: line tables by default (what a crash's stack, a sanitizer's report and a
+# profiler need), full information for a debugging session with PELLUMAR_DEBUG_INFO=full. Full
+# information made each compile a fifth slower and each link of a test program several times
+# slower. Either way it is compressed, so that a whole build with its tests fits on a small disk.
+set(PELLUMAR_DEBUG_INFO "lines" CACHE STRING "Debug information of RelWithDebInfo and Debug builds: lines or full")
+set_property(CACHE PELLUMAR_DEBUG_INFO PROPERTY STRINGS lines full)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  if(PELLUMAR_DEBUG_INFO STREQUAL "lines")
+    add_compile_options($<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
+  endif()
+  add_compile_options($<$<CONFIG:RelWithDebInfo,Debug>:-gz>)
+  add_link_options($<$<CONFIG:RelWithDebInfo,Debug>:-gz>)
+endif()
+
+# mold links a program that carries the application in a second where the GNU linker took half a
+# minute; it is used when it is installed (scripts/setup installs it).
+find_program(PELLUMAR_MOLD mold)
+if(PELLUMAR_MOLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12.1)
+  add_link_options(-fuse-ld=mold)
+endif()
+
+# A compiler cache, when one is installed, makes a second build of the same sources nearly free.
+find_program(PELLUMAR_CCACHE ccache)
+if(PELLUMAR_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${PELLUMAR_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${PELLUMAR_CCACHE})
+endif()
+
+# Unity builds: each of our libraries and test programs compiles its sources in batches, so the
+# headers they share are parsed once a batch instead of once a file. PELLUMAR_UNITY_BUILD=OFF
+# compiles file by file, which suits editing one file at a time.
+option(PELLUMAR_UNITY_BUILD "Compile Pellumar's own sources in batches" ON)
+set(PELLUMAR_UNITY_BATCH_SIZE 12 CACHE STRING "Sources in one batch of a unity build")
+# Within one library or test program, the names a source keeps to itself (in an anonymous
+# namespace, or static) must therefore differ from those of its neighbours. A source that includes
+# Xlib's headers, whose macros (Status, Bool, None…) break Qt's headers after them, keeps a
+# translation unit of its own.
+function(pellumar_build_cost target)
+  if(NOT PELLUMAR_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PELLUMAR_UNITY_BATCH_SIZE})
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(folder ${target} SOURCE_DIR)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${folder} OUTPUT_VARIABLE path)
+    if(EXISTS ${path})
+      file(STRINGS ${path} xlib REGEX "^#include <X11/" LIMIT_COUNT 1)
+      if(xlib)
+        set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endif()
+  endforeach()
+endfunction()
