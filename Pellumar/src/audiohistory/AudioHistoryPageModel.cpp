@@ -9,12 +9,6 @@
 
 namespace pellumar::app {
 
-namespace {
-
-QString text(const char* key) { return QCoreApplication::translate("AudioHistory", key); }
-
-}  // namespace
-
 AudioHistoryPageModel::AudioHistoryPageModel(AudioHistoryViewModel& audio,
                                              std::shared_ptr<const platform::DesktopApplications> applications,
                                              QObject* parent)
@@ -41,11 +35,12 @@ bool AudioHistoryPageModel::isPreset(qint64 bytes) {
 }
 
 QString AudioHistoryPageModel::sizeTitle(qint64 choice) {
-  return choice == customChoice ? text("Custom") : AudioHistoryTexts::byteCount(choice);
+  return choice == customChoice ? AudioHistoryTexts::text("Custom") : AudioHistoryTexts::byteCount(choice);
 }
 
 QString AudioHistoryPageModel::usageText() const {
-  return text("%1 of %2").arg(AudioHistoryTexts::byteCount(audio_.totalSizeBytes()), audio_.maxSizeDisplayString());
+  return AudioHistoryTexts::text("%1 of %2")
+      .arg(AudioHistoryTexts::byteCount(audio_.totalSizeBytes()), audio_.maxSizeDisplayString());
 }
 
 double AudioHistoryPageModel::usageFraction() const {
@@ -140,24 +135,26 @@ QVariantList AudioHistoryPageModel::rows() const {
     if (record.targetBundleID && !record.targetBundleID->isEmpty()) icon = applications_.icon(*record.targetBundleID);
     rows.append(QVariantMap{
         {QStringLiteral("id"), record.id.toString(QUuid::WithoutBraces)},
-        {QStringLiteral("title"), record.targetAppName ? *record.targetAppName : text("Recording")},
+        {QStringLiteral("title"), record.targetAppName ? *record.targetAppName : AudioHistoryTexts::text("Recording")},
         {QStringLiteral("subtitle"), when + QStringLiteral(" · ") + AudioHistoryTexts::byteCount(record.fileSize)},
         {QStringLiteral("duration"), AudioHistoryTexts::duration(record.durationSeconds)},
         {QStringLiteral("appIconSource"), icon.source},
         {QStringLiteral("appIconName"), icon.themeName},
         {QStringLiteral("playing"), playing},
-        {QStringLiteral("playTitle"), playing ? text("Stop") : text("Play")},
+        {QStringLiteral("playTitle"), playing ? AudioHistoryTexts::text("Stop") : AudioHistoryTexts::text("Play")},
         {QStringLiteral("playSymbol"), playing ? QStringLiteral("stop.fill") : QStringLiteral("play.fill")},
-        {QStringLiteral("playLabel"), playing ? text("Stop playback") : text("Play recording")},
+        {QStringLiteral("playLabel"),
+         playing ? AudioHistoryTexts::text("Stop playback") : AudioHistoryTexts::text("Play recording")},
         {QStringLiteral("selected"), selected},
-        {QStringLiteral("checkboxLabel"), selected ? text("Deselect recording") : text("Select recording")},
+        {QStringLiteral("checkboxLabel"),
+         selected ? AudioHistoryTexts::text("Deselect recording") : AudioHistoryTexts::text("Select recording")},
     });
   }
   return rows;
 }
 
 QString AudioHistoryPageModel::exportTitle() const {
-  return hasSelection() ? text("Export selected") : text("Export all");
+  return hasSelection() ? AudioHistoryTexts::text("Export selected") : AudioHistoryTexts::text("Export all");
 }
 
 const storage::AudioArchiveRecord* AudioHistoryPageModel::find(const QString& recordId) const {
@@ -182,11 +179,13 @@ void AudioHistoryPageModel::toggleSelection(const QString& recordId) {
 
 std::vector<VornMenuItem> AudioHistoryPageModel::menuItems(const MenuActions& actions) {
   return {
-      VornMenuItem::makeAction(text("Save to…"), QStringLiteral("square.and.arrow.down"), actions.saveCopy),
-      VornMenuItem::makeAction(text("Copy text"), QStringLiteral("doc.on.doc"), actions.copyText),
-      VornMenuItem::makeAction(text("Show in Files"), QStringLiteral("folder"), actions.reveal),
+      VornMenuItem::makeAction(AudioHistoryTexts::text("Save to…"), QStringLiteral("square.and.arrow.down"),
+                               actions.saveCopy),
+      VornMenuItem::makeAction(AudioHistoryTexts::text("Copy text"), QStringLiteral("doc.on.doc"), actions.copyText),
+      VornMenuItem::makeAction(AudioHistoryTexts::text("Show in Files"), QStringLiteral("folder"), actions.reveal),
       VornMenuItem::makeDivider(),
-      VornMenuItem::makeAction(text("Delete recording"), QStringLiteral("trash"), actions.deleteRecording, true),
+      VornMenuItem::makeAction(AudioHistoryTexts::text("Delete recording"), QStringLiteral("trash"),
+                               actions.deleteRecording, true),
   };
 }
 
@@ -217,11 +216,11 @@ void AudioHistoryPageModel::askDeleteRecording(const storage::AudioArchiveRecord
 }
 
 QString AudioHistoryPageModel::alertTitle() const {
-  if (!deleteRequest_) return text("Delete recordings?");
+  if (!deleteRequest_) return AudioHistoryTexts::text("Delete recordings?");
   switch (deleteRequest_->kind) {
-    case DeleteRequest::Kind::recording: return text("Delete this recording?");
-    case DeleteRequest::Kind::selected: return text("Delete selected recordings?");
-    case DeleteRequest::Kind::all: return text("Delete every recording?");
+    case DeleteRequest::Kind::recording: return AudioHistoryTexts::text("Delete this recording?");
+    case DeleteRequest::Kind::selected: return AudioHistoryTexts::text("Delete selected recordings?");
+    case DeleteRequest::Kind::all: return AudioHistoryTexts::text("Delete every recording?");
   }
   return {};
 }
@@ -229,12 +228,13 @@ QString AudioHistoryPageModel::alertTitle() const {
 QString AudioHistoryPageModel::alertMessage() const {
   if (!deleteRequest_) return {};
   switch (deleteRequest_->kind) {
-    case DeleteRequest::Kind::recording: return text("The audio file will be permanently removed.");
+    case DeleteRequest::Kind::recording: return AudioHistoryTexts::text("The audio file will be permanently removed.");
     case DeleteRequest::Kind::selected:
-      return text("%1 selected audio files will be permanently removed.").arg(audio_.selection().size());
+      return AudioHistoryTexts::text("%1 selected audio files will be permanently removed.")
+          .arg(audio_.selection().size());
     case DeleteRequest::Kind::all:
       // Delete-all removes the whole archive, not only the listed recordings: count them all.
-      return text("All %1 audio files will be permanently removed.").arg(audio_.totalCount());
+      return AudioHistoryTexts::text("All %1 audio files will be permanently removed.").arg(audio_.totalCount());
   }
   return {};
 }

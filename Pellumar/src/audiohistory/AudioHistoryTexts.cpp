@@ -7,9 +7,9 @@
 
 namespace pellumar::app::AudioHistoryTexts {
 
-namespace {
-
 QString text(const char* key) { return QCoreApplication::translate("AudioHistory", key); }
+
+namespace {
 
 constexpr double bytesPerGibibyte = 1073741824.0;
 

@@ -12,6 +12,8 @@ namespace pellumar::app {
 // The words and numbers the audio history shows, each worked out from its values alone.
 namespace AudioHistoryTexts {
 
+// `key` in the user's language, as the audio history translates its words.
+QString text(const char* key);
 // A byte count with 1,024 bytes to the kilobyte, as every size of the archive is shown.
 QString byteCount(qint64 bytes);
 // "m:ss" of the duration rounded to the whole second (halves away from zero); "–:––" for a

@@ -12,12 +12,6 @@
 
 namespace pellumar::app {
 
-namespace {
-
-QString text(const char* key) { return QCoreApplication::translate("AudioHistory", key); }
-
-}  // namespace
-
 void AudioHistoryViewModel::deleteRecording(const storage::AudioArchiveRecord& record) {
   if (playingRecordID_ == record.id) stopPlayback();
   withVault(
@@ -30,7 +24,7 @@ void AudioHistoryViewModel::deleteRecording(const storage::AudioArchiveRecord& r
           QSet<QUuid> selection = selection_;
           selection.remove(id);
           setSelection(std::move(selection));
-          setStatusMessage(text("Recording deleted."));
+          setStatusMessage(AudioHistoryTexts::text("Recording deleted."));
           setErrorMessage(std::nullopt);
           refreshNow();
         }));
@@ -88,7 +82,9 @@ void AudioHistoryViewModel::revealInFiles(const storage::AudioArchiveRecord& rec
   withVault([this, id = record.id](AudioArchiveVault& vault) {
     vault.revealableArchivePath(id, guarded([this](Expected<QString, HistoryFailure> path) {
       if (!path) return report(path.error());
-      if (!services_.fileManager) return setErrorMessage(text("No file manager can be reached on this desktop."));
+      if (!services_.fileManager) {
+        return setErrorMessage(AudioHistoryTexts::text("No file manager can be reached on this desktop."));
+      }
       services_.fileManager->showItem(*path, guarded([this](std::optional<QString> failure) {
         setErrorMessage(std::move(failure));
       }));
@@ -98,8 +94,8 @@ void AudioHistoryViewModel::revealInFiles(const storage::AudioArchiveRecord& rec
 
 void AudioHistoryViewModel::saveCopy(const storage::AudioArchiveRecord& record) {
   if (!services_.chooseSaveLocation) return;
-  const SaveLocationRequest request{QString(), AudioHistoryTexts::savedCopyName(record), text("WAV audio (*.wav)"),
-                                    QStringLiteral("wav")};
+  const SaveLocationRequest request{QString(), AudioHistoryTexts::savedCopyName(record),
+                                    AudioHistoryTexts::text("WAV audio (*.wav)"), QStringLiteral("wav")};
   services_.chooseSaveLocation(request, guarded([this, record](std::optional<QString> path) {
     if (!path || path->isEmpty()) return;
     writeCopy(record, *path);
@@ -112,9 +108,10 @@ void AudioHistoryViewModel::writeCopy(const storage::AudioArchiveRecord& record,
       if (!audio) return report(audio.error());
       // Written whole beside the target and renamed over it: a failure leaves no partial file.
       if (auto written = writeFileAtomically(path, *audio); !written) {
-        return setErrorMessage(text("The recording could not be saved: %1").arg(written.error().message));
+        return setErrorMessage(
+            AudioHistoryTexts::text("The recording could not be saved: %1").arg(written.error().message));
       }
-      setStatusMessage(text("Saved %1.").arg(QFileInfo(path).fileName()));
+      setStatusMessage(AudioHistoryTexts::text("Saved %1.").arg(QFileInfo(path).fileName()));
       setErrorMessage(std::nullopt);
     }));
   });
@@ -126,12 +123,13 @@ void AudioHistoryViewModel::exportRecordings(std::function<void()> done) {
   };
   auto ask = [this, finish](Recordings targets) {
     if (targets.empty()) {
-      setErrorMessage(text("Select at least one recording to export."));
+      setErrorMessage(AudioHistoryTexts::text("Select at least one recording to export."));
       return finish();
     }
     if (!services_.chooseSaveLocation) return finish();
-    const SaveLocationRequest request{text("Export Audio History"), AudioHistoryTexts::exportFileName(now()),
-                                      text("Zip archive (*.zip)"), QStringLiteral("zip")};
+    const SaveLocationRequest request{AudioHistoryTexts::text("Export Audio History"),
+                                      AudioHistoryTexts::exportFileName(now()),
+                                      AudioHistoryTexts::text("Zip archive (*.zip)"), QStringLiteral("zip")};
     services_.chooseSaveLocation(request, guarded([this, finish, targets = std::move(targets)](std::optional<QString> path) mutable {
       if (!path || path->isEmpty()) return finish();
       exportNow(std::move(targets), *path, finish);

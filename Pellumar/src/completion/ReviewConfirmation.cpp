@@ -12,7 +12,7 @@ namespace pellumar::app {
 
 namespace {
 
-void logHistoryFailure(const storage::VaultError& error) {
+void logReviewHistoryFailure(const storage::VaultError& error) {
   qCWarning(reviewLog, "Pellumar: history write failed: %s", qUtf8Printable(storage::describe(error)));
 }
 
@@ -87,8 +87,8 @@ bool ReviewConfirmation::dropIfHistoryTurnedOff(PendingReviewInsertion& pending)
   pending.shouldPersist = false;
   const QUuid id = *pending.historyID;
   services_.history.post([id](DictationHistoryAccess::OpenedStore vault) {
-    if (!vault) return logHistoryFailure(vault.error());
-    if (auto discarded = (*vault)->discard(id); !discarded) logHistoryFailure(discarded.error());
+    if (!vault) return logReviewHistoryFailure(vault.error());
+    if (auto discarded = (*vault)->discard(id); !discarded) logReviewHistoryFailure(discarded.error());
   });
   return true;
 }
@@ -116,9 +116,9 @@ void ReviewConfirmation::confirmReviewNow(QString edited, PendingReviewInsertion
   services_.history.onStore(
       [id, edited](DictationHistoryAccess::OpenedStore vault) {
         if (!vault) {
-          logHistoryFailure(vault.error());
+          logReviewHistoryFailure(vault.error());
         } else if (auto updated = (*vault)->updateFinalTranscript(id, edited); !updated) {
-          logHistoryFailure(updated.error());
+          logReviewHistoryFailure(updated.error());
         }
         return Done{};
       },
@@ -138,7 +138,7 @@ void ReviewConfirmation::learnFromReviewEdit(const PendingReviewInsertion& pendi
         return record(**vault, pending.originalText, edited, pending.correctionScope, pending.historyID);
       },
       [self](Expected<int, storage::VaultError> learned) {
-        if (!learned) return logHistoryFailure(learned.error());
+        if (!learned) return logReviewHistoryFailure(learned.error());
         if (self && *learned > 0) self->hooks_.refreshVoiceProfile();
       });
 }

@@ -45,7 +45,7 @@ class DictationHistoryAccess {
   // Runs `work(DictationVault&)` on the store's queue when the store opens; nothing is answered.
   template <class Work>
   void onOpenStore(Work work) {
-    post([work = std::move(work)](OpenedStore opened) mutable {
+    post([work = std::move(work)](const OpenedStore& opened) mutable {
       if (opened) work(**opened);
     });
   }

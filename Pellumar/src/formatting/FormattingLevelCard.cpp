@@ -6,7 +6,7 @@ namespace pellumar::app {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("FormattingLevelCard", text); }
+QString levelCardText(const char* text) { return QCoreApplication::translate("FormattingLevelCard", text); }
 
 }  // namespace
 
@@ -15,20 +15,20 @@ FormattingLevelCard FormattingLevelCard::of(TranscriptFormattingMode mode) {
   switch (mode) {
     case TranscriptFormattingMode::off:
       card.icon = QStringLiteral("textformat.alt");
-      card.tagline = tr("Your exact words, untouched");
-      card.sample = tr("um, meet at 930 on, on friday");
+      card.tagline = levelCardText("Your exact words, untouched");
+      card.sample = levelCardText("um, meet at 930 on, on friday");
       card.sampleIsVerbatim = true;
       break;
     case TranscriptFormattingMode::clean:
       card.icon = QStringLiteral("sparkles");
-      card.tagline = tr("Fillers out, times and numbers fixed");
-      card.sample = tr("Meet at 9:30 on Friday");
+      card.tagline = levelCardText("Fillers out, times and numbers fixed");
+      card.sample = levelCardText("Meet at 9:30 on Friday");
       card.sampleIsStrong = true;
       break;
     case TranscriptFormattingMode::smart:
       card.icon = QStringLiteral("wand.and.stars");
-      card.tagline = tr("Reads like you wrote it, every time");
-      card.sample = tr("Can we meet at 9:30 on Friday?");
+      card.tagline = levelCardText("Reads like you wrote it, every time");
+      card.sample = levelCardText("Can we meet at 9:30 on Friday?");
       break;
   }
   return card;

@@ -18,10 +18,10 @@ namespace pellumar::app {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("FormattingPageModel", text); }
+QString pageModelText(const char* text) { return QCoreApplication::translate("FormattingPageModel", text); }
 
 QString toneSubtitle(ToneContext context, TranscriptTone tone) {
-  return tr("%1 \u00B7 \u201C%2\u201D").arg(ToneContexts::examples(context), TranscriptTones::example(tone));
+  return pageModelText("%1 \u00B7 \u201C%2\u201D").arg(ToneContexts::examples(context), TranscriptTones::example(tone));
 }
 
 QVariantList groupList(const QList<LocalVoiceCommandReferenceGroup>& groups) {

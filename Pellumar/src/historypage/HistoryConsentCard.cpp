@@ -1,27 +1,21 @@
 #include "historypage/HistoryConsentCard.h"
 
-#include <QCoreApplication>
+#include "historypage/HistoryPageTexts.h"
 
 namespace pellumar::app::HistoryConsentCard {
 
-namespace {
-
-QString text(const char* key) { return QCoreApplication::translate("HistoryPage", key); }
-
-}  // namespace
-
-QString title() { return text("Keep a private local history?"); }
+QString title() { return historyPageText("Keep a private local history?"); }
 
 QString message() {
-  return text("Pellumar can save encrypted transcripts so an interrupted paste never loses your words.");
+  return historyPageText("Pellumar can save encrypted transcripts so an interrupted paste never loses your words.");
 }
 
 std::vector<Fact> facts(bool audioHistoryKeepsRecordings) {
   std::vector<Fact> shown{
-      {QStringLiteral("key.fill"), text("Transcript text is encrypted with a key kept in your desktop keyring.")},
-      {QStringLiteral("internaldrive"), text("History stays on this computer and is never synced.")}};
+      {QStringLiteral("key.fill"), historyPageText("Transcript text is encrypted with a key kept in your desktop keyring.")},
+      {QStringLiteral("internaldrive"), historyPageText("History stays on this computer and is never synced.")}};
   if (!audioHistoryKeepsRecordings)
-    shown.push_back({QStringLiteral("waveform.slash"), text("Successful audio is deleted after transcription.")});
+    shown.push_back({QStringLiteral("waveform.slash"), historyPageText("Successful audio is deleted after transcription.")});
   return shown;
 }
 

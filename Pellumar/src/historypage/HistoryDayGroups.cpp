@@ -8,13 +8,12 @@
 #include <unicode/datefmt.h>
 #include <unicode/timezone.h>
 
+#include "historypage/HistoryPageTexts.h"
 #include "pellumar/core/base/IcuText.h"
 
 namespace pellumar::app::HistoryDayGroups {
 
 namespace {
-
-QString text(const char* key) { return QCoreApplication::translate("HistoryPage", key); }
 
 // `moment` written by the locale's pattern for `skeleton`, in the zone named `zoneId`.
 QString formatted(const char16_t* skeleton, qint64 momentMs, const QByteArray& zoneId, const icu::Locale& locale) {
@@ -39,8 +38,8 @@ QString weekdayMonthDay(const QDate& day, const icu::Locale& locale) {
 }  // namespace
 
 QString title(const QDate& day, const QDate& today, const icu::Locale& locale) {
-  if (day == today) return text("Today");
-  if (day == today.addDays(-1)) return text("Yesterday");
+  if (day == today) return historyPageText("Today");
+  if (day == today.addDays(-1)) return historyPageText("Yesterday");
   return weekdayMonthDay(day, locale);
 }
 

@@ -1,34 +1,30 @@
 #include "historypage/HistoryDeletePrompt.h"
 
-#include <QCoreApplication>
+#include "historypage/HistoryPageTexts.h"
 
 namespace pellumar::app {
 
-namespace {
-
-QString text(const char* key, int count = -1) { return QCoreApplication::translate("HistoryPage", key, nullptr, count); }
-
-}  // namespace
-
 QString HistoryDeletePrompt::deleteAllButtonTitle(HistoryScope scope) {
-  return scope == HistoryScope::recovery ? text("Clear inbox") : text("Delete");
+  return scope == HistoryScope::recovery ? historyPageText("Clear inbox") : historyPageText("Delete");
 }
 
 HistoryDeletePrompt HistoryDeletePrompt::deleteAll(HistoryScope scope) {
   if (scope == HistoryScope::recovery)
-    return {text("Clear Recovery Inbox?"), text("This permanently deletes Recovery Inbox items.")};
-  return {text("Delete all dictations?"),
-          text("This permanently deletes all saved dictations and their usage metadata, not just the current filter. "
+    return {historyPageText("Clear Recovery Inbox?"),
+            historyPageText("This permanently deletes Recovery Inbox items.")};
+  return {historyPageText("Delete all dictations?"),
+          historyPageText("This permanently deletes all saved dictations and their usage metadata, not just the current filter. "
                "Recovery items are kept.")};
 }
 
 HistoryDeletePrompt HistoryDeletePrompt::deleteSelected(qsizetype count) {
-  return {text("Delete %n dictations?", static_cast<int>(count)),
-          text("This permanently deletes the selected dictations and their usage metadata.")};
+  return {historyPageText("Delete %n dictations?", static_cast<int>(count)),
+          historyPageText("This permanently deletes the selected dictations and their usage metadata.")};
 }
 
 HistoryDeletePrompt HistoryDeletePrompt::deleteRecord() {
-  return {text("Delete this dictation?"), text("This permanently deletes the dictation and its usage metadata.")};
+  return {historyPageText("Delete this dictation?"),
+          historyPageText("This permanently deletes the dictation and its usage metadata.")};
 }
 
 }  // namespace pellumar::app

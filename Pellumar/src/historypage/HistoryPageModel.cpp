@@ -9,18 +9,13 @@
 #include "historypage/HistoryDayGroups.h"
 #include "historypage/HistoryDeletePrompt.h"
 #include "historypage/HistoryEmptyState.h"
+#include "historypage/HistoryPageTexts.h"
 #include "historypage/HistoryRecordRowModel.h"
 #include "history/SoundAlikeRequest.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
 
 namespace pellumar::app {
-
-namespace {
-
-QString text(const char* key) { return QCoreApplication::translate("HistoryPage", key); }
-
-}  // namespace
 
 HistoryPageModel::HistoryPageModel(HistoryViewModel& history, Services services, QObject* parent)
     : QObject(parent),
@@ -66,7 +61,7 @@ const storage::DictationRecord* HistoryPageModel::find(const QString& recordId) 
 QVariantList HistoryPageModel::tabs() const {
   const auto item = [](HistoryTab tab, const char* title, const char* icon, int badge) {
     return QVariantMap{{QStringLiteral("tab"), HistoryTabs::rawValue(tab)},
-                       {QStringLiteral("title"), text(title)},
+                       {QStringLiteral("title"), historyPageText(title)},
                        {QStringLiteral("icon"), QString::fromLatin1(icon)},
                        {QStringLiteral("badge"), badge}};
   };
@@ -112,9 +107,9 @@ QVariantMap HistoryPageModel::row(const storage::DictationRecord& record) const 
     const QString heard = fix.heard;
     fixes.append(QVariantMap{
         {QStringLiteral("written"), fix.written},
-        {QStringLiteral("heard"), text("heard \u201C%1\u201D").arg(heard)},
-        {QStringLiteral("keepLabel"), text("Keep \u201C%1\u201D and stop fixing it").arg(heard)},
-        {QStringLiteral("tooltip"), text("Your Dictionary word, written where Parakeet heard \u201C%1\u201D").arg(heard)}});
+        {QStringLiteral("heard"), historyPageText("heard \u201C%1\u201D").arg(heard)},
+        {QStringLiteral("keepLabel"), historyPageText("Keep \u201C%1\u201D and stop fixing it").arg(heard)},
+        {QStringLiteral("tooltip"), historyPageText("Your Dictionary word, written where Parakeet heard \u201C%1\u201D").arg(heard)}});
   }
   return {{QStringLiteral("id"), record.id.toString(QUuid::WithoutBraces)},
           {QStringLiteral("source"), record.targetAppName.value_or(categoryName)},

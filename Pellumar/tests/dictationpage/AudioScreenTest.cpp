@@ -3,6 +3,7 @@
 #include "../settings/SettingsModelRig.h"
 #include "dictationpage/AudioScreen.h"
 #include "dictationpage/DictationScreen.h"
+#include "dictationpage/TextMeasureFixture.h"
 #include "overlay/OverlayPreferences.h"
 #include "pellumar/core/audio/MicrophoneSelection.h"
 #include "pellumar/core/dictation/DictationSoundPreferences.h"
@@ -13,9 +14,8 @@ namespace {
 
 using settingstest::device;
 using settingstest::Rig;
-using testing::waitUntil;
-
-double tenPerCharacter(const QString& text) { return 10.0 * text.size(); }
+using pellumar::testing::waitUntil;
+using dictationpagetest::tenPerCharacter;
 
 class AudioScreenTest : public ::testing::Test {
  protected:

@@ -10,8 +10,8 @@
 namespace pellumar::app {
 namespace {
 
-using testing::spinFor;
-using testing::waitUntil;
+using pellumar::testing::spinFor;
+using pellumar::testing::waitUntil;
 
 // The band of a frame as the voice's formula gives it, from its amplitude.
 double band(double g, double f, int i) {

@@ -2,12 +2,12 @@
 
 #include "dictationpage/MicrophoneTileMetrics.h"
 #include "dictationpage/MicrophoneTiles.h"
+#include "dictationpage/TextMeasureFixture.h"
 
 namespace pellumar::app {
 namespace {
 
-// Ten points a character: "System default" is 140 wide, so it fits a 192-wide tile's 160.
-double tenPerCharacter(const QString& text) { return 10.0 * text.size(); }
+using dictationpagetest::tenPerCharacter;
 
 struct MetricsCase {
   double gridWidth;

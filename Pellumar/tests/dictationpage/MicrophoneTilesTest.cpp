@@ -7,8 +7,8 @@
 namespace pellumar::app {
 namespace {
 
-MicrophoneDevice device(const QString& id, const QString& name, bool connected = true, bool isDefault = false,
-                        bool busy = false) {
+MicrophoneDevice microphoneDevice(const QString& id, const QString& name, bool connected = true, bool isDefault = false,
+                                  bool busy = false) {
   MicrophoneDevice d;
   d.id = id;
   d.name = name;
@@ -31,12 +31,12 @@ TEST(MicrophoneTiles, TheDetailIsTheFirstRuleThatHolds) {
   };
   for (const Case c : {Case{false, true, true, "Disconnected"}, Case{true, true, true, "Also used by another app"},
                        Case{true, true, false, "Default input"}, Case{true, false, false, "Connected"}}) {
-    EXPECT_EQ(MicrophoneTiles::detail(device("id", "Mic", c.connected, c.isDefault, c.busy)), QLatin1String(c.detail));
+    EXPECT_EQ(MicrophoneTiles::detail(microphoneDevice("id", "Mic", c.connected, c.isDefault, c.busy)), QLatin1String(c.detail));
   }
 }
 
 TEST(MicrophoneTiles, TheChosenDeviceIsTheOneSelectedTileAndItsButtonsSaySo) {
-  const std::vector<MicrophoneDevice> devices{device("usb", "USB Mic"), device("gone", "Old Mic", false)};
+  const std::vector<MicrophoneDevice> devices{microphoneDevice("usb", "USB Mic"), microphoneDevice("gone", "Old Mic", false)};
   const auto rows = MicrophoneTiles::rows(devices, QStringLiteral("usb"));
   ASSERT_EQ(rows.size(), 3);
   const auto systemDefault = rows[0].toMap();
@@ -56,7 +56,7 @@ TEST(MicrophoneTiles, TheChosenDeviceIsTheOneSelectedTileAndItsButtonsSaySo) {
 }
 
 TEST(MicrophoneTiles, FollowingTheDefaultSelectsTheFirstTileAndAMissingChoiceSelectsNone) {
-  const std::vector<MicrophoneDevice> devices{device("usb", "USB Mic")};
+  const std::vector<MicrophoneDevice> devices{microphoneDevice("usb", "USB Mic")};
   auto rows = MicrophoneTiles::rows(devices, std::nullopt);
   EXPECT_TRUE(rows[0].toMap().value("selected").toBool());
   EXPECT_FALSE(rows[1].toMap().value("selected").toBool());

@@ -15,8 +15,8 @@
 namespace pellumar::app {
 namespace {
 
-using testing::spinFor;
-using testing::waitUntil;
+using pellumar::testing::spinFor;
+using pellumar::testing::waitUntil;
 
 class SoundsCardTest : public ::testing::Test {
  protected:

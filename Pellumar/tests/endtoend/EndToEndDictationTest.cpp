@@ -27,6 +27,7 @@
 #include "support/ApplicationRecords.h"
 #include "support/DesktopSession.h"
 #include "support/RunningApplication.h"
+#include "support/SessionChecks.h"
 #include "support/SessionModel.h"
 #include "support/SinkRecorder.h"
 #include "support/TargetApplication.h"
@@ -38,7 +39,6 @@ namespace Records = ApplicationRecords;
 
 // What the test speaks is what the generated sentence model writes, so a real model writes it too.
 const QString& sentence = sessionModelSentence;
-const QRegularExpression trayShown(QStringLiteral("Tray icon shown \\((\\d+)x(\\d+)\\)"));
 const QRegularExpression started(QStringLiteral("Pellumar \\S+ started"));
 const QRegularExpression previewChanged(QStringLiteral("LivePreviewChanged: (\\d+) characters"));
 // A cue is well above the null sink's silence (0) and the noise of resampling.

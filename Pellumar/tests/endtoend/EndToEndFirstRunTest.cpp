@@ -22,17 +22,17 @@
 #include "pellumar/testing/fixtures/LoopbackHttpsServer.h"
 #include "support/DesktopSession.h"
 #include "support/RunningApplication.h"
+#include "support/SessionChecks.h"
 #include "support/SessionModel.h"
 #include "support/TargetApplication.h"
 
 namespace pellumar::endtoend {
 namespace {
 
-const QRegularExpression trayShown(QStringLiteral("Tray icon shown \\((\\d+)x(\\d+)\\)"));
 const QRegularExpression prepared(QStringLiteral("The first run's engine \\S+ is prepared"));
 const QRegularExpression testTookText(QStringLiteral("The first-run test box took the dictation \\((\\d+) characters\\)"));
 
-bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
+bool pollUntil(const std::function<bool()>& condition, int timeoutMs) {
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < timeoutMs) {
@@ -40,19 +40,6 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
     QThread::msleep(100);
   }
   return condition();
-}
-
-QStringList visiblePellumarWindows() {
-  const auto found = DesktopSession::run(QStringLiteral("xdotool"),
-                                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                          QStringLiteral("--name"), QStringLiteral("^Pellumar$")});
-  return found.ok ? found.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
-}
-
-bool recording() {
-  const auto outputs = DesktopSession::run(QStringLiteral("pactl"),
-                                           {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")});
-  return outputs.ok && !outputs.output.trimmed().isEmpty();
 }
 
 // With PELLUMAR_FIRST_RUN_SHOTS naming a folder, the screen at a moment of the run, as an X dump.
@@ -111,7 +98,7 @@ TEST(EndToEndFirstRun, ANewUserDownloadsAModelAndDictatesIntoTheTestBoxBeforeSta
     RunningApplication app({}, {}, RunningApplication::Home::firstRun);
     // The window found is the one used: asked again, xdotool may no longer see it while it settles.
     QStringList found;
-    ASSERT_TRUE(waitFor([&] { return !(found = visiblePellumarWindows()).isEmpty(); }, 30'000))
+    ASSERT_TRUE(pollUntil([&] { return !(found = visiblePellumarWindows()).isEmpty(); }, 30'000))
         << "the first run did not open at launch\n" << qPrintable(app.log());
     const QString window = found.first();
     QThread::msleep(1500);  // the first show's fade
@@ -129,7 +116,7 @@ TEST(EndToEndFirstRun, ANewUserDownloadsAModelAndDictatesIntoTheTestBoxBeforeSta
     ASSERT_TRUE(key(QStringLiteral("Tab"), 300));
     ASSERT_TRUE(key(QStringLiteral("Tab"), 300));
     ASSERT_TRUE(key(QStringLiteral("space"), 500));
-    EXPECT_TRUE(waitFor([&] { return QFileInfo(modelPath).size() == server.fileSize(); }, 90'000))
+    EXPECT_TRUE(pollUntil([&] { return QFileInfo(modelPath).size() == server.fileSize(); }, 90'000))
         << "the model was not downloaded\n" << qPrintable(app.log());
     EXPECT_GE(server.requestCount(), 1);
     // Downloaded, verified, selected and prepared: Continue becomes available.
@@ -142,7 +129,7 @@ TEST(EndToEndFirstRun, ANewUserDownloadsAModelAndDictatesIntoTheTestBoxBeforeSta
     shot(QStringLiteral("step-7"));
     ASSERT_TRUE(key(QStringLiteral("Return"), 500));
     // The test step prepares the engine again; the user waits for "Preparing your speech engine…" to go.
-    EXPECT_TRUE(waitFor([&] { return app.log().count(prepared) >= 2; }, 60'000)) << qPrintable(app.log());
+    EXPECT_TRUE(pollUntil([&] { return app.log().count(prepared) >= 2; }, 60'000)) << qPrintable(app.log());
     QThread::msleep(500);
     shot(QStringLiteral("step-8"));
 
@@ -150,7 +137,7 @@ TEST(EndToEndFirstRun, ANewUserDownloadsAModelAndDictatesIntoTheTestBoxBeforeSta
     const auto speech = DesktopSession::spokenSentence(sessionModelSentence, QStringLiteral("first-run"));
     ASSERT_TRUE(speech.has_value());
     ASSERT_TRUE(key(QStringLiteral("ctrl+alt+space"), 300));
-    const bool started = waitFor(recording, 15'000);
+    const bool started = pollUntil(recording, 15'000);
     shot(QStringLiteral("step-8-started"));
     ASSERT_TRUE(started) << "the shortcut started no test dictation\n" << qPrintable(app.log());
     QThread::msleep(2500);  // an idle null sink delivers nothing for a moment
@@ -166,7 +153,7 @@ TEST(EndToEndFirstRun, ANewUserDownloadsAModelAndDictatesIntoTheTestBoxBeforeSta
     // "Start using Pellumar".
     ASSERT_TRUE(key(QStringLiteral("Return"), 1500));
     auto store = RuntimeIdentity::userDefaults(platform::ProcessSettings::shared());
-    EXPECT_TRUE(waitFor([&] { return store->boolValue(OnboardingPreferences::completionKey).value_or(false); }, 5'000))
+    EXPECT_TRUE(pollUntil([&] { return store->boolValue(OnboardingPreferences::completionKey).value_or(false); }, 5'000))
         << qPrintable(app.log());
     EXPECT_TRUE(app.quit(10'000)) << qPrintable(app.log());
   }

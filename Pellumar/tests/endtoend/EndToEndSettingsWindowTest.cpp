@@ -12,19 +12,10 @@
 #include "support/ApplicationRecords.h"
 #include "support/DesktopSession.h"
 #include "support/RunningApplication.h"
+#include "support/SessionChecks.h"
 
 namespace pellumar::endtoend {
 namespace {
-
-const QRegularExpression trayShown(QStringLiteral("Tray icon shown \\((\\d+)x(\\d+)\\)"));
-
-// The windows titled exactly "Pellumar" that are mapped, by xdotool.
-QStringList visiblePellumarWindows() {
-  const auto found = DesktopSession::run(QStringLiteral("xdotool"),
-                                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                          QStringLiteral("--name"), QStringLiteral("^Pellumar$")});
-  return found.ok ? found.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
-}
 
 bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
   QElapsedTimer clock;
@@ -134,13 +125,6 @@ bool clickScreenAt(int x, int y) {
 bool hasKeyboardFocus(const QString& window) {
   const auto focused = DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
   return focused.ok && focused.output.trimmed() == window;
-}
-
-// Whether something records from the session's microphone: a dictation is running.
-bool recording() {
-  const auto outputs = DesktopSession::run(QStringLiteral("pactl"),
-                                           {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")});
-  return outputs.ok && !outputs.output.trimmed().isEmpty();
 }
 
 TEST(EndToEndSettingsWindow, OpenPellumarInTheTrayMenuShowsTheWindowAndClosingItKeepsTheTray) {

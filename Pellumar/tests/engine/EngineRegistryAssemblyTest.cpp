@@ -38,9 +38,9 @@ class EngineRegistryAssemblyTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder.isValid());
-    ASSERT_TRUE(testing::SpeechFixtures::shared().ready);
+    ASSERT_TRUE(pellumar::testing::SpeechFixtures::shared().ready);
     whisper = std::make_shared<WhisperSpeechEngine>(
-        PellumarConfiguration{testing::SpeechFixtures::shared().modelPath, LanguageProfile::english()});
+        PellumarConfiguration{pellumar::testing::SpeechFixtures::shared().modelPath, LanguageProfile::english()});
   }
   QString path(const QString& relative) const { return QDir(folder.path()).filePath(relative); }
 

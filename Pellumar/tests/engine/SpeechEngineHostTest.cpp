@@ -15,7 +15,7 @@ namespace {
 using platform::FakeOneShotTimer;
 using platform::FakeSpeechEngine;
 using ConfigurationError = PellumarConfiguration::ConfigurationError;
-using testing::waitForResult;
+using pellumar::testing::waitForResult;
 
 // A host over one scripted engine: the registry the configuration builds always holds it, and
 // the Whisper discovery answers what the test scripts.
@@ -47,9 +47,9 @@ class SpeechEngineHostTest : public ::testing::Test {
 
   void configure() {
     host->configureEngines();
-    testing::waitForFinished(host->configuration());
+    pellumar::testing::waitForFinished(host->configuration());
     ASSERT_TRUE(host->registry().has_value());
-    testing::waitForFinished(host->warmUp());
+    pellumar::testing::waitForFinished(host->warmUp());
   }
 
   std::shared_ptr<InMemorySettingsStore> defaults = std::make_shared<InMemorySettingsStore>();
@@ -72,7 +72,7 @@ TEST_F(SpeechEngineHostTest, OfThreeQuickWarmUpsOnlyTheLastPrepares) {
   host->warmUpEngines();
   host->warmUpEngines();
   host->warmUpEngines();
-  testing::waitForFinished(host->warmUp());
+  pellumar::testing::waitForFinished(host->warmUp());
   EXPECT_EQ(engine->prepareCount() - afterConfiguration, 1);
 }
 
@@ -100,7 +100,7 @@ TEST_F(SpeechEngineHostTest, TwoConfigurationRequestsRunOneConfiguration) {
   host->configureEngines();
   host->configureEngines();
   EXPECT_TRUE(host->isConfiguring());
-  testing::waitForFinished(host->configuration());
+  pellumar::testing::waitForFinished(host->configuration());
   EXPECT_EQ(registriesBuilt, 1);
   EXPECT_FALSE(host->isConfiguring());
 }
@@ -109,7 +109,7 @@ TEST_F(SpeechEngineHostTest, AModelThatFailsItsCheckIsShownAndTheRegistryStays) 
   configure();
   discovered = unexpected(ConfigurationError::modelVerificationFailed(QStringLiteral("Whisper Small")));
   host->configureEngines();
-  testing::waitForFinished(host->configuration());
+  pellumar::testing::waitForFinished(host->configuration());
   ASSERT_EQ(errors.size(), 1);
   EXPECT_EQ(errors.front(), ConfigurationError::modelVerificationFailed(QStringLiteral("Whisper Small")).description());
   EXPECT_EQ(registriesBuilt, 1);
@@ -135,19 +135,19 @@ TEST_F(SpeechEngineHostTest, IdleModelsAreReleasedAfterTheMemoryModesTime) {
         host->scheduleIdleUnloadAfterDictation();
       } else {
         host->warmUpEngines();
-        testing::waitForFinished(host->warmUp());
+        pellumar::testing::waitForFinished(host->warmUp());
       }
       const int before = engine->releaseCount();
       EXPECT_EQ(timer->armedSeconds(), seconds);
       timer->advance(seconds - 0.01);
       EXPECT_EQ(engine->releaseCount(), before);
       timer->advance(0.01);
-      testing::waitUntil([&] { return engine->releaseCount() == before + 1; }, 2000);
+      pellumar::testing::waitUntil([&] { return engine->releaseCount() == before + 1; }, 2000);
       EXPECT_EQ(engine->releaseCount(), before + 1);
       EXPECT_FALSE(timer->isArmed());
     }
   }
-  testing::waitUntil([&] { return textModelReleases == 6; }, 2000);
+  pellumar::testing::waitUntil([&] { return textModelReleases == 6; }, 2000);
   EXPECT_EQ(textModelReleases, 6);
 }
 
@@ -170,7 +170,7 @@ TEST_F(SpeechEngineHostTest, AReleaseDuringADictationOrARecordingIsRetriedEveryT
   }
   EXPECT_EQ(engine->releaseCount(), 0);
   timer->advance(30);
-  testing::waitUntil([&] { return engine->releaseCount() == 1; }, 2000);
+  pellumar::testing::waitUntil([&] { return engine->releaseCount() == 1; }, 2000);
   EXPECT_EQ(engine->releaseCount(), 1);
   EXPECT_EQ(timer->armCount(), 4);  // the return to idle and three retries
 }
@@ -183,14 +183,14 @@ TEST_F(SpeechEngineHostTest, AReconfigurationDuringADecodeReleasesTheEnginesOnly
   auto decode = engine->transcribe(QUrl::fromLocalFile(QStringLiteral("/tmp/x.wav")), LanguageProfile::english(),
                                    std::nullopt, {});
   host->configureEngines();
-  testing::spinFor(200);
+  pellumar::testing::spinFor(200);
   EXPECT_TRUE(host->isConfiguring());
   EXPECT_EQ(engine->releaseCount(), 0);
 
   engine->deliverHeldTranscriptions();
   const auto outcome = waitForResult(decode);
   lease.reset();  // the decode has its result
-  testing::waitForFinished(host->configuration());
+  pellumar::testing::waitForFinished(host->configuration());
   ASSERT_TRUE(outcome.hasValue());
   EXPECT_EQ(outcome->finalTranscript, QStringLiteral("parakeet-tdt-v2 transcript"));
   EXPECT_EQ(engine->releaseCount(), 1);
@@ -202,10 +202,10 @@ TEST_F(SpeechEngineHostTest, ShutDownWaitsForTheDecodeThenReleases) {
   configure();
   auto lease = host->beginDecode();
   auto done = host->shutDown();
-  testing::spinFor(100);
+  pellumar::testing::spinFor(100);
   EXPECT_FALSE(done.isFinished());
   lease.reset();
-  testing::waitForFinished(done);
+  pellumar::testing::waitForFinished(done);
   EXPECT_EQ(engine->releaseCount(), 1);
   EXPECT_FALSE(timer->isArmed());
 }

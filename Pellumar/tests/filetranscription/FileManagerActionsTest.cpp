@@ -5,16 +5,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "filetranscription/FileContentsFixture.h"
 #include "filetranscription/FileManagerActions.h"
 #include "pellumar/testing/QtPrinters.h"
 
 namespace pellumar::app {
 namespace {
 
-QByteArray contents(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using filetranscriptiontest::contents;
 
 TEST(FileManagerActions, AreWrittenOnceAndAFileTheUserEditedOrEmptiedIsLeftAlone) {
   QTemporaryDir data;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "filetranscription/CoordinatorRig.h"
+#include "filetranscription/FileContentsFixture.h"
 #include "filetranscription/TranscriptHistoryFolder.h"
 #include "filetranscription/TranscriptTextFiles.h"
 #include "pellumar/core/identity/RuntimeIdentity.h"
@@ -18,10 +19,7 @@ using testing::ScriptedTranscriber;
 using pellumar::testing::spinFor;
 using pellumar::testing::waitUntil;
 
-QByteArray contents(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using filetranscriptiontest::contents;
 
 void write(const QString& path, const QByteArray& data) {
   QFile file(path);

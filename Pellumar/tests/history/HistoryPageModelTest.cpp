@@ -18,7 +18,7 @@ using storage::DictationRecord;
 using storage::DictationStatus;
 using testing::FakeHistoryVault;
 
-DictationRecord record(const std::optional<QString>& text, DictationStatus status = DictationStatus::inserted) {
+DictationRecord pageRecord(const std::optional<QString>& text, DictationStatus status = DictationStatus::inserted) {
   DictationRecord r;
   r.id = QUuid::createUuid();
   r.startedAt = QDateTime::currentDateTime();
@@ -54,8 +54,8 @@ class HistoryPageModelTest : public ::testing::Test {
     store.calls.clear();
   }
 
-  DictationRecord standard = record(QStringLiteral("build the house"));
-  DictationRecord failed = record(std::nullopt, DictationStatus::failed);
+  DictationRecord standard = pageRecord(QStringLiteral("build the house"));
+  DictationRecord failed = pageRecord(std::nullopt, DictationStatus::failed);
   InMemorySettingsStore identity;
   InMemorySettingsStore standardStore;
   pellumar::testing::FakePasteboard clipboard;
@@ -166,7 +166,7 @@ TEST_F(HistoryPageModelTest, CopyWritesOnlyATranscriptThatHasText) {
   EXPECT_TRUE(page->copy(idOf(standard)));
   EXPECT_EQ(clipboard.text(), QStringLiteral("build the house"));
 
-  const DictationRecord empty = record(QString());
+  const DictationRecord empty = pageRecord(QString());
   store.recentRecords.push_back(empty);
   history->refresh();
   FakeHistoryVault::settle();
@@ -262,7 +262,7 @@ TEST_F(HistoryPageModelTest, ARowShowsTheIconOfTheApplicationItWasDictatedInto) 
   };
   std::vector<DictationRecord> records;
   for (const Case& c : cases) {
-    DictationRecord r = record(QStringLiteral("a note"));
+    DictationRecord r = pageRecord(QStringLiteral("a note"));
     r.targetBundleID = c.bundleID;
     r.targetAppName = c.appName;
     r.category = storage::DictationCategory::other;

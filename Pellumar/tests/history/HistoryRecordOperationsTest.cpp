@@ -13,7 +13,7 @@ namespace {
 using storage::DictationRecord;
 using testing::FakeHistoryVault;
 
-DictationRecord record(const QString& text) {
+DictationRecord insertedRecord(const QString& text) {
   DictationRecord r;
   r.id = QUuid::createUuid();
   r.finalTranscript = text;
@@ -27,7 +27,7 @@ class HistoryRecordOperationsTest : public ::testing::Test {
   void SetUp() override {
     preferences.setHistoryEnabled(true);
     preferences.setRetainsFailedAudio(true);
-    store.recentRecords = {record(QStringLiteral("first")), record(QStringLiteral("second"))};
+    store.recentRecords = {insertedRecord(QStringLiteral("first")), insertedRecord(QStringLiteral("second"))};
     HistoryViewModel::Services services{defaults,
                                         store.provider(),
                                         [this](const DictationRecord&, std::function<void(Expected<Done, QString>)> done) {
@@ -179,7 +179,7 @@ TEST_F(HistoryRecordOperationsTest, DeleteSelectedSaysHowManyWentAndKeepsTheFail
 }
 
 TEST_F(HistoryRecordOperationsTest, SpellingCorrectionsAreCheckedAgainstTheTranscriptAndTheStoresRefusalIsExplained) {
-  const DictationRecord r = record(QStringLiteral("Send it to Kubernetis today"));
+  const DictationRecord r = insertedRecord(QStringLiteral("Send it to Kubernetis today"));
   DictationRecord empty = r;
   empty.finalTranscript.reset();
   const struct {

@@ -13,7 +13,7 @@ namespace {
 using storage::DictationRecord;
 using testing::FakeHistoryVault;
 
-DictationRecord record(const QString& text, storage::DictationStatus status = storage::DictationStatus::inserted) {
+DictationRecord screenRecord(const QString& text, storage::DictationStatus status = storage::DictationStatus::inserted) {
   DictationRecord r;
   r.id = QUuid::createUuid();
   r.startedAt = QDateTime::currentDateTimeUtc();
@@ -27,7 +27,7 @@ class HistoryScreenModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     storage::HistoryPreferences(defaults).setHistoryEnabled(true);
-    store.recentRecords = {record(QStringLiteral("build the house")), record(QStringLiteral("failed"), storage::DictationStatus::failed)};
+    store.recentRecords = {screenRecord(QStringLiteral("build the house")), screenRecord(QStringLiteral("failed"), storage::DictationStatus::failed)};
     model = std::make_unique<HistoryViewModel>(HistoryViewModel::Services{defaults, store.provider(), {}, {}, {}, {}, {}, {}});
     FakeHistoryVault::settle();
     store.calls.clear();

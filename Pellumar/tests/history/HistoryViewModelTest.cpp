@@ -15,8 +15,8 @@ using storage::DictationRecord;
 using storage::DictationStatus;
 using testing::FakeHistoryVault;
 
-DictationRecord record(const QString& text, const QString& app = {}, DictationStatus status = DictationStatus::inserted,
-                       bool partial = false) {
+DictationRecord modelRecord(const QString& text, const QString& app = {}, DictationStatus status = DictationStatus::inserted,
+                            bool partial = false) {
   DictationRecord r;
   r.id = QUuid::createUuid();
   r.startedAt = QDateTime::currentDateTime();
@@ -50,11 +50,11 @@ class HistoryViewModelTest : public ::testing::Test {
 };
 
 TEST_F(HistoryViewModelTest, SearchIgnoresCaseButNotAccentsAndLooksOnlyAtTextAndApplication) {
-  store.recentRecords = {record(QStringLiteral("Email the team"), QStringLiteral("Notes")),
-                         record(QStringLiteral("dear Sam"), QStringLiteral("Mail")),
-                         record(QStringLiteral("Résumé attached"), QStringLiteral("Files")),
-                         record(QStringLiteral("Straße und Platz"), QStringLiteral("Maps")),
-                         record(QStringLiteral("raw mail only"), QStringLiteral("Notes"))};
+  store.recentRecords = {modelRecord(QStringLiteral("Email the team"), QStringLiteral("Notes")),
+                         modelRecord(QStringLiteral("dear Sam"), QStringLiteral("Mail")),
+                         modelRecord(QStringLiteral("Résumé attached"), QStringLiteral("Files")),
+                         modelRecord(QStringLiteral("Straße und Platz"), QStringLiteral("Maps")),
+                         modelRecord(QStringLiteral("raw mail only"), QStringLiteral("Notes"))};
   store.recentRecords.back().finalTranscript = QStringLiteral("groceries");
   store.recentRecords.back().rawTranscript = QStringLiteral("mail");
   store.recentRecords.back().targetBundleID = QStringLiteral("org.mail.reader");
@@ -78,9 +78,9 @@ TEST_F(HistoryViewModelTest, SearchIgnoresCaseButNotAccentsAndLooksOnlyAtTextAnd
 }
 
 TEST_F(HistoryViewModelTest, FailedAndPartialRecordsFormTheRecoveryInbox) {
-  store.recentRecords = {record(QStringLiteral("kept")),
-                         record(QStringLiteral("half typed"), {}, DictationStatus::inserted, true),
-                         record(QString(), QStringLiteral("Mail"), DictationStatus::failed)};
+  store.recentRecords = {modelRecord(QStringLiteral("kept")),
+                         modelRecord(QStringLiteral("half typed"), {}, DictationStatus::inserted, true),
+                         modelRecord(QString(), QStringLiteral("Mail"), DictationStatus::failed)};
   auto model = makeModel();
   EXPECT_EQ(texts(model->standardRecords()), QStringList{QStringLiteral("kept")});
   EXPECT_EQ(texts(model->recoveryRecords()), (QStringList{QStringLiteral("half typed"), QStringLiteral("<none>")}));
@@ -91,7 +91,7 @@ TEST_F(HistoryViewModelTest, FailedAndPartialRecordsFormTheRecoveryInbox) {
 }
 
 TEST_F(HistoryViewModelTest, UnfilteredLoadsAskForTheNewest500OnlyWhileHistoryIsOrWasOn) {
-  store.recentRecords = {record(QStringLiteral("one"))};
+  store.recentRecords = {modelRecord(QStringLiteral("one"))};
   store.inventory = {3, 1};
   auto model = makeModel();
   EXPECT_EQ(store.lastLimit, 500);
@@ -120,10 +120,10 @@ TEST_F(HistoryViewModelTest, UnfilteredLoadsAskForTheNewest500OnlyWhileHistoryIs
 TEST_F(HistoryViewModelTest, OfTwoOverlappingLoadsOnlyTheNewerPublishes) {
   for (const bool olderFinishesFirst : {true, false}) {
     store.holds = false;
-    store.recentRecords = {record(QStringLiteral("first"))};
+    store.recentRecords = {modelRecord(QStringLiteral("first"))};
     auto model = makeModel();
     store.holds = true;
-    store.recentRecords = {record(QStringLiteral("older"))};
+    store.recentRecords = {modelRecord(QStringLiteral("older"))};
     model->refresh();
     FakeHistoryVault::settle();
     // The older load has got its store; it waits there while the newer one starts.
@@ -140,7 +140,7 @@ TEST_F(HistoryViewModelTest, OfTwoOverlappingLoadsOnlyTheNewerPublishes) {
       EXPECT_EQ(texts(model->records()), QStringList{QStringLiteral("first")});
       EXPECT_TRUE(model->isLoading());
     }
-    store.recentRecords = {record(QStringLiteral("newer"))};
+    store.recentRecords = {modelRecord(QStringLiteral("newer"))};
     store.completeAll();
     EXPECT_EQ(texts(model->records()), QStringList{QStringLiteral("newer")}) << olderFinishesFirst;
     EXPECT_FALSE(model->isLoading());
@@ -148,7 +148,7 @@ TEST_F(HistoryViewModelTest, OfTwoOverlappingLoadsOnlyTheNewerPublishes) {
 }
 
 TEST_F(HistoryViewModelTest, AFailedLoadKeepsTheListAndSaysWhyOnlyWhenItIsTheCurrentOne) {
-  store.recentRecords = {record(QStringLiteral("kept"))};
+  store.recentRecords = {modelRecord(QStringLiteral("kept"))};
   auto model = makeModel();
   store.failing[QStringLiteral("privacyInventory")] = HistoryFailure::of(storage::DictationVaultError::database(QStringLiteral("disk I/O error")));
   model->refresh();
@@ -167,8 +167,8 @@ TEST_F(HistoryViewModelTest, AFailedLoadKeepsTheListAndSaysWhyOnlyWhenItIsTheCur
 // A search or a scope change leaves selected only what the list shows, so "Delete selected"
 // never removes a dictation the user cannot see.
 TEST_F(HistoryViewModelTest, SelectionFollowsWhatIsVisible) {
-  store.recentRecords = {record(QStringLiteral("alpha")), record(QStringLiteral("beta")),
-                         record(QStringLiteral("gamma"), {}, DictationStatus::failed)};
+  store.recentRecords = {modelRecord(QStringLiteral("alpha")), modelRecord(QStringLiteral("beta")),
+                         modelRecord(QStringLiteral("gamma"), {}, DictationStatus::failed)};
   const QUuid alpha = store.recentRecords[0].id, beta = store.recentRecords[1].id;
   auto model = makeModel();
   model->selectAllVisible();
@@ -190,7 +190,7 @@ TEST_F(HistoryViewModelTest, SelectionFollowsWhatIsVisible) {
 }
 
 TEST_F(HistoryViewModelTest, TheInsightsFilterReadsItsWindowAndResetsSearchAndScope) {
-  store.historyRecords = {record(QStringLiteral("in the window"), QStringLiteral("Mail"))};
+  store.historyRecords = {modelRecord(QStringLiteral("in the window"), QStringLiteral("Mail"))};
   store.historyRecords.front().targetBundleID = QStringLiteral("org.gnome.Mail");
   auto model = makeModel();
   model->setSearchText(QStringLiteral("x"));
@@ -212,7 +212,7 @@ TEST_F(HistoryViewModelTest, TheInsightsFilterReadsItsWindowAndResetsSearchAndSc
 }
 
 TEST_F(HistoryViewModelTest, SoundAlikeFixesAreAskedOnlyForParakeetRecordsWithBothTextsWhileRepairIsOn) {
-  auto parakeet = record(QStringLiteral("Kubernetes is up"));
+  auto parakeet = modelRecord(QStringLiteral("Kubernetes is up"));
   parakeet.rawTranscript = QStringLiteral("cube and eighties is up");
   parakeet.modelID = EngineIdentifiers::parakeetTDTv2;
   auto whisper = parakeet;
@@ -242,7 +242,7 @@ TEST_F(HistoryViewModelTest, SoundAlikeFixesAreAskedOnlyForParakeetRecordsWithBo
 // A fix kept as heard is gone from the store; the load before that, answering late, must not
 // offer it again.
 TEST_F(HistoryViewModelTest, FixesOfAnOvertakenLoadAreNotOffered) {
-  auto parakeet = record(QStringLiteral("Kubernetes is up"));
+  auto parakeet = modelRecord(QStringLiteral("Kubernetes is up"));
   parakeet.rawTranscript = QStringLiteral("cube and eighties is up");
   parakeet.modelID = EngineIdentifiers::parakeetTDTv2;
   store.recentRecords = {parakeet};

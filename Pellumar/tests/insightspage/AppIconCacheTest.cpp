@@ -23,13 +23,13 @@ class CountedApplications final : public platform::DesktopApplications {
   mutable QStringList asked;
 };
 
-struct Rig {
+struct IconCacheRig {
   std::shared_ptr<CountedApplications> applications;
   QStringList themeIcons{QStringLiteral("thunderbird"), QStringLiteral("pellumar")};
   QStringList files{QStringLiteral("/opt/writer/writer.png")};
   QStringList themeAsked;
 
-  Rig() {
+  IconCacheRig() {
     QMap<QString, DesktopApplication> entries{
         {QStringLiteral("org.mozilla.thunderbird"), {QStringLiteral("Thunderbird"), QStringLiteral("thunderbird")}},
         {QStringLiteral("org.example.writer"), {QStringLiteral("Writer"), QStringLiteral("/opt/writer/writer.png")}},
@@ -56,7 +56,7 @@ struct Rig {
 };
 
 TEST(AppIconCacheTest, AnIdFindsItsEntrysIconInTheThemeOrAsAFile) {
-  Rig rig;
+  IconCacheRig rig;
   auto cache = rig.cache();
   const struct {
     const char* id;
@@ -78,7 +78,7 @@ TEST(AppIconCacheTest, AnIdFindsItsEntrysIconInTheThemeOrAsAFile) {
 }
 
 TEST(AppIconCacheTest, AMissIsKeptSoTheDesktopIsAskedOncePerId) {
-  Rig rig;
+  IconCacheRig rig;
   auto cache = rig.cache();
   EXPECT_FALSE(cache.icon(QStringLiteral("org.example.Missing")));
   EXPECT_FALSE(cache.icon(QStringLiteral("org.example.Unthemed")));
@@ -99,7 +99,7 @@ TEST(AppIconCacheTest, AMissIsKeptSoTheDesktopIsAskedOncePerId) {
 }
 
 TEST(AppIconCacheTest, AnIdThatIsNotADesktopIdIsRefusedBeforeAnyLookUp) {
-  Rig rig;
+  IconCacheRig rig;
   auto cache = rig.cache();
   const char* refused[] = {"..",
                            "../../etc/passwd",
@@ -122,7 +122,7 @@ TEST(AppIconCacheTest, AnIdThatIsNotADesktopIdIsRefusedBeforeAnyLookUp) {
 }
 
 TEST(AppIconCacheTest, TheApplicationsOwnIdsShowItsOwnIconWhicheverIdentityRuns) {
-  Rig rig;
+  IconCacheRig rig;
   auto cache = rig.cache();
   for (const char* id : {"com.pellumar.app", "com.pellumar.app.qa"}) {
     const auto icon = cache.icon(QString::fromLatin1(id));

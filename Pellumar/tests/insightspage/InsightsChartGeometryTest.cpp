@@ -7,6 +7,7 @@
 #include "insightspage/InsightsSparkline.h"
 #include "insightspage/InsightsUsageChart.h"
 #include "pellumar/testing/QtPrinters.h"
+#include "support/EnglishLocale.h"
 
 namespace pellumar::app {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 using InsightsSmoothLine::Segment;
 using Kind = InsightsSmoothLine::Segment::Kind;
 
-const QLocale english(QLocale::English, QLocale::UnitedStates);
+using testing::english;
 
 TEST(InsightsChartGeometryTest, TheAxisTakesThreeOrFourRoundStepsOverTheLargestValue) {
   const struct {

@@ -5,11 +5,12 @@
 
 #include "insightspage/InsightsFormats.h"
 #include "pellumar/testing/QtPrinters.h"
+#include "support/EnglishLocale.h"
 
 namespace pellumar::app {
 namespace {
 
-const QLocale english(QLocale::English, QLocale::UnitedStates);
+using testing::english;
 
 TEST(InsightsFormatsTest, CompactKeepsSmallNumbersWholeAndShortensLargeOnesToThreeDigitsAtMost) {
   const struct {

@@ -4,6 +4,7 @@
 #include "insightspage/InsightsTotalsFixture.h"
 #include "insightspage/InsightsUsageCard.h"
 #include "pellumar/testing/QtPrinters.h"
+#include "support/EnglishLocale.h"
 
 namespace pellumar::app {
 namespace {
@@ -17,7 +18,7 @@ using storage::InsightsRange;
 using storage::InsightsReport;
 using storage::InsightsTotals;
 
-const QLocale english(QLocale::English, QLocale::UnitedStates);
+using testing::english;
 
 using insightstest::totals;
 

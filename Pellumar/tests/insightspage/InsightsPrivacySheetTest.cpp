@@ -16,8 +16,8 @@ namespace {
 // The page as the application wires it, over the insights model and store calls that wait for
 // the test's answer; every retention change the store is asked for is recorded, as a deletion
 // would be.
-struct Rig {
-  explicit Rig(bool retained = true) {
+struct PrivacySheetRig {
+  explicit PrivacySheetRig(bool retained = true) {
     InsightsViewModel::Services services{history, [] { return QDateTime(QDate(2026, 6, 15), QTime(12, 0)); }};
     services.store = store;
     services.background = [](std::function<void()> work) { work(); };
@@ -54,7 +54,7 @@ struct Rig {
 };
 
 TEST(InsightsPrivacySheetTest, CancelLeavesTheStoreAndTheSwitchAsTheyWere) {
-  Rig rig;
+  PrivacySheetRig rig;
   ASSERT_TRUE(rig.model->retainedUsageEnabled());
   auto& sheet = rig.sheet();
   QSignalSpy pending(&sheet, &InsightsPrivacySheet::pendingChanged);
@@ -75,7 +75,7 @@ TEST(InsightsPrivacySheetTest, CancelLeavesTheStoreAndTheSwitchAsTheyWere) {
 }
 
 TEST(InsightsPrivacySheetTest, ConfirmingOffDeletesOnceAndTheSwitchFollowsTheStore) {
-  Rig rig;
+  PrivacySheetRig rig;
   auto& sheet = rig.sheet();
   sheet.flip(false);
   sheet.confirm();
@@ -97,7 +97,7 @@ TEST(InsightsPrivacySheetTest, ConfirmingOffDeletesOnceAndTheSwitchFollowsTheSto
 }
 
 TEST(InsightsPrivacySheetTest, AFailureKeepsTheSwitchOnAndShowsTheStoresMessageUntilTheNextConfirmedChange) {
-  Rig rig;
+  PrivacySheetRig rig;
   auto& sheet = rig.sheet();
   QSignalSpy retention(&sheet, &InsightsPrivacySheet::retentionChanged);
   sheet.flip(false);
@@ -118,7 +118,7 @@ TEST(InsightsPrivacySheetTest, AFailureKeepsTheSwitchOnAndShowsTheStoresMessageU
 }
 
 TEST(InsightsPrivacySheetTest, TheSheetNamesEverythingTheAlertSaysIsKept) {
-  Rig rig(false);
+  PrivacySheetRig rig(false);
   auto& sheet = rig.sheet();
   EXPECT_FALSE(sheet.retainedUsageEnabled());
   sheet.flip(true);

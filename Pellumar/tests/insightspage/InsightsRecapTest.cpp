@@ -2,6 +2,7 @@
 
 #include "insightspage/InsightsRecap.h"
 #include "pellumar/testing/QtPrinters.h"
+#include "support/EnglishLocale.h"
 
 namespace pellumar::app {
 namespace {
@@ -13,10 +14,10 @@ using storage::InsightsReport;
 using storage::InsightsStanding;
 using storage::InsightsTotals;
 
-const QLocale english(QLocale::English, QLocale::UnitedStates);
+using testing::english;
 const QDateTime now(QDate(2026, 6, 15), QTime(12, 0));
 
-InsightsTotals totals(qint64 words, qint64 sessions = 1) {
+InsightsTotals sessionTotals(qint64 words, qint64 sessions = 1) {
   InsightsTotals t;
   t.totals.words = words;
   t.totals.count = sessions;
@@ -26,12 +27,12 @@ InsightsTotals totals(qint64 words, qint64 sessions = 1) {
 InsightsReport report(InsightsRange range, qint64 words) {
   InsightsReport r;
   r.range = range;
-  r.current = totals(words);
+  r.current = sessionTotals(words);
   return r;
 }
 
 void compare(InsightsReport& r, qint64 previous, qint64 current, InsightsComparison::Kind kind, qint64 days) {
-  r.comparison = InsightsComparison{totals(current), totals(previous, previous > 0 ? 1 : 0), days, kind};
+  r.comparison = InsightsComparison{sessionTotals(current), sessionTotals(previous, previous > 0 ? 1 : 0), days, kind};
 }
 
 QString headline(const InsightsReport& r) {
@@ -140,7 +141,7 @@ TEST(InsightsRecapTest, TheChangePhraseKeepsItsColourInsideTheSentence) {
   ASSERT_TRUE(up);
   EXPECT_EQ(up->styled, QStringLiteral("301 words, <font color=\"#34d399\">up 51%</font> on the week before."));
   compare(r, 200, 99, InsightsComparison::Kind::previousPeriod, 7);
-  r.current = totals(99);
+  r.current = sessionTotals(99);
   EXPECT_EQ(InsightsRecap::headline(r, now, english)->styled,
             QStringLiteral("99 words, <font color=\"#f87171\">down 51%</font> on the week before."));
 }

@@ -7,13 +7,14 @@
 #include "insightspage/activity/InsightsMilestoneCard.h"
 #include "insightspage/activity/InsightsRecordsCard.h"
 #include "pellumar/testing/QtPrinters.h"
+#include "support/EnglishLocale.h"
 
 namespace pellumar::app {
 namespace {
 
 using storage::InsightsReport;
 
-const QLocale english(QLocale::English, QLocale::UnitedStates);
+using testing::english;
 
 QStringList labels(const std::vector<InsightsMilestoneCard::Chip>& chips, bool reached) {
   QStringList out;
@@ -99,7 +100,7 @@ TEST(InsightsRecordsAndMilestoneTest, RecordsShowADashAndKeepTheirUnitsUntilSet)
 
 // `words` dictated words in `count` dictations with `corrections` fixes, of which `legacy`
 // dictations came before fixes were counted (their words do not count towards the rate).
-storage::InsightsTotals totals(qint64 words, qint64 corrections, qint64 countedWords, qint64 legacy = 0) {
+storage::InsightsTotals fixTotals(qint64 words, qint64 corrections, qint64 countedWords, qint64 legacy = 0) {
   storage::InsightsTotals t;
   t.totals.count = 5;
   t.totals.words = words;
@@ -118,19 +119,19 @@ TEST(InsightsRecordsAndMilestoneTest, FixesPer100WordsWithItsChangeAndWhatItCoun
     const char* footnote;
     bool explains;
   } cases[] = {
-      {totals(0, 0, 0), std::nullopt, "\u2014", std::nullopt, "No counted fixes in this range", false},
-      {totals(1'200, 30, 1'200), std::nullopt, "2.5", std::nullopt, "30 fixes in 1,200 words", false},
+      {fixTotals(0, 0, 0), std::nullopt, "\u2014", std::nullopt, "No counted fixes in this range", false},
+      {fixTotals(1'200, 30, 1'200), std::nullopt, "2.5", std::nullopt, "30 fixes in 1,200 words", false},
       // 2.8 against 2.5: a rise of 12 %, which is bad.
-      {totals(1'000, 28, 1'000), totals(2'000, 50, 2'000), "2.8", InsightsDeltaPill::Look{"down", "arrow.up.right", "12%"},
+      {fixTotals(1'000, 28, 1'000), fixTotals(2'000, 50, 2'000), "2.8", InsightsDeltaPill::Look{"down", "arrow.up.right", "12%"},
        "28 fixes in 1,000 words", false},
-      {totals(1'000, 20, 1'000), totals(2'000, 50, 2'000), "2.0", InsightsDeltaPill::Look{"up", "arrow.down.right", "20%"},
+      {fixTotals(1'000, 20, 1'000), fixTotals(2'000, 50, 2'000), "2.0", InsightsDeltaPill::Look{"up", "arrow.down.right", "20%"},
        "20 fixes in 1,000 words", false},
       // No change at all hides the pill.
-      {totals(1'000, 25, 1'000), totals(2'000, 50, 2'000), "2.5", std::nullopt, "25 fixes in 1,000 words", false},
+      {fixTotals(1'000, 25, 1'000), fixTotals(2'000, 50, 2'000), "2.5", std::nullopt, "25 fixes in 1,000 words", false},
       // Nothing to compare against: an average has no change from zero.
-      {totals(1'000, 25, 1'000), totals(0, 0, 0), "2.5", std::nullopt, "25 fixes in 1,000 words", false},
-      {totals(1'300, 25, 1'000, 3), std::nullopt, "2.5", std::nullopt, "Excludes 3 dictations without a fix count", true},
-      {totals(300, 0, 0, 3), std::nullopt, "\u2014", std::nullopt, "No counted fixes in this range", true},
+      {fixTotals(1'000, 25, 1'000), fixTotals(0, 0, 0), "2.5", std::nullopt, "25 fixes in 1,000 words", false},
+      {fixTotals(1'300, 25, 1'000, 3), std::nullopt, "2.5", std::nullopt, "Excludes 3 dictations without a fix count", true},
+      {fixTotals(300, 0, 0, 3), std::nullopt, "\u2014", std::nullopt, "No counted fixes in this range", true},
   };
   for (const auto& c : cases) {
     InsightsReport r;
@@ -147,7 +148,7 @@ TEST(InsightsRecordsAndMilestoneTest, FixesPer100WordsWithItsChangeAndWhatItCoun
   }
   // The trend: each bucket's own rate, absent where none was counted.
   InsightsReport r;
-  r.buckets = {{{}, {}, totals(200, 4, 200), true}, {{}, {}, totals(0, 0, 0), true}, {{}, {}, totals(100, 1, 50, 1), true}};
+  r.buckets = {{{}, {}, fixTotals(200, 4, 200), true}, {{}, {}, fixTotals(0, 0, 0), true}, {{}, {}, fixTotals(100, 1, 50, 1), true}};
   const auto trend = InsightsFixesCard::card(r, english).trend;
   ASSERT_EQ(trend.size(), 3u);
   EXPECT_EQ(trend[0], 2.0);

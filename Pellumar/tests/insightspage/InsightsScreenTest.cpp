@@ -14,7 +14,7 @@ using storage::InsightsRange;
 using storage::InsightsReport;
 
 // The page over a report of the test's own, with what it asks of the view model recorded.
-struct Rig {
+struct ScreenRig {
   InMemorySettingsStore standard;
   InsightsReport report;
   QString error;
@@ -53,7 +53,7 @@ TEST(InsightsScreenTest, TheThreeChoicesAreReadOnceByRawValueAndWrittenOnlyWhenC
       {"fixes chart as words", QStringLiteral("fixes"), std::nullopt, std::nullopt, "words", "apps", "line"},
   };
   for (const auto& c : cases) {
-    Rig rig;
+    ScreenRig rig;
     if (c.metric) rig.standard.setString(QStringLiteral("insights.metric"), *c.metric);
     if (c.breakdown) rig.standard.setString(QStringLiteral("insights.breakdown"), *c.breakdown);
     if (c.style) rig.standard.setString(QStringLiteral("insights.chartStyle"), *c.style);
@@ -64,7 +64,7 @@ TEST(InsightsScreenTest, TheThreeChoicesAreReadOnceByRawValueAndWrittenOnlyWhenC
     EXPECT_EQ(page->chartStyleName(), QString::fromLatin1(c.expectedStyle)) << c.name;
     EXPECT_EQ(rig.standard.allKeys(), before) << c.name << ": nothing is written at first";
   }
-  Rig rig;
+  ScreenRig rig;
   rig.standard.setString(QStringLiteral("insights.chartStyle"), QStringLiteral("area"));
   auto page = rig.page();
   QSignalSpy style(page.get(), &InsightsScreen::chartStyleChanged);
@@ -87,7 +87,7 @@ TEST(InsightsScreenTest, TheThreeChoicesAreReadOnceByRawValueAndWrittenOnlyWhenC
 }
 
 TEST(InsightsScreenTest, RangesGoToTheModelAndTheColumnWidthDecidesThePairsAndTheCardRows) {
-  Rig rig;
+  ScreenRig rig;
   auto page = rig.page();
   page->appeared();
   EXPECT_EQ(rig.refreshes, 1);
@@ -117,7 +117,7 @@ TEST(InsightsScreenTest, RangesGoToTheModelAndTheColumnWidthDecidesThePairsAndTh
 }
 
 TEST(InsightsScreenTest, TheChartAndTheRecapFollowTheReportOnScreen) {
-  Rig rig;
+  ScreenRig rig;
   rig.report.range = InsightsRange::week;
   rig.report.bucketSize = storage::InsightsBucketSize::day;
   for (int day = 9; day <= 15; ++day) rig.report.buckets.push_back(bucket(day, day == 12 ? 0 : 100 * (day - 8)));

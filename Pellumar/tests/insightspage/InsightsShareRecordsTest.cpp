@@ -5,6 +5,7 @@
 #include "insightspage/InsightsShareRecords.h"
 #include "insightspage/InsightsTotalsFixture.h"
 #include "pellumar/testing/QtPrinters.h"
+#include "support/EnglishLocale.h"
 
 namespace pellumar::app {
 namespace {
@@ -17,16 +18,16 @@ using storage::InsightsRange;
 using storage::InsightsReport;
 using storage::InsightsTotals;
 
-const QLocale english(QLocale::English, QLocale::UnitedStates);
+using testing::english;
 
 // Without a duration unless one is given.
-InsightsTotals totals(qint64 words, double seconds = -1, qint64 count = 1) {
+InsightsTotals wordTotals(qint64 words, double seconds = -1, qint64 count = 1) {
   return insightstest::totals(words, seconds, count);
 }
 
 InsightsBucket day(QDate date, qint64 words) {
   const QDateTime start(date, QTime(0, 0));
-  return {start, start, totals(words), true};
+  return {start, start, wordTotals(words), true};
 }
 
 // A week of daily buckets from 3 March 2026, seven applications, a comparison.
@@ -35,9 +36,9 @@ InsightsReport week() {
   r.range = InsightsRange::week;
   r.bucketSize = InsightsBucketSize::day;
   for (int i = 0; i < 7; ++i) r.buckets.push_back(day(QDate(2026, 3, 3).addDays(i), 100 * i));
-  r.current = totals(2100, 600, 14);
+  r.current = wordTotals(2100, 600, 14);
   r.hasCompleteCoverage = true;
-  r.comparison = InsightsComparison{totals(15), totals(10), 7, InsightsComparison::Kind::previousPeriod};
+  r.comparison = InsightsComparison{wordTotals(15), wordTotals(10), 7, InsightsComparison::Kind::previousPeriod};
   for (int i = 0; i < 7; ++i) {
     r.applications.push_back({QStringLiteral("app.%1").arg(i), QStringLiteral("App %1").arg(i), 1, 700 - 100 * i});
   }
@@ -82,19 +83,19 @@ TEST(InsightsShareRecordsTest, RecordsCarryTheReportsFigures) {
 TEST(InsightsShareRecordsTest, AbsentAndUnusableFiguresBecomeNoneOrZero) {
   InsightsReport r = week();
   // 142.5 words a minute rounds half away from zero.
-  r.current = totals(285, 120);
+  r.current = wordTotals(285, 120);
   EXPECT_EQ(InsightsShareRecords::shareSummary(r).weightedWordsPerMinute, 143);
   // Without a known duration there is no speed; a speed that is not finite is none either.
-  r.current = totals(285);
+  r.current = wordTotals(285);
   EXPECT_EQ(InsightsShareRecords::shareSummary(r).weightedWordsPerMinute, 0);
   EXPECT_FALSE(InsightsShareRecords::shareDetails(r, english).wordsPerMinuteAvailable);
-  r.current = totals(285, 1e-320);
+  r.current = wordTotals(285, 1e-320);
   ASSERT_TRUE(r.current.wordsPerMinute());
   EXPECT_EQ(InsightsShareRecords::shareSummary(r).weightedWordsPerMinute, 0);
   EXPECT_FALSE(InsightsShareRecords::shareDetails(r, english).wordsPerMinuteAvailable);
 
   // An earlier span without words: no percent, still a label.
-  r.comparison = InsightsComparison{totals(300), totals(0), 1, InsightsComparison::Kind::ownStart};
+  r.comparison = InsightsComparison{wordTotals(300), wordTotals(0), 1, InsightsComparison::Kind::ownStart};
   auto details = InsightsShareRecords::shareDetails(r, english);
   EXPECT_EQ(details.wordsChangePercent, std::nullopt);
   EXPECT_EQ(details.comparisonLabel, QStringLiteral("your first 1 days"));

@@ -9,11 +9,12 @@
 #include "insightspage/activity/InsightsStreakCard.h"
 #include "insightspage/activity/InsightsWeekHeatmap.h"
 #include "pellumar/testing/QtPrinters.h"
+#include "support/EnglishLocale.h"
 
 namespace pellumar::app {
 namespace {
 
-const QLocale english(QLocale::English, QLocale::UnitedStates);
+using testing::english;
 const QLocale german(QLocale::German, QLocale::Germany);
 
 // The report's month: every day of `month` 2026 at the start of its day in `zone`, held in UTC

@@ -6,13 +6,13 @@ namespace pellumar::app {
 namespace {
 
 using Size = LanguageChipLayout::Size;
-using Row = LanguageChipLayout::Row;
+using ChipRow = LanguageChipLayout::Row;
 
 struct FlowCase {
   const char* name;
   double width;
   std::vector<Size> items;
-  std::vector<Row> rows;
+  std::vector<ChipRow> rows;
 };
 
 class LanguageChipLayoutFlow : public ::testing::TestWithParam<FlowCase> {};

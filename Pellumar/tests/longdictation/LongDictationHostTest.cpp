@@ -17,15 +17,15 @@
 namespace pellumar::app {
 namespace {
 
-using testing::SpeechFixtures;
-using testing::waitForResult;
+using pellumar::testing::SpeechFixtures;
+using pellumar::testing::waitForResult;
 
 // The engines as the application hosts them, with the generated Whisper model as the one found.
 class LongDictationHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(SpeechFixtures::shared().ready) << SpeechFixtures::shared().problem.toStdString();
-    catalogue = testing::TestCatalogue::withFiles({SpeechFixtures::shared().modelPath});
+    catalogue = pellumar::testing::TestCatalogue::withFiles({SpeechFixtures::shared().modelPath});
     SpeechEngineHost::Dependencies dependencies;
     dependencies.defaults = defaults;
     dependencies.modelsDirectory = [] { return std::nullopt; };
@@ -40,18 +40,18 @@ class LongDictationHostTest : public ::testing::Test {
     dependencies.idleTimer = std::make_shared<platform::FakeOneShotTimer>();
     engines = std::make_unique<SpeechEngineHost>(dependencies, SpeechEngineHost::Callbacks{});
     engines->configureEngines();
-    testing::waitForFinished(engines->configuration());
+    pellumar::testing::waitForFinished(engines->configuration());
     ASSERT_NE(engines->whisperEngine(), nullptr);
-    testing::waitForFinished(engines->warmUp());
+    pellumar::testing::waitForFinished(engines->warmUp());
     host = std::make_unique<LongDictationHost>(defaults, *engines);
   }
   void TearDown() override {
     host.reset();
-    if (engines) testing::waitForFinished(engines->shutDown());
+    if (engines) pellumar::testing::waitForFinished(engines->shutDown());
   }
 
   std::shared_ptr<InMemorySettingsStore> defaults = std::make_shared<InMemorySettingsStore>();
-  testing::TestCatalogue catalogue;
+  pellumar::testing::TestCatalogue catalogue;
   std::unique_ptr<SpeechEngineHost> engines;
   std::unique_ptr<LongDictationHost> host;
 };
@@ -118,7 +118,7 @@ TEST_F(LongDictationHostTest, ARecordingWithPausesIsDecodedInWindowsAndJoined) {
     const std::size_t end = std::min(recording.size(), start + 16000);
     ASSERT_TRUE(capture.deliverSamples({recording.begin() + static_cast<std::ptrdiff_t>(start),
                                         recording.begin() + static_cast<std::ptrdiff_t>(end)}));
-    ASSERT_TRUE(testing::waitUntil([&] { return recorder.samples(0).size() == end; }, 5000));
+    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return recorder.samples(0).size() == end; }, 5000));
     host->tick();
   }
   EXPECT_GE(windows.size(), 1u) << "windows are decoded while the recording runs";

@@ -10,7 +10,7 @@
 namespace pellumar::app {
 namespace {
 
-using testing::waitForResult;
+using pellumar::testing::waitForResult;
 using Decoded = Expected<QString, EngineFailure>;
 
 // Decodes that the test answers one by one. Samples are their own positions, so each decode
@@ -35,7 +35,7 @@ struct ScriptedDecodes {
   }
   // Waits for the next decode to be asked for and answers it.
   SampleRange answerNext(Decoded text) {
-    EXPECT_TRUE(testing::waitUntil([&] { return !calls.empty(); }, 2000)) << "no decode was asked for";
+    EXPECT_TRUE(pellumar::testing::waitUntil([&] { return !calls.empty(); }, 2000)) << "no decode was asked for";
     if (calls.empty()) return {};
     Call call = calls.front();
     calls.pop_front();
@@ -86,7 +86,7 @@ TEST_F(LongDictationSessionTest, AQueuedCloseIsAwaitedThenTheTailIsJoinedAfterIt
 TEST_F(LongDictationSessionTest, OnlyTheNewestDraftIsDecodedAndNoneAfterTheEnd) {
   auto s = session();
   s->pause(160, positions);  // a draft, which starts
-  ASSERT_TRUE(testing::waitUntil([&] { return !decodes.calls.empty(); }, 2000));
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !decodes.calls.empty(); }, 2000));
   s->pause(320, positions);  // queued behind it...
   s->pause(480, positions);  // ...and replaced by this one
   EXPECT_EQ(decodes.answerNext(QStringLiteral("one")), (SampleRange{0, 160}));
@@ -123,7 +123,7 @@ TEST_F(LongDictationSessionTest, AFailedCloseOrTailGivesNothing) {
     s.pause(600, positions);
     if (!tailFails) {
       local.answerNext(failure);
-      testing::waitUntil([&] { return s.hasFailed(); }, 2000);
+      pellumar::testing::waitUntil([&] { return s.hasFailed(); }, 2000);
       s.pause(1300, positions);  // ignored from now on
       EXPECT_EQ(s.queuedJobs(), 0u);
     }
@@ -141,10 +141,10 @@ TEST_F(LongDictationSessionTest, ACancelLetsTheRunningDecodeFinishAndRunsNothing
   auto s = session(0);
   s->pause(600, positions);
   s->pause(1200, positions);
-  ASSERT_TRUE(testing::waitUntil([&] { return !decodes.calls.empty(); }, 2000));
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !decodes.calls.empty(); }, 2000));
   s->cancel();
   decodes.answerNext(QStringLiteral("late"));
-  testing::spinFor(50);
+  pellumar::testing::spinFor(50);
   EXPECT_TRUE(decodes.calls.empty());
   EXPECT_FALSE(s->isDraining());
   s->pause(2000, positions);

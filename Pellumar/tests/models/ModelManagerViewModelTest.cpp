@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include "models/ModelManagerViewModel.h"
+#include "models/PinnedModelSetFixture.h"
 #include "pellumar/core/catalog/ModelSelectionPreferences.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
@@ -23,7 +24,7 @@ namespace {
 
 using pellumar::testing::waitUntil;
 
-const QString revision = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
+using modelstest::revision;
 
 // A Whisper model of a few bytes, pinned by its real size and digest.
 VerifiedModel pinnedModel(const QString& id, const QByteArray& content) {

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "models/ModelManagerViewModel.h"
+#include "models/PinnedModelSetFixture.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/QtPrinters.h"
@@ -22,10 +23,10 @@ using C = VornPolishModelChoice;
 using Phase = VerifiedModelDownloadPhase;
 using Step = ScriptedModelFileDownloader::Step;
 
-const QString revision = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
+using modelstest::revision;
 const QString engineID = EngineIdentifiers::omnilingualASR;
-const QString ondrelID = QStringLiteral("velloc-ondrel-1.0");
-const QString cavrelID = QStringLiteral("velloc-cavrel-1.0");
+using modelstest::ondrelID;
+using modelstest::cavrelID;
 // Three files of unequal size, so that a figure weighted by bytes differs from one by files.
 const qint64 sizes[] = {100, 300, 600};
 constexpr qint64 total = 1000;

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "models/ModelManagerViewModel.h"
+#include "models/PinnedModelSetFixture.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/QtPrinters.h"
@@ -21,10 +22,10 @@ using pellumar::testing::ServerFaults;
 using pellumar::testing::waitUntil;
 using C = VornPolishModelChoice;
 
-const QString revision = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
+using modelstest::revision;
 constexpr qint64 fileSize = 200'000;
-const QString ondrelID = QStringLiteral("velloc-ondrel-1.0");
-const QString cavrelID = QStringLiteral("velloc-cavrel-1.0");
+using modelstest::ondrelID;
+using modelstest::cavrelID;
 const QString qwenID = QStringLiteral("qwen3-1.7b-4bit");
 
 // Two engines and three formatting models, each a small three-file set on the loopback hub, and a

@@ -29,7 +29,7 @@ struct HeldPreparations {
 };
 
 const QString parakeet = QStringLiteral("parakeet-ultra");
-const QString whisper = QStringLiteral("whisper-large-v3-turbo");
+const QString whisperEngineID = QStringLiteral("whisper-large-v3-turbo");
 const LanguageProfile german{QStringLiteral("de"), TranscriptionOutputMode::spokenLanguage};
 
 Outcome failed(const QString& engine) { return unexpected(EngineFailure(EngineError::engineUnavailable(engine))); }
@@ -151,11 +151,11 @@ TEST(OnboardingViewModelTest, OnlyTheNewestOfTwoPreparationsDecides) {
     HeldPreparations held;
     held.install(model);
     model.prepare(parakeet, german);
-    model.prepare(whisper, german);
+    model.prepare(whisperEngineID, german);
     held.answer(0, first);
     EXPECT_TRUE(model.isPreparingEngine());
     expectNothingPrepared(model);
-    held.answer(1, failed(whisper));
+    held.answer(1, failed(whisperEngineID));
     EXPECT_FALSE(model.isPreparingEngine());
     EXPECT_EQ(model.preparationError(), QStringLiteral("whisper-large-v3-turbo is not available for this language."));
     EXPECT_EQ(model.preparedEngineID(), std::nullopt);
@@ -168,7 +168,7 @@ TEST(OnboardingViewModelTest, AnInvalidationDuringTheWaitClearsEverythingForGood
   held.install(model);
   model.prepare(parakeet, german);
   held.answer(0, Done{});
-  model.prepare(whisper, german);
+  model.prepare(whisperEngineID, german);
   model.invalidatePreparation();
   EXPECT_FALSE(model.isPreparingEngine());
   expectNothingPrepared(model);

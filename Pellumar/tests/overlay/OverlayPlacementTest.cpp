@@ -12,7 +12,7 @@ void PrintTo(const OverlayRect& rect, std::ostream* out) {
 
 namespace {
 
-using Phase = DictationPhase::Kind;
+using PhaseKind = DictationPhase::Kind;
 using Position = RecordingHUDPosition;
 using Style = RecordingHUDStyle;
 using OverlayPlacement::FrameChange;
@@ -58,7 +58,7 @@ struct PlacementCase {
   FrameChange change = FrameChange::immediate;
 };
 
-OverlayPlacement::Request request(Phase phase, Style style, const OverlayScreen& screen,
+OverlayPlacement::Request request(PhaseKind phase, Style style, const OverlayScreen& screen,
                                   Position position = Position::bottomMiddle) {
   OverlayPlacement::Request r;
   r.phase = phase;
@@ -92,49 +92,49 @@ TEST(OverlayPlacement, PlacesThePanelForEveryStylePhaseAndScreen) {
   const WidthRange floating{268, 420};
   const WidthRange notch{284, 448};
   const PlacementCase cases[] = {
-      {"floating, top left", request(Phase::listening, Style::floatingPanel, plainScreen, Position::topLeft),
+      {"floating, top left", request(PhaseKind::listening, Style::floatingPanel, plainScreen, Position::topLeft),
        {-6, 793, 464, 88}, 268, floating},
-      {"floating, top middle", request(Phase::listening, Style::floatingPanel, plainScreen, Position::topMiddle),
+      {"floating, top middle", request(PhaseKind::listening, Style::floatingPanel, plainScreen, Position::topMiddle),
        {488, 793, 464, 88}, 268, floating},
-      {"floating, top right", request(Phase::listening, Style::floatingPanel, plainScreen, Position::topRight),
+      {"floating, top right", request(PhaseKind::listening, Style::floatingPanel, plainScreen, Position::topRight),
        {982, 793, 464, 88}, 268, floating},
-      {"floating, bottom left", request(Phase::listening, Style::floatingPanel, plainScreen, Position::bottomLeft),
+      {"floating, bottom left", request(PhaseKind::listening, Style::floatingPanel, plainScreen, Position::bottomLeft),
        {-6, -6, 464, 88}, 268, floating},
       {"floating, bottom middle",
-       request(Phase::listening, Style::floatingPanel, plainScreen, Position::bottomMiddle), {488, -6, 464, 88}, 268,
+       request(PhaseKind::listening, Style::floatingPanel, plainScreen, Position::bottomMiddle), {488, -6, 464, 88}, 268,
        floating},
-      {"floating, bottom right", request(Phase::listening, Style::floatingPanel, plainScreen, Position::bottomRight),
+      {"floating, bottom right", request(PhaseKind::listening, Style::floatingPanel, plainScreen, Position::bottomRight),
        {982, -6, 464, 88}, 268, floating},
       {"floating, live words widen the capsule",
-       withLiveWords(request(Phase::listening, Style::floatingPanel, plainScreen), 300.2), {488, -6, 464, 88}, 373,
+       withLiveWords(request(PhaseKind::listening, Style::floatingPanel, plainScreen), 300.2), {488, -6, 464, 88}, 373,
        floating},
-      {"floating, no speech with loops", noSpeech(request(Phase::error, Style::floatingPanel, plainScreen), "loops"),
+      {"floating, no speech with loops", noSpeech(request(PhaseKind::error, Style::floatingPanel, plainScreen), "loops"),
        {488, -6, 464, 88}, 268, std::nullopt},
-      {"floating review card", request(Phase::reviewing, Style::floatingPanel, plainScreen, Position::topRight),
+      {"floating review card", request(PhaseKind::reviewing, Style::floatingPanel, plainScreen, Position::topRight),
        {922, 617, 524, 264}, std::nullopt, std::nullopt},
-      {"notch beside the housing", request(Phase::listening, Style::notch, notchedScreen), {516, 902, 480, 80}, 284,
+      {"notch beside the housing", request(PhaseKind::listening, Style::notch, notchedScreen), {516, 902, 480, 80}, 284,
        notch},
       {"notch, long live words reach the upper bound",
-       withLiveWords(request(Phase::listening, Style::notch, notchedScreen), 900), {516, 902, 480, 80}, 448, notch},
-      {"notch, no speech takes the lower bound", noSpeech(request(Phase::error, Style::notch, notchedScreen), "loops"),
+       withLiveWords(request(PhaseKind::listening, Style::notch, notchedScreen), 900), {516, 902, 480, 80}, 448, notch},
+      {"notch, no speech takes the lower bound", noSpeech(request(PhaseKind::error, Style::notch, notchedScreen), "loops"),
        {516, 902, 480, 80}, 284, std::nullopt},
-      {"notch review beside the housing", request(Phase::reviewing, Style::notch, notchedScreen),
+      {"notch review beside the housing", request(PhaseKind::reviewing, Style::notch, notchedScreen),
        {530, 754, 452, 228}, 0, std::nullopt, FrameChange::animatedWhenResized},
-      {"notch peek", peek(request(Phase::idle, Style::floatingPanel, notchedScreen), notchedScreen),
+      {"notch peek", peek(request(PhaseKind::idle, Style::floatingPanel, notchedScreen), notchedScreen),
        {550, 818, 412, 164}, 380, std::nullopt},
-      {"flat tab without a housing", request(Phase::transcribing, Style::notch, plainScreen), {510, 823, 420, 44}, 268,
+      {"flat tab without a housing", request(PhaseKind::transcribing, Style::notch, plainScreen), {510, 823, 420, 44}, 268,
        floating},
-      {"review card without a housing", request(Phase::reviewing, Style::notch, plainScreen), {480, 647, 480, 220}, 0,
+      {"review card without a housing", request(PhaseKind::reviewing, Style::notch, plainScreen), {480, 647, 480, 220}, 0,
        std::nullopt, FrameChange::animatedWhenResized},
       {"notch peek on a screen without a housing takes the flat tab",
-       peek(request(Phase::idle, Style::floatingPanel, notchedScreen), plainScreen), {510, 823, 420, 44}, 268,
+       peek(request(PhaseKind::idle, Style::floatingPanel, notchedScreen), plainScreen), {510, 823, 420, 44}, 268,
        floating},
       {"notch peek without any housed screen takes the style's placement",
-       peek(request(Phase::idle, Style::floatingPanel, plainScreen), std::nullopt), {488, -6, 464, 88}, 268, floating},
-      {"housing wider than 364 pt", request(Phase::listening, Style::notch, wideHousingScreen), {510, 902, 492, 80},
+       peek(request(PhaseKind::idle, Style::floatingPanel, plainScreen), std::nullopt), {488, -6, 464, 88}, 268, floating},
+      {"housing wider than 364 pt", request(PhaseKind::listening, Style::notch, wideHousingScreen), {510, 902, 492, 80},
        460, WidthRange{460, 460}},
       {"housing wider than 364 pt, live words",
-       withLiveWords(request(Phase::listening, Style::notch, wideHousingScreen), 100), {510, 902, 492, 80}, 460,
+       withLiveWords(request(PhaseKind::listening, Style::notch, wideHousingScreen), 100), {510, 902, 492, 80}, 460,
        WidthRange{460, 460}},
   };
   for (const PlacementCase& c : cases) {
@@ -153,9 +153,9 @@ TEST(OverlayPlacement, PlacesThePanelForEveryStylePhaseAndScreen) {
 TEST(OverlayPlacement, TheFloatingCapsuleWaitsForTheReviewCardToLeaveBeforeShrinking) {
   for (const bool reduceMotion : {false, true}) {
     SCOPED_TRACE(reduceMotion);
-    auto r = request(Phase::inserting, Style::floatingPanel, plainScreen);
+    auto r = request(PhaseKind::inserting, Style::floatingPanel, plainScreen);
     r.reduceMotion = reduceMotion;
-    r.panelFrame = OverlayPlacement::place(request(Phase::reviewing, Style::floatingPanel, plainScreen)).frame;
+    r.panelFrame = OverlayPlacement::place(request(PhaseKind::reviewing, Style::floatingPanel, plainScreen)).frame;
     const auto placement = OverlayPlacement::place(r);
     EXPECT_EQ(placement.change, FrameChange::afterShrinkDelay);
     EXPECT_DOUBLE_EQ(placement.shrinkDelay, reduceMotion ? 0.2 : 0.55);
@@ -170,7 +170,7 @@ TEST(OverlayPlacement, ACardThatWouldStickOutIsMovedInsideTheScreen) {
   // A visible frame reaching above the screen (a panel reported on another monitor) must not
   // push the card off the top edge.
   const OverlayScreen screen{{0, 0, 800, 300}, {0, 0, 800, 400}, std::nullopt};
-  EXPECT_EQ(OverlayPlacement::place(request(Phase::reviewing, Style::notch, screen)).frame,
+  EXPECT_EQ(OverlayPlacement::place(request(PhaseKind::reviewing, Style::notch, screen)).frame,
             (OverlayRect{160, 80, 480, 220}));
   EXPECT_EQ(OverlayPlacement::clampedIntoScreen({-50, -50, 100, 100}, {0, 0, 80, 80}), (OverlayRect{0, 0, 100, 100}));
 }
@@ -186,7 +186,7 @@ TEST(OverlayPlacement, SizeChangesOf4PointsOrMoreAnimateUnlessMotionIsReduced) {
 
 TEST(CapsuleWidths, MeasuresNoticesNoSpeechAndLiveWords) {
   CapsuleWidthInputs inputs;
-  inputs.phase = Phase::error;
+  inputs.phase = PhaseKind::error;
   inputs.errorIsNoSpeech = true;
   inputs.dotStyle = QStringLiteral("loops");
   const WidthRange open{0, 1000};
@@ -205,13 +205,13 @@ TEST(CapsuleWidths, MeasuresNoticesNoSpeechAndLiveWords) {
   EXPECT_EQ(CapsuleWidths::noticeText(notice), "New   Copied");
   inputs.noticeTextWidth = 80.2;
   EXPECT_FALSE(CapsuleWidths::noticeWidth(inputs, open)) << "a notice sizes the capsule only at idle";
-  inputs.phase = Phase::idle;
+  inputs.phase = PhaseKind::idle;
   EXPECT_EQ(CapsuleWidths::noticeWidth(inputs, open), 145);
 }
 
 TEST(CapsuleWidths, LiveWordsNeverNarrowTheCapsuleWithinOneListeningPhase) {
   CapsuleWidthInputs inputs;
-  inputs.phase = Phase::listening;
+  inputs.phase = PhaseKind::listening;
   inputs.livePreviewEnabled = true;
   inputs.transcriptIsEmpty = false;
   inputs.lastWordsTextWidth = 210;
@@ -223,7 +223,7 @@ TEST(CapsuleWidths, LiveWordsNeverNarrowTheCapsuleWithinOneListeningPhase) {
   inputs.transcriptIsEmpty = true;
   inputs.lastWordsTextWidth = 0;
   EXPECT_EQ(CapsuleWidths::liveHUDWidth(inputs, range), 268) << "a new phase starts at the minimum";
-  inputs.phase = Phase::transcribing;
+  inputs.phase = PhaseKind::transcribing;
   inputs.transcriptIsEmpty = false;
   inputs.lastWordsTextWidth = 210;
   EXPECT_EQ(CapsuleWidths::liveHUDWidth(inputs, range), 282);
@@ -252,20 +252,20 @@ TEST(OverlayPlacement, TheNotchPeekUsesTheFirstScreenWithAHousing) {
 // With a notched built-in screen and a flat external one, the view must draw the housing of the
 // screen the panel is on, not the first notched screen's.
 TEST(OverlayPlacement, PublishesTheHousingOfThePanelsOwnScreen) {
-  using Phase = DictationPhase::Kind;
+  using PhaseKind = DictationPhase::Kind;
   using Style = RecordingHUDStyle;
-  const auto placed = [](Phase phase, Style style, const OverlayScreen& screen) {
+  const auto placed = [](PhaseKind phase, Style style, const OverlayScreen& screen) {
     OverlayPlacement::Request r;
     r.phase = phase;
     r.style = style;
     r.screen = screen;
     return OverlayPlacement::place(r).cameraHousing;
   };
-  EXPECT_EQ(placed(Phase::listening, Style::notch, notchedScreen), notchedScreen.cameraHousing);
-  EXPECT_EQ(placed(Phase::reviewing, Style::notch, notchedScreen), notchedScreen.cameraHousing);
-  EXPECT_EQ(placed(Phase::listening, Style::notch, plainScreen), std::nullopt) << "the flat external screen";
-  EXPECT_EQ(placed(Phase::reviewing, Style::notch, plainScreen), std::nullopt);
-  EXPECT_EQ(placed(Phase::listening, Style::floatingPanel, notchedScreen), std::nullopt);
+  EXPECT_EQ(placed(PhaseKind::listening, Style::notch, notchedScreen), notchedScreen.cameraHousing);
+  EXPECT_EQ(placed(PhaseKind::reviewing, Style::notch, notchedScreen), notchedScreen.cameraHousing);
+  EXPECT_EQ(placed(PhaseKind::listening, Style::notch, plainScreen), std::nullopt) << "the flat external screen";
+  EXPECT_EQ(placed(PhaseKind::reviewing, Style::notch, plainScreen), std::nullopt);
+  EXPECT_EQ(placed(PhaseKind::listening, Style::floatingPanel, notchedScreen), std::nullopt);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST(VornDotGeometry, FitsTheGridToTheView) {
       {{0, 3, 3.2, 2.2}, 1, 20, {1, 3, 3.2, 2.2}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
     EXPECT_EQ(G::fitted(c.configured, c.width, c.height), c.drawn);
   }
 }

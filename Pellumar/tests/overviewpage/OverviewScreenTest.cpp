@@ -10,13 +10,14 @@
 #include "overviewpage/OverviewScreen.h"
 #include "pellumar/core/live/LiveDictationPreferences.h"
 #include "settings/SettingsModelRig.h"
+#include "support/EnglishLocale.h"
 
 namespace pellumar::app {
 namespace {
 
 using settingstest::Rig;
 
-const QLocale english(QLocale::English, QLocale::UnitedStates);
+using testing::english;
 
 struct Page {
   Rig rig;

@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "overviewpage/OverviewUsageCards.h"
+#include "support/EnglishLocale.h"
 
 namespace pellumar::app {
 namespace {
@@ -11,7 +12,7 @@ namespace Cards = OverviewUsageCards;
 using Series = Cards::Series;
 constexpr auto none = std::nullopt;
 
-const QLocale english(QLocale::English, QLocale::UnitedStates);
+using testing::english;
 
 // One day per figure, oldest first: words, with as many dictations (a day "0 words" may still
 // hold dictations, given separately).

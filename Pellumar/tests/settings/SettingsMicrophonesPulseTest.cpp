@@ -15,7 +15,7 @@
 namespace pellumar::app {
 namespace {
 
-using testing::waitUntil;
+using pellumar::testing::waitUntil;
 
 bool lists(const SettingsViewModel& model, const QString& id) {
   for (const auto& device : model.microphones()) {
@@ -37,7 +37,7 @@ class SettingsMicrophonesPulseTest : public ::testing::Test {
                                                 SettingsViewModel::Callbacks{});
   }
 
-  testing::PrivatePulseServer pulse;
+  pellumar::testing::PrivatePulseServer pulse;
   std::unique_ptr<SettingsViewModel> model;
 };
 
@@ -62,7 +62,7 @@ TEST_F(SettingsMicrophonesPulseTest, ASecondSinkIsAMicrophoneAndAnUnpluggedChoic
 }
 
 TEST_F(SettingsMicrophonesPulseTest, TheCheckOnSpokenWordsGivesADiagnosisAndCancellingSaysSo) {
-  const auto& speech = testing::SpeechFixtures::shared();
+  const auto& speech = pellumar::testing::SpeechFixtures::shared();
   ASSERT_TRUE(speech.ready) << speech.problem.toStdString();
   model->selectMicrophone(QStringLiteral("test.monitor"));
   QProcess player;
@@ -94,7 +94,7 @@ TEST_F(SettingsMicrophonesPulseTest, TheCheckOnSpokenWordsGivesADiagnosisAndCanc
 // and the check sends the user to the microphone. (The page's quiet-device banner answers a dictation
 // that heard nothing; the check answers with its own line.)
 TEST_F(SettingsMicrophonesPulseTest, TheCheckOfAMutedSourceSendsTheUserToTheMicrophone) {
-  const auto& speech = testing::SpeechFixtures::shared();
+  const auto& speech = pellumar::testing::SpeechFixtures::shared();
   ASSERT_TRUE(speech.ready) << speech.problem.toStdString();
   model->selectMicrophone(QStringLiteral("test.monitor"));
   const auto muted = pulse.tool(QStringLiteral("pactl"), {QStringLiteral("set-source-mute"), QStringLiteral("test.monitor"),
@@ -109,7 +109,7 @@ TEST_F(SettingsMicrophonesPulseTest, TheCheckOfAMutedSourceSendsTheUserToTheMicr
   });
   play();
   // A sink that was idle takes a moment before its monitor delivers anything.
-  testing::spinFor(2500);
+  pellumar::testing::spinFor(2500);
   model->checkMicrophone();
   ASSERT_TRUE(model->isCheckingMicrophone());
   ASSERT_TRUE(waitUntil([&] { return !model->isCheckingMicrophone(); }, 20000));

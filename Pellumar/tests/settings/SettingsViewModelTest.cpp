@@ -23,7 +23,7 @@
 namespace pellumar::app {
 namespace {
 
-using testing::waitUntil;
+using pellumar::testing::waitUntil;
 
 using settingstest::FakePermissions;
 using settingstest::Rig;

@@ -111,10 +111,10 @@ TEST(SingleInstance, ASecondProcessHandsItsLinksToTheRunningOne) {
   QObject::connect(&instance, &SingleInstance::linkReceived, [&](const QString& link) { received << link; });
 
   QProcess child;
-  testing::startChild(child, QStringLiteral("sendLinks"),
-                      {socket, QStringLiteral("pellumar://start"), QStringLiteral("pellumar://cancel\nother")});
-  ASSERT_TRUE(testing::waitUntil([&] { return received.size() == 2; }, 5000));
-  ASSERT_TRUE(testing::waitUntil([&] { return child.state() == QProcess::NotRunning; }, 5000));
+  pellumar::testing::startChild(child, QStringLiteral("sendLinks"),
+                                {socket, QStringLiteral("pellumar://start"), QStringLiteral("pellumar://cancel\nother")});
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return received.size() == 2; }, 5000));
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return child.state() == QProcess::NotRunning; }, 5000));
   EXPECT_EQ(child.exitCode(), 0);
   // A line break inside a link can't smuggle in a second one.
   EXPECT_EQ(received, (QStringList{QStringLiteral("pellumar://start"), QStringLiteral("pellumar://cancel other")}));
@@ -134,7 +134,7 @@ TEST(SingleInstance, ALinkOpenedWithTheApplicationReachesTheRunningOne) {
   first.start(QStringLiteral(PELLUMAR_APP_BINARY), {});
   QString log;
   const auto waitForLog = [&](const QString& pattern) {
-    return testing::waitUntil(
+    return pellumar::testing::waitUntil(
         [&] {
           first.waitForReadyRead(20);
           log += QString::fromUtf8(first.readAllStandardError());
@@ -200,7 +200,7 @@ TEST(SingleInstance, AnotherUsersSocketInTheTemporaryFolderIsNeverTheRunningInst
   start.setProcessEnvironment(environment);
   start.start(QStringLiteral(PELLUMAR_APP_BINARY), {QStringLiteral("pellumar://start")});
   QString log;
-  const bool started = testing::waitUntil(
+  const bool started = pellumar::testing::waitUntil(
       [&] {
         start.waitForReadyRead(20);
         log += QString::fromUtf8(start.readAllStandardError());

@@ -58,7 +58,7 @@ TEST(LaunchRecovery, TheNextStartRecoversAKilledRecordingAndSweepsOldDownloadPar
   application.setProcessEnvironment(environment);
   application.start(QStringLiteral(PELLUMAR_APP_BINARY), {});
   QString log;
-  const bool started = testing::waitUntil(
+  const bool started = pellumar::testing::waitUntil(
       [&] {
         application.waitForReadyRead(20);
         log += QString::fromUtf8(application.readAllStandardError());

@@ -29,7 +29,7 @@
 namespace pellumar::app {
 namespace {
 
-const LanguageProfile french{QStringLiteral("fr")};
+const LanguageProfile frenchProfile{QStringLiteral("fr")};
 
 class SettingsWindowWiringTest : public ::testing::Test {
  protected:
@@ -153,9 +153,9 @@ TEST_F(SettingsWindowWiringTest, TheLanguageChoiceIsSavedAtOnceInTheFirstRunAndN
     onboarding.setPresented(row.onboardingShown);
     otherEngineServes = row.otherEngineServes;
     models->setErrorMessage(QStringLiteral("an earlier failure"));
-    const Status<QString> result = wiring().applyLanguageProfile(french);
+    const Status<QString> result = wiring().applyLanguageProfile(frenchProfile);
     EXPECT_EQ(result.hasValue(), row.succeeds) << row.what;
-    EXPECT_EQ(LanguagePreferences::load(*identity) == french, row.saved) << row.what;
+    EXPECT_EQ(LanguagePreferences::load(*identity) == frenchProfile, row.saved) << row.what;
     EXPECT_EQ(identity->object(ModelSelectionPreferences::preferenceKey), modelBefore) << row.what << ": the model stays";
     if (row.succeeds) {
       EXPECT_EQ(committed.size(), 1u) << row.what;
@@ -172,16 +172,16 @@ TEST_F(SettingsWindowWiringTest, TheLanguageChoiceIsSavedAtOnceInTheFirstRunAndN
 
 TEST_F(SettingsWindowWiringTest, AModelWhoseFileFailsItsCheckStoresNothing) {
   LanguagePreferences::save(LanguageProfile::english(), *identity);
-  const auto damaged = wiring().applyConfiguration(modelOnDisk(false), french);
+  const auto damaged = wiring().applyConfiguration(modelOnDisk(false), frenchProfile);
   EXPECT_FALSE(damaged.hasValue());
   EXPECT_FALSE(identity->contains(ModelSelectionPreferences::preferenceKey));
   EXPECT_EQ(LanguagePreferences::load(*identity), LanguageProfile::english());
   EXPECT_TRUE(committed.empty());
 
-  const auto intact = wiring().applyConfiguration(modelOnDisk(true), french);
+  const auto intact = wiring().applyConfiguration(modelOnDisk(true), frenchProfile);
   ASSERT_TRUE(intact.hasValue()) << intact.error().toStdString();
   EXPECT_EQ(identity->stringValue(ModelSelectionPreferences::preferenceKey), QStringLiteral("generated-multilingual"));
-  EXPECT_EQ(LanguagePreferences::load(*identity), french);
+  EXPECT_EQ(LanguagePreferences::load(*identity), frenchProfile);
 }
 
 TEST_F(SettingsWindowWiringTest, HistorySwitchedOffMarksEveryOpenRecordAndSwitchedOnNothing) {
@@ -210,9 +210,9 @@ TEST_F(SettingsWindowWiringTest, CancelTestCancelsOnlyTheFirstRunsOwnTestDictati
 }
 
 TEST_F(SettingsWindowWiringTest, ALanguageIsOfferedWhenAnInstalledModelOrAnotherEngineServesIt) {
-  EXPECT_FALSE(wiring().canUseLanguage(french));
+  EXPECT_FALSE(wiring().canUseLanguage(frenchProfile));
   otherEngineServes = true;
-  EXPECT_TRUE(wiring().canUseLanguage(french));
+  EXPECT_TRUE(wiring().canUseLanguage(frenchProfile));
 }
 
 TEST_F(SettingsWindowWiringTest, ADictationIsActiveOnlyWhileItStartsOrListens) {
@@ -250,8 +250,8 @@ TEST_F(SettingsWindowWiringTest, TheSpeechEngineIsReadyWhenTheEnginesServeTheSto
       {"the only engine is unavailable", true, false, std::nullopt, false},
       {"the only engine serves another language", true, true, LanguageProfile::english(), false},
   };
-  LanguagePreferences::save(french, *identity);
-  SelectedEnginePreferences::save(parakeet, french, *identity);
+  LanguagePreferences::save(frenchProfile, *identity);
+  SelectedEnginePreferences::save(parakeet, frenchProfile, *identity);
   for (const Case& row : rows) {
     auto engine = engineCalled(parakeet);
     engine->setAvailable(row.available);
@@ -286,7 +286,7 @@ TEST_F(SettingsWindowWiringTest, TheFirstRunPreparesItsEngineAfterTheEnginesAreB
     if (!row.availableAfterPreparing) engine->setOnCall([raw = engine.get()] { raw->setAvailable(false); });
     std::stop_source stop;
     std::optional<OnboardingViewModel::PreparationOutcome> outcome;
-    wiring().prepareEngine(chosen, french, stop.get_token(),
+    wiring().prepareEngine(chosen, frenchProfile, stop.get_token(),
                            [&](OnboardingViewModel::PreparationOutcome done) { outcome = std::move(done); });
     ASSERT_TRUE(engines.pendingConfiguration) << row.what << ": the engines are built first";
     EXPECT_FALSE(outcome) << row.what << ": nothing is prepared before the engines exist";

@@ -12,7 +12,7 @@ namespace pellumar::app {
 namespace {
 
 constexpr quint32 controlOption = 6144;
-constexpr quint32 space = 49;
+constexpr quint32 spaceKey = 49;
 
 // The wiring over a scripted shortcut service, counting what the actions were asked.
 class ShortcutWiringTest : public ::testing::Test {
@@ -52,12 +52,12 @@ TEST_F(ShortcutWiringTest, AStoredShortcutThatCantRegisterFallsBackToTheDefaultS
   EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join(QLatin1Char('|')));
   EXPECT_EQ(wiring->configuration(ShortcutKind::dictation), HotKeyConfiguration::dictationDefault());
   EXPECT_EQ(standard.dataValue(HotKeyPreferences::dictationKey), HotKeyConfiguration::dictationDefault().toJson());
-  service->press(space, controlOption);
+  service->press(spaceKey, controlOption);
   EXPECT_TRUE(pellumar::testing::waitUntil([this] { return toggles == 1; }, 5'000));
 }
 
 TEST_F(ShortcutWiringTest, OnlyTheDictationAndPasteLastShortcutsComplainWhenEvenTheDefaultFails) {
-  service->takeByAnotherProgram(space, controlOption);  // the dictation default
+  service->takeByAnotherProgram(spaceKey, controlOption);  // the dictation default
   service->takeByAnotherProgram(14, controlOption);     // the edit-selection default
   auto wiring = wire();
   wiring->configureHotKey();
@@ -81,7 +81,7 @@ TEST_F(ShortcutWiringTest, TheStoredNextLanguageShortcutCountsEvenWhileNotRegist
   ASSERT_FALSE(refused.hasValue());
   EXPECT_EQ(refused.error().description(), nextLanguage.displayName() + QStringLiteral(" is unavailable. Choose another shortcut."));
   EXPECT_EQ(wiring->configuration(ShortcutKind::dictation), HotKeyConfiguration::dictationDefault());
-  EXPECT_TRUE(service->isRegistered(space, controlOption));
+  EXPECT_TRUE(service->isRegistered(spaceKey, controlOption));
 
   // A new next-language shortcut with one language is stored, not registered; a second language registers it.
   const HotKeyConfiguration fresh{8, HotKeyModifiers(6), "C"};
@@ -100,12 +100,12 @@ TEST_F(ShortcutWiringTest, PressesDoNothingWhileAShortcutIsCaptured) {
   wiring->configureHotKey();
   capturing = true;
   wiring->shortcutCaptureDidChange(true);
-  service->press(space, controlOption);
-  EXPECT_FALSE(service->isRegistered(space, controlOption));
+  service->press(spaceKey, controlOption);
+  EXPECT_FALSE(service->isRegistered(spaceKey, controlOption));
   pellumar::testing::spinFor(50);
   wiring->shortcutCaptureDidChange(false);
   capturing = false;
-  service->press(space, controlOption);
+  service->press(spaceKey, controlOption);
   EXPECT_TRUE(pellumar::testing::waitUntil([this] { return toggles == 1; }, 5'000));
 }
 

@@ -13,6 +13,8 @@
 #include "pellumar/core/concurrency/CancellableResult.h"
 #include "pellumar/platform/time/BootTimeClock.h"
 
+#include "PolledWait.h"
+
 namespace pellumar {
 namespace {
 
@@ -33,15 +35,6 @@ struct TestError {
 };
 
 int threadCount() { return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
-
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 3000ms) {
-  const auto end = Clock::now() + limit;
-  while (Clock::now() < end) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(5ms);
-  }
-  return condition();
-}
 
 TEST(CancellableResult, FirstResolutionWinsAndEveryReaderSeesIt) {
   auto result = CancellableResult<int, TestError>::create();

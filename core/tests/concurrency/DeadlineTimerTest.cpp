@@ -11,20 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "PolledWait.h"
+
 namespace pellumar {
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 3000ms) {
-  const auto end = Clock::now() + limit;
-  while (Clock::now() < end) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(5ms);
-  }
-  return condition();
-}
 
 TEST(DeadlineTimerTest, FiresEachEntryOnceInTheOrderOfItsTimeNotOfItsScheduling) {
   DeadlineTimer timer(QStringLiteral("com.pellumar.app.timer-test"), std::make_shared<platform::BootTimeClock>());

@@ -10,14 +10,13 @@
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/QtPrinters.h"
 
+#include "TestLanguageProfiles.h"
+
 namespace pellumar {
 namespace {
 
 using platform::FakeSpeechEngine;
 
-const LanguageProfile english = LanguageProfile::english();
-const LanguageProfile englishTranslation{QStringLiteral("en"), TranscriptionOutputMode::englishTranslation};
-const LanguageProfile automatic{QStringLiteral("auto"), TranscriptionOutputMode::spokenLanguage};
 const QUrl audio = QUrl::fromLocalFile(QStringLiteral("/tmp/recording.wav"));
 
 class InterfaceLanguage final : public PreferredLanguages {

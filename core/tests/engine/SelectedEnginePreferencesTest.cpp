@@ -7,13 +7,12 @@
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/QtPrinters.h"
 
+#include "TestLanguageProfiles.h"
+
 namespace pellumar {
 namespace {
 
 using namespace SelectedEnginePreferences;
-
-const LanguageProfile english = LanguageProfile::english();
-const LanguageProfile german{QStringLiteral("de"), TranscriptionOutputMode::spokenLanguage};
 
 TEST(SelectedEnginePreferencesTest, StoresOneEntryPerProfileUnderTheProfileIdentifier) {
   InMemorySettingsStore defaults;

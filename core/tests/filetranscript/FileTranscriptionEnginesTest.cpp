@@ -4,6 +4,8 @@
 
 #include "pellumar/testing/fakes/FakeSpeechEngine.h"
 
+#include "TestLanguageProfiles.h"
+
 namespace pellumar {
 namespace {
 
@@ -29,8 +31,6 @@ QStringList idsOf(const std::vector<EngineAvailability>& entries) {
   for (const auto& entry : entries) ids.push_back(entry.engine.id);
   return ids;
 }
-
-const LanguageProfile english = LanguageProfile::english();
 
 TEST(FileTranscriptionEnginesTest, EnginesThatNeedTheInternetAreNeverListedOrChosen) {
   const EngineRegistry registry({engine(QStringLiteral("cloud"), true), engine(QStringLiteral("local-a"), false, false),

@@ -9,6 +9,8 @@
 #include "pellumar/testing/fakes/FakeHardwareInformation.h"
 #include "pellumar/testing/QtPrinters.h"
 
+#include "TestLanguageProfiles.h"
+
 namespace pellumar {
 namespace {
 
@@ -22,11 +24,7 @@ HardwareProfile machine(quint64 memory, const QString& architecture = QStringLit
   return HardwareProfile(memory, 10, architecture, freeSpace);
 }
 
-const LanguageProfile english = LanguageProfile::english();
-const LanguageProfile englishTranslation{QStringLiteral("en"), TranscriptionOutputMode::englishTranslation};
-const LanguageProfile german{QStringLiteral("de"), TranscriptionOutputMode::spokenLanguage};
 const LanguageProfile japanese{QStringLiteral("ja"), TranscriptionOutputMode::spokenLanguage};
-const LanguageProfile automatic{QStringLiteral("auto"), TranscriptionOutputMode::spokenLanguage};
 
 VerifiedModel catalogueModel(const char* id) { return *VerifiedModelCatalog::model(QString::fromLatin1(id)); }
 

@@ -15,6 +15,8 @@
 #include "pellumar/testing/fakes/FakeFileLocations.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 
+#include "TestLanguageProfiles.h"
+
 namespace pellumar {
 namespace {
 
@@ -22,8 +24,6 @@ using platform::XdgFileLocations;
 using testing::modelFor;
 using testing::writeFile;
 using Error = PellumarConfiguration::ConfigurationError;
-
-const LanguageProfile german{QStringLiteral("de"), TranscriptionOutputMode::spokenLanguage};
 
 // A temporary home for the whole test: the desktop's folders resolve inside it, and the process
 // environment is put back afterwards.

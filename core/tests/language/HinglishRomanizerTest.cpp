@@ -8,10 +8,10 @@
 #include "pellumar/core/language/LanguageProfile.h"
 #include "pellumar/core/language/LocalTransliterator.h"
 
+#include "Utf8Text.h"
+
 namespace pellumar {
 namespace {
-
-QString u8(const char* text) { return QString::fromUtf8(text); }
 
 // Everyday Hindi words with the Latin forms people type for them.
 TEST(HinglishRomanizer, RomanisesDevanagariWords) {
@@ -35,30 +35,30 @@ TEST(HinglishRomanizer, RomanisesDevanagariWords) {
       {"अच्छा", "accha"},
   };
   for (const Case& c : fixture) {
-    const QString romanised = HinglishRomanizer::romanize(u8(c.devanagari));
-    EXPECT_EQ(romanised, u8(c.latin)) << c.devanagari;
+    const QString romanised = HinglishRomanizer::romanize(utf8(c.devanagari));
+    EXPECT_EQ(romanised, utf8(c.latin)) << c.devanagari;
     // Everyday Latin letters only: lower case, no diacritics, no apostrophes.
     EXPECT_TRUE(QRegularExpression("^[a-z]+$").match(romanised).hasMatch()) << romanised.toStdString();
   }
 }
 
 TEST(HinglishRomanizer, LeavesEverythingButDevanagariWordsInPlace) {
-  EXPECT_EQ(HinglishRomanizer::romanize(u8("Crème brûlée, naïve café!")), u8("Crème brûlée, naïve café!"));
-  EXPECT_EQ(HinglishRomanizer::romanize(u8("मैं office जा रहा हूँ, ok?")), u8("main office ja raha hoon, ok?"));
+  EXPECT_EQ(HinglishRomanizer::romanize(utf8("Crème brûlée, naïve café!")), utf8("Crème brûlée, naïve café!"));
+  EXPECT_EQ(HinglishRomanizer::romanize(utf8("मैं office जा रहा हूँ, ok?")), utf8("main office ja raha hoon, ok?"));
   // The danda ends the word before it and stays; Devanagari digits stay digits.
-  EXPECT_EQ(HinglishRomanizer::romanize(u8("आप कैसे हैं। १२३")), u8("aap kaise hain। १२३"));
+  EXPECT_EQ(HinglishRomanizer::romanize(utf8("आप कैसे हैं। १२३")), utf8("aap kaise hain। १२३"));
   EXPECT_EQ(HinglishRomanizer::romanize(""), "");
 
-  EXPECT_TRUE(HinglishRomanizer::containsDevanagari(u8("ok क")));
-  EXPECT_FALSE(HinglishRomanizer::containsDevanagari(u8("। १२३ hello")));
+  EXPECT_TRUE(HinglishRomanizer::containsDevanagari(utf8("ok क")));
+  EXPECT_FALSE(HinglishRomanizer::containsDevanagari(utf8("। १२३ hello")));
 }
 
 TEST(LanguageProfile, RemovingDevanagariOnlyForAutomaticDetection) {
-  const QString text = u8("मैं office जा रहा हूँ");
+  const QString text = utf8("मैं office जा रहा हूँ");
   EXPECT_EQ(LanguageProfile({"auto", TranscriptionOutputMode::spokenLanguage}).removingDevanagari(text),
-            u8("main office ja raha hoon"));
+            utf8("main office ja raha hoon"));
   EXPECT_EQ(LanguageProfile({"auto", TranscriptionOutputMode::latinScript}).removingDevanagari(text),
-            u8("main office ja raha hoon"));
+            utf8("main office ja raha hoon"));
   EXPECT_EQ(LanguageProfile({"hi", TranscriptionOutputMode::spokenLanguage}).removingDevanagari(text), text);
   EXPECT_EQ(LanguageProfile::hinglish().removingDevanagari(text), text);
   EXPECT_EQ(LanguageProfile::english().removingDevanagari(text), text);
@@ -76,11 +76,11 @@ TEST(LocalTransliterator, WritesNonLatinRunsInLatinLetters) {
       {"Καλημέρα 2024", "Kalemera 2024"},
       {"Москва — Санкт-Петербург", "Moskva — Sankt-Peterburg"},
   };
-  for (const Case& c : cases) EXPECT_EQ(LocalTransliterator::latinScript(u8(c.text)), u8(c.latin)) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(LocalTransliterator::latinScript(utf8(c.text)), utf8(c.latin)) << c.text;
 
   // Whatever the script, what comes out of a run is plain Latin.
-  const QString hindi = LocalTransliterator::latinScript(u8("नमस्ते दुनिया।"));
-  EXPECT_TRUE(hindi.endsWith(u8("।"))) << hindi.toStdString();
+  const QString hindi = LocalTransliterator::latinScript(utf8("नमस्ते दुनिया।"));
+  EXPECT_TRUE(hindi.endsWith(utf8("।"))) << hindi.toStdString();
   EXPECT_TRUE(QRegularExpression("^[A-Za-z ]+।$").match(hindi).hasMatch()) << hindi.toStdString();
 }
 

@@ -9,13 +9,12 @@
 #include "pellumar/core/language/LanguageRotation.h"
 #include "pellumar/core/language/LanguageRotationPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "LanguageProfileOf.h"
 
 namespace pellumar {
 namespace {
 
 using Mode = TranscriptionOutputMode;
-
-LanguageProfile profile(const char* code, Mode mode = Mode::spokenLanguage) { return {QString::fromLatin1(code), mode}; }
 
 const QString profileKey = QStringLiteral("Pellumar.languageProfile");
 const QString rotationKey = QStringLiteral("Pellumar.languageRotation");

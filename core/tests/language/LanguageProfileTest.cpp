@@ -6,13 +6,12 @@
 
 #include "pellumar/core/language/LanguageCatalog.h"
 #include "pellumar/core/language/LanguageProfile.h"
+#include "LanguageProfileOf.h"
 
 namespace pellumar {
 namespace {
 
 using Mode = TranscriptionOutputMode;
-
-LanguageProfile profile(const char* code, Mode mode = Mode::spokenLanguage) { return {QString::fromLatin1(code), mode}; }
 
 TEST(TranscriptionOutputMode, RawValuesRoundTripAndNothingElseReads) {
   for (const auto mode : TranscriptionOutputModes::allCases) {

@@ -5,16 +5,15 @@
 #include "pellumar/core/language/LanguageProfile.h"
 #include "pellumar/core/language/TranscriptLanguageGuard.h"
 
+#include "Utf8Text.h"
+#include "LanguageProfileOf.h"
+
 namespace pellumar {
 namespace {
 
 using Mode = TranscriptionOutputMode;
 using Script = TranscriptLanguageGuard::Script;
 namespace Guard = TranscriptLanguageGuard;
-
-LanguageProfile profile(const char* code, Mode mode = Mode::spokenLanguage) { return {QString::fromLatin1(code), mode}; }
-
-QString u8(const char* text) { return QString::fromUtf8(text); }
 
 TEST(TranscriptLanguageGuard, ScriptOfALanguageCode) {
   struct Case {
@@ -40,29 +39,29 @@ TEST(TranscriptLanguageGuard, CountsOnlyLettersAndNeedsSevenInTen) {
     bool matches;
   };
   const Case cases[] = {
-      {"7 Latin of 10 passes", u8("abcdefg жзи"), Script::latin, true},
-      {"6 Latin of 10 fails", u8("abcdef жзий"), Script::latin, false},
+      {"7 Latin of 10 passes", utf8("abcdefg жзи"), Script::latin, true},
+      {"6 Latin of 10 fails", utf8("abcdef жзий"), Script::latin, false},
       {"fewer than 3 letters pass", "ok", Script::devanagari, true},
       {"empty text passes", "", Script::hangul, true},
       {"digits and punctuation have no letters", "12:45, 3.5 %!", Script::cyrillic, true},
-      {"emoji do not count", u8("да 😀😀😀😀😀"), Script::cyrillic, true},
-      {"nothing expected", u8("Привет мир"), std::nullopt, true},
-      {"kanji alone is Japanese", u8("火曜日水曜日"), Script::kana, true},
-      {"kana with kanji", u8("水曜日に会いましょう"), Script::kana, true},
-      {"Chinese is not Korean", u8("我们周二见面"), Script::hangul, false},
-      {"Greek counts as Latin", u8("Καλημέρα κόσμε"), Script::latin, true},
-      {"Devanagari", u8("नमस्ते दुनिया"), Script::devanagari, true},
-      {"Devanagari is not Latin", u8("नमस्ते दुनिया"), Script::latin, false},
-      {"Arabic", u8("مرحبا بالعالم"), Script::arabic, true},
+      {"emoji do not count", utf8("да 😀😀😀😀😀"), Script::cyrillic, true},
+      {"nothing expected", utf8("Привет мир"), std::nullopt, true},
+      {"kanji alone is Japanese", utf8("火曜日水曜日"), Script::kana, true},
+      {"kana with kanji", utf8("水曜日に会いましょう"), Script::kana, true},
+      {"Chinese is not Korean", utf8("我们周二见面"), Script::hangul, false},
+      {"Greek counts as Latin", utf8("Καλημέρα κόσμε"), Script::latin, true},
+      {"Devanagari", utf8("नमस्ते दुनिया"), Script::devanagari, true},
+      {"Devanagari is not Latin", utf8("नमस्ते दुनिया"), Script::latin, false},
+      {"Arabic", utf8("مرحبا بالعالم"), Script::arabic, true},
   };
   for (const Case& c : cases) EXPECT_EQ(Guard::scriptMatches(c.text, c.expected), c.matches) << c.name;
 }
 
 TEST(TranscriptLanguageGuard, ProfileValidationNamesTheExpectedScript) {
-  const QString devanagari = u8("मैं कल आऊँगा");
+  const QString devanagari = utf8("मैं कल आऊँगा");
   const QString english = "I will come tomorrow";
-  const QString french = u8("Je viendrai demain à midi");
-  const QString cyrillic = u8("Я приду завтра");
+  const QString french = utf8("Je viendrai demain à midi");
+  const QString cyrillic = utf8("Я приду завтра");
   struct Case {
     const char* name;
     LanguageProfile profile;
@@ -93,7 +92,7 @@ TEST(TranscriptLanguageGuard, ProfileValidationNamesTheExpectedScript) {
 }
 
 TEST(TranscriptLanguageGuard, ValidationFailsWithTheEngineErrorNamingTheScript) {
-  const QString devanagari = u8("मैं कल आऊँगा");
+  const QString devanagari = utf8("मैं कल आऊँगा");
   const auto hinglish = Guard::validate(LanguageProfile::hinglish(), devanagari);
   ASSERT_FALSE(hinglish);
   EXPECT_EQ(hinglish.error(), EngineError::transcriptionLanguageMismatch("LATIN"));
@@ -107,10 +106,10 @@ TEST(TranscriptLanguageGuard, ValidationFailsWithTheEngineErrorNamingTheScript) 
 
   EXPECT_TRUE(Guard::validate(profile("hi"), devanagari));
   EXPECT_TRUE(Guard::validate(profile("fr", Mode::englishTranslation), "See you on Tuesday"));
-  const auto bareCode = Guard::validate("ko", u8("我们周二见面"));
+  const auto bareCode = Guard::validate("ko", utf8("我们周二见面"));
   ASSERT_FALSE(bareCode);
   EXPECT_EQ(bareCode.error().expectedScript(), "HANGUL");
-  EXPECT_TRUE(Guard::validate("auto", u8("我们周二见面")));
+  EXPECT_TRUE(Guard::validate("auto", utf8("我们周二见面")));
 }
 
 TEST(LanguageProfile, ExpectedScript) {

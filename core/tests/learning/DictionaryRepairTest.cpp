@@ -10,7 +10,7 @@ namespace {
 namespace Repair = DictionaryRepair;
 using Scope = CorrectionLanguageScope;
 
-DictionaryTerm term(const QString& text, Scope scope = Scope::all) {
+DictionaryTerm scopedTerm(const QString& text, Scope scope = Scope::all) {
   DictionaryTerm made;
   made.text = text;
   made.languageScope = scope;
@@ -19,7 +19,7 @@ DictionaryTerm term(const QString& text, Scope scope = Scope::all) {
 
 QList<DictionaryTerm> termsOf(const QStringList& texts) {
   QList<DictionaryTerm> terms;
-  for (const QString& text : texts) terms.append(term(text));
+  for (const QString& text : texts) terms.append(scopedTerm(text));
   return terms;
 }
 
@@ -173,11 +173,11 @@ TEST(DictionaryRepair, TheGuardReadsTheWordsAroundARewriteInALongText) {
 }
 
 TEST(DictionaryRepair, OnlyTermsInScopeTakePart) {
-  const QList<DictionaryTerm> english{term("Kubernetes", Scope::english)};
+  const QList<DictionaryTerm> english{scopedTerm("Kubernetes", Scope::english)};
   EXPECT_EQ(Repair::apply("kubernetes", english, Scope::all, common, heardOf("kubernetes"), {}, {}, {}, {{{0, 1}, "Kubernetes"}}),
             "kubernetes");
   EXPECT_EQ(Repair::apply("kubernetes", english, Scope::english, common, std::nullopt, {}, {}, {}, {}), "Kubernetes");
-  EXPECT_EQ(Repair::apply("kubernetes", {term("Kubernetes")}, Scope::german, common, std::nullopt, {}, {}, {}, {}),
+  EXPECT_EQ(Repair::apply("kubernetes", {scopedTerm("Kubernetes")}, Scope::german, common, std::nullopt, {}, {}, {}, {}),
             "Kubernetes");
 }
 

@@ -8,8 +8,8 @@ namespace {
 namespace Vocabulary = LearnedVocabulary;
 
 // Everyday words of the fixtures below; the real set is far larger.
-const QSet<QString> common{"table", "run", "please", "open", "now", "the", "we", "to", "and", "today", "call",
-                           "about", "cluster", "is", "up", "met", "ship", "with", "dashboards", "deploy"};
+const QSet<QString> everydayWords{"table", "run", "please", "open", "now", "the", "we", "to", "and", "today", "call",
+                                  "about", "cluster", "is", "up", "met", "ship", "with", "dashboards", "deploy"};
 
 QStringList repeated(const QString& text, int times) {
   QStringList texts;
@@ -30,46 +30,46 @@ TEST(LearnedVocabulary, TellsDistinctiveWordsFromEverydayOnes) {
       {"1234", false, false},      {QString(41, 'q'), false, false},
   };
   for (const Case& test : cases) {
-    EXPECT_EQ(Vocabulary::isDistinctive(test.word, test.atSentenceStart, common), test.distinctive)
+    EXPECT_EQ(Vocabulary::isDistinctive(test.word, test.atSentenceStart, everydayWords), test.distinctive)
         << test.word.toStdString() << (test.atSentenceStart ? " at a sentence start" : "");
   }
 }
 
 TEST(LearnedVocabulary, ATermIsAWordOfSeveralDictationsInItsMostFrequentForm) {
-  EXPECT_TRUE(Vocabulary::terms({"We met Siobhan today.", "Nothing else."}, common, 10).isEmpty()) << "one dictation";
-  EXPECT_EQ(Vocabulary::terms({"We met Siobhan today.", "Call Siobhan now."}, common, 10),
+  EXPECT_TRUE(Vocabulary::terms({"We met Siobhan today.", "Nothing else."}, everydayWords, 10).isEmpty()) << "one dictation";
+  EXPECT_EQ(Vocabulary::terms({"We met Siobhan today.", "Call Siobhan now."}, everydayWords, 10),
             (QList<LearnedTerm>{{"Siobhan", 2}}));
-  EXPECT_TRUE(Vocabulary::terms({"Bob called.", "Bob left."}, common, 10).isEmpty()) << "short, at a sentence start";
+  EXPECT_TRUE(Vocabulary::terms({"Bob called.", "Bob left."}, everydayWords, 10).isEmpty()) << "short, at a sentence start";
   QStringList texts = repeated("We ship Kubernetes today.", 5);
   texts << "the kubernetes cluster is up" << "Call Grafana and Siobhan." << "Open Grafana and Siobhan's notes.";
-  EXPECT_EQ(Vocabulary::terms(texts, common, 10),
+  EXPECT_EQ(Vocabulary::terms(texts, everydayWords, 10),
             (QList<LearnedTerm>{{"Kubernetes", 6}, {"Grafana", 2}, {"Siobhan", 2}}));
-  EXPECT_EQ(Vocabulary::terms(texts, common, 2), (QList<LearnedTerm>{{"Kubernetes", 6}, {"Grafana", 2}}));
-  EXPECT_TRUE(Vocabulary::terms(texts, common, 0).isEmpty());
-  EXPECT_TRUE(Vocabulary::terms({"mail me at kubectl@example.com", "see https://kubectl.io/docs"}, common, 10).isEmpty())
+  EXPECT_EQ(Vocabulary::terms(texts, everydayWords, 2), (QList<LearnedTerm>{{"Kubernetes", 6}, {"Grafana", 2}}));
+  EXPECT_TRUE(Vocabulary::terms(texts, everydayWords, 0).isEmpty());
+  EXPECT_TRUE(Vocabulary::terms({"mail me at kubectl@example.com", "see https://kubectl.io/docs"}, everydayWords, 10).isEmpty())
       << "addresses hold no words";
 }
 
 TEST(LearnedVocabulary, ARareSpellingOfAFrequentTermBecomesAFix) {
   QStringList texts = repeated("We deploy Kubernetes today.", 6);
   texts << repeated("We deploy Kuberentes today.", 2);
-  EXPECT_EQ(Vocabulary::spellingFixes(texts, common), (QList<LearnedFix>{{"Kuberentes", "Kubernetes"}}));
+  EXPECT_EQ(Vocabulary::spellingFixes(texts, everydayWords), (QList<LearnedFix>{{"Kuberentes", "Kubernetes"}}));
   texts << "Then Kuberentes again.";
-  EXPECT_TRUE(Vocabulary::spellingFixes(texts, common).isEmpty()) << "seen three times, it is no rare spelling";
-  QSet<QString> knowsIt = common;
+  EXPECT_TRUE(Vocabulary::spellingFixes(texts, everydayWords).isEmpty()) << "seen three times, it is no rare spelling";
+  QSet<QString> knowsIt = everydayWords;
   knowsIt.insert("kuberentes");
   EXPECT_TRUE(Vocabulary::spellingFixes(repeated("We deploy Kubernetes today.", 6) << "We deploy Kuberentes today.", knowsIt)
                   .isEmpty())
-      << "a common word is never a variant";
+      << "a everydayWords word is never a variant";
 }
 
 TEST(LearnedVocabulary, ATermHeardAsTwoWordsOrSoundingAlikeInItsPlaceBecomesAFix) {
   QStringList spaced = repeated("We use OpenAI today.", 3);
   spaced << "We use Open AI today.";
-  EXPECT_TRUE(Vocabulary::spellingFixes(spaced, common).contains(LearnedFix{"Open AI", "OpenAI"}));
+  EXPECT_TRUE(Vocabulary::spellingFixes(spaced, everydayWords).contains(LearnedFix{"Open AI", "OpenAI"}));
   QStringList context = repeated("please open Grafana dashboards now", 3);
   context << "please open graph ana dashboards now";
-  EXPECT_EQ(Vocabulary::spellingFixes(context, common), (QList<LearnedFix>{{"graph ana", "Grafana"}}));
+  EXPECT_EQ(Vocabulary::spellingFixes(context, everydayWords), (QList<LearnedFix>{{"graph ana", "Grafana"}}));
 }
 
 TEST(LearnedVocabulary, AReviewEditTeachesOnlyWhatItChangedALittle) {

@@ -6,15 +6,13 @@
 #include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/fakes/FakeSpeechEngine.h"
 
+#include "OnboardingTestProfiles.h"
+
 namespace pellumar {
 namespace {
 
 using platform::FakeSpeechEngine;
 namespace ids = EngineIdentifiers;
-
-constexpr quint64 GiB = 1ULL << 30;
-const HardwareProfile mac8(8 * GiB, 8, QStringLiteral("Apple Silicon"), 1LL << 40);
-const HardwareProfile linuxPC(64 * GiB, 16, QStringLiteral("x86_64"), 1LL << 40);
 
 EngineRegistry::Engine engine(const QString& id, EngineFamily family, bool translates) {
   auto made = std::make_shared<FakeSpeechEngine>(FakeSpeechEngine::descriptorFor(id, family));
@@ -39,8 +37,6 @@ EngineRegistry everyEngine() {
                          engine(ids::omnilingualASR, EngineFamily::omnilingualASR, false)},
                         {ids::whisperLargeV3Turbo});
 }
-
-LanguageProfile spoken(const char* code) { return {QString::fromLatin1(code), TranscriptionOutputMode::spokenLanguage}; }
 
 struct OfferCase {
   const char* name;

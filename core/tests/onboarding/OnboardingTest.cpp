@@ -7,18 +7,15 @@
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/QtPrinters.h"
 
+#include "OnboardingTestProfiles.h"
+
 namespace pellumar {
 namespace {
 
 
-constexpr quint64 GiB = 1ULL << 30;
 const HardwareProfile mac16(16 * GiB, 10, QStringLiteral("Apple Silicon"), 1LL << 40);
-const HardwareProfile mac8(8 * GiB, 8, QStringLiteral("Apple Silicon"), 1LL << 40);
 const HardwareProfile macTwelve(12884901888ULL, 8, QStringLiteral("Apple Silicon"), 1LL << 40);
 const HardwareProfile macBelowTwelve(12884901887ULL, 8, QStringLiteral("Apple Silicon"), 1LL << 40);
-const HardwareProfile linuxPC(64 * GiB, 16, QStringLiteral("x86_64"), 1LL << 40);
-
-LanguageProfile spoken(const char* code) { return {QString::fromLatin1(code), TranscriptionOutputMode::spokenLanguage}; }
 
 TEST(OnboardingPreferencesTest, FreshStoreShowsTheFlowAndRemembersThat) {
   InMemorySettingsStore defaults;

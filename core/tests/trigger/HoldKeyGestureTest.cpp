@@ -13,7 +13,7 @@ using Style = HoldKeyLockStyle;
 
 enum class Event { press, release, interrupt, expire };
 
-struct Step {
+struct GestureStep {
   Event event;
   double at;
   Action action;
@@ -24,7 +24,7 @@ struct Timeline {
   const char* name;
   Style style;
   std::optional<bool> detectsCombinations;
-  std::vector<Step> steps;
+  std::vector<GestureStep> steps;
 };
 
 TEST(HoldKeyGesture, Timelines) {

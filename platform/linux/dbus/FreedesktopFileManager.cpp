@@ -11,8 +11,8 @@ namespace pellumar::platform {
 
 namespace {
 
-const QString service = QStringLiteral("org.freedesktop.FileManager1");
-const QString path = QStringLiteral("/org/freedesktop/FileManager1");
+const QString fileManagerService = QStringLiteral("org.freedesktop.FileManager1");
+const QString fileManagerPath = QStringLiteral("/org/freedesktop/FileManager1");
 
 // Asks the file manager over the session bus; the call is answered later, never waited for, so a
 // file manager that is slow to start holds nothing up.
@@ -21,7 +21,8 @@ class FreedesktopFileManager final : public FileManager {
   void showItem(const QString& file, std::function<void(std::optional<QString>)> answer) override {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return answer(QStringLiteral("No file manager can be reached on this desktop."));
-    QDBusMessage call = QDBusMessage::createMethodCall(service, path, service, QStringLiteral("ShowItems"));
+    QDBusMessage call = QDBusMessage::createMethodCall(fileManagerService, fileManagerPath, fileManagerService,
+                                                       QStringLiteral("ShowItems"));
     call << QStringList{QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded)}
          << QString();
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));

@@ -14,9 +14,9 @@ Q_LOGGING_CATEGORY(notificationsLog, "com.pellumar.app.Notifications")
 namespace pellumar::platform {
 namespace {
 
-const QString service = QStringLiteral("org.freedesktop.Notifications");
-const QString path = QStringLiteral("/org/freedesktop/Notifications");
-const QString interface = QStringLiteral("org.freedesktop.Notifications");
+const QString notificationsService = QStringLiteral("org.freedesktop.Notifications");
+const QString notificationsPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString notificationsInterface = QStringLiteral("org.freedesktop.Notifications");
 // The action a server runs when the notice itself is clicked.
 const QString defaultAction = QStringLiteral("default");
 
@@ -26,15 +26,16 @@ class FreedesktopNotifications final : public DesktopNotifications {
  public:
   FreedesktopNotifications() : bus_(QDBusConnection::sessionBus()) {
     if (!bus_.isConnected()) return;
-    bus_.connect(service, path, interface, QStringLiteral("ActionInvoked"), this,
-                 SLOT(actionInvoked(uint, QString)));
-    bus_.connect(service, path, interface, QStringLiteral("NotificationClosed"), this,
-                 SLOT(notificationClosed(uint, uint)));
+    bus_.connect(notificationsService, notificationsPath, notificationsInterface, QStringLiteral("ActionInvoked"),
+                 this, SLOT(actionInvoked(uint, QString)));
+    bus_.connect(notificationsService, notificationsPath, notificationsInterface,
+                 QStringLiteral("NotificationClosed"), this, SLOT(notificationClosed(uint, uint)));
   }
 
   void post(const DesktopNotice& notice) override {
     if (!bus_.isConnected()) return;
-    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
+    QDBusMessage call = QDBusMessage::createMethodCall(notificationsService, notificationsPath, notificationsInterface,
+                                                       QStringLiteral("Notify"));
     // A notice of the same id still shown is replaced where it stands.
     const uint replaces = serverIDs_.value(notice.id, 0);
     QVariantMap hints;

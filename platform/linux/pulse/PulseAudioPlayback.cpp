@@ -6,23 +6,13 @@
 #include "pellumar/core/base/Log.h"
 #include "pellumar/platform/audio/AudioPlayback.h"
 #include "posix/WavFile.h"
+#include "pulse/PulseSampleFormat.h"
 
 PELLUMAR_LOG_CATEGORY(playbackLog, "AudioPlayback")
 
 namespace pellumar::platform {
 
 namespace {
-
-pa_sample_format_t sampleFormat(WavFile::Encoding encoding) {
-  switch (encoding) {
-    case WavFile::Encoding::unsigned8: return PA_SAMPLE_U8;
-    case WavFile::Encoding::signed16: return PA_SAMPLE_S16LE;
-    case WavFile::Encoding::signed24: return PA_SAMPLE_S24LE;
-    case WavFile::Encoding::signed32: return PA_SAMPLE_S32LE;
-    case WavFile::Encoding::float32: return PA_SAMPLE_FLOAT32LE;
-  }
-  return PA_SAMPLE_INVALID;
-}
 
 // One recording on a connection of its own: the stream asks for samples as it needs them and is
 // drained once they are all written, which is when the recording has been heard to its end.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "posix/WavFile.h"
+#include "pulse/PulseSampleFormat.h"
 #include "pellumar/core/base/Log.h"
 
 PELLUMAR_LOG_CATEGORY(soundLog, "Sounds")
@@ -21,17 +22,6 @@ namespace {
 // The server's mainloop thread is where cues start, one after the other; it carries the name of
 // the sound queue (the kernel keeps its first 15 characters).
 const char threadName[] = "com.pellumar.app.sounds";
-
-pa_sample_format_t sampleFormat(WavFile::Encoding encoding) {
-  switch (encoding) {
-    case WavFile::Encoding::unsigned8: return PA_SAMPLE_U8;
-    case WavFile::Encoding::signed16: return PA_SAMPLE_S16LE;
-    case WavFile::Encoding::signed24: return PA_SAMPLE_S24LE;
-    case WavFile::Encoding::signed32: return PA_SAMPLE_S32LE;
-    case WavFile::Encoding::float32: return PA_SAMPLE_FLOAT32LE;
-  }
-  return PA_SAMPLE_INVALID;
-}
 
 pa_volume_t serverVolume(float volume) {
   if (!(volume > 0)) return PA_VOLUME_MUTED;

@@ -14,7 +14,7 @@ namespace {
 
 QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
 
-mode_t modeOf(const QString& path) {
+mode_t permissionBitsOf(const QString& path) {
   struct stat info {};
   if (::lstat(encoded(path).constData(), &info) != 0) return 0;
   return info.st_mode & 07777;
@@ -41,7 +41,7 @@ TEST(PrivateRuntimeFolder, WithoutAUsableRuntimeFolderAnOwnFolderIsMade) {
     const auto located = PrivateRuntimeFolder::locate(runtime, root.path());
     ASSERT_TRUE(located) << qPrintable(runtime) << ": " << qPrintable(located.error().message);
     EXPECT_EQ(*located, own) << qPrintable(runtime);
-    EXPECT_EQ(modeOf(own), 0700u);
+    EXPECT_EQ(permissionBitsOf(own), 0700u);
   }
 }
 
@@ -85,12 +85,12 @@ TEST(PrivateRuntimeFolder, AFallbackFolderThatIsNotOurOwnIsRefused) {
     QTemporaryDir root;
     const QString own = root.filePath(QStringLiteral("pellumar-%1").arg(::getuid()));
     c.plant(own, root.path());
-    const mode_t before = modeOf(own);
+    const mode_t before = permissionBitsOf(own);
     const auto located = PrivateRuntimeFolder::locate(QString(), root.path());
     ASSERT_FALSE(located) << c.name;
     EXPECT_TRUE(located.error().message.contains(QString::fromUtf8(c.reason))) << c.name << ": "
                                                                                << qPrintable(located.error().message);
-    EXPECT_EQ(modeOf(own), before) << c.name;
+    EXPECT_EQ(permissionBitsOf(own), before) << c.name;
   }
 }
 

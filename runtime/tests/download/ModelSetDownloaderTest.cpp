@@ -15,13 +15,14 @@
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/LoopbackHttpsServer.h"
 
+#include "FixtureRevision.h"
+
 namespace pellumar {
 namespace {
 
 using testing::LoopbackHttpsServer;
 using testing::ServerFaults;
 
-const QString revision = QStringLiteral("5359861c739e955e79d9a303bcbc70fb988958b1");
 constexpr qint64 fileSize = 300'000;
 
 // A three-file set on the loopback hub. The server serves the same bytes under every path, so the

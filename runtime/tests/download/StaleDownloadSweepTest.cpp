@@ -17,12 +17,12 @@
 #include "pellumar/testing/fixtures/ChildProcess.h"
 #include "pellumar/testing/fixtures/LoopbackHttpsServer.h"
 
+#include "FixtureRevision.h"
+
 namespace pellumar {
 namespace {
 
 using testing::LoopbackHttpsServer;
-
-const QString revision = QStringLiteral("5359861c739e955e79d9a303bcbc70fb988958b1");
 
 // Downloads from the loopback server named by the arguments (port, certificate, size, digest)
 // until it is killed; the temporary folder comes from TMPDIR.

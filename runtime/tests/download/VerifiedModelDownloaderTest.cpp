@@ -15,13 +15,13 @@
 #include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/WaitFor.h"
 
+#include "FixtureRevision.h"
+
 namespace pellumar {
 namespace {
 
 using testing::LoopbackHttpsServer;
 using testing::ServerFaults;
-
-const QString revision = QStringLiteral("5359861c739e955e79d9a303bcbc70fb988958b1");
 
 mode_t modeOf(const QString& path) {
   struct stat info {};

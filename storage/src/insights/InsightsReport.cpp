@@ -13,15 +13,8 @@ namespace pellumar::storage {
 
 namespace {
 
-using namespace InsightsReportSteps;
-
-// Instants are milliseconds since 1970 throughout; 0 is the earliest that counts.
-constexpr qint64 epoch = 0;
-
-std::optional<qint64> milliseconds(const QDateTime& time) {
-  if (!time.isValid()) return std::nullopt;
-  return time.toMSecsSinceEpoch();
-}
+using InsightInstants::epoch;
+using InsightInstants::milliseconds;
 
 bool isBlank(const std::optional<QString>& name) { return !name || name->trimmed().isEmpty(); }
 
@@ -31,9 +24,9 @@ struct ApplicationGroup {
   std::optional<QString> name;
 };
 
-std::vector<ApplicationInsight> applicationRows(const std::vector<const DatedEvent*>& windowEvents) {
+std::vector<ApplicationInsight> applicationRows(const std::vector<const InsightsReportSteps::DatedEvent*>& windowEvents) {
   QHash<QString, ApplicationGroup> groups;
-  for (const DatedEvent* dated : windowEvents) {
+  for (const InsightsReportSteps::DatedEvent* dated : windowEvents) {
     const DictationInsightEvent& event = *dated->event;
     // An empty identifier is still an application; no identifier is none.
     if (!event.targetBundleID) continue;
@@ -58,9 +51,9 @@ std::vector<ApplicationInsight> applicationRows(const std::vector<const DatedEve
   return rows;
 }
 
-std::vector<CategoryInsight> categoryRows(const std::vector<const DatedEvent*>& windowEvents) {
+std::vector<CategoryInsight> categoryRows(const std::vector<const InsightsReportSteps::DatedEvent*>& windowEvents) {
   std::array<CategoryInsight, DictationCategories::allCases.size()> groups{};
-  for (const DatedEvent* dated : windowEvents) {
+  for (const InsightsReportSteps::DatedEvent* dated : windowEvents) {
     const DictationInsightEvent& event = *dated->event;
     CategoryInsight& group = groups[static_cast<std::size_t>(event.category)];
     group.category = event.category;
@@ -103,6 +96,7 @@ struct Coverage {
 InsightsReport InsightsReport::calculate(const std::vector<DictationInsightEvent>& events, InsightsRange range,
                                          const QDateTime& now, const InsightCalendar& givenCalendar,
                                          const std::optional<QDateTime>& coverageStart) {
+  using namespace InsightsReportSteps;
   // A copy of its own, so that calculations may run side by side over one calendar.
   const InsightCalendar calendar(givenCalendar);
   InsightsReport report;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "insights/InsightInstants.h"
 #include "pellumar/storage/insights/InsightsReport.h"
 
 // The parts the insights report is calculated from. Instants are milliseconds since 1970; a day
@@ -19,7 +20,7 @@ struct DatedEvent {
   qint64 day = 0;
 };
 
-inline QDateTime instant(qint64 milliseconds) { return QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::UTC); }
+using InsightInstants::instant;
 
 // The chart's bars over `days` (consecutive days, oldest first, ending today), oldest first.
 std::vector<InsightsBucket> makeBuckets(const std::vector<qint64>& days, InsightsBucketSize size,

@@ -8,26 +8,22 @@
 
 #include "insights/ActivityStreaks.h"
 #include "insights/InsightDays.h"
+#include "insights/InsightInstants.h"
 
 namespace pellumar::storage {
 
 namespace {
 
-// Instants are milliseconds since 1970 throughout; 0 is the earliest that counts.
-constexpr qint64 epoch = 0;
+using InsightInstants::epoch;
+using InsightInstants::instant;
+using InsightInstants::milliseconds;
 
 struct Span {
   qint64 start = 0;
   qint64 end = 0;
 };
 
-QDateTime instant(qint64 milliseconds) { return QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::UTC); }
 DateInterval interval(const Span& span) { return {instant(span.start), instant(span.end)}; }
-
-std::optional<qint64> milliseconds(const QDateTime& time) {
-  if (!time.isValid()) return std::nullopt;
-  return time.toMSecsSinceEpoch();
-}
 
 bool contains(const std::optional<Span>& span, qint64 time) { return span && span->start <= time && time < span->end; }
 

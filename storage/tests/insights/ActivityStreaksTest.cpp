@@ -2,10 +2,12 @@
 
 #include "pellumar/storage/insights/LocalInsightsSnapshot.h"
 
+#include "support/InsightTimeZones.h"
+
 namespace pellumar::storage {
 namespace {
 
-const QTimeZone newYork("America/New_York");
+using testing::newYork;
 // Today is Tuesday 12 March 2024, two days after the clocks went forward: the days counted back
 // cross the 23-hour day.
 const QDate today(2024, 3, 12);

@@ -4,10 +4,12 @@
 
 #include "pellumar/storage/insights/InsightCalendar.h"
 
+#include "support/InsightTimeZones.h"
+
 namespace pellumar::storage {
 namespace {
 
-const QTimeZone newYork("America/New_York");
+using testing::newYork;
 
 qint64 local(int year, int month, int day, int hour = 0, int minute = 0, const QTimeZone& zone = newYork) {
   return QDateTime(QDate(year, month, day), QTime(hour, minute), zone).toMSecsSinceEpoch();

@@ -4,12 +4,14 @@
 
 #include "pellumar/storage/insights/LocalInsightsSnapshot.h"
 
+#include "support/InsightTimeZones.h"
+
 namespace pellumar::storage {
 namespace {
 
-const QTimeZone newYork("America/New_York");
+using testing::newYork;
 
-QDateTime local(QDate date, int hour = 0, int minute = 0) { return QDateTime(date, QTime(hour, minute), newYork); }
+QDateTime inNewYork(QDate date, int hour = 0, int minute = 0) { return QDateTime(date, QTime(hour, minute), newYork); }
 
 class LocalInsightsSnapshotTest : public ::testing::Test {
  protected:
@@ -25,8 +27,8 @@ class LocalInsightsSnapshotTest : public ::testing::Test {
   }
 
   const QDate todayDate{2024, 4, 10};
-  QDateTime now = local(todayDate, 15);
-  QDateTime todayStart = local(todayDate);
+  QDateTime now = inNewYork(todayDate, 15);
+  QDateTime todayStart = inNewYork(todayDate);
   InsightCalendar calendar{newYork};
 };
 
@@ -83,18 +85,18 @@ TEST_F(LocalInsightsSnapshotTest, WhichEventsAreKept) {
 
 TEST_F(LocalInsightsSnapshotTest, ANowThatIsNoInstantIsTheEpochAndIgnoresEveryEvent) {
   now = QDateTime();
-  const LocalInsightsSnapshot s = calculate({event(local(todayDate, 9), 5)});
+  const LocalInsightsSnapshot s = calculate({event(inNewYork(todayDate, 9), 5)});
   EXPECT_EQ(s.dictationCount, 0);
   EXPECT_EQ(s.range.start, QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
 }
 
 TEST_F(LocalInsightsSnapshotTest, ApplicationsSortByWordsThenNameThenIdentifierCaseSensitively) {
   const LocalInsightsSnapshot s = calculate({
-      event(local(todayDate, 9), 5, QStringLiteral("b.app"), QStringLiteral("notes")),
-      event(local(todayDate, 9), 5, QStringLiteral("a.app"), QStringLiteral("Notes")),
-      event(local(todayDate, 10), 5, QStringLiteral("c.app"), QStringLiteral("Notes")),
-      event(local(todayDate, 11), 9),
-      event(local(todayDate, 11), 1, QStringLiteral("d.app")),
+      event(inNewYork(todayDate, 9), 5, QStringLiteral("b.app"), QStringLiteral("notes")),
+      event(inNewYork(todayDate, 9), 5, QStringLiteral("a.app"), QStringLiteral("Notes")),
+      event(inNewYork(todayDate, 10), 5, QStringLiteral("c.app"), QStringLiteral("Notes")),
+      event(inNewYork(todayDate, 11), 9),
+      event(inNewYork(todayDate, 11), 1, QStringLiteral("d.app")),
   });
   ASSERT_EQ(s.topApplications.size(), 5u);
   EXPECT_EQ(s.topApplications[0], (ApplicationInsight{QString(), QStringLiteral("Unattributed"), 1, 9}));
@@ -108,19 +110,19 @@ TEST_F(LocalInsightsSnapshotTest, ApplicationsSortByWordsThenNameThenIdentifierC
 
 TEST_F(LocalInsightsSnapshotTest, TodaysApplicationIsNamedByItsFirstNonBlankName) {
   const LocalInsightsSnapshot s = calculate({
-      event(local(todayDate, 9), 5, QStringLiteral("org.mozilla.thunderbird"), QStringLiteral(" ")),
-      event(local(todayDate, 10), 5, QStringLiteral("org.mozilla.thunderbird"), QStringLiteral("Thunderbird")),
+      event(inNewYork(todayDate, 9), 5, QStringLiteral("org.mozilla.thunderbird"), QStringLiteral(" ")),
+      event(inNewYork(todayDate, 10), 5, QStringLiteral("org.mozilla.thunderbird"), QStringLiteral("Thunderbird")),
   });
   EXPECT_EQ(s.today.topApplicationName, QStringLiteral("Thunderbird"));
 }
 
 TEST_F(LocalInsightsSnapshotTest, CategoriesTieByRawName) {
   const LocalInsightsSnapshot s = calculate({
-      event(local(todayDate, 9), 4, std::nullopt, std::nullopt, DictationCategory::notes),
-      event(local(todayDate, 9), 4, std::nullopt, std::nullopt, DictationCategory::email),
-      event(local(todayDate, 9), 4, std::nullopt, std::nullopt, DictationCategory::documents),
-      event(local(todayDate, 9), 4, std::nullopt, std::nullopt, DictationCategory::aiPrompts),
-      event(local(todayDate, 9), 9, std::nullopt, std::nullopt, DictationCategory::workMessages),
+      event(inNewYork(todayDate, 9), 4, std::nullopt, std::nullopt, DictationCategory::notes),
+      event(inNewYork(todayDate, 9), 4, std::nullopt, std::nullopt, DictationCategory::email),
+      event(inNewYork(todayDate, 9), 4, std::nullopt, std::nullopt, DictationCategory::documents),
+      event(inNewYork(todayDate, 9), 4, std::nullopt, std::nullopt, DictationCategory::aiPrompts),
+      event(inNewYork(todayDate, 9), 9, std::nullopt, std::nullopt, DictationCategory::workMessages),
   });
   std::vector<DictationCategory> order;
   for (const auto& row : s.categories) order.push_back(row.category);
@@ -131,55 +133,57 @@ TEST_F(LocalInsightsSnapshotTest, CategoriesTieByRawName) {
 
 TEST_F(LocalInsightsSnapshotTest, TheEarlierHourAndTheEarlierDayWinTies) {
   const LocalInsightsSnapshot s = calculate({
-      event(local(todayDate.addDays(-2), 14, 30), 6),
-      event(local(todayDate.addDays(-1), 9, 5), 6),
+      event(inNewYork(todayDate.addDays(-2), 14, 30), 6),
+      event(inNewYork(todayDate.addDays(-1), 9, 5), 6),
   });
   EXPECT_EQ(s.mostUsedHour, 9);
   EXPECT_EQ(s.mostUsedHourWordCount, 6);
   ASSERT_TRUE(s.mostProductiveDay);
-  EXPECT_EQ(s.mostProductiveDay->date, local(todayDate.addDays(-2)));
+  EXPECT_EQ(s.mostProductiveDay->date, inNewYork(todayDate.addDays(-2)));
 }
 
 TEST_F(LocalInsightsSnapshotTest, AMonthPeriodEndsWithItsLastWholeDayAndComparesWithThe30DaysBefore) {
-  const DateInterval march{local(QDate(2024, 3, 1)), local(QDate(2024, 3, 31))};
-  const LocalInsightsSnapshot s = calculate({event(local(QDate(2024, 3, 10), 12), 4)}, march);
+  const DateInterval march{inNewYork(QDate(2024, 3, 1)), inNewYork(QDate(2024, 3, 31))};
+  const LocalInsightsSnapshot s = calculate({event(inNewYork(QDate(2024, 3, 10), 12), 4)}, march);
   ASSERT_FALSE(s.recentActivity.empty());
-  EXPECT_EQ(s.recentActivity.front().date, local(QDate(2024, 3, 1)));
-  EXPECT_EQ(s.recentActivity.back().date, local(QDate(2024, 3, 30)));
+  EXPECT_EQ(s.recentActivity.front().date, inNewYork(QDate(2024, 3, 1)));
+  EXPECT_EQ(s.recentActivity.back().date, inNewYork(QDate(2024, 3, 30)));
   EXPECT_EQ(s.recentActivity.size(), 30u);
   EXPECT_EQ(s.dictationCount, 1);
-  EXPECT_EQ(s.previousPeriodRange, (DateInterval{local(QDate(2024, 1, 31)), local(QDate(2024, 3, 1))}));
+  EXPECT_EQ(s.previousPeriodRange, (DateInterval{inNewYork(QDate(2024, 1, 31)), inNewYork(QDate(2024, 3, 1))}));
   EXPECT_FALSE(s.previousPeriod) << "no coverage";
 }
 
 TEST_F(LocalInsightsSnapshotTest, APeriodUpToNowComparesWithTheSameSpanMovedBack30Days) {
-  const DateInterval period{local(todayDate.addDays(-29)), now};
-  const auto coverage = local(todayDate.addDays(-90));
-  const LocalInsightsSnapshot s = calculate({event(local(todayDate.addDays(-40), 8), 7)}, period, coverage);
-  EXPECT_EQ(s.previousPeriodRange, (DateInterval{local(todayDate.addDays(-59)), local(todayDate.addDays(-30), 15)}));
+  const DateInterval period{inNewYork(todayDate.addDays(-29)), now};
+  const auto coverage = inNewYork(todayDate.addDays(-90));
+  const LocalInsightsSnapshot s = calculate({event(inNewYork(todayDate.addDays(-40), 8), 7)}, period, coverage);
+  EXPECT_EQ(s.previousPeriodRange,
+            (DateInterval{inNewYork(todayDate.addDays(-59)), inNewYork(todayDate.addDays(-30), 15)}));
   ASSERT_TRUE(s.previousPeriod);
   EXPECT_EQ(s.previousPeriod->totalWordCount, 7);
   EXPECT_TRUE(s.hasCompleteCoverage);
 }
 
 TEST_F(LocalInsightsSnapshotTest, AllTimeStartsAtTheCoverageStartOrAnEarlierEvent) {
-  const QDateTime tenDaysAgo = local(todayDate.addDays(-10), 8);
-  const auto covered = calculate({event(local(todayDate.addDays(-3), 9), 4)}, std::nullopt, tenDaysAgo);
+  const QDateTime tenDaysAgo = inNewYork(todayDate.addDays(-10), 8);
+  const auto covered = calculate({event(inNewYork(todayDate.addDays(-3), 9), 4)}, std::nullopt, tenDaysAgo);
   EXPECT_EQ(covered.range, (DateInterval{tenDaysAgo, now}));
   EXPECT_TRUE(covered.hasCompleteCoverage);
-  EXPECT_EQ(covered.activityCalendar.front().date, local(todayDate.addDays(-10)));
+  EXPECT_EQ(covered.activityCalendar.front().date, inNewYork(todayDate.addDays(-10)));
   EXPECT_EQ(covered.activityCalendar.size(), 11u);
 
-  const QDateTime earlier = local(todayDate.addDays(-12), 7);
-  const auto before = calculate({event(local(todayDate.addDays(-3), 9), 4), event(earlier, 1)}, std::nullopt, tenDaysAgo);
+  const QDateTime earlier = inNewYork(todayDate.addDays(-12), 7);
+  const auto before =
+      calculate({event(inNewYork(todayDate.addDays(-3), 9), 4), event(earlier, 1)}, std::nullopt, tenDaysAgo);
   EXPECT_EQ(before.range.start, earlier);
   EXPECT_FALSE(before.hasCompleteCoverage);
-  EXPECT_EQ(before.recentActivity.front().date, local(todayDate.addDays(-12)));
+  EXPECT_EQ(before.recentActivity.front().date, inNewYork(todayDate.addDays(-12)));
 }
 
 TEST_F(LocalInsightsSnapshotTest, ThePreviousWeekIsComparedOnlyWhenCoverageReaches13DaysBack) {
-  const std::vector<DictationInsightEvent> events{event(local(todayDate.addDays(-9), 10), 8)};
-  const QDateTime thirteenBack = local(todayDate.addDays(-13));
+  const std::vector<DictationInsightEvent> events{event(inNewYork(todayDate.addDays(-9), 10), 8)};
+  const QDateTime thirteenBack = inNewYork(todayDate.addDays(-13));
   const auto reaches = calculate(events, std::nullopt, thirteenBack);
   ASSERT_TRUE(reaches.weeklyPrevious);
   EXPECT_EQ(reaches.weeklyPrevious->totalWordCount, 8);
@@ -192,8 +196,8 @@ TEST_F(LocalInsightsSnapshotTest, ThePreviousWeekIsComparedOnlyWhenCoverageReach
 // reach back to it, one row a day, and still end today.
 TEST_F(LocalInsightsSnapshotTest, AnEventAtTheEpochStartsTheDayListsAtItsDay) {
   const LocalInsightsSnapshot s =
-      calculate({event(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC), 2), event(local(todayDate, 9), 3)});
-  const QDateTime firstDay = local(QDate(1969, 12, 31));
+      calculate({event(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC), 2), event(inNewYork(todayDate, 9), 3)});
+  const QDateTime firstDay = inNewYork(QDate(1969, 12, 31));
   ASSERT_FALSE(s.activityCalendar.empty());
   EXPECT_EQ(s.activityCalendar.front().date, firstDay);
   EXPECT_EQ(s.activityCalendar.back().date, todayStart);
@@ -205,21 +209,21 @@ TEST_F(LocalInsightsSnapshotTest, AnEventAtTheEpochStartsTheDayListsAtItsDay) {
 
 // Days across the spring clock change are whole days: the 23-hour day has its own row.
 TEST_F(LocalInsightsSnapshotTest, DayRowsFollowTheCalendarAcrossAClockChange) {
-  const DateInterval week{local(QDate(2024, 3, 8)), local(QDate(2024, 3, 13))};
-  const LocalInsightsSnapshot s = calculate({event(local(QDate(2024, 3, 10), 23, 30), 5),
-                                             event(local(QDate(2024, 3, 11), 0, 30), 7)},
+  const DateInterval week{inNewYork(QDate(2024, 3, 8)), inNewYork(QDate(2024, 3, 13))};
+  const LocalInsightsSnapshot s = calculate({event(inNewYork(QDate(2024, 3, 10), 23, 30), 5),
+                                             event(inNewYork(QDate(2024, 3, 11), 0, 30), 7)},
                                             week);
   ASSERT_EQ(s.recentActivity.size(), 5u);
-  EXPECT_EQ(s.recentActivity[2].date, local(QDate(2024, 3, 10)));
+  EXPECT_EQ(s.recentActivity[2].date, inNewYork(QDate(2024, 3, 10)));
   EXPECT_EQ(s.recentActivity[2].wordCount, 5);
-  EXPECT_EQ(s.recentActivity[3].date, local(QDate(2024, 3, 11)));
+  EXPECT_EQ(s.recentActivity[3].date, inNewYork(QDate(2024, 3, 11)));
   EXPECT_EQ(s.recentActivity[3].wordCount, 7);
   EXPECT_EQ(s.mostUsedHour, 0);
   EXPECT_EQ(s.mostUsedHourWordCount, 7);
 }
 
 TEST_F(LocalInsightsSnapshotTest, BadPeriodsAndCoverageAreMadeHarmless) {
-  const std::vector<DictationInsightEvent> events{event(local(todayDate, 9), 3)};
+  const std::vector<DictationInsightEvent> events{event(inNewYork(todayDate, 9), 3)};
   const auto noBound = calculate(events, DateInterval{QDateTime(), now});
   EXPECT_EQ(noBound.range, (DateInterval{now, now}));
   EXPECT_EQ(noBound.dictationCount, 0);

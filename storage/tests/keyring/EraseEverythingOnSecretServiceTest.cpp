@@ -11,22 +11,22 @@
 namespace pellumar::storage {
 namespace {
 
-const auto policy = BundleIdentifierPolicy::qa(QStringLiteral("com.pellumar.app.erasetests"));
-const QString service = QStringLiteral("com.pellumar.app.erasetests.vault");
-const QString account = KeychainVaultKeyProvider::defaultAccount;
+const auto erasePolicy = BundleIdentifierPolicy::qa(QStringLiteral("com.pellumar.app.erasetests"));
+const QString eraseService = QStringLiteral("com.pellumar.app.erasetests.vault");
+const QString eraseAccount = KeychainVaultKeyProvider::defaultAccount;
 
-Expected<std::unique_ptr<DictationVault>, VaultError> openLive(const QString& support) {
+Expected<std::unique_ptr<DictationVault>, VaultError> openErasableVault(const QString& support) {
   platform::FakeFileLocations locations(support);
-  return DictationVault::live(locations, policy, platform::createSecretServiceKeychain());
+  return DictationVault::live(locations, erasePolicy, platform::createSecretServiceKeychain());
 }
 
 TEST(EraseEverythingOnSecretService, TheItemIsReplacedAndTheNextDictationIsSealedUnderTheNewKey) {
   QTemporaryDir support;
   auto keychain = platform::createSecretServiceKeychain();
-  (void)keychain->remove(service, account);
-  auto vault = openLive(support.path());
+  (void)keychain->remove(eraseService, eraseAccount);
+  auto vault = openErasableVault(support.path());
   ASSERT_TRUE(vault) << describe(vault.error()).toStdString();
-  const auto oldKey = keychain->find(service, account);
+  const auto oldKey = keychain->find(eraseService, eraseAccount);
   ASSERT_TRUE(oldKey);
   testing::finishedDictation(**vault, 100, 110);
 
@@ -34,19 +34,19 @@ TEST(EraseEverythingOnSecretService, TheItemIsReplacedAndTheNextDictationIsSeale
   auto recent = (*vault)->recent(10);
   ASSERT_TRUE(recent);
   EXPECT_TRUE(recent->empty());
-  const auto newKey = keychain->find(service, account);
+  const auto newKey = keychain->find(eraseService, eraseAccount);
   ASSERT_TRUE(newKey) << newKey.error().message.toStdString();
   EXPECT_EQ(newKey->size(), 32);
   EXPECT_NE(*newKey, *oldKey);
 
   const QUuid next = testing::finishedDictation(**vault, 200, 210);
   vault->reset();
-  auto reopened = openLive(support.path());
+  auto reopened = openErasableVault(support.path());
   ASSERT_TRUE(reopened) << describe(reopened.error()).toStdString();
   auto read = (*reopened)->record(next);
   ASSERT_TRUE(read && *read);
   EXPECT_EQ((*read)->finalTranscript, QStringLiteral("One two three."));
-  ASSERT_TRUE(keychain->remove(service, account));
+  ASSERT_TRUE(keychain->remove(eraseService, eraseAccount));
 }
 
 }  // namespace

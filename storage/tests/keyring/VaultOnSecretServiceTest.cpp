@@ -13,14 +13,14 @@ namespace {
 
 using testing::RawDatabase;
 
-const auto policy = BundleIdentifierPolicy::qa(QStringLiteral("com.pellumar.app.keyringtests"));
-const QString service = QStringLiteral("com.pellumar.app.keyringtests.vault");
-const QString account = KeychainVaultKeyProvider::defaultAccount;
+const auto keyringPolicy = BundleIdentifierPolicy::qa(QStringLiteral("com.pellumar.app.keyringtests"));
+const QString keyringService = QStringLiteral("com.pellumar.app.keyringtests.vault");
+const QString keyringAccount = KeychainVaultKeyProvider::defaultAccount;
 const QUuid dictation = QUuid::fromString(QStringLiteral("6F1C2B9E-0D4A-4C57-9A3E-2B8D1F0E7C65"));
 
-Expected<std::unique_ptr<DictationVault>, VaultError> openLive(const QString& support) {
+Expected<std::unique_ptr<DictationVault>, VaultError> openKeyringVault(const QString& support) {
   platform::FakeFileLocations locations(support);
-  return DictationVault::live(locations, policy, platform::createSecretServiceKeychain());
+  return DictationVault::live(locations, keyringPolicy, platform::createSecretServiceKeychain());
 }
 
 QString databaseOf(const QString& support) {
@@ -40,36 +40,36 @@ void sealDictation(DictationVault& vault, const QString& database) {
 TEST(VaultOnSecretService, TheFirstOpeningStoresAKeyThatLaterOpeningsReuse) {
   QTemporaryDir support;
   auto keychain = platform::createSecretServiceKeychain();
-  (void)keychain->remove(service, account);
-  auto first = openLive(support.path());
+  (void)keychain->remove(keyringService, keyringAccount);
+  auto first = openKeyringVault(support.path());
   ASSERT_TRUE(first) << describe(first.error()).toStdString();
-  auto stored = keychain->find(service, account);
+  auto stored = keychain->find(keyringService, keyringAccount);
   ASSERT_TRUE(stored) << stored.error().message.toStdString();
   EXPECT_EQ(stored->size(), 32);
   sealDictation(**first, databaseOf(support.path()));
   first->reset();
 
-  auto second = openLive(support.path());
+  auto second = openKeyringVault(support.path());
   ASSERT_TRUE(second) << describe(second.error()).toStdString();
-  EXPECT_EQ(keychain->find(service, account).value(), *stored);
-  ASSERT_TRUE(keychain->remove(service, account));
+  EXPECT_EQ(keychain->find(keyringService, keyringAccount).value(), *stored);
+  ASSERT_TRUE(keychain->remove(keyringService, keyringAccount));
 }
 
 TEST(VaultOnSecretService, WithTheItemDeletedAndSealedRowsPresentTheOpeningFailsAndKeepsEveryRow) {
   QTemporaryDir support;
   auto keychain = platform::createSecretServiceKeychain();
-  (void)keychain->remove(service, account);
+  (void)keychain->remove(keyringService, keyringAccount);
   {
-    auto vault = openLive(support.path());
+    auto vault = openKeyringVault(support.path());
     ASSERT_TRUE(vault) << describe(vault.error()).toStdString();
     sealDictation(**vault, databaseOf(support.path()));
   }
-  ASSERT_TRUE(keychain->remove(service, account));
+  ASSERT_TRUE(keychain->remove(keyringService, keyringAccount));
 
-  auto reopened = openLive(support.path());
+  auto reopened = openKeyringVault(support.path());
   ASSERT_FALSE(reopened);
   EXPECT_EQ(std::get<VaultKeyError>(reopened.error()), VaultKeyError::keyMissing());
-  auto item = keychain->find(service, account);
+  auto item = keychain->find(keyringService, keyringAccount);
   ASSERT_FALSE(item);
   EXPECT_EQ(item.error().status, platform::KeychainStatus::itemNotFound) << "no new key may replace the lost one";
   RawDatabase raw(databaseOf(support.path()));
@@ -83,14 +83,14 @@ QString restartSupportFolder() { return QDir::homePath() + QStringLiteral("/rest
 TEST(KeyringRestart, SealsHistoryBeforeRestart) {
   if (qEnvironmentVariableIsEmpty("PELLUMAR_KEYRING_RESTART")) GTEST_SKIP() << "runs as half of a restart test";
   ASSERT_TRUE(QDir().mkpath(restartSupportFolder()));
-  auto vault = openLive(restartSupportFolder());
+  auto vault = openKeyringVault(restartSupportFolder());
   ASSERT_TRUE(vault) << describe(vault.error()).toStdString();
   sealDictation(**vault, databaseOf(restartSupportFolder()));
 }
 
 TEST(KeyringRestart, OpensHistoryAfterRestart) {
   if (qEnvironmentVariableIsEmpty("PELLUMAR_KEYRING_RESTART")) GTEST_SKIP() << "runs as half of a restart test";
-  auto vault = openLive(restartSupportFolder());
+  auto vault = openKeyringVault(restartSupportFolder());
   ASSERT_TRUE(vault) << describe(vault.error()).toStdString();
   RawDatabase raw(databaseOf(restartSupportFolder()));
   EXPECT_EQ(raw.integer(QStringLiteral("SELECT count(*) FROM dictations;")), 1);

@@ -84,11 +84,11 @@ VornBraid::Trace::PastSlots VornBraid::Trace::slotsAt(double delay) const {
   return {newer, floorModulo(newer - 1, historySteps), x - whole};
 }
 
-double VornBraid::Trace::valueAt(const PastSlots& slots, int channel) const {
+double VornBraid::Trace::valueAt(const PastSlots& pastSlots, int channel) const {
   const auto value = [&](int slot) {
     return history[static_cast<std::size_t>(slot * historyChannels + channel)];
   };
-  return (1 - slots.fraction) * value(slots.newer) + slots.fraction * value(slots.older);
+  return (1 - pastSlots.fraction) * value(pastSlots.newer) + pastSlots.fraction * value(pastSlots.older);
 }
 
 VornBraid::VornBraid() {
@@ -309,12 +309,12 @@ void VornBraid::shapeThreads(const Shaping& shaping, double g, double halfWidth,
     const double lim = std::min(limits_[static_cast<std::size_t>(col)] - margin, maxAvail);
     for (std::size_t i = 0; i < 2; ++i) {
       const Trace& trace = traces_[i];
-      const Trace::PastSlots slots = trace.slotsAt(delay);
-      const double p0 = trace.valueAt(slots, 0);
+      const Trace::PastSlots pastSlots = trace.slotsAt(delay);
+      const double p0 = trace.valueAt(pastSlots, 0);
       double partials = 0;
       for (int k = 1; k <= 4; ++k) {
         const auto kk = static_cast<std::size_t>(k - 1);
-        partials += trace.valueAt(slots, k) * std::sin(twoPi * spatialFrequencies[kk] * u - trace.phases[kk]);
+        partials += trace.valueAt(pastSlots, k) * std::sin(twoPi * spatialFrequencies[kk] * u - trace.phases[kk]);
       }
       double disp = 0;
       if (lim > 0.05) {

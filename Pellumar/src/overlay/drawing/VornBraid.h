@@ -59,7 +59,7 @@ class VornBraid {
       double fraction;
     };
     PastSlots slotsAt(double delay) const;
-    double valueAt(const PastSlots& slots, int channel) const;
+    double valueAt(const PastSlots& pastSlots, int channel) const;
     // The channel's value `delay` seconds ago, interpolated between steps.
     double past(double delay, int channel) const { return valueAt(slotsAt(delay), channel); }
   };

@@ -12,8 +12,8 @@ namespace {
 
 using Phase = DictationPhase;
 
-struct Rig {
-  explicit Rig(bool floating = false, bool reduceMotion = false, LivePreviewOverlayView::Actions actions = {}) {
+struct OverlayViewRig {
+  explicit OverlayViewRig(bool floating = false, bool reduceMotion = false, LivePreviewOverlayView::Actions actions = {}) {
     if (floating) defaults.setObject(OverlayPreferences::hudStyleKey, QStringLiteral("floatingPanel"));
     view = std::make_unique<LivePreviewOverlayView>(state, defaults, clock,
                                                     LivePreviewOverlayView::Inputs{OverlayKind::livePreviewPill, reduceMotion, false},
@@ -32,7 +32,7 @@ struct Rig {
 };
 
 TEST(LivePreviewOverlayView, AQuickDictationShowsEveryPhaseAndKeepsSuccessWhileHiding) {
-  Rig rig;
+  OverlayViewRig rig;
   rig.state.setOverlayVisible(true);
   rig.state.setPhase(Phase::listening());
   EXPECT_FALSE(rig.view->phaseAnimated()) << "the surface's own entrance carries the first phase";
@@ -56,7 +56,7 @@ TEST(LivePreviewOverlayView, AQuickDictationShowsEveryPhaseAndKeepsSuccessWhileH
 }
 
 TEST(LivePreviewOverlayView, ANoticeOrThePeekBringsAStalePhaseToIdle) {
-  Rig rig;
+  OverlayViewRig rig;
   rig.state.setOverlayVisible(true);
   rig.state.setPhase(Phase::success());
   rig.state.setOverlayVisible(false);
@@ -68,7 +68,7 @@ TEST(LivePreviewOverlayView, ANoticeOrThePeekBringsAStalePhaseToIdle) {
 }
 
 TEST(LivePreviewOverlayView, WithTheBarShownAtAllTimesTheFirstPhaseAnimates) {
-  Rig rig;
+  OverlayViewRig rig;
   rig.state.setShowsPellumarAtAllTimes(true);
   rig.state.setOverlayVisible(true);
   rig.state.setPhase(Phase::listening());
@@ -78,7 +78,7 @@ TEST(LivePreviewOverlayView, WithTheBarShownAtAllTimesTheFirstPhaseAnimates) {
 TEST(LivePreviewOverlayView, EnteringReviewAnimatesOnlyInTheNotchStyle) {
   for (const bool floating : {false, true}) {
     SCOPED_TRACE(floating);
-    Rig rig(floating);
+    OverlayViewRig rig(floating);
     rig.state.setOverlayVisible(true);
     rig.state.setPhase(Phase::listening());
     rig.state.setPhase(Phase::reviewing());
@@ -89,7 +89,7 @@ TEST(LivePreviewOverlayView, EnteringReviewAnimatesOnlyInTheNotchStyle) {
 // On several screens the panel may stand on a flat screen while another screen has a housing:
 // the view draws only the housing the placement published.
 TEST(LivePreviewOverlayView, TheIslandFollowsThePublishedHousingOfThePanelsScreen) {
-  Rig rig;
+  OverlayViewRig rig;
   EXPECT_EQ(rig.view->surface(), "flatTab");
   rig.state.setOverlayCameraHousing(QSizeF(185, 32));
   EXPECT_EQ(rig.view->surface(), "island");
@@ -105,7 +105,7 @@ TEST(LivePreviewOverlayView, TheIslandFollowsThePublishedHousingOfThePanelsScree
 }
 
 TEST(LivePreviewOverlayView, TheIslandOpensFromTheHousingOnTheNextTurnAndClosesKeepingTheField) {
-  Rig rig;
+  OverlayViewRig rig;
   rig.state.setOverlayCameraHousing(QSizeF(185, 32));
   rig.state.setOverlayVisible(true);
   EXPECT_EQ(rig.view->islandGrow(), 0);
@@ -122,21 +122,21 @@ TEST(LivePreviewOverlayView, TheIslandOpensFromTheHousingOnTheNextTurnAndClosesK
 }
 
 TEST(LivePreviewOverlayView, UnderReducedMotionTheIslandAndCapsuleJump) {
-  Rig rig(false, true);
+  OverlayViewRig rig(false, true);
   rig.state.setOverlayCameraHousing(QSizeF(185, 32));
   rig.state.setOverlayVisible(true);
   EXPECT_EQ(rig.view->islandGrow(), 1);
   EXPECT_EQ(rig.view->islandField(), 1);
   EXPECT_EQ(rig.clock.pendingCount(), 0);
 
-  Rig floating(true, true);
+  OverlayViewRig floating(true, true);
   floating.state.setOverlayVisible(true);
   EXPECT_EQ(floating.view->floatingWidth(), 268);
   EXPECT_FALSE(floating.view->statusPulses());
 }
 
 TEST(LivePreviewOverlayView, TheFloatingCapsuleSpringsOutFromAShortPill) {
-  Rig rig(true);
+  OverlayViewRig rig(true);
   rig.state.setOverlayVisible(true);
   EXPECT_EQ(rig.view->floatingWidth(), 52);
   EXPECT_FALSE(rig.view->floatingGrownAnimated());
@@ -146,7 +146,7 @@ TEST(LivePreviewOverlayView, TheFloatingCapsuleSpringsOutFromAShortPill) {
 }
 
 TEST(LivePreviewOverlayView, TheReviewCardOpensOnlyWithRoomForIt) {
-  Rig rig(true);
+  OverlayViewRig rig(true);
   rig.state.setOverlayVisible(true);
   rig.state.setPhase(Phase::listening());
   rig.state.setPhase(Phase::reviewing());
@@ -170,7 +170,7 @@ TEST(LivePreviewOverlayView, TheReviewEntersInStages) {
   };
   for (const Case c : {Case{false, 0.06, 0.14}, Case{true, 0.18, 0.26}}) {
     SCOPED_TRACE(c.floating);
-    Rig rig(c.floating);
+    OverlayViewRig rig(c.floating);
     rig.state.setOverlayVisible(true);
     rig.state.setPhase(Phase::reviewing());
     rig.view->reviewShown();
@@ -190,7 +190,7 @@ TEST(LivePreviewOverlayView, TheReviewEntersInStages) {
 }
 
 TEST(LivePreviewOverlayView, AReviewShownAfterTheReviewEndedChangesNothing) {
-  Rig rig;
+  OverlayViewRig rig;
   rig.state.setPhase(Phase::inserting());
   rig.view->reviewShown();
   EXPECT_EQ(rig.clock.pendingCount(), 0);
@@ -205,7 +205,7 @@ TEST(LivePreviewOverlayView, CopiedShowsOnlyOnceTheClipboardHoldsTheTextUntilThe
     ++copies;
     return clipboardTakesIt;
   };
-  Rig rig(false, false, actions);
+  OverlayViewRig rig(false, false, actions);
   rig.state.setLastDictation(LastDictation{"hello there", QStringLiteral("Editor"), std::nullopt, rig.clock.now()});
   rig.state.setNotchPeekVisible(true);
   EXPECT_EQ(rig.view->contentKind(), "lastDictation");
@@ -223,7 +223,7 @@ TEST(LivePreviewOverlayView, CopiedShowsOnlyOnceTheClipboardHoldsTheTextUntilThe
 }
 
 TEST(LivePreviewOverlayView, TheBadgeShowsOnlyWhileListening) {
-  Rig rig;
+  OverlayViewRig rig;
   rig.state.setShowsLanguageBadge(true);
   rig.state.setOverlayVisible(true);
   EXPECT_FALSE(rig.view->showsLanguageBadge());
@@ -235,7 +235,7 @@ TEST(LivePreviewOverlayView, TheBadgeShowsOnlyWhileListening) {
 }
 
 TEST(LivePreviewOverlayView, IdleReadsAsReadyAndNoSpeechAsItsMessage) {
-  Rig rig;
+  OverlayViewRig rig;
   EXPECT_EQ(rig.view->accessibleName(), "Pellumar");
   EXPECT_EQ(rig.view->accessibleValue(), "Ready");
   EXPECT_EQ(rig.view->plateMessage(), "PELLUMAR");

@@ -6,13 +6,13 @@
 namespace pellumar {
 namespace {
 
-struct Cleaned {
+struct FillerCase {
   const char* input;
   const char* output;
 };
 
 TEST(LeadingFillers, DropsOpeningFillersThatCarryNothing) {
-  const std::vector<Cleaned> cases{
+  const std::vector<FillerCase> cases{
       {"Um, so I think we should go.", "I think we should go."},
       {"So I think we should go.", "So I think we should go."},
       {"So, I think we should go.", "I think we should go."},
@@ -32,7 +32,7 @@ TEST(LeadingFillers, DropsOpeningFillersThatCarryNothing) {
       {"Uh, first line.\nUh, second line.", "First line.\nSecond line."},
       {"Okay.  So, we left.", "Okay. We left."},
   };
-  for (const Cleaned& c : cases) {
+  for (const FillerCase& c : cases) {
     EXPECT_EQ(LeadingFillers::apply(QString::fromUtf8(c.input), "en-US").toStdString(), c.output) << c.input;
   }
 }

@@ -5,14 +5,14 @@
 namespace pellumar {
 namespace {
 
-struct Case {
+struct MeantCase {
   const char* language;
   const char* input;
   const char* output;
 };
 
 TEST(MeantCorrections, KeepsTheCorrectedValue) {
-  const std::vector<Case> cases{
+  const std::vector<MeantCase> cases{
       {"en", "Let's meet Monday, no, Tuesday", "Let's meet Tuesday"},
       {"en", "Monday no Tuesday", "Monday no Tuesday"},
       {"en", "Monday, no, Tuesday, at noon", "Tuesday at noon"},
@@ -36,7 +36,7 @@ TEST(MeantCorrections, KeepsTheCorrectedValue) {
       {"auto", "Monday, no, Tuesday", "Monday, no, Tuesday"},
       {"tr", "Monday, no, Tuesday", "Monday, no, Tuesday"},
   };
-  for (const Case& c : cases) {
+  for (const MeantCase& c : cases) {
     EXPECT_EQ(MeantCorrections::apply(QString::fromUtf8(c.input), c.language), QString::fromUtf8(c.output))
         << c.language << ": " << c.input;
   }

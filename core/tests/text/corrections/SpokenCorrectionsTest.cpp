@@ -5,13 +5,13 @@
 namespace pellumar {
 namespace {
 
-struct Case {
+struct SpokenCorrectionCase {
   const char* input;
   const char* output;
 };
 
 TEST(SpokenCorrections, ResolvesSpokenCues) {
-  const std::vector<Case> cases{
+  const std::vector<SpokenCorrectionCase> cases{
       {"Send it to Bob. Scratch that. Send it to Alice.", "Send it to Alice."},
       {"I'll be there at five. Scratch that six.", "I'll be there at six."},
       {"Meet me on Monday actually no Tuesday.", "Meet me on Tuesday."},
@@ -25,7 +25,7 @@ TEST(SpokenCorrections, ResolvesSpokenCues) {
       {"It was correctional", "It was correctional"},
       {"I'll send it to Bob, delete that.", ""},
   };
-  for (const Case& c : cases) {
+  for (const SpokenCorrectionCase& c : cases) {
     EXPECT_EQ(SpokenCorrections::apply(QString::fromUtf8(c.input), "en-US"), QString::fromUtf8(c.output)) << c.input;
   }
 }

@@ -3,6 +3,8 @@
 #include "pellumar/core/text/cleanup/CleanupWords.h"
 #include "pellumar/core/text/guard/TranscriptSemanticGuard.h"
 
+#include "Utf8Text.h"
+
 namespace pellumar {
 namespace {
 
@@ -13,10 +15,6 @@ struct Pair {
   const char* candidate;
   bool accepted;
 };
-
-QString utf8(const char* text) {
-  return QString::fromUtf8(text);
-}
 
 TEST(TranscriptSemanticGuard, LexicalContentIgnoresFormButNotWords) {
   const std::vector<Pair> cases{

@@ -5,13 +5,13 @@
 namespace pellumar {
 namespace {
 
-struct Case {
+struct HinglishCase {
   const char* input;
   const char* output;
 };
 
 TEST(HinglishRules, WritesSpokenNumbersWhereTheContextShowsThem) {
-  const std::vector<Case> cases{
+  const std::vector<HinglishCase> cases{
       {"paanch sau rupaye.", "₹500."},
       {"do hazaar paanch sau bees", "2,520"},
       {"das lakh", "10 lakh"},
@@ -46,13 +46,13 @@ TEST(HinglishRules, WritesSpokenNumbersWhereTheContextShowsThem) {
       {"9223372036854775807 hazaar", "9223372036854775807 hazaar"},
       {"9223372036854775807 lakh 9223372036854775807 crore", "9223372036854775807 lakh 9223372036854775807 crore"},
   };
-  for (const Case& c : cases) {
+  for (const HinglishCase& c : cases) {
     EXPECT_EQ(HinglishRules::writtenForms(QString::fromUtf8(c.input)), QString::fromUtf8(c.output)) << c.input;
   }
 }
 
 TEST(HinglishRules, PunctuatesSentences) {
-  const std::vector<Case> cases{
+  const std::vector<HinglishCase> cases{
       {"haan ji main aa raha hoon", "Haan ji, main aa raha hoon."},
       {"haan ji", "Haan, ji."},
       {"haan bhai, chalo", "Haan bhai, chalo."},
@@ -65,7 +65,7 @@ TEST(HinglishRules, PunctuatesSentences) {
       {"ok i am here", "Ok, I am here."},
       {"theek hai.Chalo", "Theek hai. Chalo."},
   };
-  for (const Case& c : cases) {
+  for (const HinglishCase& c : cases) {
     EXPECT_EQ(HinglishRules::punctuate(QString::fromUtf8(c.input)), QString::fromUtf8(c.output)) << c.input;
   }
 }

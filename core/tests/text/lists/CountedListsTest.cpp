@@ -4,23 +4,22 @@
 
 #include "pellumar/core/text/lists/CountedLists.h"
 #include "pellumar/testing/fakes/FakeLanguageRecognizer.h"
+#include "Utf8Text.h"
 
 namespace pellumar {
 namespace {
 
-struct Case {
+struct CountedListCase {
   const char* language;
   const char* spoken;
   std::optional<QString> written;
 };
 
-void expectLists(const std::vector<Case>& cases, const LanguageRecognizer* recognizer = nullptr) {
-  for (const Case& c : cases) {
+void expectLists(const std::vector<CountedListCase>& cases, const LanguageRecognizer* recognizer = nullptr) {
+  for (const CountedListCase& c : cases) {
     EXPECT_EQ(CountedLists::apply(QString::fromUtf8(c.spoken), c.language, recognizer), c.written) << c.language << ": " << c.spoken;
   }
 }
-
-QString utf8(const char* text) { return QString::fromUtf8(text); }
 
 TEST(CountedLists, EnglishCountingBecomesANumberedList) {
   expectLists({
