@@ -18,6 +18,11 @@ namespace {
 
 const QRegularExpression trayShown(QStringLiteral("Tray icon shown \\((\\d+)x(\\d+)\\)"));
 
+// How long the panel may take to open, close or take the focus: it builds its content afresh on
+// every show, which a machine busy with the rest of the suite makes slow. Each wait ends as soon
+// as its condition holds.
+constexpr int panelWaitMs = 30'000;
+
 // The windows titled exactly "Pellumar" that are mapped, by xdotool.
 QStringList visiblePellumarWindows() {
   const auto found = DesktopSession::run(QStringLiteral("xdotool"),
@@ -217,7 +222,7 @@ TEST(EndToEndTrayPanelTest, ALeftClickOnTheTrayIconOpensThePanelAndEscapeClosesI
 
   ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
   QStringList found;
-  ASSERT_TRUE(waitFor([&] { return !(found = visiblePellumarWindows()).isEmpty(); }, 15'000))
+  ASSERT_TRUE(waitFor([&] { return !(found = visiblePellumarWindows()).isEmpty(); }, panelWaitMs))
       << "no panel after a left click\n" << qPrintable(app.log());
   const QString panel = found.first();
   EXPECT_EQ(windowValue(panel, "WIDTH"), 352);
@@ -228,24 +233,26 @@ TEST(EndToEndTrayPanelTest, ALeftClickOnTheTrayIconOpensThePanelAndEscapeClosesI
     DesktopSession::run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("xwd -id %1 -silent > '%2'").arg(panel, shots)});
   }
 
-  ASSERT_TRUE(waitFor([&] { return hasKeyboardFocus(panel); }, 10'000)) << "the panel never took the keyboard focus";
+  ASSERT_TRUE(waitFor([&] { return hasKeyboardFocus(panel); }, panelWaitMs)) << "the panel never took the keyboard focus";
   ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("Escape")).ok);
-  EXPECT_TRUE(waitFor([] { return visiblePellumarWindows().isEmpty(); }, 5'000)) << "Escape closes the panel";
+  EXPECT_TRUE(waitFor([] { return visiblePellumarWindows().isEmpty(); }, panelWaitMs)) << "Escape closes the panel";
 
   // A second left click opens it again, and a third closes it.
   ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
-  EXPECT_TRUE(waitFor([] { return !visiblePellumarWindows().isEmpty(); }, 5'000)) << qPrintable(app.log());
+  EXPECT_TRUE(waitFor([] { return !visiblePellumarWindows().isEmpty(); }, panelWaitMs)) << qPrintable(app.log());
   ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
-  EXPECT_TRUE(waitFor([] { return visiblePellumarWindows().isEmpty(); }, 5'000)) << "a click on the icon closes it";
+  EXPECT_TRUE(waitFor([] { return visiblePellumarWindows().isEmpty(); }, panelWaitMs)) << "a click on the icon closes it";
 
   // Without a window manager a click on the bare desktop moves no keyboard focus; it closes the
   // panel all the same.
   QThread::msleep(700);
   ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
-  ASSERT_TRUE(waitFor([] { return !visiblePellumarWindows().isEmpty(); }, 10'000)) << qPrintable(app.log());
-  QThread::msleep(500);
+  QStringList reopened;
+  ASSERT_TRUE(waitFor([&] { return !(reopened = visiblePellumarWindows()).isEmpty(); }, panelWaitMs)) << qPrintable(app.log());
+  // Shown and holding the focus: the panel is up, with its watch for presses elsewhere on.
+  ASSERT_TRUE(waitFor([&] { return hasKeyboardFocus(reopened.first()); }, panelWaitMs)) << "the panel never took the keyboard focus";
   ASSERT_TRUE(clickScreenAt(100, 700));
-  EXPECT_TRUE(waitFor([] { return visiblePellumarWindows().isEmpty(); }, 5'000))
+  EXPECT_TRUE(waitFor([] { return visiblePellumarWindows().isEmpty(); }, panelWaitMs))
       << "a click on the desktop closes the panel\n" << qPrintable(app.log());
   EXPECT_TRUE(app.isRunning()) << qPrintable(app.log());
   EXPECT_TRUE(app.quit(5'000)) << qPrintable(app.log());
@@ -269,24 +276,24 @@ TEST(EndToEndTrayPanelTest, AClickOnAWindowThatTakesNoFocusClosesThePanelAndTheT
                                 QStringLiteral("xclock")})
         .ok;
   };
-  ASSERT_TRUE(waitFor(clockShown, 10'000));
+  ASSERT_TRUE(waitFor(clockShown, panelWaitMs));
   RunningApplication app;
   ASSERT_TRUE(app.waitForLine(trayShown, 20'000).hasMatch()) << qPrintable(app.log());
   const auto open = [] { return !visiblePellumarWindows().isEmpty(); };
   const auto closed = [] { return visiblePellumarWindows().isEmpty(); };
 
   ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
-  ASSERT_TRUE(waitFor(open, 15'000)) << "no panel after a left click\n" << qPrintable(app.log());
+  ASSERT_TRUE(waitFor(open, panelWaitMs)) << "no panel after a left click\n" << qPrintable(app.log());
   QThread::msleep(500);
   ASSERT_TRUE(clickScreenAt(1280 - 40 - 75, 800 - 40 - 75));
-  EXPECT_TRUE(waitFor(closed, 5'000)) << "a click on the clock closes the panel\n" << qPrintable(app.log());
+  EXPECT_TRUE(waitFor(closed, panelWaitMs)) << "a click on the clock closes the panel\n" << qPrintable(app.log());
 
   for (int round = 0; round < 2; ++round) {
     ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
-    EXPECT_TRUE(waitFor(open, 10'000)) << "round " << round << ": the icon opens the panel\n" << qPrintable(app.log());
+    EXPECT_TRUE(waitFor(open, panelWaitMs)) << "round " << round << ": the icon opens the panel\n" << qPrintable(app.log());
     QThread::msleep(700);  // apart from the opening click, not a double click
     ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
-    EXPECT_TRUE(waitFor(closed, 5'000)) << "round " << round << ": the icon closes the panel\n" << qPrintable(app.log());
+    EXPECT_TRUE(waitFor(closed, panelWaitMs)) << "round " << round << ": the icon closes the panel\n" << qPrintable(app.log());
     QThread::msleep(700);
     EXPECT_TRUE(closed()) << "round " << round << ": closed once, not opened again\n" << qPrintable(app.log());
   }
