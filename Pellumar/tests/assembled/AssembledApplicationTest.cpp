@@ -60,6 +60,7 @@
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/WaitFor.h"
+#include "pellumar/testing/fixtures/LogCapture.h"
 #include "pellumar/testing/fakes/FakeAudioCapture.h"
 #include "pellumar/testing/fakes/FakeEventTapService.h"
 #include "pellumar/testing/fakes/FakeGlobalHotKeys.h"
@@ -789,8 +790,12 @@ TEST_F(AssembledApplicationTest, HistorySwitchedOffInTheSettingsFileKeepsTheRunn
   speak(spokenSentence());
   // Another program, or the user's editor, writes the same file.
   platform::JsonFileSettingsStore edited(settingsFile);
+  pellumar::testing::LogCapture log;
   storage::HistoryPreferences(edited).setHistoryEnabled(false);
-  pellumar::testing::spinFor(3 * LiveSettings::settleMilliseconds);
+  // The application has taken the "off" in (the only setting edited here) before it is undone: a
+  // busy machine may let the folder watch and the settle timer run late.
+  ASSERT_TRUE(waitUntil([&] { return !log.captured().filter(QStringLiteral("An edited setting applies now")).isEmpty(); },
+                        longWaitMs));
   storage::HistoryPreferences(edited).setHistoryEnabled(true);
   finishDictation();
   EXPECT_EQ(app->state().lastTranscript(), QStringLiteral("Not for the history."));
