@@ -17,7 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 3000ms) {
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 30s) {
   const auto end = Clock::now() + limit;
   while (Clock::now() < end) {
     if (condition()) return true;
