@@ -225,21 +225,29 @@ TEST_F(FileTranscriberWhisperTest, SpokenSentencesAreCutAtTheirPausesAndTranscri
 
 TEST_F(FileTranscriberWhisperTest, ADictationStartingDuringADecodeGetsTheEngineBackAtOnce) {
   std::atomic<bool> dictating = false;
+  std::atomic<bool> seen = false;
   Clock::time_point dictationStarted;
   std::jthread dictation;
   int calls = 0;
   engine->onCall = [&] {
     if (++calls != 2) return;
-    // The user starts dictating just after the second window went to the engine, for 300 ms.
+    // The user starts dictating as the second window goes to the engine, for 300 ms: the run sees
+    // it at its next poll, while the decode (as heavy as the real tiny model's) is still under way.
+    // It lasts until the run has seen it, however late a busy machine lets the run look.
+    dictationStarted = Clock::now();
+    dictating = true;
     dictation = std::jthread([&] {
-      std::this_thread::sleep_for(20ms);
-      dictationStarted = Clock::now();
-      dictating = true;
       std::this_thread::sleep_for(300ms);
+      while (!seen) std::this_thread::sleep_for(5ms);
       dictating = false;
     });
   };
-  const auto transcript = transcribe(DictationPriority{[&] { return dictating.load(); }, 0.1});
+  const auto isDictating = [&] {
+    const bool now = dictating.load();
+    if (now) seen = true;
+    return now;
+  };
+  const auto transcript = transcribe(DictationPriority{isDictating, 0.1});
   ASSERT_TRUE(transcript) << describe(transcript.error()).toStdString();
 
   const auto files = engine->files();
