@@ -133,7 +133,7 @@ TEST(EndToEndFirstRun, ANewUserDownloadsAModelAndDictatesIntoTheTestBoxBeforeSta
         << "the model was not downloaded\n" << qPrintable(app.log());
     EXPECT_GE(server.requestCount(), 1);
     // Downloaded, verified, selected and prepared: Continue becomes available.
-    QThread::msleep(4000);
+    EXPECT_TRUE(waitFor([&] { return app.log().count(prepared) >= 1; }, 60'000)) << qPrintable(app.log());
     shot(QStringLiteral("step-5-ready"));
     ASSERT_TRUE(key(QStringLiteral("Return")));
     // Formatting (the rules) and the overlay.
