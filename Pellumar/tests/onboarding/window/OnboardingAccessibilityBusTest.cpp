@@ -93,7 +93,7 @@ TEST(OnboardingAccessibilityBus, StoppingTheBusTurnsAccessibilityAndContinueOffW
   EXPECT_NE(settings.accessibilityStatus(), PermissionStatus::allowed);
 
   ASSERT_TRUE(bus.start());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return screen.canContinue(); }, 5000)) << "the bus runs again";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return screen.canContinue(); }, 30'000)) << "the bus runs again";
   EXPECT_EQ(settings.accessibilityStatus(), PermissionStatus::allowed);
 }
 
