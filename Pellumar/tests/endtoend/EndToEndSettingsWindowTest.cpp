@@ -83,30 +83,36 @@ bool clickTrayIcon(const QString& button) {
 
 // Opens the settings window the way a user does: a right click on the tray icon opens its menu,
 // whose first item that can be chosen is "Open Pellumar…". Answers the window's id, or nothing.
-// The keys go once the menu is on the screen: on a busy machine it opens a good while after the
-// click, and keys sent before then go elsewhere.
+// On a busy machine the menu can open after the keys meant for it were sent: then the menu is
+// closed and the user's steps are taken again.
 std::optional<QString> openSettingsFromTray() {
-  if (!clickTrayIcon(QStringLiteral("3"))) return std::nullopt;
-  // The menu is titled Pellumar too, and it is the only such window before the settings window.
-  QStringList menus;
-  if (!waitFor([&] { return !(menus = visiblePellumarWindows()).isEmpty(); }, panelWaitMs)) return std::nullopt;
-  if (!DesktopSession::pressKeys(QStringLiteral("Down")).ok) return std::nullopt;
-  if (!DesktopSession::pressKeys(QStringLiteral("Return")).ok) return std::nullopt;
-  // The window answered is one that is not the menu and is seen twice in a row, for right after
-  // the Return the going menu can still be listed.
-  QStringList found;
-  const auto settled = [&] {
-    QStringList first = visiblePellumarWindows();
-    first.removeIf([&](const QString& window) { return menus.contains(window); });
-    if (first.isEmpty()) return false;
-    found.clear();
-    for (const QString& window : visiblePellumarWindows()) {
-      if (first.contains(window)) found << window;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (attempt > 0) {
+      (void)DesktopSession::pressKeys(QStringLiteral("Escape"));
+      QThread::msleep(500);
     }
-    return !found.isEmpty();
-  };
-  if (!waitFor(settled, panelWaitMs)) return std::nullopt;
-  return found.first();
+    if (!clickTrayIcon(QStringLiteral("3"))) continue;
+    QThread::msleep(800 + attempt * 700);
+    if (!DesktopSession::pressKeys(QStringLiteral("Down")).ok) continue;
+    QThread::msleep(200);
+    if (!DesktopSession::pressKeys(QStringLiteral("Return")).ok) continue;
+    // Right after the Return the menu itself, also titled Pellumar, can still be on the screen,
+    // going: the window answered is one seen twice in a row, and the list asked for is the one
+    // used, for an empty answer has no first window.
+    QStringList found;
+    const auto settled = [&] {
+      const QStringList first = visiblePellumarWindows();
+      if (first.isEmpty()) return false;
+      QThread::msleep(300);
+      found.clear();
+      for (const QString& window : visiblePellumarWindows()) {
+        if (first.contains(window)) found << window;
+      }
+      return !found.isEmpty();
+    };
+    if (waitFor(settled, 8'000)) return found.first();
+  }
+  return std::nullopt;
 }
 
 // Clicks at a point of a window, in the window's own coordinates.
