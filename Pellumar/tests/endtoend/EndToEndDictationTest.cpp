@@ -149,7 +149,7 @@ class EndToEndDictation : public ::testing::Test {
 TEST_F(EndToEndDictation, LaunchesWithItsTrayIconAndQuitsCleanly) {
   ASSERT_NO_FATAL_FAILURE(launch());
   EXPECT_FALSE(Records::isDictationMarked());
-  EXPECT_TRUE(app_->quit(5'000)) << qPrintable(app_->log());
+  EXPECT_TRUE(app_->quit(RunningApplication::unhurriedQuitMs)) << qPrintable(app_->log());
 }
 
 // The session's generated model verifies only through the test catalogue it was written with.
@@ -287,7 +287,7 @@ TEST_F(EndToEndDictation, AnXdgOpenedStartLinkIsRefusedWhileLinksAreOffAndDictat
   EXPECT_TRUE(app_->waitForLine(QRegularExpression(QStringLiteral("Refused the link action start: links are off")), 20'000).hasMatch())
       << qPrintable(app_->log());
   EXPECT_FALSE(Records::isDictationMarked()) << "a refused link started a dictation";
-  ASSERT_TRUE(app_->quit(30'000)) << qPrintable(app_->log());
+  ASSERT_TRUE(app_->quit(RunningApplication::unhurriedQuitMs)) << qPrintable(app_->log());
 
   Records::setBool(DictationURLPreferences::enabledKey, true);
   ASSERT_NO_FATAL_FAILURE(launch());

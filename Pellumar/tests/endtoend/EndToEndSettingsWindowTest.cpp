@@ -166,7 +166,7 @@ TEST(EndToEndSettingsWindow, OpenPellumarInTheTrayMenuShowsTheWindowAndClosingIt
   EXPECT_TRUE(waitFor([] { return visiblePellumarWindows().isEmpty(); }, 5'000));
   QThread::msleep(500);
   EXPECT_TRUE(app.isRunning()) << qPrintable(app.log());
-  EXPECT_TRUE(app.quit(5'000)) << qPrintable(app.log());
+  EXPECT_TRUE(app.quit(RunningApplication::unhurriedQuitMs)) << qPrintable(app.log());
 }
 
 // The Keyboard page's Hands-free tile: Change, then Ctrl+Alt+D makes it the dictation shortcut at
@@ -200,7 +200,7 @@ TEST(EndToEndSettingsWindow, ACapturedShortcutDictatesAtOnceAndAfterARestart) {
     ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok);
     QThread::msleep(1500);
     EXPECT_FALSE(recording()) << "the old Ctrl+Alt+Space still dictates";
-    EXPECT_TRUE(app.quit(10'000)) << qPrintable(app.log());
+    EXPECT_TRUE(app.quit(RunningApplication::unhurriedQuitMs)) << qPrintable(app.log());
   }
   RunningApplication again;
   ASSERT_TRUE(again.waitForLine(trayShown, 20'000).hasMatch()) << qPrintable(again.log());
@@ -209,7 +209,7 @@ TEST(EndToEndSettingsWindow, ACapturedShortcutDictatesAtOnceAndAfterARestart) {
   EXPECT_TRUE(waitFor(recording, 10'000)) << "after a restart Ctrl+Alt+D started no dictation\n" << qPrintable(again.log());
   ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+d")).ok);
   EXPECT_TRUE(waitFor([] { return !recording(); }, 15'000)) << qPrintable(again.log());
-  EXPECT_TRUE(again.quit(10'000)) << qPrintable(again.log());
+  EXPECT_TRUE(again.quit(RunningApplication::unhurriedQuitMs)) << qPrintable(again.log());
 }
 
 TEST(EndToEndTrayPanelTest, ALeftClickOnTheTrayIconOpensThePanelAndEscapeClosesIt) {
@@ -255,7 +255,7 @@ TEST(EndToEndTrayPanelTest, ALeftClickOnTheTrayIconOpensThePanelAndEscapeClosesI
   EXPECT_TRUE(waitFor([] { return visiblePellumarWindows().isEmpty(); }, panelWaitMs))
       << "a click on the desktop closes the panel\n" << qPrintable(app.log());
   EXPECT_TRUE(app.isRunning()) << qPrintable(app.log());
-  EXPECT_TRUE(app.quit(5'000)) << qPrintable(app.log());
+  EXPECT_TRUE(app.quit(RunningApplication::unhurriedQuitMs)) << qPrintable(app.log());
 }
 
 // Under a window manager: a click on a window that takes no keyboard focus (xclock asks for none)
@@ -298,7 +298,7 @@ TEST(EndToEndTrayPanelTest, AClickOnAWindowThatTakesNoFocusClosesThePanelAndTheT
     EXPECT_TRUE(closed()) << "round " << round << ": closed once, not opened again\n" << qPrintable(app.log());
   }
   EXPECT_TRUE(app.isRunning()) << qPrintable(app.log());
-  EXPECT_TRUE(app.quit(5'000)) << qPrintable(app.log());
+  EXPECT_TRUE(app.quit(RunningApplication::unhurriedQuitMs)) << qPrintable(app.log());
   clock.kill();
   clock.waitForFinished(2'000);
 }
