@@ -36,7 +36,8 @@ start_private_display() {
   Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >"$root/xvfb.log" 2>&1 &
   pids+=($!)
   exec 3>&-
-  for _ in $(seq 100); do [ -s "$root/display" ] && break; sleep 0.05; done
+  # Polled for up to a minute: on a machine busy with the rest of the suite a server takes its time.
+  for _ in $(seq 1200); do [ -s "$root/display" ] && break; sleep 0.05; done
   [ -s "$root/display" ] || unavailable "Xvfb did not start: $(tail -n 3 "$root/xvfb.log")" "$@"
   export DISPLAY=":$(tr -d '[:space:]' <"$root/display")"
   unset XAUTHORITY WAYLAND_DISPLAY

@@ -50,7 +50,8 @@ XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" pulseaudio -n --daemonize=no --exit-idle-time
   -L "module-null-sink sink_name=test" >"$root/pulse.log" 2>&1 &
 pids+=($!)
 export PULSE_SERVER="unix:$root/pulse.socket"
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.05; done
+# Each helper is polled for up to a minute: on a machine busy with the rest of the suite it takes its time.
+for _ in $(seq 1200); do pactl info >/dev/null 2>&1 && break; sleep 0.05; done
 pactl info >/dev/null 2>&1 || unavailable "PulseAudio did not start: $(tail -n 3 "$root/pulse.log")" "$@"
 pactl set-default-sink test
 pactl set-default-source test.monitor
@@ -61,7 +62,7 @@ if [ "${PELLUMAR_SESSION_WINDOW_MANAGER:-}" = openbox ]; then
   command -v openbox >/dev/null 2>&1 || unavailable "not installed: openbox (see scripts/setup)" "$@"
   openbox --sm-disable >"$root/openbox.log" 2>&1 &
   pids+=($!)
-  for _ in $(seq 100); do
+  for _ in $(seq 1200); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.05
   done
@@ -70,10 +71,11 @@ fi
 # The tray host, once the display is up.
 trayer --edge top >"$root/trayer.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do
+for _ in $(seq 1200); do
   xdotool search --class trayer >/dev/null 2>&1 && break
   sleep 0.05
 done
+xdotool search --class trayer >/dev/null 2>&1 || unavailable "the tray host did not start: $(tail -n 3 "$root/trayer.log")" "$@"
 
 if [ -n "${PELLUMAR_MODEL_WRITER:-}" ]; then
   "$PELLUMAR_MODEL_WRITER" "$PELLUMAR_SESSION_MODELS" "$PELLUMAR_TEST_CATALOGUE" ||

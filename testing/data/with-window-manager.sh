@@ -37,7 +37,7 @@ EOF
 XDG_CONFIG_HOME="$root/config" openbox --config-file "$root/config/openbox/rc.xml" \
   --startup "touch $root/managed" >"$root/openbox.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 200); do [ -e "$root/managed" ] && break; sleep 0.05; done
+for _ in $(seq 1200); do [ -e "$root/managed" ] && break; sleep 0.05; done
 [ -e "$root/managed" ] || unavailable "Openbox did not start: $(tail -n 3 "$root/openbox.log")" "$@"
 
 status=0

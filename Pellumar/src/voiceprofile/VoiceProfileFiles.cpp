@@ -69,12 +69,13 @@ void VoiceProfileViewModel::downloadWordCheck() {
         },
         Qt::QueuedConnection);
   };
-  services_.downloader
-      .download(services_.wordCheckModel, *services_.locations, std::move(progress), task->stop.get_token())
-      .then(this, [self, task](const Result& result) {
-        if (!self || self->wordCheckTask_.get() != task) return;
-        self->finishWordCheckDownload(result, task->cancelled);
-      });
+  auto running =
+      services_.downloader.download(services_.wordCheckModel, *services_.locations, std::move(progress), task->stop.get_token());
+  wordCheckDownloadRun_ = QFuture<void>(running);
+  running.then(this, [self, task](const Result& result) {
+    if (!self || self->wordCheckTask_.get() != task) return;
+    self->finishWordCheckDownload(result, task->cancelled);
+  });
 }
 
 void VoiceProfileViewModel::cancelWordCheckDownload() {

@@ -45,6 +45,8 @@ VoiceProfileViewModel::VoiceProfileViewModel(Services services, QObject* parent)
 
 VoiceProfileViewModel::~VoiceProfileViewModel() {
   if (wordCheckTask_) wordCheckTask_->stop.request_stop();
+  // A stopped transfer ends within moments, and it removes what it made before it answers.
+  wordCheckDownloadRun_.waitForFinished();
 }
 
 void VoiceProfileViewModel::setError(std::optional<QString> text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -160,6 +161,9 @@ class VoiceProfileViewModel final : public QObject {
   std::optional<QString> statusMessage_;
   std::optional<QString> errorMessage_;
   std::unique_ptr<WordCheckTask> wordCheckTask_;
+  // The word-check download under way, waited for when this model goes: its thread must not
+  // outlive the model that started it.
+  QFuture<void> wordCheckDownloadRun_;
   // Only the refresh asked for last publishes.
   quint64 refreshGeneration_ = 0;
 };

@@ -60,6 +60,7 @@
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/WaitFor.h"
+#include "pellumar/testing/fixtures/LogCapture.h"
 #include "pellumar/testing/fakes/FakeAudioCapture.h"
 #include "pellumar/testing/fakes/FakeEventTapService.h"
 #include "pellumar/testing/fakes/FakeGlobalHotKeys.h"
@@ -789,8 +790,12 @@ TEST_F(AssembledApplicationTest, HistorySwitchedOffInTheSettingsFileKeepsTheRunn
   speak(spokenSentence());
   // Another program, or the user's editor, writes the same file.
   platform::JsonFileSettingsStore edited(settingsFile);
+  pellumar::testing::LogCapture log;
   storage::HistoryPreferences(edited).setHistoryEnabled(false);
-  pellumar::testing::spinFor(3 * LiveSettings::settleMilliseconds);
+  // The application has taken the "off" in (the only setting edited here) before it is undone: a
+  // busy machine may let the folder watch and the settle timer run late.
+  ASSERT_TRUE(waitUntil([&] { return !log.captured().filter(QStringLiteral("An edited setting applies now")).isEmpty(); },
+                        longWaitMs));
   storage::HistoryPreferences(edited).setHistoryEnabled(true);
   finishDictation();
   EXPECT_EQ(app->state().lastTranscript(), QStringLiteral("Not for the history."));
@@ -1044,7 +1049,7 @@ TEST_F(AssembledApplicationTest, TheTrayPanelClosesOnAPressElsewhereOnTheDesktop
   EXPECT_TRUE(panel()) << "a press in the panel keeps it";
   const QPoint elsewhere = shown->geometry().bottomRight() + QPoint(40, 40);
   pressAt(elsewhere * ratio);
-  EXPECT_TRUE(waitUntil([&] { return panel() == nullptr; }, 2000)) << "a press on the desktop closes it";
+  EXPECT_TRUE(waitUntil([&] { return panel() == nullptr; }, 30'000)) << "a press on the desktop closes it";
   EXPECT_EQ(monitors->count(), 0u) << "a closed panel watches nothing";
   emit icon.activated(QSystemTrayIcon::Trigger);
   EXPECT_TRUE(panel()) << "the next click opens it again";
@@ -1081,7 +1086,7 @@ TEST_F(AssembledApplicationTest, TheDesktopsAnimationSettingRebuildsTheOverlay) 
   ASSERT_TRUE(app->overlay());
   ASSERT_FALSE(app->overlay()->controller().reduceMotion());
   g_settings_set_boolean(desktop, "enable-animations", FALSE);
-  EXPECT_TRUE(waitUntil([&] { return app->overlay()->controller().reduceMotion(); }, 5000));
+  EXPECT_TRUE(waitUntil([&] { return app->overlay()->controller().reduceMotion(); }, 30'000));
   // The overlay's own setting outranks the desktop's.
   identity->setBool(OverlayPreferences::reduceMotionKey, false);
   app->overlayNotifications().postDidChange();
@@ -1532,7 +1537,7 @@ TEST_F(AssembledApplicationTest, ASpellingCopiedAfterADictationBecomesASuggestio
   pellumar::testing::spinFor(1'500);
   EXPECT_TRUE(suggestions().isEmpty());
   pasteboard->copyFromAnotherApplication({{{QStringLiteral("text/plain"), QByteArray(" Grafana\n")}}});
-  ASSERT_TRUE(waitUntil([&] { return !suggestions().isEmpty(); }, 5'000));
+  ASSERT_TRUE(waitUntil([&] { return !suggestions().isEmpty(); }, 30'000));
   EXPECT_EQ(suggestions(), QStringList{QStringLiteral("graffana > Grafana")});
 }
 

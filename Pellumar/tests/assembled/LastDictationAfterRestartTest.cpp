@@ -107,12 +107,12 @@ TEST(LastDictationAfterRestart, CopyAndPasteTakeTheStoredDictationAndTheTrayCoun
   EXPECT_TRUE(application.state().phase().kind != DictationPhase::Kind::error) << "no \"No transcript yet.\"";
 
   // Back to idle before the next action, as a user would be.
-  ASSERT_TRUE(waitUntil([&] { return application.state().phase().kind == DictationPhase::Kind::idle; }, 5'000));
+  ASSERT_TRUE(waitUntil([&] { return application.state().phase().kind == DictationPhase::Kind::idle; }, 30'000));
   clipboard.copyFromAnotherApplication({{{QStringLiteral("text/plain"), QByteArray("the user's copy")}}});
   QAction* paste = menuItem(tray, QStringLiteral("Paste Last Dictation"));
   ASSERT_NE(paste, nullptr);
   paste->trigger();
-  EXPECT_TRUE(waitUntil([&] { return clipboard.text() == earlierText; }, 5'000)) << "nothing was pasted";
+  EXPECT_TRUE(waitUntil([&] { return clipboard.text() == earlierText; }, 30'000)) << "nothing was pasted";
   EXPECT_NE(application.state().phase().message, QStringLiteral("No saved dictation is available."));
 }
 

@@ -90,7 +90,7 @@ TEST(CompletionStoreTest, AStoreThatCannotOpenStillInsertsAndCarriesTheFailure) 
   const QString text = QStringLiteral("Ship it.");
   flow.completeNow(CompletionRig::transcription(text, text), rig.recordingFor(id), id, std::nullopt, false, {});
   // The failure comes back from the store's queue.
-  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !rig.insertion.requests.empty(); }, 5000));
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !rig.insertion.requests.empty(); }, 30'000));
   CompletionRig::settle();
   ASSERT_EQ(rig.insertion.requests.size(), 1u);
   EXPECT_EQ(rig.insertion.requests[0].text, text);

@@ -48,7 +48,7 @@ TEST_F(AudioScreenTest, AChoiceWhileTheCheckRunsIsIgnoredAndLeavingThePageCancel
   EXPECT_FALSE(rig.defaults->contains(MicrophonePreferences::preferenceKey));
   EXPECT_FALSE(rig.model->selectedMicrophoneUID());
   screen->disappeared();
-  ASSERT_TRUE(waitUntil([&] { return !rig.model->isCheckingMicrophone(); }, 3000));
+  ASSERT_TRUE(waitUntil([&] { return !rig.model->isCheckingMicrophone(); }, 30'000));
   EXPECT_EQ(rig.model->microphoneCheckMessage(), QStringLiteral("Microphone check canceled."));
   EXPECT_EQ(screen->checkButtonTitle(), QStringLiteral("Check microphone"));
 }

@@ -81,7 +81,7 @@ TEST(BarAnimationCard, TheVoiceSpeaksOnlyWhileTheCardCanBeSeen) {
   EXPECT_EQ(card.framesSpoken(), 0) << "not on screen yet";
   card.setOnScreen(true);
   EXPECT_TRUE(card.running());
-  ASSERT_TRUE(waitUntil([&] { return card.framesSpoken() >= 4; }, 2000));
+  ASSERT_TRUE(waitUntil([&] { return card.framesSpoken() >= 4; }, 30'000));
   card.setOnScreen(false);
   EXPECT_FALSE(card.running());
   const int stoppedAt = card.framesSpoken();

@@ -79,17 +79,17 @@ TEST_F(SoundsCardTest, StoredValuesOutsideTheirRangeShowClampedAndStayUntilTheSl
 TEST_F(SoundsCardTest, ASetIsStoredAndPreviewedAndAnotherChoiceCancelsTheRestOfThePreview) {
   card().chooseSet(QStringLiteral("wood"));
   EXPECT_EQ(store->stringValue(DictationSoundPreferences::setKey), QStringLiteral("wood"));
-  ASSERT_TRUE(waitUntil([&] { return played().size() >= 1; }, 1000));
+  ASSERT_TRUE(waitUntil([&] { return played().size() >= 1; }, 30'000));
   EXPECT_EQ(played().first(), QStringLiteral("wood/start"));
   card().chooseSet(QStringLiteral("click"));
-  ASSERT_TRUE(waitUntil([&] { return played().size() >= 4; }, 3000));
+  ASSERT_TRUE(waitUntil([&] { return played().size() >= 4; }, 30'000));
   spinFor(700);
   EXPECT_EQ(played(), (QStringList{QStringLiteral("wood/start"), QStringLiteral("click/start"),
                                    QStringLiteral("click/stop"), QStringLiteral("click/done")}));
   // The chosen set again: stored again, previewed again.
   output->clear();
   card().chooseSet(QStringLiteral("click"));
-  ASSERT_TRUE(waitUntil([&] { return played().size() >= 1; }, 1000));
+  ASSERT_TRUE(waitUntil([&] { return played().size() >= 1; }, 30'000));
   EXPECT_EQ(played().first(), QStringLiteral("click/start"));
 }
 
@@ -101,7 +101,7 @@ TEST_F(SoundsCardTest, SwitchingOffIsSilentAndSwitchingOnPlaysTheChosenSet) {
   EXPECT_TRUE(played().isEmpty());
   card().setEnabled(true);
   EXPECT_EQ(store->boolValue(DictationSoundPreferences::enabledKey), true);
-  ASSERT_TRUE(waitUntil([&] { return played().size() >= 1; }, 1000));
+  ASSERT_TRUE(waitUntil([&] { return played().size() >= 1; }, 30'000));
   EXPECT_EQ(played().first(), QStringLiteral("soft/start"));
 }
 
@@ -114,7 +114,7 @@ TEST_F(SoundsCardTest, DraggingPlaysNothingAndLettingGoPlaysOneStartCueAtTheNewL
   EXPECT_EQ(store->doubleValue(DictationSoundPreferences::volumeKey), 0.5) << "stored as editing began";
   card().volumeEditingChanged(false);
   EXPECT_EQ(store->doubleValue(DictationSoundPreferences::volumeKey), 0.8);
-  ASSERT_TRUE(waitUntil([&] { return !output->played().empty(); }, 1000));
+  ASSERT_TRUE(waitUntil([&] { return !output->played().empty(); }, 30'000));
   spinFor(100);
   ASSERT_EQ(output->played().size(), 1u);
   EXPECT_EQ(played().first(), QStringLiteral("vorn/start"));

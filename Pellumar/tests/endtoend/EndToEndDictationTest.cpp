@@ -44,8 +44,8 @@ const QRegularExpression previewChanged(QStringLiteral("LivePreviewChanged: (\\d
 // A cue is well above the null sink's silence (0) and the noise of resampling.
 constexpr int audiblePeak = 500;
 // How long a cue may take to be heard after the marker appeared: the sound server is a separate
-// process that a busy machine may not schedule at once.
-constexpr int cueWaitMs = 3'000;
+// process that a busy machine may not schedule at once. The wait ends as soon as the cue is heard.
+constexpr int cueWaitMs = 30'000;
 
 #define REQUIRE_DESKTOP_SESSION()                                                                  \
   do {                                                                                             \
@@ -149,7 +149,7 @@ class EndToEndDictation : public ::testing::Test {
 TEST_F(EndToEndDictation, LaunchesWithItsTrayIconAndQuitsCleanly) {
   ASSERT_NO_FATAL_FAILURE(launch());
   EXPECT_FALSE(Records::isDictationMarked());
-  EXPECT_TRUE(app_->quit(5'000)) << qPrintable(app_->log());
+  EXPECT_TRUE(app_->quit(RunningApplication::unhurriedQuitMs)) << qPrintable(app_->log());
 }
 
 // The session's generated model verifies only through the test catalogue it was written with.
@@ -287,7 +287,7 @@ TEST_F(EndToEndDictation, AnXdgOpenedStartLinkIsRefusedWhileLinksAreOffAndDictat
   EXPECT_TRUE(app_->waitForLine(QRegularExpression(QStringLiteral("Refused the link action start: links are off")), 20'000).hasMatch())
       << qPrintable(app_->log());
   EXPECT_FALSE(Records::isDictationMarked()) << "a refused link started a dictation";
-  ASSERT_TRUE(app_->quit(30'000)) << qPrintable(app_->log());
+  ASSERT_TRUE(app_->quit(RunningApplication::unhurriedQuitMs)) << qPrintable(app_->log());
 
   Records::setBool(DictationURLPreferences::enabledKey, true);
   ASSERT_NO_FATAL_FAILURE(launch());
@@ -364,12 +364,20 @@ TEST_F(EndToEndDictation, CommitOnPauseTypesEachPhraseBeforeTheStop) {
 
   ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok);
   ASSERT_TRUE(waitFor([] { return !Records::isDictationMarked(); }, 60'000)) << "the marker stayed";
-  const QString arrived = target_.waitForChangedText(typed, 5'000).trimmed();
   const auto newest = Records::newestRecord();
   ASSERT_TRUE(newest) << qPrintable(newest.error());
   ASSERT_TRUE(newest->has_value()) << "no history record";
   ASSERT_TRUE((*newest)->finalTranscript.has_value());
-  EXPECT_EQ(arrived, *(*newest)->finalTranscript) << qPrintable(app_->log());
+  // What is left after the last pause may still be on its way into the field: the field is read
+  // until it holds the record's text, for up to a minute.
+  const QString expected = *(*newest)->finalTranscript;
+  QString arrived = target_.text().trimmed();
+  QElapsedTimer typing;
+  typing.start();
+  while (arrived != expected && typing.elapsed() < 60'000) {
+    arrived = target_.waitForChangedText(target_.text(), 1'000).trimmed();
+  }
+  EXPECT_EQ(arrived, expected) << qPrintable(app_->log());
   if (!RunningApplication::usesRealModel()) {
     // Whole sentences only, each once per phrase decoded: nothing cut, nothing typed twice.
     const QStringList words = arrived.split(QLatin1Char(' '));

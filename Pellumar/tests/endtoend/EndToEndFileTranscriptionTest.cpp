@@ -44,7 +44,7 @@ TEST(EndToEndFileTranscription, GioOpenOfARecordingReachesTheRunningInstanceAndI
   EXPECT_TRUE(app.log().contains(QStringLiteral("Queued 1 file(s) for the file transcription")))
       << "the running instance took the file the second start handed over";
   EXPECT_TRUE(QFile::exists(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/nemo/actions/pellumar-transcribe.nemo_action")));
-  EXPECT_TRUE(app.quit(30'000));
+  EXPECT_TRUE(app.quit(RunningApplication::unhurriedQuitMs));
 }
 
 }  // namespace

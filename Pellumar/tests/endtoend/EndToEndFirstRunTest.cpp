@@ -120,7 +120,7 @@ TEST(EndToEndFirstRun, ANewUserDownloadsAModelAndDictatesIntoTheTestBoxBeforeSta
         << "the model was not downloaded\n" << qPrintable(app.log());
     EXPECT_GE(server.requestCount(), 1);
     // Downloaded, verified, selected and prepared: Continue becomes available.
-    QThread::msleep(4000);
+    EXPECT_TRUE(waitFor([&] { return app.log().count(prepared) >= 1; }, 60'000)) << qPrintable(app.log());
     shot(QStringLiteral("step-5-ready"));
     ASSERT_TRUE(key(QStringLiteral("Return")));
     // Formatting (the rules) and the overlay.
@@ -155,14 +155,14 @@ TEST(EndToEndFirstRun, ANewUserDownloadsAModelAndDictatesIntoTheTestBoxBeforeSta
     auto store = RuntimeIdentity::userDefaults(platform::ProcessSettings::shared());
     EXPECT_TRUE(pollUntil([&] { return store->boolValue(OnboardingPreferences::completionKey).value_or(false); }, 5'000))
         << qPrintable(app.log());
-    EXPECT_TRUE(app.quit(10'000)) << qPrintable(app.log());
+    EXPECT_TRUE(app.quit(RunningApplication::unhurriedQuitMs)) << qPrintable(app.log());
   }
   // A second start opens no first run: it stays in the tray.
   RunningApplication again({}, {}, RunningApplication::Home::firstRun);
   ASSERT_TRUE(again.waitForLine(trayShown, 20'000).hasMatch()) << qPrintable(again.log());
   QThread::msleep(2000);
   EXPECT_TRUE(visiblePellumarWindows().isEmpty()) << qPrintable(again.log());
-  EXPECT_TRUE(again.quit(10'000)) << qPrintable(again.log());
+  EXPECT_TRUE(again.quit(RunningApplication::unhurriedQuitMs)) << qPrintable(again.log());
 }
 
 }  // namespace

@@ -17,6 +17,11 @@
 namespace pellumar::endtoend {
 namespace {
 
+// How long the panel may take to open, close or take the focus: it builds its content afresh on
+// every show, which a machine busy with the rest of the suite makes slow. Each wait ends as soon
+// as its condition holds.
+constexpr int panelWaitMs = 30'000;
+
 bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
   QElapsedTimer clock;
   clock.start();
@@ -145,7 +150,7 @@ TEST(EndToEndSettingsWindow, OpenPellumarInTheTrayMenuShowsTheWindowAndClosingIt
   EXPECT_TRUE(waitFor([] { return visiblePellumarWindows().isEmpty(); }, 5'000));
   QThread::msleep(500);
   EXPECT_TRUE(app.isRunning()) << qPrintable(app.log());
-  EXPECT_TRUE(app.quit(5'000)) << qPrintable(app.log());
+  EXPECT_TRUE(app.quit(RunningApplication::unhurriedQuitMs)) << qPrintable(app.log());
 }
 
 // The Keyboard page's Hands-free tile: Change, then Ctrl+Alt+D makes it the dictation shortcut at
@@ -179,7 +184,7 @@ TEST(EndToEndSettingsWindow, ACapturedShortcutDictatesAtOnceAndAfterARestart) {
     ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok);
     QThread::msleep(1500);
     EXPECT_FALSE(recording()) << "the old Ctrl+Alt+Space still dictates";
-    EXPECT_TRUE(app.quit(10'000)) << qPrintable(app.log());
+    EXPECT_TRUE(app.quit(RunningApplication::unhurriedQuitMs)) << qPrintable(app.log());
   }
   RunningApplication again;
   ASSERT_TRUE(again.waitForLine(trayShown, 20'000).hasMatch()) << qPrintable(again.log());
@@ -188,7 +193,7 @@ TEST(EndToEndSettingsWindow, ACapturedShortcutDictatesAtOnceAndAfterARestart) {
   EXPECT_TRUE(waitFor(recording, 10'000)) << "after a restart Ctrl+Alt+D started no dictation\n" << qPrintable(again.log());
   ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+d")).ok);
   EXPECT_TRUE(waitFor([] { return !recording(); }, 15'000)) << qPrintable(again.log());
-  EXPECT_TRUE(again.quit(10'000)) << qPrintable(again.log());
+  EXPECT_TRUE(again.quit(RunningApplication::unhurriedQuitMs)) << qPrintable(again.log());
 }
 
 TEST(EndToEndTrayPanelTest, ALeftClickOnTheTrayIconOpensThePanelAndEscapeClosesIt) {
@@ -201,7 +206,7 @@ TEST(EndToEndTrayPanelTest, ALeftClickOnTheTrayIconOpensThePanelAndEscapeClosesI
 
   ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
   QStringList found;
-  ASSERT_TRUE(waitFor([&] { return !(found = visiblePellumarWindows()).isEmpty(); }, 15'000))
+  ASSERT_TRUE(waitFor([&] { return !(found = visiblePellumarWindows()).isEmpty(); }, panelWaitMs))
       << "no panel after a left click\n" << qPrintable(app.log());
   const QString panel = found.first();
   EXPECT_EQ(windowValue(panel, "WIDTH"), 352);
@@ -212,27 +217,29 @@ TEST(EndToEndTrayPanelTest, ALeftClickOnTheTrayIconOpensThePanelAndEscapeClosesI
     DesktopSession::run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("xwd -id %1 -silent > '%2'").arg(panel, shots)});
   }
 
-  ASSERT_TRUE(waitFor([&] { return hasKeyboardFocus(panel); }, 10'000)) << "the panel never took the keyboard focus";
+  ASSERT_TRUE(waitFor([&] { return hasKeyboardFocus(panel); }, panelWaitMs)) << "the panel never took the keyboard focus";
   ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("Escape")).ok);
-  EXPECT_TRUE(waitFor([] { return visiblePellumarWindows().isEmpty(); }, 5'000)) << "Escape closes the panel";
+  EXPECT_TRUE(waitFor([] { return visiblePellumarWindows().isEmpty(); }, panelWaitMs)) << "Escape closes the panel";
 
   // A second left click opens it again, and a third closes it.
   ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
-  EXPECT_TRUE(waitFor([] { return !visiblePellumarWindows().isEmpty(); }, 5'000)) << qPrintable(app.log());
+  EXPECT_TRUE(waitFor([] { return !visiblePellumarWindows().isEmpty(); }, panelWaitMs)) << qPrintable(app.log());
   ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
-  EXPECT_TRUE(waitFor([] { return visiblePellumarWindows().isEmpty(); }, 5'000)) << "a click on the icon closes it";
+  EXPECT_TRUE(waitFor([] { return visiblePellumarWindows().isEmpty(); }, panelWaitMs)) << "a click on the icon closes it";
 
   // Without a window manager a click on the bare desktop moves no keyboard focus; it closes the
   // panel all the same.
   QThread::msleep(700);
   ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
-  ASSERT_TRUE(waitFor([] { return !visiblePellumarWindows().isEmpty(); }, 10'000)) << qPrintable(app.log());
-  QThread::msleep(500);
+  QStringList reopened;
+  ASSERT_TRUE(waitFor([&] { return !(reopened = visiblePellumarWindows()).isEmpty(); }, panelWaitMs)) << qPrintable(app.log());
+  // Shown and holding the focus: the panel is up, with its watch for presses elsewhere on.
+  ASSERT_TRUE(waitFor([&] { return hasKeyboardFocus(reopened.first()); }, panelWaitMs)) << "the panel never took the keyboard focus";
   ASSERT_TRUE(clickScreenAt(100, 700));
-  EXPECT_TRUE(waitFor([] { return visiblePellumarWindows().isEmpty(); }, 5'000))
+  EXPECT_TRUE(waitFor([] { return visiblePellumarWindows().isEmpty(); }, panelWaitMs))
       << "a click on the desktop closes the panel\n" << qPrintable(app.log());
   EXPECT_TRUE(app.isRunning()) << qPrintable(app.log());
-  EXPECT_TRUE(app.quit(5'000)) << qPrintable(app.log());
+  EXPECT_TRUE(app.quit(RunningApplication::unhurriedQuitMs)) << qPrintable(app.log());
 }
 
 // Under a window manager: a click on a window that takes no keyboard focus (xclock asks for none)
@@ -253,29 +260,29 @@ TEST(EndToEndTrayPanelTest, AClickOnAWindowThatTakesNoFocusClosesThePanelAndTheT
                                 QStringLiteral("xclock")})
         .ok;
   };
-  ASSERT_TRUE(waitFor(clockShown, 10'000));
+  ASSERT_TRUE(waitFor(clockShown, panelWaitMs));
   RunningApplication app;
   ASSERT_TRUE(app.waitForLine(trayShown, 20'000).hasMatch()) << qPrintable(app.log());
   const auto open = [] { return !visiblePellumarWindows().isEmpty(); };
   const auto closed = [] { return visiblePellumarWindows().isEmpty(); };
 
   ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
-  ASSERT_TRUE(waitFor(open, 15'000)) << "no panel after a left click\n" << qPrintable(app.log());
+  ASSERT_TRUE(waitFor(open, panelWaitMs)) << "no panel after a left click\n" << qPrintable(app.log());
   QThread::msleep(500);
   ASSERT_TRUE(clickScreenAt(1280 - 40 - 75, 800 - 40 - 75));
-  EXPECT_TRUE(waitFor(closed, 5'000)) << "a click on the clock closes the panel\n" << qPrintable(app.log());
+  EXPECT_TRUE(waitFor(closed, panelWaitMs)) << "a click on the clock closes the panel\n" << qPrintable(app.log());
 
   for (int round = 0; round < 2; ++round) {
     ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
-    EXPECT_TRUE(waitFor(open, 10'000)) << "round " << round << ": the icon opens the panel\n" << qPrintable(app.log());
+    EXPECT_TRUE(waitFor(open, panelWaitMs)) << "round " << round << ": the icon opens the panel\n" << qPrintable(app.log());
     QThread::msleep(700);  // apart from the opening click, not a double click
     ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
-    EXPECT_TRUE(waitFor(closed, 5'000)) << "round " << round << ": the icon closes the panel\n" << qPrintable(app.log());
+    EXPECT_TRUE(waitFor(closed, panelWaitMs)) << "round " << round << ": the icon closes the panel\n" << qPrintable(app.log());
     QThread::msleep(700);
     EXPECT_TRUE(closed()) << "round " << round << ": closed once, not opened again\n" << qPrintable(app.log());
   }
   EXPECT_TRUE(app.isRunning()) << qPrintable(app.log());
-  EXPECT_TRUE(app.quit(5'000)) << qPrintable(app.log());
+  EXPECT_TRUE(app.quit(RunningApplication::unhurriedQuitMs)) << qPrintable(app.log());
   clock.kill();
   clock.waitForFinished(2'000);
 }

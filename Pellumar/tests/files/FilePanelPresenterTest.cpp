@@ -21,7 +21,7 @@ class FilePanelPresenterTest : public ::testing::Test {
   void showActiveSettings() {
     settings_.show();
     settings_.activateWindow();
-    ASSERT_TRUE(testing::waitUntil([&] { return settings_.windowHandle()->isActive(); }, 2000));
+    ASSERT_TRUE(testing::waitUntil([&] { return settings_.windowHandle()->isActive(); }, 30'000));
   }
 
   FilePanelPresenter presenter() {

@@ -132,9 +132,9 @@ TEST_P(CancelTable, ACancelledJobEndsCancelledWithoutAMessageAndTheNextOneRuns) 
   const QUuid first = coordinator.jobs()[0].id;
   const QUuid cancelled = when == CancelCase::When::queued ? coordinator.jobs()[1].id : first;
   if (when == CancelCase::When::queued) rig.transcriber.hold();
-  ASSERT_TRUE(waitUntil([&] { return coordinator.jobs()[0].status.kind == Kind::running; }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return coordinator.jobs()[0].status.kind == Kind::running; }, 30'000));
   if (when == CancelCase::When::running) {
-    ASSERT_TRUE(waitUntil([&] { return rig.transcriber.waiting() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return rig.transcriber.waiting() == 1; }, 30'000));
   }
 
   coordinator.cancel(cancelled);
@@ -200,7 +200,7 @@ TEST(FileTranscriptionCoordinator, ActiveProgressIsTheRunningJobsShareKeptBetwee
   EXPECT_EQ(coordinator.activeProgress(), std::nullopt);
   rig.transcriber.emitEvents({FileTranscriptionEvents::Progress{0, 0}});
   coordinator.enqueue({rig.recording(QStringLiteral("a.wav"))});
-  ASSERT_TRUE(waitUntil([&] { return rig.transcriber.waiting() == 1; }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return rig.transcriber.waiting() == 1; }, 30'000));
   spinFor(20);
   EXPECT_EQ(coordinator.activeProgress(), 0.0) << "while the length is unknown";
   EXPECT_TRUE(coordinator.isWorking());

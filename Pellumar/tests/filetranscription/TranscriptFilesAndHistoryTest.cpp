@@ -106,7 +106,7 @@ TEST(FileTranscriptionCoordinator, AFinishedTranscriptIsWrittenAsAPrivateHistory
 
   rig.coordinator.reset();
   auto& again = rig.make();
-  ASSERT_TRUE(waitUntil([&] { return again.history().size() == 1; }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return again.history().size() == 1; }, 30'000));
   EXPECT_EQ(again.history()[0], saved);
 }
 
@@ -173,7 +173,7 @@ TEST(FileTranscriptionCoordinator, DeletingAnEntryRemovesTheFileItWasLoadedFromA
   const QString copy = QDir(rig.historyFolder()).filePath(QStringLiteral("Renamed copy.json"));
   write(copy, SavedTranscriptJson::encode(stored));
   auto& coordinator = rig.make();
-  ASSERT_TRUE(waitUntil([&] { return coordinator.history().size() == 1; }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return coordinator.history().size() == 1; }, 30'000));
   coordinator.deleteHistoryEntry(stored.id());
   EXPECT_TRUE(coordinator.history().empty());
   EXPECT_FALSE(QFile::exists(copy));
@@ -214,10 +214,10 @@ TEST(FileTranscriptionCoordinator, EraseAllDuringARunStopsItAndLeavesNoFileEntry
   int finished = 0;
   coordinator.onJobFinished = [&](const FileTranscript&) { ++finished; };
   coordinator.enqueue({rig.recording(QStringLiteral("Talk.wav"))});
-  ASSERT_TRUE(waitUntil([&] { return rig.transcriber.waiting() == 1; }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return rig.transcriber.waiting() == 1; }, 30'000));
   coordinator.eraseAll();
   rig.transcriber.poke();
-  ASSERT_TRUE(waitUntil([&] { return rig.transcriber.waiting() == 0; }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return rig.transcriber.waiting() == 0; }, 30'000));
   spinFor(100);
   EXPECT_TRUE(coordinator.jobs().empty());
   EXPECT_TRUE(coordinator.history().empty());

@@ -38,7 +38,7 @@ struct SelectionRig {
   std::optional<QString> captured() {
     std::optional<QString> selection;
     capture->capture([&](QString text) { selection = text; });
-    EXPECT_TRUE(pellumar::testing::waitUntil([&] { return selection.has_value(); }, 5000)) << "no answer";
+    EXPECT_TRUE(pellumar::testing::waitUntil([&] { return selection.has_value(); }, 30'000)) << "no answer";
     return selection;
   }
 
@@ -98,7 +98,7 @@ TEST(DesktopSelectionCaptureTest, EndingWhileACopyIsAwaitedAnswersNobody) {
   SelectionRig rig;
   bool answered = false;
   rig.capture->capture([&](QString) { answered = true; });
-  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !rig.keyboard.postings().empty(); }, 3000));
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !rig.keyboard.postings().empty(); }, 30'000));
   rig.capture.reset();
   pellumar::testing::spinFor(500);
   EXPECT_FALSE(answered);

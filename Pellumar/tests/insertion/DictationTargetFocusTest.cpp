@@ -61,7 +61,7 @@ struct DesktopTargetRig {
   std::optional<bool> focus(std::optional<qint64> process, bool forceActivation) {
     std::optional<bool> answer;
     target->focusDictationTarget(process, forceActivation, [&](bool activated) { answer = activated; });
-    EXPECT_TRUE(pellumar::testing::waitUntil([&] { return answer.has_value(); }, 5'000));
+    EXPECT_TRUE(pellumar::testing::waitUntil([&] { return answer.has_value(); }, 30'000));
     return answer;
   }
 

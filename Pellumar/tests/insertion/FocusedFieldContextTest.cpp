@@ -72,12 +72,12 @@ struct SlowTargetRig {
   void startListening() {
     const int before = reader.calls();
     rig.startListening();
-    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return reader.calls() > before; }, 2000));
+    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return reader.calls() > before; }, 30'000));
   }
   void answer(int call) {
     const int before = reader.answered();
     reader.release(call);
-    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return reader.answered() > before; }, 2000));
+    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return reader.answered() > before; }, 30'000));
     pellumar::testing::spinFor(20);
   }
 };

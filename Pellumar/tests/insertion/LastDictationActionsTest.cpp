@@ -10,7 +10,7 @@ namespace {
 void pasteLast(InsertionRig& rig) {
   bool done = false;
   rig.lastDictation->pasteLastTranscript([&] { done = true; });
-  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return done; }, 2000));
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return done; }, 30'000));
 }
 
 struct PasteCase {
@@ -88,7 +88,7 @@ TEST(LastDictationActionsTest, InsertAgainEndsLikeAnInsertionWithoutTheHistory) 
     rig.windows.active->processId = otherProcess;  // whatever has the focus now
     bool done = false;
     rig.lastDictation->insertAgain(QStringLiteral("again"), [&] { done = true; });
-    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return done; }, 2000));
+    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return done; }, 30'000));
     EXPECT_EQ(rig.notices.empty(), !row.notice);
     if (row.notice) {
       EXPECT_EQ(rig.notices.front(), *row.notice);

@@ -118,7 +118,7 @@ TEST_F(LongDictationHostTest, ARecordingWithPausesIsDecodedInWindowsAndJoined) {
     const std::size_t end = std::min(recording.size(), start + 16000);
     ASSERT_TRUE(capture.deliverSamples({recording.begin() + static_cast<std::ptrdiff_t>(start),
                                         recording.begin() + static_cast<std::ptrdiff_t>(end)}));
-    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return recorder.samples(0).size() == end; }, 5000));
+    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return recorder.samples(0).size() == end; }, 30'000));
     host->tick();
   }
   EXPECT_GE(windows.size(), 1u) << "windows are decoded while the recording runs";

@@ -35,7 +35,7 @@ struct ScriptedDecodes {
   }
   // Waits for the next decode to be asked for and answers it.
   SampleRange answerNext(Decoded text) {
-    EXPECT_TRUE(pellumar::testing::waitUntil([&] { return !calls.empty(); }, 2000)) << "no decode was asked for";
+    EXPECT_TRUE(pellumar::testing::waitUntil([&] { return !calls.empty(); }, 30'000)) << "no decode was asked for";
     if (calls.empty()) return {};
     Call call = calls.front();
     calls.pop_front();
@@ -86,7 +86,7 @@ TEST_F(LongDictationSessionTest, AQueuedCloseIsAwaitedThenTheTailIsJoinedAfterIt
 TEST_F(LongDictationSessionTest, OnlyTheNewestDraftIsDecodedAndNoneAfterTheEnd) {
   auto s = session();
   s->pause(160, positions);  // a draft, which starts
-  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !decodes.calls.empty(); }, 2000));
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !decodes.calls.empty(); }, 30'000));
   s->pause(320, positions);  // queued behind it...
   s->pause(480, positions);  // ...and replaced by this one
   EXPECT_EQ(decodes.answerNext(QStringLiteral("one")), (SampleRange{0, 160}));
@@ -141,7 +141,7 @@ TEST_F(LongDictationSessionTest, ACancelLetsTheRunningDecodeFinishAndRunsNothing
   auto s = session(0);
   s->pause(600, positions);
   s->pause(1200, positions);
-  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !decodes.calls.empty(); }, 2000));
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !decodes.calls.empty(); }, 30'000));
   s->cancel();
   decodes.answerNext(QStringLiteral("late"));
   pellumar::testing::spinFor(50);

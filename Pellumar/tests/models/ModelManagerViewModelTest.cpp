@@ -212,7 +212,7 @@ TEST_F(ModelManagerTest, WithoutDownloadIfNeededAMissingModelChangesNothing) {
 
 TEST_F(ModelManagerTest, ADownloadThatFailsShowsWhyAndLeavesNothingPending) {
   manager().selectEngine(small.id, true);
-  ASSERT_TRUE(waitUntil([&] { return !manager().isDownloadingEngine(small.id); }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return !manager().isDownloadingEngine(small.id); }, 30'000));
   // The fixture's address is on a hub this downloader does not accept.
   EXPECT_EQ(manager().errorMessage(), QStringLiteral("Pellumar blocked an unapproved model source."));
   EXPECT_EQ(manager().pendingEngineSelectionID(), std::nullopt);

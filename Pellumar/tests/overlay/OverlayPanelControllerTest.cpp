@@ -353,12 +353,12 @@ TEST(ThreadedFocusedWindowQuery, AProbeSlowerThanTheLimitAnswersNone) {
   ThreadedFocusedWindowQuery query(std::move(probe));
   std::vector<std::optional<platform::FocusedWindow>> answers;
   query.query([&](auto window) { answers.push_back(window); });
-  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !answers.empty(); }, 2000));
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !answers.empty(); }, 30'000));
   EXPECT_EQ(answers, std::vector<std::optional<platform::FocusedWindow>>{std::nullopt});
   // The late answer is dropped; a prompt one is used.
   held->release.release(2);
   query.query([&](auto window) { answers.push_back(window); });
-  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return answers.size() == 2; }, 2000));
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return answers.size() == 2; }, 30'000));
   pellumar::testing::spinFor(50);
   ASSERT_EQ(answers.size(), 2u);
   EXPECT_EQ(answers[1], (platform::FocusedWindow{1, 0, 0, 10, 10}));

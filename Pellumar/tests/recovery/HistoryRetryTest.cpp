@@ -86,7 +86,7 @@ TEST_F(HistoryRetryTest, RefusalsSayWhyAndChangeNothing) {
 
     Answer answer;
     r.retry->retryHistoryRecord(record, [&answer](Status<HistoryRetryError> status) { answer = status; });
-    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return answer.has_value(); }, 5000));
+    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return answer.has_value(); }, 30'000));
     ASSERT_FALSE(*answer);
     EXPECT_EQ(answer->error().localizedDescription(), c.text) << "shown as it is, not as a database error";
     EXPECT_EQ(r.state->phase(), before);
@@ -113,7 +113,7 @@ TEST_F(HistoryRetryTest, ASecondRetryIsRefusedWhileTheFirstIsPrepared) {
   EXPECT_FALSE(first.has_value());
   rig.store.holdOpening = false;
   rig.store.completeOpening();
-  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return first.has_value(); }, 5000));
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return first.has_value(); }, 30'000));
   EXPECT_TRUE(*first);
   ASSERT_TRUE(waitForTaskEnd());
 }

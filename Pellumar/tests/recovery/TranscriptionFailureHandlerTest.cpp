@@ -73,7 +73,7 @@ TEST(TranscriptionFailureHandlerTest, SettlesTheRecordAndTheRecordingByCase) {
     pellumar::testing::LogCapture log;
     rig.failures->handleTranscriptionFailure(timedOut, {recording, 1.0, false, std::nullopt}, historyID);
     EXPECT_TRUE(rig.errors.empty()) << "the handler returns before it works";
-    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !rig.errors.empty(); }, 5000));
+    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !rig.errors.empty(); }, 30'000));
 
     EXPECT_EQ(rig.errors, (std::vector<std::pair<QString, bool>>{{timedOut, false}}));
     EXPECT_EQ(rig.records.transcribingHistoryID, std::nullopt);
@@ -142,7 +142,7 @@ TEST(TranscriptionFailureHandlerTest, AQuietNoSpeechFailurePointsAtTheMicrophone
     ASSERT_DOUBLE_EQ(rig.state->audioLevel().sessionPeak(), c.sessionPeak);
     bool done = false;
     rig.failures->handleTranscriptionFailureNow(c.message, {}, std::nullopt, std::nullopt, [&] { done = true; });
-    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return done; }, 5000));
+    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return done; }, 30'000));
     EXPECT_EQ(rig.lastQuietDevice, c.quietDevice);
     EXPECT_EQ(rig.errors, (std::vector<std::pair<QString, bool>>{{c.message, c.noSpeechShown}}));
   }

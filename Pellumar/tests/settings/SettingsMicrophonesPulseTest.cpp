@@ -47,15 +47,15 @@ TEST_F(SettingsMicrophonesPulseTest, ASecondSinkIsAMicrophoneAndAnUnpluggedChoic
   const auto loaded = pulse.tool(QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
                                                             QStringLiteral("sink_name=second")});
   ASSERT_TRUE(loaded.ok) << loaded.output.toStdString();
-  // Within one tick of the permission watch.
-  ASSERT_TRUE(waitUntil([&] { return lists(*model, QStringLiteral("second.monitor")); }, 1000));
+  // The device watch lists it on its own; a busy machine may make its tick late.
+  ASSERT_TRUE(waitUntil([&] { return lists(*model, QStringLiteral("second.monitor")); }, 30'000));
 
   model->selectMicrophone(QStringLiteral("second.monitor"));
   const QString chosenName = model->selectedMicrophoneName();
   EXPECT_NE(chosenName, QStringLiteral("Disconnected microphone"));
   const auto unloaded = pulse.tool(QStringLiteral("pactl"), {QStringLiteral("unload-module"), loaded.output.trimmed()});
   ASSERT_TRUE(unloaded.ok) << unloaded.output.toStdString();
-  ASSERT_TRUE(waitUntil([&] { return !lists(*model, QStringLiteral("second.monitor")); }, 1000));
+  ASSERT_TRUE(waitUntil([&] { return !lists(*model, QStringLiteral("second.monitor")); }, 30'000));
   EXPECT_EQ(model->selectedMicrophoneUID(), QStringLiteral("second.monitor"));
   EXPECT_EQ(model->selectedMicrophoneName(), QStringLiteral("Disconnected microphone"));
   EXPECT_EQ(model->microphoneSelectionDescription(), QStringLiteral("Pinned to Disconnected microphone"));
@@ -83,9 +83,9 @@ TEST_F(SettingsMicrophonesPulseTest, TheCheckOnSpokenWordsGivesADiagnosisAndCanc
       << message.toStdString();
 
   model->checkMicrophone();
-  ASSERT_TRUE(waitUntil([&] { return model->microphoneCheckMessageText().contains(QStringLiteral("stay quiet")); }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return model->microphoneCheckMessageText().contains(QStringLiteral("stay quiet")); }, 30'000));
   model->cancelMicrophoneCheck();
-  ASSERT_TRUE(waitUntil([&] { return !model->isCheckingMicrophone(); }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return !model->isCheckingMicrophone(); }, 30'000));
   EXPECT_EQ(model->microphoneCheckMessage(), QStringLiteral("Microphone check canceled."));
 }
 

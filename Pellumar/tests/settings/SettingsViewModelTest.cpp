@@ -143,7 +143,7 @@ TEST(SettingsViewModelTest, AccessibilityRequestsAndTheWatchReapplyTheHoldKey) {
   EXPECT_TRUE(rig.holdApplied.empty());
 
   rig.permissions->trusted = true;
-  ASSERT_TRUE(waitUntil([&] { return model.accessibilityStatus() == PermissionStatus::allowed; }, 3000));
+  ASSERT_TRUE(waitUntil([&] { return model.accessibilityStatus() == PermissionStatus::allowed; }, 30'000));
   ASSERT_EQ(rig.holdApplied.size(), 1u);
   EXPECT_TRUE(rig.holdApplied[0].first);
   EXPECT_FALSE(model.shortcutError());
@@ -172,14 +172,14 @@ TEST(SettingsViewModelTest, AnUnpluggedChosenMicrophoneStaysChosen) {
   rig.catalog->setDevices(device("usb-mic", "USB Microphone"),
                           {device("usb-mic", "USB Microphone"), device("headset", "Headset")});
   rig.catalog->notifyChanged();
-  ASSERT_TRUE(waitUntil([&] { return model.microphones().size() == 2; }, 2000));
+  ASSERT_TRUE(waitUntil([&] { return model.microphones().size() == 2; }, 30'000));
   model.selectMicrophone(QStringLiteral("headset"));
   EXPECT_EQ(MicrophonePreferences::selectedDeviceUID(*rig.defaults), QStringLiteral("headset"));
   EXPECT_EQ(model.microphoneSelectionDescription(), QStringLiteral("Pinned to Headset"));
 
   rig.catalog->setDevices(device("usb-mic", "USB Microphone"), {device("usb-mic", "USB Microphone")});
   rig.catalog->notifyChanged();
-  ASSERT_TRUE(waitUntil([&] { return model.microphones().size() == 1; }, 2000));
+  ASSERT_TRUE(waitUntil([&] { return model.microphones().size() == 1; }, 30'000));
   EXPECT_EQ(model.selectedMicrophoneUID(), QStringLiteral("headset"));
   EXPECT_EQ(model.selectedMicrophoneName(), QStringLiteral("Disconnected microphone"));
   EXPECT_EQ(model.microphoneSelectionDescription(), QStringLiteral("Pinned to Disconnected microphone"));
@@ -204,7 +204,7 @@ TEST(SettingsViewModelTest, TheMicrophoneCheckEndsWithADiagnosisAndKeepsNoFile) 
   ASSERT_EQ(folders.size(), 1);
   EXPECT_EQ(folders[0].permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther),
             QFileDevice::Permissions());
-  ASSERT_TRUE(waitUntil([&] { return !model.isCheckingMicrophone(); }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return !model.isCheckingMicrophone(); }, 30'000));
   EXPECT_EQ(model.microphoneCheckMessage(),
             QStringLiteral("USB Microphone: Not enough audio was captured. Check the selected microphone and try again."));
   EXPECT_TRUE(messages.contains(QStringLiteral("USB Microphone: stay quiet for three seconds.")));
@@ -218,9 +218,9 @@ TEST(SettingsViewModelTest, CancellingTheCheckSaysSo) {
   Rig rig;
   auto& model = rig.make(std::chrono::milliseconds(60'000));
   model.checkMicrophone();
-  ASSERT_TRUE(waitUntil([&] { return !rig.capture.runningDevice().isEmpty(); }, 3000));
+  ASSERT_TRUE(waitUntil([&] { return !rig.capture.runningDevice().isEmpty(); }, 30'000));
   model.cancelMicrophoneCheck();
-  ASSERT_TRUE(waitUntil([&] { return !model.isCheckingMicrophone(); }, 3000));
+  ASSERT_TRUE(waitUntil([&] { return !model.isCheckingMicrophone(); }, 30'000));
   EXPECT_EQ(model.microphoneCheckMessage(), QStringLiteral("Microphone check canceled."));
 }
 

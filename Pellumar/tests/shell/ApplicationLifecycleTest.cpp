@@ -9,7 +9,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
 #include <csignal>
 
@@ -21,6 +20,7 @@
 #include "pellumar/platform/settings/ProcessSettings.h"
 #include "pellumar/testing/BuildSlowdown.h"
 #include "pellumar/testing/RequireX11.h"
+#include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeFileLocations.h"
 #include "pellumar/testing/fixtures/ProcessEnd.h"
 
@@ -208,7 +208,14 @@ TEST(ApplicationLifecycle, ShowsItsTrayIconUnderXAndQuitsOnSigterm) {
   QProcess trayer;
   trayer.start(trayerPath, {QStringLiteral("--edge"), QStringLiteral("top")});
   ASSERT_TRUE(trayer.waitForStarted());
-  QThread::msleep(700);
+  // The tray must be there before the application asks for it: its window is made as it takes the
+  // tray, which a busy machine may delay well past the start of the process.
+  const auto trayerWindow = [] {
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--class"), QStringLiteral("trayer")});
+    return search.waitForFinished(30'000) && search.exitStatus() == QProcess::NormalExit && search.exitCode() == 0;
+  };
+  ASSERT_TRUE(pellumar::testing::waitUntil(trayerWindow, 60'000)) << "trayer made no window";
 
   QTemporaryDir home;
   QProcessEnvironment environment = appEnvironment(home);

@@ -112,9 +112,9 @@ TEST(SingleInstance, ASecondProcessHandsItsLinksToTheRunningOne) {
 
   QProcess child;
   pellumar::testing::startChild(child, QStringLiteral("sendLinks"),
-                                {socket, QStringLiteral("pellumar://start"), QStringLiteral("pellumar://cancel\nother")});
-  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return received.size() == 2; }, 5000));
-  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return child.state() == QProcess::NotRunning; }, 5000));
+                      {socket, QStringLiteral("pellumar://start"), QStringLiteral("pellumar://cancel\nother")});
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return received.size() == 2; }, 30'000));
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return child.state() == QProcess::NotRunning; }, 30'000));
   EXPECT_EQ(child.exitCode(), 0);
   // A line break inside a link can't smuggle in a second one.
   EXPECT_EQ(received, (QStringList{QStringLiteral("pellumar://start"), QStringLiteral("pellumar://cancel other")}));

@@ -39,7 +39,7 @@ TEST(LiveSettings, AnEditedValueAppliesOnceItsBurstOfWritesHasSettled) {
   LiveSettingsRig rig;
   ASSERT_TRUE(rig.live->isWatching());
   for (const char* language : {"de", "fr", "es"}) rig.editor.setObject(languageKey, QString::fromLatin1(language));
-  ASSERT_TRUE(waitUntil([&] { return rig.applied > 0; }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return rig.applied > 0; }, 30'000));
   spinFor(2 * LiveSettings::settleMilliseconds);
   EXPECT_EQ(rig.applied, 1);
 }

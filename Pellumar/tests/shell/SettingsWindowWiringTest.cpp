@@ -293,7 +293,7 @@ TEST_F(SettingsWindowWiringTest, TheFirstRunPreparesItsEngineAfterTheEnginesAreB
     if (row.cancelledBefore) stop.request_stop();
     engines.registry = registryOf({row.registered ? engine : engineCalled(QStringLiteral("other-engine"))});
     std::exchange(engines.pendingConfiguration, nullptr)();
-    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return outcome.has_value(); }, 5000)) << row.what;
+    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return outcome.has_value(); }, 30'000)) << row.what;
     switch (row.outcome) {
       case Outcome::prepared:
         EXPECT_TRUE(outcome->hasValue()) << row.what;

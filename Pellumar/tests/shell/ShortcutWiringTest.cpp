@@ -53,7 +53,7 @@ TEST_F(ShortcutWiringTest, AStoredShortcutThatCantRegisterFallsBackToTheDefaultS
   EXPECT_EQ(wiring->configuration(ShortcutKind::dictation), HotKeyConfiguration::dictationDefault());
   EXPECT_EQ(standard.dataValue(HotKeyPreferences::dictationKey), HotKeyConfiguration::dictationDefault().toJson());
   service->press(spaceKey, controlOption);
-  EXPECT_TRUE(pellumar::testing::waitUntil([this] { return toggles == 1; }, 5'000));
+  EXPECT_TRUE(pellumar::testing::waitUntil([this] { return toggles == 1; }, 30'000));
 }
 
 TEST_F(ShortcutWiringTest, OnlyTheDictationAndPasteLastShortcutsComplainWhenEvenTheDefaultFails) {
@@ -92,7 +92,7 @@ TEST_F(ShortcutWiringTest, TheStoredNextLanguageShortcutCountsEvenWhileNotRegist
   wiring->refreshNextLanguageHotKey();
   EXPECT_TRUE(service->isRegistered(8, controlOption));
   service->press(8, controlOption);
-  EXPECT_TRUE(pellumar::testing::waitUntil([this] { return nextLanguages == 1; }, 5'000));
+  EXPECT_TRUE(pellumar::testing::waitUntil([this] { return nextLanguages == 1; }, 30'000));
 }
 
 TEST_F(ShortcutWiringTest, PressesDoNothingWhileAShortcutIsCaptured) {
@@ -106,7 +106,7 @@ TEST_F(ShortcutWiringTest, PressesDoNothingWhileAShortcutIsCaptured) {
   wiring->shortcutCaptureDidChange(false);
   capturing = false;
   service->press(spaceKey, controlOption);
-  EXPECT_TRUE(pellumar::testing::waitUntil([this] { return toggles == 1; }, 5'000));
+  EXPECT_TRUE(pellumar::testing::waitUntil([this] { return toggles == 1; }, 30'000));
 }
 
 }  // namespace

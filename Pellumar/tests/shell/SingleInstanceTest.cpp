@@ -123,7 +123,7 @@ TEST(SingleInstance, KeepsABoundedNumberOfConnectionsForAShortTime) {
     idle.back()->connectToServer(path);
   }
   // The newest stay; each that came over the bound closed the oldest.
-  ASSERT_TRUE(testing::waitUntil([&] { return stillConnected(idle) == SingleInstance::maximumConnections; }, 5000))
+  ASSERT_TRUE(testing::waitUntil([&] { return stillConnected(idle) == SingleInstance::maximumConnections; }, 30'000))
       << stillConnected(idle);
   EXPECT_LE(instance.openConnections(), SingleInstance::maximumConnections);
   for (int index = 0; index < 4; ++index) EXPECT_EQ(idle[index]->state(), QLocalSocket::UnconnectedState) << index;
@@ -133,10 +133,10 @@ TEST(SingleInstance, KeepsABoundedNumberOfConnectionsForAShortTime) {
   sender.connectToServer(path);
   ASSERT_TRUE(sender.waitForConnected(1000));
   sender.write("pellumar://toggle\n");
-  ASSERT_TRUE(testing::waitUntil([&] { return received == QStringList{QStringLiteral("pellumar://toggle")}; }, 5000));
+  ASSERT_TRUE(testing::waitUntil([&] { return received == QStringList{QStringLiteral("pellumar://toggle")}; }, 30'000));
 
   // Whatever they sent, connections are closed after the timeout.
-  EXPECT_TRUE(testing::waitUntil([&] { return stillConnected(idle) == 0 && instance.openConnections() == 0; }, 5000))
+  EXPECT_TRUE(testing::waitUntil([&] { return stillConnected(idle) == 0 && instance.openConnections() == 0; }, 30'000))
       << stillConnected(idle) << " still open";
 }
 

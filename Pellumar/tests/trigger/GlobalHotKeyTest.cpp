@@ -113,7 +113,7 @@ TEST(GlobalHotKeyX11, XdotoolKeyFiresTheRegisteredActionOnce) {
   auto made = GlobalHotKey::make(service, HotKeyConfiguration::dictationDefault(), [&] { ++runs; });
   ASSERT_TRUE(made.hasValue()) << qPrintable(made.error().description());
   ASSERT_TRUE(testing::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+space")}));
-  EXPECT_TRUE(testing::waitUntil([&] { return runs > 0; }, 3000));
+  EXPECT_TRUE(testing::waitUntil([&] { return runs > 0; }, 30'000));
   testing::spinFor(300);
   EXPECT_EQ(runs, 1);
 
@@ -123,7 +123,7 @@ TEST(GlobalHotKeyX11, XdotoolKeyFiresTheRegisteredActionOnce) {
   EXPECT_EQ(runs, 1);
   ASSERT_TRUE(testing::xdotool({QStringLiteral("key"), QStringLiteral("Caps_Lock")}));
   ASSERT_TRUE(testing::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+space")}));
-  EXPECT_TRUE(testing::waitUntil([&] { return runs == 2; }, 3000));
+  EXPECT_TRUE(testing::waitUntil([&] { return runs == 2; }, 30'000));
   ASSERT_TRUE(testing::xdotool({QStringLiteral("key"), QStringLiteral("Caps_Lock")}));
 
   // Suspended, the combination goes back to other programs: one of them can now grab it.

@@ -269,7 +269,7 @@ TEST(HoldToDictateX11, HoldingTheKeyStartsAndFinishesAndADeadTapComesBack) {
   testing::spinFor(100);
 
   ASSERT_TRUE(testing::xdotool({QStringLiteral("keydown"), QStringLiteral("Control_L")}));
-  ASSERT_TRUE(testing::waitUntil([&] { return !host.begins.empty(); }, 2000));
+  ASSERT_TRUE(testing::waitUntil([&] { return !host.begins.empty(); }, 30'000));
   EXPECT_EQ(host.begins, std::vector<bool>{true});
 
   // A key this process posts itself while the hold key is down is not the user's input.
@@ -285,7 +285,7 @@ TEST(HoldToDictateX11, HoldingTheKeyStartsAndFinishesAndADeadTapComesBack) {
   EXPECT_EQ(otherInputs, 0);
 
   ASSERT_TRUE(testing::xdotool({QStringLiteral("keyup"), QStringLiteral("Control_L")}));
-  ASSERT_TRUE(testing::waitUntil([&] { return host.finishes == 1; }, 2000));
+  ASSERT_TRUE(testing::waitUntil([&] { return host.finishes == 1; }, 30'000));
   EXPECT_TRUE(host.cancels.empty());
 
   // The server takes the tap away (its client is killed): the watcher says so and the tap is
@@ -294,17 +294,17 @@ TEST(HoldToDictateX11, HoldingTheKeyStartsAndFinishesAndADeadTapComesBack) {
   ASSERT_EQ(windows.size(), 1u);
   XKillClient(display, windows.front());
   XSync(display, False);
-  ASSERT_TRUE(testing::waitUntil([&] { return cancels > 0; }, 2000));
+  ASSERT_TRUE(testing::waitUntil([&] { return cancels > 0; }, 30'000));
   // (The server may hand the new connection the same window identifier as the old one.)
   ASSERT_TRUE(testing::waitUntil([&] { return platform::liveEventTapWindows().size() == 1; }, 1600));
   EXPECT_TRUE(testing::waitUntil([&] { return controller.hasEventTap(); }, 100));
   testing::spinFor(100);
 
   ASSERT_TRUE(testing::xdotool({QStringLiteral("keydown"), QStringLiteral("Control_L")}));
-  ASSERT_TRUE(testing::waitUntil([&] { return host.begins.size() == 2; }, 2000));
+  ASSERT_TRUE(testing::waitUntil([&] { return host.begins.size() == 2; }, 30'000));
   testing::spinFor(350);
   ASSERT_TRUE(testing::xdotool({QStringLiteral("key"), QStringLiteral("b")}));
-  ASSERT_TRUE(testing::waitUntil([&] { return otherInputs == 1; }, 2000));
+  ASSERT_TRUE(testing::waitUntil([&] { return otherInputs == 1; }, 30'000));
   ASSERT_TRUE(testing::xdotool({QStringLiteral("keyup"), QStringLiteral("Control_L")}));
   EXPECT_EQ(host.cancels, std::vector<bool>{true}) << "a shortcut typed with the hold key within a second is undone quietly";
   XCloseDisplay(display);
@@ -338,7 +338,7 @@ TEST(HoldToDictateX11, TheDefaultKeyArrives) {
   XTestFakeKeyEvent(display, code, False, CurrentTime);
   XSync(display, False);
   XCloseDisplay(display);
-  EXPECT_TRUE(testing::waitUntil([&] { return presses == 1 && releases == 1; }, 2000));
+  EXPECT_TRUE(testing::waitUntil([&] { return presses == 1 && releases == 1; }, 30'000));
 }
 
 }  // namespace

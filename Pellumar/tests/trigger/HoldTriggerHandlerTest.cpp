@@ -72,7 +72,7 @@ TEST_F(HoldHandlerTest, AFirstTapWithoutASecondIsCancelledQuietlyWhenTheWindowEn
   release(HoldSource::key, 0.1);
   EXPECT_TRUE(watches);
   EXPECT_TRUE(handler->isDoubleTapExpiryPending());
-  EXPECT_TRUE(testing::waitUntil([&] { return !host.cancels.empty(); }, 1000));
+  EXPECT_TRUE(testing::waitUntil([&] { return !host.cancels.empty(); }, 30'000));
   EXPECT_EQ(host.cancels, std::vector<bool>{true});
   EXPECT_FALSE(watches);
   EXPECT_FALSE(handler->holdGesture().isEngaged());

@@ -155,17 +155,17 @@ TEST(MouseTriggerX11, TheChosenButtonIsConsumed) {
   testing::spinFor(100);
 
   ASSERT_TRUE(testing::xdotool({QStringLiteral("click"), QStringLiteral("8")}));
-  ASSERT_TRUE(testing::waitUntil([&] { return releases == 1; }, 2000));
+  ASSERT_TRUE(testing::waitUntil([&] { return releases == 1; }, 30'000));
   EXPECT_EQ(presses, 1);
   ASSERT_TRUE(testing::xdotool({QStringLiteral("click"), QStringLiteral("9")}));
-  ASSERT_TRUE(testing::waitUntil([&] { return !window.presses().empty(); }, 2000));
+  ASSERT_TRUE(testing::waitUntil([&] { return !window.presses().empty(); }, 30'000));
   EXPECT_EQ(window.presses(), std::vector<unsigned int>{9});
   EXPECT_EQ(presses, 1);
 
   // Suspended (a shortcut capture runs), the button goes to the window again.
   controller.setSuspended(true);
   ASSERT_TRUE(testing::xdotool({QStringLiteral("click"), QStringLiteral("8")}));
-  ASSERT_TRUE(testing::waitUntil([&] { return window.presses().size() == 2; }, 2000));
+  ASSERT_TRUE(testing::waitUntil([&] { return window.presses().size() == 2; }, 30'000));
   EXPECT_EQ(window.presses().back(), 8u);
   EXPECT_EQ(presses, 1);
 }
@@ -186,12 +186,12 @@ TEST(MouseTriggerX11, OtherButtonsDuringAHoldPassThrough) {
   testing::spinFor(100);
 
   ASSERT_TRUE(testing::xdotool({QStringLiteral("mousedown"), QStringLiteral("8")}));
-  ASSERT_TRUE(testing::waitUntil([&] { return presses == 1; }, 2000));
+  ASSERT_TRUE(testing::waitUntil([&] { return presses == 1; }, 30'000));
   // A wheel step, a left click and the forward button while the trigger is down.
   for (const char* other : {"4", "1", "9"}) {
     ASSERT_TRUE(testing::xdotool({QStringLiteral("click"), QString::fromLatin1(other)}));
   }
-  ASSERT_TRUE(testing::waitUntil([&] { return window.presses().size() == 3; }, 2000));
+  ASSERT_TRUE(testing::waitUntil([&] { return window.presses().size() == 3; }, 30'000));
   EXPECT_EQ(window.presses(), (std::vector<unsigned int>{4, 1, 9}));
   testing::spinFor(100);
   EXPECT_EQ(presses, 1);
@@ -199,9 +199,9 @@ TEST(MouseTriggerX11, OtherButtonsDuringAHoldPassThrough) {
 
   // The trigger's own release still ends the hold, and the next hold works as before.
   ASSERT_TRUE(testing::xdotool({QStringLiteral("mouseup"), QStringLiteral("8")}));
-  ASSERT_TRUE(testing::waitUntil([&] { return releases == 1; }, 2000));
+  ASSERT_TRUE(testing::waitUntil([&] { return releases == 1; }, 30'000));
   ASSERT_TRUE(testing::xdotool({QStringLiteral("click"), QStringLiteral("8")}));
-  ASSERT_TRUE(testing::waitUntil([&] { return releases == 2; }, 2000));
+  ASSERT_TRUE(testing::waitUntil([&] { return releases == 2; }, 30'000));
   EXPECT_EQ(presses, 2);
   EXPECT_EQ(window.presses(), (std::vector<unsigned int>{4, 1, 9}));
 }

@@ -87,6 +87,25 @@ TEST_F(VoiceProfileWordCheckTest, ACancelledDownloadShowsNoErrorAndLeavesNothing
   EXPECT_EQ(server->requestCount(), 1) << "the second press started nothing";
 }
 
+// The model goes (its window closed, the application quitting) while the file downloads: the
+// download stops and is over, its pieces removed, by the time the model is gone, so no thread of it
+// outlives its owner.
+TEST_F(VoiceProfileWordCheckTest, AModelThatGoesMidDownloadEndsTheDownloadFirst) {
+  QTemporaryDir pieces;
+  ASSERT_TRUE(pieces.isValid());
+  const QByteArray previousTmp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QFile::encodeName(pieces.path()));
+  slow();
+  auto profile = makeModel();
+  profile->downloadWordCheck();
+  ASSERT_TRUE(waitUntil([&] { return profile->wordCheckDownload().value_or(0) > 0; }, waitMs));
+  EXPECT_FALSE(QDir(pieces.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "the transfer writes its piece here";
+  profile.reset();
+  EXPECT_EQ(QDir(pieces.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << "the download was still running";
+  EXPECT_FALSE(QFile::exists(modelPath));
+  qputenv("TMPDIR", previousTmp);
+}
+
 TEST_F(VoiceProfileWordCheckTest, AFileFailingItsDigestShowsTheDownloadersText) {
   pellumar::testing::ServerFaults faults;
   faults.flippedByteOffset = 1000;

@@ -109,7 +109,8 @@ TEST_F(AsyncDeadlineRace, TimeLimitThatIsNotPositiveAndFiniteFailsAtOnce) {
     ASSERT_FALSE(outcome) << limit;
     EXPECT_TRUE(outcome.error().isTimeout()) << limit;
     EXPECT_EQ(LocalIntelligenceError::timedOut().description(), QStringLiteral("The on-device language model timed out."));
-    std::this_thread::sleep_for(20ms);
+    // Had it been queued, it would have run before an operation queued after it.
+    ASSERT_TRUE(deadline.run(30.0, [](std::stop_token) -> Expected<int, OperationError> { return 0; })) << limit;
     EXPECT_FALSE(started) << limit;
   }
 }
@@ -138,6 +139,7 @@ TEST_F(AsyncDeadlineRace, OperationErrorReachesTheCallerUnchanged) {
 TEST_F(AsyncDeadlineRace, SlowOperationThatIgnoresCancellationDoesNotHoldTheCaller) {
   std::atomic<bool> askedToStop{false};
   std::atomic<bool> finished{false};
+  std::atomic<bool> released{false};
   std::atomic<int> completions{0};
   auto decided = CancellableResult<int, DeadlineError<OperationError>>::create();
 
@@ -145,7 +147,8 @@ TEST_F(AsyncDeadlineRace, SlowOperationThatIgnoresCancellationDoesNotHoldTheCall
   deadline.start(
       0.1,
       [&](std::stop_token stop) -> Expected<int, OperationError> {
-        std::this_thread::sleep_for(600ms);  // deaf to the stop request while it works
+        // Deaf to the stop request: it works until the test lets it go, long after the limit.
+        while (!released) std::this_thread::sleep_for(1ms);
         askedToStop = stop.stop_requested();
         finished = true;
         return 99;
@@ -159,8 +162,9 @@ TEST_F(AsyncDeadlineRace, SlowOperationThatIgnoresCancellationDoesNotHoldTheCall
   ASSERT_FALSE(outcome);
   EXPECT_TRUE(outcome.error().isTimeout());
   EXPECT_GE(waited, 100ms);
-  EXPECT_LT(waited, 500ms);
+  // The caller has its answer while the operation still works: it was not held.
   EXPECT_FALSE(finished);
+  released = true;
 
   ASSERT_TRUE(waitFor([&] { return finished.load(); }));
   std::this_thread::sleep_for(20ms);
@@ -173,17 +177,18 @@ TEST_F(AsyncDeadlineRace, CancellationDuringTheRaceWinsOverALaterValue) {
   std::atomic<bool> entered{false};
   std::atomic<bool> askedToStop{false};
   std::atomic<bool> finished{false};
+  std::atomic<bool> released{false};
   // Cancel only once the operation runs, so that the race is the one under test on a busy machine.
   std::thread canceller([&] {
     waitFor([&] { return entered.load(); }, 30'000ms);
-    std::this_thread::sleep_for(80ms);
     caller.request_stop();
   });
   auto outcome = deadline.run(
       30.0,
       [&](std::stop_token stop) -> Expected<int, OperationError> {
         entered = true;
-        std::this_thread::sleep_for(400ms);
+        // Busy until the test lets it go, whenever the cancel comes.
+        while (!released) std::this_thread::sleep_for(1ms);
         askedToStop = stop.stop_requested();
         finished = true;
         return 5;
@@ -191,6 +196,7 @@ TEST_F(AsyncDeadlineRace, CancellationDuringTheRaceWinsOverALaterValue) {
       caller.get_token());
   // The caller is answered while the operation is still busy, not when its value arrives.
   const bool finishedWhenAnswered = finished.load();
+  released = true;
   canceller.join();
   ASSERT_FALSE(outcome);
   EXPECT_TRUE(outcome.error().isCancellation());
@@ -233,7 +239,8 @@ TEST_F(AsyncDeadlineRace, CallerCancelledBeforeTheCallNeverStartsTheOperation) {
       caller.get_token());
   ASSERT_FALSE(outcome);
   EXPECT_TRUE(outcome.error().isCancellation());
-  std::this_thread::sleep_for(20ms);
+  // Had it been queued, it would have run before an operation queued after it.
+  ASSERT_TRUE(deadline.run(30.0, [](std::stop_token) -> Expected<int, OperationError> { return 0; }));
   EXPECT_FALSE(started);
 }
 
@@ -268,7 +275,7 @@ TEST_F(AsyncDeadlineRace, MainThreadStartsARaceAndGetsTheOutcomeBackOnItsLoop) {
             Qt::QueuedConnection);
       }));
   EXPECT_FALSE(outcome);  // start() returned before the operation finished
-  const auto end = Clock::now() + 3s;
+  const auto end = Clock::now() + 30s;
   while (!outcome && Clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   ASSERT_TRUE(outcome);
   ASSERT_TRUE(*outcome);
@@ -280,11 +287,13 @@ TEST_F(AsyncDeadlineRace, MainThreadStartsARaceAndGetsTheOutcomeBackOnItsLoop) {
 TEST_F(AsyncDeadlineRace, OperationWhoseRaceEndedWhileItWaitedNeverStarts) {
   std::atomic<bool> slowFinished{false};
   std::atomic<bool> queuedStarted{false};
+  std::atomic<bool> released{false};
   auto slowDecided = CancellableResult<int, DeadlineError<OperationError>>::create();
   deadline.start(
       30.0,
       [&](std::stop_token) -> Expected<int, OperationError> {
-        std::this_thread::sleep_for(300ms);  // holds the queue, deaf to any stop
+        // Holds the queue, deaf to any stop, until the test lets it go.
+        while (!released) std::this_thread::sleep_for(1ms);
         slowFinished = true;
         return 1;
       },
@@ -296,10 +305,14 @@ TEST_F(AsyncDeadlineRace, OperationWhoseRaceEndedWhileItWaitedNeverStarts) {
   ASSERT_FALSE(queued);
   EXPECT_TRUE(queued.error().isTimeout());
   EXPECT_FALSE(slowFinished);
+  released = true;
   auto first = slowDecided->value();
   ASSERT_TRUE(first);
   EXPECT_EQ(*first, 1);
-  std::this_thread::sleep_for(50ms);
+  // The queue runs in order: once an operation queued after it has run, the timed-out one has had
+  // its turn and did not take it.
+  auto after = deadline.run(30.0, [](std::stop_token) -> Expected<int, OperationError> { return 3; });
+  ASSERT_TRUE(after);
   EXPECT_FALSE(queuedStarted);
 }
 

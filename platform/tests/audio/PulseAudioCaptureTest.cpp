@@ -4,11 +4,11 @@
 #include "pellumar/platform/audio/PulseAudioCapture.h"
 #include "pellumar/platform/audio/WavFile.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include "pellumar/testing/WaitFor.h"
@@ -112,6 +112,15 @@ AudioRecorder::StartOptions monitorRecording(const QString& location, LevelLog& 
   return options;
 }
 
+// Waits until the recorder holds as much audio as has been played since `sinceStart` began (it was
+// started with the recording): the sink's monitor runs in real time, so that much audio includes
+// the last sample the player wrote. The monitor hands it over with a latency of its own, which a
+// busy machine stretches.
+bool heardUpToNow(const AudioRecorder& recorder, const QElapsedTimer& sinceStart) {
+  const auto played = static_cast<std::size_t>(sinceStart.elapsed() * AudioRecorder::sampleRate / 1000.0);
+  return testing::waitUntil([&] { return recorder.samples(0).size() >= played; }, 60'000);
+}
+
 TEST_F(PulseCaptureTest, RecorderCapturesWhatIsPlayedIntoTheSink) {
   QTemporaryDir directory;
   const QString location = directory.filePath(QStringLiteral("played.wav"));
@@ -119,9 +128,11 @@ TEST_F(PulseCaptureTest, RecorderCapturesWhatIsPlayedIntoTheSink) {
   const double speechSeconds = *AudioRecorder::duration(speech);
   AudioRecorder recorder(*services.capture, *services.catalog);
   LevelLog log;
+  QElapsedTimer sinceStart;
+  sinceStart.start();
   ASSERT_TRUE(recorder.start(monitorRecording(location, log)));
   ASSERT_TRUE(pulse.tool(QStringLiteral("paplay"), {"-d", "test", speech}).ok);
-  QThread::msleep(500);
+  ASSERT_TRUE(heardUpToNow(recorder, sinceStart)) << "the recording stopped short of the playback";
   const auto recorded = recorder.stop(false);
   ASSERT_TRUE(recorded);
   EXPECT_FALSE(recorded->writeFailed);
@@ -182,13 +193,15 @@ TEST_F(PulseCaptureTest, SteadyHumsAreNotSpeech) {
     const QString location = directory.filePath(QStringLiteral("hum-take-%1.wav").arg(take));
     AudioRecorder recorder(*services.capture, *services.catalog);
     LevelLog log;
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     ASSERT_TRUE(recorder.start(monitorRecording(location, log)));
     // With a deep buffer in the server, so that a busy machine is less likely to starve the sink.
     QProcess player;
     pulse.configure(player);
     player.start(QStringLiteral("paplay"), {"-d", "test", "--latency-msec=2000", hums});
     ASSERT_TRUE(player.waitForFinished(60000) && player.exitCode() == 0) << player.readAllStandardError().toStdString();
-    QThread::msleep(300);
+    ASSERT_TRUE(heardUpToNow(recorder, sinceStart)) << "the recording stopped short of the playback";
     const auto recorded = recorder.stop(false);
     ASSERT_TRUE(recorded);
     EXPECT_FALSE(recorded->writeFailed);

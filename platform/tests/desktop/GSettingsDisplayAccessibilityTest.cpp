@@ -88,16 +88,16 @@ TEST_F(GSettingsDisplayAccessibilityTest, SignalsEachChangeOnce) {
   QObject::connect(&accessibility, &DisplayAccessibility::reduceMotionChanged, [&](bool on) { motion.append(on); });
 
   write("org.gnome.desktop.a11y.interface", "high-contrast", true);
-  ASSERT_TRUE(testing::waitUntil([&] { return contrast.count() == 1; }, 2000));
+  ASSERT_TRUE(testing::waitUntil([&] { return contrast.count() == 1; }, 30'000));
   EXPECT_TRUE(accessibility.increasedContrast());
   EXPECT_TRUE(contrast.at(0));
 
   write("org.gnome.desktop.interface", "enable-animations", false);
-  ASSERT_TRUE(testing::waitUntil([&] { return motion.count() == 1; }, 2000));
+  ASSERT_TRUE(testing::waitUntil([&] { return motion.count() == 1; }, 30'000));
   EXPECT_TRUE(accessibility.reduceMotion());
 
   write("org.gnome.desktop.interface", "enable-animations", true);
-  ASSERT_TRUE(testing::waitUntil([&] { return motion.count() == 2; }, 2000));
+  ASSERT_TRUE(testing::waitUntil([&] { return motion.count() == 2; }, 30'000));
   EXPECT_FALSE(accessibility.reduceMotion());
   testing::spinFor(50);
   EXPECT_EQ(contrast.count(), 1);

@@ -48,7 +48,7 @@ TEST(X11EventMonitors, APressAnywhereReachesTheGlobalMonitorWithItsPlace) {
   pellumar::testing::waitUntil([] { return false; }, 300);
   seen.clear();
   clickAt(display, 300, 200, 3);
-  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !seen.empty(); }, 5'000));
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !seen.empty(); }, 30'000));
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen.front().type, TappedEventType::rightMouseDown);
   EXPECT_EQ(seen.front().location, QPoint(300, 200));

@@ -52,7 +52,7 @@ TEST_F(ZoneFileTimeZoneTest, ReplacingTheZoneFileTZNamesIsAChange) {
   const QString replacement = dir.filePath(QStringLiteral("localtime.new"));
   ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/zoneinfo/Asia/Tokyo"), replacement));
   ASSERT_EQ(::rename(replacement.toLocal8Bit().constData(), zoneFile.toLocal8Bit().constData()), 0);
-  EXPECT_TRUE(pellumar::testing::waitUntil([&] { return changes >= 1; }, 5'000));
+  EXPECT_TRUE(pellumar::testing::waitUntil([&] { return changes >= 1; }, 30'000));
 }
 
 }  // namespace

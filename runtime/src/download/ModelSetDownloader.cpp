@@ -36,10 +36,20 @@ QFuture<Status<DownloadFailure>> ModelSetDownloader::download(PinnedModelSet set
   auto promise = std::make_shared<QPromise<Result>>();
   QFuture<Result> future = promise->future();
   promise->start();
-  const ModelSetDownloader self = *this;
-  QThread* thread = QThread::create([self, set = std::move(set), modelsFolder = std::move(modelsFolder),
-                                     progress = std::move(progress), cancellation = std::move(cancellation), promise] {
-    promise->addResult(self.downloadNow(set, modelsFolder, progress, cancellation));
+  struct Job {
+    ModelSetDownloader downloader;
+    PinnedModelSet set;
+    QString modelsFolder;
+    ProgressSink progress;
+    std::stop_token cancellation;
+  };
+  auto job = std::make_unique<Job>(
+      Job{*this, std::move(set), std::move(modelsFolder), std::move(progress), std::move(cancellation)});
+  QThread* thread = QThread::create([job = std::move(job), promise]() mutable {
+    Result result = job->downloader.downloadNow(job->set, job->modelsFolder, job->progress, job->cancellation);
+    // The caller's sink and file hook are let go before the answer, as in VerifiedModelDownloader.
+    job.reset();
+    promise->addResult(std::move(result));
     promise->finish();
   });
   thread->setObjectName(QStringLiteral("com.pellumar.app.modelSetDownload"));

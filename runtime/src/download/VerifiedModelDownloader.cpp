@@ -60,10 +60,19 @@ QFuture<Expected<QString, DownloadFailure>> VerifiedModelDownloader::download(Mo
   auto promise = std::make_shared<QPromise<Result>>();
   QFuture<Result> future = promise->future();
   promise->start();
-  const VerifiedModelDownloader self = *this;
-  QThread* thread = QThread::create([self, request = std::move(request), progress = std::move(progress),
-                                     cancellation = std::move(cancellation), promise] {
-    Result result = self.downloadNow(request, progress, cancellation);
+  struct Job {
+    VerifiedModelDownloader downloader;
+    ModelDownloadRequest request;
+    ProgressSink progress;
+    std::stop_token cancellation;
+  };
+  auto job = std::make_unique<Job>(Job{*this, std::move(request), std::move(progress), std::move(cancellation)});
+  QThread* thread = QThread::create([job = std::move(job), promise]() mutable {
+    Result result = job->downloader.downloadNow(job->request, job->progress, job->cancellation);
+    // What the caller handed in goes before the answer does: once the future has finished, the
+    // thread holds nothing of the caller's (a progress sink that points at its owner, say), so an
+    // owner that waits for the future may go at once.
+    job.reset();
     promise->addResult(std::move(result));
     promise->finish();
   });

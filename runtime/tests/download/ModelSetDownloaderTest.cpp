@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QFileInfo>
 #include <algorithm>
 #include <functional>
@@ -14,6 +13,7 @@
 #include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/LoopbackHttpsServer.h"
+#include "download/SinkRelease.h"
 
 #include "FixtureRevision.h"
 
@@ -136,14 +136,19 @@ TEST_F(ModelSetDownloaderTest, AKeptFileMustMatchItsDigestNotOnlyItsSize) {
 }
 
 TEST_F(ModelSetDownloaderTest, CancellingDuringTheSecondFileLeavesNoPartialFile) {
+  // Each file takes the server a second or more, so the transfer reports several figures inside it.
   ServerFaults slow;
-  slow.chunkDelayMs = 40;
+  slow.chunkDelayMs = 250;
   server->setFaults(slow);
   std::stop_source caller;
-  auto future = downloader().download(set, models.path(), {}, caller.get_token());
-  ASSERT_TRUE(testing::waitUntil([&] { return server->requestCount() >= 2; }, 10000));
-  QThread::msleep(30);
-  caller.request_stop();
+  // The stop comes from the download's own thread, once part of the second file has arrived: not
+  // after a pause on this thread, which a loaded machine may stretch past the file's end.
+  auto future = downloader().download(
+      set, models.path(),
+      [&caller](ModelSetProgress progress) {
+        if (!progress.verifying && progress.fraction > 1.0 / 3.0 && progress.fraction < 2.0 / 3.0) caller.request_stop();
+      },
+      caller.get_token());
   future.waitForFinished();
   QCoreApplication::processEvents();
   const auto outcome = future.result();
@@ -152,6 +157,20 @@ TEST_F(ModelSetDownloaderTest, CancellingDuringTheSecondFileLeavesNoPartialFile)
   EXPECT_EQ(everything(), QStringList{"a.json"});
   EXPECT_EQ(server->requestCount(), 2) << "nothing after the cancelled file was asked for";
   EXPECT_EQ(QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// Once the answer is there the download's thread holds nothing the caller gave it: an owner that
+// waits for the future may go, and its sink with it, at once.
+TEST_F(ModelSetDownloaderTest, TheProgressSinkIsLetGoBeforeTheAnswer) {
+  auto release = testing::SinkRelease::make();
+  auto future = downloader().download(set, models.path(),
+                                      [token = testing::SinkRelease::token(release)](ModelSetProgress) {});
+  release->watch(future);
+  future.waitForFinished();
+  EXPECT_TRUE(future.result());
+  ASSERT_TRUE(testing::waitUntil([&] { return release->finishedBeforeRelease().has_value(); }, 30'000));
+  ASSERT_TRUE(release->watchedInTime());
+  EXPECT_FALSE(*release->finishedBeforeRelease()) << "the thread still held the sink after the answer";
 }
 
 TEST_F(ModelSetDownloaderTest, TheDerivedFileIsRemovedBeforeTheFirstRequestEvenWhenTheDownloadFails) {

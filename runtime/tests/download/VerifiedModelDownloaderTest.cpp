@@ -5,11 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
 #include <mutex>
 #include <sys/stat.h>
 
 #include "download/ModelFileTransfer.h"
+#include "download/SinkRelease.h"
 #include "pellumar/testing/fixtures/LoopbackHttpsServer.h"
 #include "pellumar/runtime/download/VerifiedModelDownloader.h"
 #include "pellumar/testing/QtPrinters.h"
@@ -295,6 +295,23 @@ TEST_F(DownloaderTest, NestedFileNamesGetPrivateFolders) {
   EXPECT_EQ(modeOf(*installed), 0600u);
 }
 
+// Once the answer is there the download's thread holds nothing the caller gave it, whichever way
+// the download ended: an owner that waits for the future may go, and its sink with it, at once.
+TEST_F(DownloaderTest, TheProgressSinkIsLetGoBeforeTheAnswer) {
+  serve(100'000);
+  for (const bool pinned : {true, false}) {
+    digest = pinned ? server->sha256() : QString(64, u'0');
+    auto release = testing::SinkRelease::make();
+    auto future = downloader().download(request(), [token = testing::SinkRelease::token(release)](VerifiedModelDownloadPhase) {});
+    release->watch(future);
+    future.waitForFinished();
+    EXPECT_EQ(future.result().hasValue(), pinned);
+    ASSERT_TRUE(testing::waitUntil([&] { return release->finishedBeforeRelease().has_value(); }, 30'000));
+    ASSERT_TRUE(release->watchedInTime());
+    EXPECT_FALSE(*release->finishedBeforeRelease()) << "the thread still held the sink after the answer; pinned " << pinned;
+  }
+}
+
 TEST_F(DownloaderTest, CancellingMidTransferLeavesNothing) {
   for (const qint64 size : {qint64{8'000'000}, qint64{20'000'000}}) {
     serve(size);
@@ -303,10 +320,16 @@ TEST_F(DownloaderTest, CancellingMidTransferLeavesNothing) {
     slow.chunkDelayMs = 20;
     server->setFaults(slow);
     std::stop_source caller;
-    auto future = downloader().download(request(), {}, caller.get_token());
-    while (server->requestCount() == 0) QThread::msleep(5);
-    QThread::msleep(200);
-    caller.request_stop();
+    // Stopped from the download's own thread once part of the body has arrived: a pause on this
+    // thread could outlast the whole transfer on a loaded machine.
+    auto future = downloader().download(
+        request(),
+        [&caller](VerifiedModelDownloadPhase phase) {
+          if (phase.kind == VerifiedModelDownloadPhase::Kind::downloading && phase.fraction > 0 && phase.fraction < 1) {
+            caller.request_stop();
+          }
+        },
+        caller.get_token());
     future.waitForFinished();
     QCoreApplication::processEvents();
     const auto outcome = future.result();

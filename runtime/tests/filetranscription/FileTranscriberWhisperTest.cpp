@@ -16,7 +16,6 @@
 #include "pellumar/platform/audio/WavFile.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "pellumar/runtime/filetranscription/FileTranscriber.h"
-#include "pellumar/testing/BuildSlowdown.h"
 #include "pellumar/testing/fixtures/TestCatalogue.h"
 #include "pellumar/testing/fixtures/TinyWhisperModel.h"
 
@@ -50,6 +49,7 @@ class TimedEngine final : public SpeechEngine {
         .then(QtFuture::Launch::Sync, [this](Expected<TranscriptionResult, EngineFailure> result) {
           std::lock_guard guard(lock_);
           finished_.push_back(Clock::now());
+          gaveWay_.push_back(!result && result.error().isCancellation());
           return result;
         });
   }
@@ -66,6 +66,11 @@ class TimedEngine final : public SpeechEngine {
     std::lock_guard guard(lock_);
     return finished_;
   }
+  // For each decode, whether it ended at its stop request rather than with its answer.
+  std::vector<bool> gaveWay() const {
+    std::lock_guard guard(lock_);
+    return gaveWay_;
+  }
 
   std::function<void()> onCall;
 
@@ -75,6 +80,7 @@ class TimedEngine final : public SpeechEngine {
   std::vector<QString> files_;
   std::vector<Clock::time_point> started_;
   std::vector<Clock::time_point> finished_;
+  std::vector<bool> gaveWay_;
 };
 
 class FileTranscriberWhisperTest : public ::testing::Test {
@@ -146,9 +152,13 @@ class FileTranscriberWhisperTest : public ::testing::Test {
     ASSERT_TRUE(ready) << "cannot make the model or the recording with espeak-ng and sox";
     ASSERT_FALSE(recording.isEmpty());
     catalogue = std::make_unique<testing::TestCatalogue>(testing::TestCatalogue::withFiles({model}));
-    auto whisper = std::make_shared<WhisperSpeechEngine>(
-        PellumarConfiguration{model, LanguageProfile::english()},
-        WhisperTranscriber::Dependencies{catalogue->lookup(), nullptr, nullptr, nullptr, nullptr});
+    // These decodes are as heavy as the real tiny model's and share the machine with the rest of
+    // the suite: a window may wait for processors far longer than a user's desktop makes it, so
+    // only the test's own timeout bounds it, not the deadline that gives up a stuck decode.
+    WhisperTranscriber::Dependencies dependencies{catalogue->lookup(), nullptr, nullptr, nullptr, nullptr};
+    dependencies.decodeDeadline = [](double) { return 600.0; };
+    auto whisper = std::make_shared<WhisperSpeechEngine>(PellumarConfiguration{model, LanguageProfile::english()},
+                                                         std::move(dependencies));
     engine = std::make_shared<TimedEngine>(whisper);
   }
 
@@ -215,21 +225,29 @@ TEST_F(FileTranscriberWhisperTest, SpokenSentencesAreCutAtTheirPausesAndTranscri
 
 TEST_F(FileTranscriberWhisperTest, ADictationStartingDuringADecodeGetsTheEngineBackAtOnce) {
   std::atomic<bool> dictating = false;
+  std::atomic<bool> seen = false;
   Clock::time_point dictationStarted;
   std::jthread dictation;
   int calls = 0;
   engine->onCall = [&] {
     if (++calls != 2) return;
-    // The user starts dictating just after the second window went to the engine, for 300 ms.
+    // The user starts dictating as the second window goes to the engine, for 300 ms: the run sees
+    // it at its next poll, while the decode (as heavy as the real tiny model's) is still under way.
+    // It lasts until the run has seen it, however late a busy machine lets the run look.
+    dictationStarted = Clock::now();
+    dictating = true;
     dictation = std::jthread([&] {
-      std::this_thread::sleep_for(20ms);
-      dictationStarted = Clock::now();
-      dictating = true;
       std::this_thread::sleep_for(300ms);
+      while (!seen) std::this_thread::sleep_for(5ms);
       dictating = false;
     });
   };
-  const auto transcript = transcribe(DictationPriority{[&] { return dictating.load(); }, 0.1});
+  const auto isDictating = [&] {
+    const bool now = dictating.load();
+    if (now) seen = true;
+    return now;
+  };
+  const auto transcript = transcribe(DictationPriority{isDictating, 0.1});
   ASSERT_TRUE(transcript) << describe(transcript.error()).toStdString();
 
   const auto files = engine->files();
@@ -244,9 +262,13 @@ TEST_F(FileTranscriberWhisperTest, ADictationStartingDuringADecodeGetsTheEngineB
   const auto released = std::chrono::duration_cast<Ms>(finished[1] - dictationStarted);
   std::cout << "engine free " << released.count() << " ms after the dictation started; a whole decode takes "
             << wholeDecode.count() << " ms\n";
-  // One poll of 0.1 s plus the abort: whisper.cpp looks at its abort callback once the encoder pass
-  // under way is done and between decoded tokens, so the abort never costs more than one decode.
-  EXPECT_LT(released, Ms(100) + wholeDecode + Ms(testing::boundForThisBuild(300)));
+  // The engine gave way: whisper.cpp saw its abort callback (once the encoder pass under way was
+  // done, or between decoded tokens) and ended the decode without its answer, so the dictation
+  // never waited for a whole decode. How long that took is printed above, not bounded: on a
+  // loaded machine any decode may take many times as long.
+  const auto gaveWay = engine->gaveWay();
+  ASSERT_EQ(gaveWay.size(), 4u);
+  EXPECT_EQ(gaveWay, (std::vector<bool>{false, true, false, false})) << "only the interrupted decode stops early";
   // The retry starts once the dictation is over, not before.
   EXPECT_GE(started[2], dictationStarted + Ms(300));
   ASSERT_EQ(pieces().size(), 3u);

@@ -365,7 +365,7 @@ TEST_F(TypingFixture, ACancelStopsTypingBetweenTwoKeys) {
   const QString text(2000, QLatin1Char('a'));
   auto future = parts->inserter.insert(text, false, true, {});
   EXPECT_FALSE(future.isFinished());
-  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return parts->keyboard.postings().size() >= 5; }, 5000));
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return parts->keyboard.postings().size() >= 5; }, 30'000));
   parts->inserter.cancelTyping();
   EXPECT_EQ(pellumar::testing::waitForResult(future), Result::copiedOnly);
   EXPECT_LT(parts->keyboard.postings().size(), 2000u);

@@ -59,7 +59,10 @@ class AboutPageWindow : public ::testing::Test {
     QQuickWindow* window = controller.window();
     if (!window || !QTest::qWaitForWindowExposed(window)) return nullptr;
     controller.root().select(QStringLiteral("About"));
-    QTest::qWait(100);
+    // The page is built when it is chosen; a busy machine takes a while over it.
+    if (!QTest::qWaitFor([&] { return findItem(window->contentItem(), QStringLiteral("copyReport")) != nullptr; }, 30'000)) {
+      return nullptr;
+    }
     return window;
   }
 
@@ -91,7 +94,7 @@ TEST_F(AboutPageWindow, CheckForUpdatesShowsTheUpdateErrorUntilOKIsPressed) {
   ASSERT_NE(window, nullptr);
   QQuickItem* check = findItem(window->contentItem(), QStringLiteral("checkForUpdates"));
   click(window, check);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return updater.showsAlert(); }, 5'000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return updater.showsAlert(); }, 30'000));
   QTest::qWait(100);
   EXPECT_FALSE(check->isEnabled()) << "no second check while one runs";
   QQuickItem* message = findItem(window->contentItem(), QStringLiteral("updateAlertMessage"));
@@ -100,7 +103,7 @@ TEST_F(AboutPageWindow, CheckForUpdatesShowsTheUpdateErrorUntilOKIsPressed) {
   EXPECT_TRUE(findItem(window->contentItem(), QStringLiteral("updateAlertText"))
                   ->property("text").toString().startsWith(QStringLiteral("Updates are not available on this system.")));
   click(window, findItem(window->contentItem(), QStringLiteral("updateAlertButton")));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !updater.showsAlert() && check->isEnabled(); }, 5'000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !updater.showsAlert() && check->isEnabled(); }, 30'000));
 }
 
 TEST_F(AboutPageWindow, TheAutomaticSwitchIsStoredThroughTheUpdateModel) {

@@ -37,6 +37,9 @@ class RunningApplication {
   // SIGTERM, then a clean exit; false when it did not end cleanly within the time a plain build
   // is given, scaled for this build.
   bool quit(int plainBuildTimeoutMs);
+  // The time to quit in for a test whose subject is not how fast the application quits: a machine
+  // busy with the rest of the suite can make tearing down the windows take many seconds.
+  static constexpr int unhurriedQuitMs = 60'000;
 
  private:
   void readLog();

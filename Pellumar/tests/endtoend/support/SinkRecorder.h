@@ -9,9 +9,12 @@ namespace pellumar::endtoend {
 // stop, to tell whether a cue was played.
 class SinkRecorder {
  public:
+  // Returns once the recording stream is connected to the monitor (or the recorder gave up):
+  // what plays after that is heard. A cue played while the recorder is still connecting on a
+  // busy machine would be missed however long the test then listened.
   SinkRecorder();
   ~SinkRecorder();
-  bool isRecording() const { return process_.state() == QProcess::Running; }
+  bool isRecording() const { return connected_ && process_.state() == QProcess::Running; }
   // Keeps recording until something louder than `peak` was heard or `timeoutMs` passed, then
   // stops and answers the largest magnitude recorded (0 for silence, up to 32767). The null
   // sink's monitor delivers nothing while nothing plays, so there is no time base to wait on; and
@@ -24,6 +27,7 @@ class SinkRecorder {
   QProcess process_;
   QByteArray pending_;
   int peak_ = 0;
+  bool connected_ = false;
 };
 
 }  // namespace pellumar::endtoend

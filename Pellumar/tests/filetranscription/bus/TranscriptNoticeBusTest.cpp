@@ -106,7 +106,7 @@ TEST_F(TranscriptNoticeBus, TheServerShowsTheNoticeReplacesItForTheSameTranscrip
                             LanguageProfile::english(), TranscriptFormattingMode::clean, {}, {}, {}, 75.4,
                             QDateTime::currentDateTimeUtc()};
   notifier.transcriptReady(transcript);
-  ASSERT_TRUE(waitUntil([&] { return notifyCalls().size() == 1; }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return notifyCalls().size() == 1; }, 30'000));
   const NotifyCall first = notifyCalls()[0];
   EXPECT_EQ(first.summary, QStringLiteral("Transcript ready"));
   EXPECT_EQ(first.body, QStringLiteral("Interview.m4a \u2014 01:15"));
@@ -116,14 +116,14 @@ TEST_F(TranscriptNoticeBus, TheServerShowsTheNoticeReplacesItForTheSameTranscrip
   // The template numbers its notices from 1; the second post of one transcript replaces the first.
   pellumar::testing::spinFor(100);
   notifier.transcriptReady(transcript);
-  ASSERT_TRUE(waitUntil([&] { return notifyCalls().size() == 2; }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return notifyCalls().size() == 2; }, 30'000));
   EXPECT_EQ(notifyCalls()[1].replacesID, 1u);
 
   sendActionInvoked(1, QStringLiteral("dismissed-elsewhere"));
   pellumar::testing::spinFor(200);
   EXPECT_EQ(opened, 0) << "only the default action opens";
   sendActionInvoked(1, QStringLiteral("default"));
-  ASSERT_TRUE(waitUntil([&] { return opened == 1; }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return opened == 1; }, 30'000));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ TEST(SelectionCaptureDesktop, TheSelectionOfTheLineEditInFrontIsCaptured) {
     ASSERT_TRUE(bringToFront(*user, lineEdit.processId()));
     // Each case takes the path it names.
     if (onTheBus) {
-      ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !reader->read(std::nullopt).selectedText.isEmpty(); }, 5000));
+      ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !reader->read(std::nullopt).selectedText.isEmpty(); }, 30'000));
     } else {
       ASSERT_TRUE(reader->read(std::nullopt).selectedText.isEmpty());
     }

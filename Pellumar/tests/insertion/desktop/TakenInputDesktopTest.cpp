@@ -47,7 +47,7 @@ TEST(TakenInputDesktop, EscapeAndReturnOfADictationNeverReachTheTerminal) {
     ASSERT_TRUE(keys.isTaking());
     spinFor(100);
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QString::fromLatin1(c.key)}));
-    ASSERT_TRUE(waitUntil([&] { return !acted.empty(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !acted.empty(); }, 30'000));
     EXPECT_EQ(acted, std::vector<std::string>{c.action});
     keys.phaseChanged(DictationPhase::inserting());
     spinFor(300);
@@ -60,10 +60,10 @@ TEST(TakenInputDesktop, EscapeAndReturnOfADictationNeverReachTheTerminal) {
   keys.phaseChanged(DictationPhase::reviewing());
   spinFor(100);
   ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("Return")}));
-  ASSERT_TRUE(waitUntil([&] { return !acted.empty(); }, 3000));
+  ASSERT_TRUE(waitUntil([&] { return !acted.empty(); }, 30'000));
   keys.phaseChanged(DictationPhase::inserting());
   ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("ok")}));
-  EXPECT_TRUE(waitUntil([&] { return xterm.received().contains(QStringLiteral("ok")); }, 3000))
+  EXPECT_TRUE(waitUntil([&] { return xterm.received().contains(QStringLiteral("ok")); }, 30'000))
       << xterm.received().toStdString();
   ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("Return")}));
   spinFor(100);
@@ -72,7 +72,7 @@ TEST(TakenInputDesktop, EscapeAndReturnOfADictationNeverReachTheTerminal) {
 
   // Outside the phases the keys are the terminal's again.
   ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-  EXPECT_TRUE(waitUntil([&] { return xterm.received() == typed + QStringLiteral("\n"); }, 3000))
+  EXPECT_TRUE(waitUntil([&] { return xterm.received() == typed + QStringLiteral("\n"); }, 30'000))
       << xterm.received().toStdString();
 }
 
@@ -100,7 +100,7 @@ TEST(TakenInputDesktop, TheMouseTriggerLeavesTheLineEditAsItWas) {
     spinFor(100);
     for (int click = 1; click <= 2; ++click) {
       ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("2")}));
-      ASSERT_TRUE(waitUntil([&] { return releases == click; }, 3000)) << click;
+      ASSERT_TRUE(waitUntil([&] { return releases == click; }, 30'000)) << click;
     }
     EXPECT_EQ(presses, 2);
     spinFor(300);
@@ -109,13 +109,13 @@ TEST(TakenInputDesktop, TheMouseTriggerLeavesTheLineEditAsItWas) {
 
   // The selection is still whole: typing replaces it.
   ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("X")}));
-  EXPECT_TRUE(waitUntil([&] { return lineEdit.text() == QStringLiteral("X"); }, 3000)) << lineEdit.text().toStdString();
+  EXPECT_TRUE(waitUntil([&] { return lineEdit.text() == QStringLiteral("X"); }, 30'000)) << lineEdit.text().toStdString();
 
   // With the trigger gone, the middle button pastes the primary selection where it is clicked.
   QApplication::clipboard()->setText(QStringLiteral("primary"), QClipboard::Selection);
   spinFor(100);
   ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("2")}));
-  EXPECT_TRUE(waitUntil([&] { return lineEdit.text().contains(QStringLiteral("primary")); }, 3000))
+  EXPECT_TRUE(waitUntil([&] { return lineEdit.text().contains(QStringLiteral("primary")); }, 30'000))
       << lineEdit.text().toStdString();
 }
 

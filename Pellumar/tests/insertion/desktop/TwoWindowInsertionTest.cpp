@@ -88,12 +88,12 @@ TEST(TwoWindowInsertion, TheTextReachesTheWindowFocusedWhenTheDictationBegan) {
     EXPECT_EQ(rig.successes, 1);
     EXPECT_EQ(rig.user->frontmostProcess(), target);
     if (intoTheLineEdit) {
-      EXPECT_TRUE(pellumar::testing::waitUntil([&] { return lineEdit.text() == dictated; }, 5000))
+      EXPECT_TRUE(pellumar::testing::waitUntil([&] { return lineEdit.text() == dictated; }, 30'000))
           << lineEdit.text().toStdString();
       pellumar::testing::spinFor(300);
       EXPECT_EQ(xterm.received(), QString());
     } else {
-      EXPECT_TRUE(pellumar::testing::waitUntil([&] { return xterm.received() == dictated; }, 5000))
+      EXPECT_TRUE(pellumar::testing::waitUntil([&] { return xterm.received() == dictated; }, 30'000))
           << xterm.received().toStdString();
       EXPECT_EQ(lineEdit.text(), QString());
     }
@@ -175,7 +175,7 @@ TEST(TwoWindowInsertion, TheNextTextIsTypedInTheLayoutSwitchedTo) {
     pellumar::testing::waitUntil([&] { return keyForZ() != before; }, 3000);
     ASSERT_TRUE(rig.paste(QStringLiteral("zy"), xterm.processId()));
     expected += QStringLiteral("zy");
-    EXPECT_TRUE(pellumar::testing::waitUntil([&] { return xterm.received() == expected; }, 5000))
+    EXPECT_TRUE(pellumar::testing::waitUntil([&] { return xterm.received() == expected; }, 30'000))
         << xterm.received().toStdString();
     expected = xterm.received();
   }
@@ -192,7 +192,7 @@ TEST(TwoWindowInsertion, ADictationIntoAShellRunsNoCommand) {
   ASSERT_TRUE(bringToFront(*rig.user, shell.processId()));
   // The harness can tell: a line the user runs is run.
   shell.typeAndRun(QStringLiteral("touch by-the-user"));
-  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return QFile::exists(shell.workFolder() + QStringLiteral("/by-the-user")); }, 5000));
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return QFile::exists(shell.workFolder() + QStringLiteral("/by-the-user")); }, 30'000));
 
   struct Case {
     const char* name;
@@ -230,7 +230,7 @@ TEST(TwoWindowInsertion, APasteIntoAnXtermInsertsTheDictationNotTheUsersSelectio
 
   ASSERT_TRUE(rig.dictateInto(xterm.processId(), dictated));
   EXPECT_TRUE(rig.notices.empty()) << rig.notices.front().toStdString();
-  EXPECT_TRUE(pellumar::testing::waitUntil([&] { return xterm.received() == dictated; }, 5000))
+  EXPECT_TRUE(pellumar::testing::waitUntil([&] { return xterm.received() == dictated; }, 30'000))
       << xterm.received().toStdString();
   EXPECT_TRUE(pellumar::testing::waitUntil(
       [] { return QApplication::clipboard()->text(QClipboard::Selection) == QStringLiteral("what the user selected"); }, 3000))

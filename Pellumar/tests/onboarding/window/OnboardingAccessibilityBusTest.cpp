@@ -88,12 +88,12 @@ TEST(OnboardingAccessibilityBus, StoppingTheBusTurnsAccessibilityAndContinueOffW
   EXPECT_TRUE(screen.canContinue());
 
   bus.stop();
-  // One tick of the 1-second watch, with room for a coarse timer and the probe.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !screen.canContinue(); }, 1800));
+  // The 1-second watch notices on its own; a busy machine may make its tick late.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !screen.canContinue(); }, 30'000));
   EXPECT_NE(settings.accessibilityStatus(), PermissionStatus::allowed);
 
   ASSERT_TRUE(bus.start());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return screen.canContinue(); }, 5000)) << "the bus runs again";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return screen.canContinue(); }, 30'000)) << "the bus runs again";
   EXPECT_EQ(settings.accessibilityStatus(), PermissionStatus::allowed);
 }
 

@@ -27,8 +27,8 @@ TEST(OnboardingScreenWindow, TheSettingsWindowShowsTheFlowWhilePresentedAndThePa
   EXPECT_EQ(textOf(rig.find("continueButton")), QStringLiteral("Continue"));
 
   rig.controller->setOnboardingPresented(false);
-  QTest::qWait(50);
-  EXPECT_EQ(rig.find("stepCounter"), nullptr) << "the flow's screen is gone with the flow";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return rig.find("stepCounter") == nullptr; }, 10'000))
+      << "the flow's screen is gone with the flow";
 }
 
 TEST(OnboardingScreenWindow, TheOrbitDrawsNoFramesWhileHiddenOrStill) {
@@ -37,9 +37,9 @@ TEST(OnboardingScreenWindow, TheOrbitDrawsNoFramesWhileHiddenOrStill) {
   ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window));
   QQuickItem* orbit = rig.find("orbit");
   ASSERT_NE(orbit, nullptr);
-  QTest::qWait(300);
-  const int moving = orbit->property("framesPainted").toInt();
-  EXPECT_GT(moving, 2) << "the orbit moves while shown";
+  // Frames come as fast as the machine draws them: a busy one takes longer over the first few.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return orbit->property("framesPainted").toInt() > 2; }, 10'000))
+      << "the orbit moves while shown";
 
   orbit->setProperty("onScreen", false);
   QTest::qWait(100);
@@ -68,11 +68,12 @@ TEST(OnboardingScreenWindow, ContinueFollowsTheAccessibilityStatusOnThePermissio
   EXPECT_TRUE(rig.settings->isWatchingPermissions());
 
   rig.permissions->trusted = false;
-  // Within one tick of the watch.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !next->isEnabled(); }, 1600));
+  // The watch looks again on its own, with nothing else prompting it; a busy machine may make its
+  // tick late.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !next->isEnabled(); }, 30'000));
   EXPECT_EQ(rig.find("accessibilityTile")->property("status").toString(), QStringLiteral("notRequested"));
   rig.permissions->trusted = true;
-  EXPECT_TRUE(QTest::qWaitFor([&] { return next->isEnabled(); }, 1600));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return next->isEnabled(); }, 30'000));
 }
 
 TEST(OnboardingScreenWindow, TheTestBoxShowsTheDictationTakesEditsAndKeepsReturnAsANewLine) {

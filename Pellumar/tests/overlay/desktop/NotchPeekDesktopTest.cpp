@@ -90,7 +90,7 @@ TEST(NotchPeekDesktop, RestingOnTheHousingShowsTheLastDictationWithoutTakingTheK
   ASSERT_TRUE(lineEdit.started());
   ASSERT_TRUE(bringToFront(*rig.user, lineEdit.processId()));
   ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("one")}));
-  ASSERT_TRUE(waitUntil([&] { return lineEdit.text() == QStringLiteral("one"); }, 3000));
+  ASSERT_TRUE(waitUntil([&] { return lineEdit.text() == QStringLiteral("one"); }, 30'000));
   const QString focusBefore = focusedWindow();
 
   ASSERT_EQ(rig.peek().zones().size(), 1u);
@@ -111,9 +111,9 @@ TEST(NotchPeekDesktop, RestingOnTheHousingShowsTheLastDictationWithoutTakingTheK
   QElapsedTimer rest;
   rest.start();
   ASSERT_TRUE(movePointer(pixels.center()));
-  ASSERT_TRUE(waitUntil([&] { return rig.state.notchPeekVisible(); }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return rig.state.notchPeekVisible(); }, 30'000));
   EXPECT_GE(rest.elapsed(), qint64(NotchPeekController::dwellSeconds * 1000));
-  ASSERT_TRUE(waitUntil([&] { return rig.overlay().panel().isExposed(); }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return rig.overlay().panel().isExposed(); }, 30'000));
   // The card grows out of the housing; its springs settle well within this.
   spinFor(1200);
   const QImage shot = rig.overlay().panel().grabWindow();
@@ -124,7 +124,7 @@ TEST(NotchPeekDesktop, RestingOnTheHousingShowsTheLastDictationWithoutTakingTheK
   EXPECT_EQ(focusedWindow(), focusBefore);
   EXPECT_EQ(rig.frontmost(), lineEdit.processId());
   ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("two")}));
-  EXPECT_TRUE(waitUntil([&] { return lineEdit.text() == QStringLiteral("onetwo"); }, 3000))
+  EXPECT_TRUE(waitUntil([&] { return lineEdit.text() == QStringLiteral("onetwo"); }, 30'000))
       << lineEdit.text().toStdString();
 
   // Resting in the shown card keeps it; leaving both closes it after the moment outside.
@@ -135,12 +135,12 @@ TEST(NotchPeekDesktop, RestingOnTheHousingShowsTheLastDictationWithoutTakingTheK
   QElapsedTimer away;
   away.start();
   ASSERT_TRUE(movePointer(below));
-  ASSERT_TRUE(waitUntil([&] { return !rig.state.notchPeekVisible(); }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return !rig.state.notchPeekVisible(); }, 30'000));
   EXPECT_GE(away.elapsed(), qint64(NotchPeekController::exitAfterSeconds * 1000));
-  EXPECT_TRUE(waitUntil([&] { return !rig.overlay().panel().isVisible(); }, 3000));
+  EXPECT_TRUE(waitUntil([&] { return !rig.overlay().panel().isVisible(); }, 30'000));
   EXPECT_EQ(focusedWindow(), focusBefore);
   ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("three")}));
-  EXPECT_TRUE(waitUntil([&] { return lineEdit.text() == QStringLiteral("onetwothree"); }, 3000))
+  EXPECT_TRUE(waitUntil([&] { return lineEdit.text() == QStringLiteral("onetwothree"); }, 30'000))
       << lineEdit.text().toStdString();
 }
 

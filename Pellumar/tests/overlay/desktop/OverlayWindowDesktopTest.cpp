@@ -78,7 +78,7 @@ TEST(OverlayWindowDesktop, TheOverlayNeverTakesTheKeyboardWhileTheUserDictates) 
     EXPECT_EQ(rig.frontmost(), lineEdit.processId());
     ASSERT_TRUE(xdotool({QStringLiteral("type"), typed[step]}));
     expected += typed[step];
-    EXPECT_TRUE(waitUntil([&] { return lineEdit.text() == expected; }, 3000)) << lineEdit.text().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return lineEdit.text() == expected; }, 30'000)) << lineEdit.text().toStdString();
     EXPECT_EQ(rig.frontmost(), lineEdit.processId());
   }
 
@@ -191,7 +191,7 @@ TEST(OverlayWindowDesktop, ThePanelIsWhereThePlacementPutsIt) {
     SCOPED_TRACE(RecordingHUDPositions::toString(c.position).toStdString());
     OverlayPreferences::saveHUDPosition(c.position, rig.defaults, rig.notifications);
     rig.overlay->controller().positionOverlay();
-    EXPECT_TRUE(waitUntil([&] { return readBack(rig.panelId()) == QRect(c.x, c.y, 464, 88); }, 3000))
+    EXPECT_TRUE(waitUntil([&] { return readBack(rig.panelId()) == QRect(c.x, c.y, 464, 88); }, 30'000))
         << "at " << readBack(rig.panelId()).x() << ", " << readBack(rig.panelId()).y() << " "
         << readBack(rig.panelId()).width() << " × " << readBack(rig.panelId()).height();
   }
@@ -209,24 +209,24 @@ TEST(OverlayWindowDesktop, AReviewTakesTheKeyboardAndTheTargetGetsItBack) {
 
   // Discarded: the overlay gives the keyboard back itself.
   ASSERT_TRUE(rig.showIn(DictationPhase::reviewing()));
-  EXPECT_TRUE(waitUntil([&] { return rig.frontmost() == own; }, 3000));
-  EXPECT_TRUE(waitUntil([&] { return rig.overlay->panel().isActive(); }, 3000));
+  EXPECT_TRUE(waitUntil([&] { return rig.frontmost() == own; }, 30'000));
+  EXPECT_TRUE(waitUntil([&] { return rig.overlay->panel().isActive(); }, 30'000));
   rig.state.setPhase(DictationPhase::idle());
   rig.overlay->controller().hide();
-  EXPECT_TRUE(waitUntil([&] { return rig.frontmost() == lineEdit.processId(); }, 3000));
+  EXPECT_TRUE(waitUntil([&] { return rig.frontmost() == lineEdit.processId(); }, 30'000));
 
   // Inserted: the insertion takes the keyboard from the overlay and focuses its target.
   ASSERT_TRUE(rig.showIn(DictationPhase::reviewing()));
-  EXPECT_TRUE(waitUntil([&] { return rig.frontmost() == own; }, 3000));
+  EXPECT_TRUE(waitUntil([&] { return rig.frontmost() == own; }, 30'000));
   rig.state.setPhase(DictationPhase::inserting());
   const bool held = rig.overlay->controller().releaseKeyboardFocus();
   EXPECT_TRUE(held);
   bool focused = false;
   rig.target.focusDictationTarget(lineEdit.processId(), held, [&](bool activated) { focused = activated; });
-  EXPECT_TRUE(waitUntil([&] { return focused; }, 3000));
+  EXPECT_TRUE(waitUntil([&] { return focused; }, 30'000));
   EXPECT_EQ(rig.frontmost(), lineEdit.processId());
   ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("back")}));
-  EXPECT_TRUE(waitUntil([&] { return lineEdit.text() == QStringLiteral("back"); }, 3000)) << lineEdit.text().toStdString();
+  EXPECT_TRUE(waitUntil([&] { return lineEdit.text() == QStringLiteral("back"); }, 30'000)) << lineEdit.text().toStdString();
 }
 
 }  // namespace

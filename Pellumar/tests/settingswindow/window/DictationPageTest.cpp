@@ -34,7 +34,7 @@ class DictationPageTest : public ::testing::Test {
     ASSERT_TRUE(rig->controller->window());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(rig->controller->window()));
     rig->controller->root().select(QStringLiteral("Dictation"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig->item(QStringLiteral("soundsCard")) != nullptr; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig->item(QStringLiteral("soundsCard")) != nullptr; }, 30'000));
   }
 
   std::unique_ptr<testing::DictationPageRig> rig = std::make_unique<testing::DictationPageRig>();
@@ -55,19 +55,19 @@ TEST_F(DictationPageTest, TheFourCardsStandInOrder) {
 TEST_F(DictationPageTest, ThePreviewsSpeakOnlyWhileThePageCanBeSeen) {
   openDictation();
   auto& card = rig->page().barAnimation();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return card.framesSpoken() >= 3; }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return card.framesSpoken() >= 3; }, 30'000));
   EXPECT_TRUE(card.running());
 
   rig->controller->window()->hide();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !card.running(); }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !card.running(); }, 30'000));
   const int hiddenAt = card.framesSpoken();
   QTest::qWait(300);
   EXPECT_EQ(card.framesSpoken(), hiddenAt) << "a hidden window gets no frames";
 
   rig->controller->show(false);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return card.running(); }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return card.running(); }, 30'000));
   rig->controller->root().select(QStringLiteral("Keyboard"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !card.running(); }, 3000)) << "another page is shown";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !card.running(); }, 30'000)) << "another page is shown";
 }
 
 TEST_F(DictationPageTest, ATilesUseButtonChoosesItsMicrophoneAndAStyleRowItsDrawing) {
@@ -96,7 +96,7 @@ TEST_F(DictationPageTest, TheBarSwitchAppliesAtOnceAndFollowsAChangeMadeElsewher
   EXPECT_FALSE(toggle->property("checked").toBool());
   QTest::mouseClick(rig->controller->window(), Qt::LeftButton, {},
                     toggle->mapToScene(QPointF(toggle->width() / 2, toggle->height() / 2)).toPoint());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !applied.empty(); }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !applied.empty(); }, 30'000));
   EXPECT_EQ(applied, std::vector<bool>{true});
   EXPECT_TRUE(rig->model().showsPellumarAtAllTimes());
   // The tray's switch, say: the page shows it at once.

@@ -60,7 +60,7 @@ class FormattingPageWindowTest : public ::testing::Test {
   bool showPage() {
     controller->show(false);
     notifications.postShowSettingsSection(QStringLiteral("Personalisation"));
-    return QTest::qWaitFor([&] { return item(QStringLiteral("formattingScreen")) != nullptr; }, 3000);
+    return QTest::qWaitFor([&] { return item(QStringLiteral("formattingScreen")) != nullptr; }, 30'000);
   }
   FormattingPageModel& page() { return *controller->formattingPage(); }
 
@@ -78,7 +78,7 @@ TEST_F(FormattingPageWindowTest, PressingALevelCardStoresItsLevel) {
   EXPECT_FALSE(verbatim->property("selected").toBool());
   const QPointF centre = verbatim->mapToScene(QPointF(verbatim->width() / 2, verbatim->height() / 2));
   QTest::mouseClick(controller->window(), Qt::LeftButton, {}, centre.toPoint());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return verbatim->property("selected").toBool(); }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return verbatim->property("selected").toBool(); }, 30'000));
   EXPECT_EQ(defaults->stringValue(TranscriptFormattingPreferences::preferenceKey), "off");
 }
 
@@ -137,7 +137,7 @@ TEST_F(FormattingPageWindowTest, TheSwitchesAndTheSearchReachThePageModel) {
 
   // Another page and back: the search starts empty.
   notifications.postShowSettingsSection(QStringLiteral("General"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return item(QStringLiteral("formattingScreen")) == nullptr; }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return item(QStringLiteral("formattingScreen")) == nullptr; }, 30'000));
   ASSERT_TRUE(showPage());
   EXPECT_EQ(page().commandsQuery(), QString());
   EXPECT_EQ(item(QStringLiteral("commandsSearch"))->property("text"), QString());

@@ -107,7 +107,7 @@ TEST_F(PillSizeWindowTest, WithLiveTranscriptOnADragChangesNothing) {
   rig.model->setLivePreviewEnabled(true);
   QQuickItem* width = slider(QStringLiteral("pillWidthSlider"));
   ASSERT_NE(width, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !width->isEnabled(); }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !width->isEnabled(); }, 30'000));
   ASSERT_NO_FATAL_FAILURE(drag(width, 0.2));
   EXPECT_EQ(section->width(), PillSizeSection::maximumWidth());
   EXPECT_FALSE(rig.defaults->contains(VornBarPreferences::widthKey)) << "a locked slider wrote a width";

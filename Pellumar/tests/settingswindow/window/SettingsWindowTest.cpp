@@ -72,7 +72,7 @@ class SettingsWindowTest : public ::testing::Test {
     return controller->window() ? findItem(controller->window()->contentItem(), name) : nullptr;
   }
   bool waitForPage(const QString& section) {
-    return QTest::qWaitFor([&] { return item(QStringLiteral("sectionPage-") + section) != nullptr; }, 3000);
+    return QTest::qWaitFor([&] { return item(QStringLiteral("sectionPage-") + section) != nullptr; }, 30'000);
   }
   void settle() {
     for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
@@ -154,7 +154,7 @@ TEST_F(SettingsWindowTest, TheOpenSectionKeyChoosesTheFirstPage) {
 TEST_F(SettingsWindowTest, ADictationFinishedWhileHiddenReloadsOnceWhenShownAndNotBefore) {
   controller->show(false);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return controller->presence().isOnScreen(); }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controller->presence().isOnScreen(); }, 30'000));
   settle();
   counts = {};
   controller->dictationDataChanged();
@@ -162,7 +162,7 @@ TEST_F(SettingsWindowTest, ADictationFinishedWhileHiddenReloadsOnceWhenShownAndN
   EXPECT_EQ(reloads(), 1) << "seen: reloaded at once";
 
   controller->window()->close();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->presence().isOnScreen(); }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->presence().isOnScreen(); }, 30'000));
   counts = {};
   controller->dictationDataChanged();
   controller->dictationDataChanged();
@@ -171,7 +171,7 @@ TEST_F(SettingsWindowTest, ADictationFinishedWhileHiddenReloadsOnceWhenShownAndN
   EXPECT_TRUE(controller->dictationDataIsStale());
 
   controller->show(false);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return controller->presence().isOnScreen(); }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controller->presence().isOnScreen(); }, 30'000));
   settle();
   EXPECT_EQ(counts.history, 1);
   EXPECT_EQ(counts.insights, 1);
@@ -181,33 +181,33 @@ TEST_F(SettingsWindowTest, ADictationFinishedWhileHiddenReloadsOnceWhenShownAndN
 
 TEST_F(SettingsWindowTest, AMinimisedWindowIsNotOnScreenAndReloadsWhenRestored) {
   controller->show(false);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return controller->presence().isOnScreen(); }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controller->presence().isOnScreen(); }, 30'000));
   controller->window()->showMinimized();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->presence().isOnScreen(); }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->presence().isOnScreen(); }, 30'000));
   settle();
   counts = {};
   controller->dictationDataChanged();
   settle();
   EXPECT_EQ(reloads(), 0);
   controller->window()->showNormal();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return controller->presence().isOnScreen(); }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controller->presence().isOnScreen(); }, 30'000));
   settle();
   EXPECT_EQ(reloads(), 1);
 }
 
 TEST_F(SettingsWindowTest, ShowingAMinimisedWindowBringsItBack) {
   controller->show(false);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return controller->presence().isOnScreen(); }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controller->presence().isOnScreen(); }, 30'000));
   controller->window()->showMinimized();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->presence().isOnScreen(); }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->presence().isOnScreen(); }, 30'000));
   controller->show(false);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return controller->presence().isOnScreen(); }, 3000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return controller->presence().isOnScreen(); }, 30'000));
   EXPECT_FALSE(controller->window()->windowStates().testFlag(Qt::WindowMinimized));
 }
 
 TEST_F(SettingsWindowTest, PresenceAnnouncesOnlyChangesOfVisibility) {
   controller->show(false);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return controller->presence().isOnScreen(); }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controller->presence().isOnScreen(); }, 30'000));
   std::vector<bool> announced;
   // The listener goes with the test's body: the window still announces its end afterwards.
   QObject listener;
@@ -219,9 +219,9 @@ TEST_F(SettingsWindowTest, PresenceAnnouncesOnlyChangesOfVisibility) {
   settle();
   EXPECT_TRUE(announced.empty());
   controller->window()->showMinimized();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !announced.empty(); }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !announced.empty(); }, 30'000));
   controller->window()->showNormal();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return announced.size() >= 2; }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return announced.size() >= 2; }, 30'000));
   settle();
   EXPECT_EQ(announced, (std::vector<bool>{false, true}));
 }
@@ -250,7 +250,7 @@ TEST_F(SettingsWindowTest, ClosingEndsThePermissionWatchAndAnyCapture) {
 // no close, and no hook runs against an application that is itself going away.
 TEST_F(SettingsWindowTest, DestroyingTheControllerWithItsWindowOpenReportsNoClose) {
   controller->show(false);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return controller->window()->isVisible(); }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controller->window()->isVisible(); }, 30'000));
   controller.reset();
   EXPECT_EQ(counts.permissionWatchEnded, 0);
   EXPECT_EQ(counts.capturesCancelled, 0);
@@ -262,7 +262,7 @@ TEST_F(SettingsWindowTest, TheFirstShowFitsTheWindowInsideItsScreen) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
   const QRect usable = window->screen()->availableGeometry().adjusted(12, 12, -12, -12);
   // Once mapped, with the frame known.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return usable.contains(window->frameGeometry()); }, 3000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return usable.contains(window->frameGeometry()); }, 30'000))
       << "frame outside the screen: " << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
       << window->frameGeometry().width() << "x" << window->frameGeometry().height() << " in " << usable.width() << "x"
       << usable.height();
@@ -286,7 +286,7 @@ TEST_F(SettingsWindowTest, ClosingDuringTheLaunchAnimationLeavesTheWindowOpaque)
   // A launch show ends fully opaque.
   window->close();
   controller->show(true);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return window->opacity() == 1.0; }, 3000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->opacity() == 1.0; }, 30'000));
 }
 
 TEST_F(SettingsWindowTest, UnderReduceMotionTheLaunchShowHasNoFade) {

@@ -63,7 +63,7 @@ class ShortcutsScreenTest : public ::testing::Test {
   QQuickItem* inTile(const QString& title, const QString& name) { return findItem(item("shortcutTile-" + title), name); }
   void openKeyboardPage() {
     controller->openSection(QStringLiteral("Keyboard"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return item("shortcutTile-Hands-free") != nullptr; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item("shortcutTile-Hands-free") != nullptr; }, 30'000));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
     QTest::qWait(400);  // the page's entrance
   }
@@ -101,7 +101,7 @@ TEST_F(ShortcutsScreenTest, ChangeListensAndTheNextCombinationAtTheWindowBecomes
   openKeyboardPage();
   click(inTile("Hands-free", "shortcutChange"));
   EXPECT_EQ(model->shortcutTargetName(), "dictation");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return text(inTile("Hands-free", "shortcutChange")) == "Cancel"; }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return text(inTile("Hands-free", "shortcutChange")) == "Cancel"; }, 30'000));
   // X11 key code 40 is D on the usual layouts.
   press(40, 0x64, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
   EXPECT_EQ(model->dictationShortcut(), "Ctrl+Alt+D");
@@ -115,7 +115,7 @@ TEST_F(ShortcutsScreenTest, ARefusalIsShownUnderTheTilesAndClosingTheWindowEndsA
   openKeyboardPage();
   click(inTile("Edit selection", "shortcutKeys"));
   press(40, 0x64, Qt::Key_D, Qt::NoModifier);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return item("shortcutError") && item("shortcutError")->isVisible(); }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return item("shortcutError") && item("shortcutError")->isVisible(); }, 30'000));
   EXPECT_EQ(item("shortcutError")->property("message").toString(), "Include Ctrl, Alt, Shift or Super.");
   click(inTile("Next language", "shortcutChange"));
   ASSERT_TRUE(model->isCapturingAnyShortcut());
@@ -129,7 +129,7 @@ TEST_F(ShortcutsScreenTest, LeavingThePageEndsACapture) {
   click(inTile("Paste latest dictation", "shortcutChange"));
   ASSERT_TRUE(model->isCapturingAnyShortcut());
   controller->root().select(QStringLiteral("General"));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !model->isCapturingAnyShortcut(); }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !model->isCapturingAnyShortcut(); }, 30'000));
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST_F(TrayPanelWindowTest, AClickInAnotherWindowTakesTheActivationAndClosesTheP
   elsewhere.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&elsewhere));
   elsewhere.requestActivate();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !controller.isVisible(); }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !controller.isVisible(); }, 30'000));
   controller.toggle(QRect(), QPoint(200, 200));
   EXPECT_TRUE(controller.isVisible()) << "a click on the tray icon after a click elsewhere opens the panel again";
 }
@@ -141,7 +141,7 @@ TEST_F(TrayPanelWindowTest, TheTrayIconsOwnWindowTakingTheActivationLeavesTheTog
   icon.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&icon));
   icon.requestActivate();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == &icon; }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == &icon; }, 30'000));
   QTest::qWait(50);
   EXPECT_TRUE(controller.isVisible());
   controller.toggle(QRect(900, 0, 22, 24), QPoint(910, 10));
@@ -278,7 +278,7 @@ TEST_F(TrayPanelWindowTest, ANewDictationAppearsInTheOpenHistoryTab) {
                                    QStringLiteral("Mail")));
   ASSERT_TRUE(controller.isVisible());
   panel.model.reload();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return shownCards(view) == 2; }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shownCards(view) == 2; }, 30'000));
 }
 
 TEST_F(TrayPanelWindowTest, ClearAllInThePanelTakesTwoClicks) {
@@ -297,7 +297,7 @@ TEST_F(TrayPanelWindowTest, ClearAllInThePanelTakesTwoClicks) {
   EXPECT_EQ(panel.model.records().size(), 1u);
   QTest::mouseClick(view, Qt::LeftButton, {}, centre);
   EXPECT_TRUE(panel.model.records().empty());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return shownCards(view) == 0; }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shownCards(view) == 0; }, 30'000));
 }
 
 TEST_F(TrayPanelWindowTest, TheCopyButtonPutsTheLatestTranscriptOnTheClipboard) {

@@ -54,6 +54,9 @@ QString description(const WhisperTranscriber::Failure& failure) {
       failure);
 }
 
+WhisperTranscriber::WhisperTranscriber(PellumarConfiguration configuration, bool isReproducible)
+    : WhisperTranscriber(std::move(configuration), isReproducible, Dependencies()) {}
+
 WhisperTranscriber::WhisperTranscriber(PellumarConfiguration configuration, bool isReproducible,
                                        Dependencies dependencies)
     : configuration_(std::move(configuration)),
@@ -72,6 +75,7 @@ WhisperTranscriber::WhisperTranscriber(PellumarConfiguration configuration, bool
   if (!dependencies_.mediaReader) dependencies_.mediaReader = platform::systemMediaReader();
   if (!dependencies_.hardware) dependencies_.hardware = std::make_shared<platform::LinuxHardwareInformation>();
   if (!dependencies_.verifications) dependencies_.verifications = std::make_shared<VerifiedModelCatalog::VerificationCache>();
+  if (!dependencies_.decodeDeadline) dependencies_.decodeDeadline = WhisperDecoding::decodeDeadline;
   WhisperNative::silenceLibraryLog();
 }
 
@@ -134,7 +138,7 @@ WhisperNative::DecodeParameters WhisperTranscriber::decodeParameters(
   const double seconds = static_cast<double>(unpaddedSampleCount) / kSampleRate;
   parameters.deadline = WhisperNative::Clock::now() +
                         std::chrono::duration_cast<WhisperNative::Clock::duration>(
-                            std::chrono::duration<double>(WhisperDecoding::decodeDeadline(seconds)));
+                            std::chrono::duration<double>(dependencies_.decodeDeadline(seconds)));
   parameters.cancellation = std::move(cancellation);
   parameters.language = (languageCapability() == ModelLanguageCapability::hinglish ? QStringLiteral("en")
                                                                                      : profile.inputLanguageCode)

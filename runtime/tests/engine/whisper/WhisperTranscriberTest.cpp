@@ -127,6 +127,21 @@ TEST_F(WhisperTranscriberTest, DeadlineIsTwiceTheAudioAndAtLeastFifteenSeconds) 
   }
 }
 
+// A caller's own bound replaces the default one, and is asked with the audio's length.
+TEST_F(WhisperTranscriberTest, AGivenDeadlineReplacesTheDefault) {
+  auto given = dependencies();
+  std::vector<double> asked;
+  given.decodeDeadline = [&asked](double audioSeconds) {
+    asked.push_back(audioSeconds);
+    return 300.0;
+  };
+  WhisperTranscriber transcriber(configurationFor(SpeechFixtures::shared().modelPath), false, std::move(given));
+  const auto before = WhisperNative::Clock::now();
+  const auto parameters = transcriber.decodeParameters(3 * 16000, LanguageProfile::english(), {}, {});
+  EXPECT_NEAR(std::chrono::duration<double>(parameters.deadline - before).count(), 300.0, 0.5);
+  EXPECT_EQ(asked, std::vector<double>{3.0});
+}
+
 TEST_F(WhisperTranscriberTest, CancelledDecodeReportsCancellation) {
   WhisperTranscriber transcriber(configurationFor(SpeechFixtures::shared().modelPath), false, dependencies());
   auto samples = AudioSampleLoader::load16kHzMonoFloatSamples(SpeechFixtures::shared().speechWav16k);

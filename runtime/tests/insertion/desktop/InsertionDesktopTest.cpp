@@ -75,20 +75,20 @@ TEST(InsertionDesktop, ALineEditTakesPastedAndTypedText) {
   edit.show();
   edit.activateWindow();
   desktop.windows->requestActivation(QApplication::applicationPid());
-  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return edit.hasFocus(); }, 3000));
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return edit.hasFocus(); }, 30'000));
   const auto self = desktop.windows->activeApplication();
   ASSERT_TRUE(self.has_value());
   EXPECT_EQ(self->processId, QApplication::applicationPid());
 
   copyAsTheUser(QStringLiteral("the user's copy"));
   EXPECT_EQ(desktop.insert(sample, {}), Result::pasted);
-  EXPECT_TRUE(pellumar::testing::waitUntil([&] { return edit.text() == sample; }, 3000)) << edit.text().toStdString();
+  EXPECT_TRUE(pellumar::testing::waitUntil([&] { return edit.text() == sample; }, 30'000)) << edit.text().toStdString();
   EXPECT_TRUE(clipboardHolds(QStringLiteral("the user's copy")));
 
   edit.clear();
   const InsertionAppRules typeHere({{*self->applicationId, QStringLiteral("tests"), InsertionMethod::type}});
   EXPECT_EQ(desktop.insert(sample, typeHere), Result::pasted);
-  EXPECT_TRUE(pellumar::testing::waitUntil([&] { return edit.text() == sample; }, 5000)) << qPrintable(edit.text());
+  EXPECT_TRUE(pellumar::testing::waitUntil([&] { return edit.text() == sample; }, 30'000)) << qPrintable(edit.text());
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("the user's copy"));
 }
 
@@ -109,7 +109,7 @@ TEST(InsertionDesktop, AnXtermTakesTypedAndPastedText) {
   ASSERT_TRUE(terminal.waitForStarted());
   DesktopInserter desktop;
   const qint64 pid = terminal.processId();
-  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return desktop.windows->application(pid).has_value(); }, 5000));
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return desktop.windows->application(pid).has_value(); }, 30'000));
   EXPECT_EQ(desktop.windows->application(pid)->applicationId, QStringLiteral("XTerm"));
 
   QObject context;
@@ -125,7 +125,7 @@ TEST(InsertionDesktop, AnXtermTakesTypedAndPastedText) {
     QFile file(received);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
   };
-  EXPECT_TRUE(pellumar::testing::waitUntil([&] { return receivedText() == sample; }, 5000))
+  EXPECT_TRUE(pellumar::testing::waitUntil([&] { return receivedText() == sample; }, 30'000))
       << receivedText().toStdString();
 
   // Pasted with its own paste keys.

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -56,9 +57,14 @@ class WhisperTranscriber {
     std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications;
     // The processors that size the decode; default: the running machine.
     std::shared_ptr<const HardwareInformation> hardware;
+    // How long a decode of so many seconds of audio may run before it is given up, in seconds;
+    // default: WhisperDecoding::decodeDeadline. A test on a shared machine, whose decodes wait for
+    // processors the others hold, allows more than a user's desktop needs.
+    std::function<double(double audioSeconds)> decodeDeadline = {};
   };
 
-  WhisperTranscriber(PellumarConfiguration configuration, bool isReproducible, Dependencies dependencies = {});
+  WhisperTranscriber(PellumarConfiguration configuration, bool isReproducible);
+  WhisperTranscriber(PellumarConfiguration configuration, bool isReproducible, Dependencies dependencies);
 
   QString modelID() const;
   LanguageProfile languageProfile() const;
