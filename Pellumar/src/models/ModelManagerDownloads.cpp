@@ -101,10 +101,18 @@ bool ModelManagerViewModel::downloadEngine(const VerifiedEngine& engine, bool th
     auto running = ModelSetDownloader(dependencies_.downloader, dependencies_.setFileDownload)
                        .download(set->second, *folder, std::move(progress), stop->get_token());
     keepUntilFinished(stop, QFuture<void>(running));
-    running.then(this, [self, id, downloadID, thenSelect, profile, where = set->second.folder(*folder)](
-                        const Status<DownloadFailure>& result) {
-          if (self) self->finishDownload(id, downloadID, thenSelect, profile, result ? Result(where) : Result(unexpected(result.error())));
-        });
+    // Always through the event loop: a download that ends at once (a refused address) must not
+    // finish inside the call that started it, whichever thread gets there first.
+    running.then(QtFuture::Launch::Sync, [self, id, downloadID, thenSelect, profile, where = set->second.folder(*folder)](
+                                             const Status<DownloadFailure>& result) {
+      const Result outcome = result ? Result(where) : Result(unexpected(result.error()));
+      QMetaObject::invokeMethod(
+          qApp,
+          [self, id, downloadID, thenSelect, profile, outcome] {
+            if (self) self->finishDownload(id, downloadID, thenSelect, profile, outcome);
+          },
+          Qt::QueuedConnection);
+    });
     return true;
   }
   if (!isSet && (!filename || !engine.downloadURL || !engine.sha256 || !engine.fileSizeBytes || !engine.sourceRevision)) {
@@ -136,8 +144,14 @@ bool ModelManagerViewModel::downloadEngine(const VerifiedEngine& engine, bool th
     return true;
   }
   keepUntilFinished(stop, QFuture<void>(*download));
-  download->then(this, [self, id, downloadID, thenSelect, profile](const Result& result) {
-    if (self) self->finishDownload(id, downloadID, thenSelect, profile, result);
+  // Through the event loop, as above.
+  download->then(QtFuture::Launch::Sync, [self, id, downloadID, thenSelect, profile](const Result& result) {
+    QMetaObject::invokeMethod(
+        qApp,
+        [self, id, downloadID, thenSelect, profile, result] {
+          if (self) self->finishDownload(id, downloadID, thenSelect, profile, result);
+        },
+        Qt::QueuedConnection);
   });
   return true;
 }
