@@ -40,13 +40,22 @@ set(PELLUMAR_UNITY_BATCH_SIZE 12 CACHE STRING "Sources in one batch of a unity b
 # namespace, or static) must therefore differ from those of its neighbours. A source that includes
 # Xlib's headers, whose macros (Status, Bool, None…) break Qt's headers after them, keeps a
 # translation unit of its own.
+#
+# A test program's own code is compiled with -O1 in an optimised build: that made its compiles a
+# quarter cheaper, while the code under test still comes fully optimised from the libraries. The
+# benchmarks keep the build's own level, since they measure speed. At -O1 GCC 12 reports values
+# "maybe uninitialized" inside the standard library's stop_token and variant that are initialised
+# (as it does under the sanitizers, PellumarTargets.cmake), so that warning is off there.
 function(pellumar_build_cost target)
+  get_target_property(folder ${target} SOURCE_DIR)
+  if(folder MATCHES "/tests(/|$)")
+    target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo,Release>:-O1;-Wno-maybe-uninitialized>")
+  endif()
   if(NOT PELLUMAR_UNITY_BUILD)
     return()
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PELLUMAR_UNITY_BATCH_SIZE})
   get_target_property(sources ${target} SOURCES)
-  get_target_property(folder ${target} SOURCE_DIR)
   foreach(source IN LISTS sources)
     if(NOT source MATCHES "\\.cpp$")
       continue()
