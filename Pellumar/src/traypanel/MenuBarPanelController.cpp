@@ -62,6 +62,10 @@ void MenuBarPanelController::toggle(const QRect& trayIcon, const QPoint& pointer
 }
 
 void MenuBarPanelController::show(const QRect& trayIcon, const QPoint& pointer) {
+  // The desktop reports a lost activation a while after it happened (an X11 focus-out waits for a
+  // focus-in that may follow). A hidden window still counted as active would take that late report
+  // of its earlier showing for this one's and close at once: such a panel is shown in a new window.
+  if (view_ && view_->isActive()) view_.reset();
   buildView();
   // Fresh view state for both tabs, as for a view built anew.
   nowTab_->resetViewState();

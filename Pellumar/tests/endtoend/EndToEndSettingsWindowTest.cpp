@@ -72,37 +72,45 @@ bool clickTrayIcon(const QString& button) {
       .ok;
 }
 
+// The application's visible windows by their class, which the tray menu has too: its title is not
+// one xdotool finds.
+QStringList visibleApplicationWindows() {
+  const auto found = DesktopSession::run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                                     QStringLiteral("--class"), QStringLiteral("^Pellumar$")});
+  return found.ok ? found.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
+}
+
 // Opens the settings window the way a user does: a right click on the tray icon opens its menu,
-// whose first item that can be chosen is "Open Pellumar…". Answers the window's id, or nothing.
-// On a busy machine the menu can open after the keys meant for it were sent: then the menu is
-// closed and the user's steps are taken again.
+// whose first item that can be chosen is "Open Pellumar…". The keys go once the menu is on the
+// screen: sent before, they would go to the window that had the focus. Answers the window's id,
+// or nothing.
 std::optional<QString> openSettingsFromTray() {
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    if (attempt > 0) {
-      (void)DesktopSession::pressKeys(QStringLiteral("Escape"));
-      QThread::msleep(500);
+  const QStringList before = visibleApplicationWindows();
+  if (!clickTrayIcon(QStringLiteral("3"))) return std::nullopt;
+  const auto menuShown = [&] {
+    for (const QString& window : visibleApplicationWindows()) {
+      if (!before.contains(window)) return true;
     }
-    if (!clickTrayIcon(QStringLiteral("3"))) continue;
-    QThread::msleep(800 + attempt * 700);
-    if (!DesktopSession::pressKeys(QStringLiteral("Down")).ok) continue;
-    QThread::msleep(200);
-    if (!DesktopSession::pressKeys(QStringLiteral("Return")).ok) continue;
-    // Right after the Return the menu itself, also titled Pellumar, can still be on the screen,
-    // going: the window answered is one seen twice in a row, and the list asked for is the one
-    // used, for an empty answer has no first window.
-    QStringList found;
-    const auto settled = [&] {
-      const QStringList first = visiblePellumarWindows();
-      if (first.isEmpty()) return false;
-      QThread::msleep(300);
-      found.clear();
-      for (const QString& window : visiblePellumarWindows()) {
-        if (first.contains(window)) found << window;
-      }
-      return !found.isEmpty();
-    };
-    if (waitFor(settled, 8'000)) return found.first();
-  }
+    return false;
+  };
+  if (!waitFor(menuShown, panelWaitMs)) return std::nullopt;
+  if (!DesktopSession::pressKeys(QStringLiteral("Down")).ok) return std::nullopt;
+  if (!DesktopSession::pressKeys(QStringLiteral("Return")).ok) return std::nullopt;
+  // Right after the Return the menu itself, also titled Pellumar, can still be on the screen,
+  // going: the window answered is one seen twice in a row, and the list asked for is the one
+  // used, for an empty answer has no first window.
+  QStringList found;
+  const auto settled = [&] {
+    const QStringList first = visiblePellumarWindows();
+    if (first.isEmpty()) return false;
+    QThread::msleep(300);
+    found.clear();
+    for (const QString& window : visiblePellumarWindows()) {
+      if (first.contains(window)) found << window;
+    }
+    return !found.isEmpty();
+  };
+  if (waitFor(settled, panelWaitMs)) return found.first();
   return std::nullopt;
 }
 
@@ -268,7 +276,8 @@ TEST(EndToEndTrayPanelTest, AClickOnAWindowThatTakesNoFocusClosesThePanelAndTheT
 
   ASSERT_TRUE(clickTrayIcon(QStringLiteral("1")));
   ASSERT_TRUE(waitFor(open, panelWaitMs)) << "no panel after a left click\n" << qPrintable(app.log());
-  QThread::msleep(500);
+  const QString panel = visiblePellumarWindows().value(0);
+  ASSERT_TRUE(waitFor([&] { return hasKeyboardFocus(panel); }, panelWaitMs)) << "the panel never took the keyboard focus";
   ASSERT_TRUE(clickScreenAt(1280 - 40 - 75, 800 - 40 - 75));
   EXPECT_TRUE(waitFor(closed, panelWaitMs)) << "a click on the clock closes the panel\n" << qPrintable(app.log());
 

@@ -127,6 +127,32 @@ TEST_F(TrayPanelWindowTest, AClickInAnotherWindowTakesTheActivationAndClosesTheP
   EXPECT_TRUE(controller.isVisible()) << "a click on the tray icon after a click elsewhere opens the panel again";
 }
 
+// The desktop tells of a lost activation a while after it happened (an X11 focus-out is held back
+// in case a focus-in follows), and a hidden window counts as active until then. A panel shown
+// again within that while starts without its earlier showing's activation, so that the late news
+// cannot close it; once it has held the activation, losing it closes the panel.
+TEST_F(TrayPanelWindowTest, APanelShownAgainStartsWithoutItsEarlierShowingsActivation) {
+  controller.show(QRect(), QPoint(200, 200));
+  QQuickView* first = controller.window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(first));
+  first->requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(first));
+  controller.close();
+  ASSERT_TRUE(first->isActive()) << "the hidden panel still counts as active until the platform says otherwise";
+
+  controller.toggle(QRect(), QPoint(200, 200));
+  ASSERT_TRUE(controller.isVisible());
+  EXPECT_FALSE(controller.window()->isActive()) << "shown again holding the activation of its earlier showing";
+
+  ASSERT_TRUE(QTest::qWaitForWindowActive(controller.window()));
+  QWindow elsewhere;
+  elsewhere.setGeometry(700, 300, 200, 200);
+  elsewhere.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&elsewhere));
+  elsewhere.requestActivate();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !controller.isVisible(); }, 30'000));
+}
+
 TEST_F(TrayPanelWindowTest, TheTrayIconsOwnWindowTakingTheActivationLeavesTheToggleToTheClick) {
   controller.show(QRect(), QPoint(200, 200));
   QQuickView* view = controller.window();
