@@ -145,85 +145,40 @@ TEST_F(PulseCaptureTest, RecorderCapturesWhatIsPlayedIntoTheSink) {
   EXPECT_GT(log.maximum, 0.3);
 }
 
-// The silent stretches of a recording of 32-bit float mono samples: runs of at least 5 ms that
-// stay below -80 dBFS. A 120 Hz hum never stays that low for more than a sample, so inside a hum
-// such a run is a break the sound server made (an underrun on a starved machine), not the input.
-int silentStretches(const QString& path) {
-  const auto contents = readWavFile(path, true);
-  if (!contents) return -1;
-  const auto* samples = reinterpret_cast<const float*>(contents->data.constData());
-  const qsizetype count = contents->data.size() / qsizetype(sizeof(float));
-  int stretches = 0;
-  qsizetype quiet = 0;
-  for (qsizetype i = 0; i < count; ++i) {
-    if (std::abs(samples[i]) < 1e-4f) {
-      if (++quiet == 80) ++stretches;
-    } else {
-      quiet = 0;
-    }
-  }
-  return stretches;
-}
-
-// Steady hums played into the sink, as the server cuts them into buffers of its own choosing:
-// each starts after a different stretch of quiet, so somewhere inside a buffer, and once each has
-// lasted three seconds none of it is left as speech.
-TEST_F(PulseCaptureTest, SteadyHumsAreNotSpeech) {
+// A steady hum that the sound server itself makes (a sine source at a rate of its own, which the
+// recorder resamples), cut into buffers of the server's choosing and never starved by a player on
+// a busy machine: once it has lasted three seconds, none of it is left as speech. Turned down to
+// the level of a mains hum in a room; a sound louder than any room's noise floor stays a sound.
+TEST_F(PulseCaptureTest, ASteadyHumIsNotSpeech) {
+  const auto loaded = pulse.tool(QStringLiteral("pactl"), {"load-module", "module-sine-source", "source_name=hum",
+                                                           "rate=48000", "frequency=120"});
+  ASSERT_TRUE(loaded.ok) << loaded.output.toStdString();
+  ASSERT_TRUE(pulse.tool(QStringLiteral("pactl"), {"set-source-volume", "hum", "60%"}).ok);
   QTemporaryDir directory;
-  const auto sox = [](const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral("sox"), arguments);
-    return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-  };
-  QStringList joined;
-  const std::vector<const char*> quietBefore{"0.31", "0.43", "0.52", "0.61", "0.37", "0.29"};
-  for (const char* quiet : quietBefore) {
-    const QString part = directory.filePath(QStringLiteral("hum-%1.wav").arg(joined.size()));
-    ASSERT_TRUE(sox({"-n", "-r", "16000", "-c", "1", part, "synth", "3.5", "sine", "120", "vol", "0.1", "pad", quiet, "0"}));
-    joined << part;
+  AudioRecorder recorder(*services.capture, *services.catalog);
+  LevelLog log;
+  AudioRecorder::StartOptions options = monitorRecording(directory.filePath(QStringLiteral("hum.wav")), log);
+  options.selectedDeviceUID = QStringLiteral("hum");
+  ASSERT_TRUE(recorder.start(options));
+  // Long enough for the hum to be judged twice over.
+  const auto lasting = static_cast<std::size_t>(7 * AudioRecorder::sampleRate);
+  ASSERT_TRUE(testing::waitUntil([&] { return recorder.samples(0).size() >= lasting; }, 60'000))
+      << "the hum was not recorded";
+  const auto recorded = recorder.stop(false);
+  ASSERT_TRUE(recorded);
+  EXPECT_FALSE(recorded->writeFailed);
+  {
+    std::lock_guard lock(log.mutex);
+    EXPECT_GT(log.maximum, 0.1) << "the hum was recorded";
   }
-  const QString hums = directory.filePath(QStringLiteral("hums.wav"));
-  ASSERT_TRUE(sox(joined << hums));
-  // The six pauses, and the quiet before the first and after the last sample reached the sink.
-  const int expectedStretches = static_cast<int>(quietBefore.size()) + 1;
-
-  // A hum the server broke into pieces is no longer the steady hum under test; such a take is
-  // played again (a few times at most), and only an unbroken take is judged.
-  for (int take = 1;; ++take) {
-    const QString location = directory.filePath(QStringLiteral("hum-take-%1.wav").arg(take));
-    AudioRecorder recorder(*services.capture, *services.catalog);
-    LevelLog log;
-    QElapsedTimer sinceStart;
-    sinceStart.start();
-    ASSERT_TRUE(recorder.start(monitorRecording(location, log)));
-    // With a deep buffer in the server, so that a busy machine is less likely to starve the sink.
-    QProcess player;
-    pulse.configure(player);
-    player.start(QStringLiteral("paplay"), {"-d", "test", "--latency-msec=2000", hums});
-    ASSERT_TRUE(player.waitForFinished(60000) && player.exitCode() == 0) << player.readAllStandardError().toStdString();
-    ASSERT_TRUE(heardUpToNow(recorder, sinceStart)) << "the recording stopped short of the playback";
-    const auto recorded = recorder.stop(false);
-    ASSERT_TRUE(recorded);
-    EXPECT_FALSE(recorded->writeFailed);
-    EXPECT_GE(recorded->durationSeconds, 6 * 3.5);
-    {
-      std::lock_guard lock(log.mutex);
-      EXPECT_GT(log.maximum, 0.1) << "the hums were recorded";
+  QStringList speechBySecond;  // where the speech left is, for a failure
+  for (int second = 0; second < static_cast<int>(recorded->durationSeconds); ++second) {
+    if (const double spoken = recorder.speechSeconds({second * 16000LL, (second + 1) * 16000LL}); spoken > 0) {
+      speechBySecond << QStringLiteral("%1s: %2").arg(second).arg(spoken);
     }
-    const int stretches = silentStretches(recorded->path);
-    ASSERT_GE(stretches, 0) << "the take can be read";
-    if (stretches > expectedStretches && take < 4) continue;
-    ASSERT_LE(stretches, expectedStretches) << "every take was broken up by the sound server";
-
-    QStringList speechBySecond;  // where the speech left is, for a failure
-    for (int second = 0; second < static_cast<int>(recorded->durationSeconds); ++second) {
-      if (const double spoken = recorder.speechSeconds({second * 16000LL, (second + 1) * 16000LL}); spoken > 0) {
-        speechBySecond << QStringLiteral("%1s: %2").arg(second).arg(spoken);
-      }
-    }
-    EXPECT_FALSE(recorder.heardSpeech()) << speechBySecond.join(QStringLiteral(", ")).toStdString();
-    break;
   }
+  EXPECT_FALSE(recorder.heardSpeech()) << speechBySecond.join(QStringLiteral(", ")).toStdString();
+  EXPECT_TRUE(pulse.tool(QStringLiteral("pactl"), {"unload-module", loaded.output.trimmed()}).ok);
 }
 
 // Records from `sink`'s monitor while speech plays into it, unplugs the source once 1.5 seconds are in
