@@ -84,6 +84,7 @@ class ModelManagerTest : public ::testing::Test {
       transport.hub = {QStringLiteral("127.0.0.1"), 9};
       dependencies.downloader = VerifiedModelDownloader(transport);
       dependencies.catalogue = {whisperModels, engines};
+      dependencies.verificationCache = verdicts;
       ModelManagerViewModel::Callbacks callbacks;
       callbacks.applySelection = [this](const VerifiedModel& model, const LanguageProfile& profile) -> Status<QString> {
         applied.push_back(model.id);
@@ -121,6 +122,9 @@ class ModelManagerTest : public ::testing::Test {
 
   QTemporaryDir home;
   std::shared_ptr<platform::FakeFileLocations> locations;
+  // The manager's remembered verdicts: one appears once a check has read a file to its end.
+  std::shared_ptr<VerifiedModelCatalog::VerificationCache> verdicts =
+      std::make_shared<VerifiedModelCatalog::VerificationCache>();
   QString modelsFolder;
   std::shared_ptr<InMemorySettingsStore> defaults = std::make_shared<InMemorySettingsStore>();
   const QByteArray smallBytes = QByteArray("small model weights, a few bytes of them");
@@ -269,7 +273,7 @@ TEST_F(ModelManagerTest, OnlyTheNewestOfTwoRefreshesPublishes) {
   ModelSelectionPreferences::save(small, *defaults);
   // The first check (at construction) sees the broken copy; its answer waits for the event loop.
   manager();
-  QThread::msleep(300);
+  ASSERT_TRUE(waitUntil([&] { return verdicts->size() == 1; }, 30'000)) << "the first check never read the file";
   install(small, smallBytes);
   settle();
   EXPECT_EQ(savedModelID(), small.id) << "the older answer was dropped";

@@ -274,6 +274,11 @@ std::optional<bool> VerificationCache::result(const FileIdentity& identity) cons
   return found->second;
 }
 
+std::size_t VerificationCache::size() const {
+  std::lock_guard guard(lock_);
+  return entries_.size();
+}
+
 void VerificationCache::store(const FileIdentity& identity, bool verdict) {
   std::lock_guard guard(lock_);
   entries_[identity] = verdict;

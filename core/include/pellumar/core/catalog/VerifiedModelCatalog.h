@@ -87,6 +87,8 @@ class VerificationCache {
  public:
   std::optional<bool> result(const FileIdentity& identity) const;
   void store(const FileIdentity& identity, bool verdict);
+  // How many verdicts are remembered.
+  std::size_t size() const;
 
  private:
   mutable std::mutex lock_;
