@@ -32,14 +32,15 @@ if(PELLUMAR_CCACHE)
 endif()
 
 # Unity builds: each of our libraries and test programs compiles its sources in batches, so the
-# headers they share are parsed once a batch instead of once a file. PELLUMAR_UNITY_BUILD=OFF
-# compiles file by file, which suits editing one file at a time.
+# headers they share are parsed once a batch instead of once a file. A batch holds sources of one
+# folder only (up to PELLUMAR_UNITY_BATCH_SIZE of them, in name order): a source added, removed or
+# moved with its folder changes no other folder's batches. PELLUMAR_UNITY_BUILD=OFF compiles file
+# by file, which suits editing one file at a time.
 option(PELLUMAR_UNITY_BUILD "Compile Pellumar's own sources in batches" ON)
-set(PELLUMAR_UNITY_BATCH_SIZE 12 CACHE STRING "Sources in one batch of a unity build")
-# Within one library or test program, the names a source keeps to itself (in an anonymous
-# namespace, or static) must therefore differ from those of its neighbours. A source that includes
-# Xlib's headers, whose macros (Status, Bool, None…) break Qt's headers after them, keeps a
-# translation unit of its own.
+set(PELLUMAR_UNITY_BATCH_SIZE 12 CACHE STRING "Sources of one folder in one batch of a unity build")
+# Within one folder the names a source keeps to itself (in an anonymous namespace, or static) must
+# therefore differ from those of its neighbours. A source that includes Xlib's headers, whose
+# macros (Status, Bool, None…) break Qt's headers after them, keeps a translation unit of its own.
 #
 # A test program's own code is compiled with -O1 in an optimised build: that made its compiles a
 # quarter cheaper, while the code under test still comes fully optimised from the libraries. The
@@ -54,18 +55,34 @@ function(pellumar_build_cost target)
   if(NOT PELLUMAR_UNITY_BUILD)
     return()
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PELLUMAR_UNITY_BATCH_SIZE})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   get_target_property(sources ${target} SOURCES)
+  set(paths "")
   foreach(source IN LISTS sources)
-    if(NOT source MATCHES "\\.cpp$")
-      continue()
-    endif()
-    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${folder} OUTPUT_VARIABLE path)
-    if(EXISTS ${path})
-      file(STRINGS ${path} xlib REGEX "^#include <X11/" LIMIT_COUNT 1)
-      if(xlib)
-        set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    if(source MATCHES "\\.cpp$")
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${folder} NORMALIZE OUTPUT_VARIABLE path)
+      if(EXISTS ${path})
+        list(APPEND paths ${path})
       endif()
     endif()
+  endforeach()
+  list(SORT paths)
+  set(previous "")
+  set(count 0)
+  foreach(path IN LISTS paths)
+    file(STRINGS ${path} xlib REGEX "^#include <X11/" LIMIT_COUNT 1)
+    if(xlib)
+      continue()
+    endif()
+    cmake_path(GET path PARENT_PATH directory)
+    if(NOT directory STREQUAL previous)
+      set(previous ${directory})
+      set(count 0)
+    endif()
+    math(EXPR batch "${count} / ${PELLUMAR_UNITY_BATCH_SIZE}")
+    math(EXPR count "${count} + 1")
+    cmake_path(RELATIVE_PATH directory BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE name)
+    string(MAKE_C_IDENTIFIER "${name}_${batch}" group)
+    set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${group})
   endforeach()
 endfunction()

@@ -7,7 +7,7 @@
 namespace pellumar::app {
 
 namespace {
-QString text(const char* source) { return QCoreApplication::translate("MicrophoneCheck", source); }
+QString checkText(const char* source) { return QCoreApplication::translate("MicrophoneCheck", source); }
 }  // namespace
 
 MicrophoneCheck::MicrophoneCheck(Services services, QObject* parent) : QObject(parent), services_(std::move(services)) {
@@ -34,7 +34,7 @@ void MicrophoneCheck::start(std::optional<QString> deviceUID, QString name, Obse
   if (!folder_->isValid()) return fail(RecorderErrors::description(RecorderError::writeFailed));
   QFile::setPermissions(folder_->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
-  publish(name_ + text(": stay quiet for three seconds."));
+  publish(name_ + checkText(": stay quiet for three seconds."));
   DictationRecorder::StartOptions options;
   options.recordingPath = folder_->filePath(QStringLiteral("check.wav"));
   options.selectedDeviceUID = std::move(deviceUID);
@@ -51,27 +51,27 @@ void MicrophoneCheck::start(std::optional<QString> deviceUID, QString name, Obse
 }
 
 void MicrophoneCheck::opened() {
-  if (cancelled_) return fail(text("Microphone check canceled."));
+  if (cancelled_) return fail(checkText("Microphone check canceled."));
   if (const auto active = recorder_->recorder().activeDeviceUID()) {
     const auto devices = services_.devices ? services_.devices() : std::vector<MicrophoneDevice>{};
     for (const auto& device : devices) {
       if (device.id == *active) name_ = device.name;
     }
   }
-  publish(name_ + text(": stay quiet for three seconds."));
+  publish(name_ + checkText(": stay quiet for three seconds."));
   waitForStage(&MicrophoneCheck::quietStageEnded);
 }
 
 void MicrophoneCheck::quietStageEnded() {
-  if (cancelled_) return fail(text("Microphone check canceled."));
+  if (cancelled_) return fail(checkText("Microphone check canceled."));
   background_ = recorder_->inputAssessment();
   recorder_->resetInputAssessment();
-  publish(name_ + text(": say \u2018Pellumar, send the report\u2019 using the voice you want to dictate with."));
+  publish(name_ + checkText(": say \u2018Pellumar, send the report\u2019 using the voice you want to dictate with."));
   waitForStage(&MicrophoneCheck::phraseStageEnded);
 }
 
 void MicrophoneCheck::phraseStageEnded() {
-  if (cancelled_) return fail(text("Microphone check canceled."));
+  if (cancelled_) return fail(checkText("Microphone check canceled."));
   awaitingRecorder_ = true;
   recorder_->recorder().stop(false, [this](std::optional<DictationRecorder::RecordedAudio> recorded) {
     awaitingRecorder_ = false;
@@ -82,7 +82,7 @@ void MicrophoneCheck::phraseStageEnded() {
 void MicrophoneCheck::stopped(std::optional<DictationRecorder::RecordedAudio> recorded) {
   const AudioInputAssessment phrase = recorder_->inputAssessment();
   if (recorded && !recorded->path.isEmpty()) QFile::remove(recorded->path);
-  if (cancelled_) return fail(text("Microphone check canceled."));
+  if (cancelled_) return fail(checkText("Microphone check canceled."));
   // Only a real write failure fails the check; the file itself is not wanted.
   if (!recorded || recorded->writeFailed) return fail(RecorderErrors::description(RecorderError::writeFailed));
   finish(name_ + QStringLiteral(": ") + AudioInputAssessment::diagnosis(background_, phrase));
@@ -95,7 +95,7 @@ void MicrophoneCheck::cancel() {
   if (stage_.isActive()) {
     stage_.stop();
     afterStage_ = nullptr;
-    fail(text("Microphone check canceled."));
+    fail(checkText("Microphone check canceled."));
   }
 }
 

@@ -1,6 +1,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include "pellumar/testing/fixtures/FileMode.h"
 #include <sys/stat.h>
 
 #include "recovery/support/RecoveryRig.h"
@@ -15,17 +17,13 @@
 namespace pellumar::app::testing {
 namespace {
 
+using pellumar::testing::permissionBitsOf;
+
 using Phase = AppState::Phase;
 using storage::DictationStatus;
 using Answer = std::optional<Status<HistoryRetryError>>;
 
 const QString busyText = QStringLiteral("Finish the current dictation before retrying.");
-
-mode_t modeOf(const QString& path) {
-  struct stat info {};
-  if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return 0;
-  return info.st_mode & 07777;
-}
 
 class HistoryRetryTest : public ::testing::Test {
  protected:
@@ -169,8 +167,8 @@ TEST_F(HistoryRetryTest, ARetryDecodesTheStoredAudioAndUpdatesTheRecord) {
   rig.retryHooks.processResult = [&](const TranscriptionResult& result, const ActiveDictationBehavior& behavior,
                                      const QString& audioPath, std::function<void(ProcessedTranscription)> done) {
     seenPath = audioPath;
-    folderMode = modeOf(QFileInfo(audioPath).path());
-    fileMode = modeOf(audioPath);
+    folderMode = permissionBitsOf(QFileInfo(audioPath).path());
+    fileMode = permissionBitsOf(audioPath);
     heard = result.finalTranscript;
     EXPECT_EQ(behavior.modelID, whisper->modelID());
     EXPECT_EQ(behavior.snippetBundleID, QStringLiteral("org.example.editor"));

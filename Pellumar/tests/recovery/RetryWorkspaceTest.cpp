@@ -4,6 +4,8 @@
 #include <QTextStream>
 #include <csignal>
 #include <gtest/gtest.h>
+
+#include "pellumar/testing/fixtures/FileMode.h"
 #include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,11 +18,7 @@
 namespace pellumar::app::testing {
 namespace {
 
-mode_t modeOf(const QString& path) {
-  struct stat info {};
-  if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return 0;
-  return info.st_mode & 07777;
-}
+using pellumar::testing::permissionBitsOf;
 
 // Starts a retry whose decode never finishes, prints the retry's audio file and waits to be killed.
 int retryUntilKilled(const QStringList&) {
@@ -49,9 +47,9 @@ TEST(RetryWorkspaceTest, AFolderIsFreshAndPrivateAndGoesWithItsWorkspace) {
     folder = (*first)->folderPath();
     EXPECT_NE(folder, (*second)->folderPath()) << "never an existing folder";
     EXPECT_EQ(QFileInfo(folder).path(), folders.runtimeDir());
-    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(permissionBitsOf(folder), 0700u);
     ASSERT_TRUE((*first)->writeAudio(QByteArray("RIFF....WAVE")));
-    EXPECT_EQ(modeOf((*first)->audioPath()), 0600u);
+    EXPECT_EQ(permissionBitsOf((*first)->audioPath()), 0600u);
     EXPECT_FALSE((*first)->writeAudio(QByteArray("again"))) << "the file is created exclusively";
   }
   EXPECT_FALSE(QFileInfo::exists(folder));
@@ -82,8 +80,8 @@ TEST(RetryWorkspaceTest, TheLaunchSweepRemovesWhatAKilledRetryLeft) {
   ASSERT_TRUE(pellumar::testing::waitUntil([&] { return child.canReadLine() || child.state() == QProcess::NotRunning; }, 30'000));
   const QString audio = QString::fromLocal8Bit(child.readLine()).trimmed();
   ASSERT_FALSE(audio.isEmpty()) << child.readAllStandardError().toStdString();
-  EXPECT_EQ(modeOf(QFileInfo(audio).path()), 0700u);
-  EXPECT_EQ(modeOf(audio), 0600u);
+  EXPECT_EQ(permissionBitsOf(QFileInfo(audio).path()), 0700u);
+  EXPECT_EQ(permissionBitsOf(audio), 0600u);
 
   ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
   ASSERT_TRUE(child.waitForFinished(10'000));

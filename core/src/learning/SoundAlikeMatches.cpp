@@ -3,6 +3,7 @@
 
 #include "base/Graphemes.h"
 #include "pellumar/core/base/RegexCache.h"
+#include "learning/SoundAlikeLetters.h"
 #include "pellumar/core/learning/DictionaryRepair.h"
 #include "wordcheck/WordCheckText.h"
 
@@ -12,7 +13,6 @@ namespace {
 
 // Sound codes that a misheard first sound often trades for another: «fire base» for Firebase.
 bool isSwappableOnset(QChar code) { return code == u'F' || code == u'W' || code == u'B' || code == u'A'; }
-bool isVowel(QChar letter) { return QStringLiteral("aeiouy").contains(letter); }
 
 // A Dictionary word prepared for matching.
 struct SoundAlikeTerm {

@@ -8,6 +8,7 @@
 
 #include "base/EditDistance.h"
 #include "base/IcuText.h"
+#include "learning/SoundAlikeLetters.h"
 #include "pellumar/core/learning/DictionaryRepair.h"
 #include "pellumar/core/learning/SoundAlikeFix.h"
 #include "wordcheck/WordCheckText.h"
@@ -17,13 +18,6 @@ namespace pellumar {
 namespace DictionaryRepair {
 
 namespace {
-
-bool isVowel(QChar letter) {
-  switch (letter.unicode()) {
-    case u'a': case u'e': case u'i': case u'o': case u'u': case u'y': return true;
-    default: return false;
-  }
-}
 
 bool isGlue(char32_t scalar) {
   return scalar == U'@' || scalar == U'/' || scalar == U'\\' || scalar == U'_' || scalar == U'#' || scalar == U'.';

@@ -20,7 +20,7 @@ DictionaryTerm term(const QString& text, Scope scope = Scope::all) {
   return DictionaryTerm{QUuid::createUuid(), text, scope, 4, QDateTime::currentDateTimeUtc()};
 }
 
-CorrectionRule rule(const QString& source, const QString& replacement, Scope scope = Scope::all) {
+CorrectionRule learnedRule(const QString& source, const QString& replacement, Scope scope = Scope::all) {
   return CorrectionRule{QUuid::createUuid(), source, replacement, scope, 2, QDateTime(), CorrectionRuleOrigin::learned};
 }
 
@@ -95,7 +95,7 @@ TEST(DictionaryFileTest, EveryLineBreakSeparatesLines) {
 TEST(DictionaryFileTest, ExportWritesTheHeaderThenSortedWordsThenSortedRules) {
   const DictionaryFile::Export written = DictionaryFile::exportDictionary(
       {term("zeta"), term("Alpha"), term("beta", Scope::german), term("yaar", Scope::hinglish)},
-      {rule("open ai", "OpenAI", Scope::english), rule("cube control", "kubectl")});
+      {learnedRule("open ai", "OpenAI", Scope::english), learnedRule("cube control", "kubectl")});
   EXPECT_EQ(written.text, header + QStringLiteral("Alpha\n[de] beta\n[hinglish] yaar\nzeta\ncube control -> kubectl\n"
                                                   "[en] open ai -> OpenAI\n"));
   EXPECT_TRUE(written.notExportedTerms.isEmpty());
@@ -113,8 +113,8 @@ TEST(DictionaryFileTest, WordsThatCompareEqualKeepTheirGivenOrder) {
 TEST(DictionaryFileTest, AWrittenFileReadsBackAsTheSameWordsAndRules) {
   const QList<DictionaryTerm> terms{term("#tag"), term("[x]word"), term("[de] literal"), term("#hash", Scope::german),
                                     term("Kubernetes", Scope::english), term("[fr"), term("plain")};
-  const QList<CorrectionRule> rules{rule("#channel", "general"), rule("[x] heard", "written"),
-                                    rule("cube control", "kubectl -> pod", Scope::hindi)};
+  const QList<CorrectionRule> rules{learnedRule("#channel", "general"), learnedRule("[x] heard", "written"),
+                                    learnedRule("cube control", "kubectl -> pod", Scope::hindi)};
   const DictionaryFile::Export written = DictionaryFile::exportDictionary(terms, rules);
   ASSERT_TRUE(written.notExportedTerms.isEmpty());
   ASSERT_TRUE(written.notExportedRules.isEmpty());
@@ -132,10 +132,10 @@ TEST(DictionaryFileTest, AWrittenFileReadsBackAsTheSameWordsAndRules) {
 TEST(DictionaryFileTest, TextsThatWouldReadBackAsSomethingElseAreListedAsNotExported) {
   const DictionaryTerm arrowWord = term("a->b");
   const DictionaryTerm brokenWord = term(QStringLiteral("two\u2028lines"));
-  const CorrectionRule arrowRule = rule("x->y", "z");
-  const CorrectionRule brokenRule = rule("heard", QStringLiteral("written\rtwice"));
+  const CorrectionRule arrowRule = learnedRule("x->y", "z");
+  const CorrectionRule brokenRule = learnedRule("heard", QStringLiteral("written\rtwice"));
   const DictionaryFile::Export written =
-      DictionaryFile::exportDictionary({arrowWord, term("kept"), brokenWord}, {arrowRule, brokenRule, rule("a", "b")});
+      DictionaryFile::exportDictionary({arrowWord, term("kept"), brokenWord}, {arrowRule, brokenRule, learnedRule("a", "b")});
   EXPECT_EQ(written.text, header + QStringLiteral("kept\na -> b\n"));
   EXPECT_EQ(written.notExportedTerms, (QList<DictionaryTerm>{arrowWord, brokenWord}));
   EXPECT_EQ(written.notExportedRules, (QList<CorrectionRule>{brokenRule, arrowRule}));

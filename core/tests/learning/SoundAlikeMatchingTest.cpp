@@ -14,12 +14,12 @@ namespace {
 
 namespace Repair = DictionaryRepair;
 
-const QSet<QString> common{"we", "use", "daily", "logs", "log", "color", "run", "fire", "base", "and"};
+const QSet<QString> soundAlikeCommonWords{"we", "use", "daily", "logs", "log", "color", "run", "fire", "base", "and"};
 
 std::vector<SoundAlikeMatch> matchesIn(const QString& text, const QStringList& terms = {"Kafka"},
                                        const QSet<SoundAlikeFix>& kept = {},
                                        const std::optional<QSet<QString>>& uncertain = std::nullopt) {
-  return Repair::soundAlikeMatches(text, terms, uncertain, common, {}, kept);
+  return Repair::soundAlikeMatches(text, terms, uncertain, soundAlikeCommonWords, {}, kept);
 }
 
 TEST(SoundAlikeMatching, SoundKeysFollowTheLettersAsTheyAreSaid) {
@@ -42,9 +42,9 @@ TEST(SoundAlikeMatching, TheLimitedDistanceGivesUpOnceItExceedsTheLimit) {
 
 TEST(SoundAlikeMatching, RealWordsAreAcronymsSpelledWordsOrCommonWordsWithTheirEndings) {
   EXPECT_TRUE(Repair::isRealWord("NASA", {}, {}));
-  EXPECT_TRUE(Repair::isRealWord("colours", common, {}));
-  EXPECT_TRUE(Repair::isRealWord("running", common, {}));
-  EXPECT_FALSE(Repair::isRealWord("cafka", common, {}));
+  EXPECT_TRUE(Repair::isRealWord("colours", soundAlikeCommonWords, {}));
+  EXPECT_TRUE(Repair::isRealWord("running", soundAlikeCommonWords, {}));
+  EXPECT_FALSE(Repair::isRealWord("cafka", soundAlikeCommonWords, {}));
   EXPECT_TRUE(Repair::isRealWord("cafka", {}, [](const QString& word) { return word == "cafka"; }));
   EXPECT_EQ(Repair::foldedLetters("O'Neil-Smith Café"), "oneilsmithcafe");
 }
@@ -63,7 +63,7 @@ TEST(SoundAlikeMatching, StretchesGluedToAddressesPathsHandlesOrNegationsNeverMa
   // A window holding a negation never matches, so the negation cannot be dropped.
   for (const SoundAlikeMatch& match : matchesIn("not cafka")) EXPECT_GE(match.start, 4);
   // An ordinary word stays even when it sounds exactly like the term.
-  EXPECT_TRUE(Repair::soundAlikeMatches("we use cafka", {"Kafka"}, std::nullopt, common + QSet<QString>{"cafka"}, {}, {})
+  EXPECT_TRUE(Repair::soundAlikeMatches("we use cafka", {"Kafka"}, std::nullopt, soundAlikeCommonWords + QSet<QString>{"cafka"}, {}, {})
                   .empty());
   // Two Dictionary words equally close: an ambiguous place is left alone.
   EXPECT_TRUE(matchesIn("we use cafka daily", {"Kafka", "Qafka"}).empty());
@@ -83,13 +83,13 @@ TEST(SoundAlikeMatching, OrdinaryWordsRunTogetherMatchOnlyWhereTheEngineWasUnsur
 }
 
 TEST(SoundAlikeMatching, WithASpellingTestAMisheardFirstSoundMayBeSwapped) {
-  const auto spelling = [](const QString& word) { return common.contains(word.toLower()); };
+  const auto spelling = [](const QString& word) { return soundAlikeCommonWords.contains(word.toLower()); };
   // «birebase» against Firebase: B and F trade places, the rest sounds the same, both end in a vowel.
-  EXPECT_EQ(Repair::soundAlikeMatches("we use birebase", {"Firebase"}, std::nullopt, common, spelling, {}),
+  EXPECT_EQ(Repair::soundAlikeMatches("we use birebase", {"Firebase"}, std::nullopt, soundAlikeCommonWords, spelling, {}),
             (std::vector<SoundAlikeMatch>{{7, 15, "Firebase", 21, 1}}));
-  EXPECT_TRUE(Repair::soundAlikeMatches("we use birebase", {"Firebase"}, std::nullopt, common, {}, {}).empty());
+  EXPECT_TRUE(Repair::soundAlikeMatches("we use birebase", {"Firebase"}, std::nullopt, soundAlikeCommonWords, {}, {}).empty());
   // A different ending sound is no swap.
-  EXPECT_TRUE(Repair::soundAlikeMatches("we use birebass", {"Firebase"}, std::nullopt, common, spelling, {}).empty());
+  EXPECT_TRUE(Repair::soundAlikeMatches("we use birebass", {"Firebase"}, std::nullopt, soundAlikeCommonWords, spelling, {}).empty());
 }
 
 TEST(SoundAlikeMatching, FixesAreTheSameWhenTheirKeysAre) {

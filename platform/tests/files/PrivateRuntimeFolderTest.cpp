@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "pellumar/testing/fixtures/FileMode.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,13 +14,10 @@
 namespace pellumar::platform {
 namespace {
 
+using pellumar::testing::permissionBitsOf;
+
 QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
 
-mode_t permissionBitsOf(const QString& path) {
-  struct stat info {};
-  if (::lstat(encoded(path).constData(), &info) != 0) return 0;
-  return info.st_mode & 07777;
-}
 
 // Another user's id: tests run as root on the build machines, so a folder can be handed to it.
 constexpr uid_t otherUser = 54321;

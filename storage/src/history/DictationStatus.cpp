@@ -5,7 +5,7 @@
 namespace pellumar::storage {
 
 namespace {
-constexpr std::array<std::pair<DictationStatus, const char*>, 6> names{{
+constexpr std::array<std::pair<DictationStatus, const char*>, 6> statusNames{{
     {DictationStatus::recording, "recording"},
     {DictationStatus::transcribing, "transcribing"},
     {DictationStatus::ready, "ready"},
@@ -16,14 +16,14 @@ constexpr std::array<std::pair<DictationStatus, const char*>, 6> names{{
 }  // namespace
 
 QString toString(DictationStatus status) {
-  for (const auto& [value, name] : names) {
+  for (const auto& [value, name] : statusNames) {
     if (value == status) return QString::fromLatin1(name);
   }
   return {};
 }
 
 std::optional<DictationStatus> dictationStatusFromString(const QString& rawValue) {
-  for (const auto& [value, name] : names) {
+  for (const auto& [value, name] : statusNames) {
     if (rawValue == QLatin1String(name)) return value;
   }
   return std::nullopt;

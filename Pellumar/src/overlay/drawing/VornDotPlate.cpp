@@ -10,7 +10,7 @@
 namespace pellumar::app {
 namespace {
 
-constexpr double twoPi = 2 * std::numbers::pi;
+constexpr double fullTurn = 2 * std::numbers::pi;
 
 double approach(double value, double target, double dt, double tau) {
   return value + (target - value) * std::min(dt / tau, 1.0);
@@ -285,7 +285,7 @@ void VornDotPlate::fillRake(double time, bool still) {
   const int columns = layout_->columns;
   for (int r = 0; r < layout_->rows; ++r) {
     for (int c = 0; c < columns; ++c) {
-      const double wave = 0.5 + 0.5 * std::cos(twoPi * ((c - 0.8 * r) / 7 - phi));
+      const double wave = 0.5 + 0.5 * std::cos(fullTurn * ((c - 0.8 * r) / 7 - phi));
       target_[static_cast<std::size_t>(r * columns + c)] = static_cast<float>(0.95 * std::pow(wave, 5));
     }
   }
@@ -359,7 +359,7 @@ void VornDotPlate::fillStrands(double time) {
           // inside the reach.
           const double shade = 0.5 + 0.5 * band(2 * std::abs(x - 0.5));
           ys[p] = rc * std::tanh(amplitude * pin(x) * shade * strand.weight *
-                                 std::sin(strand.phase + twoPi * strand.cycles * x - strand.speed * motion_) /
+                                 std::sin(strand.phase + fullTurn * strand.cycles * x - strand.speed * motion_) /
                                  rc);
         }
       }
