@@ -79,6 +79,14 @@ endfunction()
 # unlocked GNOME Keyring in a temporary home (or in PELLUMAR_KEYRING_HOME when set).
 set(PELLUMAR_WITH_SECRET_SERVICE ${CMAKE_CURRENT_LIST_DIR}/../testing/data/with-secret-service.sh)
 
+# A test program whose cases share one X server's desktop-wide state (the clipboard above all): each
+# of its runs, the listing of its cases included, gets a private Xvfb display of its own, so that
+# no test running beside it on the suite's display can take that state from under it.
+function(pellumar_private_display_tests target)
+  set_target_properties(${target} PROPERTIES
+    CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../testing/data/with-private-display.sh)
+endfunction()
+
 # Programs find the modules they load at run time (the media codecs) in ../lib/pellumar from their
 # own folder, as the installed <prefix>/bin finds <prefix>/lib/pellumar. The application and the
 # command-line program are built into <build>/bin, beside <build>/lib; a test or benchmark program

@@ -7,7 +7,8 @@ target_include_directories(PellumarAboutPageWindowTests PRIVATE $<TARGET_PROPERT
 target_link_libraries(PellumarAboutPageWindowTests PRIVATE PellumarApp PellumarSettingsplugin PellumarTesting
                       Qt6::Test GTest::gtest)
 pellumar_warnings(PellumarAboutPageWindowTests)
-# On the X server (xcb), where the clipboard is the desktop's and xclip reads it back.
+# On an X server (xcb) of its own, where the clipboard is the desktop's and xclip reads it back.
+pellumar_private_display_tests(PellumarAboutPageWindowTests)
 gtest_discover_tests(PellumarAboutPageWindowTests DISCOVERY_MODE PRE_TEST
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_QUICK_BACKEND=software" RESOURCE_LOCK x11-clipboard)
+  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_QUICK_BACKEND=software")

@@ -27,6 +27,8 @@ target_link_libraries(PellumarHistoryPageWindowTests PRIVATE PellumarApp Pelluma
 pellumar_warnings(PellumarHistoryPageWindowTests)
 target_compile_definitions(PellumarHistoryPageWindowTests PRIVATE PELLUMAR_HISTORY_WINDOW_DIR="${PELLUMAR_HISTORY_WINDOW_DIR}")
 # On the X server (xcb), where the clipboard is the desktop's and xclip reads it back.
+# Each run on an X server of its own, whose clipboard no test beside it can take.
+pellumar_private_display_tests(PellumarHistoryPageWindowTests)
 gtest_discover_tests(PellumarHistoryPageWindowTests DISCOVERY_MODE PRE_TEST
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_QUICK_BACKEND=software" RESOURCE_LOCK x11-clipboard)
+  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_QUICK_BACKEND=software")
