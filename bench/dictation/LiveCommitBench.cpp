@@ -16,16 +16,16 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include "dictation/DictationController.h"
-#include "dictation/DictationFinishing.h"
+#include "flow/dictation/DictationController.h"
+#include "flow/dictation/DictationFinishing.h"
 #include "dictation/support/DictationTestDoubles.h"
 #include "dictation/support/ManualDictationClock.h"
 #include "dictation/support/RecordingCompletionSink.h"
 #include "dictation/support/ScriptedDictationRecorder.h"
 #include "dictation/support/ScriptedTextTarget.h"
-#include "live/LiveDictationCompletion.h"
-#include "live/LivePreviewController.h"
-#include "live/LivePreviewDecoding.h"
+#include "flow/live/LiveDictationCompletion.h"
+#include "flow/live/LivePreviewController.h"
+#include "flow/live/LivePreviewDecoding.h"
 #include "pellumar/core/engine/PCMPreviewEngine.h"
 #include "pellumar/testing/fakes/FakeSpeechEngine.h"
 #include "pellumar/core/live/LiveDictationPreferences.h"

@@ -8,7 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "models/WhisperModelVerification.h"
+#include "screens/models/WhisperModelVerification.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "DesignSystem.h"
 #include "VornDotMatrixView.h"
-#include "dictationpage/BarAnimationCard.h"
+#include "screens/dictationpage/BarAnimationCard.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)

@@ -7,10 +7,10 @@
 #include <QCoreApplication>
 #include <memory>
 
-#include "formatting/FormattingPageModel.h"
+#include "screens/formatting/FormattingPageModel.h"
 #include "pellumar/core/catalog/VornPolishPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
-#include "settings/SettingsViewModel.h"
+#include "screens/settings/SettingsViewModel.h"
 
 namespace {
 

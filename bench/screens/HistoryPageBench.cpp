@@ -10,10 +10,10 @@
 #include <QTemporaryDir>
 
 #include "dictation/support/InlineHistoryAccess.h"
-#include "historypage/HistoryDayGroups.h"
-#include "historypage/HistoryRecordRowModel.h"
-#include "history/HistoryViewModel.h"
-#include "history/QueuedHistoryVault.h"
+#include "screens/historypage/HistoryDayGroups.h"
+#include "screens/historypage/HistoryRecordRowModel.h"
+#include "screens/history/HistoryViewModel.h"
+#include "screens/history/QueuedHistoryVault.h"
 #include "history/support/FakeHistoryVault.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"

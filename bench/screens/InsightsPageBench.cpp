@@ -4,7 +4,7 @@
 // under a frame; the goal is 5 ms, with the locale's compact formatter made once.
 #include <benchmark/benchmark.h>
 
-#include "insightspage/InsightsScreen.h"
+#include "screens/insightspage/InsightsScreen.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/storage/insights/InsightCalendar.h"
 

@@ -6,7 +6,7 @@
 
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
-#include "settingswindow/ModelsPageModel.h"
+#include "screens/settingswindow/ModelsPageModel.h"
 
 namespace {
 

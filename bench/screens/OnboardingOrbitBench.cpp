@@ -11,9 +11,9 @@
 #include <chrono>
 #include <vector>
 
-#include "app/BrandAssets.h"
-#include "onboarding/OnboardingOrbit.h"
-#include "onboarding/OnboardingOrbitPainter.h"
+#include "shell/app/BrandAssets.h"
+#include "screens/onboarding/OnboardingOrbit.h"
+#include "screens/onboarding/OnboardingOrbitPainter.h"
 #include "support/Percentiles.h"
 
 namespace {

@@ -15,11 +15,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "dictation/QtDictationClock.h"
-#include "overlay/OverlayNotifications.h"
-#include "overlay/OverlayPreferences.h"
-#include "overlay/panel/OverlayPanelController.h"
-#include "overlay/panel/RecordingOverlay.h"
+#include "flow/dictation/QtDictationClock.h"
+#include "screens/overlay/OverlayNotifications.h"
+#include "screens/overlay/OverlayPreferences.h"
+#include "screens/overlay/panel/OverlayPanelController.h"
+#include "screens/overlay/panel/RecordingOverlay.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/platform/overlay/FocusedWindowProbe.h"
 #include "support/Percentiles.h"

@@ -9,7 +9,7 @@
 
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/platform/input/EventTap.h"
-#include "settings/DesktopSettingsServices.h"
+#include "screens/settings/DesktopSettingsServices.h"
 
 namespace {
 

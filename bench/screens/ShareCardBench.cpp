@@ -12,7 +12,7 @@
 #include <chrono>
 #include <vector>
 
-#include "sharecard/ShareHighlightCard.h"
+#include "screens/sharecard/ShareHighlightCard.h"
 #include "support/Percentiles.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <QGuiApplication>
 
-#include "shortcuts/ShortcutTileMetrics.h"
+#include "screens/shortcuts/ShortcutTileMetrics.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/core/text/snippets/SnippetPreferences.h"
-#include "snippets/SnippetEditorModel.h"
-#include "snippets/SnippetsPage.h"
+#include "screens/snippets/SnippetEditorModel.h"
+#include "screens/snippets/SnippetsPage.h"
 
 namespace {
 

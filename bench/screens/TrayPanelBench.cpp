@@ -9,7 +9,7 @@
 #include <QFile>
 
 #include "dictation/support/DictationTestDoubles.h"
-#include "traypanel/MenuBarPanelModel.h"
+#include "screens/traypanel/MenuBarPanelModel.h"
 
 namespace {
 

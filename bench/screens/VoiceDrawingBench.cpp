@@ -16,8 +16,8 @@
 #include <new>
 #include <vector>
 
-#include "overlay/drawing/VornBraid.h"
-#include "overlay/drawing/VornDotPlate.h"
+#include "screens/overlay/drawing/VornBraid.h"
+#include "screens/overlay/drawing/VornDotPlate.h"
 
 #include "support/Percentiles.h"
 #include "support/ThreadCpuTime.h"

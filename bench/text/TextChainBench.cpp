@@ -24,8 +24,8 @@
 #include <chrono>
 #include <vector>
 
-#include "dictation/ActiveDictationBehavior.h"
-#include "dictation/TranscriptProcessing.h"
+#include "flow/dictation/ActiveDictationBehavior.h"
+#include "flow/dictation/TranscriptProcessing.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/core/text/commands/LocalVoiceCommandEngine.h"
 #include "pellumar/core/text/formatting/FormattingPass.h"

@@ -6,7 +6,7 @@
 
 #include <whisper.h>
 
-#include "commandline/TranscribeCommand.h"
+#include "flow/commandline/TranscribeCommand.h"
 
 namespace {
 

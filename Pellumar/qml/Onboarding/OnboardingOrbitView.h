@@ -5,7 +5,7 @@
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
-#include "onboarding/OnboardingOrbitPainter.h"
+#include "screens/onboarding/OnboardingOrbitPainter.h"
 
 namespace pellumar::app {
 

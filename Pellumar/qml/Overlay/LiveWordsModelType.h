@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QtQml/qqml.h>
 
-#include "overlay/view/LiveWordsModel.h"
+#include "screens/overlay/view/LiveWordsModel.h"
 
 namespace pellumar::app {
 

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-#include "overlay/view/NotchIsland.h"
+#include "screens/overlay/view/NotchIsland.h"
 
 namespace pellumar::app {
 

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "overlay/view/NotchIsland.h"
+#include "screens/overlay/view/NotchIsland.h"
 
 namespace pellumar::app {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "overlay/drawing/DrawingMath.h"
+#include "screens/overlay/drawing/DrawingMath.h"
 
 namespace pellumar::app {
 

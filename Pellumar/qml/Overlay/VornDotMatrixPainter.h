@@ -10,11 +10,11 @@
 #include <span>
 #include <vector>
 
-#include "overlay/drawing/VornDotGeometry.h"
-#include "overlay/drawing/VornDotLettering.h"
-#include "overlay/drawing/VornDotMatrix.h"
-#include "overlay/drawing/VornDotPlate.h"
-#include "overlay/drawing/VornDotStyle.h"
+#include "screens/overlay/drawing/VornDotGeometry.h"
+#include "screens/overlay/drawing/VornDotLettering.h"
+#include "screens/overlay/drawing/VornDotMatrix.h"
+#include "screens/overlay/drawing/VornDotPlate.h"
+#include "screens/overlay/drawing/VornDotStyle.h"
 
 class QPainter;
 

@@ -6,9 +6,9 @@
 #include <QQuickWindow>
 
 #include "VornTokens.h"
-#include "app/AudioLevelModel.h"
-#include "overlay/OverlayPreferences.h"
-#include "overlay/drawing/VornDotGeometry.h"
+#include "shell/app/AudioLevelModel.h"
+#include "screens/overlay/OverlayPreferences.h"
+#include "screens/overlay/drawing/VornDotGeometry.h"
 #include "pellumar/core/design/VornDesign.h"
 #include "pellumar/core/settings/SettingsStore.h"
 

@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "VornDotMatrixPainter.h"
-#include "overlay/drawing/VornDotFrameSchedule.h"
-#include "overlay/drawing/VornDotPlate.h"
+#include "screens/overlay/drawing/VornDotFrameSchedule.h"
+#include "screens/overlay/drawing/VornDotPlate.h"
 
 namespace pellumar {
 class SettingsStore;

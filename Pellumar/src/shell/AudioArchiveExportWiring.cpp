@@ -1,5 +1,5 @@
 // The audio history's export, as the application runs it over its history store.
-#include "audiohistory/QueuedAudioArchiveVault.h"
+#include "screens/audiohistory/QueuedAudioArchiveVault.h"
 #include "shell/PellumarApplication.h"
 
 namespace pellumar::app {

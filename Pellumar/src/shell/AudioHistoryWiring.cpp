@@ -3,8 +3,8 @@
 // section.
 #include <QPointer>
 
-#include "audiohistory/AudioHistoryPageModel.h"
-#include "audiohistory/FileDialogSaveLocation.h"
+#include "screens/audiohistory/AudioHistoryPageModel.h"
+#include "screens/audiohistory/FileDialogSaveLocation.h"
 #include "shell/PellumarApplication.h"
 
 namespace pellumar::app {

@@ -4,13 +4,13 @@
 #include <QStandardPaths>
 #include <QWindow>
 
-#include "filetranscription/FileManagerActions.h"
-#include "filetranscription/TranscriptHistoryFolder.h"
+#include "flow/filetranscription/FileManagerActions.h"
+#include "flow/filetranscription/TranscriptHistoryFolder.h"
 #include "pellumar/core/identity/RuntimeIdentity.h"
 #include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/platform/files/BundleIdentity.h"
 #include "pellumar/platform/language/SystemPreferredLanguages.h"
-#include "settingswindow/SettingsSection.h"
+#include "screens/settingswindow/SettingsSection.h"
 #include "shell/PellumarApplication.h"
 
 Q_LOGGING_CATEGORY(fileEntryPointsLog, "com.pellumar.app.FileEntryPoints")

@@ -1,7 +1,7 @@
 #include <QPointer>
 
-#include "dictation/TranscriptCorrections.h"
-#include "historypage/HistoryPageModel.h"
+#include "flow/dictation/TranscriptCorrections.h"
+#include "screens/historypage/HistoryPageModel.h"
 #include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "pellumar/storage/preferences/AudioHistoryPreferences.h"
 #include "shell/PellumarApplication.h"

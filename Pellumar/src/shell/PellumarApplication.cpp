@@ -2,7 +2,7 @@
 
 #include "pellumar/app/files/FilePanelPresenter.h"
 #include "pellumar/app/files/RecordingPanelFilters.h"
-#include "insightspage/InsightsScreenWiring.h"
+#include "screens/insightspage/InsightsScreenWiring.h"
 
 #include <QCoreApplication>
 #include <QSslCertificate>
@@ -17,7 +17,7 @@
 #include <QTimer>
 
 #include "DesignSystem.h"
-#include "dictation/TranscriptCorrections.h"
+#include "flow/dictation/TranscriptCorrections.h"
 #include "pellumar/app/sound/DictationSoundPlayer.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/catalog/LaunchModelCatalogue.h"
@@ -53,13 +53,13 @@
 #include "pellumar/storage/preferences/AudioHistoryPreferences.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 #include "pellumar/storage/vault/HistoryLaunchMaintenance.h"
-#include "insertion/FocusedFieldContext.h"
-#include "overlay/OverlayPreferences.h"
+#include "flow/insertion/FocusedFieldContext.h"
+#include "screens/overlay/OverlayPreferences.h"
 #include "shell/dictation/LockedHint.h"
 #include "shell/settings/MicrophoneSettings.h"
 #include "pellumar/platform/accessibility/AtspiFocusedFieldReader.h"
-#include "settings/DesktopSettingsServices.h"
-#include "settings/SettingsMigrations.h"
+#include "screens/settings/DesktopSettingsServices.h"
+#include "screens/settings/SettingsMigrations.h"
 #include "shell/dictation/ProcessRecorder.h"
 #include "shell/lifecycle/UnfinishedDictationAtQuit.h"
 

@@ -3,12 +3,12 @@
 #include <QDesktopServices>
 #include <QPointer>
 
-#include "aboutpage/DiagnosticReport.h"
+#include "screens/aboutpage/DiagnosticReport.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/platform/language/SystemPreferredLanguages.h"
 #include "pellumar/storage/vault/VaultError.h"
-#include "privacypage/UsageStatsRetention.h"
+#include "screens/privacypage/UsageStatsRetention.h"
 #include "shell/PellumarApplication.h"
 
 #ifndef PELLUMAR_SITE

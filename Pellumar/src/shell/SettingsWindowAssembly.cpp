@@ -4,9 +4,9 @@
 // controller with its pages.
 #include <QPointer>
 
-#include "insightspage/AppIconCache.h"
-#include "insightspage/InsightsHistoryHandOff.h"
-#include "insightspage/InsightsScreenWiring.h"
+#include "screens/insightspage/AppIconCache.h"
+#include "screens/insightspage/InsightsHistoryHandOff.h"
+#include "screens/insightspage/InsightsScreenWiring.h"
 #include "pellumar/core/concurrency/MainLoopOneShotTimer.h"
 #include "pellumar/core/engine/EngineError.h"
 #include "pellumar/platform/insertion/Pasteboard.h"

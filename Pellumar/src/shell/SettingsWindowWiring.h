@@ -9,16 +9,16 @@
 #include <stop_token>
 #include <vector>
 
-#include "app/AppState.h"
-#include "dictation/DictationEngineHost.h"
-#include "models/ModelManagerViewModel.h"
-#include "onboarding/OnboardingViewModel.h"
+#include "shell/app/AppState.h"
+#include "flow/dictation/DictationEngineHost.h"
+#include "screens/models/ModelManagerViewModel.h"
+#include "screens/onboarding/OnboardingViewModel.h"
 #include "pellumar/core/base/Expected.h"
 #include "pellumar/core/catalog/VerifiedModel.h"
 #include "pellumar/core/language/LanguageProfile.h"
 #include "pellumar/core/settings/FileLocations.h"
 #include "pellumar/core/settings/SettingsStore.h"
-#include "settings/SettingsViewModel.h"
+#include "screens/settings/SettingsViewModel.h"
 
 namespace pellumar::app {
 

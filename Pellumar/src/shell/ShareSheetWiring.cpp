@@ -1,9 +1,9 @@
 // The share sheet as the running application has it: one model for the life of the settings
 // window, opened by the Insights page's Share button.
-#include "app/BrandAssets.h"
+#include "shell/app/BrandAssets.h"
 #include "shell/PellumarApplication.h"
-#include "sharesheet/ShareCardIcons.h"
-#include "sharesheet/ShareHighlightSheet.h"
+#include "screens/sharesheet/ShareCardIcons.h"
+#include "screens/sharesheet/ShareHighlightSheet.h"
 
 namespace pellumar::app {
 

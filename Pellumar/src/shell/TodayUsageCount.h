@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "dictation/DictationHistoryAccess.h"
+#include "flow/dictation/DictationHistoryAccess.h"
 #include "pellumar/core/concurrency/OneShotTimer.h"
 
 namespace pellumar::app {

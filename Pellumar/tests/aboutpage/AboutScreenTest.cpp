@@ -2,7 +2,7 @@
 // diagnostic report on the clipboard and the site's addresses.
 #include <gtest/gtest.h>
 
-#include "aboutpage/AboutScreen.h"
+#include "screens/aboutpage/AboutScreen.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
 

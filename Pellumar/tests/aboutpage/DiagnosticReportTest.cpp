@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "aboutpage/DiagnosticReport.h"
+#include "screens/aboutpage/DiagnosticReport.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"

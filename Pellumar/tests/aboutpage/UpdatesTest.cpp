@@ -9,8 +9,8 @@
 #include "pellumar/core/updates/UpdatePreferences.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/fakes/updates/FakeApplicationUpdater.h"
-#include "updates/AppUpdater.h"
-#include "updates/UpdatesViewModel.h"
+#include "screens/updates/AppUpdater.h"
+#include "screens/updates/UpdatesViewModel.h"
 
 namespace pellumar::app {
 namespace {

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "app/BrandAssets.h"
+#include "shell/app/BrandAssets.h"
 #include "pellumar/testing/QtPrinters.h"
 
 namespace pellumar::app {

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <memory>
 
-#include "commandline/CommandLineToolSection.h"
+#include "flow/commandline/CommandLineToolSection.h"
 #include "commandline/ToolCopies.h"
 #include "dictation/support/ScriptedDictationRecorder.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"

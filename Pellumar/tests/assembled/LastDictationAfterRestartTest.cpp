@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "dictation/support/ScriptedDictationRecorder.h"
-#include "insertion/InsertionPreferences.h"
+#include "flow/insertion/InsertionPreferences.h"
 #include "pellumar/app/shell/StatusItem.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"

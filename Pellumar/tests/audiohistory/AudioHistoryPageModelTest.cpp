@@ -2,8 +2,8 @@
 // pickers with the custom size, the rows, the action bar, the confirmations and the message line.
 #include <gtest/gtest.h>
 
-#include "audiohistory/AudioHistoryPageModel.h"
-#include "audiohistory/AudioHistoryTexts.h"
+#include "screens/audiohistory/AudioHistoryPageModel.h"
+#include "screens/audiohistory/AudioHistoryTexts.h"
 #include "audiohistory/support/FakeAudioArchiveVault.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/FakeAudioPlayback.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "audiohistory/AudioHistoryTexts.h"
+#include "screens/audiohistory/AudioHistoryTexts.h"
 
 namespace pellumar::app {
 namespace {

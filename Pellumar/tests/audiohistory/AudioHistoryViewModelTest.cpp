@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
-#include "audiohistory/AudioHistoryTexts.h"
-#include "audiohistory/AudioHistoryViewModel.h"
+#include "screens/audiohistory/AudioHistoryTexts.h"
+#include "screens/audiohistory/AudioHistoryViewModel.h"
 #include "audiohistory/support/FakeAudioArchiveVault.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/FakeAudioPlayback.h"

@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "ToolCopies.h"
-#include "commandline/CommandLineToolInstaller.h"
+#include "flow/commandline/CommandLineToolInstaller.h"
 
 namespace pellumar::app {
 namespace {

@@ -5,7 +5,7 @@
 #include <future>
 
 #include "ToolCopies.h"
-#include "commandline/CommandLineToolSection.h"
+#include "flow/commandline/CommandLineToolSection.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
 

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "commandline/CommandLineToolInstaller.h"
+#include "flow/commandline/CommandLineToolInstaller.h"
 
 namespace pellumar::app {
 namespace {

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "commandline/CommandLineToolInstaller.h"
+#include "flow/commandline/CommandLineToolInstaller.h"
 #include "pellumar/testing/fakes/files/FakePrivilegedRunner.h"
 
 namespace pellumar::app::testing {

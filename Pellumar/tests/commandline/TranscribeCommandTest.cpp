@@ -10,7 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "filetranscription/FileTranscriptionCoordinator.h"
+#include "flow/filetranscription/FileTranscriptionCoordinator.h"
 #include "pellumar/app/engine/EngineRegistryAssembly.h"
 #include "pellumar/core/filetranscript/FileTranscriptionPreferences.h"
 #include "pellumar/core/identity/PellumarConfiguration.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "completion/PastedSpellingWatcher.h"
+#include "flow/completion/PastedSpellingWatcher.h"
 #include "dictation/support/ManualDictationClock.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "../settings/SettingsModelRig.h"
-#include "dictationpage/AudioScreen.h"
-#include "dictationpage/DictationScreen.h"
+#include "screens/dictationpage/AudioScreen.h"
+#include "screens/dictationpage/DictationScreen.h"
 #include "dictationpage/TextMeasureFixture.h"
-#include "overlay/OverlayPreferences.h"
+#include "screens/overlay/OverlayPreferences.h"
 #include "pellumar/core/audio/MicrophoneSelection.h"
 #include "pellumar/core/dictation/DictationSoundPreferences.h"
 #include "pellumar/testing/WaitFor.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "dictationpage/BarAnimationCard.h"
-#include "overlay/OverlayPreferences.h"
+#include "screens/dictationpage/BarAnimationCard.h"
+#include "screens/overlay/OverlayPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/WaitFor.h"
 

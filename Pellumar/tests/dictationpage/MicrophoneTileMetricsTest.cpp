@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "dictationpage/MicrophoneTileMetrics.h"
-#include "dictationpage/MicrophoneTiles.h"
+#include "screens/dictationpage/MicrophoneTileMetrics.h"
+#include "screens/dictationpage/MicrophoneTiles.h"
 #include "dictationpage/TextMeasureFixture.h"
 
 namespace pellumar::app {

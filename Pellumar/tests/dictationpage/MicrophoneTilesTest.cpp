@@ -2,7 +2,7 @@
 
 #include <QVariantMap>
 
-#include "dictationpage/MicrophoneTiles.h"
+#include "screens/dictationpage/MicrophoneTiles.h"
 
 namespace pellumar::app {
 namespace {

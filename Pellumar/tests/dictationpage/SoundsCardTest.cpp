@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "dictationpage/SoundsCard.h"
+#include "screens/dictationpage/SoundsCard.h"
 #include "pellumar/app/sound/DictationSoundPlayer.h"
 #include "pellumar/core/dictation/DictationSoundPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "VornDotMatrixView.h"
-#include "overlay/drawing/VornDotPlate.h"
+#include "screens/overlay/drawing/VornDotPlate.h"
 #include "pellumar/core/design/VornDesign.h"
 
 namespace pellumar::app::testing {

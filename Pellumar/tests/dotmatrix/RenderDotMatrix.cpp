@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "DotMatrixScene.h"
-#include "overlay/drawing/VornDotStyle.h"
+#include "screens/overlay/drawing/VornDotStyle.h"
 
 using pellumar::app::VornDotMatrixMode;
 using pellumar::app::testing::DotMatrixScene;

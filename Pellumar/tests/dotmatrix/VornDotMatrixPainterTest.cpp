@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "DotMatrixScene.h"
-#include "overlay/drawing/VornDotStyle.h"
+#include "screens/overlay/drawing/VornDotStyle.h"
 
 namespace pellumar::app {
 namespace {

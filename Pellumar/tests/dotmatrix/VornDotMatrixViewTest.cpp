@@ -10,8 +10,8 @@
 
 #include "DesignSystem.h"
 #include "VornDotMatrixView.h"
-#include "app/AudioLevelModel.h"
-#include "overlay/OverlayPreferences.h"
+#include "shell/app/AudioLevelModel.h"
+#include "screens/overlay/OverlayPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)

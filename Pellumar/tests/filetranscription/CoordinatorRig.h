@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "filetranscription/FileTranscriptionCoordinator.h"
+#include "flow/filetranscription/FileTranscriptionCoordinator.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeSpeechEngine.h"

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "filetranscription/FileContentsFixture.h"
-#include "filetranscription/FileManagerActions.h"
+#include "flow/filetranscription/FileManagerActions.h"
 #include "pellumar/testing/QtPrinters.h"
 
 namespace pellumar::app {

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "filetranscription/CoordinatorRig.h"
-#include "filetranscription/FileTranscriptionNotifier.h"
+#include "flow/filetranscription/FileTranscriptionNotifier.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/fakes/desktop/FakeDesktopNotifications.h"
 

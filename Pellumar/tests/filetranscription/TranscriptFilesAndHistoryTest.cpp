@@ -6,8 +6,8 @@
 
 #include "filetranscription/CoordinatorRig.h"
 #include "filetranscription/FileContentsFixture.h"
-#include "filetranscription/TranscriptHistoryFolder.h"
-#include "filetranscription/TranscriptTextFiles.h"
+#include "flow/filetranscription/TranscriptHistoryFolder.h"
+#include "flow/filetranscription/TranscriptTextFiles.h"
 #include "pellumar/core/identity/RuntimeIdentity.h"
 #include "pellumar/testing/QtPrinters.h"
 

@@ -4,14 +4,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "formatting/FormattingPageModel.h"
-#include "models/ModelManagerViewModel.h"
+#include "screens/formatting/FormattingPageModel.h"
+#include "screens/models/ModelManagerViewModel.h"
 #include "pellumar/core/catalog/VornPolishPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/fakes/FakeFileLocations.h"
 #include "pellumar/testing/fakes/FakePreferredLanguages.h"
-#include "settings/SettingsViewModel.h"
+#include "screens/settings/SettingsViewModel.h"
 
 namespace pellumar::app {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "formatting/FormattingModelChoices.h"
+#include "screens/formatting/FormattingModelChoices.h"
 #include "pellumar/testing/QtPrinters.h"
 
 namespace pellumar::app {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "formatting/FormattingPageModel.h"
+#include "screens/formatting/FormattingPageModel.h"
 #include "pellumar/core/catalog/VornPolishPreferences.h"
 #include "pellumar/core/live/LiveDictationPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
@@ -10,7 +10,7 @@
 #include "pellumar/core/text/commands/LocalVoiceCommandPreferences.h"
 #include "pellumar/core/text/tone/TranscriptTonePreferences.h"
 #include "pellumar/testing/QtPrinters.h"
-#include "settings/SettingsViewModel.h"
+#include "screens/settings/SettingsViewModel.h"
 
 namespace pellumar::app {
 namespace {

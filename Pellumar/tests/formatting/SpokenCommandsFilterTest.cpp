@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "formatting/SpokenCommandsFilter.h"
+#include "screens/formatting/SpokenCommandsFilter.h"
 #include "pellumar/testing/QtPrinters.h"
 
 namespace pellumar::app {

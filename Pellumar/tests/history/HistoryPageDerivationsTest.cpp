@@ -2,11 +2,11 @@
 // states, the confirmations, the consent card and the spelling sheet's state.
 #include <gtest/gtest.h>
 
-#include "historypage/HistoryConsentCard.h"
-#include "historypage/HistoryDayGroups.h"
-#include "historypage/HistoryDeletePrompt.h"
-#include "historypage/HistoryEmptyState.h"
-#include "historypage/SpellingCorrectionSheetState.h"
+#include "screens/historypage/HistoryConsentCard.h"
+#include "screens/historypage/HistoryDayGroups.h"
+#include "screens/historypage/HistoryDeletePrompt.h"
+#include "screens/historypage/HistoryEmptyState.h"
+#include "screens/historypage/SpellingCorrectionSheetState.h"
 
 namespace pellumar::app {
 namespace {

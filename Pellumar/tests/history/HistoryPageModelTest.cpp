@@ -3,7 +3,7 @@
 // the rows' copy and menu, and the spelling sheet.
 #include <gtest/gtest.h>
 
-#include "historypage/HistoryPageModel.h"
+#include "screens/historypage/HistoryPageModel.h"
 #include "history/support/FakeHistoryVault.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/storage/preferences/AudioHistoryPreferences.h"

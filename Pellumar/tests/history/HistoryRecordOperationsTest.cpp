@@ -2,7 +2,7 @@
 // asks of the store, reloads and tells its owner, and how each failure ends.
 #include <gtest/gtest.h>
 
-#include "history/HistoryViewModel.h"
+#include "screens/history/HistoryViewModel.h"
 #include "history/support/FakeHistoryVault.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"

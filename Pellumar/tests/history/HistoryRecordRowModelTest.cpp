@@ -1,8 +1,8 @@
 // What a History row shows and offers, derived from its record alone.
 #include <gtest/gtest.h>
 
-#include "historypage/HistoryRecordRowModel.h"
-#include "historypage/VornMenuContent.h"
+#include "screens/historypage/HistoryRecordRowModel.h"
+#include "screens/historypage/VornMenuContent.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
 
 namespace pellumar::app {

@@ -2,7 +2,7 @@
 // command: the confirmations, the consent answers, a change of tab and the spelling sheet.
 #include <gtest/gtest.h>
 
-#include "historypage/HistoryScreenModel.h"
+#include "screens/historypage/HistoryScreenModel.h"
 #include "history/support/FakeHistoryVault.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"

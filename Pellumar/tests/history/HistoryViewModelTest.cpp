@@ -2,7 +2,7 @@
 // read-only views and the selection.
 #include <gtest/gtest.h>
 
-#include "history/HistoryViewModel.h"
+#include "screens/history/HistoryViewModel.h"
 #include "history/support/FakeHistoryVault.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"

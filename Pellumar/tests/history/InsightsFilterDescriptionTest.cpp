@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "history/InsightsFilterDescription.h"
+#include "screens/history/InsightsFilterDescription.h"
 
 namespace pellumar::app {
 namespace {

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
-#include "insertion/DesktopSelectionCapture.h"
+#include "flow/insertion/DesktopSelectionCapture.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/accessibility/FakeFocusedFieldReader.h"
 #include "pellumar/testing/fakes/insertion/FakeKeyboardSynth.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "insertion/DesktopTextTarget.h"
-#include "insertion/DictationTargetFocus.h"
+#include "flow/insertion/DesktopTextTarget.h"
+#include "flow/insertion/DictationTargetFocus.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/insertion/FakeAccessibility.h"
 #include "pellumar/testing/fakes/insertion/FakeKeyboardSynth.h"

@@ -7,8 +7,8 @@
 #include <mutex>
 
 #include "dictation/support/DictationControllerRig.h"
-#include "insertion/FocusedFieldContext.h"
-#include "insertion/FocusedFieldReadWait.h"
+#include "flow/insertion/FocusedFieldContext.h"
+#include "flow/insertion/FocusedFieldReadWait.h"
 #include "pellumar/testing/WaitFor.h"
 
 namespace pellumar::app::testing {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "insertion/InsertionNotices.h"
-#include "insertion/InsertionPreferences.h"
+#include "flow/insertion/InsertionNotices.h"
+#include "flow/insertion/InsertionPreferences.h"
 #include "insertion/support/InsertionRig.h"
 
 namespace pellumar::app::testing {

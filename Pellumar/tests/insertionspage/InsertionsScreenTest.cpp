@@ -7,8 +7,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "insertion/InsertionPreferences.h"
-#include "insertionspage/InsertionsScreen.h"
+#include "flow/insertion/InsertionPreferences.h"
+#include "screens/insertionspage/InsertionsScreen.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/fakes/desktop/FakeDesktopApplications.h"

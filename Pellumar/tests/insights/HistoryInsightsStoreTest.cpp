@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dictation/support/DictationTestDoubles.h"
-#include "insights/HistoryInsightsStore.h"
+#include "screens/insights/HistoryInsightsStore.h"
 
 namespace pellumar::app {
 namespace {

@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 
 #include "dictation/support/DictationTestDoubles.h"
-#include "insights/InsightsViewModel.h"
+#include "screens/insights/InsightsViewModel.h"
 #include "insights/ScriptedInsightsStore.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/QtPrinters.h"

@@ -2,7 +2,7 @@
 
 #include <deque>
 
-#include "insights/InsightsStore.h"
+#include "screens/insights/InsightsStore.h"
 
 namespace pellumar::app::testing {
 

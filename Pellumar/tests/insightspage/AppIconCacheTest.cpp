@@ -2,7 +2,7 @@
 
 #include <QMap>
 
-#include "insightspage/AppIconCache.h"
+#include "screens/insightspage/AppIconCache.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/fakes/desktop/FakeDesktopApplications.h"
 

@@ -2,8 +2,8 @@
 
 #include <QTimeZone>
 
-#include "insightspage/InsightsBreakdown.h"
-#include "insightspage/InsightsScreen.h"
+#include "screens/insightspage/InsightsBreakdown.h"
+#include "screens/insightspage/InsightsScreen.h"
 #include "pellumar/core/design/VornDesign.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/QtPrinters.h"

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "insightspage/InsightsDeltaPill.h"
-#include "insightspage/InsightsSmoothLine.h"
-#include "insightspage/InsightsSparkline.h"
-#include "insightspage/InsightsUsageChart.h"
+#include "screens/insightspage/InsightsDeltaPill.h"
+#include "screens/insightspage/InsightsSmoothLine.h"
+#include "screens/insightspage/InsightsSparkline.h"
+#include "screens/insightspage/InsightsUsageChart.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "support/EnglishLocale.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "insightspage/InsightsFormats.h"
+#include "screens/insightspage/InsightsFormats.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "support/EnglishLocale.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "insightspage/InsightsMetricCards.h"
+#include "screens/insightspage/InsightsMetricCards.h"
 #include "insightspage/InsightsTotalsFixture.h"
-#include "insightspage/InsightsUsageCard.h"
+#include "screens/insightspage/InsightsUsageCard.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "support/EnglishLocale.h"
 

@@ -4,9 +4,9 @@
 
 #include "dictation/support/DictationTestDoubles.h"
 #include "insights/ScriptedInsightsStore.h"
-#include "insights/InsightsViewModel.h"
-#include "insightspage/InsightsPrivacySheet.h"
-#include "insightspage/InsightsScreenWiring.h"
+#include "screens/insights/InsightsViewModel.h"
+#include "screens/insightspage/InsightsPrivacySheet.h"
+#include "screens/insightspage/InsightsScreenWiring.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/QtPrinters.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "insightspage/InsightsRecap.h"
+#include "screens/insightspage/InsightsRecap.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "support/EnglishLocale.h"
 

@@ -3,9 +3,9 @@
 #include <QTimeZone>
 #include <limits>
 
-#include "insightspage/activity/InsightsFixesCard.h"
-#include "insightspage/activity/InsightsMilestoneCard.h"
-#include "insightspage/activity/InsightsRecordsCard.h"
+#include "screens/insightspage/activity/InsightsFixesCard.h"
+#include "screens/insightspage/activity/InsightsMilestoneCard.h"
+#include "screens/insightspage/activity/InsightsRecordsCard.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "support/EnglishLocale.h"
 

@@ -2,7 +2,7 @@
 
 #include <QSignalSpy>
 
-#include "insightspage/InsightsScreen.h"
+#include "screens/insightspage/InsightsScreen.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/QtPrinters.h"
 

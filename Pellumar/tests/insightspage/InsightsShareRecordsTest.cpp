@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "insightspage/InsightsShareRecords.h"
+#include "screens/insightspage/InsightsShareRecords.h"
 #include "insightspage/InsightsTotalsFixture.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "support/EnglishLocale.h"

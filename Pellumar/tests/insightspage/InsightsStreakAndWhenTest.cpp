@@ -3,11 +3,11 @@
 #include <QTimeZone>
 #include <map>
 
-#include "insightspage/activity/InsightsCalendarText.h"
-#include "insightspage/activity/InsightsHeatLevel.h"
-#include "insightspage/activity/InsightsMonthCalendar.h"
-#include "insightspage/activity/InsightsStreakCard.h"
-#include "insightspage/activity/InsightsWeekHeatmap.h"
+#include "screens/insightspage/activity/InsightsCalendarText.h"
+#include "screens/insightspage/activity/InsightsHeatLevel.h"
+#include "screens/insightspage/activity/InsightsMonthCalendar.h"
+#include "screens/insightspage/activity/InsightsStreakCard.h"
+#include "screens/insightspage/activity/InsightsWeekHeatmap.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "support/EnglishLocale.h"
 

@@ -2,9 +2,9 @@
 
 #include <QVariantMap>
 
-#include "keyboardpage/ActivationKeyCard.h"
+#include "screens/keyboardpage/ActivationKeyCard.h"
 #include "settings/SettingsModelRig.h"
-#include "shortcuts/ShortcutSettingsModel.h"
+#include "screens/shortcuts/ShortcutSettingsModel.h"
 
 namespace pellumar::app {
 namespace {

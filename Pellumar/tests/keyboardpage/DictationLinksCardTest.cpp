@@ -3,7 +3,7 @@
 #include <QVariantMap>
 #include <map>
 
-#include "keyboardpage/DictationLinksCard.h"
+#include "screens/keyboardpage/DictationLinksCard.h"
 #include "pellumar/core/identity/DictationURLPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"

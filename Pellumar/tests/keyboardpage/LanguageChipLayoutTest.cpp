@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "keyboardpage/LanguageChipLayout.h"
+#include "screens/keyboardpage/LanguageChipLayout.h"
 
 namespace pellumar::app {
 namespace {

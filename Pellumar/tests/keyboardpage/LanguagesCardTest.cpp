@@ -2,7 +2,7 @@
 
 #include <QVariantMap>
 
-#include "keyboardpage/LanguagesCard.h"
+#include "screens/keyboardpage/LanguagesCard.h"
 #include "settings/SettingsModelRig.h"
 
 namespace pellumar::app {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "permissionspage/PermissionsScreen.h"
+#include "screens/permissionspage/PermissionsScreen.h"
 #include "settings/SettingsModelRig.h"
 
 namespace pellumar::app {

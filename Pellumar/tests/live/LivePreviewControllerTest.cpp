@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "insertion/InsertionPreferences.h"
+#include "flow/insertion/InsertionPreferences.h"
 #include "live/support/LivePreviewRig.h"
 #include "pellumar/core/settings/SettingsStore.h"
 

@@ -5,8 +5,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-#include "models/EngineCardSpec.h"
-#include "models/ModelBrand.h"
+#include "screens/models/EngineCardSpec.h"
+#include "screens/models/ModelBrand.h"
 #include "pellumar/core/design/VornDesign.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/testing/QtPrinters.h"

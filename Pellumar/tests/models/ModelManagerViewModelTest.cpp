@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "models/ModelManagerViewModel.h"
+#include "screens/models/ModelManagerViewModel.h"
 #include "models/PinnedModelSetFixture.h"
 #include "pellumar/core/catalog/ModelSelectionPreferences.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"

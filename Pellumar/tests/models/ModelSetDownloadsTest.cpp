@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "models/ModelManagerViewModel.h"
+#include "screens/models/ModelManagerViewModel.h"
 #include "models/PinnedModelSetFixture.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"

@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <algorithm>
 
-#include "models/ModelsPageContent.h"
+#include "screens/models/ModelsPageContent.h"
 #include "pellumar/core/catalog/ModelSize.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/testing/QtPrinters.h"

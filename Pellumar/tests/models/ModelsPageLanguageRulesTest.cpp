@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "models/ModelsPageContent.h"
+#include "screens/models/ModelsPageContent.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/language/LanguageCatalog.h"
 #include "pellumar/testing/QtPrinters.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "onboarding/OnboardingEngineCards.h"
-#include "onboarding/OnboardingFormattingCards.h"
-#include "onboarding/OnboardingTestStep.h"
+#include "screens/onboarding/OnboardingEngineCards.h"
+#include "screens/onboarding/OnboardingFormattingCards.h"
+#include "screens/onboarding/OnboardingTestStep.h"
 #include "pellumar/core/catalog/ModelSize.h"
 #include "pellumar/testing/QtPrinters.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "onboarding/OnboardingFlow.h"
-#include "onboarding/OnboardingFlowPreferences.h"
+#include "screens/onboarding/OnboardingFlow.h"
+#include "screens/onboarding/OnboardingFlowPreferences.h"
 #include "pellumar/core/onboarding/OnboardingPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/core/text/TranscriptFormattingPreferences.h"

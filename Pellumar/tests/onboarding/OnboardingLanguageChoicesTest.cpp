@@ -3,7 +3,7 @@
 #include <QCollator>
 #include <QLocale>
 
-#include "onboarding/OnboardingLanguageChoices.h"
+#include "screens/onboarding/OnboardingLanguageChoices.h"
 #include "pellumar/testing/QtPrinters.h"
 
 namespace pellumar::app {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "onboarding/OnboardingFlowPreferences.h"
-#include "onboarding/OnboardingScreenModel.h"
+#include "screens/onboarding/OnboardingFlowPreferences.h"
+#include "screens/onboarding/OnboardingScreenModel.h"
 #include "OnboardingStubs.h"
-#include "overlay/OverlayNotifications.h"
-#include "overlay/OverlayPreferences.h"
+#include "screens/overlay/OverlayNotifications.h"
+#include "screens/overlay/OverlayPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/core/text/TranscriptFormattingPreferences.h"
 #include "pellumar/testing/QtPrinters.h"

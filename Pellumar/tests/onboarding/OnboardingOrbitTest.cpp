@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "onboarding/OnboardingOrbit.h"
+#include "screens/onboarding/OnboardingOrbit.h"
 
 namespace pellumar::app {
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "onboarding/OnboardingScreenModel.h"
+#include "screens/onboarding/OnboardingScreenModel.h"
 #include "OnboardingStubs.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/QtPrinters.h"
-#include "settings/SettingsViewModel.h"
+#include "screens/settings/SettingsViewModel.h"
 
 namespace pellumar::app {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/testing/fakes/FakePreferredLanguages.h"
-#include "settings/SettingsViewModel.h"
-#include "settings/SystemPermissions.h"
+#include "screens/settings/SettingsViewModel.h"
+#include "screens/settings/SystemPermissions.h"
 
 namespace pellumar::app::testing {
 

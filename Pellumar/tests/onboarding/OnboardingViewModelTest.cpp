@@ -2,7 +2,7 @@
 
 #include <deque>
 
-#include "onboarding/OnboardingViewModel.h"
+#include "screens/onboarding/OnboardingViewModel.h"
 #include "pellumar/core/engine/EngineError.h"
 #include "pellumar/testing/QtPrinters.h"
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "dictation/support/ManualDictationClock.h"
-#include "overlay/OverlayNotifications.h"
-#include "overlay/OverlayPreferences.h"
-#include "overlay/panel/FocusedWindowQuery.h"
-#include "overlay/panel/OverlayPanelController.h"
+#include "screens/overlay/OverlayNotifications.h"
+#include "screens/overlay/OverlayPreferences.h"
+#include "screens/overlay/panel/FocusedWindowQuery.h"
+#include "screens/overlay/panel/OverlayPanelController.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/WaitFor.h"

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "overlay/OverlayPlacement.h"
+#include "screens/overlay/OverlayPlacement.h"
 
 namespace pellumar::app {
 

@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "overlay/OverlayNotifications.h"
-#include "overlay/OverlayPreferences.h"
+#include "screens/overlay/OverlayNotifications.h"
+#include "screens/overlay/OverlayPreferences.h"
 #include "pellumar/core/live/LiveDictationPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "overlay/OverlayScreenChoice.h"
+#include "screens/overlay/OverlayScreenChoice.h"
 
 namespace pellumar::app {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "overlay/drawing/VornBraid.h"
+#include "screens/overlay/drawing/VornBraid.h"
 
 namespace pellumar::app {
 namespace {

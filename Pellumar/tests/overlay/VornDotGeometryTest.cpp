@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "overlay/drawing/VornDotFrameSchedule.h"
-#include "overlay/drawing/VornDotGeometry.h"
+#include "screens/overlay/drawing/VornDotFrameSchedule.h"
+#include "screens/overlay/drawing/VornDotGeometry.h"
 
 namespace pellumar::app {
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "overlay/drawing/VornDotLettering.h"
+#include "screens/overlay/drawing/VornDotLettering.h"
 
 namespace pellumar::app {
 namespace {

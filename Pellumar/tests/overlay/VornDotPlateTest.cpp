@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "overlay/drawing/VornDotPlate.h"
+#include "screens/overlay/drawing/VornDotPlate.h"
 
 namespace pellumar::app {
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "dictation/support/DictationTestDoubles.h"
-#include "insights/InsightsViewModel.h"
-#include "overlay/OverlayPreferences.h"
-#include "overviewpage/OverviewScreen.h"
+#include "screens/insights/InsightsViewModel.h"
+#include "screens/overlay/OverlayPreferences.h"
+#include "screens/overviewpage/OverviewScreen.h"
 #include "pellumar/core/live/LiveDictationPreferences.h"
 #include "settings/SettingsModelRig.h"
 #include "support/EnglishLocale.h"

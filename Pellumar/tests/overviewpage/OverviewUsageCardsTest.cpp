@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-#include "overviewpage/OverviewUsageCards.h"
+#include "screens/overviewpage/OverviewUsageCards.h"
 #include "support/EnglishLocale.h"
 
 namespace pellumar::app {

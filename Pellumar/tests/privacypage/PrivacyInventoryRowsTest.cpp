@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "pellumar/testing/QtPrinters.h"
-#include "privacypage/PrivacyInventoryRows.h"
+#include "screens/privacypage/PrivacyInventoryRows.h"
 
 namespace pellumar::app {
 namespace {

@@ -2,13 +2,13 @@
 // reset's refusal and its parts, and the usage-statistics confirmation.
 #include <gtest/gtest.h>
 
-#include "history/HistoryViewModel.h"
+#include "screens/history/HistoryViewModel.h"
 #include "history/support/FakeHistoryVault.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 #include "pellumar/testing/QtPrinters.h"
-#include "privacypage/PrivacyScreen.h"
-#include "privacypage/UsageStatsRetention.h"
+#include "screens/privacypage/PrivacyScreen.h"
+#include "screens/privacypage/UsageStatsRetention.h"
 
 namespace pellumar::app {
 namespace {

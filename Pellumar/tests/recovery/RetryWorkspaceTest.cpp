@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "recovery/RetryWorkspace.h"
+#include "flow/recovery/RetryWorkspace.h"
 #include "recovery/support/RecoveryRig.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/ChildProcess.h"

@@ -3,7 +3,7 @@
 #include "SettingsModelRig.h"
 #include "pellumar/core/overlay/VornBarPreferences.h"
 #include "pellumar/core/live/LiveDictationPreferences.h"
-#include "settings/PillSizeSection.h"
+#include "screens/settings/PillSizeSection.h"
 
 namespace pellumar::app {
 namespace {

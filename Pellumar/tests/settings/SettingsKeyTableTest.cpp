@@ -8,13 +8,13 @@
 #include <cmath>
 #include <limits>
 
-#include "filetranscription/FileTranscriptionNotifier.h"
-#include "app/AppState.h"
-#include "insertion/InsertionPreferences.h"
-#include "insightspage/InsightsScreen.h"
-#include "insights/InsightsViewModel.h"
-#include "overlay/OverlayNotifications.h"
-#include "overlay/OverlayPreferences.h"
+#include "flow/filetranscription/FileTranscriptionNotifier.h"
+#include "shell/app/AppState.h"
+#include "flow/insertion/InsertionPreferences.h"
+#include "screens/insightspage/InsightsScreen.h"
+#include "screens/insights/InsightsViewModel.h"
+#include "screens/overlay/OverlayNotifications.h"
+#include "screens/overlay/OverlayPreferences.h"
 #include "pellumar/app/trigger/HotKeyPreferences.h"
 #include "pellumar/core/audio/MicrophoneSelection.h"
 #include "pellumar/core/audio/SpeechInputMode.h"
@@ -45,10 +45,10 @@
 #include "pellumar/storage/preferences/AudioHistoryPreferences.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 #include "pellumar/testing/QtPrinters.h"
-#include "settings/SettingsViewModel.h"
-#include "settingswindow/SettingsRootModel.h"
-#include "sharecard/ShareCardTheme.h"
-#include "traypanel/MenuBarHistoryTab.h"
+#include "screens/settings/SettingsViewModel.h"
+#include "screens/settingswindow/SettingsRootModel.h"
+#include "screens/sharecard/ShareCardTheme.h"
+#include "screens/traypanel/MenuBarHistoryTab.h"
 
 namespace pellumar::app {
 namespace {

@@ -10,7 +10,7 @@
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/PrivatePulseServer.h"
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
-#include "settings/DesktopSettingsServices.h"
+#include "screens/settings/DesktopSettingsServices.h"
 
 namespace pellumar::app {
 namespace {

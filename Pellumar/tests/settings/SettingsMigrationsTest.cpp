@@ -8,7 +8,7 @@
 #include "pellumar/core/text/TranscriptFormattingPreferences.h"
 #include "pellumar/platform/settings/JsonFileSettingsStore.h"
 #include "pellumar/testing/QtPrinters.h"
-#include "settings/SettingsMigrations.h"
+#include "screens/settings/SettingsMigrations.h"
 
 namespace pellumar::app {
 namespace {

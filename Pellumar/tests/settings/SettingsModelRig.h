@@ -8,13 +8,13 @@
 #include <memory>
 #include <vector>
 
-#include "dictation/ThreadedDictationRecorder.h"
-#include "overlay/OverlayNotifications.h"
+#include "flow/dictation/ThreadedDictationRecorder.h"
+#include "screens/overlay/OverlayNotifications.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/FakeAudioCapture.h"
-#include "settings/MicrophoneCheckRecorder.h"
-#include "settings/SettingsViewModel.h"
+#include "screens/settings/MicrophoneCheckRecorder.h"
+#include "screens/settings/SettingsViewModel.h"
 
 namespace pellumar::app::settingstest {
 

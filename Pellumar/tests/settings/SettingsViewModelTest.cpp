@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 #include <cmath>
 
-#include "dictation/ThreadedDictationRecorder.h"
-#include "overlay/OverlayNotifications.h"
-#include "overlay/OverlayPreferences.h"
+#include "flow/dictation/ThreadedDictationRecorder.h"
+#include "screens/overlay/OverlayNotifications.h"
+#include "screens/overlay/OverlayPreferences.h"
 #include "pellumar/app/trigger/HotKeyPreferences.h"
 #include "pellumar/core/audio/SpeechInputMode.h"
 #include "pellumar/core/language/LanguagePreferences.h"
@@ -17,7 +17,7 @@
 #include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeAudioCapture.h"
-#include "settings/SettingsViewModel.h"
+#include "screens/settings/SettingsViewModel.h"
 #include "SettingsModelRig.h"
 
 namespace pellumar::app {

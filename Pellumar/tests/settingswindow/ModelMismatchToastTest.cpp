@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "pellumar/testing/fakes/FakeOneShotTimer.h"
-#include "settingswindow/ModelMismatchToast.h"
+#include "screens/settingswindow/ModelMismatchToast.h"
 
 namespace pellumar::app {
 namespace {

@@ -3,13 +3,13 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
-#include "models/ModelManagerViewModel.h"
+#include "screens/models/ModelManagerViewModel.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/fakes/FakeFileLocations.h"
 #include "pellumar/testing/fakes/FakePreferredLanguages.h"
-#include "settingswindow/ModelsPageModel.h"
+#include "screens/settingswindow/ModelsPageModel.h"
 
 namespace pellumar::app {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/FakeOneShotTimer.h"
-#include "settingswindow/SettingsRootModel.h"
+#include "screens/settingswindow/SettingsRootModel.h"
 
 namespace pellumar::app {
 namespace {

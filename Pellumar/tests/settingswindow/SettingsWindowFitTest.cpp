@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "settingswindow/SettingsWindowFit.h"
+#include "screens/settingswindow/SettingsWindowFit.h"
 
 namespace pellumar::app::SettingsWindowFit {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "sharecard/ShareCardFixtures.h"
 #include "pellumar/testing/QtPrinters.h"
-#include "sharecard/ShareActivityPanel.h"
-#include "sharecard/ShareCardNumbers.h"
+#include "screens/sharecard/ShareActivityPanel.h"
+#include "screens/sharecard/ShareCardNumbers.h"
 
 namespace pellumar::app {
 namespace {

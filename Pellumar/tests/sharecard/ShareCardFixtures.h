@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <optional>
 
-#include "sharecard/ShareCardRecords.h"
+#include "screens/sharecard/ShareCardRecords.h"
 
 // Small records the card's tests build on.
 namespace pellumar::app::sharecardtest {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "pellumar/testing/QtPrinters.h"
-#include "sharecard/ShareCardRecords.h"
-#include "sharecard/ShareCardTheme.h"
+#include "screens/sharecard/ShareCardRecords.h"
+#include "screens/sharecard/ShareCardTheme.h"
 
 namespace pellumar::app {
 namespace {

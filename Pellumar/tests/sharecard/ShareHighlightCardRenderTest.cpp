@@ -7,8 +7,8 @@
 
 #include "sharecard/ShareCardFixtures.h"
 #include "pellumar/testing/QtPrinters.h"
-#include "sharecard/ShareCardPainting.h"
-#include "sharecard/ShareHighlightCard.h"
+#include "screens/sharecard/ShareCardPainting.h"
+#include "screens/sharecard/ShareHighlightCard.h"
 
 namespace pellumar::app {
 namespace {

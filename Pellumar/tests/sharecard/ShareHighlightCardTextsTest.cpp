@@ -2,8 +2,8 @@
 
 #include "sharecard/ShareCardFixtures.h"
 #include "pellumar/testing/QtPrinters.h"
-#include "sharecard/ShareHighlightCard.h"
-#include "sharecard/ShareHighlightCardTexts.h"
+#include "screens/sharecard/ShareHighlightCard.h"
+#include "screens/sharecard/ShareHighlightCardTexts.h"
 
 namespace pellumar::app {
 namespace {

@@ -6,11 +6,11 @@
 #include <optional>
 #include <vector>
 
-#include "audiohistory/SaveLocationChooser.h"
+#include "screens/audiohistory/SaveLocationChooser.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
 #include "sharecard/ShareCardFixtures.h"
-#include "sharesheet/ShareHighlightSheet.h"
+#include "screens/sharesheet/ShareHighlightSheet.h"
 
 namespace pellumar::app::testing {
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "dictation/support/ManualDictationClock.h"
-#include "overlay/OverlayNotifications.h"
-#include "overlay/OverlayPreferences.h"
+#include "screens/overlay/OverlayNotifications.h"
+#include "screens/overlay/OverlayPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/overlay/FakePointerZone.h"
 #include "shell/windows/OverlayWiring.h"

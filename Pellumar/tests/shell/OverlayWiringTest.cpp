@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "dictation/support/ManualDictationClock.h"
-#include "overlay/OverlayNotifications.h"
-#include "overlay/OverlayPreferences.h"
-#include "overlay/panel/OverlayVisibility.h"
+#include "screens/overlay/OverlayNotifications.h"
+#include "screens/overlay/OverlayPreferences.h"
+#include "screens/overlay/panel/OverlayVisibility.h"
 #include "pellumar/core/live/LiveDictationPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "shell/windows/OverlayWiring.h"

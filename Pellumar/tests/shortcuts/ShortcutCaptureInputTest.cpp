@@ -1,4 +1,4 @@
-#include "shortcuts/ShortcutCaptureInput.h"
+#include "screens/shortcuts/ShortcutCaptureInput.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shortcuts/ShortcutSettingsModel.h"
+#include "screens/shortcuts/ShortcutSettingsModel.h"
 
 #include <gtest/gtest.h>
 

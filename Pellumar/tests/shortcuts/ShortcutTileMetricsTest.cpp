@@ -1,4 +1,4 @@
-#include "shortcuts/ShortcutTileMetrics.h"
+#include "screens/shortcuts/ShortcutTileMetrics.h"
 
 #include <gtest/gtest.h>
 

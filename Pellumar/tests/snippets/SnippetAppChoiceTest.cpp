@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "pellumar/testing/QtPrinters.h"
-#include "snippets/SnippetAppChoice.h"
+#include "screens/snippets/SnippetAppChoice.h"
 
 namespace pellumar::app {
 namespace {

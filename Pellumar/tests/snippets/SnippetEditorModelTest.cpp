@@ -4,7 +4,7 @@
 
 
 #include "pellumar/testing/QtPrinters.h"
-#include "snippets/SnippetEditorModel.h"
+#include "screens/snippets/SnippetEditorModel.h"
 #include "snippets/SnippetFixtures.h"
 
 namespace pellumar::app {

@@ -7,7 +7,7 @@
 #include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
 #include "snippets/SnippetFixtures.h"
-#include "snippets/SnippetsPage.h"
+#include "screens/snippets/SnippetsPage.h"
 
 namespace pellumar::app {
 namespace {

@@ -12,7 +12,7 @@
 #include "pellumar/core/text/snippets/SnippetPreferences.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "snippets/SnippetFixtures.h"
-#include "snippets/SnippetsViewModel.h"
+#include "screens/snippets/SnippetsViewModel.h"
 
 namespace pellumar::app {
 namespace {

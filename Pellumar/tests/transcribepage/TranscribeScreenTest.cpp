@@ -8,7 +8,7 @@
 #include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/fakes/desktop/FakeFileManager.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
-#include "transcribepage/TranscribeScreen.h"
+#include "screens/transcribepage/TranscribeScreen.h"
 
 namespace pellumar::app {
 namespace {

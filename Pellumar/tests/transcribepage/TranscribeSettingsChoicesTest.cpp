@@ -2,7 +2,7 @@
 
 #include "pellumar/core/language/LanguageCatalog.h"
 #include "pellumar/testing/QtPrinters.h"
-#include "transcribepage/TranscribeSettingsChoices.h"
+#include "screens/transcribepage/TranscribeSettingsChoices.h"
 
 namespace pellumar::app {
 namespace {

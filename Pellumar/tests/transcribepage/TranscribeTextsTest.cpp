@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "pellumar/testing/QtPrinters.h"
-#include "transcribepage/TranscribeTexts.h"
+#include "screens/transcribepage/TranscribeTexts.h"
 
 namespace pellumar::app {
 namespace {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "pellumar/testing/QtPrinters.h"
-#include "transcribepage/TranscriptSelection.h"
+#include "screens/transcribepage/TranscriptSelection.h"
 
 namespace pellumar::app {
 namespace {

@@ -7,7 +7,7 @@
 #include "pellumar/testing/fakes/FakeOneShotTimer.h"
 #include "pellumar/testing/fakes/desktop/FakeDesktopApplications.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
-#include "traypanel/MenuBarHistoryTab.h"
+#include "screens/traypanel/MenuBarHistoryTab.h"
 #include "traypanel/support/PanelDictations.h"
 
 namespace pellumar::app {

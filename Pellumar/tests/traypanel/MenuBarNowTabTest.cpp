@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "app/AppState.h"
+#include "shell/app/AppState.h"
 #include "dictation/support/DictationTestDoubles.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/FakeOneShotTimer.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
-#include "traypanel/MenuBarNowTab.h"
+#include "screens/traypanel/MenuBarNowTab.h"
 #include "traypanel/support/PanelDictations.h"
 
 namespace pellumar::app {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "traypanel/MenuBarPanelFormats.h"
+#include "screens/traypanel/MenuBarPanelFormats.h"
 
 namespace pellumar::app {
 namespace {

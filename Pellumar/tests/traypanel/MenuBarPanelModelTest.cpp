@@ -5,7 +5,7 @@
 
 #include "dictation/support/DictationTestDoubles.h"
 #include "pellumar/testing/fakes/FakeOneShotTimer.h"
-#include "traypanel/MenuBarPanelModel.h"
+#include "screens/traypanel/MenuBarPanelModel.h"
 
 namespace pellumar::app {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "traypanel/MenuBarPanelPlacement.h"
+#include "screens/traypanel/MenuBarPanelPlacement.h"
 
 namespace pellumar::app {
 namespace {

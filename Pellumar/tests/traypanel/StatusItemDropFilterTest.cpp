@@ -5,7 +5,7 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 
-#include "traypanel/StatusItemDropFilter.h"
+#include "screens/traypanel/StatusItemDropFilter.h"
 
 namespace pellumar::app {
 namespace {

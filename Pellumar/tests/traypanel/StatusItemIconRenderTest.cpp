@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "pellumar/testing/fakes/FakeOneShotTimer.h"
-#include "traypanel/StatusItemIconRender.h"
+#include "screens/traypanel/StatusItemIconRender.h"
 
 namespace pellumar::app {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "traypanel/StatusItemProgressIcon.h"
+#include "screens/traypanel/StatusItemProgressIcon.h"
 
 namespace pellumar::app {
 namespace {

@@ -11,7 +11,7 @@
 #include "pellumar/testing/WaitFor.h"
 #include "voiceprofile/VoiceProfileFixtures.h"
 #include "voiceprofile/VoiceProfileStoreTest.h"
-#include "voiceprofile/VoiceProfileScreen.h"
+#include "screens/voiceprofile/VoiceProfileScreen.h"
 
 namespace pellumar::app {
 namespace {

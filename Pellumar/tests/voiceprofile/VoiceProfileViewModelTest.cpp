@@ -11,8 +11,8 @@
 #include "voiceprofile/VoiceProfileStoreTest.h"
 #include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
-#include "voiceprofile/DictionaryRefusal.h"
-#include "voiceprofile/VoiceProfileViewModel.h"
+#include "screens/voiceprofile/DictionaryRefusal.h"
+#include "screens/voiceprofile/VoiceProfileViewModel.h"
 
 namespace pellumar::app {
 namespace {

@@ -14,7 +14,7 @@
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeFileLocations.h"
 #include "pellumar/testing/fixtures/LoopbackHttpsServer.h"
-#include "voiceprofile/VoiceProfileViewModel.h"
+#include "screens/voiceprofile/VoiceProfileViewModel.h"
 
 namespace pellumar::app {
 namespace {

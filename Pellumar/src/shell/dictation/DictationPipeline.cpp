@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-#include "dictation/TranscriptCorrections.h"
-#include "insertion/InsertionNotices.h"
+#include "flow/dictation/TranscriptCorrections.h"
+#include "flow/insertion/InsertionNotices.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "pellumar/storage/preferences/AudioHistoryPreferences.h"

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/AppState.h"
-#include "app/HUDNotice.h"
+#include "shell/app/AppState.h"
+#include "shell/app/HUDNotice.h"
 #include "pellumar/core/base/Expected.h"
 #include "pellumar/core/language/LanguageProfile.h"
 #include "pellumar/core/settings/SettingsStore.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "dictation/DictationRecorder.h"
+#include "flow/dictation/DictationRecorder.h"
 
 namespace pellumar::app {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "dictation/DictationHistoryAccess.h"
+#include "flow/dictation/DictationHistoryAccess.h"
 #include "pellumar/core/concurrency/SerialDispatchQueue.h"
 
 namespace pellumar::app {

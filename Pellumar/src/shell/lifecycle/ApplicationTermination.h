@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "dictation/DictationClock.h"
+#include "flow/dictation/DictationClock.h"
 
 namespace pellumar::app {
 

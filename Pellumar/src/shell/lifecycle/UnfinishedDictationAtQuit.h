@@ -5,7 +5,7 @@
 #include <QUuid>
 #include <optional>
 
-#include "dictation/DictationRecorder.h"
+#include "flow/dictation/DictationRecorder.h"
 #include "pellumar/storage/vault/DictationVault.h"
 
 namespace pellumar::app {

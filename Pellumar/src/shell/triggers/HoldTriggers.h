@@ -4,8 +4,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/AppState.h"
-#include "dictation/DictationController.h"
+#include "shell/app/AppState.h"
+#include "flow/dictation/DictationController.h"
 #include "pellumar/app/trigger/HoldToDictateController.h"
 #include "pellumar/app/trigger/HoldTriggerHandler.h"
 #include "pellumar/app/trigger/MouseTriggerController.h"

@@ -6,7 +6,7 @@
 
 #include "pellumar/core/base/Log.h"
 #include "pellumar/platform/input/EventTapThread.h"
-#include "trigger/TriggerEventTypes.h"
+#include "flow/trigger/TriggerEventTypes.h"
 
 PELLUMAR_LOG_CATEGORY(reviewAndCancelKeysLog, "ReviewAndCancelKeys")
 

@@ -5,8 +5,8 @@
 #include "pellumar/platform/input/EventTap.h"
 #include "shell/triggers/HoldTriggers.h"
 #include "shell/triggers/ShortcutWiring.h"
-#include "shortcuts/ShortcutCaptureInput.h"
-#include "shortcuts/ShortcutSettingsModel.h"
+#include "screens/shortcuts/ShortcutCaptureInput.h"
+#include "screens/shortcuts/ShortcutSettingsModel.h"
 
 namespace pellumar::app {
 

@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#include "overlay/OverlayPreferences.h"
-#include "overlay/RecordingHUDStyle.h"
+#include "screens/overlay/OverlayPreferences.h"
+#include "screens/overlay/RecordingHUDStyle.h"
 #include "pellumar/core/live/LiveDictationPreferences.h"
 
 namespace pellumar::app {

@@ -6,15 +6,15 @@
 #include <memory>
 #include <optional>
 
-#include "app/AppState.h"
-#include "app/HUDNotice.h"
-#include "dictation/DictationClock.h"
-#include "overlay/OverlayKind.h"
-#include "overlay/OverlayNotifications.h"
-#include "overlay/panel/OverlayVisibility.h"
-#include "overlay/panel/RecordingOverlay.h"
-#include "overlay/peek/NotchPeekController.h"
-#include "overlay/view/LivePreviewOverlayView.h"
+#include "shell/app/AppState.h"
+#include "shell/app/HUDNotice.h"
+#include "flow/dictation/DictationClock.h"
+#include "screens/overlay/OverlayKind.h"
+#include "screens/overlay/OverlayNotifications.h"
+#include "screens/overlay/panel/OverlayVisibility.h"
+#include "screens/overlay/panel/RecordingOverlay.h"
+#include "screens/overlay/peek/NotchPeekController.h"
+#include "screens/overlay/view/LivePreviewOverlayView.h"
 #include "pellumar/core/settings/SettingsStore.h"
 
 namespace pellumar::app {

@@ -10,16 +10,16 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include "aboutpage/AboutScreen.h"
-#include "aboutpage/DiagnosticReport.h"
+#include "screens/aboutpage/AboutScreen.h"
+#include "screens/aboutpage/DiagnosticReport.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
 #include "pellumar/testing/RequireX11.h"
-#include "settingswindow/SettingsWindowController.h"
+#include "screens/settingswindow/SettingsWindowController.h"
 #include "settingswindow/window/SettingsPageItems.h"
 #include "support/XclipClipboard.h"
-#include "updates/AppUpdater.h"
-#include "updates/UpdatesViewModel.h"
+#include "screens/updates/AppUpdater.h"
+#include "screens/updates/UpdatesViewModel.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)

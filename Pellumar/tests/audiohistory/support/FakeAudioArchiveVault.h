@@ -7,7 +7,7 @@
 #include <deque>
 #include <map>
 
-#include "audiohistory/AudioArchiveVault.h"
+#include "screens/audiohistory/AudioArchiveVault.h"
 
 namespace pellumar::app::testing {
 

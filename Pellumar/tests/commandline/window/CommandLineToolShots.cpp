@@ -15,7 +15,7 @@
 
 #include "DesignSystem.h"
 #include "VornTokens.h"
-#include "commandline/CommandLineToolSection.h"
+#include "flow/commandline/CommandLineToolSection.h"
 #include "commandline/ToolCopies.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"

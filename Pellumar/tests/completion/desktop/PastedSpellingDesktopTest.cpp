@@ -6,8 +6,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "completion/PastedSpellingWatcher.h"
-#include "dictation/QtDictationClock.h"
+#include "flow/completion/PastedSpellingWatcher.h"
+#include "flow/dictation/QtDictationClock.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
 #include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
 #include "pellumar/storage/vault/DictationVault.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "completion/CompletionFlow.h"
+#include "flow/completion/CompletionFlow.h"
 #include "shell/dictation/SharedHistoryAccess.h"
 #include "dictation/support/DictationControllerRig.h"
 #include "pellumar/platform/audio/WavFile.h"

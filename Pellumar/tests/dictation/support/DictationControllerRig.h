@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/AppState.h"
-#include "dictation/DictationController.h"
+#include "shell/app/AppState.h"
+#include "flow/dictation/DictationController.h"
 #include "dictation/support/DictationTestDoubles.h"
 #include "dictation/support/ManualDictationClock.h"
 #include "dictation/support/ScriptedDictationRecorder.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dictation/DictationHistoryAccess.h"
+#include "flow/dictation/DictationHistoryAccess.h"
 
 namespace pellumar::app::testing {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <memory>
 
-#include "dictation/DictationClock.h"
+#include "flow/dictation/DictationClock.h"
 
 namespace pellumar::app::testing {
 

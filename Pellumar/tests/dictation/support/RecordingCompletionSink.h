@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "completion/DictationCompletionSink.h"
+#include "flow/completion/DictationCompletionSink.h"
 
 namespace pellumar::app::testing {
 

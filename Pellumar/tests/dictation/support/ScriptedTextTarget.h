@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "dictation/DictationTextTarget.h"
+#include "flow/dictation/DictationTextTarget.h"
 
 namespace pellumar::app::testing {
 

@@ -8,7 +8,7 @@
 #include <QDBusVariant>
 #include <QProcess>
 
-#include "filetranscription/FileTranscriptionNotifier.h"
+#include "flow/filetranscription/FileTranscriptionNotifier.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/WaitFor.h"
 

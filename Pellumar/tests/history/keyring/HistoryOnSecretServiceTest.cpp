@@ -3,21 +3,21 @@
 // (HistoryKeyring.cmake).
 #include <gtest/gtest.h>
 
-#include "app/AppState.h"
-#include "dictation/QtDictationClock.h"
+#include "shell/app/AppState.h"
+#include "flow/dictation/QtDictationClock.h"
 #include "dictation/support/DictationTestDoubles.h"
 #include "dictation/support/KeyringHistoryAccess.h"
-#include "history/HistoryViewModel.h"
-#include "history/QueuedHistoryVault.h"
+#include "screens/history/HistoryViewModel.h"
+#include "screens/history/QueuedHistoryVault.h"
 #include "history/support/FakeHistoryVault.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/platform/audio/WavFile.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeActivityMarkers.h"
-#include "recovery/HistoryRetry.h"
-#include "recovery/InFlightHistoryRecords.h"
-#include "recovery/TranscriptionFailureHandler.h"
+#include "flow/recovery/HistoryRetry.h"
+#include "flow/recovery/InFlightHistoryRecords.h"
+#include "flow/recovery/TranscriptionFailureHandler.h"
 
 namespace pellumar::app {
 namespace {

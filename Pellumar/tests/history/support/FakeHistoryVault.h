@@ -6,7 +6,7 @@
 #include <deque>
 #include <map>
 
-#include "history/HistoryVault.h"
+#include "screens/history/HistoryVault.h"
 
 namespace pellumar::app::testing {
 

@@ -9,12 +9,12 @@
 #include <memory>
 
 #include "../support/FakeHistoryVault.h"
-#include "historypage/HistoryPageModel.h"
+#include "screens/historypage/HistoryPageModel.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 #include "pellumar/testing/fakes/desktop/FakeDesktopApplications.h"
-#include "settingswindow/SettingsWindowController.h"
+#include "screens/settingswindow/SettingsWindowController.h"
 
 namespace pellumar::app::testing {
 

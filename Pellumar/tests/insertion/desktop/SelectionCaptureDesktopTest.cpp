@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 
-#include "insertion/DesktopTextTarget.h"
+#include "flow/insertion/DesktopTextTarget.h"
 #include "insertion/desktop/support/DesktopWindows.h"
 #include "pellumar/platform/accessibility/AtspiFocusedFieldReader.h"
 

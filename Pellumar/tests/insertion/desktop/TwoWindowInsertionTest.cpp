@@ -8,10 +8,10 @@
 #include <functional>
 
 #include "dictation/support/DictationTestDoubles.h"
-#include "insertion/DesktopTextTarget.h"
-#include "insertion/DictationInsertion.h"
-#include "insertion/InsertionNotices.h"
-#include "insertion/InsertionPreferences.h"
+#include "flow/insertion/DesktopTextTarget.h"
+#include "flow/insertion/DictationInsertion.h"
+#include "flow/insertion/InsertionNotices.h"
+#include "flow/insertion/InsertionPreferences.h"
 #include "insertion/desktop/support/DesktopWindows.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/QtPrinters.h"

@@ -6,11 +6,11 @@
 #include <optional>
 #include <vector>
 
-#include "app/AppState.h"
+#include "shell/app/AppState.h"
 #include "dictation/support/DictationTestDoubles.h"
 #include "dictation/support/ManualDictationClock.h"
-#include "insertion/DictationInsertion.h"
-#include "insertion/LastDictationActions.h"
+#include "flow/insertion/DictationInsertion.h"
+#include "flow/insertion/LastDictationActions.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"

@@ -14,14 +14,14 @@
 
 #include "DesignSystem.h"
 #include "VornTokens.h"
-#include "insightspage/AppIconCache.h"
-#include "insightspage/InsightsPrivacySheet.h"
-#include "insightspage/InsightsScreen.h"
+#include "screens/insightspage/AppIconCache.h"
+#include "screens/insightspage/InsightsPrivacySheet.h"
+#include "screens/insightspage/InsightsScreen.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/storage/insights/InsightCalendar.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
 #include "pellumar/testing/fakes/desktop/FakeDesktopApplications.h"
-#include "settingswindow/SettingsWindowController.h"
+#include "screens/settingswindow/SettingsWindowController.h"
 #include "settingswindow/window/SettingsPageItems.h"
 #include "support/ShotFolder.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "dictation/support/DictationFinishingRig.h"
-#include "live/LiveDictationCompletion.h"
-#include "live/LivePreviewController.h"
+#include "flow/live/LiveDictationCompletion.h"
+#include "flow/live/LivePreviewController.h"
 #include "pellumar/core/engine/LiveStreamingEngine.h"
 #include "pellumar/core/engine/PCMPreviewEngine.h"
 #include "pellumar/core/live/LiveDictationPreferences.h"

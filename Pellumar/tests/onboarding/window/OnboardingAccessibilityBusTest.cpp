@@ -10,10 +10,10 @@
 #include <QProcess>
 #include <QTest>
 
-#include "onboarding/OnboardingScreenModel.h"
+#include "screens/onboarding/OnboardingScreenModel.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/platform/input/EventTap.h"
-#include "settings/SettingsViewModel.h"
+#include "screens/settings/SettingsViewModel.h"
 
 namespace pellumar::app {
 namespace {

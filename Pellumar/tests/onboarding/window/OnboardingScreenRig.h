@@ -8,17 +8,17 @@
 
 #include "DesignSystem.h"
 #include "VornTokens.h"
-#include "app/BrandAssets.h"
-#include "onboarding/OnboardingScreenModel.h"
-#include "overlay/OverlayNotifications.h"
+#include "shell/app/BrandAssets.h"
+#include "screens/onboarding/OnboardingScreenModel.h"
+#include "screens/overlay/OverlayNotifications.h"
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "../OnboardingStubs.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
-#include "settings/SettingsViewModel.h"
-#include "settingswindow/SettingsWindowController.h"
-#include "shortcuts/ShortcutSettingsModel.h"
+#include "screens/settings/SettingsViewModel.h"
+#include "screens/settingswindow/SettingsWindowController.h"
+#include "screens/shortcuts/ShortcutSettingsModel.h"
 
 namespace pellumar::app::testing {
 

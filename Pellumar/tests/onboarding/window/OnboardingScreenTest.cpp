@@ -5,7 +5,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "OnboardingScreenRig.h"
-#include "onboarding/OnboardingFlowPreferences.h"
+#include "screens/onboarding/OnboardingFlowPreferences.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)

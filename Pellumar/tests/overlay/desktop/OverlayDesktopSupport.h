@@ -6,10 +6,10 @@
 #include <memory>
 #include <optional>
 
-#include "app/AppState.h"
-#include "dictation/QtDictationClock.h"
-#include "insertion/DesktopTextTarget.h"
-#include "overlay/OverlayNotifications.h"
+#include "shell/app/AppState.h"
+#include "flow/dictation/QtDictationClock.h"
+#include "flow/insertion/DesktopTextTarget.h"
+#include "screens/overlay/OverlayNotifications.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/platform/insertion/TargetWindow.h"
 

@@ -6,13 +6,13 @@
 #include <iostream>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include "dictation/QtDictationClock.h"
-#include "insertion/DesktopTextTarget.h"
+#include "flow/dictation/QtDictationClock.h"
+#include "flow/insertion/DesktopTextTarget.h"
 #include "insertion/desktop/support/DesktopWindows.h"
 #include "overlay/desktop/OverlayDesktopSupport.h"
-#include "overlay/OverlayNotifications.h"
-#include "overlay/OverlayPreferences.h"
-#include "overlay/panel/RecordingOverlay.h"
+#include "screens/overlay/OverlayNotifications.h"
+#include "screens/overlay/OverlayPreferences.h"
+#include "screens/overlay/panel/RecordingOverlay.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "trigger/TriggerTestSupport.h"
 

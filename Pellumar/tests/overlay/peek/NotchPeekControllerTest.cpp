@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "dictation/support/ManualDictationClock.h"
-#include "overlay/peek/NotchPeekController.h"
+#include "screens/overlay/peek/NotchPeekController.h"
 #include "pellumar/testing/fakes/overlay/FakePointerZone.h"
 
 namespace pellumar::app {

@@ -17,10 +17,10 @@
 
 #include "DesignSystem.h"
 #include "VornTokens.h"
-#include "app/AppState.h"
-#include "dictation/QtDictationClock.h"
-#include "overlay/OverlayPreferences.h"
-#include "overlay/view/LivePreviewOverlayView.h"
+#include "shell/app/AppState.h"
+#include "flow/dictation/QtDictationClock.h"
+#include "screens/overlay/OverlayPreferences.h"
+#include "screens/overlay/view/LivePreviewOverlayView.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
 

@@ -3,8 +3,8 @@
 #include <QStringList>
 
 #include "dictation/support/ManualDictationClock.h"
-#include "overlay/OverlayPreferences.h"
-#include "overlay/view/LivePreviewOverlayView.h"
+#include "screens/overlay/OverlayPreferences.h"
+#include "screens/overlay/view/LivePreviewOverlayView.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 
 namespace pellumar::app {

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "overlay/view/LiveWordsModel.h"
+#include "screens/overlay/view/LiveWordsModel.h"
 
 namespace pellumar::app {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "overlay/view/OverlayContent.h"
+#include "screens/overlay/view/OverlayContent.h"
 #include "pellumar/core/language/LanguageProfile.h"
 
 namespace pellumar::app {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "overlay/view/OverlaySurface.h"
+#include "screens/overlay/view/OverlaySurface.h"
 
 namespace pellumar::app {
 namespace {

@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/AppState.h"
+#include "shell/app/AppState.h"
 #include "dictation/support/DictationTestDoubles.h"
 #include "dictation/support/ManualDictationClock.h"
-#include "recovery/HistoryRetry.h"
-#include "recovery/InFlightHistoryRecords.h"
-#include "recovery/RecoveryExpiry.h"
-#include "recovery/TranscriptionFailureHandler.h"
+#include "flow/recovery/HistoryRetry.h"
+#include "flow/recovery/InFlightHistoryRecords.h"
+#include "flow/recovery/RecoveryExpiry.h"
+#include "flow/recovery/TranscriptionFailureHandler.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/platform/audio/WavFile.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"

@@ -12,12 +12,12 @@
 
 #include "DesignSystem.h"
 #include "VornTokens.h"
-#include "dictationpage/DictationScreen.h"
+#include "screens/dictationpage/DictationScreen.h"
 #include "pellumar/app/sound/DictationSoundPlayer.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
 #include "pellumar/testing/fakes/FakeSoundPlayer.h"
 #include "settings/SettingsModelRig.h"
-#include "settingswindow/SettingsWindowController.h"
+#include "screens/settingswindow/SettingsWindowController.h"
 
 namespace pellumar::app::testing {
 

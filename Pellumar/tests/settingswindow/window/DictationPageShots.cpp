@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "DictationPageRig.h"
-#include "overlay/OverlayPreferences.h"
+#include "screens/overlay/OverlayPreferences.h"
 #include "pellumar/core/live/LiveDictationPreferences.h"
 #include "SettingsPageItems.h"
 #include "support/ShotFolder.h"

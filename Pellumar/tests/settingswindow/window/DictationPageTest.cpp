@@ -8,7 +8,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "DictationPageRig.h"
-#include "overlay/OverlayPreferences.h"
+#include "screens/overlay/OverlayPreferences.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)

@@ -13,12 +13,12 @@
 #include "DesignSystem.h"
 #include "SettingsPageItems.h"
 #include "VornTokens.h"
-#include "formatting/FormattingPageModel.h"
+#include "screens/formatting/FormattingPageModel.h"
 #include "pellumar/core/catalog/VornPolishPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
-#include "settings/SettingsViewModel.h"
-#include "settingswindow/SettingsWindowController.h"
+#include "screens/settings/SettingsViewModel.h"
+#include "screens/settingswindow/SettingsWindowController.h"
 #include "support/ShotFolder.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)

@@ -11,7 +11,7 @@
 #include "DesignSystem.h"
 #include "SettingsPageItems.h"
 #include "VornTokens.h"
-#include "formatting/FormattingPageModel.h"
+#include "screens/formatting/FormattingPageModel.h"
 #include "pellumar/core/catalog/VornPolishPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/core/text/TranscriptFormattingPreferences.h"
@@ -19,8 +19,8 @@
 #include "pellumar/core/text/tone/TranscriptTonePreferences.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
-#include "settings/SettingsViewModel.h"
-#include "settingswindow/SettingsWindowController.h"
+#include "screens/settings/SettingsViewModel.h"
+#include "screens/settingswindow/SettingsWindowController.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)

@@ -9,13 +9,13 @@
 
 #include "DesignSystem.h"
 #include "VornTokens.h"
-#include "keyboardpage/KeyboardScreen.h"
+#include "screens/keyboardpage/KeyboardScreen.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
-#include "permissionspage/PermissionsScreen.h"
+#include "screens/permissionspage/PermissionsScreen.h"
 #include "settings/SettingsModelRig.h"
-#include "settingswindow/SettingsWindowController.h"
-#include "shortcuts/ShortcutSettingsModel.h"
+#include "screens/settingswindow/SettingsWindowController.h"
+#include "screens/shortcuts/ShortcutSettingsModel.h"
 #include "SettingsPageItems.h"
 #include "support/ShotFolder.h"
 

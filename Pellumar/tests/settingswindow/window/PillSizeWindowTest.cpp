@@ -16,7 +16,7 @@
 #include "VornTokens.h"
 #include "pellumar/core/overlay/VornBarPreferences.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
-#include "settings/PillSizeSection.h"
+#include "screens/settings/PillSizeSection.h"
 #include "settings/SettingsModelRig.h"
 #include "SettingsPageItems.h"
 

@@ -10,9 +10,9 @@
 #include "DesignSystem.h"
 #include "SettingsPageItems.h"
 #include "VornTokens.h"
-#include "history/HistoryViewModel.h"
+#include "screens/history/HistoryViewModel.h"
 #include "history/support/FakeHistoryVault.h"
-#include "models/ModelManagerViewModel.h"
+#include "screens/models/ModelManagerViewModel.h"
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
@@ -21,11 +21,11 @@
 #include "pellumar/testing/fakes/FakePreferredLanguages.h"
 #include "pellumar/testing/fakes/desktop/FakeDesktopApplications.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
-#include "privacypage/UsageStatsRetention.h"
-#include "settingswindow/SettingsWindowController.h"
+#include "screens/privacypage/UsageStatsRetention.h"
+#include "screens/settingswindow/SettingsWindowController.h"
 #include "support/ShotFolder.h"
-#include "updates/AppUpdater.h"
-#include "updates/UpdatesViewModel.h"
+#include "screens/updates/AppUpdater.h"
+#include "screens/updates/UpdatesViewModel.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)

@@ -23,7 +23,7 @@
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
-#include "settingswindow/SettingsWindowController.h"
+#include "screens/settingswindow/SettingsWindowController.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)

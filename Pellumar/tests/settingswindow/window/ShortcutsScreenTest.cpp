@@ -12,9 +12,9 @@
 #include "VornTokens.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
-#include "settingswindow/SettingsWindowController.h"
-#include "shortcuts/ShortcutCaptureInput.h"
-#include "shortcuts/ShortcutSettingsModel.h"
+#include "screens/settingswindow/SettingsWindowController.h"
+#include "screens/shortcuts/ShortcutCaptureInput.h"
+#include "screens/shortcuts/ShortcutSettingsModel.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)

@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "sharecard/ShareCardFixtures.h"
-#include "sharecard/ShareHighlightCard.h"
+#include "screens/sharecard/ShareHighlightCard.h"
 
 namespace {
 

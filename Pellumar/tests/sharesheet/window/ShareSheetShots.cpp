@@ -10,10 +10,10 @@
 #include "DesignSystem.h"
 #include "ShareSheetFixture.h"
 #include "VornTokens.h"
-#include "insightspage/InsightsScreen.h"
+#include "screens/insightspage/InsightsScreen.h"
 #include "pellumar/storage/insights/InsightCalendar.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
-#include "settingswindow/SettingsWindowController.h"
+#include "screens/settingswindow/SettingsWindowController.h"
 #include "settingswindow/window/SettingsPageItems.h"
 #include "support/ShotFolder.h"
 

@@ -13,10 +13,10 @@
 #include "VornTokens.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
-#include "settingswindow/SettingsWindowController.h"
+#include "screens/settingswindow/SettingsWindowController.h"
 #include "settingswindow/window/SettingsPageItems.h"
 #include "snippets/SnippetFixtures.h"
-#include "snippets/SnippetsPage.h"
+#include "screens/snippets/SnippetsPage.h"
 #include "support/ShotFolder.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)

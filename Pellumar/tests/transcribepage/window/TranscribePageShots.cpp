@@ -20,10 +20,10 @@
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
 #include "pellumar/testing/fakes/desktop/FakeFileManager.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
-#include "settingswindow/SettingsWindowController.h"
+#include "screens/settingswindow/SettingsWindowController.h"
 #include "settingswindow/window/SettingsPageItems.h"
 #include "support/ShotFolder.h"
-#include "transcribepage/TranscribeScreen.h"
+#include "screens/transcribepage/TranscribeScreen.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_HistoryPlugin)

@@ -10,7 +10,7 @@
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/FakeOneShotTimer.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
-#include "traypanel/MenuBarHistoryTab.h"
+#include "screens/traypanel/MenuBarHistoryTab.h"
 #include "traypanel/support/PanelDictations.h"
 
 namespace pellumar::app {

@@ -3,12 +3,12 @@
 #include <QDateTime>
 #include <memory>
 
-#include "app/AppState.h"
+#include "shell/app/AppState.h"
 #include "dictation/support/DictationTestDoubles.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
-#include "traypanel/MenuBarPanelController.h"
-#include "traypanel/MenuBarPanelModel.h"
+#include "screens/traypanel/MenuBarPanelController.h"
+#include "screens/traypanel/MenuBarPanelModel.h"
 #include "traypanel/support/PanelDictations.h"
 
 namespace pellumar::app::testing {

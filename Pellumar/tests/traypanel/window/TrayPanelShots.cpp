@@ -18,14 +18,14 @@
 #include "DesignSystem.h"
 #include "support/ShotFolder.h"
 #include "VornTokens.h"
-#include "models/ModelManagerViewModel.h"
+#include "screens/models/ModelManagerViewModel.h"
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
 #include "pellumar/testing/fakes/FakeFileLocations.h"
 #include "pellumar/testing/fakes/FakePreferredLanguages.h"
 #include "pellumar/testing/fixtures/PrivatePulseServer.h"
-#include "settings/DesktopSettingsServices.h"
+#include "screens/settings/DesktopSettingsServices.h"
 #include "traypanel/window/TrayPanelFixture.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)

@@ -13,17 +13,17 @@
 
 #include "DesignSystem.h"
 #include "VornTokens.h"
-#include "formatting/FormattingPageModel.h"
+#include "screens/formatting/FormattingPageModel.h"
 #include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
-#include "settings/SettingsViewModel.h"
-#include "settingswindow/SettingsWindowController.h"
+#include "screens/settings/SettingsViewModel.h"
+#include "screens/settingswindow/SettingsWindowController.h"
 #include "settingswindow/window/SettingsPageItems.h"
 #include "support/ShotFolder.h"
 #include "voiceprofile/VoiceProfileFixtures.h"
-#include "voiceprofile/VoiceProfileScreen.h"
+#include "screens/voiceprofile/VoiceProfileScreen.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_HistoryPlugin)

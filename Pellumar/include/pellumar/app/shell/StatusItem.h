@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-#include "traypanel/StatusItemIconRender.h"
+#include "screens/traypanel/StatusItemIconRender.h"
 
 namespace pellumar::app {
 

@@ -1,0 +1,133 @@
+#include "flow/dictation/DecodeTask.h"
+
+#include <QFuture>
+#include <QUrl>
+
+#include "flow/dictation/DictationPerformanceEvents.h"
+#include "pellumar/core/engine/EngineError.h"
+#include "pellumar/core/engine/SelectedEnginePreferences.h"
+
+namespace pellumar::app {
+
+DecodeTask::DecodeTask(QObject* owner, Services services, Inputs inputs)
+    : owner_(owner), services_(services), inputs_(std::move(inputs)) {}
+
+void DecodeTask::start(QObject* owner, Services services, Inputs inputs) {
+  auto task = std::shared_ptr<DecodeTask>(new DecodeTask(owner, services, std::move(inputs)));
+  task->run(task);
+}
+
+void DecodeTask::mark(DictationPerformanceTrace::Stage stage) const {
+  if (const auto& trace = inputs_.behavior->performanceTrace) trace->mark(stage, DictationPerformanceTrace::uptimeNanoseconds());
+}
+
+std::optional<ProcessedTranscription> DecodeTask::fallbackTranscription() const {
+  return inputs_.livePreviewFallback.processed(inputs_.whisperModelID);
+}
+
+void DecodeTask::run(std::shared_ptr<DecodeTask> self) {
+  if (!inputs_.registry) {
+    mark(DictationPerformanceTrace::Stage::failed);
+    if (owner_)
+      services_.completion.handleTranscriptionFailure(EngineError::noEngineAvailable().localizedDescription(),
+                                                      inputs_.recordedAudio, inputs_.historyID);
+    return;
+  }
+  DictationPerformanceEvents::record("DecodeStarted");
+  mark(DictationPerformanceTrace::Stage::decodeRequested);
+  if (!inputs_.longDictation) {
+    transcribe(std::move(self));
+    return;
+  }
+  inputs_.longDictation->finish(std::move(inputs_.longDictationTail))
+      .then(owner_.data(), [self](std::optional<QString> joined) {
+        if (!self->owner_) return;
+        if (!joined) {
+          // The pieces gave nothing usable: the whole recording is decoded instead.
+          self->transcribe(self);
+          return;
+        }
+        const TranscriptionResult result(*joined, *joined, 0, false, self->inputs_.longDictation->modelID(), 0, {}, 0, {},
+                                         {}, false, false, SubtitleTimingSource::word);
+        self->decoded(self, result);
+      });
+}
+
+void DecodeTask::transcribe(std::shared_ptr<DecodeTask> self) {
+  const ActiveDictationBehavior& behavior = *inputs_.behavior;
+  const std::optional<QString> prompt = behavior.context.isEmpty() ? std::nullopt : std::optional<QString>(behavior.context);
+  // Engines mark their own stages on the trace bound while the call is made.
+  QFuture<Expected<TranscriptionResult, EngineFailure>> transcription =
+      DictationPerformanceContext::withTrace(behavior.performanceTrace, [&] {
+        return inputs_.registry->transcribe(QUrl::fromLocalFile(inputs_.recordedAudio.path), behavior.languageProfile,
+                                            SelectedEnginePreferences::load(behavior.languageProfile, services_.defaults),
+                                            prompt, {});
+      });
+  transcription.then(owner_.data(), [self](Expected<TranscriptionResult, EngineFailure> outcome) {
+    if (!self->owner_) return;
+    if (!outcome) {
+      self->transcriptionFailed(outcome.error().localizedDescription());
+      return;
+    }
+    self->decoded(self, *outcome);
+  });
+}
+
+void DecodeTask::decoded(std::shared_ptr<DecodeTask> self, const TranscriptionResult& result) {
+  mark(DictationPerformanceTrace::Stage::decodeFinished);
+  DictationPerformanceEvents::record("DecodeFinished");
+  services_.corrections.refine(
+      result, *inputs_.behavior, services_.processing.recognizer(),
+      [self](ProcessedTranscription processed) {
+        if (self->owner_) self->corrected(self, std::move(processed));
+      },
+      inputs_.recordedAudio.path);
+}
+
+void DecodeTask::corrected(std::shared_ptr<DecodeTask> self, ProcessedTranscription processed) {
+  if (inputs_.earlyInsertedText->isEmpty()) {
+    services_.completion.complete(std::move(processed), inputs_.recordedAudio, inputs_.historyID, std::nullopt, false,
+                                  *inputs_.behavior);
+    return;
+  }
+  upgradeEarlyText(std::move(self), std::move(processed));
+}
+
+void DecodeTask::upgradeEarlyText(std::shared_ptr<DecodeTask> self, ProcessedTranscription processed) {
+  ProcessedTranscription enhanced = services_.processing.enhanceForMode(processed, *inputs_.behavior);
+  auto finish = [self, enhanced](bool activated) {
+    if (!self->owner_) return;
+    auto& services = self->services_;
+    const auto& inputs = self->inputs_;
+    bool replaced = false;
+    if (!enhanced.result.finalTranscript.isEmpty() && !services.target.isSecureInputEnabled() && activated &&
+        DictationTextTarget::targetIsFrontmost(inputs.targetProcessIdentifier, services.target.frontmostApplication())) {
+      replaced = services.target.replaceTextBeforeCaret(*inputs.earlyInsertedText,
+                                                        enhanced.result.finalTranscript + QLatin1Char(' ')) ==
+                 TextInserter::ReplaceResult::replaced;
+    }
+    // What stays in the target when the replacement did not happen is the live text.
+    std::optional<ProcessedTranscription> completed =
+        replaced ? std::optional<ProcessedTranscription>(enhanced) : self->fallbackTranscription();
+    if (!completed) completed = enhanced.replacingFinalTranscript(inputs.earlyInsertedText->trimmed(), 0);
+    services.completion.complete(std::move(*completed), inputs.recordedAudio, inputs.historyID, QString(), true,
+                                 *inputs.behavior);
+  };
+  services_.target.focusDictationTarget(inputs_.targetProcessIdentifier, false, std::move(finish));
+}
+
+void DecodeTask::transcriptionFailed(const QString& message) {
+  const auto fallback = fallbackTranscription();
+  if (!fallback) {
+    mark(DictationPerformanceTrace::Stage::failed);
+    services_.completion.handleTranscriptionFailure(message, inputs_.recordedAudio, inputs_.historyID);
+    return;
+  }
+  const bool alreadyInserted = !inputs_.earlyInsertedText->isEmpty();
+  // The live text is used as it stands: the formatting pass does not run on it.
+  services_.completion.complete(*fallback, inputs_.recordedAudio, inputs_.historyID,
+                                alreadyInserted ? QString() : fallback->result.finalTranscript, alreadyInserted,
+                                *inputs_.behavior);
+}
+
+}  // namespace pellumar::app

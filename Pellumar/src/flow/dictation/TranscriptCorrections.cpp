@@ -1,0 +1,111 @@
+#include "flow/dictation/TranscriptCorrections.h"
+
+#include <QCoreApplication>
+
+#include "flow/dictation/TranscriptProcessing.h"
+#include "pellumar/core/base/Log.h"
+#include "pellumar/core/learning/DictionaryRepair.h"
+#include "pellumar/core/learning/LocalLearningPreferences.h"
+#include "pellumar/core/text/OrdinaryEnglishWords.h"
+#include "pellumar/platform/language/SystemSpellChecker.h"
+#include "pellumar/storage/preferences/HistoryPreferences.h"
+
+PELLUMAR_LOG_CATEGORY(transcriptCorrectionsLog, "Corrections")
+
+namespace pellumar::app {
+
+namespace {
+
+// The prompt keeps as many of the words as fit.
+constexpr qint64 preferredVocabularyLimit = 64;
+
+}  // namespace
+
+const DictionaryRepair::WordTest& TranscriptCorrections::ordinaryWordTest() {
+  static const DictionaryRepair::WordTest test =
+      OrdinaryEnglishWords::check(std::make_shared<const OrdinaryEnglishWords>(platform::systemSpellChecker()));
+  return test;
+}
+
+TranscriptCorrections::TranscriptCorrections(DictationHistoryAccess& history, SettingsStore& defaults,
+                                             WordCheckService* wordCheck)
+    : history_(history), defaults_(defaults), wordCheck_(wordCheck) {}
+
+void TranscriptCorrections::correct(const QString& text, const ActiveDictationBehavior& behavior,
+                                    std::optional<std::vector<TranscriptWord>> heard,
+                                    std::function<void(std::optional<CorrectionApplication>)> done,
+                                    std::optional<QString> recording) {
+  // With history off the store is used when it is open (the launch opens it), never opened for this.
+  const bool storeReachable = history_.isOpen() || storage::HistoryPreferences(defaults_).isHistoryEnabled();
+  if (!LocalLearningPreferences(defaults_).appliesCorrectionRules() || text.isEmpty() || !storeReachable) {
+    done(std::nullopt);
+    return;
+  }
+  const CorrectionLanguageScope scope = CorrectionLanguageScopes::forProfile(behavior.languageProfile);
+  // The word check needs the timed words, the recording and at least one Dictionary word; the
+  // switches and the model are its own to check, on its thread.
+  if (!wordCheck_ || !recording || !heard || heard->empty() ||
+      !LocalLearningPreferences(defaults_).repairsSoundAlikes()) {
+    apply(text, scope, std::move(heard), {}, std::move(done));
+    return;
+  }
+  // This object is a value its caller may drop at once: the steps after the first carry a copy.
+  auto* wordCheck = wordCheck_;
+  history_.onStore(
+      [](DictationHistoryAccess::OpenedStore opened) -> QList<DictionaryTerm> {
+        if (!opened) return {};
+        return (*opened)->vocabularyTerms().valueOr(QList<DictionaryTerm>());
+      },
+      [corrections = *this, wordCheck, text, scope, heard = std::move(heard), recording = *recording,
+       done = std::move(done)](QList<DictionaryTerm> terms) {
+        if (terms.isEmpty()) return corrections.apply(text, scope, heard, {}, done);
+        wordCheck->findings(*heard, recording, terms, scope)
+            .then(QCoreApplication::instance(),
+                  [corrections, text, scope, heard, done](std::vector<WordCheckFinding> findings) {
+                    corrections.apply(text, scope, heard, std::move(findings), done);
+                  });
+      });
+}
+
+void TranscriptCorrections::apply(const QString& text, CorrectionLanguageScope scope,
+                                  std::optional<std::vector<TranscriptWord>> heard,
+                                  std::vector<WordCheckFinding> findings,
+                                  std::function<void(std::optional<CorrectionApplication>)> done) const {
+  history_.onStore(
+      [text, scope, heard = std::move(heard), findings = std::move(findings)](
+          DictationHistoryAccess::OpenedStore opened) -> std::optional<CorrectionApplication> {
+        if (!opened) return std::nullopt;
+        auto applied = (*opened)->applyCorrections(text, scope, heard, ordinaryWordTest(), findings);
+        if (!applied) {
+          qCWarning(transcriptCorrectionsLog, "Pellumar: correction rules not applied: %s",
+                    qUtf8Printable(storage::describe(applied.error())));
+          return std::nullopt;
+        }
+        // A Dictionary repair changes the text without counting a rule.
+        if (applied->usages.empty() && applied->text == text) return std::nullopt;
+        return *applied;
+      },
+      std::move(done));
+}
+
+QStringList TranscriptCorrections::preferredVocabulary(SettingsStore& defaults, storage::DictationVault& vault,
+                                                       CorrectionLanguageScope scope) {
+  if (!LocalLearningPreferences(defaults).appliesCorrectionRules()) return QStringList();
+  return vault.preferredVocabulary(scope, preferredVocabularyLimit).valueOr(QStringList());
+}
+
+void TranscriptCorrections::refine(const TranscriptionResult& result, const ActiveDictationBehavior& behavior,
+                                   const LanguageRecognizer* recognizer,
+                                   std::function<void(ProcessedTranscription)> done,
+                                   std::optional<QString> recording) {
+  const InstantRefineResult refinement = TranscriptProcessing::refinement(result, behavior, recognizer);
+  std::optional<std::vector<TranscriptWord>> heard;
+  if (!result.words.empty()) heard = result.words;
+  correct(refinement.text, behavior, std::move(heard),
+          [result, refinement, done = std::move(done)](std::optional<CorrectionApplication> corrections) {
+            done(ProcessedTranscription::combining(result, refinement, corrections));
+          },
+          std::move(recording));
+}
+
+}  // namespace pellumar::app

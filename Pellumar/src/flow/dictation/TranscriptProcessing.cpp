@@ -1,0 +1,173 @@
+#include "flow/dictation/TranscriptProcessing.h"
+
+#include <QRegularExpression>
+
+#include "flow/dictation/DictationPerformanceEvents.h"
+#include "pellumar/core/catalog/VornPolishModelChoice.h"
+#include "pellumar/core/catalog/VornPolishPreferences.h"
+#include "pellumar/core/dictation/DictationPerformanceTrace.h"
+#include "pellumar/core/engine/EngineIdentifiers.h"
+#include "pellumar/core/insertion/FieldContinuation.h"
+#include "pellumar/core/insertion/ProjectFileNames.h"
+#include "pellumar/core/learning/DictionaryRepair.h"
+#include "pellumar/core/text/CommonWords.h"
+#include "pellumar/core/text/FormattingChangeCounter.h"
+#include "pellumar/core/text/formatting/VerbatimEscape.h"
+#include "pellumar/core/text/refine/TranscriptRefinement.h"
+#include "pellumar/core/text/snippets/SnippetEngine.h"
+
+namespace pellumar::app {
+
+namespace {
+
+void markStage(const ActiveDictationBehavior& behavior, DictationPerformanceTrace::Stage stage) {
+  if (behavior.performanceTrace) behavior.performanceTrace->mark(stage, DictationPerformanceTrace::uptimeNanoseconds());
+}
+
+QString trimmedOfSpacesAndTabs(const QString& text) {
+  qsizetype start = 0;
+  qsizetype end = text.size();
+  const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+  while (start < end && blank(text[start])) ++start;
+  while (end > start && blank(text[end - 1])) --end;
+  return text.mid(start, end - start);
+}
+
+}  // namespace
+
+TranscriptProcessing::TranscriptProcessing(const SettingsStore& defaults,
+                                           std::shared_ptr<const LanguageRecognizer> recognizer)
+    : defaults_(defaults), recognizer_(std::move(recognizer)) {}
+
+ProcessedTranscription TranscriptProcessing::refined(const TranscriptionResult& result,
+                                                     const ActiveDictationBehavior& behavior,
+                                                     const std::optional<CorrectionApplication>& corrections,
+                                                     const LanguageRecognizer* recognizer) {
+  return ProcessedTranscription::combining(result, refinement(result, behavior, recognizer), corrections);
+}
+
+InstantRefineResult TranscriptProcessing::refinement(const TranscriptionResult& result,
+                                                     const ActiveDictationBehavior& behavior,
+                                                     const LanguageRecognizer* recognizer) {
+  const auto mode = behavior.formattingMode == TranscriptFormattingMode::off ? InstantRefineMode::off : InstantRefineMode::clean;
+  return TranscriptRefinement::refine(result.finalTranscript, mode, behavior.languageProfile.inputLanguageCode,
+                                      behavior.voiceCommandsEnabled, {}, recognizer);
+}
+
+int TranscriptProcessing::wordCount(const QString& text) {
+  static const QRegularExpression whitespace(QStringLiteral("\\s+"));
+  return static_cast<int>(text.split(whitespace, Qt::SkipEmptyParts).size());
+}
+
+QString TranscriptProcessing::applyingContext(const QString& text, const ActiveDictationBehavior& behavior) {
+  QString repaired = text;
+  const QStringList& names = behavior.dictationContext.names;
+  if (!names.isEmpty()) {
+    // The names seen in the window are this dictation's own Dictionary words: their case, spacing
+    // and one-letter slips are repaired; without recognised words nothing is replaced by sound.
+    QList<DictionaryTerm> terms;
+    terms.reserve(names.size());
+    for (const QString& name : names) {
+      DictionaryTerm term;
+      term.id = QUuid::createUuid();
+      term.text = name;
+      term.languageScope = CorrectionLanguageScope::all;
+      term.createdAt = QDateTime::currentDateTimeUtc();
+      terms.append(term);
+    }
+    repaired = DictionaryRepair::apply(repaired, terms, CorrectionLanguageScope::all, CommonWords::english(), std::nullopt,
+                                       {}, {}, {}, {});
+  }
+  const auto& fileNames = behavior.dictationContext.fileNames;
+  return fileNames.isEmpty() ? repaired : ProjectFileNames::repair(repaired, fileNames);
+}
+
+QStringList TranscriptProcessing::protectedTerms(const ActiveDictationBehavior& behavior) {
+  static const QRegularExpression whitespace(QStringLiteral("\\s"));
+  QStringList terms;
+  for (const QString& entry : behavior.preferredVocabulary) {
+    // An empty entry holds no white space either, and is kept like any single word.
+    if (entry.contains(whitespace)) continue;
+    const QString lowered = entry.toLower();
+    if (!terms.contains(lowered)) terms.append(lowered);
+  }
+  return terms;
+}
+
+FormattingPass::Request TranscriptProcessing::formattingRequest(const QString& transcript,
+                                                                const ActiveDictationBehavior& behavior,
+                                                                const QString& modelID) const {
+  const VornPolishModelChoice choice = VornPolishPreferences::loadChoice(defaults_);
+  FormattingPass::Request request;
+  request.transcript = applyingContext(transcript, behavior);
+  request.mode = behavior.formattingMode;
+  request.languageCode = behavior.languageProfile.inputLanguageCode;
+  request.destination = behavior.destination;
+  // No text model or tagger is installed on this computer: the pass takes its rule route.
+  request.model = nullptr;
+  request.tagger = nullptr;
+  if (!behavior.formattingContext.isEmpty()) request.context = behavior.formattingContext;
+  request.allowsParagraphs = behavior.allowsParagraphs;
+  request.tone = TranscriptTones::fromString(behavior.tone).value_or(TranscriptTone::neutral);
+  request.toneContext = ToneContexts::fromString(behavior.toneContext).value_or(ToneContext::other);
+  request.splitsLongText = true;
+  // English is left to a text model only when one is handed to the pass. A saved text model that
+  // cannot run here falls back to the rules, as the Formatting page shows it: without this the
+  // Polished level would get neither the model nor the English clean-up rules.
+  const bool textModelChosen =
+      choice != VornPolishModelChoice::rules && !VornPolishModelChoices::isFormattingTagger(choice);
+  request.englishFormatter = textModelChosen && request.model ? FormattingPass::EnglishFormatter::vornPolish
+                                                              : FormattingPass::EnglishFormatter::cleanupRules;
+  request.makesCountedLists = true;
+  request.writesPlainWords = EngineIdentifiers::writesPlainWords(modelID);
+  request.protectedTerms = ProtectedTermSet(protectedTerms(behavior));
+  return request;
+}
+
+ProcessedTranscription TranscriptProcessing::enhanceForMode(const ProcessedTranscription& processed,
+                                                            const ActiveDictationBehavior& behavior) {
+  const QString& transcript = processed.result.finalTranscript;
+  const QString& selection = behavior.selectedText;
+  if (transcript.isEmpty()) return processed;
+
+  // A spoken edit of the selection. The edit-selection action makes anything said an instruction;
+  // without a text model none can be carried out, so the selection goes back as it was.
+  if (behavior.forcesVoiceEdit && !selection.isEmpty()) {
+    if (transcript.trimmed().isEmpty()) return processed.replacingFinalTranscript(selection, 0);
+    voiceEditMessage_ = voiceEditUnavailableMessage();
+    return processed.replacingFinalTranscript(selection, 0);
+  }
+
+  if (const auto verbatim = VerbatimEscape::stripped(processed.result.rawTranscript))
+    return processed.replacingFinalTranscript(trimmedOfSpacesAndTabs(*verbatim), 0);
+
+  const int words = wordCount(transcript);
+  markStage(behavior, DictationPerformanceTrace::Stage::formattingStarted);
+  DictationPerformanceEvents::record("FormattingStarted", QStringLiteral("words=%1").arg(words));
+  const FormattingPass::Outcome outcome =
+      FormattingPass(nullptr, nullptr, recognizer_.get()).run(formattingRequest(transcript, behavior, processed.result.modelID));
+  markStage(behavior, DictationPerformanceTrace::Stage::formattingFinished);
+  DictationPerformanceEvents::record("FormattingFinished", QStringLiteral("words=%1 modelUsed=%2 rejected=%3")
+                                                               .arg(words)
+                                                               .arg(outcome.modelUsed ? 1 : 0)
+                                                               .arg(outcome.rewriteRejected ? 1 : 0));
+
+  // A continued sentence lower-cases its first word only when that is an everyday word: a name
+  // keeps its capital.
+  const QString text = outcome.isVerbatim
+                           ? outcome.text
+                           : FieldContinuation::apply(outcome.text, behavior.textBeforeCursor, [](const QString& word) {
+                               return CommonWords::english().contains(word);
+                             });
+  ProcessedTranscription formatted =
+      processed.replacingFinalTranscript(text, FormattingChangeCounter::changedSpanCount(transcript, text));
+
+  // Translation into English needs a text model; without one the dictation keeps its words.
+
+  const QList<VoiceSnippet> snippets = behavior.snippets;
+  const InstantRefineResult expanded =
+      SnippetEngine::apply(formatted.result.finalTranscript, snippets, !snippets.isEmpty(), behavior.snippetBundleID);
+  return formatted.replacingFinalTranscript(expanded.text, 0);
+}
+
+}  // namespace pellumar::app

@@ -1,0 +1,74 @@
+#include "flow/filetranscription/TranscriptTextFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "pellumar/core/filetranscript/TranscriptExportFormat.h"
+
+namespace pellumar::app::TranscriptTextFiles {
+namespace {
+
+constexpr int mostNumberedNames = 999;
+
+QString tr(const char* text) { return QCoreApplication::translate("TranscriptTextFiles", text); }
+
+QString systemDescription(int error) { return QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('.'); }
+
+}  // namespace
+
+QString defaultOutputFolder() {
+  QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  // Qt falls back to the home folder itself when the desktop names no documents folder.
+  if (documents.isEmpty() || QDir(documents) == QDir::home()) documents = QDir::home().filePath(QStringLiteral("Documents"));
+  return QDir(documents).filePath(QStringLiteral("Pellumar Transcripts"));
+}
+
+Expected<QString, QString> write(const FileTranscript& transcript, const QString& folder) {
+  return write(transcript, folder, TranscriptExportFormat::plainText);
+}
+
+Expected<QString, QString> write(const FileTranscript& transcript, const QString& folder, TranscriptExportFormat format) {
+  if (!QDir().mkpath(folder)) return unexpected(tr("The folder could not be created."));
+  QString base = transcript.title();
+  base.replace(QLatin1Char('/'), QLatin1Char('-'));
+  // A name of dots only would name this folder or its parent.
+  if (base.isEmpty() || base == QStringLiteral(".") || base == QStringLiteral("..")) base = QStringLiteral("Transcript");
+  const QByteArray text = TranscriptExportFormats::render(format, transcript, false).toUtf8();
+  for (int n = 1; n <= mostNumberedNames; ++n) {
+    const QString name = (n == 1 ? base : base + QStringLiteral(" %1").arg(n)) + QLatin1Char('.') + TranscriptExportFormats::fileExtension(format);
+    const QString path = QDir(folder).filePath(name);
+    // O_EXCL: a file that exists, or appears meanwhile, is never written over.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return unexpected(systemDescription(errno));
+    }
+    qsizetype written = 0;
+    int failure = 0;
+    while (written < text.size()) {
+      const ssize_t step = ::write(fd, text.constData() + written, static_cast<size_t>(text.size() - written));
+      if (step < 0 && errno == EINTR) continue;
+      if (step <= 0) {
+        failure = step < 0 ? errno : EIO;
+        break;
+      }
+      written += step;
+    }
+    if (failure == 0 && ::fsync(fd) != 0) failure = errno;
+    ::close(fd);
+    if (failure != 0) {
+      QFile::remove(path);
+      return unexpected(systemDescription(failure));
+    }
+    return path;
+  }
+  return unexpected(systemDescription(EEXIST));
+}
+
+}  // namespace pellumar::app::TranscriptTextFiles

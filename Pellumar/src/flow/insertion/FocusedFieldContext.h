@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QThreadPool>
+
+#include "flow/dictation/FocusedFieldSource.h"
+#include "pellumar/platform/accessibility/FocusedFieldReader.h"
+
+namespace pellumar::app {
+
+// The dictation controller's reads of the target's focused field and window, over the desktop's
+// accessibility service. The reads block for as long as the target takes to answer, so they run
+// on a pool of this object's own; the kind of field, the names, the tone and the project's file
+// names are worked out there too, and each answer comes back on the main thread.
+class FocusedFieldContext final : public QObject, public FocusedFieldSource {
+ public:
+  static constexpr qsizetype windowNodeLimit = 600;
+  static constexpr qsizetype windowCharacterLimit = 6000;
+  static constexpr qsizetype nameLimit = 30;
+  static constexpr qsizetype projectFileLimit = 3000;
+
+  // `home` is the user's home folder, which a project root never is.
+  FocusedFieldContext(platform::FocusedFieldReader& reader, QString home, QObject* parent = nullptr);
+  ~FocusedFieldContext() override;
+
+  DictationDestination destinationForHost(const std::optional<QString>& bundleIdentifier) const override;
+  void readFocusedField(std::optional<qint64> processIdentifier, std::optional<QString> bundleIdentifier,
+                        std::function<void(FocusedFieldSnapshot)> done) override;
+  void gatherWindowContext(std::optional<qint64> processIdentifier, DictationDestination destination,
+                           std::function<void(DictationContext)> done) override;
+
+  // The context of a window's texts and document for a destination, as gathered in the background.
+  static DictationContext contextOf(const platform::WindowContext& window, DictationDestination destination,
+                                    const QString& home);
+
+ private:
+  platform::FocusedFieldReader& reader_;
+  QString home_;
+  QThreadPool pool_;
+};
+
+}  // namespace pellumar::app

@@ -1,0 +1,362 @@
+#include "flow/live/LivePreviewController.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <cmath>
+
+#include "flow/dictation/DictationFinishing.h"
+#include "flow/dictation/TranscriptProcessing.h"
+#include "flow/insertion/InsertionPreferences.h"
+#include "flow/live/LivePreviewDecoding.h"
+#include "pellumar/core/engine/LiveStreamingEngine.h"
+#include "pellumar/core/engine/SelectedEnginePreferences.h"
+#include "pellumar/core/live/LiveDictationPreferences.h"
+#include "pellumar/core/live/LivePreviewWindow.h"
+#include "pellumar/core/live/StableTranscriptComposer.h"
+#include "pellumar/core/text/PhantomTranscript.h"
+#include "pellumar/core/text/commands/LocalVoiceCommandEngine.h"
+#include "pellumar/core/text/snippets/SnippetEngine.h"
+#include "pellumar/storage/preferences/HistoryPreferences.h"
+
+namespace pellumar::app {
+
+namespace {
+
+SampleRange rangeOf(const DictationRecorder::StableAudioSegment& segment) {
+  const long long count = static_cast<long long>(segment.samples.size());
+  return {segment.endSampleIndex - count, segment.endSampleIndex};
+}
+
+}  // namespace
+
+LivePreviewController::LivePreviewController(Services services, Hooks hooks, QObject* parent)
+    : QObject(parent), services_(services), hooks_(std::move(hooks)) {}
+
+LivePreviewController::~LivePreviewController() {
+  if (task_) task_->request_stop();
+  if (auto stream = std::exchange(stream_, nullptr)) stream->cancel();
+}
+
+double LivePreviewController::uptime() const { return services_.clock.now().toMSecsSinceEpoch() / 1000.0; }
+
+bool LivePreviewController::commitOnPause() const {
+  return LiveDictationPreferences::isCommitOnPauseEnabled(services_.defaults);
+}
+
+QString LivePreviewController::withVoiceCommands(const QString& text) const {
+  const auto& behavior = services_.controller.activeDictationBehavior();
+  return LocalVoiceCommandEngine::apply(text, behavior.languageProfile.inputLanguageCode, behavior.voiceCommandsEnabled)
+      .text;
+}
+
+LivePreviewFallback LivePreviewController::fallback() const {
+  LivePreviewFallback fallback;
+  fallback.rawTranscript = stableRaw_;
+  fallback.finalTranscript = stableFinal_;
+  fallback.correctionCount = correctionCount_;
+  fallback.processingDurationSeconds = processingDuration_;
+  fallback.correctionUsages = usages_;
+  if (engine_) fallback.modelID = engine_->descriptor().id;
+  return fallback;
+}
+
+// Sessions ---------------------------------------------------------------------------------------
+
+void LivePreviewController::beginLivePreviewSession() {
+  resetLivePreviewSession();
+  if (!LiveDictationPreferences::isPreviewEnabled(services_.defaults)) return;
+  services_.state.setLivePreviewEnabled(true);
+  sessionID_ = QUuid::createUuid();
+  const LanguageProfile profile = services_.controller.activeDictationBehavior().languageProfile;
+  const auto registry = services_.engines.engineRegistry();
+  engine_ = registry ? registry->resolvePreview(profile, services_.defaults) : nullptr;
+  // Commit on pause types phrases cut at pauses, which only windowed decoding gives.
+  if (!commitOnPause()) startStream(profile);
+  targetProcess_ = services_.controller.dictationTargetProcessIdentifier();
+  scheduleTick();
+}
+
+void LivePreviewController::startStream(const LanguageProfile& profile) {
+  const auto registry = services_.engines.engineRegistry();
+  if (!registry) return;
+  const auto engine = registry->resolve(profile, SelectedEnginePreferences::load(profile, services_.defaults));
+  auto* streaming = dynamic_cast<LiveStreamingEngine*>(engine.get());
+  if (!streaming) return;
+  streamingEnabled_ = true;
+  inFlight_ = true;
+  const QUuid session = sessionID_;
+  QPointer<LivePreviewController> self(this);
+  // The engine is kept alive by the continuation until its stream has answered.
+  streaming->beginLiveStream(profile).then(
+      this, [self, session, engine](Expected<std::shared_ptr<LiveTranscriptionStream>, EngineFailure> started) {
+        const bool current = self && self->sessionID_ == session;
+        if (started && !current) {
+          // The dictation ended while the stream opened: nobody will feed it.
+          auto stream = *started;
+          stream->cancel().then([stream] {});
+          return;
+        }
+        if (!current) return;
+        self->inFlight_ = false;
+        if (started) {
+          self->stream_ = *started;
+        } else {
+          self->streamingEnabled_ = false;
+        }
+      });
+}
+
+void LivePreviewController::scheduleTick() {
+  QPointer<LivePreviewController> self(this);
+  timer_ = services_.clock.schedule(tickSeconds, [self] {
+    if (!self) return;
+    self->scheduleTick();
+    self->refreshLivePreview();
+  });
+}
+
+void LivePreviewController::stopLivePreviewScheduling(bool invalidatePending) {
+  timer_.reset();
+  if (invalidatePending) {
+    if (task_) task_->request_stop();
+    task_.reset();
+    sessionID_ = QUuid::createUuid();
+    inFlight_ = false;
+    if (auto stream = std::exchange(stream_, nullptr)) stream->cancel().then([stream] {});
+    streamingEnabled_ = false;
+    finalizedPartialStoreSequence_ = partialStoreSequence_;
+  }
+  services_.state.setLiveTranscriptPreview(QString());
+}
+
+void LivePreviewController::resetLivePreviewSession() {
+  stopLivePreviewScheduling(true);
+  engine_.reset();
+  cadence_ = LivePreviewCadence();
+  tailAgreement_.reset();
+  committedIndex_ = tailPreviewedIndex_ = streamIndex_ = 0;
+  streamTranscript_.clear();
+  stableRaw_.clear();
+  stableFinal_.clear();
+  pending_.clear();
+  inserted_.clear();
+  correctionCount_ = 0;
+  processingDuration_ = 0;
+  usages_.clear();
+  insertionBlocked_ = false;
+  targetProcess_.reset();
+}
+
+// Ticks ------------------------------------------------------------------------------------------
+
+void LivePreviewController::refreshLivePreview() {
+  if (!LiveDictationPreferences::isPreviewEnabled(services_.defaults)) {
+    stopLivePreviewScheduling(true);
+    return;
+  }
+  auto& recorder = services_.recorder;
+  if (!recorder.isCaptureRunning() || inFlight_) return;
+  if (streamingEnabled_) {
+    feedStreamingPreview();
+    return;
+  }
+  auto segment = recorder.stableSegment(committedIndex_);
+  if (!segment) {
+    previewUncommittedTail();
+    return;
+  }
+  if (recorder.speechSeconds(rangeOf(*segment)) > 0) {
+    decodeLiveSegment(std::move(*segment), true);
+    return;
+  }
+  // Silence up to the pause: nothing to decode, and the tail starts again after it.
+  committedIndex_ = segment->endSampleIndex;
+  tailAgreement_.reset();
+}
+
+void LivePreviewController::feedStreamingPreview() {
+  if (!stream_) return;
+  std::vector<float> samples = services_.recorder.samples(SampleRange{streamIndex_, streamIndex_ + maximumFeedSamples});
+  if (static_cast<long long>(samples.size()) < minimumNewSamples) return;
+  const long long end = streamIndex_ + static_cast<long long>(samples.size());
+  inFlight_ = true;
+  const QUuid session = sessionID_;
+  auto stream = stream_;
+  QPointer<LivePreviewController> self(this);
+  stream->feed(std::move(samples)).then(this, [self, session, stream, end](Expected<LiveStreamUpdate, EngineFailure> fed) {
+    if (!fed) {
+      if (self) self->streamFailed(stream, session);
+      return;
+    }
+    if (!self || self->sessionID_ != session) return;
+    self->streamIndex_ = end;
+    self->inFlight_ = false;
+    // Until the speaker has really spoken, a stream's words are noise.
+    if (!self->services_.recorder.isCaptureRunning() || !self->services_.recorder.heardSpeech()) return;
+    self->streamTranscript_ = StableTranscriptComposer::appending(fed->newWords, self->streamTranscript_);
+    self->services_.state.setLiveTranscriptPreview(
+        self->withVoiceCommands(StableTranscriptComposer::appending(fed->tentative, self->streamTranscript_)));
+  });
+}
+
+void LivePreviewController::streamFailed(std::shared_ptr<LiveTranscriptionStream> stream, const QUuid& session) {
+  QPointer<LivePreviewController> self(this);
+  stream->cancel().then(this, [self, session, stream] {
+    if (!self || self->sessionID_ != session) return;
+    // The rest of the session decodes windows instead.
+    self->stream_.reset();
+    self->streamingEnabled_ = false;
+    self->inFlight_ = false;
+    self->streamTranscript_.clear();
+    self->services_.state.setLiveTranscriptPreview(QString());
+  });
+}
+
+void LivePreviewController::previewUncommittedTail() {
+  const double now = uptime();
+  if (!cadence_.canSchedule(now)) return;
+  auto window = services_.recorder.previewWindow(committedIndex_, minimumTailSamples);
+  if (!window) return;
+  if (window->endSampleIndex < tailPreviewedIndex_ + minimumNewSamples) return;
+  if (!(services_.recorder.speechSeconds(rangeOf(*window)) > 0)) return;
+  tailPreviewedIndex_ = window->endSampleIndex;
+  decodeLiveSegment(std::move(*window), false);
+}
+
+void LivePreviewController::decodeLiveSegment(DictationRecorder::StableAudioSegment segment, bool commits) {
+  if (!engine_) return;
+  inFlight_ = true;
+  const QUuid session = sessionID_;
+  const ActiveDictationBehavior behavior = services_.controller.activeDictationBehavior();
+  const SampleRange range = rangeOf(segment);
+  const long long end = segment.endSampleIndex;
+  std::vector<float> samples = commits ? std::move(segment.samples)
+                                       : LivePreviewWindow::withTrailingSilence(segment.samples, sampleRate);
+  std::optional<QString> prompt;
+  if (commits && !behavior.context.isEmpty()) prompt = behavior.context;
+  task_ = std::make_shared<std::stop_source>();
+  const double started = uptime();
+  QPointer<LivePreviewController> self(this);
+  LivePreviewDecoding::transcribePreview(engine_, std::move(samples), behavior.languageProfile, prompt,
+                                         task_->get_token(), hooks_.temporaryParentFolder)
+      .then(this, [self, session, behavior, range, end, commits, started](Expected<TranscriptionResult, EngineFailure> decoded) {
+        if (!self || self->sessionID_ != session) return;
+        const double now = self->uptime();
+        self->cadence_.completed(now - started, now);
+        self->task_.reset();
+        if (!decoded) {
+          // Nothing is committed: the same audio is offered again.
+          self->inFlight_ = false;
+          return;
+        }
+        ProcessedTranscription processed =
+            TranscriptProcessing::refined(*decoded, behavior, std::nullopt, self->hooks_.recognizer());
+        if (PhantomTranscript::isPhantom(processed.result.finalTranscript, self->services_.recorder.speechSeconds(range)))
+          processed.result.finalTranscript.clear();
+        if (commits) {
+          self->acceptStablePhrase(std::move(processed), end, session);
+        } else {
+          self->acceptTailPreview(processed, session);
+        }
+      });
+}
+
+// Results ----------------------------------------------------------------------------------------
+
+void LivePreviewController::acceptStablePhrase(ProcessedTranscription processed, long long endSampleIndex,
+                                               const QUuid& session) {
+  if (session != sessionID_) return;
+  inFlight_ = false;
+  if (!services_.recorder.isCaptureRunning()) return;
+  const auto& behavior = services_.controller.activeDictationBehavior();
+  const QString expanded = SnippetEngine::apply(processed.result.finalTranscript, behavior.snippets,
+                                                !behavior.snippets.isEmpty(), behavior.snippetBundleID)
+                               .text;
+  const ProcessedTranscription phrase = processed.replacingFinalTranscript(expanded, 0);
+  committedIndex_ = tailPreviewedIndex_ = endSampleIndex;
+  tailAgreement_.reset();
+  stableRaw_ = StableTranscriptComposer::appending(phrase.result.rawTranscript, stableRaw_);
+  stableFinal_ = StableTranscriptComposer::appending(phrase.result.finalTranscript, stableFinal_);
+  correctionCount_ += phrase.result.correctionCount;
+  processingDuration_ += phrase.result.processingDurationSeconds;
+  usages_.insert(usages_.end(), phrase.correctionUsages.begin(), phrase.correctionUsages.end());
+  services_.state.setLiveTranscriptPreview(withVoiceCommands(stableFinal_));
+  storePartialTranscript();
+  // A phrase with no words (a phantom, or nothing heard) has nothing to type, not even a space.
+  if (phrase.result.finalTranscript.trimmed().isEmpty()) return;
+  if (!mayInsertLive()) {
+    pending_ = StableTranscriptComposer::appending(phrase.result.finalTranscript, pending_);
+    // Once one phrase waits for the end, every later one does, so the text stays in order.
+    if (commitOnPause()) insertionBlocked_ = true;
+    return;
+  }
+  insertPhrase(phrase.result.finalTranscript, session);
+}
+
+bool LivePreviewController::mayInsertLive() const {
+  if (!commitOnPause() || insertionBlocked_) return false;
+  const auto& behavior = services_.controller.activeDictationBehavior();
+  DictationFinishing::EarlyInsertionFacts facts;
+  facts.speechInputMode = behavior.speechInputMode;
+  facts.formattingMode = behavior.formattingMode;
+  facts.reviewBeforeInsert = InsertionPreferences::reviewBeforeInsert(services_.defaults);
+  facts.hasSelectedText = !behavior.selectedText.isEmpty();
+  facts.hasLiveText = true;
+  facts.accessibilityTrusted = services_.target.isAccessibilityTrusted();
+  facts.targetProcessIdentifier = targetProcess_;
+  facts.frontmostApplication = services_.target.frontmostApplication();
+  return DictationFinishing::allowsEarlyInsertion(facts);
+}
+
+void LivePreviewController::insertPhrase(const QString& finalText, const QUuid& session) {
+  const auto& defaults = services_.defaults;
+  // Typing takes a while; the next phrase waits for it, so that phrases reach the target in order.
+  inFlight_ = true;
+  QPointer<LivePreviewController> self(this);
+  services_.target.insert(withVoiceCommands(finalText) + QLatin1Char(' '), InsertionPreferences::copyOnly(defaults),
+                          InsertionPreferences::restoreClipboard(defaults), InsertionPreferences::appRules(defaults),
+                          [self, session, finalText](TextInserter::InsertResult result) {
+                            if (!self || self->sessionID_ != session) return;
+                            self->inFlight_ = false;
+                            if (result == TextInserter::InsertResult::pasted) {
+                              self->inserted_ = StableTranscriptComposer::appending(finalText, self->inserted_);
+                              // The caret's old surroundings no longer describe what is before it.
+                              self->services_.controller.activeDictationBehavior().textBeforeCursor.clear();
+                              return;
+                            }
+                            self->pending_ = StableTranscriptComposer::appending(finalText, self->pending_);
+                            self->insertionBlocked_ = true;
+                          });
+}
+
+void LivePreviewController::storePartialTranscript() {
+  const auto& historyID = services_.controller.activeHistoryID();
+  if (!historyID || hooks_.isNonPersistent(*historyID) ||
+      !storage::HistoryPreferences(services_.defaults).isHistoryEnabled())
+    return;
+  const int sequence = ++partialStoreSequence_;
+  const QUuid id = *historyID;
+  QPointer<LivePreviewController> self(this);
+  QMetaObject::invokeMethod(
+      this,
+      [self, sequence, id] {
+        if (!self || self->finalizedPartialStoreSequence_ >= sequence) return;
+        // A failed partial write changes nothing: the final write, queued after it, replaces it anyway.
+        self->services_.history.onOpenStore(
+            [id, raw = self->stableRaw_, finalText = self->stableFinal_, count = self->correctionCount_](
+                storage::DictationVault& vault) { (void)vault.storePartialTranscript(id, raw, finalText, count); });
+      },
+      Qt::QueuedConnection);
+}
+
+void LivePreviewController::acceptTailPreview(const ProcessedTranscription& processed, const QUuid& session) {
+  if (session != sessionID_) return;
+  inFlight_ = false;
+  if (!services_.recorder.isCaptureRunning()) return;
+  const QString agreed = tailAgreement_.agreed(processed.result.finalTranscript);
+  if (agreed.isEmpty()) return;
+  const QString preview = withVoiceCommands(StableTranscriptComposer::appending(agreed, stableFinal_));
+  if (preview != services_.state.liveTranscriptPreview()) services_.state.setLiveTranscriptPreview(preview);
+}
+
+}  // namespace pellumar::app

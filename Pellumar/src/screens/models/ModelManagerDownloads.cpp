@@ -1,0 +1,241 @@
+// Engine downloads: one slot and one published record per engine, every write fenced by the
+// download's own id, so that a cancelled or replaced run never touches a newer one.
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "screens/models/ModelManagerViewModel.h"
+#include "pellumar/core/engine/EngineIdentifiers.h"
+
+namespace pellumar::app {
+
+namespace {
+
+bool isCancellation(const DownloadFailure& failure) { return std::holds_alternative<DownloadCancelled>(failure); }
+
+}  // namespace
+
+void ModelManagerViewModel::setDownloadState(const QString& id, std::optional<EngineDownloadState> state) {
+  const auto found = engineDownloadStates_.find(id);
+  if (!state) {
+    if (found == engineDownloadStates_.end()) return;
+    engineDownloadStates_.erase(found);
+  } else {
+    if (found != engineDownloadStates_.end() && found->second == *state) return;
+    engineDownloadStates_[id] = *state;
+  }
+  emit engineDownloadStatesChanged();
+}
+
+bool ModelManagerViewModel::isDownloadingEngine(const QString& id) const {
+  return engineDownloadStates_.count(EngineIdentifiers::canonical(id)) > 0;
+}
+
+std::optional<double> ModelManagerViewModel::engineDownloadProgress(const QString& id) const {
+  const auto found = engineDownloadStates_.find(EngineIdentifiers::canonical(id));
+  if (found == engineDownloadStates_.end()) return std::nullopt;
+  return found->second.progress;
+}
+
+bool ModelManagerViewModel::isPreparingEngine(const QString& id) const {
+  const auto found = engineDownloadStates_.find(EngineIdentifiers::canonical(id));
+  return found != engineDownloadStates_.end() && found->second.isPreparing;
+}
+
+QVariantMap ModelManagerViewModel::engineDownloadStateMap() const {
+  QVariantMap map;
+  for (const auto& [id, state] : engineDownloadStates_) {
+    map.insert(id, QVariantMap{{QStringLiteral("progress"), state.progress},
+                               {QStringLiteral("isVerifying"), state.isVerifying},
+                               {QStringLiteral("isPreparing"), state.isPreparing}});
+  }
+  return map;
+}
+
+bool ModelManagerViewModel::holdsSlot(const QString& id, const QUuid& downloadID) const {
+  const auto found = engineDownloadSlots_.find(id);
+  return found != engineDownloadSlots_.end() && found->second.downloadID == downloadID;
+}
+
+bool ModelManagerViewModel::downloadEngine(const VerifiedEngine& engine, bool thenSelect) {
+  const QString id = EngineIdentifiers::canonical(engine.descriptor.id);
+  // Engine downloads may run side by side, but not beside a formatting download.
+  if (engineDownloadSlots_.count(id) || vornPolishDownloadTask_) {
+    setErrorMessage(tr("Another model is downloading. Wait for it to finish, then try again."));
+    return false;
+  }
+  // Nobody fetches gigabytes that this computer cannot run.
+  if (!runsOnThisComputer(id)) {
+    setErrorMessage(unsupportedReason(id));
+    return false;
+  }
+  const LanguageProfile profile = currentProfile();
+  setErrorMessage(std::nullopt);
+  setDownloadState(id, EngineDownloadState{});
+  const QUuid downloadID = QUuid::createUuid();
+  auto stop = std::make_shared<std::stop_source>();
+  engineDownloadSlots_[id] = EngineDownloadSlot{downloadID, stop};
+
+  // The one route that runs here: a single pinned file into the models folder.
+  const auto model = whisperModel(id);
+  const std::optional<QString> filename = engine.downloadFilename() ? engine.downloadFilename()
+                                          : model                   ? std::optional<QString>(model->filename)
+                                                                    : std::nullopt;
+  std::optional<QFuture<Expected<QString, DownloadFailure>>> download;
+  std::optional<DownloadFailure> refused;
+  const auto folder = dependencies_.locations ? VerifiedModelCatalog::modelsDirectory(*dependencies_.locations)
+                                              : Expected<QString, FileSystemError>(unexpected(FileSystemError{
+                                                    FileSystemError::Kind::notFound, tr("No models folder is set.")}));
+  using Result = Expected<QString, DownloadFailure>;
+  QPointer<ModelManagerViewModel> self(this);
+  const auto set = dependencies_.modelSets.engines.find(id);
+  const bool isSet = set != dependencies_.modelSets.engines.end();
+  if (isSet && folder) {
+    auto progress = [self, id, downloadID](ModelSetProgress report) {
+      QMetaObject::invokeMethod(
+          qApp,
+          [self, id, downloadID, report] {
+            if (self) self->applySetProgress(id, downloadID, report);
+          },
+          Qt::QueuedConnection);
+    };
+    auto running = ModelSetDownloader(dependencies_.downloader, dependencies_.setFileDownload)
+                       .download(set->second, *folder, std::move(progress), stop->get_token());
+    keepUntilFinished(stop, QFuture<void>(running));
+    // Always through the event loop: a download that ends at once (a refused address) must not
+    // finish inside the call that started it, whichever thread gets there first.
+    running.then(QtFuture::Launch::Sync, [self, id, downloadID, thenSelect, profile, where = set->second.folder(*folder)](
+                                             const Status<DownloadFailure>& result) {
+      const Result outcome = result ? Result(where) : Result(unexpected(result.error()));
+      QMetaObject::invokeMethod(
+          qApp,
+          [self, id, downloadID, thenSelect, profile, outcome] {
+            if (self) self->finishDownload(id, downloadID, thenSelect, profile, outcome);
+          },
+          Qt::QueuedConnection);
+    });
+    return true;
+  }
+  if (!isSet && (!filename || !engine.downloadURL || !engine.sha256 || !engine.fileSizeBytes || !engine.sourceRevision)) {
+    refused = DownloadFailure{VerifiedModelDownloadError::invalidSource};
+  } else if (!folder) {
+    refused = DownloadFailure{folder.error()};
+  } else {
+    ModelDownloadRequest request{*engine.downloadURL, *engine.sourceRevision, *filename,
+                                 *engine.fileSizeBytes, *engine.sha256,       *folder};
+    // Reports come from the download's thread; each is applied on the main thread, in order.
+    auto progress = [self, id, downloadID](VerifiedModelDownloadPhase phase) {
+      QMetaObject::invokeMethod(
+          qApp,
+          [self, id, downloadID, phase] {
+            if (self) self->applyPhase(id, downloadID, phase);
+          },
+          Qt::QueuedConnection);
+    };
+    download = dependencies_.downloader.download(std::move(request), std::move(progress), stop->get_token());
+  }
+  if (refused) {
+    // Ends as a task of its own, as every download does, after the caller has returned.
+    QMetaObject::invokeMethod(
+        this,
+        [self, id, downloadID, thenSelect, profile, failure = *refused] {
+          if (self) self->finishDownload(id, downloadID, thenSelect, profile, Result(unexpected(failure)));
+        },
+        Qt::QueuedConnection);
+    return true;
+  }
+  keepUntilFinished(stop, QFuture<void>(*download));
+  // Through the event loop, as above.
+  download->then(QtFuture::Launch::Sync, [self, id, downloadID, thenSelect, profile](const Result& result) {
+    QMetaObject::invokeMethod(
+        qApp,
+        [self, id, downloadID, thenSelect, profile, result] {
+          if (self) self->finishDownload(id, downloadID, thenSelect, profile, result);
+        },
+        Qt::QueuedConnection);
+  });
+  return true;
+}
+
+void ModelManagerViewModel::applyPhase(const QString& id, const QUuid& downloadID, VerifiedModelDownloadPhase phase) {
+  if (!holdsSlot(id, downloadID) || !engineDownloadStates_.count(id)) return;
+  EngineDownloadState state = engineDownloadStates_[id];
+  if (phase.kind == VerifiedModelDownloadPhase::Kind::verifying) {
+    state.progress = 1.0;
+    state.isVerifying = true;
+  } else {
+    state.progress = std::min(phase.fraction, 1.0);
+    state.isVerifying = false;
+  }
+  setDownloadState(id, state);
+}
+
+void ModelManagerViewModel::applySetProgress(const QString& id, const QUuid& downloadID, ModelSetProgress progress) {
+  // A record removed by a cancel is never made again by a late report.
+  if (!holdsSlot(id, downloadID) || !engineDownloadStates_.count(id)) return;
+  EngineDownloadState state = engineDownloadStates_[id];
+  state.progress = progress.fraction;
+  state.isVerifying = progress.verifying;
+  setDownloadState(id, state);
+}
+
+void ModelManagerViewModel::finishDownload(const QString& id, const QUuid& downloadID, bool thenSelect,
+                                           const LanguageProfile& profile, const Expected<QString, DownloadFailure>& result) {
+  // A cancelled or replaced run ends silently: the slot it would write to is no longer its own.
+  if (!holdsSlot(id, downloadID)) return;
+  if (result) {
+    downloadSucceeded(id, thenSelect, profile);
+  } else if (!isCancellation(result.error())) {
+    setErrorMessage(description(result.error()));
+    // Nothing is left waiting for a download that failed.
+    if (pendingEngineSelectionID_ == id) setPendingEngineSelectionID(std::nullopt);
+  }
+  cleanUpDownload(id, downloadID);
+}
+
+void ModelManagerViewModel::downloadSucceeded(const QString& id, bool thenSelect, const LanguageProfile& profile) {
+  // The downloader installs a file only at its pinned size and digest: it is verified already.
+  if (whisperModel(id)) {
+    QSet<QString> installed = installedModelIDs_;
+    installed.insert(id);
+    downloadedDuringVerification_.insert(id);
+    setInstalledModelIDs(installed);
+  }
+  refreshEngineInstallStatus();
+  if (!installedEngineIDs_.contains(id)) {
+    const VerifiedEngine* engine = catalogueEngine(id);
+    setErrorMessage(tr("%1 was downloaded, but its files are not complete in the models folder, so it was not selected.")
+                        .arg(engine ? engine->descriptor.displayName : id));
+    if (pendingEngineSelectionID_ == id) setPendingEngineSelectionID(std::nullopt);
+    if (callbacks_.selectionInvalidated) callbacks_.selectionInvalidated();
+    return;
+  }
+  const LanguageProfile now = currentProfile();
+  if (thenSelect && pendingEngineSelectionID_ == id && now.inputLanguageCode == profile.inputLanguageCode &&
+      now.outputMode == profile.outputMode) {
+    selectEngine(id, true);
+    return;
+  }
+  if (callbacks_.selectionInvalidated) callbacks_.selectionInvalidated();
+}
+
+void ModelManagerViewModel::cleanUpDownload(const QString& id, const QUuid& downloadID) {
+  if (!holdsSlot(id, downloadID)) return;
+  engineDownloadSlots_.erase(id);
+  setDownloadState(id, std::nullopt);
+  refreshEngineInstallStatus();
+  refreshEngineSelection();
+  startQueuedEnhancementIfPossible();
+}
+
+void ModelManagerViewModel::cancelEngineDownload(const QString& id) {
+  const QString canonical = EngineIdentifiers::canonical(id);
+  if (const auto found = engineDownloadSlots_.find(canonical); found != engineDownloadSlots_.end()) {
+    found->second.stop->request_stop();
+    engineDownloadSlots_.erase(found);
+  }
+  setDownloadState(canonical, std::nullopt);
+  if (pendingEngineSelectionID_ == canonical) setPendingEngineSelectionID(std::nullopt);
+  startQueuedEnhancementIfPossible();
+}
+
+}  // namespace pellumar::app

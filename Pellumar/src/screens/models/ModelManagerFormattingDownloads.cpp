@@ -1,0 +1,225 @@
+// Formatting-model downloads: one bundle at a time, at most one more waiting, and none while an
+// engine downloads. Every write is fenced by the download's own id.
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "screens/models/EngineCardSpec.h"
+#include "screens/models/ModelManagerViewModel.h"
+#include "pellumar/core/engine/EngineIdentifiers.h"
+
+namespace pellumar::app {
+
+std::optional<VornPolishModelChoice> ModelManagerViewModel::formattingChoice(const QString& id) const {
+  for (const auto& [choice, set] : dependencies_.modelSets.formatting) {
+    if (set.id == id) return choice;
+  }
+  return std::nullopt;
+}
+
+const PinnedModelSet* ModelManagerViewModel::formattingBundle(VornPolishModelChoice choice) const {
+  const auto found = dependencies_.modelSets.formatting.find(choice);
+  return found == dependencies_.modelSets.formatting.end() ? nullptr : &found->second;
+}
+
+QString ModelManagerViewModel::formattingTitle(VornPolishModelChoice choice) const {
+  const PinnedModelSet* bundle = formattingBundle(choice);
+  if (!bundle) return VornPolishModelChoices::toString(choice);
+  for (const auto& card : EngineCardSpec::picker()) {
+    if (card.id == bundle->id) return card.title;
+  }
+  return bundle->id;
+}
+
+QString ModelManagerViewModel::downloadingEnhancementText() const {
+  const PinnedModelSet* bundle = downloadingEnhancement_ ? formattingBundle(*downloadingEnhancement_) : nullptr;
+  return bundle ? bundle->id : QString();
+}
+
+QString ModelManagerViewModel::queuedEnhancementText() const {
+  const PinnedModelSet* bundle = queuedEnhancement_ ? formattingBundle(*queuedEnhancement_) : nullptr;
+  return bundle ? bundle->id : QString();
+}
+
+QVariant ModelManagerViewModel::enhancementDownloadProgressValue() const {
+  return enhancementDownloadProgress_ ? QVariant(*enhancementDownloadProgress_) : QVariant();
+}
+
+void ModelManagerViewModel::setDownloadingEnhancement(std::optional<VornPolishModelChoice> choice) {
+  if (downloadingEnhancement_ == choice) return;
+  downloadingEnhancement_ = choice;
+  emit downloadingEnhancementChanged();
+}
+
+void ModelManagerViewModel::setQueuedEnhancement(std::optional<VornPolishModelChoice> choice) {
+  if (queuedEnhancement_ == choice) return;
+  queuedEnhancement_ = choice;
+  emit queuedEnhancementChanged();
+}
+
+void ModelManagerViewModel::setEnhancementDownloadProgress(std::optional<double> progress) {
+  if (enhancementDownloadProgress_ == progress) return;
+  enhancementDownloadProgress_ = progress;
+  emit enhancementDownloadProgressChanged();
+}
+
+void ModelManagerViewModel::setVerifyingEnhancement(bool verifying) {
+  if (isVerifyingEnhancement_ == verifying) return;
+  isVerifyingEnhancement_ = verifying;
+  emit isVerifyingEnhancementChanged();
+}
+
+bool ModelManagerViewModel::isDownloadingEnhancement(VornPolishModelChoice choice) const {
+  return downloadingEnhancement_ == choice;
+}
+
+bool ModelManagerViewModel::isEnhancementInstalled(VornPolishModelChoice choice) const {
+  const PinnedModelSet* bundle = formattingBundle(choice);
+  const auto folder = modelsDirectory();
+  // A partial download is no model: every pinned file must be there at its size.
+  return bundle && folder && bundle->isInstalled(*folder);
+}
+
+bool ModelManagerViewModel::isFormattingInstalled(VornPolishModelChoice choice) const {
+  const PinnedModelSet* bundle = formattingBundle(choice);
+  return bundle && runsOnThisComputer(bundle->id) && isEnhancementInstalled(choice);
+}
+
+void ModelManagerViewModel::downloadEnhancement(VornPolishModelChoice choice) {
+  const PinnedModelSet* bundle = formattingBundle(choice);
+  if (!bundle) return;
+  // Nobody fetches a model this computer cannot run.
+  if (!runsOnThisComputer(bundle->id)) {
+    setErrorMessage(unsupportedReason(bundle->id));
+    return;
+  }
+  const bool free = engineDownloadSlots_.empty() && !vornPolishDownloadTask_;
+  if (!free) {
+    if (downloadingEnhancement_ == choice) return;
+    setQueuedEnhancement(choice);
+    return;
+  }
+  setQueuedEnhancement(std::nullopt);
+  setErrorMessage(std::nullopt);
+  setVerifyingEnhancement(false);
+  setDownloadingEnhancement(choice);
+  setEnhancementDownloadProgress(0.0);
+  const QUuid downloadID = QUuid::createUuid();
+  vornPolishDownloadID_ = downloadID;
+  auto stop = std::make_shared<std::stop_source>();
+  vornPolishDownloadTask_ = stop;
+
+  QPointer<ModelManagerViewModel> self(this);
+  const auto folder = dependencies_.locations ? VerifiedModelCatalog::modelsDirectory(*dependencies_.locations)
+                                              : Expected<QString, FileSystemError>(unexpected(FileSystemError{
+                                                    FileSystemError::Kind::notFound, tr("No models folder is set.")}));
+  if (!folder) {
+    QMetaObject::invokeMethod(
+        this,
+        [self, downloadID, failure = DownloadFailure{folder.error()}] {
+          if (self) self->finishEnhancementDownload(downloadID, Status<DownloadFailure>(unexpected(failure)));
+        },
+        Qt::QueuedConnection);
+    return;
+  }
+  auto progress = [self, downloadID](ModelSetProgress report) {
+    QMetaObject::invokeMethod(
+        qApp,
+        [self, downloadID, report] {
+          if (self) self->applyEnhancementProgress(downloadID, report);
+        },
+        Qt::QueuedConnection);
+  };
+  auto running = ModelSetDownloader(dependencies_.downloader, dependencies_.setFileDownload)
+                     .download(*bundle, *folder, std::move(progress), stop->get_token());
+  keepUntilFinished(stop, QFuture<void>(running));
+  running.then(this, [self, downloadID](const Status<DownloadFailure>& result) {
+        if (self) self->finishEnhancementDownload(downloadID, result);
+      });
+}
+
+void ModelManagerViewModel::applyEnhancementProgress(const QUuid& downloadID, ModelSetProgress progress) {
+  if (vornPolishDownloadID_ != downloadID) return;
+  setVerifyingEnhancement(progress.verifying);
+  setEnhancementDownloadProgress(progress.fraction);
+}
+
+void ModelManagerViewModel::finishEnhancementDownload(const QUuid& downloadID, const Status<DownloadFailure>& result) {
+  // Cancelled or superseded: the later download owns the state.
+  if (vornPolishDownloadID_ != downloadID) return;
+  if (!result && !std::holds_alternative<DownloadCancelled>(result.error())) setErrorMessage(description(result.error()));
+  setDownloadingEnhancement(std::nullopt);
+  vornPolishDownloadID_.reset();
+  vornPolishDownloadTask_.reset();
+  setVerifyingEnhancement(false);
+  refreshLocalInventory();
+  startQueuedEnhancementIfPossible();
+}
+
+void ModelManagerViewModel::startQueuedEnhancementIfPossible() {
+  if (!engineDownloadSlots_.empty() || vornPolishDownloadTask_) return;
+  if (!queuedEnhancement_) return;
+  const VornPolishModelChoice next = *queuedEnhancement_;
+  setQueuedEnhancement(std::nullopt);
+  downloadEnhancement(next);
+}
+
+void ModelManagerViewModel::cancelEnhancementDownload(std::optional<VornPolishModelChoice> choice) {
+  if (!choice) {
+    setQueuedEnhancement(std::nullopt);
+  } else if (queuedEnhancement_ == choice) {
+    // Only the waiting one is withdrawn; the running download goes on.
+    setQueuedEnhancement(std::nullopt);
+    return;
+  } else if (!isDownloadingEnhancement(*choice)) {
+    return;
+  }
+  // The id goes first, so the cancelled run's late reports and completion find it changed.
+  vornPolishDownloadID_.reset();
+  if (vornPolishDownloadTask_) vornPolishDownloadTask_->request_stop();
+  vornPolishDownloadTask_.reset();
+  setDownloadingEnhancement(std::nullopt);
+  setVerifyingEnhancement(false);
+  setEnhancementDownloadProgress(std::nullopt);
+  startQueuedEnhancementIfPossible();
+}
+
+void ModelManagerViewModel::cancelDownload() {
+  setErrorMessage(std::nullopt);
+  setPendingEngineSelectionID(std::nullopt);
+  setQueuedEnhancement(std::nullopt);
+  setVerifyingEnhancement(false);
+  for (auto& [id, slot] : engineDownloadSlots_) slot.stop->request_stop();
+  engineDownloadSlots_.clear();
+  if (!engineDownloadStates_.empty()) {
+    engineDownloadStates_.clear();
+    emit engineDownloadStatesChanged();
+  }
+  if (vornPolishDownloadTask_) vornPolishDownloadTask_->request_stop();
+  vornPolishDownloadTask_.reset();
+  vornPolishDownloadID_.reset();
+  setDownloadingEnhancement(std::nullopt);
+  setEnhancementDownloadProgress(std::nullopt);
+}
+
+void ModelManagerViewModel::downloadCard(const QString& id) {
+  if (const auto choice = formattingChoice(id)) {
+    downloadEnhancement(*choice);
+  } else if (const VerifiedEngine* engine = catalogueEngine(EngineIdentifiers::canonical(id))) {
+    downloadEngine(*engine, false);
+  }
+}
+
+void ModelManagerViewModel::cancelCardDownload(const QString& id) {
+  if (const auto choice = formattingChoice(id)) {
+    cancelEnhancementDownload(*choice);
+  } else {
+    cancelEngineDownload(id);
+  }
+}
+
+bool ModelManagerViewModel::isDownloadingCard(const QString& id) const {
+  if (const auto choice = formattingChoice(id)) return isDownloadingEnhancement(*choice);
+  return isDownloadingEngine(id);
+}
+
+}  // namespace pellumar::app

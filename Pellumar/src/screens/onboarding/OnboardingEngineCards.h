@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "screens/models/ModelBrand.h"
+#include "screens/onboarding/OnboardingCardFooter.h"
+#include "pellumar/core/catalog/VerifiedEngineCatalog.h"
+
+// What the speech-engine step of the first run says about an engine: its mark, its title and its
+// one-line description, the text of its download button, and the footer its card shows now.
+namespace pellumar::app::OnboardingEngineCards {
+
+// The brand mark of the engine, or none where the card draws a plain symbol.
+std::optional<ModelBrand> brand(const QString& engineID);
+// The fixed title of a few engines, else the catalogue entry's name, else the identifier itself.
+QString name(const QString& engineID, const std::optional<VerifiedEngine>& entry);
+QString detail(const QString& engineID);
+// "Download · <size>", or "Download" when the size is not known.
+QString downloadLabel(std::optional<qint64> bytes);
+
+// What decides a card's footer, read from the model manager and the first run at one moment.
+struct FooterInputs {
+  // The engine's running download: its progress and whether it is being verified.
+  std::optional<double> downloadProgress;
+  bool isDownloading = false;
+  bool isVerifying = false;
+  bool isChosen = false;
+  bool isPreparing = false;
+  bool isReady = false;
+  bool isInstalled = false;
+  std::optional<qint64> sizeBytes;
+};
+
+// The first matching row decides: a download under way, "Preparing…" or "Ready" for the chosen
+// engine, a download button for an engine not on this computer, otherwise "Use this engine".
+OnboardingCardFooter footer(const FooterInputs& inputs);
+
+}  // namespace pellumar::app::OnboardingEngineCards

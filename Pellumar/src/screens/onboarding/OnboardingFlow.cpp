@@ -1,0 +1,217 @@
+#include "screens/onboarding/OnboardingFlow.h"
+
+#include "screens/onboarding/OnboardingFlowPreferences.h"
+#include "pellumar/core/text/TranscriptFormattingPreferences.h"
+#include "pellumar/core/engine/EngineIdentifiers.h"
+#include "pellumar/core/onboarding/OnboardingSetup.h"
+
+namespace pellumar::app {
+
+using Step = OnboardingStep;
+using OnboardingSteps::isAtOrAfter;
+
+OnboardingFlow::OnboardingFlow(Sources sources, OnboardingViewModel& onboarding, SettingsStore& standard,
+                               SettingsStore& identity)
+    : sources_(std::move(sources)), onboarding_(onboarding), standard_(standard), identity_(identity) {}
+
+void OnboardingFlow::appear() {
+  step_ = OnboardingFlowPreferences::savedStep(standard_);
+  refreshFormattingAvailability();
+  if (const auto corrected = correction()) step_ = *corrected;
+}
+
+std::optional<OnboardingStep> OnboardingFlow::correction() const {
+  if (isAtOrAfter(step_, Step::shortcut) && !(sources_.microphoneAllowed() && sources_.accessibilityAllowed()))
+    return Step::permissions;
+  if (isAtOrAfter(step_, Step::formatting)) {
+    const auto selected = sources_.selectedEngineID();
+    const QString chosen = chosenEngineID();
+    if (!selected || *selected != chosen || !sources_.installedEngineIDs().contains(chosen)) return Step::model;
+  }
+  if (isAtOrAfter(step_, Step::hud) && !isFormattingReady(sources_.selectedEnhancement())) return Step::formatting;
+  return std::nullopt;
+}
+
+void OnboardingFlow::disappear() {
+  sources_.cancelShortcutCapture();
+  onboarding_.hideTest();
+}
+
+bool OnboardingFlow::canContinue() const {
+  if (sources_.isBusy() || sources_.isListening()) return false;
+  switch (step_) {
+    case Step::permissions: return sources_.microphoneAllowed() && sources_.accessibilityAllowed();
+    case Step::shortcut: return sources_.shortcutsSettled();
+    case Step::model: return hasReadySpeechEngine();
+    case Step::formatting: return isFormattingReady(sources_.selectedEnhancement());
+    case Step::welcome:
+    case Step::language:
+    case Step::hud:
+    case Step::test: return true;
+  }
+  return false;
+}
+
+void OnboardingFlow::move(int delta) {
+  sources_.cancelShortcutCapture();
+  step_ = OnboardingSteps::moved(step_, delta);
+  OnboardingFlowPreferences::saveStep(step_, standard_);
+}
+
+void OnboardingFlow::continueForward() {
+  if (!canContinue()) return;
+  if (step_ == Step::formatting) {
+    refreshFormattingAvailability();
+    if (!isFormattingReady(sources_.selectedEnhancement())) return;
+    OnboardingFlowPreferences::saveSmartFormattingUnlessChosen(identity_);
+  }
+  if (step_ == Step::test) return finish();
+  move(+1);
+}
+
+void OnboardingFlow::finish() {
+  OnboardingFlowPreferences::finish(standard_, identity_);
+  onboarding_.hideTest();
+  onboarding_.setPresented(false);
+}
+
+QStringList OnboardingFlow::offeredEngineIDs() const {
+  const QString intended = OnboardingFlowPreferences::intendedEngineID(standard_);
+  const std::optional<QString> retained =
+      intended == EngineIdentifiers::parakeetUnified ? std::optional<QString>(intended) : sources_.selectedEngineID();
+  const LanguageProfile profile = sources_.languageProfile();
+  const HardwareProfile hardware = sources_.hardware();
+  const QSet<QString> systemSpeech = sources_.systemSpeechLanguages();
+  const QStringList recommended = OnboardingSetup::offeredEngineIDs(profile, systemSpeech, hardware, retained);
+  const auto runnable = sources_.runnableEngines();
+  if (!runnable) return recommended;
+  const QStringList installed = OnboardingSetup::offeredEngineIDs(profile, systemSpeech, hardware, retained, *runnable);
+  const QStringList downloadable = sources_.downloadableEngineIDs();
+  // What can serve the profile here: the installed engines that are available, then those that
+  // become so with a download. An unavailable engine is offered only when nothing else is.
+  QStringList usable;
+  for (const QString& id : installed) {
+    if (sources_.engineAvailable(id).value_or(true)) usable << id;
+  }
+  for (const QString& id : downloadable) {
+    if (!usable.contains(id)) usable << id;
+  }
+  if (usable.isEmpty()) return installed;
+  if (downloadable.isEmpty() && usable == installed) return installed;
+  QStringList offered;
+  for (const QString& id : recommended) {
+    if (usable.contains(id)) offered << id;
+  }
+  return offered.isEmpty() ? usable.mid(0, 3) : offered;
+}
+
+QString OnboardingFlow::chosenEngineID() const {
+  const QStringList offered = offeredEngineIDs();
+  const QString intended = OnboardingFlowPreferences::intendedEngineID(standard_);
+  if (!intended.isEmpty() && offered.contains(intended)) return intended;
+  const auto selected = sources_.selectedEngineID();
+  if (selected && offered.contains(*selected)) return *selected;
+  return offered.value(0);
+}
+
+bool OnboardingFlow::hasReadySpeechEngine() const {
+  if (onboarding_.preparedProfile() != sources_.languageProfile()) return false;
+  const QString chosen = chosenEngineID();
+  const auto available = sources_.engineAvailable(chosen);
+  if (!available) return false;
+  return OnboardingSetup::isEngineReady(chosen, sources_.selectedEngineID(), onboarding_.preparedEngineID(),
+                                        sources_.isDownloadingEngine(chosen), *available);
+}
+
+bool OnboardingFlow::isFormattingReady(VornPolishModelChoice choice) const {
+  switch (choice) {
+    case VornPolishModelChoice::vellocOndrel:
+    case VornPolishModelChoice::vellocCavrel: return sources_.isFormattingInstalled(choice);
+    case VornPolishModelChoice::appleIntelligence: return systemModel_ == LocalIntelligenceAvailability::available;
+    case VornPolishModelChoice::rules: return true;
+    case VornPolishModelChoice::vornPolishV22:
+    case VornPolishModelChoice::vornPolishV22Lite:
+    case VornPolishModelChoice::vornPolishV32:
+    case VornPolishModelChoice::qwen3_1_7b:
+    case VornPolishModelChoice::qwen35_2b: return false;
+  }
+  return false;
+}
+
+QString OnboardingFlow::preparationKey() const {
+  const QString chosen = chosenEngineID();
+  const auto selected = sources_.selectedEngineID();
+  const auto flag = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
+  return QStringList{QString::number(OnboardingSteps::rawValue(step_)), sources_.languageProfile().id(), chosen,
+                     selected.value_or(QString()), flag(sources_.installedEngineIDs().contains(chosen)),
+                     flag(sources_.isDownloadingEngine(chosen)), QString::number(preparationRetry_)}
+      .join(QLatin1Char(':'));
+}
+
+void OnboardingFlow::refreshFormattingAvailability() {
+  systemModel_ = sources_.systemModelAvailability();
+  if (!isAtOrAfter(step_, Step::formatting)) return;
+  const VornPolishModelChoice choice = sources_.selectedEnhancement();
+  switch (choice) {
+    case VornPolishModelChoice::vellocOndrel:
+    case VornPolishModelChoice::vellocCavrel:
+    case VornPolishModelChoice::rules: return;
+    case VornPolishModelChoice::appleIntelligence:
+      if (systemModel_ == LocalIntelligenceAvailability::available) return;
+      break;
+    default: break;
+  }
+  sources_.selectEnhancement(VornPolishModelChoice::rules);
+  OnboardingFlowPreferences::saveSmartFormattingUnlessChosen(identity_);
+}
+
+void OnboardingFlow::chooseEngine(const QString& engineID, bool downloadIfNeeded) {
+  OnboardingFlowPreferences::saveIntendedEngineID(engineID, standard_);
+  if (engineID == EngineIdentifiers::appleSpeech) systemSpeechConfirmedProfile_ = sources_.languageProfile();
+  onboarding_.invalidatePreparation();
+  sources_.refreshEngineSelection();
+  sources_.selectEngine(engineID, downloadIfNeeded);
+  ++preparationRetry_;
+}
+
+void OnboardingFlow::modelStepAppeared() {
+  sources_.refreshEngineSelection();
+  const QString chosen = chosenEngineID();
+  OnboardingFlowPreferences::saveIntendedEngineID(chosen, standard_);
+  if (sources_.selectedEngineID() == std::optional<QString>(chosen)) return;
+  // The system speech engine is chosen only by the user's own press.
+  if (chosen == EngineIdentifiers::appleSpeech) return;
+  if (sources_.installedEngineIDs().contains(chosen)) chooseEngine(chosen, false);
+}
+
+void OnboardingFlow::chooseFormatting(VornPolishModelChoice choice) {
+  sources_.selectEnhancement(choice);
+  // A press on a card is the user choosing how text is formatted, right here.
+  TranscriptFormattingPreferences::save(TranscriptFormattingMode::smart, identity_);
+}
+
+void OnboardingFlow::downloadFormatting(VornPolishModelChoice choice) {
+  chooseFormatting(choice);
+  sources_.downloadEnhancement(choice);
+}
+
+void OnboardingFlow::runPreparation(std::stop_token cancellation, std::function<void()> done) {
+  const auto finished = [&done] {
+    if (done) done();
+  };
+  if (step_ != Step::model && step_ != Step::test) return finished();
+  const QString chosen = chosenEngineID();
+  const LanguageProfile profile = sources_.languageProfile();
+  if (step_ == Step::model && chosen == EngineIdentifiers::appleSpeech && systemSpeechConfirmedProfile_ != profile)
+    return finished();
+  const auto selected = sources_.selectedEngineID();
+  if (selected && *selected == chosen && sources_.installedEngineIDs().contains(chosen) &&
+      !sources_.isDownloadingEngine(chosen)) {
+    onboarding_.prepare(chosen, profile, std::move(cancellation), std::move(done));
+    return;
+  }
+  onboarding_.invalidatePreparation();
+  finished();
+}
+
+}  // namespace pellumar::app

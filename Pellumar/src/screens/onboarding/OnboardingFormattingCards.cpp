@@ -1,0 +1,60 @@
+#include "screens/onboarding/OnboardingFormattingCards.h"
+
+#include <QCoreApplication>
+
+#include "screens/onboarding/OnboardingEngineCards.h"
+
+namespace pellumar::app::OnboardingFormattingCards {
+
+namespace {
+QString text(const char* source) { return QCoreApplication::translate("OnboardingScreen", source); }
+using Choice = VornPolishModelChoice;
+}  // namespace
+
+QString onboardingName(VornPolishModelChoice choice) {
+  switch (choice) {
+    case Choice::vornPolishV22: return text("Velloc Yarrik 0.9");
+    case Choice::vornPolishV22Lite: return text("Velloc Yarrik 1.0");
+    case Choice::vornPolishV32: return text("Velloc Morrin 1.0");
+    case Choice::qwen3_1_7b: return text("Qwen3 1.7B");
+    case Choice::qwen35_2b: return text("Qwen 3.5");
+    case Choice::vellocOndrel: return text("Velloc Ondrel");
+    case Choice::vellocCavrel: return text("Velloc Cavrel");
+    case Choice::appleIntelligence: return text("Apple Intelligence");
+    case Choice::rules: return text("Pellumar Rules");
+  }
+  return {};
+}
+
+std::vector<Card> cards(LocalIntelligenceAvailability systemModel) {
+  const QString pellumar = QStringLiteral("Pellumar");
+  std::vector<Card> cards{
+      {Choice::rules, QStringLiteral("bolt.fill"), std::nullopt, onboardingName(Choice::rules), pellumar,
+       text("Recommended"), QStringLiteral("accent"),
+       text("Fastest. Fillers out, numbers, dates and prices written properly. No model in memory.")},
+      {Choice::vellocOndrel, QStringLiteral("wand.and.stars"), ModelBrand::ondrel, onboardingName(Choice::vellocOndrel),
+       pellumar, std::nullopt, QStringLiteral("neutral"),
+       text("Adds punctuation and capitalization to English dictation and removes fillers.")},
+      {Choice::vellocCavrel, QStringLiteral("wand.and.stars"), ModelBrand::cavrel, onboardingName(Choice::vellocCavrel),
+       pellumar, std::nullopt, QStringLiteral("neutral"), text("Keeps more of your words when polishing longer English dictation.")},
+  };
+  if (systemModel == LocalIntelligenceAvailability::available) {
+    cards.push_back({Choice::appleIntelligence, QStringLiteral("apple.intelligence"), ModelBrand::apple,
+                     onboardingName(Choice::appleIntelligence), text("Apple"), text("Built in"),
+                     QStringLiteral("success"), text("The on-device model of this computer. Nothing to download.")});
+  }
+  return cards;
+}
+
+OnboardingCardFooter footer(const FooterInputs& in) {
+  using Kind = OnboardingCardFooter::Kind;
+  if (in.choice == Choice::rules || in.choice == Choice::appleIntelligence)
+    return {Kind::ready, text("Ready"), std::nullopt};
+  if (in.downloading == in.choice)
+    return {Kind::downloadStatus, in.isVerifying ? text("Verifying…") : text("Downloading…"), in.progress.value_or(0.0)};
+  if (in.queued == in.choice) return {Kind::downloadStatus, text("Waiting for another download…"), std::nullopt};
+  if (in.isReady) return {Kind::ready, text("Ready"), std::nullopt};
+  return {Kind::download, OnboardingEngineCards::downloadLabel(in.bundleBytes), std::nullopt};
+}
+
+}  // namespace pellumar::app::OnboardingFormattingCards

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "screens/models/ModelBrand.h"
+#include "screens/onboarding/OnboardingCardFooter.h"
+#include "pellumar/core/catalog/VornPolishModelChoice.h"
+#include "pellumar/core/engine/LocalIntelligenceError.h"
+
+// What the formatting step of the first run offers and what each card's footer shows.
+namespace pellumar::app::OnboardingFormattingCards {
+
+// The name the first run gives a formatting choice.
+QString onboardingName(VornPolishModelChoice choice);
+
+// One card as the step draws it; the footer is decided separately because it changes with downloads.
+struct Card {
+  VornPolishModelChoice choice;
+  QString icon;
+  std::optional<ModelBrand> brand;
+  QString title;
+  QString maker;
+  std::optional<QString> badge;
+  // "accent" or "success".
+  QString badgeKind;
+  QString detail;
+};
+
+// The rules, the two taggers, and the system model only while it is available.
+std::vector<Card> cards(LocalIntelligenceAvailability systemModel);
+
+struct FooterInputs {
+  VornPolishModelChoice choice = VornPolishModelChoice::rules;
+  std::optional<VornPolishModelChoice> downloading;
+  std::optional<VornPolishModelChoice> queued;
+  bool isVerifying = false;
+  std::optional<double> progress;
+  bool isReady = false;
+  // The pinned bundle's size; none for a choice without files.
+  std::optional<qint64> bundleBytes;
+};
+
+// The rules and the system model are always "Ready"; a tagger shows its download under way, its
+// wait behind another download, "Ready" once installed, or its download button.
+OnboardingCardFooter footer(const FooterInputs& inputs);
+
+}  // namespace pellumar::app::OnboardingFormattingCards

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "shell/app/HUDNotice.h"
+#include "pellumar/core/dictation/DictationPhase.h"
+
+namespace pellumar::app {
+
+// The range of widths a capsule may take.
+struct WidthRange {
+  double minimum = 0;
+  double maximum = 0;
+
+  double clamp(double value) const;
+  friend bool operator==(const WidthRange&, const WidthRange&) = default;
+};
+
+// What decides the capsule's width. Text widths are measured by the caller in the overlay's fonts
+// (the notice in 12.5 pt semibold, the last five live words in 12 pt medium), so this stays pure.
+struct CapsuleWidthInputs {
+  DictationPhase::Kind phase = DictationPhase::Kind::idle;
+  // The width of `noticeText` of the notice shown, when there is one.
+  std::optional<double> noticeTextWidth;
+  bool errorIsNoSpeech = false;
+  // The stored dot style's raw value; anything unrecognised draws as "strands".
+  QString dotStyle;
+  bool livePreviewEnabled = false;
+  bool transcriptIsEmpty = true;
+  double lastWordsTextWidth = 0;
+  // The width published by the last placement, which live words never shrink while listening.
+  double currentCapsuleWidth = 0;
+};
+
+// The chosen width and, when the live words chose it, the range later words are sized within.
+struct CapsuleWidth {
+  double width = 0;
+  std::optional<WidthRange> liveWidthBounds;
+};
+
+namespace CapsuleWidths {
+
+// The notice's badge, title and detail, the absent ones left out, three spaces apart.
+QString noticeText(const HUDNotice& notice);
+// Only at idle with a notice.
+std::optional<double> noticeWidth(const CapsuleWidthInputs& inputs, const WidthRange& range);
+// Only for the no-speech error: the width of its one-line dot lettering on a plate of that height.
+std::optional<double> noSpeechWidth(const CapsuleWidthInputs& inputs, double plateHeight, const WidthRange& range);
+double liveHUDWidth(const CapsuleWidthInputs& inputs, const WidthRange& range);
+// The notice first, then the no-speech message, then the live words.
+CapsuleWidth choose(const CapsuleWidthInputs& inputs, double plateHeight, const WidthRange& range);
+
+}  // namespace CapsuleWidths
+
+}  // namespace pellumar::app

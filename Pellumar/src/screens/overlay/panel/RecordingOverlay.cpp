@@ -1,0 +1,41 @@
+#include "screens/overlay/panel/RecordingOverlay.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+
+#include "screens/overlay/panel/OverlayScreens.h"
+
+namespace pellumar::app {
+
+RecordingOverlay::RecordingOverlay(Services services, OverlayKind kind, bool reduceMotion, QObject* content,
+                                   QObject* parent)
+    : QObject(parent),
+      model_(std::make_unique<OverlayPanelModel>(services.state, kind, reduceMotion)),
+      panel_(std::make_unique<OverlayHUDPanel>(model_.get(), content)),
+      desktop_(platform::makeOverlayDesktop()),
+      focus_(std::make_unique<ThreadedFocusedWindowQuery>(platform::makeFocusedWindowProbe())) {
+  controller_ = std::make_unique<OverlayPanelController>(
+      OverlayPanelController::Services{services.state, services.defaults, services.clock, *panel_, *desktop_, *focus_,
+                                       [housings = services.cameraHousings] { return readOverlayScreens(housings); },
+                                       std::move(services.frontmostProcess), &RecordingOverlay::measure,
+                                       std::move(services.restoreTargetFocus)},
+      kind, reduceMotion);
+  connect(controller_.get(), &OverlayPanelController::onScreenChanged, model_.get(), &OverlayPanelModel::setOnScreen);
+  connect(panel_.get(), &OverlayHUDPanel::mapped, controller_.get(), &OverlayPanelController::panelMapped);
+}
+
+RecordingOverlay::~RecordingOverlay() {
+  // The controller drives the panel and the desktop: it goes first.
+  controller_.reset();
+}
+
+double RecordingOverlay::measure(const QString& text, OverlayPanelController::TextStyle style) {
+  QFont font = QGuiApplication::font();
+  const bool notice = style == OverlayPanelController::TextStyle::notice;
+  font.setPointSizeF(notice ? 12.5 : 12);
+  font.setWeight(notice ? QFont::DemiBold : QFont::Medium);
+  return QFontMetricsF(font).horizontalAdvance(text);
+}
+
+}  // namespace pellumar::app

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "shell/app/AppState.h"
+#include "flow/dictation/DictationClock.h"
+#include "screens/overlay/OverlayKind.h"
+#include "screens/overlay/panel/FocusedWindowQuery.h"
+#include "screens/overlay/panel/OverlayHUDPanel.h"
+#include "screens/overlay/panel/OverlayPanelController.h"
+#include "screens/overlay/panel/OverlayPanelModel.h"
+#include "screens/overlay/panel/OverlayScreens.h"
+#include "pellumar/platform/overlay/OverlayDesktop.h"
+
+namespace pellumar {
+class SettingsStore;
+}
+
+namespace pellumar::app {
+
+// The recording overlay as the application builds it: the panel on this desktop with its QML
+// root, the window manager's side, the focused-window query and the controller over them. Built
+// anew when the overlay's reduce-motion setting changes. Main thread.
+class RecordingOverlay final : public QObject {
+ public:
+  struct Services {
+    AppState& state;
+    const SettingsStore& defaults;
+    DictationClock& clock;
+    std::function<std::optional<qint64>()> frontmostProcess;
+    std::function<void(std::optional<qint64>)> restoreTargetFocus;
+    // The camera housing each screen reports.
+    ScreenCameraHousingSource cameraHousings = noScreenCameraHousing;
+  };
+
+  // `content` is the view state the root item draws (it outlives the overlay).
+  RecordingOverlay(Services services, OverlayKind kind, bool reduceMotion, QObject* content,
+                   QObject* parent = nullptr);
+  ~RecordingOverlay() override;
+
+  OverlayPanelController& controller() { return *controller_; }
+  OverlayHUDPanel& panel() { return *panel_; }
+
+  // The width of a text in the overlay's fonts, in points.
+  static double measure(const QString& text, OverlayPanelController::TextStyle style);
+
+ private:
+  std::unique_ptr<OverlayPanelModel> model_;
+  std::unique_ptr<OverlayHUDPanel> panel_;
+  std::unique_ptr<platform::OverlayDesktop> desktop_;
+  std::unique_ptr<ThreadedFocusedWindowQuery> focus_;
+  std::unique_ptr<OverlayPanelController> controller_;
+};
+
+}  // namespace pellumar::app

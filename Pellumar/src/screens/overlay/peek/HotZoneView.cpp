@@ -1,0 +1,15 @@
+#include "screens/overlay/peek/HotZoneView.h"
+
+namespace pellumar::app {
+
+HotZoneView::HotZoneView(std::unique_ptr<platform::PointerZone> zone, QObject* parent)
+    : QObject(parent), zone_(std::move(zone)) {
+  connect(zone_.get(), &platform::PointerZone::entered, this, [this] {
+    if (onEnter) onEnter();
+  });
+  connect(zone_.get(), &platform::PointerZone::exited, this, [this] {
+    if (onExit) onExit();
+  });
+}
+
+}  // namespace pellumar::app

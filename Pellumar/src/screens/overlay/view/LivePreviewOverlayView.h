@@ -1,0 +1,234 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QSizeF>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "shell/app/AppState.h"
+#include "flow/dictation/DictationClock.h"
+#include "screens/overlay/OverlayKind.h"
+#include "screens/overlay/view/OverlayContent.h"
+#include "screens/overlay/view/OverlaySurface.h"
+
+namespace pellumar {
+class SettingsStore;
+}
+
+namespace pellumar::app {
+
+// The recording overlay's view state: which surface it draws, the phase it shows (which follows
+// the application's but keeps the last picture while the overlay hides), what stands inside the
+// surface and on the dot plate, and the steps of its animations. Main thread only; the overlay's
+// QML reads it through its properties and reports what it laid out and showed.
+class LivePreviewOverlayView final : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QString surface READ surface NOTIFY changed)
+  Q_PROPERTY(bool shown READ shown NOTIFY changed)
+  Q_PROPERTY(bool reducedMotion READ reducedMotion NOTIFY changed)
+  Q_PROPERTY(bool isNotchHUD READ isNotchHUD NOTIFY changed)
+  Q_PROPERTY(QString kind READ kindName CONSTANT)
+  Q_PROPERTY(QString displayedPhase READ displayedPhaseName NOTIFY changed)
+  Q_PROPERTY(bool phaseAnimated READ phaseAnimated NOTIFY changed)
+  Q_PROPERTY(QString contentKind READ contentKind NOTIFY changed)
+  Q_PROPERTY(QString contentIdentity READ contentIdentity NOTIFY changed)
+  Q_PROPERTY(QString accessibleName READ accessibleName NOTIFY changed)
+  Q_PROPERTY(QString accessibleValue READ accessibleValue NOTIFY changed)
+  Q_PROPERTY(bool plateShown READ plateShown NOTIFY changed)
+  Q_PROPERTY(QString plateMode READ plateModeName NOTIFY changed)
+  Q_PROPERTY(QString plateMessage READ plateMessage NOTIFY changed)
+  Q_PROPERTY(bool plateActive READ plateActive NOTIFY changed)
+  Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
+  Q_PROPERTY(QString statusTint READ statusTint NOTIFY changed)
+  Q_PROPERTY(bool statusPulses READ statusPulses NOTIFY changed)
+  Q_PROPERTY(bool showsWorkingStrip READ showsWorkingStrip NOTIFY changed)
+  Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
+  Q_PROPERTY(int errorLineCount READ errorLineCount CONSTANT)
+  Q_PROPERTY(QString noticeBadge READ noticeBadge NOTIFY changed)
+  Q_PROPERTY(QString noticeTitle READ noticeTitle NOTIFY changed)
+  Q_PROPERTY(QString noticeDetail READ noticeDetail NOTIFY changed)
+  Q_PROPERTY(QString listeningLead READ listeningLead NOTIFY changed)
+  Q_PROPERTY(QString listeningHint READ listeningHint NOTIFY changed)
+  Q_PROPERTY(QString liveTranscript READ liveTranscript NOTIFY changed)
+  Q_PROPERTY(bool showsLanguageBadge READ showsLanguageBadge NOTIFY changed)
+  Q_PROPERTY(QString badgeText READ badgeText NOTIFY changed)
+  Q_PROPERTY(QString badgeAccessibleName READ badgeAccessibleName NOTIFY changed)
+  Q_PROPERTY(QString reviewDraft READ reviewDraft WRITE setReviewDraft NOTIFY changed)
+  Q_PROPERTY(bool reviewAppeared READ reviewAppeared NOTIFY changed)
+  Q_PROPERTY(bool reviewActionsAppeared READ reviewActionsAppeared NOTIFY changed)
+  Q_PROPERTY(bool reviewFieldFocused READ reviewFieldFocused NOTIFY changed)
+  Q_PROPERTY(bool hasLastDictation READ hasLastDictation NOTIFY changed)
+  Q_PROPERTY(QString lastDictationText READ lastDictationText NOTIFY changed)
+  Q_PROPERTY(QString lastDictationCaption READ lastDictationCaption NOTIFY changed)
+  Q_PROPERTY(bool copiedLastDictation READ copiedLastDictation NOTIFY changed)
+  Q_PROPERTY(double housingWidth READ housingWidth NOTIFY changed)
+  Q_PROPERTY(double housingHeight READ housingHeight NOTIFY changed)
+  Q_PROPERTY(double islandGrow READ islandGrow NOTIFY changed)
+  Q_PROPERTY(double islandField READ islandField NOTIFY changed)
+  Q_PROPERTY(QString islandAnimation READ islandAnimation NOTIFY changed)
+  Q_PROPERTY(double capsuleWidth READ capsuleWidth NOTIFY changed)
+  Q_PROPERTY(double floatingWidth READ floatingWidth NOTIFY changed)
+  Q_PROPERTY(double floatingFullWidth READ floatingFullWidth NOTIFY changed)
+  Q_PROPERTY(double floatingHeight READ floatingHeight NOTIFY changed)
+  Q_PROPERTY(double floatingRadius READ floatingRadius NOTIFY changed)
+  Q_PROPERTY(bool floatingCardOpen READ floatingCardOpen NOTIFY changed)
+  Q_PROPERTY(bool floatingCardAnimated READ floatingCardAnimated NOTIFY changed)
+  Q_PROPERTY(bool floatingGrownAnimated READ floatingGrownAnimated NOTIFY changed)
+  Q_PROPERTY(QString floatingPosition READ floatingPosition NOTIFY changed)
+  Q_PROPERTY(QObject* audioLevel READ audioLevel CONSTANT)
+
+ public:
+  // What the overlay's buttons do. `copyLastDictation` answers whether the clipboard now holds
+  // the last dictation's text.
+  struct Actions {
+    std::function<void()> confirmReview = [] {};
+    std::function<void()> discardReview = [] {};
+    std::function<bool()> copyLastDictation = [] { return false; };
+    std::function<void()> pasteLastDictation = [] {};
+  };
+  struct Inputs {
+    OverlayKind kind = OverlayKind::livePreviewPill;
+    // The overlay's own setting as loaded when the overlay was built, and the desktop's.
+    bool reduceMotion = false;
+    bool systemReduceMotion = false;
+  };
+
+  // `identityDefaults` holds the overlay's style and the bar size, read at every evaluation.
+  LivePreviewOverlayView(AppState& state, const SettingsStore& identityDefaults, DictationClock& clock,
+                         Inputs inputs, Actions actions, QObject* parent = nullptr);
+  ~LivePreviewOverlayView() override;
+
+  OverlaySurface surfaceKind() const { return surface_; }
+  const DictationPhase& displayed() const { return displayedPhase_; }
+  OverlayContentInputs contentInputs() const;
+
+  QString surface() const;
+  bool shown() const { return state_.overlayVisible(); }
+  bool reducedMotion() const { return inputs_.reduceMotion || inputs_.systemReduceMotion; }
+  bool isNotchHUD() const;
+  QString kindName() const;
+  QString displayedPhaseName() const;
+  bool phaseAnimated() const { return phaseAnimated_; }
+  QString contentKind() const;
+  QString contentIdentity() const { return OverlayContent::contentIdentity(contentInputs()); }
+  QString accessibleName() const;
+  QString accessibleValue() const;
+  bool plateShown() const { return plateMode().has_value(); }
+  std::optional<VornDotMatrixMode> plateMode() const { return OverlayContent::plateMode(contentInputs()); }
+  QString plateModeName() const;
+  QString plateMessage() const { return OverlayContent::plateMessage(contentInputs()).value_or(QString()); }
+  bool plateActive() const { return displayedPhase_.kind != DictationPhase::Kind::idle; }
+  QString statusText() const { return OverlayContent::status(contentInputs()).text; }
+  QString statusTint() const { return OverlayContent::status(contentInputs()).tint; }
+  bool statusPulses() const { return OverlayContent::status(contentInputs()).pulses && !reducedMotion(); }
+  bool showsWorkingStrip() const { return state_.phase().kind == DictationPhase::Kind::transcribing; }
+  QString errorMessage() const { return displayedPhase_.message; }
+  int errorLineCount() const { return OverlayKinds::lineCount(inputs_.kind); }
+  QString noticeBadge() const;
+  QString noticeTitle() const;
+  QString noticeDetail() const;
+  QString listeningLead() const;
+  QString listeningHint() const { return state_.listeningHint().value_or(QString()); }
+  QString liveTranscript() const { return state_.liveTranscriptPreview(); }
+  bool showsLanguageBadge() const;
+  QString badgeText() const;
+  QString badgeAccessibleName() const;
+  QString reviewDraft() const { return state_.reviewDraft(); }
+  void setReviewDraft(const QString& text);
+  bool reviewAppeared() const { return reviewAppeared_; }
+  bool reviewActionsAppeared() const { return reviewActionsAppeared_; }
+  bool reviewFieldFocused() const { return reviewFieldFocused_; }
+  bool hasLastDictation() const { return state_.lastDictation().has_value(); }
+  QString lastDictationText() const;
+  QString lastDictationCaption() const { return caption_; }
+  bool copiedLastDictation() const { return copiedLastDictation_; }
+  std::optional<QSizeF> cameraHousing() const { return state_.overlayCameraHousing(); }
+  double housingWidth() const { return cameraHousing().value_or(QSizeF()).width(); }
+  double housingHeight() const { return cameraHousing().value_or(QSizeF()).height(); }
+  double islandGrow() const { return islandGrow_; }
+  double islandField() const { return islandField_; }
+  // "none" (jump), "spring" (opening) or "exit" (closing): how the last island change moves.
+  QString islandAnimation() const { return islandAnimation_; }
+  double capsuleWidth() const { return state_.hudCapsuleWidth(); }
+  FloatingCapsuleSize floatingSize() const;
+  // -1 stands for no fixed width.
+  double floatingWidth() const { return floatingSize().width.value_or(-1); }
+  double floatingFullWidth() const { return floatingSize().fullWidth.value_or(-1); }
+  double floatingHeight() const { return floatingSize().height; }
+  double floatingRadius() const { return floatingSize().cornerRadius; }
+  bool floatingCardOpen() const { return floatingCardOpen_; }
+  bool floatingCardAnimated() const { return floatingCardAnimated_; }
+  bool floatingGrown() const { return floatingGrown_; }
+  bool floatingGrownAnimated() const { return floatingGrownAnimated_; }
+  QString floatingPosition() const { return state_.floatingHUDPosition(); }
+  QObject* audioLevel() const { return &state_.audioLevel(); }
+
+  // The height the floating capsule has inside the panel, measured by the layout.
+  Q_INVOKABLE void setFloatingRoom(double height);
+  // The review column came on screen, or left it.
+  Q_INVOKABLE void reviewShown();
+  Q_INVOKABLE void reviewHidden();
+  Q_INVOKABLE void confirmReview() { actions_.confirmReview(); }
+  Q_INVOKABLE void discardReview() { actions_.discardReview(); }
+  // "Copied" shows only once the clipboard holds the text.
+  Q_INVOKABLE void copyLastDictation();
+  Q_INVOKABLE void pasteLastDictation() { actions_.pasteLastDictation(); }
+  // Re-reads the settings (style and bar size) after they changed.
+  Q_INVOKABLE void settingsChanged() { evaluate(); }
+
+ signals:
+  void changed();
+
+ private:
+  struct Seen {
+    bool overlayVisible = false;
+    std::optional<HUDNotice> hudNotice;
+    bool notchPeekVisible = false;
+    DictationPhase phase;
+    std::optional<LastDictation> lastDictation;
+  };
+
+  void stateChanged();
+  void phaseChanged(const DictationPhase& from, const DictationPhase& to);
+  void showIdleWithoutAnimation();
+  void evaluate();
+  void surfaceAppeared();
+  void moveIsland(bool open);
+  void springFloatingOut();
+  void updateFloatingCard(bool animated);
+  void refreshCaption();
+  VornBarSize barSize() const;
+
+  AppState& state_;
+  const SettingsStore& defaults_;
+  DictationClock& clock_;
+  Inputs inputs_;
+  Actions actions_;
+  Seen seen_;
+  OverlaySurface surface_ = OverlaySurface::flatTab;
+  DictationPhase displayedPhase_;
+  bool phaseAnimated_ = false;
+  double islandGrow_ = 0;
+  double islandField_ = 1;
+  QString islandAnimation_ = QStringLiteral("none");
+  bool floatingCardOpen_ = false;
+  bool floatingCardAnimated_ = false;
+  double floatingRoom_ = 0;
+  bool floatingGrown_ = true;
+  bool floatingGrownAnimated_ = false;
+  bool reviewAppeared_ = false;
+  bool reviewActionsAppeared_ = false;
+  bool reviewFieldFocused_ = false;
+  bool copiedLastDictation_ = false;
+  QString caption_;
+  std::unique_ptr<DictationClock::Scheduled> islandOpening_;
+  std::unique_ptr<DictationClock::Scheduled> floatingGrowth_;
+  std::unique_ptr<DictationClock::Scheduled> reviewHeader_;
+  std::unique_ptr<DictationClock::Scheduled> reviewActions_;
+  std::unique_ptr<DictationClock::Scheduled> reviewFocus_;
+};
+
+}  // namespace pellumar::app

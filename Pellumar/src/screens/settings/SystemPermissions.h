@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "screens/settings/PermissionStatus.h"
+
+namespace pellumar {
+class MicrophoneCatalog;
+}
+namespace pellumar::platform {
+class EventTapService;
+class AccessibilityInsertion;
+}  // namespace pellumar::platform
+
+namespace pellumar::app {
+
+// What the desktop allows this application, asked afresh at each call (the settings poll it once
+// a second while they are open, on the main thread, so every answer is quick).
+class SystemPermissions {
+ public:
+  enum class Panel { microphone, accessibility };
+
+  virtual ~SystemPermissions() = default;
+  // Allowed when the sound server answers and has a source to record from.
+  virtual PermissionStatus microphoneStatus() = 0;
+  // Whether the accessibility bus answers and the display offers the input extension: what
+  // typing into fields and the hold key need.
+  virtual bool isAccessibilityTrusted() = 0;
+  // Opens the desktop's settings panel that turns the permission on; false when this desktop has
+  // none that is known, and the page then says what to turn on.
+  virtual bool openPanel(Panel panel) = 0;
+};
+
+// Over the sound server's catalogue, the accessibility service and the display's input taps;
+// any of them may be absent, which denies what it answers for.
+std::unique_ptr<SystemPermissions> makeDesktopSystemPermissions(std::shared_ptr<MicrophoneCatalog> microphones,
+                                                                std::shared_ptr<platform::EventTapService> eventTaps);
+
+}  // namespace pellumar::app

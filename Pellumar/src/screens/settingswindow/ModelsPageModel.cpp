@@ -1,0 +1,208 @@
+#include "screens/settingswindow/ModelsPageModel.h"
+
+#include <QColor>
+#include <QUrl>
+
+#include "screens/models/ModelBrand.h"
+#include "screens/models/ModelManagerViewModel.h"
+#include "pellumar/core/engine/EngineIdentifiers.h"
+#include "pellumar/core/language/LanguagePreferences.h"
+#include "screens/settings/SettingsViewModel.h"
+
+namespace pellumar::app {
+
+namespace {
+
+QString actionName(ModelRowAction action) {
+  switch (action) {
+    case ModelRowAction::comingSoon:
+      return QStringLiteral("comingSoon");
+    case ModelRowAction::cancel:
+      return QStringLiteral("cancel");
+    case ModelRowAction::active:
+      return QStringLiteral("active");
+    case ModelRowAction::use:
+      return QStringLiteral("use");
+    case ModelRowAction::download:
+      return QStringLiteral("download");
+    case ModelRowAction::unsupported:
+      return QStringLiteral("unsupported");
+  }
+  return QStringLiteral("download");
+}
+
+QVariantList groupList(const ModelSectionContent& section) {
+  QVariantList groups;
+  for (const auto& group : section.groups) {
+    QVariantList rows;
+    for (const auto& row : group.rows) rows.append(ModelsPageModel::rowMap(row));
+    groups.append(QVariantMap{{QStringLiteral("title"), group.title}, {QStringLiteral("rows"), rows}});
+  }
+  return groups;
+}
+
+}  // namespace
+
+ModelsPageModel::ModelsPageModel(SettingsStore& defaults, Actions actions, QObject* parent)
+    : QObject(parent),
+      defaults_(defaults),
+      actions_(std::move(actions)),
+      content_(ModelsPageRules::evaluate(inputs_)),
+      memoryMode_(MemoryModePreferences::load(defaults)) {
+  voiceGroups_ = groupList(content_.voice);
+  formattingGroups_ = groupList(content_.formatting);
+}
+
+std::unique_ptr<ModelsPageModel> ModelsPageModel::forModelManager(ModelManagerViewModel& manager, SettingsStore& defaults,
+                                                                  SettingsViewModel* settings, QObject* parent) {
+  Actions actions;
+  actions.selectEngine = [&manager](const QString& id) { manager.selectEngine(id, true); };
+  actions.cancelDownload = [&manager](const QString& id) { manager.cancelCardDownload(id); };
+  actions.refresh = [&manager] {
+    manager.refreshEngineSelection();
+    manager.refresh();
+  };
+  if (settings) {
+    actions.setLanguageProfile = [settings](const LanguageProfile& profile) { settings->setLanguageProfile(profile); };
+  }
+  auto page = std::make_unique<ModelsPageModel>(defaults, std::move(actions), parent);
+  ModelsPageModel* model = page.get();
+  auto follow = [model, &manager, settings, &defaults] {
+    ModelsPageInputs inputs = inputsOf(manager);
+    inputs.languageProfile = settings ? settings->languageProfile() : LanguagePreferences::load(defaults);
+    model->setInputs(std::move(inputs));
+  };
+  if (settings) QObject::connect(settings, &SettingsViewModel::languageChanged, model, follow);
+  using M = ModelManagerViewModel;
+  for (auto signal : {&M::installedModelIDsChanged, &M::installedEngineIDsChanged, &M::selectedEngineIDChanged,
+                      &M::errorMessageChanged, &M::engineAvailabilitiesChanged, &M::engineDownloadStatesChanged,
+                      &M::selectedEnhancementChanged}) {
+    QObject::connect(&manager, signal, model, follow);
+  }
+  follow();
+  return page;
+}
+
+ModelsPageInputs ModelsPageModel::inputsOf(const ModelManagerViewModel& manager) {
+  ModelsPageInputs inputs;
+  inputs.activeEngineID = manager.activeEngineID();
+  if (inputs.activeEngineID) inputs.activeEngineID = EngineIdentifiers::canonical(*inputs.activeEngineID);
+  inputs.activeEngineDisplayName = manager.activeEngineDisplayName();
+  inputs.installedEngineIDs = manager.installedEngineIDs();
+  inputs.installedModelIDs = manager.installedModelIDs();
+  inputs.downloads = manager.engineDownloadStates();
+  inputs.errorMessage = manager.errorMessage();
+  inputs.selectedEnhancement = manager.selectedEnhancement();
+  inputs.whisperModels = manager.whisperModels();
+  inputs.engines = manager.engines();
+  inputs.hardware = manager.hardware();
+  return inputs;
+}
+
+void ModelsPageModel::setInputs(ModelsPageInputs inputs) {
+  inputs_ = std::move(inputs);
+  content_ = ModelsPageRules::evaluate(inputs_);
+  voiceGroups_ = groupList(content_.voice);
+  formattingGroups_ = groupList(content_.formatting);
+  emit contentChanged();
+}
+
+void ModelsPageModel::choose(const QString& id) {
+  if (actions_.selectEngine) actions_.selectEngine(id);
+}
+
+void ModelsPageModel::cancelDownload(const QString& id) {
+  // Only the pressed row's download: another model downloading or waiting keeps going.
+  if (actions_.cancelDownload) actions_.cancelDownload(id);
+}
+
+void ModelsPageModel::toggle(const QString& id) {
+  expandedID_ = expandedID_ == id ? QString() : id;
+  emit expandedIDChanged();
+}
+
+void ModelsPageModel::setMemoryMode(const QString& rawValue) {
+  const auto mode = MemoryModes::fromString(rawValue);
+  if (!mode) return;
+  MemoryModePreferences::save(*mode, defaults_);
+  if (*mode == memoryMode_) return;
+  memoryMode_ = *mode;
+  emit memoryModeChanged();
+}
+
+void ModelsPageModel::setSpokenLanguage(const QString& option) {
+  if (option == content_.language.spokenLanguage) return;
+  if (actions_.setLanguageProfile) actions_.setLanguageProfile(ModelsPageRules::profileForSpokenLanguage(option));
+}
+
+void ModelsPageModel::setTranslatesToEnglish(bool translates) {
+  if (translates == content_.language.translatesToEnglish) return;
+  if (actions_.setLanguageProfile) {
+    actions_.setLanguageProfile(ModelsPageRules::profileForTranslation(inputs_.languageProfile, translates));
+  }
+}
+
+QVariant ModelsPageModel::recommendation() const {
+  if (!content_.recommendation) return {};
+  const auto& banner = *content_.recommendation;
+  QVariantMap map = ModelBrands::mark(banner.glyph);
+  map.insert(QStringLiteral("cardID"), banner.cardID);
+  map.insert(QStringLiteral("title"), banner.title);
+  map.insert(QStringLiteral("message"), banner.message);
+  return map;
+}
+
+QVariantList ModelsPageModel::spokenLanguageOptions() const {
+  QVariantList options;
+  for (const auto& option : ModelsPageRules::spokenLanguageOptions()) {
+    options.append(QVariantMap{{QStringLiteral("value"), option.value}, {QStringLiteral("title"), option.title}});
+  }
+  return options;
+}
+
+void ModelsPageModel::pageShown() {
+  if (actions_.refresh) actions_.refresh();
+}
+
+QVariant ModelsPageModel::activeRow() const {
+  if (!content_.active) return {};
+  return rowMap(*content_.active);
+}
+
+QVariantList ModelsPageModel::memoryOptions() const {
+  QVariantList options;
+  for (const MemoryMode mode : MemoryModes::allCases) {
+    options.append(QVariantMap{{QStringLiteral("value"), MemoryModes::toString(mode)},
+                               {QStringLiteral("title"), MemoryModes::title(mode)}});
+  }
+  return options;
+}
+
+QVariantMap ModelsPageModel::rowMap(const ModelRowContent& row) {
+  const auto& card = row.card;
+  QVariantMap map = ModelBrands::mark(card.glyph);
+  map.insert({
+      {QStringLiteral("id"), card.id},
+      {QStringLiteral("title"), card.title},
+      {QStringLiteral("summary"), card.summary},
+      {QStringLiteral("facts"), row.facts},
+      // A selected row says "Active" instead.
+      {QStringLiteral("badge"), row.selected ? QString() : card.badge.value_or(QString())},
+      {QStringLiteral("sizeText"), row.sizeText},
+      {QStringLiteral("accuracyFill"), row.accuracyFill.value_or(-1)},
+      {QStringLiteral("speedFill"), row.speedFill.value_or(-1)},
+      {QStringLiteral("qualitySource"), row.qualitySource},
+      {QStringLiteral("qualitySpoken"), row.qualitySpoken},
+      {QStringLiteral("action"), actionName(row.action)},
+      {QStringLiteral("unsupportedReason"), row.unsupportedReason},
+      {QStringLiteral("selected"), row.selected},
+      {QStringLiteral("downloading"), row.downloading},
+      {QStringLiteral("verifying"), row.verifying},
+      {QStringLiteral("progress"), row.progress},
+      {QStringLiteral("benchmarkLine"), row.benchmarkLine},
+      {QStringLiteral("benchmarkSource"), row.benchmarkSource},
+  });
+  return map;
+}
+
+}  // namespace pellumar::app

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <optional>
+
+#include "screens/audiohistory/SaveLocationChooser.h"
+#include "pellumar/core/settings/SettingsStore.h"
+#include "pellumar/platform/insertion/Pasteboard.h"
+#include "screens/sharecard/ShareCardRecords.h"
+#include "screens/sharecard/ShareCardTheme.h"
+#include "screens/sharecard/ShareHighlightCard.h"
+
+namespace pellumar::app {
+
+// The sheet in which the Insights figures of one range become a picture: the card's preview, the
+// theme and chart choices (kept in the standard store as they change), Copy and Save PNG, and the
+// one line that tells the last failure or success. The sheet only reads the figures it is shown
+// with. Every picture is the card rendered anew at 2400 × 1260 pixels. Main thread.
+class ShareHighlightSheet final : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QString subtitle READ subtitle NOTIFY recordsChanged)
+  Q_PROPERTY(QString theme READ themeName NOTIFY choicesChanged)
+  Q_PROPERTY(QString chartStyle READ chartStyleName NOTIFY choicesChanged)
+  // { id, title, background, swatchBorder } per theme, in the order they are offered.
+  Q_PROPERTY(QVariantList themes READ themes CONSTANT)
+  // { tab, title, icon, badge } per chart style, for a segmented control.
+  Q_PROPERTY(QVariantList chartStyles READ chartStyles CONSTANT)
+  Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY messagesChanged)
+  Q_PROPERTY(QString savedMessage READ savedMessage NOTIFY messagesChanged)
+  // The card with the current choices, at full size; the sheet shows it scaled.
+  Q_PROPERTY(QImage preview READ preview NOTIFY previewChanged)
+  Q_PROPERTY(QString previewDescription READ previewDescription NOTIFY recordsChanged)
+
+ public:
+  static constexpr double previewWidth = 700;
+  static constexpr qreal exportScale = 2.0;
+  static inline const QString proposedFileName = QStringLiteral("Pellumar-Highlights.png");
+
+  // Draws the card; a null image is a failed render.
+  using RenderCard = std::function<QImage(const ShareCardSummary&, const ShareCardDetails&, ShareCardTheme,
+                                          ShareCardChartStyle, qreal scale)>;
+
+  struct Services {
+    // Where the two choices live, whatever the identity.
+    SettingsStore& standardStore;
+    // The clipboard a copy goes to; absent: every copy fails.
+    platform::Pasteboard* pasteboard = nullptr;
+    // Asks where to save; absent: nothing is ever saved.
+    ChooseSaveLocation chooseSaveLocation;
+    // The logo, the application icons, today and the locale, asked for at each render.
+    std::function<ShareCardSurroundings()> surroundings;
+    // The card's own drawing when unset.
+    RenderCard render;
+  };
+
+  explicit ShareHighlightSheet(Services services, QObject* parent = nullptr);
+
+  // The sheet is shown anew over these figures: the messages start empty, the choices are the
+  // stored ones.
+  void present(const ShareCardSummary& summary, const ShareCardDetails& details);
+
+  const ShareCardSummary& summary() const { return summary_; }
+  const ShareCardDetails& details() const { return details_; }
+  ShareCardTheme theme() const { return theme_; }
+  ShareCardChartStyle chartStyle() const { return chartStyle_; }
+  QString themeName() const { return toString(theme_); }
+  QString chartStyleName() const { return toString(chartStyle_); }
+  QString subtitle() const;
+  static QVariantList themes();
+  static QVariantList chartStyles();
+  QString errorMessage() const { return errorMessage_.value_or(QString()); }
+  QString savedMessage() const { return savedMessage_.value_or(QString()); }
+  QImage preview() const { return preview_; }
+  QString previewDescription() const;
+
+  // By raw value; a text that names no case changes nothing.
+  Q_INVOKABLE void chooseTheme(const QString& theme);
+  Q_INVOKABLE void chooseChartStyle(const QString& style);
+  Q_INVOKABLE void copyImage();
+  Q_INVOKABLE void savePNG();
+
+  // The card with the current choices as PNG; none, and the render failure shown, when it fails.
+  std::optional<QByteArray> renderPNG();
+
+  static QString renderFailedMessage();
+  static QString copyFailedMessage();
+  static QString copiedMessage();
+  static QString savedFileMessage(const QString& fileName);
+
+ signals:
+  void recordsChanged();
+  void choicesChanged();
+  void messagesChanged();
+  void previewChanged();
+
+ private:
+  void setMessages(std::optional<QString> error, std::optional<QString> saved);
+  void choiceChanged();
+  void refreshPreview();
+  QImage render(qreal scale) const;
+  void write(const QString& path, const QByteArray& png);
+
+  Services services_;
+  ShareCardSummary summary_;
+  ShareCardDetails details_;
+  ShareCardTheme theme_;
+  ShareCardChartStyle chartStyle_;
+  std::optional<QString> errorMessage_;
+  std::optional<QString> savedMessage_;
+  QImage preview_;
+};
+
+}  // namespace pellumar::app

@@ -1,0 +1,281 @@
+#include "screens/shortcuts/ShortcutSettingsModel.h"
+
+#include <QTimer>
+
+namespace pellumar::app {
+
+ShortcutSettingsModel::ShortcutSettingsModel(Initial initial, Delegate delegate, QObject* parent)
+    : QObject(parent),
+      delegate_(std::move(delegate)),
+      shortcuts_{initial.dictation, initial.pasteLast, initial.editSelection, initial.nextLanguage},
+      holdToDictateEnabled_(initial.holdToDictateEnabled),
+      holdKey_(initial.holdKey),
+      mouseTriggerEnabled_(initial.mouseTriggerEnabled),
+      mouseTrigger_(initial.mouseTrigger) {
+  if (!delegate_.schedule) {
+    delegate_.schedule = [this](int delayMs, std::function<void()> work) {
+      QTimer::singleShot(delayMs, this, std::move(work));
+    };
+  }
+}
+
+ShortcutSettingsModel::~ShortcutSettingsModel() {
+  // The live shortcuts must not stay suspended when the screen's model goes away mid-capture.
+  cancelShortcutCapture();
+}
+
+std::optional<ShortcutKind> ShortcutSettingsModel::kindNamed(const QString& name) {
+  for (const auto kind : {ShortcutKind::dictation, ShortcutKind::pasteLast, ShortcutKind::editSelection,
+                          ShortcutKind::nextLanguage}) {
+    if (nameOf(kind) == name) return kind;
+  }
+  return std::nullopt;
+}
+
+QString ShortcutSettingsModel::nameOf(ShortcutKind kind) {
+  switch (kind) {
+    case ShortcutKind::dictation: return QStringLiteral("dictation");
+    case ShortcutKind::pasteLast: return QStringLiteral("pasteLast");
+    case ShortcutKind::editSelection: return QStringLiteral("editSelection");
+    case ShortcutKind::nextLanguage: return QStringLiteral("nextLanguage");
+  }
+  return {};
+}
+
+const HotKeyConfiguration& ShortcutSettingsModel::shortcut(ShortcutKind kind) const {
+  return shortcuts_[static_cast<int>(kind)];
+}
+
+QString ShortcutSettingsModel::holdKeyDescription() const {
+  return HoldKeyChoices::lockStyle(holdKey_, std::nullopt) == HoldKeyLockStyle::doubleTap
+             ? tr("Hold and release, or double-tap to lock")
+             : tr("Hold and release, or tap to lock");
+}
+
+bool ShortcutSettingsModel::beginCapture(const std::function<void()>& setFlag) {
+  if (isCapturingAnyShortcut()) return false;
+  shortcutError_.reset();
+  setFlag();
+  ++captureGeneration_;
+  emit changed();
+  delegate_.shortcutCaptureChanged(true);
+  return true;
+}
+
+void ShortcutSettingsModel::beginShortcutCapture(ShortcutKind target) {
+  beginCapture([this, target] { shortcutTarget_ = target; });
+}
+
+void ShortcutSettingsModel::beginShortcutCapture(const QString& target) {
+  if (const auto kind = kindNamed(target)) beginShortcutCapture(*kind);
+}
+
+void ShortcutSettingsModel::beginHoldKeyCapture() {
+  beginCapture([this] { capturingHoldKey_ = true; });
+}
+
+void ShortcutSettingsModel::beginMouseButtonCapture() {
+  const bool began = beginCapture([this] { capturingMouseButton_ = true; });
+  if (!began) return;
+  delegate_.schedule(mouseCaptureTimeoutMs, [this, generation = captureGeneration_] {
+    if (generation != captureGeneration_ || !capturingMouseButton_) return;
+    endCaptureWithError(mouseTimeoutMessage);
+  });
+}
+
+void ShortcutSettingsModel::cancelShortcutCapture() {
+  const bool ran = isCapturingAnyShortcut();
+  shortcutTarget_.reset();
+  capturingHoldKey_ = false;
+  capturingMouseButton_ = false;
+  // A pending time-out belongs to the capture that just ended.
+  ++captureGeneration_;
+  if (!ran) return;
+  emit changed();
+  delegate_.shortcutCaptureChanged(false);
+}
+
+void ShortcutSettingsModel::toggleCapture(const QString& target) {
+  const auto kind = kindNamed(target);
+  if (!kind) return;
+  if (shortcutTarget_ == kind) {
+    cancelShortcutCapture();
+  } else {
+    beginShortcutCapture(*kind);
+  }
+}
+
+void ShortcutSettingsModel::toggleHoldKeyCapture() {
+  if (capturingHoldKey_) {
+    cancelShortcutCapture();
+  } else {
+    beginHoldKeyCapture();
+  }
+}
+
+void ShortcutSettingsModel::endCaptureWithError(const QString& message) {
+  shortcutError_ = message;
+  cancelShortcutCapture();
+  emit changed();
+}
+
+void ShortcutSettingsModel::setError(std::optional<QString> message) {
+  if (shortcutError_ == message) return;
+  shortcutError_ = std::move(message);
+  emit changed();
+}
+
+void ShortcutSettingsModel::setShortcutError(const QString& message) {
+  setError(message.isEmpty() ? std::nullopt : std::optional<QString>(message));
+}
+
+void ShortcutSettingsModel::apply(const HotKeyConfiguration& configuration, ShortcutKind target) {
+  cancelShortcutCapture();
+  const auto applied = delegate_.applyShortcut ? delegate_.applyShortcut(target, configuration)
+                                               : Status<HotKeyError>(unexpected(HotKeyError::registrationFailed(
+                                                     configuration.displayName())));
+  if (!applied) {
+    setError(applied.error().description());
+    return;
+  }
+  shortcuts_[static_cast<int>(target)] = configuration;
+  shortcutError_.reset();
+  emit changed();
+}
+
+void ShortcutSettingsModel::resetShortcut(const QString& target) {
+  if (const auto kind = kindNamed(target)) apply(GlobalShortcuts::defaultConfiguration(*kind), *kind);
+}
+
+void ShortcutSettingsModel::resetHoldKey() {
+  cancelShortcutCapture();
+  setHoldKey(HoldKeyChoices::defaultChoice);
+}
+
+void ShortcutSettingsModel::setHoldKey(HoldKeyChoice key) {
+  holdKey_ = key;
+  delegate_.applyHoldToDictate(holdToDictateEnabled_, key);
+  shortcutError_.reset();
+  emit changed();
+}
+
+void ShortcutSettingsModel::setHoldToDictateEnabled(bool enabled) {
+  holdToDictateEnabled_ = enabled;
+  delegate_.applyHoldToDictate(enabled, holdKey_);
+  if (enabled && !delegate_.isAccessibilityAllowed()) {
+    shortcutError_ = holdNeedsAccessibilityMessage;
+    delegate_.requestAccessibilityAccess();
+  } else {
+    shortcutError_.reset();
+  }
+  emit changed();
+}
+
+void ShortcutSettingsModel::setMouseTrigger(MouseTrigger trigger) {
+  mouseTrigger_ = trigger;
+  delegate_.applyMouseTrigger(mouseTriggerEnabled_, trigger);
+  shortcutError_.reset();
+  emit changed();
+}
+
+void ShortcutSettingsModel::setMouseTriggerEnabled(bool enabled) {
+  mouseTriggerEnabled_ = enabled;
+  delegate_.applyMouseTrigger(enabled, mouseTrigger_);
+  if (enabled && !delegate_.isAccessibilityAllowed()) {
+    shortcutError_ = mouseNeedsAccessibilityMessage;
+    delegate_.requestAccessibilityAccess();
+  } else {
+    shortcutError_.reset();
+  }
+  emit changed();
+}
+
+bool ShortcutSettingsModel::keyPressed(std::optional<quint32> keyCode, quint64 flags, bool isRepeat) {
+  if (shortcutTarget_) {
+    if (isRepeat) return true;
+    if (keyCode == escapeKeyCode) {
+      cancelShortcutCapture();
+      return true;
+    }
+    const auto modifiers = HotKeyModifiers::fromEventFlags(flags);  // Fn, Caps Lock and the rest count for nothing
+    if (modifiers.isEmpty()) {
+      endCaptureWithError(missingModifierMessage);
+      return true;
+    }
+    const auto label = keyCode ? HotKeyConfiguration::canonicalLabel(*keyCode) : std::nullopt;
+    if (!label) {
+      endCaptureWithError(unsupportedKeyMessage);
+      return true;
+    }
+    apply(HotKeyConfiguration{*keyCode, modifiers, *label}, *shortcutTarget_);
+    return true;
+  }
+  if (capturingHoldKey_) {
+    if (keyCode == escapeKeyCode) {
+      cancelShortcutCapture();
+      return true;
+    }
+    if (isRepeat) return false;
+    if (const auto key = keyCode ? HoldKeyChoices::captured(*keyCode, flags, HoldKeyEventType::keyDown) : std::nullopt) {
+      setHoldKey(*key);
+      cancelShortcutCapture();
+    } else {
+      endCaptureWithError(unsupportedHoldKeyMessage);
+    }
+    return false;
+  }
+  if (capturingMouseButton_ && keyCode == escapeKeyCode && !isRepeat) {
+    cancelShortcutCapture();
+    return true;
+  }
+  return false;
+}
+
+bool ShortcutSettingsModel::modifiersChanged(quint32 keyCode, quint64 flags) {
+  if (!capturingHoldKey_) return false;
+  // A release, or a key that is no hold key, changes nothing: the capture goes on.
+  if (const auto key = HoldKeyChoices::captured(keyCode, flags, HoldKeyEventType::flagsChanged)) {
+    setHoldKey(*key);
+    cancelShortcutCapture();
+  }
+  return false;
+}
+
+bool ShortcutSettingsModel::mouseButtonPressed(int buttonNumber) {
+  if (!capturingMouseButton_) return false;
+  const auto trigger = MouseTrigger::make(buttonNumber);
+  if (!trigger) return false;
+  cancelShortcutCapture();
+  setMouseTrigger(*trigger);
+  if (!mouseTriggerEnabled_) setMouseTriggerEnabled(true);
+  return true;
+}
+
+std::vector<ShortcutTileMetrics::Header> ShortcutSettingsModel::tileHeaders(const QString& tiles) const {
+  std::vector<ShortcutTileMetrics::Header> headers{
+      {tr("Hands-free"), tr("Press to start, again to insert"), 0},
+      {tr("Paste latest dictation"), tr("Re-inserts your last dictation"), 0},
+      tiles == QLatin1String("setup")
+          ? ShortcutTileMetrics::Header{tr("Hold to dictate"), holdKeyDescription(), 48}
+          : ShortcutTileMetrics::Header{tr("Next language"), tr("Moves to the next language you speak"), 0},
+      {tr("Edit selection"), tr("Select text, then say the change"), 0},
+  };
+  return headers;
+}
+
+QStringList ShortcutSettingsModel::tileCombos(const QString& tiles) const {
+  return {dictationShortcut(), pasteLastShortcut(),
+          tiles == QLatin1String("setup") ? holdKeyName() : nextLanguageShortcut(), editSelectionShortcut()};
+}
+
+QVariantMap ShortcutSettingsModel::tileMetrics(const QString& tiles, double rowWidth, bool compact,
+                                               double maximumTileHeight) const {
+  const auto metrics = ShortcutTileMetrics::make(
+      rowWidth, 12, 2, compact, maximumTileHeight > 0 ? std::optional<double>(maximumTileHeight) : std::nullopt,
+      tileCombos(tiles), tileHeaders(tiles), ShortcutTileMetrics::systemFontWidth);
+  return {{QStringLiteral("keySize"), metrics.keySize},
+          {QStringLiteral("tileHeight"), metrics.tileHeight},
+          {QStringLiteral("headerHeight"), metrics.headerHeight}};
+}
+
+}  // namespace pellumar::app

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "shell/app/AppState.h"
+#include "pellumar/platform/input/EventMonitors.h"
+#include "screens/traypanel/MenuBarHistoryTab.h"
+#include "screens/traypanel/MenuBarNowTab.h"
+#include "screens/traypanel/MenuBarPanelModel.h"
+
+class QQuickView;
+
+namespace pellumar::app {
+
+// The small frameless panel that a left click on the tray icon opens: it floats above other
+// windows, closes on Escape, on a click outside it or when it loses activation, and on a second
+// click on the icon. Its content is built anew on every show and dropped on close; the model
+// lives on. Dropped recordings on the open panel go to file transcription. Main thread only.
+class MenuBarPanelController final : public QObject {
+  Q_OBJECT
+
+ public:
+  static inline const QString viewSource = QStringLiteral("qrc:/qt/qml/Pellumar/TrayPanel/MenuBarPanelView.qml");
+
+  // What the panel's buttons ask of the application; each closes the panel first.
+  struct Actions {
+    std::function<void()> toggleRecording;
+    std::function<void()> pasteLast;
+    std::function<void()> openSettings;
+    // Shows the settings window on the named section ("Models").
+    std::function<void(const QString& section)> openSettingsSection;
+    // Leaves the panel open.
+    std::function<void(bool on)> setShowsAtAllTimes;
+    std::function<void(const QList<QUrl>&)> transcribeRecordings;
+  };
+
+  // What the two tabs read and write besides the panel's model and the state; anything absent
+  // leaves its control with what needs none (no menus of microphones or engines, no copy).
+  struct TabServices {
+    ModelManagerViewModel* models = nullptr;
+    SettingsViewModel* settings = nullptr;
+    std::shared_ptr<const SettingsStore> standardStore;
+    // Absent: the application's clipboard.
+    std::shared_ptr<platform::Pasteboard> pasteboard;
+    std::shared_ptr<const platform::DesktopApplications> applications;
+    // Absent: timers on the main loop.
+    std::function<std::unique_ptr<OneShotTimer>()> makeTimer;
+    std::function<QDateTime()> now;
+    // The desktop's presses in other windows, which close the panel; absent: only the ones that
+    // move the keyboard focus do.
+    std::shared_ptr<platform::EventMonitors> monitors;
+  };
+
+  MenuBarPanelController(MenuBarPanelModel& model, const AppState& state, Actions actions, TabServices tabs,
+                         QObject* parent = nullptr);
+  MenuBarPanelController(MenuBarPanelModel& model, const AppState& state, Actions actions)
+      : MenuBarPanelController(model, state, std::move(actions), TabServices()) {}
+  ~MenuBarPanelController() override;
+
+  // The presses that close an open panel: left and right mouse downs.
+  static constexpr quint64 outsideClickMask = platform::eventMaskBit(platform::TappedEventType::leftMouseDown) |
+                                              platform::eventMaskBit(platform::TappedEventType::rightMouseDown);
+
+  // Opens the panel when it is closed and closes it when it is open.
+  void toggle(const QRect& trayIcon, const QPoint& pointer);
+  void show(const QRect& trayIcon, const QPoint& pointer);
+  Q_INVOKABLE void close();
+  bool isVisible() const;
+  QQuickView* window() const { return view_.get(); }
+
+  MenuBarNowTab& nowTab() { return *nowTab_; }
+  MenuBarHistoryTab& historyTab() { return *historyTab_; }
+
+  // For the panel's view.
+  Q_INVOKABLE bool acceptsRecordings(const QList<QUrl>& urls) const;
+  Q_INVOKABLE bool dropRecordings(const QList<QUrl>& urls);
+  Q_INVOKABLE void toggleRecording();
+  Q_INVOKABLE void pasteLast();
+  Q_INVOKABLE void openSettings();
+  Q_INVOKABLE void openModels();
+  Q_INVOKABLE void setShowsAtAllTimes(bool on);
+
+ private:
+  void buildView();
+  void watchOutside();
+  void stopWatchingOutside();
+  void outsidePress(const platform::TappedEvent& event);
+  void activationChanged();
+  void runClosed(const std::function<void()>& action);
+
+  MenuBarPanelModel& model_;
+  const AppState& state_;
+  Actions actions_;
+  std::shared_ptr<platform::Pasteboard> pasteboard_;
+  std::unique_ptr<MenuBarNowTab> nowTab_;
+  std::unique_ptr<MenuBarHistoryTab> historyTab_;
+  std::unique_ptr<QQuickView> view_;
+  std::shared_ptr<platform::EventMonitors> monitors_;
+  std::optional<platform::EventMonitors::Token> outsideClickMonitor_;
+  QMetaObject::Connection activationWatch_;
+  // Presses here are the tray icon's own click, which toggles the panel.
+  QRect trayArea_;
+};
+
+}  // namespace pellumar::app

@@ -1,0 +1,41 @@
+#include "screens/voiceprofile/DictionaryImportMessage.h"
+
+#include <QCoreApplication>
+
+namespace pellumar::app::DictionaryImportMessage {
+
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("VoiceProfileViewModel", text); }
+
+QString leftOut(int count) {
+  if (count == 0) return {};
+  if (count == 1) return QLatin1Char(' ') + tr("1 entry names an unknown language and was not imported.");
+  return QLatin1Char(' ') + tr("%1 entries name an unknown language and were not imported.").arg(count);
+}
+
+}  // namespace
+
+QString success(const storage::DictionaryImport& outcome, const QString& fileName) {
+  QString text;
+  if (outcome.added == 0) {
+    text = tr("Nothing new in %1.").arg(fileName);
+  } else if (outcome.added == 1) {
+    text = tr("Added 1 entry from %1.").arg(fileName);
+  } else {
+    text = tr("Added %1 entries from %2.").arg(outcome.added).arg(fileName);
+  }
+  return text + leftOut(outcome.unknownScope);
+}
+
+QString failure(const storage::DictionaryImport& outcome) {
+  QString text = outcome.error ? storage::describe(*outcome.error) : QString();
+  if (outcome.added == 1) {
+    text += QLatin1Char(' ') + tr("1 entry was added before the error.");
+  } else if (outcome.added > 1) {
+    text += QLatin1Char(' ') + tr("%1 entries were added before the error.").arg(outcome.added);
+  }
+  return text + leftOut(outcome.unknownScope);
+}
+
+}  // namespace pellumar::app::DictionaryImportMessage

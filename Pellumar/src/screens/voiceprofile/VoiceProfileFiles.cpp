@@ -1,0 +1,198 @@
+// The operations of the Voice profile model that move files: the word-check model's download and
+// removal, and the Dictionary file's export and import.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStringDecoder>
+
+#include "pellumar/core/base/AtomicFile.h"
+#include "pellumar/core/catalog/VerifiedModelCatalog.h"
+#include "pellumar/core/learning/LocalLearningPreferences.h"
+#include "screens/voiceprofile/DictionaryImportMessage.h"
+#include "screens/voiceprofile/VoiceProfileViewModel.h"
+
+namespace pellumar::app {
+
+void VoiceProfileViewModel::updateWordCheckInstalled(std::function<void()> then) {
+  auto apply = [this](bool installed) {
+    if (installed == wordCheckInstalled_) return;
+    wordCheckInstalled_ = installed;
+    emit wordCheckChanged();
+  };
+  if (!services_.wordCheck) {
+    if (then) then();
+    return;
+  }
+  // The first look at a file reads it whole to check its digest: off the main thread.
+  QPointer<VoiceProfileViewModel> self(this);
+  services_.wordCheck->modelInstalled().then(this, [self, apply, then = std::move(then)](bool installed) {
+    if (!self) return;
+    apply(installed);
+    if (then) then();
+  });
+}
+
+void VoiceProfileViewModel::downloadWordCheck() {
+  if (wordCheckTask_) return;
+  wordCheckErrorMessage_.reset();
+  wordCheckDownload_ = 0.0;
+  wordCheckTask_ = std::make_unique<WordCheckTask>();
+  WordCheckTask* task = wordCheckTask_.get();
+  emit wordCheckChanged();
+  QPointer<VoiceProfileViewModel> self(this);
+  using Result = Expected<QString, DownloadFailure>;
+  if (!services_.locations) {
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+          if (self)
+            self->finishWordCheckDownload(
+                Result(unexpected(DownloadFailure{FileSystemError{FileSystemError::Kind::notFound,
+                                                                  tr("No models folder is set.")}})),
+                false);
+        },
+        Qt::QueuedConnection);
+    return;
+  }
+  // Reports come from the download's thread; each is applied here, in order. The bar stays at the
+  // last fraction while the file is verified.
+  auto progress = [self, task](VerifiedModelDownloadPhase phase) {
+    if (phase.kind != VerifiedModelDownloadPhase::Kind::downloading) return;
+    QMetaObject::invokeMethod(
+        qApp,
+        [self, task, fraction = phase.fraction] {
+          if (!self || self->wordCheckTask_.get() != task) return;
+          self->wordCheckDownload_ = std::clamp(fraction, 0.0, 1.0);
+          emit self->wordCheckChanged();
+        },
+        Qt::QueuedConnection);
+  };
+  auto running =
+      services_.downloader.download(services_.wordCheckModel, *services_.locations, std::move(progress), task->stop.get_token());
+  wordCheckDownloadRun_ = QFuture<void>(running);
+  running.then(this, [self, task](const Result& result) {
+    if (!self || self->wordCheckTask_.get() != task) return;
+    self->finishWordCheckDownload(result, task->cancelled);
+  });
+}
+
+void VoiceProfileViewModel::cancelWordCheckDownload() {
+  if (!wordCheckTask_) return;
+  // The task keeps its place until the download has wound down, so no second one starts meanwhile.
+  wordCheckTask_->cancelled = true;
+  wordCheckTask_->stop.request_stop();
+}
+
+void VoiceProfileViewModel::finishWordCheckDownload(const Expected<QString, DownloadFailure>& result, bool cancelled) {
+  if (result) {
+    // The download turns checking by ear on, unless the user turned it off: their choice stands.
+    if (LocalLearningPreferences(*services_.defaults).checksWordsByEar()) setChecksWordsByEar(true);
+  } else if (!cancelled && !std::holds_alternative<DownloadCancelled>(result.error())) {
+    wordCheckErrorMessage_ = description(result.error());
+  }
+  updateWordCheckInstalled([this] {
+    wordCheckTask_.reset();
+    wordCheckDownload_.reset();
+    emit wordCheckChanged();
+    if (onWordCheckDownloadEnded) onWordCheckDownloadEnded();
+  });
+}
+
+void VoiceProfileViewModel::removeWordCheck(Answer answer) {
+  if (wordCheckTask_ || !services_.locations) {
+    if (answer) answer(false);
+    return;
+  }
+  const auto folder = VerifiedModelCatalog::modelsDirectory(*services_.locations);
+  if (!folder) {
+    if (answer) answer(false);
+    return;
+  }
+  const QString path = QDir(*folder).filePath(services_.wordCheckModel.filename);
+  if (wordCheckErrorMessage_) {
+    wordCheckErrorMessage_.reset();
+    emit wordCheckChanged();
+  }
+  QPointer<VoiceProfileViewModel> self(this);
+  auto deleteFile = [self, path, answer] {
+    if (!self) return;
+    // Whatever its size: a file of the right name but not the model is removed too.
+    QFile file(path);
+    bool removed = true;
+    if (file.exists() && !file.remove()) {
+      removed = false;
+      self->wordCheckErrorMessage_ = file.errorString();
+      emit self->wordCheckChanged();
+    }
+    self->updateWordCheckInstalled([answer, removed] {
+      if (answer) answer(removed);
+    });
+  };
+  // The service lets go of the model before its file goes.
+  if (services_.wordCheck) {
+    services_.wordCheck->release().then(this, deleteFile);
+  } else {
+    deleteFile();
+  }
+}
+
+void VoiceProfileViewModel::exportDictionary(const QString& path, Answer answer) {
+  withStore([](storage::DictationVault& vault) { return vault.exportDictionary(); },
+            [this, path, answer](Expected<QString, storage::VaultError> text) {
+              if (!text) {
+                setError(storage::describe(text.error()));
+                if (answer) answer(false);
+                return;
+              }
+              if (auto written = writeFileAtomically(path, text->toUtf8()); !written) {
+                setError(tr("The Dictionary could not be saved: %1").arg(written.error().message));
+                if (answer) answer(false);
+                return;
+              }
+              setStatus(tr("Exported to %1.").arg(QFileInfo(path).fileName()));
+              if (answer) answer(true);
+            });
+}
+
+void VoiceProfileViewModel::importDictionary(const QString& path, Answer answer) {
+  const QString name = QFileInfo(path).fileName();
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    setError(tr("%1 could not be read: %2").arg(name, file.errorString()));
+    if (answer) answer(false);
+    return;
+  }
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = decoder.decode(file.readAll());
+  if (decoder.hasError()) {
+    setError(tr("%1 is not UTF-8 text.").arg(name));
+    if (answer) answer(false);
+    return;
+  }
+  withStore(
+      [text](storage::DictationVault& vault) -> Expected<storage::DictionaryImport, storage::VaultError> {
+        return vault.importDictionary(text);
+      },
+      [this, name, answer](Expected<storage::DictionaryImport, storage::VaultError> imported) {
+        if (!imported) {
+          setError(storage::describe(imported.error()));
+          if (answer) answer(false);
+          return;
+        }
+        if (imported->error) {
+          // What was added before the error is in: the page shows it and the message counts it.
+          setError(DictionaryImportMessage::failure(*imported));
+          if (imported->added > 0) refresh();
+          if (answer) answer(false);
+          return;
+        }
+        refresh([this, name, answer, outcome = *imported] {
+          setStatus(DictionaryImportMessage::success(outcome, name));
+          if (answer) answer(true);
+        });
+      });
+}
+
+}  // namespace pellumar::app

@@ -1,0 +1,152 @@
+#include <QApplication>
+#include <QtQml/qqmlextensionplugin.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include <whisper.h>
+
+#include "pellumar/app/shell/SingleInstance.h"
+#include "flow/recovery/RetryWorkspace.h"
+#include "VornDotMatrixView.h"
+#include "shell/PellumarApplication.h"
+#include "pellumar/app/shell/TerminationSignals.h"
+#include "pellumar/core/base/Log.h"
+#include "pellumar/platform/audio/PartialRecordingRecovery.h"
+#include "pellumar/platform/desktop/DisplayAvailability.h"
+#include "pellumar/platform/files/BundleIdentity.h"
+#include "pellumar/runtime/audio/AudioRecorder.h"
+#include "pellumar/runtime/download/StaleDownloadSweep.h"
+
+PELLUMAR_LOG_CATEGORY(appLog, "Application")
+
+// The screens (the settings window, the overlay) and the design system they are drawn with,
+// linked in statically.
+Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_TrayPanelPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_OverlayPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_OnboardingPlugin)
+
+namespace {
+
+const char usage[] =
+    "Usage: Pellumar [options] [pellumar:link | file ...]\n"
+    "Starts Pellumar in the system tray. Links given here (or by a second start) are handed to the\n"
+    "running application.\n"
+    "\n"
+    "  -h, --help     Shows this help and exits.\n"
+    "  -v, --version  Prints the version and the speech library it was built with, and exits.\n"
+    "Qt's standard options (-platform, -display, -style, ...) are accepted too.\n";
+
+// A usage error ends as the command-line program's do.
+constexpr int usageErrorStatus = 2;
+
+bool isOption(const char* argument, const char* shortName, const char* longName) {
+  return std::strcmp(argument, shortName) == 0 || std::strcmp(argument, longName) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int index = 1; index < argc; ++index) {
+    if (isOption(argv[index], "-h", "--help")) {
+      std::fputs(usage, stdout);
+      return 0;
+    }
+    if (isOption(argv[index], "-v", "--version")) {
+      std::printf("Pellumar %s (whisper.cpp %s)\n", PELLUMAR_VERSION, whisper_version());
+      return 0;
+    }
+  }
+  if (const auto missing = pellumar::platform::missingX11Display()) {
+    std::fprintf(stderr,
+                 "Pellumar needs an X11 display, and %s. Start it inside an X11 desktop session "
+                 "(or set DISPLAY to a running X server).\n",
+                 qUtf8Printable(*missing));
+    return 1;
+  }
+
+  QApplication app(argc, argv);
+  // Qt has taken its own options out of the arguments; what the desktop passes besides them is
+  // links and files (%u), so whatever else looks like an option is one nobody knows.
+  const QStringList arguments = QCoreApplication::arguments();
+  for (qsizetype index = 1; index < arguments.size(); ++index) {
+    if (arguments.at(index).startsWith(QLatin1Char('-'))) {
+      std::fprintf(stderr, "Pellumar: unknown option \"%s\". See 'Pellumar --help'.\n",
+                   qUtf8Printable(arguments.at(index)));
+      return usageErrorStatus;
+    }
+  }
+  QApplication::setApplicationName(QStringLiteral("Pellumar"));
+  QApplication::setApplicationVersion(QStringLiteral(PELLUMAR_VERSION));
+  // A tray application: closing a window must not end it.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  // A second start hands its links to the running application and ends.
+  const QStringList openedLinks = pellumar::app::linksInArguments(arguments);
+  // Recordings opened with the application travel the same way, as "file:" URLs.
+  const QStringList openedFiles = pellumar::app::openedFilesInArguments(arguments);
+  const auto instanceSocket = pellumar::app::SingleInstance::socketPath(
+      pellumar::platform::mainBundleIdentifier().value_or(QStringLiteral("com.pellumar.app")));
+  std::unique_ptr<pellumar::app::SingleInstance> instance;
+  if (!instanceSocket) {
+    // Better two running copies than links handed to a socket someone else may have planted.
+    qCWarning(appLog, "Starting without the single-instance socket: %s; links opened by a later start "
+              "won't reach this one", qUtf8Printable(instanceSocket.error().message));
+  } else if (pellumar::app::SingleInstance::sendToRunningInstance(*instanceSocket, openedLinks + openedFiles)) {
+    qCInfo(appLog, "Pellumar is already running; handed it %lld link(s) and file(s)",
+           static_cast<long long>(openedLinks.size() + openedFiles.size()));
+    return 0;
+  } else {
+    instance = std::make_unique<pellumar::app::SingleInstance>(*instanceSocket);
+    instance->listen();
+  }
+  pellumar::app::PellumarApplication application(pellumar::app::PellumarApplication::forThisDesktop());
+  // Links may arrive from now on; they wait until the launch is complete.
+  if (instance) {
+    QObject::connect(instance.get(), &pellumar::app::SingleInstance::linkReceived, &application,
+                     [&application](const QString& message) {
+                       if (pellumar::app::isOpenedFile(message)) {
+                         application.transcribeRecordings({QUrl(message)});
+                       } else {
+                         application.openLink(message);
+                       }
+                     });
+  }
+  for (const auto& link : openedLinks) application.openLink(link);
+  QList<QUrl> recordings;
+  for (const auto& file : openedFiles) recordings << QUrl(file);
+  application.transcribeRecordings(recordings);
+
+  // What a killed run left behind: recordings are made playable again for later recovery, the
+  // temporary files of downloads go. Files another process is still writing are left alone.
+  pellumar::recoverPartialRecordings(pellumar::AudioRecorder::defaultRecordingsFolder());
+  pellumar::StaleDownloadSweep::run(pellumar::StaleDownloadSweep::downloadsFolder());
+  // Copies a retry from the history made and a killed run never removed.
+  if (const int swept = pellumar::app::RetryWorkspace::sweepLeftovers(); swept > 0)
+    qCInfo(appLog, "Removed %d leftover retry folder(s)", swept);
+
+  pellumar::app::TerminationSignals terminationSignals;
+  QObject::connect(&terminationSignals, &pellumar::app::TerminationSignals::terminationRequested, &application,
+                   [&application](int signalNumber) {
+                     qCInfo(appLog, "Termination requested by signal %d", signalNumber);
+                     application.quit();
+                   });
+
+  // The overlay's voice drawing reads the chosen dot style as it draws.
+  pellumar::app::VornDotMatrixView::useSettingsStore(application.identitySettings());
+  application.launch();
+  qCInfo(appLog, "Pellumar %s started (whisper.cpp %s)", PELLUMAR_VERSION, whisper_version());
+  const int status = app.exec();
+  qCInfo(appLog, "Pellumar quit");
+  if (application.termination().abandonedStep()) {
+    // The step that overran the bound (a model still loading, a write that never answered) is
+    // still running; tearing the application down would wait for it after all. What was saved
+    // is on disk, so the process ends here.
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
+  return status;
+}
