@@ -82,6 +82,7 @@
 #include "screens/settingswindow/ModelsPageModel.h"
 #include "screens/settingswindow/SettingsWindowController.h"
 #include "shell/PellumarApplication.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "screens/voiceprofile/VoiceProfileViewModel.h"
 #include "settingswindow/window/SettingsPageItems.h"
 #include <QQuickItem>
@@ -1024,6 +1025,18 @@ TEST_F(AssembledApplicationTest, TheOverlayShowsWhileADictationIsUnderWayAndIsRe
 // The tray panel as a left click on the tray icon opens it: a press elsewhere on the desktop, seen
 // by the desktop's monitor, closes it even where it moves no keyboard focus; a press in the panel
 // or on the icon does not, and the icon's next click opens it again.
+// Every hook a part of the application needs is set by the assembly: one left unset would let the
+// part pass its own tests while the running application leaves it unconnected. The parts built on
+// first use are built here too: the settings window with its pages and the tray panel.
+TEST_F(AssembledApplicationTest, TheAssemblySetsEveryHook) {
+  launch();
+  ASSERT_NE(app->settingsWindow(), nullptr);
+  app->settingsWindow()->show(false);
+  emit const_cast<QSystemTrayIcon&>(app->statusItem().icon()).activated(QSystemTrayIcon::Trigger);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(RequiredHooks::unsetNames(), QStringList()) << "hooks the assembly left unset";
+}
+
 TEST_F(AssembledApplicationTest, TheTrayPanelClosesOnAPressElsewhereOnTheDesktop) {
   launch();
   auto& icon = const_cast<QSystemTrayIcon&>(app->statusItem().icon());

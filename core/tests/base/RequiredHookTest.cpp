@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pellumar/testing/InertHooks.h"
+
 #include <QString>
 #include <optional>
 #include <utility>
@@ -47,6 +49,14 @@ TEST(RequiredHookTest, OutsideTheTestsAnUnsetHookDoesNothingAndAnswersItsEmptyVa
   EXPECT_EQ(wiring.titleOf(3), std::nullopt);
   EXPECT_EQ(wiring.titleOf(4), std::nullopt);
   RequiredHooks::setUnsetCallsFatal(true);
+}
+
+TEST(RequiredHookTest, AHookATestLeavesOutIsSetInertByName) {
+  Wiring wiring;
+  testing::setInert(wiring.openSettings, wiring.titleOf);
+  EXPECT_TRUE(unsetWiring().isEmpty());
+  wiring.openSettings();
+  EXPECT_EQ(wiring.titleOf(2), std::nullopt);
 }
 
 TEST(RequiredHookDeathTest, InTheTestsCallingAnUnsetHookStopsWithItsName) {
