@@ -67,27 +67,40 @@ QSet<QString> DictationVault::recordingsWithPartials() const {
   return names;
 }
 
-Status<VaultError> DictationVault::removeDictation(const QUuid& id, const std::optional<QString>& recoveryPath,
-                                                   const QSet<QString>& withPartials) {
-  const QString ownName = QFileInfo(recoveryAudioPath(id)).fileName();
-  // What a recorder that died left of this dictation's recording is its audio too.
-  if (withPartials.contains(ownName)) removeAbandonedPartialRecordings(recoveryDirectory_, ownName);
-  if (recoveryPath) {
-    const auto validated = validatedRecoveryAudioPath(*recoveryPath, id);
-    if (validated && QFileInfo(*validated).isFile()) {
-      if (auto removed = removeFile(*validated); !removed) return removed;
-    }
-  }
+Expected<DictationVault::DictationFiles, VaultError> DictationVault::removeDictationRow(
+    const QUuid& id, const std::optional<QString>& recoveryPath) {
   auto statement = database_->prepare("DELETE FROM dictations WHERE id = ?;");
   if (!statement) return unexpected(statement.error());
   statement->bind(1, upperText(id));
   if (auto ran = statement->run(); !ran) return unexpected(ran.error());
-  return Done{};
+  DictationFiles files{QFileInfo(recoveryAudioPath(id)).fileName(), std::nullopt};
+  if (recoveryPath) {
+    if (const auto validated = validatedRecoveryAudioPath(*recoveryPath, id)) files.recording = *validated;
+  }
+  return files;
+}
+
+Status<VaultError> DictationVault::removeDictationFiles(const std::vector<DictationFiles>& removed,
+                                                       const QSet<QString>& withPartials) {
+  // Every file is tried: one that cannot go does not keep the others of rows already deleted.
+  Status<VaultError> outcome = Done{};
+  for (const DictationFiles& files : removed) {
+    // What a recorder that died left of this dictation's recording is its audio too.
+    if (withPartials.contains(files.ownName)) removeAbandonedPartialRecordings(recoveryDirectory_, files.ownName);
+    if (files.recording && QFileInfo(*files.recording).isFile()) {
+      if (auto gone = removeFile(*files.recording); !gone && outcome) outcome = gone;
+    }
+  }
+  return outcome;
 }
 
 Status<VaultError> DictationVault::deleteRecordsWithoutCheckpoint(const std::vector<QUuid>& ids, int& deleted) {
   const std::set<QUuid> distinct(ids.begin(), ids.end());
   const QSet<QString> withPartials = recordingsWithPartials();
+  // A row's audio goes only once its deletion is committed: a row that comes back comes back
+  // with its recording.
+  std::vector<DictationFiles> committedFiles;
+  std::optional<DictationFiles> rowFiles;
   auto deleteOne = [&](const QUuid& id) -> Status<VaultError> {
     std::optional<QString> status;
     std::optional<QString> recoveryPath;
@@ -107,7 +120,9 @@ Status<VaultError> DictationVault::deleteRecordsWithoutCheckpoint(const std::vec
     if (status == QStringLiteral("recording") || status == QStringLiteral("transcribing")) return Done{};
     // The dictation is gone already (expired): what is left of it are its usage figures.
     if (!status) return forgetUsageMetadata(id);
-    if (auto removed = removeDictation(id, recoveryPath, withPartials); !removed) return removed;
+    auto removed = removeDictationRow(id, recoveryPath);
+    if (!removed) return unexpected(removed.error());
+    rowFiles = std::move(*removed);
     ++deleted;
     return Done{};
   };
@@ -122,6 +137,7 @@ Status<VaultError> DictationVault::deleteRecordsWithoutCheckpoint(const std::vec
       break;
     }
     const int before = deleted;
+    rowFiles.reset();
     if (auto done = deleteOne(id); !done) {
       (void)database_->execute("ROLLBACK TO deletion;");
       (void)database_->execute("RELEASE deletion;");
@@ -133,12 +149,15 @@ Status<VaultError> DictationVault::deleteRecordsWithoutCheckpoint(const std::vec
       outcome = unexpected(released.error());
       break;
     }
+    if (rowFiles) committedFiles.push_back(std::move(*rowFiles));
   }
   if (auto committed = database_->execute("COMMIT;"); !committed) {
     (void)database_->execute("ROLLBACK;");
     deleted = 0;
     if (outcome) outcome = unexpected(committed.error());
+    return outcome;
   }
+  if (auto filesGone = removeDictationFiles(committedFiles, withPartials); !filesGone && outcome) outcome = filesGone;
   return outcome;
 }
 
@@ -193,14 +212,17 @@ Status<VaultError> DictationVault::deleteAllTranscripts() {
 Status<VaultError> DictationVault::deleteAll() {
   auto recoveries = recoveryEntries("1 = 1", {});
   if (!recoveries) return unexpected(recoveries.error());
+  if (auto archives = deleteAllAudioArchives(); !archives) return unexpected(archives.error());
+  // The recovery recordings go once their rows are gone: a failing delete leaves the rows with
+  // their audio.
+  if (auto done = database_->execute("DELETE FROM dictations;"); !done) return unexpected(done.error());
   for (const AudioEntry& entry : *recoveries) {
     const auto validated = validatedRecoveryAudioPath(entry.path, entry.id);
     if (!validated || !QFileInfo(*validated).isFile()) continue;
     if (auto removed = removeFile(*validated); !removed) return removed;
   }
-  if (auto archives = deleteAllAudioArchives(); !archives) return unexpected(archives.error());
-  for (const char* statement : {"DELETE FROM dictations;", "DELETE FROM correction_rules;",
-                                "DELETE FROM correction_candidates;", "DELETE FROM dictionary_terms;"}) {
+  for (const char* statement : {"DELETE FROM correction_rules;", "DELETE FROM correction_candidates;",
+                                "DELETE FROM dictionary_terms;"}) {
     if (auto done = database_->execute(statement); !done) return unexpected(done.error());
   }
   if (auto off = setUsageMetadataRetentionEnabled(false, QDateTime::currentDateTimeUtc()); !off) return off;
@@ -242,7 +264,9 @@ Expected<int, VaultError> DictationVault::purgeRecords(const QDateTime& startedB
   }
   if (expired.empty()) return 0;
   const QSet<QString> withPartials = recordingsWithPartials();
+  std::vector<DictationFiles> expiredFiles;
   std::function<Status<VaultError>()> work = [&]() -> Status<VaultError> {
+    expiredFiles.clear();
     // While the flag is up the delete trigger keeps the usage figures and their coverage:
     // expiry is not the user removing a dictation.
     if (auto up = database_->execute("UPDATE insights_state SET automatic_expiry = 1 WHERE id = 1;"); !up) {
@@ -250,7 +274,9 @@ Expected<int, VaultError> DictationVault::purgeRecords(const QDateTime& startedB
     }
     for (const AudioEntry& entry : expired) {
       const auto path = entry.path.isEmpty() ? std::nullopt : std::optional<QString>(entry.path);
-      if (auto removed = removeDictation(entry.id, path, withPartials); !removed) return removed;
+      auto removed = removeDictationRow(entry.id, path);
+      if (!removed) return unexpected(removed.error());
+      expiredFiles.push_back(std::move(*removed));
     }
     if (auto down = database_->execute("UPDATE insights_state SET automatic_expiry = 0 WHERE id = 1;"); !down) {
       return unexpected(down.error());
@@ -258,7 +284,10 @@ Expected<int, VaultError> DictationVault::purgeRecords(const QDateTime& startedB
     return Done{};
   };
   if (auto done = database_->transaction(work); !done) return unexpected(done.error());
+  // The recordings go once the rows' deletion is committed.
+  const auto filesGone = removeDictationFiles(expiredFiles, withPartials);
   if (auto done = checkpoint(); !done) return unexpected(done.error());
+  if (!filesGone) return unexpected(filesGone.error());
   return static_cast<int>(expired.size());
 }
 

@@ -94,6 +94,39 @@ TEST_F(HistoryDeletionTest, AStepErrorOfTheStatusReadIsReportedAndTheRowStays) {
   EXPECT_TRUE(hasRow(id));
 }
 
+// A dictation's recording goes only with its committed deletion: a row whose delete fails comes
+// back with its audio, in a bulk deletion (the rows before it deleted with theirs) and in the purge.
+TEST_F(HistoryDeletionTest, ARowWhoseDeletionFailsKeepsItsRecording) {
+  struct Case {
+    const char* name;
+    std::function<Expected<int, VaultError>(DictationVault&)> remove;
+  };
+  const std::vector<Case> cases{
+      {"bulk deletion", [](DictationVault& v) { return v.deleteRecoveryHistory(); }},
+      {"purge", [](DictationVault& v) { return v.purgeRecords(at(1000)); }},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const QUuid first = failedDictation(*vault, 100);
+    const QUuid refused = failedDictation(*vault, 200);
+    ASSERT_TRUE(QFileInfo::exists(vault->recoveryAudioPath(refused)));
+    RawDatabase(root.databasePath())
+        .exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON dictations WHEN old.id = '%1' "
+                             "BEGIN SELECT RAISE(ABORT, 'refused'); END;")
+                  .arg(upper(refused)));
+    EXPECT_FALSE(test.remove(*vault));
+    EXPECT_TRUE(hasRow(refused));
+    EXPECT_TRUE(QFileInfo::exists(vault->recoveryAudioPath(refused))) << "the row came back without its audio";
+    if (hasRow(first)) {
+      EXPECT_TRUE(QFileInfo::exists(vault->recoveryAudioPath(first)));
+    } else {
+      EXPECT_FALSE(QFileInfo::exists(vault->recoveryAudioPath(first))) << "a committed deletion left its audio";
+    }
+    RawDatabase(root.databasePath()).exec(QStringLiteral("DROP TRIGGER refuse;"));
+    ASSERT_TRUE(vault->deleteRecoveryHistory());
+  }
+}
+
 // Counts the log checkpoints the store runs while it lives.
 class CheckpointCounter {
  public:

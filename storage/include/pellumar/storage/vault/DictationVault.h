@@ -351,9 +351,16 @@ class DictationVault {
   // The recording names that have unfinished partial files in the recovery folder, listed once per bulk
   // deletion so that a row without any costs no folder listing.
   QSet<QString> recordingsWithPartials() const;
-  // A row, its recovery file (checked) and its unfinished partial files; no checkpoint.
-  Status<VaultError> removeDictation(const QUuid& id, const std::optional<QString>& recoveryPath,
-                                     const QSet<QString>& withPartials);
+  // What goes with a deleted row once its deletion is committed: its recovery file (checked) and
+  // the unfinished partial files of its recording name.
+  struct DictationFiles {
+    QString ownName;
+    std::optional<QString> recording;
+  };
+  // A row alone, inside a transaction already open; no checkpoint.
+  Expected<DictationFiles, VaultError> removeDictationRow(const QUuid& id, const std::optional<QString>& recoveryPath);
+  // After the commit: a file that cannot go is reported, the others still go.
+  Status<VaultError> removeDictationFiles(const std::vector<DictationFiles>& removed, const QSet<QString>& withPartials);
   std::shared_ptr<SettingsStore> settings_;
   // --- end ---
 
