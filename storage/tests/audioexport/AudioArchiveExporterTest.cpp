@@ -13,6 +13,8 @@
 #include <map>
 #include <gtest/gtest.h>
 
+#include "pellumar/testing/fixtures/FileMode.h"
+
 #include "pellumar/storage/audioexport/AudioArchiveExporter.h"
 #include "support/TemporaryVaultRoot.h"
 #include "support/VaultDictations.h"
@@ -177,6 +179,26 @@ TEST_F(AudioArchiveExporterTest, TheZipMatchesTheGoldenManifestAndItsRecordingsP
   EXPECT_TRUE(workFolders().isEmpty());
   EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("recordings.zip")})
       << "no hidden copy remains beside it";
+}
+
+// What unzip makes of the archive (a recording and the manifest) is the owner's alone: the folder
+// 0700, each file 0600.
+TEST_F(AudioArchiveExporterTest, AnUnzippedExportIsTheOwnersAlone) {
+  const auto one = record("{11111111-2222-4333-8444-555555555555}", QDateTime(QDate(2025, 1, 2), QTime(7, 5, 3), Qt::UTC));
+  auto exported = run({one}, true, [](const QUuid&) -> std::optional<QString> { return QStringLiteral("Hello."); });
+  ASSERT_TRUE(exported) << describe(exported.error()).toStdString();
+  QTemporaryDir unpacked;
+  QProcess unzip;
+  unzip.start(QStringLiteral("unzip"), {QStringLiteral("-q"), destination(), QStringLiteral("-d"), unpacked.path()});
+  ASSERT_TRUE(unzip.waitForFinished(10'000));
+  ASSERT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardError().toStdString();
+  const QString folder = unpacked.filePath(QStringLiteral("PellumarAudioHistory"));
+  EXPECT_EQ(pellumar::testing::permissionBitsOf(folder), 0700u);
+  const QStringList files = QDir(folder).entryList(QDir::Files);
+  ASSERT_EQ(files.size(), 2) << files.join(QLatin1Char(' ')).toStdString();
+  for (const QString& file : files) {
+    EXPECT_EQ(pellumar::testing::permissionBitsOf(QDir(folder).filePath(file)), 0600u) << file.toStdString();
+  }
 }
 
 TEST_F(AudioArchiveExporterTest, TranscriptsAreWrittenOnlyWhenAskedForAndFound) {
