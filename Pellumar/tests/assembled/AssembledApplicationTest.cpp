@@ -32,6 +32,7 @@
 #include "screens/historypage/HistoryPageModel.h"
 #include "screens/privacypage/PrivacyScreen.h"
 #include "screens/audiohistory/AudioHistoryPageModel.h"
+#include "pellumar/testing/fixtures/UnhurriedDecoding.h"
 #include "pellumar/testing/fakes/FakeAudioPlayback.h"
 #include "pellumar/testing/fakes/desktop/FakeFileManager.h"
 #include "flow/dictation/ThreadedDictationRecorder.h"
@@ -170,7 +171,8 @@ class AssembledApplicationTest : public ::testing::Test {
       };
       engines.makeWhisper = [lookup = catalogue.lookup()](const PellumarConfiguration& configuration) {
         return std::make_shared<WhisperSpeechEngine>(configuration,
-                                                     WhisperTranscriber::Dependencies{lookup, nullptr, nullptr, nullptr, nullptr});
+                                                     WhisperTranscriber::Dependencies{lookup, nullptr, nullptr, nullptr, nullptr,
+                                                     pellumar::testing::unhurriedDecodeDeadline});
       };
       edge.models.locations = std::make_shared<platform::XdgFileLocations>();
       edge.models.catalogue = ModelManagerViewModel::Catalogue::forLaunch(launchCatalogue);
@@ -186,7 +188,8 @@ class AssembledApplicationTest : public ::testing::Test {
       };
       engines.makeWhisper = [lookup = catalogue.lookup()](const PellumarConfiguration& configuration) {
         return std::make_shared<WhisperSpeechEngine>(configuration,
-                                                     WhisperTranscriber::Dependencies{lookup, nullptr, nullptr, nullptr, nullptr});
+                                                     WhisperTranscriber::Dependencies{lookup, nullptr, nullptr, nullptr, nullptr,
+                                                     pellumar::testing::unhurriedDecodeDeadline});
       };
     } else {
       engines.discoverWhisper = [] {

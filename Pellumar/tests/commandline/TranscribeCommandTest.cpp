@@ -17,6 +17,7 @@
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
+#include "pellumar/testing/fixtures/UnhurriedDecoding.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
 #include "pellumar/testing/fixtures/TestCatalogue.h"
@@ -95,6 +96,7 @@ class TranscribeCommandTest : public ::testing::Test {
     if (!configuration) return {};
     WhisperTranscriber::Dependencies dependencies;
     dependencies.catalogue = catalogue.lookup();
+    dependencies.decodeDeadline = pellumar::testing::unhurriedDecodeDeadline;
     auto whisper = std::make_shared<WhisperSpeechEngine>(*configuration, std::move(dependencies));
     auto registry = std::make_shared<const EngineRegistry>(EngineRegistryAssembly::makeEngineRegistry(
         whisper, {std::nullopt, LanguageProfile::english(), HardwareProfile(0, 1, QString(), 0)}));

@@ -4,6 +4,7 @@
 
 #include "dictation/support/DictationFinishingRig.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
+#include "pellumar/testing/fixtures/UnhurriedDecoding.h"
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
 #include "pellumar/testing/fixtures/TestCatalogue.h"
 
@@ -21,7 +22,8 @@ TEST(DictationFinishingWhisperTest, ARecordedSentenceReachesTheCompletionFlowWit
   const auto catalogue = pellumar::testing::TestCatalogue::withFiles({fixtures.modelPath});
   auto whisper = std::make_shared<WhisperSpeechEngine>(
       PellumarConfiguration{fixtures.modelPath, LanguageProfile::english()},
-      WhisperTranscriber::Dependencies{catalogue.lookup(), nullptr, nullptr, nullptr, nullptr});
+      WhisperTranscriber::Dependencies{catalogue.lookup(), nullptr, nullptr, nullptr, nullptr,
+                                                     pellumar::testing::unhurriedDecodeDeadline});
 
   DictationFinishingRig rig;
   rig.engines.registry = std::make_shared<EngineRegistry>(std::vector<EngineRegistry::Engine>{whisper},

@@ -8,6 +8,7 @@
 #include "pellumar/runtime/audio/AudioRecorder.h"
 #include "pellumar/runtime/audio/AudioSampleLoader.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
+#include "pellumar/testing/fixtures/UnhurriedDecoding.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeAudioCapture.h"
 #include "pellumar/testing/fakes/FakeOneShotTimer.h"
@@ -35,7 +36,8 @@ class LongDictationHostTest : public ::testing::Test {
     };
     dependencies.makeWhisper = [this](const PellumarConfiguration& configuration) {
       return std::make_shared<WhisperSpeechEngine>(
-          configuration, WhisperTranscriber::Dependencies{catalogue.lookup(), nullptr, nullptr, nullptr, nullptr});
+          configuration, WhisperTranscriber::Dependencies{catalogue.lookup(), nullptr, nullptr, nullptr, nullptr,
+                                                     pellumar::testing::unhurriedDecodeDeadline});
     };
     dependencies.idleTimer = std::make_shared<platform::FakeOneShotTimer>();
     engines = std::make_unique<SpeechEngineHost>(dependencies, SpeechEngineHost::Callbacks{});

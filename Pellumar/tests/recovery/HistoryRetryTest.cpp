@@ -2,6 +2,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include "pellumar/testing/fixtures/UnhurriedDecoding.h"
 #include "pellumar/testing/fixtures/FileMode.h"
 #include <sys/stat.h>
 
@@ -150,7 +151,8 @@ TEST_F(HistoryRetryTest, ARetryDecodesTheStoredAudioAndUpdatesTheRecord) {
   const auto catalogue = pellumar::testing::TestCatalogue::withFiles({fixtures.modelPath});
   auto whisper = std::make_shared<WhisperSpeechEngine>(
       PellumarConfiguration{fixtures.modelPath, LanguageProfile::english()},
-      WhisperTranscriber::Dependencies{catalogue.lookup(), nullptr, nullptr, nullptr, nullptr});
+      WhisperTranscriber::Dependencies{catalogue.lookup(), nullptr, nullptr, nullptr, nullptr,
+                                                     pellumar::testing::unhurriedDecodeDeadline});
   rig.engines.registry = std::make_shared<EngineRegistry>(std::vector<EngineRegistry::Engine>{whisper},
                                                           QStringList{whisper->modelID()});
 

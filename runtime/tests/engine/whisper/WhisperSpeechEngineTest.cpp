@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "pellumar/core/dictation/DictationPerformanceTrace.h"
+#include "pellumar/testing/fixtures/UnhurriedDecoding.h"
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
 #include "pellumar/testing/fixtures/TestCatalogue.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
@@ -35,7 +36,8 @@ class WhisperSpeechEngineTest : public ::testing::Test {
   std::unique_ptr<WhisperSpeechEngine> engineFor(const QString& path, testing::TestCatalogue* pinned = nullptr) {
     return std::make_unique<WhisperSpeechEngine>(PellumarConfiguration{path, LanguageProfile::english()},
                                                  WhisperTranscriber::Dependencies{
-                                                     (pinned ? *pinned : catalogue).lookup(), nullptr, nullptr, nullptr, nullptr});
+                                                     (pinned ? *pinned : catalogue).lookup(), nullptr, nullptr, nullptr, nullptr,
+                                                     pellumar::testing::unhurriedDecodeDeadline});
   }
   static std::vector<float> speechRepeated(int times) {
     auto samples = AudioSampleLoader::load16kHzMonoFloatSamples(SpeechFixtures::shared().speechWav16k);
