@@ -134,12 +134,15 @@ void JsonFileSettingsStore::moveAsideLocked(const QString& reason) const {
 }
 
 bool JsonFileSettingsStore::writeLocked() {
+  return writeLocked(QJsonDocument(SettingsJson::encode(values_)).toJson(QJsonDocument::Indented));
+}
+
+bool JsonFileSettingsStore::writeLocked(const QByteArray& json) {
   const QString folder = QFileInfo(path_).absolutePath();
   if (auto made = AppPaths::ensurePrivateDirectory(folder); !made) {
     qCWarning(settingsLog, "Settings not saved: %s", qUtf8Printable(made.error().message));
     return false;
   }
-  const QByteArray json = QJsonDocument(SettingsJson::encode(values_)).toJson(QJsonDocument::Indented);
   const auto written = writeFileAtomically(path_, json, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   if (!written) {
     qCWarning(settingsLog, "Settings not saved to %s: %s", qUtf8Printable(path_), qUtf8Printable(written.error().message));
@@ -168,8 +171,18 @@ void JsonFileSettingsStore::modify(Change change) {
     qCWarning(settingsLog, "The settings file %s is locked by another process; writing anyway", qUtf8Printable(path_));
   }
   reloadIfChangedLocked();
-  if (!change(values_)) return;
-  writeLocked();
+  QVariantMap changed = values_;
+  if (!change(changed)) return;
+  // A file its own reader would refuse is never written: the next launch would move it aside with
+  // every setting in it. The change is refused, in memory too, and the file stays as it was.
+  const QByteArray json = QJsonDocument(SettingsJson::encode(changed)).toJson(QJsonDocument::Indented);
+  if (json.size() > maximumSettingsFileBytes) {
+    qCWarning(settingsLog, "A change was not saved: the settings would take %lld bytes, more than the %lld a settings file may hold",
+              static_cast<long long>(json.size()), static_cast<long long>(maximumSettingsFileBytes));
+    return;
+  }
+  values_ = std::move(changed);
+  writeLocked(json);
 }
 
 std::optional<QVariant> JsonFileSettingsStore::object(const QString& key) const {

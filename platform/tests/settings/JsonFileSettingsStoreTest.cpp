@@ -34,6 +34,11 @@ namespace {
 constexpr char awkwardBytes[] = "\x00\x01\xff{\"$data\"}";
 QByteArray awkwardData() { return QByteArray(awkwardBytes, sizeof awkwardBytes - 1); }
 
+QByteArray fileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // One value of every kind a store keeps.
 void writeEveryKind(SettingsStore& store) {
   store.setBool(QStringLiteral("bool"), true);
@@ -212,6 +217,28 @@ TEST_F(JsonFileSettingsStoreTest, AFullDiskKeepsTheSavedSettingsAndSaysWhy) {
   const QStringList lines = log.captured();
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.endsWith(why); }))
       << lines.join(u'\n').toStdString();
+}
+
+// A change that would make a file larger than the store reads is refused, in memory too: the next
+// launch would move such a file aside with every setting in it.
+TEST_F(JsonFileSettingsStoreTest, AChangeTooLargeForTheFileIsRefusedAndTheOtherSettingsStay) {
+  JsonFileSettingsStore store(path());
+  store.setString(QStringLiteral("signature"), QStringLiteral("before"));
+  store.setString(QStringLiteral("theme"), QStringLiteral("dark"));
+  const QByteArray saved = fileBytes(path());
+  testing::LogCapture log;
+  store.setString(QStringLiteral("signature"), QString(17 * 1024 * 1024, QLatin1Char('x')));
+  EXPECT_EQ(store.stringValue(QStringLiteral("signature")), QStringLiteral("before"));
+  EXPECT_EQ(fileBytes(path()), saved) << "the file was rewritten";
+  const QStringList lines = log.captured();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+    return line.contains(QStringLiteral("more than the 16777216 a settings file may hold"));
+  })) << lines.join(u'\n').toStdString();
+
+  store.setString(QStringLiteral("theme"), QStringLiteral("light"));
+  JsonFileSettingsStore reopened(path());
+  EXPECT_EQ(reopened.stringValue(QStringLiteral("signature")), QStringLiteral("before"));
+  EXPECT_EQ(reopened.stringValue(QStringLiteral("theme")), QStringLiteral("light"));
 }
 
 TEST_F(JsonFileSettingsStoreTest, ADamagedFileIsKeptAsideAndDefaultsAreServed) {

@@ -48,6 +48,7 @@ class JsonFileSettingsStore final : public SettingsStore {
   template <typename Change>
   void modify(Change change);
   bool writeLocked();
+  bool writeLocked(const QByteArray& json);
 
   QString path_;
   mutable std::mutex mutex_;
