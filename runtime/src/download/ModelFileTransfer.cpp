@@ -258,9 +258,10 @@ class ModelFileTransfer::Session {
     if (fetch.refusal) return unexpected(*fetch.refusal);
     if (cancelled_) return unexpected(DownloadFailure{DownloadCancelled{}});
     if (stalled_) {
+      const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(owner_.transport_.stallTimeout).count();
       return unexpected(DownloadFailure{DownloadNetworkFailure{
-          QStringLiteral("The model server sent nothing for %1 seconds.")
-              .arg(std::chrono::duration_cast<std::chrono::seconds>(owner_.transport_.stallTimeout).count())}});
+          seconds == 1 ? QStringLiteral("The model server sent nothing for 1 second.")
+                       : QStringLiteral("The model server sent nothing for %1 seconds.").arg(seconds)}});
     }
     if (!fetch.reply) return unexpected(DownloadFailure{VerifiedModelDownloadError::invalidResponse});
     const QVariant status = fetch.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -60,6 +60,7 @@ class DownloaderTest : public ::testing::Test {
     ModelDownloadTransport transport;
     transport.trustedAuthorities = server->authorities();
     transport.hub = {QStringLiteral("127.0.0.1"), server->port()};
+    if (stallTimeout) transport.stallTimeout = *stallTimeout;
     return VerifiedModelDownloader(transport);
   }
 
@@ -106,6 +107,7 @@ class DownloaderTest : public ::testing::Test {
   QTemporaryDir destinationRoot;
   QByteArray previousTmp;
   std::unique_ptr<LoopbackHttpsServer> server;
+  std::optional<std::chrono::milliseconds> stallTimeout;
   QString digest;
   std::mutex phasesMutex;
   std::vector<VerifiedModelDownloadPhase> phases;
@@ -215,6 +217,23 @@ TEST_F(DownloaderTest, FailuresLeaveNothingBehind) {
     EXPECT_FALSE(QFile::exists(destination() + QStringLiteral("/ggml-test.bin")));
     EXPECT_EQ(stagedFiles(), QStringList());
   }
+}
+
+// A server that stops sending fails the download once nothing came for the stall time-out, which
+// says so; by default that is a minute, so that a stalled download can be retried soon.
+TEST_F(DownloaderTest, AServerThatStopsSendingFailsTheDownloadAndSaysForHowLong) {
+  EXPECT_LE(ModelDownloadTransport{}.stallTimeout, std::chrono::minutes(1));
+  serve(200'000);
+  digest = server->sha256();
+  ServerFaults stalling;
+  stalling.chunkDelayMs = 60'000;
+  server->setFaults(stalling);
+  stallTimeout = std::chrono::seconds(1);
+  auto installed = run(request());
+  ASSERT_FALSE(installed);
+  EXPECT_EQ(description(installed.error()), QStringLiteral("The model server sent nothing for 1 second."));
+  EXPECT_EQ(leftoverTemporaryFiles(), QStringList());
+  EXPECT_EQ(stagedFiles(), QStringList());
 }
 
 TEST_F(DownloaderTest, AFailedReplacementKeepsTheOldFile) {
