@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include "pellumar/app/trigger/HotKeyPreferences.h"
 #include "pellumar/core/onboarding/OnboardingPreferences.h"
 #include "support/ApplicationRecords.h"
 #include "support/DesktopSession.h"
@@ -140,6 +141,26 @@ bool hasKeyboardFocus(const QString& window) {
   return focused.ok && focused.output.trimmed() == window;
 }
 
+// Waits until `window` has stopped changing: its picture the same three times in a row, 150 ms
+// apart. A fade or a page's entrance is over then, and a click lands where the test aims it.
+bool waitUntilStill(const QString& window) {
+  const auto picture = [&] {
+    return DesktopSession::run(QStringLiteral("sh"),
+                               {QStringLiteral("-c"), QStringLiteral("xwd -id %1 -silent | md5sum").arg(window)})
+        .output;
+  };
+  QString previous;
+  int same = 0;
+  return waitFor([&] {
+    const QString now = picture();
+    same = (!now.isEmpty() && now == previous) ? same + 1 : 0;
+    previous = now;
+    if (same >= 2) return true;
+    QThread::msleep(150);
+    return false;
+  }, panelWaitMs);
+}
+
 TEST(EndToEndSettingsWindow, OpenPellumarInTheTrayMenuShowsTheWindowAndClosingItKeepsTheTray) {
   if (const auto reason = DesktopSession::unavailableReason()) {
     if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << qPrintable(*reason);
@@ -175,14 +196,17 @@ TEST(EndToEndSettingsWindow, ACapturedShortcutDictatesAtOnceAndAfterARestart) {
     ASSERT_TRUE(app.waitForLine(trayShown, 20'000).hasMatch()) << qPrintable(app.log());
     const auto window = openSettingsFromTray();
     ASSERT_TRUE(window.has_value()) << qPrintable(app.log());
-    QThread::msleep(800);  // the first show's fade
+    ASSERT_TRUE(waitUntilStill(*window)) << "the window never stopped changing";  // the first show's fade
     ASSERT_TRUE(clickAt(*window, 110, 189));  // the sidebar's Keyboard row
-    // The page slides in; a click during its entrance can land on a neighbouring tile on a busy machine.
-    QThread::msleep(1200);
+    // The page slides in; a click during its entrance could land on a neighbouring tile.
+    ASSERT_TRUE(waitUntilStill(*window)) << "the Keyboard page never settled";
     // The Hands-free tile's Change, below the activation key card.
+    const auto before = ApplicationRecords::storedValue(HotKeyPreferenceKeys::dictation);
     ASSERT_TRUE(clickAt(*window, 355, 419));
+    ASSERT_TRUE(waitUntilStill(*window)) << "the tile never settled into capturing";
     ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+d")).ok);
-    QThread::msleep(800);
+    EXPECT_TRUE(waitFor([&] { return ApplicationRecords::storedValue(HotKeyPreferenceKeys::dictation) != before; }, panelWaitMs))
+        << "the captured combination was never stored\n" << qPrintable(app.log());
     EXPECT_FALSE(recording()) << "the captured combination itself started a dictation";
 
     ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+d")).ok);

@@ -107,6 +107,10 @@ void setBool(const QString& key, bool value) {
   RuntimeIdentity::userDefaults(platform::ProcessSettings::shared())->setBool(key, value);
 }
 
+std::optional<QVariant> storedValue(const QString& key) {
+  return RuntimeIdentity::userDefaults(platform::ProcessSettings::shared())->object(key);
+}
+
 Status<QString> storeSnippets(const QList<VoiceSnippet>& snippets) {
   return SnippetPreferences::save(snippets, *RuntimeIdentity::userDefaults(platform::ProcessSettings::shared()));
 }

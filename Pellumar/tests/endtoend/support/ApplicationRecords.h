@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QVariant>
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -39,6 +41,8 @@ bool databaseHoldsInTheClear(const QString& text);
 // The application's settings store of the running identity, for a test that changes a choice
 // before the application starts.
 void setBool(const QString& key, bool value);
+// What the running identity's settings store holds under `key` now (read afresh), or nothing.
+std::optional<QVariant> storedValue(const QString& key);
 // The snippet library the application reads at every dictation, stored before it starts.
 Status<QString> storeSnippets(const QList<VoiceSnippet>& snippets);
 
