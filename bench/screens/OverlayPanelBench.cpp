@@ -118,10 +118,13 @@ void BM_PositionOverlayPerPhaseChange(benchmark::State& state) {
   screens.screens.push_back({{0, 0, 1440, 900}, {0, 0, 1440, 875}, std::nullopt});
   screens.screens.push_back({{1440, -180, 1920, 1080}, {1440, -180, 1920, 1080}, std::nullopt});
   screens.mainScreen = 0;
-  OverlayPanelController controller({appState, defaults, clock, window, desktop, focus, [&] { return screens; },
-                                     [] { return std::optional<qint64>(42); }, &RecordingOverlay::measure,
-                                     [](std::optional<qint64>) {}},
-                                    OverlayKind::livePreviewPill, false);
+  OverlayPanelController::Services services{appState, defaults, clock, window, desktop, focus};
+  services.screens = [&] { return screens; };
+  services.frontmostProcess = [] { return std::optional<qint64>(42); };
+  services.measure = &RecordingOverlay::measure;
+  // No review runs while the overlay is placed, so the keyboard is never given back.
+  services.restoreTargetFocus = [](std::optional<qint64>) {};
+  OverlayPanelController controller(std::move(services), OverlayKind::livePreviewPill, false);
   controller.show();
   const DictationPhase phases[] = {DictationPhase::listening(), DictationPhase::transcribing(),
                                    DictationPhase::inserting(), DictationPhase::success(),

@@ -253,12 +253,13 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
           [self] { return self ? self->engineHost_->registry() : std::nullopt; }});
   engines_ = std::make_unique<EngineHostForDictation>(*engineHost_);
   onboarding_ = std::make_unique<OnboardingViewModel>(OnboardingPreferences::shouldPresent(*identityDefaults_, *standardStore_));
-  onboardingBridge_ = std::make_unique<OnboardingDictationBridge>(OnboardingDictationBridge::Services{
-      *onboarding_, *engines_, *identityDefaults_, [self] {
-        if (!self || !self->pipeline_) return false;
-        const auto front = self->pipeline_->target().frontmostApplication();
-        return front && front->processIdentifier == QCoreApplication::applicationPid();
-      }});
+  OnboardingDictationBridge::Services bridge{*onboarding_, *engines_, *identityDefaults_};
+  bridge.isOwnApplicationFrontmost = [self] {
+    if (!self || !self->pipeline_) return false;
+    const auto front = self->pipeline_->target().frontmostApplication();
+    return front && front->processIdentifier == QCoreApplication::applicationPid();
+  };
+  onboardingBridge_ = std::make_unique<OnboardingDictationBridge>(std::move(bridge));
   longDictation_ = std::make_unique<LongDictationHost>(identityDefaults_, *engineHost_);
   fieldReader_ = std::move(platform.fieldReader);
   fields_ = platform.fields ? std::move(platform.fields) : std::make_unique<EmptyFocusedFieldSource>();
@@ -776,26 +777,28 @@ void PellumarApplication::configureOverlay() {
   auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
   if (!gui) return;
   QPointer<PellumarApplication> self(this);
-  RecordingOverlay::Services services{
-      *state_, *identityDefaults_, clock_,
-      [self]() -> std::optional<qint64> {
-        if (!self || !self->pipeline_) return std::nullopt;
-        return self->pipeline_->target().windows().frontmostProcess();
-      },
-      [self](std::optional<qint64> target) {
-        if (self && self->pipeline_) self->pipeline_->target().focusDictationTarget(target, true, [](bool) {});
-      }};
-  OverlayWiring::Services wiring{
-      *state_, *identityDefaults_, clock_, overlayNotifications_, OverlayWiring::recordingOverlays(std::move(services),
-                                         [self] { return self ? self->makeOverlayView() : nullptr; }),
-      [self] {
-        return self && OverlayPreferences::loadReduceMotion(*self->identityDefaults_,
-                                                            self->displayAccessibility_->reduceMotion());
-      },
-      [self](bool enabled) {
-        if (self) self->controller_->livePreviewSwitched(enabled);
-      }};
+  RecordingOverlay::Services services{*state_, *identityDefaults_, clock_};
+  services.frontmostProcess = [self]() -> std::optional<qint64> {
+    if (!self || !self->pipeline_) return std::nullopt;
+    return self->pipeline_->target().windows().frontmostProcess();
+  };
+  services.restoreTargetFocus = [self](std::optional<qint64> target) {
+    if (self && self->pipeline_) self->pipeline_->target().focusDictationTarget(target, true, [](bool) {});
+  };
+  // No screen of this desktop reports a camera housing.
+  services.cameraHousings = noScreenCameraHousing;
+  OverlayWiring::Services wiring{*state_, *identityDefaults_, clock_, overlayNotifications_};
+  wiring.makeOverlay = OverlayWiring::recordingOverlays(std::move(services),
+                                                        [self] { return self ? self->makeOverlayView() : nullptr; });
+  wiring.reduceMotion = [self] {
+    return self &&
+           OverlayPreferences::loadReduceMotion(*self->identityDefaults_, self->displayAccessibility_->reduceMotion());
+  };
+  wiring.livePreviewSwitched = [self](bool enabled) {
+    if (self) self->controller_->livePreviewSwitched(enabled);
+  };
   // The peek at the last dictation gets its zones only on a screen with a camera housing.
+  wiring.peekDesktop = NotchPeekController::thisDesktop(noScreenCameraHousing);
   wiring.peekHeldShut = [self] {
     return !self || self->recorder_->isCaptureRunning() ||
            (self->shortcutSettings_ && self->shortcutSettings_->model().isCapturingAnyShortcut());

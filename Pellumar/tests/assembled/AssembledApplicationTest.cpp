@@ -82,6 +82,7 @@
 #include "screens/formatting/FormattingPageModel.h"
 #include "screens/settingswindow/ModelsPageModel.h"
 #include "screens/settingswindow/SettingsWindowController.h"
+#include "screens/shortcuts/ShortcutSettingsModel.h"
 #include "shell/PellumarApplication.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "screens/voiceprofile/VoiceProfileViewModel.h"
@@ -1235,6 +1236,37 @@ TEST_F(AssembledApplicationTest, AFirstRunTestDictationEndsOnTheFlowsPageAndInse
   EXPECT_FALSE(onboarding.testSucceeded());
   EXPECT_TRUE(keyboard->postings().empty());
   EXPECT_EQ(pasteboard->writes(), 0);
+}
+
+// The first run's test step names the dictation shortcut as it is installed: one changed on the
+// Shortcuts page reads there at once, in the step's instruction and in its summary's tile.
+TEST_F(AssembledApplicationTest, AShortcutChangedOnTheShortcutsPageIsTheOneTheFirstRunsTestStepNames) {
+  launch();
+  auto* screen = app->onboardingScreen();
+  ASSERT_NE(screen, nullptr);
+  auto* shortcuts = qobject_cast<ShortcutSettingsModel*>(app->settingsWindow()->root().shortcuts());
+  ASSERT_NE(shortcuts, nullptr);
+  const auto shortcutTile = [&] {
+    return screen->summaryTiles().value(3).toMap().value(QStringLiteral("value")).toString();
+  };
+  const auto instruction = [](const HotKeyConfiguration& shortcut) {
+    return QStringLiteral("Press %1 to start").arg(shortcut.displayName());
+  };
+  const HotKeyConfiguration installed = HotKeyConfiguration::dictationDefault();
+  EXPECT_TRUE(screen->testDetail().startsWith(instruction(installed))) << qPrintable(screen->testDetail());
+  EXPECT_EQ(shortcutTile(), installed.displayName());
+
+  int redraws = 0;
+  QObject::connect(screen, &OnboardingScreenModel::changed, screen, [&redraws] { ++redraws; });
+  const HotKeyConfiguration chosen{2, HotKeyModifiers{HotKeyModifiers::control(), HotKeyModifiers::shift()},
+                                   QStringLiteral("D")};
+  ASSERT_TRUE(chosen.isValid());
+  shortcuts->apply(chosen, ShortcutKind::dictation);
+  ASSERT_EQ(shortcuts->shortcutError(), QString());
+  ASSERT_EQ(app->shortcuts().configuration(ShortcutKind::dictation), chosen) << "the page installed it";
+  EXPECT_GE(redraws, 1) << "the screen is told to draw again";
+  EXPECT_TRUE(screen->testDetail().startsWith(instruction(chosen))) << qPrintable(screen->testDetail());
+  EXPECT_EQ(shortcutTile(), chosen.displayName());
 }
 
 // The privacy controls' full reset, as the application runs it: refused while a dictation is

@@ -6,6 +6,7 @@
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/core/text/TranscriptFormattingPreferences.h"
 #include "pellumar/runtime/engine/unavailable/UnavailableSpeechEngine.h"
+#include "pellumar/testing/InertHooks.h"
 #include "pellumar/testing/QtPrinters.h"
 
 namespace pellumar::app {
@@ -34,6 +35,18 @@ struct FlowRig {
     sources.isFormattingInstalled = [this](VornPolishModelChoice) { return taggerInstalled; };
     sources.systemModelAvailability = [this] { return systemModel; };
     sources.runnableEngines = [] { return std::optional<EngineRegistry>(); };
+    // A machine the advice can tell nothing of, and no system recogniser: the offer is the language's alone.
+    sources.hardware = [] { return HardwareProfile(0, 0, QString(), 0); };
+    sources.systemSpeechLanguages = [] { return QSet<QString>(); };
+    sources.downloadableEngineIDs = [] { return QStringList(); };
+    // The model manager's answers are the rig's fields, which a choice here leaves as they are; the
+    // flow alone draws no card and shows no test step: what only the screen reads stays out.
+    pellumar::testing::setInert(sources.refreshEngineSelection, sources.selectEngine, sources.refreshModels, sources.cancelEngineDownload, sources.engineDownload,
+                                sources.engineEntry, sources.managerError, sources.downloadingEnhancement,
+                                sources.queuedEnhancement, sources.isVerifyingEnhancement, sources.enhancementProgress,
+                                sources.downloadEnhancement, sources.cancelEnhancementDownload,
+                                sources.formattingBundleBytes, sources.audioLevel, sources.shortcutName);
+    onboarding.setCancelTest([] {});
     flow = std::make_unique<OnboardingFlow>(sources, onboarding, standard, identity);
   }
 

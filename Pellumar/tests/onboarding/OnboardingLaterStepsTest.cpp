@@ -7,6 +7,7 @@
 #include "screens/overlay/OverlayPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/core/text/TranscriptFormattingPreferences.h"
+#include "pellumar/testing/InertHooks.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/fakes/FakeOneShotTimer.h"
 
@@ -56,6 +57,17 @@ struct LaterStepsRig {
     s.systemModelAvailability = [this] { return systemModel; };
     s.formattingBundleBytes = [](Choice) { return std::optional<qint64>(250'000'000); };
     s.runnableEngines = [] { return std::optional<EngineRegistry>(); };
+    // A machine the advice can tell nothing of: the offer is the language's alone.
+    s.hardware = [] { return HardwareProfile(0, 0, QString(), 0); };
+    s.systemSpeechLanguages = [] { return QSet<QString>(); };
+    s.shortcutsSettled = [] { return true; };
+    s.shortcutName = [this] { return shortcut; };
+    // Nothing here reads the catalogue's entries, the manager's error, a formatting download's
+    // progress or the microphone, or cancels one of them.
+    pellumar::testing::setInert(s.cancelShortcutCapture, s.downloadableEngineIDs, s.refreshModels, s.engineEntry,
+                                s.managerError, s.isVerifyingEnhancement, s.enhancementProgress,
+                                s.cancelEnhancementDownload, s.audioLevel);
+    onboarding.setCancelTest([this] { ++testCancels; });
     screen = std::make_unique<OnboardingScreenModel>(OnboardingScreenModel::Services{
         s, onboarding, *standard, *identity, *settings, testing::systemLanguages({QStringLiteral("en-US")}), timer});
     onboarding.setPrepareEngine([this](const QString& id, const LanguageProfile&, std::stop_token,
@@ -102,6 +114,8 @@ struct LaterStepsRig {
   LocalIntelligenceAvailability systemModel = LocalIntelligenceAvailability::unsupportedOS;
   QStringList calls;
   QStringList prepared;
+  QString shortcut = QStringLiteral("Ctrl+Alt+Space");
+  int testCancels = 0;
 };
 
 TEST(OnboardingLaterSteps, ACardPressOnlyChoosesAndTheDownloadButtonDownloads) {
@@ -262,10 +276,14 @@ TEST(OnboardingLaterSteps, TheTestStepTakesDictationsOnlyWhileItIsShown) {
   const auto tiles = rig.screen->summaryTiles();
   ASSERT_EQ(tiles.size(), 4);
   EXPECT_EQ(tiles[2].toMap().value(QStringLiteral("value")).toString(), QStringLiteral("Pellumar Rules"));
+  EXPECT_EQ(tiles[3].toMap().value(QStringLiteral("value")).toString(), QStringLiteral("Ctrl+Alt+Space"));
   EXPECT_TRUE(tiles[3].toMap().value(QStringLiteral("ready")).toBool());
+  EXPECT_TRUE(rig.screen->testDetail().startsWith(QStringLiteral("Press Ctrl+Alt+Space to start")))
+      << qPrintable(rig.screen->testDetail());
 
   rig.screen->back();
   EXPECT_FALSE(rig.onboarding.isTestVisible()) << "leaving the step ends the test";
+  EXPECT_EQ(rig.testCancels, 1) << "and the dictation it was awaiting";
   rig.screen->continueForward();
   rig.screen->continueForward();
   EXPECT_FALSE(rig.onboarding.isPresented());

@@ -4,6 +4,7 @@
 #include "OnboardingStubs.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/testing/InertHooks.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "screens/settings/SettingsViewModel.h"
 
@@ -18,6 +19,21 @@ struct ScreenRig {
     sources.languageProfile = [this] { return settings->languageProfile(); };
     sources.microphoneAllowed = [this] { return settings->microphoneStatus() == PermissionStatus::allowed; };
     sources.accessibilityAllowed = [this] { return settings->accessibilityStatus() == PermissionStatus::allowed; };
+    // No shortcut is being captured: the shortcut step lets the flow on to the language step.
+    sources.shortcutsSettled = [] { return true; };
+    // These tests end at the language step: no engine, formatting or test-step source is read.
+    pellumar::testing::setInert(sources.isBusy, sources.isListening, sources.cancelShortcutCapture,
+                                sources.selectedEngineID, sources.installedEngineIDs, sources.engineAvailable,
+                                sources.isDownloadingEngine, sources.selectedEnhancement, sources.selectEnhancement,
+                                sources.isFormattingInstalled, sources.systemModelAvailability, sources.hardware,
+                                sources.systemSpeechLanguages, sources.runnableEngines, sources.downloadableEngineIDs,
+                                sources.refreshEngineSelection, sources.refreshModels, sources.selectEngine,
+                                sources.cancelEngineDownload, sources.engineDownload, sources.engineEntry,
+                                sources.managerError, sources.downloadingEnhancement, sources.queuedEnhancement,
+                                sources.isVerifyingEnhancement, sources.enhancementProgress, sources.downloadEnhancement,
+                                sources.cancelEnhancementDownload, sources.formattingBundleBytes, sources.audioLevel,
+                                sources.shortcutName);
+    onboarding.setCancelTest([] {});
     screen = std::make_unique<OnboardingScreenModel>(OnboardingScreenModel::Services{
         sources, onboarding, *standard, *identity, *settings, testing::systemLanguages(std::move(system))});
   }

@@ -105,18 +105,15 @@ TEST(OnboardingViewModelTest, AReportedErrorEndsTheTestAndKeepsTheText) {
 
 TEST(OnboardingViewModelTest, HideTestEndsTheSessionAndCancelsThroughTheInstalledClosure) {
   OnboardingViewModel model(true);
-  model.setTestVisible(true);
-  model.beginTest();
-  model.hideTest();  // nothing installed
-  EXPECT_FALSE(model.isTestVisible());
-  EXPECT_EQ(model.session().id, std::nullopt);
-
   int cancels = 0;
   model.setCancelTest([&] { ++cancels; });
   model.setTestVisible(true);
-  model.beginTest();
+  const QUuid session = model.beginTest();
   model.hideTest();
+  EXPECT_FALSE(model.isTestVisible());
+  EXPECT_EQ(model.session().id, std::nullopt);
   EXPECT_EQ(cancels, 1);
+  EXPECT_FALSE(model.receive(QStringLiteral("Too late."), session)) << "the hidden test takes no result";
 }
 
 TEST(OnboardingViewModelTest, APreparationPublishesItsEngineAndProfile) {
@@ -134,8 +131,12 @@ TEST(OnboardingViewModelTest, APreparationPublishesItsEngineAndProfile) {
   EXPECT_EQ(model.preparedProfile(), german);
 }
 
-TEST(OnboardingViewModelTest, WithoutAPreparerNoEngineIsAvailable) {
+// The assembly's preparer answers at once when no engine can be had for the language.
+TEST(OnboardingViewModelTest, APreparerAnsweringAtOnceThatNoEngineIsAvailableLeavesNothingPrepared) {
   OnboardingViewModel model(true);
+  model.setPrepareEngine([](const QString&, const LanguageProfile&, std::stop_token, std::function<void(Outcome)> done) {
+    done(unexpected(EngineFailure(EngineError::noEngineAvailable())));
+  });
   model.prepare(parakeet, german);
   EXPECT_FALSE(model.isPreparingEngine());
   EXPECT_EQ(model.preparationError(), QStringLiteral("No speech engine is available for this language."));

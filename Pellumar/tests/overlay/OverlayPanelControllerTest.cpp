@@ -82,14 +82,12 @@ OverlayScreenSet twoScreens() {
 
 struct ControllerRig {
   explicit ControllerRig(bool reduceMotion = false) {
-    controller = std::make_unique<OverlayPanelController>(
-        OverlayPanelController::Services{state, defaults, clock, panel, desktop, focus,
-                                         [this] { return screens; }, [this] { return frontmost; },
-                                         [](const QString& text, OverlayPanelController::TextStyle) {
-                                           return 6.0 * text.size();
-                                         },
-                                         [this](std::optional<qint64> target) { restored.push_back(target); }},
-        OverlayKind::livePreviewPill, reduceMotion);
+    OverlayPanelController::Services services{state, defaults, clock, panel, desktop, focus};
+    services.screens = [this] { return screens; };
+    services.frontmostProcess = [this] { return frontmost; };
+    services.measure = [](const QString& text, OverlayPanelController::TextStyle) { return 6.0 * text.size(); };
+    services.restoreTargetFocus = [this](std::optional<qint64> target) { restored.push_back(target); };
+    controller = std::make_unique<OverlayPanelController>(std::move(services), OverlayKind::livePreviewPill, reduceMotion);
     clock.advance(0);
   }
   void setPhase(Phase phase) {

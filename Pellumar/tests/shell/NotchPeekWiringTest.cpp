@@ -6,6 +6,7 @@
 #include "screens/overlay/OverlayNotifications.h"
 #include "screens/overlay/OverlayPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/testing/InertHooks.h"
 #include "pellumar/testing/fakes/overlay/FakePointerZone.h"
 #include "shell/windows/OverlayWiring.h"
 
@@ -63,20 +64,20 @@ class NotchPeekWiringTest : public ::testing::Test {
   bool heldShut = false;
   int historyLoads = 0;
   OverlayWiring::Services services() {
-    return {.state = state,
-            .defaults = defaults,
-            .clock = clock,
-            .notifications = notifications,
-            .makeOverlay = [this](OverlayKind, bool) { return std::make_unique<PeekOverlay>(overlay); },
-            .reduceMotion = [] { return false; },
-            .peekDesktop = {[this] { return screens; },
-                            [this](const QRect& pixels) {
-                              auto zone = std::make_unique<FakePointerZone>(pixels);
-                              zones.push_back(zone.get());
-                              return zone;
-                            }},
-            .peekHeldShut = [this] { return heldShut; },
-            .loadLastDictation = [this] { ++historyLoads; }};
+    OverlayWiring::Services services{state, defaults, clock, notifications};
+    services.makeOverlay = [this](OverlayKind, bool) { return std::make_unique<PeekOverlay>(overlay); };
+    services.reduceMotion = [] { return false; };
+    services.peekDesktop.screens = [this] { return screens; };
+    services.peekDesktop.makeZone = [this](const QRect& pixels) -> std::unique_ptr<platform::PointerZone> {
+      auto zone = std::make_unique<FakePointerZone>(pixels);
+      zones.push_back(zone.get());
+      return zone;
+    };
+    services.peekHeldShut = [this] { return heldShut; };
+    services.loadLastDictation = [this] { ++historyLoads; };
+    // The live preview's setting is never changed here.
+    pellumar::testing::setInert(services.livePreviewSwitched);
+    return services;
   }
   OverlayWiring wiring{services()};
 };

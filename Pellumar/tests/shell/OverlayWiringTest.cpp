@@ -9,6 +9,7 @@
 #include "screens/overlay/panel/OverlayVisibility.h"
 #include "pellumar/core/live/LiveDictationPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/testing/InertHooks.h"
 #include "shell/windows/OverlayWiring.h"
 
 namespace pellumar::app {
@@ -101,10 +102,17 @@ class OverlayWiringTest : public ::testing::Test {
   std::vector<FakeOverlay*> built;
   bool reduceMotion = false;
   std::vector<bool> switched;
-  OverlayWiring wiring{OverlayWiring::Services{
-      state, defaults, clock, notifications,
-      [this](OverlayKind, bool reduce) { return std::make_unique<FakeOverlay>(reduce, built); },
-      [this] { return reduceMotion; }, [this](bool enabled) { switched.push_back(enabled); }}};
+  OverlayWiring::Services services() {
+    OverlayWiring::Services services{state, defaults, clock, notifications};
+    services.makeOverlay = [this](OverlayKind, bool reduce) { return std::make_unique<FakeOverlay>(reduce, built); };
+    services.reduceMotion = [this] { return reduceMotion; };
+    services.livePreviewSwitched = [this](bool enabled) { switched.push_back(enabled); };
+    // The peek stays off here: its desktop has no screen, and nothing opens it.
+    services.peekDesktop.screens = [] { return OverlayScreenSet(); };
+    pellumar::testing::setInert(services.peekDesktop.makeZone, services.peekHeldShut, services.loadLastDictation);
+    return services;
+  }
+  OverlayWiring wiring{services()};
 };
 
 TEST_F(OverlayWiringTest, AHoldStartShowsTheOverlayOnlyOnceItsRevealInstantHasCome) {

@@ -2,9 +2,9 @@
 
 #include <QObject>
 #include <QString>
-#include <functional>
 
 #include "flow/dictation/DictationEngineHost.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "flow/dictation/OnboardingTestStart.h"
 #include "screens/onboarding/OnboardingViewModel.h"
 #include "pellumar/core/settings/SettingsStore.h"
@@ -22,7 +22,7 @@ class OnboardingDictationBridge final : public QObject {
     // The running identity's settings store: the saved language profile and engine choice.
     SettingsStore& defaults;
     // Whether this application's own window is in front; a dictation begun elsewhere is ordinary.
-    std::function<bool()> isOwnApplicationFrontmost;
+    RequiredHook<bool()> isOwnApplicationFrontmost{"OnboardingDictationBridge.Services.isOwnApplicationFrontmost"};
   };
 
   static inline const QString unpreparedMessage =

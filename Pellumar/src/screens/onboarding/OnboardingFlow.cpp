@@ -80,7 +80,7 @@ QStringList OnboardingFlow::offeredEngineIDs() const {
   const std::optional<QString> retained =
       intended == EngineIdentifiers::parakeetUnified ? std::optional<QString>(intended) : sources_.selectedEngineID();
   const LanguageProfile profile = sources_.languageProfile();
-  const HardwareProfile hardware = sources_.hardware();
+  const HardwareProfile hardware = sources_.hardware().value_or(HardwareProfile(0, 0, QString(), 0));
   const QSet<QString> systemSpeech = sources_.systemSpeechLanguages();
   const QStringList recommended = OnboardingSetup::offeredEngineIDs(profile, systemSpeech, hardware, retained);
   const auto runnable = sources_.runnableEngines();
@@ -196,6 +196,7 @@ void OnboardingFlow::downloadFormatting(VornPolishModelChoice choice) {
 }
 
 void OnboardingFlow::runPreparation(std::stop_token cancellation, std::function<void()> done) {
+  // `done` is the caller's own, optional by design: a preparation started for its effect alone has none.
   const auto finished = [&done] {
     if (done) done();
   };

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stop_token>
 
+#include "pellumar/core/base/RequiredHook.h"
 #include "screens/onboarding/OnboardingStep.h"
 #include "screens/onboarding/OnboardingViewModel.h"
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
@@ -32,69 +33,62 @@ class OnboardingFlow {
 
   struct Sources {
     // The application state: a dictation being started, stopped or worked on; one listening.
-    std::function<bool()> isBusy = [] { return false; };
-    std::function<bool()> isListening = [] { return false; };
+    RequiredHook<bool()> isBusy{"OnboardingFlow.Sources.isBusy"};
+    RequiredHook<bool()> isListening{"OnboardingFlow.Sources.isListening"};
     // The settings model.
-    std::function<LanguageProfile()> languageProfile = [] { return LanguageProfile::english(); };
-    std::function<bool()> microphoneAllowed = [] { return false; };
-    std::function<bool()> accessibilityAllowed = [] { return false; };
+    RequiredHook<LanguageProfile()> languageProfile{"OnboardingFlow.Sources.languageProfile"};
+    RequiredHook<bool()> microphoneAllowed{"OnboardingFlow.Sources.microphoneAllowed"};
+    RequiredHook<bool()> accessibilityAllowed{"OnboardingFlow.Sources.accessibilityAllowed"};
     // No shortcut or hold key is being captured and no shortcut error shows.
-    std::function<bool()> shortcutsSettled = [] { return true; };
-    std::function<void()> cancelShortcutCapture = [] {};
+    RequiredHook<bool()> shortcutsSettled{"OnboardingFlow.Sources.shortcutsSettled"};
+    RequiredHook<void()> cancelShortcutCapture{"OnboardingFlow.Sources.cancelShortcutCapture"};
     // The model manager.
-    std::function<std::optional<QString>()> selectedEngineID = [] { return std::optional<QString>(); };
-    std::function<QSet<QString>()> installedEngineIDs = [] { return QSet<QString>(); };
+    RequiredHook<std::optional<QString>()> selectedEngineID{"OnboardingFlow.Sources.selectedEngineID"};
+    RequiredHook<QSet<QString>()> installedEngineIDs{"OnboardingFlow.Sources.installedEngineIDs"};
     // The first availability entry of the engine: whether it is available; none without an entry.
-    std::function<std::optional<bool>(const QString&)> engineAvailable = [](const QString&) {
-      return std::optional<bool>();
-    };
-    std::function<bool(const QString&)> isDownloadingEngine = [](const QString&) { return false; };
-    std::function<VornPolishModelChoice()> selectedEnhancement = [] { return VornPolishModelChoice::rules; };
-    std::function<void(VornPolishModelChoice)> selectEnhancement = [](VornPolishModelChoice) {};
+    RequiredHook<std::optional<bool>(const QString&)> engineAvailable{"OnboardingFlow.Sources.engineAvailable"};
+    RequiredHook<bool(const QString&)> isDownloadingEngine{"OnboardingFlow.Sources.isDownloadingEngine"};
+    RequiredHook<VornPolishModelChoice()> selectedEnhancement{"OnboardingFlow.Sources.selectedEnhancement"};
+    RequiredHook<void(VornPolishModelChoice)> selectEnhancement{"OnboardingFlow.Sources.selectEnhancement"};
     // A formatting tagger's files are installed; false when the models folder cannot be resolved.
-    std::function<bool(VornPolishModelChoice)> isFormattingInstalled = [](VornPolishModelChoice) { return false; };
-    std::function<LocalIntelligenceAvailability()> systemModelAvailability = [] {
-      return LocalIntelligenceAvailability::unsupportedOS;
-    };
-    // This computer and the engines that run on it.
-    std::function<HardwareProfile()> hardware = [] { return HardwareProfile(0, 0, QString(), 0); };
-    std::function<QSet<QString>()> systemSpeechLanguages = [] { return QSet<QString>(); };
-    std::function<std::optional<EngineRegistry>()> runnableEngines = [] { return std::optional<EngineRegistry>(); };
+    RequiredHook<bool(VornPolishModelChoice)> isFormattingInstalled{"OnboardingFlow.Sources.isFormattingInstalled"};
+    RequiredHook<LocalIntelligenceAvailability()> systemModelAvailability{
+        "OnboardingFlow.Sources.systemModelAvailability"};
+    // This computer and the engines that run on it. The profile is always there; it is optional
+    // only because a profile has no empty value for an unset hook to answer.
+    RequiredHook<std::optional<HardwareProfile>()> hardware{"OnboardingFlow.Sources.hardware"};
+    RequiredHook<QSet<QString>()> systemSpeechLanguages{"OnboardingFlow.Sources.systemSpeechLanguages"};
+    RequiredHook<std::optional<EngineRegistry>()> runnableEngines{"OnboardingFlow.Sources.runnableEngines"};
     // Engines not on this computer yet that run here once downloaded, for the current profile, in
     // the model manager's order: a fresh home has nothing installed, and these are what it can get.
-    std::function<QStringList()> downloadableEngineIDs = [] { return QStringList(); };
+    RequiredHook<QStringList()> downloadableEngineIDs{"OnboardingFlow.Sources.downloadableEngineIDs"};
 
     // The model manager's engine choice and downloads.
-    std::function<void()> refreshEngineSelection = [] {};
-    std::function<void()> refreshModels = [] {};
-    std::function<void(const QString&, bool downloadIfNeeded)> selectEngine = [](const QString&, bool) {};
-    std::function<void(const QString&)> cancelEngineDownload = [](const QString&) {};
+    RequiredHook<void()> refreshEngineSelection{"OnboardingFlow.Sources.refreshEngineSelection"};
+    RequiredHook<void()> refreshModels{"OnboardingFlow.Sources.refreshModels"};
+    RequiredHook<void(const QString&, bool downloadIfNeeded)> selectEngine{"OnboardingFlow.Sources.selectEngine"};
+    RequiredHook<void(const QString&)> cancelEngineDownload{"OnboardingFlow.Sources.cancelEngineDownload"};
     // The engine's running download, none while it has none.
-    std::function<std::optional<EngineDownload>(const QString&)> engineDownload = [](const QString&) {
-      return std::optional<EngineDownload>();
-    };
+    RequiredHook<std::optional<EngineDownload>(const QString&)> engineDownload{"OnboardingFlow.Sources.engineDownload"};
     // The catalogue entry the model manager offers for the engine (name, publisher, size).
-    std::function<std::optional<VerifiedEngine>(const QString&)> engineEntry = [](const QString&) {
-      return std::optional<VerifiedEngine>();
-    };
-    std::function<std::optional<QString>()> managerError = [] { return std::optional<QString>(); };
+    RequiredHook<std::optional<VerifiedEngine>(const QString&)> engineEntry{"OnboardingFlow.Sources.engineEntry"};
+    RequiredHook<std::optional<QString>()> managerError{"OnboardingFlow.Sources.managerError"};
     // The model manager's formatting downloads.
-    std::function<std::optional<VornPolishModelChoice>()> downloadingEnhancement = [] {
-      return std::optional<VornPolishModelChoice>();
-    };
-    std::function<std::optional<VornPolishModelChoice>()> queuedEnhancement = [] {
-      return std::optional<VornPolishModelChoice>();
-    };
-    std::function<bool()> isVerifyingEnhancement = [] { return false; };
-    std::function<std::optional<double>()> enhancementProgress = [] { return std::optional<double>(); };
-    std::function<void(VornPolishModelChoice)> downloadEnhancement = [](VornPolishModelChoice) {};
-    std::function<void(VornPolishModelChoice)> cancelEnhancementDownload = [](VornPolishModelChoice) {};
-    std::function<std::optional<qint64>(VornPolishModelChoice)> formattingBundleBytes = [](VornPolishModelChoice) {
-      return std::optional<qint64>();
-    };
-    // The application state's microphone level, 0...1, and the dictation shortcut as it reads.
-    std::function<double()> audioLevel = [] { return 0.0; };
-    std::function<QString()> shortcutName = [] { return QString(); };
+    RequiredHook<std::optional<VornPolishModelChoice>()> downloadingEnhancement{
+        "OnboardingFlow.Sources.downloadingEnhancement"};
+    RequiredHook<std::optional<VornPolishModelChoice>()> queuedEnhancement{"OnboardingFlow.Sources.queuedEnhancement"};
+    RequiredHook<bool()> isVerifyingEnhancement{"OnboardingFlow.Sources.isVerifyingEnhancement"};
+    RequiredHook<std::optional<double>()> enhancementProgress{"OnboardingFlow.Sources.enhancementProgress"};
+    RequiredHook<void(VornPolishModelChoice)> downloadEnhancement{"OnboardingFlow.Sources.downloadEnhancement"};
+    RequiredHook<void(VornPolishModelChoice)> cancelEnhancementDownload{
+        "OnboardingFlow.Sources.cancelEnhancementDownload"};
+    RequiredHook<std::optional<qint64>(VornPolishModelChoice)> formattingBundleBytes{
+        "OnboardingFlow.Sources.formattingBundleBytes"};
+    // The application state's microphone level, 0...1.
+    RequiredHook<double()> audioLevel{"OnboardingFlow.Sources.audioLevel"};
+    // The dictation shortcut as the application has it installed now, as it reads: the test step
+    // names it, so a change made on the Shortcuts page shows there at once.
+    RequiredHook<QString()> shortcutName{"OnboardingFlow.Sources.shortcutName"};
   };
 
   // `standard` is the process's standard store, `identity` the running identity's.

@@ -74,6 +74,8 @@ OnboardingScreenModel::OnboardingScreenModel(Services services, QObject* parent)
   for (auto signal : {&OnboardingViewModel::isPreparingEngineChanged, &OnboardingViewModel::preparationErrorChanged,
                       &OnboardingViewModel::testSucceededChanged, &OnboardingViewModel::testErrorChanged})
     connect(&services_.onboarding, signal, this, &OnboardingScreenModel::changed);
+  // The shortcuts installed at launch (a stored one may have been replaced); a change made later on
+  // the Shortcuts page comes through `sourcesChanged` from the assembly.
   connect(&services_.settings, &SettingsViewModel::shortcutsChanged, this, &OnboardingScreenModel::changed);
   connect(&services_.onboarding, &OnboardingViewModel::isPresentedChanged, this, &OnboardingScreenModel::sourcesChanged);
   connect(&services_.onboarding, &OnboardingViewModel::preparedEngineIDChanged, this,
@@ -325,7 +327,7 @@ QVariantMap OnboardingScreenModel::pillSizeLimits() const {
 QString OnboardingScreenModel::testDetail() const {
   const QStringList preferred = services_.languages ? services_.languages->preferredLanguages() : QStringList{};
   return OnboardingTestStep::detail(
-      services_.settings.currentShortcutName(),
+      services_.sources.shortcutName(),
       TryItExamples::example(services_.settings.languageProfile().inputLanguageCode, preferred));
 }
 
@@ -338,7 +340,7 @@ QString OnboardingScreenModel::testStatus() const {
 
 QVariantList OnboardingScreenModel::summaryTiles() const {
   const auto& sources = services_.sources;
-  const QString shortcut = services_.settings.currentShortcutName();
+  const QString shortcut = services_.sources.shortcutName();
   const QString chosen = flow_.chosenEngineID();
   const VornPolishModelChoice formatting = sources.selectedEnhancement();
   return OnboardingTestStep::tiles(

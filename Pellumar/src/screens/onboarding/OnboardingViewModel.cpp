@@ -2,8 +2,6 @@
 
 #include "pellumar/core/base/Log.h"
 
-#include "pellumar/core/engine/EngineError.h"
-
 PELLUMAR_LOG_CATEGORY(onboardingLog, "FirstRun")
 
 namespace pellumar::app {
@@ -95,7 +93,7 @@ void OnboardingViewModel::reportTestError(const QString& message) {
 void OnboardingViewModel::hideTest() {
   setTestVisible(false);
   session_.end();
-  if (cancelTest_) cancelTest_();
+  cancelTest_();
 }
 
 void OnboardingViewModel::prepare(const QString& engineID, const LanguageProfile& profile, std::stop_token cancellation,
@@ -105,11 +103,6 @@ void OnboardingViewModel::prepare(const QString& engineID, const LanguageProfile
   setPrepared(std::nullopt, std::nullopt);
   setPreparationError(std::nullopt);
   setPreparingEngine(true);
-  if (!prepareEngine_) {
-    finishPreparation(token, engineID, profile, cancellation, unexpected(EngineFailure(EngineError::noEngineAvailable())));
-    if (done) done();
-    return;
-  }
   std::weak_ptr<bool> alive = alive_;
   prepareEngine_(engineID, profile, cancellation,
                  [this, alive, token, engineID, profile, cancellation, done = std::move(done)](PreparationOutcome outcome) {

@@ -9,6 +9,7 @@
 #include <stop_token>
 
 #include "pellumar/core/base/Expected.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/engine/EngineFailure.h"
 #include "pellumar/core/language/LanguageProfile.h"
 #include "pellumar/core/onboarding/OnboardingTestSession.h"
@@ -59,6 +60,7 @@ class OnboardingViewModel final : public QObject {
   // The test dictation now awaited, if any.
   const OnboardingTestSession& session() const { return session_; }
 
+  // Set by the assembly once what they reach is built (the model itself is built before it).
   void setCancelTest(std::function<void()> cancelTest) { cancelTest_ = std::move(cancelTest); }
   void setPrepareEngine(PrepareEngine prepareEngine) { prepareEngine_ = std::move(prepareEngine); }
 
@@ -109,8 +111,10 @@ class OnboardingViewModel final : public QObject {
 
   std::optional<QUuid> preparationID_;
   OnboardingTestSession session_;
-  std::function<void()> cancelTest_;
-  PrepareEngine prepareEngine_;
+  // Ends the test dictation under way, if any, when the test step goes.
+  RequiredHook<void()> cancelTest_{"OnboardingViewModel.cancelTest"};
+  RequiredHook<void(const QString&, const LanguageProfile&, std::stop_token, std::function<void(PreparationOutcome)>)>
+      prepareEngine_{"OnboardingViewModel.prepareEngine"};
   // Answers arriving after this model is gone are dropped.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -5,6 +5,7 @@
 #include "pellumar/core/catalog/ModelDownloadSource.h"
 #include "pellumar/core/catalog/PinnedModelSet.h"
 #include "pellumar/core/hardware/HardwareProfile.h"
+#include "pellumar/core/text/models/SystemLanguageModels.h"
 #include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/platform/hardware/LinuxHardwareInformation.h"
 #include "pellumar/platform/language/SystemPreferredLanguages.h"
@@ -51,6 +52,10 @@ void PellumarApplication::makeOnboardingScreen() {
   sources.hardware = [] {
     return HardwareProfile::current(platform::LinuxHardwareInformation(), platform::XdgFileLocations());
   };
+  // No system speech recogniser exists on this desktop (its engine is registered as unavailable),
+  // so it serves no language; and the system's own text model reports what it does here.
+  sources.systemSpeechLanguages = [] { return QSet<QString>(); };
+  sources.systemModelAvailability = [] { return AppleDictationFormatter().availability(); };
   sources.runnableEngines = [self] { return self ? self->engineHost_->registry() : std::nullopt; };
   sources.downloadableEngineIDs = [self] {
     QStringList ids;
@@ -124,6 +129,11 @@ void PellumarApplication::makeOnboardingScreen() {
     return bundle ? std::optional<qint64>(bundle->bundleSizeBytes()) : std::nullopt;
   };
   sources.audioLevel = [self] { return self ? self->state_->audioLevel().level() : 0.0; };
+  // The shortcut as it is installed, not as the settings model last heard of it: the Shortcuts
+  // page applies a new one straight to the shortcuts, and tells the screen through its `changed`.
+  sources.shortcutName = [self] {
+    return self ? self->shortcuts_->configuration(ShortcutKind::dictation).displayName() : QString();
+  };
 
   onboardingScreen_ = std::make_unique<OnboardingScreenModel>(OnboardingScreenModel::Services{
       std::move(sources), *onboarding_, *standardStore_, *identityDefaults_, *settings_,

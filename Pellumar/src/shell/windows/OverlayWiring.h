@@ -15,6 +15,7 @@
 #include "screens/overlay/panel/RecordingOverlay.h"
 #include "screens/overlay/peek/NotchPeekController.h"
 #include "screens/overlay/view/LivePreviewOverlayView.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/settings/SettingsStore.h"
 
 namespace pellumar::app {
@@ -53,18 +54,19 @@ class OverlayWiring final : public QObject {
     const SettingsStore& defaults;
     DictationClock& clock;
     OverlayNotifications& notifications;
-    OverlayFactory makeOverlay;
+    RequiredHook<std::unique_ptr<Overlay>(OverlayKind kind, bool reduceMotion)> makeOverlay{
+        "OverlayWiring.Services.makeOverlay"};
     // The overlay's motion choice now (its own setting, else the desktop's).
-    std::function<bool()> reduceMotion;
+    RequiredHook<bool()> reduceMotion{"OverlayWiring.Services.reduceMotion"};
     // Live preview was switched on or off; the recording under way follows at once.
-    std::function<void(bool enabled)> livePreviewSwitched = [](bool) {};
-    // Where the peek at the last dictation puts its zones.
-    NotchPeekController::Desktop peekDesktop = NotchPeekController::thisDesktop();
+    RequiredHook<void(bool enabled)> livePreviewSwitched{"OverlayWiring.Services.livePreviewSwitched"};
+    // Where the peek at the last dictation puts its zones (`NotchPeekController::thisDesktop`).
+    NotchPeekController::Desktop peekDesktop{};
     // What besides the state keeps the peek shut: the recorder capturing, or the settings
     // capturing a shortcut, a hold key or a mouse button.
-    std::function<bool()> peekHeldShut = [] { return false; };
+    RequiredHook<bool()> peekHeldShut{"OverlayWiring.Services.peekHeldShut"};
     // Fills the state's last dictation from the history, later.
-    std::function<void()> loadLastDictation = [] {};
+    RequiredHook<void()> loadLastDictation{"OverlayWiring.Services.loadLastDictation"};
   };
 
   explicit OverlayWiring(Services services, QObject* parent = nullptr);

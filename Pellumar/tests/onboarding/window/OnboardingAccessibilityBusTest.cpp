@@ -12,6 +12,7 @@
 
 #include "screens/onboarding/OnboardingScreenModel.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/testing/InertHooks.h"
 #include "pellumar/platform/input/EventTap.h"
 #include "screens/settings/SettingsViewModel.h"
 
@@ -81,6 +82,20 @@ TEST(OnboardingAccessibilityBus, StoppingTheBusTurnsAccessibilityAndContinueOffW
   OnboardingFlow::Sources sources;
   sources.microphoneAllowed = [&] { return settings.microphoneStatus() == PermissionStatus::allowed; };
   sources.accessibilityAllowed = [&] { return settings.accessibilityStatus() == PermissionStatus::allowed; };
+  sources.languageProfile = [&] { return settings.languageProfile(); };
+  // The flow is led only to the permissions step: no later step's source is read.
+  pellumar::testing::setInert(sources.isBusy, sources.isListening, sources.shortcutsSettled, sources.cancelShortcutCapture,
+                              sources.selectedEngineID, sources.installedEngineIDs, sources.engineAvailable,
+                              sources.isDownloadingEngine, sources.selectedEnhancement, sources.selectEnhancement,
+                              sources.isFormattingInstalled, sources.systemModelAvailability, sources.hardware,
+                              sources.systemSpeechLanguages, sources.runnableEngines, sources.downloadableEngineIDs,
+                              sources.refreshEngineSelection, sources.refreshModels, sources.selectEngine,
+                              sources.cancelEngineDownload, sources.engineDownload, sources.engineEntry,
+                              sources.managerError, sources.downloadingEnhancement, sources.queuedEnhancement,
+                              sources.isVerifyingEnhancement, sources.enhancementProgress, sources.downloadEnhancement,
+                              sources.cancelEnhancementDownload, sources.formattingBundleBytes, sources.audioLevel,
+                              sources.shortcutName);
+  onboarding.setCancelTest([] {});
   OnboardingScreenModel screen({sources, onboarding, *standard, *identity, settings, nullptr});
   screen.appear();
   screen.continueForward();

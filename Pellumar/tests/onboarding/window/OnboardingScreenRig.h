@@ -15,6 +15,7 @@
 #include "../OnboardingStubs.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/testing/InertHooks.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
 #include "screens/settings/SettingsViewModel.h"
 #include "screens/settingswindow/SettingsWindowController.h"
@@ -75,6 +76,17 @@ struct OnboardingWindowRig {
       return choice == VornPolishModelChoice::vellocOndrel ? 268'000'000 : 412'000'000;
     };
     sources.managerError = [this] { return managerError; };
+    sources.isFormattingInstalled = [this](VornPolishModelChoice choice) { return installedTaggers.contains(choice); };
+    sources.systemModelAvailability = [] { return LocalIntelligenceAvailability::unsupportedOS; };
+    // The shortcut as the Shortcuts screen beside it has it.
+    sources.shortcutName = [this] { return shortcuts->dictationShortcut(); };
+    // No engine is built and none can be downloaded: the offer is the language's alone, on a
+    // machine the advice can tell nothing of; the pictures set the downloads by hand.
+    pellumar::testing::setInert(sources.hardware, sources.systemSpeechLanguages, sources.runnableEngines,
+                                sources.downloadableEngineIDs, sources.refreshEngineSelection, sources.refreshModels,
+                                sources.cancelEngineDownload, sources.isVerifyingEnhancement,
+                                sources.downloadEnhancement, sources.cancelEnhancementDownload);
+    onboarding.setCancelTest([] {});
     screen = std::make_unique<OnboardingScreenModel>(OnboardingScreenModel::Services{
         sources, onboarding, *standard, *identity, *settings, systemLanguages(std::move(system))});
     onboarding.setPrepareEngine([](const QString&, const LanguageProfile&, std::stop_token,
@@ -112,6 +124,7 @@ struct OnboardingWindowRig {
   std::optional<VornPolishModelChoice> queuedEnhancement;
   std::optional<double> enhancementProgress;
   std::optional<QString> managerError;
+  QSet<VornPolishModelChoice> installedTaggers;
   std::unique_ptr<SettingsViewModel> settings;
   std::unique_ptr<ShortcutSettingsModel> shortcuts;
   std::unique_ptr<OnboardingScreenModel> screen;

@@ -16,6 +16,7 @@
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "shell/windows/OverlayWiring.h"
 #include "trigger/TriggerTestSupport.h"
+#include "pellumar/testing/InertHooks.h"
 
 namespace pellumar::app::testing {
 namespace {
@@ -51,19 +52,25 @@ struct PeekDesktopRig : OverlayDesktopParts {
     state.setLastDictation(LastDictation{QStringLiteral("Meet me at the station at six, and bring the tickets."),
                                          QStringLiteral("Text Editor"), std::nullopt,
                                          QDateTime::currentDateTimeUtc().addSecs(-90)});
-    RecordingOverlay::Services overlayServices{
-        state, defaults, clock, [this] { return target.windows().frontmostProcess(); },
-        [](std::optional<qint64>) {}, fakeHousing};
-    OverlayWiring::Services services{
-        state, defaults, clock, notifications,
-        OverlayWiring::recordingOverlays(overlayServices,
-                                         [this] {
-                                           return std::make_unique<LivePreviewOverlayView>(
-                                               state, defaults, clock, LivePreviewOverlayView::Inputs{},
-                                               LivePreviewOverlayView::Actions{});
-                                         }),
-        [] { return false; }};
+    RecordingOverlay::Services overlayServices{state, defaults, clock};
+    overlayServices.frontmostProcess = [this] { return target.windows().frontmostProcess(); };
+    overlayServices.cameraHousings = fakeHousing;
+    // No review runs here, so the keyboard is never taken to be given back; the peek's buttons
+    // are not pressed, and its last dictation is there before it opens.
+    pellumar::testing::setInert(overlayServices.restoreTargetFocus);
+    OverlayWiring::Services services{state, defaults, clock, notifications};
+    services.makeOverlay = OverlayWiring::recordingOverlays(overlayServices, [this] {
+      LivePreviewOverlayView::Actions actions;
+      pellumar::testing::setInert(actions.confirmReview, actions.discardReview, actions.copyLastDictation,
+                                  actions.pasteLastDictation);
+      return std::make_unique<LivePreviewOverlayView>(state, defaults, clock, LivePreviewOverlayView::Inputs{},
+                                                      std::move(actions));
+    });
+    services.reduceMotion = [] { return false; };
     services.peekDesktop = NotchPeekController::thisDesktop(fakeHousing);
+    // Nothing records and no shortcut is captured.
+    services.peekHeldShut = [] { return false; };
+    pellumar::testing::setInert(services.livePreviewSwitched, services.loadLastDictation);
     wiring = std::make_unique<OverlayWiring>(std::move(services));
     wiring->configureVornBar();
   }

@@ -42,12 +42,13 @@ QRect readBack(quintptr id) {
 // keyboard.
 struct OverlayDesktopRig : OverlayDesktopParts {
   OverlayDesktopRig() {
-    overlay = std::make_unique<RecordingOverlay>(
-        RecordingOverlay::Services{state, defaults, clock, [this] { return target.windows().frontmostProcess(); },
-                                   [this](std::optional<qint64> process) {
-                                     target.focusDictationTarget(process, true, [](bool) {});
-                                   }},
-        OverlayKind::livePreviewPill, false, nullptr);
+    RecordingOverlay::Services services{state, defaults, clock};
+    services.frontmostProcess = [this] { return target.windows().frontmostProcess(); };
+    services.restoreTargetFocus = [this](std::optional<qint64> process) {
+      target.focusDictationTarget(process, true, [](bool) {});
+    };
+    services.cameraHousings = noScreenCameraHousing;
+    overlay = std::make_unique<RecordingOverlay>(std::move(services), OverlayKind::livePreviewPill, false, nullptr);
   }
 
   bool showIn(DictationPhase phase) {

@@ -37,13 +37,14 @@ struct PeekRig {
     set.screens = std::move(screens);
     set.primaryHeight = 900;
     set.devicePixelRatio = 2;
-    peek = std::make_unique<NotchPeekController>(
-        clock, NotchPeekController::Desktop{[this] { return set; },
-                                            [this](const QRect& pixels) {
-                                              auto zone = std::make_unique<FakePointerZone>(pixels);
-                                              made.push_back(zone.get());
-                                              return zone;
-                                            }});
+    NotchPeekController::Desktop desktop;
+    desktop.screens = [this] { return set; };
+    desktop.makeZone = [this](const QRect& pixels) -> std::unique_ptr<platform::PointerZone> {
+      auto zone = std::make_unique<FakePointerZone>(pixels);
+      made.push_back(zone.get());
+      return zone;
+    };
+    peek = std::make_unique<NotchPeekController>(clock, std::move(desktop));
     peek->onOpen = [this](const OverlayScreen& screen) { opened.push_back(screen.frame); };
     peek->onClose = [this] { ++closed; };
     peek->canOpen = [this] { return allowed; };

@@ -22,6 +22,7 @@
 #include "screens/overlay/OverlayPreferences.h"
 #include "screens/overlay/view/LivePreviewOverlayView.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/testing/InertHooks.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
@@ -217,6 +218,8 @@ int main(int argc, char** argv) {
   if (shot.housing) state.setOverlayCameraHousing(fakeHousing);
   pellumar::app::QtDictationClock clock;
   pellumar::app::LivePreviewOverlayView::Actions actions;
+  // The pictures press no button but show the copied state of the peek.
+  pellumar::testing::setInert(actions.confirmReview, actions.discardReview, actions.pasteLastDictation);
   actions.copyLastDictation = [] { return true; };
   pellumar::app::LivePreviewOverlayView view(state, defaults, clock,
                                              {pellumar::app::OverlayKind::livePreviewPill, parser.isSet(motion), false},

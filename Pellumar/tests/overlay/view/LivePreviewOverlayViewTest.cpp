@@ -6,14 +6,24 @@
 #include "screens/overlay/OverlayPreferences.h"
 #include "screens/overlay/view/LivePreviewOverlayView.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/testing/InertHooks.h"
 
 namespace pellumar::app {
 namespace {
 
 using Phase = DictationPhase;
 
+// No button of the overlay is pressed unless a test says what it does.
+LivePreviewOverlayView::Actions noButtonsPressed() {
+  LivePreviewOverlayView::Actions actions;
+  pellumar::testing::setInert(actions.confirmReview, actions.discardReview, actions.copyLastDictation,
+                              actions.pasteLastDictation);
+  return actions;
+}
+
 struct OverlayViewRig {
-  explicit OverlayViewRig(bool floating = false, bool reduceMotion = false, LivePreviewOverlayView::Actions actions = {}) {
+  explicit OverlayViewRig(bool floating = false, bool reduceMotion = false,
+                          LivePreviewOverlayView::Actions actions = noButtonsPressed()) {
     if (floating) defaults.setObject(OverlayPreferences::hudStyleKey, QStringLiteral("floatingPanel"));
     view = std::make_unique<LivePreviewOverlayView>(state, defaults, clock,
                                                     LivePreviewOverlayView::Inputs{OverlayKind::livePreviewPill, reduceMotion, false},
@@ -200,7 +210,7 @@ TEST(LivePreviewOverlayView, AReviewShownAfterTheReviewEndedChangesNothing) {
 TEST(LivePreviewOverlayView, CopiedShowsOnlyOnceTheClipboardHoldsTheTextUntilThePeekOpensAgain) {
   bool clipboardTakesIt = false;
   int copies = 0;
-  LivePreviewOverlayView::Actions actions;
+  LivePreviewOverlayView::Actions actions = noButtonsPressed();
   actions.copyLastDictation = [&] {
     ++copies;
     return clipboardTakesIt;

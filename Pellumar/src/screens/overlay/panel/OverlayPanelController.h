@@ -16,6 +16,7 @@
 #include "screens/overlay/panel/FocusedWindowQuery.h"
 #include "screens/overlay/panel/OverlayPanelWindow.h"
 #include "screens/overlay/panel/OverlayScreens.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/platform/overlay/OverlayDesktop.h"
 
 namespace pellumar {
@@ -48,12 +49,13 @@ class OverlayPanelController final : public QObject {
     OverlayPanelWindow& panel;
     platform::OverlayDesktop& desktop;
     FocusedWindowQuery& focus;
-    std::function<OverlayScreenSet()> screens;
+    RequiredHook<OverlayScreenSet()> screens{"OverlayPanelController.Services.screens"};
     // The process of the application in front now.
-    std::function<std::optional<qint64>()> frontmostProcess;
-    std::function<double(const QString& text, TextStyle style)> measure;
+    RequiredHook<std::optional<qint64>()> frontmostProcess{"OverlayPanelController.Services.frontmostProcess"};
+    RequiredHook<double(const QString& text, TextStyle style)> measure{"OverlayPanelController.Services.measure"};
     // Gives the keyboard back to the application a review took it from.
-    std::function<void(std::optional<qint64> processIdentifier)> restoreTargetFocus;
+    RequiredHook<void(std::optional<qint64> processIdentifier)> restoreTargetFocus{
+        "OverlayPanelController.Services.restoreTargetFocus"};
   };
 
   // The focused window's screen, by its frame, with the process that owned the window.

@@ -15,12 +15,15 @@ RecordingOverlay::RecordingOverlay(Services services, OverlayKind kind, bool red
       panel_(std::make_unique<OverlayHUDPanel>(model_.get(), content)),
       desktop_(platform::makeOverlayDesktop()),
       focus_(std::make_unique<ThreadedFocusedWindowQuery>(platform::makeFocusedWindowProbe())) {
-  controller_ = std::make_unique<OverlayPanelController>(
-      OverlayPanelController::Services{services.state, services.defaults, services.clock, *panel_, *desktop_, *focus_,
-                                       [housings = services.cameraHousings] { return readOverlayScreens(housings); },
-                                       std::move(services.frontmostProcess), &RecordingOverlay::measure,
-                                       std::move(services.restoreTargetFocus)},
-      kind, reduceMotion);
+  OverlayPanelController::Services controlled{services.state, services.defaults, services.clock, *panel_,
+                                              *desktop_, *focus_};
+  controlled.screens = [housings = std::move(services.cameraHousings)] {
+    return readOverlayScreens([&housings](const QScreen& screen) { return housings(screen); });
+  };
+  controlled.frontmostProcess = std::move(services.frontmostProcess);
+  controlled.measure = &RecordingOverlay::measure;
+  controlled.restoreTargetFocus = std::move(services.restoreTargetFocus);
+  controller_ = std::make_unique<OverlayPanelController>(std::move(controlled), kind, reduceMotion);
   connect(controller_.get(), &OverlayPanelController::onScreenChanged, model_.get(), &OverlayPanelModel::setOnScreen);
   connect(panel_.get(), &OverlayHUDPanel::mapped, controller_.get(), &OverlayPanelController::panelMapped);
 }

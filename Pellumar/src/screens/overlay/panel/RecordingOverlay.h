@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -13,6 +12,7 @@
 #include "screens/overlay/panel/OverlayPanelController.h"
 #include "screens/overlay/panel/OverlayPanelModel.h"
 #include "screens/overlay/panel/OverlayScreens.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/platform/overlay/OverlayDesktop.h"
 
 namespace pellumar {
@@ -30,10 +30,10 @@ class RecordingOverlay final : public QObject {
     AppState& state;
     const SettingsStore& defaults;
     DictationClock& clock;
-    std::function<std::optional<qint64>()> frontmostProcess;
-    std::function<void(std::optional<qint64>)> restoreTargetFocus;
-    // The camera housing each screen reports.
-    ScreenCameraHousingSource cameraHousings = noScreenCameraHousing;
+    RequiredHook<std::optional<qint64>()> frontmostProcess{"RecordingOverlay.Services.frontmostProcess"};
+    RequiredHook<void(std::optional<qint64>)> restoreTargetFocus{"RecordingOverlay.Services.restoreTargetFocus"};
+    // The camera housing each screen reports (`noScreenCameraHousing` on this desktop).
+    RequiredHook<ScreenCameraHousing(const QScreen&)> cameraHousings{"RecordingOverlay.Services.cameraHousings"};
   };
 
   // `content` is the view state the root item draws (it outlives the overlay).

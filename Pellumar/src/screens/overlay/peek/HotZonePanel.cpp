@@ -5,12 +5,8 @@ namespace pellumar::app {
 HotZonePanel::HotZonePanel(const OverlayRect& frame, const OverlayScreen& screen,
                            std::unique_ptr<platform::PointerZone> zone)
     : frame_(frame), zoneScreen_(screen), view_(std::move(zone)) {
-  view_.onEnter = [this] {
-    if (onEnter) onEnter(zoneScreen_);
-  };
-  view_.onExit = [this] {
-    if (onExit) onExit();
-  };
+  view_.onEnter = [this] { onEnter(zoneScreen_); };
+  view_.onExit = [this] { onExit(); };
 }
 
 }  // namespace pellumar::app

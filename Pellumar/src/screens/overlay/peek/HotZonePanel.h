@@ -1,8 +1,8 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 
+#include "pellumar/core/base/RequiredHook.h"
 #include "screens/overlay/OverlayGeometry.h"
 #include "screens/overlay/peek/HotZoneView.h"
 
@@ -21,8 +21,9 @@ class HotZonePanel final {
   void orderOut() { view_.zone().orderOut(); }
   platform::PointerZone& pointerZone() { return view_.zone(); }
 
-  std::function<void(const OverlayScreen&)> onEnter;
-  std::function<void()> onExit;
+  // Set by the peek's controller as it builds the zone.
+  RequiredHook<void(const OverlayScreen&)> onEnter{"HotZonePanel.onEnter"};
+  RequiredHook<void()> onExit{"HotZonePanel.onExit"};
 
  private:
   OverlayRect frame_;

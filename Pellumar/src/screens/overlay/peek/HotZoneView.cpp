@@ -4,12 +4,8 @@ namespace pellumar::app {
 
 HotZoneView::HotZoneView(std::unique_ptr<platform::PointerZone> zone, QObject* parent)
     : QObject(parent), zone_(std::move(zone)) {
-  connect(zone_.get(), &platform::PointerZone::entered, this, [this] {
-    if (onEnter) onEnter();
-  });
-  connect(zone_.get(), &platform::PointerZone::exited, this, [this] {
-    if (onExit) onExit();
-  });
+  connect(zone_.get(), &platform::PointerZone::entered, this, [this] { onEnter(); });
+  connect(zone_.get(), &platform::PointerZone::exited, this, [this] { onExit(); });
 }
 
 }  // namespace pellumar::app

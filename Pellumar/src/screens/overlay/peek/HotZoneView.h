@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QObject>
-#include <functional>
 #include <memory>
 
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/platform/overlay/PointerZone.h"
 
 namespace pellumar::app {
@@ -14,8 +14,9 @@ class HotZoneView final : public QObject {
  public:
   explicit HotZoneView(std::unique_ptr<platform::PointerZone> zone, QObject* parent = nullptr);
 
-  std::function<void()> onEnter;
-  std::function<void()> onExit;
+  // Set by the zone's panel as it builds the view.
+  RequiredHook<void()> onEnter{"HotZoneView.onEnter"};
+  RequiredHook<void()> onExit{"HotZoneView.onExit"};
 
   platform::PointerZone& zone() { return *zone_; }
 

@@ -16,8 +16,10 @@ bool contains(const OverlayRect& rect, double x, double y) {
 }  // namespace
 
 NotchPeekController::Desktop NotchPeekController::thisDesktop(ScreenCameraHousingSource housings) {
-  return {[housings = std::move(housings)] { return readOverlayScreens(housings); },
-          [](const QRect& pixels) { return platform::makePointerZone(pixels); }};
+  Desktop desktop;
+  desktop.screens = [housings = std::move(housings)] { return readOverlayScreens(housings); };
+  desktop.makeZone = [](const QRect& pixels) { return platform::makePointerZone(pixels); };
+  return desktop;
 }
 
 NotchPeekController::NotchPeekController(DictationClock& clock, Desktop desktop, QObject* parent)
@@ -95,7 +97,7 @@ void NotchPeekController::pointerEntered(const OverlayScreen&) {
 void NotchPeekController::open(const OverlayScreen& screen) {
   isOpen_ = true;
   outsideSince_.reset();
-  if (onOpen) onOpen(screen);
+  onOpen(screen);
   // onOpen may have closed it again.
   if (isOpen_) scheduleExitCheck();
 }
@@ -133,7 +135,7 @@ void NotchPeekController::close() {
   outsideSince_.reset();
   if (!isOpen_) return;
   isOpen_ = false;
-  if (onClose) onClose();
+  onClose();
 }
 
 }  // namespace pellumar::app

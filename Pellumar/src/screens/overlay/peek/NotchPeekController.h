@@ -12,6 +12,7 @@
 #include "screens/overlay/OverlayGeometry.h"
 #include "screens/overlay/panel/OverlayScreens.h"
 #include "screens/overlay/peek/HotZonePanel.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/platform/overlay/PointerZone.h"
 
 namespace pellumar::app {
@@ -31,25 +32,26 @@ class NotchPeekController final : public QObject {
   // Where the zones go and where the pointer is.
   struct Desktop {
     // The screens with their camera housings, and the pointer, in the placement space.
-    std::function<OverlayScreenSet()> screens;
+    RequiredHook<OverlayScreenSet()> screens{"NotchPeekController.Desktop.screens"};
     // An invisible zone over a rectangle of the desktop's pixels.
-    std::function<std::unique_ptr<platform::PointerZone>(const QRect& pixels)> makeZone;
+    RequiredHook<std::unique_ptr<platform::PointerZone>(const QRect& pixels)> makeZone{
+        "NotchPeekController.Desktop.makeZone"};
   };
   // Qt's screens with the housings `housings` reports (none on this desktop) and the window
   // system's zones.
-  static Desktop thisDesktop(ScreenCameraHousingSource housings = noScreenCameraHousing);
+  static Desktop thisDesktop(ScreenCameraHousingSource housings);
 
   // Zones follow every change of the screens from then on.
   NotchPeekController(DictationClock& clock, Desktop desktop, QObject* parent = nullptr);
   ~NotchPeekController() override;
 
   // Called with the screen of the zone the pointer rests in when the peek opens.
-  std::function<void(const OverlayScreen& screen)> onOpen;
-  std::function<void()> onClose;
+  RequiredHook<void(const OverlayScreen& screen)> onOpen{"NotchPeekController.onOpen"};
+  RequiredHook<void()> onClose{"NotchPeekController.onClose"};
   // Asked before opening and at every check while open.
-  std::function<bool()> canOpen = [] { return true; };
+  RequiredHook<bool()> canOpen{"NotchPeekController.canOpen"};
   // The shown peek's frame in Qt's screen coordinates, which counts as inside.
-  std::function<std::optional<QRectF>()> openFrame = [] { return std::optional<QRectF>(); };
+  RequiredHook<std::optional<QRectF>()> openFrame{"NotchPeekController.openFrame"};
 
   // Whether any of the screens has a camera housing for a zone.
   static bool isAvailable(const OverlayScreenSet& screens);

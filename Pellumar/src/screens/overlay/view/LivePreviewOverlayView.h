@@ -13,6 +13,7 @@
 #include "screens/overlay/OverlayKind.h"
 #include "screens/overlay/view/OverlayContent.h"
 #include "screens/overlay/view/OverlaySurface.h"
+#include "pellumar/core/base/RequiredHook.h"
 
 namespace pellumar {
 class SettingsStore;
@@ -84,10 +85,10 @@ class LivePreviewOverlayView final : public QObject {
   // What the overlay's buttons do. `copyLastDictation` answers whether the clipboard now holds
   // the last dictation's text.
   struct Actions {
-    std::function<void()> confirmReview = [] {};
-    std::function<void()> discardReview = [] {};
-    std::function<bool()> copyLastDictation = [] { return false; };
-    std::function<void()> pasteLastDictation = [] {};
+    RequiredHook<void()> confirmReview{"LivePreviewOverlayView.Actions.confirmReview"};
+    RequiredHook<void()> discardReview{"LivePreviewOverlayView.Actions.discardReview"};
+    RequiredHook<bool()> copyLastDictation{"LivePreviewOverlayView.Actions.copyLastDictation"};
+    RequiredHook<void()> pasteLastDictation{"LivePreviewOverlayView.Actions.pasteLastDictation"};
   };
   struct Inputs {
     OverlayKind kind = OverlayKind::livePreviewPill;
