@@ -705,6 +705,44 @@ TEST_F(AssembledApplicationTest, TheFormattingPagesChoicesAreWhatTheNextDictatio
   EXPECT_EQ(dictate(commands), QStringLiteral("Hello, how are you?"));
 }
 
+// The Formatting page's tone cards are read by the next dictation, each for its kind of
+// application: the editor in front is neither mail nor chat, so the email card leaves its text as
+// it was and the card of the other applications writes it in its tone.
+TEST_F(AssembledApplicationTest, ATonesCardChangesTheNextDictationsTextInItsKindOfApplication) {
+  launch();
+  ASSERT_NE(app->settingsWindow(), nullptr);
+  FormattingPageModel* page = app->settingsWindow()->formattingPage();
+  ASSERT_NE(page, nullptr);
+  const QString spoken = QStringLiteral("Hello there. See you at noon.");
+  ASSERT_EQ(dictate(spoken), spoken) << "neutral, before any card is chosen";
+
+  page->chooseTone(QStringLiteral("email"), QStringLiteral("veryCasual"));
+  EXPECT_EQ(dictate(spoken), spoken) << "the email card is not the editor's";
+
+  page->chooseTone(QStringLiteral("other"), QStringLiteral("veryCasual"));
+  EXPECT_EQ(dictate(spoken), QStringLiteral("hello there. see you at noon"));
+}
+
+// The dictation shortcut pressed while a dictation waits in review sends it on to the editor.
+TEST_F(AssembledApplicationTest, TheDictationShortcutConfirmsADictationWaitingInReview) {
+  identity->setBool(InsertionPreferences::reviewBeforeInsertKey, true);
+  launch();
+  engineHears(QStringLiteral("Ship it today."));
+  startDictation();
+  speak(spokenSentence());
+  app->controller().toggleRecording();
+  ASSERT_TRUE(waitUntil([&] { return app->state().phase().kind == DictationPhase::Kind::reviewing; }, longWaitMs))
+      << qPrintable(app->state().phase().message);
+  EXPECT_EQ(pasteboard->writes(), 0) << "nothing goes in before the review is confirmed";
+
+  app->controller().toggleRecording();
+  ASSERT_TRUE(waitUntil([&] { return app->state().phase().kind == DictationPhase::Kind::success; }, longWaitMs))
+      << qPrintable(app->state().phase().message);
+  EXPECT_EQ(app->state().lastTranscript(), QStringLiteral("Ship it today."));
+  EXPECT_GT(pasteboard->writes(), 0);
+  EXPECT_NE(app->state().phase().kind, DictationPhase::Kind::listening) << "the shortcut started no new recording";
+}
+
 // The same recording gives the same text live and from the history, and both keep their audio.
 TEST_F(AssembledApplicationTest, ARetryGivesTheTextOfALiveDictationAndArchivesItsRecording) {
   LocalVoiceCommandPreferences::setEnabled(true, *identity);

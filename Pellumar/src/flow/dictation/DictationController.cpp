@@ -6,13 +6,13 @@
 #include <QMetaObject>
 
 #include "flow/dictation/RecognizerContext.h"
-#include "pellumar/core/dictation/NextDictationContext.h"
 #include "pellumar/core/engine/EngineDescriptor.h"
 #include "pellumar/core/engine/EngineError.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/live/LiveDictationPreferences.h"
 #include "pellumar/core/text/commands/LocalVoiceCommandPreferences.h"
+#include "pellumar/core/text/tone/TranscriptTonePreferences.h"
 #include "pellumar/core/audio/MicrophoneSelection.h"
 #include "pellumar/storage/history/DictationDraft.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
@@ -248,7 +248,6 @@ void DictationController::recorderStarted(bool startedByHold, std::optional<QStr
       }
     }
   }
-  hooks_.clearNextDictationContext();
   state.setPhase(AppState::Phase::listening());
   hooks_.beginLivePreviewSession();
   if (longDictation) hooks_.beginLongDictation(std::move(*longDictation), activeDictationBehavior_);
@@ -562,18 +561,16 @@ std::optional<ActiveDictationBehavior> DictationController::resolvedDictationBeh
   }
   behavior.modelID = descriptor.id;
   behavior.voiceCommandsEnabled = LocalVoiceCommandPreferences::isEnabled(services_.defaults);
-  behavior.formattingContext = NextDictationContext::sanitized(hooks_.nextDictationContext());
-  if (hooks_.preferredVocabulary) {
-    const CorrectionLanguageScope scope = CorrectionLanguageScopes::forProfile(profile);
-    behavior.preferredVocabulary = services_.history.waitForStore(
-        [this, scope](storage::DictationVault& vault) { return hooks_.preferredVocabulary(vault, scope); }, QStringList());
-  }
+  const CorrectionLanguageScope scope = CorrectionLanguageScopes::forProfile(profile);
+  behavior.preferredVocabulary = services_.history.waitForStore(
+      [this, scope](storage::DictationVault& vault) { return hooks_.preferredVocabulary(vault, scope); }, QStringList());
   const auto category = hooks_.categorize(bundleIdentifier, appName);
   behavior.context = RecognizerContext::combined(behavior.formattingContext, behavior.preferredVocabulary);
   behavior.toneContext = ActiveDictationBehavior::toneContextFor(category);
-  const auto [tone, explicitChoice] = hooks_.toneChoice(behavior.toneContext);
-  behavior.tone = tone;
-  behavior.hasExplicitTone = explicitChoice;
+  // The tone the Formatting page chose for this kind of application, read as the dictation starts.
+  const ToneContext toneContext = ToneContexts::fromString(behavior.toneContext).value_or(ToneContext::other);
+  behavior.tone = TranscriptTones::toString(TranscriptTonePreferences::load(toneContext, services_.defaults));
+  behavior.hasExplicitTone = TranscriptTonePreferences::hasExplicitChoice(toneContext, services_.defaults);
   behavior.destination = services_.fields.destinationForHost(bundleIdentifier);
   behavior.allowsParagraphs = ActiveDictationBehavior::allowsParagraphsFor(category);
   behavior.snippetBundleID = bundleIdentifier;
