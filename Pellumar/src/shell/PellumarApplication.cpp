@@ -207,9 +207,12 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   }
   history_ = std::make_unique<SharedHistoryAccess>(
       SharedHistoryAccess::offTheMainThread(std::move(openVault)),
-      SharedHistoryAccess::Settings{
-          [defaults = identityDefaults_] { return storage::HistoryPreferences(*defaults).isHistoryEnabled(); },
-          {}});
+      [defaults = identityDefaults_] {
+        SharedHistoryAccess::Settings settings;
+        settings.isHistoryEnabled = [defaults] { return storage::HistoryPreferences(*defaults).isHistoryEnabled(); };
+        settings.now = [] { return QDateTime::currentDateTimeUtc(); };
+        return settings;
+      }());
 
   QPointer<PellumarApplication> self(this);
   SpeechEngineHost::Callbacks engineCallbacks;
@@ -348,37 +351,64 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   hooks.showHUDNotice = [self](HUDNotice notice, double seconds) {
     if (self) self->showHUDNotice(std::move(notice), seconds);
   };
+  // A dictation waits for the history's reset and for the settings' microphone check to end.
+  hooks.isResettingVault = [self] { return self && self->historyViewModel_ && self->historyViewModel_->isResettingVault(); };
+  hooks.isCheckingMicrophone = [self] { return self && self->settings_ && self->settings_->isCheckingMicrophone(); };
+  // The dictation shortcut pressed while a dictation waits in review sends it on.
+  hooks.confirmReview = [self] {
+    if (self && self->pipeline_) self->pipeline_->review().confirmReview();
+  };
+  hooks.refreshMicrophones = [self] {
+    if (self && self->settings_) self->settings_->refreshMicrophones();
+  };
   controller_ = std::make_unique<DictationController>(
       DictationController::Services{*state_, *recorder_, *engines_, *history_, *fields_, clock_, *identityDefaults_},
       std::move(hooks));
   if (platform.textTarget) {
-    pipeline_ = std::make_unique<DictationPipeline>(
-        DictationPipeline::Services{*state_, *controller_, *recorder_, *engines_, *history_, clock_, *identityDefaults_,
-                                    dictationDataChanged, platform.languageRecognizer, longDictation_.get(),
-                                    [self] { return self && self->overlay() && self->overlay()->controller().releaseKeyboardFocus(); },
-                                    onboarding_.get(),
-                                    [self](const QString& deviceName) {
-                                      // The settings' Dictation page warns about it until the next recording.
-                                      if (self && self->settings_) self->settings_->setLastQuietDevice(deviceName);
-                                    },
-                                    wordCheck_.get()},
-        std::move(platform.textTarget));
+    DictationPipeline::Services pipelineServices{.state = *state_,
+                                                 .controller = *controller_,
+                                                 .recorder = *recorder_,
+                                                 .engines = *engines_,
+                                                 .history = *history_,
+                                                 .clock = clock_,
+                                                 .defaults = *identityDefaults_,
+                                                 .longDictation = *longDictation_,
+                                                 .recognizer = platform.languageRecognizer,
+                                                 .onboarding = onboarding_.get(),
+                                                 .wordCheck = wordCheck_.get()};
+    pipelineServices.dictationDataChanged = dictationDataChanged;
+    pipelineServices.refreshStartStopTitle = [self] {
+      if (self) self->refreshStartStopTitle();
+    };
+    pipelineServices.releaseOverlayFocus = [self] {
+      return self && self->overlay() && self->overlay()->controller().releaseKeyboardFocus();
+    };
+    pipelineServices.setLastQuietDevice = [self](const QString& deviceName) {
+      // The settings' Dictation page warns about it until the next recording.
+      if (self && self->settings_) self->settings_->setLastQuietDevice(deviceName);
+    };
+    pipeline_ = std::make_unique<DictationPipeline>(std::move(pipelineServices), std::move(platform.textTarget));
   }
 
-  languages_ = std::make_unique<LanguageSwitcher>(LanguageSwitcher::Services{
-      *state_, *identityDefaults_,
-      [self] { return self && self->recorder_->isCaptureRunning(); },
-      [self](const LanguageProfile& profile) { return self && self->writesWithoutWhisper(profile); },
-      [self](const LanguageProfile& profile) -> Status<QString> {
-        if (!self) return unexpected(QStringLiteral("Pellumar is no longer running."));
-        return self->applyLanguageProfile(profile);
-      },
-      [self](const QString& message) {
-        if (self) self->showError(message);
-      },
-      [self](HUDNotice notice, double seconds) {
-        if (self) self->showHUDNotice(std::move(notice), seconds);
-      }});
+  LanguageSwitcher::Services languageServices{.state = *state_, .defaults = *identityDefaults_};
+  languageServices.isCaptureRunning = [self] { return self && self->recorder_->isCaptureRunning(); };
+  languageServices.isReady = [self](const LanguageProfile& profile) { return self && self->writesWithoutWhisper(profile); };
+  languageServices.applyLanguageProfile = [self](const LanguageProfile& profile) -> std::optional<QString> {
+    if (!self) return QStringLiteral("Pellumar is no longer running.");
+    const auto applied = self->applyLanguageProfile(profile);
+    return applied ? std::nullopt : std::optional<QString>(applied.error());
+  };
+  languageServices.showError = [self](const QString& message) {
+    if (self) self->showError(message);
+  };
+  languageServices.showHUDNotice = [self](HUDNotice notice, double seconds) {
+    if (self) self->showHUDNotice(std::move(notice), seconds);
+  };
+  // The settings' status names the language a switch made current.
+  languageServices.refreshSystemStatus = [self] {
+    if (self && self->settings_) self->settings_->refreshSystemStatus();
+  };
+  languages_ = std::make_unique<LanguageSwitcher>(std::move(languageServices));
 
   hotKeys_ = std::move(platform.hotKeys);
   ShortcutWiring::Actions actions;

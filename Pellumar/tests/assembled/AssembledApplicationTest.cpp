@@ -709,6 +709,44 @@ TEST_F(AssembledApplicationTest, TheFormattingPagesChoicesAreWhatTheNextDictatio
   EXPECT_EQ(dictate(commands), QStringLiteral("Hello, how are you?"));
 }
 
+// The Formatting page's tone cards are read by the next dictation, each for its kind of
+// application: the editor in front is neither mail nor chat, so the email card leaves its text as
+// it was and the card of the other applications writes it in its tone.
+TEST_F(AssembledApplicationTest, ATonesCardChangesTheNextDictationsTextInItsKindOfApplication) {
+  launch();
+  ASSERT_NE(app->settingsWindow(), nullptr);
+  FormattingPageModel* page = app->settingsWindow()->formattingPage();
+  ASSERT_NE(page, nullptr);
+  const QString spoken = QStringLiteral("Hello there. See you at noon.");
+  ASSERT_EQ(dictate(spoken), spoken) << "neutral, before any card is chosen";
+
+  page->chooseTone(QStringLiteral("email"), QStringLiteral("veryCasual"));
+  EXPECT_EQ(dictate(spoken), spoken) << "the email card is not the editor's";
+
+  page->chooseTone(QStringLiteral("other"), QStringLiteral("veryCasual"));
+  EXPECT_EQ(dictate(spoken), QStringLiteral("hello there. see you at noon"));
+}
+
+// The dictation shortcut pressed while a dictation waits in review sends it on to the editor.
+TEST_F(AssembledApplicationTest, TheDictationShortcutConfirmsADictationWaitingInReview) {
+  identity->setBool(InsertionPreferences::reviewBeforeInsertKey, true);
+  launch();
+  engineHears(QStringLiteral("Ship it today."));
+  startDictation();
+  speak(spokenSentence());
+  app->controller().toggleRecording();
+  ASSERT_TRUE(waitUntil([&] { return app->state().phase().kind == DictationPhase::Kind::reviewing; }, longWaitMs))
+      << qPrintable(app->state().phase().message);
+  EXPECT_EQ(pasteboard->writes(), 0) << "nothing goes in before the review is confirmed";
+
+  app->controller().toggleRecording();
+  ASSERT_TRUE(waitUntil([&] { return app->state().phase().kind == DictationPhase::Kind::success; }, longWaitMs))
+      << qPrintable(app->state().phase().message);
+  EXPECT_EQ(app->state().lastTranscript(), QStringLiteral("Ship it today."));
+  EXPECT_GT(pasteboard->writes(), 0);
+  EXPECT_NE(app->state().phase().kind, DictationPhase::Kind::listening) << "the shortcut started no new recording";
+}
+
 // The same recording gives the same text live and from the history, and both keep their audio.
 TEST_F(AssembledApplicationTest, ARetryGivesTheTextOfALiveDictationAndArchivesItsRecording) {
   LocalVoiceCommandPreferences::setEnabled(true, *identity);
@@ -1269,6 +1307,35 @@ TEST_F(AssembledApplicationTest, AShortcutChangedOnTheShortcutsPageIsTheOneTheFi
   EXPECT_EQ(shortcutTile(), chosen.displayName());
 }
 
+// The first-run test proves the engine the user chose: when that choice changes to an engine this
+// desktop does not have while the test records, the test fails instead of being decoded by the
+// engine that is there, as an ordinary dictation would be.
+TEST_F(AssembledApplicationTest, AFirstRunTestDictationDecodesOnlyWithTheChosenEngine) {
+  speech = std::make_shared<platform::FakeSpeechEngine>(
+      platform::FakeSpeechEngine::descriptorFor(EngineIdentifiers::whisperLargeV3Turbo));
+  const LanguageProfile profile = LanguagePreferences::load(*identity);
+  const QString engineID = speech->descriptor().id;
+  SelectedEnginePreferences::save(engineID, profile, *identity);
+  launch();
+  auto& onboarding = app->onboarding();
+  onboarding.setTestVisible(true);
+  activeWindows->active = platform::TargetApplication{QCoreApplication::applicationPid(), QStringLiteral("pellumar"),
+                                                      std::nullopt};
+  onboarding.prepare(engineID, profile);
+  ASSERT_TRUE(waitUntil([&] { return !onboarding.isPreparingEngine(); }, longWaitMs));
+  ASSERT_EQ(onboarding.preparedEngineID(), engineID) << qPrintable(onboarding.preparationError().value_or(QString()));
+
+  engineHears(QStringLiteral("Hello there."));
+  startDictation();
+  ASSERT_TRUE(app->controller().onboardingTestID().has_value()) << "the dictation is the flow's test";
+  SelectedEnginePreferences::save(QStringLiteral("parakeet-tdt-v3"), profile, *identity);
+  speak(spokenSentence());
+  finishDictation();
+  EXPECT_EQ(app->state().phase(), DictationPhase::error(EngineError::noEngineAvailable().localizedDescription()));
+  EXPECT_TRUE(onboarding.testText().isEmpty());
+  EXPECT_FALSE(onboarding.testSucceeded());
+}
+
 // The privacy controls' full reset, as the application runs it: refused while a dictation is
 // under way, then everything goes, the key with it, and the next dictation is kept under a new one.
 TEST_F(AssembledApplicationTest, ErasingEverythingWaitsForTheDictationThenReplacesTheKey) {
@@ -1698,6 +1765,25 @@ TEST_F(AssembledApplicationTest, AHistoryResetIsRefusedInEveryPhaseOfARunningDic
   history->resetVault([&](bool ok) { reset = ok; });
   ASSERT_TRUE(waitUntil([&] { return reset.has_value(); }, longWaitMs));
   EXPECT_EQ(reset, true) << qPrintable(history->errorMessageText());
+}
+
+// The other way round: while the history's reset runs, the dictation shortcut starts nothing, so no
+// draft is written into the store being emptied; once the reset is done, it dictates again.
+TEST_F(AssembledApplicationTest, TheDictationShortcutStartsNothingWhileTheHistoryIsReset) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  HistoryViewModel* history = app->historyViewModel();
+  ASSERT_NE(history, nullptr);
+  std::optional<bool> reset;
+  history->resetVault([&](bool ok) { reset = ok; });
+  ASSERT_TRUE(history->isResettingVault()) << "the store answers the reset later, on its own queue";
+  app->controller().toggleRecording();
+  EXPECT_FALSE(app->state().isStartingRecording());
+  EXPECT_EQ(app->state().phase().kind, DictationPhase::Kind::idle);
+  ASSERT_TRUE(waitUntil([&] { return reset.has_value(); }, longWaitMs));
+  EXPECT_EQ(reset, true) << qPrintable(history->errorMessageText());
+  EXPECT_TRUE(records().empty()) << "no draft was begun during the reset";
+
+  EXPECT_EQ(dictate(QStringLiteral("After the reset.")), QStringLiteral("After the reset."));
 }
 
 // What the user dictates is what the Voice profile page learns from: opening the settings window

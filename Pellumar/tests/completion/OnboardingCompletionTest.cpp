@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "completion/support/CompletionRig.h"
+#include "pellumar/testing/InertHooks.h"
 #include "pellumar/testing/WaitFor.h"
 
 namespace pellumar::app {
@@ -79,11 +80,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CompletionStoreTest, AStoreThatCannotOpenStillInsertsAndCarriesTheFailure) {
   CompletionRig rig;
   const QUuid id = rig.beginRecord();
+  SharedHistoryAccess::Settings neverOpened;
+  pellumar::testing::setInert(neverOpened.isHistoryEnabled, neverOpened.now);
   SharedHistoryAccess failing(
       [](std::function<void(SharedHistoryAccess::Opened)> done) {
         done(unexpected(storage::VaultError(storage::DictationVaultError::database(QStringLiteral("disk I/O error")))));
       },
-      SharedHistoryAccess::Settings{});
+      std::move(neverOpened));
   CompletionFlow flow(CompletionFlow::Services{rig.state(), failing, rig.insertion, *rig.bookkeeping, *rig.review,
                                                rig.controller().idleReset(), rig.base.clock, rig.base.defaults},
                       rig.hooks);

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "dictation/support/DictationControllerRig.h"
+#include "pellumar/core/text/tone/TranscriptTonePreferences.h"
 
 namespace pellumar::app::testing {
 namespace {
@@ -93,6 +94,76 @@ TEST(DictationStartTest, CancelBeforeTheRecorderStartsDiscardsTheDraftAfterItMar
     EXPECT_EQ(rig.state->phase(), Phase::idle()) << "the phase never became listening";
     EXPECT_FALSE(rig.state->isStartingRecording());
     EXPECT_FALSE(rig.controller->activeHistoryID());
+  }
+}
+
+// A start waits for the history's reset silently and for the settings' microphone check with a
+// word: neither records.
+TEST(DictationStartTest, AResetOfTheHistoryOrAMicrophoneCheckUnderWayStartsNothing) {
+  struct Case {
+    const char* name;
+    bool resettingVault;
+    bool checkingMicrophone;
+    Phase phase;
+  };
+  const Case cases[] = {
+      {"history reset", true, false, Phase::idle()},
+      {"microphone check", false, true, Phase::error(QStringLiteral("Finish the microphone check first."))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DictationControllerRig rig;
+    rig.resettingVault = c.resettingVault;
+    rig.checkingMicrophone = c.checkingMicrophone;
+    rig.controller->toggleRecording();
+    EXPECT_TRUE(rig.recorder.starts.empty());
+    EXPECT_FALSE(rig.controller->activeHistoryID());
+    EXPECT_FALSE(rig.state->isStartingRecording());
+    EXPECT_EQ(rig.state->phase(), c.phase);
+  }
+}
+
+TEST(DictationStartTest, TheToggleWhileADictationWaitsInReviewConfirmsItInsteadOfRecording) {
+  DictationControllerRig rig;
+  rig.state->setPhase(Phase::reviewing());
+  rig.controller->toggleRecording();
+  EXPECT_EQ(rig.reviewConfirmations, 1);
+  EXPECT_TRUE(rig.recorder.starts.empty());
+}
+
+// The tone of a dictation is the one chosen for its kind of application, read as it starts; a
+// kind without a choice of its own takes the shared one, and without either it is neutral and
+// open to the thread's tone.
+TEST(DictationStartTest, TheToneIsTheOneChosenForTheKindOfApplicationInFront) {
+  struct Case {
+    const char* name;
+    storage::DictationCategory category;
+    std::optional<std::pair<ToneContext, TranscriptTone>> chosen;
+    QString tone;
+    bool explicitChoice;
+  };
+  const Case cases[] = {
+      {"nothing chosen", storage::DictationCategory::email, std::nullopt, QStringLiteral("neutral"), false},
+      {"the email card", storage::DictationCategory::email, std::pair{ToneContext::email, TranscriptTone::professional},
+       QStringLiteral("professional"), true},
+      {"another kind's card", storage::DictationCategory::workMessages,
+       std::pair{ToneContext::email, TranscriptTone::professional}, QStringLiteral("neutral"), false},
+      {"the card of the rest", storage::DictationCategory::documents,
+       std::pair{ToneContext::other, TranscriptTone::veryCasual}, QStringLiteral("veryCasual"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DictationControllerRig rig;
+    if (c.chosen) TranscriptTonePreferences::save(c.chosen->second, c.chosen->first, rig.defaults);
+    rig.hooks.categorize = [category = c.category](const std::optional<QString>&, const std::optional<QString>&) {
+      return category;
+    };
+    rig.rebuildController();
+    rig.startListening();
+    const auto& behavior = rig.controller->activeDictationBehavior();
+    EXPECT_EQ(behavior.toneContext, ActiveDictationBehavior::toneContextFor(c.category));
+    EXPECT_EQ(behavior.tone, c.tone);
+    EXPECT_EQ(behavior.hasExplicitTone, c.explicitChoice);
   }
 }
 

@@ -16,21 +16,21 @@ const LanguageProfile french{QStringLiteral("fr"), TranscriptionOutputMode::spok
 struct SwitcherRig {
   SwitcherRig(bool frenchReady, std::optional<QString> switchError) {
     LanguageRotationPreferences::save({LanguageProfile::english(), french}, defaults);
-    switcher = std::make_unique<LanguageSwitcher>(LanguageSwitcher::Services{
-        state, defaults, [] { return false; },
-        [frenchReady](const LanguageProfile& profile) { return profile != french || frenchReady; },
-        [switchError](const LanguageProfile&) -> Status<QString> {
-          if (switchError) return unexpected(*switchError);
-          return Done{};
-        },
-        [this](const QString& message) { errors.push_back(message); },
-        [this](HUDNotice notice, double seconds) { notices.push_back({std::move(notice), seconds}); }});
+    LanguageSwitcher::Services services{.state = state, .defaults = defaults};
+    services.isCaptureRunning = [] { return false; };
+    services.isReady = [frenchReady](const LanguageProfile& profile) { return profile != french || frenchReady; };
+    services.applyLanguageProfile = [switchError](const LanguageProfile&) { return switchError; };
+    services.showError = [this](const QString& message) { errors.push_back(message); };
+    services.showHUDNotice = [this](HUDNotice notice, double seconds) { notices.push_back({std::move(notice), seconds}); };
+    services.refreshSystemStatus = [this] { ++statusRefreshes; };
+    switcher = std::make_unique<LanguageSwitcher>(std::move(services));
   }
 
   InMemorySettingsStore defaults;
   AppState state{defaults, defaults, nullptr, nullptr};
   std::vector<QString> errors;
   std::vector<std::pair<HUDNotice, double>> notices;
+  int statusRefreshes = 0;
   std::unique_ptr<LanguageSwitcher> switcher;
 };
 
@@ -43,13 +43,15 @@ TEST(LanguageSwitcherTest, TheNextLanguageShortcutAsksTheOverlayForANoticeOfItsO
     QString title;
     std::optional<QString> detail;
     double seconds;
+    // The settings' status names the language in use: told once a switch made one current.
+    int statusRefreshes;
   };
   const std::vector<Case> cases{
-      {"switched", true, std::nullopt, french.shortLabel(), QStringLiteral("French"), std::nullopt, 1.6},
+      {"switched", true, std::nullopt, french.shortLabel(), QStringLiteral("French"), std::nullopt, 1.6, 1},
       {"no other language ready", false, std::nullopt, std::nullopt, QStringLiteral("No other language is ready"),
-       QStringLiteral("Add one in Keyboard settings"), 1.6},
+       QStringLiteral("Add one in Keyboard settings"), 1.6, 0},
       {"the switch failed", true, QStringLiteral("The model is missing."), std::nullopt,
-       QStringLiteral("Could not switch to French"), QStringLiteral("The model is missing."), 3.0},
+       QStringLiteral("Could not switch to French"), QStringLiteral("The model is missing."), 3.0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -63,6 +65,7 @@ TEST(LanguageSwitcherTest, TheNextLanguageShortcutAsksTheOverlayForANoticeOfItsO
     EXPECT_EQ(seconds, c.seconds);
     EXPECT_FALSE(rig.state.hudNotice()) << "the overlay shows the notice, not the switcher";
     EXPECT_TRUE(rig.errors.empty());
+    EXPECT_EQ(rig.statusRefreshes, c.statusRefreshes);
   }
 }
 

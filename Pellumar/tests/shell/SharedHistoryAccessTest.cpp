@@ -34,7 +34,10 @@ struct StoreFolder {
 };
 
 SharedHistoryAccess::Settings historyOn() {
-  return {[] { return true; }, [] { return QDateTime::currentDateTimeUtc(); }};
+  SharedHistoryAccess::Settings settings;
+  settings.isHistoryEnabled = [] { return true; };
+  settings.now = [] { return QDateTime::currentDateTimeUtc(); };
+  return settings;
 }
 
 // The opening of the store shared by everyone: the test's opener answers when told.

@@ -10,6 +10,7 @@
 #include "flow/dictation/DictationTargetApplication.h"
 #include "flow/dictation/OnboardingTestStart.h"
 #include "pellumar/app/longdictation/LongDictationSpec.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/learning/CorrectionLanguageScope.h"
 #include "pellumar/storage/history/DictationCategory.h"
 #include "pellumar/storage/vault/DictationVault.h"
@@ -17,66 +18,55 @@
 namespace pellumar::app {
 
 // What the dictation controller asks of the rest of the application: the screens, the triggers,
-// the live preview and the long dictation. Every hook has a harmless default, so a controller
-// works before everything around it exists.
+// the live preview and the long dictation. The assembly sets every one; none has a default that
+// could stand in for the application.
 struct DictationControllerHooks {
   // Guards of a start.
-  std::function<bool()> isResettingVault = [] { return false; };
-  std::function<bool()> isCheckingMicrophone = [] { return false; };
+  RequiredHook<bool()> isResettingVault{"DictationControllerHooks.isResettingVault"};
+  RequiredHook<bool()> isCheckingMicrophone{"DictationControllerHooks.isCheckingMicrophone"};
   // No hold key or mouse button is held.
-  std::function<bool()> holdGestureIsIdle = [] { return true; };
-  std::function<void()> resetHoldGesture = [] {};
-  std::function<void()> confirmReview = [] {};
+  RequiredHook<bool()> holdGestureIsIdle{"DictationControllerHooks.holdGestureIsIdle"};
+  RequiredHook<void()> resetHoldGesture{"DictationControllerHooks.resetHoldGesture"};
+  RequiredHook<void()> confirmReview{"DictationControllerHooks.confirmReview"};
   // The application in front now.
-  std::function<std::optional<DictationTargetApplication>()> frontmostApplication = [] {
-    return std::optional<DictationTargetApplication>();
-  };
-  std::function<storage::DictationCategory(const std::optional<QString>& bundleIdentifier,
-                                           const std::optional<QString>& name)>
-      categorize = [](const std::optional<QString>&, const std::optional<QString>&) {
-        return storage::DictationCategory::other;
-      };
-  // The tone chosen for a tone context (raw values), and whether the user chose one at all.
-  std::function<std::pair<QString, bool>(const QString& toneContext)> toneChoice = [](const QString&) {
-    return std::pair<QString, bool>(QStringLiteral("neutral"), false);
-  };
+  RequiredHook<std::optional<DictationTargetApplication>()> frontmostApplication{
+      "DictationControllerHooks.frontmostApplication"};
+  RequiredHook<storage::DictationCategory(const std::optional<QString>& bundleIdentifier,
+                                          const std::optional<QString>& name)>
+      categorize{"DictationControllerHooks.categorize"};
   // Words of the history store that bias recognition; empty when correction rules are off. Runs
-  // on the store's queue while the start waits, so without one the start never waits for the store.
-  std::function<QStringList(storage::DictationVault&, CorrectionLanguageScope)> preferredVocabulary;
-  // The one-shot context typed for the next dictation, and emptying it once a recording runs.
-  std::function<QString()> nextDictationContext = [] { return QString(); };
-  std::function<void()> clearNextDictationContext = [] {};
+  // on the store's queue while the start waits.
+  RequiredHook<QStringList(storage::DictationVault&, CorrectionLanguageScope)> preferredVocabulary{
+      "DictationControllerHooks.preferredVocabulary"};
   // The selected text of the focused application, delivered later on the main thread.
-  std::function<void(std::function<void(QString)>)> captureSelection = [](std::function<void(QString)> done) {
-    done(QString());
-  };
-  std::function<QString()> editSelectionShortcutName = [] { return QString(); };
+  RequiredHook<void(std::function<void(QString)>)> captureSelection{"DictationControllerHooks.captureSelection"};
+  RequiredHook<QString()> editSelectionShortcutName{"DictationControllerHooks.editSelectionShortcutName"};
   // Screens and menus that follow the dictation.
-  std::function<void()> refreshStartStopTitle = [] {};
-  std::function<void()> dictationDataChanged = [] {};
-  std::function<void()> refreshMicrophones = [] {};
+  RequiredHook<void()> refreshStartStopTitle{"DictationControllerHooks.refreshStartStopTitle"};
+  RequiredHook<void()> dictationDataChanged{"DictationControllerHooks.dictationDataChanged"};
+  RequiredHook<void()> refreshMicrophones{"DictationControllerHooks.refreshMicrophones"};
   // The overlay shows the notice for that many seconds.
-  std::function<void(HUDNotice notice, double seconds)> showHUDNotice = [](HUDNotice, double) {};
+  RequiredHook<void(HUDNotice notice, double seconds)> showHUDNotice{"DictationControllerHooks.showHUDNotice"};
   // The desktop's sound settings, where a missing or muted microphone is put right.
-  std::function<void()> openMicrophoneSettings = [] {};
-  std::function<void()> scheduleRecoveryExpiry = [] {};
-  std::function<void()> beginLivePreviewSession = [] {};
-  std::function<void()> resetLivePreviewSession = [] {};
+  RequiredHook<void()> openMicrophoneSettings{"DictationControllerHooks.openMicrophoneSettings"};
+  RequiredHook<void()> scheduleRecoveryExpiry{"DictationControllerHooks.scheduleRecoveryExpiry"};
+  RequiredHook<void()> beginLivePreviewSession{"DictationControllerHooks.beginLivePreviewSession"};
+  RequiredHook<void()> resetLivePreviewSession{"DictationControllerHooks.resetLivePreviewSession"};
   // How this dictation is decoded while it is recorded, asked before the recorder starts (it then
   // keeps its live samples), or nothing; the start begins it once the recording runs.
-  std::function<std::optional<LongDictationSpec>(const ActiveDictationBehavior&)> longDictationEngine =
-      [](const ActiveDictationBehavior&) { return std::optional<LongDictationSpec>(); };
-  std::function<void(LongDictationSpec, const ActiveDictationBehavior&)> beginLongDictation =
-      [](LongDictationSpec, const ActiveDictationBehavior&) {};
-  std::function<void()> endLongDictation = [] {};
+  RequiredHook<std::optional<LongDictationSpec>(const ActiveDictationBehavior&)> longDictationEngine{
+      "DictationControllerHooks.longDictationEngine"};
+  RequiredHook<void(LongDictationSpec, const ActiveDictationBehavior&)> beginLongDictation{
+      "DictationControllerHooks.beginLongDictation"};
+  RequiredHook<void()> endLongDictation{"DictationControllerHooks.endLongDictation"};
   // The first-run flow's test dictation: asked once as a dictation begins; the awaited test's tag
   // now, which a tagged start must still hold before the recorder starts; and the failures of a
   // tagged dictation, told to the flow before they are shown.
-  std::function<OnboardingTestStart()> beginOnboardingTest = [] { return OnboardingTestStart::ordinary(); };
-  std::function<std::optional<QUuid>()> awaitedOnboardingTest = [] { return std::optional<QUuid>(); };
-  std::function<void(const QString&)> reportOnboardingTestError = [](const QString&) {};
+  RequiredHook<OnboardingTestStart()> beginOnboardingTest{"DictationControllerHooks.beginOnboardingTest"};
+  RequiredHook<std::optional<QUuid>()> awaitedOnboardingTest{"DictationControllerHooks.awaitedOnboardingTest"};
+  RequiredHook<void(const QString&)> reportOnboardingTestError{"DictationControllerHooks.reportOnboardingTestError"};
   // The text commit on pause has already typed in this dictation.
-  std::function<QString()> liveInsertedStableTranscript = [] { return QString(); };
+  RequiredHook<QString()> liveInsertedStableTranscript{"DictationControllerHooks.liveInsertedStableTranscript"};
 };
 
 }  // namespace pellumar::app

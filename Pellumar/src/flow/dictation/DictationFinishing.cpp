@@ -150,7 +150,7 @@ std::shared_ptr<const EngineRegistry> DictationFinishing::decodeRegistry(const A
 
 void DictationFinishing::startDecode(std::shared_ptr<Stop> stop) {
   const QString committed = hooks_.liveInsertedStableTranscript();
-  if (stop->liveSamples && !committed.isEmpty() && hooks_.startLiveCommitCompletion) {
+  if (stop->liveSamples && !committed.isEmpty()) {
     if (stop->longDictation) stop->longDictation->cancel();
     const auto target = services_.controller.dictationTargetProcessIdentifier();
     hooks_.startLiveCommitCompletion(LiveCommit{stop->behavior, *stop->recording.audio, stop->historyID, target, committed,

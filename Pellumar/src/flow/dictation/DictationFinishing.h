@@ -21,6 +21,7 @@
 #include "flow/dictation/FinishedRecording.h"
 #include "flow/dictation/LivePreviewFallback.h"
 #include "flow/dictation/TranscriptProcessing.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "flow/recovery/InFlightHistoryRecords.h"
 
@@ -62,30 +63,28 @@ class DictationFinishing final : public QObject, public DictationFinisher {
     std::vector<float> remainingSamples;
   };
 
-  // The live preview, the long dictation and the screens, as far as the finish needs them. Every
-  // hook has a harmless default: no live preview, no long dictation.
+  // The live preview, the long dictation and the screens, as far as the finish needs them. The
+  // assembly sets every one.
   struct Hooks {
-    std::function<void()> stopLivePreviewScheduling = [] {};
-    std::function<void()> resetLivePreviewSession = [] {};
-    std::function<LivePreviewFallback()> livePreviewFallback = [] { return LivePreviewFallback(); };
-    std::function<std::optional<qint64>()> liveTargetProcessIdentifier = [] { return std::optional<qint64>(); };
-    std::function<QString()> liveInsertedStableTranscript = [] { return QString(); };
+    RequiredHook<void()> stopLivePreviewScheduling{"DictationFinishing::Hooks.stopLivePreviewScheduling"};
+    RequiredHook<void()> resetLivePreviewSession{"DictationFinishing::Hooks.resetLivePreviewSession"};
+    RequiredHook<LivePreviewFallback()> livePreviewFallback{"DictationFinishing::Hooks.livePreviewFallback"};
+    RequiredHook<std::optional<qint64>()> liveTargetProcessIdentifier{"DictationFinishing::Hooks.liveTargetProcessIdentifier"};
+    RequiredHook<QString()> liveInsertedStableTranscript{"DictationFinishing::Hooks.liveInsertedStableTranscript"};
     // The live samples after the last phrase commit on pause committed.
-    std::function<std::vector<float>()> liveRemainingSamples = [] { return std::vector<float>(); };
-    // Completes a dictation whose phrases commit on pause already typed; unset, such a dictation
-    // is decoded whole like any other.
-    std::function<void(LiveCommit)> startLiveCommitCompletion;
-    std::function<std::shared_ptr<LongDictationSession>()> takeLongDictation = [] {
-      return std::shared_ptr<LongDictationSession>();
-    };
+    RequiredHook<std::vector<float>()> liveRemainingSamples{"DictationFinishing::Hooks.liveRemainingSamples"};
+    // Completes a dictation whose phrases commit on pause already typed.
+    RequiredHook<void(LiveCommit)> startLiveCommitCompletion{"DictationFinishing::Hooks.startLiveCommitCompletion"};
+    // The long dictation of the recording that stops, if it was decoded while recorded; null otherwise.
+    RequiredHook<std::shared_ptr<LongDictationSession>()> takeLongDictation{"DictationFinishing::Hooks.takeLongDictation"};
     // The audio of a long dictation not yet closed into a window.
-    std::function<std::vector<float>(const LongDictationSession&)> longDictationTail = [](const LongDictationSession&) {
-      return std::vector<float>();
-    };
+    RequiredHook<std::vector<float>(const LongDictationSession&)> longDictationTail{
+        "DictationFinishing::Hooks.longDictationTail"};
     // The first-run test dictation decodes only with the engine chosen for its language.
-    std::function<bool()> isFirstRunTestDictation = [] { return false; };
-    std::function<QString()> whisperModelID = [] { return QStringLiteral("unknown"); };
-    std::function<void()> refreshStartStopTitle = [] {};
+    RequiredHook<bool()> isFirstRunTestDictation{"DictationFinishing::Hooks.isFirstRunTestDictation"};
+    // The Whisper model the history names for live text whose engine the preview did not record.
+    RequiredHook<QString()> whisperModelID{"DictationFinishing::Hooks.whisperModelID"};
+    RequiredHook<void()> refreshStartStopTitle{"DictationFinishing::Hooks.refreshStartStopTitle"};
   };
 
   // Whether the live text may be typed before the decode, given what is known at the stop.

@@ -7,6 +7,7 @@
 #include "flow/insertion/InsertionNotices.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/learning/LocalLearningPreferences.h"
+#include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "pellumar/storage/preferences/AudioHistoryPreferences.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 #include "pellumar/storage/vault/AudioHistoryRetention.h"
@@ -196,12 +197,19 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
                                                               std::move(commit.behavior), commit.targetProcessIdentifier,
                                                               std::move(commit.remainingSamples)});
   };
-  if (auto* longDictation = services_.longDictation) {
-    finishingHooks.takeLongDictation = [longDictation] { return longDictation->takeForFinish(); };
-    finishingHooks.longDictationTail = [&recorder = services_.recorder](const LongDictationSession& session) {
-      return recorder.samples(session.windowStart());
-    };
-  }
+  finishingHooks.takeLongDictation = [&longDictation = services_.longDictation] { return longDictation.takeForFinish(); };
+  finishingHooks.longDictationTail = [&recorder = services_.recorder](const LongDictationSession& session) {
+    return recorder.samples(session.windowStart());
+  };
+  finishingHooks.isFirstRunTestDictation = [&controller] { return controller.onboardingTestID().has_value(); };
+  finishingHooks.whisperModelID = [&engines = services_.engines] {
+    if (const auto registry = engines.engineRegistry()) {
+      for (const auto& engine : registry->engines())
+        if (const auto* whisper = dynamic_cast<const WhisperSpeechEngine*>(engine.get())) return whisper->modelID();
+    }
+    return QStringLiteral("unknown");
+  };
+  finishingHooks.refreshStartStopTitle = services_.refreshStartStopTitle;
   finishing_ = std::make_unique<DictationFinishing>(
       DictationFinishing::Services{services_.state, controller, services_.recorder, services_.engines, services_.history,
                                    records_, services_.clock, services_.defaults, *completion_, *target_, processing_,

@@ -27,6 +27,7 @@
 #include "flow/live/LiveDictationCompletion.h"
 #include "flow/live/LivePreviewController.h"
 #include "pellumar/app/longdictation/LongDictationHost.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/language/LanguageRecognizer.h"
 #include "screens/onboarding/OnboardingViewModel.h"
 #include "pellumar/core/settings/SettingsStore.h"
@@ -52,18 +53,20 @@ class DictationPipeline final : public QObject {
     DictationHistoryAccess& history;
     DictationClock& clock;
     SettingsStore& defaults;
+    // The long dictation of the recording that stops, if it was decoded while recorded.
+    LongDictationHost& longDictation;
     // A dictation was stored, changed or deleted in the history.
-    std::function<void()> dictationDataChanged = [] {};
+    RequiredHook<void()> dictationDataChanged{"DictationPipeline::Services.dictationDataChanged"};
+    // The tray menu's start/stop item follows the dictation's phase.
+    RequiredHook<void()> refreshStartStopTitle{"DictationPipeline::Services.refreshStartStopTitle"};
     // Tells the language of a dictation made in "auto"; absent: such look-ups stay unresolved.
     std::shared_ptr<const LanguageRecognizer> recognizer;
-    // The long dictation of the recording that stops, if it was decoded while recorded.
-    LongDictationHost* longDictation = nullptr;
     // Takes the keyboard from the overlay before the text goes in; whether the overlay held it.
-    std::function<bool()> releaseOverlayFocus = [] { return false; };
+    RequiredHook<bool()> releaseOverlayFocus{"DictationPipeline::Services.releaseOverlayFocus"};
     // The first-run flow, whose test dictations end on its page instead of in an application.
     OnboardingViewModel* onboarding = nullptr;
     // A dictation ended without audible speech from the named input device.
-    std::function<void(const QString& deviceName)> setLastQuietDevice = [](const QString&) {};
+    RequiredHook<void(const QString& deviceName)> setLastQuietDevice{"DictationPipeline::Services.setLastQuietDevice"};
     // The word check a finished dictation's recording is listened to again with; absent: none.
     WordCheckService* wordCheck = nullptr;
   };

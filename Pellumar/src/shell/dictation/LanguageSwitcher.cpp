@@ -28,7 +28,8 @@ void LanguageSwitcher::selectNextLanguage() {
   const auto rotation = LanguageRotationPreferences::load(services_.defaults);
   const LanguageProfile stored = LanguagePreferences::load(services_.defaults);
   const LanguageProfile current = services_.state.pendingLanguageProfile().value_or(stored);
-  const auto next = LanguageRotation::next(current, rotation, services_.isReady);
+  const auto next = LanguageRotation::next(
+      current, rotation, [this](const LanguageProfile& profile) { return services_.isReady(profile); });
   if (!next) {
     services_.showHUDNotice(HUDNotice{QUuid::createUuid(), std::nullopt,
                             QCoreApplication::translate("Languages", "No other language is ready"),
@@ -47,11 +48,11 @@ void LanguageSwitcher::selectNextLanguage() {
 
 void LanguageSwitcher::applyRotationLanguage(const LanguageProfile& profile) {
   services_.state.setPendingLanguageProfile(std::nullopt);
-  const auto applied = services_.applyLanguageProfile(profile);
-  if (!applied) {
+  const auto failure = services_.applyLanguageProfile(profile);
+  if (failure) {
     services_.showHUDNotice(HUDNotice{QUuid::createUuid(), std::nullopt,
                             QCoreApplication::translate("Languages", "Could not switch to %1").arg(displayName(profile)),
-                            applied.error()},
+                            *failure},
                   failedSwitchNoticeSeconds);
     return;
   }
@@ -72,9 +73,9 @@ std::vector<LanguageProfile> LanguageSwitcher::quickLanguageProfiles() const {
 void LanguageSwitcher::selectQuickLanguage(int index) {
   const auto quick = quickLanguageProfiles();
   if (index < 0 || index >= static_cast<int>(quick.size())) return;
-  const auto applied = services_.applyLanguageProfile(quick[static_cast<std::size_t>(index)]);
-  if (!applied) {
-    services_.showError(applied.error());
+  const auto failure = services_.applyLanguageProfile(quick[static_cast<std::size_t>(index)]);
+  if (failure) {
+    services_.showError(*failure);
     return;
   }
   services_.refreshSystemStatus();

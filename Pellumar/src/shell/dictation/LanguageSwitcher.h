@@ -8,6 +8,7 @@
 #include "shell/app/AppState.h"
 #include "shell/app/HUDNotice.h"
 #include "pellumar/core/base/Expected.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/language/LanguageProfile.h"
 #include "pellumar/core/settings/SettingsStore.h"
 
@@ -22,15 +23,17 @@ class LanguageSwitcher {
     AppState& state;
     // The running identity's store: the rotation and the stored language.
     SettingsStore& defaults;
-    std::function<bool()> isCaptureRunning;
+    RequiredHook<bool()> isCaptureRunning{"LanguageSwitcher::Services.isCaptureRunning"};
     // Whether a profile may be offered by the rotation.
-    std::function<bool(const LanguageProfile&)> isReady;
-    // Makes the profile the current one; the error's text is shown.
-    std::function<Status<QString>(const LanguageProfile&)> applyLanguageProfile;
-    std::function<void(const QString& message)> showError;
+    RequiredHook<bool(const LanguageProfile&)> isReady{"LanguageSwitcher::Services.isReady"};
+    // Makes the profile the current one; nothing when it did, else the failure's text, which is shown.
+    RequiredHook<std::optional<QString>(const LanguageProfile&)> applyLanguageProfile{
+        "LanguageSwitcher::Services.applyLanguageProfile"};
+    RequiredHook<void(const QString& message)> showError{"LanguageSwitcher::Services.showError"};
     // The overlay shows the notice for that many seconds.
-    std::function<void(HUDNotice notice, double seconds)> showHUDNotice;
-    std::function<void()> refreshSystemStatus = [] {};
+    RequiredHook<void(HUDNotice notice, double seconds)> showHUDNotice{"LanguageSwitcher::Services.showHUDNotice"};
+    // The settings' status lines name the language in use.
+    RequiredHook<void()> refreshSystemStatus{"LanguageSwitcher::Services.refreshSystemStatus"};
   };
 
   static constexpr double noticeSeconds = 1.6;

@@ -85,8 +85,8 @@ void SharedHistoryAccess::opened(Opened result) {
   };
   if (!result) return settle(unexpected(result.error()));
   auto& vault = *result;
-  const bool collects = settings_.isHistoryEnabled ? settings_.isHistoryEnabled() : true;
-  const QDateTime now = settings_.now ? settings_.now() : QDateTime::currentDateTimeUtc();
+  const bool collects = settings_.isHistoryEnabled();
+  const QDateTime now = settings_.now();
   Status<storage::VaultError> told = Done{};
   queue_.runAndWait([&] { told = vault->setInsightsHistoryCollectionEnabled(collects, now); });
   if (!told) return settle(unexpected(told.error()));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "flow/dictation/DictationHistoryAccess.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/concurrency/SerialDispatchQueue.h"
 
 namespace pellumar::app {
@@ -28,8 +29,8 @@ class SharedHistoryAccess final : public QObject, public DictationHistoryAccess 
 
   struct Settings {
     // Whether usage insights are collected: the history switch, read at each opening.
-    std::function<bool()> isHistoryEnabled;
-    std::function<QDateTime()> now;
+    RequiredHook<bool()> isHistoryEnabled{"SharedHistoryAccess::Settings.isHistoryEnabled"};
+    RequiredHook<QDateTime()> now{"SharedHistoryAccess::Settings.now"};
   };
 
   // An opener that runs `open` on a worker thread, so the main thread never waits for the key or

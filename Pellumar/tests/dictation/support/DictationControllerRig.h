@@ -17,6 +17,7 @@
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/platform/audio/WavFile.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
+#include "pellumar/testing/InertHooks.h"
 #include "pellumar/testing/fakes/FakeActivityMarkers.h"
 
 namespace pellumar::app::testing {
@@ -27,19 +28,36 @@ struct DictationControllerRig {
   // `fieldSource` stands in for the scripted field reads when given.
   explicit DictationControllerRig(bool enginesConfigured = true, FocusedFieldSource* fieldSource = nullptr)
       : engines(enginesConfigured) {
+    // What no test of the controller rig looks at; a test that does sets it and rebuilds the controller.
+    pellumar::testing::setInert(hooks.resetHoldGesture, hooks.frontmostApplication, hooks.preferredVocabulary,
+                                hooks.refreshStartStopTitle, hooks.refreshMicrophones, hooks.openMicrophoneSettings,
+                                hooks.longDictationEngine, hooks.beginLongDictation, hooks.endLongDictation,
+                                hooks.beginOnboardingTest, hooks.awaitedOnboardingTest, hooks.reportOnboardingTestError,
+                                hooks.liveInsertedStableTranscript);
+    hooks.isResettingVault = [this] { return resettingVault; };
+    hooks.isCheckingMicrophone = [this] { return checkingMicrophone; };
+    hooks.confirmReview = [this] { ++reviewConfirmations; };
+    hooks.categorize = [](const std::optional<QString>&, const std::optional<QString>&) {
+      return storage::DictationCategory::other;
+    };
     hooks.holdGestureIsIdle = [this] { return holdIdle; };
     hooks.scheduleRecoveryExpiry = [this] { ++recoveryExpiries; };
     hooks.dictationDataChanged = [this] { ++dataChanges; };
     hooks.captureSelection = [this](std::function<void(QString)> done) { selectionCaptures.push_back(std::move(done)); };
-    hooks.toneChoice = [](const QString&) { return std::pair<QString, bool>(QStringLiteral("neutral"), false); };
     hooks.editSelectionShortcutName = [] { return QStringLiteral("Ctrl+Alt+E"); };
     hooks.beginLivePreviewSession = [this] { livePreviewSessions.push_back("begin"); };
     hooks.resetLivePreviewSession = [this] { livePreviewSessions.push_back("reset"); };
     hooks.showHUDNotice = [this](HUDNotice notice, double seconds) { notices.push_back({std::move(notice), seconds}); };
     state = std::make_unique<AppState>(defaults, defaults,
                                        std::make_unique<DictationActivity>(QStringLiteral("/markers"), markers), nullptr);
+    fieldSource_ = fieldSource ? fieldSource : &fields;
+    rebuildController();
+  }
+
+  // After changing hooks.
+  void rebuildController() {
     controller = std::make_unique<DictationController>(
-        DictationController::Services{*state, recorder, engines, history, fieldSource ? *fieldSource : fields, clock, defaults}, hooks);
+        DictationController::Services{*state, recorder, engines, history, *fieldSource_, clock, defaults}, hooks);
   }
 
   void setHistoryEnabled(bool enabled) { storage::HistoryPreferences(defaults).setHistoryEnabled(enabled); }
@@ -80,6 +98,9 @@ struct DictationControllerRig {
   ManualDictationClock clock;
   DictationControllerHooks hooks;
   bool holdIdle = false;
+  bool resettingVault = false;
+  bool checkingMicrophone = false;
+  int reviewConfirmations = 0;
   int recoveryExpiries = 0;
   int dataChanges = 0;
   // The live-preview sessions begun and reset, in order.
@@ -89,6 +110,9 @@ struct DictationControllerRig {
   std::vector<std::pair<HUDNotice, double>> notices;
   std::unique_ptr<AppState> state;
   std::unique_ptr<DictationController> controller;
+
+ private:
+  FocusedFieldSource* fieldSource_ = nullptr;
 };
 
 }  // namespace pellumar::app::testing

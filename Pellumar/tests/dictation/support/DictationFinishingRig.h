@@ -18,6 +18,13 @@ struct DictationFinishingRig : DictationControllerRig {
   static constexpr qint64 targetProcess = 4242;
 
   DictationFinishingRig() {
+    // No live preview, no long dictation, no first-run test: the tests that have one set it.
+    pellumar::testing::setInert(finishingHooks.stopLivePreviewScheduling, finishingHooks.resetLivePreviewSession,
+                                finishingHooks.livePreviewFallback, finishingHooks.liveTargetProcessIdentifier,
+                                finishingHooks.liveInsertedStableTranscript, finishingHooks.liveRemainingSamples,
+                                finishingHooks.startLiveCommitCompletion, finishingHooks.takeLongDictation,
+                                finishingHooks.longDictationTail, finishingHooks.isFirstRunTestDictation,
+                                finishingHooks.whisperModelID, finishingHooks.refreshStartStopTitle);
     target.frontmost = ScriptedTextTarget::application(targetProcess);
     hooks.frontmostApplication = [this] { return target.frontmost; };
     controller = std::make_unique<DictationController>(

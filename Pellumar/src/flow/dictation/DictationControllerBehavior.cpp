@@ -1,0 +1,100 @@
+// The behaviour a dictation is frozen with at its start, and what the focused field and its window
+// add to it while it records.
+#include "flow/dictation/DictationController.h"
+
+#include "flow/dictation/RecognizerContext.h"
+#include "pellumar/core/engine/EngineDescriptor.h"
+#include "pellumar/core/engine/EngineError.h"
+#include "pellumar/core/engine/SelectedEnginePreferences.h"
+#include "pellumar/core/language/LanguagePreferences.h"
+#include "pellumar/core/text/commands/LocalVoiceCommandPreferences.h"
+#include "pellumar/core/text/tone/TranscriptTonePreferences.h"
+
+namespace pellumar::app {
+
+// Behaviour -------------------------------------------------------------------------------------
+
+std::optional<ActiveDictationBehavior> DictationController::resolvedDictationBehavior(
+    const std::optional<QString>& bundleIdentifier, const std::optional<QString>& appName) {
+  ActiveDictationBehavior behavior = ActiveDictationBehavior::global(services_.defaults);
+  const LanguageProfile& profile = behavior.languageProfile;
+  const auto registry = services_.engines.engineRegistry();
+  const auto engine = registry ? registry->resolve(profile, SelectedEnginePreferences::load(profile, services_.defaults))
+                               : EngineRegistry::Engine();
+  if (!engine) {
+    showError(EngineError::noEngineAvailable().localizedDescription());
+    return std::nullopt;
+  }
+  const EngineDescriptor descriptor = engine->descriptor();
+  if (!profile.isCompatible(engine->languageCapability())) {
+    showError(EngineError::engineUnavailable(descriptor.id).localizedDescription());
+    return std::nullopt;
+  }
+  behavior.modelID = descriptor.id;
+  behavior.voiceCommandsEnabled = LocalVoiceCommandPreferences::isEnabled(services_.defaults);
+  const CorrectionLanguageScope scope = CorrectionLanguageScopes::forProfile(profile);
+  behavior.preferredVocabulary = services_.history.waitForStore(
+      [this, scope](storage::DictationVault& vault) { return hooks_.preferredVocabulary(vault, scope); }, QStringList());
+  const auto category = hooks_.categorize(bundleIdentifier, appName);
+  behavior.context = RecognizerContext::combined(behavior.formattingContext, behavior.preferredVocabulary);
+  behavior.toneContext = ActiveDictationBehavior::toneContextFor(category);
+  // The tone the Formatting page chose for this kind of application, read as the dictation starts.
+  const ToneContext toneContext = ToneContexts::fromString(behavior.toneContext).value_or(ToneContext::other);
+  behavior.tone = TranscriptTones::toString(TranscriptTonePreferences::load(toneContext, services_.defaults));
+  behavior.hasExplicitTone = TranscriptTonePreferences::hasExplicitChoice(toneContext, services_.defaults);
+  behavior.destination = services_.fields.destinationForHost(bundleIdentifier);
+  behavior.allowsParagraphs = ActiveDictationBehavior::allowsParagraphsFor(category);
+  behavior.snippetBundleID = bundleIdentifier;
+  return behavior;
+}
+
+void DictationController::readFocusedField(const std::optional<QString>& bundleIdentifier) {
+  const int generation = ++focusedFieldGeneration_;
+  const auto processIdentifier = dictationTargetProcessIdentifier_;
+  auto completion = FieldReadCompletion::create();
+  focusedFieldReadCompletion_ = completion;
+  QPointer<DictationController> self(this);
+  services_.fields.readFocusedField(processIdentifier, bundleIdentifier, [self, generation, processIdentifier,
+                                                                          completion](FocusedFieldSnapshot snapshot) {
+    if (self && self->focusedFieldGeneration_ == generation) {
+      auto& behavior = self->activeDictationBehavior_;
+      behavior.destination = snapshot.destination;
+      if (!behavior.forcesVoiceEdit) behavior.selectedText = snapshot.selectedText;
+      // Once commit on pause has typed text, the caret's old surroundings are out of date.
+      if (self->hooks_.liveInsertedStableTranscript().isEmpty()) behavior.textBeforeCursor = snapshot.textBeforeCursor;
+      const int contextGeneration = ++self->dictationContextGeneration_;
+      self->services_.fields.gatherWindowContext(processIdentifier, snapshot.destination,
+                                                 [self, contextGeneration](DictationContext context) {
+                                                   if (self && self->dictationContextGeneration_ == contextGeneration)
+                                                     self->applyDictationContext(context);
+                                                 });
+    }
+    completion->resolve(std::monostate{});
+  });
+}
+
+void DictationController::applyDictationContext(const DictationContext& context) {
+  auto& behavior = activeDictationBehavior_;
+  behavior.context =
+      RecognizerContext::combined(behavior.formattingContext, behavior.preferredVocabulary + context.recognizerHints());
+  if (!behavior.hasExplicitTone && behavior.destination == DictationDestination::prose && context.threadTone)
+    behavior.tone = TranscriptTones::toString(*context.threadTone);
+  behavior.dictationContext = context;
+}
+
+void DictationController::abandonFocusedFieldRead() {
+  ++focusedFieldGeneration_;
+  ++dictationContextGeneration_;
+}
+
+void DictationController::resetActiveDictationBehavior() {
+  ++focusedFieldGeneration_;
+  // A window-context gathering still under way belongs to the dictation that just ended: without
+  // this it would write that dictation's names and tone into the next one.
+  ++dictationContextGeneration_;
+  activeDictationBehavior_ = ActiveDictationBehavior::global(services_.defaults);
+  services_.state.setLanguageProfile(LanguagePreferences::load(services_.defaults));
+  dictationTargetProcessIdentifier_.reset();
+}
+
+}  // namespace pellumar::app
