@@ -10,6 +10,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <memory>
 
+#include "settings/InertSettingsCallbacks.h"
 #include "DesignSystem.h"
 #include "SettingsPageItems.h"
 #include "VornTokens.h"
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
   services.defaults = defaults;
   services.standardStore = defaults;
   pellumar::app::SettingsViewModel settings(std::move(services), pellumar::app::SettingsViewModel::Initial{},
-                                            pellumar::app::SettingsViewModel::Callbacks{});
+                                            pellumar::app::settingstest::inertCallbacks());
   pellumar::app::FormattingModelChoices::Installed installed;
   pellumar::app::FormattingPageModel::Sources sources;
   sources.installedChoices = [&installed] { return installed; };

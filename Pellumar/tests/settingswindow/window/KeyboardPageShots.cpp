@@ -7,6 +7,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <algorithm>
 
+#include "pellumar/testing/InertHooks.h"
 #include "DesignSystem.h"
 #include "VornTokens.h"
 #include "screens/keyboardpage/KeyboardScreen.h"
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
   };
   delegate.isAccessibilityAllowed = [&rig] { return rig.permissions->trusted; };
   delegate.schedule = [](int, std::function<void()>) {};
+  pellumar::testing::setInert(delegate.applyHoldToDictate, delegate.applyMouseTrigger, delegate.shortcutCaptureChanged,
+                              delegate.requestAccessibilityAccess);
   ShortcutSettingsModel shortcuts({}, delegate);
   auto pasteboard = std::make_shared<pellumar::testing::FakePasteboard>();
   std::vector<std::function<void()>> resets;

@@ -14,6 +14,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 
+#include "pellumar/testing/InertHooks.h"
 #include "DesignSystem.h"
 #include "support/ShotFolder.h"
 #include "VornTokens.h"
@@ -74,6 +75,8 @@ int main(int argc, char** argv) {
   delegate.applyShortcut = [](pellumar::app::ShortcutKind, const pellumar::HotKeyConfiguration&)
       -> pellumar::Status<pellumar::app::HotKeyError> { return pellumar::Done{}; };
   delegate.isAccessibilityAllowed = [&accessibilityAllowed] { return accessibilityAllowed; };
+  pellumar::testing::setInert(delegate.applyHoldToDictate, delegate.applyMouseTrigger, delegate.shortcutCaptureChanged,
+                              delegate.requestAccessibilityAccess, delegate.schedule);
   ShortcutSettingsModel::Initial initial;
   initial.holdToDictateEnabled = true;
   ShortcutSettingsModel model(initial, delegate);

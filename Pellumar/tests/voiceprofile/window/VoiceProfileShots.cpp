@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "settings/InertSettingsCallbacks.h"
 #include "DesignSystem.h"
 #include "VornTokens.h"
 #include "screens/formatting/FormattingPageModel.h"
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
   SettingsViewModel::Services settingsServices;
   settingsServices.defaults = standard;
   settingsServices.standardStore = standard;
-  SettingsViewModel settings(std::move(settingsServices), SettingsViewModel::Initial{}, SettingsViewModel::Callbacks{});
+  SettingsViewModel settings(std::move(settingsServices), SettingsViewModel::Initial{}, settingstest::inertCallbacks());
   FormattingPageModel::Sources sources;
   sources.installedChoices = [] { return FormattingModelChoices::Installed{}; };
 
