@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "settings/InertSettingsCallbacks.h"
+#include "../settings/InertSettingsCallbacks.h"
 #include "screens/formatting/FormattingPageModel.h"
 #include "screens/models/ModelManagerViewModel.h"
 #include "pellumar/core/catalog/VornPolishPreferences.h"

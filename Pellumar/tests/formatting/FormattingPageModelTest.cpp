@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "settings/InertSettingsCallbacks.h"
+#include "../settings/InertSettingsCallbacks.h"
 #include "screens/formatting/FormattingPageModel.h"
 #include "pellumar/core/catalog/VornPolishPreferences.h"
 #include "pellumar/core/live/LiveDictationPreferences.h"

@@ -5,7 +5,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "settings/InertSettingsCallbacks.h"
+#include "InertSettingsCallbacks.h"
 #include "pellumar/core/audio/AudioInputAssessment.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/WaitFor.h"

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <memory>
 
-#include "settingswindow/window/InertWindowHooks.h"
+#include "../../settingswindow/window/InertWindowHooks.h"
 #include "../support/FakeHistoryVault.h"
 #include "screens/historypage/HistoryPageModel.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"

@@ -10,7 +10,7 @@
 #include <QProcess>
 #include <QTest>
 
-#include "settings/InertSettingsCallbacks.h"
+#include "../../settings/InertSettingsCallbacks.h"
 #include "screens/onboarding/OnboardingScreenModel.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/platform/input/EventTap.h"

@@ -7,7 +7,7 @@
 #include <QQuickWindow>
 #include <memory>
 
-#include "settingswindow/window/InertWindowHooks.h"
+#include "../../settingswindow/window/InertWindowHooks.h"
 #include "pellumar/testing/InertHooks.h"
 #include "DesignSystem.h"
 #include "VornTokens.h"

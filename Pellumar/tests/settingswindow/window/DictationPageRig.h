@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "settingswindow/window/InertWindowHooks.h"
+#include "InertWindowHooks.h"
 #include "DesignSystem.h"
 #include "VornTokens.h"
 #include "screens/dictationpage/DictationScreen.h"

@@ -10,7 +10,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <memory>
 
-#include "settings/InertSettingsCallbacks.h"
+#include "InertWindowHooks.h"
+#include "../../settings/InertSettingsCallbacks.h"
 #include "DesignSystem.h"
 #include "SettingsPageItems.h"
 #include "VornTokens.h"
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
   sources.installedChoices = [&installed] { return installed; };
 
   pellumar::app::SettingsNotifications notifications;
-  pellumar::app::SettingsWindowController controller(*defaults, notifications);
+  pellumar::app::SettingsWindowController controller(*defaults, notifications, pellumar::app::windowtest::inertWindowHooks());
   controller.useFormattingPage(std::make_unique<pellumar::app::FormattingPageModel>(*defaults, settings, std::move(sources)));
   pellumar::app::FormattingPageModel& page = *controller.formattingPage();
   controller.show(false);

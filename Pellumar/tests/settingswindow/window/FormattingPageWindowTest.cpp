@@ -8,8 +8,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <memory>
 
-#include "settingswindow/window/InertWindowHooks.h"
-#include "settings/InertSettingsCallbacks.h"
+#include "InertWindowHooks.h"
+#include "../../settings/InertSettingsCallbacks.h"
 #include "DesignSystem.h"
 #include "SettingsPageItems.h"
 #include "VornTokens.h"

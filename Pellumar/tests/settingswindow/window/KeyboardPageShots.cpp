@@ -7,6 +7,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <algorithm>
 
+#include "InertWindowHooks.h"
 #include "pellumar/testing/InertHooks.h"
 #include "DesignSystem.h"
 #include "VornTokens.h"
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
 
   pellumar::InMemorySettingsStore store;
   SettingsNotifications notifications;
-  SettingsWindowController controller(store, notifications);
+  SettingsWindowController controller(store, notifications, pellumar::app::windowtest::inertWindowHooks());
   controller.root().setShortcuts(&shortcuts);
   controller.useKeyboardAndPermissionsPages(
       std::make_unique<KeyboardScreen>(shortcuts, settings,

@@ -14,6 +14,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 
+#include "InertWindowHooks.h"
 #include "pellumar/testing/InertHooks.h"
 #include "DesignSystem.h"
 #include "support/ShotFolder.h"
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
 
   pellumar::InMemorySettingsStore store;
   pellumar::app::SettingsNotifications notifications;
-  pellumar::app::SettingsWindowController controller(store, notifications);
+  pellumar::app::SettingsWindowController controller(store, notifications, pellumar::app::windowtest::inertWindowHooks());
   controller.root().setShortcuts(&model);
   controller.show(false);
   QQuickWindow* window = controller.window();

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include "settingswindow/window/InertWindowHooks.h"
+#include "InertWindowHooks.h"
 #include "pellumar/testing/InertHooks.h"
 #include "DesignSystem.h"
 #include "VornTokens.h"

@@ -15,7 +15,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 
-#include "settings/InertSettingsCallbacks.h"
+#include "../../settings/InertSettingsCallbacks.h"
 #include "DesignSystem.h"
 #include "support/ShotFolder.h"
 #include "VornTokens.h"

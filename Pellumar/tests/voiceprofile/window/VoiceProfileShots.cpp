@@ -11,7 +11,8 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include "settings/InertSettingsCallbacks.h"
+#include "../../settingswindow/window/InertWindowHooks.h"
+#include "../../settings/InertSettingsCallbacks.h"
 #include "DesignSystem.h"
 #include "VornTokens.h"
 #include "screens/formatting/FormattingPageModel.h"
@@ -82,7 +83,7 @@ int main(int argc, char** argv) {
   profile.onWordCheckDownloadEnded = [&] { downloadEnded = true; };
 
   SettingsNotifications notifications;
-  SettingsWindowController controller(*standard, notifications);
+  SettingsWindowController controller(*standard, notifications, pellumar::app::windowtest::inertWindowHooks());
   controller.useFormattingPage(std::make_unique<FormattingPageModel>(*standard, settings, std::move(sources)));
   controller.root().setVoiceProfilePage(&page);
   controller.show(false);
