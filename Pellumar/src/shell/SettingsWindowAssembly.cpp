@@ -69,7 +69,11 @@ void PellumarApplication::makeSettingsWindowController() {
   };
   settingsWindow_ = std::make_unique<SettingsWindowController>(*standardStore_, settingsNotifications_, std::move(hooks));
   // The trigger choices live in the standard store, as the hold triggers read them.
-  shortcutSettings_ = std::make_unique<ShortcutSettings>(*shortcuts_, holdTriggers_.get(), *standardStore_, captureTaps_);
+  // Its access request is the Permissions page's; a shortcut it changes is what the other pages
+  // name at once.
+  shortcutSettings_ = std::make_unique<ShortcutSettings>(
+      *shortcuts_, holdTriggers_.get(), *standardStore_, captureTaps_,
+      ShortcutSettings::Settings{[this] { settings_->requestAccessibilityAccess(); }, [this] { settingsShortcutsInstalled(); }});
   settingsWindow_->root().setShortcuts(&shortcutSettings_->model());
   settingsWindow_->useModelManager(*modelManager_, *identityDefaults_, settings_.get());
   settingsWindow_->useDictationPage(

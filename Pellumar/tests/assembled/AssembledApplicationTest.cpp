@@ -91,6 +91,8 @@
 #include <QQuickWindow>
 #include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "screens/dictationpage/DictationScreen.h"
+#include "screens/keyboardpage/KeyboardScreen.h"
+#include "screens/settings/MicrophoneCheckRecorder.h"
 #include "screens/overviewpage/OverviewScreen.h"
 #include "screens/insightspage/InsightsScreen.h"
 #include "screens/sharesheet/ShareHighlightSheet.h"
@@ -128,6 +130,19 @@ constexpr int longWaitMs = 60'000;
 // generated Whisper model, which writes one known sentence for whatever it hears, either in place
 // from the start or offered for download from a loopback model hub.
 enum class Engine { scripted, whisper, downloadable };
+
+// The settings' microphone check records from the made-up sound card, as the desktop's records
+// from the sound server.
+class MadeUpCheckRecorder final : public MicrophoneCheckRecorder {
+ public:
+  MadeUpCheckRecorder(AudioCapture& capture, MicrophoneCatalog& catalog) : recorder_(capture, catalog) {}
+  DictationRecorder& recorder() override { return recorder_; }
+  AudioInputAssessment inputAssessment() override { return recorder_.recorder().inputAssessment(); }
+  void resetInputAssessment() override { recorder_.recorder().resetInputAssessment(); }
+
+ private:
+  ThreadedDictationRecorder recorder_;
+};
 
 class AssembledApplicationTest : public ::testing::Test {
  protected:
@@ -209,6 +224,10 @@ class AssembledApplicationTest : public ::testing::Test {
     edge.languageRecognizer = platform::systemLanguageRecognizer();
 
     edge.eventMonitors = monitors;
+    edge.settings.microphoneCheck.makeRecorder = [this]() -> std::unique_ptr<MicrophoneCheckRecorder> {
+      return std::make_unique<MadeUpCheckRecorder>(capture, microphones);
+    };
+    edge.settings.microphoneCheck.devices = [this] { return microphones.devices(); };
     if (configureEdge) configureEdge(edge);
     app = std::make_unique<PellumarApplication>(std::move(edge));
     app->launch();
@@ -1079,6 +1098,44 @@ TEST_F(AssembledApplicationTest, TheAssemblySetsEveryHook) {
   EXPECT_EQ(RequiredHooks::unsetNames(), QStringList()) << "hooks the assembly left unset";
 }
 
+// "Allow Access" on the Shortcuts tiles makes the Permissions page's request: it is recorded, and
+// on a desktop without a panel for it the settings say what to turn on.
+TEST_F(AssembledApplicationTest, TheShortcutsAllowAccessMakesThePermissionsPagesRequest) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_TRUE(app->settingsWindow() && app->settingsWindow()->keyboardPage());
+  auto& shortcuts = app->settingsWindow()->keyboardPage()->shortcuts();
+  EXPECT_FALSE(shortcuts.accessibilityAllowed()) << "this made-up desktop watches no input";
+  EXPECT_FALSE(identity->boolValue(SettingsViewModel::accessibilityRequestedKey).value_or(false));
+  EXPECT_TRUE(app->settingsViewModel().permissionsHint().isEmpty());
+  shortcuts.requestAccessibilityAccess();
+  EXPECT_EQ(identity->boolValue(SettingsViewModel::accessibilityRequestedKey), std::optional<bool>(true));
+  EXPECT_EQ(app->settingsViewModel().permissionsHint(), SettingsViewModel::howToAllow(QStringLiteral("accessibility")));
+}
+
+// A shortcut changed on the Shortcuts tiles is what the rest of the settings name at once: the
+// Keyboard page's languages card names the next-language shortcut.
+TEST_F(AssembledApplicationTest, AShortcutChangedOnTheShortcutsTilesIsNamedOnTheKeyboardPageAtOnce) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_TRUE(app->settingsWindow() && app->settingsWindow()->keyboardPage());
+  KeyboardScreen& keyboard = *app->settingsWindow()->keyboardPage();
+  constexpr quint32 keyD = 2;
+  const HotKeyConfiguration chosen{keyD, HotKeyModifiers{HotKeyModifiers::control(), HotKeyModifiers::option(),
+                                                         HotKeyModifiers::shift()},
+                                   QStringLiteral("D")};
+  ASSERT_NE(app->settingsViewModel().nextLanguageShortcut(), chosen);
+  ASSERT_FALSE(keyboard.languages().subtitle().contains(chosen.displayName()));
+  keyboard.shortcuts().apply(chosen, ShortcutKind::nextLanguage);
+  ASSERT_TRUE(keyboard.shortcuts().shortcutError().isEmpty()) << qPrintable(keyboard.shortcuts().shortcutError());
+  EXPECT_EQ(app->settingsViewModel().nextLanguageShortcut(), chosen);
+  EXPECT_TRUE(keyboard.languages().subtitle().contains(chosen.displayName())) << qPrintable(keyboard.languages().subtitle());
+  // And so for the dictation shortcut, which the settings name too.
+  const HotKeyConfiguration dictation{keyD, HotKeyModifiers{HotKeyModifiers::control(), HotKeyModifiers::shift()},
+                                      QStringLiteral("D")};
+  keyboard.shortcuts().apply(dictation, ShortcutKind::dictation);
+  ASSERT_TRUE(keyboard.shortcuts().shortcutError().isEmpty()) << qPrintable(keyboard.shortcuts().shortcutError());
+  EXPECT_EQ(app->settingsViewModel().currentShortcut(), dictation);
+}
+
 TEST_F(AssembledApplicationTest, TheTrayPanelClosesOnAPressElsewhereOnTheDesktop) {
   launch();
   auto& icon = const_cast<QSystemTrayIcon&>(app->statusItem().icon());
@@ -1546,6 +1603,22 @@ TEST_F(DictationPageOnASoundServerTest, APreviewIsHeardAndTheChosenTileIsWhatThe
   startDictation();
   EXPECT_TRUE(page().audio().quietBanner().isEmpty());
   finishDictation();
+}
+
+// The Dictation page's check button runs the settings' microphone check on the sound server, and
+// pressed again cancels it.
+TEST_F(DictationPageOnASoundServerTest, TheCheckButtonRunsTheMicrophoneCheckAndCancelsIt) {
+  launch();
+  ASSERT_TRUE(app->settingsWindow() && app->settingsWindow()->dictationPage());
+  page().appeared();
+  auto& settings = app->settingsViewModel();
+  page().audio().toggleCheck();
+  EXPECT_TRUE(settings.isCheckingMicrophone());
+  ASSERT_TRUE(waitUntil([&] { return settings.microphoneCheckMessageText().contains(QStringLiteral("stay quiet")); }, longWaitMs))
+      << qPrintable(settings.microphoneCheckMessageText());
+  page().audio().toggleCheck();
+  ASSERT_TRUE(waitUntil([&] { return !settings.isCheckingMicrophone(); }, longWaitMs));
+  EXPECT_EQ(settings.microphoneCheckMessage(), std::optional<QString>(QStringLiteral("Microphone check canceled.")));
 }
 
 // A rule the user keeps in the history store corrects the next dictation made with the shortcut,

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "../settings/InertSettingsCallbacks.h"
 #include "screens/formatting/FormattingPageModel.h"
 #include "screens/models/ModelManagerViewModel.h"
 #include "pellumar/core/catalog/VornPolishPreferences.h"
@@ -46,7 +47,7 @@ class FormattingInstalledTest : public ::testing::Test {
     services.defaults = defaults;
     services.standardStore = std::make_shared<InMemorySettingsStore>();
     settings = std::make_unique<SettingsViewModel>(std::move(services), SettingsViewModel::Initial{},
-                                                   SettingsViewModel::Callbacks{});
+                                                   settingstest::inertCallbacks());
     page = FormattingPageModel::forModelManager(*manager, *defaults, *settings);
   }
 

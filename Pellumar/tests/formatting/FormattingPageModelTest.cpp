@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "../settings/InertSettingsCallbacks.h"
 #include "screens/formatting/FormattingPageModel.h"
 #include "pellumar/core/catalog/VornPolishPreferences.h"
 #include "pellumar/core/live/LiveDictationPreferences.h"
@@ -27,7 +28,7 @@ class FormattingPageModelTest : public ::testing::Test {
       services.defaults = defaults;
       services.standardStore = std::make_shared<InMemorySettingsStore>();
       settings = std::make_unique<SettingsViewModel>(std::move(services), SettingsViewModel::Initial{},
-                                                     SettingsViewModel::Callbacks{});
+                                                     settingstest::inertCallbacks());
       FormattingPageModel::Sources sources;
       sources.installedChoices = [this] {
         ++diskLooks;

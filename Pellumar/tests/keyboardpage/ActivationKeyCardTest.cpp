@@ -2,6 +2,7 @@
 
 #include <QVariantMap>
 
+#include "pellumar/testing/InertHooks.h"
 #include "screens/keyboardpage/ActivationKeyCard.h"
 #include "settings/SettingsModelRig.h"
 #include "screens/shortcuts/ShortcutSettingsModel.h"
@@ -22,6 +23,8 @@ class ActivationKeyCardTest : public ::testing::Test {
     delegate.applyShortcut = [](ShortcutKind, const HotKeyConfiguration&) -> Status<HotKeyError> { return Done{}; };
     delegate.applyMouseTrigger = [this](bool enabled, MouseTrigger trigger) { mouse.emplace_back(enabled, trigger.buttonNumber); };
     delegate.schedule = [](int, std::function<void()>) {};
+    delegate.isAccessibilityAllowed = [] { return true; };
+    pellumar::testing::setInert(delegate.applyHoldToDictate, delegate.shortcutCaptureChanged, delegate.requestAccessibilityAccess);
     model = std::make_unique<ShortcutSettingsModel>(initial, delegate);
     return *model;
   }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "pellumar/testing/InertHooks.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/testing/fakes/FakePreferredLanguages.h"
 #include "screens/settings/SettingsViewModel.h"
@@ -42,6 +43,8 @@ inline std::unique_ptr<SettingsViewModel> settingsModel(std::shared_ptr<Settings
     LanguagePreferences::save(profile, *identity);
     return Status<QString>(Done{});
   };
+  pellumar::testing::setInert(callbacks.applyHoldToDictate, callbacks.applyMouseTrigger, callbacks.languageRotationChanged,
+                              callbacks.applyVornBarPreference, callbacks.isDictationActive, callbacks.isSpeechEngineReady);
   SettingsViewModel::Initial initial;
   initial.currentShortcut = HotKeyConfiguration::dictationDefault();
   return std::make_unique<SettingsViewModel>(std::move(services), initial, std::move(callbacks));

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "InertSettingsCallbacks.h"
 #include "pellumar/core/audio/AudioInputAssessment.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/WaitFor.h"
@@ -34,7 +35,7 @@ class SettingsMicrophonesPulseTest : public ::testing::Test {
     services.standardStore = std::make_shared<InMemorySettingsStore>();
     services.launchAtLogin.reset();
     model = std::make_unique<SettingsViewModel>(std::move(services), SettingsViewModel::Initial{},
-                                                SettingsViewModel::Callbacks{});
+                                                settingstest::inertCallbacks());
   }
 
   pellumar::testing::PrivatePulseServer pulse;

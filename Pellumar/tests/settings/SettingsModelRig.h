@@ -15,6 +15,7 @@
 #include "pellumar/testing/fakes/FakeAudioCapture.h"
 #include "screens/settings/MicrophoneCheckRecorder.h"
 #include "screens/settings/SettingsViewModel.h"
+#include "pellumar/testing/InertHooks.h"
 
 namespace pellumar::app::settingstest {
 
@@ -94,9 +95,13 @@ struct Rig {
     callbacks.applyLanguageProfile = [this](const LanguageProfile& p) { return applyLanguage(p); };
     callbacks.canUseLanguage = [this](const LanguageProfile& p) { return canUseLanguage(p); };
     callbacks.isDictationActive = [this] { return dictating; };
-    callbacks.applyVornBarPreference = applyVornBarPreference;
+    // A test that watches the bar's switch sets applyVornBarPreference; the others leave it out.
+    callbacks.applyVornBarPreference = [this](bool shows) {
+      if (applyVornBarPreference) applyVornBarPreference(shows);
+    };
     callbacks.languageRotationChanged = [this] { ++rotationChanges; };
     callbacks.applyHoldToDictate = [this](bool on, HoldKeyChoice key) { holdApplied.emplace_back(on, key); };
+    pellumar::testing::setInert(callbacks.applyMouseTrigger, callbacks.isSpeechEngineReady);
     model = std::make_unique<SettingsViewModel>(std::move(services), SettingsViewModel::Initial{}, std::move(callbacks));
     return *model;
   }

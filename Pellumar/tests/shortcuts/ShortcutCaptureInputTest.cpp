@@ -1,3 +1,4 @@
+#include "pellumar/testing/InertHooks.h"
 #include "screens/shortcuts/ShortcutCaptureInput.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@ struct CaptureInputFixture {
     delegate.applyShortcut = [](ShortcutKind, const HotKeyConfiguration&) -> Status<HotKeyError> { return Done{}; };
     delegate.shortcutCaptureChanged = [this](bool capturing) { changes.push_back(capturing); };
     delegate.schedule = [](int, std::function<void()>) {};
+    delegate.isAccessibilityAllowed = [] { return true; };
+    pellumar::testing::setInert(delegate.applyHoldToDictate, delegate.applyMouseTrigger, delegate.requestAccessibilityAccess);
     model = std::make_unique<ShortcutSettingsModel>(ShortcutSettingsModel::Initial{}, std::move(delegate));
     input = std::make_unique<ShortcutCaptureInput>(*model, taps);
   }

@@ -257,7 +257,9 @@ class LiveShortcutSettingsTest : public ::testing::Test {
     actions.isCapturingAnyShortcut = [this] { return settings && settings->model().isCapturingAnyShortcut(); };
     wiring = std::make_unique<ShortcutWiring>(service, standard, identity, actions);
     wiring->configureHotKey();
-    settings = std::make_unique<ShortcutSettings>(*wiring, nullptr, standard, nullptr);
+    settings = std::make_unique<ShortcutSettings>(
+        *wiring, nullptr, standard, nullptr,
+        ShortcutSettings::Settings{[this] { ++accessibilityRequests; }, [this] { ++shortcutsHeard; }});
   }
   bool registered(quint32 keyCode, quint32 masks) const { return service->isRegistered(keyCode, masks); }
 
@@ -268,6 +270,9 @@ class LiveShortcutSettingsTest : public ::testing::Test {
   std::unique_ptr<ShortcutWiring> wiring;
   std::unique_ptr<ShortcutSettings> settings;
   int toggles = 0;
+  int accessibilityRequests = 0;
+  // How often the rest of the settings heard of an applied shortcut.
+  int shortcutsHeard = 0;
 };
 
 TEST_F(LiveShortcutSettingsTest, ACaptureSuspendsTheLiveShortcutsAndCancelRestoresThem) {
@@ -291,6 +296,7 @@ TEST_F(LiveShortcutSettingsTest, ACapturedShortcutReplacesTheLiveOneAndIsSaved) 
   EXPECT_TRUE(registered(keyV, controlOption)) << "the others are resumed";
   EXPECT_EQ(HotKeyPreferences::load(HotKeyPreferences::dictationKey, HotKeyConfiguration::dictationDefault(), standard),
             (HotKeyConfiguration{keyD, HotKeyModifiers{HotKeyModifiers::control(), HotKeyModifiers::option()}, "D"}));
+  EXPECT_EQ(shortcutsHeard, 1) << "the rest of the settings name the new shortcut";
   service->press(keyD, controlOption);
   QCoreApplication::processEvents();
   EXPECT_EQ(toggles, 1);
@@ -302,8 +308,19 @@ TEST_F(LiveShortcutSettingsTest, AShortcutEqualToAnotherOfTheFourIsRefusedAndThe
   model.keyPressed(keyV, ctrl | alt, false);
   EXPECT_EQ(model.shortcutError(), "Ctrl+Alt+V is unavailable. Choose another shortcut.");
   EXPECT_EQ(model.dictationShortcut(), "Ctrl+Alt+Space");
+  EXPECT_EQ(shortcutsHeard, 0) << "a refused shortcut changes nothing the settings name";
   EXPECT_TRUE(registered(space, controlOption));
   EXPECT_EQ(wiring->configuration(ShortcutKind::dictation), HotKeyConfiguration::dictationDefault());
+}
+
+// Without input watching the hold key needs access: switching it on asks for it, as Allow Access does.
+TEST_F(LiveShortcutSettingsTest, TheHoldKeyAndAllowAccessAskForAccessibility) {
+  auto& model = settings->model();
+  EXPECT_FALSE(model.accessibilityAllowed());
+  model.setHoldToDictateEnabled(true);
+  EXPECT_EQ(accessibilityRequests, 1);
+  model.requestAccessibilityAccess();
+  EXPECT_EQ(accessibilityRequests, 2);
 }
 
 TEST_F(LiveShortcutSettingsTest, ACombinationAnotherProgramHoldsIsRefusedAndTheOldOneKept) {

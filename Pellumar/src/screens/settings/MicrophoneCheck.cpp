@@ -26,7 +26,7 @@ void MicrophoneCheck::start(std::optional<QString> deviceUID, QString name, Obse
   cancelled_ = false;
   observer_ = std::move(observer);
   name_ = std::move(name);
-  recorder_ = services_.makeRecorder ? services_.makeRecorder() : nullptr;
+  recorder_ = services_.makeRecorder();
   if (!recorder_) return fail(RecorderErrors::description(RecorderError::unableToCreateRecorder));
   // The recording goes into a folder only this user can read, deleted with the check.
   const QString parent = services_.temporaryFolder.isEmpty() ? QDir::tempPath() : services_.temporaryFolder;
@@ -53,7 +53,7 @@ void MicrophoneCheck::start(std::optional<QString> deviceUID, QString name, Obse
 void MicrophoneCheck::opened() {
   if (cancelled_) return fail(checkText("Microphone check canceled."));
   if (const auto active = recorder_->recorder().activeDeviceUID()) {
-    const auto devices = services_.devices ? services_.devices() : std::vector<MicrophoneDevice>{};
+    const auto devices = services_.devices();
     for (const auto& device : devices) {
       if (device.id == *active) name_ = device.name;
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pellumar/core/audio/MicrophoneSelection.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "screens/settings/MicrophoneCheckRecorder.h"
 
 namespace pellumar::app {
@@ -22,14 +23,14 @@ class MicrophoneCheck final : public QObject {
  public:
   struct Services {
     // A new recorder for each check; nothing when none can be made.
-    std::function<std::unique_ptr<MicrophoneCheckRecorder>()> makeRecorder;
+    RequiredHook<std::unique_ptr<MicrophoneCheckRecorder>()> makeRecorder{"MicrophoneCheck.Services.makeRecorder"};
     // The microphones as the catalogue lists them now, to name the device really opened.
-    std::function<std::vector<MicrophoneDevice>()> devices;
+    RequiredHook<std::vector<MicrophoneDevice>()> devices{"MicrophoneCheck.Services.devices"};
     std::chrono::milliseconds stageDuration{3000};
     // Where the check's private folder is made; the system's temporary folder when empty.
     QString temporaryFolder;
   };
-  // Each new message of the running check, then its end.
+  // Each new message of the running check, then its end: handed to each start by its caller.
   struct Observer {
     std::function<void(const QString&)> message;
     std::function<void()> finished;

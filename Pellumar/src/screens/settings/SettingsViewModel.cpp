@@ -218,7 +218,7 @@ void SettingsViewModel::setRecordingHUDPosition(RecordingHUDPosition position) {
 void SettingsViewModel::setShowsPellumarAtAllTimes(bool shows) {
   showsPellumarAtAllTimes_ = shows;
   emit showsPellumarAtAllTimesChanged();
-  if (callbacks_.applyVornBarPreference) callbacks_.applyVornBarPreference(shows);
+  callbacks_.applyVornBarPreference(shows);
 }
 
 void SettingsViewModel::setQuietSpeechEnabled(bool enabled) {
@@ -272,9 +272,8 @@ void SettingsViewModel::setLastQuietDevice(const std::optional<QString>& deviceN
 }
 
 void SettingsViewModel::setLanguageProfile(const LanguageProfile& profile) {
-  const Status<QString> applied = callbacks_.applyLanguageProfile
-                                      ? callbacks_.applyLanguageProfile(profile)
-                                      : Status<QString>(unexpected(text("Pellumar is not configured to change the language.")));
+  const Status<QString> applied = callbacks_.applyLanguageProfile(profile).value_or(
+      Status<QString>(unexpected(text("Pellumar is not configured to change the language."))));
   if (!applied) {
     languageError_ = applied.error();
     emit languageChanged();
@@ -323,7 +322,7 @@ void SettingsViewModel::addRotationLanguage(const LanguageProfile& profile) {
   LanguageRotationPreferences::save(displayed, *services_.defaults);
   languageRotation_ = LanguageRotationPreferences::load(*services_.defaults);
   emit languageChanged();
-  if (callbacks_.languageRotationChanged) callbacks_.languageRotationChanged();
+  callbacks_.languageRotationChanged();
 }
 
 void SettingsViewModel::removeRotationLanguage(const LanguageProfile& profile) {
@@ -334,7 +333,7 @@ void SettingsViewModel::removeRotationLanguage(const LanguageProfile& profile) {
   LanguageRotationPreferences::save(displayed, *services_.defaults);
   languageRotation_ = LanguageRotationPreferences::load(*services_.defaults);
   emit languageChanged();
-  if (callbacks_.languageRotationChanged) callbacks_.languageRotationChanged();
+  callbacks_.languageRotationChanged();
 }
 
 void SettingsViewModel::setLaunchAtLogin(bool enabled) {
@@ -362,13 +361,13 @@ void SettingsViewModel::selectMicrophone(const QString& deviceUID) {
 }
 
 bool SettingsViewModel::canUseLanguage(const LanguageProfile& profile) const {
-  return callbacks_.canUseLanguage && callbacks_.canUseLanguage(profile);
+  return callbacks_.canUseLanguage(profile);
 }
 
-bool SettingsViewModel::isDictationActive() const { return callbacks_.isDictationActive && callbacks_.isDictationActive(); }
+bool SettingsViewModel::isDictationActive() const { return callbacks_.isDictationActive(); }
 
 bool SettingsViewModel::isSpeechEngineReady() const {
-  return callbacks_.isSpeechEngineReady && callbacks_.isSpeechEngineReady();
+  return callbacks_.isSpeechEngineReady();
 }
 
 // Permissions.
@@ -401,8 +400,8 @@ void SettingsViewModel::refreshSystemStatus() {
       shortcutError_.reset();
       emit shortcutErrorChanged();
     }
-    if (holdToDictateEnabled_ && callbacks_.applyHoldToDictate) callbacks_.applyHoldToDictate(true, holdKey_);
-    if (mouseTriggerEnabled_ && callbacks_.applyMouseTrigger) callbacks_.applyMouseTrigger(true, mouseTrigger_);
+    if (holdToDictateEnabled_) callbacks_.applyHoldToDictate(true, holdKey_);
+    if (mouseTriggerEnabled_) callbacks_.applyMouseTrigger(true, mouseTrigger_);
   }
 }
 

@@ -21,6 +21,7 @@
 #include "pellumar/core/trigger/HotKeyConfiguration.h"
 #include "pellumar/core/trigger/MouseTrigger.h"
 #include "screens/settings/LaunchAtLogin.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "screens/settings/MicrophoneCheck.h"
 #include "screens/settings/PermissionStatus.h"
 #include "screens/settings/SystemPermissions.h"
@@ -84,20 +85,18 @@ class SettingsViewModel final : public QObject {
  public:
   // Installed once by the application; each answers as documented when the application is gone.
   struct Callbacks {
-    std::function<Status<QString>(const HotKeyConfiguration&)> applyShortcut;
-    std::function<Status<QString>(const HotKeyConfiguration&)> applyPasteLastShortcut;
-    std::function<Status<QString>(const HotKeyConfiguration&)> applyEditSelectionShortcut;
-    std::function<Status<QString>(const HotKeyConfiguration&)> applyNextLanguageShortcut;
-    std::function<void(bool, HoldKeyChoice)> applyHoldToDictate;
-    std::function<void(bool, MouseTrigger)> applyMouseTrigger;
-    std::function<bool(const LanguageProfile&)> canUseLanguage;
-    std::function<void()> languageRotationChanged;
-    std::function<void(bool)> applyVornBarPreference;
-    std::function<Status<QString>(const LanguageProfile&)> applyLanguageProfile;
-    std::function<bool()> isDictationActive;
-    std::function<void(bool)> shortcutCaptureChanged;
+    // Saves the hold key's switch and key, and the mouse button's, and has the watchers follow.
+    RequiredHook<void(bool, HoldKeyChoice)> applyHoldToDictate{"SettingsViewModel.Callbacks.applyHoldToDictate"};
+    RequiredHook<void(bool, MouseTrigger)> applyMouseTrigger{"SettingsViewModel.Callbacks.applyMouseTrigger"};
+    RequiredHook<bool(const LanguageProfile&)> canUseLanguage{"SettingsViewModel.Callbacks.canUseLanguage"};
+    RequiredHook<void()> languageRotationChanged{"SettingsViewModel.Callbacks.languageRotationChanged"};
+    RequiredHook<void(bool)> applyVornBarPreference{"SettingsViewModel.Callbacks.applyVornBarPreference"};
+    // Nothing only when no one answers (an unset hook): the change is refused then.
+    RequiredHook<std::optional<Status<QString>>(const LanguageProfile&)> applyLanguageProfile{
+        "SettingsViewModel.Callbacks.applyLanguageProfile"};
+    RequiredHook<bool()> isDictationActive{"SettingsViewModel.Callbacks.isDictationActive"};
     // Whether the engines hold one for the stored language and engine choice.
-    std::function<bool()> isSpeechEngineReady;
+    RequiredHook<bool()> isSpeechEngineReady{"SettingsViewModel.Callbacks.isSpeechEngineReady"};
   };
 
   // What the model reads and asks; every pointer may be empty, which the model treats as a

@@ -24,8 +24,8 @@ QScreen* screenOf(const QWindow* window) {
   return QGuiApplication::primaryScreen();
 }
 
-void runAsTask(QObject* context, const std::function<void()>& step) {
-  if (step) QTimer::singleShot(0, context, step);
+void runAsTask(QObject* context, const RequiredHook<void()>& step) {
+  QTimer::singleShot(0, context, [&step] { step(); });
 }
 }  // namespace
 
@@ -129,7 +129,7 @@ void SettingsWindowController::useAudioHistoryPage(std::unique_ptr<AudioHistoryP
 }
 
 void SettingsWindowController::show(bool animatedForLaunch) {
-  if (hooks_.beginWatchingPermissions) hooks_.beginWatchingPermissions();
+  hooks_.beginWatchingPermissions();
   reloadDictationData();
   if (!buildWindow()) return;
   updateMinimumWindowSize();
@@ -200,9 +200,9 @@ void SettingsWindowController::fit(QSize preferredFrameSize, bool center) {
 
 void SettingsWindowController::windowWillClose() {
   finishLaunch();
-  if (hooks_.hideOnboardingTest) hooks_.hideOnboardingTest();
-  if (hooks_.cancelShortcutCapture) hooks_.cancelShortcutCapture();
-  if (hooks_.endWatchingPermissions) hooks_.endWatchingPermissions();
+  hooks_.hideOnboardingTest();
+  hooks_.cancelShortcutCapture();
+  hooks_.endWatchingPermissions();
 }
 
 void SettingsWindowController::windowDidChangeScreen() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pellumar/core/base/RequiredHook.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
@@ -39,24 +41,24 @@ class SettingsWindowController final : public QObject {
   Q_OBJECT
 
  public:
-  // What the window asks of the view models the application owns; each may be absent.
+  // What the window asks of the view models the application owns.
   struct Hooks {
     // The settings view model: its permission watch, and a running shortcut capture.
-    std::function<void()> beginWatchingPermissions;
-    std::function<void()> endWatchingPermissions;
-    std::function<void()> cancelShortcutCapture;
+    RequiredHook<void()> beginWatchingPermissions{"SettingsWindowController.Hooks.beginWatchingPermissions"};
+    RequiredHook<void()> endWatchingPermissions{"SettingsWindowController.Hooks.endWatchingPermissions"};
+    RequiredHook<void()> cancelShortcutCapture{"SettingsWindowController.Hooks.cancelShortcutCapture"};
     // The first-run flow hides its test dictation when the window closes.
-    std::function<void()> hideOnboardingTest;
+    RequiredHook<void()> hideOnboardingTest{"SettingsWindowController.Hooks.hideOnboardingTest"};
     // The pages that show dictation data, refreshed in this order, each as a task of its own.
-    std::function<void()> refreshHistory;
-    std::function<void()> refreshInsights;
-    std::function<void()> refreshVoiceProfile;
+    RequiredHook<void()> refreshHistory{"SettingsWindowController.Hooks.refreshHistory"};
+    RequiredHook<void()> refreshInsights{"SettingsWindowController.Hooks.refreshInsights"};
+    RequiredHook<void()> refreshVoiceProfile{"SettingsWindowController.Hooks.refreshVoiceProfile"};
   };
 
   static inline const QString windowTitle = QStringLiteral("Pellumar");
   static inline const QString windowSource = QStringLiteral("qrc:/qt/qml/Pellumar/Settings/SettingsWindow.qml");
 
-  SettingsWindowController(SettingsStore& standardStore, SettingsNotifications& notifications, Hooks hooks = {},
+  SettingsWindowController(SettingsStore& standardStore, SettingsNotifications& notifications, Hooks hooks,
                            QObject* parent = nullptr);
   ~SettingsWindowController() override;
 

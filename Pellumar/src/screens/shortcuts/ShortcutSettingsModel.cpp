@@ -1,7 +1,5 @@
 #include "screens/shortcuts/ShortcutSettingsModel.h"
 
-#include <QTimer>
-
 namespace pellumar::app {
 
 ShortcutSettingsModel::ShortcutSettingsModel(Initial initial, Delegate delegate, QObject* parent)
@@ -11,13 +9,7 @@ ShortcutSettingsModel::ShortcutSettingsModel(Initial initial, Delegate delegate,
       holdToDictateEnabled_(initial.holdToDictateEnabled),
       holdKey_(initial.holdKey),
       mouseTriggerEnabled_(initial.mouseTriggerEnabled),
-      mouseTrigger_(initial.mouseTrigger) {
-  if (!delegate_.schedule) {
-    delegate_.schedule = [this](int delayMs, std::function<void()> work) {
-      QTimer::singleShot(delayMs, this, std::move(work));
-    };
-  }
-}
+      mouseTrigger_(initial.mouseTrigger) {}
 
 ShortcutSettingsModel::~ShortcutSettingsModel() {
   // The live shortcuts must not stay suspended when the screen's model goes away mid-capture.
@@ -131,9 +123,8 @@ void ShortcutSettingsModel::setShortcutError(const QString& message) {
 
 void ShortcutSettingsModel::apply(const HotKeyConfiguration& configuration, ShortcutKind target) {
   cancelShortcutCapture();
-  const auto applied = delegate_.applyShortcut ? delegate_.applyShortcut(target, configuration)
-                                               : Status<HotKeyError>(unexpected(HotKeyError::registrationFailed(
-                                                     configuration.displayName())));
+  const auto applied = delegate_.applyShortcut(target, configuration)
+                           .value_or(Status<HotKeyError>(unexpected(HotKeyError::registrationFailed(configuration.displayName()))));
   if (!applied) {
     setError(applied.error().description());
     return;

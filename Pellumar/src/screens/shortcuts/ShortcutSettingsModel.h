@@ -9,6 +9,7 @@
 
 #include "pellumar/app/trigger/GlobalHotKey.h"
 #include "pellumar/app/trigger/GlobalShortcuts.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/trigger/HoldKeyChoice.h"
 #include "pellumar/core/trigger/HotKeyConfiguration.h"
 #include "pellumar/core/trigger/MouseTrigger.h"
@@ -58,16 +59,20 @@ class ShortcutSettingsModel final : public QObject {
   static constexpr int mouseCaptureTimeoutMs = 10000;
 
   struct Delegate {
-    // Registers and saves a shortcut, or says why it can't be used.
-    std::function<Status<HotKeyError>(ShortcutKind, const HotKeyConfiguration&)> applyShortcut;
-    std::function<void(bool enabled, HoldKeyChoice key)> applyHoldToDictate = [](bool, HoldKeyChoice) {};
-    std::function<void(bool enabled, MouseTrigger trigger)> applyMouseTrigger = [](bool, MouseTrigger) {};
-    std::function<void(bool capturing)> shortcutCaptureChanged = [](bool) {};
+    // Registers and saves a shortcut, or says why it can't be used; nothing only when no one
+    // answers (an unset hook), which refuses the shortcut.
+    RequiredHook<std::optional<Status<HotKeyError>>(ShortcutKind, const HotKeyConfiguration&)> applyShortcut{
+        "ShortcutSettingsModel.Delegate.applyShortcut"};
+    RequiredHook<void(bool enabled, HoldKeyChoice key)> applyHoldToDictate{"ShortcutSettingsModel.Delegate.applyHoldToDictate"};
+    RequiredHook<void(bool enabled, MouseTrigger trigger)> applyMouseTrigger{
+        "ShortcutSettingsModel.Delegate.applyMouseTrigger"};
+    RequiredHook<void(bool capturing)> shortcutCaptureChanged{"ShortcutSettingsModel.Delegate.shortcutCaptureChanged"};
     // Whether input in other applications can be watched (the hold key and mouse button need it).
-    std::function<bool()> isAccessibilityAllowed = [] { return true; };
-    std::function<void()> requestAccessibilityAccess = [] {};
+    RequiredHook<bool()> isAccessibilityAllowed{"ShortcutSettingsModel.Delegate.isAccessibilityAllowed"};
+    // The request the Permissions page makes for the same access.
+    RequiredHook<void()> requestAccessibilityAccess{"ShortcutSettingsModel.Delegate.requestAccessibilityAccess"};
     // Runs the work after the delay on the main thread (a single-shot timer; tests run it by hand).
-    std::function<void(int delayMs, std::function<void()> work)> schedule;
+    RequiredHook<void(int delayMs, std::function<void()> work)> schedule{"ShortcutSettingsModel.Delegate.schedule"};
   };
 
   struct Initial {

@@ -22,20 +22,7 @@ void PellumarApplication::makeSettingsViewModel(SettingsViewModel::Services serv
   services.standardStore = standardStore_;
   services.overlayNotifications = &overlayNotifications_;
   QPointer<PellumarApplication> self(this);
-  const auto applyShortcut = [self](ShortcutKind kind) {
-    return [self, kind](const HotKeyConfiguration& shortcut) -> Status<QString> {
-      if (!self) return unexpected(HotKeyError::registrationFailed(shortcut.displayName()).description());
-      const auto applied = self->shortcuts_->apply(kind, shortcut);
-      if (!applied) return unexpected(applied.error().description());
-      if (kind == ShortcutKind::dictation) self->refreshStartStopTitle();
-      return Done{};
-    };
-  };
   SettingsViewModel::Callbacks callbacks;
-  callbacks.applyShortcut = applyShortcut(ShortcutKind::dictation);
-  callbacks.applyPasteLastShortcut = applyShortcut(ShortcutKind::pasteLast);
-  callbacks.applyEditSelectionShortcut = applyShortcut(ShortcutKind::editSelection);
-  callbacks.applyNextLanguageShortcut = applyShortcut(ShortcutKind::nextLanguage);
   // The trigger switches are the standard store's; the watchers read them again.
   callbacks.applyHoldToDictate = [self](bool enabled, HoldKeyChoice key) {
     if (!self) return;
@@ -63,17 +50,14 @@ void PellumarApplication::makeSettingsViewModel(SettingsViewModel::Services serv
     self->state_->setShowsPellumarAtAllTimes(shows);
     self->statusItem_->setShowsAtAllTimes(shows);
   };
-  callbacks.applyLanguageProfile = [self](const LanguageProfile& profile) -> Status<QString> {
+  callbacks.applyLanguageProfile = [self](const LanguageProfile& profile) -> std::optional<Status<QString>> {
     if (!self || !self->settingsWiring_)
-      return unexpected(PellumarConfiguration::ConfigurationError::modelMissing().description());
+      return Status<QString>(unexpected(PellumarConfiguration::ConfigurationError::modelMissing().description()));
     return self->settingsWiring_->applyLanguageProfile(profile);
   };
   callbacks.isDictationActive = [self] { return self && self->settingsWiring_ && self->settingsWiring_->isDictationActive(); };
   callbacks.isSpeechEngineReady = [self] {
     return self && self->settingsWiring_ && self->settingsWiring_->isSpeechEngineReady();
-  };
-  callbacks.shortcutCaptureChanged = [self](bool capturing) {
-    if (self) self->shortcuts_->shortcutCaptureDidChange(capturing);
   };
   settings_ = std::make_unique<SettingsViewModel>(
       std::move(services), currentShortcuts(*shortcuts_, state_->showsPellumarAtAllTimes()), std::move(callbacks));

@@ -1,11 +1,14 @@
 #include "shell/triggers/ShortcutSettings.h"
 
+#include <QTimer>
+
 #include "pellumar/app/trigger/HotKeyPreferences.h"
 
 namespace pellumar::app {
 
 ShortcutSettings::ShortcutSettings(ShortcutWiring& shortcuts, HoldTriggers* holdTriggers,
-                                   const SettingsStore& triggerDefaults, std::shared_ptr<platform::EventTapService> taps) {
+                                   const SettingsStore& triggerDefaults, std::shared_ptr<platform::EventTapService> taps,
+                                   Settings settings) {
   ShortcutSettingsModel::Initial initial;
   initial.dictation = shortcuts.configuration(ShortcutKind::dictation);
   initial.pasteLast = shortcuts.configuration(ShortcutKind::pasteLast);
@@ -17,8 +20,11 @@ ShortcutSettings::ShortcutSettings(ShortcutWiring& shortcuts, HoldTriggers* hold
   initial.mouseTrigger = HotKeyPreferences::loadMouseTrigger(triggerDefaults);
 
   ShortcutSettingsModel::Delegate delegate;
-  delegate.applyShortcut = [&shortcuts](ShortcutKind kind, const HotKeyConfiguration& shortcut) {
-    return shortcuts.apply(kind, shortcut);
+  delegate.applyShortcut = [&shortcuts, applied = settings.shortcutApplied](ShortcutKind kind,
+                                                                             const HotKeyConfiguration& shortcut) {
+    auto status = shortcuts.apply(kind, shortcut);
+    if (status) applied();
+    return std::optional<Status<HotKeyError>>(std::move(status));
   };
   delegate.applyHoldToDictate = [holdTriggers, this](bool enabled, HoldKeyChoice key) {
     if (holdTriggers) holdTriggers->applyHoldToDictate(enabled, key, model_ && model_->isCapturingHoldKey());
@@ -31,6 +37,11 @@ ShortcutSettings::ShortcutSettings(ShortcutWiring& shortcuts, HoldTriggers* hold
     shortcuts.shortcutCaptureDidChange(capturing);
   };
   delegate.isAccessibilityAllowed = [taps] { return taps && taps->isTrusted(); };
+  delegate.requestAccessibilityAccess = std::move(settings.requestAccessibilityAccess);
+  // The mouse capture's time-out; it dies with the model.
+  delegate.schedule = [this](int delayMs, std::function<void()> work) {
+    QTimer::singleShot(delayMs, model_.get(), std::move(work));
+  };
   model_ = std::make_unique<ShortcutSettingsModel>(initial, std::move(delegate));
   input_ = std::make_unique<ShortcutCaptureInput>(*model_, std::move(taps));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "pellumar/platform/input/EventTap.h"
@@ -15,9 +16,16 @@ namespace pellumar::app {
 // and a capture suspends all of them until it ends. Main thread.
 class ShortcutSettings {
  public:
+  // What the rest of the settings do for the Shortcuts screen: ask for the accessibility access the
+  // hold key and mouse button need, and hear of every shortcut that was applied.
+  struct Settings {
+    std::function<void()> requestAccessibilityAccess;
+    std::function<void()> shortcutApplied;
+  };
+
   // `holdTriggers` and `taps` may be absent (no desktop input to watch).
   ShortcutSettings(ShortcutWiring& shortcuts, HoldTriggers* holdTriggers, const SettingsStore& triggerDefaults,
-                   std::shared_ptr<platform::EventTapService> taps);
+                   std::shared_ptr<platform::EventTapService> taps, Settings settings);
 
   ShortcutSettings(const ShortcutSettings&) = delete;
   ShortcutSettings& operator=(const ShortcutSettings&) = delete;

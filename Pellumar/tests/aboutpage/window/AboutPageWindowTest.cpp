@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "../../settingswindow/window/InertWindowHooks.h"
 #include "screens/aboutpage/AboutScreen.h"
 #include "screens/aboutpage/DiagnosticReport.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
@@ -72,7 +73,7 @@ class AboutPageWindow : public ::testing::Test {
   std::unique_ptr<platform::Pasteboard> clipboard = platform::makePasteboard();
   InMemorySettingsStore standard;
   SettingsNotifications notifications;
-  SettingsWindowController controller{standard, notifications};
+  SettingsWindowController controller{standard, notifications, pellumar::app::windowtest::inertWindowHooks()};
 };
 
 TEST_F(AboutPageWindow, CopyReportLeavesThePlainReportOnTheDesktopsClipboard) {

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <memory>
 
+#include "../../settingswindow/window/InertWindowHooks.h"
 #include "../support/FakeHistoryVault.h"
 #include "screens/historypage/HistoryPageModel.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
@@ -41,7 +42,7 @@ class HistoryPageRig {
     HistoryViewModel::Services services{identity, store.provider(), {}, {}, {}, {}, {}, {}};
     services.repairsSoundAlikes = [] { return true; };
     history = std::make_unique<HistoryViewModel>(std::move(services));
-    controller = std::make_unique<SettingsWindowController>(standard, notifications);
+    controller = std::make_unique<SettingsWindowController>(standard, notifications, windowtest::inertWindowHooks());
     controller->useHistoryPage(std::make_unique<HistoryPageModel>(
         *history, HistoryPageModel::Services{standard, pasteboard, {}, {}, applications}));
   }

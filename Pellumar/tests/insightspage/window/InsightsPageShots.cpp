@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "../../settingswindow/window/InertWindowHooks.h"
 #include "DesignSystem.h"
 #include "VornTokens.h"
 #include "screens/insightspage/AppIconCache.h"
@@ -159,7 +160,7 @@ int main(int argc, char** argv) {
           else retained = enabled;
         };
       }}));
-  SettingsWindowController controller(standard, notifications);
+  SettingsWindowController controller(standard, notifications, pellumar::app::windowtest::inertWindowHooks());
   controller.root().setInsightsPage(&page);
   controller.show(false);
   QQuickWindow* window = controller.window();

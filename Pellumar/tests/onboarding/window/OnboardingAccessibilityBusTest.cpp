@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include "../../settings/InertSettingsCallbacks.h"
 #include "screens/onboarding/OnboardingScreenModel.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/InertHooks.h"
@@ -77,7 +78,7 @@ TEST(OnboardingAccessibilityBus, StoppingTheBusTurnsAccessibilityAndContinueOffW
   services.defaults = identity;
   services.standardStore = standard;
   services.permissions = permissions;
-  SettingsViewModel settings(std::move(services), SettingsViewModel::Initial{}, SettingsViewModel::Callbacks{});
+  SettingsViewModel settings(std::move(services), SettingsViewModel::Initial{}, settingstest::inertCallbacks());
   OnboardingViewModel onboarding(true);
   OnboardingFlow::Sources sources;
   sources.microphoneAllowed = [&] { return settings.microphoneStatus() == PermissionStatus::allowed; };

@@ -2,10 +2,13 @@
 
 // The first-run screen in the settings window, over real view models whose permissions and
 // languages the test sets: what the window tests and the pictures share.
+#include <QTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <memory>
 
+#include "../../settingswindow/window/InertWindowHooks.h"
+#include "pellumar/testing/InertHooks.h"
 #include "DesignSystem.h"
 #include "VornTokens.h"
 #include "shell/app/BrandAssets.h"
@@ -42,6 +45,12 @@ struct OnboardingWindowRig {
     settings = settingsModel(identity, standard, permissions, &overlayNotifications);
     ShortcutSettingsModel::Delegate delegate;
     delegate.applyShortcut = [](ShortcutKind, const HotKeyConfiguration&) -> Status<HotKeyError> { return Done{}; };
+    delegate.isAccessibilityAllowed = [] { return true; };
+    delegate.schedule = [this](int delayMs, std::function<void()> work) {
+      QTimer::singleShot(delayMs, shortcuts.get(), std::move(work));
+    };
+    pellumar::testing::setInert(delegate.applyHoldToDictate, delegate.applyMouseTrigger, delegate.shortcutCaptureChanged,
+                                delegate.requestAccessibilityAccess);
     shortcuts = std::make_unique<ShortcutSettingsModel>(ShortcutSettingsModel::Initial{}, delegate);
     OnboardingFlow::Sources sources;
     sources.languageProfile = [this] { return settings->languageProfile(); };
@@ -92,7 +101,7 @@ struct OnboardingWindowRig {
     onboarding.setPrepareEngine([](const QString&, const LanguageProfile&, std::stop_token,
                                    std::function<void(OnboardingViewModel::PreparationOutcome)> done) { done(Done{}); });
     QObject::connect(shortcuts.get(), &ShortcutSettingsModel::changed, screen.get(), [this] { screen->sourcesChanged(); });
-    controller = std::make_unique<SettingsWindowController>(*standard, notifications);
+    controller = std::make_unique<SettingsWindowController>(*standard, notifications, windowtest::inertWindowHooks());
     controller->root().setShortcuts(shortcuts.get());
     controller->useOnboarding(screen.get(), settings.get(), shortcuts.get());
     controller->setOnboardingPresented(true);

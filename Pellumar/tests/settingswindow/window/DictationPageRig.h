@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "InertWindowHooks.h"
 #include "DesignSystem.h"
 #include "VornTokens.h"
 #include "screens/dictationpage/DictationScreen.h"
@@ -55,7 +56,7 @@ struct DictationPageRig {
     settings.applyVornBarPreference = std::move(applyBar);
     auto& model = settings.make(std::chrono::milliseconds(400));
     player = std::make_unique<DictationSoundPlayer>(settings.defaults, output, QStringList{sounds.path()});
-    controller = std::make_unique<SettingsWindowController>(standard, notifications);
+    controller = std::make_unique<SettingsWindowController>(standard, notifications, windowtest::inertWindowHooks());
     controller->useDictationPage(std::make_unique<DictationScreen>(
         DictationScreen::Services{model, settings.defaults, player.get()}));
     controller->useOverviewPage(std::make_unique<OverviewScreen>(OverviewScreen::Services{model}));

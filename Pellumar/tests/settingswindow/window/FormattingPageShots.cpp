@@ -10,6 +10,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <memory>
 
+#include "InertWindowHooks.h"
+#include "../../settings/InertSettingsCallbacks.h"
 #include "DesignSystem.h"
 #include "SettingsPageItems.h"
 #include "VornTokens.h"
@@ -64,13 +66,13 @@ int main(int argc, char** argv) {
   services.defaults = defaults;
   services.standardStore = defaults;
   pellumar::app::SettingsViewModel settings(std::move(services), pellumar::app::SettingsViewModel::Initial{},
-                                            pellumar::app::SettingsViewModel::Callbacks{});
+                                            pellumar::app::settingstest::inertCallbacks());
   pellumar::app::FormattingModelChoices::Installed installed;
   pellumar::app::FormattingPageModel::Sources sources;
   sources.installedChoices = [&installed] { return installed; };
 
   pellumar::app::SettingsNotifications notifications;
-  pellumar::app::SettingsWindowController controller(*defaults, notifications);
+  pellumar::app::SettingsWindowController controller(*defaults, notifications, pellumar::app::windowtest::inertWindowHooks());
   controller.useFormattingPage(std::make_unique<pellumar::app::FormattingPageModel>(*defaults, settings, std::move(sources)));
   pellumar::app::FormattingPageModel& page = *controller.formattingPage();
   controller.show(false);

@@ -8,6 +8,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <memory>
 
+#include "InertWindowHooks.h"
+#include "../../settings/InertSettingsCallbacks.h"
 #include "DesignSystem.h"
 #include "SettingsPageItems.h"
 #include "VornTokens.h"
@@ -43,10 +45,10 @@ class FormattingPageWindowTest : public ::testing::Test {
     services.defaults = defaults;
     services.standardStore = defaults;
     settings = std::make_unique<SettingsViewModel>(std::move(services), SettingsViewModel::Initial{},
-                                                   SettingsViewModel::Callbacks{});
+                                                   settingstest::inertCallbacks());
     FormattingPageModel::Sources sources;
     sources.installedChoices = [this] { return installed; };
-    controller = std::make_unique<SettingsWindowController>(*defaults, notifications);
+    controller = std::make_unique<SettingsWindowController>(*defaults, notifications, windowtest::inertWindowHooks());
     controller->useFormattingPage(std::make_unique<FormattingPageModel>(*defaults, *settings, std::move(sources)));
   }
   void TearDown() override {

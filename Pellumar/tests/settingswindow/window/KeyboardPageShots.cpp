@@ -7,6 +7,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <algorithm>
 
+#include "InertWindowHooks.h"
+#include "pellumar/testing/InertHooks.h"
 #include "DesignSystem.h"
 #include "VornTokens.h"
 #include "screens/keyboardpage/KeyboardScreen.h"
@@ -49,13 +51,15 @@ int main(int argc, char** argv) {
   };
   delegate.isAccessibilityAllowed = [&rig] { return rig.permissions->trusted; };
   delegate.schedule = [](int, std::function<void()>) {};
+  pellumar::testing::setInert(delegate.applyHoldToDictate, delegate.applyMouseTrigger, delegate.shortcutCaptureChanged,
+                              delegate.requestAccessibilityAccess);
   ShortcutSettingsModel shortcuts({}, delegate);
   auto pasteboard = std::make_shared<pellumar::testing::FakePasteboard>();
   std::vector<std::function<void()>> resets;
 
   pellumar::InMemorySettingsStore store;
   SettingsNotifications notifications;
-  SettingsWindowController controller(store, notifications);
+  SettingsWindowController controller(store, notifications, pellumar::app::windowtest::inertWindowHooks());
   controller.root().setShortcuts(&shortcuts);
   controller.useKeyboardAndPermissionsPages(
       std::make_unique<KeyboardScreen>(shortcuts, settings,

@@ -10,6 +10,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 
+#include "InertWindowHooks.h"
 #include "DesignSystem.h"
 #include "SettingsPageItems.h"
 #include "VornTokens.h"
@@ -108,7 +109,7 @@ int main(int argc, char** argv) {
 
   InMemorySettingsStore standard;
   SettingsNotifications notifications;
-  SettingsWindowController controller(standard, notifications);
+  SettingsWindowController controller(standard, notifications, pellumar::app::windowtest::inertWindowHooks());
   controller.useOverviewPage(std::make_unique<OverviewScreen>(OverviewScreen::Services{model, &insights, models.get()}));
   OverviewScreen& page = *controller.overviewPage();
   controller.show(false);

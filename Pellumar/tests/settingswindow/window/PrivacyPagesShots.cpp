@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "InertWindowHooks.h"
 #include "DesignSystem.h"
 #include "SettingsPageItems.h"
 #include "VornTokens.h"
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
 
   pellumar::InMemorySettingsStore standard;
   SettingsNotifications notifications;
-  SettingsWindowController controller(standard, notifications);
+  SettingsWindowController controller(standard, notifications, pellumar::app::windowtest::inertWindowHooks());
 
   PrivacyScreen::Services privacy;
   privacy.models = &models;

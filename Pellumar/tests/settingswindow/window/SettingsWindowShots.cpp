@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "InertWindowHooks.h"
 #include "DesignSystem.h"
 #include "support/ShotFolder.h"
 #include "SettingsPageItems.h"
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
 
   pellumar::InMemorySettingsStore store;
   pellumar::app::SettingsNotifications notifications;
-  pellumar::app::SettingsWindowController controller(store, notifications);
+  pellumar::app::SettingsWindowController controller(store, notifications, pellumar::app::windowtest::inertWindowHooks());
   controller.useModelsPage(std::make_unique<pellumar::app::ModelsPageModel>(store, pellumar::app::ModelsPageModel::Actions{}));
   pellumar::app::ModelsPageModel& modelsPage = *controller.modelsPage();
   modelsPage.setInputs(modelsInputs());

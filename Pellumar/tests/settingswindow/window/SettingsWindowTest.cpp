@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "pellumar/testing/InertHooks.h"
 #include "DesignSystem.h"
 #include "VornTokens.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
@@ -52,6 +53,7 @@ class SettingsWindowTest : public ::testing::Test {
     hooks.beginWatchingPermissions = [this] { ++counts.permissionWatchBegun; };
     hooks.endWatchingPermissions = [this] { ++counts.permissionWatchEnded; };
     hooks.cancelShortcutCapture = [this] { ++counts.capturesCancelled; };
+    pellumar::testing::setInert(hooks.hideOnboardingTest);
     controller = std::make_unique<SettingsWindowController>(store, notifications, std::move(hooks));
   }
   ~SettingsWindowTest() override {

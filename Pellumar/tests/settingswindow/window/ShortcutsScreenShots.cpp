@@ -14,6 +14,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 
+#include "InertWindowHooks.h"
+#include "pellumar/testing/InertHooks.h"
 #include "DesignSystem.h"
 #include "support/ShotFolder.h"
 #include "VornTokens.h"
@@ -74,13 +76,15 @@ int main(int argc, char** argv) {
   delegate.applyShortcut = [](pellumar::app::ShortcutKind, const pellumar::HotKeyConfiguration&)
       -> pellumar::Status<pellumar::app::HotKeyError> { return pellumar::Done{}; };
   delegate.isAccessibilityAllowed = [&accessibilityAllowed] { return accessibilityAllowed; };
+  pellumar::testing::setInert(delegate.applyHoldToDictate, delegate.applyMouseTrigger, delegate.shortcutCaptureChanged,
+                              delegate.requestAccessibilityAccess, delegate.schedule);
   ShortcutSettingsModel::Initial initial;
   initial.holdToDictateEnabled = true;
   ShortcutSettingsModel model(initial, delegate);
 
   pellumar::InMemorySettingsStore store;
   pellumar::app::SettingsNotifications notifications;
-  pellumar::app::SettingsWindowController controller(store, notifications);
+  pellumar::app::SettingsWindowController controller(store, notifications, pellumar::app::windowtest::inertWindowHooks());
   controller.root().setShortcuts(&model);
   controller.show(false);
   QQuickWindow* window = controller.window();

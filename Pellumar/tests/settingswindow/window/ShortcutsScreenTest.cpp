@@ -1,5 +1,6 @@
 // The Shortcuts screen on the Keyboard page of the settings window: its tiles, a capture started
 // from a tile and fed by key events at the window, and a refusal shown under the tiles.
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -8,6 +9,8 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "InertWindowHooks.h"
+#include "pellumar/testing/InertHooks.h"
 #include "DesignSystem.h"
 #include "VornTokens.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
@@ -40,9 +43,12 @@ class ShortcutsScreenTest : public ::testing::Test {
       return Done{};
     };
     delegate.shortcutCaptureChanged = [this](bool capturing) { captureChanges.push_back(capturing); };
+    delegate.isAccessibilityAllowed = [] { return true; };
+    delegate.schedule = [this](int delayMs, std::function<void()> work) { QTimer::singleShot(delayMs, model.get(), std::move(work)); };
+    pellumar::testing::setInert(delegate.applyHoldToDictate, delegate.applyMouseTrigger, delegate.requestAccessibilityAccess);
     model = std::make_unique<ShortcutSettingsModel>(ShortcutSettingsModel::Initial{}, std::move(delegate));
     input = std::make_unique<ShortcutCaptureInput>(*model, nullptr);
-    SettingsWindowController::Hooks hooks;
+    SettingsWindowController::Hooks hooks = windowtest::inertWindowHooks();
     hooks.cancelShortcutCapture = [this] { model->cancelShortcutCapture(); };
     controller = std::make_unique<SettingsWindowController>(store, notifications, std::move(hooks));
     controller->root().setShortcuts(model.get());

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "../../settingswindow/window/InertWindowHooks.h"
 #include "DesignSystem.h"
 #include "ShareSheetFixture.h"
 #include "VornTokens.h"
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
       rig.store, [&report]() -> const InsightsReport& { return report; }, {}, [] { return QString(); },
       [](InsightsRange) {}, [] {}, [] { return now; }, QLocale(QLocale::English, QLocale::UnitedStates)});
   page.useShareSheet(&share);
-  SettingsWindowController controller(rig.store, notifications);
+  SettingsWindowController controller(rig.store, notifications, pellumar::app::windowtest::inertWindowHooks());
   controller.root().setInsightsPage(&page);
   controller.show(false);
   QQuickWindow* window = controller.window();

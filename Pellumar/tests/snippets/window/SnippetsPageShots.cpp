@@ -9,6 +9,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <algorithm>
 
+#include "../../settingswindow/window/InertWindowHooks.h"
 #include "DesignSystem.h"
 #include "VornTokens.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
     return QList<SnippetAppChoice>{{"org.mozilla.Thunderbird", "Thunderbird"}, {"org.gnome.TextEditor", "Text Editor"}};
   };
   SnippetsPage page(library, std::move(services));
-  SettingsWindowController controller(standard, notifications);
+  SettingsWindowController controller(standard, notifications, pellumar::app::windowtest::inertWindowHooks());
   controller.root().setSnippetsPage(&page);
   controller.show(false);
   QQuickWindow* window = controller.window();

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "../../settingswindow/window/InertWindowHooks.h"
 #include "DesignSystem.h"
 #include "VornTokens.h"
 #include "filetranscription/CoordinatorRig.h"
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
   // The running job started ten seconds ago as far as its caption knows.
   services.now = [] { return QDateTime::currentDateTime().addSecs(10); };
   TranscribeScreen page(coordinator, *rig.defaults, std::move(services));
-  SettingsWindowController controller(standard, notifications);
+  SettingsWindowController controller(standard, notifications, pellumar::app::windowtest::inertWindowHooks());
   controller.root().setTranscribePage(&page);
   controller.show(false);
   QQuickWindow* window = controller.window();

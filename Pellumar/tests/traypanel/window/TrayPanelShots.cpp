@@ -15,6 +15,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 
+#include "../../settings/InertSettingsCallbacks.h"
 #include "DesignSystem.h"
 #include "support/ShotFolder.h"
 #include "VornTokens.h"
@@ -110,7 +111,7 @@ int main(int argc, char** argv) {
   services.defaults = std::make_shared<InMemorySettingsStore>();
   services.standardStore = std::make_shared<InMemorySettingsStore>();
   services.launchAtLogin.reset();
-  SettingsViewModel settings(std::move(services), SettingsViewModel::Initial{}, SettingsViewModel::Callbacks{});
+  SettingsViewModel settings(std::move(services), SettingsViewModel::Initial{}, settingstest::inertCallbacks());
 
   QTemporaryDir support;
   QTemporaryDir desktopData;

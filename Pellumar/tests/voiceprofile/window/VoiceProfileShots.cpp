@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "../../settingswindow/window/InertWindowHooks.h"
+#include "../../settings/InertSettingsCallbacks.h"
 #include "DesignSystem.h"
 #include "VornTokens.h"
 #include "screens/formatting/FormattingPageModel.h"
@@ -65,7 +67,7 @@ int main(int argc, char** argv) {
   SettingsViewModel::Services settingsServices;
   settingsServices.defaults = standard;
   settingsServices.standardStore = standard;
-  SettingsViewModel settings(std::move(settingsServices), SettingsViewModel::Initial{}, SettingsViewModel::Callbacks{});
+  SettingsViewModel settings(std::move(settingsServices), SettingsViewModel::Initial{}, settingstest::inertCallbacks());
   FormattingPageModel::Sources sources;
   sources.installedChoices = [] { return FormattingModelChoices::Installed{}; };
 
@@ -81,7 +83,7 @@ int main(int argc, char** argv) {
   profile.onWordCheckDownloadEnded = [&] { downloadEnded = true; };
 
   SettingsNotifications notifications;
-  SettingsWindowController controller(*standard, notifications);
+  SettingsWindowController controller(*standard, notifications, pellumar::app::windowtest::inertWindowHooks());
   controller.useFormattingPage(std::make_unique<FormattingPageModel>(*standard, settings, std::move(sources)));
   controller.root().setVoiceProfilePage(&page);
   controller.show(false);
