@@ -96,6 +96,7 @@
 #include "pellumar/core/dictation/DictationSoundPreferences.h"
 #include "pellumar/platform/audio/PulseAudioCapture.h"
 #include "pellumar/platform/audio/PulseSoundPlayer.h"
+#include "pellumar/platform/audio/WavFile.h"
 #include "pellumar/testing/fixtures/PrivatePulseServer.h"
 #include "screens/settings/DesktopSettingsServices.h"
 #include "shell/app/BrandAssets.h"
@@ -1366,6 +1367,49 @@ TEST_F(AssembledApplicationTest, TheLaunchPurgesDictationsPastTheRetentionKeepin
       << "compacted after the launch work";
 }
 
+// Recovery audio that expires while the application runs is purged, and the History screen that
+// offered it reads the history again: the failed dictation no longer offers its recording.
+TEST_F(AssembledApplicationTest, RecoveryAudioPurgedWhileRunningLeavesTheHistoryScreen) {
+  storage::HistoryPreferences(*identity).setHistoryEnabled(true);
+  storage::HistoryPreferences(*identity).setRetainsFailedAudio(true);
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  QUuid failedID;
+  {
+    auto vault = openStore();
+    ASSERT_TRUE(vault) << qPrintable(storage::describe(vault.error()));
+    storage::DictationDraft draft;
+    draft.id = failedID = QUuid::createUuid();
+    draft.startedAt = now.addSecs(-30);
+    draft.language = QStringLiteral("en");
+    draft.modelID = QStringLiteral("whisper-base");
+    draft.recoveryAudioPath = (*vault)->recoveryAudioPath(draft.id);
+    ASSERT_TRUE((*vault)->begin(draft));
+    WavFileWriter writer;
+    ASSERT_TRUE(writer.open(draft.recoveryAudioPath, 16000));
+    const std::vector<float> second(16000, 0.2f);
+    ASSERT_TRUE(writer.write(second.data(), static_cast<long long>(second.size())));
+    ASSERT_TRUE(writer.finish());
+    // Kept for a few seconds of the run to come.
+    ASSERT_TRUE((*vault)->markFailed(draft.id, QStringLiteral("The engine stopped."), true, now, now.addSecs(4)));
+  }
+  ASSERT_NO_FATAL_FAILURE(launch());
+  HistoryViewModel* history = app->historyViewModel();
+  ASSERT_NE(history, nullptr);
+  const auto listedAudio = [&]() -> std::optional<bool> {
+    for (const auto& record : history->records()) {
+      if (record.id == failedID) return record.recoveryAudioPath.has_value();
+    }
+    return std::nullopt;
+  };
+  ASSERT_TRUE(waitUntil([&] { return listedAudio() == std::optional<bool>(true); }, longWaitMs))
+      << "the History screen first offers the recording";
+  ASSERT_TRUE(waitUntil([&] { return listedAudio() == std::optional<bool>(false); }, longWaitMs))
+      << "the purge reached the History screen";
+  const auto stored = app->history().openVault()->record(failedID);
+  ASSERT_TRUE(stored && *stored);
+  EXPECT_EQ((*stored)->recoveryAudioPath, std::nullopt);
+}
+
 }  // namespace
 }  // namespace pellumar::app
 
@@ -1597,6 +1641,43 @@ TEST_F(AssembledApplicationTest, TheSameFixConfirmedTwiceInReviewBecomesASuggest
   const auto stored = records();
   ASSERT_EQ(stored.size(), 2u);
   EXPECT_EQ(stored.front().finalTranscript, confirmed.back()) << "the history keeps what the user confirmed";
+}
+
+// The Voice profile page open in the settings window hears of what a Review edit taught: the
+// second confirmation of the same fix shows up on it as a suggestion, with no reopening.
+TEST_F(AssembledApplicationTest, AReviewEditShowsUpOnTheOpenVoiceProfilePage) {
+  identity->setBool(InsertionPreferences::reviewBeforeInsertKey, true);
+  ASSERT_NO_FATAL_FAILURE(launch());
+  VoiceProfileViewModel* profile = app->voiceProfile();
+  ASSERT_NE(profile, nullptr);
+  app->settingsWindow()->openSection(QStringLiteral("Personalisation"));
+  QQuickWindow* window = app->settingsWindow()->window();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return window->isExposed(); }, longWaitMs));
+  const auto overlay = app->makeOverlayView();
+  const auto offersTheFix = [&] {
+    return std::any_of(profile->suggestions().begin(), profile->suggestions().end(), [](const DictionarySuggestion& s) {
+      return s.heard == QStringLiteral("kubernetis") && s.text == QStringLiteral("Kubernetes");
+    });
+  };
+  for (int round = 0; round < 2; ++round) {
+    engineHears(QStringLiteral("We should deploy the new build to kubernetis this afternoon."));
+    startDictation();
+    speak(spokenSentence());
+    app->controller().toggleRecording();
+    ASSERT_TRUE(waitUntil([&] { return app->state().phase().kind == DictationPhase::Kind::reviewing; }, longWaitMs))
+        << qPrintable(app->state().phase().message);
+    overlay->setReviewDraft(overlay->reviewDraft().replace(QStringLiteral("kubernetis"), QStringLiteral("Kubernetes")));
+    overlay->confirmReview();
+    ASSERT_TRUE(waitUntil([&] { return app->state().phase().kind == DictationPhase::Kind::success; }, longWaitMs))
+        << qPrintable(app->state().phase().message);
+    ASSERT_TRUE(waitUntil([&] { return !app->state().isBusy(); }, longWaitMs));
+    if (round == 0) {
+      EXPECT_FALSE(offersTheFix()) << "one confirmation is not yet a suggestion";
+    }
+  }
+  EXPECT_TRUE(waitUntil(offersTheFix, longWaitMs)) << qPrintable(profile->errorMessage().value_or(QString()));
+  EXPECT_TRUE(window->isVisible()) << "the page was never closed and opened again";
 }
 
 }  // namespace
