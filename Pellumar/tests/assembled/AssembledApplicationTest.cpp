@@ -1389,8 +1389,7 @@ TEST_F(AssembledApplicationTest, RecoveryAudioPurgedWhileRunningLeavesTheHistory
     const std::vector<float> second(16000, 0.2f);
     ASSERT_TRUE(writer.write(second.data(), static_cast<long long>(second.size())));
     ASSERT_TRUE(writer.finish());
-    // Kept for a few seconds of the run to come.
-    ASSERT_TRUE((*vault)->markFailed(draft.id, QStringLiteral("The engine stopped."), true, now, now.addSecs(4)));
+    ASSERT_TRUE((*vault)->markFailed(draft.id, QStringLiteral("The engine stopped."), true, now));
   }
   ASSERT_NO_FATAL_FAILURE(launch());
   HistoryViewModel* history = app->historyViewModel();
@@ -1402,7 +1401,22 @@ TEST_F(AssembledApplicationTest, RecoveryAudioPurgedWhileRunningLeavesTheHistory
     return std::nullopt;
   };
   ASSERT_TRUE(waitUntil([&] { return listedAudio() == std::optional<bool>(true); }, longWaitMs))
-      << "the History screen first offers the recording";
+      << "the History screen offers the recording";
+
+  // The day it was kept for has passed; the next failed dictation sets the expiry timer again.
+  app->history().runAndWait([&](storage::DictationVault* vault) {
+    ASSERT_NE(vault, nullptr);
+    const QByteArray expire = "UPDATE dictations SET recovery_audio_expires_at = " +
+                              QByteArray::number(static_cast<qint64>(now.toSecsSinceEpoch()) - 10) + ";";
+    ASSERT_EQ(sqlite3_exec(storage::DictationVaultTestAccess::handle(*vault), expire.constData(), nullptr, nullptr, nullptr),
+              SQLITE_OK);
+  });
+  speech->scriptTranscriptionFailure(QStringLiteral("The engine stopped."));
+  startDictation();
+  speak(spokenSentence());
+  finishDictation();
+  ASSERT_TRUE(waitUntil([&] { return !app->state().isBusy(); }, longWaitMs));
+
   ASSERT_TRUE(waitUntil([&] { return listedAudio() == std::optional<bool>(false); }, longWaitMs))
       << "the purge reached the History screen";
   const auto stored = app->history().openVault()->record(failedID);
@@ -1742,6 +1756,27 @@ TEST_F(AssembledApplicationTest, AHistoryResetIsRefusedInEveryPhaseOfARunningDic
   app->state().setPhase(DictationPhase::idle());
   std::optional<bool> reset;
   history->resetVault([&](bool ok) { reset = ok; });
+  ASSERT_TRUE(waitUntil([&] { return reset.has_value(); }, longWaitMs));
+  EXPECT_EQ(reset, true) << qPrintable(history->errorMessageText());
+}
+
+// A retry asked for while the History screen erases the store is refused as busy: it would write
+// a transcript into the store being emptied.
+TEST_F(AssembledApplicationTest, ARetryIsRefusedWhileTheHistoryIsBeingReset) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  HistoryViewModel* history = app->historyViewModel();
+  ASSERT_NE(history, nullptr);
+  storage::DictationRecord record;
+  record.id = QUuid::createUuid();
+  record.status = storage::DictationStatus::failed;
+  std::optional<bool> reset;
+  history->resetVault([&](bool ok) { reset = ok; });
+  ASSERT_TRUE(history->isResettingVault());
+  std::optional<Status<HistoryRetryError>> answer;
+  app->retryHistoryRecord(record, [&](Status<HistoryRetryError> status) { answer = status; });
+  ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }, longWaitMs));
+  ASSERT_FALSE(answer->hasValue());
+  EXPECT_EQ(answer->error().kind, HistoryRetryError::Kind::busy) << qPrintable(answer->error().localizedDescription());
   ASSERT_TRUE(waitUntil([&] { return reset.has_value(); }, longWaitMs));
   EXPECT_EQ(reset, true) << qPrintable(history->errorMessageText());
 }
