@@ -351,16 +351,15 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
       DictationController::Services{*state_, *recorder_, *engines_, *history_, *fields_, clock_, *identityDefaults_},
       std::move(hooks));
   if (platform.textTarget) {
-    DictationPipeline::Services pipelineServices{
-        *state_, *controller_, *recorder_, *engines_, *history_, clock_, *identityDefaults_,
-        dictationDataChanged, platform.languageRecognizer, longDictation_.get(),
-        [self] { return self && self->overlay() && self->overlay()->controller().releaseKeyboardFocus(); },
-        onboarding_.get(),
-        [self](const QString& deviceName) {
-          // The settings' Dictation page warns about it until the next recording.
-          if (self && self->settings_) self->settings_->setLastQuietDevice(deviceName);
-        },
-        wordCheck_.get()};
+    DictationPipeline::Services pipelineServices{*state_, *controller_, *recorder_, *engines_, *history_, clock_, *identityDefaults_,
+                                    dictationDataChanged, platform.languageRecognizer, longDictation_.get(),
+                                    [self] { return self && self->overlay() && self->overlay()->controller().releaseKeyboardFocus(); },
+                                    onboarding_.get(),
+                                    [self](const QString& deviceName) {
+                                      // The settings' Dictation page warns about it until the next recording.
+                                      if (self && self->settings_) self->settings_->setLastQuietDevice(deviceName);
+                                    },
+                                    wordCheck_.get()};
     pipelineServices.isResettingHistory = [self] {
       return self && self->historyViewModel_ && self->historyViewModel_->isResettingVault();
     };
