@@ -86,8 +86,18 @@ SealedStore& tenThousand() {
 
 std::unique_ptr<HistoryViewModel> modelOver(SettingsStore& defaults, HistoryVaultProvider provider) {
   storage::HistoryPreferences(defaults).setHistoryEnabled(true);
-  return std::make_unique<HistoryViewModel>(
-      HistoryViewModel::Services{defaults, std::move(provider), {}, {}, {}, {}, {}, {}});
+  // Loading and searching only: nothing is retried, changed or repaired.
+  HistoryViewModel::Services services{defaults};
+  services.vaultProvider = std::move(provider);
+  services.retryRecord = [](const storage::DictationRecord&, std::function<void(Expected<Done, QString>)>) {};
+  services.privacyChanged = [] {};
+  services.isDictationActive = [] { return false; };
+  services.repairsSoundAlikes = [] { return false; };
+  services.spelling = [](const QString&) { return false; };
+  services.now = [] { return QDateTime::currentDateTime(); };
+  auto model = std::make_unique<HistoryViewModel>(std::move(services));
+  model->onHistoryChanged = [] {};
+  return model;
 }
 
 void waitForLoad(HistoryViewModel& model) {

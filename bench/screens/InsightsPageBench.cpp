@@ -4,6 +4,8 @@
 // under a frame; the goal is 5 ms, with the locale's compact formatter made once.
 #include <benchmark/benchmark.h>
 
+#include "pellumar/testing/InertHooks.h"
+
 #include "screens/insightspage/InsightsScreen.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/storage/insights/InsightCalendar.h"
@@ -35,10 +37,12 @@ storage::InsightsReport allTime() {
 void BM_InsightsPageCardTexts(benchmark::State& state) {
   const storage::InsightsReport report = allTime();
   InMemorySettingsStore standard;
-  InsightsScreen page(InsightsScreen::Services{
-      standard, [&report]() -> const storage::InsightsReport& { return report; }, {}, [] { return QString(); },
-      [](storage::InsightsRange) {}, [] {}, [] { return QDateTime(QDate(2026, 6, 15), QTime(16, 0)); },
-      QLocale(QLocale::English, QLocale::UnitedStates)});
+  InsightsScreen::Services services{standard, report, QLocale(QLocale::English, QLocale::UnitedStates)};
+  services.range = [&report] { return report.range; };
+  services.now = [] { return QDateTime(QDate(2026, 6, 15), QTime(16, 0)); };
+  // The page's texts only: nothing is chosen, reloaded or failing.
+  pellumar::testing::setInert(services.errorMessage, services.select, services.refresh, services.selectedInterval);
+  InsightsScreen page(std::move(services));
   for (auto _ : state) {
     benchmark::DoNotOptimize(page.recapHeadline());
     benchmark::DoNotOptimize(page.recapDetail());

@@ -17,8 +17,9 @@ void PellumarApplication::makeAudioHistoryViewModel() {
     chooseSaveLocation_ = fileDialogSaveLocation(
         [self]() -> QWindow* { return self && self->settingsWindow_ ? self->settingsWindow_->window() : nullptr; });
   }
-  AudioHistoryViewModel::Services services{*identityDefaults_, {}, audioPlayback_.get(), nullptr, fileManager_.get(),
-                                           chooseSaveLocation_, {}};
+  AudioHistoryViewModel::Services services{*identityDefaults_, audioPlayback_.get(), nullptr, fileManager_.get()};
+  services.chooseSaveLocation = chooseSaveLocation_;
+  services.now = [] { return QDateTime::currentDateTime(); };
   services.vaultProvider = [self](HistoryAnswer<AudioArchiveVault*> answer) {
     if (!self) return answer(unexpected(HistoryFailure::applicationGone()));
     self->audioArchiveVault_->provide(std::move(answer));

@@ -21,7 +21,7 @@ void PellumarApplication::makeHistoryViewModel() {
   if (historyViewModel_) return;
   historyVault_ = std::make_unique<QueuedHistoryVault>(*history_);
   QPointer<PellumarApplication> self(this);
-  HistoryViewModel::Services services{*identityDefaults_, {}, {}, {}, {}, {}, {}, {}};
+  HistoryViewModel::Services services{*identityDefaults_};
   services.vaultProvider = [self](HistoryAnswer<HistoryVault*> answer) {
     if (!self) return answer(unexpected(HistoryFailure::applicationGone()));
     self->historyVault_->provide(std::move(answer));
@@ -42,6 +42,7 @@ void PellumarApplication::makeHistoryViewModel() {
     return LocalLearningPreferences(*defaults).repairsSoundAlikes();
   };
   services.spelling = TranscriptCorrections::ordinaryWordTest();
+  services.now = [] { return QDateTime::currentDateTime(); };
   historyViewModel_ = std::make_unique<HistoryViewModel>(std::move(services));
   // The other views of the history follow what the model changed.
   historyViewModel_->onHistoryChanged = [self] {
@@ -64,7 +65,8 @@ void PellumarApplication::showHistoryInSettingsWindow() {
   HistoryViewModel& history = *historyViewModel_;
   // The History section copies through the clipboard dictations are pasted with.
   platform::Pasteboard* pasteboard = pipeline_ ? &pipeline_->target().pasteboard() : nullptr;
-  HistoryPageModel::Services services{*standardStore_, pasteboard, {}, {}, desktopApplications()};
+  HistoryPageModel::Services services{*standardStore_, pasteboard, desktopApplications()};
+  services.now = [] { return QDateTime::currentDateTime(); };
   services.audioHistoryKeepsRecordings = [defaults = identityDefaults_] {
     return storage::AudioHistoryPreferences(*defaults).isEnabled();
   };

@@ -387,6 +387,12 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
       // The settings' Dictation page warns about it until the next recording.
       if (self && self->settings_) self->settings_->setLastQuietDevice(deviceName);
     };
+    pipelineServices.isResettingHistory = [self] {
+      return self && self->historyViewModel_ && self->historyViewModel_->isResettingVault();
+    };
+    pipelineServices.refreshBenchmarks = [self] {
+      if (self && self->modelManager_) self->modelManager_->refreshBenchmarks();
+    };
     pipeline_ = std::make_unique<DictationPipeline>(std::move(pipelineServices), std::move(platform.textTarget));
   }
 

@@ -8,6 +8,7 @@
 #include "screens/insightspage/InsightsHistoryHandOff.h"
 #include "screens/insightspage/InsightsScreenWiring.h"
 #include "pellumar/core/concurrency/MainLoopOneShotTimer.h"
+#include "pellumar/core/concurrency/SerialDispatchQueue.h"
 #include "pellumar/core/engine/EngineError.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
 #include "pellumar/platform/time/SystemTimeZone.h"
@@ -42,7 +43,11 @@ void PellumarApplication::configureOnboardingCallbacks() {
 }
 
 void PellumarApplication::makeInsightsViewModel() {
-  InsightsViewModel::Services insights{*history_, [] { return QDateTime::currentDateTime(); }};
+  InsightsViewModel::Services insights{*history_};
+  insights.now = [] { return QDateTime::currentDateTime(); };
+  // The report is worked out on a thread of its own, which the model's hook holds.
+  insights.background = [queue = std::make_shared<SerialDispatchQueue>(QStringLiteral("com.pellumar.app.insightsReport"))](
+                            std::function<void()> work) { queue->post(std::move(work)); };
   // The Insights page's range is kept where the user's other view choices are.
   insights.defaults = standardStore_.get();
   insights.timeZone = platform::makeSystemTimeZone();

@@ -100,6 +100,7 @@
 #include "pellumar/core/dictation/DictationSoundPreferences.h"
 #include "pellumar/platform/audio/PulseAudioCapture.h"
 #include "pellumar/platform/audio/PulseSoundPlayer.h"
+#include "pellumar/platform/audio/WavFile.h"
 #include "pellumar/testing/fixtures/PrivatePulseServer.h"
 #include "screens/settings/DesktopSettingsServices.h"
 #include "shell/app/BrandAssets.h"
@@ -1525,6 +1526,63 @@ TEST_F(AssembledApplicationTest, TheLaunchPurgesDictationsPastTheRetentionKeepin
       << "compacted after the launch work";
 }
 
+// Recovery audio that expires while the application runs is purged, and the History screen that
+// offered it reads the history again: the failed dictation no longer offers its recording.
+TEST_F(AssembledApplicationTest, RecoveryAudioPurgedWhileRunningLeavesTheHistoryScreen) {
+  storage::HistoryPreferences(*identity).setHistoryEnabled(true);
+  storage::HistoryPreferences(*identity).setRetainsFailedAudio(true);
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  QUuid failedID;
+  {
+    auto vault = openStore();
+    ASSERT_TRUE(vault) << qPrintable(storage::describe(vault.error()));
+    storage::DictationDraft draft;
+    draft.id = failedID = QUuid::createUuid();
+    draft.startedAt = now.addSecs(-30);
+    draft.language = QStringLiteral("en");
+    draft.modelID = QStringLiteral("whisper-base");
+    draft.recoveryAudioPath = (*vault)->recoveryAudioPath(draft.id);
+    ASSERT_TRUE((*vault)->begin(draft));
+    WavFileWriter writer;
+    ASSERT_TRUE(writer.open(draft.recoveryAudioPath, 16000));
+    const std::vector<float> second(16000, 0.2f);
+    ASSERT_TRUE(writer.write(second.data(), static_cast<long long>(second.size())));
+    ASSERT_TRUE(writer.finish());
+    ASSERT_TRUE((*vault)->markFailed(draft.id, QStringLiteral("The engine stopped."), true, now));
+  }
+  ASSERT_NO_FATAL_FAILURE(launch());
+  HistoryViewModel* history = app->historyViewModel();
+  ASSERT_NE(history, nullptr);
+  const auto listedAudio = [&]() -> std::optional<bool> {
+    for (const auto& record : history->records()) {
+      if (record.id == failedID) return record.recoveryAudioPath.has_value();
+    }
+    return std::nullopt;
+  };
+  ASSERT_TRUE(waitUntil([&] { return listedAudio() == std::optional<bool>(true); }, longWaitMs))
+      << "the History screen offers the recording";
+
+  // The day it was kept for has passed; the next failed dictation sets the expiry timer again.
+  app->history().runAndWait([&](storage::DictationVault* vault) {
+    ASSERT_NE(vault, nullptr);
+    const QByteArray expire = "UPDATE dictations SET recovery_audio_expires_at = " +
+                              QByteArray::number(static_cast<qint64>(now.toSecsSinceEpoch()) - 10) + ";";
+    ASSERT_EQ(sqlite3_exec(storage::DictationVaultTestAccess::handle(*vault), expire.constData(), nullptr, nullptr, nullptr),
+              SQLITE_OK);
+  });
+  speech->scriptTranscriptionFailure(QStringLiteral("The engine stopped."));
+  startDictation();
+  speak(spokenSentence());
+  finishDictation();
+  ASSERT_TRUE(waitUntil([&] { return !app->state().isBusy(); }, longWaitMs));
+
+  ASSERT_TRUE(waitUntil([&] { return listedAudio() == std::optional<bool>(false); }, longWaitMs))
+      << "the purge reached the History screen";
+  const auto stored = app->history().openVault()->record(failedID);
+  ASSERT_TRUE(stored && *stored);
+  EXPECT_EQ((*stored)->recoveryAudioPath, std::nullopt);
+}
+
 }  // namespace
 }  // namespace pellumar::app
 
@@ -1774,6 +1832,43 @@ TEST_F(AssembledApplicationTest, TheSameFixConfirmedTwiceInReviewBecomesASuggest
   EXPECT_EQ(stored.front().finalTranscript, confirmed.back()) << "the history keeps what the user confirmed";
 }
 
+// The Voice profile page open in the settings window hears of what a Review edit taught: the
+// second confirmation of the same fix shows up on it as a suggestion, with no reopening.
+TEST_F(AssembledApplicationTest, AReviewEditShowsUpOnTheOpenVoiceProfilePage) {
+  identity->setBool(InsertionPreferences::reviewBeforeInsertKey, true);
+  ASSERT_NO_FATAL_FAILURE(launch());
+  VoiceProfileViewModel* profile = app->voiceProfile();
+  ASSERT_NE(profile, nullptr);
+  app->settingsWindow()->openSection(QStringLiteral("Personalisation"));
+  QQuickWindow* window = app->settingsWindow()->window();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return window->isExposed(); }, longWaitMs));
+  const auto overlay = app->makeOverlayView();
+  const auto offersTheFix = [&] {
+    return std::any_of(profile->suggestions().begin(), profile->suggestions().end(), [](const DictionarySuggestion& s) {
+      return s.heard == QStringLiteral("kubernetis") && s.text == QStringLiteral("Kubernetes");
+    });
+  };
+  for (int round = 0; round < 2; ++round) {
+    engineHears(QStringLiteral("We should deploy the new build to kubernetis this afternoon."));
+    startDictation();
+    speak(spokenSentence());
+    app->controller().toggleRecording();
+    ASSERT_TRUE(waitUntil([&] { return app->state().phase().kind == DictationPhase::Kind::reviewing; }, longWaitMs))
+        << qPrintable(app->state().phase().message);
+    overlay->setReviewDraft(overlay->reviewDraft().replace(QStringLiteral("kubernetis"), QStringLiteral("Kubernetes")));
+    overlay->confirmReview();
+    ASSERT_TRUE(waitUntil([&] { return app->state().phase().kind == DictationPhase::Kind::success; }, longWaitMs))
+        << qPrintable(app->state().phase().message);
+    ASSERT_TRUE(waitUntil([&] { return !app->state().isBusy(); }, longWaitMs));
+    if (round == 0) {
+      EXPECT_FALSE(offersTheFix()) << "one confirmation is not yet a suggestion";
+    }
+  }
+  EXPECT_TRUE(waitUntil(offersTheFix, longWaitMs)) << qPrintable(profile->errorMessage().value_or(QString()));
+  EXPECT_TRUE(window->isVisible()) << "the page was never closed and opened again";
+}
+
 }  // namespace
 }  // namespace pellumar::app
 
@@ -1857,6 +1952,27 @@ TEST_F(AssembledApplicationTest, TheDictationShortcutStartsNothingWhileTheHistor
   EXPECT_TRUE(records().empty()) << "no draft was begun during the reset";
 
   EXPECT_EQ(dictate(QStringLiteral("After the reset.")), QStringLiteral("After the reset."));
+}
+
+// A retry asked for while the History screen erases the store is refused as busy: it would write
+// a transcript into the store being emptied.
+TEST_F(AssembledApplicationTest, ARetryIsRefusedWhileTheHistoryIsBeingReset) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  HistoryViewModel* history = app->historyViewModel();
+  ASSERT_NE(history, nullptr);
+  storage::DictationRecord record;
+  record.id = QUuid::createUuid();
+  record.status = storage::DictationStatus::failed;
+  std::optional<bool> reset;
+  history->resetVault([&](bool ok) { reset = ok; });
+  ASSERT_TRUE(history->isResettingVault());
+  std::optional<Status<HistoryRetryError>> answer;
+  app->retryHistoryRecord(record, [&](Status<HistoryRetryError> status) { answer = status; });
+  ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }, longWaitMs));
+  ASSERT_FALSE(answer->hasValue());
+  EXPECT_EQ(answer->error().kind, HistoryRetryError::Kind::busy) << qPrintable(answer->error().localizedDescription());
+  ASSERT_TRUE(waitUntil([&] { return reset.has_value(); }, longWaitMs));
+  EXPECT_EQ(reset, true) << qPrintable(history->errorMessageText());
 }
 
 // What the user dictates is what the Voice profile page learns from: opening the settings window

@@ -1,6 +1,7 @@
 // The audio history page's decisions over a model whose archive answers at once: the size and age
 // pickers with the custom size, the rows, the action bar, the confirmations and the message line.
 #include <gtest/gtest.h>
+#include "pellumar/testing/InertHooks.h"
 
 #include "screens/audiohistory/AudioHistoryPageModel.h"
 #include "screens/audiohistory/AudioHistoryTexts.h"
@@ -29,8 +30,12 @@ class AudioHistoryPageModelTest : public ::testing::Test {
     }
   }
   AudioHistoryPageModel& open() {
-    audio = std::make_unique<AudioHistoryViewModel>(
-        AudioHistoryViewModel::Services{defaults, store.provider(), &playback, nullptr, nullptr, {}, {}});
+    AudioHistoryViewModel::Services services{defaults, &playback, nullptr, nullptr};
+    services.vaultProvider = store.provider();
+    // The page's saves and exports are the model's own tests'.
+    pellumar::testing::setInert(services.chooseSaveLocation);
+    services.now = [] { return QDateTime::currentDateTime(); };
+    audio = std::make_unique<AudioHistoryViewModel>(std::move(services));
     page = std::make_unique<AudioHistoryPageModel>(*audio, nullptr);
     page->appeared();
     FakeAudioArchiveVault::settle();

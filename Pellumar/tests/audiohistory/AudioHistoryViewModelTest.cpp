@@ -41,7 +41,8 @@ class AudioHistoryViewModelTest : public ::testing::Test {
     }
   }
   std::unique_ptr<AudioHistoryViewModel> makeModel() {
-    AudioHistoryViewModel::Services services{defaults, store.provider(), &playback, &pasteboard, &files, {}, {}};
+    AudioHistoryViewModel::Services services{defaults, &playback, &pasteboard, &files};
+    services.vaultProvider = store.provider();
     services.chooseSaveLocation = [this](const SaveLocationRequest& request, std::function<void(std::optional<QString>)> answer) {
       panels.push_back(request);
       answer(chosenPath);

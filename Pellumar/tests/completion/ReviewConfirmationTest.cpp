@@ -24,10 +24,11 @@ struct ReviewRig {
   }
   void rebuildReview() {
     ReviewConfirmation::Hooks hooks;
+    hooks.isNonPersistent = [this](const QUuid& id) { return rig.nonPersistent.contains(id); };
     hooks.recordReviewEdit = [this](storage::DictationVault&, const QString& original, const QString& edited,
                                     const QString& scope, const std::optional<QUuid>& historyID) {
       learned.push_back({original, edited, scope, historyID});
-      return Expected<int, storage::VaultError>(1);
+      return 1;
     };
     hooks.refreshVoiceProfile = [this] { ++voiceProfileRefreshes; };
     rig.review = std::make_unique<ReviewConfirmation>(

@@ -5,6 +5,7 @@
 
 #include "screens/historypage/HistoryPageModel.h"
 #include "history/support/FakeHistoryVault.h"
+#include "history/support/HistoryModelServices.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/storage/preferences/AudioHistoryPreferences.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
@@ -46,11 +47,12 @@ class HistoryPageModelTest : public ::testing::Test {
   void SetUp() override {
     storage::HistoryPreferences(identity).setHistoryEnabled(true);
     store.recentRecords = {standard, failed};
-    history = std::make_unique<HistoryViewModel>(HistoryViewModel::Services{identity, store.provider(), {}, {}, {}, {}, {}, {}});
+    history = std::make_unique<HistoryViewModel>(testing::historyModelServices(identity, store.provider()));
+    pellumar::testing::setInert(history->onHistoryChanged);
     FakeHistoryVault::settle();
-    page = std::make_unique<HistoryPageModel>(
-        *history, HistoryPageModel::Services{standardStore, &clipboard,
-                                             [this] { return storage::AudioHistoryPreferences(identity).isEnabled(); }, {}, {}});
+    auto services = testing::historyPageServices(standardStore, &clipboard);
+    services.audioHistoryKeepsRecordings = [this] { return storage::AudioHistoryPreferences(identity).isEnabled(); };
+    page = std::make_unique<HistoryPageModel>(*history, std::move(services));
     store.calls.clear();
   }
 
@@ -132,9 +134,10 @@ TEST_F(HistoryPageModelTest, TheConsentAnswersSetTheHistorySwitch) {
   for (const bool keeps : {false, true}) {
     storage::HistoryPreferences(identity).setHistoryEnabled(!keeps);
     storage::HistoryPreferences(identity).setHasMadeHistoryChoice(false);
-    HistoryViewModel fresh(HistoryViewModel::Services{identity, store.provider(), {}, {}, {}, {}, {}, {}});
+    HistoryViewModel fresh(testing::historyModelServices(identity, store.provider()));
+    pellumar::testing::setInert(fresh.onHistoryChanged);
     FakeHistoryVault::settle();
-    HistoryPageModel screen(fresh, HistoryPageModel::Services{standardStore, &clipboard, {}, {}, {}});
+    HistoryPageModel screen(fresh, testing::historyPageServices(standardStore, &clipboard));
     ASSERT_TRUE(screen.showsConsent());
     screen.answerConsent(keeps);
     FakeHistoryVault::settle();
@@ -271,7 +274,7 @@ TEST_F(HistoryPageModelTest, ARowShowsTheIconOfTheApplicationItWasDictatedInto) 
   store.recentRecords = records;
   history->refresh();
   FakeHistoryVault::settle();
-  HistoryPageModel withEntries(*history, HistoryPageModel::Services{standardStore, &clipboard, {}, {}, applications});
+  HistoryPageModel withEntries(*history, testing::historyPageServices(standardStore, &clipboard, applications));
   QMap<QString, QVariantMap> rows;
   for (const QVariant& group : withEntries.groups())
     for (const QVariant& row : group.toMap().value(QStringLiteral("rows")).toList())

@@ -4,6 +4,7 @@
 
 #include "screens/history/HistoryViewModel.h"
 #include "history/support/FakeHistoryVault.h"
+#include "history/support/HistoryModelServices.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 
@@ -28,17 +29,13 @@ class HistoryRecordOperationsTest : public ::testing::Test {
     preferences.setHistoryEnabled(true);
     preferences.setRetainsFailedAudio(true);
     store.recentRecords = {insertedRecord(QStringLiteral("first")), insertedRecord(QStringLiteral("second"))};
-    HistoryViewModel::Services services{defaults,
-                                        store.provider(),
-                                        [this](const DictationRecord&, std::function<void(Expected<Done, QString>)> done) {
-                                          if (retryFailure) return done(unexpected(*retryFailure));
-                                          done(Done{});
-                                        },
-                                        [this] { ++privacyChanges; },
-                                        [this] { return dictating; },
-                                        {},
-                                        {},
-                                        {}};
+    auto services = testing::historyModelServices(defaults, store.provider());
+    services.retryRecord = [this](const DictationRecord&, std::function<void(Expected<Done, QString>)> done) {
+      if (retryFailure) return done(unexpected(*retryFailure));
+      done(Done{});
+    };
+    services.privacyChanged = [this] { ++privacyChanges; };
+    services.isDictationActive = [this] { return dictating; };
     model = std::make_unique<HistoryViewModel>(std::move(services));
     model->onHistoryChanged = [this] { ++historyChanges; };
     FakeHistoryVault::settle();

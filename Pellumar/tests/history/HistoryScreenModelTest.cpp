@@ -4,6 +4,7 @@
 
 #include "screens/historypage/HistoryScreenModel.h"
 #include "history/support/FakeHistoryVault.h"
+#include "history/support/HistoryModelServices.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 
@@ -28,7 +29,8 @@ class HistoryScreenModelTest : public ::testing::Test {
   void SetUp() override {
     storage::HistoryPreferences(defaults).setHistoryEnabled(true);
     store.recentRecords = {screenRecord(QStringLiteral("build the house")), screenRecord(QStringLiteral("failed"), storage::DictationStatus::failed)};
-    model = std::make_unique<HistoryViewModel>(HistoryViewModel::Services{defaults, store.provider(), {}, {}, {}, {}, {}, {}});
+    model = std::make_unique<HistoryViewModel>(testing::historyModelServices(defaults, store.provider()));
+    pellumar::testing::setInert(model->onHistoryChanged);
     FakeHistoryVault::settle();
     store.calls.clear();
   }
@@ -83,7 +85,8 @@ TEST_F(HistoryScreenModelTest, DeletingOneDictationWaitsForItsConfirmation) {
 
 TEST_F(HistoryScreenModelTest, TheConsentAnswersSetTheHistorySwitch) {
   storage::HistoryPreferences(defaults).setHasMadeHistoryChoice(false);
-  HistoryViewModel fresh(HistoryViewModel::Services{defaults, store.provider(), {}, {}, {}, {}, {}, {}});
+  HistoryViewModel fresh(testing::historyModelServices(defaults, store.provider()));
+  pellumar::testing::setInert(fresh.onHistoryChanged);
   FakeHistoryVault::settle();
   ASSERT_FALSE(fresh.hasMadeHistoryChoice());
   HistoryScreenModel screen(fresh);

@@ -4,6 +4,7 @@
 
 #include "screens/history/HistoryViewModel.h"
 #include "history/support/FakeHistoryVault.h"
+#include "history/support/HistoryModelServices.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
@@ -38,8 +39,10 @@ class HistoryViewModelTest : public ::testing::Test {
   void SetUp() override { storage::HistoryPreferences(defaults).setHistoryEnabled(true); }
 
   std::unique_ptr<HistoryViewModel> makeModel() {
-    HistoryViewModel::Services services{defaults, store.provider(), {}, {}, [this] { return dictating; }, {}, {}, {}};
+    auto services = testing::historyModelServices(defaults, store.provider());
+    services.isDictationActive = [this] { return dictating; };
     auto made = std::make_unique<HistoryViewModel>(std::move(services));
+    pellumar::testing::setInert(made->onHistoryChanged);
     FakeHistoryVault::settle();
     return made;
   }
@@ -105,7 +108,7 @@ TEST_F(HistoryViewModelTest, UnfilteredLoadsAskForTheNewest500OnlyWhileHistoryIs
 
   InMemorySettingsStore never;
   storage::HistoryPreferences(never).setHistoryEnabled(false);  // history defaults to on
-  HistoryViewModel::Services services{never, store.provider(), {}, {}, {}, {}, {}, {}};
+  auto services = testing::historyModelServices(never, store.provider());
   store.calls.clear();
   HistoryViewModel neverOn(std::move(services));
   FakeHistoryVault::settle();
@@ -221,7 +224,8 @@ TEST_F(HistoryViewModelTest, SoundAlikeFixesAreAskedOnlyForParakeetRecordsWithBo
   store.recentRecords = {parakeet, whisper};
   store.fixes[parakeet.id] = {SoundAlikeFix{QStringLiteral("cube and eighties"), QStringLiteral("Kubernetes")}};
   bool repairs = false;
-  HistoryViewModel::Services services{defaults, store.provider(), {}, {}, {}, [&] { return repairs; }, {}, {}};
+  auto services = testing::historyModelServices(defaults, store.provider());
+  services.repairsSoundAlikes = [&] { return repairs; };
   HistoryViewModel model(std::move(services));
   FakeHistoryVault::settle();
   EXPECT_EQ(store.count(QStringLiteral("soundAlikeFixes")), 0);
@@ -248,7 +252,8 @@ TEST_F(HistoryViewModelTest, FixesOfAnOvertakenLoadAreNotOffered) {
   store.recentRecords = {parakeet};
   const QList<SoundAlikeFix> offered{SoundAlikeFix{QStringLiteral("cube and eighties"), QStringLiteral("Kubernetes")}};
   store.fixes[parakeet.id] = offered;
-  HistoryViewModel::Services services{defaults, store.provider(), {}, {}, {}, [] { return true; }, {}, {}};
+  auto services = testing::historyModelServices(defaults, store.provider());
+  services.repairsSoundAlikes = [] { return true; };
   HistoryViewModel model(std::move(services));
   FakeHistoryVault::settle();
   ASSERT_EQ(model.soundAlikeFixes().value(parakeet.id), offered);

@@ -43,7 +43,8 @@ struct Rig {
   explicit Rig(QDateTime clock = QDateTime(QDate(2024, 4, 10), QTime(15, 0), berlin)) : now(std::move(clock)) {}
 
   InsightsViewModel& make() {
-    InsightsViewModel::Services services{history, [this] { return now; }};
+    InsightsViewModel::Services services{history};
+    services.now = [this] { return now; };
     services.defaults = &defaults;
     services.timeZone = zone;
     auto timer = std::make_unique<platform::FakeOneShotTimer>();

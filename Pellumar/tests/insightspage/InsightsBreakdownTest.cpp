@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "pellumar/testing/InertHooks.h"
 
 #include <QTimeZone>
 
@@ -157,10 +158,12 @@ struct HandOffRig {
   const QDateTime now{QDate(2026, 6, 15), QTime(12, 0), QTimeZone::utc()};
 
   std::unique_ptr<InsightsScreen> page(bool withHandOff) {
-    InsightsScreen::Services services{
-        standard, [this]() -> const InsightsReport& { return report; }, {}, [] { return QString(); }, {}, {},
-        [this] { return now; }, QLocale(QLocale::English, QLocale::UnitedStates)};
+    InsightsScreen::Services services{standard, report, QLocale(QLocale::English, QLocale::UnitedStates)};
+    services.range = [this] { return report.range; };
+    services.now = [this] { return now; };
     services.selectedInterval = [this] { return window; };
+    // The rows are only read and pressed here: nothing chooses a range, reloads or fails.
+    pellumar::testing::setInert(services.errorMessage, services.select, services.refresh);
     if (withHandOff)
       services.openDictations = [this](const storage::DateInterval& interval, const std::optional<QString>& bundle,
                                        const std::optional<DictationCategory>& category) {

@@ -5,6 +5,7 @@
 #include "dictation/support/DictationTestDoubles.h"
 #include "insights/ScriptedInsightsStore.h"
 #include "screens/insights/InsightsViewModel.h"
+#include "insights/InsightsModelServices.h"
 #include "screens/insightspage/InsightsPrivacySheet.h"
 #include "screens/insightspage/InsightsScreenWiring.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
@@ -18,9 +19,8 @@ namespace {
 // would be.
 struct PrivacySheetRig {
   explicit PrivacySheetRig(bool retained = true) {
-    InsightsViewModel::Services services{history, [] { return QDateTime(QDate(2026, 6, 15), QTime(12, 0)); }};
+    auto services = testing::insightsModelServices(history, [] { return QDateTime(QDate(2026, 6, 15), QTime(12, 0)); });
     services.store = store;
-    services.background = [](std::function<void()> work) { work(); };
     model = std::make_unique<InsightsViewModel>(std::move(services));
     InsightsStore::Loaded loaded;
     loaded.retainedUsageEnabled = retained;

@@ -22,10 +22,15 @@ struct ScreenRig {
   int refreshes = 0;
 
   std::unique_ptr<InsightsScreen> page() {
-    return std::make_unique<InsightsScreen>(InsightsScreen::Services{
-        standard, [this]() -> const InsightsReport& { return report; }, {}, [this] { return error; },
-        [this](InsightsRange range) { selected.push_back(range); }, [this] { ++refreshes; },
-        [] { return QDateTime(QDate(2026, 6, 15), QTime(12, 0)); }, QLocale(QLocale::English, QLocale::UnitedStates)});
+    InsightsScreen::Services services{standard, report, QLocale(QLocale::English, QLocale::UnitedStates)};
+    // The range is the report's own, as the model's is once the report is worked out.
+    services.range = [this] { return report.range; };
+    services.errorMessage = [this] { return error; };
+    services.select = [this](InsightsRange range) { selected.push_back(range); };
+    services.refresh = [this] { ++refreshes; };
+    services.now = [] { return QDateTime(QDate(2026, 6, 15), QTime(12, 0)); };
+    services.selectedInterval = [] { return std::optional<storage::DateInterval>(); };
+    return std::make_unique<InsightsScreen>(std::move(services));
   }
 };
 

@@ -6,6 +6,7 @@
 
 #include "dictation/support/DictationTestDoubles.h"
 #include "screens/insights/InsightsViewModel.h"
+#include "insights/InsightsModelServices.h"
 #include "screens/overlay/OverlayPreferences.h"
 #include "screens/overviewpage/OverviewScreen.h"
 #include "pellumar/core/live/LiveDictationPreferences.h"
@@ -87,7 +88,7 @@ TEST(OverviewScreen, TheCardsShowTheSnapshotReadFromTheStore) {
   testing::TemporaryHistoryAccess history;
   // Late today, so that an hour before is today whenever the test runs.
   const QDateTime now(QDate::currentDate(), QTime(23, 0));
-  InsightsViewModel insights({history, [now] { return now; }});
+  InsightsViewModel insights(testing::insightsModelServices(history, [now] { return now; }));
   Page p(&insights);
   const auto figures = [&] {
     QStringList shown;

@@ -4,6 +4,7 @@
 
 #include "screens/history/HistoryViewModel.h"
 #include "history/support/FakeHistoryVault.h"
+#include "history/support/HistoryModelServices.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 #include "pellumar/testing/QtPrinters.h"
@@ -19,8 +20,10 @@ class PrivacyScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     storage::HistoryPreferences(defaults).setHistoryEnabled(true);
-    HistoryViewModel::Services services{defaults, store.provider(), {}, {}, [this] { return !idle; }, {}, {}, {}};
+    auto services = testing::historyModelServices(defaults, store.provider());
+    services.isDictationActive = [this] { return !idle; };
     history = std::make_unique<HistoryViewModel>(std::move(services));
+    pellumar::testing::setInert(history->onHistoryChanged);
     FakeHistoryVault::settle();
     UsageStatsRetention::Services usage;
     usage.read = [this](UsageStatsRetention::Answer answer) { answer(storedUsage, std::nullopt); };

@@ -203,6 +203,8 @@ TEST_F(HistoryRetryTest, ARetryDecodesTheStoredAudioAndUpdatesTheRecord) {
   EXPECT_TRUE(rig.errors.empty());
   EXPECT_EQ(rig.records.transcribingHistoryID, std::nullopt);
   EXPECT_TRUE(ModelBenchmarkStore::summary(whisper->modelID(), rig.defaults).has_value());
+  EXPECT_EQ(rig.benchmarkRefreshes, 1) << "the model manager reads the new benchmark";
+  EXPECT_EQ(rig.retryRefreshes, 1) << "the screens read the stored transcript";
   EXPECT_TRUE(folders.retryFolders().isEmpty());
 }
 

@@ -3,6 +3,7 @@
 // tooltips, the suggestions card's states and reasons, the word-check row by state, and the
 // warning before the Dictionary leaves the store in clear text.
 #include <gtest/gtest.h>
+#include "pellumar/testing/InertHooks.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -313,9 +314,12 @@ TEST_F(VoiceProfileScreenTest, TheWordCheckRowOffersDownloadCancelOrRemoveByStat
   ASSERT_TRUE(rig.server->isListening());
   rig.slow();
   profile = std::make_unique<VoiceProfileViewModel>(rig.services(store));
-  page = std::make_unique<VoiceProfileScreen>(*profile, VoiceProfileScreen::Services{});
+  // The word-check row only: no Dictionary file is chosen.
+  VoiceProfileScreen::Services panels;
+  pellumar::testing::setInert(panels.chooseImportFile, panels.chooseExportFile);
+  page = std::make_unique<VoiceProfileScreen>(*profile, std::move(panels));
   bool ended = false;
-  profile->onWordCheckDownloadEnded = [&] { ended = true; };
+  QObject::connect(profile.get(), &VoiceProfileViewModel::wordCheckDownloadEnded, [&] { ended = true; });
   EXPECT_EQ(page->wordCheckAction(), QStringLiteral("download"));
   EXPECT_TRUE(page->wordCheckExplanation().contains(WordCheckModel::formattedFileSize()));
   profile->downloadWordCheck();

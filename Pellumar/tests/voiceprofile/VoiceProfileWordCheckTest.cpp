@@ -29,7 +29,7 @@ class VoiceProfileWordCheckTest : public ::testing::Test {
 
   std::unique_ptr<VoiceProfileViewModel> makeModel() {
     auto made = std::make_unique<VoiceProfileViewModel>(rig.services(store));
-    made->onWordCheckDownloadEnded = [this] { ++downloadsEnded; };
+    QObject::connect(made.get(), &VoiceProfileViewModel::wordCheckDownloadEnded, [this] { ++downloadsEnded; });
     return made;
   }
 

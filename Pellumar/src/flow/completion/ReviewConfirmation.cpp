@@ -18,15 +18,16 @@ void logReviewHistoryFailure(const storage::VaultError& error) {
 
 }  // namespace
 
-Expected<int, storage::VaultError> ReviewConfirmation::recordReviewEditInStore(storage::DictationVault& vault,
-                                                                               const QString& original,
-                                                                               const QString& edited,
-                                                                               const QString& languageScope,
-                                                                               const std::optional<QUuid>& historyID) {
+int ReviewConfirmation::recordReviewEditInStore(storage::DictationVault& vault, const QString& original,
+                                                const QString& edited, const QString& languageScope,
+                                                const std::optional<QUuid>& historyID) {
   const CorrectionLanguageScope scope =
       CorrectionLanguageScopes::fromString(languageScope).value_or(CorrectionLanguageScope::all);
   auto offered = vault.recordReviewEdit(original, edited, scope, historyID);
-  if (!offered) return unexpected(offered.error());
+  if (!offered) {
+    logReviewHistoryFailure(offered.error());
+    return 0;
+  }
   return static_cast<int>(offered->size());
 }
 
@@ -135,7 +136,8 @@ void ReviewConfirmation::learnFromReviewEdit(const PendingReviewInsertion& pendi
   services_.history.onStore(
       [record = hooks_.recordReviewEdit, pending, edited](DictationHistoryAccess::OpenedStore vault) -> Expected<int, storage::VaultError> {
         if (!vault) return unexpected(vault.error());
-        return record(**vault, pending.originalText, edited, pending.correctionScope, pending.historyID);
+        return Expected<int, storage::VaultError>(
+            record(**vault, pending.originalText, edited, pending.correctionScope, pending.historyID));
       },
       [self](Expected<int, storage::VaultError> learned) {
         if (!learned) return logReviewHistoryFailure(learned.error());

@@ -11,6 +11,7 @@
 #include "flow/completion/PendingReviewInsertion.h"
 #include "flow/dictation/DictationHistoryAccess.h"
 #include "flow/insertion/InsertionPreferences.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/settings/SettingsStore.h"
 
 namespace pellumar::app {
@@ -35,24 +36,23 @@ class ReviewConfirmation final : public QObject {
 
   struct Hooks {
     // Records begun while history was on that must not persist any more.
-    std::function<bool(const QUuid&)> isNonPersistent = [](const QUuid&) { return false; };
+    RequiredHook<bool(const QUuid&)> isNonPersistent{"ReviewConfirmation.isNonPersistent"};
     // Counts the replacement pairs of a confirmed edit as correction candidates; answers how many
-    // pairs became suggestions with it, on the store's queue.
-    std::function<Expected<int, storage::VaultError>(storage::DictationVault&, const QString& original,
-                                                     const QString& edited, const QString& languageScope,
-                                                     const std::optional<QUuid>& historyID)>
-        recordReviewEdit = &ReviewConfirmation::recordReviewEditInStore;
-    std::function<void()> refreshVoiceProfile = [] {};
+    // pairs became suggestions with it, on the store's queue; a failure is the hook's own to
+    // report and answers none. The store's own counting is `recordReviewEditInStore`.
+    RequiredHook<int(storage::DictationVault&, const QString& original, const QString& edited,
+                     const QString& languageScope, const std::optional<QUuid>& historyID)>
+        recordReviewEdit{"ReviewConfirmation.recordReviewEdit"};
+    // What a confirmed edit taught reaches the Voice profile page.
+    RequiredHook<void()> refreshVoiceProfile{"ReviewConfirmation.refreshVoiceProfile"};
   };
 
   ReviewConfirmation(Services services, Hooks hooks, QObject* parent = nullptr);
 
   // The store's counting of a Review edit, in the scope named by its raw value (all languages
-  // when the value is unknown).
-  static Expected<int, storage::VaultError> recordReviewEditInStore(storage::DictationVault& vault,
-                                                                    const QString& original, const QString& edited,
-                                                                    const QString& languageScope,
-                                                                    const std::optional<QUuid>& historyID);
+  // when the value is unknown); a store that refuses it is logged and counts none.
+  static int recordReviewEditInStore(storage::DictationVault& vault, const QString& original, const QString& edited,
+                                     const QString& languageScope, const std::optional<QUuid>& historyID);
 
   // Puts a transcript up for review: the draft shows it and the phase waits in reviewing.
   void hold(PendingReviewInsertion pending);

@@ -342,7 +342,7 @@ void HistoryRetry::endTask(const std::shared_ptr<Task>& task) {
   services_.records.clearTranscribing(task->id);
   services_.records.takeNonPersistent(task->id);
   task->workspace.reset();
-  if (taskEnded_) taskEnded_(task->id);
+  emit taskEnded(task->id);
 }
 
 }  // namespace pellumar::app

@@ -19,6 +19,7 @@
 #include "flow/recovery/InFlightHistoryRecords.h"
 #include "flow/recovery/TranscriptionFailureHandler.h"
 #include "pellumar/core/base/Expected.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/language/LanguageProfile.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/storage/history/DictationRecord.h"
@@ -46,34 +47,31 @@ class HistoryRetry final : public QObject {
     SettingsStore& defaults;
   };
 
-  // The engine's result after quick refinement, corrections and the formatting step, given the
-  // retry's behaviour and the audio file.
-  using ProcessResult = std::function<void(const TranscriptionResult& result, const ActiveDictationBehavior& behavior,
-                                           const QString& audioPath, std::function<void(ProcessedTranscription)> done)>;
-
   struct Hooks {
-    std::function<bool()> isResettingVault = [] { return false; };
-    std::function<void()> cancelIdleReset = [] {};
-    ProcessResult processResult = [](const TranscriptionResult& result, const ActiveDictationBehavior&, const QString&,
-                                     std::function<void(ProcessedTranscription)> done) {
-      done(ProcessedTranscription{result, {}, 1});
-    };
+    // Whether the History screen is erasing the store, which a retry must not write into.
+    RequiredHook<bool()> isResettingVault{"HistoryRetry.isResettingVault"};
+    RequiredHook<void()> cancelIdleReset{"HistoryRetry.cancelIdleReset"};
+    // The engine's result after quick refinement, corrections and the formatting step, given the
+    // retry's behaviour and the audio file.
+    RequiredHook<void(const TranscriptionResult& result, const ActiveDictationBehavior& behavior,
+                      const QString& audioPath, std::function<void(ProcessedTranscription)> done)>
+        processResult{"HistoryRetry.processResult"};
     // Words of the store that bias recognition; empty when correction rules are off. Runs on the
     // store's queue, as does `recordUsage`.
-    std::function<QStringList(storage::DictationVault&, CorrectionLanguageScope)> preferredVocabulary =
-        [](storage::DictationVault&, CorrectionLanguageScope) { return QStringList(); };
+    RequiredHook<QStringList(storage::DictationVault&, CorrectionLanguageScope)> preferredVocabulary{
+        "HistoryRetry.preferredVocabulary"};
     // The interface language, for the name of a record's language.
-    std::function<std::optional<QString>()> interfaceLanguage = [] { return std::optional<QString>(); };
-    std::function<void(const QString& message, bool noSpeech)> showError = [](const QString&, bool) {};
-    std::function<void()> scheduleSuccessReset = [] {};
-    std::function<void()> refreshBenchmarks = [] {};
+    RequiredHook<std::optional<QString>()> interfaceLanguage{"HistoryRetry.interfaceLanguage"};
+    RequiredHook<void(const QString& message, bool noSpeech)> showError{"HistoryRetry.showError"};
+    RequiredHook<void()> scheduleSuccessReset{"HistoryRetry.scheduleSuccessReset"};
+    // The model manager reads again the benchmark the retry's transcription recorded.
+    RequiredHook<void()> refreshBenchmarks{"HistoryRetry.refreshBenchmarks"};
     // Copies the record's recording into the audio history when that is on.
-    std::function<void(const QUuid& historyID)> archiveRecordingIfEnabled = [](const QUuid&) {};
+    RequiredHook<void(const QUuid& historyID)> archiveRecordingIfEnabled{"HistoryRetry.archiveRecordingIfEnabled"};
     // Counts the rule and Dictionary usage of a stored transcript; failures are the hook's own.
-    std::function<void(storage::DictationVault&, const ProcessedTranscription&)> recordUsage =
-        [](storage::DictationVault&, const ProcessedTranscription&) {};
+    RequiredHook<void(storage::DictationVault&, const ProcessedTranscription&)> recordUsage{"HistoryRetry.recordUsage"};
     // The History, Insights and voice-profile screens reload.
-    std::function<void()> refreshAfterRetry = [] {};
+    RequiredHook<void()> refreshAfterRetry{"HistoryRetry.refreshAfterRetry"};
   };
 
   static inline const QString historyPausedMessage = QStringLiteral("History is paused; this retry was not saved.");
@@ -93,9 +91,10 @@ class HistoryRetry final : public QObject {
   static LanguageProfile retryProfile(const storage::DictationRecord& record);
 
   bool isPreparing() const { return retryInFlight_; }
-  // Runs after each retry's transcription task has ended, whatever its outcome (for tests and
-  // the screens that wait on it).
-  void setTaskEndedHandler(std::function<void(const QUuid&)> handler) { taskEnded_ = std::move(handler); }
+
+ signals:
+  // Each retry's transcription task has ended, whatever its outcome.
+  void taskEnded(const QUuid& historyID);
 
  private:
   struct Preparation;
@@ -123,7 +122,6 @@ class HistoryRetry final : public QObject {
   Services services_;
   Hooks hooks_;
   bool retryInFlight_ = false;
-  std::function<void(const QUuid&)> taskEnded_;
 };
 
 }  // namespace pellumar::app

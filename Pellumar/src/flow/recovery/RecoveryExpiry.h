@@ -9,6 +9,7 @@
 #include "flow/dictation/DictationClock.h"
 #include "flow/dictation/DictationHistoryAccess.h"
 #include "flow/recovery/InFlightHistoryRecords.h"
+#include "pellumar/core/base/RequiredHook.h"
 
 namespace pellumar::app {
 
@@ -28,8 +29,9 @@ class RecoveryExpiry final : public QObject {
   };
 
   struct Hooks {
-    std::function<void()> refreshHistory = [] {};
-    std::function<void(const QString& message, bool noSpeech)> showError = [](const QString&, bool) {};
+    // The screens that show recovery audio read the history again after a purge.
+    RequiredHook<void()> refreshHistory{"RecoveryExpiry.refreshHistory"};
+    RequiredHook<void(const QString& message, bool noSpeech)> showError{"RecoveryExpiry.showError"};
   };
 
   static constexpr double minimumInterval = 1.0;

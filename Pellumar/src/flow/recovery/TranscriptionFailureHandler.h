@@ -10,6 +10,7 @@
 #include "flow/dictation/DictationHistoryAccess.h"
 #include "flow/dictation/DictationRecorder.h"
 #include "flow/recovery/InFlightHistoryRecords.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/settings/SettingsStore.h"
 
 namespace pellumar::app {
@@ -31,14 +32,14 @@ class TranscriptionFailureHandler final : public QObject {
   };
 
   struct Hooks {
-    std::function<void()> resetActiveDictationBehavior = [] {};
-    std::function<void()> dictationDataChanged = [] {};
-    std::function<void(const QString& message, bool noSpeech)> showError = [](const QString&, bool) {};
-    std::function<void()> scheduleRecoveryExpiry = [] {};
+    RequiredHook<void()> resetActiveDictationBehavior{"TranscriptionFailureHandler.resetActiveDictationBehavior"};
+    RequiredHook<void()> dictationDataChanged{"TranscriptionFailureHandler.dictationDataChanged"};
+    RequiredHook<void(const QString& message, bool noSpeech)> showError{"TranscriptionFailureHandler.showError"};
+    RequiredHook<void()> scheduleRecoveryExpiry{"TranscriptionFailureHandler.scheduleRecoveryExpiry"};
     // The input device the recording came from, when known.
-    std::function<std::optional<QString>()> recordingDeviceName = [] { return std::optional<QString>(); };
+    RequiredHook<std::optional<QString>()> recordingDeviceName{"TranscriptionFailureHandler.recordingDeviceName"};
     // The microphone settings' hint at a quiet input device.
-    std::function<void(const QString& deviceName)> setLastQuietDevice = [](const QString&) {};
+    RequiredHook<void(const QString& deviceName)> setLastQuietDevice{"TranscriptionFailureHandler.setLastQuietDevice"};
   };
 
   // A no-speech failure whose recording peaked below this level points at a quiet microphone.

@@ -114,7 +114,10 @@ class AudioHistoryPageModel final : public QObject {
 
   // The row's menu items, in order.
   struct MenuActions {
-    std::function<void()> saveCopy, copyText, reveal, deleteRecording;
+    RequiredHook<void()> saveCopy{"AudioHistoryPageModel::MenuActions.saveCopy"};
+    RequiredHook<void()> copyText{"AudioHistoryPageModel::MenuActions.copyText"};
+    RequiredHook<void()> reveal{"AudioHistoryPageModel::MenuActions.reveal"};
+    RequiredHook<void()> deleteRecording{"AudioHistoryPageModel::MenuActions.deleteRecording"};
   };
   static std::vector<VornMenuItem> menuItems(const MenuActions& actions);
 

@@ -12,6 +12,7 @@
 
 #include "screens/audiohistory/AudioArchiveVault.h"
 #include "screens/audiohistory/SaveLocationChooser.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/storage/preferences/AudioHistoryPreferences.h"
 
 namespace pellumar {
@@ -54,14 +55,14 @@ class AudioHistoryViewModel final : public QObject {
   struct Services {
     // The audio-history switches and limits; it must outlive the model.
     SettingsStore& defaults;
-    AudioArchiveVaultProvider vaultProvider;
     // The sound service; none: playing says it could not play.
     platform::AudioPlayback* playback = nullptr;
     platform::Pasteboard* pasteboard = nullptr;
     platform::FileManager* fileManager = nullptr;
-    ChooseSaveLocation chooseSaveLocation;
-    // The clock; the system's when absent.
-    std::function<QDateTime()> now;
+    RequiredHook<void(HistoryAnswer<AudioArchiveVault*>)> vaultProvider{"AudioHistoryViewModel.vaultProvider"};
+    RequiredHook<void(const SaveLocationRequest&, std::function<void(std::optional<QString> path)>)> chooseSaveLocation{
+        "AudioHistoryViewModel.chooseSaveLocation"};
+    RequiredHook<QDateTime()> now{"AudioHistoryViewModel.now"};
   };
 
   // Starts the first load.
@@ -142,7 +143,7 @@ class AudioHistoryViewModel final : public QObject {
   // Gets the store; a failure is told and `then` does not run (`failed` runs instead, when given).
   void withVault(std::function<void(AudioArchiveVault&)> then, std::function<void()> failed = {});
   void report(const HistoryFailure& failure) { setErrorMessage(failure.description); }
-  QDateTime now() const { return services_.now ? services_.now() : QDateTime::currentDateTime(); }
+  QDateTime now() const { return services_.now(); }
 
   void setRecords(Recordings records);
   void setTotals(qint64 sizeBytes, qint64 count);

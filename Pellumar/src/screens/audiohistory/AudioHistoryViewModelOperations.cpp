@@ -93,7 +93,6 @@ void AudioHistoryViewModel::revealInFiles(const storage::AudioArchiveRecord& rec
 }
 
 void AudioHistoryViewModel::saveCopy(const storage::AudioArchiveRecord& record) {
-  if (!services_.chooseSaveLocation) return;
   const SaveLocationRequest request{QString(), AudioHistoryTexts::savedCopyName(record),
                                     AudioHistoryTexts::text("WAV audio (*.wav)"), QStringLiteral("wav")};
   services_.chooseSaveLocation(request, guarded([this, record](std::optional<QString> path) {
@@ -126,7 +125,6 @@ void AudioHistoryViewModel::exportRecordings(std::function<void()> done) {
       setErrorMessage(AudioHistoryTexts::text("Select at least one recording to export."));
       return finish();
     }
-    if (!services_.chooseSaveLocation) return finish();
     const SaveLocationRequest request{AudioHistoryTexts::text("Export Audio History"),
                                       AudioHistoryTexts::exportFileName(now()),
                                       AudioHistoryTexts::text("Zip archive (*.zip)"), QStringLiteral("zip")};

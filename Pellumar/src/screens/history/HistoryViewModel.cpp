@@ -27,7 +27,7 @@ HistoryViewModel::~HistoryViewModel() {
 }
 
 bool HistoryViewModel::isDictationActive() const {
-  return services_.isDictationActive && services_.isDictationActive();
+  return services_.isDictationActive();
 }
 
 void HistoryViewModel::setSearchText(const QString& text) {
@@ -194,13 +194,13 @@ void HistoryViewModel::publish(Loaded loaded) {
 
 void HistoryViewModel::loadSoundAlikeFixes(const Records& records,
                                            std::function<void(HistoryVault::SoundAlikeFixes)> done) {
-  if (!services_.repairsSoundAlikes || !services_.repairsSoundAlikes()) return done({});
+  if (!services_.repairsSoundAlikes()) return done({});
   auto entries = soundAlikeRequest(records);
   if (entries.empty()) return done({});
   services_.vaultProvider(guarded([this, entries = std::move(entries), done](Expected<HistoryVault*, HistoryFailure> vault) mutable {
     // Fixes are an offer, not a result: a failure offers none and says nothing.
     if (!vault) return done({});
-    (*vault)->soundAlikeFixes(std::move(entries), services_.spelling,
+    (*vault)->soundAlikeFixes(std::move(entries), [spelling = services_.spelling](const QString& word) { return spelling(word); },
                               [done](Expected<HistoryVault::SoundAlikeFixes, HistoryFailure> fixes) {
                                 done(fixes ? std::move(*fixes) : HistoryVault::SoundAlikeFixes());
                               });

@@ -16,6 +16,7 @@
 #include "screens/history/HistoryScope.h"
 #include "screens/history/HistorySearch.h"
 #include "screens/history/HistoryVault.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/learning/DictionaryRepair.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 
@@ -50,24 +51,21 @@ class HistoryViewModel final : public QObject {
  public:
   using Scope = HistoryScope;
   using Records = std::vector<storage::DictationRecord>;
-  // Runs a failed dictation again; answers nothing when it completed, else what to tell the user.
-  using RetryRecord =
-      std::function<void(const storage::DictationRecord&, std::function<void(Expected<Done, QString>)>)>;
-
   static constexpr qint64 recentLimit = 500;
 
   struct Services {
     // The history switches; it must outlive the model.
     SettingsStore& defaults;
-    HistoryVaultProvider vaultProvider;
-    RetryRecord retryRecord;
-    std::function<void()> privacyChanged;
-    std::function<bool()> isDictationActive;
-    // The sound-alike repair switch (off when absent) and the ordinary-word test the repair was made with.
-    std::function<bool()> repairsSoundAlikes;
-    DictionaryRepair::WordTest spelling;
-    // The clock; the system's when absent.
-    std::function<QDateTime()> now;
+    RequiredHook<void(HistoryAnswer<HistoryVault*>)> vaultProvider{"HistoryViewModel.vaultProvider"};
+    // Runs a failed dictation again; answers nothing when it completed, else what to tell the user.
+    RequiredHook<void(const storage::DictationRecord&, std::function<void(Expected<Done, QString>)>)> retryRecord{
+        "HistoryViewModel.retryRecord"};
+    RequiredHook<void()> privacyChanged{"HistoryViewModel.privacyChanged"};
+    RequiredHook<bool()> isDictationActive{"HistoryViewModel.isDictationActive"};
+    // The sound-alike repair switch and the ordinary-word test the repair was made with.
+    RequiredHook<bool()> repairsSoundAlikes{"HistoryViewModel.repairsSoundAlikes"};
+    RequiredHook<bool(const QString&)> spelling{"HistoryViewModel.spelling"};
+    RequiredHook<QDateTime()> now{"HistoryViewModel.now"};
   };
 
   struct InsightsFilter {
@@ -82,7 +80,7 @@ class HistoryViewModel final : public QObject {
   ~HistoryViewModel() override;
 
   // Called after an operation has changed the history; the owner installs it after construction.
-  std::function<void()> onHistoryChanged;
+  RequiredHook<void()> onHistoryChanged{"HistoryViewModel.onHistoryChanged"};
 
   const Records& records() const { return records_; }
   const QString& searchText() const { return searchText_; }
@@ -183,7 +181,7 @@ class HistoryViewModel final : public QObject {
   void withVault(std::function<void(HistoryVault&)> then);
   void report(const HistoryFailure& failure) { setErrorMessage(failure.description); }
   void historyChanged();
-  QDateTime now() const { return services_.now ? services_.now() : QDateTime::currentDateTime(); }
+  QDateTime now() const { return services_.now(); }
   void deleteSelectedFrom(HistoryVault& vault, std::vector<QUuid> ids, std::size_t next, int deleted,
                           std::optional<HistoryFailure> firstFailure);
   void endReset(bool succeeded, std::function<void(bool)> done);

@@ -17,7 +17,7 @@ void HistoryViewModel::withVault(std::function<void(HistoryVault&)> then) {
 }
 
 void HistoryViewModel::historyChanged() {
-  if (onHistoryChanged) onHistoryChanged();
+  onHistoryChanged();
 }
 
 void HistoryViewModel::setHistoryEnabled(bool enabled) {
@@ -25,7 +25,7 @@ void HistoryViewModel::setHistoryEnabled(bool enabled) {
   preferences_.setHistoryEnabled(enabled);
   setHistoryEnabledFlag(enabled);
   setHasMadeHistoryChoiceFlag(true);
-  if (services_.privacyChanged) services_.privacyChanged();
+  services_.privacyChanged();
 
   std::stop_source task;
   historyChoiceTask_ = task;
@@ -36,7 +36,7 @@ void HistoryViewModel::setHistoryEnabled(bool enabled) {
     if (enabled) {
       preferences_.setHistoryEnabled(false);
       setHistoryEnabledFlag(false);
-      if (services_.privacyChanged) services_.privacyChanged();
+      services_.privacyChanged();
     }
     report(failure);
     historyChanged();
@@ -80,7 +80,6 @@ void HistoryViewModel::setRetainsFailedAudio(bool retains) {
 }
 
 void HistoryViewModel::retry(const storage::DictationRecord& record) {
-  if (!services_.retryRecord) return setErrorMessage(HistoryFailure::applicationGone().description);
   services_.retryRecord(record, guarded([this](Expected<Done, QString> retried) {
     if (!retried) return setErrorMessage(retried.error());
     setErrorMessage(std::nullopt);

@@ -77,7 +77,7 @@ QString HistoryPageModel::consentMessage() const { return HistoryConsentCard::me
 
 QVariantList HistoryPageModel::consentFacts() const {
   QVariantList facts;
-  const bool keeps = services_.audioHistoryKeepsRecordings && services_.audioHistoryKeepsRecordings();
+  const bool keeps = services_.audioHistoryKeepsRecordings();
   for (const auto& fact : HistoryConsentCard::facts(keeps))
     facts.append(QVariantMap{{QStringLiteral("icon"), fact.icon}, {QStringLiteral("text"), fact.text}});
   return facts;

@@ -16,6 +16,7 @@
 #include "screens/historypage/SpellingCorrectionSheetState.h"
 #include "screens/historypage/TargetApplications.h"
 #include "screens/historypage/VornMenuContent.h"
+#include "pellumar/core/base/RequiredHook.h"
 
 namespace pellumar {
 class SettingsStore;
@@ -65,13 +66,13 @@ class HistoryPageModel final : public QObject {
     SettingsStore& standardStore;
     // The clipboard a copy writes to, when there is one; it must outlive the page.
     platform::Pasteboard* pasteboard = nullptr;
-    // Whether the audio history keeps successful recordings (the consent card says so).
-    std::function<bool()> audioHistoryKeepsRecordings;
-    // The clock, locale and zone of the day headings; the system's when absent.
-    std::function<QDateTime()> now;
     // The desktop entries a row takes its target application's icon from; absent: every row
     // shows its category's symbol.
     std::shared_ptr<const platform::DesktopApplications> applications;
+    // Whether the audio history keeps successful recordings (the consent card says so).
+    RequiredHook<bool()> audioHistoryKeepsRecordings{"HistoryPageModel.audioHistoryKeepsRecordings"};
+    // The clock, locale and zone of the day headings.
+    RequiredHook<QDateTime()> now{"HistoryPageModel.now"};
   };
 
   HistoryPageModel(HistoryViewModel& history, Services services, QObject* parent = nullptr);
@@ -157,7 +158,7 @@ class HistoryPageModel final : public QObject {
   void saveWith(const QString& source, const QString& replacement);
   void showTab(HistoryTab tab);
   void groupsMayHaveChanged();
-  QDateTime now() const { return services_.now ? services_.now() : QDateTime::currentDateTime(); }
+  QDateTime now() const { return services_.now(); }
 
   HistoryViewModel& history_;
   Services services_;

@@ -83,9 +83,7 @@ std::vector<VornMenuItem> menuItems(const storage::DictationRecord& record, bool
   for (const storage::DictationCategory category : storage::DictationCategories::allCases) {
     categories.push_back(VornMenuItem::makeAction(
         storage::displayName(category), std::nullopt,
-        [set = actions.setCategory, category] {
-          if (set) set(category);
-        },
+        [set = actions.setCategory, category] { set(category); },
         false, category == record.category));
   }
   items.push_back(VornMenuItem::makeSubmenu(text("Category"), QStringLiteral("square.grid.2x2"), std::move(categories)));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "screens/historypage/VornMenuItem.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
 #include "pellumar/storage/history/DictationCategory.h"
 #include "pellumar/storage/history/DictationRecord.h"
@@ -37,12 +38,12 @@ bool copy(const storage::DictationRecord& record, platform::Pasteboard& pasteboa
 QString categorySymbol(storage::DictationCategory category);
 
 struct Actions {
-  std::function<void()> copy;
-  std::function<void()> retry;
-  std::function<void()> correctSpelling;
-  std::function<void(storage::DictationCategory)> setCategory;
-  std::function<void()> deleteRecord;
-  std::function<void()> toggleSelection;
+  RequiredHook<void()> copy{"HistoryRecordRowModel::Actions.copy"};
+  RequiredHook<void()> retry{"HistoryRecordRowModel::Actions.retry"};
+  RequiredHook<void()> correctSpelling{"HistoryRecordRowModel::Actions.correctSpelling"};
+  RequiredHook<void(storage::DictationCategory)> setCategory{"HistoryRecordRowModel::Actions.setCategory"};
+  RequiredHook<void()> deleteRecord{"HistoryRecordRowModel::Actions.deleteRecord"};
+  RequiredHook<void()> toggleSelection{"HistoryRecordRowModel::Actions.toggleSelection"};
 };
 
 // The row's "More actions" menu: copy and spelling for a copyable record, "Try again" for a

@@ -6,7 +6,6 @@
 #include <QPointer>
 
 #include "screens/insights/HistoryInsightsStore.h"
-#include "pellumar/core/concurrency/SerialDispatchQueue.h"
 
 namespace pellumar::app {
 
@@ -17,10 +16,6 @@ using storage::InsightsReport;
 InsightsViewModel::InsightsViewModel(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
   if (!services_.store) services_.store = std::make_shared<HistoryInsightsStore>(services_.history);
-  if (!services_.background) {
-    ownQueue_ = std::make_unique<SerialDispatchQueue>(QStringLiteral("com.pellumar.app.insightsReport"));
-    services_.background = [queue = ownQueue_.get()](std::function<void()> work) { queue->post(std::move(work)); };
-  }
   if (services_.defaults) {
     if (const auto stored = services_.defaults->stringValue(rangeKey)) {
       range_ = storage::insightsRangeFromString(*stored).value_or(InsightsRange::month);
@@ -41,9 +36,8 @@ InsightsViewModel::InsightsViewModel(Services services, QObject* parent)
 }
 
 InsightsViewModel::~InsightsViewModel() {
+  // A computation still running finishes; its answer finds the model gone.
   *alive_ = false;
-  // The own thread finishes the computation it is running; its answer finds the model gone.
-  ownQueue_.reset();
 }
 
 QDateTime InsightsViewModel::now() const {

@@ -10,16 +10,13 @@
 
 #include "flow/dictation/DictationHistoryAccess.h"
 #include "screens/insights/InsightsStore.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/concurrency/OneShotTimer.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/platform/time/SystemTimeZone.h"
 #include "pellumar/storage/insights/DateInterval.h"
 #include "pellumar/storage/insights/InsightsReport.h"
 #include "pellumar/storage/insights/LocalInsightsSnapshot.h"
-
-namespace pellumar {
-class SerialDispatchQueue;
-}
 
 namespace pellumar::app {
 
@@ -42,18 +39,19 @@ class InsightsViewModel final : public QObject {
 
   struct Services {
     DictationHistoryAccess& history;
-    // The current instant; read on the main thread.
-    std::function<QDateTime()> now;
     // Where the range is kept; without one the range is a month and is not kept.
     SettingsStore* defaults = nullptr;
     // The zone days are counted in; without one, the zone `now` reads in.
     std::shared_ptr<platform::SystemTimeZone> timeZone = {};
     // Fires just after local midnight; without one the day's turn reloads nothing.
     std::unique_ptr<OneShotTimer> dayTurn = {};
-    // Runs a report computation away from the main thread; without one, a thread of the model's own.
-    std::function<void(std::function<void()>)> background = {};
     // The store calls; without them, the history store's.
     std::shared_ptr<InsightsStore> store = {};
+    // The current instant; read on the main thread.
+    RequiredHook<QDateTime()> now{"InsightsViewModel.now"};
+    // Runs a report computation away from the main thread; the computation holds no part of the
+    // model, so whatever runs it may outlive the model.
+    RequiredHook<void(std::function<void()>)> background{"InsightsViewModel.background"};
   };
 
   explicit InsightsViewModel(Services services, QObject* parent = nullptr);
@@ -96,7 +94,6 @@ class InsightsViewModel final : public QObject {
   void armForTheNextDay(const QDateTime& now);
 
   Services services_;
-  std::unique_ptr<SerialDispatchQueue> ownQueue_;
   storage::LocalInsightsSnapshot snapshot_ = storage::LocalInsightsSnapshot::empty();
   storage::InsightsReport report_ = storage::InsightsReport::empty();
   storage::InsightsRange range_ = storage::InsightsRange::month;

@@ -10,10 +10,7 @@
 namespace pellumar::app {
 
 AppIconCache::AppIconCache(Services services)
-    : services_(std::move(services)), applications_(services_.applications) {
-  if (!services_.hasThemeIcon) services_.hasThemeIcon = [](const QString& name) { return !QIcon::fromTheme(name).isNull(); };
-  if (!services_.fileExists) services_.fileExists = [](const QString& path) { return QFileInfo(path).isFile(); };
-}
+    : services_(std::move(services)), applications_(services_.applications) {}
 
 bool AppIconCache::isLookupSafe(const QString& applicationId) {
   if (applicationId.isEmpty() || applicationId.contains(QLatin1String(".."))) return false;
@@ -58,6 +55,8 @@ std::optional<TargetApplicationIcon> AppIconCache::lookUp(const QString& applica
 std::shared_ptr<AppIconCache> makeAppIconCache(std::shared_ptr<const platform::DesktopApplications> applications) {
   AppIconCache::Services services;
   services.applications = std::move(applications);
+  services.hasThemeIcon = [](const QString& name) { return !QIcon::fromTheme(name).isNull(); };
+  services.fileExists = [](const QString& path) { return QFileInfo(path).isFile(); };
   if (const auto own = platform::mainBundleIdentifier()) services.ownIdentifiers.append(*own);
   if (!services.ownIdentifiers.contains(RuntimeIdentity::productionBundleID))
     services.ownIdentifiers.append(RuntimeIdentity::productionBundleID);

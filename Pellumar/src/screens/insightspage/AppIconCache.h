@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "screens/historypage/TargetApplications.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/platform/desktop/DesktopApplications.h"
 
 namespace pellumar::app {
@@ -22,9 +23,9 @@ class AppIconCache {
     // The installed applications' desktop entries; without them nothing is ever found.
     std::shared_ptr<const platform::DesktopApplications> applications;
     // Whether the icon theme has an icon of this name.
-    std::function<bool(const QString&)> hasThemeIcon = {};
+    RequiredHook<bool(const QString&)> hasThemeIcon{"AppIconCache.hasThemeIcon"};
     // Whether a file exists at this absolute path.
-    std::function<bool(const QString&)> fileExists = {};
+    RequiredHook<bool(const QString&)> fileExists{"AppIconCache.fileExists"};
     // The ids this application's own windows carry (its bundle identifier, the production one);
     // they show its own icon and are never looked up.
     QStringList ownIdentifiers = {};

@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+#include "pellumar/core/base/RequiredHook.h"
+
 namespace pellumar::app {
 
 // The Insights page's privacy sheet: what the figures are made of, and the one choice of keeping
@@ -30,12 +32,12 @@ class InsightsPrivacySheet final : public QObject {
 
  public:
   struct Services {
-    std::function<bool()> retainedUsageEnabled;
-    std::function<bool()> isUpdatingRetention;
+    RequiredHook<bool()> retainedUsageEnabled{"InsightsPrivacySheet.retainedUsageEnabled"};
+    RequiredHook<bool()> isUpdatingRetention{"InsightsPrivacySheet.isUpdatingRetention"};
     // Empty when the last change did not fail.
-    std::function<QString()> retentionError;
+    RequiredHook<QString()> retentionError{"InsightsPrivacySheet.retentionError"};
     // Starts the change and returns at once; its end comes as `reload`.
-    std::function<void(bool)> setRetentionEnabled;
+    RequiredHook<void(bool)> setRetentionEnabled{"InsightsPrivacySheet.setRetentionEnabled"};
   };
 
   explicit InsightsPrivacySheet(Services services, QObject* parent = nullptr);

@@ -120,9 +120,9 @@ QVariantList InsightsScreen::ranges() {
 }
 
 QString InsightsScreen::rangeName() const {
-  return storage::toString(services_.range ? services_.range() : report().range);
+  return storage::toString(services_.range());
 }
-QString InsightsScreen::errorMessage() const { return services_.errorMessage ? services_.errorMessage() : QString(); }
+QString InsightsScreen::errorMessage() const { return services_.errorMessage(); }
 
 bool InsightsScreen::hasRecap() const {
   return InsightsRecap::headline(report(), services_.now(), services_.locale).has_value();
@@ -234,7 +234,7 @@ void InsightsScreen::openBreakdownRow(int index) {
   if (static_cast<std::size_t>(index) >= rows.size()) return;
   const auto& row = rows[static_cast<std::size_t>(index)];
   const auto interval = InsightsBreakdown::handOffInterval(
-      services_.selectedInterval ? services_.selectedInterval() : std::nullopt, services_.now());
+      services_.selectedInterval(), services_.now());
   services_.openDictations(interval, row.bundleIdentifier, row.category);
 }
 
@@ -244,12 +244,12 @@ void InsightsScreen::usePrivacySheet(std::unique_ptr<InsightsPrivacySheet> sheet
 }
 
 void InsightsScreen::appeared() {
-  if (services_.refresh) services_.refresh();
+  services_.refresh();
 }
 
 void InsightsScreen::selectRange(const QString& range) {
   const auto chosen = storage::insightsRangeFromString(range);
-  if (chosen && services_.select) services_.select(*chosen);
+  if (chosen) services_.select(*chosen);
 }
 
 void InsightsScreen::chooseMetric(const QString& metric) {

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "screens/insightspage/InsightsPrivacySheet.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/storage/history/DictationCategory.h"
 #include "pellumar/storage/insights/DateInterval.h"
@@ -93,20 +94,22 @@ class InsightsScreen final : public QObject {
   struct Services {
     // The standard store, where the page keeps its three choices whatever the identity.
     SettingsStore& standardStore;
-    std::function<const storage::InsightsReport&()> report;
-    // The chosen range, which leads the report while a new one is worked out.
-    std::function<storage::InsightsRange()> range;
-    std::function<QString()> errorMessage;
-    std::function<void(storage::InsightsRange)> select;
-    std::function<void()> refresh;
-    std::function<QDateTime()> now;
+    // The report shown: the one its model republishes in place, which outlives the page.
+    const storage::InsightsReport& report;
     QLocale locale = QLocale();
-    // The report's window; none for all time.
-    std::function<std::optional<storage::DateInterval>()> selectedInterval = {};
-    // Without it the breakdown rows are not buttons.
+    // Without it the breakdown rows are not buttons: a page that hands off to no History list
+    // offers none, which is a choice of whoever builds the page rather than a missing wire.
     OpenDictations openDictations = {};
     // Without it every application shows its letter tile.
     std::shared_ptr<AppIconCache> icons = {};
+    // The chosen range, which leads the report while a new one is worked out.
+    RequiredHook<storage::InsightsRange()> range{"InsightsScreen.range"};
+    RequiredHook<QString()> errorMessage{"InsightsScreen.errorMessage"};
+    RequiredHook<void(storage::InsightsRange)> select{"InsightsScreen.select"};
+    RequiredHook<void()> refresh{"InsightsScreen.refresh"};
+    RequiredHook<QDateTime()> now{"InsightsScreen.now"};
+    // The report's window; none for all time.
+    RequiredHook<std::optional<storage::DateInterval>()> selectedInterval{"InsightsScreen.selectedInterval"};
   };
 
   explicit InsightsScreen(Services services, QObject* parent = nullptr);
@@ -193,7 +196,7 @@ class InsightsScreen final : public QObject {
   void breakdownCardChanged();
 
  private:
-  const storage::InsightsReport& report() const { return services_.report(); }
+  const storage::InsightsReport& report() const { return services_.report; }
   storage::InsightsMetric chartMetric() const;
 
   Services services_;

@@ -8,19 +8,24 @@ namespace pellumar::app {
 std::unique_ptr<InsightsScreen> insightsScreenFor(InsightsViewModel& model, SettingsStore& standardStore,
                                                   InsightsScreen::OpenDictations openDictations,
                                                   std::shared_ptr<AppIconCache> icons) {
-  auto page = std::make_unique<InsightsScreen>(InsightsScreen::Services{
-      standardStore, [&model]() -> const storage::InsightsReport& { return model.report(); },
-      [&model] { return model.range(); }, [&model] { return model.errorMessageText(); },
-      [&model](storage::InsightsRange range) { model.select(range); }, [&model] { model.refresh(); },
-      [] { return QDateTime::currentDateTime(); }, QLocale(), [&model] { return model.selectedInterval(); },
-      std::move(openDictations), std::move(icons)});
+  InsightsScreen::Services services{standardStore, model.report(), QLocale(), std::move(openDictations), std::move(icons)};
+  services.range = [&model] { return model.range(); };
+  services.errorMessage = [&model] { return model.errorMessageText(); };
+  services.select = [&model](storage::InsightsRange range) { model.select(range); };
+  services.refresh = [&model] { model.refresh(); };
+  services.now = [] { return QDateTime::currentDateTime(); };
+  services.selectedInterval = [&model] { return model.selectedInterval(); };
+  auto page = std::make_unique<InsightsScreen>(std::move(services));
   InsightsScreen* shown = page.get();
   QObject::connect(&model, &InsightsViewModel::reportChanged, shown, &InsightsScreen::reload);
   QObject::connect(&model, &InsightsViewModel::errorMessageChanged, shown, &InsightsScreen::reload);
   QObject::connect(&model, &InsightsViewModel::rangeChanged, shown, &InsightsScreen::reloadRange);
-  auto privacy = std::make_unique<InsightsPrivacySheet>(InsightsPrivacySheet::Services{
-      [&model] { return model.retainedUsageEnabled(); }, [&model] { return model.isUpdatingRetention(); },
-      [&model] { return model.retentionErrorText(); }, [&model](bool enabled) { model.setRetentionEnabled(enabled); }});
+  InsightsPrivacySheet::Services sheet;
+  sheet.retainedUsageEnabled = [&model] { return model.retainedUsageEnabled(); };
+  sheet.isUpdatingRetention = [&model] { return model.isUpdatingRetention(); };
+  sheet.retentionError = [&model] { return model.retentionErrorText(); };
+  sheet.setRetentionEnabled = [&model](bool enabled) { model.setRetentionEnabled(enabled); };
+  auto privacy = std::make_unique<InsightsPrivacySheet>(std::move(sheet));
   QObject::connect(&model, &InsightsViewModel::retentionChanged, privacy.get(), &InsightsPrivacySheet::reload);
   page->usePrivacySheet(std::move(privacy));
   return page;

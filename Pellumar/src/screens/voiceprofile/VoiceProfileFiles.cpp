@@ -96,7 +96,7 @@ void VoiceProfileViewModel::finishWordCheckDownload(const Expected<QString, Down
     wordCheckTask_.reset();
     wordCheckDownload_.reset();
     emit wordCheckChanged();
-    if (onWordCheckDownloadEnded) onWordCheckDownloadEnded();
+    emit wordCheckDownloadEnded();
   });
 }
 

@@ -258,7 +258,6 @@ void VoiceProfileScreen::dismiss(const QString& id) {
 }
 
 void VoiceProfileScreen::importDictionary() {
-  if (!services_.chooseImportFile) return;
   QPointer<VoiceProfileScreen> self(this);
   services_.chooseImportFile([self](const QString& path) {
     if (self && !path.isEmpty()) self->profile_.importDictionary(path);
@@ -278,7 +277,6 @@ void VoiceProfileScreen::cancelExport() { setExportWarningShown(false); }
 void VoiceProfileScreen::confirmExport() {
   if (!exportWarningShown_) return;
   setExportWarningShown(false);
-  if (!services_.chooseExportFile) return;
   QPointer<VoiceProfileScreen> self(this);
   services_.chooseExportFile(VoiceProfileViewModel::dictionaryFileName, [self](const QString& path) {
     if (self && !path.isEmpty()) self->profile_.exportDictionary(path);

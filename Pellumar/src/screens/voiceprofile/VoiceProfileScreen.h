@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "screens/voiceprofile/VoiceProfileViewModel.h"
+#include "pellumar/core/base/RequiredHook.h"
 
 namespace pellumar::app {
 
@@ -48,8 +49,9 @@ class VoiceProfileScreen final : public QObject {
   struct Services {
     // Show an open or a save panel for a plain-text file and answer the chosen path (nothing
     // when cancelled).
-    std::function<void(std::function<void(QString)>)> chooseImportFile;
-    std::function<void(const QString& proposedName, std::function<void(QString)>)> chooseExportFile;
+    RequiredHook<void(std::function<void(QString)>)> chooseImportFile{"VoiceProfileScreen.chooseImportFile"};
+    RequiredHook<void(const QString& proposedName, std::function<void(QString)>)> chooseExportFile{
+        "VoiceProfileScreen.chooseExportFile"};
   };
 
   static inline const QString exportWarningTitle = QStringLiteral("Export your Dictionary as plain text?");

@@ -111,10 +111,9 @@ class VoiceProfileViewModel final : public QObject {
   // Adds the entries of the Dictionary file at the path.
   void importDictionary(const QString& path, Answer answer = {});
 
-  // Runs after the word-check download has ended, whichever way; for the owner's tests.
-  std::function<void()> onWordCheckDownloadEnded;
-
  signals:
+  // The word-check download has ended, whichever way.
+  void wordCheckDownloadEnded();
   void snapshotChanged();
   void dictionaryTermsChanged();
   void suggestionsChanged();

@@ -8,6 +8,7 @@
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
+#include "pellumar/platform/language/SystemPreferredLanguages.h"
 #include "pellumar/storage/preferences/AudioHistoryPreferences.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 #include "pellumar/storage/vault/AudioHistoryRetention.h"
@@ -41,8 +42,12 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
   auto& controller = services_.controller;
   auto showError = [&controller](const QString& message, bool noSpeech) { controller.showError(message, noSpeech); };
 
+  // A purge takes recovery audio out of the history: the screens that offer it read it again.
+  RecoveryExpiry::Hooks expiryHooks;
+  expiryHooks.refreshHistory = services_.dictationDataChanged;
+  expiryHooks.showError = showError;
   expiry_ = std::make_unique<RecoveryExpiry>(RecoveryExpiry::Services{services_.history, records_, services_.clock},
-                                             RecoveryExpiry::Hooks{[] {}, showError});
+                                             std::move(expiryHooks));
   auto scheduleExpiry = [this] { expiry_->scheduleRecoveryExpiry(); };
 
   TranscriptionFailureHandler::Hooks failureHooks;
@@ -122,6 +127,10 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
 
   ReviewConfirmation::Hooks reviewHooks;
   reviewHooks.isNonPersistent = [this](const QUuid& id) { return records_.nonPersistentHistoryIDs.contains(id); };
+  reviewHooks.recordReviewEdit = &ReviewConfirmation::recordReviewEditInStore;
+  // What an edit taught is dictation data the settings window reloads, the Voice profile page
+  // with it, at once while the window is on screen.
+  reviewHooks.refreshVoiceProfile = services_.dictationDataChanged;
   review_ = std::make_unique<ReviewConfirmation>(
       ReviewConfirmation::Services{services_.state, services_.history, *insertionStep_, services_.defaults},
       std::move(reviewHooks));
@@ -219,6 +228,7 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
 
   // A retry's text goes through the same refinement and formatting as the dictation's would have.
   HistoryRetry::Hooks retryHooks;
+  retryHooks.isResettingVault = services_.isResettingHistory;
   retryHooks.cancelIdleReset = [&controller] { controller.idleReset().cancel(); };
   retryHooks.processResult = [this](const TranscriptionResult& result, const ActiveDictationBehavior& behavior,
                                     const QString&, std::function<void(ProcessedTranscription)> done) {
@@ -236,7 +246,9 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
     (void)vault.recordCorrectionUsage(processed.correctionUsages);
     (void)vault.recordDictionaryUsage(processed.result.finalTranscript);
   };
+  retryHooks.interfaceLanguage = [] { return platform::SystemPreferredLanguages().interfaceLanguage(); };
   retryHooks.showError = showError;
+  retryHooks.refreshBenchmarks = services_.refreshBenchmarks;
   retryHooks.scheduleSuccessReset = [this] {
     services_.controller.idleReset().schedule(completion_->successResetDelay());
   };

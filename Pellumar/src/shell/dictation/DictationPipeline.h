@@ -30,6 +30,7 @@
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/language/LanguageRecognizer.h"
 #include "screens/onboarding/OnboardingViewModel.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "flow/recovery/HistoryRetry.h"
 #include "flow/recovery/InFlightHistoryRecords.h"
@@ -69,6 +70,10 @@ class DictationPipeline final : public QObject {
     RequiredHook<void(const QString& deviceName)> setLastQuietDevice{"DictationPipeline::Services.setLastQuietDevice"};
     // The word check a finished dictation's recording is listened to again with; absent: none.
     WordCheckService* wordCheck = nullptr;
+    // Whether the History screen is erasing the store: a retry must not write into it.
+    RequiredHook<bool()> isResettingHistory{"DictationPipeline.isResettingHistory"};
+    // A transcription recorded a benchmark: the model manager reads them again.
+    RequiredHook<void()> refreshBenchmarks{"DictationPipeline.refreshBenchmarks"};
   };
 
   DictationPipeline(Services services, std::unique_ptr<DesktopTextTarget> target, QObject* parent = nullptr);

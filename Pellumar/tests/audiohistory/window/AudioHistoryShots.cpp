@@ -70,7 +70,11 @@ int main(int argc, char** argv) {
   pellumar::app::testing::HistoryPageRig rig;
   FakeAudioArchiveVault archive;
   pellumar::platform::FakeAudioPlayback playback;
-  AudioHistoryViewModel audio(AudioHistoryViewModel::Services{rig.identity, archive.provider(), &playback, nullptr, nullptr, {}, {}});
+  AudioHistoryViewModel::Services audioServices{rig.identity, &playback, nullptr, nullptr};
+  audioServices.vaultProvider = archive.provider();
+  pellumar::testing::setInert(audioServices.chooseSaveLocation);
+  audioServices.now = [] { return QDateTime::currentDateTime(); };
+  AudioHistoryViewModel audio(std::move(audioServices));
   rig.controller->useAudioHistoryPage(std::make_unique<AudioHistoryPageModel>(audio, rig.applications));
   rig.page().selectTab(QStringLiteral("audio"));
   QQuickWindow* window = rig.show();

@@ -11,6 +11,7 @@
 #include "shell/dictation/SharedHistoryAccess.h"
 #include "dictation/support/DictationControllerRig.h"
 #include "pellumar/platform/audio/WavFile.h"
+#include "pellumar/testing/InertHooks.h"
 
 namespace pellumar::app::testing {
 
@@ -56,6 +57,11 @@ struct CompletionRig {
       done();
     };
     bookkeeping = std::make_unique<HistoryBookkeeping>(base.history, bookkeepingHooks);
+    // A review learns into the rig's store, as the application's does; the Voice profile page is
+    // the review's own tests' to watch.
+    reviewHooks.isNonPersistent = [this](const QUuid& id) { return nonPersistent.contains(id); };
+    reviewHooks.recordReviewEdit = &ReviewConfirmation::recordReviewEditInStore;
+    pellumar::testing::setInert(reviewHooks.refreshVoiceProfile);
     review = std::make_unique<ReviewConfirmation>(
         ReviewConfirmation::Services{state(), base.history, insertion, base.defaults}, reviewHooks);
     flow = std::make_unique<CompletionFlow>(

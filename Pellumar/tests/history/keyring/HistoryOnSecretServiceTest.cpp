@@ -10,6 +10,7 @@
 #include "screens/history/HistoryViewModel.h"
 #include "screens/history/QueuedHistoryVault.h"
 #include "history/support/FakeHistoryVault.h"
+#include "history/support/HistoryModelServices.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/platform/audio/WavFile.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
@@ -32,11 +33,16 @@ class HistoryOnSecretServiceTest : public ::testing::Test {
     storage::HistoryPreferences(defaults).setRetainsFailedAudio(true);
   }
 
-  std::unique_ptr<HistoryViewModel> makeModel(HistoryViewModel::RetryRecord retry = {}) {
-    HistoryViewModel::Services services{defaults,
-                                        [this](HistoryAnswer<HistoryVault*> answer) { queued.provide(std::move(answer)); },
-                                        std::move(retry), {}, {}, {}, {}, {}};
+  using RetryRecord =
+      std::function<void(const storage::DictationRecord&, std::function<void(Expected<Done, QString>)>)>;
+
+  // A test that retries nothing leaves the retry out.
+  std::unique_ptr<HistoryViewModel> makeModel(RetryRecord retry = {}) {
+    auto services = testing::historyModelServices(
+        defaults, [this](HistoryAnswer<HistoryVault*> answer) { queued.provide(std::move(answer)); });
+    if (retry) services.retryRecord = std::move(retry);
     auto model = std::make_unique<HistoryViewModel>(std::move(services));
+    pellumar::testing::setInert(model->onHistoryChanged);
     testing::FakeHistoryVault::settle();
     return model;
   }
@@ -121,7 +127,13 @@ TEST_F(HistoryOnSecretServiceTest, RetryingAFailedRecordWithItsAudioGivesAReadyR
   auto markers = std::make_shared<platform::FakeActivityMarkers>();
   AppState state(defaults, defaults, std::make_unique<DictationActivity>(QStringLiteral("/markers"), markers), nullptr);
   InFlightHistoryRecords inFlight;
-  TranscriptionFailureHandler failures(TranscriptionFailureHandler::Services{state, store, inFlight, defaults}, {});
+  // The retry here succeeds: the failure path is not taken.
+  TranscriptionFailureHandler::Hooks failureHooks;
+  pellumar::testing::setInert(failureHooks.resetActiveDictationBehavior, failureHooks.dictationDataChanged,
+                              failureHooks.showError, failureHooks.scheduleRecoveryExpiry,
+                              failureHooks.recordingDeviceName, failureHooks.setLastQuietDevice);
+  TranscriptionFailureHandler failures(TranscriptionFailureHandler::Services{state, store, inFlight, defaults},
+                                       std::move(failureHooks));
   testing::StubEngineHost engines;
   QtDictationClock clock;
   std::vector<QString> shownErrors;
@@ -131,9 +143,16 @@ TEST_F(HistoryOnSecretServiceTest, RetryingAFailedRecordWithItsAudioGivesAReadyR
   hooks.refreshAfterRetry = [&] {
     if (listed) listed->refresh();
   };
+  hooks.processResult = [](const TranscriptionResult& result, const ActiveDictationBehavior&, const QString&,
+                           std::function<void(ProcessedTranscription)> done) {
+    done(ProcessedTranscription{result, {}, 1});
+  };
+  pellumar::testing::setInert(hooks.isResettingVault, hooks.cancelIdleReset, hooks.preferredVocabulary,
+                              hooks.interfaceLanguage, hooks.scheduleSuccessReset, hooks.refreshBenchmarks,
+                              hooks.archiveRecordingIfEnabled, hooks.recordUsage);
   HistoryRetry retry(HistoryRetry::Services{state, store, engines, inFlight, failures, clock, defaults}, hooks);
   bool ended = false;
-  retry.setTaskEndedHandler([&](const QUuid&) { ended = true; });
+  QObject::connect(&retry, &HistoryRetry::taskEnded, [&](const QUuid&) { ended = true; });
 
   const QUuid id = dictation(QString(), true, true);
   auto model = makeModel([&](const storage::DictationRecord& record, std::function<void(Expected<Done, QString>)> done) {

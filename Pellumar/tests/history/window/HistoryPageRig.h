@@ -9,7 +9,9 @@
 #include <memory>
 
 #include "../../settingswindow/window/InertWindowHooks.h"
+#include "pellumar/testing/InertHooks.h"
 #include "../support/FakeHistoryVault.h"
+#include "../support/HistoryModelServices.h"
 #include "screens/historypage/HistoryPageModel.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
@@ -39,12 +41,13 @@ class HistoryPageRig {
   explicit HistoryPageRig(bool madeChoice = true, platform::Pasteboard* pasteboard = nullptr) {
     storage::HistoryPreferences(identity).setHistoryEnabled(true);
     storage::HistoryPreferences(identity).setHasMadeHistoryChoice(madeChoice);
-    HistoryViewModel::Services services{identity, store.provider(), {}, {}, {}, {}, {}, {}};
+    auto services = testing::historyModelServices(identity, store.provider());
     services.repairsSoundAlikes = [] { return true; };
     history = std::make_unique<HistoryViewModel>(std::move(services));
+    pellumar::testing::setInert(history->onHistoryChanged);
     controller = std::make_unique<SettingsWindowController>(standard, notifications, windowtest::inertWindowHooks());
     controller->useHistoryPage(std::make_unique<HistoryPageModel>(
-        *history, HistoryPageModel::Services{standard, pasteboard, {}, {}, applications}));
+        *history, testing::historyPageServices(standard, pasteboard, applications)));
   }
 
   HistoryPageModel& page() { return *controller->historyPage(); }

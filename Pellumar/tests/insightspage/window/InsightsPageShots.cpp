@@ -131,9 +131,7 @@ int main(int argc, char** argv) {
   auto entries = std::make_shared<platform::FakeDesktopApplications>();
   entries->add(QStringLiteral("org.gnome.TextEditor"),
                {QStringLiteral("Text Editor"), QString::fromLatin1(PELLUMAR_SHOTS_APP_ICON)});
-  AppIconCache::Services iconServices;
-  iconServices.applications = entries;
-  auto icons = std::make_shared<AppIconCache>(std::move(iconServices));
+  auto icons = makeAppIconCache(entries);
   int opened = 0;
   bool retained = true;
   bool updating = false;
@@ -142,24 +140,32 @@ int main(int argc, char** argv) {
 
   InMemorySettingsStore standard;
   SettingsNotifications notifications;
-  InsightsScreen page(InsightsScreen::Services{
-      standard, [&report]() -> const InsightsReport& { return report; }, {}, [] { return QString(); },
-      [&](InsightsRange range) { show(range, false); }, [] {}, [] { return now; },
-      QLocale(QLocale::English, QLocale::UnitedStates), {},
+  InsightsScreen::Services pageServices{
+      standard, report, QLocale(QLocale::English, QLocale::UnitedStates),
       [&opened](const storage::DateInterval&, const std::optional<QString>&, const std::optional<storage::DictationCategory>&) {
         ++opened;
       },
-      icons});
-  page.usePrivacySheet(std::make_unique<InsightsPrivacySheet>(InsightsPrivacySheet::Services{
-      [&retained] { return retained; }, [&updating] { return updating; }, [&retentionError] { return retentionError; },
-      [&](bool enabled) {
-        updating = true;
-        retentionAnswer = [&, enabled](bool fails) {
-          updating = false;
-          if (fails) retentionError = QStringLiteral("Pellumar history database failed: disk I/O error");
-          else retained = enabled;
-        };
-      }}));
+      icons};
+  pageServices.range = [&report] { return report.range; };
+  pageServices.errorMessage = [] { return QString(); };
+  pageServices.select = [&](InsightsRange range) { show(range, false); };
+  pageServices.refresh = [] {};
+  pageServices.now = [] { return now; };
+  pageServices.selectedInterval = [] { return std::optional<storage::DateInterval>(); };
+  InsightsScreen page(std::move(pageServices));
+  InsightsPrivacySheet::Services sheet;
+  sheet.retainedUsageEnabled = [&retained] { return retained; };
+  sheet.isUpdatingRetention = [&updating] { return updating; };
+  sheet.retentionError = [&retentionError] { return retentionError; };
+  sheet.setRetentionEnabled = [&](bool enabled) {
+    updating = true;
+    retentionAnswer = [&, enabled](bool fails) {
+      updating = false;
+      if (fails) retentionError = QStringLiteral("Pellumar history database failed: disk I/O error");
+      else retained = enabled;
+    };
+  };
+  page.usePrivacySheet(std::make_unique<InsightsPrivacySheet>(std::move(sheet)));
   SettingsWindowController controller(standard, notifications, pellumar::app::windowtest::inertWindowHooks());
   controller.root().setInsightsPage(&page);
   controller.show(false);

@@ -19,6 +19,7 @@
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/platform/audio/WavFile.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
+#include "pellumar/testing/InertHooks.h"
 #include "pellumar/testing/fakes/FakeActivityMarkers.h"
 
 namespace pellumar::app::testing {
@@ -111,6 +112,15 @@ struct RecoveryRig {
     retryHooks.isResettingVault = [this] { return resettingVault; };
     retryHooks.cancelIdleReset = [this] { ++idleResetCancels; };
     retryHooks.scheduleSuccessReset = [this] { ++successResets; };
+    // The engine's text as it came, unless a test refines it.
+    retryHooks.processResult = [](const TranscriptionResult& result, const ActiveDictationBehavior&, const QString&,
+                                  std::function<void(ProcessedTranscription)> done) {
+      done(ProcessedTranscription{result, {}, 1});
+    };
+    retryHooks.refreshBenchmarks = [this] { ++benchmarkRefreshes; };
+    retryHooks.refreshAfterRetry = [this] { ++retryRefreshes; };
+    pellumar::testing::setInert(retryHooks.preferredVocabulary, retryHooks.interfaceLanguage,
+                                retryHooks.archiveRecordingIfEnabled, retryHooks.recordUsage);
     makeRetry();
   }
 
@@ -118,7 +128,7 @@ struct RecoveryRig {
   void makeRetry() {
     retry = std::make_unique<HistoryRetry>(
         HistoryRetry::Services{*state, access, engines, records, *failures, clock, defaults}, retryHooks);
-    retry->setTaskEndedHandler([this](const QUuid& id) { endedTasks.push_back(id); });
+    QObject::connect(retry.get(), &HistoryRetry::taskEnded, [this](const QUuid& id) { endedTasks.push_back(id); });
   }
 
   storage::DictationVault& vault() {
@@ -184,6 +194,8 @@ struct RecoveryRig {
   int historyRefreshes = 0;
   int idleResetCancels = 0;
   int successResets = 0;
+  int benchmarkRefreshes = 0;
+  int retryRefreshes = 0;
   bool resettingVault = false;
   std::vector<QUuid> endedTasks;
 

@@ -16,6 +16,7 @@
 #include "VornTokens.h"
 #include "dictation/support/DictationTestDoubles.h"
 #include "screens/insights/InsightsViewModel.h"
+#include "insights/InsightsModelServices.h"
 #include "screens/models/ModelManagerViewModel.h"
 #include "screens/overviewpage/OverviewScreen.h"
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
@@ -94,7 +95,7 @@ int main(int argc, char** argv) {
   pellumar::app::testing::TemporaryHistoryAccess history;
   // Late today, so that a few hours before are today whenever the pictures are taken.
   const QDateTime now(QDate::currentDate(), QTime(23, 0));
-  InsightsViewModel insights({history, [now] { return now; }});
+  InsightsViewModel insights(pellumar::app::testing::insightsModelServices(history, [now] { return now; }));
   bool engineReady = false;
   auto engine = std::make_shared<platform::FakeSpeechEngine>([] {
     auto descriptor = platform::FakeSpeechEngine::descriptorFor(QStringLiteral("whisper-base"));

@@ -13,6 +13,7 @@
 #include "VornTokens.h"
 #include "screens/history/HistoryViewModel.h"
 #include "history/support/FakeHistoryVault.h"
+#include "history/support/HistoryModelServices.h"
 #include "screens/models/ModelManagerViewModel.h"
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
@@ -65,7 +66,10 @@ int main(int argc, char** argv) {
   pellumar::app::testing::FakeHistoryVault vault;
   vault.inventory = {12, 1};
   bool dictating = false;
-  HistoryViewModel history({identity, vault.provider(), {}, {}, [&] { return dictating; }, {}, {}, {}});
+  auto historyServices = pellumar::app::testing::historyModelServices(identity, vault.provider());
+  historyServices.isDictationActive = [&] { return dictating; };
+  HistoryViewModel history(std::move(historyServices));
+  pellumar::testing::setInert(history.onHistoryChanged);
   pellumar::app::testing::FakeHistoryVault::settle();
 
   QTemporaryDir support;

@@ -87,9 +87,14 @@ int main(int argc, char** argv) {
                                                           },
                                                           {}});
   SettingsNotifications notifications;
-  InsightsScreen page(InsightsScreen::Services{
-      rig.store, [&report]() -> const InsightsReport& { return report; }, {}, [] { return QString(); },
-      [](InsightsRange) {}, [] {}, [] { return now; }, QLocale(QLocale::English, QLocale::UnitedStates)});
+  InsightsScreen::Services pageServices{rig.store, report, QLocale(QLocale::English, QLocale::UnitedStates)};
+  pageServices.range = [&report] { return report.range; };
+  pageServices.errorMessage = [] { return QString(); };
+  pageServices.select = [](InsightsRange) {};
+  pageServices.refresh = [] {};
+  pageServices.now = [] { return now; };
+  pageServices.selectedInterval = [] { return std::optional<storage::DateInterval>(); };
+  InsightsScreen page(std::move(pageServices));
   page.useShareSheet(&share);
   SettingsWindowController controller(rig.store, notifications, pellumar::app::windowtest::inertWindowHooks());
   controller.root().setInsightsPage(&page);

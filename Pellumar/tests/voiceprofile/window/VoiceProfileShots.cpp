@@ -26,6 +26,7 @@
 #include "support/ShotFolder.h"
 #include "voiceprofile/VoiceProfileFixtures.h"
 #include "screens/voiceprofile/VoiceProfileScreen.h"
+#include "pellumar/testing/InertHooks.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_HistoryPlugin)
@@ -78,9 +79,11 @@ int main(int argc, char** argv) {
   if (!store.vault) store.resolveVault([](auto) {});
   storage::DictationVault& vault = *store.vault;
   VoiceProfileViewModel profile(rig.services(store));
-  VoiceProfileScreen page(profile, VoiceProfileScreen::Services{});
+  VoiceProfileScreen::Services panels;
+  pellumar::testing::setInert(panels.chooseImportFile, panels.chooseExportFile);
+  VoiceProfileScreen page(profile, std::move(panels));
   bool downloadEnded = false;
-  profile.onWordCheckDownloadEnded = [&] { downloadEnded = true; };
+  QObject::connect(&profile, &VoiceProfileViewModel::wordCheckDownloadEnded, [&] { downloadEnded = true; });
 
   SettingsNotifications notifications;
   SettingsWindowController controller(*standard, notifications, pellumar::app::windowtest::inertWindowHooks());
