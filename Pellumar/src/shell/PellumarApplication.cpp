@@ -360,7 +360,14 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
                                       // The settings' Dictation page warns about it until the next recording.
                                       if (self && self->settings_) self->settings_->setLastQuietDevice(deviceName);
                                     },
-                                    wordCheck_.get()},
+                                    wordCheck_.get(),
+                                    [self] {
+                                      if (self && self->modelManager_) self->modelManager_->refreshBenchmarks();
+                                    },
+                                    [self]() -> std::optional<OverlayKind> {
+                                      auto* overlay = self && self->overlayWiring_ ? self->overlayWiring_->overlay() : nullptr;
+                                      return overlay ? std::optional(overlay->kind()) : std::nullopt;
+                                    }},
         std::move(platform.textTarget));
   }
 

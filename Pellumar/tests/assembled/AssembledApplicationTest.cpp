@@ -480,6 +480,31 @@ TEST_F(AssembledApplicationTest, AHandedOverRecordingIsTranscribedIntoATextFileN
   EXPECT_TRUE(waitUntil([&] { return QFile::exists(QDir(folder).filePath(QStringLiteral("Interview 3.txt"))); }, longWaitMs));
 }
 
+// A recording's text goes through the clean-up of the formatting mode chosen for files, as the
+// application runs it: the fillers go, numbers are written as numbers and the sentence is cased and
+// closed, in the text file and the history entry, while the entry keeps the engine's raw words.
+TEST_F(AssembledApplicationTest, ATranscribedRecordingsTextIsCleanedUpAndWrittenInItsWrittenForms) {
+  const QString folder = home.filePath(QStringLiteral("Transcripts"));
+  FileTranscriptionPreferences::saveOutputFolder(QUrl::fromLocalFile(folder), *identity);
+  ASSERT_NO_FATAL_FAILURE(launch());
+  const QString heard = QStringLiteral("um we ship twenty five units on monday");
+  engineHears(heard);
+  const QString recording = home.filePath(QStringLiteral("Standup.wav"));
+  ASSERT_TRUE(QFile::copy(SpeechFixtures::shared().speechWav16k, recording));
+
+  app->transcribeRecordings({QUrl::fromLocalFile(recording)});
+  const QString text = QDir(folder).filePath(QStringLiteral("Standup.txt"));
+  const auto& files = *app->fileTranscriptions();
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(text) && !files.isWorking(); }, longWaitMs));
+  QFile saved(text);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QString formatted = QStringLiteral("We ship 25 units on Monday.");
+  EXPECT_EQ(QString::fromUtf8(saved.readAll()), formatted + QLatin1Char('\n'));
+  ASSERT_EQ(files.history().size(), 1u);
+  EXPECT_EQ(files.history().front().transcript.formattedText, formatted);
+  EXPECT_EQ(files.history().front().transcript.rawText, heard);
+}
+
 // The road of a file through the running application: the tool tip while it is worked on, the
 // text file and the history entry, the "Transcript ready" notice whose click opens the Transcribe
 // section, the file managers' action written at launch, and the erase of all data taking the

@@ -66,6 +66,10 @@ class DictationPipeline final : public QObject {
     std::function<void(const QString& deviceName)> setLastQuietDevice = [](const QString&) {};
     // The word check a finished dictation's recording is listened to again with; absent: none.
     WordCheckService* wordCheck = nullptr;
+    // A dictation recorded its model's timing: the models page re-reads its benchmarks.
+    std::function<void()> modelTimingsChanged;
+    // The overlay's presentation, for how long a success stays on screen; none before it is built.
+    std::function<std::optional<OverlayKind>()> overlayKind;
   };
 
   DictationPipeline(Services services, std::unique_ptr<DesktopTextTarget> target, QObject* parent = nullptr);
