@@ -58,6 +58,7 @@
 #include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
 #include "pellumar/storage/preferences/AudioHistoryPreferences.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
+#include "pellumar/testing/InertHooks.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/LogCapture.h"
@@ -161,6 +162,8 @@ class AssembledApplicationTest : public ::testing::Test {
     engines.modelsDirectory = [] { return std::nullopt; };
     engines.idleTimer = std::make_shared<platform::FakeOneShotTimer>();
     engines.wallClockSeconds = [] { return 0.0; };
+    engines.hardware = [] { return HardwareProfile(0, 1, QString(), 0); };
+    engines.assembleRegistry = &SpeechEngineHost::installedEngines;
     if (engine == Engine::downloadable) {
       ASSERT_NO_FATAL_FAILURE(serveSentenceModel());
       engines.modelsDirectory = [] { return modelsFolder(); };
@@ -193,7 +196,10 @@ class AssembledApplicationTest : public ::testing::Test {
         return Expected<PellumarConfiguration, PellumarConfiguration::ConfigurationError>(
             unexpected(PellumarConfiguration::ConfigurationError::modelMissing()));
       };
-      engines.assembleRegistry = [speech = speech](const std::shared_ptr<WhisperSpeechEngine>&) {
+      // No Whisper model is found, so none is made.
+      pellumar::testing::setInert(engines.makeWhisper);
+      engines.assembleRegistry = [speech = speech](const std::shared_ptr<WhisperSpeechEngine>&,
+                                                   const EngineRegistryAssembly::Inputs&) -> std::optional<EngineRegistry> {
         return EngineRegistry(std::vector<EngineRegistry::Engine>{speech}, QStringList{speech->descriptor().id});
       };
     }
@@ -205,6 +211,8 @@ class AssembledApplicationTest : public ::testing::Test {
     edge.languageRecognizer = platform::systemLanguageRecognizer();
 
     edge.eventMonitors = monitors;
+    // The test account's shell names none of the tool's folders.
+    edge.commandLineToolPathCheck = [](const QString&) { return false; };
     if (configureEdge) configureEdge(edge);
     app = std::make_unique<PellumarApplication>(std::move(edge));
     app->launch();
