@@ -1164,6 +1164,21 @@ TEST_F(AssembledApplicationTest, AnInvalidStoredShortcutIsReplacedAtStartWithANo
   EXPECT_EQ(app->settingsViewModel().currentShortcut(), HotKeyConfiguration::dictationDefault());
 }
 
+// A dictation's model timing reaches the models page's benchmarks as soon as it is recorded, with
+// no refresh of the page.
+TEST_F(AssembledApplicationTest, ADictationsModelTimingReachesTheModelsPageBenchmarksAtOnce) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  // The page lists the catalogue's models: the engine answers as one of them.
+  ASSERT_FALSE(app->modelManager().whisperModels().empty());
+  const QString model = app->modelManager().whisperModels().front().id;
+  ASSERT_FALSE(app->modelManager().benchmarkSummaries().contains(model));
+  speech->scriptTranscription(platform::FakeSpeechEngine::resultFor(model, QStringLiteral("Timed words.")));
+  ASSERT_NO_FATAL_FAILURE(startDictation());
+  speak(spokenSentence());
+  finishDictation();
+  EXPECT_TRUE(app->modelManager().benchmarkSummaries().contains(model));
+}
+
 // What is chosen in the settings is what the running application and, after a restart, the tray
 // and the next dictation read.
 TEST_F(AssembledApplicationTest, ChoicesMadeInTheSettingsAreWhatTheApplicationReadsAfterARestart) {
