@@ -34,17 +34,16 @@ class FileTranscriptionCoordinator final : public QObject {
   Q_OBJECT
  public:
   using Job = FileTranscriptionJob;
-  using RegistrySource = std::function<std::shared_ptr<const EngineRegistry>()>;
-  // Answers, on the main thread, with the registry once it is built (null when there is none).
-  using RegistryWaiter = std::function<void(std::function<void(std::shared_ptr<const EngineRegistry>)>)>;
   // One run of the transcriber; blocking, on the coordinator's worker thread.
   using Transcribe = std::function<Expected<FileTranscript, FileTranscriptionFailure>(
       const FileTranscriptionRequest& request, const FileTranscriber::PieceFormatter& format,
       const DictationPriority& dictation, const FileTranscriber::EventSink& sink, std::stop_token stop)>;
 
   struct Dependencies {
+    // The registry built now (null before the first build).
     RequiredHook<std::shared_ptr<const EngineRegistry>()> currentEngineRegistry{
         "FileTranscriptionCoordinator::Dependencies.currentEngineRegistry"};
+    // Answers, on the main thread, with the registry once it is built (null when there is none).
     RequiredHook<void(std::function<void(std::shared_ptr<const EngineRegistry>)>)> awaitEngineRegistry{
         "FileTranscriptionCoordinator::Dependencies.awaitEngineRegistry"};
     // Whether a live dictation is under way; callable from any thread.
