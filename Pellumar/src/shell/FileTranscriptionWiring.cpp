@@ -41,6 +41,7 @@ void PellumarApplication::makeFileTranscriptionCoordinator() {
   dependencies.preferredLanguages = std::make_shared<platform::SystemPreferredLanguages>();
   dependencies.historyDirectory = TranscriptHistoryFolder::make(
       platform::XdgFileLocations(), RuntimeIdentity::policy(platform::mainBundleIdentifier(), {}));
+  dependencies.transcribe = FileTranscriptionCoordinator::onDeviceTranscriber();
   fileTranscriptions_ = std::make_unique<FileTranscriptionCoordinator>(std::move(dependencies));
   fileTranscriptions_->onStateChange = [self] {
     if (self) self->fileTranscriptionsChanged();

@@ -176,11 +176,15 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
   platform.textTarget = std::make_unique<DesktopTextTarget>(DesktopTextTarget::forThisDesktop());
   platform.audioPlayback = platform::createPulseAudioPlayback();
   platform.fileManager = platform::createFreedesktopFileManager();
-  engines.hardware = [] { return HardwareProfile::current(platform::LinuxHardwareInformation(), platform::XdgFileLocations()); };
+  engines.hardware = []() -> std::optional<HardwareProfile> {
+    return HardwareProfile::current(platform::LinuxHardwareInformation(), platform::XdgFileLocations());
+  };
+  engines.assembleRegistry = &SpeechEngineHost::installedEngines;
   engines.idleTimer = std::make_shared<MainLoopOneShotTimer>();
   engines.wallClockSeconds = [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; };
   platform.notifications = platform::makeFreedesktopNotifications();
   platform.fileManagerExecutable = QCoreApplication::applicationFilePath();
+  platform.commandLineToolPathCheck = [](const QString& folder) { return CommandLineToolInstaller::shellPathIncludes(folder); };
   return platform;
 }
 
@@ -218,9 +222,6 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   SpeechEngineHost::Callbacks engineCallbacks;
   engineCallbacks.isBusy = [self] { return self && self->state_->isBusy(); };
   engineCallbacks.isRecording = [self] { return self && self->recorder_->isCaptureRunning(); };
-  engineCallbacks.setPreparingSpeechEngine = [self](bool preparing) {
-    if (self) self->state_->setPreparingSpeechEngine(preparing);
-  };
   engineCallbacks.historyBookkeeping = [self] {
     return self ? self->historyBookkeeping() : std::optional<QFuture<void>>();
   };
@@ -230,6 +231,7 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   engineCallbacks.refreshEngineViews = [self] {
     if (self && self->modelManager_) self->modelManager_->refreshEngineSelection();
   };
+  // No local text model runs on this computer: the formatting has nothing to prewarm.
   engineCallbacks.prewarmFormatting = [] {};
   // The idle unload lets go of the word-check model with the engines.
   engineCallbacks.releaseTextModels = [self] {
@@ -241,7 +243,7 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   if (!models.defaults) models.defaults = identityDefaults_;
   makeWordCheck(models);
   if (!models.languages) models.languages = std::make_shared<platform::SystemPreferredLanguages>();
-  if (hardware) models.hardware = hardware();
+  if (auto profile = hardware()) models.hardware = *profile;
   modelManager_ = std::make_unique<ModelManagerViewModel>(
       std::move(models),
       ModelManagerViewModel::Callbacks{
@@ -322,9 +324,10 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   hooks.beginLongDictation = [self](LongDictationSpec spec, const ActiveDictationBehavior&) {
     if (!self) return;
     auto* recorder = self->recorder_.get();
-    self->longDictation_->beginLongDictation(
-        std::move(spec), {[recorder] { return recorder->newPauseBoundaries(); },
-                          [recorder](SampleRange range) { return recorder->samples(range); }});
+    LongDictationHost::PauseFeed feed;
+    feed.newPauseBoundaries = [recorder] { return recorder->newPauseBoundaries(); };
+    feed.samples = [recorder](SampleRange range) { return recorder->samples(range); };
+    self->longDictation_->beginLongDictation(std::move(spec), std::move(feed));
   };
   hooks.endLongDictation = [self] {
     if (self) self->longDictation_->endLongDictation();
@@ -392,6 +395,10 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
     };
     pipelineServices.refreshBenchmarks = [self] {
       if (self && self->modelManager_) self->modelManager_->refreshBenchmarks();
+    };
+    pipelineServices.overlayKind = [self]() -> std::optional<OverlayKind> {
+      auto* overlay = self && self->overlayWiring_ ? self->overlayWiring_->overlay() : nullptr;
+      return overlay ? std::optional(overlay->kind()) : std::nullopt;
     };
     pipeline_ = std::make_unique<DictationPipeline>(std::move(pipelineServices), std::move(platform.textTarget));
   }

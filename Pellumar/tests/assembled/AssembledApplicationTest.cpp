@@ -59,6 +59,7 @@
 #include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
 #include "pellumar/storage/preferences/AudioHistoryPreferences.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
+#include "pellumar/testing/InertHooks.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/LogCapture.h"
@@ -179,6 +180,8 @@ class AssembledApplicationTest : public ::testing::Test {
     engines.modelsDirectory = [] { return std::nullopt; };
     engines.idleTimer = std::make_shared<platform::FakeOneShotTimer>();
     engines.wallClockSeconds = [] { return 0.0; };
+    engines.hardware = [] { return HardwareProfile(0, 1, QString(), 0); };
+    engines.assembleRegistry = &SpeechEngineHost::installedEngines;
     if (engine == Engine::downloadable) {
       ASSERT_NO_FATAL_FAILURE(serveSentenceModel());
       engines.modelsDirectory = [] { return modelsFolder(); };
@@ -213,7 +216,10 @@ class AssembledApplicationTest : public ::testing::Test {
         return Expected<PellumarConfiguration, PellumarConfiguration::ConfigurationError>(
             unexpected(PellumarConfiguration::ConfigurationError::modelMissing()));
       };
-      engines.assembleRegistry = [speech = speech](const std::shared_ptr<WhisperSpeechEngine>&) {
+      // No Whisper model is found, so none is made.
+      pellumar::testing::setInert(engines.makeWhisper);
+      engines.assembleRegistry = [speech = speech](const std::shared_ptr<WhisperSpeechEngine>&,
+                                                   const EngineRegistryAssembly::Inputs&) -> std::optional<EngineRegistry> {
         return EngineRegistry(std::vector<EngineRegistry::Engine>{speech}, QStringList{speech->descriptor().id});
       };
     }
@@ -229,6 +235,8 @@ class AssembledApplicationTest : public ::testing::Test {
       return std::make_unique<MadeUpCheckRecorder>(capture, microphones);
     };
     edge.settings.microphoneCheck.devices = [this] { return microphones.devices(); };
+    // The test account's shell names none of the tool's folders.
+    edge.commandLineToolPathCheck = [](const QString&) { return false; };
     if (configureEdge) configureEdge(edge);
     app = std::make_unique<PellumarApplication>(std::move(edge));
     app->launch();
@@ -502,6 +510,31 @@ TEST_F(AssembledApplicationTest, AHandedOverRecordingIsTranscribedIntoATextFileN
   panel->selectFile(recording);
   QMetaObject::invokeMethod(panel, "accept", Qt::DirectConnection);
   EXPECT_TRUE(waitUntil([&] { return QFile::exists(QDir(folder).filePath(QStringLiteral("Interview 3.txt"))); }, longWaitMs));
+}
+
+// A recording's text goes through the clean-up of the formatting mode chosen for files, as the
+// application runs it: the fillers go, numbers are written as numbers and the sentence is cased and
+// closed, in the text file and the history entry, while the entry keeps the engine's raw words.
+TEST_F(AssembledApplicationTest, ATranscribedRecordingsTextIsCleanedUpAndWrittenInItsWrittenForms) {
+  const QString folder = home.filePath(QStringLiteral("Transcripts"));
+  FileTranscriptionPreferences::saveOutputFolder(QUrl::fromLocalFile(folder), *identity);
+  ASSERT_NO_FATAL_FAILURE(launch());
+  const QString heard = QStringLiteral("um we ship twenty five units on monday");
+  engineHears(heard);
+  const QString recording = home.filePath(QStringLiteral("Standup.wav"));
+  ASSERT_TRUE(QFile::copy(SpeechFixtures::shared().speechWav16k, recording));
+
+  app->transcribeRecordings({QUrl::fromLocalFile(recording)});
+  const QString text = QDir(folder).filePath(QStringLiteral("Standup.txt"));
+  const auto& files = *app->fileTranscriptions();
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(text) && !files.isWorking(); }, longWaitMs));
+  QFile saved(text);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QString formatted = QStringLiteral("We ship 25 units on Monday.");
+  EXPECT_EQ(QString::fromUtf8(saved.readAll()), formatted + QLatin1Char('\n'));
+  ASSERT_EQ(files.history().size(), 1u);
+  EXPECT_EQ(files.history().front().transcript.formattedText, formatted);
+  EXPECT_EQ(files.history().front().transcript.rawText, heard);
 }
 
 // The road of a file through the running application: the tool tip while it is worked on, the
@@ -1229,6 +1262,21 @@ TEST_F(AssembledApplicationTest, AnInvalidStoredShortcutIsReplacedAtStartWithANo
   EXPECT_EQ(standard->dataValue(HotKeyPreferences::dictationKey), HotKeyConfiguration::dictationDefault().toJson());
   EXPECT_FALSE(identity->contains(HotKeyPreferences::dictationKey));
   EXPECT_EQ(app->settingsViewModel().currentShortcut(), HotKeyConfiguration::dictationDefault());
+}
+
+// A dictation's model timing reaches the models page's benchmarks as soon as it is recorded, with
+// no refresh of the page.
+TEST_F(AssembledApplicationTest, ADictationsModelTimingReachesTheModelsPageBenchmarksAtOnce) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  // The page lists the catalogue's models: the engine answers as one of them.
+  ASSERT_FALSE(app->modelManager().whisperModels().empty());
+  const QString model = app->modelManager().whisperModels().front().id;
+  ASSERT_FALSE(app->modelManager().benchmarkSummaries().contains(model));
+  speech->scriptTranscription(platform::FakeSpeechEngine::resultFor(model, QStringLiteral("Timed words.")));
+  ASSERT_NO_FATAL_FAILURE(startDictation());
+  speak(spokenSentence());
+  finishDictation();
+  EXPECT_TRUE(app->modelManager().benchmarkSummaries().contains(model));
 }
 
 // What is chosen in the settings is what the running application and, after a restart, the tray

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <memory>
 
+#include "engine/support/NoModelEngines.h"
 #include "flow/commandline/CommandLineToolSection.h"
 #include "commandline/ToolCopies.h"
 #include "dictation/support/ScriptedDictationRecorder.h"
@@ -31,7 +32,7 @@ TEST(CommandLineToolSectionAssembled, TheSettingsWindowsSectionInstallsCopiesAnd
   platform.identityDefaults = std::make_shared<InMemorySettingsStore>();
   platform.recorder = std::make_unique<testing::ScriptedDictationRecorder>();
   platform.hotKeys = std::make_shared<platform::FakeGlobalHotKeys>();
-  platform.engines.defaults = platform.identityDefaults;
+  platform.engines = testing::noModelEngines(platform.identityDefaults);
   auto pasteboard = std::make_unique<pellumar::testing::FakePasteboard>();
   pellumar::testing::FakePasteboard& clipboard = *pasteboard;
   platform.textTarget = std::make_unique<DesktopTextTarget>(DesktopTextTarget::Backends{

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "engine/support/NoModelEngines.h"
 #include "dictation/support/ScriptedDictationRecorder.h"
 #include "flow/insertion/InsertionPreferences.h"
 #include "pellumar/app/shell/StatusItem.h"
@@ -76,7 +77,7 @@ TEST(LastDictationAfterRestart, CopyAndPasteTakeTheStoredDictationAndTheTrayCoun
   platform.recorder = std::make_unique<testing::ScriptedDictationRecorder>();
   platform.hotKeys = std::make_shared<platform::FakeGlobalHotKeys>();
   platform.openVault = [&previous] { return previous.open(); };
-  platform.engines.defaults = platform.identityDefaults;
+  platform.engines = testing::noModelEngines(platform.identityDefaults);
 
   auto pasteboard = std::make_unique<pellumar::testing::FakePasteboard>();
   auto windows = std::make_unique<pellumar::testing::FakeTargetWindow>();

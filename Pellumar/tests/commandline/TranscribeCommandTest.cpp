@@ -18,6 +18,7 @@
 #include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "pellumar/testing/fixtures/UnhurriedDecoding.h"
+#include "pellumar/testing/InertHooks.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
 #include "pellumar/testing/fixtures/TestCatalogue.h"
@@ -102,9 +103,15 @@ class TranscribeCommandTest : public ::testing::Test {
         whisper, {std::nullopt, LanguageProfile::english(), HardwareProfile(0, 1, QString(), 0)}));
     FileTranscriptionCoordinator::Dependencies services;
     services.currentEngineRegistry = [registry] { return registry; };
+    services.awaitEngineRegistry = [registry](std::function<void(std::shared_ptr<const EngineRegistry>)> answer) {
+      answer(registry);
+    };
+    services.isDictating = [] { return false; };
+    services.transcribe = FileTranscriptionCoordinator::onDeviceTranscriber();
     services.defaults = defaults;
     services.temporaryDirectory = home.path();
     FileTranscriptionCoordinator coordinator(std::move(services));
+    pellumar::testing::setInert(coordinator.onStateChange, coordinator.onJobFinished);
     coordinator.enqueue({QUrl::fromLocalFile(recording)});
     const QString saved = QDir(folder).filePath(QStringLiteral("speech.txt"));
     EXPECT_TRUE(waitUntil([&] { return QFile::exists(saved) && !coordinator.isWorking(); }, longWaitMs));

@@ -69,6 +69,10 @@ TEST_P(CompletionOutcomeTest, EndsWithThePhaseTheRecordAndTheRecordingOfItsCase)
   EXPECT_EQ(QFile::exists(recording), c.recordingKept);
   EXPECT_EQ(static_cast<int>(rig.archived.size()), c.bookkeepings);
   EXPECT_EQ(static_cast<int>(ModelBenchmarkStore::samples(rig.base.defaults).size()), c.benchmarkSamples);
+  EXPECT_EQ(rig.benchmarkRefreshes, c.benchmarkSamples) << "the models page re-reads every timing recorded";
+  // The live preview's partial writes still queued must not land after a kept record's final text.
+  const bool keepsFinalText = c.recordStatus && *c.recordStatus != DictationStatus::failed;
+  EXPECT_EQ(rig.partialStoreFinalizations, keepsFinalText ? 1 : 0);
   const auto& last = rig.state().lastDictation();
   EXPECT_EQ(last ? std::optional<QString>(last->text) : std::nullopt, c.lastDictationText);
   EXPECT_EQ(rig.enhancements, c.enhancements);

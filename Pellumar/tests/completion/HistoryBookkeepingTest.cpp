@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "completion/support/CompletionRig.h"
+#include "pellumar/testing/InertHooks.h"
 
 namespace pellumar::app {
 namespace {
@@ -22,12 +23,13 @@ TEST(HistoryBookkeepingTest, ThreeBookkeepingsRunOneAfterTheOtherInTheOrderTheyF
   };
   hooks.recordCorrectionUsage = [&](storage::DictationVault&, const std::vector<CorrectionUsage>& usages) {
     events.push_back(QStringLiteral("rules ") + usages.front().ruleID.toString());
-    return Status<storage::VaultError>(Done{});
   };
   hooks.recordDictionaryUsage = [&](storage::DictationVault&, const QString& text) {
     events.push_back(QStringLiteral("words ") + text);
-    return Status<storage::VaultError>(Done{});
   };
+  // Every recording here clears: nothing is marked failed.
+  pellumar::testing::setInert(hooks.retainsFailedAudio, hooks.now, hooks.scheduleRecoveryExpiry,
+                              hooks.dictationDataChanged);
   HistoryBookkeeping bookkeeping(rig.base.history, hooks);
   std::vector<QUuid> ids;
   std::vector<QUuid> rules;
@@ -79,12 +81,13 @@ TEST(HistoryBookkeepingTest, ARecordDeletedMeanwhileStillCountsItsUsageAndReArms
   hooks.dictationDataChanged = [&] { ++dataChanges; };
   hooks.recordCorrectionUsage = [&](storage::DictationVault&, const std::vector<CorrectionUsage>&) {
     ++counted;
-    return Status<storage::VaultError>(Done{});
   };
   hooks.recordDictionaryUsage = [&](storage::DictationVault&, const QString&) {
     ++counted;
-    return Status<storage::VaultError>(Done{});
   };
+  hooks.archiveRecordingIfEnabled = [](const QUuid&, std::function<void()> done) { done(); };
+  hooks.retainsFailedAudio = [] { return true; };
+  hooks.now = [&rig] { return rig.base.clock.now(); };
   HistoryBookkeeping bookkeeping(rig.base.history, hooks);
   const QUuid id = rig.beginRecord();
   ASSERT_TRUE(rig.vault().discard(id));

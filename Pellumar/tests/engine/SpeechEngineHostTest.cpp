@@ -5,6 +5,7 @@
 #include "pellumar/core/engine/EngineError.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
+#include "pellumar/testing/InertHooks.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeOneShotTimer.h"
 #include "pellumar/testing/fakes/FakeSpeechEngine.h"
@@ -27,10 +28,15 @@ class SpeechEngineHostTest : public ::testing::Test {
     dependencies.defaults = defaults;
     dependencies.modelsDirectory = [] { return std::nullopt; };
     dependencies.discoverWhisper = [this]() -> SpeechEngineHost::Discovery::result_type { return discovered; };
-    dependencies.assembleRegistry = [this](const std::shared_ptr<WhisperSpeechEngine>&) {
+    dependencies.assembleRegistry = [this](const std::shared_ptr<WhisperSpeechEngine>&,
+                                           const EngineRegistryAssembly::Inputs&) -> std::optional<EngineRegistry> {
       ++registriesBuilt;
       return EngineRegistry({engine}, {engine->descriptor().id});
     };
+    dependencies.makeWhisper = [](const PellumarConfiguration& configuration) {
+      return std::make_shared<WhisperSpeechEngine>(configuration);
+    };
+    dependencies.hardware = [] { return HardwareProfile(0, 1, QString(), 0); };
     dependencies.idleTimer = timer;
     dependencies.wallClockSeconds = [this] { return timer->now(); };
     SpeechEngineHost::Callbacks callbacks;
@@ -38,6 +44,7 @@ class SpeechEngineHostTest : public ::testing::Test {
     callbacks.isRecording = [this] { return recording; };
     callbacks.showError = [this](const QString& message, bool) { errors.append(message); };
     callbacks.prewarmFormatting = [this] { ++formattingPrewarms; };
+    pellumar::testing::setInert(callbacks.refreshEngineViews, callbacks.historyBookkeeping);
     callbacks.releaseTextModels = [this] {
       ++textModelReleases;
       return QtFuture::makeReadyFuture();

@@ -12,6 +12,7 @@
 
 #include "flow/filetranscription/FileTranscriptionCoordinator.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/testing/InertHooks.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeSpeechEngine.h"
 
@@ -138,6 +139,8 @@ struct CoordinatorRig {
     dependencies.transcribe = transcriber.function();
     dependencies.temporaryDirectory = root.path();
     coordinator = std::make_unique<FileTranscriptionCoordinator>(std::move(dependencies));
+    // A test that follows the list or the finished jobs sets its own.
+    pellumar::testing::setInert(coordinator->onStateChange, coordinator->onJobFinished);
     return *coordinator;
   }
 

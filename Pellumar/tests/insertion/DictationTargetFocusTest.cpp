@@ -19,7 +19,11 @@ constexpr qint64 editorProcess = 4242;
 constexpr qint64 quitProcess = 5151;
 
 DictationTargetFocus::ThisApplication application(bool active) {
-  return {ownProcess, [active] { return active; }, [](qint64 pid) { return pid != quitProcess; }};
+  DictationTargetFocus::ThisApplication application;
+  application.processIdentifier = ownProcess;
+  application.isActive = [active] { return active; };
+  application.isRunning = [](qint64 pid) { return pid != quitProcess; };
+  return application;
 }
 
 TEST(DictationTargetFocusTest, OnlyAnotherRunningProcessIsBroughtForwardAndThisApplicationInFrontForcesIt) {

@@ -9,6 +9,7 @@
 #include "pellumar/runtime/audio/AudioSampleLoader.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "pellumar/testing/fixtures/UnhurriedDecoding.h"
+#include "pellumar/testing/InertHooks.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeAudioCapture.h"
 #include "pellumar/testing/fakes/FakeOneShotTimer.h"
@@ -39,8 +40,16 @@ class LongDictationHostTest : public ::testing::Test {
           configuration, WhisperTranscriber::Dependencies{catalogue.lookup(), nullptr, nullptr, nullptr, nullptr,
                                                      pellumar::testing::unhurriedDecodeDeadline});
     };
+    dependencies.assembleRegistry = &SpeechEngineHost::installedEngines;
+    dependencies.hardware = [] { return HardwareProfile(0, 1, QString(), 0); };
     dependencies.idleTimer = std::make_shared<platform::FakeOneShotTimer>();
-    engines = std::make_unique<SpeechEngineHost>(dependencies, SpeechEngineHost::Callbacks{});
+    dependencies.wallClockSeconds = [] { return 0.0; };
+    // No dictation, history or screen around the engines here.
+    SpeechEngineHost::Callbacks callbacks;
+    pellumar::testing::setInert(callbacks.isBusy, callbacks.isRecording, callbacks.historyBookkeeping,
+                                callbacks.showError, callbacks.refreshEngineViews, callbacks.prewarmFormatting);
+    callbacks.releaseTextModels = [] { return QtFuture::makeReadyFuture(); };
+    engines = std::make_unique<SpeechEngineHost>(dependencies, callbacks);
     engines->configureEngines();
     pellumar::testing::waitForFinished(engines->configuration());
     ASSERT_NE(engines->whisperEngine(), nullptr);
@@ -112,8 +121,10 @@ TEST_F(LongDictationHostTest, ARecordingWithPausesIsDecodedInWindowsAndJoined) {
       return text;
     });
   };
-  host->beginLongDictation(*spec, {[&] { return recorder.newPauseBoundaries(); },
-                                   [&](SampleRange range) { return recorder.samples(range); }});
+  LongDictationHost::PauseFeed feed;
+  feed.newPauseBoundaries = [&] { return recorder.newPauseBoundaries(); };
+  feed.samples = [&](SampleRange range) { return recorder.samples(range); };
+  host->beginLongDictation(*spec, std::move(feed));
 
   // Delivered as a microphone would, a second at a time, with the feed running in between.
   for (std::size_t start = 0; start < recording.size(); start += 16000) {
@@ -157,7 +168,10 @@ TEST_F(LongDictationHostTest, ARecordingWithPausesIsDecodedInWindowsAndJoined) {
 TEST_F(LongDictationHostTest, EndingADictationCancelsItsSession) {
   auto spec = host->longDictationEngine({LanguageProfile::english(), {}, false, {}});
   ASSERT_TRUE(spec.has_value());
-  host->beginLongDictation(*spec, {[] { return std::vector<long long>{}; }, [](SampleRange) { return std::vector<float>{}; }});
+  LongDictationHost::PauseFeed feed;
+  feed.newPauseBoundaries = [] { return std::vector<long long>{}; };
+  pellumar::testing::setInert(feed.samples);
+  host->beginLongDictation(*spec, std::move(feed));
   auto session = host->session();
   EXPECT_TRUE(host->isFeeding());
   host->endLongDictation();

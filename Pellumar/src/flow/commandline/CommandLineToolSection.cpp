@@ -28,10 +28,9 @@ CommandLineToolSection::CommandLineToolSection(CommandLineToolInstaller installe
                                                PathCheck pathCheck, QObject* parent)
     : QObject(parent),
       installer_(std::move(installer)),
-      pasteboard_(pasteboard),
-      pathCheck_(pathCheck ? std::move(pathCheck) : PathCheck([](const QString& folder) {
-        return CommandLineToolInstaller::shellPathIncludes(folder);
-      })) {}
+      pasteboard_(pasteboard) {
+  pathCheck_ = std::move(pathCheck);
+}
 
 CommandLineToolSection::~CommandLineToolSection() {
   // Joins the threads: an operation under way ends before the section does.

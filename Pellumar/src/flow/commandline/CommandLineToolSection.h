@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "pellumar/core/base/RequiredHook.h"
 #include "flow/commandline/CommandLineToolInstaller.h"
 #include "pellumar/core/concurrency/SerialDispatchQueue.h"
 
@@ -49,6 +50,7 @@ class CommandLineToolSection final : public QObject {
   using Status = CommandLineToolInstaller::Status;
   using Location = CommandLineToolInstaller::Location;
   // Answers whether the shell's PATH names the folder; blocking, called off the main thread.
+  // The application gives CommandLineToolInstaller::shellPathIncludes.
   using PathCheck = std::function<bool(const QString& folder)>;
 
   // Action names for trigger().
@@ -58,7 +60,7 @@ class CommandLineToolSection final : public QObject {
   static inline const QString uninstallAction = QStringLiteral("uninstall");
 
   CommandLineToolSection(CommandLineToolInstaller installer, platform::Pasteboard* pasteboard,
-                         PathCheck pathCheck = {}, QObject* parent = nullptr);
+                         PathCheck pathCheck, QObject* parent = nullptr);
   ~CommandLineToolSection() override;
 
   const CommandLineToolInstaller& installer() const { return installer_; }
@@ -107,7 +109,7 @@ class CommandLineToolSection final : public QObject {
 
   CommandLineToolInstaller installer_;
   platform::Pasteboard* pasteboard_;
-  PathCheck pathCheck_;
+  RequiredHook<bool(const QString& folder)> pathCheck_{"CommandLineToolSection.pathCheck"};
   Status status_;
   bool isWorking_ = false;
   std::optional<QString> errorText_;

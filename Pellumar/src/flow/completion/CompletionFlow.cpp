@@ -6,6 +6,7 @@
 #include "flow/insertion/InsertionPreferences.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/catalog/ModelBenchmarkStore.h"
+#include "pellumar/core/learning/CorrectionLanguageScope.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 
 PELLUMAR_LOG_CATEGORY(completionLog, "Completion")
@@ -106,8 +107,7 @@ void CompletionFlow::complete(ProcessedTranscription processed, DictationRecorde
 
 void CompletionFlow::handleTranscriptionFailure(QString message, DictationRecorder::RecordedAudio recordedAudio,
                                                 std::optional<QUuid> historyID) {
-  if (failureHandler_) return failureHandler_(std::move(message), std::move(recordedAudio), historyID);
-  hooks_.showError(message, false);
+  failureHandler_(std::move(message), std::move(recordedAudio), historyID);
 }
 
 void CompletionFlow::completeNow(ProcessedTranscription processed, DictationRecorder::RecordedAudio recordedAudio,
@@ -276,8 +276,9 @@ void CompletionFlow::deliver(std::shared_ptr<Run> run) {
     });
     return;
   }
-  services_.review.hold(PendingReviewInsertion{text, hooks_.correctionScope(run->behavior), run->historyID,
-                                               run->shouldPersist, run->historySaveError, run->target});
+  const QString scope = CorrectionLanguageScopes::toString(CorrectionLanguageScopes::forProfile(run->behavior.languageProfile));
+  services_.review.hold(PendingReviewInsertion{text, scope, run->historyID, run->shouldPersist, run->historySaveError,
+                                               run->target});
   mark(run->behavior, Stage::reviewReady);
   finish(run);
 }
@@ -303,7 +304,6 @@ void CompletionFlow::endOnboardingTest(std::shared_ptr<Run> run) {
       services_.idleReset.schedule(successResetDelay());
     }
     hooks_.dictationDataChanged();
-    hooks_.refreshTodayUsagePill();
     finish(run);
   };
   // Nothing was inserted, whether the flow took the text or not: the record stays as stored,
@@ -317,7 +317,6 @@ void CompletionFlow::endEmpty(std::shared_ptr<Run> run) {
   auto outcome = [this, alive, run] {
     if (alive.expired()) return;
     hooks_.dictationDataChanged();
-    hooks_.refreshTodayUsagePill();
     if (run->hasPriorInsertion) {
       services_.state.setPhase(AppState::Phase::success());
       services_.idleReset.schedule(successResetDelay());

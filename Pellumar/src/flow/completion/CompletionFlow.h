@@ -45,7 +45,7 @@ class CompletionFlow final : public QObject, public DictationCompletionSink {
     SettingsStore& defaults;
   };
 
-  // Failures of decoding are another flow's; without a handler they are only shown.
+  // Failures of decoding are another flow's: the failure path keeps the recording for a retry.
   using FailureHandler = std::function<void(QString message, DictationRecorder::RecordedAudio recordedAudio,
                                             std::optional<QUuid> historyID)>;
 
@@ -90,7 +90,8 @@ class CompletionFlow final : public QObject, public DictationCompletionSink {
 
   Services services_;
   CompletionFlowHooks hooks_;
-  FailureHandler failureHandler_;
+  RequiredHook<void(QString message, DictationRecorder::RecordedAudio recordedAudio, std::optional<QUuid> historyID)>
+      failureHandler_{"CompletionFlow.failureHandler"};
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

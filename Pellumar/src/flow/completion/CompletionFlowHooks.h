@@ -9,62 +9,56 @@
 #include "flow/dictation/ActiveDictationBehavior.h"
 #include "flow/dictation/DictationTargetApplication.h"
 #include "flow/dictation/ProcessedTranscription.h"
-#include "pellumar/core/learning/CorrectionLanguageScope.h"
+#include "pellumar/core/base/RequiredHook.h"
 
 namespace pellumar::app {
 
 // What the completion of a dictation reads of, and tells, the rest of the application: the
-// dictation controller's fields, the formatting step, the screens and the first-run flow. Every
-// hook has a harmless default, so the flow works before everything around it exists.
+// dictation controller's fields, the formatting step, the screens and the first-run flow. The
+// assembly sets every one.
 struct CompletionFlowHooks {
   // The formatting step for the dictation's destination, tone and mode; answers on the main
   // thread with the transcription whose final text is formatted.
-  std::function<void(ProcessedTranscription, const ActiveDictationBehavior&, std::function<void(ProcessedTranscription)>)>
-      enhanceForMode = [](ProcessedTranscription processed, const ActiveDictationBehavior&,
-                          std::function<void(ProcessedTranscription)> done) { done(std::move(processed)); };
+  RequiredHook<void(ProcessedTranscription, const ActiveDictationBehavior&, std::function<void(ProcessedTranscription)>)>
+      enhanceForMode{"CompletionFlowHooks.enhanceForMode"};
   // The controller's error sink: error phase, then idle after a short while.
-  std::function<void(const QString& message, bool noSpeech)> showError = [](const QString&, bool) {};
+  RequiredHook<void(const QString& message, bool noSpeech)> showError{"CompletionFlowHooks.showError"};
   // Forgets the dictation's behaviour and its target application.
-  std::function<void()> resetActiveDictationBehavior = [] {};
-  std::function<std::optional<qint64>()> dictationTargetProcessIdentifier = [] { return std::optional<qint64>(); };
-  std::function<std::optional<QString>()> recordingDeviceName = [] { return std::optional<QString>(); };
+  RequiredHook<void()> resetActiveDictationBehavior{"CompletionFlowHooks.resetActiveDictationBehavior"};
+  RequiredHook<std::optional<qint64>()> dictationTargetProcessIdentifier{
+      "CompletionFlowHooks.dictationTargetProcessIdentifier"};
+  RequiredHook<std::optional<QString>()> recordingDeviceName{"CompletionFlowHooks.recordingDeviceName"};
   // The running application with a process identifier, for the last dictation's name.
-  std::function<std::optional<DictationTargetApplication>(qint64)> runningApplication = [](qint64) {
-    return std::optional<DictationTargetApplication>();
-  };
+  RequiredHook<std::optional<DictationTargetApplication>(qint64)> runningApplication{
+      "CompletionFlowHooks.runningApplication"};
   // No partial transcript stored during the live preview may overwrite the final one.
-  std::function<void()> finalizePartialStores = [] {};
+  RequiredHook<void()> finalizePartialStores{"CompletionFlowHooks.finalizePartialStores"};
 
   // Records in flight: begun while history was on but switched off since, and the one being
   // transcribed.
-  std::function<bool(const QUuid&)> isNonPersistent = [](const QUuid&) { return false; };
-  std::function<void(const QUuid&)> forgetNonPersistent = [](const QUuid&) {};
-  std::function<std::optional<QUuid>()> transcribingHistoryID = [] { return std::optional<QUuid>(); };
-  std::function<void()> clearTranscribingHistoryID = [] {};
+  RequiredHook<bool(const QUuid&)> isNonPersistent{"CompletionFlowHooks.isNonPersistent"};
+  RequiredHook<void(const QUuid&)> forgetNonPersistent{"CompletionFlowHooks.forgetNonPersistent"};
+  RequiredHook<std::optional<QUuid>()> transcribingHistoryID{"CompletionFlowHooks.transcribingHistoryID"};
+  RequiredHook<void()> clearTranscribingHistoryID{"CompletionFlowHooks.clearTranscribingHistoryID"};
 
   // The first-run flow's test dictation: the tag the recording carries, if it is one.
-  std::function<std::optional<QUuid>()> onboardingRecordingSessionID = [] { return std::optional<QUuid>(); };
-  std::function<void()> clearOnboardingRecordingSessionID = [] {};
+  RequiredHook<std::optional<QUuid>()> onboardingRecordingSessionID{"CompletionFlowHooks.onboardingRecordingSessionID"};
+  RequiredHook<void()> clearOnboardingRecordingSessionID{"CompletionFlowHooks.clearOnboardingRecordingSessionID"};
   // The test panel is visible and its session is this one.
-  std::function<bool(const QUuid&)> onboardingTestIsCurrent = [](const QUuid&) { return false; };
+  RequiredHook<bool(const QUuid&)> onboardingTestIsCurrent{"CompletionFlowHooks.onboardingTestIsCurrent"};
   // Hands the test's text over; true when the test took it.
-  std::function<bool(const QString& text, const QUuid& sessionID)> onboardingReceive = [](const QString&, const QUuid&) {
-    return false;
-  };
-  std::function<std::optional<QString>()> onboardingTestError = [] { return std::optional<QString>(); };
+  RequiredHook<bool(const QString& text, const QUuid& sessionID)> onboardingReceive{
+      "CompletionFlowHooks.onboardingReceive"};
+  RequiredHook<std::optional<QString>()> onboardingTestError{"CompletionFlowHooks.onboardingTestError"};
 
-  // Screens that follow the dictations.
-  std::function<void()> dictationDataChanged = [] {};
-  std::function<void()> refreshTodayUsagePill = [] {};
-  std::function<void()> refreshBenchmarks = [] {};
-  std::function<void()> scheduleRecoveryExpiry = [] {};
-  std::function<void(const QString& deviceName)> setLastQuietDevice = [](const QString&) {};
+  // Screens that follow the dictations (the tray's count of today's dictations among them).
+  RequiredHook<void()> dictationDataChanged{"CompletionFlowHooks.dictationDataChanged"};
+  // The model timing of the dictation was recorded: the models page re-reads its benchmarks.
+  RequiredHook<void()> refreshBenchmarks{"CompletionFlowHooks.refreshBenchmarks"};
+  RequiredHook<void()> scheduleRecoveryExpiry{"CompletionFlowHooks.scheduleRecoveryExpiry"};
+  RequiredHook<void(const QString& deviceName)> setLastQuietDevice{"CompletionFlowHooks.setLastQuietDevice"};
   // The overlay's presentation; none before the overlay is built.
-  std::function<std::optional<OverlayKind>()> overlayKind = [] { return std::optional<OverlayKind>(); };
-  // The language scope of the dictation's learned corrections, as its raw value.
-  std::function<QString(const ActiveDictationBehavior&)> correctionScope = [](const ActiveDictationBehavior& behavior) {
-    return CorrectionLanguageScopes::toString(CorrectionLanguageScopes::forProfile(behavior.languageProfile));
-  };
+  RequiredHook<std::optional<OverlayKind>()> overlayKind{"CompletionFlowHooks.overlayKind"};
 };
 
 }  // namespace pellumar::app

@@ -3,10 +3,12 @@
 namespace pellumar::app {
 
 DictationIdleReset::DictationIdleReset(AppState& state, DictationClock& clock, std::function<void()> armModelIdleUnload)
-    : state_(state), clock_(clock), armModelIdleUnload_(std::move(armModelIdleUnload)) {}
+    : state_(state), clock_(clock) {
+  armModelIdleUnload_ = std::move(armModelIdleUnload);
+}
 
 void DictationIdleReset::schedule(double seconds) {
-  if (armModelIdleUnload_) armModelIdleUnload_();
+  armModelIdleUnload_();
   pending_.reset();
   const AppState::Phase endedPhase = state_.phase();
   std::weak_ptr<bool> alive = alive_;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "pellumar/core/base/RequiredHook.h"
 #include "shell/app/AppState.h"
 #include "flow/dictation/DictationClock.h"
 
@@ -25,7 +26,7 @@ class DictationIdleReset {
  private:
   AppState& state_;
   DictationClock& clock_;
-  std::function<void()> armModelIdleUnload_;
+  RequiredHook<void()> armModelIdleUnload_{"DictationIdleReset.armModelIdleUnload"};
   std::unique_ptr<DictationClock::Scheduled> pending_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -72,8 +72,8 @@ void HistoryBookkeeping::settle(const Job& job, std::function<void()> then) {
                       qUtf8Printable(storage::describe(marked.error())));
           }
         }
-        (void)recordCorrectionUsage(vault, job.correctionUsages);
-        (void)recordDictionaryUsage(vault, job.finalTranscript);
+        recordCorrectionUsage(vault, job.correctionUsages);
+        recordDictionaryUsage(vault, job.finalTranscript);
         return failed;
       },
       [this, alive, then = std::move(then)](bool clearFailed) {

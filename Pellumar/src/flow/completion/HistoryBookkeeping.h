@@ -15,6 +15,7 @@
 #include "flow/dictation/DictationHistoryAccess.h"
 #include "flow/dictation/ProcessedTranscription.h"
 #include "pellumar/core/base/Expected.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/storage/vault/DictationVault.h"
 
 namespace pellumar::app {
@@ -32,21 +33,20 @@ class HistoryBookkeeping final : public QObject {
   struct Hooks {
     // Copies the record's recording into the audio history when that is on and the store is
     // open, then keeps the archive within its budgets; `done` runs on the main thread.
-    std::function<void(const QUuid& historyID, std::function<void()> done)> archiveRecordingIfEnabled =
-        [](const QUuid&, std::function<void()> done) { done(); };
-    // Counting for learning, on the store's queue; a failure only means this dictation is not counted.
-    std::function<Status<storage::VaultError>(storage::DictationVault&, const std::vector<CorrectionUsage>&)>
-        recordCorrectionUsage = [](storage::DictationVault&, const std::vector<CorrectionUsage>&) {
-          return Status<storage::VaultError>(Done{});
-        };
-    std::function<Status<storage::VaultError>(storage::DictationVault&, const QString& finalTranscript)>
-        recordDictionaryUsage = [](storage::DictationVault&, const QString&) {
-          return Status<storage::VaultError>(Done{});
-        };
-    std::function<bool()> retainsFailedAudio = [] { return true; };
-    std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
-    std::function<void()> scheduleRecoveryExpiry = [] {};
-    std::function<void()> dictationDataChanged = [] {};
+    RequiredHook<void(const QUuid& historyID, std::function<void()> done)> archiveRecordingIfEnabled{
+        "HistoryBookkeeping::Hooks.archiveRecordingIfEnabled"};
+    // Counting for learning, on the store's queue; a failure only means this dictation is not
+    // counted, so nothing comes back.
+    RequiredHook<void(storage::DictationVault&, const std::vector<CorrectionUsage>&)> recordCorrectionUsage{
+        "HistoryBookkeeping::Hooks.recordCorrectionUsage"};
+    RequiredHook<void(storage::DictationVault&, const QString& finalTranscript)> recordDictionaryUsage{
+        "HistoryBookkeeping::Hooks.recordDictionaryUsage"};
+    // Whether a record whose recording could not be cleared keeps its audio as failed.
+    RequiredHook<bool()> retainsFailedAudio{"HistoryBookkeeping::Hooks.retainsFailedAudio"};
+    // When a record that failed here is marked so.
+    RequiredHook<QDateTime()> now{"HistoryBookkeeping::Hooks.now"};
+    RequiredHook<void()> scheduleRecoveryExpiry{"HistoryBookkeeping::Hooks.scheduleRecoveryExpiry"};
+    RequiredHook<void()> dictationDataChanged{"HistoryBookkeeping::Hooks.dictationDataChanged"};
   };
 
   HistoryBookkeeping(DictationHistoryAccess& history, Hooks hooks, QObject* parent = nullptr);

@@ -78,7 +78,7 @@ void PastedSpellingWatcher::poll() {
   if (!heard) return;
   const QString spelling = pasted->trimmed();
   stop();
-  if (onMatch_) onMatch_(*heard, spelling);
+  onMatch_(*heard, spelling);
 }
 
 }  // namespace pellumar::app

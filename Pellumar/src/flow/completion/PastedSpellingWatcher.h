@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "pellumar/core/base/RequiredHook.h"
 #include "flow/dictation/DictationClock.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
 
@@ -46,7 +47,7 @@ class PastedSpellingWatcher {
   qint64 baseline_ = 0;
   QString inserted_;
   QDateTime deadline_;
-  Match onMatch_;
+  RequiredHook<void(const QString& heardWords, const QString& spelling)> onMatch_{"PastedSpellingWatcher.onMatch"};
 };
 
 }  // namespace pellumar::app

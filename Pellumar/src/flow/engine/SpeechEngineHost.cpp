@@ -31,6 +31,11 @@ bool skipsPreviewPreparation(const SpeechEngine* main, const SpeechEngine& previ
 
 }  // namespace
 
+std::optional<EngineRegistry> SpeechEngineHost::installedEngines(const std::shared_ptr<WhisperSpeechEngine>& whisper,
+                                                                const EngineRegistryAssembly::Inputs& inputs) {
+  return EngineRegistryAssembly::makeEngineRegistry(whisper, inputs);
+}
+
 double SpeechEngineHost::idleSecondsAfterWarmUp(MemoryMode mode) {
   return std::max(30.0, MemoryModes::idleUnloadSeconds(mode));
 }
@@ -61,8 +66,7 @@ QFuture<void> SpeechEngineHost::configuration() const {
 }
 
 void SpeechEngineHost::runConfiguration() {
-  std::optional<QFuture<void>> bookkeeping;
-  if (callbacks_.historyBookkeeping) bookkeeping = callbacks_.historyBookkeeping();
+  std::optional<QFuture<void>> bookkeeping = callbacks_.historyBookkeeping();
   auto afterBookkeeping = [this] {
     if (!warmUp_) return releaseThenDiscover();
     auto previous = std::exchange(warmUp_, nullptr);
@@ -99,7 +103,7 @@ void SpeechEngineHost::discover() {
   promise->start();
   auto found = promise->future();
   QThreadPool::globalInstance()->start([promise, discoverWhisper = dependencies_.discoverWhisper] {
-    promise->addResult(discoverWhisper ? discoverWhisper() : Discovered(unexpected(ConfigurationError::modelMissing())));
+    promise->addResult(discoverWhisper().value_or(Discovered(unexpected(ConfigurationError::modelMissing()))));
     promise->finish();
   });
   found.then(this, [this](const Discovered& result) {
@@ -110,8 +114,7 @@ void SpeechEngineHost::discover() {
 
 void SpeechEngineHost::applyDiscovery(const Discovered& found) {
   if (found.hasValue()) {
-    whisper_ = dependencies_.makeWhisper ? dependencies_.makeWhisper(found.value())
-                                         : std::make_shared<WhisperSpeechEngine>(found.value());
+    whisper_ = dependencies_.makeWhisper(found.value());
     registry_ = makeEngineRegistry(whisper_);
     warmUpEngines();
     return;
@@ -124,23 +127,23 @@ void SpeechEngineHost::applyDiscovery(const Discovered& found) {
     return;
   }
   // A model that failed its check is not used, and the registry in place stays.
-  if (callbacks_.showError) callbacks_.showError(error.description(), false);
+  callbacks_.showError(error.description(), false);
 }
 
 void SpeechEngineHost::finishConfiguration() {
-  if (callbacks_.refreshEngineViews) callbacks_.refreshEngineViews();
+  callbacks_.refreshEngineViews();
   auto finished = std::exchange(configuration_, nullptr);
   if (finished) finished->done.finish();
 }
 
 EngineRegistry SpeechEngineHost::makeEngineRegistry(const std::shared_ptr<WhisperSpeechEngine>& whisper) const {
-  if (dependencies_.assembleRegistry) return dependencies_.assembleRegistry(whisper);
   EngineRegistryAssembly::Inputs inputs{
-      dependencies_.modelsDirectory ? dependencies_.modelsDirectory() : std::nullopt,
+      dependencies_.modelsDirectory(),
       LanguagePreferences::load(*dependencies_.defaults),
-      dependencies_.hardware ? dependencies_.hardware() : HardwareProfile(0, 1, QString(), 0),
+      dependencies_.hardware().value_or(HardwareProfile(0, 1, QString(), 0)),
   };
-  return EngineRegistryAssembly::makeEngineRegistry(whisper, inputs);
+  auto assembled = dependencies_.assembleRegistry(whisper, inputs);
+  return assembled ? std::move(*assembled) : EngineRegistry({}, {});
 }
 
 void SpeechEngineHost::adoptWhisperEngine(std::shared_ptr<WhisperSpeechEngine> whisper) {
@@ -206,10 +209,10 @@ void SpeechEngineHost::prepareMainEngine(const std::shared_ptr<Task>& task, cons
 }
 
 void SpeechEngineHost::prewarmFormattingIfDue() {
-  const double now = dependencies_.wallClockSeconds ? dependencies_.wallClockSeconds() : 0;
+  const double now = dependencies_.wallClockSeconds();
   if (lastFormattingPrewarm_ && now - *lastFormattingPrewarm_ <= formattingPrewarmIntervalSeconds) return;
   lastFormattingPrewarm_ = now;
-  if (callbacks_.prewarmFormatting) callbacks_.prewarmFormatting();
+  callbacks_.prewarmFormatting();
 }
 
 // ---- Idle unload ----
@@ -227,11 +230,10 @@ void SpeechEngineHost::scheduleIdleUnloadAfterDictation() {
 }
 
 void SpeechEngineHost::releaseIdleModels() {
-  const bool busy = (callbacks_.isBusy && callbacks_.isBusy()) || (callbacks_.isRecording && callbacks_.isRecording()) ||
-                    decodes_->count() > 0;
+  const bool busy = callbacks_.isBusy() || callbacks_.isRecording() || decodes_->count() > 0;
   if (busy) return scheduleModelIdleUnload(busyRetrySeconds);
   auto releaseText = [this] {
-    if (callbacks_.releaseTextModels) callbacks_.releaseTextModels();
+    callbacks_.releaseTextModels();
   };
   if (!registry_) return releaseText();
   registry_->releaseAll().then(this, releaseText);

@@ -58,13 +58,6 @@ FileTranscriptionCoordinator::FileTranscriptionCoordinator(Dependencies dependen
       engineID_(FileTranscriptionPreferences::loadEngineID(*dependencies_.defaults)),
       language_(FileTranscriptionPreferences::loadLanguage(*dependencies_.defaults)),
       formattingMode_(FileTranscriptionPreferences::loadFormattingMode(*dependencies_.defaults)) {
-  if (!dependencies_.transcribe) {
-    dependencies_.transcribe = [](const FileTranscriptionRequest& request, const FileTranscriber::PieceFormatter& format,
-                                  const DictationPriority& dictation, const FileTranscriber::EventSink& sink,
-                                  std::stop_token stop) {
-      return FileTranscriber::transcribe(request, format, dictation, sink, std::move(stop));
-    };
-  }
   if (dependencies_.temporaryDirectory.isEmpty()) dependencies_.temporaryDirectory = QDir::tempPath();
   const auto folder = FileTranscriptionPreferences::loadOutputFolder(*dependencies_.defaults);
   // A folder URL ends in "/"; the messages name the folder by its last component.
@@ -79,6 +72,15 @@ FileTranscriptFormatter FileTranscriptionCoordinator::pieceFormatter(const Speec
   // rules of the chosen mode.
   return FileTranscriptFormatter(mode, language.inputLanguageCode, nullptr, nullptr,
                                  EngineFamilies::writesPlainWords(engine.descriptor().family));
+}
+
+FileTranscriptionCoordinator::Transcribe FileTranscriptionCoordinator::onDeviceTranscriber() {
+  return [](const FileTranscriptionRequest& request, const FileTranscriber::PieceFormatter& format,
+            const DictationPriority& dictation, const FileTranscriber::EventSink& sink, std::stop_token stop) {
+    return FileTranscriber::transcribe(request, format, dictation, sink, std::move(stop), std::nullopt,
+                                       FileTranscriber::CheckpointSaver(), FileTranscriber::ResultTransform(),
+                                       FileTranscriber::PieceRewrite());
+  };
 }
 
 QString FileTranscriptionCoordinator::noEngineMessage(const LanguageProfile& language) {
@@ -158,7 +160,7 @@ std::optional<double> FileTranscriptionCoordinator::activeProgress() const {
 
 QString FileTranscriptionCoordinator::engineDisplayName(const QString& engineID) const {
   const QString canonical = EngineIdentifiers::canonical(engineID);
-  const auto registry = dependencies_.currentEngineRegistry ? dependencies_.currentEngineRegistry() : nullptr;
+  const auto registry = dependencies_.currentEngineRegistry();
   if (registry) {
     for (const auto& engine : registry->engines()) {
       const auto descriptor = engine->descriptor();
@@ -169,7 +171,7 @@ QString FileTranscriptionCoordinator::engineDisplayName(const QString& engineID)
 }
 
 std::vector<EngineDescriptor> FileTranscriptionCoordinator::availableEngines() const {
-  const auto registry = dependencies_.currentEngineRegistry ? dependencies_.currentEngineRegistry() : nullptr;
+  const auto registry = dependencies_.currentEngineRegistry();
   if (!registry) return {};
   const PreferredLanguages& languages = dependencies_.preferredLanguages ? *dependencies_.preferredLanguages : noLanguages();
   std::vector<EngineDescriptor> available;
@@ -191,7 +193,7 @@ void FileTranscriptionCoordinator::changed(Job& job, const std::function<void(Jo
 
 void FileTranscriptionCoordinator::jobsDidChange() {
   emit jobsChanged();
-  if (onStateChange) onStateChange();
+  onStateChange();
 }
 
 void FileTranscriptionCoordinator::setErrorMessage(std::optional<QString> message) {
@@ -260,7 +262,7 @@ void FileTranscriptionCoordinator::finishDrain() {
 }
 
 bool FileTranscriptionCoordinator::isDictationEngine(const SpeechEngine& engine) const {
-  const auto registry = dependencies_.currentEngineRegistry ? dependencies_.currentEngineRegistry() : nullptr;
+  const auto registry = dependencies_.currentEngineRegistry();
   if (!registry) return false;
   const QString id = engine.descriptor().id;
   const SettingsStore& defaults = *dependencies_.defaults;
@@ -295,11 +297,7 @@ void FileTranscriptionCoordinator::run(const QUuid& jobID) {
   const auto answer = [self, jobID, language, mode](std::shared_ptr<const EngineRegistry> registry) {
     if (self) self->runWith(jobID, registry, language, mode);
   };
-  if (dependencies_.awaitEngineRegistry) {
-    dependencies_.awaitEngineRegistry(answer);
-  } else {
-    answer(dependencies_.currentEngineRegistry ? dependencies_.currentEngineRegistry() : nullptr);
-  }
+  dependencies_.awaitEngineRegistry(answer);
 }
 
 void FileTranscriptionCoordinator::runWith(const QUuid& jobID, const std::shared_ptr<const EngineRegistry>& registry,
@@ -335,8 +333,7 @@ void FileTranscriptionCoordinator::runWith(const QUuid& jobID, const std::shared
     const auto sink = [this, jobID](const FileTranscriptionEvent& event) {
       QMetaObject::invokeMethod(this, [this, jobID, event] { handle(event, jobID); }, Qt::QueuedConnection);
     };
-    const DictationPriority dictation{isDictating ? isDictating : std::function<bool()>([] { return false; }),
-                                      dictationPollSeconds};
+    const DictationPriority dictation{[&isDictating] { return isDictating(); }, dictationPollSeconds};
     const auto outcome = transcribe(
         request, [&formatter](const FileTranscriptPiece& piece, std::stop_token stopped) { return formatter.format(piece, stopped); },
         dictation, sink, stop.get_token());
@@ -347,15 +344,17 @@ void FileTranscriptionCoordinator::runWith(const QUuid& jobID, const std::shared
 }
 
 void FileTranscriptionCoordinator::runEnded(const QUuid& jobID, const EngineRegistry::Engine& engine,
-                                            const Expected<FileTranscript, FileTranscriptionFailure>& outcome, bool stopped) {
+                                            const std::optional<Expected<FileTranscript, FileTranscriptionFailure>>& outcome,
+                                            bool stopped) {
   if (runningJob_ && runningJob_->id == jobID) runningJob_.reset();
-  if (Job* found = job(jobID); found && found->status.kind == Job::Status::Kind::running) {
-    if (stopped || (!outcome && isCancellation(outcome.error()))) {
+  // No outcome at all (an unset transcriber) leaves the job running, and the check below fails it.
+  if (Job* found = job(jobID); found && found->status.kind == Job::Status::Kind::running && (stopped || outcome)) {
+    if (stopped || (!*outcome && isCancellation(outcome->error()))) {
       changed(*found, [](Job& job) { job.status = Job::Status::cancelled(); });
-    } else if (outcome) {
-      handle(FileTranscriptionEvents::Finished{*outcome}, jobID);
+    } else if (*outcome) {
+      handle(FileTranscriptionEvents::Finished{**outcome}, jobID);
     } else {
-      fail(jobID, describe(outcome.error()));
+      fail(jobID, describe(outcome->error()));
     }
   }
   if (isStillRunning(jobID)) fail(jobID, tr("The transcription stopped before it finished."));
@@ -389,7 +388,7 @@ void FileTranscriptionCoordinator::handle(const FileTranscriptionEvent& event, c
                    if (Job* still = job(jobID)) {
                      changed(*still, [&](Job& job) { job.status = Job::Status::finished(finished.transcript.id); });
                    }
-                   if (onJobFinished) onJobFinished(finished.transcript);
+                   onJobFinished(finished.transcript);
                  },
              },
              event);

@@ -13,6 +13,7 @@
 
 #include "flow/filetranscription/FileTranscriptionJob.h"
 #include "flow/filetranscription/SavedTranscript.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/concurrency/SerialDispatchQueue.h"
 #include "pellumar/core/engine/EngineRegistry.h"
 #include "pellumar/core/filetranscript/FileTranscript.h"
@@ -33,26 +34,31 @@ class FileTranscriptionCoordinator final : public QObject {
   Q_OBJECT
  public:
   using Job = FileTranscriptionJob;
-  using RegistrySource = std::function<std::shared_ptr<const EngineRegistry>()>;
-  // Answers, on the main thread, with the registry once it is built (null when there is none).
-  using RegistryWaiter = std::function<void(std::function<void(std::shared_ptr<const EngineRegistry>)>)>;
   // One run of the transcriber; blocking, on the coordinator's worker thread.
   using Transcribe = std::function<Expected<FileTranscript, FileTranscriptionFailure>(
       const FileTranscriptionRequest& request, const FileTranscriber::PieceFormatter& format,
       const DictationPriority& dictation, const FileTranscriber::EventSink& sink, std::stop_token stop)>;
 
   struct Dependencies {
-    RegistrySource currentEngineRegistry;
-    RegistryWaiter awaitEngineRegistry;
+    // The registry built now (null before the first build).
+    RequiredHook<std::shared_ptr<const EngineRegistry>()> currentEngineRegistry{
+        "FileTranscriptionCoordinator::Dependencies.currentEngineRegistry"};
+    // Answers, on the main thread, with the registry once it is built (null when there is none).
+    RequiredHook<void(std::function<void(std::shared_ptr<const EngineRegistry>)>)> awaitEngineRegistry{
+        "FileTranscriptionCoordinator::Dependencies.awaitEngineRegistry"};
     // Whether a live dictation is under way; callable from any thread.
-    std::function<bool()> isDictating;
+    RequiredHook<bool()> isDictating{"FileTranscriptionCoordinator::Dependencies.isDictating"};
     // The running identity's settings: the four file-transcription choices, read once here, and
     // the dictation language and engine choices, read whenever they are needed.
     std::shared_ptr<SettingsStore> defaults;
     // The history folder (TranscriptHistoryFolder::make); nothing keeps the history in memory only.
     std::optional<QString> historyDirectory;
-    // The file transcriber itself unless a test gives another.
-    Transcribe transcribe;
+    // The file transcriber: onDeviceTranscriber() in the application, a stand-in in a test. It
+    // always answers; nothing comes only from a transcriber nobody set, and fails the job.
+    RequiredHook<std::optional<Expected<FileTranscript, FileTranscriptionFailure>>(
+        const FileTranscriptionRequest& request, const FileTranscriber::PieceFormatter& format,
+        const DictationPriority& dictation, const FileTranscriber::EventSink& sink, std::stop_token stop)>
+        transcribe{"FileTranscriptionCoordinator::Dependencies.transcribe"};
     // Where runs make their scratch folders; the system's temporary folder when empty.
     QString temporaryDirectory;
     // The user's languages, for the engines' availability; none answers as a desktop without any.
@@ -65,6 +71,11 @@ class FileTranscriptionCoordinator final : public QObject {
   // What formats a run's pieces with `engine` in `mode`; the command-line program's runs too.
   static FileTranscriptFormatter pieceFormatter(const SpeechEngine& engine, const LanguageProfile& language,
                                                 TranscriptFormattingMode mode);
+  // The file transcriber as the application runs it: with the run's piece formatter and dictation
+  // priority, never resuming or saving a checkpoint, and with no transform or rewrite of the
+  // engine's results (those serve other callers of the transcriber). The formatter is what gives a
+  // recording's text the clean-up and written forms of the chosen formatting mode.
+  static Transcribe onDeviceTranscriber();
   // Why a run could not start: no on-device engine is ready for the language.
   static QString noEngineMessage(const LanguageProfile& language);
 
@@ -115,8 +126,8 @@ class FileTranscriptionCoordinator final : public QObject {
   void eraseAll();
 
   // Called after every change of the job list, and after a job finished and was saved.
-  std::function<void()> onStateChange;
-  std::function<void(const FileTranscript&)> onJobFinished;
+  RequiredHook<void()> onStateChange{"FileTranscriptionCoordinator.onStateChange"};
+  RequiredHook<void(const FileTranscript&)> onJobFinished{"FileTranscriptionCoordinator.onJobFinished"};
 
  signals:
   void jobsChanged();
@@ -139,7 +150,7 @@ class FileTranscriptionCoordinator final : public QObject {
   void runWith(const QUuid& jobID, const std::shared_ptr<const EngineRegistry>& registry, const LanguageProfile& language,
                TranscriptFormattingMode mode);
   void runEnded(const QUuid& jobID, const EngineRegistry::Engine& engine,
-                const Expected<FileTranscript, FileTranscriptionFailure>& outcome, bool stopped);
+                const std::optional<Expected<FileTranscript, FileTranscriptionFailure>>& outcome, bool stopped);
   void finishRun(const EngineRegistry::Engine& engine);
   void handle(const FileTranscriptionEvent& event, const QUuid& jobID);
   void fail(const QUuid& jobID, const QString& message);

@@ -12,10 +12,11 @@ constexpr double hourThresholdSeconds = 3600;
 
 FileTranscriptionNotifier::FileTranscriptionNotifier(platform::DesktopNotifications& notifications,
                                                      std::function<void()> openTranscripts, QObject* parent)
-    : QObject(parent), notifications_(notifications), openTranscripts_(std::move(openTranscripts)) {
+    : QObject(parent), notifications_(notifications) {
+  openTranscripts_ = std::move(openTranscripts);
   connect(&notifications_, &platform::DesktopNotifications::noticeClicked, this,
           [this](const QString&, const QString& clickedCategory) {
-            if (clickedCategory == category && openTranscripts_) openTranscripts_();
+            if (clickedCategory == category) openTranscripts_();
           });
 }
 

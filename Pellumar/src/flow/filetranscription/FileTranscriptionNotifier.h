@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/filetranscript/FileTranscript.h"
 #include "pellumar/platform/notifications/DesktopNotifications.h"
 
@@ -31,7 +32,7 @@ class FileTranscriptionNotifier final : public QObject {
 
  private:
   platform::DesktopNotifications& notifications_;
-  std::function<void()> openTranscripts_;
+  RequiredHook<void()> openTranscripts_{"FileTranscriptionNotifier.openTranscripts"};
 };
 
 }  // namespace pellumar::app

@@ -163,7 +163,6 @@ void DictationInsertion::announce(const std::shared_ptr<Insertion>& insertion, s
     hooks_.showSuccess();
   }
   hooks_.dictationDataChanged();
-  hooks_.refreshTodayUsagePill();
   if (insertion->done) insertion->done();
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/platform/insertion/TargetWindow.h"
 
 namespace pellumar::app::DictationTargetFocus {
@@ -12,9 +13,9 @@ namespace pellumar::app::DictationTargetFocus {
 struct ThisApplication {
   qint64 processIdentifier = 0;
   // This application is active, or one of its windows (the settings window) has the keyboard.
-  std::function<bool()> isActive = [] { return false; };
+  RequiredHook<bool()> isActive{"DictationTargetFocus::ThisApplication.isActive"};
   // A process that still has a window to bring forward.
-  std::function<bool(qint64 processIdentifier)> isRunning = [](qint64) { return true; };
+  RequiredHook<bool(qint64 processIdentifier)> isRunning{"DictationTargetFocus::ThisApplication.isRunning"};
 
   // This process under Qt, with `windows` (which must outlive it) telling running targets.
   static ThisApplication ofThisProcess(platform::TargetWindow& windows);

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "shell/app/AppState.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "flow/dictation/DictationHistoryAccess.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
@@ -28,10 +29,13 @@ class LastDictationActions final : public QObject {
     SettingsStore& defaults;
   };
   struct Hooks {
-    std::function<bool()> isCaptureRunning = [] { return false; };
-    std::function<void(const QString& message)> showNotice = [](const QString&) {};
-    std::function<void()> showSuccess = [] {};
-    std::function<QString()> secureInputAdvice = [] { return QString(); };
+    // The recorder's capture session runs.
+    RequiredHook<bool()> isCaptureRunning{"LastDictationActions::Hooks.isCaptureRunning"};
+    // The error phase with a notice, and the success phase with its reset.
+    RequiredHook<void(const QString& message)> showNotice{"LastDictationActions::Hooks.showNotice"};
+    RequiredHook<void()> showSuccess{"LastDictationActions::Hooks.showSuccess"};
+    // Why a paste was blocked by secure input.
+    RequiredHook<QString()> secureInputAdvice{"LastDictationActions::Hooks.secureInputAdvice"};
   };
 
   LastDictationActions(Services services, Hooks hooks, QObject* parent = nullptr);

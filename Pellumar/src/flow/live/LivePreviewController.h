@@ -18,6 +18,7 @@
 #include "flow/dictation/DictationTextTarget.h"
 #include "flow/dictation/LivePreviewFallback.h"
 #include "flow/dictation/ProcessedTranscription.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/engine/LiveTranscriptionStream.h"
 #include "pellumar/core/engine/SpeechEngine.h"
 #include "pellumar/core/language/LanguageRecognizer.h"
@@ -50,9 +51,9 @@ class LivePreviewController final : public QObject {
 
   struct Hooks {
     // A record that must not keep anything (history was switched off during the dictation).
-    std::function<bool(const QUuid&)> isNonPersistent = [](const QUuid&) { return false; };
+    RequiredHook<bool(const QUuid&)> isNonPersistent{"LivePreviewController::Hooks.isNonPersistent"};
     // Tells the language of a dictation in "auto" for the refinement; may answer null.
-    std::function<const LanguageRecognizer*()> recognizer = [] { return static_cast<const LanguageRecognizer*>(nullptr); };
+    RequiredHook<const LanguageRecognizer*()> recognizer{"LivePreviewController::Hooks.recognizer"};
     // Where an engine that decodes only files gets its temporary file (the run-time folder when empty).
     QString temporaryParentFolder;
   };
@@ -71,6 +72,9 @@ class LivePreviewController final : public QObject {
   void stopLivePreviewScheduling(bool invalidatePending);
   // One tick; the timer calls it every 0.1 s.
   void refreshLivePreview();
+  // The dictation's record is being finalised: partial writes still queued are void, so that
+  // none lands after the final text.
+  void finalizePartialStores() { finalizedPartialStoreSequence_ = partialStoreSequence_; }
   // Quitting only stops the timer.
   void invalidateTimer() { timer_.reset(); }
 

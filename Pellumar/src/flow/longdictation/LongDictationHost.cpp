@@ -58,7 +58,7 @@ void LongDictationHost::beginLongDictation(LongDictationSpec spec, PauseFeed fee
                                            LongDictationSession::PolishAhead polishAhead) {
   if (session_) session_->cancel();
   session_ = std::make_shared<LongDictationSession>(std::move(spec), std::move(polishAhead));
-  feed_ = std::move(feed);
+  feed_.emplace(std::move(feed));
   timer_.start();
 }
 
@@ -66,19 +66,22 @@ void LongDictationHost::endLongDictation() {
   timer_.stop();
   if (session_) session_->cancel();
   session_.reset();
-  feed_ = {};
+  feed_.reset();
 }
 
 std::shared_ptr<LongDictationSession> LongDictationHost::takeForFinish() {
   timer_.stop();
   tick();
-  feed_ = {};
+  feed_.reset();
   return std::exchange(session_, nullptr);
 }
 
 void LongDictationHost::tick() {
-  if (!session_ || !feed_.newPauseBoundaries) return;
-  for (long long boundary : feed_.newPauseBoundaries()) session_->pause(boundary, feed_.samples);
+  if (!session_ || !feed_) return;
+  const PauseFeed& feed = *feed_;
+  for (long long boundary : feed.newPauseBoundaries()) {
+    session_->pause(boundary, [&feed](SampleRange range) { return feed.samples(range); });
+  }
 }
 
 }  // namespace pellumar::app

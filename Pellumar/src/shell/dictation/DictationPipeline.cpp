@@ -112,11 +112,12 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
     return storage::HistoryPreferences(services_.defaults).retainsFailedAudio();
   };
   bookkeepingHooks.recordCorrectionUsage = [](storage::DictationVault& vault, const std::vector<CorrectionUsage>& usages) {
-    return vault.recordCorrectionUsage(usages);
+    (void)vault.recordCorrectionUsage(usages);
   };
   bookkeepingHooks.recordDictionaryUsage = [](storage::DictationVault& vault, const QString& finalTranscript) {
-    return vault.recordDictionaryUsage(finalTranscript);
+    (void)vault.recordDictionaryUsage(finalTranscript);
   };
+  bookkeepingHooks.now = [this] { return services_.clock.now(); };
   bookkeepingHooks.scheduleRecoveryExpiry = scheduleExpiry;
   bookkeepingHooks.dictationDataChanged = services_.dictationDataChanged;
   bookkeepingHooks.archiveRecordingIfEnabled = [this](const QUuid& historyID, std::function<void()> done) {
@@ -170,7 +171,15 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
       return taken;
     };
     completionHooks.onboardingTestError = [onboarding] { return onboarding->testError(); };
+  } else {
+    // Without a first-run flow no recording is its test.
+    completionHooks.onboardingTestIsCurrent = [](const QUuid&) { return false; };
+    completionHooks.onboardingReceive = [](const QString&, const QUuid&) { return false; };
+    completionHooks.onboardingTestError = [] { return std::optional<QString>(); };
   }
+  completionHooks.finalizePartialStores = [this] { livePreview_->finalizePartialStores(); };
+  completionHooks.refreshBenchmarks = services_.refreshBenchmarks;
+  completionHooks.overlayKind = services_.overlayKind;
   completion_ = std::make_unique<CompletionFlow>(
       CompletionFlow::Services{services_.state, services_.history, *insertionStep_, *bookkeeping_, *review_,
                                controller.idleReset(), services_.clock, services_.defaults},

@@ -74,6 +74,8 @@ class DictationPipeline final : public QObject {
     RequiredHook<bool()> isResettingHistory{"DictationPipeline.isResettingHistory"};
     // A transcription recorded a benchmark: the model manager reads them again.
     RequiredHook<void()> refreshBenchmarks{"DictationPipeline.refreshBenchmarks"};
+    // The overlay's presentation, for how long a success stays on screen; none before it is built.
+    RequiredHook<std::optional<OverlayKind>()> overlayKind{"DictationPipeline.overlayKind"};
   };
 
   DictationPipeline(Services services, std::unique_ptr<DesktopTextTarget> target, QObject* parent = nullptr);

@@ -52,10 +52,28 @@ struct CompletionRig {
     hooks.onboardingTestIsCurrent = [this](const QUuid&) { return onboardingCurrent; };
     hooks.onboardingReceive = [this](const QString&, const QUuid&) { return onboardingAccepts; };
     hooks.onboardingTestError = [] { return std::optional<QString>(QStringLiteral("Say the test sentence.")); };
+    hooks.resetActiveDictationBehavior = [this] { ++behaviorResets; };
+    hooks.dictationTargetProcessIdentifier = [this] { return targetProcess; };
+    hooks.runningApplication = [this](qint64 processIdentifier) -> std::optional<DictationTargetApplication> {
+      if (!targetProcess || processIdentifier != *targetProcess) return std::nullopt;
+      return DictationTargetApplication{processIdentifier, QStringLiteral("org.gnome.TextEditor"),
+                                        QStringLiteral("org.gnome.TextEditor")};
+    };
+    hooks.finalizePartialStores = [this] { ++partialStoreFinalizations; };
+    hooks.dictationDataChanged = [this] { ++dataChanges; };
+    hooks.refreshBenchmarks = [this] { ++benchmarkRefreshes; };
+    hooks.scheduleRecoveryExpiry = [this] { ++expiries; };
+    hooks.overlayKind = [this] { return overlay; };
+    pellumar::testing::setInert(hooks.transcribingHistoryID, hooks.clearTranscribingHistoryID);
     bookkeepingHooks.archiveRecordingIfEnabled = [this](const QUuid& id, std::function<void()> done) {
       archived.push_back(id);
       done();
     };
+    bookkeepingHooks.retainsFailedAudio = [] { return true; };
+    bookkeepingHooks.now = [this] { return base.clock.now(); };
+    bookkeepingHooks.scheduleRecoveryExpiry = [this] { ++expiries; };
+    bookkeepingHooks.dictationDataChanged = [this] { ++dataChanges; };
+    pellumar::testing::setInert(bookkeepingHooks.recordCorrectionUsage, bookkeepingHooks.recordDictionaryUsage);
     bookkeeping = std::make_unique<HistoryBookkeeping>(base.history, bookkeepingHooks);
     // A review learns into the rig's store, as the application's does; the Voice profile page is
     // the review's own tests' to watch.
@@ -154,6 +172,13 @@ struct CompletionRig {
   std::optional<QUuid> onboardingSession;
   bool onboardingCurrent = false;
   bool onboardingAccepts = false;
+  int behaviorResets = 0;
+  std::optional<qint64> targetProcess;
+  int partialStoreFinalizations = 0;
+  int dataChanges = 0;
+  int benchmarkRefreshes = 0;
+  int expiries = 0;
+  std::optional<OverlayKind> overlay;
 };
 
 }  // namespace pellumar::app::testing

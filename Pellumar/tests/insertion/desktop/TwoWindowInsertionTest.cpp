@@ -14,6 +14,7 @@
 #include "flow/insertion/InsertionPreferences.h"
 #include "insertion/desktop/support/DesktopWindows.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/testing/InertHooks.h"
 #include "pellumar/testing/QtPrinters.h"
 
 // Xlib last: its macros must not reach the headers above.
@@ -30,6 +31,16 @@ struct DesktopInsertionRig {
     DictationInsertionHooks hooks;
     hooks.showNotice = [this](const QString& message) { notices.push_back(message); };
     hooks.showSuccess = [this] { ++successes; };
+    // This test program shows no window of its own, so it is never the application in front.
+    hooks.isApplicationActive = [] { return false; };
+    hooks.isRunningProcess = [this](qint64 pid) { return desktop.thisApplication().isRunning(pid); };
+    hooks.releaseOverlayFocus = [] { return false; };
+    hooks.secureInputAdvice = [this] {
+      const auto front = desktop.frontmostApplication();
+      return InsertionNotices::secureInputAdvice(desktop.isSecureInputEnabled(), front ? front->name : std::nullopt);
+    };
+    pellumar::testing::setInert(hooks.takeVoiceEditMessage, hooks.watchPastedSpelling, hooks.stopPastedSpellingWatcher,
+                                hooks.dictationDataChanged);
     insertion = std::make_unique<DictationInsertion>(
         DictationInsertion::Services{state, desktop.inserter(), desktop.windows(), history,
                                      defaults, TargetFocus::Clock::system(&context), QApplication::applicationPid()},

@@ -13,6 +13,7 @@
 #include "flow/insertion/LastDictationActions.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/WaitFor.h"
+#include "pellumar/testing/InertHooks.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 #include "pellumar/testing/fakes/insertion/FakeAccessibility.h"
 #include "pellumar/testing/fakes/insertion/FakeKeyboardSynth.h"
@@ -53,6 +54,9 @@ struct InsertionRig {
     hooks.watchPastedSpelling = [this](const QString& text) { watched = text; };
     hooks.stopPastedSpellingWatcher = [this] { ++watcherStops; };
     hooks.isRunningProcess = [this](qint64 pid) { return pid != terminatedProcess; };
+    hooks.isApplicationActive = [this] { return applicationActive; };
+    hooks.releaseOverlayFocus = [this] { return overlayHeldFocus; };
+    hooks.dictationDataChanged = [this] { ++dataChanges; };
     insertion = std::make_unique<DictationInsertion>(
         DictationInsertion::Services{state, inserter, windows, history, defaults,
                                      manualFocusClock(clock, scheduled), ownProcess},
@@ -125,6 +129,9 @@ struct InsertionRig {
   std::optional<QString> watched;
   int watcherStops = 0;
   qint64 terminatedProcess = -1;
+  bool applicationActive = false;
+  bool overlayHeldFocus = false;
+  int dataChanges = 0;
   bool capturing = false;
 };
 

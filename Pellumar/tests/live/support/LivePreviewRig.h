@@ -107,6 +107,9 @@ struct LivePreviewRig : DictationFinishingRig {
         DictationController::Services{*state, recorder, engines, history, fields, clock, defaults}, hooks);
     LivePreviewController::Hooks liveHooks;
     liveHooks.temporaryParentFolder = history.dir.path();
+    // Every record here persists, as with history switched on all along.
+    liveHooks.isNonPersistent = [](const QUuid&) { return false; };
+    liveHooks.recognizer = [this] { return processing.recognizer(); };
     live = std::make_unique<LivePreviewController>(
         LivePreviewController::Services{*state, *controller, recorder, engines, history, target, clock, defaults},
         liveHooks);

@@ -10,7 +10,9 @@
 #include <stop_token>
 
 #include "pellumar/app/engine/DecodesInFlight.h"
+#include "pellumar/app/engine/EngineRegistryAssembly.h"
 #include "pellumar/core/base/Expected.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/concurrency/OneShotTimer.h"
 #include "pellumar/core/engine/EngineRegistry.h"
 #include "pellumar/core/hardware/HardwareProfile.h"
@@ -37,33 +39,45 @@ class SpeechEngineHost : public QObject {
   struct Dependencies {
     std::shared_ptr<SettingsStore> defaults;  // the running identity's store
     // The models folder, or nothing when it cannot be found.
-    std::function<std::optional<QString>()> modelsDirectory;
-    // Finds the Whisper model to use (no profile: the stored one); runs off the main thread.
-    Discovery discoverWhisper;
-    std::function<std::shared_ptr<WhisperSpeechEngine>(const PellumarConfiguration&)> makeWhisper;
-    // Builds the registry around the Whisper engine (or none); EngineRegistryAssembly when unset.
-    std::function<EngineRegistry(const std::shared_ptr<WhisperSpeechEngine>&)> assembleRegistry;
-    std::function<HardwareProfile()> hardware;
+    RequiredHook<std::optional<QString>()> modelsDirectory{"SpeechEngineHost::Dependencies.modelsDirectory"};
+    // Finds the Whisper model to use (no profile: the stored one); runs off the main thread. It
+    // always answers; nothing comes only from a discovery nobody set, and counts as no model.
+    RequiredHook<std::optional<Discovery::result_type>()> discoverWhisper{
+        "SpeechEngineHost::Dependencies.discoverWhisper"};
+    RequiredHook<std::shared_ptr<WhisperSpeechEngine>(const PellumarConfiguration&)> makeWhisper{
+        "SpeechEngineHost::Dependencies.makeWhisper"};
+    // Builds the registry around the Whisper engine (or none) from the machine's models folder,
+    // the saved profile and the hardware: installedEngines() in the application. It always
+    // answers; nothing comes only from an assembly nobody set, and leaves the registry empty.
+    RequiredHook<std::optional<EngineRegistry>(const std::shared_ptr<WhisperSpeechEngine>&,
+                                               const EngineRegistryAssembly::Inputs&)>
+        assembleRegistry{"SpeechEngineHost::Dependencies.assembleRegistry"};
+    // This machine's memory, cores and architecture; always answers (nothing only when unset).
+    RequiredHook<std::optional<HardwareProfile>()> hardware{"SpeechEngineHost::Dependencies.hardware"};
     std::shared_ptr<OneShotTimer> idleTimer;
     // Seconds on the wall clock, for the once-a-minute formatting prewarm.
-    std::function<double()> wallClockSeconds;
+    RequiredHook<double()> wallClockSeconds{"SpeechEngineHost::Dependencies.wallClockSeconds"};
   };
 
   // What the host reads of, and tells, the rest of the application.
   struct Callbacks {
-    std::function<bool()> isBusy;       // a dictation is under way
-    std::function<bool()> isRecording;  // the recorder's capture session runs
-    std::function<void(bool)> setPreparingSpeechEngine;
+    RequiredHook<bool()> isBusy{"SpeechEngineHost::Callbacks.isBusy"};            // a dictation is under way
+    RequiredHook<bool()> isRecording{"SpeechEngineHost::Callbacks.isRecording"};  // the recorder's capture session runs
     // The history bookkeeping still running, if any: a configuration waits for it first.
-    std::function<std::optional<QFuture<void>>()> historyBookkeeping;
-    std::function<void(const QString& message, bool noSpeech)> showError;
+    RequiredHook<std::optional<QFuture<void>>()> historyBookkeeping{"SpeechEngineHost::Callbacks.historyBookkeeping"};
+    RequiredHook<void(const QString& message, bool noSpeech)> showError{"SpeechEngineHost::Callbacks.showError"};
     // The model and settings screens re-read the engine selection.
-    std::function<void()> refreshEngineViews;
+    RequiredHook<void()> refreshEngineViews{"SpeechEngineHost::Callbacks.refreshEngineViews"};
     // The formatting models' own prewarm, asked for at most once a minute.
-    std::function<void()> prewarmFormatting;
+    RequiredHook<void()> prewarmFormatting{"SpeechEngineHost::Callbacks.prewarmFormatting"};
     // Releases the text models beside the speech engines (polish model, taggers, word checker).
-    std::function<QFuture<void>()> releaseTextModels;
+    RequiredHook<QFuture<void>()> releaseTextModels{"SpeechEngineHost::Callbacks.releaseTextModels"};
   };
+
+  // The registry of the engines whose models are on this machine (EngineRegistryAssembly), as the
+  // application assembles it.
+  static std::optional<EngineRegistry> installedEngines(const std::shared_ptr<WhisperSpeechEngine>& whisper,
+                                                        const EngineRegistryAssembly::Inputs& inputs);
 
   // After a warm-up models stay at least this long, in every memory mode.
   static double idleSecondsAfterWarmUp(MemoryMode mode);

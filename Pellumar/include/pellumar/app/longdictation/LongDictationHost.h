@@ -10,6 +10,7 @@
 
 #include "pellumar/app/longdictation/LongDictationSession.h"
 #include "pellumar/app/longdictation/LongDictationSpec.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/language/LanguageProfile.h"
 #include "pellumar/core/settings/SettingsStore.h"
 
@@ -31,8 +32,8 @@ class LongDictationHost : public QObject {
 
   // The recorder as the session sees it; each call takes the recorder's sample lock on its own.
   struct PauseFeed {
-    std::function<std::vector<long long>()> newPauseBoundaries;
-    std::function<std::vector<float>(SampleRange)> samples;
+    RequiredHook<std::vector<long long>()> newPauseBoundaries{"LongDictationHost::PauseFeed.newPauseBoundaries"};
+    RequiredHook<std::vector<float>(SampleRange)> samples{"LongDictationHost::PauseFeed.samples"};
   };
 
   static constexpr int tickMilliseconds = 500;
@@ -62,7 +63,8 @@ class LongDictationHost : public QObject {
   std::shared_ptr<SettingsStore> defaults_;
   SpeechEngineHost& engines_;
   std::shared_ptr<LongDictationSession> session_;
-  PauseFeed feed_;
+  // The running session's feed; none between sessions.
+  std::optional<PauseFeed> feed_;
   QTimer timer_;
 };
 
