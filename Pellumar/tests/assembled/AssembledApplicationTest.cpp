@@ -1124,9 +1124,20 @@ TEST_F(AssembledApplicationTest, EveryTrayMenuItemReachesTheApplication) {
       << "the paste reaches the keyboard";
   ASSERT_TRUE(phaseIs(DictationPhase::Kind::idle));
 
+  // The editor has nothing selected: the edit listens, then asks for a selection.
+  QList<DictationPhase> phases;
+  const auto watch = QObject::connect(&app->state(), &AppState::phaseChanged,
+                                      [&](const DictationPhase&, const DictationPhase& to) { phases << to; });
   item(QStringLiteral("Edit Selection by Voice"))->trigger();
-  EXPECT_TRUE(phaseIs(DictationPhase::Kind::listening)) << "an edit of the selection listens";
-  app->controller().cancelRecording(true);
+  const auto askedForASelection = [&] {
+    return std::any_of(phases.begin(), phases.end(), [](const DictationPhase& phase) {
+      return phase.message.startsWith(QStringLiteral("Select some text first"));
+    });
+  };
+  EXPECT_TRUE(waitUntil(askedForASelection, longWaitMs));
+  EXPECT_TRUE(!phases.isEmpty() && phases.first().kind == DictationPhase::Kind::listening)
+      << "an edit of the selection listens first";
+  QObject::disconnect(watch);
   ASSERT_TRUE(phaseIs(DictationPhase::Kind::idle));
 
   QAction* atAllTimes = item(QStringLiteral("Show Pellumar at all times"));
