@@ -55,7 +55,12 @@ testing::TemporaryHistoryAccess& filledStore(benchmark::State& state) {
 void trayPanelReload(benchmark::State& state) {
   testing::TemporaryHistoryAccess& history = filledStore(state);
   const QDateTime now = QDateTime::currentDateTime();
-  MenuBarPanelModel model({history, [] { return true; }, [now] { return now; }, {}}, nullptr);
+  MenuBarPanelModel::Services services{history};
+  services.historyEnabled = [] { return true; };
+  services.now = [now] { return now; };
+  // The bench deletes nothing, so no other view has to follow.
+  services.historyChanged = [] {};
+  MenuBarPanelModel model(std::move(services), nullptr);
   for (auto _ : state) {
     model.reload();
     benchmark::DoNotOptimize(model.records().size());

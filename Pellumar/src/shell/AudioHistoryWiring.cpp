@@ -4,7 +4,6 @@
 #include <QPointer>
 
 #include "screens/audiohistory/AudioHistoryPageModel.h"
-#include "screens/audiohistory/FileDialogSaveLocation.h"
 #include "shell/PellumarApplication.h"
 
 namespace pellumar::app {
@@ -13,10 +12,6 @@ void PellumarApplication::makeAudioHistoryViewModel() {
   if (audioHistoryViewModel_) return;
   audioArchiveVault_ = std::make_unique<QueuedAudioArchiveVault>(*history_);
   QPointer<PellumarApplication> self(this);
-  if (!chooseSaveLocation_) {
-    chooseSaveLocation_ = fileDialogSaveLocation(
-        [self]() -> QWindow* { return self && self->settingsWindow_ ? self->settingsWindow_->window() : nullptr; });
-  }
   AudioHistoryViewModel::Services services{*identityDefaults_, audioPlayback_.get(), nullptr, fileManager_.get()};
   services.chooseSaveLocation = chooseSaveLocation_;
   services.now = [] { return QDateTime::currentDateTime(); };

@@ -62,6 +62,7 @@
 #include "screens/settings/SettingsMigrations.h"
 #include "shell/dictation/ProcessRecorder.h"
 #include "shell/lifecycle/UnfinishedDictationAtQuit.h"
+#include "screens/audiohistory/FileDialogSaveLocation.h"
 
 PELLUMAR_LOG_CATEGORY(applicationLog, "Application")
 
@@ -184,7 +185,13 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
   engines.wallClockSeconds = [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; };
   platform.notifications = platform::makeFreedesktopNotifications();
   platform.fileManagerExecutable = QCoreApplication::applicationFilePath();
+  platform.chooseSaveLocation = [](QWindow* over, const SaveLocationRequest& request,
+                                   std::function<void(std::optional<QString>)> answer) {
+    fileDialogSaveLocation([over] { return over; })(request, std::move(answer));
+  };
   platform.commandLineToolPathCheck = [](const QString& folder) { return CommandLineToolInstaller::shellPathIncludes(folder); };
+  // A desktop application on Linux is updated by the package manager that installed it.
+  platform.makeUpdater = platform::makeUnavailableApplicationUpdater;
   return platform;
 }
 
@@ -195,7 +202,11 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   sounds_ = std::move(platform.sounds);
   audioPlayback_ = std::move(platform.audioPlayback);
   fileManager_ = std::move(platform.fileManager);
-  chooseSaveLocation_ = std::move(platform.chooseSaveLocation);
+  // Save panels go over the settings window, once there is one.
+  chooseSaveLocation_ = [self = QPointer<PellumarApplication>(this), choose = std::move(platform.chooseSaveLocation)](
+                            const SaveLocationRequest& request, std::function<void(std::optional<QString>)> answer) {
+    choose(self && self->settingsWindow_ ? self->settingsWindow_->window() : nullptr, request, std::move(answer));
+  };
   SettingsMigrations::runAtStart(*identityDefaults_, *standardStore_);
   state_ = std::make_unique<AppState>(*standardStore_, *identityDefaults_, std::move(platform.activity), sounds_.get());
   state_->setLanguageProfile(LanguagePreferences::load(*identityDefaults_));
@@ -269,11 +280,12 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   fieldReader_ = std::move(platform.fieldReader);
   fields_ = platform.fields ? std::move(platform.fields) : std::make_unique<EmptyFocusedFieldSource>();
 
-  todayUsage_ = std::make_unique<TodayUsageCount>(TodayUsageCount::Services{
-      *history_, [] { return QDateTime::currentDateTime(); },
-      [self](const std::optional<QString>& summary) {
-        if (self && self->statusItem_) self->statusItem_->setTodayUsage(summary);
-      }}, std::make_unique<MainLoopOneShotTimer>());
+  TodayUsageCount::Services usage{*history_};
+  usage.now = [] { return QDateTime::currentDateTime(); };
+  usage.show = [self](const std::optional<QString>& summary) {
+    if (self && self->statusItem_) self->statusItem_->setTodayUsage(summary);
+  };
+  todayUsage_ = std::make_unique<TodayUsageCount>(std::move(usage), std::make_unique<MainLoopOneShotTimer>());
   auto dictationDataChanged = [self] {
     if (!self) return;
     self->todayUsage_->dictationsChanged();
@@ -480,24 +492,26 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   captureTaps_ = platform.eventTaps;
   eventMonitors_ = platform.eventMonitors;
   if (platform.eventTaps && platform.eventMonitors) {
-    holdTriggers_ = std::make_unique<HoldTriggers>(HoldTriggers::Services{
-        *state_, *controller_, *standardStore_, std::move(platform.eventTaps), std::move(platform.eventMonitors),
-        [self] { return self ? self->shortcuts_->configuration(ShortcutKind::dictation).modifiers : HotKeyModifiers{}; },
-        [self](std::optional<double> seconds) {
-          if (!self || !self->overlayWiring_) return;
-          self->overlayWiring_->setHUDRevealNotBefore(
-              seconds ? std::optional<QDateTime>(self->clock_.now().addMSecs(qRound64(*seconds * 1000))) : std::nullopt);
-        },
-        [self] {
-          if (self && self->overlayWiring_) self->overlayWiring_->revealHUDNow();
-        },
-        [self](HoldSource source) {
-          return self ? lockedHint(source, *self->standardStore_, QLocale().uiLanguages().value(0))
-                      : std::optional<QString>();
-        },
-        [self] {
-          if (self && self->overlayWiring_) self->overlayWiring_->closeNotchPeek();
-        }});
+    HoldTriggers::Services holds{*state_, *controller_, *standardStore_, std::move(platform.eventTaps),
+                                 std::move(platform.eventMonitors)};
+    holds.dictationModifiers = [self] {
+      return self ? self->shortcuts_->configuration(ShortcutKind::dictation).modifiers : HotKeyModifiers{};
+    };
+    holds.setHUDRevealIn = [self](std::optional<double> seconds) {
+      if (!self || !self->overlayWiring_) return;
+      self->overlayWiring_->setHUDRevealNotBefore(
+          seconds ? std::optional<QDateTime>(self->clock_.now().addMSecs(qRound64(*seconds * 1000))) : std::nullopt);
+    };
+    holds.revealHUDNow = [self] {
+      if (self && self->overlayWiring_) self->overlayWiring_->revealHUDNow();
+    };
+    holds.lockedHint = [self](HoldSource source) {
+      return self ? lockedHint(source, *self->standardStore_, QLocale().uiLanguages().value(0)) : std::optional<QString>();
+    };
+    holds.closeNotchPeek = [self] {
+      if (self && self->overlayWiring_) self->overlayWiring_->closeNotchPeek();
+    };
+    holdTriggers_ = std::make_unique<HoldTriggers>(std::move(holds));
   }
 
   StatusItem::Actions menu;
@@ -536,7 +550,6 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   menu.selectQuickLanguage = [self](int index) {
     if (self) self->languages_->selectQuickLanguage(index);
   };
-  menu.requestAccessibilityPermission = [] {};
   menu.quit = [self] {
     if (self) self->quit();
   };
@@ -561,8 +574,13 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   notifications_ = std::move(platform.notifications);
   fileManagerExecutable_ = std::move(platform.fileManagerExecutable);
   commandLineTool_ = std::move(platform.commandLineTool);
-  commandLineToolPathCheck_ = std::move(platform.commandLineToolPathCheck);
-  makeUpdater_ = std::move(platform.makeUpdater);
+  commandLineToolPathCheck_ = [check = std::move(platform.commandLineToolPathCheck)](const QString& folder) {
+    return check(folder);
+  };
+  makeUpdater_ = [make = std::move(platform.makeUpdater)](platform::ApplicationUpdaterDelegate& delegate,
+                                                          platform::ApplicationUpdaterUserDriver& driver) {
+    return make(delegate, driver);
+  };
   makeSettingsWindowWiring();
   // The settings model is built with the settings window, once the shortcuts are installed.
   settingsServices_ = std::move(platform.settings);

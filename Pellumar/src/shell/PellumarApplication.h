@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QUrl>
 #include <QUuid>
+#include <QWindow>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "pellumar/app/sound/DictationSoundPlayer.h"
 #include "pellumar/core/dictation/DictationActivity.h"
 #include "pellumar/core/language/LanguageRecognizer.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/platform/accessibility/FocusedFieldReader.h"
 #include "pellumar/platform/desktop/DesktopApplications.h"
@@ -117,21 +119,26 @@ class PellumarApplication final : public QObject {
     // What the settings model asks of the desktop (microphones, permissions, login item).
     SettingsViewModel::Services settings;
     // What the audio history plays recordings with and shows their files in (absent: it cannot
-    // play or reveal), and asks where to save with (absent: the desktop's file dialog).
+    // play or reveal), and the save panel it and the share sheet ask where to save with, shown
+    // over `over` (the settings window; null before there is one).
     std::shared_ptr<platform::AudioPlayback> audioPlayback;
     std::shared_ptr<platform::FileManager> fileManager;
-    ChooseSaveLocation chooseSaveLocation;
+    RequiredHook<void(QWindow* over, const SaveLocationRequest&, std::function<void(std::optional<QString> path)>)>
+        chooseSaveLocation{"PellumarApplication::Platform.chooseSaveLocation"};
     // Where the transcript-ready notices go; absent: none is shown.
     std::unique_ptr<platform::DesktopNotifications> notifications;
     // The program the file managers' "Transcribe with Pellumar" action starts; empty: no action
     // is written.
     QString fileManagerExecutable;
-    // The command-line tool section's installer and PATH check; absent: this application's
-    // (its own folder, /usr/local/bin and ~/.local/bin, pkexec) and the user's start-up files.
+    // The command-line tool section's installer; absent: this application's (its own folder,
+    // /usr/local/bin and ~/.local/bin, pkexec).
     std::optional<CommandLineToolInstaller> commandLineTool;
-    CommandLineToolSection::PathCheck commandLineToolPathCheck;
-    // The system's updater; absent: this system has none (checks say where updates come from).
-    platform::MakeApplicationUpdater makeUpdater;
+    // Whether the user's shell PATH names a folder; blocking, called off the main thread.
+    RequiredHook<bool(const QString& folder)> commandLineToolPathCheck{"PellumarApplication::Platform.commandLineToolPathCheck"};
+    // The system's updater.
+    RequiredHook<std::unique_ptr<platform::ApplicationUpdater>(platform::ApplicationUpdaterDelegate&,
+                                                               platform::ApplicationUpdaterUserDriver&)>
+        makeUpdater{"PellumarApplication::Platform.makeUpdater"};
   };
 
   static Platform forThisDesktop();

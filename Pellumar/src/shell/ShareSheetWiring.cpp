@@ -9,7 +9,7 @@ namespace pellumar::app {
 
 void PellumarApplication::makeShareSheet() {
   if (shareSheet_ || !settingsWindow_ || !settingsWindow_->insightsPage()) return;
-  ShareHighlightSheet::Services services{*standardStore_, nullptr, {}, {}, {}};
+  ShareHighlightSheet::Services services{*standardStore_};
   // Copies go through the clipboard dictations are pasted with; saves ask as the audio history's do.
   services.pasteboard = pipeline_ ? &pipeline_->target().pasteboard() : nullptr;
   services.chooseSaveLocation = chooseSaveLocation_;

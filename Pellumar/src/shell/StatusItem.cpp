@@ -47,9 +47,9 @@ constexpr int embedPollLimit = 50;
 }  // namespace
 
 StatusItem::StatusItem(Actions actions, QObject* parent) : QObject(parent), actions_(std::move(actions)) {
-  const auto add = [this](const QString& title, const std::function<void()>& action) {
+  const auto add = [this](const QString& title, const RequiredHook<void()>& action) {
     QAction* item = menu_.addAction(title);
-    connect(item, &QAction::triggered, this, [action] { call(action); });
+    connect(item, &QAction::triggered, this, [&action] { action(); });
     return item;
   };
   // Hidden until today's usage has been read: an unread day is not a day without dictations.
@@ -71,42 +71,43 @@ StatusItem::StatusItem(Actions actions, QObject* parent) : QObject(parent), acti
   statusMessage_->setCheckable(true);
   languageMenu_.setTitle(tr("Dictation Language"));
   language_ = menu_.addMenu(&languageMenu_);
-  autoPaste_ = add(tr("Auto-Paste Enabled"), actions_.requestAccessibilityPermission);
+  autoPaste_ = menu_.addAction(tr("Auto-Paste Enabled"));
+  autoPaste_->setEnabled(false);
   autoPaste_->setCheckable(true);
   menu_.setToolTipsVisible(true);
   menu_.addSeparator();
   add(tr("Quit Pellumar"), actions_.quit)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-  connect(&menu_, &QMenu::aboutToShow, this, [this] { call(actions_.menuWillOpen); });
+  connect(&menu_, &QMenu::aboutToShow, this, [this] { actions_.menuWillOpen(); });
 
   plainIcon_ = statusIcon();
   icon_.setIcon(plainIcon_);
-  iconRender_ = std::make_unique<StatusItemIconRender>(
-      StatusItemIconRender::Services{
-          [clock = std::make_shared<QElapsedTimer>()] {
-            if (!clock->isValid()) clock->start();
-            return clock->elapsed() / 1000.0;
-          },
-          [this] {
-            StatusItemIconRender::State state;
-            state.working = fileJobs_ && fileJobs_->queuedOrRunning > 0;
-            if (fileJobs_) state.activeProgress = fileJobs_->activeProgress, state.totalKnown = fileJobs_->totalKnown;
-            state.dictating = dictating_;
-            return state;
-          },
-          [this](const auto& ring) { showRing(ring); }},
-      std::make_unique<MainLoopOneShotTimer>(), std::make_unique<MainLoopOneShotTimer>());
+  StatusItemIconRender::Services render;
+  render.nowSeconds = [clock = std::make_shared<QElapsedTimer>()] {
+    if (!clock->isValid()) clock->start();
+    return clock->elapsed() / 1000.0;
+  };
+  render.state = [this] {
+    StatusItemIconRender::State state;
+    state.working = fileJobs_ && fileJobs_->queuedOrRunning > 0;
+    if (fileJobs_) state.activeProgress = fileJobs_->activeProgress, state.totalKnown = fileJobs_->totalKnown;
+    state.dictating = dictating_;
+    return state;
+  };
+  render.show = [this](const std::optional<StatusItemProgressIcon::Ring>& ring) { showRing(ring); };
+  iconRender_ = std::make_unique<StatusItemIconRender>(std::move(render), std::make_unique<MainLoopOneShotTimer>(),
+                                                       std::make_unique<MainLoopOneShotTimer>());
   icon_.setContextMenu(&menu_);
   // A left click toggles the panel; a Control-click, like the context click, opens the menu.
   connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::Context) call(actions_.menuWillShow);
+    if (reason == QSystemTrayIcon::Context) actions_.menuWillShow();
     // Two clicks in quick succession arrive as a click and a double click: both toggle.
     if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::DoubleClick) return;
     const bool control = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
-    if (actions_.togglePanel && !control) {
+    if (!control) {
       actions_.togglePanel(icon_.geometry(), QCursor::pos());
       return;
     }
-    call(actions_.menuWillShow);
+    actions_.menuWillShow();
     menu_.popup(QCursor::pos());
   });
   embedPoll_.setInterval(embedPollIntervalMs);
@@ -184,9 +185,7 @@ void StatusItem::setLanguages(const QString& title, const QStringList& names, in
     QAction* item = languageMenu_.addAction(names[index]);
     item->setCheckable(true);
     item->setChecked(index == checkedIndex);
-    connect(item, &QAction::triggered, this, [this, index] {
-      if (actions_.selectQuickLanguage) actions_.selectQuickLanguage(index);
-    });
+    connect(item, &QAction::triggered, this, [this, index] { actions_.selectQuickLanguage(index); });
   }
 }
 

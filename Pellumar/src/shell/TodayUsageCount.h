@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "flow/dictation/DictationHistoryAccess.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/concurrency/OneShotTimer.h"
 
 namespace pellumar::app {
@@ -21,9 +22,9 @@ class TodayUsageCount {
  public:
   struct Services {
     DictationHistoryAccess& history;
-    std::function<QDateTime()> now;
+    RequiredHook<QDateTime()> now{"TodayUsageCount::Services.now"};
     // Shows the line in the tray (menu entry and tool tip), or hides it.
-    std::function<void(const std::optional<QString>& summary)> show;
+    RequiredHook<void(const std::optional<QString>& summary)> show{"TodayUsageCount::Services.show"};
   };
 
   explicit TodayUsageCount(Services services, std::unique_ptr<OneShotTimer> dayTurn = nullptr);

@@ -8,8 +8,7 @@ void PellumarApplication::makeUpdates() {
   QPointer<PellumarApplication> self(this);
   AppUpdater::Services services;
   services.defaults = identityDefaults_;
-  // No updater of its own on this system unless one is given: a check says where updates come from.
-  services.makeUpdater = makeUpdater_ ? makeUpdater_ : platform::MakeApplicationUpdater(platform::makeUnavailableApplicationUpdater);
+  services.makeUpdater = makeUpdater_;
   // The alerts are drawn by the About page, where the checks are asked for.
   services.presentAlertHost = [self] {
     if (self && self->settingsWindow_) self->settingsWindow_->openSection(QStringLiteral("About"));

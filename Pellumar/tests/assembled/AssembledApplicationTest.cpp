@@ -86,6 +86,7 @@
 #include "screens/shortcuts/ShortcutSettingsModel.h"
 #include "shell/PellumarApplication.h"
 #include "pellumar/core/base/RequiredHook.h"
+#include "pellumar/testing/InertHooks.h"
 #include "screens/voiceprofile/VoiceProfileViewModel.h"
 #include "settingswindow/window/SettingsPageItems.h"
 #include <QQuickItem>
@@ -237,6 +238,10 @@ class AssembledApplicationTest : public ::testing::Test {
     edge.settings.microphoneCheck.devices = [this] { return microphones.devices(); };
     // The test account's shell names none of the tool's folders.
     edge.commandLineToolPathCheck = [](const QString&) { return false; };
+    // This desktop's own updater, which answers every check with where updates come from.
+    edge.makeUpdater = platform::makeUnavailableApplicationUpdater;
+    // A test that saves sets its own.
+    pellumar::testing::setInert(edge.chooseSaveLocation);
     if (configureEdge) configureEdge(edge);
     app = std::make_unique<PellumarApplication>(std::move(edge));
     app->launch();
@@ -665,7 +670,7 @@ TEST_F(AssembledApplicationTest, TheAudioTabPlaysExportsAndDeletesTheArchivedRec
   configureEdge = [&](PellumarApplication::Platform& edge) {
     edge.audioPlayback = playback;
     edge.fileManager = files;
-    edge.chooseSaveLocation = [&](const SaveLocationRequest& request, std::function<void(std::optional<QString>)> answer) {
+    edge.chooseSaveLocation = [&](QWindow*, const SaveLocationRequest& request, std::function<void(std::optional<QString>)> answer) {
       proposed << request.proposedName;
       answer(destination);
     };
@@ -1201,6 +1206,125 @@ TEST_F(AssembledApplicationTest, TheTrayPanelClosesOnAPressElsewhereOnTheDesktop
   EXPECT_TRUE(panel()) << "the next click opens it again";
   emit icon.activated(QSystemTrayIcon::Trigger);
   EXPECT_FALSE(panel()) << "and the one after closes it";
+}
+
+// Every item of the tray menu reaches the application as it runs: the settings window, a
+// dictation started and stopped, the last transcript copied and pasted, an edit of the selection
+// begun, the two display switches stored and shown checked, a quick language chosen; the
+// auto-paste item only says what the inserter can do. A context click closes the open panel.
+TEST_F(AssembledApplicationTest, EveryTrayMenuItemReachesTheApplication) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  QMenu& menu = app->statusItem().menu();
+  const auto item = [&](const QString& title) -> QAction* {
+    for (QAction* action : menu.actions()) {
+      if (action->text().startsWith(title)) return action;
+    }
+    ADD_FAILURE() << "no tray menu item " << title.toStdString();
+    return nullptr;
+  };
+  const auto phaseIs = [&](DictationPhase::Kind kind) {
+    return waitUntil([&] { return app->state().phase().kind == kind; }, longWaitMs);
+  };
+  emit menu.aboutToShow();
+
+  QAction* open = item(QStringLiteral("Open Pellumar"));
+  ASSERT_NE(open, nullptr);
+  open->trigger();
+  EXPECT_TRUE(waitUntil([&] { return app->settingsWindow()->window() && app->settingsWindow()->window()->isVisible(); },
+                        longWaitMs))
+      << "Open Pellumar shows the settings window";
+
+  const QString spoken = QStringLiteral("Started from the tray menu.");
+  engineHears(spoken);
+  QAction* start = item(QStringLiteral("Start Dictation"));
+  ASSERT_NE(start, nullptr);
+  start->trigger();
+  ASSERT_TRUE(phaseIs(DictationPhase::Kind::listening)) << qPrintable(app->state().phase().message);
+  QAction* stop = item(QStringLiteral("Stop and Insert"));
+  ASSERT_NE(stop, nullptr) << "the item names what it does now";
+  speak(spokenSentence());
+  stop->trigger();
+  ASSERT_TRUE(waitUntil([&] { return app->state().lastTranscript() == spoken && !app->state().isBusy(); }, longWaitMs));
+  ASSERT_TRUE(phaseIs(DictationPhase::Kind::idle));
+
+  pasteboard->copyFromAnotherApplication({{{QStringLiteral("text/plain"), QByteArrayLiteral("something else")}}});
+  item(QStringLiteral("Copy Last Transcript"))->trigger();
+  EXPECT_TRUE(waitUntil([&] { return pasteboard->text() == spoken; }, longWaitMs)) << "the copy reaches the clipboard";
+  ASSERT_TRUE(phaseIs(DictationPhase::Kind::idle));
+  const std::size_t postedBefore = keyboard->postings().size();
+  item(QStringLiteral("Paste Last Dictation"))->trigger();
+  EXPECT_TRUE(waitUntil([&] { return keyboard->postings().size() > postedBefore; }, longWaitMs))
+      << "the paste reaches the keyboard";
+  ASSERT_TRUE(phaseIs(DictationPhase::Kind::idle));
+
+  // The editor has nothing selected: the edit listens, then asks for a selection.
+  QList<DictationPhase> phases;
+  const auto watch = QObject::connect(&app->state(), &AppState::phaseChanged,
+                                      [&](const DictationPhase&, const DictationPhase& to) { phases << to; });
+  item(QStringLiteral("Edit Selection by Voice"))->trigger();
+  const auto askedForASelection = [&] {
+    return std::any_of(phases.begin(), phases.end(), [](const DictationPhase& phase) {
+      return phase.message.startsWith(QStringLiteral("Select some text first"));
+    });
+  };
+  EXPECT_TRUE(waitUntil(askedForASelection, longWaitMs));
+  EXPECT_TRUE(!phases.isEmpty() && phases.first().kind == DictationPhase::Kind::listening)
+      << "an edit of the selection listens first";
+  QObject::disconnect(watch);
+  ASSERT_TRUE(phaseIs(DictationPhase::Kind::idle));
+
+  QAction* atAllTimes = item(QStringLiteral("Show Pellumar at all times"));
+  ASSERT_NE(atAllTimes, nullptr);
+  const bool showedAtAllTimes = app->state().showsPellumarAtAllTimes();
+  atAllTimes->trigger();
+  EXPECT_EQ(app->state().showsPellumarAtAllTimes(), !showedAtAllTimes);
+  EXPECT_EQ(atAllTimes->isChecked(), !showedAtAllTimes);
+  QAction* statusMessage = item(QStringLiteral("Show Status Message"));
+  ASSERT_NE(statusMessage, nullptr);
+  const bool showedStatusMessage = app->state().showsStatusMessage();
+  statusMessage->trigger();
+  EXPECT_EQ(app->state().showsStatusMessage(), !showedStatusMessage);
+  EXPECT_EQ(statusMessage->isChecked(), !showedStatusMessage);
+  EXPECT_EQ(identity->boolValue(AppState::showsStatusMessageKey), !showedStatusMessage) << "the choice is kept";
+
+  QAction* language = item(QStringLiteral("Language: "));
+  ASSERT_TRUE(language && language->menu());
+  // The quick languages without a rotation of the user's: English, Hinglish, Spanish, …
+  QAction* spanish = language->menu()->actions().value(2);
+  ASSERT_NE(spanish, nullptr);
+  spanish->trigger();
+  EXPECT_EQ(app->state().languageProfile().inputLanguageCode, QStringLiteral("es"))
+      << qPrintable(app->state().phase().message);
+
+  QAction* autoPaste = item(QStringLiteral("Auto-Paste"));
+  ASSERT_NE(autoPaste, nullptr);
+  EXPECT_FALSE(autoPaste->isEnabled());
+
+  auto& icon = const_cast<QSystemTrayIcon&>(app->statusItem().icon());
+  emit icon.activated(QSystemTrayIcon::Trigger);
+  const auto panelShown = [] {
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+      if (window->isVisible() && window->title() == QStringLiteral("Pellumar") && window->size() == QSize(352, 474))
+        return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(panelShown()) << "a left click opens the panel";
+  emit icon.activated(QSystemTrayIcon::Context);
+  EXPECT_FALSE(panelShown()) << "the menu opens in its place";
+}
+
+// Quit in the tray menu runs the bounded clean-up to its end.
+TEST_F(AssembledApplicationTest, QuitInTheTrayMenuRunsTheCleanUp) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  QAction* quit = nullptr;
+  for (QAction* action : app->statusItem().menu().actions()) {
+    if (action->text() == QStringLiteral("Quit Pellumar")) quit = action;
+  }
+  ASSERT_NE(quit, nullptr);
+  quit->trigger();
+  EXPECT_TRUE(app->termination().hasStarted());
+  EXPECT_TRUE(waitUntil([&] { return app->termination().hasFinished(); }, longWaitMs));
 }
 
 // The peek at the last dictation is part of the running application and follows its setting, but
@@ -2851,7 +2975,7 @@ TEST_F(AssembledApplicationTest, ShareOnTheInsightsPageCopiesAndSavesTheHighligh
   const QString destination = home.filePath(QStringLiteral("Highlights.png"));
   QStringList proposed;
   configureEdge = [&](PellumarApplication::Platform& edge) {
-    edge.chooseSaveLocation = [&](const SaveLocationRequest& request, std::function<void(std::optional<QString>)> answer) {
+    edge.chooseSaveLocation = [&](QWindow*, const SaveLocationRequest& request, std::function<void(std::optional<QString>)> answer) {
       proposed << request.proposedName;
       answer(destination);
     };

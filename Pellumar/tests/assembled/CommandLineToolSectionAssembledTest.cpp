@@ -8,6 +8,7 @@
 #include "commandline/ToolCopies.h"
 #include "dictation/support/ScriptedDictationRecorder.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/testing/InertHooks.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeGlobalHotKeys.h"
 #include "pellumar/testing/fakes/insertion/FakeAccessibility.h"
@@ -41,6 +42,8 @@ TEST(CommandLineToolSectionAssembled, TheSettingsWindowsSectionInstallsCopiesAnd
       std::make_unique<pellumar::testing::FakeKeyboardSynth>()});
   platform.commandLineTool = copies.installer();
   platform.commandLineToolPathCheck = [](const QString&) { return false; };
+  platform.makeUpdater = platform::makeUnavailableApplicationUpdater;
+  pellumar::testing::setInert(platform.chooseSaveLocation);
 
   PellumarApplication application(std::move(platform));
   application.launch();

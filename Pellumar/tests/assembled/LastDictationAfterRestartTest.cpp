@@ -13,6 +13,7 @@
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
+#include "pellumar/testing/InertHooks.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeGlobalHotKeys.h"
 #include "pellumar/testing/fakes/FakeKeychain.h"
@@ -78,6 +79,8 @@ TEST(LastDictationAfterRestart, CopyAndPasteTakeTheStoredDictationAndTheTrayCoun
   platform.hotKeys = std::make_shared<platform::FakeGlobalHotKeys>();
   platform.openVault = [&previous] { return previous.open(); };
   platform.engines = testing::noModelEngines(platform.identityDefaults);
+  platform.makeUpdater = platform::makeUnavailableApplicationUpdater;
+  pellumar::testing::setInert(platform.chooseSaveLocation, platform.commandLineToolPathCheck);
 
   auto pasteboard = std::make_unique<pellumar::testing::FakePasteboard>();
   auto windows = std::make_unique<pellumar::testing::FakeTargetWindow>();

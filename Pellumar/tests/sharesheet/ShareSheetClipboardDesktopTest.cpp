@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include "ShareSheetFixture.h"
+#include "pellumar/testing/InertHooks.h"
 #include "pellumar/testing/RequireX11.h"
 #include "pellumar/testing/WaitFor.h"
 
@@ -33,7 +34,11 @@ TEST(ShareSheetClipboardDesktop, AnotherApplicationPastesThePictureAt2400By1260)
   if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty()) FAIL() << "xclip is missing (scripts/setup)";
   InMemorySettingsStore store;
   auto clipboard = platform::makePasteboard();
-  ShareHighlightSheet sheet(ShareHighlightSheet::Services{store, clipboard.get(), {}, {}, {}});
+  ShareHighlightSheet::Services services{store, clipboard.get()};
+  services.surroundings = [] { return ShareCardSurroundings{}; };
+  // The copy goes to the desktop's clipboard; nothing is saved.
+  pellumar::testing::setInert(services.chooseSaveLocation);
+  ShareHighlightSheet sheet(std::move(services));
   sheet.present(testing::shareSummary(), testing::shareDetails());
   sheet.copyImage();
   ASSERT_EQ(sheet.errorMessage(), QString());

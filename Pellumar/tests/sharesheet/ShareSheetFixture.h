@@ -47,8 +47,11 @@ struct ShareSheetRig {
   ScriptedSavePanel savePanel;
 
   std::unique_ptr<ShareHighlightSheet> sheet(ShareHighlightSheet::RenderCard render = {}) {
-    auto made = std::make_unique<ShareHighlightSheet>(
-        ShareHighlightSheet::Services{store, &clipboard, savePanel.chooser(), {}, std::move(render)});
+    ShareHighlightSheet::Services services{store, &clipboard};
+    services.chooseSaveLocation = savePanel.chooser();
+    services.surroundings = [] { return ShareCardSurroundings{}; };
+    services.render = std::move(render);
+    auto made = std::make_unique<ShareHighlightSheet>(std::move(services));
     made->present(shareSummary(), shareDetails());
     return made;
   }

@@ -23,9 +23,15 @@ constexpr quint32 space = 49;
 
 struct KeysRig {
   KeysRig()
-      : keys(taps, grabs, ReviewAndCancelKeys::Actions{[this] { acted.push_back("cancel"); },
-                                                [this] { acted.push_back("confirm"); },
-                                                [this] { acted.push_back("discard"); }}) {}
+      : keys(taps, grabs, actions()) {}
+
+  ReviewAndCancelKeys::Actions actions() {
+    ReviewAndCancelKeys::Actions made;
+    made.cancelDictation = [this] { acted.push_back("cancel"); };
+    made.confirmReview = [this] { acted.push_back("confirm"); };
+    made.discardReview = [this] { acted.push_back("discard"); };
+    return made;
+  }
 
   // Presses a key the way another application's user would, then lets the main thread run.
   void press(quint32 keyCode, bool postedByUs = false) {

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "pellumar/app/trigger/HotKeyPreferences.h"
 #include "pellumar/core/language/LanguageRotationPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeGlobalHotKeys.h"
+#include "pellumar/testing/InertHooks.h"
 
 namespace pellumar::app {
 namespace {
@@ -24,6 +27,9 @@ class ShortcutWiringTest : public ::testing::Test {
     actions.isCapturingAnyShortcut = [this] { return capturing; };
     actions.showError = [this](const QString& message) { errors << message; };
     actions.setShortcutError = [this](const QString& message) { shortcutErrors << message; };
+    actions.setShowsLanguageBadge = [this](bool shows) { showsLanguageBadge = shows; };
+    actions.dictationShortcutChanged = [this] { ++dictationShortcutChanges; };
+    pellumar::testing::setInert(actions.pasteLast, actions.toggleEditSelection);
     return std::make_unique<ShortcutWiring>(service, standard, identity, actions);
   }
   void rotate(int count) {
@@ -38,6 +44,8 @@ class ShortcutWiringTest : public ::testing::Test {
   InMemorySettingsStore identity;
   int toggles = 0;
   int nextLanguages = 0;
+  std::optional<bool> showsLanguageBadge;
+  int dictationShortcutChanges = 0;
   bool capturing = false;
   QStringList errors;
   QStringList shortcutErrors;
@@ -76,12 +84,14 @@ TEST_F(ShortcutWiringTest, TheStoredNextLanguageShortcutCountsEvenWhileNotRegist
   auto wiring = wire();
   wiring->configureHotKey();
   EXPECT_EQ(wiring->hotKey(ShortcutKind::nextLanguage), nullptr) << "one language: nothing to rotate";
+  EXPECT_EQ(showsLanguageBadge, false) << "one language: no badge";
 
   const auto refused = wiring->apply(ShortcutKind::dictation, nextLanguage);
   ASSERT_FALSE(refused.hasValue());
   EXPECT_EQ(refused.error().description(), nextLanguage.displayName() + QStringLiteral(" is unavailable. Choose another shortcut."));
   EXPECT_EQ(wiring->configuration(ShortcutKind::dictation), HotKeyConfiguration::dictationDefault());
   EXPECT_TRUE(service->isRegistered(spaceKey, controlOption));
+  EXPECT_EQ(dictationShortcutChanges, 0) << "a refused shortcut changes no title";
 
   // A new next-language shortcut with one language is stored, not registered; a second language registers it.
   const HotKeyConfiguration fresh{8, HotKeyModifiers(6), "C"};
@@ -91,6 +101,7 @@ TEST_F(ShortcutWiringTest, TheStoredNextLanguageShortcutCountsEvenWhileNotRegist
   rotate(2);
   wiring->refreshNextLanguageHotKey();
   EXPECT_TRUE(service->isRegistered(8, controlOption));
+  EXPECT_EQ(showsLanguageBadge, true) << "two languages rotate: the badge names the current one";
   service->press(8, controlOption);
   EXPECT_TRUE(pellumar::testing::waitUntil([this] { return nextLanguages == 1; }, 30'000));
 }

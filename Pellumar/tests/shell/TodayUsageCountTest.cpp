@@ -37,7 +37,13 @@ class TodayUsageCountTest : public ::testing::Test {
   testing::TemporaryHistoryAccess history;
   QDateTime now = QDateTime(QDate(2026, 3, 2), QTime(15, 0));
   std::vector<Line> shown;
-  TodayUsageCount count{{history, [this] { return now; }, [this](const Line& summary) { shown.push_back(summary); }}};
+  TodayUsageCount::Services services(std::function<void(const Line&)> show) {
+    TodayUsageCount::Services made{history};
+    made.now = [this] { return now; };
+    made.show = std::move(show);
+    return made;
+  }
+  TodayUsageCount count{services([this](const Line& summary) { shown.push_back(summary); })};
 };
 
 TEST_F(TodayUsageCountTest, ItIsCountedWhenTheHistoryChangesNotWhenTheMenuOpens) {
@@ -100,8 +106,7 @@ TEST_F(TodayUsageCountTest, ItIsCountedAfreshJustAfterMidnightWithoutTheMenu) {
   auto timer = std::make_unique<platform::FakeOneShotTimer>();
   platform::FakeOneShotTimer& dayTurn = *timer;
   std::vector<Line> tip;
-  TodayUsageCount counted({history, [this] { return now; }, [&](const Line& summary) { tip.push_back(summary); }},
-                          std::move(timer));
+  TodayUsageCount counted(services([&](const Line& summary) { tip.push_back(summary); }), std::move(timer));
   now = QDateTime(QDate(2026, 3, 2), QTime(23, 50));
   openStore();
   storeDictation(now.addSecs(-300), 4);

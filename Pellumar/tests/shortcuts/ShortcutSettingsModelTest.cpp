@@ -10,6 +10,7 @@
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/FakeGlobalHotKeys.h"
 #include "shell/triggers/ShortcutSettings.h"
+#include "pellumar/testing/InertHooks.h"
 
 namespace pellumar::app {
 namespace {
@@ -255,6 +256,9 @@ class LiveShortcutSettingsTest : public ::testing::Test {
     ShortcutWiring::Actions actions;
     actions.toggleRecording = [this] { ++toggles; };
     actions.isCapturingAnyShortcut = [this] { return settings && settings->model().isCapturingAnyShortcut(); };
+    pellumar::testing::setInert(actions.pasteLast, actions.toggleEditSelection, actions.selectNextLanguage,
+                                actions.showError, actions.setShortcutError, actions.setShowsLanguageBadge,
+                                actions.dictationShortcutChanged);
     wiring = std::make_unique<ShortcutWiring>(service, standard, identity, actions);
     wiring->configureHotKey();
     settings = std::make_unique<ShortcutSettings>(

@@ -9,6 +9,7 @@
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
 #include "screens/traypanel/MenuBarHistoryTab.h"
 #include "traypanel/support/PanelDictations.h"
+#include "traypanel/support/PanelServices.h"
 
 namespace pellumar::app {
 namespace {
@@ -39,12 +40,11 @@ class MenuBarHistoryTabTest : public ::testing::Test {
   bool historyOn = true;
   std::shared_ptr<InMemorySettingsStore> standard = std::make_shared<InMemorySettingsStore>();
   testing::TemporaryHistoryAccess store;
-  MenuBarPanelModel model{{store, [this] { return historyOn; }, [this] { return now; }, {}}, nullptr};
+  MenuBarPanelModel model{testing::panelModelServices(store, [this] { return historyOn; }, [this] { return now; }), nullptr};
   pellumar::testing::FakePasteboard pasteboard;
   platform::FakeOneShotTimer* reset = new platform::FakeOneShotTimer;
-  MenuBarHistoryTab tab{model,
-                        {standard, &pasteboard, terminalOnly(), [this] { return now; },
-                         std::unique_ptr<OneShotTimer>(reset)}};
+  MenuBarHistoryTab tab{model, testing::historyTabServices(standard, &pasteboard, terminalOnly(), [this] { return now; },
+                                                           std::unique_ptr<OneShotTimer>(reset))};
 };
 
 TEST_F(MenuBarHistoryTabTest, TheListIsReplacedByTheMessageThatFits) {

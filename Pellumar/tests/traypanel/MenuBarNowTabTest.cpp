@@ -7,6 +7,7 @@
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
 #include "screens/traypanel/MenuBarNowTab.h"
 #include "traypanel/support/PanelDictations.h"
+#include "traypanel/support/PanelServices.h"
 
 namespace pellumar::app {
 namespace {
@@ -27,7 +28,7 @@ class MenuBarNowTabTest : public ::testing::Test {
   InMemorySettingsStore identity;
   AppState state{standard, identity, nullptr, nullptr};
   testing::TemporaryHistoryAccess store;
-  MenuBarPanelModel model{{store, [] { return true; }, [this] { return now; }, {}}, nullptr};
+  MenuBarPanelModel model{testing::panelModelServices(store, [] { return true; }, [this] { return now; }), nullptr};
   pellumar::testing::FakePasteboard pasteboard;
   platform::FakeOneShotTimer* reset = new platform::FakeOneShotTimer;
   MenuBarNowTab tab{model, state, {nullptr, nullptr, &pasteboard, std::unique_ptr<OneShotTimer>(reset)}};

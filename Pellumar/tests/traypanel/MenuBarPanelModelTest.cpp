@@ -6,6 +6,7 @@
 #include "dictation/support/DictationTestDoubles.h"
 #include "pellumar/testing/fakes/FakeOneShotTimer.h"
 #include "screens/traypanel/MenuBarPanelModel.h"
+#include "traypanel/support/PanelServices.h"
 
 namespace pellumar::app {
 namespace {
@@ -107,7 +108,8 @@ class MenuBarPanelModelTest : public ::testing::Test {
   bool historyOn = true;
   int historyChanges = 0;
   platform::FakeOneShotTimer* debounce = new platform::FakeOneShotTimer;
-  MenuBarPanelModel model{{history, [this] { return historyOn; }, [this] { return now; }, [this] { ++historyChanges; }},
+  MenuBarPanelModel model{testing::panelModelServices(
+                              history, [this] { return historyOn; }, [this] { return now; }, [this] { ++historyChanges; }),
                           std::unique_ptr<OneShotTimer>(debounce)};
 };
 

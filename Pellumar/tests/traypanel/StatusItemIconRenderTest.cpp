@@ -24,9 +24,14 @@ class StatusItemIconRenderTest : public ::testing::Test {
   std::vector<std::optional<StatusItemProgressIcon::Ring>> shown;
   platform::FakeOneShotTimer* throttle = new platform::FakeOneShotTimer;
   platform::FakeOneShotTimer* tick = new platform::FakeOneShotTimer;
-  StatusItemIconRender render{{[this] { return clock; }, [this] { return state; },
-                               [this](const auto& ring) { shown.push_back(ring); }},
-                              std::unique_ptr<OneShotTimer>(throttle), std::unique_ptr<OneShotTimer>(tick)};
+  StatusItemIconRender::Services services() {
+    StatusItemIconRender::Services made;
+    made.nowSeconds = [this] { return clock; };
+    made.state = [this] { return state; };
+    made.show = [this](const std::optional<StatusItemProgressIcon::Ring>& ring) { shown.push_back(ring); };
+    return made;
+  }
+  StatusItemIconRender render{services(), std::unique_ptr<OneShotTimer>(throttle), std::unique_ptr<OneShotTimer>(tick)};
 };
 
 TEST_F(StatusItemIconRenderTest, ABurstOfProgressReportsRendersAtMostFourTimesASecond) {

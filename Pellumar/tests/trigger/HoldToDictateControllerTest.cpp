@@ -14,6 +14,7 @@
 #include "pellumar/testing/fakes/FakeEventTapService.h"
 #include "pellumar/testing/fixtures/LogCapture.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/testing/InertHooks.h"
 
 // Xlib last: its macros must not reach the headers above.
 #include <X11/Xlib.h>
@@ -251,6 +252,7 @@ TEST(HoldToDictateX11, HoldingTheKeyStartsAndFinishesAndADeadTapComesBack) {
                                      HoldToDictateController::Services{taps, platform::makeEventMonitors()});
   HoldTriggerHandler::Options options;
   options.setWatchesOtherInput = [&](bool watches) { controller.setWatchesOtherInput(watches); };
+  pellumar::testing::setInert(options.dictationModifiers);
   HoldTriggerHandler handler(host, host, store, options);
   int cancels = 0, otherInputs = 0;
   QObject::connect(&controller, &HoldToDictateController::pressed,

@@ -4,6 +4,7 @@
 #include "trigger/TriggerTestSupport.h"
 #include "pellumar/core/trigger/HotKeyConfiguration.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/testing/InertHooks.h"
 
 namespace pellumar::app {
 namespace {
@@ -180,6 +181,7 @@ TEST_F(HoldHandlerTest, WarmUpRule) {
     settings.setString(QStringLiteral("Pellumar.holdToDictate.key"), QString::fromLatin1(c.holdKey));
     HoldTriggerHandler::Options options;
     options.dictationModifiers = [] { return HotKeyConfiguration::dictationDefault().modifiers; };
+    pellumar::testing::setInert(options.setWatchesOtherInput);
     HoldTriggerHandler warmer(freshHost, freshHost, settings, options);
     warmer.anticipatoryWarmUp(c.keyCode, c.flags);
     EXPECT_EQ(freshHost.warmUps, c.warms ? 1 : 0) << c.holdKey << " " << c.keyCode;

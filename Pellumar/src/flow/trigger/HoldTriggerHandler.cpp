@@ -34,7 +34,8 @@ void HoldTriggerHandler::holdTriggerPressed(HoldSource source, double at) {
   if (!holdSource_) {
     if (source == HoldSource::key) {
       const auto key = HotKeyPreferences::loadHoldKey(standardStore_);
-      holdGesture_ = HoldKeyGesture(HoldKeyChoices::lockStyle(key, options_.globeKeyAction()), true);
+      // This desktop has no system use of the Fn/Globe key that would change the lock style.
+      holdGesture_ = HoldKeyGesture(HoldKeyChoices::lockStyle(key, std::nullopt), true);
     } else {
       holdGesture_ = HoldKeyGesture(HoldKeyLockStyle::singleTap, false);
     }
@@ -147,7 +148,7 @@ void HoldTriggerHandler::resetHoldGesture() {
 }
 
 void HoldTriggerHandler::anticipatoryWarmUp(quint32 keyCode, quint64 flags) {
-  const quint64 shortcutFlags = options_.dictationModifiers ? options_.dictationModifiers().eventFlags() : 0;
+  const quint64 shortcutFlags = options_.dictationModifiers().eventFlags();
   bool warm = (flags & shortcutFlags) != 0;
   if (!warm && standardStore_.boolValue(HotKeyPreferences::holdToDictateEnabledKey).value_or(false)) {
     const auto key = HotKeyPreferences::loadHoldKey(standardStore_);

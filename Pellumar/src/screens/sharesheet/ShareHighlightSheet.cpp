@@ -38,7 +38,7 @@ ShareHighlightSheet::ShareHighlightSheet(Services services, QObject* parent)
   if (!services_.render) services_.render = [this](const ShareCardSummary& summary, const ShareCardDetails& details,
                                                    ShareCardTheme theme, ShareCardChartStyle style, qreal scale) {
     return renderShareHighlightCard(summary, details, theme, style, scale,
-                                    services_.surroundings ? services_.surroundings() : ShareCardSurroundings{});
+                                    services_.surroundings());
   };
 }
 
@@ -85,7 +85,7 @@ QVariantList ShareHighlightSheet::chartStyles() {
 
 QString ShareHighlightSheet::previewDescription() const {
   return shareHighlightCardSpokenSummary(summary_, details_,
-                                         services_.surroundings ? services_.surroundings().locale : QLocale());
+                                         services_.surroundings().locale);
 }
 
 void ShareHighlightSheet::chooseTheme(const QString& theme) {
@@ -140,7 +140,7 @@ void ShareHighlightSheet::copyImage() {
 
 void ShareHighlightSheet::savePNG() {
   const auto png = renderPNG();
-  if (!png || !services_.chooseSaveLocation) return;
+  if (!png) return;
   QPointer<ShareHighlightSheet> self(this);
   services_.chooseSaveLocation(
       SaveLocationRequest{tr("Save Highlights"), proposedFileName, tr("PNG images (*.png)"), QStringLiteral("png")},

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "screens/audiohistory/SaveLocationChooser.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
 #include "screens/sharecard/ShareCardRecords.h"
@@ -50,12 +51,14 @@ class ShareHighlightSheet final : public QObject {
     SettingsStore& standardStore;
     // The clipboard a copy goes to; absent: every copy fails.
     platform::Pasteboard* pasteboard = nullptr;
-    // Asks where to save; absent: nothing is ever saved.
-    ChooseSaveLocation chooseSaveLocation;
+    // Asks where to save.
+    RequiredHook<void(const SaveLocationRequest&, std::function<void(std::optional<QString> path)>)> chooseSaveLocation{
+        "ShareHighlightSheet::Services.chooseSaveLocation"};
     // The logo, the application icons, today and the locale, asked for at each render.
-    std::function<ShareCardSurroundings()> surroundings;
-    // The card's own drawing when unset.
-    RenderCard render;
+    RequiredHook<ShareCardSurroundings()> surroundings{"ShareHighlightSheet::Services.surroundings"};
+    // A drawing in place of the card's own, which a test gives to see a failed render; empty:
+    // the card's own, which is what the application draws.
+    RenderCard render{};
   };
 
   explicit ShareHighlightSheet(Services services, QObject* parent = nullptr);

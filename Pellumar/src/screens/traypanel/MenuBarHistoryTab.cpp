@@ -92,7 +92,7 @@ QVariantList MenuBarHistoryTab::cards() const {
   if (listState() != QLatin1String("list")) return items;
   const icu::Locale locale = MenuBarPanelFormats::userLocale();
   const QTimeZone zone = QTimeZone::systemTimeZone();
-  const QDateTime now = services_.now ? services_.now() : QDateTime::currentDateTime();
+  const QDateTime now = services_.now();
   for (const auto& record : model_.visibleRecords()) {
     const QString name = applicationName(record);
     const TargetApplicationIcon icon = applicationIcon(record);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/concurrency/OneShotTimer.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/platform/desktop/DesktopApplications.h"
@@ -49,7 +50,7 @@ class MenuBarHistoryTab final : public QObject {
     platform::Pasteboard* pasteboard = nullptr;
     // The desktop entry of a dictation's target; absent: only the recorded names are shown.
     std::shared_ptr<const platform::DesktopApplications> applications;
-    std::function<QDateTime()> now;
+    RequiredHook<QDateTime()> now{"MenuBarHistoryTab::Services.now"};
     std::unique_ptr<OneShotTimer> clearReset;
   };
 

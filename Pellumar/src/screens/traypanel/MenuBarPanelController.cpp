@@ -8,7 +8,6 @@
 #include <QScreen>
 
 #include "DesignSystem.h"
-#include "pellumar/core/concurrency/MainLoopOneShotTimer.h"
 #include "pellumar/core/base/Log.h"
 #include "screens/traypanel/MenuBarPanelPlacement.h"
 #include "screens/traypanel/StatusItemDropFilter.h"
@@ -22,14 +21,15 @@ MenuBarPanelController::MenuBarPanelController(MenuBarPanelModel& model, const A
     : QObject(parent), model_(model), state_(state), actions_(std::move(actions)), pasteboard_(tabs.pasteboard),
       monitors_(std::move(tabs.monitors)) {
   if (!pasteboard_) pasteboard_ = platform::makePasteboard();
-  auto timer = [&tabs]() -> std::unique_ptr<OneShotTimer> {
-    if (tabs.makeTimer) return tabs.makeTimer();
-    return std::make_unique<MainLoopOneShotTimer>();
-  };
   nowTab_ = std::make_unique<MenuBarNowTab>(
-      model_, state_, MenuBarNowTab::Services{tabs.models, tabs.settings, pasteboard_.get(), timer()});
-  historyTab_ = std::make_unique<MenuBarHistoryTab>(
-      model_, MenuBarHistoryTab::Services{tabs.standardStore, pasteboard_.get(), tabs.applications, tabs.now, timer()});
+      model_, state_, MenuBarNowTab::Services{tabs.models, tabs.settings, pasteboard_.get(), tabs.makeTimer()});
+  MenuBarHistoryTab::Services history;
+  history.standardStore = tabs.standardStore;
+  history.pasteboard = pasteboard_.get();
+  history.applications = tabs.applications;
+  history.now = tabs.now;
+  history.clearReset = tabs.makeTimer();
+  historyTab_ = std::make_unique<MenuBarHistoryTab>(model_, std::move(history));
   // A tab's view state lasts while it is on screen: switching away discards it.
   connect(&model_, &MenuBarPanelModel::tabChanged, this, [this] {
     if (model_.tab() == MenuBarPanelModel::nowTab) nowTab_->resetViewState();
@@ -177,29 +177,31 @@ bool MenuBarPanelController::acceptsRecordings(const QList<QUrl>& urls) const {
 bool MenuBarPanelController::dropRecordings(const QList<QUrl>& urls) {
   const QList<QUrl> accepted = StatusItemDropFilter::recordings(urls);
   if (accepted.isEmpty()) return false;
-  runClosed([this, accepted] {
-    if (actions_.transcribeRecordings) actions_.transcribeRecordings(accepted);
-  });
+  runClosed([this, accepted] { actions_.transcribeRecordings(accepted); });
   return true;
 }
 
 void MenuBarPanelController::runClosed(const std::function<void()>& action) {
   close();
-  if (action) action();
+  action();
 }
 
-void MenuBarPanelController::toggleRecording() { runClosed(actions_.toggleRecording); }
-void MenuBarPanelController::pasteLast() { runClosed(actions_.pasteLast); }
-void MenuBarPanelController::openSettings() { runClosed(actions_.openSettings); }
+void MenuBarPanelController::toggleRecording() {
+  runClosed([this] { actions_.toggleRecording(); });
+}
+void MenuBarPanelController::pasteLast() {
+  runClosed([this] { actions_.pasteLast(); });
+}
+void MenuBarPanelController::openSettings() {
+  runClosed([this] { actions_.openSettings(); });
+}
 
 void MenuBarPanelController::openModels() {
-  runClosed([this] {
-    if (actions_.openSettingsSection) actions_.openSettingsSection(QStringLiteral("Models"));
-  });
+  runClosed([this] { actions_.openSettingsSection(QStringLiteral("Models")); });
 }
 
 void MenuBarPanelController::setShowsAtAllTimes(bool on) {
-  if (on != state_.showsPellumarAtAllTimes() && actions_.setShowsAtAllTimes) actions_.setShowsAtAllTimes(on);
+  if (on != state_.showsPellumarAtAllTimes()) actions_.setShowsAtAllTimes(on);
 }
 
 }  // namespace pellumar::app

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "shell/app/AppState.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/platform/input/EventMonitors.h"
 #include "screens/traypanel/MenuBarHistoryTab.h"
 #include "screens/traypanel/MenuBarNowTab.h"
@@ -33,18 +34,19 @@ class MenuBarPanelController final : public QObject {
 
   // What the panel's buttons ask of the application; each closes the panel first.
   struct Actions {
-    std::function<void()> toggleRecording;
-    std::function<void()> pasteLast;
-    std::function<void()> openSettings;
+    RequiredHook<void()> toggleRecording{"MenuBarPanelController::Actions.toggleRecording"};
+    RequiredHook<void()> pasteLast{"MenuBarPanelController::Actions.pasteLast"};
+    RequiredHook<void()> openSettings{"MenuBarPanelController::Actions.openSettings"};
     // Shows the settings window on the named section ("Models").
-    std::function<void(const QString& section)> openSettingsSection;
+    RequiredHook<void(const QString& section)> openSettingsSection{"MenuBarPanelController::Actions.openSettingsSection"};
     // Leaves the panel open.
-    std::function<void(bool on)> setShowsAtAllTimes;
-    std::function<void(const QList<QUrl>&)> transcribeRecordings;
+    RequiredHook<void(bool on)> setShowsAtAllTimes{"MenuBarPanelController::Actions.setShowsAtAllTimes"};
+    RequiredHook<void(const QList<QUrl>&)> transcribeRecordings{"MenuBarPanelController::Actions.transcribeRecordings"};
   };
 
-  // What the two tabs read and write besides the panel's model and the state; anything absent
-  // leaves its control with what needs none (no menus of microphones or engines, no copy).
+  // What the two tabs read and write besides the panel's model and the state; an absent model,
+  // store or desktop leaves its control with what needs none (no menus of microphones or engines,
+  // no copy).
   struct TabServices {
     ModelManagerViewModel* models = nullptr;
     SettingsViewModel* settings = nullptr;
@@ -52,9 +54,9 @@ class MenuBarPanelController final : public QObject {
     // Absent: the application's clipboard.
     std::shared_ptr<platform::Pasteboard> pasteboard;
     std::shared_ptr<const platform::DesktopApplications> applications;
-    // Absent: timers on the main loop.
-    std::function<std::unique_ptr<OneShotTimer>()> makeTimer;
-    std::function<QDateTime()> now;
+    // The tabs' timers (the main loop's, in the running application).
+    RequiredHook<std::unique_ptr<OneShotTimer>()> makeTimer{"MenuBarPanelController::TabServices.makeTimer"};
+    RequiredHook<QDateTime()> now{"MenuBarPanelController::TabServices.now"};
     // The desktop's presses in other windows, which close the panel; absent: only the ones that
     // move the keyboard focus do.
     std::shared_ptr<platform::EventMonitors> monitors;
@@ -62,8 +64,6 @@ class MenuBarPanelController final : public QObject {
 
   MenuBarPanelController(MenuBarPanelModel& model, const AppState& state, Actions actions, TabServices tabs,
                          QObject* parent = nullptr);
-  MenuBarPanelController(MenuBarPanelModel& model, const AppState& state, Actions actions)
-      : MenuBarPanelController(model, state, std::move(actions), TabServices()) {}
   ~MenuBarPanelController() override;
 
   // The presses that close an open panel: left and right mouse downs.

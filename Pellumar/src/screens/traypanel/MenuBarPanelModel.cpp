@@ -64,7 +64,7 @@ std::vector<MenuBarPanelModel::Day> MenuBarPanelModel::emptyDays(const QDateTime
 }
 
 void MenuBarPanelModel::reload() {
-  const bool enabled = services_.historyEnabled ? services_.historyEnabled() : true;
+  const bool enabled = services_.historyEnabled();
   if (enabled != historyEnabled_) {
     historyEnabled_ = enabled;
     emit historyEnabledChanged();
@@ -180,7 +180,7 @@ void MenuBarPanelModel::deleteRecord(const QString& idText) {
         // Only now that the store has confirmed does the row go.
         std::erase_if(records_, [&](const storage::DictationRecord& record) { return record.id == id; });
         emit recordsChanged();
-        if (services_.historyChanged) services_.historyChanged();
+        services_.historyChanged();
       });
 }
 
@@ -204,7 +204,7 @@ void MenuBarPanelModel::clearAll() {
           records_.clear();
           emit recordsChanged();
         }
-        if (services_.historyChanged) services_.historyChanged();
+        services_.historyChanged();
       });
 }
 

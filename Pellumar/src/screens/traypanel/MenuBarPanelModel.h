@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "flow/dictation/DictationHistoryAccess.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/concurrency/OneShotTimer.h"
 #include "pellumar/storage/history/DictationRecord.h"
 
@@ -51,10 +52,10 @@ class MenuBarPanelModel final : public QObject {
   struct Services {
     DictationHistoryAccess& history;
     // The history is switched on, or was at some time (so switching it off keeps what is stored).
-    std::function<bool()> historyEnabled;
-    std::function<QDateTime()> now;
+    RequiredHook<bool()> historyEnabled{"MenuBarPanelModel::Services.historyEnabled"};
+    RequiredHook<QDateTime()> now{"MenuBarPanelModel::Services.now"};
     // The stored history changed through the panel (a deletion): the other views follow.
-    std::function<void()> historyChanged;
+    RequiredHook<void()> historyChanged{"MenuBarPanelModel::Services.historyChanged"};
   };
 
   MenuBarPanelModel(Services services, std::unique_ptr<OneShotTimer> debounce, QObject* parent = nullptr);

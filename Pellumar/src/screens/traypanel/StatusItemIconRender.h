@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/concurrency/OneShotTimer.h"
 #include "screens/traypanel/StatusItemProgressIcon.h"
 
@@ -24,10 +25,10 @@ class StatusItemIconRender {
     bool dictating = false;  // listening, capturing or busy
   };
   struct Services {
-    std::function<double()> nowSeconds;
-    std::function<State()> state;
+    RequiredHook<double()> nowSeconds{"StatusItemIconRender::Services.nowSeconds"};
+    RequiredHook<State()> state{"StatusItemIconRender::Services.state"};
     // Draws the icon with this ring, or the plain icon without one.
-    std::function<void(const std::optional<StatusItemProgressIcon::Ring>&)> show;
+    RequiredHook<void(const std::optional<StatusItemProgressIcon::Ring>&)> show{"StatusItemIconRender::Services.show"};
   };
 
   StatusItemIconRender(Services services, std::unique_ptr<OneShotTimer> throttle, std::unique_ptr<OneShotTimer> ringTick);

@@ -49,7 +49,7 @@ HoldTriggers::HoldTriggers(Services services, QObject* parent)
   options.setWatchesOtherInput = [this](bool watches) {
     if (holdKey_) holdKey_->setWatchesOtherInput(watches);
   };
-  options.dictationModifiers = services_.dictationModifiers;
+  options.dictationModifiers = [this] { return services_.dictationModifiers(); };
   handler_ = std::make_unique<HoldTriggerHandler>(*controls_, *holdState_, services_.defaults, std::move(options));
 }
 

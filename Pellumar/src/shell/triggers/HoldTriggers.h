@@ -9,6 +9,7 @@
 #include "pellumar/app/trigger/HoldToDictateController.h"
 #include "pellumar/app/trigger/HoldTriggerHandler.h"
 #include "pellumar/app/trigger/MouseTriggerController.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/core/trigger/HotKeyModifiers.h"
 #include "pellumar/platform/input/EventMonitors.h"
@@ -27,15 +28,15 @@ class HoldTriggers final : public QObject {
     SettingsStore& defaults;
     std::shared_ptr<platform::EventTapService> taps;
     std::shared_ptr<platform::EventMonitors> monitors;
-    std::function<HotKeyModifiers()> dictationModifiers;
+    RequiredHook<HotKeyModifiers()> dictationModifiers{"HoldTriggers::Services.dictationModifiers"};
     // The overlay: not before this many seconds from now while the hold starts (nothing: no
     // wait), and at once when the hold locks into hands-free.
-    std::function<void(std::optional<double> seconds)> setHUDRevealIn = [](std::optional<double>) {};
-    std::function<void()> revealHUDNow = [] {};
+    RequiredHook<void(std::optional<double> seconds)> setHUDRevealIn{"HoldTriggers::Services.setHUDRevealIn"};
+    RequiredHook<void()> revealHUDNow{"HoldTriggers::Services.revealHUDNow"};
     // The hint under the listening display while a hold is locked.
-    std::function<std::optional<QString>(HoldSource)> lockedHint = [](HoldSource) { return std::nullopt; };
+    RequiredHook<std::optional<QString>(HoldSource)> lockedHint{"HoldTriggers::Services.lockedHint"};
     // A hold that starts a dictation closes the peek at the last dictation.
-    std::function<void()> closeNotchPeek = [] {};
+    RequiredHook<void()> closeNotchPeek{"HoldTriggers::Services.closeNotchPeek"};
   };
 
   explicit HoldTriggers(Services services, QObject* parent = nullptr);

@@ -118,11 +118,11 @@ void ReviewAndCancelKeys::keyPressed(quint32 keyCode, quint64 generation) {
   if (generation != generation_) return;
   switch (watching_) {
     case Watch::cancel:
-      if (keyCode == escapeKeyCode && actions_.cancelDictation) actions_.cancelDictation();
+      if (keyCode == escapeKeyCode) actions_.cancelDictation();
       break;
     case Watch::review:
-      if (keyCode == returnKeyCode && actions_.confirmReview) actions_.confirmReview();
-      if (keyCode == escapeKeyCode && actions_.discardReview) actions_.discardReview();
+      if (keyCode == returnKeyCode) actions_.confirmReview();
+      if (keyCode == escapeKeyCode) actions_.discardReview();
       break;
     case Watch::none: break;
   }

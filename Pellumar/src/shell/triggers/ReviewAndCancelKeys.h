@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/dictation/DictationPhase.h"
 #include "pellumar/platform/input/EventTap.h"
 #include "pellumar/platform/input/GlobalHotKeys.h"
@@ -25,9 +26,9 @@ class ReviewAndCancelKeys final : public QObject {
   static constexpr quint32 returnKeyCode = 36;
 
   struct Actions {
-    std::function<void()> cancelDictation;
-    std::function<void()> confirmReview;
-    std::function<void()> discardReview;
+    RequiredHook<void()> cancelDictation{"ReviewAndCancelKeys::Actions.cancelDictation"};
+    RequiredHook<void()> confirmReview{"ReviewAndCancelKeys::Actions.confirmReview"};
+    RequiredHook<void()> discardReview{"ReviewAndCancelKeys::Actions.discardReview"};
   };
 
   // Without `grabs` the keys are only watched.

@@ -31,26 +31,26 @@ ShortcutWiring::ShortcutWiring(std::shared_ptr<platform::GlobalHotKeys> service,
 
 Expected<std::shared_ptr<GlobalHotKey>, HotKeyError> ShortcutWiring::make(ShortcutKind kind,
                                                                           const HotKeyConfiguration& configuration) {
-  std::function<void()> action;
+  const RequiredHook<void()>* action = &actions_.toggleRecording;
   switch (kind) {
     case ShortcutKind::dictation:
-      action = actions_.toggleRecording;
+      action = &actions_.toggleRecording;
       break;
     case ShortcutKind::pasteLast:
-      action = actions_.pasteLast;
+      action = &actions_.pasteLast;
       break;
     case ShortcutKind::editSelection:
-      action = actions_.toggleEditSelection;
+      action = &actions_.toggleEditSelection;
       break;
     case ShortcutKind::nextLanguage:
-      action = actions_.selectNextLanguage;
+      action = &actions_.selectNextLanguage;
       break;
   }
   return GlobalHotKey::make(service_, configuration, [alive = std::weak_ptr<bool>(alive_), this, action] {
     const auto living = alive.lock();
     if (!living || !*living) return;
     if (actions_.isCapturingAnyShortcut()) return;
-    if (action) action();
+    (*action)();
   });
 }
 

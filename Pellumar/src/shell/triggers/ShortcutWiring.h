@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "pellumar/app/trigger/GlobalShortcuts.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/platform/input/GlobalHotKeys.h"
 
@@ -18,19 +19,19 @@ namespace pellumar::app {
 class ShortcutWiring {
  public:
   struct Actions {
-    std::function<void()> toggleRecording;
-    std::function<void()> pasteLast;
-    std::function<void()> toggleEditSelection;
-    std::function<void()> selectNextLanguage;
+    RequiredHook<void()> toggleRecording{"ShortcutWiring::Actions.toggleRecording"};
+    RequiredHook<void()> pasteLast{"ShortcutWiring::Actions.pasteLast"};
+    RequiredHook<void()> toggleEditSelection{"ShortcutWiring::Actions.toggleEditSelection"};
+    RequiredHook<void()> selectNextLanguage{"ShortcutWiring::Actions.selectNextLanguage"};
     // True while the settings capture a shortcut, a hold key or a mouse button: presses do nothing.
-    std::function<bool()> isCapturingAnyShortcut = [] { return false; };
+    RequiredHook<bool()> isCapturingAnyShortcut{"ShortcutWiring::Actions.isCapturingAnyShortcut"};
     // An error notice of the dictation state.
-    std::function<void(const QString&)> showError = [](const QString&) {};
+    RequiredHook<void(const QString&)> showError{"ShortcutWiring::Actions.showError"};
     // The settings' shortcut error line (nothing without a settings window).
-    std::function<void(const QString&)> setShortcutError = [](const QString&) {};
-    std::function<void(bool)> setShowsLanguageBadge = [](bool) {};
+    RequiredHook<void(const QString&)> setShortcutError{"ShortcutWiring::Actions.setShortcutError"};
+    RequiredHook<void(bool)> setShowsLanguageBadge{"ShortcutWiring::Actions.setShowsLanguageBadge"};
     // The dictation shortcut changed: the start/stop title names it.
-    std::function<void()> dictationShortcutChanged = [] {};
+    RequiredHook<void()> dictationShortcutChanged{"ShortcutWiring::Actions.dictationShortcutChanged"};
   };
 
   // `standardStore` holds the shortcuts; `identityDefaults` the language rotation.

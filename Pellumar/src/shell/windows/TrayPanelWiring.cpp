@@ -10,21 +10,19 @@ namespace pellumar::app {
 void PellumarApplication::toggleTrayPanel(const QRect& trayIcon, const QPoint& pointer) {
   if (!trayPanel_) {
     QPointer<PellumarApplication> self(this);
-    trayPanelModel_ = std::make_unique<MenuBarPanelModel>(
-        MenuBarPanelModel::Services{
-            *history_,
-            [defaults = identityDefaults_] {
-              const storage::HistoryPreferences preferences(*defaults);
-              return preferences.isHistoryEnabled() || preferences.hasEverEnabledHistory();
-            },
-            [] { return QDateTime::currentDateTime(); },
-            [self] {
-              if (!self) return;
-              self->todayUsage_->dictationsChanged();
-              if (self->settingsWindow_) self->settingsWindow_->dictationDataChanged();
-              if (self->historyViewModel_) self->historyViewModel_->refresh();
-            }},
-        std::make_unique<MainLoopOneShotTimer>());
+    MenuBarPanelModel::Services services{*history_};
+    services.historyEnabled = [defaults = identityDefaults_] {
+      const storage::HistoryPreferences preferences(*defaults);
+      return preferences.isHistoryEnabled() || preferences.hasEverEnabledHistory();
+    };
+    services.now = [] { return QDateTime::currentDateTime(); };
+    services.historyChanged = [self] {
+      if (!self) return;
+      self->todayUsage_->dictationsChanged();
+      if (self->settingsWindow_) self->settingsWindow_->dictationDataChanged();
+      if (self->historyViewModel_) self->historyViewModel_->refresh();
+    };
+    trayPanelModel_ = std::make_unique<MenuBarPanelModel>(std::move(services), std::make_unique<MainLoopOneShotTimer>());
     MenuBarPanelController::Actions actions;
     actions.toggleRecording = [self] {
       if (self) self->controller_->toggleRecording();
@@ -50,6 +48,7 @@ void PellumarApplication::toggleTrayPanel(const QRect& trayIcon, const QPoint& p
     tabs.settings = settings_.get();
     tabs.standardStore = standardStore_;
     tabs.applications = desktopApplications();
+    tabs.makeTimer = [] { return std::make_unique<MainLoopOneShotTimer>(); };
     tabs.now = [] { return QDateTime::currentDateTime(); };
     tabs.monitors = eventMonitors_;
     trayPanel_ = std::make_unique<MenuBarPanelController>(*trayPanelModel_, *state_, std::move(actions), std::move(tabs));

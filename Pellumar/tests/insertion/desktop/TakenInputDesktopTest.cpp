@@ -28,10 +28,11 @@ TEST(TakenInputDesktop, EscapeAndReturnOfADictationNeverReachTheTerminal) {
   auto user = platform::makeTargetWindow();
   ASSERT_TRUE(bringToFront(*user, xterm.processId()));
   std::vector<std::string> acted;
-  ReviewAndCancelKeys keys(platform::makeEventTapService(), platform::makeGlobalHotKeys(),
-                           ReviewAndCancelKeys::Actions{[&] { acted.push_back("cancel"); },
-                                                        [&] { acted.push_back("confirm"); },
-                                                        [&] { acted.push_back("discard"); }});
+  ReviewAndCancelKeys::Actions actions;
+  actions.cancelDictation = [&] { acted.push_back("cancel"); };
+  actions.confirmReview = [&] { acted.push_back("confirm"); };
+  actions.discardReview = [&] { acted.push_back("discard"); };
+  ReviewAndCancelKeys keys(platform::makeEventTapService(), platform::makeGlobalHotKeys(), std::move(actions));
 
   struct Case {
     DictationPhase phase;

@@ -79,13 +79,15 @@ int main(int argc, char** argv) {
       InsightsReport::calculate(history(), InsightsRange::month, now, calendar, std::nullopt);
 
   pellumar::app::testing::ShareSheetRig rig;
-  ShareHighlightSheet share(ShareHighlightSheet::Services{rig.store, &rig.clipboard, {}, [] {
-                                                            ShareCardSurroundings around;
-                                                            around.today = now.date();
-                                                            around.locale = QLocale(QLocale::English, QLocale::UnitedStates);
-                                                            return around;
-                                                          },
-                                                          {}});
+  ShareHighlightSheet::Services services{rig.store, &rig.clipboard};
+  services.chooseSaveLocation = rig.savePanel.chooser();
+  services.surroundings = [] {
+    ShareCardSurroundings around;
+    around.today = now.date();
+    around.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    return around;
+  };
+  ShareHighlightSheet share(std::move(services));
   SettingsNotifications notifications;
   InsightsScreen::Services pageServices{rig.store, report, QLocale(QLocale::English, QLocale::UnitedStates)};
   pageServices.range = [&report] { return report.range; };

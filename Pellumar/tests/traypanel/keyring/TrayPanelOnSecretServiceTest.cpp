@@ -12,6 +12,7 @@
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
 #include "screens/traypanel/MenuBarHistoryTab.h"
 #include "traypanel/support/PanelDictations.h"
+#include "traypanel/support/PanelServices.h"
 
 namespace pellumar::app {
 namespace {
@@ -22,12 +23,11 @@ class TrayPanelOnSecretService : public ::testing::Test {
 
   testing::KeyringHistoryAccess history{QStringLiteral("com.pellumar.app.traypaneltests.vault")};
   QDateTime now = QDateTime::currentDateTime();
-  MenuBarPanelModel model{{history, [] { return true; }, [this] { return now; }, {}}, nullptr};
+  MenuBarPanelModel model{testing::panelModelServices(history, [] { return true; }, [this] { return now; }), nullptr};
   pellumar::testing::FakePasteboard pasteboard;
   platform::FakeOneShotTimer* reset = new platform::FakeOneShotTimer;
-  MenuBarHistoryTab tab{model,
-                        {std::make_shared<InMemorySettingsStore>(), &pasteboard, nullptr, [this] { return now; },
-                         std::unique_ptr<OneShotTimer>(reset)}};
+  MenuBarHistoryTab tab{model, testing::historyTabServices(std::make_shared<InMemorySettingsStore>(), &pasteboard, nullptr,
+                                                           [this] { return now; }, std::unique_ptr<OneShotTimer>(reset))};
 };
 
 TEST_F(TrayPanelOnSecretService, ThePanelListsAndCountsTheSealedDictations) {

@@ -10,6 +10,8 @@
 #include "screens/traypanel/MenuBarPanelController.h"
 #include "screens/traypanel/MenuBarPanelModel.h"
 #include "traypanel/support/PanelDictations.h"
+#include "traypanel/support/PanelServices.h"
+#include "pellumar/core/concurrency/MainLoopOneShotTimer.h"
 
 namespace pellumar::app::testing {
 
@@ -22,7 +24,11 @@ struct TrayPanelFixture {
     actions.openSettingsSection = [this](const QString& section) { sectionsOpened << section; };
     actions.transcribeRecordings = [this](const QList<QUrl>& files) { transcribed << files; };
     actions.toggleRecording = [this] { ++recordingToggles; };
+    actions.pasteLast = [this] { ++pastes; };
+    actions.setShowsAtAllTimes = [this](bool on) { showsAtAllTimes << on; };
     if (!tabs.pasteboard) tabs.pasteboard = pasteboard;
+    if (!tabs.makeTimer.isSet()) tabs.makeTimer = [] { return std::make_unique<MainLoopOneShotTimer>(); };
+    if (!tabs.now.isSet()) tabs.now = [] { return QDateTime::currentDateTime(); };
     controller = std::make_unique<MenuBarPanelController>(model, state, std::move(actions), std::move(tabs));
   }
 
@@ -36,12 +42,17 @@ struct TrayPanelFixture {
   AppState state{standard, identity, nullptr, nullptr};
   TemporaryHistoryAccess history;
   bool historyOn = true;
-  MenuBarPanelModel model{{history, [this] { return historyOn; }, [] { return QDateTime::currentDateTime(); }, {}},
+  int historyChanges = 0;
+  MenuBarPanelModel model{panelModelServices(
+                              history, [this] { return historyOn; }, [] { return QDateTime::currentDateTime(); },
+                              [this] { ++historyChanges; }),
                           nullptr};
   std::shared_ptr<pellumar::testing::FakePasteboard> pasteboard = std::make_shared<pellumar::testing::FakePasteboard>();
   std::unique_ptr<MenuBarPanelController> controller;
   int settingsOpened = 0;
   int recordingToggles = 0;
+  int pastes = 0;
+  QList<bool> showsAtAllTimes;
   QStringList sectionsOpened;
   QList<QUrl> transcribed;
 };

@@ -86,7 +86,12 @@ TEST_F(TrayPanelWindowTest, TheSettingsButtonClosesThePanelBeforeTheWindowOpens)
   MenuBarPanelController::Actions actions;
   MenuBarPanelController* self = nullptr;
   actions.openSettings = [&] { closedFirst = self && !self->isVisible(); };
-  MenuBarPanelController other(panel.model, panel.state, std::move(actions));
+  pellumar::testing::setInert(actions.toggleRecording, actions.pasteLast, actions.openSettingsSection,
+                              actions.setShowsAtAllTimes, actions.transcribeRecordings);
+  MenuBarPanelController::TabServices tabs;
+  tabs.makeTimer = [] { return std::make_unique<MainLoopOneShotTimer>(); };
+  tabs.now = [] { return QDateTime::currentDateTime(); };
+  MenuBarPanelController other(panel.model, panel.state, std::move(actions), std::move(tabs));
   self = &other;
   other.show(QRect(), QPoint(200, 200));
   QMetaObject::invokeMethod(&other, "openSettings");

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "pellumar/core/base/RequiredHook.h"
 #include "screens/traypanel/StatusItemIconRender.h"
 
 namespace pellumar::app {
@@ -20,26 +21,26 @@ namespace pellumar::app {
 class StatusItem final : public QObject {
   Q_OBJECT
  public:
-  // What the menu's items do; every one is optional (absent: the item does nothing).
+  // What the menu's items and the icon's clicks do. The auto-paste item only shows what the text
+  // inserter can do, so it does nothing when chosen.
   struct Actions {
-    std::function<void()> openSettings;
-    std::function<void()> toggleRecording;
-    std::function<void()> copyLastTranscript;
-    std::function<void()> pasteLastTranscript;
-    std::function<void()> toggleEditSelection;
-    std::function<void()> chooseRecordingsToTranscribe;
-    std::function<void()> toggleShowsAtAllTimes;
-    std::function<void()> toggleStatusMessage;
-    std::function<void(int index)> selectQuickLanguage;
-    std::function<void()> requestAccessibilityPermission;
-    std::function<void()> quit;
-    // The menu is about to open: the usage line and the permission item are refreshed.
-    std::function<void()> menuWillOpen;
+    RequiredHook<void()> openSettings{"StatusItem::Actions.openSettings"};
+    RequiredHook<void()> toggleRecording{"StatusItem::Actions.toggleRecording"};
+    RequiredHook<void()> copyLastTranscript{"StatusItem::Actions.copyLastTranscript"};
+    RequiredHook<void()> pasteLastTranscript{"StatusItem::Actions.pasteLastTranscript"};
+    RequiredHook<void()> toggleEditSelection{"StatusItem::Actions.toggleEditSelection"};
+    RequiredHook<void()> chooseRecordingsToTranscribe{"StatusItem::Actions.chooseRecordingsToTranscribe"};
+    RequiredHook<void()> toggleShowsAtAllTimes{"StatusItem::Actions.toggleShowsAtAllTimes"};
+    RequiredHook<void()> toggleStatusMessage{"StatusItem::Actions.toggleStatusMessage"};
+    RequiredHook<void(int index)> selectQuickLanguage{"StatusItem::Actions.selectQuickLanguage"};
+    RequiredHook<void()> quit{"StatusItem::Actions.quit"};
+    // The menu is about to open: the usage line and the auto-paste item are refreshed.
+    RequiredHook<void()> menuWillOpen{"StatusItem::Actions.menuWillOpen"};
     // A left click: opens or closes the panel under the icon, at the icon's place on the screen
-    // (empty when the tray does not say) or else at the pointer. Absent: a left click opens the menu.
-    std::function<void(const QRect& trayIcon, const QPoint& pointer)> togglePanel;
+    // (empty when the tray does not say) or else at the pointer. A Control-click opens the menu.
+    RequiredHook<void(const QRect& trayIcon, const QPoint& pointer)> togglePanel{"StatusItem::Actions.togglePanel"};
     // The menu is about to be shown instead of the panel.
-    std::function<void()> menuWillShow;
+    RequiredHook<void()> menuWillShow{"StatusItem::Actions.menuWillShow"};
   };
 
   // The state of the file transcriptions, for the tool tip.
@@ -89,9 +90,6 @@ class StatusItem final : public QObject {
   void reportWhenEmbedded();
   void showRing(const std::optional<StatusItemProgressIcon::Ring>& ring);
   void updateToolTip();
-  static void call(const std::function<void()>& action) {
-    if (action) action();
-  }
 
   Actions actions_;
   QMenu menu_;

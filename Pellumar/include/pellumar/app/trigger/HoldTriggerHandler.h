@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "pellumar/app/trigger/TriggerClock.h"
-#include "pellumar/core/trigger/GlobeKeyAction.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/trigger/HoldKeyGesture.h"
 #include "pellumar/core/trigger/HotKeyModifiers.h"
 #include "pellumar/core/settings/SettingsStore.h"
@@ -53,12 +53,10 @@ class HoldTriggerHandler final : public QObject {
  public:
   struct Options {
     TriggerClock clock = monotonicSeconds;
-    // The system's use of the Fn/Globe key; this desktop has no such setting.
-    std::function<std::optional<GlobeKeyAction>()> globeKeyAction = [] { return std::optional<GlobeKeyAction>(); };
     // Tells the hold key's watcher whether to report other input while the key is up.
-    std::function<void(bool)> setWatchesOtherInput = [](bool) {};
+    RequiredHook<void(bool)> setWatchesOtherInput{"HoldTriggerHandler::Options.setWatchesOtherInput"};
     // The modifiers of the dictation shortcut, for the warm-up rule.
-    std::function<HotKeyModifiers()> dictationModifiers;
+    RequiredHook<HotKeyModifiers()> dictationModifiers{"HoldTriggerHandler::Options.dictationModifiers"};
   };
 
   HoldTriggerHandler(HoldDictationControls& dictation, HoldAppState& state, SettingsStore& standardStore, Options options,
