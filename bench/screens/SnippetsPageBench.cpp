@@ -8,6 +8,7 @@
 
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/core/text/snippets/SnippetPreferences.h"
+#include "pellumar/testing/InertHooks.h"
 #include "screens/snippets/SnippetEditorModel.h"
 #include "screens/snippets/SnippetsPage.h"
 
@@ -40,10 +41,17 @@ struct StoredLibrary {
   InMemorySettingsStore defaults;
 };
 
+// A page with no applications to offer and no file panels.
+SnippetsPage::Services bareServices() {
+  SnippetsPage::Services services;
+  pellumar::testing::setInert(services.installedApps, services.chooseImportFile, services.chooseExportFile);
+  return services;
+}
+
 struct Page : StoredLibrary {
   explicit Page(int count) : StoredLibrary(count) {}
   SnippetsViewModel model{defaults};
-  SnippetsPage page{model, SnippetsPage::Services{[] { return QList<SnippetAppChoice>{}; }, nullptr, {}, {}}};
+  SnippetsPage page{model, bareServices()};
 };
 
 void BM_EditorKeystroke(benchmark::State& state) {

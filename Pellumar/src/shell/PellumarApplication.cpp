@@ -255,18 +255,17 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   makeWordCheck(models);
   if (!models.languages) models.languages = std::make_shared<platform::SystemPreferredLanguages>();
   if (auto profile = hardware()) models.hardware = *profile;
-  modelManager_ = std::make_unique<ModelManagerViewModel>(
-      std::move(models),
-      ModelManagerViewModel::Callbacks{
-          [self](const VerifiedModel& model, const LanguageProfile& profile) -> Status<QString> {
-            if (!self || !self->settingsWiring_)
-              return unexpected(PellumarConfiguration::ConfigurationError::modelMissing().description());
-            return self->settingsWiring_->applyConfiguration(model, profile);
-          },
-          [self] {
-            if (self) self->reconfigureEngines();
-          },
-          [self] { return self ? self->engineHost_->registry() : std::nullopt; }});
+  ModelManagerViewModel::Callbacks modelCallbacks;
+  modelCallbacks.applySelection = [self](const VerifiedModel& model, const LanguageProfile& profile) -> Status<QString> {
+    if (!self || !self->settingsWiring_)
+      return unexpected(PellumarConfiguration::ConfigurationError::modelMissing().description());
+    return self->settingsWiring_->applyConfiguration(model, profile);
+  };
+  modelCallbacks.selectionInvalidated = [self] {
+    if (self) self->reconfigureEngines();
+  };
+  modelCallbacks.engineRegistryProvider = [self] { return self ? self->engineHost_->registry() : std::nullopt; };
+  modelManager_ = std::make_unique<ModelManagerViewModel>(std::move(models), std::move(modelCallbacks));
   engines_ = std::make_unique<EngineHostForDictation>(*engineHost_);
   onboarding_ = std::make_unique<OnboardingViewModel>(OnboardingPreferences::shouldPresent(*identityDefaults_, *standardStore_));
   OnboardingDictationBridge::Services bridge{*onboarding_, *engines_, *identityDefaults_};
@@ -984,25 +983,26 @@ std::vector<LiveSettings::Reaction> PellumarApplication::liveSettingsReactions()
   auto languageProfile = [self]() -> QVariant {
     return self ? LanguagePreferences::load(*self->identityDefaults_).id() : QVariant();
   };
-  return {
-      {historyEnabled,
-       [self] {
-         if (self) self->handlePrivacyChanged();
-       }},
-      // A language chosen while a dictation runs waits for its end, as one chosen from the menu.
-      {languageProfile,
-       [self] {
-         if (!self) return;
-         const LanguageProfile profile = LanguagePreferences::load(*self->identityDefaults_);
-         if (self->state_->isBusy() || self->recorder_->isCaptureRunning()) {
-           self->state_->setPendingLanguageProfile(profile);
-           return;
-         }
-         self->state_->setLanguageProfile(profile);
-         self->refreshLanguageItems();
-         self->modelManager_->refreshEngineSelection();
-       }},
+  LiveSettings::Reaction history;
+  history.read = historyEnabled;
+  history.apply = [self] {
+    if (self) self->handlePrivacyChanged();
   };
+  // A language chosen while a dictation runs waits for its end, as one chosen from the menu.
+  LiveSettings::Reaction language;
+  language.read = languageProfile;
+  language.apply = [self] {
+    if (!self) return;
+    const LanguageProfile profile = LanguagePreferences::load(*self->identityDefaults_);
+    if (self->state_->isBusy() || self->recorder_->isCaptureRunning()) {
+      self->state_->setPendingLanguageProfile(profile);
+      return;
+    }
+    self->state_->setLanguageProfile(profile);
+    self->refreshLanguageItems();
+    self->modelManager_->refreshEngineSelection();
+  };
+  return {std::move(history), std::move(language)};
 }
 
 std::vector<ApplicationTermination::NamedStep> PellumarApplication::terminationSteps() {

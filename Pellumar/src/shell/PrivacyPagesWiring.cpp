@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QPointer>
+#include <QTimer>
 
 #include "screens/aboutpage/DiagnosticReport.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
@@ -103,6 +104,11 @@ void PellumarApplication::showPrivacyPagesInSettingsWindow() {
     return DiagnosticReport::make(facts, *self->identityDefaults_);
   };
   about.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  about.releaseHistory = [] { return ReleaseNotes::bundledHistory(); };
+  // The "Copied" label's wait; the page checks on its own that it is still there.
+  about.schedule = [self](int milliseconds, std::function<void()> work) {
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, self.data(), std::move(work));
+  };
   settingsWindow_->usePrivacyPages(std::move(privacyPage), std::move(insertions),
                                    std::make_unique<AboutScreen>(std::move(about)));
 }

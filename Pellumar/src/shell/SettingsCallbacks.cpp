@@ -12,7 +12,7 @@ void PellumarApplication::makeSettingsWindowWiring() {
   auto locations = modelLocations_ ? modelLocations_
                                    : std::shared_ptr<const FileLocations>(std::make_shared<const platform::XdgFileLocations>());
   auto settings = [self] { return self ? self->settings_.get() : nullptr; };
-  auto commitProfile = [self](const LanguageProfile& profile) -> Status<QString> {
+  auto commitProfile = [self](const LanguageProfile& profile) -> std::optional<Status<QString>> {
     if (!self) return unexpected(tr("Pellumar is no longer running."));
     return self->applyLanguageProfile(profile);
   };
@@ -38,10 +38,21 @@ void PellumarApplication::makeSettingsWindowWiring() {
   auto cancelRecording = [self] {
     if (self) self->controller_->cancelRecording(false);
   };
-  settingsWiring_ = std::make_unique<SettingsWindowWiring>(SettingsWindowWiring::Controllers{
-      *identityDefaults_, *state_, *modelManager_, *onboarding_, std::move(locations), settings, commitProfile,
-      writesWithoutWhisper, configureEngines, openHistoryRecords, markNotPersisted, onboardingTestRuns, cancelRecording,
-      engines_.get()});
+  SettingsWindowWiring::Controllers controllers{.identityDefaults = *identityDefaults_,
+                                                .state = *state_,
+                                                .models = *modelManager_,
+                                                .onboarding = *onboarding_,
+                                                .modelLocations = std::move(locations),
+                                                .engines = engines_.get()};
+  controllers.settings = settings;
+  controllers.commitProfile = commitProfile;
+  controllers.writesWithoutWhisper = writesWithoutWhisper;
+  controllers.configureEngines = configureEngines;
+  controllers.openHistoryRecords = openHistoryRecords;
+  controllers.markNotPersisted = markNotPersisted;
+  controllers.onboardingTestRuns = onboardingTestRuns;
+  controllers.cancelRecording = cancelRecording;
+  settingsWiring_ = std::make_unique<SettingsWindowWiring>(std::move(controllers));
 }
 
 }  // namespace pellumar::app

@@ -3,6 +3,7 @@
 // audio history and updates models and the file transcriptions' coordinator, and then the window's
 // controller with its pages.
 #include <QPointer>
+#include <QTimer>
 
 #include "screens/insightspage/AppIconCache.h"
 #include "screens/insightspage/InsightsHistoryHandOff.h"
@@ -86,9 +87,15 @@ void PellumarApplication::makeSettingsWindowController() {
   connect(state_.get(), &AppState::changed, settingsWindow_->dictationPage(),
           [page = settingsWindow_->dictationPage()] { page->audio().refreshDictationActive(); });
   // The links switch lives where the link handler reads it.
+  DictationLinksCard::Services links;
+  links.standardStore = standardStore_;
+  links.pasteboard = platform::makePasteboard();
+  // The "Copied" reset; the card ignores one that outlives it.
+  links.schedule = [window = settingsWindow_.get()](int delayMs, std::function<void()> work) {
+    QTimer::singleShot(delayMs, window, std::move(work));
+  };
   settingsWindow_->useKeyboardAndPermissionsPages(
-      std::make_unique<KeyboardScreen>(shortcutSettings_->model(), *settings_,
-                                       DictationLinksCard::Services{standardStore_, platform::makePasteboard(), {}}),
+      std::make_unique<KeyboardScreen>(shortcutSettings_->model(), *settings_, std::move(links)),
       std::make_unique<PermissionsScreen>(*settings_));
   settingsWindow_->useOverviewPage(
       std::make_unique<OverviewScreen>(OverviewScreen::Services{*settings_, insights_.get(), modelManager_.get()}));

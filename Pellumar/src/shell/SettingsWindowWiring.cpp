@@ -27,11 +27,16 @@ Status<QString> SettingsWindowWiring::applyLanguageProfile(const LanguageProfile
 }
 
 Status<QString> SettingsWindowWiring::commitLanguageProfile(const LanguageProfile& profile) {
-  if (!c_.commitProfile) return unexpected(QCoreApplication::translate("SettingsWindowWiring", "Pellumar is no longer running."));
-  if (auto committed = c_.commitProfile(profile); !committed) return committed;
+  if (auto committed = commit(profile); !committed) return committed;
   if (SettingsViewModel* settings = c_.settings()) settings->languageProfileCommitted(profile);
   c_.configureEngines();
   return Done{};
+}
+
+Status<QString> SettingsWindowWiring::commit(const LanguageProfile& profile) {
+  std::optional<Status<QString>> committed = c_.commitProfile(profile);
+  if (!committed) return unexpected(QCoreApplication::translate("SettingsWindowWiring", "Pellumar is no longer running."));
+  return std::move(*committed);
 }
 
 Status<QString> SettingsWindowWiring::changeLanguageProfile(const LanguageProfile& profile) {
@@ -55,9 +60,7 @@ Status<QString> SettingsWindowWiring::applyConfiguration(const VerifiedModel& mo
       });
   if (!stored) return unexpected(describe(stored.error()));
   // Both are stored now: the state, the menus and the engines follow.
-  if (c_.commitProfile) {
-    if (auto committed = c_.commitProfile(profile); !committed) return committed;
-  }
+  if (auto committed = commit(profile); !committed) return committed;
   if (SettingsViewModel* settings = c_.settings()) settings->languageProfileCommitted(profile);
   return Done{};
 }

@@ -14,6 +14,7 @@
 #include "screens/models/ModelManagerViewModel.h"
 #include "screens/onboarding/OnboardingViewModel.h"
 #include "pellumar/core/base/Expected.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/catalog/VerifiedModel.h"
 #include "pellumar/core/language/LanguageProfile.h"
 #include "pellumar/core/settings/FileLocations.h"
@@ -38,22 +39,24 @@ class SettingsWindowWiring final : public QObject {
     // Where the models lie, for the check of a chosen model's file.
     std::shared_ptr<const FileLocations> modelLocations;
     // The settings model, once built.
-    std::function<SettingsViewModel*()> settings = [] { return nullptr; };
+    RequiredHook<SettingsViewModel*()> settings{"SettingsWindowWiring.Controllers.settings"};
     // Stores the profile and shows it everywhere it is named (state, menus, engine choice); fails
-    // when the profile cannot be stored.
-    std::function<Status<QString>(const LanguageProfile&)> commitProfile;
+    // when the profile cannot be stored. Nothing only when no one answers (an unset hook), which
+    // refuses the profile.
+    RequiredHook<std::optional<Status<QString>>(const LanguageProfile&)> commitProfile{
+        "SettingsWindowWiring.Controllers.commitProfile"};
     // Whether the engine that serves the profile needs no Whisper model.
-    std::function<bool(const LanguageProfile&)> writesWithoutWhisper = [](const LanguageProfile&) { return false; };
+    RequiredHook<bool(const LanguageProfile&)> writesWithoutWhisper{"SettingsWindowWiring.Controllers.writesWithoutWhisper"};
     // Builds the engines again from the stored choices.
-    std::function<void()> configureEngines = [] {};
+    RequiredHook<void()> configureEngines{"SettingsWindowWiring.Controllers.configureEngines"};
     // The records of dictations that history still keeps: being recorded, being transcribed and
     // waiting in review.
-    std::function<std::vector<QUuid>()> openHistoryRecords = [] { return std::vector<QUuid>(); };
+    RequiredHook<std::vector<QUuid>()> openHistoryRecords{"SettingsWindowWiring.Controllers.openHistoryRecords"};
     // Marks a record as not to be kept, and removes what the store holds of it.
-    std::function<void(const QUuid&)> markNotPersisted = [](const QUuid&) {};
+    RequiredHook<void(const QUuid&)> markNotPersisted{"SettingsWindowWiring.Controllers.markNotPersisted"};
     // Whether the first-run flow's test dictation runs, and cancelling it (not quietly).
-    std::function<bool()> onboardingTestRuns = [] { return false; };
-    std::function<void()> cancelRecording = [] {};
+    RequiredHook<bool()> onboardingTestRuns{"SettingsWindowWiring.Controllers.onboardingTestRuns"};
+    RequiredHook<void()> cancelRecording{"SettingsWindowWiring.Controllers.cancelRecording"};
     // The engines the dictations use; absent: no engine is ever ready or prepared.
     DictationEngineHost* engines = nullptr;
   };
@@ -90,6 +93,8 @@ class SettingsWindowWiring final : public QObject {
                      std::function<void(OnboardingViewModel::PreparationOutcome)> done);
 
  private:
+  // The controllers' commit, refused when no one answers it.
+  Status<QString> commit(const LanguageProfile& profile);
   void prepareConfigured(const QString& engineID, const LanguageProfile& profile, std::stop_token cancellation,
                          std::function<void(OnboardingViewModel::PreparationOutcome)> done);
 

@@ -14,6 +14,7 @@ void PellumarApplication::makeSnippets() {
   };
   const QString filter = tr("JSON files (*.json)");
   SnippetsPage::Services services;
+  services.installedApps = [] { return SnippetAppChoice::installed(); };
   // "Copy content" goes through the clipboard dictations are pasted with.
   services.pasteboard = pipeline_ ? &pipeline_->target().pasteboard() : nullptr;
   services.chooseImportFile = [settingsWindow, filter](std::function<void(QString)> chosen) {

@@ -82,6 +82,7 @@ void PellumarApplication::makeTranscribePage() {
     });
   };
   services.openFolder = [](const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
+  services.now = [] { return QDateTime::currentDateTime(); };
   transcribePage_ = std::make_unique<TranscribeScreen>(*fileTranscriptions_, *identityDefaults_, std::move(services));
   if (settingsWindow_) settingsWindow_->root().setTranscribePage(transcribePage_.get());
   // The engine registry is built after the page: its engines join the voice-model menu once it is.

@@ -8,6 +8,7 @@
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/core/updates/UpdatePreferences.h"
 #include "pellumar/testing/QtPrinters.h"
+#include "pellumar/testing/InertHooks.h"
 #include "pellumar/testing/fakes/updates/FakeApplicationUpdater.h"
 #include "screens/updates/AppUpdater.h"
 #include "screens/updates/UpdatesViewModel.h"
@@ -25,6 +26,13 @@ class UpdatesTest : public ::testing::Test {
     services.makeUpdater = make ? std::move(make) : FakeApplicationUpdater::maker(script);
     services.presentAlertHost = [this] { ++hostPresentations; };
     return std::make_unique<AppUpdater>(std::move(services));
+  }
+  // An updater with no updater of this system behind it, for the alerts alone.
+  AppUpdater::Services alertsOnly() {
+    AppUpdater::Services services;
+    services.defaults = store;
+    pellumar::testing::setInert(services.presentAlertHost);
+    return services;
   }
 
   std::shared_ptr<InMemorySettingsStore> store = std::make_shared<InMemorySettingsStore>();
@@ -147,7 +155,7 @@ TEST_F(UpdatesTest, TheDriversAlertsSayWhatTheUpdaterFound) {
       {"installed by a relaunch", [&](auto& d, auto ack) { d.showUpdateInstalled(true, ack); }, std::nullopt},
   };
   for (const Case& row : rows) {
-    AppUpdater updater({store, {}, {}, {}});
+    AppUpdater updater(alertsOnly());
     AppUpdateUserDriver driver(updater);
     int acknowledged = 0;
     row.show(driver, [&] { ++acknowledged; });
@@ -158,7 +166,7 @@ TEST_F(UpdatesTest, TheDriversAlertsSayWhatTheUpdaterFound) {
 }
 
 TEST_F(UpdatesTest, AlertsAreShownOneAfterAnother) {
-  AppUpdater updater({store, {}, {}, {}});
+  AppUpdater updater(alertsOnly());
   QStringList acknowledged;
   updater.presentUpdateAlert({QStringLiteral("first"), {}, QStringLiteral("OK")}, [&] { acknowledged << "first"; });
   updater.presentUpdateAlert({QStringLiteral("second"), {}, QStringLiteral("OK")}, [&] { acknowledged << "second"; });

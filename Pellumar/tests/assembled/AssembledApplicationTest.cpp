@@ -2659,6 +2659,23 @@ TEST_F(AssembledApplicationTest, CopyReportLeavesThisRunsSupportReportOnTheClipb
   EXPECT_EQ(lines[10], QString());
 }
 
+// The "Copied" labels of the About page's report and of the Keyboard page's links turn back on
+// their own, on the timers the application gives them.
+TEST_F(AssembledApplicationTest, TheCopiedLabelsOfTheReportAndTheDictationLinksTurnBack) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  AboutScreen* about = app->settingsWindow()->aboutPage();
+  ASSERT_NE(about, nullptr);
+  about->copyReport();
+  EXPECT_TRUE(about->copiedReport());
+  EXPECT_TRUE(waitUntil([&] { return !about->copiedReport(); }, longWaitMs));
+
+  KeyboardScreen* keyboard = app->settingsWindow()->keyboardPage();
+  ASSERT_NE(keyboard, nullptr);
+  keyboard->links().copy(DictationURLAction::toggle);
+  EXPECT_EQ(keyboard->links().copiedLink(), DictationURLAction::toggle);
+  EXPECT_TRUE(waitUntil([&] { return !keyboard->links().copiedLink(); }, longWaitMs));
+}
+
 // The first run's artwork is the application's own, even when the folder it starts in offers
 // other pictures where they used to be looked for.
 TEST_F(AssembledApplicationTest, TheArtworkIsTheApplicationsOwnWhateverFolderItStartsIn) {

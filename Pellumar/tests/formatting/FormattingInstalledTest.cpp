@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "models/InertModelManagerCallbacks.h"
 #include "../settings/InertSettingsCallbacks.h"
 #include "screens/formatting/FormattingPageModel.h"
 #include "screens/models/ModelManagerViewModel.h"
@@ -42,7 +43,7 @@ class FormattingInstalledTest : public ::testing::Test {
     dependencies.catalogue = {{}, {}};
     dependencies.modelSets.formatting = {{C::vellocCavrel, bundle}};
     dependencies.localRunners = std::move(runners);
-    manager = std::make_unique<ModelManagerViewModel>(std::move(dependencies), ModelManagerViewModel::Callbacks{});
+    manager = std::make_unique<ModelManagerViewModel>(std::move(dependencies), modelstest::inertCallbacks());
     SettingsViewModel::Services services;
     services.defaults = defaults;
     services.standardStore = std::make_shared<InMemorySettingsStore>();

@@ -29,8 +29,11 @@ struct HandClock {
 class DictationLinksCardTest : public ::testing::Test {
  protected:
   std::unique_ptr<DictationLinksCard> make() {
-    return std::make_unique<DictationLinksCard>(DictationLinksCard::Services{
-        store, pasteboard, [this](int delay, std::function<void()> work) { clock.schedule(delay, std::move(work)); }});
+    DictationLinksCard::Services services;
+    services.standardStore = store;
+    services.pasteboard = pasteboard;
+    services.schedule = [this](int delay, std::function<void()> work) { clock.schedule(delay, std::move(work)); };
+    return std::make_unique<DictationLinksCard>(std::move(services));
   }
   QString copyTitle(const DictationLinksCard& card, const QString& action) {
     for (const auto& row : card.links()) {

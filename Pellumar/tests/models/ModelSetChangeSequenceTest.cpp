@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "models/InertModelManagerCallbacks.h"
 #include "screens/models/ModelManagerViewModel.h"
 #include "models/PinnedModelSetFixture.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
@@ -56,7 +57,7 @@ class ModelSetChangeSequenceTest : public ::testing::Test {
     dependencies.modelSets = sets;
     dependencies.setFileDownload = downloader.function();
     dependencies.localRunners = {engineID, ondrelID, cavrelID};
-    manager = std::make_unique<ModelManagerViewModel>(std::move(dependencies), ModelManagerViewModel::Callbacks{});
+    manager = std::make_unique<ModelManagerViewModel>(std::move(dependencies), modelstest::inertCallbacks());
     record();
   }
 

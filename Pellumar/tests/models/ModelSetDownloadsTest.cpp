@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "models/InertModelManagerCallbacks.h"
 #include "screens/models/ModelManagerViewModel.h"
 #include "models/PinnedModelSetFixture.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
@@ -76,7 +77,7 @@ class ModelSetDownloadsTest : public ::testing::Test {
                                  *VerifiedEngineCatalog::engine(EngineIdentifiers::omnilingualASR)}};
       dependencies.modelSets = sets;
       dependencies.localRunners = runners;
-      manager_ = std::make_unique<ModelManagerViewModel>(std::move(dependencies), ModelManagerViewModel::Callbacks{});
+      manager_ = std::make_unique<ModelManagerViewModel>(std::move(dependencies), modelstest::inertCallbacks());
     }
     return *manager_;
   }

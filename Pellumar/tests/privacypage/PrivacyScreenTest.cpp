@@ -41,6 +41,7 @@ class PrivacyScreenTest : public ::testing::Test {
     services.dictationIsIdle = [this] { return idle; };
     services.moreToErase = std::move(parts);
     services.didEraseEverything = [this] { ++posts; };
+    pellumar::testing::setInert(services.openModels);
     return std::make_unique<PrivacyScreen>(*history, std::move(services));
   }
 

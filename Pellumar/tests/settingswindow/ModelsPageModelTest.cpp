@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
+#include "models/InertModelManagerCallbacks.h"
 #include "screens/models/ModelManagerViewModel.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
@@ -168,7 +169,7 @@ TEST(ModelsPageOverTheManager, ThePageFollowsTheManager) {
   ModelDownloadTransport transport;
   transport.hub = {QStringLiteral("127.0.0.1"), 9};
   dependencies.downloader = VerifiedModelDownloader(transport);
-  ModelManagerViewModel manager(std::move(dependencies), {});
+  ModelManagerViewModel manager(std::move(dependencies), modelstest::inertCallbacks());
   auto page = ModelsPageModel::forModelManager(manager, *defaults);
   EXPECT_EQ(page->errorMessage(), "");
   // An engine this computer cannot run is refused with its reason, and the page shows it.

@@ -47,12 +47,14 @@ TEST(MicrophoneSettingsTest, OpensGnomesSoundSettingsElseTheVolumeControlElseSay
   };
   for (const auto& c : cases) {
     QString started;
-    const MicrophoneSettingsOpener opener{
-        [&](const QString& program) { return c.installed.contains(program) ? "/usr/bin/" + program : QString(); },
-        [&](const QString& program, const QStringList& arguments) {
-          started = (QStringList{program} + arguments).join(' ');
-          return true;
-        }};
+    MicrophoneSettingsOpener opener;
+    opener.findExecutable = [&](const QString& program) {
+      return c.installed.contains(program) ? "/usr/bin/" + program : QString();
+    };
+    opener.startDetached = [&](const QString& program, const QStringList& arguments) {
+      started = (QStringList{program} + arguments).join(' ');
+      return true;
+    };
     const auto notice = openMicrophoneSettings(opener);
     EXPECT_EQ(started, c.started) << c.name;
     EXPECT_EQ(notice.has_value(), c.noticed) << c.name;

@@ -20,9 +20,10 @@ const QString otherKey = QStringLiteral("Pellumar.other");
 struct LiveSettingsRig {
   LiveSettingsRig() {
     running.setObject(languageKey, QStringLiteral("en"));
-    live = std::make_unique<LiveSettings>(
-        QStringList{file}, std::vector<LiveSettings::Reaction>{{[this] { return running.object(languageKey).value_or(QVariant()); },
-                                                                [this] { ++applied; }}});
+    LiveSettings::Reaction language;
+    language.read = [this] { return running.object(languageKey).value_or(QVariant()); };
+    language.apply = [this] { ++applied; };
+    live = std::make_unique<LiveSettings>(QStringList{file}, std::vector<LiveSettings::Reaction>{std::move(language)});
     live->start();
   }
 

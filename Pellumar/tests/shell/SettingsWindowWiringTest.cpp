@@ -22,6 +22,7 @@
 #include "dictation/support/DictationTestDoubles.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/WaitFor.h"
+#include "pellumar/testing/InertHooks.h"
 #include "pellumar/testing/fakes/FakeFileLocations.h"
 #include "pellumar/testing/fakes/FakePreferredLanguages.h"
 #include "shell/SettingsWindowWiring.h"
@@ -42,12 +43,12 @@ class SettingsWindowWiringTest : public ::testing::Test {
     transport.hub = {QStringLiteral("127.0.0.1"), 9};
     dependencies.downloader = VerifiedModelDownloader(transport);
     dependencies.catalogue = {VerifiedModelCatalog::allModels(), VerifiedEngineCatalog::engines()};
-    models = std::make_unique<ModelManagerViewModel>(
-        std::move(dependencies),
-        ModelManagerViewModel::Callbacks{[this](const VerifiedModel& model, const LanguageProfile& profile) {
-                                           return wiring().applyConfiguration(model, profile);
-                                         },
-                                         {}, {}});
+    ModelManagerViewModel::Callbacks callbacks;
+    callbacks.applySelection = [this](const VerifiedModel& model, const LanguageProfile& profile) {
+      return wiring().applyConfiguration(model, profile);
+    };
+    pellumar::testing::setInert(callbacks.selectionInvalidated, callbacks.engineRegistryProvider);
+    models = std::make_unique<ModelManagerViewModel>(std::move(dependencies), std::move(callbacks));
   }
 
   SettingsWindowWiring& wiring() {
@@ -57,21 +58,20 @@ class SettingsWindowWiringTest : public ::testing::Test {
         LanguagePreferences::save(profile, *identity);
         return Done{};
       };
-      SettingsWindowWiring::Controllers controllers{
-          *identity,
-          state,
-          *models,
-          onboarding,
-          locations,
-          [] { return static_cast<SettingsViewModel*>(nullptr); },
-          commitProfile,
-          [this](const LanguageProfile&) { return otherEngineServes; },
-          [this] { ++engineBuilds; },
-          [this] { return open; },
-          [this](const QUuid& id) { notPersisted.push_back(id); },
-          [this] { return testRuns; },
-          [this] { ++cancels; },
-          &engines};
+      SettingsWindowWiring::Controllers controllers{.identityDefaults = *identity,
+                                                    .state = state,
+                                                    .models = *models,
+                                                    .onboarding = onboarding,
+                                                    .modelLocations = locations,
+                                                    .engines = &engines};
+      controllers.settings = [] { return static_cast<SettingsViewModel*>(nullptr); };
+      controllers.commitProfile = commitProfile;
+      controllers.writesWithoutWhisper = [this](const LanguageProfile&) { return otherEngineServes; };
+      controllers.configureEngines = [this] { ++engineBuilds; };
+      controllers.openHistoryRecords = [this] { return open; };
+      controllers.markNotPersisted = [this](const QUuid& id) { notPersisted.push_back(id); };
+      controllers.onboardingTestRuns = [this] { return testRuns; };
+      controllers.cancelRecording = [this] { ++cancels; };
       wiring_.emplace(std::move(controllers));
     }
     return *wiring_;

@@ -2,6 +2,9 @@
 // which snippet the editor sheet holds through adding, editing, saving and cancelling.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/core/text/snippets/SnippetPreferences.h"
 #include "pellumar/testing/QtPrinters.h"
@@ -21,12 +24,23 @@ class SnippetsPageTest : public ::testing::Test {
     SnippetsPage::Services made;
     made.installedApps = [] { return QList<SnippetAppChoice>{{"org.example.Mail", "Mail"}}; };
     made.pasteboard = &pasteboard;
+    // The panels answer whatever path the test puts in `chosenPath`; empty is a cancel.
+    made.chooseImportFile = [this](std::function<void(QString)> chosen) {
+      panels << QStringLiteral("import");
+      chosen(chosenPath);
+    };
+    made.chooseExportFile = [this](const QString& proposedName, std::function<void(QString)> chosen) {
+      panels << QStringLiteral("export ") + proposedName;
+      chosen(chosenPath);
+    };
     return made;
   }
   QVariantMap row(int index) { return page.rows().at(index).toMap(); }
 
   InMemorySettingsStore defaults;
   pellumar::testing::FakePasteboard pasteboard;
+  QStringList panels;
+  QString chosenPath;
   SnippetsViewModel library{defaults};
   SnippetsPage page{library, services()};
 };
@@ -154,6 +168,34 @@ TEST_F(SnippetsPageTest, AStarterOrADuplicateIsStoredOnlyWhenSaved) {
   page.undoDelete();
   EXPECT_FALSE(page.hasDeleted());
   EXPECT_EQ(page.rows().size(), 1);
+}
+
+// Export and import ask for a file and use the one chosen; a cancelled panel changes nothing, and
+// an empty library offers no export at all.
+TEST_F(SnippetsPageTest, ExportAndImportGoThroughTheChosenFile) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  page.exportSnippets();
+  EXPECT_TRUE(panels.isEmpty()) << "nothing to export";
+  ASSERT_TRUE(library.save(snippet(QStringLiteral("Sign-off"), QStringLiteral("sign off"), QStringLiteral("Regards"), {}, {}, true)));
+  page.exportSnippets();
+  EXPECT_EQ(panels, QStringList{QStringLiteral("export Pellumar Snippets.json")});
+  chosenPath = folder.filePath(QStringLiteral("chosen.json"));
+  page.exportSnippets();
+  ASSERT_TRUE(QFileInfo::exists(chosenPath));
+
+  InMemorySettingsStore otherDefaults;
+  SnippetsViewModel otherLibrary{otherDefaults};
+  SnippetsPage other{otherLibrary, services()};
+  const QString exported = chosenPath;
+  chosenPath.clear();
+  other.importSnippets();
+  EXPECT_TRUE(otherLibrary.snippets().isEmpty()) << "a cancelled panel imports nothing";
+  chosenPath = exported;
+  other.importSnippets();
+  ASSERT_EQ(otherLibrary.snippets().size(), 1);
+  EXPECT_EQ(otherLibrary.snippets().front().name, QStringLiteral("Sign-off"));
+  EXPECT_EQ(otherLibrary.message(), QStringLiteral("Imported 1 snippet."));
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ class TranscribeScreenTest : public ::testing::Test {
     };
     services.openFolder = [this](const QString& folder) { openedFolders << folder; };
     services.homeFolder = rig.root.path();
+    services.now = [] { return QDateTime::currentDateTime(); };
     page = std::make_unique<TranscribeScreen>(*rig.coordinator, *rig.defaults, std::move(services));
   }
 

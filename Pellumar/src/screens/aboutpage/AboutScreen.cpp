@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTimer>
 #include <QVariantMap>
 
 namespace pellumar::app {
@@ -15,13 +14,7 @@ namespace {
 const QString maker = QStringLiteral("Tidewright");
 }  // namespace
 
-AboutScreen::AboutScreen(Services services, QObject* parent) : QObject(parent), services_(std::move(services)) {
-  if (!services_.schedule) {
-    services_.schedule = [this](int milliseconds, std::function<void()> work) {
-      QTimer::singleShot(milliseconds, Qt::PreciseTimer, this, std::move(work));
-    };
-  }
-}
+AboutScreen::AboutScreen(Services services, QObject* parent) : QObject(parent), services_(std::move(services)) {}
 
 QString AboutScreen::versionLine() const {
   return tr("Version %1 (%2)").arg(services_.version, services_.build);
@@ -52,13 +45,13 @@ QUrl AboutScreen::address(const QString& name) const {
 
 void AboutScreen::openLink(const QString& name) {
   const QUrl url = address(name);
-  if (url.isValid() && services_.openUrl) services_.openUrl(url);
+  if (url.isValid()) services_.openUrl(url);
 }
 
 void AboutScreen::copyReport() {
   if (services_.pasteboard) {
     services_.pasteboard->write({});
-    platform::copyPlainText(*services_.pasteboard, services_.report ? services_.report() : QString());
+    platform::copyPlainText(*services_.pasteboard, services_.report());
   }
   copiedReport_ = true;
   emit copiedReportChanged();
@@ -81,7 +74,7 @@ void AboutScreen::appeared() {
 
 void AboutScreen::showWhatsNew() {
   if (showsWhatsNew_) return;
-  const auto history = services_.releaseHistory ? services_.releaseHistory() : std::nullopt;
+  const auto history = services_.releaseHistory();
   releases_ = history ? ReleaseNotes::series(*history, services_.version) : std::vector<ReleaseNotes>{};
   showsWhatsNew_ = true;
   emit showsWhatsNewChanged();

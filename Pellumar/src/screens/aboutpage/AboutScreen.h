@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/identity/ReleaseNotes.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
 #include "screens/updates/UpdatesViewModel.h"
@@ -42,13 +43,13 @@ class AboutScreen final : public QObject {
     QUrl site;
     platform::Pasteboard* pasteboard = nullptr;
     // The text of the diagnostic report, made when it is copied.
-    std::function<QString()> report;
+    RequiredHook<QString()> report{"AboutScreen.Services.report"};
     // Opens an address in the desktop's browser.
-    std::function<void(const QUrl&)> openUrl;
+    RequiredHook<void(const QUrl&)> openUrl{"AboutScreen.Services.openUrl"};
     // The shipped release history; absent when it is missing or unreadable.
-    std::function<std::optional<QString>()> releaseHistory = [] { return ReleaseNotes::bundledHistory(); };
-    // Runs `work` after `milliseconds` on the main thread.
-    std::function<void(int milliseconds, std::function<void()> work)> schedule;
+    RequiredHook<std::optional<QString>()> releaseHistory{"AboutScreen.Services.releaseHistory"};
+    // Runs `work` after `milliseconds` on the main thread (a single-shot timer; tests run it by hand).
+    RequiredHook<void(int milliseconds, std::function<void()> work)> schedule{"AboutScreen.Services.schedule"};
     QLocale locale;
     UpdatesViewModel* updates = nullptr;
   };

@@ -54,7 +54,7 @@ FormattingPageModel::FormattingPageModel(SettingsStore& defaults, SettingsViewMo
   commandCount_ = SpokenCommandsFilter::commandCount(sources_.commands);
   connect(&settings_, &SettingsViewModel::voiceCommandsEnabledChanged, this, &FormattingPageModel::switchesChanged);
   connect(&settings_, &SettingsViewModel::liveDictationChanged, this, &FormattingPageModel::switchesChanged);
-  if (sources_.installedChoices) installed_ = sources_.installedChoices();
+  installed_ = sources_.installedChoices();
   redraw();
   filterCommands();
 }
@@ -94,7 +94,6 @@ QStringList FormattingPageModel::toneOptions() const {
 QString FormattingPageModel::commandsSubtitle() const { return SpokenCommandsFilter::subtitle(commandCount_); }
 
 void FormattingPageModel::refreshInstalled() {
-  if (!sources_.installedChoices) return;
   auto installed = sources_.installedChoices();
   if (installed == installed_) return;
   installed_ = std::move(installed);
@@ -198,7 +197,7 @@ QString FormattingPageModel::toneTitle(const QString& tone) const {
 }
 
 void FormattingPageModel::pageShown() {
-  if (sources_.installedChoices) installed_ = sources_.installedChoices();
+  installed_ = sources_.installedChoices();
   redraw();
   emit switchesChanged();
   commandsQuery_.clear();

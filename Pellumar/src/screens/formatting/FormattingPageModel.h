@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "pellumar/core/base/RequiredHook.h"
 #include "screens/formatting/FormattingModelChoices.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/core/text/commands/SpokenCommandReference.h"
@@ -49,7 +50,7 @@ class FormattingPageModel final : public QObject {
  public:
   struct Sources {
     // Looks at the disk: which downloaded formatting models are complete and can run here.
-    std::function<FormattingModelChoices::Installed()> installedChoices;
+    RequiredHook<FormattingModelChoices::Installed()> installedChoices{"FormattingPageModel.Sources.installedChoices"};
     // The spoken-command reference the card lists.
     QList<LocalVoiceCommandReferenceGroup> commands = SpokenCommandReference::referenceGroups();
   };

@@ -1,7 +1,6 @@
 #include "screens/keyboardpage/DictationLinksCard.h"
 
 #include <QVariantMap>
-#include <QTimer>
 
 #include "pellumar/core/identity/DictationURLPreferences.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
@@ -10,11 +9,6 @@ namespace pellumar::app {
 
 DictationLinksCard::DictationLinksCard(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
-  if (!services_.schedule) {
-    services_.schedule = [this](int delayMs, std::function<void()> work) {
-      QTimer::singleShot(delayMs, this, std::move(work));
-    };
-  }
   reload();
 }
 

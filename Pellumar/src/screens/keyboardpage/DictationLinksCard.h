@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/identity/DictationURLAction.h"
 #include "pellumar/core/settings/SettingsStore.h"
 
@@ -37,7 +38,7 @@ class DictationLinksCard final : public QObject {
     // Null where the desktop has no clipboard: the button still says "Copied", nothing lands.
     std::shared_ptr<platform::Pasteboard> pasteboard;
     // Runs the work after the delay on the main thread (a single-shot timer; tests run it by hand).
-    std::function<void(int delayMs, std::function<void()> work)> schedule;
+    RequiredHook<void(int delayMs, std::function<void()> work)> schedule{"DictationLinksCard.Services.schedule"};
   };
 
   explicit DictationLinksCard(Services services, QObject* parent = nullptr);

@@ -206,7 +206,7 @@ void ModelManagerViewModel::downloadSucceeded(const QString& id, bool thenSelect
     setErrorMessage(tr("%1 was downloaded, but its files are not complete in the models folder, so it was not selected.")
                         .arg(engine ? engine->descriptor.displayName : id));
     if (pendingEngineSelectionID_ == id) setPendingEngineSelectionID(std::nullopt);
-    if (callbacks_.selectionInvalidated) callbacks_.selectionInvalidated();
+    callbacks_.selectionInvalidated();
     return;
   }
   const LanguageProfile now = currentProfile();
@@ -215,7 +215,7 @@ void ModelManagerViewModel::downloadSucceeded(const QString& id, bool thenSelect
     selectEngine(id, true);
     return;
   }
-  if (callbacks_.selectionInvalidated) callbacks_.selectionInvalidated();
+  callbacks_.selectionInvalidated();
 }
 
 void ModelManagerViewModel::cleanUpDownload(const QString& id, const QUuid& downloadID) {

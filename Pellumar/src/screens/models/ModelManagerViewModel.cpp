@@ -209,7 +209,7 @@ void ModelManagerViewModel::publishVerification(quint64 generation, const QSet<Q
     } else {
       ModelSelectionPreferences::clear(*dependencies_.defaults);
       setErrorMessage(tr("The selected model could not be verified and was disabled."));
-      if (callbacks_.selectionInvalidated) callbacks_.selectionInvalidated();
+      callbacks_.selectionInvalidated();
     }
   }
   refreshEngineInstallStatus();
@@ -233,7 +233,7 @@ void ModelManagerViewModel::refreshEngineSelection() {
 
   std::vector<EngineAvailability> list;
   QSet<QString> registered;
-  if (const auto registry = callbacks_.engineRegistryProvider ? callbacks_.engineRegistryProvider() : std::nullopt;
+  if (const auto registry = callbacks_.engineRegistryProvider();
       registry && dependencies_.languages) {
     for (auto entry : registry->availability(profile, *dependencies_.languages)) {
       const QString id = EngineIdentifiers::canonical(entry.engine.id);
@@ -303,7 +303,7 @@ void ModelManagerViewModel::selectEngine(const QString& id, bool downloadIfNeede
   QMetaObject::invokeMethod(
       this,
       [self, stop, profile, canonical] {
-        if (!self || stop->stop_requested() || !self->callbacks_.engineRegistryProvider) return;
+        if (!self || stop->stop_requested()) return;
         const auto registry = self->callbacks_.engineRegistryProvider();
         if (!registry) return;
         // A model the registry does not hold yet (a Whisper model just chosen) is loaded by the
@@ -321,7 +321,7 @@ void ModelManagerViewModel::selectEngine(const QString& id, bool downloadIfNeede
       },
       Qt::QueuedConnection);
 
-  if (callbacks_.selectionInvalidated) callbacks_.selectionInvalidated();
+  callbacks_.selectionInvalidated();
 }
 
 Status<QString> ModelManagerViewModel::apply(const VerifiedModel& model, const LanguageProfile& profile) {
@@ -371,7 +371,7 @@ void ModelManagerViewModel::selectEnhancement(VornPolishModelChoice choice) {
 }
 
 std::optional<QString> ModelManagerViewModel::activeEngineID() const {
-  const auto registry = callbacks_.engineRegistryProvider ? callbacks_.engineRegistryProvider() : std::nullopt;
+  const auto registry = callbacks_.engineRegistryProvider();
   if (!registry) return std::nullopt;
   const LanguageProfile profile = currentProfile();
   const auto engine = registry->resolve(profile, SelectedEnginePreferences::load(profile, *dependencies_.defaults));
@@ -380,7 +380,7 @@ std::optional<QString> ModelManagerViewModel::activeEngineID() const {
 }
 
 QString ModelManagerViewModel::activeEngineDisplayName() const {
-  const auto registry = callbacks_.engineRegistryProvider ? callbacks_.engineRegistryProvider() : std::nullopt;
+  const auto registry = callbacks_.engineRegistryProvider();
   if (registry) {
     const LanguageProfile profile = currentProfile();
     if (const auto engine = registry->resolve(profile, SelectedEnginePreferences::load(profile, *dependencies_.defaults))) {

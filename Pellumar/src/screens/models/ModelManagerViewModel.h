@@ -18,6 +18,7 @@
 #include <stop_token>
 #include <vector>
 
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/base/Expected.h"
 #include "pellumar/core/catalog/LaunchModelCatalogue.h"
 #include "pellumar/core/catalog/ModelBenchmarkStore.h"
@@ -106,9 +107,9 @@ class ModelManagerViewModel final : public QObject {
   struct Callbacks {
     ApplySelection applySelection;
     // The stored choices changed: the owner re-reads them and rebuilds its engines.
-    std::function<void()> selectionInvalidated;
+    RequiredHook<void()> selectionInvalidated{"ModelManagerViewModel.Callbacks.selectionInvalidated"};
     // The owner's engines, or nothing while they are not built yet.
-    std::function<std::optional<EngineRegistry>()> engineRegistryProvider;
+    RequiredHook<std::optional<EngineRegistry>()> engineRegistryProvider{"ModelManagerViewModel.Callbacks.engineRegistryProvider"};
   };
 
   ModelManagerViewModel(Dependencies dependencies, Callbacks callbacks, QObject* parent = nullptr);

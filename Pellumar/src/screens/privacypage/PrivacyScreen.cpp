@@ -81,7 +81,7 @@ bool PrivacyScreen::canDeleteReplacements() const {
   return PrivacyInventoryRows::canDeleteReplacements(ruleCount(services_.voiceProfile));
 }
 bool PrivacyScreen::canErase() const {
-  const bool idle = services_.dictationIsIdle ? services_.dictationIsIdle() : !history_.isDictationActive();
+  const bool idle = services_.dictationIsIdle();
   return idle && !history_.isDictationActive() && !history_.isResettingVault() && !erasing_;
 }
 
@@ -117,7 +117,7 @@ void PrivacyScreen::setRetainsFailedAudio(bool retains) {
   history_.setRetainsFailedAudio(retains);
 }
 void PrivacyScreen::openModels() {
-  if (services_.openModels) services_.openModels();
+  services_.openModels();
 }
 
 void PrivacyScreen::requestUsageStats(bool enabled) {
@@ -207,7 +207,7 @@ void PrivacyScreen::eraseFrom(std::size_t next, QStringList failures, Finish fin
     return finish(false);
   }
   emit changed();
-  if (services_.didEraseEverything) services_.didEraseEverything();
+  services_.didEraseEverything();
   finish(true);
 }
 

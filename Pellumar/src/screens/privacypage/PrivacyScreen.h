@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "pellumar/core/base/RequiredHook.h"
+
 namespace pellumar::app {
 
 class HistoryViewModel;
@@ -57,12 +59,12 @@ class PrivacyScreen final : public QObject {
     ModelManagerViewModel* models = nullptr;
     UsageStatsRetention* usageStats = nullptr;
     // Opens the Models section.
-    std::function<void()> openModels;
+    RequiredHook<void()> openModels{"PrivacyScreen.Services.openModels"};
     // Whether no dictation is under way in any phase; the full reset waits for that.
-    std::function<bool()> dictationIsIdle;
+    RequiredHook<bool()> dictationIsIdle{"PrivacyScreen.Services.dictationIsIdle"};
     std::vector<ErasePart> moreToErase;
     // Tells the application that everything was erased ("PellumarDidEraseEverything").
-    std::function<void()> didEraseEverything;
+    RequiredHook<void()> didEraseEverything{"PrivacyScreen.Services.didEraseEverything"};
   };
 
   static inline const QString eraseRefusedMessage =

@@ -8,7 +8,6 @@ UsageStatsRetention::UsageStatsRetention(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {}
 
 void UsageStatsRetention::refresh() {
-  if (!services_.read) return;
   QPointer<UsageStatsRetention> self(this);
   services_.read([self](bool enabled, std::optional<QString> failure) {
     // A change under way answers for itself.
@@ -17,7 +16,7 @@ void UsageStatsRetention::refresh() {
 }
 
 void UsageStatsRetention::setRetentionEnabled(bool enabled, std::function<void()> done) {
-  if (updating_ || !services_.write) {
+  if (updating_) {
     if (done) done();
     return;
   }

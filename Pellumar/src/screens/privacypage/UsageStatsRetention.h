@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+#include "pellumar/core/base/RequiredHook.h"
+
 namespace pellumar::app {
 
 // Whether the usage figures of deleted dictations (counts, times, application names) are kept:
@@ -21,8 +23,8 @@ class UsageStatsRetention final : public QObject {
   // Each answers the stored choice, or why it could not be read or changed.
   using Answer = std::function<void(bool enabled, std::optional<QString> failure)>;
   struct Services {
-    std::function<void(Answer)> read;
-    std::function<void(bool enabled, Answer)> write;
+    RequiredHook<void(Answer)> read{"UsageStatsRetention.Services.read"};
+    RequiredHook<void(bool enabled, Answer)> write{"UsageStatsRetention.Services.write"};
   };
 
   explicit UsageStatsRetention(Services services, QObject* parent = nullptr);

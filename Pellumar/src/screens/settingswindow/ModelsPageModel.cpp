@@ -62,9 +62,10 @@ std::unique_ptr<ModelsPageModel> ModelsPageModel::forModelManager(ModelManagerVi
     manager.refreshEngineSelection();
     manager.refresh();
   };
-  if (settings) {
-    actions.setLanguageProfile = [settings](const LanguageProfile& profile) { settings->setLanguageProfile(profile); };
-  }
+  // Without settings the stored language is shown and no change is asked for.
+  actions.setLanguageProfile = [settings](const LanguageProfile& profile) {
+    if (settings) settings->setLanguageProfile(profile);
+  };
   auto page = std::make_unique<ModelsPageModel>(defaults, std::move(actions), parent);
   ModelsPageModel* model = page.get();
   auto follow = [model, &manager, settings, &defaults] {
@@ -108,12 +109,12 @@ void ModelsPageModel::setInputs(ModelsPageInputs inputs) {
 }
 
 void ModelsPageModel::choose(const QString& id) {
-  if (actions_.selectEngine) actions_.selectEngine(id);
+  actions_.selectEngine(id);
 }
 
 void ModelsPageModel::cancelDownload(const QString& id) {
   // Only the pressed row's download: another model downloading or waiting keeps going.
-  if (actions_.cancelDownload) actions_.cancelDownload(id);
+  actions_.cancelDownload(id);
 }
 
 void ModelsPageModel::toggle(const QString& id) {
@@ -132,14 +133,12 @@ void ModelsPageModel::setMemoryMode(const QString& rawValue) {
 
 void ModelsPageModel::setSpokenLanguage(const QString& option) {
   if (option == content_.language.spokenLanguage) return;
-  if (actions_.setLanguageProfile) actions_.setLanguageProfile(ModelsPageRules::profileForSpokenLanguage(option));
+  actions_.setLanguageProfile(ModelsPageRules::profileForSpokenLanguage(option));
 }
 
 void ModelsPageModel::setTranslatesToEnglish(bool translates) {
   if (translates == content_.language.translatesToEnglish) return;
-  if (actions_.setLanguageProfile) {
-    actions_.setLanguageProfile(ModelsPageRules::profileForTranslation(inputs_.languageProfile, translates));
-  }
+  actions_.setLanguageProfile(ModelsPageRules::profileForTranslation(inputs_.languageProfile, translates));
 }
 
 QVariant ModelsPageModel::recommendation() const {
@@ -161,7 +160,7 @@ QVariantList ModelsPageModel::spokenLanguageOptions() const {
 }
 
 void ModelsPageModel::pageShown() {
-  if (actions_.refresh) actions_.refresh();
+  actions_.refresh();
 }
 
 QVariant ModelsPageModel::activeRow() const {

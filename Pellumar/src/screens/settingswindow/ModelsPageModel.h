@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "pellumar/core/base/RequiredHook.h"
 #include "screens/models/ModelsPageContent.h"
 #include "pellumar/core/hardware/MemoryMode.h"
 #include "pellumar/core/settings/SettingsStore.h"
@@ -45,12 +46,12 @@ class ModelsPageModel final : public QObject {
  public:
   struct Actions {
     // Selects the engine, downloading it first when it is missing.
-    std::function<void(const QString& id)> selectEngine;
-    std::function<void(const QString& id)> cancelDownload;
+    RequiredHook<void(const QString& id)> selectEngine{"ModelsPageModel.Actions.selectEngine"};
+    RequiredHook<void(const QString& id)> cancelDownload{"ModelsPageModel.Actions.cancelDownload"};
     // The page came on screen: the manager looks at the disk and the registry again.
-    std::function<void()> refresh;
+    RequiredHook<void()> refresh{"ModelsPageModel.Actions.refresh"};
     // Asks the settings for another dictation language; they publish what was kept.
-    std::function<void(const LanguageProfile&)> setLanguageProfile;
+    RequiredHook<void(const LanguageProfile&)> setLanguageProfile{"ModelsPageModel.Actions.setLanguageProfile"};
   };
 
   ModelsPageModel(SettingsStore& defaults, Actions actions, QObject* parent = nullptr);

@@ -120,7 +120,7 @@ const SnippetPreview& SnippetsPage::result() const {
 }
 
 void SnippetsPage::pageShown() {
-  apps_ = services_.installedApps ? services_.installedApps() : QList<SnippetAppChoice>{};
+  apps_ = services_.installedApps();
   emit appsChanged();
   emit listChanged();
 }
@@ -137,7 +137,7 @@ void SnippetsPage::openEditor(const VoiceSnippet& snippet) {
   closeEditor();
   const bool isNew = !find(snippet.id.toString(QUuid::WithoutBraces));
   // Each opening reads the installed applications again.
-  QList<SnippetAppChoice> apps = services_.installedApps ? services_.installedApps() : QList<SnippetAppChoice>{};
+  QList<SnippetAppChoice> apps = services_.installedApps();
   editor_ = std::make_unique<SnippetEditorModel>(snippet, library_.snippets(), isNew, std::move(apps),
                                                  [this] { return library_.now(); });
   connect(editor_.get(), &SnippetEditorModel::saveRequested, this, [this](const VoiceSnippet& edited) {
@@ -190,7 +190,6 @@ void SnippetsPage::copyContent(const QString& id) {
 }
 
 void SnippetsPage::importSnippets() {
-  if (!services_.chooseImportFile) return;
   QPointer<SnippetsPage> self(this);
   services_.chooseImportFile([self](const QString& path) {
     if (self && !path.isEmpty()) self->library_.importSnippets(path);
@@ -198,7 +197,7 @@ void SnippetsPage::importSnippets() {
 }
 
 void SnippetsPage::exportSnippets() {
-  if (!services_.chooseExportFile || libraryEmpty()) return;
+  if (libraryEmpty()) return;
   QPointer<SnippetsPage> self(this);
   services_.chooseExportFile(QStringLiteral("Pellumar Snippets.json"), [self](const QString& path) {
     if (self && !path.isEmpty()) self->library_.exportSnippets(path);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
 #include "screens/snippets/SnippetAppChoice.h"
 #include "screens/snippets/SnippetEditorModel.h"
@@ -43,11 +44,13 @@ class SnippetsPage final : public QObject {
 
  public:
   struct Services {
-    std::function<QList<SnippetAppChoice>()> installedApps = [] { return SnippetAppChoice::installed(); };
+    // The applications a snippet can be limited to.
+    RequiredHook<QList<SnippetAppChoice>()> installedApps{"SnippetsPage.Services.installedApps"};
     platform::Pasteboard* pasteboard = nullptr;
     // Show an open or a save panel and answer the chosen path (nothing when cancelled).
-    std::function<void(std::function<void(QString)>)> chooseImportFile;
-    std::function<void(const QString& proposedName, std::function<void(QString)>)> chooseExportFile;
+    RequiredHook<void(std::function<void(QString)>)> chooseImportFile{"SnippetsPage.Services.chooseImportFile"};
+    RequiredHook<void(const QString& proposedName, std::function<void(QString)>)> chooseExportFile{
+        "SnippetsPage.Services.chooseExportFile"};
   };
 
   SnippetsPage(SnippetsViewModel& library, Services services, QObject* parent = nullptr);

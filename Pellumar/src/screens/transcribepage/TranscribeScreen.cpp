@@ -47,7 +47,6 @@ TranscribeScreen::TranscribeScreen(FileTranscriptionCoordinator& coordinator, Se
                                    QObject* parent)
     : QObject(parent), coordinator_(coordinator), defaults_(defaults), services_(std::move(services)) {
   if (services_.homeFolder.isEmpty()) services_.homeFolder = QDir::homePath();
-  if (!services_.now) services_.now = [] { return QDateTime::currentDateTime(); };
   clock_.setInterval(1000);
   connect(&clock_, &QTimer::timeout, this, &TranscribeScreen::captionsChanged);
   connect(&coordinator_, &FileTranscriptionCoordinator::errorMessageChanged, this, &TranscribeScreen::errorMessageChanged);
@@ -102,7 +101,6 @@ const FileTranscriptionJob* TranscribeScreen::job(const QString& jobID) const {
 void TranscribeScreen::enqueue(const QList<QUrl>& files) { coordinator_.enqueue(files); }
 
 void TranscribeScreen::chooseFiles() {
-  if (!services_.chooseRecordings) return;
   QPointer<TranscribeScreen> self(this);
   services_.chooseRecordings([self](const QList<QUrl>& files) {
     if (self && !files.isEmpty()) self->enqueue(files);
@@ -235,7 +233,7 @@ void TranscribeScreen::showTranscriptFile() {
 void TranscribeScreen::exportTranscript(const QString& formatName) {
   const auto format = TranscriptExportFormats::fromString(formatName);
   const auto saved = selectedTranscript();
-  if (!format || !saved || !services_.chooseExportFile) return;
+  if (!format || !saved) return;
   // Fixed as the panel opens: a later switch of the card does not change this export.
   const bool raw = *format == TranscriptExportFormat::markdown && showsRaw_;
   const QString proposed =
@@ -344,11 +342,10 @@ QString TranscribeScreen::outputFolder() const {
 bool TranscribeScreen::outputFolderExists() const { return QFileInfo(coordinator_.outputFolder()).isDir(); }
 
 void TranscribeScreen::showOutputFolder() {
-  if (services_.openFolder && outputFolderExists()) services_.openFolder(coordinator_.outputFolder());
+  if (outputFolderExists()) services_.openFolder(coordinator_.outputFolder());
 }
 
 void TranscribeScreen::chooseOutputFolder() {
-  if (!services_.chooseFolder) return;
   QPointer<TranscribeScreen> self(this);
   services_.chooseFolder(coordinator_.outputFolder(), [self](const QString& folder) {
     if (self) self->useOutputFolder(folder);

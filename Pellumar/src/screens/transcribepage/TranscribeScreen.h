@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "flow/filetranscription/FileTranscriptionCoordinator.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/filetranscript/TranscriptExportFormat.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "screens/transcribepage/TranscriptSelection.h"
@@ -62,16 +63,19 @@ class TranscribeScreen final : public QObject {
     platform::Pasteboard* pasteboard = nullptr;
     platform::FileManager* fileManager = nullptr;
     // Show the open panel of recordings; answers the chosen files (none when cancelled).
-    std::function<void(std::function<void(QList<QUrl>)>)> chooseRecordings;
+    RequiredHook<void(std::function<void(QList<QUrl>)>)> chooseRecordings{"TranscribeScreen.Services.chooseRecordings"};
     // Show the save panel for an export, proposing `proposedPath`; answers the chosen path (empty
     // when cancelled).
-    std::function<void(const QString& proposedPath, TranscriptExportFormat, std::function<void(QString)>)> chooseExportFile;
+    RequiredHook<void(const QString& proposedPath, TranscriptExportFormat, std::function<void(QString)>)> chooseExportFile{
+        "TranscribeScreen.Services.chooseExportFile"};
     // Show the folder chooser opened on `startFolder`; answers the chosen folder (empty when cancelled).
-    std::function<void(const QString& startFolder, std::function<void(QString)>)> chooseFolder;
+    RequiredHook<void(const QString& startFolder, std::function<void(QString)>)> chooseFolder{
+        "TranscribeScreen.Services.chooseFolder"};
     // Open a folder in the file manager.
-    std::function<void(const QString& folder)> openFolder;
+    RequiredHook<void(const QString& folder)> openFolder{"TranscribeScreen.Services.openFolder"};
     QString homeFolder;
-    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    // The clock a running job's elapsed time is read against.
+    RequiredHook<QDateTime()> now{"TranscribeScreen.Services.now"};
   };
 
   // `defaults` is the settings store the four file-transcription choices are stored in.

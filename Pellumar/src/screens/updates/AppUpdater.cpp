@@ -68,7 +68,7 @@ void AppUpdater::presentUserInitiatedCheck() {
 
 void AppUpdater::presentUpdateAlert(UpdateAlert alert, std::function<void()> acknowledgement) {
   alerts_.push_back({std::move(alert), std::move(acknowledgement)});
-  if (services_.presentAlertHost) services_.presentAlertHost();
+  services_.presentAlertHost();
   if (alerts_.size() == 1) emit alertChanged();
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/platform/updates/ApplicationUpdater.h"
 #include "screens/updates/AppUpdateUserDriver.h"
@@ -35,7 +36,7 @@ class AppUpdater final : public QObject, private platform::ApplicationUpdaterDel
     std::shared_ptr<SettingsStore> defaults;
     platform::MakeApplicationUpdater makeUpdater;
     // Brings the window that draws the alerts to the front.
-    std::function<void()> presentAlertHost;
+    RequiredHook<void()> presentAlertHost{"AppUpdater.Services.presentAlertHost"};
     // The update feed's address as the build names it; empty: none.
     QString feedAddress;
   };

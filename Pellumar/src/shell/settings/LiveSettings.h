@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "pellumar/core/base/RequiredHook.h"
+
 namespace pellumar::app {
 
 // Applies settings edited while the application runs (by hand, or by another process writing the
@@ -19,9 +21,9 @@ namespace pellumar::app {
 class LiveSettings final : public QObject {
  public:
   struct Reaction {
-    std::function<QVariant()> read;
+    RequiredHook<QVariant()> read{"LiveSettings.Reaction.read"};
     // Makes the running application follow the new value; it must not write what `read` reads.
-    std::function<void()> apply;
+    RequiredHook<void()> apply{"LiveSettings.Reaction.apply"};
   };
 
   static constexpr int settleMilliseconds = 250;

@@ -7,8 +7,12 @@
 namespace pellumar::app {
 
 MicrophoneSettingsOpener desktopMicrophoneSettingsOpener() {
-  return {[](const QString& program) { return QStandardPaths::findExecutable(program); },
-          [](const QString& program, const QStringList& arguments) { return QProcess::startDetached(program, arguments); }};
+  MicrophoneSettingsOpener opener;
+  opener.findExecutable = [](const QString& program) { return QStandardPaths::findExecutable(program); };
+  opener.startDetached = [](const QString& program, const QStringList& arguments) {
+    return QProcess::startDetached(program, arguments);
+  };
+  return opener;
 }
 
 std::optional<QString> openMicrophoneSettings(const MicrophoneSettingsOpener& opener) {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+#include "pellumar/core/base/RequiredHook.h"
+
 namespace pellumar::app {
 
 // Opens the desktop's sound settings, where the microphone is chosen and unmuted: GNOME's
@@ -12,8 +14,9 @@ namespace pellumar::app {
 // installed (nothing when one was started).
 struct MicrophoneSettingsOpener {
   // The full path of a program on PATH, empty when there is none.
-  std::function<QString(const QString& program)> findExecutable;
-  std::function<bool(const QString& program, const QStringList& arguments)> startDetached;
+  RequiredHook<QString(const QString& program)> findExecutable{"MicrophoneSettingsOpener.findExecutable"};
+  RequiredHook<bool(const QString& program, const QStringList& arguments)> startDetached{
+      "MicrophoneSettingsOpener.startDetached"};
 };
 
 MicrophoneSettingsOpener desktopMicrophoneSettingsOpener();

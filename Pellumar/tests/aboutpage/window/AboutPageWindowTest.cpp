@@ -38,6 +38,15 @@ void click(QQuickWindow* window, QQuickItem* item) {
   QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
 }
 
+// The updater of this system: a check says where updates come from; the page is already shown.
+AppUpdater::Services unavailableUpdater(std::shared_ptr<SettingsStore> identity) {
+  AppUpdater::Services services;
+  services.defaults = std::move(identity);
+  services.makeUpdater = platform::makeUnavailableApplicationUpdater;
+  pellumar::testing::setInert(services.presentAlertHost);
+  return services;
+}
+
 class AboutPageWindow : public ::testing::Test {
  protected:
   QQuickWindow* show() {
@@ -54,6 +63,7 @@ class AboutPageWindow : public ::testing::Test {
       return DiagnosticReport::make(facts, *identity);
     };
     about.releaseHistory = [] { return std::optional<QString>(); };
+    pellumar::testing::setInert(about.openUrl, about.schedule);
     about.updates = &updates;
     controller.usePrivacyPages(nullptr, nullptr, std::make_unique<AboutScreen>(std::move(about)));
     controller.show(false);
@@ -68,7 +78,7 @@ class AboutPageWindow : public ::testing::Test {
   }
 
   std::shared_ptr<InMemorySettingsStore> identity = std::make_shared<InMemorySettingsStore>();
-  AppUpdater updater{{identity, platform::makeUnavailableApplicationUpdater, {}, {}}};
+  AppUpdater updater{unavailableUpdater(identity)};
   UpdatesViewModel updates{updater, QStringLiteral("1.4.2"), QStringLiteral("412")};
   std::unique_ptr<platform::Pasteboard> clipboard = platform::makePasteboard();
   InMemorySettingsStore standard;

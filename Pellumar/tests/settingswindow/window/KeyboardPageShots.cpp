@@ -61,12 +61,12 @@ int main(int argc, char** argv) {
   SettingsNotifications notifications;
   SettingsWindowController controller(store, notifications, pellumar::app::windowtest::inertWindowHooks());
   controller.root().setShortcuts(&shortcuts);
+  DictationLinksCard::Services links;
+  links.standardStore = rig.standard;
+  links.pasteboard = pasteboard;
+  links.schedule = [&resets](int, std::function<void()> work) { resets.push_back(std::move(work)); };
   controller.useKeyboardAndPermissionsPages(
-      std::make_unique<KeyboardScreen>(shortcuts, settings,
-                                       DictationLinksCard::Services{rig.standard, pasteboard,
-                                                                    [&resets](int, std::function<void()> work) {
-                                                                      resets.push_back(std::move(work));
-                                                                    }}),
+      std::make_unique<KeyboardScreen>(shortcuts, settings, std::move(links)),
       std::make_unique<PermissionsScreen>(settings));
   controller.show(false);
   QQuickWindow* window = controller.window();

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "models/InertModelManagerCallbacks.h"
 #include "InertWindowHooks.h"
 #include "DesignSystem.h"
 #include "SettingsPageItems.h"
@@ -81,14 +82,16 @@ int main(int argc, char** argv) {
   transport.hub = {QStringLiteral("127.0.0.1"), 9};
   dependencies.downloader = VerifiedModelDownloader(transport);
   dependencies.catalogue = {VerifiedModelCatalog::allModels(), VerifiedEngineCatalog::engines()};
-  ModelManagerViewModel models(std::move(dependencies), ModelManagerViewModel::Callbacks{});
+  ModelManagerViewModel models(std::move(dependencies), modelstest::inertCallbacks());
 
   bool storedUsage = false;
-  UsageStatsRetention usage({[&](UsageStatsRetention::Answer answer) { answer(storedUsage, std::nullopt); },
-                             [&](bool enabled, UsageStatsRetention::Answer answer) {
-                               storedUsage = enabled;
-                               answer(enabled, std::nullopt);
-                             }});
+  UsageStatsRetention::Services usageServices;
+  usageServices.read = [&](UsageStatsRetention::Answer answer) { answer(storedUsage, std::nullopt); };
+  usageServices.write = [&](bool enabled, UsageStatsRetention::Answer answer) {
+    storedUsage = enabled;
+    answer(enabled, std::nullopt);
+  };
+  UsageStatsRetention usage(std::move(usageServices));
 
   pellumar::InMemorySettingsStore standard;
   SettingsNotifications notifications;
@@ -99,6 +102,7 @@ int main(int argc, char** argv) {
   privacy.usageStats = &usage;
   privacy.dictationIsIdle = [&] { return !dictating; };
   privacy.openModels = [&] { controller.root().openModels(); };
+  pellumar::testing::setInert(privacy.didEraseEverything);
 
   auto applications = std::make_shared<pellumar::platform::FakeDesktopApplications>();
   for (const auto& [id, name] : std::vector<std::pair<QString, QString>>{
@@ -114,8 +118,11 @@ int main(int argc, char** argv) {
 
   pellumar::testing::FakePasteboard pasteboard;
   // The updater of this system: a check says where updates come from.
-  AppUpdater updater({std::make_shared<pellumar::InMemorySettingsStore>(), pellumar::platform::makeUnavailableApplicationUpdater,
-                      {}, {}});
+  AppUpdater::Services updaterServices;
+  updaterServices.defaults = std::make_shared<pellumar::InMemorySettingsStore>();
+  updaterServices.makeUpdater = pellumar::platform::makeUnavailableApplicationUpdater;
+  pellumar::testing::setInert(updaterServices.presentAlertHost);
+  AppUpdater updater(std::move(updaterServices));
   UpdatesViewModel updates(updater, QStringLiteral("0.1.0"), QStringLiteral("1"));
   AboutScreen::Services about;
   about.version = QStringLiteral("0.1.0");
@@ -124,7 +131,7 @@ int main(int argc, char** argv) {
   about.pasteboard = &pasteboard;
   about.report = [] { return QStringLiteral("report"); };
   about.releaseHistory = [] { return std::optional<QString>(QString::fromUtf8(releaseHistory)); };
-  about.schedule = [](int, std::function<void()>) {};
+  pellumar::testing::setInert(about.openUrl, about.schedule);
   about.locale = QLocale(QLocale::English, QLocale::UnitedStates);
   about.updates = &updates;
   auto aboutPage = std::make_unique<AboutScreen>(about);

@@ -97,7 +97,10 @@ int main(int argc, char** argv) {
   pellumar::InMemorySettingsStore store;
   pellumar::app::SettingsNotifications notifications;
   pellumar::app::SettingsWindowController controller(store, notifications, pellumar::app::windowtest::inertWindowHooks());
-  controller.useModelsPage(std::make_unique<pellumar::app::ModelsPageModel>(store, pellumar::app::ModelsPageModel::Actions{}));
+  pellumar::app::ModelsPageModel::Actions modelsActions;
+  pellumar::testing::setInert(modelsActions.selectEngine, modelsActions.cancelDownload, modelsActions.refresh,
+                              modelsActions.setLanguageProfile);
+  controller.useModelsPage(std::make_unique<pellumar::app::ModelsPageModel>(store, std::move(modelsActions)));
   pellumar::app::ModelsPageModel& modelsPage = *controller.modelsPage();
   modelsPage.setInputs(modelsInputs());
   controller.show(false);

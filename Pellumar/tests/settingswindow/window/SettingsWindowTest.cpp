@@ -307,6 +307,7 @@ class ModelsPageWindowTest : public SettingsWindowTest {
     ModelsPageModel::Actions actions;
     actions.selectEngine = [this](const QString& id) { chosen.push_back(id); };
     actions.cancelDownload = [this](const QString& id) { cancelled.push_back(id); };
+    pellumar::testing::setInert(actions.refresh, actions.setLanguageProfile);
     controller->useModelsPage(std::make_unique<ModelsPageModel>(store, std::move(actions)));
     inputs.whisperModels = VerifiedModelCatalog::allModels();
     inputs.engines = VerifiedEngineCatalog::engines();

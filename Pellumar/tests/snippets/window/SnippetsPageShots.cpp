@@ -13,6 +13,7 @@
 #include "DesignSystem.h"
 #include "VornTokens.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/testing/InertHooks.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
 #include "screens/settingswindow/SettingsWindowController.h"
 #include "settingswindow/window/SettingsPageItems.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
   services.installedApps = [] {
     return QList<SnippetAppChoice>{{"org.mozilla.Thunderbird", "Thunderbird"}, {"org.gnome.TextEditor", "Text Editor"}};
   };
+  pellumar::testing::setInert(services.chooseImportFile, services.chooseExportFile);
   SnippetsPage page(library, std::move(services));
   SettingsWindowController controller(standard, notifications, pellumar::app::windowtest::inertWindowHooks());
   controller.root().setSnippetsPage(&page);

@@ -118,6 +118,8 @@ int main(int argc, char** argv) {
   services.homeFolder = rig.root.path();
   // The running job started ten seconds ago as far as its caption knows.
   services.now = [] { return QDateTime::currentDateTime().addSecs(10); };
+  pellumar::testing::setInert(services.chooseRecordings, services.chooseExportFile, services.chooseFolder,
+                              services.openFolder);
   TranscribeScreen page(coordinator, *rig.defaults, std::move(services));
   SettingsWindowController controller(standard, notifications, pellumar::app::windowtest::inertWindowHooks());
   controller.root().setTranscribePage(&page);

@@ -15,6 +15,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 
+#include "models/InertModelManagerCallbacks.h"
 #include "../../settings/InertSettingsCallbacks.h"
 #include "DesignSystem.h"
 #include "support/ShotFolder.h"
@@ -70,7 +71,7 @@ std::unique_ptr<ModelManagerViewModel> modelManager(const QString& support) {
   transport.hub = {QStringLiteral("127.0.0.1"), 9};
   dependencies.downloader = VerifiedModelDownloader(transport);
   dependencies.catalogue = {VerifiedModelCatalog::allModels(), VerifiedEngineCatalog::engines()};
-  return std::make_unique<ModelManagerViewModel>(std::move(dependencies), ModelManagerViewModel::Callbacks{});
+  return std::make_unique<ModelManagerViewModel>(std::move(dependencies), modelstest::inertCallbacks());
 }
 
 void openMenu(QQuickView* view, const char* name) {
