@@ -182,6 +182,12 @@ TEST(EndToEndSettingsWindow, OpenPellumarInTheTrayMenuShowsTheWindowAndClosingIt
   EXPECT_TRUE(app.quit(RunningApplication::unhurriedQuitMs)) << qPrintable(app.log());
 }
 
+// How many times the application has started listening (its phase log), so that a stop is pressed
+// only once the start has finished.
+int listeningCount(RunningApplication& app) {
+  return static_cast<int>(app.log().count(QStringLiteral("-> Listening")));
+}
+
 // The Keyboard page's Hands-free tile: Change, then Ctrl+Alt+D makes it the dictation shortcut at
 // once; the old Ctrl+Alt+Space no longer dictates, and the new one still does after a restart.
 TEST(EndToEndSettingsWindow, ACapturedShortcutDictatesAtOnceAndAfterARestart) {
@@ -211,6 +217,8 @@ TEST(EndToEndSettingsWindow, ACapturedShortcutDictatesAtOnceAndAfterARestart) {
 
     ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+d")).ok);
     EXPECT_TRUE(waitFor(recording, 10'000)) << "Ctrl+Alt+D started no dictation\n" << qPrintable(app.log());
+    // A press while the start is still under way is refused by design; stop once it listens.
+    ASSERT_TRUE(waitFor([&] { return listeningCount(app) == 1; }, 15'000)) << qPrintable(app.log());
     ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+d")).ok);
     EXPECT_TRUE(waitFor([] { return !recording(); }, 15'000)) << qPrintable(app.log());
     ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok);
@@ -223,6 +231,7 @@ TEST(EndToEndSettingsWindow, ACapturedShortcutDictatesAtOnceAndAfterARestart) {
   QThread::msleep(500);
   ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+d")).ok);
   EXPECT_TRUE(waitFor(recording, 10'000)) << "after a restart Ctrl+Alt+D started no dictation\n" << qPrintable(again.log());
+  ASSERT_TRUE(waitFor([&] { return listeningCount(again) == 1; }, 15'000)) << qPrintable(again.log());
   ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+d")).ok);
   EXPECT_TRUE(waitFor([] { return !recording(); }, 15'000)) << qPrintable(again.log());
   EXPECT_TRUE(again.quit(RunningApplication::unhurriedQuitMs)) << qPrintable(again.log());
