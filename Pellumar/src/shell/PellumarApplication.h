@@ -13,40 +13,27 @@
 #include <optional>
 #include <vector>
 
+#include "shell/ApplicationPlatform.h"
 #include "shell/app/AppState.h"
 #include "flow/dictation/DictationController.h"
 #include "flow/dictation/FinishedRecording.h"
-#include "flow/dictation/FocusedFieldSource.h"
 #include "flow/dictation/QtDictationClock.h"
-#include "pellumar/app/engine/SpeechEngineHost.h"
 #include "pellumar/app/longdictation/LongDictationHost.h"
 #include "pellumar/app/shell/DictationLinkHandler.h"
 #include "pellumar/app/shell/StatusItem.h"
-#include "pellumar/app/sound/DictationSoundPlayer.h"
-#include "pellumar/core/dictation/DictationActivity.h"
-#include "pellumar/core/language/LanguageRecognizer.h"
-#include "pellumar/core/base/RequiredHook.h"
-#include "pellumar/core/settings/SettingsStore.h"
-#include "pellumar/platform/accessibility/FocusedFieldReader.h"
 #include "pellumar/platform/desktop/DesktopApplications.h"
 #include "pellumar/platform/desktop/DisplayAccessibility.h"
-#include "pellumar/platform/input/GlobalHotKeys.h"
-#include "flow/insertion/DesktopTextTarget.h"
-#include "screens/models/ModelManagerViewModel.h"
 #include "screens/onboarding/OnboardingDictationBridge.h"
 #include "screens/onboarding/OnboardingScreenModel.h"
 #include "screens/onboarding/OnboardingViewModel.h"
 #include "screens/overlay/OverlayNotifications.h"
-#include "screens/settings/SettingsViewModel.h"
 #include "screens/overlay/panel/RecordingOverlay.h"
 #include "screens/overlay/view/LivePreviewOverlayView.h"
 #include "shell/lifecycle/ApplicationTermination.h"
 #include "screens/audiohistory/AudioHistoryViewModel.h"
 #include "screens/audiohistory/QueuedAudioArchiveVault.h"
-#include "screens/audiohistory/SaveLocationChooser.h"
 #include "flow/filetranscription/FileTranscriptionCoordinator.h"
 #include "flow/filetranscription/FileTranscriptionNotifier.h"
-#include "pellumar/platform/notifications/DesktopNotifications.h"
 #include "screens/history/HistoryViewModel.h"
 #include "screens/history/QueuedHistoryVault.h"
 #include "screens/insights/InsightsViewModel.h"
@@ -57,7 +44,6 @@
 #include "shell/settings/LiveSettings.h"
 #include "shell/windows/OverlayWiring.h"
 #include "shell/triggers/ReviewAndCancelKeys.h"
-#include "shell/dictation/SharedHistoryAccess.h"
 #include "shell/triggers/ShortcutSettings.h"
 #include "shell/triggers/ShortcutWiring.h"
 #include "shell/TodayUsageCount.h"
@@ -69,12 +55,10 @@
 #include "screens/traypanel/MenuBarPanelModel.h"
 #include "screens/settingswindow/SettingsWindowController.h"
 #include "screens/snippets/SnippetsPage.h"
-#include "flow/commandline/CommandLineToolSection.h"
 #include "screens/transcribepage/TranscribeScreen.h"
 #include "screens/snippets/SnippetsViewModel.h"
 #include "screens/voiceprofile/VoiceProfileScreen.h"
 #include "screens/voiceprofile/VoiceProfileViewModel.h"
-#include "pellumar/platform/updates/ApplicationUpdater.h"
 #include "screens/updates/AppUpdater.h"
 #include "screens/updates/UpdatesViewModel.h"
 #include "shell/SettingsWindowWiring.h"
@@ -91,55 +75,7 @@ class PellumarApplication final : public QObject {
   Q_OBJECT
  public:
   // What the application runs on; the process's own by default (see forThisDesktop()).
-  struct Platform {
-    std::shared_ptr<SettingsStore> standardStore;
-    std::shared_ptr<SettingsStore> identityDefaults;
-    std::unique_ptr<DictationRecorder> recorder;
-    std::shared_ptr<platform::GlobalHotKeys> hotKeys;
-    // Runs off the main thread; absent: the history store cannot be opened.
-    SharedHistoryAccess::BlockingOpener openVault;
-    SpeechEngineHost::Dependencies engines;
-    // What the model manager installs from and into; the identity's store when `defaults` is unset.
-    ModelManagerViewModel::Dependencies models;
-    // Absent: reads answer empty snapshots. `fieldReader` is what `fields` reads through, if anything.
-    std::unique_ptr<platform::FocusedFieldReader> fieldReader;
-    std::unique_ptr<FocusedFieldSource> fields;
-    // Absent: no dictation is decoded or inserted; the controller keeps its own fallback.
-    std::unique_ptr<DesktopTextTarget> textTarget;
-    // The watchers of the hold key and the mouse trigger; absent: neither trigger works.
-    std::shared_ptr<platform::EventTapService> eventTaps;
-    std::shared_ptr<platform::EventMonitors> eventMonitors;
-    // The marker other processes see while a dictation runs, and the phase cues; absent: neither.
-    std::unique_ptr<DictationActivity> activity;
-    std::unique_ptr<DictationSoundPlayer> sounds;
-    // Tells the language of a dictation made in "auto"; absent: such look-ups stay unresolved.
-    std::shared_ptr<const LanguageRecognizer> languageRecognizer;
-    // The files the two stores keep their settings in: edits to them apply while running.
-    QStringList settingsFiles;
-    // What the settings model asks of the desktop (microphones, permissions, login item).
-    SettingsViewModel::Services settings;
-    // What the audio history plays recordings with and shows their files in (absent: it cannot
-    // play or reveal), and the save panel it and the share sheet ask where to save with, shown
-    // over `over` (the settings window; null before there is one).
-    std::shared_ptr<platform::AudioPlayback> audioPlayback;
-    std::shared_ptr<platform::FileManager> fileManager;
-    RequiredHook<void(QWindow* over, const SaveLocationRequest&, std::function<void(std::optional<QString> path)>)>
-        chooseSaveLocation{"PellumarApplication::Platform.chooseSaveLocation"};
-    // Where the transcript-ready notices go; absent: none is shown.
-    std::unique_ptr<platform::DesktopNotifications> notifications;
-    // The program the file managers' "Transcribe with Pellumar" action starts; empty: no action
-    // is written.
-    QString fileManagerExecutable;
-    // The command-line tool section's installer; absent: this application's (its own folder,
-    // /usr/local/bin and ~/.local/bin, pkexec).
-    std::optional<CommandLineToolInstaller> commandLineTool;
-    // Whether the user's shell PATH names a folder; blocking, called off the main thread.
-    RequiredHook<bool(const QString& folder)> commandLineToolPathCheck{"PellumarApplication::Platform.commandLineToolPathCheck"};
-    // The system's updater.
-    RequiredHook<std::unique_ptr<platform::ApplicationUpdater>(platform::ApplicationUpdaterDelegate&,
-                                                               platform::ApplicationUpdaterUserDriver&)>
-        makeUpdater{"PellumarApplication::Platform.makeUpdater"};
-  };
+  using Platform = ApplicationPlatform;
 
   static Platform forThisDesktop();
 
@@ -226,6 +162,11 @@ class PellumarApplication final : public QObject {
  private:
   class LinkControls;
 
+  // The construction, one area per step (each in its own file under shell/).
+  void assembleEnginesAndModels(Platform& platform);
+  void assembleDictationRoad(Platform& platform);
+  void assembleTriggers(Platform& platform);
+  void assembleMenus();
   void runLaunchStep(const QString& name, const std::function<void()>& step);
   void configureHistoryStorage();
   // The bookkeeping of finished dictations still running, awaited at quit and before models go.

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWindow>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "flow/commandline/CommandLineToolSection.h"
+#include "flow/dictation/DictationRecorder.h"
+#include "flow/dictation/FocusedFieldSource.h"
+#include "flow/insertion/DesktopTextTarget.h"
+#include "pellumar/app/engine/SpeechEngineHost.h"
+#include "pellumar/app/sound/DictationSoundPlayer.h"
+#include "pellumar/core/base/RequiredHook.h"
+#include "pellumar/core/dictation/DictationActivity.h"
+#include "pellumar/core/language/LanguageRecognizer.h"
+#include "pellumar/core/settings/SettingsStore.h"
+#include "pellumar/platform/accessibility/FocusedFieldReader.h"
+#include "pellumar/platform/audio/AudioPlayback.h"
+#include "pellumar/platform/desktop/FileManager.h"
+#include "pellumar/platform/input/EventMonitors.h"
+#include "pellumar/platform/input/EventTap.h"
+#include "pellumar/platform/input/GlobalHotKeys.h"
+#include "pellumar/platform/notifications/DesktopNotifications.h"
+#include "pellumar/platform/updates/ApplicationUpdater.h"
+#include "screens/audiohistory/SaveLocationChooser.h"
+#include "screens/models/ModelManagerViewModel.h"
+#include "screens/settings/SettingsViewModel.h"
+#include "shell/dictation/SharedHistoryAccess.h"
+
+namespace pellumar::app {
+
+// What the application runs on: the desktop session's own (PellumarApplication::forThisDesktop()),
+// or a test's stand-ins.
+struct ApplicationPlatform {
+  std::shared_ptr<SettingsStore> standardStore;
+  std::shared_ptr<SettingsStore> identityDefaults;
+  std::unique_ptr<DictationRecorder> recorder;
+  std::shared_ptr<platform::GlobalHotKeys> hotKeys;
+  // Runs off the main thread; absent: the history store cannot be opened.
+  SharedHistoryAccess::BlockingOpener openVault;
+  SpeechEngineHost::Dependencies engines;
+  // What the model manager installs from and into; the identity's store when `defaults` is unset.
+  ModelManagerViewModel::Dependencies models;
+  // Absent: reads answer empty snapshots. `fieldReader` is what `fields` reads through, if anything.
+  std::unique_ptr<platform::FocusedFieldReader> fieldReader;
+  std::unique_ptr<FocusedFieldSource> fields;
+  // Absent: no dictation is decoded or inserted; the controller keeps its own fallback.
+  std::unique_ptr<DesktopTextTarget> textTarget;
+  // The watchers of the hold key and the mouse trigger; absent: neither trigger works.
+  std::shared_ptr<platform::EventTapService> eventTaps;
+  std::shared_ptr<platform::EventMonitors> eventMonitors;
+  // The marker other processes see while a dictation runs, and the phase cues; absent: neither.
+  std::unique_ptr<DictationActivity> activity;
+  std::unique_ptr<DictationSoundPlayer> sounds;
+  // Tells the language of a dictation made in "auto"; absent: such look-ups stay unresolved.
+  std::shared_ptr<const LanguageRecognizer> languageRecognizer;
+  // The files the two stores keep their settings in: edits to them apply while running.
+  QStringList settingsFiles;
+  // What the settings model asks of the desktop (microphones, permissions, login item).
+  SettingsViewModel::Services settings;
+  // What the audio history plays recordings with and shows their files in (absent: it cannot
+  // play or reveal), and the save panel it and the share sheet ask where to save with, shown
+  // over `over` (the settings window; null before there is one).
+  std::shared_ptr<platform::AudioPlayback> audioPlayback;
+  std::shared_ptr<platform::FileManager> fileManager;
+  RequiredHook<void(QWindow* over, const SaveLocationRequest&, std::function<void(std::optional<QString> path)>)>
+      chooseSaveLocation{"PellumarApplication::Platform.chooseSaveLocation"};
+  // Where the transcript-ready notices go; absent: none is shown.
+  std::unique_ptr<platform::DesktopNotifications> notifications;
+  // The program the file managers' "Transcribe with Pellumar" action starts; empty: no action
+  // is written.
+  QString fileManagerExecutable;
+  // The command-line tool section's installer; absent: this application's (its own folder,
+  // /usr/local/bin and ~/.local/bin, pkexec).
+  std::optional<CommandLineToolInstaller> commandLineTool;
+  // Whether the user's shell PATH names a folder; blocking, called off the main thread.
+  RequiredHook<bool(const QString& folder)> commandLineToolPathCheck{"PellumarApplication::Platform.commandLineToolPathCheck"};
+  // The system's updater.
+  RequiredHook<std::unique_ptr<platform::ApplicationUpdater>(platform::ApplicationUpdaterDelegate&,
+                                                             platform::ApplicationUpdaterUserDriver&)>
+      makeUpdater{"PellumarApplication::Platform.makeUpdater"};
+};
+
+}  // namespace pellumar::app

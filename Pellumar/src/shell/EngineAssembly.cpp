@@ -1,0 +1,111 @@
+// The speech engines, the models the user chooses between, and the engine's language.
+#include "shell/PellumarApplication.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include "pellumar/core/engine/EngineIdentifiers.h"
+#include "pellumar/core/language/LanguagePreferences.h"
+#include "pellumar/core/onboarding/OnboardingPreferences.h"
+#include "pellumar/platform/language/SystemPreferredLanguages.h"
+
+namespace pellumar::app {
+
+namespace {
+
+// Field reads for a platform without a focused-field reader: every read answers empty, later.
+class EmptyFocusedFieldSource final : public FocusedFieldSource {
+ public:
+  DictationDestination destinationForHost(const std::optional<QString>&) const override { return DictationDestination{}; }
+  void readFocusedField(std::optional<qint64>, std::optional<QString>,
+                        std::function<void(FocusedFieldSnapshot)> done) override {
+    QTimer::singleShot(0, [done = std::move(done)] { done(FocusedFieldSnapshot{}); });
+  }
+  void gatherWindowContext(std::optional<qint64>, DictationDestination,
+                           std::function<void(DictationContext)> done) override {
+    QTimer::singleShot(0, [done = std::move(done)] { done(DictationContext{}); });
+  }
+};
+
+}  // namespace
+
+void PellumarApplication::assembleEnginesAndModels(Platform& platform) {
+  QPointer<PellumarApplication> self(this);
+  SpeechEngineHost::Callbacks engineCallbacks;
+  engineCallbacks.isBusy = [self] { return self && self->state_->isBusy(); };
+  engineCallbacks.isRecording = [self] { return self && self->recorder_->isCaptureRunning(); };
+  engineCallbacks.historyBookkeeping = [self] {
+    return self ? self->historyBookkeeping() : std::optional<QFuture<void>>();
+  };
+  engineCallbacks.showError = [self](const QString& message, bool noSpeech) {
+    if (self) self->controller_->showError(message, noSpeech);
+  };
+  engineCallbacks.refreshEngineViews = [self] {
+    if (self && self->modelManager_) self->modelManager_->refreshEngineSelection();
+  };
+  // No local text model runs on this computer: the formatting has nothing to prewarm.
+  engineCallbacks.prewarmFormatting = [] {};
+  // The idle unload lets go of the word-check model with the engines.
+  engineCallbacks.releaseTextModels = [self] {
+    return self && self->wordCheck_ ? self->wordCheck_->release() : QtFuture::makeReadyFuture();
+  };
+  auto hardware = platform.engines.hardware;
+  engineHost_ = std::make_unique<SpeechEngineHost>(std::move(platform.engines), std::move(engineCallbacks));
+  auto& models = platform.models;
+  if (!models.defaults) models.defaults = identityDefaults_;
+  makeWordCheck(models);
+  if (!models.languages) models.languages = std::make_shared<platform::SystemPreferredLanguages>();
+  if (auto profile = hardware()) models.hardware = *profile;
+  ModelManagerViewModel::Callbacks modelCallbacks;
+  modelCallbacks.applySelection = [self](const VerifiedModel& model, const LanguageProfile& profile) -> Status<QString> {
+    if (!self || !self->settingsWiring_)
+      return unexpected(PellumarConfiguration::ConfigurationError::modelMissing().description());
+    return self->settingsWiring_->applyConfiguration(model, profile);
+  };
+  modelCallbacks.selectionInvalidated = [self] {
+    if (self) self->reconfigureEngines();
+  };
+  modelCallbacks.engineRegistryProvider = [self] { return self ? self->engineHost_->registry() : std::nullopt; };
+  modelManager_ = std::make_unique<ModelManagerViewModel>(std::move(models), std::move(modelCallbacks));
+  engines_ = std::make_unique<EngineHostForDictation>(*engineHost_);
+  onboarding_ = std::make_unique<OnboardingViewModel>(OnboardingPreferences::shouldPresent(*identityDefaults_, *standardStore_));
+  OnboardingDictationBridge::Services bridge{*onboarding_, *engines_, *identityDefaults_};
+  bridge.isOwnApplicationFrontmost = [self] {
+    if (!self || !self->pipeline_) return false;
+    const auto front = self->pipeline_->target().frontmostApplication();
+    return front && front->processIdentifier == QCoreApplication::applicationPid();
+  };
+  onboardingBridge_ = std::make_unique<OnboardingDictationBridge>(std::move(bridge));
+  longDictation_ = std::make_unique<LongDictationHost>(identityDefaults_, *engineHost_);
+  fieldReader_ = std::move(platform.fieldReader);
+  fields_ = platform.fields ? std::move(platform.fields) : std::make_unique<EmptyFocusedFieldSource>();
+}
+
+void PellumarApplication::reconfigureEngines() {
+  if (!engineHost_->isConfiguring()) return engineHost_->configureEngines();
+  QPointer<PellumarApplication> self(this);
+  engineHost_->configuration().then(this, [self] {
+    if (self) self->engineHost_->configureEngines();
+  });
+}
+
+Status<QString> PellumarApplication::applyLanguageProfile(const LanguageProfile& profile) {
+  LanguagePreferences::save(profile, *identityDefaults_);
+  if (LanguagePreferences::load(*identityDefaults_) != profile)
+    return unexpected(tr("%1 can't be chosen for dictation.").arg(profile.displayName(std::nullopt)));
+  state_->setLanguageProfile(profile);
+  refreshLanguageItems();
+  // Engine choices are kept per language.
+  modelManager_->refreshEngineSelection();
+  return Done{};
+}
+
+bool PellumarApplication::writesWithoutWhisper(const LanguageProfile& profile) const {
+  const auto& registry = engineHost_->registry();
+  if (!registry) return false;
+  const auto engine = registry->resolve(profile, std::optional<QString>());
+  return engine && !EngineIdentifiers::isWhisperFamily(engine->descriptor().id);
+}
+
+}  // namespace pellumar::app

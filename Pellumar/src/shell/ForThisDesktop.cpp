@@ -1,0 +1,131 @@
+// What the application runs on in a desktop session: the process's own settings, stores and devices.
+#include "shell/PellumarApplication.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QProcessEnvironment>
+#include <QSslCertificate>
+
+#include "flow/insertion/FocusedFieldContext.h"
+#include "pellumar/app/sound/DictationSoundPlayer.h"
+#include "pellumar/core/base/Log.h"
+#include "pellumar/core/catalog/LaunchModelCatalogue.h"
+#include "pellumar/core/catalog/VerifiedModelCatalog.h"
+#include "pellumar/core/concurrency/MainLoopOneShotTimer.h"
+#include "pellumar/core/hardware/HardwareProfile.h"
+#include "pellumar/core/identity/RuntimeIdentity.h"
+#include "pellumar/platform/accessibility/AtspiFocusedFieldReader.h"
+#include "pellumar/platform/audio/AudioPlayback.h"
+#include "pellumar/platform/desktop/FileManager.h"
+#include "pellumar/platform/files/AppPaths.h"
+#include "pellumar/platform/files/BundleIdentity.h"
+#include "pellumar/platform/files/FlockActivityMarkers.h"
+#include "pellumar/platform/hardware/LinuxHardwareInformation.h"
+#include "pellumar/platform/language/SystemLanguageRecognizer.h"
+#include "pellumar/platform/secrets/SecretServiceKeychain.h"
+#include "pellumar/platform/settings/JsonFileSettingsStore.h"
+#include "pellumar/platform/settings/ProcessSettings.h"
+#include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
+#include "screens/audiohistory/FileDialogSaveLocation.h"
+#include "screens/settings/DesktopSettingsServices.h"
+#include "shell/dictation/ProcessRecorder.h"
+
+PELLUMAR_DECLARE_LOG_CATEGORY(applicationLog)
+
+namespace pellumar::app {
+
+namespace {
+
+QMap<QString, QString> environmentMap() {
+  QMap<QString, QString> map;
+  const auto environment = QProcessEnvironment::systemEnvironment();
+  for (const auto& key : environment.keys()) map.insert(key, environment.value(key));
+  return map;
+}
+
+BundleIdentifierPolicy runningPolicy() { return RuntimeIdentity::policy(platform::mainBundleIdentifier(), {}); }
+
+}  // namespace
+
+PellumarApplication::Platform PellumarApplication::forThisDesktop() {
+  auto& settings = platform::ProcessSettings::shared();
+  Platform platform;
+  platform.standardStore = settings.standardStore();
+  platform.identityDefaults = RuntimeIdentity::userDefaults(settings);
+  for (const auto& store : {platform.standardStore, platform.identityDefaults}) {
+    if (const auto* file = dynamic_cast<const platform::JsonFileSettingsStore*>(store.get()))
+      platform.settingsFiles << file->filePath();
+  }
+  platform.languageRecognizer = platform::systemLanguageRecognizer();
+  platform.recorder = makeProcessRecorder();
+  platform.hotKeys = platform::makeGlobalHotKeys();
+  platform.openVault = [] {
+    std::shared_ptr<platform::Keychain> keychain = platform::createSecretServiceKeychain();
+    return storage::DictationVault::live(platform::XdgFileLocations(), runningPolicy(), keychain);
+  };
+  auto& engines = platform.engines;
+  engines.defaults = platform.identityDefaults;
+  engines.modelsDirectory = []() -> std::optional<QString> {
+    auto folder = VerifiedModelCatalog::modelsDirectory(platform::XdgFileLocations());
+    return folder ? std::optional<QString>(*folder) : std::nullopt;
+  };
+  // The files this run may load, read once: a test catalogue the environment names is honoured
+  // only by a test build.
+  QString refusal;
+  auto catalogue = std::make_shared<const LaunchModelCatalogue::Catalogue>(
+      LaunchModelCatalogue::forLaunch(environmentMap(), &refusal));
+  if (!refusal.isEmpty()) qCWarning(applicationLog, "%s", qUtf8Printable(refusal));
+  engines.discoverWhisper = [defaults = platform.identityDefaults, catalogue] {
+    return PellumarConfiguration::discover(std::nullopt, environmentMap(), QDir::homePath(), *defaults,
+                                           platform::XdgFileLocations(), catalogue->models);
+  };
+  engines.makeWhisper = [catalogue](const PellumarConfiguration& configuration) {
+    WhisperTranscriber::Dependencies dependencies;
+    dependencies.catalogue = [catalogue](const QString& filename) { return catalogue->modelWithFilename(filename); };
+    return std::make_shared<WhisperSpeechEngine>(configuration, std::move(dependencies));
+  };
+  platform.models.catalogue = ModelManagerViewModel::Catalogue::forLaunch(*catalogue);
+  if (catalogue->testHub) {
+    // A test build's own loopback model server: its downloads go there and trust only it.
+    ModelDownloadTransport transport;
+    transport.hub = {catalogue->testHub->host, catalogue->testHub->port};
+    transport.trustedAuthorities = QSslCertificate::fromData(catalogue->testHub->certificatePEM, QSsl::Pem);
+    platform.models.downloader = VerifiedModelDownloader(transport);
+  }
+  platform.models.locations = std::make_shared<platform::XdgFileLocations>();
+  if (auto activity = DictationActivity::create(platform::XdgFileLocations(), runningPolicy(),
+                                                std::make_shared<platform::FlockActivityMarkers>())) {
+    platform.activity = std::move(*activity);
+  } else {
+    qCWarning(applicationLog, "No dictation marker for other programs: %s", qUtf8Printable(activity.error().message));
+  }
+  platform.sounds = DictationSoundPlayer::forThisDesktop(platform.identityDefaults);
+  // Without an accessibility bus the reader answers every read empty.
+  platform.fieldReader = platform::createAtspiFocusedFieldReader();
+  platform.fields = std::make_unique<FocusedFieldContext>(*platform.fieldReader, QDir::homePath());
+  platform.eventTaps = platform::makeEventTapService();
+  platform.eventMonitors = platform::makeEventMonitors();
+  platform.settings = desktopSettingsServices(platform.eventTaps);
+  platform.textTarget = std::make_unique<DesktopTextTarget>(DesktopTextTarget::forThisDesktop());
+  platform.audioPlayback = platform::createPulseAudioPlayback();
+  platform.fileManager = platform::createFreedesktopFileManager();
+  engines.hardware = []() -> std::optional<HardwareProfile> {
+    return HardwareProfile::current(platform::LinuxHardwareInformation(), platform::XdgFileLocations());
+  };
+  engines.assembleRegistry = &SpeechEngineHost::installedEngines;
+  engines.idleTimer = std::make_shared<MainLoopOneShotTimer>();
+  engines.wallClockSeconds = [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; };
+  platform.notifications = platform::makeFreedesktopNotifications();
+  platform.fileManagerExecutable = QCoreApplication::applicationFilePath();
+  platform.chooseSaveLocation = [](QWindow* over, const SaveLocationRequest& request,
+                                   std::function<void(std::optional<QString>)> answer) {
+    fileDialogSaveLocation([over] { return over; })(request, std::move(answer));
+  };
+  platform.commandLineToolPathCheck = [](const QString& folder) { return CommandLineToolInstaller::shellPathIncludes(folder); };
+  // A desktop application on Linux is updated by the package manager that installed it.
+  platform.makeUpdater = platform::makeUnavailableApplicationUpdater;
+  return platform;
+}
+
+}  // namespace pellumar::app
