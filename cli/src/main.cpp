@@ -2,7 +2,14 @@
 #include <QCoreApplication>
 #include <QProcessEnvironment>
 #include <QTextStream>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <pthread.h>
+#include <stop_token>
+#include <thread>
 
 #include <whisper.h>
 
@@ -52,6 +59,46 @@ int parseError(const QCommandLineParser& parser, const char* help) {
   return usageError(QStringLiteral("unknown option \"%1%2\"").arg(dashes, unknown.first()), help);
 }
 
+// SIGINT (Ctrl-C) and SIGTERM stop a transcription the way the Transcribe page's cancel does: the
+// run ends at its next check and removes its scratch audio, and the program ends with 128 and the
+// signal's number. A second signal ends it at once. The signals are blocked before any other
+// thread starts, so that only the watcher's sigwait takes them.
+class InterruptionWatch {
+ public:
+  // Lives as long as the process: the watcher may still wait in sigwait as the program ends.
+  static InterruptionWatch& start() {
+    static auto* watch = new InterruptionWatch;
+    return *watch;
+  }
+
+  std::stop_token stopToken() const { return stop_.get_token(); }
+  // The signal that asked the program to end, or 0.
+  int received() const { return received_.load(); }
+
+ private:
+  InterruptionWatch() {
+    sigemptyset(&signals_);
+    for (const int number : {SIGINT, SIGTERM}) {
+      // A signal the caller ignores (Ctrl-C for a job a script put in the background) stays ignored.
+      struct sigaction current {};
+      if (sigaction(number, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) sigaddset(&signals_, number);
+    }
+    pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
+    std::thread([this] {
+      int number = 0;
+      if (sigwait(&signals_, &number) != 0) return;
+      received_ = number;
+      stop_.request_stop();
+      if (sigwait(&signals_, &number) != 0) return;
+      std::_Exit(128 + number);
+    }).detach();
+  }
+
+  sigset_t signals_{};
+  std::stop_source stop_;
+  std::atomic<int> received_ = 0;
+};
+
 QMap<QString, QString> environment() {
   QMap<QString, QString> map;
   const auto system = QProcessEnvironment::systemEnvironment();
@@ -59,7 +106,7 @@ QMap<QString, QString> environment() {
   return map;
 }
 
-int transcribe(QStringList arguments) {
+int transcribe(QStringList arguments, const InterruptionWatch& interruption) {
   const char* help = "pellumar transcribe --help";
   QCommandLineParser parser;
   const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
@@ -85,19 +132,23 @@ int transcribe(QStringList arguments) {
   if (parser.isSet(outputOption)) request.outputFolder = parser.value(outputOption);
   QTextStream out(stdout);
   QTextStream err(stderr);
-  return pellumar::app::TranscribeCommand::run(request, environment(), out, err);
+  const int status = pellumar::app::TranscribeCommand::run(request, environment(), out, err, interruption.stopToken());
+  if (const int number = interruption.received(); number != 0) return 128 + number;
+  return status;
 }
 
 }  // namespace
 
 // The `pellumar` command-line program.
 int main(int argc, char** argv) {
+  const bool transcribing = argc > 1 && std::strcmp(argv[1], "transcribe") == 0;
+  InterruptionWatch* interruption = transcribing ? &InterruptionWatch::start() : nullptr;
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("pellumar"));
   QCoreApplication::setApplicationVersion(QStringLiteral(PELLUMAR_VERSION));
 
   const QStringList arguments = QCoreApplication::arguments();
-  if (arguments.size() > 1 && arguments.at(1) == QStringLiteral("transcribe")) return transcribe(arguments);
+  if (interruption) return transcribe(arguments, *interruption);
 
   QCommandLineParser parser;
   const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});

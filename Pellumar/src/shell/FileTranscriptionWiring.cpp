@@ -5,6 +5,7 @@
 #include <QWindow>
 
 #include "flow/filetranscription/FileManagerActions.h"
+#include "flow/filetranscription/FileTranscriptionScratchFolder.h"
 #include "flow/filetranscription/TranscriptHistoryFolder.h"
 #include "pellumar/core/identity/RuntimeIdentity.h"
 #include "pellumar/platform/files/AppPaths.h"
@@ -42,6 +43,15 @@ void PellumarApplication::makeFileTranscriptionCoordinator() {
   dependencies.historyDirectory = TranscriptHistoryFolder::make(
       platform::XdgFileLocations(), RuntimeIdentity::policy(platform::mainBundleIdentifier(), {}));
   dependencies.transcribe = FileTranscriptionCoordinator::onDeviceTranscriber();
+  // The recording's window audio stays in the private data folder (the temporary folder only when
+  // that cannot be made), and the engines stay loaded for the whole of a job.
+  dependencies.temporaryDirectory =
+      FileTranscriptionScratchFolder::make(platform::XdgFileLocations(),
+                                           RuntimeIdentity::policy(platform::mainBundleIdentifier(), {}))
+          .value_or(QString());
+  dependencies.beginDecode = [self]() -> std::shared_ptr<DecodesInFlight::Lease> {
+    return self ? self->engineHost_->beginDecode() : nullptr;
+  };
   fileTranscriptions_ = std::make_unique<FileTranscriptionCoordinator>(std::move(dependencies));
   fileTranscriptions_->onStateChange = [self] {
     if (self) self->fileTranscriptionsChanged();

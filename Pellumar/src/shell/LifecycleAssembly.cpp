@@ -108,6 +108,8 @@ std::vector<ApplicationTermination::NamedStep> PellumarApplication::terminationS
            next();
            return;
          }
+         // A file transcription holds the engines for its whole recording: it is stopped first.
+         if (self->fileTranscriptions_) self->fileTranscriptions_->stopForQuit();
          self->engineHost_->shutDown().then(self.data(), [next] { next(); });
        }},
       {QStringLiteral("event monitors"), [](Next next) { next(); }},

@@ -8,6 +8,7 @@
 #include <whisper.h>
 
 #include "pellumar/app/shell/SingleInstance.h"
+#include "flow/filetranscription/FileTranscriptionScratchFolder.h"
 #include "flow/recovery/RetryWorkspace.h"
 #include "VornDotMatrixView.h"
 #include "shell/PellumarApplication.h"
@@ -15,6 +16,8 @@
 #include "pellumar/core/base/Log.h"
 #include "pellumar/platform/audio/PartialRecordingRecovery.h"
 #include "pellumar/platform/desktop/DisplayAvailability.h"
+#include "pellumar/core/identity/RuntimeIdentity.h"
+#include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/platform/files/BundleIdentity.h"
 #include "pellumar/runtime/audio/AudioRecorder.h"
 #include "pellumar/runtime/download/StaleDownloadSweep.h"
@@ -127,6 +130,13 @@ int main(int argc, char** argv) {
   // Copies a retry from the history made and a killed run never removed.
   if (const int swept = pellumar::app::RetryWorkspace::sweepLeftovers(); swept > 0)
     qCInfo(appLog, "Removed %d leftover retry folder(s)", swept);
+  // The window audio of file transcriptions that a killed run, this program's or the command-line
+  // program's, left behind.
+  if (const int swept = pellumar::app::FileTranscriptionScratchFolder::sweepLeftovers(
+          pellumar::platform::XdgFileLocations(),
+          pellumar::RuntimeIdentity::policy(pellumar::platform::mainBundleIdentifier(), {}));
+      swept > 0)
+    qCInfo(appLog, "Removed %d leftover file transcription folder(s)", swept);
 
   pellumar::app::TerminationSignals terminationSignals;
   QObject::connect(&terminationSignals, &pellumar::app::TerminationSignals::terminationRequested, &application,

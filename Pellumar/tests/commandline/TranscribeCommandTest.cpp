@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
+#include <signal.h>
 
 #include "flow/filetranscription/FileTranscriptionCoordinator.h"
 #include "pellumar/app/engine/EngineRegistryAssembly.h"
@@ -110,6 +113,7 @@ class TranscribeCommandTest : public ::testing::Test {
     services.transcribe = FileTranscriptionCoordinator::onDeviceTranscriber();
     services.defaults = defaults;
     services.temporaryDirectory = home.path();
+    pellumar::testing::setInert(services.beginDecode);
     FileTranscriptionCoordinator coordinator(std::move(services));
     pellumar::testing::setInert(coordinator.onStateChange, coordinator.onJobFinished);
     coordinator.enqueue({QUrl::fromLocalFile(recording)});
@@ -118,6 +122,16 @@ class TranscribeCommandTest : public ::testing::Test {
     QFile file(saved);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return QString::fromUtf8(file.readAll());
+  }
+
+  // Every scratch folder of a file transcription anywhere in the home (the temporary folder is in
+  // it too).
+  QStringList scratchFolders() const {
+    QStringList found;
+    QDirIterator folders(home.path(), {QStringLiteral("pellumar-file-*")}, QDir::Dirs | QDir::Hidden,
+                         QDirIterator::Subdirectories);
+    while (folders.hasNext()) found << folders.next();
+    return found;
   }
 
   QTemporaryDir home;
@@ -135,6 +149,55 @@ TEST_F(TranscribeCommandTest, PrintsWhatATranscribePageRunSaves) {
   // Nothing saved without being asked for, and no scratch folder left.
   EXPECT_TRUE(run.err.isEmpty()) << qPrintable(run.err);
   EXPECT_TRUE(QDir(home.path()).entryList({QStringLiteral("pellumar-file-*")}, QDir::Dirs).isEmpty());
+  EXPECT_TRUE(scratchFolders().isEmpty());
+}
+
+// The program used to die at SIGTERM with the recording's window audio left in the temporary
+// folder. Its scratch folder is in the private data folder now, and a signal stops the run: the
+// folder goes, and the program ends with the status of one that was interrupted.
+TEST_F(TranscribeCommandTest, AnInterruptedTranscriptionLeavesNoScratchBehind) {
+  // Minutes of the sentence, so that the run is still going when the signal comes.
+  const QString lecture = home.filePath(QStringLiteral("lecture.wav"));
+  ASSERT_TRUE(SpeechFixtures::run(QStringLiteral("sox"), {recording, lecture, QStringLiteral("pad"), QStringLiteral("0"),
+                                                          QStringLiteral("1"), QStringLiteral("repeat"), QStringLiteral("300")}));
+  struct Case {
+    int signal;
+    int status;
+  };
+  for (const Case c : {Case{SIGTERM, 143}, Case{SIGINT, 130}}) {
+    SCOPED_TRACE(c.signal);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(home.path());
+    // The program is started as from a terminal, whatever this test inherited.
+    process.setChildProcessModifier([] {
+      std::signal(SIGINT, SIG_DFL);
+      std::signal(SIGTERM, SIG_DFL);
+    });
+    process.start(QStringLiteral(PELLUMAR_CLI_BINARY), {QStringLiteral("transcribe"), QStringLiteral("lecture.wav")});
+    ASSERT_TRUE(process.waitForStarted(longWaitMs));
+    // Mid-transcription: a window's audio is in the scratch folder.
+    const auto windowFiles = [&] {
+      QStringList found;
+      for (const QString& folder : scratchFolders()) {
+        for (const QString& name : QDir(folder).entryList({QStringLiteral("window-*.wav")}, QDir::Files)) found << name;
+      }
+      return found;
+    };
+    ASSERT_TRUE(waitUntil([&] { return !windowFiles().isEmpty() || process.state() == QProcess::NotRunning; }, longWaitMs));
+    ASSERT_EQ(process.state(), QProcess::Running) << "the run ended before it could be interrupted";
+    for (const QString& folder : scratchFolders()) {
+      EXPECT_TRUE(folder.startsWith(home.filePath(QStringLiteral("data")) + QLatin1Char('/'))) << qPrintable(folder);
+    }
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), c.signal), 0);
+    ASSERT_TRUE(process.waitForFinished(longWaitMs));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), c.status);
+    EXPECT_TRUE(scratchFolders().isEmpty()) << qPrintable(scratchFolders().join(QLatin1Char(' ')));
+    EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()), QStringLiteral("pellumar: The transcription was stopped.\n"));
+  }
 }
 
 TEST_F(TranscribeCommandTest, SavesSubtitlesAndTheTextNamedAfterTheRecordingInTheOutputFolder) {

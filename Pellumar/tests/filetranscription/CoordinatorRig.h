@@ -138,6 +138,7 @@ struct CoordinatorRig {
     dependencies.historyDirectory = historyDirectory;
     dependencies.transcribe = transcriber.function();
     dependencies.temporaryDirectory = root.path();
+    dependencies.beginDecode = [decodes = decodes] { return decodes->begin(); };
     coordinator = std::make_unique<FileTranscriptionCoordinator>(std::move(dependencies));
     // A test that follows the list or the finished jobs sets its own.
     pellumar::testing::setInert(coordinator->onStateChange, coordinator->onJobFinished);
@@ -172,6 +173,8 @@ struct CoordinatorRig {
   bool holdsRegistry = false;
   std::function<void(std::shared_ptr<const EngineRegistry>)> heldRegistryAnswer;
   ScriptedTranscriber transcriber;
+  // The speech host's count of decodes that hold the engines.
+  std::shared_ptr<DecodesInFlight> decodes = DecodesInFlight::make();
   std::unique_ptr<FileTranscriptionCoordinator> coordinator;
 };
 

@@ -167,6 +167,46 @@ INSTANTIATE_TEST_SUITE_P(FileTranscriptionCoordinator, CancelTable,
                                            CancelCase{"WhileRunning", CancelCase::When::running}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A job used to run without holding the engines, so the idle unload could release its engine in
+// the middle of a long recording; it holds the speech host's decode lease until its run has ended.
+TEST(FileTranscriptionCoordinator, AJobHoldsTheEnginesUntilItsRunHasEnded) {
+  CoordinatorRig rig;
+  rig.addEngine(QStringLiteral("whisper-small"));
+  rig.transcriber.hold();
+  auto& coordinator = rig.make();
+  coordinator.enqueue({rig.recording(QStringLiteral("lecture.wav"))});
+  ASSERT_TRUE(waitUntil([&] { return rig.transcriber.waiting() == 1; }, 30'000));
+  EXPECT_EQ(rig.decodes->count(), 1);
+  const QFuture<void> idle = rig.decodes->whenIdle();
+  EXPECT_FALSE(idle.isFinished()) << "no release happens while the run goes on";
+
+  rig.transcriber.letGo();
+  ASSERT_TRUE(rig.settled());
+  EXPECT_EQ(coordinator.jobs()[0].status.kind, Kind::finished);
+  EXPECT_EQ(rig.decodes->count(), 0);
+  EXPECT_TRUE(idle.isFinished());
+}
+
+// Quitting waits for the engines to be free; a job holding them is stopped for it, and the queue
+// behind it does not start.
+TEST(FileTranscriptionCoordinator, QuittingStopsTheRunningJobAndStartsNoOther) {
+  CoordinatorRig rig;
+  rig.addEngine(QStringLiteral("whisper-small"));
+  rig.transcriber.hold();
+  auto& coordinator = rig.make();
+  coordinator.enqueue({rig.recording(QStringLiteral("first.wav")), rig.recording(QStringLiteral("second.wav"))});
+  ASSERT_TRUE(waitUntil([&] { return rig.transcriber.waiting() == 1; }, 30'000));
+  const QFuture<void> idle = rig.decodes->whenIdle();
+
+  coordinator.stopForQuit();
+  rig.transcriber.poke();
+  ASSERT_TRUE(waitUntil([&] { return idle.isFinished() && coordinator.jobs()[0].status.kind == Kind::cancelled; }, 30'000));
+  spinFor(50);
+  EXPECT_EQ(coordinator.jobs()[1].status.kind, Kind::queued);
+  EXPECT_EQ(rig.transcriber.requests().size(), 1u);
+  EXPECT_EQ(rig.decodes->count(), 0);
+}
+
 TEST(FileTranscriptionCoordinator, AJobFailsWithItsReasonAndDismissRemovesOnlyEndedJobs) {
   CoordinatorRig rig;
   auto& coordinator = rig.make();  // no engine at all

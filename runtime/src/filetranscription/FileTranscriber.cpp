@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <span>
 #include <chrono>
-#include <sys/stat.h>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "pellumar/core/engine/EngineBenchmarks.h"
@@ -19,6 +21,7 @@
 #include "pellumar/core/audio/SpeechWindowPlan.h"
 #include "pellumar/core/text/SpokenStructure.h"
 #include "pellumar/platform/audio/WavFile.h"
+#include "pellumar/runtime/filetranscription/FileTranscriptionScratch.h"
 #include "pellumar/runtime/filetranscription/StreamingAudioFileReader.h"
 
 namespace pellumar::FileTranscriber {
@@ -44,35 +47,28 @@ bool isSkippable(const EngineFailure& failure) {
   return false;
 }
 
-// The run's own folder in the temporary directory, owner-only, removed with all it holds however
-// the run ends.
-class ScratchFolder {
+// The formatting of one piece, on a thread of its own beside the run, which goes on with the
+// next window meanwhile. It stops when the run stops; going, it stops and is waited for.
+class FormattingTask {
  public:
-  static Expected<std::unique_ptr<ScratchFolder>, FileSystemError> create(const QString& parent) {
-    const QString path = QDir(parent).filePath(QStringLiteral("pellumar-file-") +
-                                               QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-    QDir().mkpath(parent);
-    // mkdir fails when the name exists, so the folder is never one someone else made.
-    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0) {
-      return unexpected(FileSystemError{FileSystemError::Kind::writeFailed,
-                                        QStringLiteral("Pellumar could not make a folder for the recording's "
-                                                       "audio in %1.")
-                                            .arg(parent)});
-    }
-    return std::unique_ptr<ScratchFolder>(new ScratchFolder(path));
-  }
-  ~ScratchFolder() {
-    reaper.removeAll();
-    QDir(path).removeRecursively();
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  using Body = std::function<std::optional<Failure>(std::stop_token stop)>;
 
-  const QString path;
-  TemporaryFileReaper reaper;
+  FormattingTask(Body body, std::stop_token run)
+      : thread_([this, body = std::move(body)](std::stop_token own) { failure_ = body(own); }),
+        forward_(std::move(run), [this] { thread_.request_stop(); }) {}
+  FormattingTask(const FormattingTask&) = delete;
+  FormattingTask& operator=(const FormattingTask&) = delete;
+
+  // Waits for the piece to be formatted; its failure, if any.
+  std::optional<Failure> finish() {
+    if (thread_.joinable()) thread_.join();
+    return failure_;
+  }
 
  private:
-  explicit ScratchFolder(QString folder) : path(std::move(folder)) {}
+  std::optional<Failure> failure_;
+  std::jthread thread_;
+  std::stop_callback<std::function<void()>> forward_;
 };
 
 Status<FileSystemError> writeWAV(const std::vector<float>& samples, const QString& path) {
@@ -114,20 +110,20 @@ class Run {
     total_ = reader_->durationSeconds();
     if (resume_ && !resume_->isValid()) return unexpected(FileTranscriptionError::invalidResumeCheckpoint());
     const long long start = resume_ ? resume_->processedSamples() : 0;
-    sink_(FileTranscriptionEvents::Progress{static_cast<double>(start) / sampleRate, total_});
+    announce(FileTranscriptionEvents::Progress{static_cast<double>(start) / sampleRate, total_});
     modelID_ = descriptor.id;
     if (resume_) {
       pieces_ = resume_->pieces();
       formatted_ = resume_->formattedPieces();
       modelID_ = resume_->modelID();
-      for (const auto& piece : pieces_) sink_(FileTranscriptionEvents::RawPieceAppended{piece});
-      sink_(FileTranscriptionEvents::FormattedTextUpdated{FileTranscriptText::joined(formatted_)});
+      for (const auto& piece : pieces_) announce(FileTranscriptionEvents::RawPieceAppended{piece});
+      announce(FileTranscriptionEvents::FormattedTextUpdated{FileTranscriptText::joined(formatted_)});
     }
 
-    auto folder = ScratchFolder::create(request_.temporaryDirectory);
+    auto folder = FileTranscriptionScratch::create(request_.temporaryDirectory);
     if (!folder) return unexpected(folder.error());
     folder_ = std::move(folder).value();
-    if (auto idle = waitWhileDictating(); !idle) return unexpected(idle.error());
+    if (auto idle = waitWhileDictating(stop_); !idle) return unexpected(idle.error());
     if (stop_.stop_requested()) return unexpected(CancellationError{});
     auto prepared = request_.engine->prepare(stop_);
     prepared.waitForFinished();
@@ -194,6 +190,7 @@ class Run {
       if (auto step = windowStep(takeWindow(from, readPosition), from, readPosition); !step) return unexpected(step.error());
     }
     if (skipped != start) return unexpected(FileTranscriptionError::resumePositionExceedsRecording());
+    if (auto last = finishFormatting(); !last) return unexpected(last.error());
     if (stop_.stop_requested()) return unexpected(CancellationError{});
 
     QStringList texts;
@@ -201,7 +198,7 @@ class Run {
     const QString rawText = FileTranscriptText::joined(texts);
     if (rawText.isEmpty()) return unexpected(FileTranscriptionError::noSpeech());
     const double duration = readPosition >= 1 ? static_cast<double>(readPosition) / sampleRate : total_;
-    sink_(FileTranscriptionEvents::Progress{duration, duration});
+    announce(FileTranscriptionEvents::Progress{duration, duration});
     std::vector<FileTranscriptSegment> segments;
     for (const auto& piece : pieces_) segments.insert(segments.end(), piece.segments.begin(), piece.segments.end());
     return FileTranscript{QUuid::createUuid(), sourceName, modelID_, request_.languageProfile, request_.formattingMode,
@@ -213,14 +210,48 @@ class Run {
   enum class Interrupted { byDictation };
   using Attempt = std::variant<std::optional<Piece>, Interrupted>;
 
-  Status<Failure> waitWhileDictating() {
+  // Events come from the run and from the formatting beside it, one at a time.
+  void announce(const FileTranscriptionEvent& event) {
+    const std::lock_guard guard(sinkLock_);
+    sink_(event);
+  }
+
+  Status<Failure> waitWhileDictating(const std::stop_token& stop) const {
     if (!dictation_ || !dictation_->isDictating) return Done{};
     const auto poll = std::chrono::duration<double>(std::max(0.01, dictation_->pollSeconds));
     while (dictation_->isDictating()) {
-      if (stop_.stop_requested()) return unexpected(CancellationError{});
+      if (stop.stop_requested()) return unexpected(CancellationError{});
       std::this_thread::sleep_for(poll);
     }
     return Done{};
+  }
+
+  // Waits for the formatting of the latest piece, if any; its failure ends the run.
+  Status<Failure> finishFormatting() {
+    if (!formatting_) return Done{};
+    const auto failure = formatting_->finish();
+    formatting_.reset();
+    if (failure) return unexpected(*failure);
+    return Done{};
+  }
+
+  // Formats the piece beside the run once no dictation is under way, then announces the formatted
+  // text so far and offers the checkpoint after the piece's window.
+  void startFormatting(const FileTranscriptPiece& piece, long long to) {
+    formatting_ = std::make_unique<FormattingTask>(
+        [this, piece, to, pieces = pieces_, modelID = modelID_](std::stop_token stop) -> std::optional<Failure> {
+          if (auto idle = waitWhileDictating(stop); !idle) return idle.error();
+          if (stop.stop_requested()) return Failure(CancellationError{});
+          QString text = format_ ? format_(piece, stop) : piece.text;
+          if (stop.stop_requested()) return Failure(CancellationError{});
+          formatted_.push_back(std::move(text));
+          announce(FileTranscriptionEvents::FormattedTextUpdated{FileTranscriptText::joined(formatted_)});
+          if (save_) {
+            if (auto saved = save_(FileTranscriptionCheckpoint(to, pieces, formatted_, modelID)); !saved) return saved.error();
+          }
+          return std::nullopt;
+        },
+        stop_);
   }
 
   // One window: transcribed into a piece (or nothing), its progress reported; tried again, with the
@@ -229,7 +260,7 @@ class Run {
     const auto index = static_cast<qint64>(pieces_.size());
     std::optional<Piece> piece;
     while (true) {
-      if (auto idle = waitWhileDictating(); !idle) return idle;
+      if (auto idle = waitWhileDictating(stop_); !idle) return idle;
       if (stop_.stop_requested()) return unexpected(CancellationError{});
       auto attempt = transcribeWindow(samples, index, static_cast<double>(from) / sampleRate);
       if (!attempt) return unexpected(attempt.error());
@@ -239,21 +270,22 @@ class Run {
     }
     if (stop_.stop_requested()) return unexpected(CancellationError{});
     if (piece) {
-      sink_(FileTranscriptionEvents::RawPieceAppended{piece->first});
+      announce(FileTranscriptionEvents::RawPieceAppended{piece->first});
+      // One piece is formatted at a time, in order.
+      if (auto previous = finishFormatting(); !previous) return previous;
+      if (stop_.stop_requested()) return unexpected(CancellationError{});
       pieces_.push_back(piece->first);
       modelID_ = piece->second;
-      formatted_.push_back(format_ ? format_(piece->first, stop_) : piece->first.text);
-      if (stop_.stop_requested()) return unexpected(CancellationError{});
-      sink_(FileTranscriptionEvents::FormattedTextUpdated{FileTranscriptText::joined(formatted_)});
-    }
-    // Every window, with a piece or without, moves the point a later run can go on from.
-    if (save_) {
+      startFormatting(piece->first, to);
+    } else if (save_) {
+      // A window without a piece moves the point a later run can go on from too.
+      if (auto previous = finishFormatting(); !previous) return previous;
       if (auto saved = save_(FileTranscriptionCheckpoint(to, pieces_, formatted_, modelID_)); !saved) {
         return unexpected(saved.error());
       }
     }
     const double known = total_ > 0 ? total_ : 0;
-    sink_(FileTranscriptionEvents::Progress{std::min(static_cast<double>(to) / sampleRate, known), total_});
+    announce(FileTranscriptionEvents::Progress{std::min(static_cast<double>(to) / sampleRate, known), total_});
     return Done{};
   }
 
@@ -345,11 +377,15 @@ class Run {
   const ResultTransform& transform_;
   const PieceRewrite& rewrite_;
   std::unique_ptr<StreamingAudioFileReader> reader_;
-  std::unique_ptr<ScratchFolder> folder_;
+  std::unique_ptr<FileTranscriptionScratch> folder_;
   double total_ = 0;
   QString modelID_;
   std::vector<FileTranscriptPiece> pieces_;
+  // Appended to by the formatting alone; read by the run only once that formatting has finished.
   QStringList formatted_;
+  std::mutex sinkLock_;
+  // Last, so that it is stopped and waited for before anything it uses goes.
+  std::unique_ptr<FormattingTask> formatting_;
 };
 
 }  // namespace

@@ -7,10 +7,9 @@
 namespace pellumar {
 namespace {
 
-// How far the sound may end short of the length a file states before the file counts as cut
-// off: containers round their lengths, and encoders pad or trim a few frames.
-constexpr double shortfallToleranceSeconds = 1.0;
-constexpr double shortfallToleranceShare = 0.02;
+// Sound that ends within the first chunk and holds less than this share of the stated length is no
+// recording worth transcribing: a header that promises what the file never had.
+constexpr double leastShareOfStatedLength = 0.5;
 
 }  // namespace
 
@@ -46,16 +45,17 @@ Expected<std::vector<float>, FileTranscriptionError> StreamingAudioFileReader::n
   if (exhausted_) return std::vector<float>{};
   auto chunk = stream_->read(static_cast<size_t>(chunkSamples_));
   if (!chunk) return unexpected(FileTranscriptionError::unreadableAudio(name_));
+  const bool first = samplesRead_ == 0;
   samplesRead_ += static_cast<long long>(chunk->size());
   // The stream hands out less than was asked only once it has ended.
   if (static_cast<qsizetype>(chunk->size()) < chunkSamples_) {
     exhausted_ = true;
-    // Only a length the container itself states is held against the sound; a guess from the bit
-    // rate is no promise.
-    if (stream_->durationIsDeclared()) {
+    // Judged on the first chunk only, whatever the kind of file: a recording cut off later is read
+    // to where its sound ends, so that what it holds is transcribed. Only a length the container
+    // itself states is held against the sound; a guess from the bit rate is no promise.
+    if (first && stream_->durationIsDeclared()) {
       const double decoded = static_cast<double>(samplesRead_) / sampleRate;
-      const double tolerance = std::max(shortfallToleranceSeconds, durationSeconds_ * shortfallToleranceShare);
-      if (decoded < durationSeconds_ - tolerance) return unexpected(FileTranscriptionError::unreadableAudio(name_));
+      if (decoded < leastShareOfStatedLength * durationSeconds_) return unexpected(FileTranscriptionError::unreadableAudio(name_));
     }
   }
   return std::move(chunk).value();

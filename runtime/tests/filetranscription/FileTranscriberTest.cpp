@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPromise>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <limits>
 #include <chrono>
@@ -207,8 +209,14 @@ TEST_F(FileTranscriberTest, ATailShorterThanPointThreeSecondsGivesNoPieceButItsP
   const auto transcript = transcribe(recording(QStringLiteral("tail.wav"), {{true, 90.2}}));
   ASSERT_TRUE(transcript);
   EXPECT_EQ(engine->windows().size(), 1u);
-  const auto& last = std::get<FileTranscriptionEvents::Progress>(events[events.size() - 2]);
-  EXPECT_NEAR(last.processedSeconds, 90.2, 0.001);
+  // The tail's own progress comes just before the closing one; the first piece's formatted text
+  // may come in between, from the formatting beside the run.
+  std::vector<FileTranscriptionEvents::Progress> progress;
+  for (const auto& event : events) {
+    if (const auto* step = std::get_if<FileTranscriptionEvents::Progress>(&event)) progress.push_back(*step);
+  }
+  ASSERT_GE(progress.size(), 2u);
+  EXPECT_NEAR(progress[progress.size() - 2].processedSeconds, 90.2, 0.001);
 }
 
 TEST_F(FileTranscriberTest, NoSpeechEndsTheRunAndLeavesNoFilesBehind) {
@@ -407,6 +415,71 @@ TEST_F(FileTranscriberTest, AFailingTransformOrRewriteEndsTheRunAndLeavesNoFiles
   EXPECT_EQ(std::get<FileSystemError>(ended.error()), failure);
   for (const auto& event : events) EXPECT_FALSE(std::holds_alternative<FileTranscriptionEvents::RawPieceAppended>(event));
   EXPECT_TRUE(scratchIsEmpty());
+}
+
+// A recording cut off after its first minutes (a copy that stopped, a full disk) used to be
+// transcribed almost to its end and then refused whole; what it holds is kept, and the
+// transcript's length is the sound that was there, not the length the container states.
+TEST_F(FileTranscriberTest, ARecordingCutOffLaterKeepsWhatItHolds) {
+  const QString whole = recording(QStringLiteral("meeting.wav"), {{true, 150}});
+  const QString mp3 = folder.filePath(QStringLiteral("meeting.mp3"));
+  QProcess ffmpeg;
+  ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), whole,
+                                          QStringLiteral("-b:a"), QStringLiteral("64k"), mp3});
+  ASSERT_TRUE(ffmpeg.waitForFinished(60'000));
+  ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+  QFile file(mp3);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.resize(file.size() * 2 / 3));  // about 100 s of the 150 s it states
+  file.close();
+
+  const auto transcript = transcribe(mp3);
+  ASSERT_TRUE(transcript) << describe(transcript.error()).toStdString();
+  EXPECT_NEAR(transcript->mediaDurationSeconds, 100, 2);
+  EXPECT_EQ(windowSeconds().size(), 2u);
+  EXPECT_FALSE(transcript->rawText.isEmpty());
+  EXPECT_NEAR(std::get<FileTranscriptionEvents::Progress>(events.front()).totalSeconds, 150, 0.5);
+  const auto& last = std::get<FileTranscriptionEvents::Progress>(events.back());
+  EXPECT_EQ(last.processedSeconds, transcript->mediaDurationSeconds);
+  EXPECT_EQ(last.totalSeconds, transcript->mediaDurationSeconds);
+  EXPECT_TRUE(scratchIsEmpty());
+}
+
+// A piece used to be formatted in line as soon as it was decoded, dictation or not; its formatting
+// now waits, beside the run, until the dictation is over.
+TEST_F(FileTranscriberTest, APieceIsFormattedOnlyOnceADictationIsOver) {
+  // The user starts dictating as the first piece comes in; the dictation ends once the run has
+  // asked three times whether it still goes on.
+  std::atomic<int> dictatingAnswers = 0;
+  std::atomic<bool> dictating = false;
+  onEvent = [&](const FileTranscriptionEvent& event) {
+    if (std::holds_alternative<FileTranscriptionEvents::RawPieceAppended>(event)) dictating = true;
+  };
+  const DictationPriority priority{[&] {
+                                     if (!dictating) return false;
+                                     if (++dictatingAnswers >= 3) dictating = false;
+                                     return true;
+                                   },
+                                   0.01};
+  std::vector<bool> formattedWhileDictating;
+  formatter = [&](const FileTranscriptPiece& piece, std::stop_token) {
+    formattedWhileDictating.push_back(dictating.load());
+    return piece.text.toUpper();
+  };
+  const auto transcript = transcribe(recording(QStringLiteral("memo.wav"), {{true, 5}}), priority);
+  ASSERT_TRUE(transcript) << describe(transcript.error()).toStdString();
+  EXPECT_EQ(formattedWhileDictating, std::vector<bool>{false});
+  EXPECT_GE(dictatingAnswers.load(), 3);
+  EXPECT_EQ(transcript->formattedText, transcript->rawText.toUpper());
+  // The formatted text still follows its piece.
+  const auto piece = std::find_if(events.begin(), events.end(), [](const FileTranscriptionEvent& event) {
+    return std::holds_alternative<FileTranscriptionEvents::RawPieceAppended>(event);
+  });
+  const auto formatted = std::find_if(events.begin(), events.end(), [](const FileTranscriptionEvent& event) {
+    return std::holds_alternative<FileTranscriptionEvents::FormattedTextUpdated>(event);
+  });
+  ASSERT_NE(formatted, events.end());
+  EXPECT_LT(piece, formatted);
 }
 
 TEST(FileTranscriptionRequestTest, WindowLengthsThatAreNoNumberOfSecondsAreRefused) {

@@ -93,43 +93,118 @@ TEST_F(StreamingAudioFileReaderTest, TheSoundTrackOfAVideoIsRead) {
   EXPECT_NEAR(static_cast<double>(readAll(**reader).size()), 32000, 1600);
 }
 
-// Only the first chunk used to be checked against the stated length, so a recording cut off later
-// finished as if complete; a stream that ends well before its length is refused whenever it ends.
-TEST_F(StreamingAudioFileReaderTest, SoundThatEndsLongBeforeTheStatedLengthIsUnreadable) {
-  // A FLAC file states its length in its header; cut off, it keeps stating 60 s.
+// A recording whose container states more than it holds. One rule for every kind of file: sound
+// that ends before the first chunk is complete and holds less than half the stated length is no
+// recording worth transcribing; sound that goes on past that is read to where it ends, as a
+// dictation's loader reads it. A recording cut off later used to be refused whole at its end,
+// losing all that had been read of it. (A WAV header's data size that the file cannot hold states
+// nothing: such a file is read as long as it is.)
+struct StatedLengthCase {
+  const char* name;
+  enum class Kind { flac, mp3, wav } kind;
+  double keptSeconds;  // of the 60 s (a WAV: 10 hours) the file states
+  bool refused;
+};
+
+class StatedLengthTable : public StreamingAudioFileReaderTest,
+                          public ::testing::WithParamInterface<StatedLengthCase> {
+ protected:
+  // Noise at 16 kHz that the container says lasts a minute, cut off after about `kept` seconds.
+  QString compressedFile(StatedLengthCase::Kind kind, double kept) {
+    const bool flac = kind == StatedLengthCase::Kind::flac;
+    const QString whole = path(flac ? QStringLiteral("whole.flac") : QStringLiteral("whole.mp3"));
+    make(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                                    QStringLiteral("-i"), QStringLiteral("anoisesrc=d=60:c=white:r=16000:a=0.3"),
+                                    QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-b:a"), QStringLiteral("64k"), whole});
+    QFile file(whole);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QString cut = path(flac ? QStringLiteral("cut.flac") : QStringLiteral("cut.mp3"));
+    QFile out(cut);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    // FLAC's stream header and metadata take a few hundred bytes before the first frame.
+    out.write(bytes.left(static_cast<qsizetype>(static_cast<double>(bytes.size()) * kept / 60.0) + (flac ? 200 : 0)));
+    return cut;
+  }
+
+  // A 16-bit WAV whose header states ten hours of sound, with `kept` seconds of it in the file.
+  QString wavFile(double kept) {
+    const auto frames = static_cast<quint32>(kept * 16000);
+    const quint32 stated = 10u * 3600u * 16000u * 2u;
+    QByteArray header("RIFF");
+    const auto put32 = [&](quint32 value) {
+      for (int shift = 0; shift < 32; shift += 8) header.append(static_cast<char>((value >> shift) & 0xFF));
+    };
+    const auto put16 = [&](quint16 value) {
+      header.append(static_cast<char>(value & 0xFF));
+      header.append(static_cast<char>(value >> 8));
+    };
+    put32(36 + stated);
+    header.append("WAVEfmt ");
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(16000);
+    put32(32000);
+    put16(2);
+    put16(16);
+    header.append("data");
+    put32(stated);
+    QByteArray samples;
+    for (quint32 i = 0; i < frames; ++i) {
+      const auto value = static_cast<qint16>(8000.0 * std::sin(2 * 3.14159265358979 * 300.0 * i / 16000.0));
+      samples.append(static_cast<char>(value & 0xFF));
+      samples.append(static_cast<char>((value >> 8) & 0xFF));
+    }
+    QFile out(path(QStringLiteral("claims ten hours.wav")));
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(header + samples);
+    return out.fileName();
+  }
+};
+
+TEST_P(StatedLengthTable, SoundEndingInTheFirstChunkShortOfHalfIsRefusedAndLaterSoundIsReadToItsEnd) {
+  const StatedLengthCase& c = GetParam();
+  const QString file = c.kind == StatedLengthCase::Kind::wav ? wavFile(c.keptSeconds) : compressedFile(c.kind, c.keptSeconds);
+  const QString name = QFileInfo(file).fileName();
+  auto reader = StreamingAudioFileReader::open(QUrl::fromLocalFile(file), 1.0);
+  ASSERT_TRUE(reader) << reader.error().errorDescription().toStdString();
+  std::vector<float> all;
+  Expected<std::vector<float>, FileTranscriptionError> chunk = std::vector<float>{};
+  while ((chunk = (*reader)->nextChunk()) && !chunk->empty()) all.insert(all.end(), chunk->begin(), chunk->end());
+  if (c.refused) {
+    ASSERT_FALSE(chunk);
+    EXPECT_EQ(chunk.error(), FileTranscriptionError::unreadableAudio(name));
+    EXPECT_TRUE(all.empty()) << "refused on the first chunk";
+    return;
+  }
+  ASSERT_TRUE(chunk) << chunk.error().errorDescription().toStdString();
+  EXPECT_NEAR(static_cast<double>(all.size()) / 16000.0, c.keptSeconds, 0.6);
+  // Exhausted, it keeps answering nothing.
+  const auto after = (*reader)->nextChunk();
+  ASSERT_TRUE(after);
+  EXPECT_TRUE(after->empty());
+}
+
+using StatedKind = StatedLengthCase::Kind;
+INSTANTIATE_TEST_SUITE_P(
+    StreamingAudioFileReader, StatedLengthTable,
+    ::testing::Values(StatedLengthCase{"FlacCutToAFewTenthsOfASecond", StatedKind::flac, 0.3, true},
+                      StatedLengthCase{"FlacCutAfterFiveSeconds", StatedKind::flac, 5, false},
+                      StatedLengthCase{"Mp3CutToAFewTenthsOfASecond", StatedKind::mp3, 0.3, true},
+                      StatedLengthCase{"Mp3CutAfterFiveSeconds", StatedKind::mp3, 5, false},
+                      StatedLengthCase{"WavClaimingTenHoursWithPointFourSeconds", StatedKind::wav, 0.4, false},
+                      StatedLengthCase{"WavClaimingTenHoursWithOneSecond", StatedKind::wav, 1, false},
+                      StatedLengthCase{"WavClaimingTenHoursWithFiveSeconds", StatedKind::wav, 5, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StreamingAudioFileReaderTest, ACompleteRecordingReadsToItsStatedEnd) {
   make(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("16000"), QStringLiteral("-c"),
                                QStringLiteral("1"), path(QStringLiteral("long.flac")), QStringLiteral("synth"),
                                QStringLiteral("60"), QStringLiteral("whitenoise"), QStringLiteral("vol"), QStringLiteral("0.3")});
-  QFile whole(path(QStringLiteral("long.flac")));
-  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
-  const QByteArray bytes = whole.readAll();
-  const auto cutTo = [&](const QString& name, qsizetype size) {
-    QFile file(path(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes.left(size));
-  };
-  cutTo(QStringLiteral("short.flac"), bytes.size() * 4 / 600 + 200);  // about 0.3 s of sound
-  cutTo(QStringLiteral("cut.flac"), bytes.size() / 12);                 // about 5 s
-
-  auto shortOne = StreamingAudioFileReader::open(QUrl::fromLocalFile(path(QStringLiteral("short.flac"))), 1.0);
-  ASSERT_TRUE(shortOne);
-  EXPECT_NEAR((*shortOne)->durationSeconds(), 60, 0.01);
-  const auto first = (*shortOne)->nextChunk();
-  ASSERT_FALSE(first);
-  EXPECT_EQ(first.error(), FileTranscriptionError::unreadableAudio(QStringLiteral("short.flac")));
-
-  auto cut = StreamingAudioFileReader::open(QUrl::fromLocalFile(path(QStringLiteral("cut.flac"))), 1.0);
-  ASSERT_TRUE(cut);
-  Expected<std::vector<float>, FileTranscriptionError> chunk = std::vector<float>{};
-  int chunks = 0;
-  while ((chunk = (*cut)->nextChunk()) && !chunk->empty()) ++chunks;
-  EXPECT_GE(chunks, 3);
-  ASSERT_FALSE(chunk);
-  EXPECT_EQ(chunk.error(), FileTranscriptionError::unreadableAudio(QStringLiteral("cut.flac")));
-
-  // The whole file reads to its end.
   auto complete = StreamingAudioFileReader::open(QUrl::fromLocalFile(path(QStringLiteral("long.flac"))), 1.0);
   ASSERT_TRUE(complete);
+  EXPECT_NEAR((*complete)->durationSeconds(), 60, 0.01);
   EXPECT_EQ(readAll(**complete).size(), 960'000u);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "flow/filetranscription/FileTranscriptionCoordinator.h"
+#include "flow/filetranscription/FileTranscriptionScratchFolder.h"
 #include "flow/filetranscription/TranscriptTextFiles.h"
 #include "pellumar/app/engine/EngineRegistryAssembly.h"
 #include "pellumar/core/catalog/LaunchModelCatalogue.h"
@@ -21,6 +22,7 @@
 #include "pellumar/core/identity/RuntimeIdentity.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/platform/files/AppPaths.h"
+#include "pellumar/platform/files/BundleIdentity.h"
 #include "pellumar/platform/hardware/LinuxHardwareInformation.h"
 #include "pellumar/platform/settings/ProcessSettings.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
@@ -57,7 +59,8 @@ EngineRegistry engineRegistry(const SettingsStore& defaults, const QMap<QString,
 
 }  // namespace
 
-int run(const Request& request, const QMap<QString, QString>& environment, QTextStream& out, QTextStream& err) {
+int run(const Request& request, const QMap<QString, QString>& environment, QTextStream& out, QTextStream& err,
+        std::stop_token stop) {
   const QFileInfo info(request.file);
   const QUrl file = QUrl::fromLocalFile(info.absoluteFilePath());
   if (!FileTranscriptionPreferences::isSupported(file))
@@ -74,15 +77,20 @@ int run(const Request& request, const QMap<QString, QString>& environment, QText
   if (!engine) {
     return fail(err, FileTranscriptionCoordinator::noEngineMessage(language));
   }
+  // The recording's window audio goes where the application keeps it, and is swept the same way.
+  const platform::XdgFileLocations locations;
+  const auto policy = RuntimeIdentity::policy(platform::mainBundleIdentifier(), {});
+  FileTranscriptionScratchFolder::sweepLeftovers(locations, policy);
+  const QString scratch = FileTranscriptionScratchFolder::make(locations, policy).value_or(QDir::tempPath());
   const auto transcription = FileTranscriptionRequest::make(
       file, engine, language, mode, FileTranscriptionCoordinator::windowSeconds,
-      FileTranscriptionCoordinator::maximumWindowSeconds, QDir::tempPath());
+      FileTranscriptionCoordinator::maximumWindowSeconds, scratch);
   if (!transcription) return fail(err, FileTranscriptionError::unreadableAudio(info.fileName()).errorDescription());
   const FileTranscriptFormatter formatter = FileTranscriptionCoordinator::pieceFormatter(*engine, language, mode);
   const auto transcript = FileTranscriber::transcribe(
       *transcription,
       [&formatter](const FileTranscriptPiece& piece, std::stop_token stop) { return formatter.format(piece, stop); },
-      std::nullopt, [](const FileTranscriptionEvent&) {}, std::stop_token());
+      std::nullopt, [](const FileTranscriptionEvent&) {}, std::move(stop));
   if (!transcript) return fail(err, describe(transcript.error()));
 
   out << TranscriptExportFormats::render(TranscriptExportFormat::plainText, *transcript, false);

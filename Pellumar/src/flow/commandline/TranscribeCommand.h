@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTextStream>
 #include <optional>
+#include <stop_token>
 
 namespace pellumar::app {
 
@@ -25,7 +26,10 @@ inline constexpr int failureStatus = 1;
 
 // The transcript on `out`, what was saved and any failure on `err` (a sentence after "pellumar: ").
 // 0 when the transcript was printed and every file asked for was saved, else `failureStatus`.
-int run(const Request& request, const QMap<QString, QString>& environment, QTextStream& out, QTextStream& err);
+// `stop` ends the transcription early, as the Transcribe page's cancel does; nothing of it is
+// left behind. Scratch folders a killed run left are swept first.
+int run(const Request& request, const QMap<QString, QString>& environment, QTextStream& out, QTextStream& err,
+        std::stop_token stop = {});
 
 }  // namespace TranscribeCommand
 

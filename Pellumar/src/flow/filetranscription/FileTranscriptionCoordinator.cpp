@@ -218,7 +218,7 @@ bool FileTranscriptionCoordinator::isStillRunning(const QUuid& jobID) const {
 // MARK: - Draining
 
 void FileTranscriptionCoordinator::startIfIdle() {
-  if (draining_) return;
+  if (draining_ || quitting_) return;
   if (std::none_of(jobs_.begin(), jobs_.end(), [](const Job& job) { return job.status.kind == Job::Status::Kind::queued; }))
     return;
   draining_ = true;
@@ -227,6 +227,7 @@ void FileTranscriptionCoordinator::startIfIdle() {
 }
 
 void FileTranscriptionCoordinator::drainNext() {
+  if (quitting_) return;
   // First come, first served.
   const auto next = std::find_if(jobs_.begin(), jobs_.end(),
                                  [](const Job& job) { return job.status.kind == Job::Status::Kind::queued; });
@@ -302,6 +303,8 @@ void FileTranscriptionCoordinator::run(const QUuid& jobID) {
 
 void FileTranscriptionCoordinator::runWith(const QUuid& jobID, const std::shared_ptr<const EngineRegistry>& registry,
                                            const LanguageProfile& language, TranscriptFormattingMode mode) {
+  // The registry came after the application began to quit: nothing starts now.
+  if (quitting_) return finishRun(nullptr);
   EngineRegistry::Engine engine;
   if (registry) {
     const auto selected = engineID_ ? engineID_ : SelectedEnginePreferences::load(language, *dependencies_.defaults);
@@ -324,12 +327,15 @@ void FileTranscriptionCoordinator::runWith(const QUuid& jobID, const std::shared
   }
   const FileTranscriptFormatter formatter = pieceFormatter(*engine, language, mode);
   runningJob_ = RunningJob{jobID, std::stop_source()};
+  // Held by the run, and let go as soon as it has ended.
+  auto lease = dependencies_.beginDecode();
   if (!worker_) worker_ = std::make_unique<SerialDispatchQueue>(QStringLiteral("com.pellumar.app.fileTranscription"));
   qCInfo(fileTranscriptionLog, "Transcribing %s with %s", qUtf8Printable(found->fileURL.toLocalFile()),
          qUtf8Printable(engine->descriptor().id));
   // The worker is joined before this object goes, so events it posts never outlive it.
   worker_->post([this, jobID, engine, request = *request, formatter, stop = runningJob_->stop,
-                 transcribe = dependencies_.transcribe, isDictating = dependencies_.isDictating] {
+                 transcribe = dependencies_.transcribe, isDictating = dependencies_.isDictating,
+                 lease = std::move(lease)]() mutable {
     const auto sink = [this, jobID](const FileTranscriptionEvent& event) {
       QMetaObject::invokeMethod(this, [this, jobID, event] { handle(event, jobID); }, Qt::QueuedConnection);
     };
@@ -337,6 +343,7 @@ void FileTranscriptionCoordinator::runWith(const QUuid& jobID, const std::shared
     const auto outcome = transcribe(
         request, [&formatter](const FileTranscriptPiece& piece, std::stop_token stopped) { return formatter.format(piece, stopped); },
         dictation, sink, stop.get_token());
+    lease.reset();
     const bool stopped = stop.stop_requested();
     QMetaObject::invokeMethod(
         this, [this, jobID, engine, outcome, stopped] { runEnded(jobID, engine, outcome, stopped); }, Qt::QueuedConnection);
@@ -452,6 +459,11 @@ void FileTranscriptionCoordinator::eraseAll() {
   setErrorMessage(std::nullopt);
   historyFiles_.clear();
   if (dependencies_.historyDirectory) TranscriptHistoryFolder::removeAllEntries(*dependencies_.historyDirectory);
+}
+
+void FileTranscriptionCoordinator::stopForQuit() {
+  quitting_ = true;
+  if (runningJob_) runningJob_->stop.request_stop();
 }
 
 void FileTranscriptionCoordinator::loadHistory() {

@@ -13,6 +13,7 @@
 
 #include "flow/filetranscription/FileTranscriptionJob.h"
 #include "flow/filetranscription/SavedTranscript.h"
+#include "pellumar/app/engine/DecodesInFlight.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/concurrency/SerialDispatchQueue.h"
 #include "pellumar/core/engine/EngineRegistry.h"
@@ -61,6 +62,11 @@ class FileTranscriptionCoordinator final : public QObject {
         transcribe{"FileTranscriptionCoordinator::Dependencies.transcribe"};
     // Where runs make their scratch folders; the system's temporary folder when empty.
     QString temporaryDirectory;
+    // The speech host's decode lease (SpeechEngineHost::beginDecode): a job holds one from the
+    // moment its engine is chosen until its run has ended, so that no idle unload releases the
+    // engine in the middle of a recording.
+    RequiredHook<std::shared_ptr<DecodesInFlight::Lease>()> beginDecode{
+        "FileTranscriptionCoordinator::Dependencies.beginDecode"};
     // The user's languages, for the engines' availability; none answers as a desktop without any.
     std::shared_ptr<const PreferredLanguages> preferredLanguages;
   };
@@ -124,6 +130,9 @@ class FileTranscriptionCoordinator final : public QObject {
   void deleteHistoryEntry(const QUuid& transcriptID);
   // Everything is erased: jobs (a running one is stopped) and history entries; text files stay.
   void eraseAll();
+  // The application quits: the running job is stopped (its lease goes once its run has ended) and
+  // no other starts.
+  void stopForQuit();
 
   // Called after every change of the job list, and after a job finished and was saved.
   RequiredHook<void()> onStateChange{"FileTranscriptionCoordinator.onStateChange"};
@@ -173,6 +182,7 @@ class FileTranscriptionCoordinator final : public QObject {
   // The files history entries were read from or written to, by transcript id.
   std::multimap<QUuid, QString> historyFiles_;
   bool draining_ = false;
+  bool quitting_ = false;
   std::optional<RunningJob> runningJob_;
   // The engines this drain used that dictation does not, by engine id.
   std::map<QString, EngineRegistry::Engine> drainEngines_;

@@ -26,7 +26,8 @@ namespace FileTranscriber {
 
 // Formats one piece; gets a token that stops when the run does.
 using PieceFormatter = std::function<QString(const FileTranscriptPiece& piece, std::stop_token stop)>;
-// Receives each event, on the run's thread, in order.
+// Receives each event, in order and one at a time, on the run's thread or on the thread that
+// formats its pieces.
 using EventSink = std::function<void(const FileTranscriptionEvent& event)>;
 // Keeps a checkpoint, offered after every window; a failure ends the run.
 using CheckpointSaver = std::function<Status<FileSystemError>(const FileTranscriptionCheckpoint& checkpoint)>;

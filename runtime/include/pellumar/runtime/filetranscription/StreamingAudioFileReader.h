@@ -33,8 +33,8 @@ class StreamingAudioFileReader {
   long long samplesRead() const { return samplesRead_; }
 
   // The next chunk of up to `chunkSamples` samples, or none once the recording is exhausted. A
-  // recording whose sound ends well before the length it states is refused as unreadable, so that
-  // a truncated file never passes for a complete one.
+  // recording whose sound ends before its first chunk is complete, with less than half the length
+  // it states, is refused as unreadable; one cut off later is read to where its sound ends.
   Expected<std::vector<float>, FileTranscriptionError> nextChunk();
 
  private:
