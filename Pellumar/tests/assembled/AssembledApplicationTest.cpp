@@ -469,7 +469,10 @@ TEST_F(AssembledApplicationTest, AHandedOverRecordingIsTranscribedIntoATextFileN
   QFile saved(text);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(saved.readAll()), sentence + QLatin1Char('\n'));
-  EXPECT_TRUE(QDir(scratch).entryList({QStringLiteral("pellumar-file-*")}, QDir::Dirs).isEmpty());
+  // Neither in the temporary folder nor in the private data folder where the window audio goes.
+  QDirIterator leftovers(home.path(), {QStringLiteral("pellumar-file-*")}, QDir::Dirs | QDir::Hidden,
+                         QDirIterator::Subdirectories);
+  EXPECT_FALSE(leftovers.hasNext()) << qPrintable(leftovers.next());
 
   // The same recording again does not overwrite the first transcript.
   app->transcribeRecordings({QUrl::fromLocalFile(recording)});
@@ -1134,6 +1137,20 @@ TEST_F(AssembledApplicationTest, TheAssemblySetsEveryHook) {
   app->settingsWindow()->show(false);
   emit const_cast<QSystemTrayIcon&>(app->statusItem().icon()).activated(QSystemTrayIcon::Trigger);
   QCoreApplication::processEvents();
+  EXPECT_EQ(RequiredHooks::unsetNames(), QStringList()) << "hooks the assembly left unset";
+}
+
+// On a desktop whose input can be watched the assembly also builds the hold key, the mouse trigger
+// and the keys that confirm or cancel: their hooks are set too.
+TEST_F(AssembledApplicationTest, WithTheDesktopsInputWatchedTheAssemblySetsEveryHook) {
+  auto taps = std::make_shared<platform::FakeEventTapService>();
+  configureEdge = [taps](PellumarApplication::Platform& edge) { edge.eventTaps = taps; };
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_NE(app->settingsWindow(), nullptr);
+  app->settingsWindow()->show(false);
+  emit const_cast<QSystemTrayIcon&>(app->statusItem().icon()).activated(QSystemTrayIcon::Trigger);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(taps->taps.empty()) << "the hold key and the mouse trigger watch the desktop's input";
   EXPECT_EQ(RequiredHooks::unsetNames(), QStringList()) << "hooks the assembly left unset";
 }
 

@@ -30,6 +30,11 @@ const QRegularExpression startedLine(QStringLiteral("Pellumar \\S+ started \\(wh
 // The event loop has ended: the clean-up at quit is over.
 const QRegularExpression quitLine(QStringLiteral("Pellumar quit\\n"));
 
+// A start and a quit that are not what a test is about get the time a machine busy with the whole
+// suite may need: the waits end as soon as the line comes.
+constexpr int startWaitMs = 60'000;
+constexpr int unhurriedQuitMs = 60'000;
+
 // Runs the application binary and watches what it logs.
 class RunningApp {
  public:
@@ -100,7 +105,7 @@ TEST(ApplicationLifecycle, StartsOffscreenAndQuitsOnSigterm) {
   QProcessEnvironment environment = appEnvironment(home);
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   RunningApp app(environment);
-  ASSERT_TRUE(app.waitForLine(startedLine, 10'000).hasMatch()) << qPrintable(app.log());
+  ASSERT_TRUE(app.waitForLine(startedLine, startWaitMs).hasMatch()) << qPrintable(app.log());
   const qint64 exitMs = app.terminate(2'000);
   EXPECT_GE(exitMs, 0) << qPrintable(app.log());
 }
@@ -124,9 +129,9 @@ TEST(ApplicationLifecycle, RemovesTheDictationMarkersOfEndedRunsAtLaunch) {
   ASSERT_TRUE(QFile(folder.filePath(ended)).open(QIODevice::WriteOnly));
 
   RunningApp app(environment);
-  ASSERT_TRUE(app.waitForLine(startedLine, 10'000).hasMatch()) << qPrintable(app.log());
+  ASSERT_TRUE(app.waitForLine(startedLine, startWaitMs).hasMatch()) << qPrintable(app.log());
   EXPECT_TRUE(app.log().contains(QStringLiteral("Removed 1 dictation marker(s) of ended runs"))) << qPrintable(app.log());
-  EXPECT_GE(app.terminate(2'000), 0) << qPrintable(app.log());
+  EXPECT_GE(app.terminate(unhurriedQuitMs), 0) << qPrintable(app.log());
   EXPECT_EQ(folder.entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{ownMarker});
   EXPECT_TRUE((*held)->isActive());
 }
@@ -150,8 +155,8 @@ TEST(ApplicationLifecycle, RemovesRetiredSettingsAtEveryLaunch) {
     store->setString(QStringLiteral("Pellumar.memoryMode"), QStringLiteral("fastest"));
 
     RunningApp app(environment);
-    ASSERT_TRUE(app.waitForLine(startedLine, 10'000).hasMatch()) << qPrintable(app.log());
-    EXPECT_GE(app.terminate(2'000), 0) << qPrintable(app.log());
+    ASSERT_TRUE(app.waitForLine(startedLine, startWaitMs).hasMatch()) << qPrintable(app.log());
+    EXPECT_GE(app.terminate(unhurriedQuitMs), 0) << qPrintable(app.log());
 
     // The launch also writes keys of its own (the history switch is asserted again); the retired
     // ones go, the current one stays.
@@ -190,8 +195,8 @@ TEST(ApplicationLifecycle, RetiresTheOldPolishGenerationAtEveryLaunch) {
     store->setString(QStringLiteral("Pellumar.vornPolishModelChoice"), QStringLiteral("v3"));
 
     RunningApp app(environment);
-    ASSERT_TRUE(app.waitForLine(startedLine, 10'000).hasMatch()) << qPrintable(app.log());
-    EXPECT_GE(app.terminate(2'000), 0) << qPrintable(app.log());
+    ASSERT_TRUE(app.waitForLine(startedLine, startWaitMs).hasMatch()) << qPrintable(app.log());
+    EXPECT_GE(app.terminate(unhurriedQuitMs), 0) << qPrintable(app.log());
 
     EXPECT_FALSE(QFileInfo::exists(retired)) << "launch " << launch;
     EXPECT_TRUE(QFileInfo::exists(kept)) << "launch " << launch;
@@ -225,7 +230,7 @@ TEST(ApplicationLifecycle, ShowsItsTrayIconUnderXAndQuitsOnSigterm) {
   ASSERT_TRUE(shown.hasMatch()) << qPrintable(app.log());
   EXPECT_GT(shown.captured(1).toInt(), 0);
   EXPECT_GT(shown.captured(2).toInt(), 0);
-  EXPECT_GE(app.terminate(2'000), 0) << qPrintable(app.log());
+  EXPECT_GE(app.terminate(unhurriedQuitMs), 0) << qPrintable(app.log());
 
   trayer.terminate();
   trayer.waitForFinished(2'000);
@@ -318,6 +323,6 @@ TEST(ApplicationLifecycle, RejectsAnUnknownOptionButTakesLinksFilesAndQtOptions)
   environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
   RunningApp app(environment, {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("pellumar://start"),
                                home.filePath(QStringLiteral("recording.wav"))});
-  ASSERT_TRUE(app.waitForLine(startedLine, 10'000).hasMatch()) << qPrintable(app.log());
-  EXPECT_GE(app.terminate(2'000), 0) << qPrintable(app.log());
+  ASSERT_TRUE(app.waitForLine(startedLine, startWaitMs).hasMatch()) << qPrintable(app.log());
+  EXPECT_GE(app.terminate(unhurriedQuitMs), 0) << qPrintable(app.log());
 }

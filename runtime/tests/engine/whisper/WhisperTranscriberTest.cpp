@@ -9,6 +9,7 @@
 
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
 #include "pellumar/testing/fixtures/TestCatalogue.h"
+#include "pellumar/testing/fixtures/UnhurriedDecoding.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 
 namespace pellumar {
@@ -27,7 +28,14 @@ class WhisperTranscriberTest : public ::testing::Test {
     ASSERT_TRUE(SpeechFixtures::shared().ready) << SpeechFixtures::shared().problem.toStdString();
     catalogue = testing::TestCatalogue::withFiles({SpeechFixtures::shared().modelPath});
   }
-  WhisperTranscriber::Dependencies dependencies() const { return {catalogue.lookup(), nullptr, nullptr, nullptr, nullptr}; }
+  // The user's own deadline, for the tests of it.
+  WhisperTranscriber::Dependencies defaultDependencies() const { return {catalogue.lookup(), nullptr, nullptr, nullptr, nullptr}; }
+  // Real decodes on a machine the suite shares.
+  WhisperTranscriber::Dependencies dependencies() const {
+    auto given = defaultDependencies();
+    given.decodeDeadline = testing::unhurriedDecodeDeadline;
+    return given;
+  }
   testing::TestCatalogue catalogue;
 };
 
@@ -113,7 +121,7 @@ TEST_F(WhisperTranscriberTest, BeamSearchOnlyBelowThreeHundredMillionBytes) {
 }
 
 TEST_F(WhisperTranscriberTest, DeadlineIsTwiceTheAudioAndAtLeastFifteenSeconds) {
-  WhisperTranscriber transcriber(configurationFor(SpeechFixtures::shared().modelPath), false, dependencies());
+  WhisperTranscriber transcriber(configurationFor(SpeechFixtures::shared().modelPath), false, defaultDependencies());
   const struct {
     double audio;
     double deadline;
