@@ -10,6 +10,7 @@
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/core/text/snippets/SnippetPreview.h"
 #include "pellumar/core/text/snippets/VoiceSnippet.h"
+#include "pellumar/platform/settings/JsonFileSettingsStore.h"
 
 namespace pellumar::app {
 
@@ -56,6 +57,10 @@ class SnippetsViewModel final : public QObject {
   // The test phrase expanded with the library; without a chosen application only snippets for
   // every application take part.
   SnippetPreview testResult() const;
+  // The largest snippet file an import reads: the library is stored as data, which the settings
+  // file holds in base64 (four characters for three bytes), so no larger file could be kept.
+  static constexpr qint64 largestImportBytes = platform::JsonFileSettingsStore::maximumFileBytes / 4 * 3;
+
   // All or nothing: entries equal to a snippet in everything but the id are skipped, every other
   // one gets a fresh id and must pass validation.
   void importSnippets(const QString& path);
