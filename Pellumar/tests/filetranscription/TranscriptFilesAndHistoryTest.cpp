@@ -67,7 +67,7 @@ TEST(TranscriptTextFiles, ANameAtTheLengthLimitIsShortenedByWholeCharactersToKee
       {"two-byte letters", QString(125, QChar(0x00E9)) + QLatin1Char('a'), QString(124, QChar(0x00E9))},
       {"three-byte letters", QString(83, QChar(0x8A9E)) + QStringLiteral("ab"), QString(83, QChar(0x8A9E))},
       {"four-byte emoji", QStringLiteral("\U0001F600").repeated(62) + QStringLiteral("abc"),
-       QStringLiteral("\U0001F600").repeated(62)},
+       QStringLiteral("\U0001F600").repeated(62) + QLatin1Char('a')},
       {"a letter with a combining accent", QLatin1Char('a') + decomposedE.repeated(83) + QLatin1Char('b'),
        QLatin1Char('a') + decomposedE.repeated(82)},
   };

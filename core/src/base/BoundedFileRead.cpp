@@ -19,7 +19,7 @@ QString systemWords(int error) { return QString::fromLocal8Bit(std::strerror(err
 Unexpected<FileSystemError> refusedForSize(qint64 maximumBytes) {
   return unexpected(FileSystemError{
       FileSystemError::Kind::invalidContent,
-      QCoreApplication::translate("BoundedFileRead", "it is larger than %1").arg(ByteCountText::file(maximumBytes))});
+      QCoreApplication::translate("BoundedFileRead", "the file is larger than %1").arg(ByteCountText::file(maximumBytes))});
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ Expected<QByteArray, FileSystemError> readBoundedRegularFile(const QString& path
   if (!S_ISREG(info.st_mode)) {
     ::close(fd);
     return unexpected(FileSystemError{FileSystemError::Kind::wrongType,
-                                      QCoreApplication::translate("BoundedFileRead", "it is not a regular file")});
+                                      QCoreApplication::translate("BoundedFileRead", "the file is not a regular file")});
   }
   if (info.st_size > maximumBytes) {
     ::close(fd);

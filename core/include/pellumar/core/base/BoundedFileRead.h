@@ -17,7 +17,8 @@ namespace pellumar {
 //
 // Fails with `notFound` (the system's words) for a name that is not there, `wrongType` for
 // anything but a regular file, `invalidContent` for a file over the bound and `readFailed` (the
-// system's words) for any other failure. Each message is a clause to follow "could not be read: ".
+// system's words) for any other failure. Each message is a clause ("the file is not a regular
+// file") for the caller's sentence.
 Expected<QByteArray, FileSystemError> readBoundedRegularFile(const QString& path, qint64 maximumBytes);
 
 }  // namespace pellumar
