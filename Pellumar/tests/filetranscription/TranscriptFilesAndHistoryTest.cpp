@@ -54,6 +54,51 @@ TEST(TranscriptTextFiles, ATakenNameGetsTheNextNumberAndASlashBecomesAHyphen) {
   EXPECT_EQ(QFileInfo(*hyphen).fileName(), QStringLiteral("a-b.txt"));
 }
 
+// A name at the file-name limit (255 bytes) leaves no room for " 2": the title is shortened, by whole
+// characters of its UTF-8 form, so that the number and the extension always fit.
+TEST(TranscriptTextFiles, ANameAtTheLengthLimitIsShortenedByWholeCharactersToKeepItsNumber) {
+  const QString decomposedE = QStringLiteral("e\u0301");
+  const struct {
+    const char* what;
+    QString title;          // of 251 bytes, so that "<title>.txt" just fits
+    QString secondTitle;    // the title the second file keeps before " 2.txt"
+  } cases[] = {
+      {"letters", QString(251, QLatin1Char('a')), QString(249, QLatin1Char('a'))},
+      {"two-byte letters", QString(125, QChar(0x00E9)) + QLatin1Char('a'), QString(124, QChar(0x00E9))},
+      {"three-byte letters", QString(83, QChar(0x8A9E)) + QStringLiteral("ab"), QString(83, QChar(0x8A9E))},
+      {"four-byte emoji", QStringLiteral("\U0001F600").repeated(62) + QStringLiteral("abc"),
+       QStringLiteral("\U0001F600").repeated(62) + QLatin1Char('a')},
+      {"a letter with a combining accent", QLatin1Char('a') + decomposedE.repeated(83) + QLatin1Char('b'),
+       QLatin1Char('a') + decomposedE.repeated(82)},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(c.title.toUtf8().size(), 251) << c.what;
+    QTemporaryDir folder;
+    const FileTranscript transcript = transcriptNamed(c.title + QStringLiteral(".wav"));
+    const auto first = TranscriptTextFiles::write(transcript, folder.path());
+    const auto second = TranscriptTextFiles::write(transcript, folder.path());
+    const auto third = TranscriptTextFiles::write(transcript, folder.path());
+    ASSERT_TRUE(first) << c.what << ": " << qPrintable(first.error());
+    ASSERT_TRUE(second) << c.what << ": " << qPrintable(second.error());
+    ASSERT_TRUE(third) << c.what << ": " << qPrintable(third.error());
+    EXPECT_EQ(QFileInfo(*first).fileName(), c.title + QStringLiteral(".txt")) << c.what;
+    EXPECT_EQ(QFileInfo(*second).fileName(), c.secondTitle + QStringLiteral(" 2.txt")) << c.what;
+    EXPECT_EQ(QFileInfo(*third).fileName(), c.secondTitle + QStringLiteral(" 3.txt")) << c.what;
+    EXPECT_EQ(contents(*second), QByteArray("Hello there.\n")) << c.what;
+  }
+}
+
+// A longer extension than the recording's own does not fit the full title either, not even the
+// first time.
+TEST(TranscriptTextFiles, AnExportWhoseExtensionWouldPassTheLimitIsShortenedTheFirstTime) {
+  QTemporaryDir folder;
+  const QString title(252, QLatin1Char('m'));
+  const auto written = TranscriptTextFiles::write(transcriptNamed(title + QStringLiteral(".mp")), folder.path(),
+                                                  TranscriptExportFormat::srt);
+  ASSERT_TRUE(written) << qPrintable(written.error());
+  EXPECT_EQ(QFileInfo(*written).fileName(), QString(251, QLatin1Char('m')) + QStringLiteral(".srt"));
+}
+
 TEST(TranscriptTextFiles, TheDefaultFolderIsPellumarTranscriptsInTheDocumentsFolder) {
   QTemporaryDir home;
   const QByteArray previousHome = qgetenv("HOME"), previousConfig = qgetenv("XDG_CONFIG_HOME");

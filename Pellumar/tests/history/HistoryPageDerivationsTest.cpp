@@ -97,6 +97,14 @@ TEST(HistoryPageDerivationsTest, TheFirstMatchingEmptyStateIsShown) {
   }
 }
 
+TEST(HistoryPageDerivationsTest, DeletingSelectedDictationsCountsThemInEnglishPlurals) {
+  const struct {
+    qsizetype count;
+    const char* title;
+  } cases[] = {{1, "Delete 1 dictation?"}, {2, "Delete 2 dictations?"}, {21, "Delete 21 dictations?"}};
+  for (const auto& c : cases) EXPECT_EQ(HistoryDeletePrompt::deleteSelected(c.count).title, QLatin1String(c.title));
+}
+
 TEST(HistoryPageDerivationsTest, EveryDeletionIsConfirmedInTheWordsOfItsScope) {
   EXPECT_EQ(HistoryDeletePrompt::deleteAllButtonTitle(HistoryScope::recovery), QStringLiteral("Clear inbox"));
   EXPECT_EQ(HistoryDeletePrompt::deleteAllButtonTitle(HistoryScope::all), QStringLiteral("Delete"));

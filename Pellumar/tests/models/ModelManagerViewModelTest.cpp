@@ -382,7 +382,7 @@ TEST_F(ModelManagerTest, TheSummaryLineCountsModelsAndSpace) {
   write(QDir(modelsFolder).filePath(QStringLiteral(".staged")), QByteArray(50, 's'));
   manager().refreshLocalInventory();
   EXPECT_EQ(manager().localDownloadedModelBytes(), largeBytes.size());
-  EXPECT_TRUE(manager().localModelsSubtitle().startsWith(QStringLiteral("1 models, using ")));
+  EXPECT_TRUE(manager().localModelsSubtitle().startsWith(QStringLiteral("1 model, using ")));
 }
 
 }  // namespace

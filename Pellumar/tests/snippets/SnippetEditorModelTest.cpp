@@ -71,6 +71,22 @@ TEST(SnippetEditorModel, TheCandidateTrimsPhrasesKeepsContentAndSortsApplication
   EXPECT_TRUE(editor.chosenAppNames().isEmpty());
 }
 
+TEST(SnippetEditorModel, TheAppMenuCountsOneAppInTheSingular) {
+  const struct {
+    QStringList chosen;
+    const char* title;
+  } cases[] = {
+      {{}, "Every app"},
+      {{"org.example.Mail"}, "1 selected app"},
+      {{"org.example.Mail", "org.example.Chat"}, "2 selected apps"},
+  };
+  for (const auto& c : cases) {
+    const VoiceSnippet initial = snippet("Mail", "insert my mail", "m", {}, c.chosen);
+    SnippetEditorModel editor(initial, {initial}, false, apps, {});
+    EXPECT_EQ(editor.appMenuTitle(), QLatin1String(c.title)) << c.title;
+  }
+}
+
 TEST(SnippetEditorModel, AnApplicationNoLongerInstalledStaysListedAndChosen) {
   const VoiceSnippet initial = snippet("Mail", "insert my mail", "m", {}, {"org.example.Gone", "org.example.Mail"});
   SnippetEditorModel editor(initial, {initial}, false, apps, {});

@@ -63,6 +63,15 @@ TEST_F(SnippetsPageTest, TheSubtitleCountsTheLibraryTheEnabledAndTheMatches) {
   EXPECT_EQ(page.rows().size(), 7);
 }
 
+TEST_F(SnippetsPageTest, ALibraryOfOneSnippetIsCountedInTheSingular) {
+  ASSERT_TRUE(library.save(snippet(QStringLiteral("Only"), QStringLiteral("insert the only text"), QStringLiteral("only"))));
+  EXPECT_EQ(page.subtitle(), QStringLiteral("1 snippet \u00B7 1 enabled"));
+  page.setSearch(QStringLiteral("only"));
+  EXPECT_EQ(page.subtitle(), QStringLiteral("1 of 1 snippet"));
+  page.setSearch(QStringLiteral("nowhere"));
+  EXPECT_EQ(page.subtitle(), QStringLiteral("0 of 1 snippet"));
+}
+
 TEST_F(SnippetsPageTest, APreviewIsTheFirstLineMarkedWhenMoreFollow) {
   const struct {
     QString content;

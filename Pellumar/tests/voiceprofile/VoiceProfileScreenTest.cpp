@@ -145,8 +145,8 @@ TEST_F(VoiceProfileScreenTest, TheSubtitlesCountWordsAndReplacementsFromTheSecon
   addWord(QStringLiteral("Grafana"));
   addRule(QStringLiteral("super base"), QStringLiteral("Supabase"));
   profile->refresh();
-  EXPECT_EQ(page->dictionarySubtitle(), QStringLiteral("1 words · ") + words);
-  EXPECT_EQ(page->replacementSubtitle(), QStringLiteral("1 replacements · ") + rules);
+  EXPECT_EQ(page->dictionarySubtitle(), QStringLiteral("1 word · ") + words);
+  EXPECT_EQ(page->replacementSubtitle(), QStringLiteral("1 replacement · ") + rules);
   addWord(QStringLiteral("Siobhan"));
   addWord(QStringLiteral("Kafka"));
   addRule(QStringLiteral("cube control"), QStringLiteral("kubectl"));
@@ -188,7 +188,7 @@ TEST_F(VoiceProfileScreenTest, AChipShowsItsLanguageAndItsTooltipSaysHowItIsUsed
   };
   const Row rows[] = {
       {"Grafana", Scope::all, 0, "", false, "Not used yet"},
-      {"Siobhan", Scope::german, 1, "German", false, "Used in 1 dictations"},
+      {"Siobhan", Scope::german, 1, "German", false, "Used in 1 dictation"},
       {"Kafka", Scope::hinglish, 12, "Hinglish", false, "Used in 12 dictations"},
       {"10:30", Scope::all, 4, "", true,
        "Not used: numbers and times aren’t Dictionary words. Remove it, or add a replacement instead."},
@@ -220,6 +220,8 @@ TEST_F(VoiceProfileScreenTest, EachSuggestionSaysWhyItIsSuggested) {
   };
   const Row rows[] = {
       {"", "Siobhan", Reason::history, 3, "In 3 of your dictations"},
+      {"", "Siobhan", Reason::history, 1, "In 1 of your dictations"},
+      {"cube control", "kubectl", Reason::repeatedCorrection, 1, "You corrected it 1 time"},
       {"super base", "Supabase", Reason::history, 3, "Pellumar wrote it this way while you usually say Supabase"},
       {"cube control", "kubectl", Reason::repeatedCorrection, 2, "You corrected it 2 times"},
       {"post gress", "Postgres", Reason::pasted, 7, "You copied this spelling after a dictation"},

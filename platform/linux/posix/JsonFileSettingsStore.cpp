@@ -29,7 +29,7 @@ constexpr int staleLockMilliseconds = 10'000;
 
 // Settings are a few kilobytes; anything near this is not a settings file, and reading it whole
 // would only cost the start its memory.
-constexpr qint64 maximumSettingsFileBytes = 16 * 1024 * 1024;
+constexpr qint64 maximumSettingsFileBytes = JsonFileSettingsStore::maximumFileBytes;
 
 // What reading the settings file found: its bytes, or why it can't be settings (then it is moved
 // aside), or why it couldn't be read at all (then it is left where it is).

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFile>
 
+#include "pellumar/core/base/BoundedFileRead.h"
 #include "pellumar/platform/audio/WavFile.h"
 
 namespace pellumar::platform {
@@ -95,10 +96,21 @@ Expected<WavFile::Layout, WavFile::HeaderError> WavFile::readLayout(QIODevice& d
 }
 
 Expected<WavFile, QString> WavFile::read(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return unexpected(QStringLiteral("The sound %1 could not be opened.").arg(path));
-  if (file.size() > largestFile) return unexpected(QStringLiteral("The sound %1 is too large.").arg(path));
-  auto parsed = parse(file.readAll());
+  // A sound theme may point anywhere: as the recordings' reader does, only a regular file is read,
+  // so that a FIFO never keeps the read waiting and a device such as /dev/zero never fills the
+  // memory, and it is judged by its size before it is read whole.
+  const auto bytes = readBoundedRegularFile(path, largestFile);
+  if (!bytes) {
+    switch (bytes.error().kind) {
+      case FileSystemError::Kind::invalidContent:
+        return unexpected(QStringLiteral("The sound %1 is too large.").arg(path));
+      case FileSystemError::Kind::wrongType:
+        return unexpected(QStringLiteral("The sound %1 could not be read: %2.").arg(path, bytes.error().message));
+      default:
+        return unexpected(QStringLiteral("The sound %1 could not be opened: %2.").arg(path, bytes.error().message));
+    }
+  }
+  auto parsed = parse(*bytes);
   if (!parsed) return unexpected(QStringLiteral("The sound %1 could not be read: %2").arg(path, parsed.error()));
   return parsed;
 }

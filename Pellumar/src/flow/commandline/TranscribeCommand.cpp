@@ -65,6 +65,8 @@ int run(const Request& request, const QMap<QString, QString>& environment, QText
   const QUrl file = QUrl::fromLocalFile(info.absoluteFilePath());
   if (!FileTranscriptionPreferences::isSupported(file))
     return fail(err, FileTranscriptionError::unsupportedFile(info.fileName()).errorDescription());
+  // Named as the user typed it, so that a mistyped folder shows as well as a mistyped name.
+  if (!info.exists()) return fail(err, tr("%1 does not exist. Check the file name and folder.").arg(request.file));
   if (!info.isFile()) return fail(err, FileTranscriptionError::unreadableAudio(info.fileName()).errorDescription());
 
   const auto defaults = RuntimeIdentity::userDefaults(platform::ProcessSettings::shared());

@@ -17,7 +17,8 @@ QString defaultOutputFolder();
 
 // Writes the transcript's formatted plain text (UTF-8) into `folder`, made with its parents when
 // missing: named after its title with "/" as "-", then " 2", " 3", … up to " 999" when a name is
-// taken. Each name is created exclusively, so that no existing file, nor one another writer made
+// taken; a title too long for the file system's 255 bytes with the number and the extension is
+// shortened at its end by whole characters. Each name is created exclusively, so that no existing file, nor one another writer made
 // meanwhile, is ever written over. The path written, or the description of why nothing was (a
 // full sentence).
 Expected<QString, QString> write(const FileTranscript& transcript, const QString& folder);

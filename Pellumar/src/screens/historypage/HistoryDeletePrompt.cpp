@@ -18,7 +18,8 @@ HistoryDeletePrompt HistoryDeletePrompt::deleteAll(HistoryScope scope) {
 }
 
 HistoryDeletePrompt HistoryDeletePrompt::deleteSelected(qsizetype count) {
-  return {historyPageText("Delete %n dictations?", static_cast<int>(count)),
+  // English has a singular that the plural form alone, with no translation loaded, never gives.
+  return {count == 1 ? historyPageText("Delete 1 dictation?") : historyPageText("Delete %n dictations?", static_cast<int>(count)),
           historyPageText("This permanently deletes the selected dictations and their usage metadata.")};
 }
 

@@ -83,7 +83,11 @@ void ModelManagerViewModel::refreshLocalInventory() {
 }
 
 QString ModelManagerViewModel::localModelsSubtitle() const {
-  if (localDownloadedModelBytes_ < 1) return tr("%1 models downloaded").arg(localDownloadedModelCount_);
+  const bool one = localDownloadedModelCount_ == 1;
+  if (localDownloadedModelBytes_ < 1) {
+    return one ? tr("1 model downloaded") : tr("%1 models downloaded").arg(localDownloadedModelCount_);
+  }
+  if (one) return tr("1 model, using %1 of space").arg(ModelSize::gigabytes(localDownloadedModelBytes_));
   return tr("%1 models, using %2 of space").arg(localDownloadedModelCount_).arg(ModelSize::gigabytes(localDownloadedModelBytes_));
 }
 

@@ -86,6 +86,7 @@ QStringList SnippetEditorModel::errors() const {
 
 QString SnippetEditorModel::appMenuTitle() const {
   if (selectedAppIDs_.isEmpty()) return tr("Every app");
+  if (selectedAppIDs_.size() == 1) return tr("1 selected app");
   return tr("%n selected apps", nullptr, static_cast<int>(selectedAppIDs_.size()));
 }
 

@@ -32,10 +32,12 @@ SnippetsPage::~SnippetsPage() = default;
 QString SnippetsPage::subtitle() const {
   const QList<VoiceSnippet>& all = library_.snippets();
   if (!library_.search().isEmpty()) {
-    return tr("%1 of %2 snippets").arg(library_.filteredSnippets().size()).arg(all.size());
+    const QString text = all.size() == 1 ? tr("%1 of %2 snippet") : tr("%1 of %2 snippets");
+    return text.arg(library_.filteredSnippets().size()).arg(all.size());
   }
   if (all.isEmpty()) return tr("Your saved voice shortcuts");
   const auto enabled = std::count_if(all.begin(), all.end(), [](const VoiceSnippet& s) { return s.enabled; });
+  if (all.size() == 1) return tr("1 snippet \u00B7 %1 enabled").arg(enabled);
   return tr("%1 snippets \u00B7 %2 enabled").arg(all.size()).arg(enabled);
 }
 

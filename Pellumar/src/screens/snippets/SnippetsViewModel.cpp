@@ -1,12 +1,12 @@
 #include "screens/snippets/SnippetsViewModel.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUuid>
 #include <algorithm>
 
 #include "pellumar/core/base/AtomicFile.h"
+#include "pellumar/core/base/BoundedFileRead.h"
 #include "pellumar/core/text/snippets/SnippetEngine.h"
 #include "pellumar/core/text/snippets/SnippetPreferences.h"
 #include "pellumar/core/text/snippets/SnippetValidation.h"
@@ -100,6 +100,11 @@ bool SnippetsViewModel::commit(QList<VoiceSnippet> snippets) {
   return true;
 }
 
+QString SnippetsViewModel::libraryFull() {
+  return tr("A library holds at most %1 snippets. Delete one you no longer use to add another.")
+      .arg(SnippetPreferences::limit);
+}
+
 bool SnippetsViewModel::save(const VoiceSnippet& snippet) {
   const SnippetValidation validation(snippet, snippets_);
   if (!validation.canSave()) {
@@ -108,6 +113,12 @@ bool SnippetsViewModel::save(const VoiceSnippet& snippet) {
   }
   QList<VoiceSnippet> changed = snippets_;
   const qsizetype index = indexOf(changed, snippet.id);
+  // A library stored with more snippets (before the limit was kept) stays as it is; it only takes
+  // no new ones.
+  if (index < 0 && changed.size() >= SnippetPreferences::limit) {
+    setMessage(libraryFull());
+    return false;
+  }
   if (index >= 0) {
     changed[index] = snippet;
   } else {
@@ -131,6 +142,10 @@ void SnippetsViewModel::undoDelete() {
   const SnippetValidation validation(deleted_->snippet, snippets_);
   if (!validation.canSave()) {
     setMessage(tr("Cannot restore: ") + validation.errors.join(QLatin1Char('\n')));
+    return;
+  }
+  if (snippets_.size() >= SnippetPreferences::limit) {
+    setMessage(tr("Cannot restore: ") + libraryFull());
     return;
   }
   QList<VoiceSnippet> changed = snippets_;
@@ -179,12 +194,24 @@ SnippetPreview SnippetsViewModel::testResult() const {
 
 void SnippetsViewModel::importSnippets(const QString& path) {
   const QString failed = tr("Could not import snippets: ");
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    setMessage(failed + file.errorString());
+  // Judged before it is read whole: a FIFO or a device must not hang the page or fill the memory,
+  // and a file larger than the store can hold could never be kept.
+  const auto bytes = readBoundedRegularFile(path, largestImportBytes);
+  if (!bytes) {
+    switch (bytes.error().kind) {
+      case FileSystemError::Kind::invalidContent:
+        setMessage(failed + bytes.error().message + tr(", more than the snippet library can hold."));
+        break;
+      case FileSystemError::Kind::wrongType:
+        setMessage(failed + bytes.error().message + tr(". Choose a snippets file exported from Pellumar."));
+        break;
+      default:
+        setMessage(failed + bytes.error().message);
+        break;
+    }
     return;
   }
-  const auto decoded = VoiceSnippetJson::decode(file.readAll());
+  const auto decoded = VoiceSnippetJson::decode(*bytes);
   if (!decoded) {
     setMessage(failed + decoded.error());
     return;
@@ -210,6 +237,15 @@ void SnippetsViewModel::importSnippets(const QString& path) {
     }
     working.append(candidate);
     ++count;
+  }
+  // The editor's limit, for the whole file at once: an import is all or nothing. Entries the
+  // library already has add nothing, so they count for nothing.
+  if (count > 0 && working.size() > SnippetPreferences::limit) {
+    setMessage(tr("Nothing imported. A library holds at most %1 snippets: this file would make %2. Delete snippets "
+                  "you no longer use, or import fewer.")
+                   .arg(SnippetPreferences::limit)
+                   .arg(working.size()));
+    return;
   }
   if (!commit(std::move(working))) return;
   setMessage(count == 1 ? tr("Imported 1 snippet.") : tr("Imported %1 snippets.").arg(count));

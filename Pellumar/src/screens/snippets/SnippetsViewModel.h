@@ -10,6 +10,7 @@
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/core/text/snippets/SnippetPreview.h"
 #include "pellumar/core/text/snippets/VoiceSnippet.h"
+#include "pellumar/platform/settings/JsonFileSettingsStore.h"
 
 namespace pellumar::app {
 
@@ -44,7 +45,8 @@ class SnippetsViewModel final : public QObject {
   const std::optional<Deleted>& deleted() const { return deleted_; }
 
   // Validated against the library: replaces the snippet with the same id in place, or appends a
-  // new one. False, with the errors as the message, when it cannot be stored.
+  // new one while the library holds fewer than its limit. False, with the errors as the message,
+  // when it cannot be stored.
   bool save(const VoiceSnippet& snippet);
   void remove(const VoiceSnippet& snippet);
   void undoDelete();
@@ -56,8 +58,13 @@ class SnippetsViewModel final : public QObject {
   // The test phrase expanded with the library; without a chosen application only snippets for
   // every application take part.
   SnippetPreview testResult() const;
+  // The largest snippet file an import reads: the library is stored as data, which the settings
+  // file holds in base64 (four characters for three bytes), so no larger file could be kept.
+  static constexpr qint64 largestImportBytes = platform::JsonFileSettingsStore::maximumFileBytes / 4 * 3;
+
   // All or nothing: entries equal to a snippet in everything but the id are skipped, every other
-  // one gets a fresh id and must pass validation.
+  // one gets a fresh id and must pass validation, and the library must stay within its limit. A
+  // file that is not a regular file or is larger than largestImportBytes is refused unread.
   void importSnippets(const QString& path);
   void exportSnippets(const QString& path);
 
@@ -76,6 +83,8 @@ class SnippetsViewModel final : public QObject {
   // Stores `snippets` and, only when that worked, makes it the library; a refusal is the message.
   bool commit(QList<VoiceSnippet> snippets);
   void setDeleted(std::optional<Deleted> deleted);
+  // Why a new snippet is refused once the library holds its limit.
+  static QString libraryFull();
 
   SettingsStore& defaults_;
   std::function<QDateTime()> now_;

@@ -3,9 +3,8 @@
 #ifndef PELLUMAR_VERSION
 #define PELLUMAR_VERSION ""
 #endif
-#ifndef PELLUMAR_BUILD_NUMBER
-#define PELLUMAR_BUILD_NUMBER ""
-#endif
+// Written at every build (Pellumar/CMakeLists.txt), so that the number is the checkout's own.
+#include "PellumarBuildNumber.h"
 
 namespace pellumar::app {
 

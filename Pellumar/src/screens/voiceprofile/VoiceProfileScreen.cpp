@@ -85,6 +85,8 @@ QString VoiceProfileScreen::dictionarySubtitle() const {
   const QString base = tr("Names and jargon, spelled your way.");
   const qsizetype count = profile_.dictionaryTerms().size();
   if (count == 0) return base;
+  // English has a singular that the plural form alone, with no translation loaded, never gives.
+  if (count == 1) return tr("1 word · %1").arg(base);
   return tr("%n words · %1", nullptr, int(count)).arg(base);
 }
 
@@ -92,6 +94,7 @@ QString VoiceProfileScreen::tooltip(const DictionaryTerm& term) {
   if (DictionaryTerm::isNumberOrTime(term.text))
     return tr("Not used: numbers and times aren’t Dictionary words. Remove it, or add a replacement instead.");
   if (term.usageCount < 1) return tr("Not used yet");
+  if (term.usageCount == 1) return tr("Used in 1 dictation");
   return tr("Used in %n dictations", nullptr, int(term.usageCount));
 }
 
@@ -115,6 +118,7 @@ QString VoiceProfileScreen::replacementSubtitle() const {
   const QString base = tr("Phrases Pellumar rewrites every time it hears them.");
   const qsizetype count = profile_.snapshot().correctionRules.size();
   if (count == 0) return base;
+  if (count == 1) return tr("1 replacement · %1").arg(base);
   return tr("%n replacements · %1", nullptr, int(count)).arg(base);
 }
 
@@ -146,6 +150,7 @@ QString VoiceProfileScreen::reason(const DictionarySuggestion& suggestion) {
       if (!suggestion.isWord()) return tr("Pellumar wrote it this way while you usually say %1").arg(suggestion.text);
       return tr("In %n of your dictations", nullptr, int(suggestion.seenCount));
     case DictionarySuggestion::Reason::repeatedCorrection:
+      if (suggestion.seenCount == 1) return tr("You corrected it 1 time");
       return tr("You corrected it %n times", nullptr, int(suggestion.seenCount));
     case DictionarySuggestion::Reason::pasted:
       return tr("You copied this spelling after a dictation");

@@ -128,7 +128,7 @@ TEST(HistoryPageWindow, TheSelectionBarDeletesOnlyAfterItsAlert) {
   testing::scrollTo(window, QString());
   HistoryPageRig::settle();
   click(window, named(window, QStringLiteral("deleteSelectedButton")));
-  EXPECT_EQ(rig.page().alertTitle(), QStringLiteral("Delete 1 dictations?"));
+  EXPECT_EQ(rig.page().alertTitle(), QStringLiteral("Delete 1 dictation?"));
   EXPECT_EQ(rig.store.count(QStringLiteral("deleteRecord")), 0);
   click(window, named(window, QStringLiteral("alertDelete")));
   EXPECT_EQ(rig.store.count(QStringLiteral("deleteRecord")), 1);

@@ -20,6 +20,10 @@ namespace pellumar::platform {
 // "$") is written as a one-key marker object (see SettingsJson.h).
 class JsonFileSettingsStore final : public SettingsStore {
  public:
+  // The largest settings file the store reads or writes: settings are a few kilobytes, and a
+  // file near this is no settings file.
+  static constexpr qint64 maximumFileBytes = 16 * 1024 * 1024;
+
   explicit JsonFileSettingsStore(QString filePath);
 
   std::optional<QVariant> object(const QString& key) const override;
