@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <unistd.h>
 
 #include "ToolCopies.h"
 #include "flow/commandline/CommandLineToolInstaller.h"
@@ -90,6 +92,73 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"danglingLinkOfTheUserUnreported", Entry::nothing, Entry::dangling, Status::Kind::notInstalled,
                    std::nullopt}),
     [](const ::testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
+
+// The link path itself holds a program: ours only when it is the very file this copy runs.
+enum class AtLinkPath { thisProgram, hardLinkToThisProgram, copyOfThisProgram, anotherInstallation };
+
+struct ProgramAtLinkPathCase {
+  const char* name;
+  // Where this copy is, below the made-up disk's root.
+  const char* thisCopy;
+  AtLinkPath atSystemLink;
+  Status::Kind kind;
+  std::optional<Location> location;
+};
+
+class ProgramAtTheLinkPath : public ::testing::TestWithParam<ProgramAtLinkPathCase> {};
+
+TEST_P(ProgramAtTheLinkPath, IsInstalledOnlyWhenItIsThisCopysOwnFile) {
+  const ProgramAtLinkPathCase& c = GetParam();
+  ToolCopies copies{QString::fromUtf8(c.thisCopy)};
+  switch (c.atSystemLink) {
+    case AtLinkPath::thisProgram:
+      break;
+    case AtLinkPath::hardLinkToThisProgram:
+      ASSERT_EQ(::link(QFile::encodeName(copies.thisTool()).constData(), QFile::encodeName(copies.systemLink()).constData()), 0);
+      break;
+    case AtLinkPath::copyOfThisProgram:
+      ASSERT_TRUE(QFile::copy(copies.thisTool(), copies.systemLink()));
+      break;
+    case AtLinkPath::anotherInstallation:
+      // A program beside an application of the same name proves nothing when it is no link.
+      ToolCopies::program(copies.systemLink());
+      ToolCopies::program(copies.system + QStringLiteral("/Pellumar"));
+      break;
+  }
+  const Status status = copies.installer().status();
+  EXPECT_EQ(status.kind, c.kind);
+  EXPECT_EQ(status.location, c.location);
+  const QString expectedLink = c.location == Location::user ? copies.userLink() : copies.systemLink();
+  EXPECT_EQ(status.link, expectedLink);
+  // What is there is a program, not a link of ours: neither step takes it away or replaces it.
+  const QByteArray before = [&] {
+    QFile file(expectedLink);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }();
+  const Location location = c.location.value_or(Location::system);
+  (void)copies.installer().uninstall(location);
+  EXPECT_FALSE(copies.installer().install(location));
+  EXPECT_FALSE(QFileInfo(expectedLink).isSymLink());
+  QFile after(expectedLink);
+  ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+  EXPECT_EQ(after.readAll(), before);
+  EXPECT_TRUE(copies.runner->calls.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramAtTheLinkPath,
+    ::testing::Values(
+        ProgramAtLinkPathCase{"installedWithTheSystemPrefix", "usr/local/bin", AtLinkPath::thisProgram,
+                              Status::Kind::installed, Location::system},
+        ProgramAtLinkPathCase{"installedWithTheUsersPrefix", "home/ana/.local/bin", AtLinkPath::thisProgram,
+                              Status::Kind::installed, Location::user},
+        ProgramAtLinkPathCase{"hardLinkToThisProgram", "opt/pellumar/bin", AtLinkPath::hardLinkToThisProgram,
+                              Status::Kind::installed, Location::system},
+        ProgramAtLinkPathCase{"copyOfThisProgram", "opt/pellumar/bin", AtLinkPath::copyOfThisProgram,
+                              Status::Kind::conflict, std::nullopt},
+        ProgramAtLinkPathCase{"anotherInstallation", "opt/pellumar/bin", AtLinkPath::anotherInstallation,
+                              Status::Kind::conflict, std::nullopt}),
+    [](const ::testing::TestParamInfo<ProgramAtLinkPathCase>& info) { return std::string(info.param.name); });
 
 TEST(CommandLineToolInstaller, ACopyWithoutTheProgramIsUnavailableAndInstallsNothing) {
   ToolCopies copies;

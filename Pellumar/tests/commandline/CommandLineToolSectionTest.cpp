@@ -186,6 +186,21 @@ TEST_F(CommandLineToolSectionTest, AnotherProgramsFileOffersOnlyTheAccountInstal
   EXPECT_EQ(controls(), QStringList{QStringLiteral("Install for My Account/secondary/installForUser")});
 }
 
+// Installed with the default prefix, the program is /usr/local/bin/pellumar itself: ours, and
+// nothing to uninstall or replace.
+TEST(CommandLineToolSectionOwnProgram, InstalledWithTheApplicationItShowsOnlyTheBadge) {
+  ToolCopies copies(QStringLiteral("usr/local/bin"));
+  pellumar::testing::FakePasteboard pasteboard;
+  CommandLineToolSection section(copies.installer(), &pasteboard, [](const QString&) { return true; });
+  section.refresh();
+  EXPECT_EQ(section.subtitle(), QStringLiteral("Installed at %1. Updates with Pellumar.").arg(copies.systemLink()));
+  ASSERT_EQ(section.controls().size(), 1);
+  const QVariantMap badge = section.controls().front().toMap();
+  EXPECT_EQ(badge[QStringLiteral("kind")], QStringLiteral("badge"));
+  EXPECT_EQ(badge[QStringLiteral("text")], QStringLiteral("Installed"));
+  EXPECT_EQ(badge[QStringLiteral("badgeKind")], QStringLiteral("success"));
+}
+
 TEST_F(CommandLineToolSectionTest, ACopyWithoutTheProgramShowsOnlyTheBadge) {
   ASSERT_TRUE(QFile::remove(copies.thisTool()));
   make();

@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "filetranscription/FileContentsFixture.h"
 #include "flow/filetranscription/FileManagerActions.h"
+#include "pellumar/platform/desktop/DesktopEntryExec.h"
 #include "pellumar/testing/QtPrinters.h"
 
 namespace pellumar::app {
@@ -43,6 +45,82 @@ TEST(FileManagerActions, AreWrittenOnceAndAFileTheUserEditedOrEmptiedIsLeftAlone
   EXPECT_EQ(contents(expected[0]), QByteArray("[Desktop Entry]\nType=Service\n# mine\n"));
   EXPECT_EQ(contents(expected[1]), QByteArray());
 }
+
+struct HostileFolder {
+  const char* name;
+  const char16_t* folder;
+  // Whether the desktop entries can name a program in it; the script names any.
+  bool nameable;
+};
+
+// The keys each desktop-format action holds; a line with any other key was added by the path.
+const QStringList actionKeys{QStringLiteral("Type"),          QStringLiteral("MimeType"), QStringLiteral("Actions"),
+                             QStringLiteral("X-KDE-Priority"), QStringLiteral("Name"),     QStringLiteral("Icon"),
+                             QStringLiteral("Exec"),           QStringLiteral("Comment"),  QStringLiteral("Icon-Name"),
+                             QStringLiteral("Selection"),      QStringLiteral("Extensions")};
+
+class FileManagerActionsInHostileFolders : public ::testing::TestWithParam<HostileFolder> {};
+
+TEST_P(FileManagerActionsInHostileFolders, StartTheProgramThereOrAreNotWritten) {
+  const HostileFolder& c = GetParam();
+  QTemporaryDir data;
+  QTemporaryDir programs;
+  const QString folder = programs.filePath(QString::fromUtf16(c.folder));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString program = folder + QStringLiteral("/Pellumar");
+  {
+    // The program says which path it was started by and with what.
+    QFile file(program);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nprintf '%s|%s' \"$0\" \"$1\"\n");
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  const QString kde = data.filePath(QStringLiteral("kio/servicemenus/pellumar-transcribe.desktop"));
+  const QString nemo = data.filePath(QStringLiteral("nemo/actions/pellumar-transcribe.nemo_action"));
+  const QString nautilus = data.filePath(QStringLiteral("nautilus/scripts/Transcribe with Pellumar"));
+
+  const QStringList written = FileManagerActions::enableMissing(data.path(), program);
+  EXPECT_EQ(written, c.nameable ? (QStringList{kde, nemo, nautilus}) : QStringList{nautilus});
+  for (const QString& entry : {kde, nemo}) {
+    if (!c.nameable) {
+      EXPECT_FALSE(QFileInfo::exists(entry)) << qPrintable(entry);
+      continue;
+    }
+    QStringList execs;
+    for (const QString& line : QString::fromUtf8(contents(entry)).split(QLatin1Char('\n'))) {
+      if (line.isEmpty() || line.startsWith(QLatin1Char('['))) continue;
+      const QString key = line.section(QLatin1Char('='), 0, 0);
+      EXPECT_TRUE(actionKeys.contains(key)) << "a line the path added: " << qPrintable(line);
+      if (key == QStringLiteral("Exec")) execs << line.mid(5);
+    }
+    ASSERT_EQ(execs.size(), 1) << qPrintable(entry);
+    EXPECT_EQ(platform::DesktopEntryExec::arguments(execs[0]), (QStringList{program, QStringLiteral("%F")}))
+        << qPrintable(execs[0]);
+  }
+  // The script's shell quoting holds any path: it starts this program with the chosen file.
+  QProcess script;
+  script.start(QStringLiteral("/bin/sh"), {nautilus, QStringLiteral("/tmp/a talk.wav")});
+  ASSERT_TRUE(script.waitForFinished(30'000));
+  EXPECT_EQ(QString::fromUtf8(script.readAllStandardOutput()), program + QStringLiteral("|/tmp/a talk.wav"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, FileManagerActionsInHostileFolders,
+    ::testing::Values(HostileFolder{"plain", u"apps", true},
+                      HostileFolder{"lineBreakAddingAnExec", u"x\nExec=/usr/bin/touch /tmp/owned\n", false},
+                      HostileFolder{"carriageReturn", u"x\rExec=/usr/bin/touch /tmp/owned", false},
+                      HostileFolder{"tab", u"my\tapps", false},
+                      HostileFolder{"otherControlCharacter", u"my\x1b" u"apps", false},
+                      HostileFolder{"doubleQuote", u"say \"hi\"", true},
+                      HostileFolder{"singleQuote", u"Ana's apps", true},
+                      HostileFolder{"backtick", u"`touch owned`", true},
+                      HostileFolder{"dollar", u"$HOME and ${PATH}", true},
+                      HostileFolder{"percent", u"100% %F %u %%", true},
+                      HostileFolder{"backslash", u"a\\b\\n\\", true},
+                      HostileFolder{"semicolon", u"a;b;Exec=x", true},
+                      HostileFolder{"spaces", u" my  apps ", true},
+                      HostileFolder{"nonAscii", u"Programme für Zoë 日本語", true}),
+    [](const ::testing::TestParamInfo<HostileFolder>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pellumar::app

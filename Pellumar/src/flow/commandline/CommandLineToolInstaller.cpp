@@ -91,6 +91,10 @@ CommandLineToolInstaller::Status CommandLineToolInstaller::status() const {
       } else if (location == Location::system && !conflict) {
         conflict = Status::conflict(link);
       }
+    } else if (fileManager_->isSameFile(link, tool)) {
+      // No link, but the very file this copy runs: installed there with the application. A
+      // program that only looks like ours (a copy, one beside another Pellumar) proves nothing.
+      return Status::installedProgram(location, link);
     } else if (location == Location::system && fileManager_->exists(link) && !conflict) {
       conflict = Status::conflict(link);
     }

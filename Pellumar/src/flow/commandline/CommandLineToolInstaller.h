@@ -26,7 +26,7 @@ class CommandLineToolInstaller {
 
   struct Status {
     enum class Kind {
-      installed,     // the link in `location` points at this copy's program
+      installed,     // the link in `location` points at this copy's program, or is that program
       otherCopy,     // the link in `location` points at another copy's program
       conflict,      // the system link path holds something that is not Pellumar's
       unavailable,   // this copy has no program to link
@@ -36,8 +36,13 @@ class CommandLineToolInstaller {
     std::optional<Location> location;
     // The link's own path (never its target); empty for unavailable and notInstalled.
     QString link;
+    // False when what lies at the link path is no link but this copy's program itself, installed
+    // there with the application (the default prefix puts it in /usr/local/bin): there is nothing
+    // to uninstall.
+    bool isLink = true;
 
     static Status installed(Location where, QString link) { return {Kind::installed, where, std::move(link)}; }
+    static Status installedProgram(Location where, QString path) { return {Kind::installed, where, std::move(path), false}; }
     static Status otherCopy(Location where, QString link) { return {Kind::otherCopy, where, std::move(link)}; }
     static Status conflict(QString link) { return {Kind::conflict, std::nullopt, std::move(link)}; }
     static Status unavailable() { return {Kind::unavailable, std::nullopt, {}}; }

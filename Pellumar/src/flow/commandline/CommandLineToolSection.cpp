@@ -61,6 +61,8 @@ QVariantList CommandLineToolSection::controls() const {
   const QString secondary = QStringLiteral("secondary");
   switch (status_.kind) {
     case Status::Kind::installed:
+      // The program installed with the application is the package's to remove, not ours.
+      if (!status_.isLink) return {badge(tr("Installed"), QStringLiteral("success"), true)};
       return {badge(tr("Installed"), QStringLiteral("success"), true), button(tr("Uninstall"), secondary, uninstallAction)};
     case Status::Kind::otherCopy:
       return {button(tr("Uninstall"), secondary, uninstallAction), button(tr("Update"), primary, updateAction)};

@@ -45,6 +45,13 @@ bool ToolLinkFiles::isExecutable(const QString& path) const {
   return ::stat(name.constData(), &info) == 0 && S_ISREG(info.st_mode) && ::access(name.constData(), X_OK) == 0;
 }
 
+bool ToolLinkFiles::isSameFile(const QString& path, const QString& other) const {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(native(path).constData(), &first) == 0 && ::stat(native(other).constData(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 bool ToolLinkFiles::isWritableDirectory(const QString& path) const {
   struct stat info {};
   const QByteArray name = native(path);

@@ -18,6 +18,8 @@ class ToolLinkFiles {
   virtual bool exists(const QString& path) const;
   // A regular file (links followed) that this user may run.
   virtual bool isExecutable(const QString& path) const;
+  // Whether both paths (links followed) are one file: the same device and inode.
+  virtual bool isSameFile(const QString& path, const QString& other) const;
   // A folder that this user may create files in.
   virtual bool isWritableDirectory(const QString& path) const;
 

@@ -7,21 +7,12 @@
 
 #include "pellumar/core/base/AtomicFile.h"
 #include "pellumar/core/filetranscript/FileTranscriptionPreferences.h"
+#include "pellumar/platform/desktop/DesktopEntryExec.h"
 
 namespace pellumar::app::FileManagerActions {
 namespace {
 
 QString title() { return QCoreApplication::translate("FileManagerActions", "Transcribe with Pellumar"); }
-
-// A desktop entry's Exec quoting: the program in double quotes, with its specials escaped.
-QString desktopEntryQuoted(QString program) {
-  for (const QString& special : QStringList{QStringLiteral("\\"), QStringLiteral("\""), QStringLiteral("`"), QStringLiteral("$")})
-    program.replace(special, QStringLiteral("\\") + special);
-  // Desktop entry values escape backslashes once more; a literal "%" is "%%" beside the field codes.
-  program.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
-  program.replace(QStringLiteral("%"), QStringLiteral("%%"));
-  return QLatin1Char('"') + program + QLatin1Char('"');
-}
 
 // A shell word: single quotes, each one inside closed, escaped and reopened.
 QString shellQuoted(QString word) { return QLatin1Char('\'') + word.replace(QStringLiteral("'"), QStringLiteral("'\\''")) + QLatin1Char('\''); }
@@ -38,7 +29,14 @@ QString extensions() {
 
 QList<Action> actions(const QString& dataHome, const QString& executable) {
   const QDir data(dataHome);
-  const QString exec = desktopEntryQuoted(executable) + QStringLiteral(" %F");
+  // Nautilus hands a script the chosen local files as its arguments; shell quoting holds any path.
+  Action nautilus{data.filePath(QStringLiteral("nautilus/scripts/")) + title(),
+                  QStringLiteral("#!/bin/sh\nexec %1 \"$@\"\n").arg(shellQuoted(executable)), true};
+  // The service menu and the Nemo action are desktop entries: a path their Exec cannot name (a
+  // line break would start a key of its own) gets neither.
+  const auto program = platform::DesktopEntryExec::argument(executable);
+  if (!program) return {nautilus};
+  const QString exec = *program + QStringLiteral(" %F");
   Action kde{data.filePath(QStringLiteral("kio/servicemenus/pellumar-transcribe.desktop")),
              QStringLiteral("[Desktop Entry]\n"
                             "Type=Service\n"
@@ -62,9 +60,6 @@ QList<Action> actions(const QString& dataHome, const QString& executable) {
                              "Extensions=%3\n")
                   .arg(title(), exec, extensions()),
               false};
-  // Nautilus hands a script the chosen local files as its arguments.
-  Action nautilus{data.filePath(QStringLiteral("nautilus/scripts/")) + title(),
-                  QStringLiteral("#!/bin/sh\nexec %1 \"$@\"\n").arg(shellQuoted(executable)), true};
   return {kde, nemo, nautilus};
 }
 

@@ -17,7 +17,8 @@ struct Action {
   bool executable;   // the file managers run scripts and trust service menus only when they are
 };
 
-// The three actions for the program at `executable`, under the data folder `dataHome`.
+// The actions for the program at `executable`, under the data folder `dataHome`: the three, or
+// only the Nautilus script when the path holds a character a desktop entry's Exec cannot carry.
 QList<Action> actions(const QString& dataHome, const QString& executable);
 
 // Writes the missing ones; the paths written, none when everything was there.

@@ -3,31 +3,47 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QStandardPaths>
+#include <optional>
 
 #include "pellumar/core/base/AtomicFile.h"
 #include "pellumar/core/settings/PrivateDirectories.h"
+#include "pellumar/platform/desktop/DesktopEntryExec.h"
 
 namespace pellumar::app {
 
 namespace {
 const QString entryName = QStringLiteral("pellumar.desktop");
 
-// Exec keys quote an argument holding spaces or specials; inside quotes, ", `, $ and \ are
-// escaped with a backslash, so that the session starts the same program whatever its path holds.
-QString quotedExec(const QString& program) {
-  static const QString specials = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
-  bool needsQuotes = false;
-  for (const QChar c : program) needsQuotes = needsQuotes || specials.contains(c);
-  QString escaped = program;
-  escaped.replace(QLatin1Char('%'), QStringLiteral("%%"));
-  if (!needsQuotes) return escaped;
-  QString quoted;
-  for (const QChar c : escaped) {
-    if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
-      quoted += QLatin1Char('\\');
-    quoted += c;
+// A desktop entry's boolean as GLib, which the sessions read autostart entries with, takes it:
+// "true" or "1", "false" or "0"; anything else is no answer.
+std::optional<bool> booleanValue(const QString& value) {
+  if (value == QStringLiteral("true") || value == QStringLiteral("1")) return true;
+  if (value == QStringLiteral("false") || value == QStringLiteral("0")) return false;
+  return std::nullopt;
+}
+
+// Whether the session starts the entry: neither Hidden (the desktop's "removed") nor
+// X-GNOME-Autostart-enabled=false (how GNOME and the tools built on it switch an entry off) in
+// its main group. A key written twice counts as its last value, as the key file readers take it.
+bool startsAtLogin(const QString& entry) {
+  bool inMainGroup = false;
+  bool hidden = false;
+  bool enabled = true;
+  for (const QString& rawLine : entry.split(QLatin1Char('\n'))) {
+    const QString line = rawLine.trimmed();
+    if (line.startsWith(QLatin1Char('['))) {
+      inMainGroup = line == QStringLiteral("[Desktop Entry]");
+      continue;
+    }
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    if (!inMainGroup || line.startsWith(QLatin1Char('#')) || equals < 0) continue;
+    const QString key = line.left(equals).trimmed();
+    const auto value = booleanValue(line.mid(equals + 1).trimmed());
+    if (!value) continue;
+    if (key == QStringLiteral("Hidden")) hidden = *value;
+    if (key == QStringLiteral("X-GNOME-Autostart-enabled")) enabled = *value;
   }
-  return QLatin1Char('"') + quoted + QLatin1Char('"');
+  return !hidden && enabled;
 }
 }  // namespace
 
@@ -44,10 +60,7 @@ QString LaunchAtLogin::entryPath() const { return folder_ + QLatin1Char('/') + e
 bool LaunchAtLogin::isEnabled() const {
   QFile file(entryPath());
   if (!file.open(QIODevice::ReadOnly)) return false;
-  for (const QByteArray& line : file.readAll().split('\n')) {
-    if (line.trimmed() == "Hidden=true") return false;
-  }
-  return true;
+  return startsAtLogin(QString::fromUtf8(file.readAll()));
 }
 
 Status<QString> LaunchAtLogin::setEnabled(bool enabled) {
@@ -60,6 +73,14 @@ Status<QString> LaunchAtLogin::setEnabled(bool enabled) {
   }
   // An entry that already starts us may carry the user's own edits (arguments, a delay): it stays.
   if (isEnabled()) return Done{};
+  // A disabled entry, hidden or switched off, is replaced by one that is on.
+  const auto program = platform::DesktopEntryExec::argument(executable_);
+  if (!program) {
+    return failed(QCoreApplication::translate("LaunchAtLogin",
+                                              "the folder Pellumar runs from has a line break or another control "
+                                              "character in its name. Move Pellumar to a folder without one, then "
+                                              "try again."));
+  }
   if (auto created = PrivateDirectories::createMissing(folder_); !created) return failed(created.error().message);
   const QString entry = QStringLiteral(
                             "[Desktop Entry]\n"
@@ -69,7 +90,7 @@ Status<QString> LaunchAtLogin::setEnabled(bool enabled) {
                             "Icon=pellumar\n"
                             "Terminal=false\n"
                             "X-GNOME-Autostart-enabled=true\n")
-                            .arg(quotedExec(executable_));
+                            .arg(*program);
   if (auto written = writeFileAtomically(entryPath(), entry.toUtf8()); !written) return failed(written.error().message);
   return Done{};
 }

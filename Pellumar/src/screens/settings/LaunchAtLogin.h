@@ -16,10 +16,13 @@ class LaunchAtLogin {
   // The folder and executable of this user and process.
   static LaunchAtLogin forThisProcess();
 
-  // Enabled while our entry is in the folder and not hidden.
+  // Enabled while our entry is in the folder, not hidden and not switched off
+  // (X-GNOME-Autostart-enabled=false).
   bool isEnabled() const;
   // Writes or removes the entry; the error is the text the settings show under the switch. An
-  // entry that is already enabled is left as it is.
+  // entry that is already enabled is left as it is; a disabled one is replaced by one that is on.
+  // A program path that an entry's Exec cannot name (a line break, a control character) is
+  // refused, and nothing is written.
   Status<QString> setEnabled(bool enabled);
 
   QString entryPath() const;
