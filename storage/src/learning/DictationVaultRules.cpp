@@ -2,6 +2,7 @@
 // them and counting their use.
 #include <QSet>
 
+#include "learning/DictionaryEntryChecks.h"
 #include "learning/LearningTables.h"
 #include "pellumar/core/design/GraphemeLimiter.h"
 #include "pellumar/core/learning/DictionaryRepair.h"
@@ -33,9 +34,7 @@ Status<VaultError> DictationVault::addCorrectionRule(const QString& source, cons
                                                      const QDateTime& createdAt, CorrectionRuleOrigin origin) {
   const QString heard = source.trimmed();
   const QString written = replacement.trimmed();
-  if (!fitsLength(heard) || !fitsLength(written) || heard.compare(written, Qt::CaseInsensitive) == 0) {
-    return unexpected(DictationVaultError::invalidRecord());
-  }
+  if (auto refused = DictionaryEntryChecks::refusalOfRule(heard, written)) return unexpected(*refused);
   auto rules = learningTables().rules();
   if (!rules) return unexpected(rules.error());
   for (const CorrectionRule& rule : *rules) {
