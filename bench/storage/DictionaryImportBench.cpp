@@ -44,17 +44,35 @@ void BM_ImportDictionaryFile(benchmark::State& state) {
     }
     state.ResumeTiming();
     const auto imported = vault->importDictionary(text);
-    if (imported.error || imported.added != state.range(0)) state.SkipWithError("the import did not add every line");
-    // What the page reads once the import is in.
-    auto terms = vault->dictionaryTerms();
-    if (!terms) state.SkipWithError("the words could not be read back");
-    benchmark::DoNotOptimize(terms);
     state.PauseTiming();
+    if (imported.error || imported.added != state.range(0)) state.SkipWithError("the import did not add every line");
     vault.reset();
     state.ResumeTiming();
   }
 }
 BENCHMARK(BM_ImportDictionaryFile)->Arg(10'000)->Arg(1'000'000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// What the Voice profile page reads once an import is in: every word, opened again.
+void BM_ReadWordsAfterImport(benchmark::State& state) {
+  const QString text = dictionaryFile(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    QTemporaryDir dir;
+    auto vault = emptyStore(dir);
+    if (!vault || vault->importDictionary(text).error) {
+      state.SkipWithError("the store could not be filled");
+      return;
+    }
+    state.ResumeTiming();
+    auto terms = vault->dictionaryTerms();
+    state.PauseTiming();
+    if (!terms) state.SkipWithError("the words could not be read back");
+    benchmark::DoNotOptimize(terms);
+    vault.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ReadWordsAfterImport)->Arg(1'000'000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

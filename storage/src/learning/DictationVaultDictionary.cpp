@@ -5,6 +5,7 @@
 #include <map>
 
 #include "learning/DictionaryEntryChecks.h"
+#include "learning/LearningInserts.h"
 #include "learning/LearningTables.h"
 #include "pellumar/core/insertion/InsertableText.h"
 #include "pellumar/core/learning/DictionaryFile.h"
@@ -33,16 +34,48 @@ Status<VaultError> insertTerm(SqliteDatabase& database, const TranscriptCipher& 
                               CorrectionLanguageScope languageScope, const QUuid& id, const QDateTime& createdAt) {
   auto sealed = cipher.seal(word, SealedContexts::termContext(id));
   if (!sealed) return unexpected(sealed.error());
-  auto statement = database.prepare(
-      "INSERT INTO dictionary_terms (id, term, language_scope, usage_count, created_at) VALUES (?, ?, ?, 0, ?);");
+  auto statement = database.prepare(LearningInserts::termSql);
   if (!statement) return unexpected(statement.error());
-  statement->bind(1, SealedContexts::upperText(id));
-  statement->bindBlob(2, *sealed);
-  statement->bind(3, CorrectionLanguageScopes::toString(languageScope));
-  statement->bind(4, VaultTime::seconds(createdAt));
+  LearningInserts::bindTerm(*statement, id, *sealed, languageScope, createdAt);
   if (auto inserted = statement->run(); !inserted) return unexpected(inserted.error());
   return Done{};
 }
+
+// Writes the entries of one import that have passed every check, with the key and the two
+// statements made ready once rather than once per row.
+class ImportWriter {
+ public:
+  ImportWriter(TranscriptCipher::Sealer sealer, SqliteStatement terms, SqliteStatement rules)
+      : sealer_(std::move(sealer)), terms_(std::move(terms)), rules_(std::move(rules)) {}
+
+  Status<VaultError> term(const QString& word, CorrectionLanguageScope languageScope, const QDateTime& createdAt) {
+    const QUuid id = QUuid::createUuid();
+    auto sealed = sealer_.seal(word, SealedContexts::termContext(id));
+    if (!sealed) return unexpected(sealed.error());
+    terms_.reset();
+    LearningInserts::bindTerm(terms_, id, *sealed, languageScope, createdAt);
+    if (auto inserted = terms_.run(); !inserted) return unexpected(inserted.error());
+    return Done{};
+  }
+
+  Status<VaultError> rule(const QString& heard, const QString& written, CorrectionLanguageScope languageScope,
+                          const QDateTime& createdAt) {
+    const QUuid id = QUuid::createUuid();
+    auto source = sealer_.seal(heard, SealedContexts::correctionContext(id, QStringLiteral("source")));
+    if (!source) return unexpected(source.error());
+    auto replacement = sealer_.seal(written, SealedContexts::correctionContext(id, QStringLiteral("replacement")));
+    if (!replacement) return unexpected(replacement.error());
+    rules_.reset();
+    LearningInserts::bindRule(rules_, id, *source, *replacement, languageScope, createdAt, CorrectionRuleOrigin::manual);
+    if (auto inserted = rules_.run(); !inserted) return unexpected(inserted.error());
+    return Done{};
+  }
+
+ private:
+  TranscriptCipher::Sealer sealer_;
+  SqliteStatement terms_;
+  SqliteStatement rules_;
+};
 
 // The words or heard phrases of each scope, as duplicates are found among them.
 using ScopedKeys = std::map<CorrectionLanguageScope, QSet<QString>>;
@@ -205,6 +238,7 @@ DictionaryImport DictationVault::importDictionary(const QString& text) {
   for (const CorrectionRule& rule : *rules)
     heardPhrases[rule.languageScope].insert(DictionaryEntryChecks::duplicateKey(rule.source));
 
+  std::optional<ImportWriter> writer;
   auto addEntry = [&](const DictionaryFile::Entry& entry) -> Status<VaultError> {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     if (entry.heard) {
@@ -212,17 +246,24 @@ DictionaryImport DictationVault::importDictionary(const QString& text) {
       const QString written = entry.text.trimmed();
       if (auto refused = DictionaryEntryChecks::refusalOfRule(heard, written)) return unexpected(*refused);
       if (!isNew(heardPhrases, entry.languageScope, heard)) return unexpected(DictationVaultError::invalidRecord());
-      return insertCorrectionRule(heard, written, entry.languageScope, QUuid::createUuid(), now,
-                                  CorrectionRuleOrigin::manual);
+      return writer->rule(heard, written, entry.languageScope, now);
     }
     const QString word = entry.text.trimmed();
     if (auto refused = DictionaryEntryChecks::refusalOfWord(word)) return unexpected(*refused);
     if (!isNew(words, entry.languageScope, word)) return unexpected(DictationVaultError::invalidRecord());
-    return insertTerm(*database_, cipher_, word, entry.languageScope, QUuid::createUuid(), now);
+    return writer->term(word, entry.languageScope, now);
   };
   // One commit for the whole file. A failing entry takes back only its own statement, so a store
   // error keeps the entries before it, as if each had been added alone.
+  // Pages of a long file's new rows stay in memory until the commit instead of going to and
+  // coming back from the log; the connection's usual cache comes back after.
+  (void)database_->execute("PRAGMA cache_size = -262144;");
   auto written = database_->transaction<VaultError>([&]() -> Status<VaultError> {
+    auto termStatement = database_->prepare(LearningInserts::termSql);
+    if (!termStatement) return unexpected(termStatement.error());
+    auto ruleStatement = database_->prepare(LearningInserts::ruleSql);
+    if (!ruleStatement) return unexpected(ruleStatement.error());
+    writer.emplace(cipher_.sealer(), std::move(*termStatement), std::move(*ruleStatement));
     for (const DictionaryFile::Entry& entry : entries) {
       if (entry.unknownScopeTag) {
         ++outcomes.unknownScope;
@@ -240,8 +281,12 @@ DictionaryImport DictationVault::importDictionary(const QString& text) {
         break;
       }
     }
+    // The statements are finalized before the commit.
+    writer.reset();
     return Done{};
   });
+  writer.reset();
+  (void)database_->execute("PRAGMA cache_size = -2000;");
   learningTables().termsChanged();
   learningTables().rulesChanged();
   if (!written) {

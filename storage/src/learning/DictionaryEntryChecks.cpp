@@ -13,7 +13,10 @@ constexpr qsizetype longestText = 120;
 // A control character would act as a command where the text is typed and a text-direction mark
 // would turn round how it shows; insertion takes both out, so what the user saw would not be typed.
 bool fits(const QString& text) {
-  return !text.isEmpty() && GraphemeLimiter::characterCount(text) <= longestText && InsertableText::isInsertableAsIs(text);
+  // A text of no more code units than the limit has no more characters either: only a longer one
+  // is counted, which for a file of a million lines is most of the cost saved.
+  return !text.isEmpty() && (text.size() <= longestText || GraphemeLimiter::characterCount(text) <= longestText) &&
+         InsertableText::isInsertableAsIs(text);
 }
 
 }  // namespace
