@@ -2,8 +2,10 @@
 // order of the words, the texts of every refusal, the switches, and the Dictionary file.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <mutex>
 
 #include "dictation/support/DictationTestDoubles.h"
@@ -11,6 +13,7 @@
 #include "voiceprofile/VoiceProfileStoreTest.h"
 #include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "screens/voiceprofile/DictionaryFileReader.h"
 #include "screens/voiceprofile/DictionaryRefusal.h"
 #include "screens/voiceprofile/VoiceProfileViewModel.h"
 
@@ -94,6 +97,8 @@ TEST_F(VoiceProfileViewModelTest, EachRefusedWordAndReplacementSaysWhyItWasRefus
       {QStringLiteral("   "), Scope::all, DictionaryRefusal::emptyWord},
       {QString(121, u'k'), Scope::all, DictionaryRefusal::longWord},
       {QStringLiteral("two\nlines"), Scope::all, DictionaryRefusal::multilineWord},
+      {QStringLiteral("Gr\u202Eafana"), Scope::all, DictionaryRefusal::hiddenCharactersInWord},
+      {QString(3, QChar(0)), Scope::all, DictionaryRefusal::hiddenCharactersInWord},
       {QStringLiteral("42"), Scope::all,
        QStringLiteral("Numbers and times can’t be Dictionary words. To write one a particular way, add a replacement instead.")},
   };
@@ -111,12 +116,16 @@ TEST_F(VoiceProfileViewModelTest, EachRefusedWordAndReplacementSaysWhyItWasRefus
       {QStringLiteral(""), Scope::all, DictionaryRefusal::invalidRule},
       {QStringLiteral("same"), Scope::all, DictionaryRefusal::invalidRule},
       {QString(121, u'p'), Scope::all, DictionaryRefusal::longPhrase},
+      {QStringLiteral("fdp\u202Eexe"), Scope::all, DictionaryRefusal::hiddenCharactersInRule},
   };
   for (const Row& row : rules) {
     const QString replacement = row.typed == QStringLiteral("same") ? QStringLiteral("SAME") : QStringLiteral("other");
     EXPECT_EQ(run([&](auto answer) { model->addRule(row.typed, replacement, row.scope, answer); }), false);
     EXPECT_EQ(model->errorMessage(), row.message) << row.typed.toStdString();
   }
+  EXPECT_EQ(run([&](auto answer) { model->addRule(QStringLiteral("cube"), QStringLiteral("kube\u2066ctl"), Scope::all, answer); }),
+            false);
+  EXPECT_EQ(model->errorMessage(), DictionaryRefusal::hiddenCharactersInRule) << "in the written phrase too";
   EXPECT_EQ(model->snapshot().correctionRules.size(), 1);
 }
 
@@ -195,6 +204,61 @@ TEST_F(VoiceProfileViewModelTest, AnUnreadableOrNonUtf8FileLeavesTheStoreAlone) 
   EXPECT_TRUE(model->errorMessage()->startsWith(QStringLiteral("missing.txt could not be read")));
   EXPECT_TRUE(vault().dictionaryTerms().value().isEmpty());
   EXPECT_EQ(model->statusMessage(), std::nullopt);
+}
+
+// Opening a FIFO waited for a writer for ever, a link to /dev/zero was read until memory ran out
+// and any file was read whole: only an ordinary file of a Dictionary's size is read.
+TEST_F(VoiceProfileViewModelTest, OnlyAnOrdinaryFileOfADictionarysSizeIsRead) {
+  auto model = makeModel();
+  ASSERT_EQ(::mkfifo(QFile::encodeName(files.filePath(QStringLiteral("Pipe.txt"))).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), files.filePath(QStringLiteral("Zero.txt"))));
+  ASSERT_TRUE(QDir(files.path()).mkdir(QStringLiteral("Folder.txt")));
+  {
+    QFile huge(files.filePath(QStringLiteral("Huge.txt")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(DictionaryFileReader::largestFileBytes + 1)) << "a sparse file: nothing is written";
+  }
+  const QString notOrdinary = QStringLiteral(" is not an ordinary file. Choose a Dictionary text file instead.");
+  const struct {
+    const char* name;
+    QString message;
+  } cases[] = {
+      {"Pipe.txt", QStringLiteral("Pipe.txt") + notOrdinary},
+      {"Zero.txt", QStringLiteral("Zero.txt") + notOrdinary},
+      {"Folder.txt", QStringLiteral("Folder.txt") + notOrdinary},
+      {"Huge.txt",
+       QStringLiteral("Huge.txt is larger than 64 MB, too large for a Dictionary file. Split it into smaller files and "
+                      "import them one at a time.")},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(run([&](auto answer) { model->importDictionary(files.filePath(QString::fromUtf8(c.name)), answer); }), false)
+        << c.name;
+    EXPECT_EQ(model->errorMessage(), c.message) << c.name;
+  }
+  EXPECT_TRUE(vault().dictionaryTerms().value().isEmpty());
+  EXPECT_EQ(model->statusMessage(), std::nullopt);
+}
+
+// An entry whose text insertion would change is left out, and the message says what to do.
+TEST_F(VoiceProfileViewModelTest, AnImportSaysWhichEntriesHeldControlOrTextDirectionCharacters) {
+  auto model = makeModel();
+  const struct {
+    QByteArray file;
+    QString status;
+  } rows[] = {
+      {"Grafana\nGr\xE2\x80\xAE" "afana\n",
+       QStringLiteral("Added 1 entry from Words.txt. 1 entry holds invisible control or text-direction characters and "
+                      "was not imported; retype it without those characters.")},
+      {QByteArray("Kafka\n") + QByteArray(3, '\0') + "\nheard -> wr\xE2\x81\xA6itten\n",
+       QStringLiteral("Added 1 entry from Words.txt. 2 entries hold invisible control or text-direction characters and "
+                      "were not imported; retype them without those characters.")},
+  };
+  for (const auto& row : rows) {
+    const QString path = writeFile(row.file);
+    EXPECT_EQ(run([&](auto answer) { model->importDictionary(path, answer); }), true);
+    EXPECT_EQ(model->statusMessage(), row.status) << row.file.toStdString();
+  }
+  EXPECT_EQ(texts(model->dictionaryTerms()), (QStringList{"Grafana/all", "Kafka/all"}));
 }
 
 TEST_F(VoiceProfileViewModelTest, AnEmptyDictionaryExportsItsTwoHeaderLines) {

@@ -43,7 +43,8 @@ QList<QStringView> lines(const QString& text) {
   return found;
 }
 
-bool fits(const QString& text) { return graphemes::count(text) <= longestText; }
+// No more code units than the limit means no more characters: only a longer text is counted.
+bool fits(const QString& text) { return text.size() <= longestText || graphemes::count(text) <= longestText; }
 
 // A tag names a scope by its raw value or, as people write it by hand, by its badge.
 std::optional<CorrectionLanguageScope> scopeOfTag(const QString& tag) {

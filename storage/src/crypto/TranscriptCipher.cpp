@@ -122,6 +122,41 @@ Expected<QByteArray, CipherError> TranscriptCipher::Opener::openData(const QByte
   return unexpected(CipherError{CipherError::Kind::invalidKey});
 }
 
+TranscriptCipher::Sealer::Sealer(const QByteArray& key) : context_(EVP_CIPHER_CTX_new()) {
+  // The cipher, the nonce length and the key are set once; each value then sets only its nonce.
+  const bool ready = context_ && EVP_EncryptInit_ex(context_.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+                     EVP_CIPHER_CTX_ctrl(context_.get(), EVP_CTRL_GCM_SET_IVLEN, nonceSize, nullptr) == 1 &&
+                     EVP_EncryptInit_ex(context_.get(), nullptr, nullptr, bytes(key), nullptr) == 1;
+  // A context that could not be made ready seals nothing.
+  if (!ready) context_.reset();
+}
+
+TranscriptCipher::Sealer::Sealer(Sealer&&) noexcept = default;
+TranscriptCipher::Sealer& TranscriptCipher::Sealer::operator=(Sealer&&) noexcept = default;
+TranscriptCipher::Sealer::~Sealer() = default;
+
+Expected<QByteArray, CipherError> TranscriptCipher::Sealer::seal(const QString& text, const QString& context) {
+  const QByteArray plaintext = text.toUtf8();
+  const QByteArray aad = context.toUtf8();
+  QByteArray sealed(overhead + plaintext.size(), Qt::Uninitialized);
+  sealed.replace(0, header.size(), header);
+  auto* nonce = reinterpret_cast<unsigned char*>(sealed.data() + header.size());
+  auto* ciphertext = nonce + nonceSize;
+  auto* tag = ciphertext + plaintext.size();
+  if (RAND_bytes(nonce, nonceSize) != 1) return unexpected(CipherError{CipherError::Kind::invalidKey});
+  EVP_CIPHER_CTX* ctx = context_.get();
+  int length = 0;
+  const bool ok =
+      ctx && EVP_EncryptInit_ex(ctx, nullptr, nullptr, nullptr, nonce) == 1 &&
+      (aad.isEmpty() || EVP_EncryptUpdate(ctx, nullptr, &length, bytes(aad), static_cast<int>(aad.size())) == 1) &&
+      (plaintext.isEmpty() ||
+       EVP_EncryptUpdate(ctx, ciphertext, &length, bytes(plaintext), static_cast<int>(plaintext.size())) == 1) &&
+      EVP_EncryptFinal_ex(ctx, ciphertext + plaintext.size(), &length) == 1 &&
+      EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, tagSize, tag) == 1;
+  if (!ok) return unexpected(CipherError{CipherError::Kind::invalidKey});
+  return sealed;
+}
+
 Expected<QString, CipherError> TranscriptCipher::open(const QByteArray& stored, const QString& context) const {
   return opener().open(stored, context);
 }

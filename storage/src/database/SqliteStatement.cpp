@@ -71,6 +71,13 @@ Status<DictationVaultError> SqliteStatement::run() {
   return Done{};
 }
 
+void SqliteStatement::reset() {
+  // The result of the last step was reported by that step.
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+  bindFailure_ = 0;
+}
+
 bool SqliteStatement::isNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
 
 std::optional<QString> SqliteStatement::text(int column) const {

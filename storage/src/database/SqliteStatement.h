@@ -38,6 +38,9 @@ class SqliteStatement {
   Expected<bool, DictationVaultError> step();
   // Steps a statement that writes; anything but the end is an error.
   Status<DictationVaultError> run();
+  // Makes the statement ready to run again with new values, as a write of many rows does rather
+  // than preparing it once per row.
+  void reset();
 
   bool isNull(int column) const;
   std::optional<QString> text(int column) const;

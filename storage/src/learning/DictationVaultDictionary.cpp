@@ -2,9 +2,12 @@
 // plain-text Dictionary file.
 #include <QSet>
 #include <algorithm>
+#include <map>
 
+#include "learning/DictionaryEntryChecks.h"
+#include "learning/LearningInserts.h"
 #include "learning/LearningTables.h"
-#include "pellumar/core/design/GraphemeLimiter.h"
+#include "pellumar/core/insertion/InsertableText.h"
 #include "pellumar/core/learning/DictionaryFile.h"
 #include "pellumar/core/learning/LearnedVocabulary.h"
 #include "pellumar/core/text/CommonWords.h"
@@ -16,8 +19,6 @@ namespace pellumar::storage {
 
 namespace {
 
-constexpr qsizetype longestWord = 120;
-
 bool isRefusal(const VaultError& error) {
   const auto* own = std::get_if<DictationVaultError>(&error);
   return own && (own->kind == DictationVaultError::Kind::invalidRecord ||
@@ -28,34 +29,81 @@ bool comesFromCorrections(DictionarySuggestion::Reason reason) {
   return reason != DictionarySuggestion::Reason::history;
 }
 
+// Writes a word that has passed every check.
+Status<VaultError> insertTerm(SqliteDatabase& database, const TranscriptCipher& cipher, const QString& word,
+                              CorrectionLanguageScope languageScope, const QUuid& id, const QDateTime& createdAt) {
+  auto sealed = cipher.seal(word, SealedContexts::termContext(id));
+  if (!sealed) return unexpected(sealed.error());
+  auto statement = database.prepare(LearningInserts::termSql);
+  if (!statement) return unexpected(statement.error());
+  LearningInserts::bindTerm(*statement, id, *sealed, languageScope, createdAt);
+  if (auto inserted = statement->run(); !inserted) return unexpected(inserted.error());
+  return Done{};
+}
+
+// Writes the entries of one import that have passed every check, with the key and the two
+// statements made ready once rather than once per row.
+class ImportWriter {
+ public:
+  ImportWriter(TranscriptCipher::Sealer sealer, SqliteStatement terms, SqliteStatement rules)
+      : sealer_(std::move(sealer)), terms_(std::move(terms)), rules_(std::move(rules)) {}
+
+  Status<VaultError> term(const QString& word, CorrectionLanguageScope languageScope, const QDateTime& createdAt) {
+    const QUuid id = QUuid::createUuid();
+    auto sealed = sealer_.seal(word, SealedContexts::termContext(id));
+    if (!sealed) return unexpected(sealed.error());
+    terms_.reset();
+    LearningInserts::bindTerm(terms_, id, *sealed, languageScope, createdAt);
+    if (auto inserted = terms_.run(); !inserted) return unexpected(inserted.error());
+    return Done{};
+  }
+
+  Status<VaultError> rule(const QString& heard, const QString& written, CorrectionLanguageScope languageScope,
+                          const QDateTime& createdAt) {
+    const QUuid id = QUuid::createUuid();
+    auto source = sealer_.seal(heard, SealedContexts::correctionContext(id, QStringLiteral("source")));
+    if (!source) return unexpected(source.error());
+    auto replacement = sealer_.seal(written, SealedContexts::correctionContext(id, QStringLiteral("replacement")));
+    if (!replacement) return unexpected(replacement.error());
+    rules_.reset();
+    LearningInserts::bindRule(rules_, id, *source, *replacement, languageScope, createdAt, CorrectionRuleOrigin::manual);
+    if (auto inserted = rules_.run(); !inserted) return unexpected(inserted.error());
+    return Done{};
+  }
+
+ private:
+  TranscriptCipher::Sealer sealer_;
+  SqliteStatement terms_;
+  SqliteStatement rules_;
+};
+
+// The words or heard phrases of each scope, as duplicates are found among them.
+using ScopedKeys = std::map<CorrectionLanguageScope, QSet<QString>>;
+
+// Whether the text is new in its scope; a new one is noted, so that a later one like it is not.
+bool isNew(ScopedKeys& keys, CorrectionLanguageScope scope, const QString& text) {
+  QSet<QString>& held = keys[scope];
+  const QString key = DictionaryEntryChecks::duplicateKey(text);
+  if (held.contains(key)) return false;
+  held.insert(key);
+  return true;
+}
+
 }  // namespace
 
 Status<VaultError> DictationVault::addDictionaryTerm(const QString& text, CorrectionLanguageScope languageScope,
                                                      const QUuid& id, const QDateTime& createdAt) {
   const QString word = text.trimmed();
-  if (word.isEmpty() || GraphemeLimiter::characterCount(word) > longestWord || word.contains(QLatin1Char('\n'))) {
-    return unexpected(DictationVaultError::invalidRecord());
-  }
-  if (DictionaryTerm::isNumberOrTime(word)) return unexpected(DictationVaultError::numberOrTime());
+  if (auto refused = DictionaryEntryChecks::refusalOfWord(word)) return unexpected(*refused);
   auto terms = learningTables().terms();
   if (!terms) return unexpected(terms.error());
   for (const DictionaryTerm& term : *terms) {
     if (term.languageScope == languageScope && term.text.compare(word, Qt::CaseInsensitive) == 0)
       return unexpected(DictationVaultError::invalidRecord());
   }
-  auto sealed = cipher_.seal(word, SealedContexts::termContext(id));
-  if (!sealed) return unexpected(sealed.error());
-  auto statement = database_->prepare(
-      "INSERT INTO dictionary_terms (id, term, language_scope, usage_count, created_at) VALUES (?, ?, ?, 0, ?);");
-  if (!statement) return unexpected(statement.error());
-  statement->bind(1, SealedContexts::upperText(id));
-  statement->bindBlob(2, *sealed);
-  statement->bind(3, CorrectionLanguageScopes::toString(languageScope));
-  statement->bind(4, VaultTime::seconds(createdAt));
-  auto inserted = statement->run();
+  auto inserted = insertTerm(*database_, cipher_, word, languageScope, id, createdAt);
   learningTables().termsChanged();
-  if (!inserted) return unexpected(inserted.error());
-  return Done{};
+  return inserted;
 }
 
 Status<VaultError> DictationVault::deleteDictionaryTerm(const QUuid& id) {
@@ -170,22 +218,81 @@ Expected<QString, VaultError> DictationVault::exportDictionary() {
 
 DictionaryImport DictationVault::importDictionary(const QString& text) {
   DictionaryImport outcomes;
-  for (const DictionaryFile::Entry& entry : DictionaryFile::parse(text)) {
-    if (entry.unknownScopeTag) {
-      ++outcomes.unknownScope;
-      continue;
-    }
+  const QList<DictionaryFile::Entry> entries = DictionaryFile::parse(text);
+  if (entries.isEmpty()) return outcomes;
+  // The stored words and rules are read once, and every entry is checked against them and the
+  // entries before it in memory: reading them again for each entry made a long file take minutes.
+  auto terms = learningTables().terms();
+  if (!terms) {
+    outcomes.error = terms.error();
+    return outcomes;
+  }
+  auto rules = learningTables().rules();
+  if (!rules) {
+    outcomes.error = rules.error();
+    return outcomes;
+  }
+  ScopedKeys words;
+  for (const DictionaryTerm& term : *terms) words[term.languageScope].insert(DictionaryEntryChecks::duplicateKey(term.text));
+  ScopedKeys heardPhrases;
+  for (const CorrectionRule& rule : *rules)
+    heardPhrases[rule.languageScope].insert(DictionaryEntryChecks::duplicateKey(rule.source));
+
+  std::optional<ImportWriter> writer;
+  auto addEntry = [&](const DictionaryFile::Entry& entry) -> Status<VaultError> {
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    Status<VaultError> outcome =
-        entry.heard ? addCorrectionRule(*entry.heard, entry.text, entry.languageScope, QUuid::createUuid(), now,
-                                        CorrectionRuleOrigin::manual)
-                    : addDictionaryTerm(entry.text, entry.languageScope, QUuid::createUuid(), now);
-    if (outcome) {
-      ++outcomes.added;
-    } else if (!isRefusal(outcome.error())) {
-      outcomes.error = outcome.error();
-      return outcomes;
+    if (entry.heard) {
+      const QString heard = entry.heard->trimmed();
+      const QString written = entry.text.trimmed();
+      if (auto refused = DictionaryEntryChecks::refusalOfRule(heard, written)) return unexpected(*refused);
+      if (!isNew(heardPhrases, entry.languageScope, heard)) return unexpected(DictationVaultError::invalidRecord());
+      return writer->rule(heard, written, entry.languageScope, now);
     }
+    const QString word = entry.text.trimmed();
+    if (auto refused = DictionaryEntryChecks::refusalOfWord(word)) return unexpected(*refused);
+    if (!isNew(words, entry.languageScope, word)) return unexpected(DictationVaultError::invalidRecord());
+    return writer->term(word, entry.languageScope, now);
+  };
+  // One commit for the whole file. A failing entry takes back only its own statement, so a store
+  // error keeps the entries before it, as if each had been added alone.
+  // Pages of a long file's new rows stay in memory until the commit instead of going to and
+  // coming back from the log; the connection's usual cache comes back after.
+  (void)database_->execute("PRAGMA cache_size = -262144;");
+  auto written = database_->transaction<VaultError>([&]() -> Status<VaultError> {
+    auto termStatement = database_->prepare(LearningInserts::termSql);
+    if (!termStatement) return unexpected(termStatement.error());
+    auto ruleStatement = database_->prepare(LearningInserts::ruleSql);
+    if (!ruleStatement) return unexpected(ruleStatement.error());
+    writer.emplace(cipher_.sealer(), std::move(*termStatement), std::move(*ruleStatement));
+    for (const DictionaryFile::Entry& entry : entries) {
+      if (entry.unknownScopeTag) {
+        ++outcomes.unknownScope;
+        continue;
+      }
+      if (!InsertableText::isInsertableAsIs(entry.text) || !InsertableText::isInsertableAsIs(entry.heard.value_or(QString()))) {
+        ++outcomes.hiddenCharacters;
+        continue;
+      }
+      Status<VaultError> outcome = addEntry(entry);
+      if (outcome) {
+        ++outcomes.added;
+      } else if (!isRefusal(outcome.error())) {
+        outcomes.error = outcome.error();
+        break;
+      }
+    }
+    // The statements are finalized before the commit.
+    writer.reset();
+    return Done{};
+  });
+  writer.reset();
+  (void)database_->execute("PRAGMA cache_size = -2000;");
+  learningTables().termsChanged();
+  learningTables().rulesChanged();
+  if (!written) {
+    // Nothing of this import was kept.
+    outcomes.added = 0;
+    if (!outcomes.error) outcomes.error = written.error();
   }
   return outcomes;
 }

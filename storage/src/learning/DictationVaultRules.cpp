@@ -2,6 +2,8 @@
 // them and counting their use.
 #include <QSet>
 
+#include "learning/DictionaryEntryChecks.h"
+#include "learning/LearningInserts.h"
 #include "learning/LearningTables.h"
 #include "pellumar/core/design/GraphemeLimiter.h"
 #include "pellumar/core/learning/DictionaryRepair.h"
@@ -33,9 +35,7 @@ Status<VaultError> DictationVault::addCorrectionRule(const QString& source, cons
                                                      const QDateTime& createdAt, CorrectionRuleOrigin origin) {
   const QString heard = source.trimmed();
   const QString written = replacement.trimmed();
-  if (!fitsLength(heard) || !fitsLength(written) || heard.compare(written, Qt::CaseInsensitive) == 0) {
-    return unexpected(DictationVaultError::invalidRecord());
-  }
+  if (auto refused = DictionaryEntryChecks::refusalOfRule(heard, written)) return unexpected(*refused);
   auto rules = learningTables().rules();
   if (!rules) return unexpected(rules.error());
   for (const CorrectionRule& rule : *rules) {
@@ -53,18 +53,9 @@ Status<VaultError> DictationVault::insertCorrectionRule(const QString& source, c
   if (!sealedSource) return unexpected(sealedSource.error());
   auto sealedReplacement = cipher_.seal(replacement, SealedContexts::correctionContext(id, QStringLiteral("replacement")));
   if (!sealedReplacement) return unexpected(sealedReplacement.error());
-  auto statement = database_->prepare(
-      "INSERT INTO correction_rules (\n"
-      "    id, source_text, replacement_text, language_scope,\n"
-      "    usage_count, created_at, origin\n"
-      ") VALUES (?, ?, ?, ?, 0, ?, ?);");
+  auto statement = database_->prepare(LearningInserts::ruleSql);
   if (!statement) return unexpected(statement.error());
-  statement->bind(1, SealedContexts::upperText(id));
-  statement->bindBlob(2, *sealedSource);
-  statement->bindBlob(3, *sealedReplacement);
-  statement->bind(4, CorrectionLanguageScopes::toString(languageScope));
-  statement->bind(5, VaultTime::seconds(createdAt));
-  statement->bind(6, CorrectionRuleOrigins::toString(origin));
+  LearningInserts::bindRule(*statement, id, *sealedSource, *sealedReplacement, languageScope, createdAt, origin);
   auto inserted = statement->run();
   learningTables().rulesChanged();
   if (!inserted) return unexpected(inserted.error());

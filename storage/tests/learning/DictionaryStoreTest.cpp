@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "learning/LearningRowsOnDisk.h"
 #include "pellumar/storage/vault/DictationVault.h"
+#include "support/DictationVaultTestAccess.h"
 #include "support/TemporaryVaultRoot.h"
 #include "support/VaultDictations.h"
 
@@ -190,6 +192,100 @@ TEST_F(DictionaryStoreTest, AnImportStoppedByAStoreErrorCountsTheEntriesAddedBef
   ASSERT_TRUE(imported.error.has_value());
   EXPECT_TRUE(storage::describe(*imported.error).contains(QStringLiteral("disk is full")));
   EXPECT_EQ(vault->dictionaryTerms().value().size(), 2);
+}
+
+// The statements the store runs on its connection while it lives, as SQLite traces them.
+class DictionaryStatementLog {
+ public:
+  explicit DictionaryStatementLog(DictationVault& vault) : handle_(DictationVaultTestAccess::handle(vault)) {
+    sqlite3_trace_v2(handle_, SQLITE_TRACE_STMT, &DictionaryStatementLog::seen, this);
+  }
+  ~DictionaryStatementLog() { sqlite3_trace_v2(handle_, 0, nullptr, nullptr); }
+  int count(const char* start) const {
+    return static_cast<int>(std::count_if(statements_.begin(), statements_.end(),
+                                          [&](const QByteArray& statement) { return statement.startsWith(start); }));
+  }
+
+ private:
+  static int seen(unsigned, void* self, void*, void* text) {
+    static_cast<DictionaryStatementLog*>(self)->statements_.append(QByteArray(static_cast<const char*>(text)).simplified());
+    return 0;
+  }
+  sqlite3* handle_;
+  QList<QByteArray> statements_;
+};
+
+// Each added entry read every word or rule again to look for its duplicate, and committed on its
+// own: a long file took minutes, holding the store all the while.
+TEST_F(DictionaryStoreTest, AnImportReadsTheStoredEntriesOnceAndWritesThemInOneTransaction) {
+  ASSERT_TRUE(add(QStringLiteral("Kubernetes")));
+  ASSERT_TRUE(vault->addCorrectionRule(QStringLiteral("teh"), QStringLiteral("the"), Scope::all, QUuid::createUuid(),
+                                       at(1'000), CorrectionRuleOrigin::manual));
+  QString file;
+  for (int i = 0; i < 40; ++i) file += QStringLiteral("Name%1\nheard %1 -> Written%1\n").arg(i);
+  DictionaryStatementLog log(*vault);
+  const auto imported = vault->importDictionary(file);
+  EXPECT_EQ(imported.added, 80);
+  EXPECT_FALSE(imported.error.has_value());
+  EXPECT_LE(log.count("SELECT id, term,"), 1) << "the words were read again";
+  EXPECT_LE(log.count("SELECT id, source_text, replacement_text, language_scope,"), 1) << "the rules were read again";
+  EXPECT_EQ(log.count("BEGIN"), 1);
+  EXPECT_EQ(log.count("COMMIT"), 1);
+  EXPECT_EQ(vault->dictionaryTerms().value().size(), 41);
+  EXPECT_EQ(vault->correctionRules().value().size(), 41);
+}
+
+// What a file holds twice, or what the store holds already, is added once, whatever the case;
+// the same text in another scope is another entry.
+TEST_F(DictionaryStoreTest, AnImportAddsEachWordAndHeardPhraseOncePerScope) {
+  ASSERT_TRUE(add(QStringLiteral("Kubernetes")));
+  ASSERT_TRUE(vault->addCorrectionRule(QStringLiteral("teh"), QStringLiteral("the"), Scope::all, QUuid::createUuid(),
+                                       at(1'000), CorrectionRuleOrigin::manual));
+  const auto imported = vault->importDictionary(QStringLiteral(
+      "KUBERNETES\nGrafana\ngrafana\n[de] Grafana\nTEH -> thee\nadn -> and\nADN -> AND\n[de] adn -> und\nsame -> SAME\n"));
+  EXPECT_EQ(imported.added, 4);
+  QStringList words;
+  for (const auto& term : vault->dictionaryTerms().value())
+    words << term.text + u'/' + CorrectionLanguageScopes::toString(term.languageScope);
+  words.sort();
+  EXPECT_EQ(words, (QStringList{"Grafana/all", "Grafana/de", "Kubernetes/all"}));
+  QStringList rules;
+  for (const auto& rule : vault->correctionRules().value())
+    rules << rule.source + QStringLiteral("->") + rule.replacement + u'/' + CorrectionLanguageScopes::toString(rule.languageScope);
+  rules.sort();
+  EXPECT_EQ(rules, (QStringList{"adn->and/all", "adn->und/de", "teh->the/all"}));
+}
+
+// A control character would act as a command where the text is typed, and a text-direction
+// control would turn round how it is shown; a word of three NULs is no word.
+TEST_F(DictionaryStoreTest, RefusesWordsAndReplacementsThatHoldControlOrTextDirectionCharacters) {
+  const QString hostile[] = {QString(3, QChar(0)),           QStringLiteral("Gra\x07" "fana"),  QStringLiteral("Graf\x7f"),
+                             QStringLiteral("Gr\u009bafana"), QStringLiteral("fdp\u202Eexe"), QStringLiteral("a\u061Cb"),
+                             QStringLiteral("a\u200Eb"),      QStringLiteral("a\u200Fb"),     QStringLiteral("a\u202Ab"),
+                             QStringLiteral("a\u202Bb"),      QStringLiteral("a\u202Cb"),     QStringLiteral("a\u202Db"),
+                             QStringLiteral("a\u2066b"),      QStringLiteral("a\u2067b"),     QStringLiteral("a\u2068b"),
+                             QStringLiteral("a\u2069b")};
+  for (const QString& text : hostile) {
+    const std::string shown = text.toUtf8().toHex().toStdString();
+    EXPECT_EQ(kindOf(add(text)), DictationVaultError::Kind::invalidRecord) << shown;
+    EXPECT_EQ(kindOf(vault->addCorrectionRule(text, QStringLiteral("fine"), Scope::all, QUuid::createUuid(), at(1'000),
+                                              CorrectionRuleOrigin::manual)),
+              DictationVaultError::Kind::invalidRecord)
+        << shown;
+    EXPECT_EQ(kindOf(vault->addCorrectionRule(QStringLiteral("fine"), text, Scope::all, QUuid::createUuid(), at(1'000),
+                                              CorrectionRuleOrigin::manual)),
+              DictationVaultError::Kind::invalidRecord)
+        << shown;
+  }
+  EXPECT_TRUE(vault->dictionaryTerms().value().isEmpty());
+  EXPECT_TRUE(vault->correctionRules().value().isEmpty());
+
+  const auto imported = vault->importDictionary(QStringLiteral("Gr\u202Eafana\nKafka\n") + QString(3, QChar(0)) +
+                                                QStringLiteral("\nheard -> wr\u2066itten\n"));
+  EXPECT_EQ(imported.added, 1);
+  EXPECT_EQ(imported.hiddenCharacters, 3) << "counted, so that the user is told";
+  EXPECT_EQ(vault->dictionaryTerms().value().size(), 1);
+  EXPECT_TRUE(vault->correctionRules().value().isEmpty());
 }
 
 TEST_F(DictionaryStoreTest, DismissedSuggestionsStayDismissed) {

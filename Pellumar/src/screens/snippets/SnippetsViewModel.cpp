@@ -139,7 +139,7 @@ void SnippetsViewModel::remove(const VoiceSnippet& snippet) {
 
 void SnippetsViewModel::undoDelete() {
   if (!deleted_) return;
-  const SnippetValidation validation(deleted_->snippet, snippets_);
+  const SnippetValidation validation(deleted_->snippet, snippets_, SnippetValidation::Characters::asStored);
   if (!validation.canSave()) {
     setMessage(tr("Cannot restore: ") + validation.errors.join(QLatin1Char('\n')));
     return;

@@ -14,6 +14,16 @@ QString leftOut(int count) {
   return QLatin1Char(' ') + tr("%1 entries name an unknown language and were not imported.").arg(count);
 }
 
+QString withHiddenCharacters(int count) {
+  if (count == 0) return {};
+  if (count == 1)
+    return QLatin1Char(' ') + tr("1 entry holds invisible control or text-direction characters and was not imported; "
+                                 "retype it without those characters.");
+  return QLatin1Char(' ') + tr("%1 entries hold invisible control or text-direction characters and were not imported; "
+                               "retype them without those characters.")
+                                .arg(count);
+}
+
 }  // namespace
 
 QString success(const storage::DictionaryImport& outcome, const QString& fileName) {
@@ -25,7 +35,7 @@ QString success(const storage::DictionaryImport& outcome, const QString& fileNam
   } else {
     text = tr("Added %1 entries from %2.").arg(outcome.added).arg(fileName);
   }
-  return text + leftOut(outcome.unknownScope);
+  return text + leftOut(outcome.unknownScope) + withHiddenCharacters(outcome.hiddenCharacters);
 }
 
 QString failure(const storage::DictionaryImport& outcome) {
@@ -35,7 +45,7 @@ QString failure(const storage::DictionaryImport& outcome) {
   } else if (outcome.added > 1) {
     text += QLatin1Char(' ') + tr("%1 entries were added before the error.").arg(outcome.added);
   }
-  return text + leftOut(outcome.unknownScope);
+  return text + leftOut(outcome.unknownScope) + withHiddenCharacters(outcome.hiddenCharacters);
 }
 
 }  // namespace pellumar::app::DictionaryImportMessage

@@ -16,6 +16,10 @@ inline const QString multilineWord = QStringLiteral("A Dictionary word must fit 
 inline const QString invalidRule =
     QStringLiteral("Use two different non-empty phrases. Each heard phrase can have only one rule.");
 inline const QString longPhrase = QStringLiteral("Each phrase of a replacement can have at most 120 characters.");
+inline const QString hiddenCharactersInWord = QStringLiteral(
+    "A Dictionary word can\u2019t hold invisible control or text-direction characters. Retype it without them.");
+inline const QString hiddenCharactersInRule = QStringLiteral(
+    "A replacement can\u2019t hold invisible control or text-direction characters. Retype its phrases without them.");
 
 // The longest word or phrase the store keeps, in characters as a reader counts them.
 inline constexpr qsizetype longestText = 120;

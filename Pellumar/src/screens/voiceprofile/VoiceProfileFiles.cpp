@@ -5,11 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QStringDecoder>
 
 #include "pellumar/core/base/AtomicFile.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/learning/LocalLearningPreferences.h"
+#include "screens/voiceprofile/DictionaryFileReader.h"
 #include "screens/voiceprofile/DictionaryImportMessage.h"
 #include "screens/voiceprofile/VoiceProfileViewModel.h"
 
@@ -156,39 +156,45 @@ void VoiceProfileViewModel::exportDictionary(const QString& path, Answer answer)
             });
 }
 
+namespace {
+
+// An import as the store's queue ran it: the file could not be read (the store untouched), or
+// what the store made of its text.
+struct DictionaryImportRun {
+  std::optional<QString> unreadable;
+  storage::DictionaryImport outcome;
+};
+
+}  // namespace
+
 void VoiceProfileViewModel::importDictionary(const QString& path, Answer answer) {
   const QString name = QFileInfo(path).fileName();
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    setError(tr("%1 could not be read: %2").arg(name, file.errorString()));
-    if (answer) answer(false);
-    return;
-  }
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = decoder.decode(file.readAll());
-  if (decoder.hasError()) {
-    setError(tr("%1 is not UTF-8 text.").arg(name));
-    if (answer) answer(false);
-    return;
-  }
+  // The file is read where it is imported, on the store's queue: never on the interface thread.
   withStore(
-      [text](storage::DictationVault& vault) -> Expected<storage::DictionaryImport, storage::VaultError> {
-        return vault.importDictionary(text);
+      [path](storage::DictationVault& vault) -> Expected<DictionaryImportRun, storage::VaultError> {
+        auto text = DictionaryFileReader::read(path);
+        if (!text) return DictionaryImportRun{text.error(), {}};
+        return DictionaryImportRun{std::nullopt, vault.importDictionary(*text)};
       },
-      [this, name, answer](Expected<storage::DictionaryImport, storage::VaultError> imported) {
+      [this, name, answer](Expected<DictionaryImportRun, storage::VaultError> imported) {
         if (!imported) {
           setError(storage::describe(imported.error()));
           if (answer) answer(false);
           return;
         }
-        if (imported->error) {
-          // What was added before the error is in: the page shows it and the message counts it.
-          setError(DictionaryImportMessage::failure(*imported));
-          if (imported->added > 0) refresh();
+        if (imported->unreadable) {
+          setError(*imported->unreadable);
           if (answer) answer(false);
           return;
         }
-        refresh([this, name, answer, outcome = *imported] {
+        if (imported->outcome.error) {
+          // What was added before the error is in: the page shows it and the message counts it.
+          setError(DictionaryImportMessage::failure(imported->outcome));
+          if (imported->outcome.added > 0) refresh();
+          if (answer) answer(false);
+          return;
+        }
+        refresh([this, name, answer, outcome = imported->outcome] {
           setStatus(DictionaryImportMessage::success(outcome, name));
           if (answer) answer(true);
         });

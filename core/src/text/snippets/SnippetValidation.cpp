@@ -4,6 +4,7 @@
 #include <QSet>
 #include <algorithm>
 
+#include "pellumar/core/insertion/InsertableText.h"
 #include "pellumar/core/language/HinglishRomanizer.h"
 #include "pellumar/core/text/snippets/SnippetEngine.h"
 
@@ -51,9 +52,15 @@ bool overlap(const WordList& first, const WordList& second) {
 
 }  // namespace
 
-SnippetValidation::SnippetValidation(const VoiceSnippet& snippet, const QList<VoiceSnippet>& others) {
+SnippetValidation::SnippetValidation(const VoiceSnippet& snippet, const QList<VoiceSnippet>& others,
+                                     Characters characters) {
   if (snippet.name.trimmed().isEmpty()) errors.append(tr("Enter a name."));
   if (snippet.content.trimmed().isEmpty()) errors.append(tr("Enter content to insert."));
+  // Insertion would take them out, so what the user saw here is not what would be typed.
+  const QStringList texts = QStringList{snippet.name, snippet.trigger, snippet.content} + snippet.aliases;
+  if (characters == Characters::checked && !std::all_of(texts.begin(), texts.end(), InsertableText::isInsertableAsIs)) {
+    errors.append(tr("Remove the invisible control or text-direction characters; retype any text you pasted."));
+  }
 
   const QList<WordList> own = wordListsOf(snippet);
   if (std::any_of(own.begin(), own.end(), [](const WordList& words) { return words.isEmpty(); })) {

@@ -99,6 +99,29 @@ TEST(SnippetValidation, TheSnippetAgainstOneOther) {
   }
 }
 
+// A right-to-left override in a snippet would turn round what the user sees where it is typed;
+// a control character would act as a command there. Neither is ever typed, so neither is saved.
+TEST(SnippetValidation, AControlOrTextDirectionCharacterInAnyFieldIsAnError) {
+  const QString hidden = u8("Remove the invisible control or text-direction characters; retype any text you pasted.");
+  VoiceSnippet withNuls = snippetNamed("Sig", "insert my signature", "Ana");
+  withNuls.content = QString(3, QChar(0));
+  struct Case {
+    const char* what;
+    VoiceSnippet snippet;
+    QStringList errors;
+  };
+  const Case cases[] = {
+      {"an override in the content", snippetNamed("Sig", "insert my signature", "invoice_\u202Efdp.exe"), {hidden}},
+      {"an isolate in the trigger", snippetNamed("Sig", "insert my \u2067signature", "Ana"), {hidden}},
+      {"a mark in an alias", snippetNamed("Sig", "insert my signature", "Ana", {"sign \u200Foff"}), {hidden}},
+      {"an Arabic letter mark in the name", snippetNamed("Si\u061Cg", "insert my signature", "Ana"), {hidden}},
+      {"an escape in the content", snippetNamed("Sig", "insert my signature", "Ana\x1b[2J"), {hidden}},
+      {"three NULs as content", withNuls, {hidden}},
+      {"tabs, line breaks and joiners stay fine", snippetNamed("Sig", "insert my signature", "Ana\tB\r\n\u200d"), {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SnippetValidation(c.snippet, {}).errors, c.errors) << c.what;
+}
+
 TEST(SnippetValidation, SeveralConflictsGiveOneMessageEachInListOrder) {
   const VoiceSnippet snippet = snippetNamed("Sig", "insert my signature", "Ana", {"sign off"});
   const QList<VoiceSnippet> others{

@@ -60,6 +60,7 @@ class TranscriptCipher {
 
    private:
     friend class TranscriptCipher;
+    friend class Sealer;
     struct ContextFree {
       void operator()(evp_cipher_ctx_st* context) const;
     };
@@ -69,6 +70,24 @@ class TranscriptCipher {
     std::unique_ptr<evp_cipher_ctx_st, ContextFree> context_;
   };
   Opener opener() const { return Opener(key_); }
+
+  // Seals one value after another with the key made ready once, as `seal` does, for a write of
+  // thousands of rows; held, wiped and used on the same terms as an Opener.
+  class Sealer {
+   public:
+    Sealer(Sealer&&) noexcept;
+    Sealer& operator=(Sealer&&) noexcept;
+    ~Sealer();
+
+    Expected<QByteArray, CipherError> seal(const QString& text, const QString& context);
+
+   private:
+    friend class TranscriptCipher;
+    explicit Sealer(const QByteArray& key);
+
+    std::unique_ptr<evp_cipher_ctx_st, Opener::ContextFree> context_;
+  };
+  Sealer sealer() const { return Sealer(key_); }
 
  private:
   explicit TranscriptCipher(QByteArray key) : key_(std::move(key)) {}

@@ -12,6 +12,9 @@ struct DictionaryImport {
   int added = 0;
   // Entries whose language tag names no scope: left out rather than widened to every language.
   int unknownScope = 0;
+  // Entries holding a control or text-direction character, which insertion would take out:
+  // left out, and counted so that the user is told.
+  int hiddenCharacters = 0;
   std::optional<VaultError> error;
 };
 
