@@ -58,7 +58,8 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
   failureHooks.dictationDataChanged = services_.dictationDataChanged;
   failureHooks.setLastQuietDevice = services_.setLastQuietDevice;
   failures_ = std::make_unique<TranscriptionFailureHandler>(
-      TranscriptionFailureHandler::Services{services_.state, services_.history, records_, services_.defaults},
+      TranscriptionFailureHandler::Services{services_.state, services_.history, records_, services_.defaults,
+                                            services_.clock},
       std::move(failureHooks));
 
   auto showNotice = [&controller](const QString& message) { controller.showError(message, false); };
