@@ -73,9 +73,6 @@ class TranscriptionFailureHandler final : public QObject {
   // the description alone.
   static bool isNoSpeechFailure(const QString& message);
 
-  // Failures whose record the store has not taken yet.
-  int unsettledCount() const { return static_cast<int>(unsettled_.size()); }
-
  private:
   // A failure as the store is to record it.
   struct Unsettled {
