@@ -92,7 +92,8 @@ struct Dictation {
     controller = std::make_unique<DictationController>(
         DictationController::Services{*state, recorder, engines, history, fields, clock, defaults}, hooks);
     live = std::make_unique<LivePreviewController>(
-        LivePreviewController::Services{*state, *controller, recorder, engines, history, target, clock, defaults},
+        LivePreviewController::Services{*state, *controller, recorder, engines, history, target, clock, defaults,
+                                        TranscriptCorrections(history, defaults)},
         LivePreviewController::Hooks{});
     completion = std::make_unique<LiveDictationCompletion>(
         LiveDictationCompletion::Services{*live, sink, target, processing, engines, defaults,

@@ -66,6 +66,10 @@ ColumnLayout {
                 selectionColor: VornTokens.semantic.accentFill
                 selectByMouse: true
                 onTextChanged: if (text !== review.view.reviewDraft) review.view.reviewDraft = text
+                // Return is the review keys' own: they confirm the review whichever window has the
+                // keyboard. Breaking the line here as well would put a line break into the draft
+                // that confirmation reads.
+                Keys.onReturnPressed: (event) => event.accepted = true
                 onCursorRectangleChanged: {
                     if (cursorRectangle.y < scroller.contentY) scroller.contentY = cursorRectangle.y
                     else if (cursorRectangle.y + cursorRectangle.height > scroller.contentY + scroller.height)

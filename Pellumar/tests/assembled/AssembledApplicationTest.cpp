@@ -49,6 +49,7 @@
 #include "shell/windows/OverlayWiring.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/learning/CorrectionRule.h"
+#include "pellumar/core/live/LiveDictationPreferences.h"
 #include "pellumar/core/text/commands/LocalVoiceCommandPreferences.h"
 #include "pellumar/core/text/snippets/SnippetPreferences.h"
 #include "pellumar/platform/files/AppPaths.h"
@@ -1947,6 +1948,63 @@ TEST_F(AssembledApplicationTest, ADictionaryWordKeptInTheStoreRepairsTheNextShor
       },
       longWaitMs));
   EXPECT_EQ(stored, QStringLiteral("We use Kafka daily."));
+}
+
+// With commit on pause, each phrase typed at a pause gets the user's rules from the store, as a
+// finished dictation does; when the whole recording cannot replace the typed phrases, the rest
+// typed at the stop and the history's text have them too.
+TEST_F(AssembledApplicationTest, CommitOnPauseTypesEveryPhraseWithTheUsersRules) {
+  ASSERT_TRUE(SpeechFixtures::shared().ready) << qPrintable(SpeechFixtures::shared().problem);
+  identity->setBool(LiveDictationPreferences::previewKey, true);
+  identity->setBool(LiveDictationPreferences::commitOnPauseKey, true);
+  // Every decode (a phrase, a tail, the whole recording, the rest) hears the same words.
+  speech->setOnCall([engine = speech.get()] {
+    engine->scriptTranscription(
+        platform::FakeSpeechEngine::resultFor(engine->descriptor().id, QStringLiteral("the kubernetis cluster")));
+  });
+  ASSERT_NO_FATAL_FAILURE(launch());
+  bool added = false;
+  app->history().runAndWait([&](storage::DictationVault* vault) {
+    added = vault && vault->addCorrectionRule(QStringLiteral("kubernetis"), QStringLiteral("Kubernetes"),
+                                              CorrectionLanguageScope::all, QUuid::createUuid(),
+                                              QDateTime::currentDateTimeUtc(), CorrectionRuleOrigin::manual);
+  });
+  ASSERT_TRUE(added);
+  // What the clipboard held at each paste.
+  std::mutex pastedLock;
+  QStringList pasted;
+  keyboard->onPost = [&](const std::vector<platform::SyntheticKeyEvent>& events) {
+    if (events.empty() || !events.back().down) return;
+    std::lock_guard lock(pastedLock);
+    pasted << pasteboard->text().value_or(QString());
+  };
+  const auto pastes = [&] {
+    std::lock_guard lock(pastedLock);
+    return pasted;
+  };
+
+  std::vector<float> phrase = spokenSentence();
+  phrase.insert(phrase.end(), 24000, 0.0f);
+  ASSERT_NO_FATAL_FAILURE(startDictation());
+  for (int typed = 1; typed <= 2; ++typed) {
+    ASSERT_NO_FATAL_FAILURE(speak(phrase));
+    ASSERT_TRUE(waitUntil([&] { return pastes().size() >= typed; }, longWaitMs)) << "phrase " << typed;
+    EXPECT_EQ(app->state().phase().kind, DictationPhase::Kind::listening) << "typed while the user still speaks";
+  }
+  ASSERT_NO_FATAL_FAILURE(speak(spokenSentence()));
+  ASSERT_NO_FATAL_FAILURE(finishDictation());
+  ASSERT_EQ(app->state().phase().kind, DictationPhase::Kind::success) << qPrintable(app->state().phase().message);
+  ASSERT_TRUE(waitUntil([&] { return pastes().size() >= 3; }, longWaitMs)) << qPrintable(pastes().join(u'|'));
+  for (const QString& text : pastes()) {
+    EXPECT_TRUE(text.contains(QStringLiteral("Kubernetes"))) << qPrintable(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("kubernetis"), Qt::CaseInsensitive)) << qPrintable(text);
+  }
+  const auto stored = records();
+  ASSERT_EQ(stored.size(), 1u);
+  ASSERT_TRUE(stored.front().finalTranscript.has_value());
+  EXPECT_EQ(stored.front().finalTranscript->count(QStringLiteral("Kubernetes")), 3)
+      << qPrintable(*stored.front().finalTranscript);
+  EXPECT_FALSE(stored.front().finalTranscript->contains(QStringLiteral("kubernetis"), Qt::CaseInsensitive));
 }
 
 // A spelling the user copies after a dictation in place of a misheard word reaches the store as a

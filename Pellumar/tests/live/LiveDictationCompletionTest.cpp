@@ -2,6 +2,8 @@
 
 #include "live/support/LivePreviewRig.h"
 #include "pellumar/core/engine/EngineError.h"
+#include "pellumar/core/learning/CorrectionRule.h"
+#include "pellumar/core/learning/LocalLearningPreferences.h"
 
 namespace pellumar::app::testing {
 namespace {
@@ -108,6 +110,44 @@ TEST_F(LiveCompletion, TheWholeRecordingReplacesTheTypedPhrasesWhenTheTargetTake
   EXPECT_TRUE(done.hasPriorInsertion);
   EXPECT_EQ(done.processed.result.finalTranscript, target.replacements.front().second.trimmed());
 }
+
+// The user's rules run over every phrase commit on pause types and over the rest decoded at the
+// stop, as over any finished dictation: when the whole recording does not replace the typed
+// phrases, the target and the completion still get the corrected text. Switched off, the text
+// stays as refined.
+class LiveCompletionWithRules : public LiveCompletion, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LiveCompletionWithRules, TheUsersRulesCorrectEveryCommittedPhraseAndTheRemainder) {
+  const bool rulesOn = GetParam();
+  LocalLearningPreferences(defaults).setAppliesCorrectionRules(rulesOn);
+  // The store is open, as the launch leaves it, though this dictation keeps no history.
+  history.resolveVault([](auto) {});
+  ASSERT_TRUE(history.vault);
+  const QUuid rule = QUuid::createUuid();
+  ASSERT_TRUE(history.vault->addCorrectionRule(QStringLiteral("kubernetis"), QStringLiteral("Kubernetes"),
+                                               CorrectionLanguageScope::all, rule, QDateTime::currentDateTimeUtc(),
+                                               CorrectionRuleOrigin::manual));
+  // The refinement starts each phrase with a capital; the rule writes the word its own way.
+  const QString word = rulesOn ? QStringLiteral("Kubernetes") : QStringLiteral("kubernetis");
+  const QString first = rulesOn ? QStringLiteral("Kubernetes") : QStringLiteral("Kubernetis");
+  commitPhrase(QStringLiteral("the kubernetis cluster"));
+  // The next phrase waits for the stop: another application is in front.
+  target.frontmost = ScriptedTextTarget::application(7);
+  commitPhrase(QStringLiteral("kubernetis again"));
+  target.frontmost = ScriptedTextTarget::application(targetProcess);
+  stopWith(0.5);
+  preview->answerText(QStringLiteral("kubernetis is up"));
+  const auto& done = completed();
+  ASSERT_EQ(target.insertions.size(), 1u);
+  EXPECT_EQ(target.insertions.front(), QStringLiteral("The %1 cluster ").arg(word));
+  EXPECT_EQ(done.processed.result.finalTranscript, QStringLiteral("The %1 cluster %2 again %2 is up").arg(word, first));
+  EXPECT_EQ(done.insertionText, QStringLiteral("%1 again %1 is up").arg(first));
+  const std::vector<CorrectionUsage> expected =
+      rulesOn ? std::vector<CorrectionUsage>{{rule, 1}, {rule, 1}, {rule, 1}} : std::vector<CorrectionUsage>{};
+  EXPECT_EQ(done.processed.correctionUsages, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(RulesOnAndOff, LiveCompletionWithRules, ::testing::Bool());
 
 // The segment path on its own, with nothing committed.
 class SegmentCompletion : public ::testing::Test, public LivePreviewRig {

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -113,6 +114,82 @@ TEST(TranscriptionFailureHandlerTest, SettlesTheRecordAndTheRecordingByCase) {
         EXPECT_EQ(stored->recoveryAudioPath, std::nullopt);
         break;
     }
+  }
+}
+
+// A failure the store could not take when it happened (the disk was full, say) is settled once the
+// store takes writes again, in the same run: the record leaves "recording" and its recording is
+// sealed as recovery audio, without the failure being shown a second time. A record that is gone
+// meanwhile is not asked for again.
+TEST(TranscriptionFailureHandlerTest, AFailureTheStoreCouldNotTakeIsSettledOnceItCan) {
+  struct Case {
+    const char* name;
+    int refusedRetries;
+    bool recordGone;
+  };
+  const Case cases[] = {
+      {"the store takes it at the first retry", 0, false},
+      {"the store refuses three retries", 3, false},
+      {"the record is gone meanwhile", 0, true},
+  };
+  // Longer than any wait between two retries.
+  constexpr double longestWait = 301;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecoveryRig rig;
+    rig.setHistoryEnabled(true);
+    rig.setRetainsFailedAudio(true);
+    const QDateTime startedAt = rig.clock.now().addSecs(-30);
+    const QUuid id = rig.recordingRecord(startedAt);
+    const QString recording = rig.vault().recoveryAudioPath(id);
+    rig.records.transcribingHistoryID = id;
+    rig.access.down = true;
+    rig.failures->handleTranscriptionFailure(timedOut, {recording, 1.0, false, std::nullopt}, id);
+    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !rig.errors.empty(); }, 30'000));
+    if (c.recordGone) {
+      rig.access.down = false;
+      ASSERT_TRUE(rig.vault().discard(id));
+      RecoveryRig::writeWav(recording, 1.0, 0.3f);
+      rig.access.down = true;
+    }
+
+    for (int refused = 0; refused < c.refusedRetries; ++refused) {
+      const int attempts = rig.access.resolves;
+      rig.clock.advance(longestWait);
+      ASSERT_TRUE(pellumar::testing::waitUntil([&] { return rig.access.resolves > attempts; }, 30'000));
+      ASSERT_TRUE(rig.record(id));
+      EXPECT_EQ(rig.record(id)->status, DictationStatus::recording);
+    }
+    rig.access.down = false;
+    const int refusedAttempts = rig.access.resolves;
+    rig.clock.advance(longestWait);
+    if (c.recordGone) {
+      ASSERT_TRUE(pellumar::testing::waitUntil([&] { return rig.access.resolves > refusedAttempts; }, 30'000));
+      const int attempts = rig.access.resolves;
+      rig.clock.advance(longestWait);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(rig.access.resolves, attempts) << "a record that is gone is not asked for again";
+      EXPECT_FALSE(rig.record(id));
+      continue;
+    }
+    ASSERT_TRUE(pellumar::testing::waitUntil(
+        [&] {
+          const auto stored = rig.record(id);
+          return stored && stored->status == DictationStatus::failed;
+        },
+        30'000));
+    const auto stored = rig.record(id);
+    EXPECT_EQ(stored->errorMessage, timedOut);
+    EXPECT_EQ(stored->recoveryAudioExpiresAt, startedAt.addSecs(86'400));
+    EXPECT_TRUE(rig.vault().recoveryAudioData(id)) << "kept sealed and readable";
+    EXPECT_EQ(rig.expirySchedules, 1);
+    EXPECT_EQ(rig.dataChanges, 2) << "the History screen reads the settled record";
+    EXPECT_EQ(rig.errors.size(), 1u);
+    // Settled once: no further attempts.
+    const int attempts = rig.access.resolves;
+    rig.clock.advance(longestWait);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rig.access.resolves, attempts);
   }
 }
 

@@ -128,9 +128,11 @@ void LiveDictationCompletion::completeFromSegments(std::shared_ptr<SpeechEngine>
       .then(this, [self, modelID, finish = std::move(finish)](Expected<TranscriptionResult, EngineFailure> decoded) {
         if (!self) return;
         if (decoded) {
-          self->completeLiveRecording(TranscriptProcessing::refined(*decoded, *finish.behavior, std::nullopt,
-                                                                    self->services_.processing.recognizer()),
-                                      finish, modelID, true);
+          // The rest gets the user's rules and Dictionary words, as every committed phrase did.
+          self->services_.corrections.refine(*decoded, *finish.behavior, self->services_.processing.recognizer(),
+                                             [self, modelID, finish](ProcessedTranscription processed) {
+                                               if (self) self->completeLiveRecording(std::move(processed), finish, modelID, true);
+                                             });
           return;
         }
         const auto* whisperError = decoded.error().whisperError();

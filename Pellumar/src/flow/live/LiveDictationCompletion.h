@@ -37,7 +37,8 @@ class LiveDictationCompletion final : public QObject {
     TranscriptProcessing& processing;
     DictationEngineHost& engines;
     const SettingsStore& defaults;
-    // The user's rules over the whole recording's text, as over any finished dictation.
+    // The user's rules and Dictionary words over the whole recording's text and over the rest after
+    // the last committed phrase, as over any finished dictation.
     TranscriptCorrections corrections;
   };
 

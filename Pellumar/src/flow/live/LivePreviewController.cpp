@@ -241,24 +241,41 @@ void LivePreviewController::decodeLiveSegment(DictationRecorder::StableAudioSegm
                                          task_->get_token(), hooks_.temporaryParentFolder)
       .then(this, [self, session, behavior, range, end, commits, started](Expected<TranscriptionResult, EngineFailure> decoded) {
         if (!self || self->sessionID_ != session) return;
-        const double now = self->uptime();
-        self->cadence_.completed(now - started, now);
-        self->task_.reset();
         if (!decoded) {
+          const double now = self->uptime();
+          self->cadence_.completed(now - started, now);
+          self->task_.reset();
           // Nothing is committed: the same audio is offered again.
           self->inFlight_ = false;
           return;
         }
-        ProcessedTranscription processed =
-            TranscriptProcessing::refined(*decoded, behavior, std::nullopt, self->hooks_.recognizer());
-        if (PhantomTranscript::isPhantom(processed.result.finalTranscript, self->services_.recorder.speechSeconds(range)))
-          processed.result.finalTranscript.clear();
-        if (commits) {
-          self->acceptStablePhrase(std::move(processed), end, session);
-        } else {
-          self->acceptTailPreview(processed, session);
+        if (!commits) {
+          self->acceptDecoded(TranscriptProcessing::refined(*decoded, behavior, std::nullopt, self->hooks_.recognizer()),
+                              range, end, false, started, session);
+          return;
         }
+        // A committed phrase is typed and kept: it gets the user's rules and Dictionary words
+        // now, for the stop may keep it as it is.
+        self->services_.corrections.refine(*decoded, behavior, self->hooks_.recognizer(),
+                                           [self, session, range, end, started](ProcessedTranscription processed) {
+                                             if (!self || self->sessionID_ != session) return;
+                                             self->acceptDecoded(std::move(processed), range, end, true, started, session);
+                                           });
       });
+}
+
+void LivePreviewController::acceptDecoded(ProcessedTranscription processed, SampleRange range, long long endSampleIndex,
+                                          bool commits, double startedAt, const QUuid& session) {
+  const double now = uptime();
+  cadence_.completed(now - startedAt, now);
+  task_.reset();
+  if (PhantomTranscript::isPhantom(processed.result.finalTranscript, services_.recorder.speechSeconds(range)))
+    processed.result.finalTranscript.clear();
+  if (commits) {
+    acceptStablePhrase(std::move(processed), endSampleIndex, session);
+  } else {
+    acceptTailPreview(processed, session);
+  }
 }
 
 // Results ----------------------------------------------------------------------------------------

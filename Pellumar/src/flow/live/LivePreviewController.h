@@ -18,6 +18,7 @@
 #include "flow/dictation/DictationTextTarget.h"
 #include "flow/dictation/LivePreviewFallback.h"
 #include "flow/dictation/ProcessedTranscription.h"
+#include "flow/dictation/TranscriptCorrections.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/engine/LiveTranscriptionStream.h"
 #include "pellumar/core/engine/SpeechEngine.h"
@@ -47,6 +48,8 @@ class LivePreviewController final : public QObject {
     DictationClock& clock;
     // The running identity's settings store.
     SettingsStore& defaults;
+    // The user's rules and Dictionary words over each committed phrase, as over a finished dictation.
+    TranscriptCorrections corrections;
   };
 
   struct Hooks {
@@ -103,6 +106,9 @@ class LivePreviewController final : public QObject {
   void streamFailed(std::shared_ptr<LiveTranscriptionStream> stream, const QUuid& session);
   void previewUncommittedTail();
   void decodeLiveSegment(DictationRecorder::StableAudioSegment segment, bool commits);
+  // A decode of the session has ended with its processed text, `startedAt` being when it began.
+  void acceptDecoded(ProcessedTranscription processed, SampleRange range, long long endSampleIndex, bool commits,
+                     double startedAt, const QUuid& session);
   void acceptStablePhrase(ProcessedTranscription processed, long long endSampleIndex, const QUuid& session);
   void acceptTailPreview(const ProcessedTranscription& processed, const QUuid& session);
   void storePartialTranscript();

@@ -7,6 +7,10 @@
 #include "pellumar/core/base/Log.h"
 #include <QMetaObject>
 #include <QPointer>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <variant>
 
 #include "pellumar/core/engine/WhisperTranscriptionError.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
@@ -89,25 +93,84 @@ void TranscriptionFailureHandler::settleHistory(const QString& message,
   }
 
   // Keeping the audio seals the whole recording on the store's queue.
-  const bool retains = storage::HistoryPreferences(services_.defaults).retainsFailedAudio();
+  const Unsettled failure{id, message, storage::HistoryPreferences(services_.defaults).retainsFailedAudio(),
+                          QDateTime::currentDateTimeUtc()};
+  services_.history.onStore([failure](DictationHistoryAccess::OpenedStore vault) { return markFailed(vault, failure); },
+                            [self, failure, then = std::move(then)](Marked marked) {
+                              if (self && marked == Marked::done) self->hooks_.scheduleRecoveryExpiry();
+                              if (self && marked == Marked::retry) self->keepForLater(failure);
+                              then();
+                            });
+}
+
+TranscriptionFailureHandler::Marked TranscriptionFailureHandler::markFailed(DictationHistoryAccess::OpenedStore vault,
+                                                                           const Unsettled& failure) {
+  // When the store cannot take the failure, the recording is the only copy of what was said: it
+  // stays where the record points until a later try (or the next launch) closes the record.
+  if (!vault) {
+    logHistoryFailure(vault.error());
+    return Marked::retry;
+  }
+  auto marked = (*vault)->markFailed(failure.id, failure.message, failure.retains, failure.failedAt);
+  if (!marked) {
+    logHistoryFailure(marked.error());
+    // A record that is gone (the history was erased meanwhile) or refused leaves nothing to try again.
+    const auto* own = std::get_if<storage::DictationVaultError>(&marked.error());
+    return own && own->kind != storage::DictationVaultError::Kind::database ? Marked::gone : Marked::retry;
+  }
+  // The store sealed the recording as recovery audio, or deleted it.
+  return Marked::done;
+}
+
+void TranscriptionFailureHandler::keepForLater(Unsettled failure) {
+  unsettled_.push_back(std::move(failure));
+  scheduleSettling();
+}
+
+void TranscriptionFailureHandler::scheduleSettling() {
+  if (settleTimer_ || unsettled_.empty()) return;
+  const double interval = std::min(std::pow(2.0, std::min(settleAttempts_ + 1, 16)), longestSettleBackoff);
+  QPointer<TranscriptionFailureHandler> self(this);
+  // The firing hands over to a task of its own: the timer is replaced there, which must not be
+  // destroyed while it is still delivering.
+  settleTimer_ = services_.clock.schedule(interval, [self] {
+    if (!self) return;
+    QMetaObject::invokeMethod(
+        self.data(),
+        [self] {
+          if (self) self->settleLater();
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void TranscriptionFailureHandler::settleLater() {
+  settleTimer_.reset();
+  ++settleAttempts_;
+  QPointer<TranscriptionFailureHandler> self(this);
   services_.history.onStore(
-      [message, id, retains, now = QDateTime::currentDateTimeUtc()](DictationHistoryAccess::OpenedStore vault) {
-        // When the store cannot take the failure, the recording is the only copy of what was said:
-        // it stays where the record points, and the next launch closes the record and keeps it.
-        if (!vault) {
-          logHistoryFailure(vault.error());
-          return false;
-        }
-        if (auto marked = (*vault)->markFailed(id, message, retains, now); !marked) {
-          logHistoryFailure(marked.error());
-          return false;
-        }
-        return true;
+      [failures = std::exchange(unsettled_, {})](DictationHistoryAccess::OpenedStore vault) {
+        std::vector<std::pair<Unsettled, Marked>> outcomes;
+        for (const Unsettled& failure : failures) outcomes.emplace_back(failure, markFailed(vault, failure));
+        return outcomes;
       },
-      [self, then = std::move(then)](bool marked) {
-        // The store sealed the recording as recovery audio, or deleted it.
-        if (self && marked) self->hooks_.scheduleRecoveryExpiry();
-        then();
+      [self](std::vector<std::pair<Unsettled, Marked>> outcomes) {
+        if (!self) return;
+        bool settled = false;
+        for (auto& [failure, marked] : outcomes) {
+          if (marked == Marked::done) settled = true;
+          if (marked == Marked::retry) self->unsettled_.push_back(std::move(failure));
+        }
+        if (settled) {
+          self->hooks_.scheduleRecoveryExpiry();
+          // The History screen shows the record failed, with its recording to retry.
+          self->hooks_.dictationDataChanged();
+        }
+        if (self->unsettled_.empty()) {
+          self->settleAttempts_ = 0;
+          return;
+        }
+        self->scheduleSettling();
       });
 }
 

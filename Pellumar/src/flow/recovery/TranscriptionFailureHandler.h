@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QUuid>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "shell/app/AppState.h"
+#include "flow/dictation/DictationClock.h"
 #include "flow/dictation/DictationHistoryAccess.h"
 #include "flow/dictation/DictationRecorder.h"
 #include "flow/recovery/InFlightHistoryRecords.h"
@@ -18,7 +22,9 @@ namespace pellumar::app {
 // Ends a dictation that was recorded but could not be turned into text: settles its history
 // record and recording, points the microphone settings at a quiet device after a silent take, and
 // shows the failure. A persisting record keeps its recording as sealed recovery audio when the
-// user allows it, so that it can be retried from the history.
+// user allows it, so that it can be retried from the history. A failure the store cannot take
+// (a full disk, say) is tried again, ever less often, until it can, so that the recording does
+// not stay plain and its record "recording" for the rest of the run.
 class TranscriptionFailureHandler final : public QObject {
   Q_OBJECT
 
@@ -29,6 +35,8 @@ class TranscriptionFailureHandler final : public QObject {
     InFlightHistoryRecords& records;
     // The running identity's settings store, which holds the history settings.
     SettingsStore& defaults;
+    // When a failure the store could not take is tried again.
+    DictationClock& clock;
   };
 
   struct Hooks {
@@ -45,6 +53,8 @@ class TranscriptionFailureHandler final : public QObject {
   // A no-speech failure whose recording peaked below this level points at a quiet microphone.
   static constexpr double quietPeakLevel = 0.08;
   static inline const QString unnamedMicrophone = QStringLiteral("your microphone");
+  // A failure the store could not take is tried again after 2, 4, 8 … seconds, at most this long apart.
+  static constexpr double longestSettleBackoff = 300.0;
 
   TranscriptionFailureHandler(Services services, Hooks hooks, QObject* parent = nullptr);
 
@@ -64,12 +74,28 @@ class TranscriptionFailureHandler final : public QObject {
   static bool isNoSpeechFailure(const QString& message);
 
  private:
+  // A failure as the store is to record it.
+  struct Unsettled {
+    QUuid id;
+    QString message;
+    bool retains = false;
+    QDateTime failedAt;
+  };
+  enum class Marked { done, retry, gone };
+  static Marked markFailed(DictationHistoryAccess::OpenedStore vault, const Unsettled& failure);
+  void keepForLater(Unsettled failure);
+  void scheduleSettling();
+  void settleLater();
+
   void settleHistory(const QString& message, const DictationRecorder::RecordedAudio& recordedAudio,
                      const std::optional<QUuid>& historyID, std::function<void()> then);
   void finish(const QString& message, std::optional<double> peakLevel);
 
   Services services_;
   Hooks hooks_;
+  std::vector<Unsettled> unsettled_;
+  std::unique_ptr<DictationClock::Scheduled> settleTimer_;
+  int settleAttempts_ = 0;
 };
 
 }  // namespace pellumar::app

@@ -58,7 +58,8 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
   failureHooks.dictationDataChanged = services_.dictationDataChanged;
   failureHooks.setLastQuietDevice = services_.setLastQuietDevice;
   failures_ = std::make_unique<TranscriptionFailureHandler>(
-      TranscriptionFailureHandler::Services{services_.state, services_.history, records_, services_.defaults},
+      TranscriptionFailureHandler::Services{services_.state, services_.history, records_, services_.defaults,
+                                            services_.clock},
       std::move(failureHooks));
 
   auto showNotice = [&controller](const QString& message) { controller.showError(message, false); };
@@ -194,7 +195,8 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
   liveHooks.recognizer = [this] { return processing_.recognizer(); };
   livePreview_ = std::make_unique<LivePreviewController>(
       LivePreviewController::Services{services_.state, controller, services_.recorder, services_.engines,
-                                      services_.history, *target_, services_.clock, services_.defaults},
+                                      services_.history, *target_, services_.clock, services_.defaults,
+                                      TranscriptCorrections(services_.history, services_.defaults)},
       std::move(liveHooks));
   liveCompletion_ = std::make_unique<LiveDictationCompletion>(LiveDictationCompletion::Services{
       *livePreview_, *completion_, *target_, processing_, services_.engines, services_.defaults,

@@ -132,10 +132,10 @@ TEST_F(HistoryOnSecretServiceTest, RetryingAFailedRecordWithItsAudioGivesAReadyR
   pellumar::testing::setInert(failureHooks.resetActiveDictationBehavior, failureHooks.dictationDataChanged,
                               failureHooks.showError, failureHooks.scheduleRecoveryExpiry,
                               failureHooks.recordingDeviceName, failureHooks.setLastQuietDevice);
-  TranscriptionFailureHandler failures(TranscriptionFailureHandler::Services{state, store, inFlight, defaults},
+  QtDictationClock clock;
+  TranscriptionFailureHandler failures(TranscriptionFailureHandler::Services{state, store, inFlight, defaults, clock},
                                        std::move(failureHooks));
   testing::StubEngineHost engines;
-  QtDictationClock clock;
   std::vector<QString> shownErrors;
   HistoryViewModel* listed = nullptr;
   HistoryRetry::Hooks hooks;

@@ -111,7 +111,8 @@ struct LivePreviewRig : DictationFinishingRig {
     liveHooks.isNonPersistent = [](const QUuid&) { return false; };
     liveHooks.recognizer = [this] { return processing.recognizer(); };
     live = std::make_unique<LivePreviewController>(
-        LivePreviewController::Services{*state, *controller, recorder, engines, history, target, clock, defaults},
+        LivePreviewController::Services{*state, *controller, recorder, engines, history, target, clock, defaults,
+                                        TranscriptCorrections(history, defaults)},
         liveHooks);
     completion = std::make_unique<LiveDictationCompletion>(
         LiveDictationCompletion::Services{*live, sink, target, processing, engines, defaults,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QQuickItem>
 #include <QClipboard>
 #include <QRegularExpression>
 #include <iostream>
@@ -13,6 +14,11 @@
 #include "screens/overlay/OverlayNotifications.h"
 #include "screens/overlay/OverlayPreferences.h"
 #include "screens/overlay/panel/RecordingOverlay.h"
+#include "screens/overlay/view/LivePreviewOverlayView.h"
+#include "shell/triggers/ReviewAndCancelKeys.h"
+#include "pellumar/platform/input/EventTap.h"
+#include "pellumar/platform/input/GlobalHotKeys.h"
+#include "pellumar/testing/InertHooks.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "trigger/TriggerTestSupport.h"
 
@@ -228,6 +234,86 @@ TEST(OverlayWindowDesktop, AReviewTakesTheKeyboardAndTheTargetGetsItBack) {
   EXPECT_EQ(rig.frontmost(), lineEdit.processId());
   ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("back")}));
   EXPECT_TRUE(waitUntil([&] { return lineEdit.text() == QStringLiteral("back"); }, 30'000)) << lineEdit.text().toStdString();
+}
+
+// The item of that name in the window's item tree.
+QQuickItem* shownItem(QQuickItem* item, const QString& name) {
+  if (!item) return nullptr;
+  if (item->objectName() == name) return item;
+  for (QQuickItem* child : item->childItems())
+    if (QQuickItem* found = shownItem(child, name)) return found;
+  return nullptr;
+}
+
+// The overlay with the view state that draws each phase, as the application builds it.
+struct DrawnOverlayRig : OverlayDesktopParts {
+  DrawnOverlayRig() : view(state, defaults, clock, {OverlayKind::livePreviewPill, true, true}, inertActions()) {
+    RecordingOverlay::Services services{state, defaults, clock};
+    services.frontmostProcess = [this] { return target.windows().frontmostProcess(); };
+    services.restoreTargetFocus = [this](std::optional<qint64> process) {
+      target.focusDictationTarget(process, true, [](bool) {});
+    };
+    services.cameraHousings = noScreenCameraHousing;
+    overlay = std::make_unique<RecordingOverlay>(std::move(services), OverlayKind::livePreviewPill, true, &view);
+  }
+  // The overlay's buttons are not pressed here.
+  static LivePreviewOverlayView::Actions inertActions() {
+    LivePreviewOverlayView::Actions actions;
+    pellumar::testing::setInert(actions.confirmReview, actions.discardReview, actions.copyLastDictation,
+                                actions.pasteLastDictation);
+    return actions;
+  }
+  bool showIn(DictationPhase phase) {
+    state.setPhase(phase);
+    overlay->controller().show();
+    return waitUntil([&] { return overlay->panel().isExposed(); }, 5000);
+  }
+
+  LivePreviewOverlayView view;
+  std::unique_ptr<RecordingOverlay> overlay;
+};
+
+// Return pressed in the review editor confirms the review through the review keys, once, and
+// breaks no line in the draft that the confirmation reads; what the user types next still reaches
+// the editor, at the caret.
+TEST(OverlayWindowDesktop, ReturnInTheReviewEditorConfirmsWithoutBreakingTheLine) {
+  REQUIRE_WINDOW_MANAGER();
+  DrawnOverlayRig rig;
+  LineEditWindow lineEdit;
+  ASSERT_TRUE(lineEdit.started());
+  ASSERT_TRUE(bringToFront(*rig.user, lineEdit.processId()));
+  std::vector<QString> confirmed;
+  ReviewAndCancelKeys::Actions actions;
+  actions.confirmReview = [&] { confirmed.push_back(rig.state.reviewDraft()); };
+  pellumar::testing::setInert(actions.cancelDictation, actions.discardReview);
+  ReviewAndCancelKeys keys(platform::makeEventTapService(), platform::makeGlobalHotKeys(), std::move(actions));
+
+  const QString draft = QStringLiteral("Ship it today");
+  rig.state.setReviewDraft(draft);
+  ASSERT_TRUE(rig.showIn(DictationPhase::reviewing()));
+  ASSERT_TRUE(waitUntil([&] { return rig.overlay->panel().isActive(); }, 30'000));
+  // The application's own window has the keyboard, as the assembly tells the keys.
+  keys.setOwnWindowFocused(true);
+  keys.phaseChanged(DictationPhase::reviewing());
+  ASSERT_TRUE(keys.isWatching());
+  QQuickItem* editor = nullptr;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        editor = shownItem(rig.overlay->panel().contentItem(), QStringLiteral("reviewEditor"));
+        return editor && editor->hasActiveFocus();
+      },
+      30'000));
+  editor->setProperty("cursorPosition", 4);
+
+  ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+  ASSERT_TRUE(waitUntil([&] { return !confirmed.empty(); }, 30'000));
+  ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("s")}));
+  // The letter arrives after the Return the X server delivered before it.
+  ASSERT_TRUE(waitUntil([&] { return rig.state.reviewDraft().contains(QStringLiteral("s it")); }, 30'000))
+      << rig.state.reviewDraft().toStdString();
+  EXPECT_EQ(rig.state.reviewDraft().toStdString(), "Ships it today");
+  ASSERT_EQ(confirmed.size(), 1u);
+  EXPECT_EQ(confirmed.front().toStdString(), draft.toStdString());
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ struct RecoveryRig {
     failureHooks.recordingDeviceName = [this] { return deviceName; };
     failureHooks.setLastQuietDevice = [this](const QString& name) { lastQuietDevice = name; };
     failures = std::make_unique<TranscriptionFailureHandler>(
-        TranscriptionFailureHandler::Services{*state, access, records, defaults}, failureHooks);
+        TranscriptionFailureHandler::Services{*state, access, records, defaults, clock}, failureHooks);
 
     RecoveryExpiry::Hooks expiryHooks;
     expiryHooks.refreshHistory = [this] { ++historyRefreshes; };
