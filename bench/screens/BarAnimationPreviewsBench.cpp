@@ -46,7 +46,7 @@ void fivePreviewsAt20Hz(benchmark::State& state) {
   pellumar::design::DesignSystem::addImportPath(*view.engine());
   view.setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(static_cast<QObject*>(&card))}});
   view.setResizeMode(QQuickView::SizeRootObjectToView);
-  view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Pellumar/Settings/BarAnimationCard.qml")));
+  view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Pellumar/Settings/dictationpage/BarAnimationCard.qml")));
   if (!view.rootObject()) {
     state.SkipWithError("the card could not be built");
     return;

@@ -103,7 +103,7 @@ Item {
         id: dictationPage
         Loader {
             objectName: "dictationPageLoader"
-            Component.onCompleted: setSource("qrc:/qt/qml/Pellumar/Settings/DictationPage.qml",
+            Component.onCompleted: setSource("qrc:/qt/qml/Pellumar/Settings/dictationpage/DictationPage.qml",
                                              { section: column.root.sections[column.root.selectionIndex],
                                                page: column.dictationPage })
             onLoaded: item.onScreen = Qt.binding(function() { return column.onScreen; })

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pellumar.Design
+import Pellumar.Settings
 
 // The Transcribe page: the error banner, the drop zone, the queue, the selected transcript, the
 // recording settings and the saved transcripts, then the footer. Recordings may be dropped

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pellumar.Design
+import Pellumar.History
 
 // The saved dictations of one tab (the whole history or the Recovery Inbox): until the user has
 // answered whether to keep a history, only the consent card; then the Insights filter card, the

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Pellumar.Design
+import Pellumar.Settings
 
 // One shortcut as a tile: title and description, the keys as keycaps ("Listening…" while new
 // keys are captured), and Change (Cancel while capturing) and Default. The keys and Change run

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Pellumar.Design
+import Pellumar.History
 
 // What the page shows with no record to list: a tinted symbol, a title and a message.
 HistoryCard {

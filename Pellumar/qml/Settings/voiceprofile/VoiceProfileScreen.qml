@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Pellumar.Design
+import Pellumar.Settings
 
 // The Dictionary content of the Personalisation page: the Dictionary card, the suggestions and
 // the text replacements, over the page model. Each time it comes on screen the typed texts start

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pellumar.Design
+import Pellumar.Settings
 
 // The Insights page: the chart-style switch, Privacy and Share in the header, the range picker
 // under it, then, in the scrolling column, the error banner when the last refresh failed, the

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pellumar.Design
+import Pellumar.History
 
 // The Audio tab of the History section: the keeping switch, the budget with its usage bar and
 // limits, the recordings with their actions and the export, and the message line. It keeps no

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Pellumar.Design
+import Pellumar.History
 
 // A tinted line of information: the info symbol in the hue at the top of the first line and the
 // text, which wraps and is never cut short.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Pellumar.Design
+import Pellumar.Settings
 
 // The Models page: the engine that transcribes now, the model recommended for the language, the
 // spoken language and translation, the voice and formatting models split into those on this

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Pellumar.Design
+import Pellumar.History
 
 // The settings window's History section: one page frame with the Dictations, Audio and Recovery
 // Inbox tabs. Dictations and the Recovery Inbox share one History page over the two scopes; the

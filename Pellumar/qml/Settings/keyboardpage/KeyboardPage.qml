@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Pellumar.Design
+import Pellumar.Settings
 
 // The Keyboard page: the activation key and mouse button, the message of a refused change, the
 // shortcuts as tiles, the languages the next-language shortcut steps through, and dictation

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pellumar.Design
+import Pellumar.Settings
 
 // The General page, the window's home: today's usage and the speech model in four cards (one
 // row from 720 wide, else two), then starting at login and the recording overlay. Every change
@@ -193,7 +194,7 @@ Item {
                         Layout.fillWidth: true
                         active: content.floatingPanel
                         visible: active
-                        Component.onCompleted: setSource("qrc:/qt/qml/Pellumar/Settings/PillSizeSection.qml",
+                        Component.onCompleted: setSource("qrc:/qt/qml/Pellumar/Settings/settings/PillSizeSection.qml",
                                                          { model: content.page.pillSize })
                         onLoaded: item.onScreen = Qt.binding(function() { return generalPage.onScreen })
                     }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pellumar.Design
+import Pellumar.History
 
 // One saved dictation: its application's icon, where and when it was made with its category chip,
 // the transcript (two lines behind "Show more" when long), the Dictionary repairs it can undo,

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pellumar.Design
+import Pellumar.Settings
 
 // The About page: the identity block, the update check and switch, what's new, the diagnostic report
 // and feedback, and the links to the product site. It draws its own scrolling column rather than

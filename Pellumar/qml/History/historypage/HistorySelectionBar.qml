@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Pellumar.Design
+import Pellumar.History
 
 // Under the list while records are selected: "Select all", "Clear" and "Delete selected" on one
 // line, or "Delete selected" on a second line when one line does not fit.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pellumar.Design
+import Pellumar.Settings
 
 // The Insights page's privacy sheet: what the figures are made of and the switch that keeps them
 // after their transcripts expire. Flipping the switch only asks: the alert's confirming button

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pellumar.Design
+import Pellumar.History
 
 // The recordings of the archive: a row per recording with play, reveal, its menu and its check
 // box; the action bar for the selection and the export when there are recordings; a hint when

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pellumar.Design
+import Pellumar.Settings
 
 // The privacy page's content (the Settings section draws the frame): what Pellumar remembers,
 // the models' messages, and what it keeps right now with a hold-to-delete button for each.

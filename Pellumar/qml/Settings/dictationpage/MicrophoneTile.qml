@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Pellumar.Design
+import Pellumar.Settings
 
 // One input device of the microphone grid (or the system default): name and detail, the
 // device's glyph on a keycap, and the Use button; both buttons choose the tile.
