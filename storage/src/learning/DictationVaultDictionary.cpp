@@ -171,10 +171,6 @@ Expected<QString, VaultError> DictationVault::exportDictionary() {
 DictionaryImport DictationVault::importDictionary(const QString& text) {
   DictionaryImport outcomes;
   for (const DictionaryFile::Entry& entry : DictionaryFile::parse(text)) {
-    if (entry.unknownScopeTag) {
-      ++outcomes.unknownScope;
-      continue;
-    }
     const QDateTime now = QDateTime::currentDateTimeUtc();
     Status<VaultError> outcome =
         entry.heard ? addCorrectionRule(*entry.heard, entry.text, entry.languageScope, QUuid::createUuid(), now,
@@ -182,6 +178,7 @@ DictionaryImport DictationVault::importDictionary(const QString& text) {
                     : addDictionaryTerm(entry.text, entry.languageScope, QUuid::createUuid(), now);
     if (outcome) {
       ++outcomes.added;
+      if (entry.unknownScopeTag) ++outcomes.unknownScope;
     } else if (!isRefusal(outcome.error())) {
       outcomes.error = outcome.error();
       return outcomes;
