@@ -11,6 +11,7 @@ class UnavailableApplicationUpdater final : public ApplicationUpdater {
 
   Status<UpdaterError> start() override { return Done{}; }
   bool canCheckForUpdates() const override { return true; }
+  bool checksInBackground() const override { return false; }
   bool automaticallyChecksForUpdates() const override { return automatic_; }
   // Kept so that the switch reads back, though no check ever runs on its own.
   void setAutomaticallyChecksForUpdates(bool automatic) override { automatic_ = automatic; }

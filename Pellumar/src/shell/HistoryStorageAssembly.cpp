@@ -41,10 +41,11 @@ void PellumarApplication::retryHistoryRecord(const storage::DictationRecord& rec
 }
 
 void PellumarApplication::configureHistoryStorage() {
-  // Re-asserting records that history has been on and that the user's choice is made; it comes
-  // before the opening so that it happens also when the store cannot open.
+  // Recording that history has been on and that the user's choice is made (never writing the
+  // switch back over an edit made meanwhile); it comes before the opening so that it happens also
+  // when the store cannot open.
   storage::HistoryPreferences preferences(*identityDefaults_);
-  if (preferences.isHistoryEnabled()) preferences.setHistoryEnabled(true);
+  preferences.recordAtLaunch();
   QPointer<PellumarApplication> self(this);
   // The retired settings went in the launch step before, whether or not the store opens; the
   // store's steps run on its queue with the settings read here.

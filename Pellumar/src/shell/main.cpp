@@ -18,6 +18,7 @@
 #include "pellumar/platform/desktop/DisplayAvailability.h"
 #include "pellumar/core/identity/RuntimeIdentity.h"
 #include "pellumar/platform/files/AppPaths.h"
+#include "pellumar/platform/desktop/OwnSessionBus.h"
 #include "pellumar/platform/files/BundleIdentity.h"
 #include "pellumar/runtime/audio/AudioRecorder.h"
 #include "pellumar/runtime/download/StaleDownloadSweep.h"
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // Outside a desktop session the application brings its own bus, which ends with the process.
+  const auto ownSessionBus = pellumar::platform::OwnSessionBus::startIfMissing();
   QApplication app(argc, argv);
   // Qt has taken its own options out of the arguments; what the desktop passes besides them is
   // links and files (%u), so whatever else looks like an option is one nobody knows.

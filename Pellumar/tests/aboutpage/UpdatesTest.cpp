@@ -114,6 +114,38 @@ TEST_F(UpdatesTest, ACheckThatCannotRunOrAnUpdaterThatCannotStartDoesNothing) {
   EXPECT_EQ(script->checks, 0);
 }
 
+// The automatic switch means something only to an updater that looks by itself; the one of this
+// system never does, so the About page has no switch to show.
+TEST_F(UpdatesTest, TheAutomaticSwitchIsOfferedOnlyByAStartedUpdaterThatChecksInTheBackground) {
+  struct Case {
+    const char* what;
+    bool useSystemUpdater;
+    bool checksInBackground;
+    bool startFails;
+    bool offered;
+  };
+  const Case cases[] = {
+      {"an updater that checks by itself", false, true, false, true},
+      {"an updater that never checks by itself", false, false, false, false},
+      {"an updater that could not start", false, true, true, false},
+      {"the updater of this system", true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    script = std::make_shared<FakeApplicationUpdater::Script>();
+    script->checksInBackground = c.checksInBackground;
+    if (c.startFails) script->startFailure = platform::UpdaterError{QStringLiteral("no feed"), {}};
+    const auto updater =
+        c.useSystemUpdater ? makeUpdater(platform::makeUnavailableApplicationUpdater) : makeUpdater();
+    UpdatesViewModel model(*updater, {}, {});
+    EXPECT_FALSE(model.automaticAvailable()) << "not before the updater has started";
+    updater->start();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(updater->checksInBackground(), c.offered);
+    EXPECT_EQ(model.automaticAvailable(), c.offered);
+  }
+}
+
 TEST_F(UpdatesTest, OnThisSystemACheckShowsTheUpdateErrorAlertAndEndsWhenItIsDismissed) {
   const auto updater = makeUpdater(platform::makeUnavailableApplicationUpdater);
   UpdatesViewModel model(*updater, {}, {});

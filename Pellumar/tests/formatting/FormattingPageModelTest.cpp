@@ -133,22 +133,52 @@ TEST_F(FormattingPageModelTest, PickingAModelStoresItAndARetiredOneLeavesTheList
   EXPECT_EQ(VornPolishPreferences::loadChoice(*defaults), C::rules) << "a choice the menu does not offer is not stored";
 }
 
-// A saved model whose files are missing is shown as the rules; the page never writes that
-// fallback, not even when the user picks the entry it already shows.
-TEST_F(FormattingPageModelTest, TheFallbackShownForAMissingSavedModelIsNeverWrittenInItsPlace) {
+// A saved model whose files are missing is shown as the rules. Drawing the page never writes that
+// fallback, but picking the entry it shows is the user's choice and is stored in its place.
+TEST_F(FormattingPageModelTest, TheFallbackShownForAMissingSavedModelIsStoredOnlyWhenTheUserPicksIt) {
+  struct Case {
+    const char* what;
+    C saved;
+  };
+  const Case cases[] = {
+      {"a retired model", C::vornPolishV32},
+      {"a tagger", C::vellocCavrel},
+      {"a current model", C::qwen3_1_7b},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    defaults = std::make_shared<InMemorySettingsStore>();
+    installed = {};
+    page_.reset();
+    VornPolishPreferences::save(c.saved, *defaults);
+    EXPECT_EQ(page().modelSelection(), raw(C::rules));
+    EXPECT_FALSE(page().modelOptions().contains(raw(c.saved)));
+    page().pageShown();
+    page().redraw();
+    EXPECT_EQ(VornPolishPreferences::loadChoice(*defaults), c.saved) << "drawing writes nothing";
+
+    page().chooseModel(raw(C::rules));
+    EXPECT_EQ(VornPolishPreferences::loadChoice(*defaults), C::rules);
+    EXPECT_EQ(defaults->boolValue(VornPolishPreferences::preferenceKey), false);
+    EXPECT_EQ(page().modelSelection(), raw(C::rules));
+    EXPECT_EQ(page().modelExplanation(),
+              "Polished uses Pellumar Rules: fillers out, numbers fixed, no model in memory. Fastest.");
+
+    // The rules were chosen: the model's files coming back changes nothing.
+    installed = {c.saved};
+    page().refreshInstalled();
+    EXPECT_EQ(page().modelSelection(), raw(C::rules));
+  }
+}
+
+// Until the user picks something else, the saved model comes back with its files.
+TEST_F(FormattingPageModelTest, AMissingSavedModelIsInEffectAgainOnceItsFilesAreBack) {
   VornPolishPreferences::save(C::vornPolishV32, *defaults);
   EXPECT_EQ(page().modelSelection(), raw(C::rules));
-  EXPECT_FALSE(page().modelOptions().contains(raw(C::vornPolishV32)));
-  page().pageShown();
-  page().redraw();
-  page().chooseModel(raw(C::rules));
-  EXPECT_EQ(VornPolishPreferences::loadChoice(*defaults), C::vornPolishV32);
-  EXPECT_EQ(defaults->boolValue(VornPolishPreferences::preferenceKey), true);
-
-  // Once its files are back the saved model is in effect again.
   installed = {C::vornPolishV32, C::vellocOndrel};
   page().refreshInstalled();
   EXPECT_EQ(page().modelSelection(), raw(C::vornPolishV32));
+  EXPECT_EQ(VornPolishPreferences::loadChoice(*defaults), C::vornPolishV32);
   page().chooseModel(raw(C::vellocOndrel));
   EXPECT_EQ(VornPolishPreferences::loadChoice(*defaults), C::vellocOndrel) << "a real pick is stored";
 }

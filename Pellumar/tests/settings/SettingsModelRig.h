@@ -66,6 +66,7 @@ struct Rig {
   bool dictating = false;
   int rotationChanges = 0;
   std::vector<std::pair<bool, HoldKeyChoice>> holdApplied;
+  std::vector<std::pair<bool, int>> mouseApplied;
   std::function<Status<QString>(const LanguageProfile&)> applyLanguage = [this](const LanguageProfile& profile) {
     LanguagePreferences::save(profile, *defaults);
     return Status<QString>(Done{});
@@ -101,7 +102,8 @@ struct Rig {
     };
     callbacks.languageRotationChanged = [this] { ++rotationChanges; };
     callbacks.applyHoldToDictate = [this](bool on, HoldKeyChoice key) { holdApplied.emplace_back(on, key); };
-    pellumar::testing::setInert(callbacks.applyMouseTrigger, callbacks.isSpeechEngineReady);
+    callbacks.applyMouseTrigger = [this](bool on, MouseTrigger trigger) { mouseApplied.emplace_back(on, trigger.buttonNumber); };
+    pellumar::testing::setInert(callbacks.isSpeechEngineReady);
     model = std::make_unique<SettingsViewModel>(std::move(services), SettingsViewModel::Initial{}, std::move(callbacks));
     return *model;
   }

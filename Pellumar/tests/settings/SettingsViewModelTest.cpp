@@ -151,6 +151,71 @@ TEST(SettingsViewModelTest, AccessibilityRequestsAndTheWatchReapplyTheHoldKey) {
   EXPECT_FALSE(model.isWatchingPermissions());
 }
 
+// The Shortcuts screen stores the hold key and the mouse button in the standard store while this
+// model runs; when the desktop's input access arrives, the triggers come on as stored then, and a
+// trigger the user turned off stays off.
+TEST(SettingsViewModelTest, AccessAllowedLaterTurnsOnTheTriggersAsTheUserLastSetThem) {
+  using HoldApplied = std::vector<std::pair<bool, HoldKeyChoice>>;
+  using MouseApplied = std::vector<std::pair<bool, int>>;
+  struct Stored {
+    bool hold;
+    HoldKeyChoice key;
+    bool mouse;
+    int button;
+  };
+  struct Case {
+    const char* what;
+    Stored atStart;
+    Stored whenAllowed;
+    HoldApplied hold;
+    MouseApplied mouse;
+  };
+  const Case cases[] = {
+      {"both turned off", {true, HoldKeyChoice::rightOption, true, 3}, {false, HoldKeyChoice::rightOption, false, 3}, {}, {}},
+      {"the hold key turned off",
+       {true, HoldKeyChoice::rightOption, true, 3},
+       {false, HoldKeyChoice::rightOption, true, 3},
+       {},
+       {{true, 3}}},
+      {"the mouse button turned off",
+       {true, HoldKeyChoice::rightOption, true, 3},
+       {true, HoldKeyChoice::rightOption, false, 3},
+       {{true, HoldKeyChoice::rightOption}},
+       {}},
+      {"both turned on, with another key and button",
+       {false, HoldKeyChoice::rightOption, false, 3},
+       {true, HoldKeyChoice::leftControl, true, 4},
+       {{true, HoldKeyChoice::leftControl}},
+       {{true, 4}}},
+  };
+  const auto store = [](SettingsStore& standard, const Stored& stored) {
+    standard.setBool(HotKeyPreferences::holdToDictateEnabledKey, stored.hold);
+    HotKeyPreferences::saveHoldKey(stored.key, standard);
+    standard.setBool(HotKeyPreferences::mouseTriggerEnabledKey, stored.mouse);
+    standard.setInteger(HotKeyPreferences::mouseTriggerButtonKey, stored.button);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig rig;
+    store(*rig.standard, c.atStart);
+    auto& model = rig.make();
+    model.beginWatchingPermissions();
+    store(*rig.standard, c.whenAllowed);
+
+    rig.permissions->trusted = true;
+    ASSERT_TRUE(waitUntil([&] { return model.accessibilityStatus() == PermissionStatus::allowed; }, 30'000));
+    EXPECT_EQ(rig.holdApplied, c.hold);
+    EXPECT_EQ(rig.mouseApplied, c.mouse);
+    EXPECT_EQ(rig.standard->boolValue(HotKeyPreferences::holdToDictateEnabledKey), c.whenAllowed.hold);
+    EXPECT_EQ(rig.standard->boolValue(HotKeyPreferences::mouseTriggerEnabledKey), c.whenAllowed.mouse);
+    EXPECT_EQ(model.holdToDictateEnabled(), c.whenAllowed.hold);
+    EXPECT_EQ(model.mouseTriggerEnabled(), c.whenAllowed.mouse);
+    EXPECT_EQ(model.holdKey(), c.whenAllowed.key);
+    EXPECT_EQ(model.mouseTrigger().buttonNumber, c.whenAllowed.button);
+    model.endWatchingPermissions();
+  }
+}
+
 TEST(SettingsViewModelTest, WithoutASettingsPanelThePageSaysWhatToTurnOn) {
   Rig rig;
   rig.permissions->hasPanels = false;

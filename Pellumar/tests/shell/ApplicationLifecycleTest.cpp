@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -90,6 +91,7 @@ class RunningApp {
   }
 
   const QString& log() const { return log_; }
+  qint64 pid() const { return process_.processId(); }
 
  private:
   QProcess process_;
@@ -234,6 +236,50 @@ TEST(ApplicationLifecycle, ShowsItsTrayIconUnderXAndQuitsOnSigterm) {
 
   trayer.terminate();
   trayer.waitForFinished(2'000);
+}
+
+// The processes but `except` whose environment holds `entry`, with their command lines.
+QMap<qint64, QString> processesWithEnvironment(const QByteArray& entry, qint64 except) {
+  QMap<qint64, QString> found;
+  for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    bool isNumber = false;
+    const qint64 pid = name.toLongLong(&isNumber);
+    if (!isNumber || pid == except) continue;
+    QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+    if (!environ.open(QIODevice::ReadOnly) || !environ.readAll().split('\0').contains(entry)) continue;
+    QFile command(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    found.insert(pid, command.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(command.readAll().replace('\0', ' '))
+                                                        : QString());
+  }
+  return found;
+}
+
+// Started outside a desktop session it still reaches a bus, for the keyring that holds the
+// history's key; the bus and what the bus started end with the application.
+TEST(ApplicationLifecycle, WithoutASessionBusTheBusAndKeyringItNeedsEndWithIt) {
+  PELLUMAR_REQUIRE_X11();
+  if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty()) FAIL() << "dbus-daemon is missing (scripts/setup)";
+  QTemporaryDir home;
+  QProcessEnvironment environment = appEnvironment(home);
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+  // Whatever this run starts inherits its private runtime folder.
+  const QByteArray marker = "XDG_RUNTIME_DIR=" + environment.value(QStringLiteral("XDG_RUNTIME_DIR")).toLocal8Bit();
+  RunningApp app(environment);
+  ASSERT_TRUE(app.waitForLine(startedLine, 10'000).hasMatch()) << qPrintable(app.log());
+  const qint64 pid = app.pid();
+  EXPECT_TRUE(pellumar::testing::waitUntil([&] { return !processesWithEnvironment(marker, pid).isEmpty(); }, 30'000))
+      << "no bus was started";
+  EXPECT_GE(app.terminate(2'000), 0) << qPrintable(app.log());
+  const bool allEnded = pellumar::testing::waitUntil([&] { return processesWithEnvironment(marker, pid).isEmpty(); }, 10'000);
+  const QMap<qint64, QString> left = processesWithEnvironment(marker, pid);
+  QString named;
+  for (auto it = left.begin(); it != left.end(); ++it) {
+    named += QStringLiteral("\n%1 %2").arg(it.key()).arg(it.value());
+    // What the run left is not left to the tests after it.
+    ::kill(static_cast<pid_t>(it.key()), SIGKILL);
+  }
+  EXPECT_TRUE(allEnded) << "still running after the application ended:" << qPrintable(named);
 }
 
 }  // namespace

@@ -171,7 +171,7 @@ TEST_F(VoiceProfileViewModelTest, OnlyTheNewestRefreshPublishes) {
   EXPECT_EQ(texts(model->dictionaryTerms()), (QStringList{"first/all", "second/all"}));
 }
 
-TEST_F(VoiceProfileViewModelTest, ImportsSayWhatWasAddedAndLeaveOutEntriesOfAnUnknownLanguage) {
+TEST_F(VoiceProfileViewModelTest, ImportsSayWhatWasAddedAndWhichEntriesOfAnUnknownLanguageWentToAllLanguages) {
   addWord(QStringLiteral("Kafka"));
   auto model = makeModel();
   struct Row {
@@ -182,15 +182,20 @@ TEST_F(VoiceProfileViewModelTest, ImportsSayWhatWasAddedAndLeaveOutEntriesOfAnUn
       {"# Pellumar Dictionary\nkafka\n", QStringLiteral("Nothing new in Words.txt.")},
       {"Grafana\n42\n", QStringLiteral("Added 1 entry from Words.txt.")},
       {"Siobhan\ncube control -> kubectl\n[xx] Postgres\n",
-       QStringLiteral("Added 2 entries from Words.txt. 1 entry names an unknown language and was not imported.")},
+       QStringLiteral("Added 3 entries from Words.txt. 1 entry names an unknown language and was added for all "
+                      "languages.")},
+      {"[xx] Redis\n[yy] Kibana\n",
+       QStringLiteral("Added 2 entries from Words.txt. 2 entries name an unknown language and were added for all "
+                      "languages.")},
   };
   for (const Row& row : rows) {
     const QString path = writeFile(row.file);
     EXPECT_EQ(run([&](auto answer) { model->importDictionary(path, answer); }), true);
     EXPECT_EQ(model->statusMessage(), row.status) << row.file.toStdString();
   }
-  EXPECT_EQ(texts(model->dictionaryTerms()), (QStringList{"Grafana/all", "Kafka/all", "Siobhan/all"}))
-      << "the page shows the imported words; the entry of an unknown language is nowhere";
+  EXPECT_EQ(texts(model->dictionaryTerms()),
+            (QStringList{"Grafana/all", "Kafka/all", "Kibana/all", "Postgres/all", "Redis/all", "Siobhan/all"}))
+      << "the page shows the imported words, those of an unknown language among them";
   EXPECT_EQ(model->snapshot().correctionRules.size(), 1);
 }
 

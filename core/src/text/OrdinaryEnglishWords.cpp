@@ -17,8 +17,9 @@ bool OrdinaryEnglishWords::contains(const QString& word) const {
   std::lock_guard lock(mutex_);
   const auto found = known_.constFind(stem);
   if (found != known_.constEnd()) return found.value();
-  const bool ordinary = checker_->isCorrectlySpelled(stem, QStringLiteral("en_US")) ||
-                        checker_->isCorrectlySpelled(stem, QStringLiteral("en_GB"));
+  // Only a dictionary that knows the word makes it ordinary; a missing one vouches for nothing.
+  const bool ordinary = checker_->spelling(stem, QStringLiteral("en_US")) == Spelling::correct ||
+                        checker_->spelling(stem, QStringLiteral("en_GB")) == Spelling::correct;
   if (known_.size() > cacheLimit) known_.clear();
   known_.insert(stem, ordinary);
   return ordinary;

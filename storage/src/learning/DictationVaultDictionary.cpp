@@ -265,10 +265,6 @@ DictionaryImport DictationVault::importDictionary(const QString& text) {
     if (!ruleStatement) return unexpected(ruleStatement.error());
     writer.emplace(cipher_.sealer(), std::move(*termStatement), std::move(*ruleStatement));
     for (const DictionaryFile::Entry& entry : entries) {
-      if (entry.unknownScopeTag) {
-        ++outcomes.unknownScope;
-        continue;
-      }
       if (!InsertableText::isInsertableAsIs(entry.text) || !InsertableText::isInsertableAsIs(entry.heard.value_or(QString()))) {
         ++outcomes.hiddenCharacters;
         continue;
@@ -276,6 +272,8 @@ DictionaryImport DictationVault::importDictionary(const QString& text) {
       Status<VaultError> outcome = addEntry(entry);
       if (outcome) {
         ++outcomes.added;
+        // An entry of a language nobody knows is added for all of them, and counted.
+        if (entry.unknownScopeTag) ++outcomes.unknownScope;
       } else if (!isRefusal(outcome.error())) {
         outcomes.error = outcome.error();
         break;

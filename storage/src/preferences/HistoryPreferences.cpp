@@ -13,6 +13,19 @@ void HistoryPreferences::setHistoryEnabled(bool enabled) {
   defaults_.setBool(madeChoiceKey, true);
 }
 
+void HistoryPreferences::recordAtLaunch() {
+  if (!isHistoryEnabled()) return;
+  // Each note goes through the store's merge and only when it is not there yet. The switch itself
+  // is not written back: a user who turned history off since it was read (by hand, or from
+  // another process) keeps it off.
+  const auto noted = [](const std::optional<QVariant>& current) -> std::optional<QVariant> {
+    if (current && current->typeId() == QMetaType::Bool && current->toBool()) return std::nullopt;
+    return QVariant(true);
+  };
+  defaults_.updateObject(hasEverEnabledKey, noted);
+  defaults_.updateObject(madeChoiceKey, noted);
+}
+
 bool HistoryPreferences::hasMadeHistoryChoice() const {
   return PreferenceReadings::flagOnByDefault(defaults_, madeChoiceKey);
 }

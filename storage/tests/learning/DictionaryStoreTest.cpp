@@ -167,16 +167,25 @@ TEST_F(DictionaryStoreTest, ImportsOnlyTheValidNewEntriesAndExportsWithTheTwoCom
   EXPECT_TRUE(lines.contains(QStringLiteral("Grafana")));
 }
 
-// A tag no scope answers to would widen the entry to every language: it is counted and left out.
-TEST_F(DictionaryStoreTest, AnImportLeavesOutEntriesOfAnUnknownLanguage) {
-  const auto imported = vault->importDictionary(QStringLiteral("[xx] Grafana\n[Klingon] a -> b\n[de] Wort\n"));
-  EXPECT_EQ(imported.added, 1);
-  EXPECT_EQ(imported.unknownScope, 2);
+// A tag no scope answers to reads as every language, as a line without a tag does; such entries
+// are counted, so that the user is told which were widened.
+TEST_F(DictionaryStoreTest, AnImportAddsEntriesOfAnUnknownLanguageForAllLanguagesAndCountsThem) {
+  ASSERT_TRUE(add(QStringLiteral("Kafka")));
+  const auto imported =
+      vault->importDictionary(QStringLiteral("[xx] Grafana\n[Klingon] a -> b\n[de] Wort\n[zz] kafka\n"));
+  EXPECT_EQ(imported.added, 3);
+  EXPECT_EQ(imported.unknownScope, 2) << "the duplicate of an unknown language was not added";
   EXPECT_FALSE(imported.error.has_value());
-  const auto terms = vault->dictionaryTerms().value();
-  ASSERT_EQ(terms.size(), 1);
-  EXPECT_EQ(terms.front().text, QStringLiteral("Wort"));
-  EXPECT_TRUE(vault->correctionRules().value().isEmpty());
+  QStringList terms;
+  for (const auto& term : vault->dictionaryTerms().value())
+    terms.append(term.text + u'/' + CorrectionLanguageScopes::toString(term.languageScope));
+  terms.sort();
+  EXPECT_EQ(terms, (QStringList{QStringLiteral("Grafana/all"), QStringLiteral("Kafka/all"), QStringLiteral("Wort/de")}));
+  const auto rules = vault->correctionRules().value();
+  ASSERT_EQ(rules.size(), 1);
+  EXPECT_EQ(rules.front().source, QStringLiteral("a"));
+  EXPECT_EQ(rules.front().replacement, QStringLiteral("b"));
+  EXPECT_EQ(rules.front().languageScope, CorrectionLanguageScope::all);
 }
 
 // A store error half-way stops the import; what was added before it stays and is counted.

@@ -58,6 +58,80 @@ TEST(HistoryPreferencesTest, SwitchingHistoryRecordsTheChoiceAndOnlyOnRecordsEve
   EXPECT_FALSE(history.isHistoryEnabled());
 }
 
+// A store that another writer changes while this process works with it: the edits land right
+// after the first read of `watched`, as another process's write can; it counts the writes made
+// through it.
+class ConcurrentlyEditedStore final : public SettingsStore {
+ public:
+  std::optional<QVariant> object(const QString& key) const override {
+    auto value = inner.object(key);
+    if (key == watched && !edited) {
+      edited = true;
+      for (auto it = edits.begin(); it != edits.end(); ++it) inner.setObject(it.key(), it.value());
+    }
+    return value;
+  }
+  void setObject(const QString& key, const QVariant& value) override {
+    ++writes;
+    inner.setObject(key, value);
+  }
+  void removeObject(const QString& key) override {
+    ++writes;
+    inner.removeObject(key);
+  }
+  QStringList allKeys() const override { return inner.allKeys(); }
+  void updateObject(const QString& key, const ObjectChange& change) override {
+    inner.updateObject(key, [&](const std::optional<QVariant>& current) {
+      auto updated = change(current);
+      if (updated) ++writes;
+      return updated;
+    });
+  }
+
+  mutable InMemorySettingsStore inner;
+  QString watched;
+  QVariantMap edits;
+  mutable bool edited = false;
+  int writes = 0;
+};
+
+// The launch notes that history has been on; it never writes the switch back, so a user who
+// turns history off as the application starts keeps it off. What is already noted is not
+// written again.
+TEST(HistoryPreferencesTest, TheLaunchRecordKeepsAnEditMadeMeanwhileAndWritesOnlyWhatIsNew) {
+  struct Case {
+    const char* what;
+    QVariantMap stored;
+    QVariantMap editedMeanwhile;
+    QVariantMap expected;
+    int writes;
+  };
+  const QString on = History::enabledKey;
+  const QString ever = History::hasEverEnabledKey;
+  const QString made = History::madeChoiceKey;
+  const Case cases[] = {
+      {"a fresh installation", {}, {}, {{ever, true}, {made, true}}, 2},
+      {"already recorded", {{on, true}, {ever, true}, {made, true}}, {}, {{on, true}, {ever, true}, {made, true}}, 0},
+      {"history turned off as it starts", {{on, true}, {ever, true}, {made, true}}, {{on, false}},
+       {{on, false}, {ever, true}, {made, true}}, 0},
+      {"history turned off as a fresh installation starts", {}, {{on, false}, {made, true}},
+       {{on, false}, {ever, true}, {made, true}}, 1},
+      {"history off", {{on, false}, {made, true}}, {}, {{on, false}, {made, true}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ConcurrentlyEditedStore store;
+    for (auto it = c.stored.begin(); it != c.stored.end(); ++it) store.inner.setObject(it.key(), it.value());
+    store.watched = on;
+    store.edits = c.editedMeanwhile;
+    History(store).recordAtLaunch();
+    QVariantMap now;
+    for (const QString& key : store.inner.allKeys()) now.insert(key, *store.inner.object(key));
+    EXPECT_EQ(now, c.expected);
+    EXPECT_EQ(store.writes, c.writes);
+  }
+}
+
 TEST(HistoryPreferencesTest, SwitchingTheArchiveRecordsTheChoice) {
   InMemorySettingsStore store;
   Audio audio(store);

@@ -7,10 +7,10 @@ void FakeSpellChecker::addWord(const QString& locale, const QString& word) {
   words_.insert(locale + '/' + word);
 }
 
-bool FakeSpellChecker::isCorrectlySpelled(const QString& word, const QString& locale) const {
+Spelling FakeSpellChecker::spelling(const QString& word, const QString& locale) const {
   std::lock_guard guard(mutex_);
   ++calls_;
-  return words_.contains(locale + '/' + word);
+  return words_.contains(locale + '/' + word) ? Spelling::correct : Spelling::misspelled;
 }
 
 int FakeSpellChecker::callCount() const {

@@ -102,9 +102,11 @@ Rectangle {
                         onClicked: aboutPage.updates.updater.checkForUpdates()
                     }
                 }
-                FlatDivider { visible: aboutPage.updates !== null }
+                // An updater that never looks by itself (the package manager brings new versions
+                // here) has no automatic checks to switch on.
+                FlatDivider { visible: aboutPage.updates !== null && aboutPage.updates.automaticAvailable }
                 FlatRow {
-                    visible: aboutPage.updates !== null
+                    visible: aboutPage.updates !== null && aboutPage.updates.automaticAvailable
                     title: qsTr("Check for updates automatically")
                     detail: qsTr("Pellumar looks for a new version in the background and asks before installing it. Every update is checked against Pellumar's signature before anything on this computer changes, and a check sends nothing about you.")
                     VornSwitch {

@@ -16,8 +16,9 @@ namespace pellumar::app {
 
 namespace {
 
-// The prompt keeps as many of the words as fit.
-constexpr qint64 preferredVocabularyLimit = 64;
+// The words handed to the speech engine: the store's first 40 (the active language's first, then
+// the most used, then the oldest); the prompt keeps as many of them as fit.
+constexpr qint64 preferredVocabularyLimit = 40;
 
 }  // namespace
 

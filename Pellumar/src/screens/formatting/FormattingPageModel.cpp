@@ -157,9 +157,6 @@ void FormattingPageModel::chooseLevel(const QString& mode) {
 void FormattingPageModel::chooseModel(const QString& choice) {
   const auto chosen = VornPolishModelChoices::fromString(choice);
   if (!chosen || !modelOptions_.contains(choice)) return;
-  const VornPolishModelChoice saved = VornPolishPreferences::loadChoice(defaults_);
-  const VornPolishModelChoice shown = FormattingModelChoices::effectiveChoice(saved, installed_);
-  if (*chosen == shown && shown != saved) return;
   VornPolishPreferences::save(*chosen, defaults_);
   redraw();
 }

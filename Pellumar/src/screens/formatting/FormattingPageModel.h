@@ -79,8 +79,8 @@ class FormattingPageModel final : public QObject {
 
   // A level card was pressed: its level is stored, even when it is the one shown.
   Q_INVOKABLE void chooseLevel(const QString& mode);
-  // A model was picked in the menu. The fallback shown for a saved model that cannot run here is
-  // not a choice of the user's: picking it keeps the saved model, which returns with its files.
+  // A model was picked in the menu, and is stored. That includes the fallback shown for a saved
+  // model that cannot run here: picked, it takes the saved model's place.
   Q_INVOKABLE void chooseModel(const QString& choice);
   Q_INVOKABLE void setVoiceCommandsEnabled(bool enabled);
   Q_INVOKABLE void setCommitOnPauseEnabled(bool enabled);

@@ -393,7 +393,9 @@ void SettingsViewModel::refreshSystemStatus() {
   }
   if (accessibility == PermissionStatus::allowed) permissionsHint_.clear();
   if (changed) emit permissionsChanged();
-  // The hold key and the mouse button start working as soon as the desktop allows them.
+  // The hold key and the mouse button start working as soon as the desktop allows them, as they
+  // are stored now: the Shortcuts screen may have changed them since this model read them.
+  if (accessibility == PermissionStatus::allowed && previous != PermissionStatus::allowed) rereadTriggers();
   if (accessibility == PermissionStatus::allowed && previous != PermissionStatus::allowed &&
       (holdToDictateEnabled_ || mouseTriggerEnabled_)) {
     if (shortcutError_) {
@@ -403,6 +405,22 @@ void SettingsViewModel::refreshSystemStatus() {
     if (holdToDictateEnabled_) callbacks_.applyHoldToDictate(true, holdKey_);
     if (mouseTriggerEnabled_) callbacks_.applyMouseTrigger(true, mouseTrigger_);
   }
+}
+
+void SettingsViewModel::rereadTriggers() {
+  const SettingsStore& standard = *services_.standardStore;
+  const bool holdEnabled = standard.boolValue(HotKeyPreferences::holdToDictateEnabledKey).value_or(false);
+  const HoldKeyChoice holdKey = HotKeyPreferences::loadHoldKey(standard);
+  const bool mouseEnabled = standard.boolValue(HotKeyPreferences::mouseTriggerEnabledKey).value_or(false);
+  const MouseTrigger mouseTrigger = HotKeyPreferences::loadMouseTrigger(standard);
+  if (holdEnabled == holdToDictateEnabled_ && holdKey == holdKey_ && mouseEnabled == mouseTriggerEnabled_ &&
+      mouseTrigger.buttonNumber == mouseTrigger_.buttonNumber)
+    return;
+  holdToDictateEnabled_ = holdEnabled;
+  holdKey_ = holdKey;
+  mouseTriggerEnabled_ = mouseEnabled;
+  mouseTrigger_ = mouseTrigger;
+  emit triggersChanged();
 }
 
 void SettingsViewModel::beginWatchingPermissions() {

@@ -274,6 +274,8 @@ class SettingsViewModel final : public QObject {
   void storeRecordingHUDStyle(RecordingHUDStyle style);
   void setMicrophoneCheckMessage(const std::optional<QString>& message);
   PermissionStatus currentAccessibilityStatus() const;
+  // Takes the trigger settings as the standard store holds them now.
+  void rereadTriggers();
   void openPanelOrExplain(SystemPermissions::Panel panel);
 
   Services services_;

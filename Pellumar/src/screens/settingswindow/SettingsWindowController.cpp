@@ -131,6 +131,8 @@ void SettingsWindowController::useAudioHistoryPage(std::unique_ptr<AudioHistoryP
 void SettingsWindowController::show(bool animatedForLaunch) {
   hooks_.beginWatchingPermissions();
   reloadDictationData();
+  // The Audio tab stays built while the window is hidden: what was recorded meanwhile is read now.
+  if (audioHistoryPage_ && window_) audioHistoryPage_->audio().refresh();
   if (!buildWindow()) return;
   updateMinimumWindowSize();
   if (!hasCenteredWindow_) {
@@ -201,6 +203,8 @@ void SettingsWindowController::fit(QSize preferredFrameSize, bool center) {
 void SettingsWindowController::windowWillClose() {
   finishLaunch();
   hooks_.hideOnboardingTest();
+  // A recording heard on the Audio tab ends with the window, as it does when the tab is left.
+  if (audioHistoryPage_) audioHistoryPage_->disappeared();
   hooks_.cancelShortcutCapture();
   hooks_.endWatchingPermissions();
 }

@@ -58,6 +58,8 @@ class AppUpdater final : public QObject, private platform::ApplicationUpdaterDel
   bool automaticallyCheckForUpdates() const { return automaticallyCheckForUpdates_; }
   void setAutomaticallyCheckForUpdates(bool automatic);
   bool updateInProgress() const { return updateInProgress_; }
+  // Whether the started updater looks for new versions by itself; not before it has started.
+  bool checksInBackground() const { return updater_ && updater_->checksInBackground(); }
   std::optional<QDateTime> lastUpdateCheckDate() const { return lastUpdateCheckDate_; }
   bool hasStarted() const { return updater_ != nullptr; }
   bool showsAlert() const { return !alerts_.empty(); }

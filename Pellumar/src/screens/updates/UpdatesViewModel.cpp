@@ -14,6 +14,7 @@ UpdatesViewModel::UpdatesViewModel(AppUpdater& updater, QString installedVersion
       installedVersion_(std::move(installedVersion)),
       installedBuild_(std::move(installedBuild)) {
   automaticEnabled_ = updater_.automaticallyCheckForUpdates();
+  automaticAvailable_ = updater_.checksInBackground();
   lastCheck_ = updater_.lastUpdateCheckDate();
   updateInProgress_ = updater_.updateInProgress();
   // Delivered on a later turn of the event loop, as the updater's changes settle.
@@ -32,10 +33,14 @@ void UpdatesViewModel::setAutomaticEnabled(bool enabled) {
 
 void UpdatesViewModel::copyFromUpdater() {
   const bool automatic = updater_.automaticallyCheckForUpdates();
+  const bool available = updater_.checksInBackground();
   const bool inProgress = updater_.updateInProgress();
   const auto last = updater_.lastUpdateCheckDate();
-  if (automatic == automaticEnabled_ && inProgress == updateInProgress_ && last == lastCheck_) return;
+  if (automatic == automaticEnabled_ && available == automaticAvailable_ && inProgress == updateInProgress_ &&
+      last == lastCheck_)
+    return;
   automaticEnabled_ = automatic;
+  automaticAvailable_ = available;
   updateInProgress_ = inProgress;
   lastCheck_ = last;
   emit changed();

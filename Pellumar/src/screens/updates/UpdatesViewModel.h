@@ -14,6 +14,8 @@ namespace pellumar::app {
 class UpdatesViewModel final : public QObject {
   Q_OBJECT
   Q_PROPERTY(bool automaticEnabled READ automaticEnabled NOTIFY changed)
+  // Whether the automatic switch does anything: the updater looks for new versions by itself.
+  Q_PROPERTY(bool automaticAvailable READ automaticAvailable NOTIFY changed)
   Q_PROPERTY(bool updateInProgress READ updateInProgress NOTIFY changed)
   Q_PROPERTY(QString installedVersion READ installedVersion CONSTANT)
   Q_PROPERTY(QString installedBuild READ installedBuild CONSTANT)
@@ -30,6 +32,7 @@ class UpdatesViewModel final : public QObject {
   static QString buildOrDefault(const QString& built) { return built.isEmpty() ? QStringLiteral("0") : built; }
 
   bool automaticEnabled() const { return automaticEnabled_; }
+  bool automaticAvailable() const { return automaticAvailable_; }
   bool updateInProgress() const { return updateInProgress_; }
   std::optional<QDateTime> lastCheck() const { return lastCheck_; }
   const QString& installedVersion() const { return installedVersion_; }
@@ -48,6 +51,7 @@ class UpdatesViewModel final : public QObject {
   QString installedVersion_;
   QString installedBuild_;
   bool automaticEnabled_ = false;
+  bool automaticAvailable_ = false;
   bool updateInProgress_ = false;
   std::optional<QDateTime> lastCheck_;
 };

@@ -8,10 +8,10 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("VoiceProfileViewModel", text); }
 
-QString leftOut(int count) {
+QString widened(int count) {
   if (count == 0) return {};
-  if (count == 1) return QLatin1Char(' ') + tr("1 entry names an unknown language and was not imported.");
-  return QLatin1Char(' ') + tr("%1 entries name an unknown language and were not imported.").arg(count);
+  if (count == 1) return QLatin1Char(' ') + tr("1 entry names an unknown language and was added for all languages.");
+  return QLatin1Char(' ') + tr("%1 entries name an unknown language and were added for all languages.").arg(count);
 }
 
 QString withHiddenCharacters(int count) {
@@ -35,7 +35,7 @@ QString success(const storage::DictionaryImport& outcome, const QString& fileNam
   } else {
     text = tr("Added %1 entries from %2.").arg(outcome.added).arg(fileName);
   }
-  return text + leftOut(outcome.unknownScope) + withHiddenCharacters(outcome.hiddenCharacters);
+  return text + widened(outcome.unknownScope) + withHiddenCharacters(outcome.hiddenCharacters);
 }
 
 QString failure(const storage::DictionaryImport& outcome) {
@@ -45,7 +45,7 @@ QString failure(const storage::DictionaryImport& outcome) {
   } else if (outcome.added > 1) {
     text += QLatin1Char(' ') + tr("%1 entries were added before the error.").arg(outcome.added);
   }
-  return text + leftOut(outcome.unknownScope) + withHiddenCharacters(outcome.hiddenCharacters);
+  return text + widened(outcome.unknownScope) + withHiddenCharacters(outcome.hiddenCharacters);
 }
 
 }  // namespace pellumar::app::DictionaryImportMessage

@@ -21,6 +21,7 @@
 #include "support/XclipClipboard.h"
 #include "screens/updates/AppUpdater.h"
 #include "screens/updates/UpdatesViewModel.h"
+#include "pellumar/testing/fakes/updates/FakeApplicationUpdater.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Pellumar_SettingsPlugin)
@@ -38,11 +39,11 @@ void click(QQuickWindow* window, QQuickItem* item) {
   QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
 }
 
-// The updater of this system: a check says where updates come from; the page is already shown.
-AppUpdater::Services unavailableUpdater(std::shared_ptr<SettingsStore> identity) {
+// The updater the page shows, started as the launch starts it; the page is already shown.
+AppUpdater::Services updaterServices(std::shared_ptr<SettingsStore> identity, platform::MakeApplicationUpdater make) {
   AppUpdater::Services services;
   services.defaults = std::move(identity);
-  services.makeUpdater = platform::makeUnavailableApplicationUpdater;
+  services.makeUpdater = std::move(make);
   pellumar::testing::setInert(services.presentAlertHost);
   return services;
 }
@@ -50,21 +51,24 @@ AppUpdater::Services unavailableUpdater(std::shared_ptr<SettingsStore> identity)
 class AboutPageWindow : public ::testing::Test {
  protected:
   QQuickWindow* show() {
+    updater = std::make_unique<AppUpdater>(updaterServices(identity, makeUpdater));
+    updater->start();
+    updates = std::make_unique<UpdatesViewModel>(*updater, QStringLiteral("1.4.2"), QStringLiteral("412"));
     AboutScreen::Services about;
-    about.version = updates.installedVersion();
-    about.build = updates.installedBuild();
+    about.version = updates->installedVersion();
+    about.build = updates->installedBuild();
     about.site = QUrl(QStringLiteral("https://pellumar.example"));
     about.pasteboard = clipboard.get();
     about.report = [this] {
       DiagnosticReport::Facts facts;
-      facts.version = updates.installedVersion();
-      facts.build = updates.installedBuild();
+      facts.version = updates->installedVersion();
+      facts.build = updates->installedBuild();
       DiagnosticReport::addThisComputer(facts);
       return DiagnosticReport::make(facts, *identity);
     };
     about.releaseHistory = [] { return std::optional<QString>(); };
     pellumar::testing::setInert(about.openUrl, about.schedule);
-    about.updates = &updates;
+    about.updates = updates.get();
     controller.usePrivacyPages(nullptr, nullptr, std::make_unique<AboutScreen>(std::move(about)));
     controller.show(false);
     QQuickWindow* window = controller.window();
@@ -78,8 +82,10 @@ class AboutPageWindow : public ::testing::Test {
   }
 
   std::shared_ptr<InMemorySettingsStore> identity = std::make_shared<InMemorySettingsStore>();
-  AppUpdater updater{unavailableUpdater(identity)};
-  UpdatesViewModel updates{updater, QStringLiteral("1.4.2"), QStringLiteral("412")};
+  // The updater of this system unless a test names another: a check says where updates come from.
+  platform::MakeApplicationUpdater makeUpdater = platform::makeUnavailableApplicationUpdater;
+  std::unique_ptr<AppUpdater> updater;
+  std::unique_ptr<UpdatesViewModel> updates;
   std::unique_ptr<platform::Pasteboard> clipboard = platform::makePasteboard();
   InMemorySettingsStore standard;
   SettingsNotifications notifications;
@@ -105,7 +111,7 @@ TEST_F(AboutPageWindow, CheckForUpdatesShowsTheUpdateErrorUntilOKIsPressed) {
   ASSERT_NE(window, nullptr);
   QQuickItem* check = findItem(window->contentItem(), QStringLiteral("checkForUpdates"));
   click(window, check);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return updater.showsAlert(); }, 30'000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return updater->showsAlert(); }, 30'000));
   QTest::qWait(100);
   EXPECT_FALSE(check->isEnabled()) << "no second check while one runs";
   QQuickItem* message = findItem(window->contentItem(), QStringLiteral("updateAlertMessage"));
@@ -114,11 +120,13 @@ TEST_F(AboutPageWindow, CheckForUpdatesShowsTheUpdateErrorUntilOKIsPressed) {
   EXPECT_TRUE(findItem(window->contentItem(), QStringLiteral("updateAlertText"))
                   ->property("text").toString().startsWith(QStringLiteral("Updates are not available on this system.")));
   click(window, findItem(window->contentItem(), QStringLiteral("updateAlertButton")));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !updater.showsAlert() && check->isEnabled(); }, 30'000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !updater->showsAlert() && check->isEnabled(); }, 30'000));
 }
 
 TEST_F(AboutPageWindow, TheAutomaticSwitchIsStoredThroughTheUpdateModel) {
   PELLUMAR_REQUIRE_X11();
+  // An updater that looks for new versions by itself.
+  makeUpdater = pellumar::testing::FakeApplicationUpdater::maker(std::make_shared<pellumar::testing::FakeApplicationUpdater::Script>());
   QQuickWindow* window = show();
   ASSERT_NE(window, nullptr);
   QQuickItem* toggle = findItem(window->contentItem(), QStringLiteral("automaticUpdates"));
@@ -126,7 +134,21 @@ TEST_F(AboutPageWindow, TheAutomaticSwitchIsStoredThroughTheUpdateModel) {
   EXPECT_TRUE(toggle->property("checked").toBool());
   click(window, toggle);
   EXPECT_EQ(identity->boolValue(QStringLiteral("Pellumar.updates.automatic")), false);
-  EXPECT_FALSE(updates.automaticEnabled());
+  EXPECT_FALSE(updates->automaticEnabled());
+}
+
+// The package manager brings new versions here: the page offers no automatic checks that would
+// never run, and still says how to look for one.
+TEST_F(AboutPageWindow, WithTheUpdaterOfThisSystemThereIsNoAutomaticSwitch) {
+  PELLUMAR_REQUIRE_X11();
+  QQuickWindow* window = show();
+  ASSERT_NE(window, nullptr);
+  QQuickItem* toggle = findItem(window->contentItem(), QStringLiteral("automaticUpdates"));
+  ASSERT_NE(toggle, nullptr);
+  EXPECT_FALSE(toggle->isVisible());
+  QQuickItem* check = findItem(window->contentItem(), QStringLiteral("checkForUpdates"));
+  ASSERT_NE(check, nullptr);
+  EXPECT_TRUE(check->isVisible());
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "HistoryPageRig.h"
+#include "audiohistory/support/FakeAudioArchiveVault.h"
+#include "pellumar/testing/fakes/FakeAudioPlayback.h"
+#include "screens/audiohistory/AudioHistoryPageModel.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
 #include "pellumar/testing/RequireX11.h"
 #include "settingswindow/window/SettingsPageItems.h"
@@ -145,6 +148,61 @@ TEST(HistoryPageWindow, TheTabStripRemembersTheTab) {
   HistoryPageRig::settle();
   EXPECT_EQ(rig.standard.stringValue(HistoryTabs::storageKey), QStringLiteral("recovery"));
   EXPECT_EQ(rig.history->scope(), HistoryScope::recovery);
+}
+
+storage::AudioArchiveRecord keptRecording(int minutesAgo) {
+  storage::AudioArchiveRecord r;
+  r.id = QUuid::createUuid();
+  r.dictationID = QUuid::createUuid();
+  r.startedAt = QDateTime::currentDateTime().addSecs(-60LL * minutesAgo);
+  r.durationSeconds = 4;
+  r.fileSize = 1000;
+  return r;
+}
+
+// The Audio tab stays built while the window is hidden: closing the window ends what it plays,
+// and opening it again shows what was recorded meanwhile, with the totals.
+TEST(HistoryPageWindow, TheAudioTabStopsPlayingWhenTheWindowClosesAndReadsTheArchiveWhenItOpens) {
+  PELLUMAR_REQUIRE_X11();
+  HistoryPageRig rig;
+  testing::FakeAudioArchiveVault archive;
+  archive.archive = {keptRecording(5)};
+  archive.audio[archive.archive.front().id] = QByteArray("RIFF");
+  platform::FakeAudioPlayback playback;
+  AudioHistoryViewModel::Services services{rig.identity, &playback, nullptr, nullptr};
+  services.vaultProvider = archive.provider();
+  pellumar::testing::setInert(services.chooseSaveLocation);
+  services.now = [] { return QDateTime::currentDateTime(); };
+  AudioHistoryViewModel audio(std::move(services));
+  audio.setEnabled(true);
+  rig.controller->useAudioHistoryPage(std::make_unique<AudioHistoryPageModel>(audio, rig.applications));
+  rig.page().selectTab(QStringLiteral("audio"));
+  QQuickWindow* window = rig.show();
+  ASSERT_NE(window, nullptr);
+  testing::FakeAudioArchiveVault::settle();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return named(window, QStringLiteral("audioRows")) != nullptr; }, 30'000));
+  AudioHistoryPageModel& page = *rig.controller->audioHistoryPage();
+  ASSERT_EQ(audio.records().size(), 1u);
+
+  page.togglePlayback(audio.records().front().id.toString(QUuid::WithoutBraces));
+  testing::FakeAudioArchiveVault::settle();
+  ASSERT_EQ(playback.playingCount(), 1);
+  ASSERT_TRUE(audio.playingRecordID().has_value());
+
+  window->close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 30'000));
+  EXPECT_EQ(playback.playingCount(), 0) << "the recording goes on playing with the window closed";
+  EXPECT_FALSE(audio.playingRecordID().has_value());
+
+  // A dictation kept its recording while the window was closed.
+  archive.archive.insert(archive.archive.begin(), keptRecording(0));
+  archive.audio[archive.archive.front().id] = QByteArray("RIFF");
+  rig.controller->show(false);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return audio.records().size() == 2 && audio.totalCount() == 2; }, 5'000))
+      << audio.records().size() << " listed, " << audio.totalCount() << " counted";
+  EXPECT_EQ(audio.totalSizeBytes(), 2000);
+  EXPECT_EQ(page.rows().size(), 2);
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ struct Entry {
   std::optional<QString> heard;
   QString text;
   CorrectionLanguageScope languageScope = CorrectionLanguageScope::all;
-  // The tag of a line whose tag names no scope: such an entry is not to be added anywhere, since
-  // reading it as all languages would widen what its writer meant for one.
+  // The tag of a line whose tag names no scope: the entry reads as all languages, and the tag is
+  // kept so that the user can be told it was widened.
   std::optional<QString> unknownScopeTag;
 
   friend bool operator==(const Entry&, const Entry&) = default;

@@ -50,6 +50,9 @@ class ApplicationUpdater {
 
   virtual Status<UpdaterError> start() = 0;
   virtual bool canCheckForUpdates() const = 0;
+  // Whether it looks for a new version by itself while automatic checks are on; one that never
+  // does gives the automatic switch nothing to turn on.
+  virtual bool checksInBackground() const = 0;
   virtual bool automaticallyChecksForUpdates() const = 0;
   virtual void setAutomaticallyChecksForUpdates(bool automatic) = 0;
   virtual std::optional<QDateTime> lastUpdateCheckDate() const = 0;
@@ -62,8 +65,8 @@ using MakeApplicationUpdater =
     std::function<std::unique_ptr<ApplicationUpdater>(ApplicationUpdaterDelegate&, ApplicationUpdaterUserDriver&)>;
 
 // A desktop application on Linux is updated by the package manager that installed it, so there is
-// no updater of its own: this one starts, keeps the automatic switch, contacts nothing, and answers
-// every check with the error that says where updates come from.
+// no updater of its own: this one starts, contacts nothing, never checks in the background, and
+// answers every check with the error that says where updates come from.
 std::unique_ptr<ApplicationUpdater> makeUnavailableApplicationUpdater(ApplicationUpdaterDelegate& delegate,
                                                                       ApplicationUpdaterUserDriver& driver);
 

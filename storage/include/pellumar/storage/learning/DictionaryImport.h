@@ -10,7 +10,8 @@ namespace pellumar::storage {
 // stay, and `added` still counts them, so the user is told what is already in.
 struct DictionaryImport {
   int added = 0;
-  // Entries whose language tag names no scope: left out rather than widened to every language.
+  // Of those added, the entries whose language tag names no scope: they were added for all
+  // languages, as a line without a tag is.
   int unknownScope = 0;
   // Entries holding a control or text-direction character, which insertion would take out:
   // left out, and counted so that the user is told.

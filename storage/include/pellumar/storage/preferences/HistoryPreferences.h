@@ -30,6 +30,9 @@ class HistoryPreferences final {
   bool isHistoryEnabled() const;
   // Also records that a choice was made and, when enabling, that history was ever on.
   void setHistoryEnabled(bool enabled);
+  // The launch's record, while history is on, that it has been on and that the choice is made:
+  // only what is missing is written, and never the switch, so that an edit made meanwhile stays.
+  void recordAtLaunch();
   bool hasMadeHistoryChoice() const;
   void setHasMadeHistoryChoice(bool made);
   bool hasEverEnabledHistory() const;

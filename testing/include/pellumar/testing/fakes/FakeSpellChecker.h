@@ -12,7 +12,8 @@ namespace pellumar::platform {
 class FakeSpellChecker final : public SpellChecker {
  public:
   void addWord(const QString& locale, const QString& word);
-  bool isCorrectlySpelled(const QString& word, const QString& locale) const override;
+  // Correct for the words given, misspelled for the others.
+  Spelling spelling(const QString& word, const QString& locale) const override;
   int callCount() const;
 
  private:

@@ -13,6 +13,7 @@ class FakeApplicationUpdater final : public platform::ApplicationUpdater {
   struct Script {
     std::optional<platform::UpdaterError> startFailure;
     bool canCheck = true;
+    bool checksInBackground = true;
     std::optional<QDateTime> lastCheck;
     int starts = 0;
     int checks = 0;
@@ -43,6 +44,7 @@ class FakeApplicationUpdater final : public platform::ApplicationUpdater {
     return Done{};
   }
   bool canCheckForUpdates() const override { return script_->canCheck; }
+  bool checksInBackground() const override { return script_->checksInBackground; }
   bool automaticallyChecksForUpdates() const override { return script_->automatic; }
   void setAutomaticallyChecksForUpdates(bool automatic) override { script_->automatic = automatic; }
   std::optional<QDateTime> lastUpdateCheckDate() const override { return script_->lastCheck; }
