@@ -33,12 +33,15 @@ endif()
 
 # Unity builds: each of our libraries and test programs compiles its sources in batches, so the
 # headers they share are parsed once a batch instead of once a file. A batch holds sources of one
-# folder only (up to PELLUMAR_UNITY_BATCH_SIZE of them, in name order): a source added, removed or
-# moved with its folder changes no other folder's batches. PELLUMAR_UNITY_BUILD=OFF compiles file
-# by file, which suits editing one file at a time.
+# folder only (up to PELLUMAR_UNITY_BATCH_SIZE of them, in name order), where a folder with fewer
+# than PELLUMAR_UNITY_SMALL_FOLDER sources in it counts as part of the folder above: a source added,
+# removed or moved changes the batches of its own area only. The C++ that Qt compiles each QML file
+# into is batched the same way. PELLUMAR_UNITY_BUILD=OFF compiles file by file, which suits editing
+# one file at a time.
 option(PELLUMAR_UNITY_BUILD "Compile Pellumar's own sources in batches" ON)
 set(PELLUMAR_UNITY_BATCH_SIZE 12 CACHE STRING "Sources of one folder in one batch of a unity build")
-# Within one folder the names a source keeps to itself (in an anonymous namespace, or static) must
+set(PELLUMAR_UNITY_SMALL_FOLDER 6 CACHE STRING "A folder with fewer sources than this joins the batches of the folder above")
+# Within one area the names a source keeps to itself (in an anonymous namespace, or static) must
 # therefore differ from those of its neighbours. A source that includes Xlib's headers, whose
 # macros (Status, Bool, None…) break Qt's headers after them, keeps a translation unit of its own.
 #
@@ -61,27 +64,70 @@ function(pellumar_build_cost target)
   foreach(source IN LISTS sources)
     if(source MATCHES "\\.cpp$")
       cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${folder} NORMALIZE OUTPUT_VARIABLE path)
-      if(EXISTS ${path})
+      # The C++ Qt compiles each QML file into exists only once built; batched from the first
+      # configure on, a fresh build compiles the same batches a configured one does.
+      if(EXISTS ${path} OR path MATCHES "/\\.rcc/qmlcache/[^/]*\\.cpp$")
         list(APPEND paths ${path})
       endif()
     endif()
   endforeach()
   list(SORT paths)
+  # A folder with fewer than PELLUMAR_UNITY_SMALL_FOLDER sources joins the batches of the nearest
+  # folder above it (up to the target's own), so that small area folders do not each parse the
+  # shared headers again.
+  set(directories "")
+  foreach(path IN LISTS paths)
+    cmake_path(GET path PARENT_PATH directory)
+    list(APPEND directories ${directory})
+  endforeach()
+  set(grouped "")
+  foreach(path IN LISTS paths)
+    cmake_path(GET path PARENT_PATH directory)
+    while(NOT directory STREQUAL folder)
+      set(own 0)
+      foreach(other IN LISTS directories)
+        cmake_path(IS_PREFIX directory ${other} NORMALIZE inside)
+        if(inside)
+          math(EXPR own "${own} + 1")
+        endif()
+      endforeach()
+      cmake_path(GET directory PARENT_PATH parent)
+      cmake_path(IS_PREFIX folder ${parent} NORMALIZE within)
+      if(own GREATER_EQUAL ${PELLUMAR_UNITY_SMALL_FOLDER} OR NOT within)
+        break()
+      endif()
+      set(directory ${parent})
+    endwhile()
+    list(APPEND grouped "${directory}|${path}")
+  endforeach()
+  list(SORT grouped)
   set(previous "")
   set(count 0)
-  foreach(path IN LISTS paths)
-    file(STRINGS ${path} xlib REGEX "^#include <X11/" LIMIT_COUNT 1)
+  foreach(entry IN LISTS grouped)
+    string(FIND "${entry}" "|" bar)
+    string(SUBSTRING "${entry}" 0 ${bar} directory)
+    math(EXPR start "${bar} + 1")
+    string(SUBSTRING "${entry}" ${start} -1 path)
+    set(xlib "")
+    if(EXISTS ${path})
+      file(STRINGS ${path} xlib REGEX "^#include <X11/" LIMIT_COUNT 1)
+    endif()
     if(xlib)
       continue()
     endif()
-    cmake_path(GET path PARENT_PATH directory)
     if(NOT directory STREQUAL previous)
       set(previous ${directory})
       set(count 0)
     endif()
     math(EXPR batch "${count} / ${PELLUMAR_UNITY_BATCH_SIZE}")
     math(EXPR count "${count} + 1")
-    cmake_path(RELATIVE_PATH directory BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE name)
+    cmake_path(IS_PREFIX PROJECT_BINARY_DIR ${directory} NORMALIZE generated)
+    if(generated)
+      cmake_path(RELATIVE_PATH directory BASE_DIRECTORY ${PROJECT_BINARY_DIR} OUTPUT_VARIABLE name)
+      set(name "generated/${name}")
+    else()
+      cmake_path(RELATIVE_PATH directory BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE name)
+    endif()
     string(MAKE_C_IDENTIFIER "${name}_${batch}" group)
     set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${group})
   endforeach()

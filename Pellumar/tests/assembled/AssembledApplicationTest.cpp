@@ -66,6 +66,7 @@
 #include "pellumar/testing/fixtures/LogCapture.h"
 #include "pellumar/testing/fakes/FakeAudioCapture.h"
 #include "pellumar/testing/fakes/FakeEventTapService.h"
+#include "flow/live/PreviewAudioFile.h"
 #include "pellumar/testing/fakes/FakeGlobalHotKeys.h"
 #include "pellumar/testing/fakes/FakeKeychain.h"
 #include "pellumar/testing/fakes/FakeOneShotTimer.h"
@@ -1957,10 +1958,20 @@ TEST_F(AssembledApplicationTest, CommitOnPauseTypesEveryPhraseWithTheUsersRules)
   ASSERT_TRUE(SpeechFixtures::shared().ready) << qPrintable(SpeechFixtures::shared().problem);
   identity->setBool(LiveDictationPreferences::previewKey, true);
   identity->setBool(LiveDictationPreferences::commitOnPauseKey, true);
-  // Every decode (a phrase, a tail, the whole recording, the rest) hears the same words.
-  speech->setOnCall([engine = speech.get()] {
-    engine->scriptTranscription(
-        platform::FakeSpeechEngine::resultFor(engine->descriptor().id, QStringLiteral("the kubernetis cluster")));
+  // Every decode of the live audio (a phrase, a tail, the rest) hears the same words; the whole
+  // recording cannot be decoded again, so the typed phrases stay and the rest is typed at the stop.
+  // A prepare call runs the same callback and must script nothing, or the next decode would take
+  // what it scripted.
+  speech->setOnCall([engine = speech.get(), answered = std::make_shared<qsizetype>(0)] {
+    const auto calls = engine->transcribeCalls();
+    if (calls.size() == *answered) return;
+    *answered = calls.size();
+    if (calls.back().audioURL.fileName().startsWith(PreviewAudioFile::namePrefix)) {
+      engine->scriptTranscription(
+          platform::FakeSpeechEngine::resultFor(engine->descriptor().id, QStringLiteral("the kubernetis cluster")));
+    } else {
+      engine->scriptTranscriptionFailure(QStringLiteral("The whole recording could not be decoded again."));
+    }
   });
   ASSERT_NO_FATAL_FAILURE(launch());
   bool added = false;

@@ -16,7 +16,7 @@ namespace {
 
 using namespace ModelRecommendationEngine;
 
-constexpr quint64 GiB = 1ULL << 30;
+constexpr quint64 gibibyte = 1ULL << 30;
 constexpr qint64 plentyOfSpace = 1LL << 40;
 
 HardwareProfile machine(quint64 memory, const QString& architecture = QStringLiteral("Apple Silicon"),
@@ -31,15 +31,15 @@ VerifiedModel catalogueModel(const char* id) { return *VerifiedModelCatalog::mod
 TEST(HardwareProfileTest, DerivedValues) {
   EXPECT_FALSE(machine(12884901888ULL).isMemoryConstrained());
   EXPECT_TRUE(machine(12884901887ULL).isMemoryConstrained());
-  EXPECT_TRUE(machine(16 * GiB).hasGPUAcceleratedTranscription());
-  EXPECT_FALSE(machine(16 * GiB, QStringLiteral("apple silicon")).hasGPUAcceleratedTranscription());
-  EXPECT_FALSE(machine(16 * GiB, QStringLiteral("x86_64")).hasGPUAcceleratedTranscription());
+  EXPECT_TRUE(machine(16 * gibibyte).hasGPUAcceleratedTranscription());
+  EXPECT_FALSE(machine(16 * gibibyte, QStringLiteral("apple silicon")).hasGPUAcceleratedTranscription());
+  EXPECT_FALSE(machine(16 * gibibyte, QStringLiteral("x86_64")).hasGPUAcceleratedTranscription());
 
   EXPECT_EQ(machine(512ULL << 20).memoryGigabytes(), 1);
   EXPECT_EQ(machine(0).memoryGigabytes(), 1);
-  EXPECT_EQ(machine(GiB + GiB / 2).memoryGigabytes(), 1);
-  EXPECT_EQ(machine(16 * GiB).memoryGigabytes(), 16);
-  EXPECT_EQ(machine(16 * GiB).summary(), QStringLiteral("16 GB memory \u2022 10 cores \u2022 Apple Silicon"));
+  EXPECT_EQ(machine(gibibyte + gibibyte / 2).memoryGigabytes(), 1);
+  EXPECT_EQ(machine(16 * gibibyte).memoryGigabytes(), 16);
+  EXPECT_EQ(machine(16 * gibibyte).summary(), QStringLiteral("16 GB memory \u2022 10 cores \u2022 Apple Silicon"));
 }
 
 TEST(HardwareProfileTest, CurrentMeasuresAtTheModelsFolder) {
@@ -47,14 +47,14 @@ TEST(HardwareProfileTest, CurrentMeasuresAtTheModelsFolder) {
   ASSERT_TRUE(support.isValid());
   platform::FakeFileLocations locations(support.path());
   platform::FakeHardwareInformation hardware;
-  hardware.memory = 8 * GiB;
+  hardware.memory = 8 * gibibyte;
   hardware.cores = 6;
   hardware.architectureName = QStringLiteral("x86_64");
   const QString modelsFolder = *VerifiedModelCatalog::modelsDirectory(locations);
   hardware.freeSpace.insert(modelsFolder, 5'000'000'000);
   hardware.freeSpace.insert(hardware.home, 7);
 
-  EXPECT_EQ(HardwareProfile::current(hardware, locations), HardwareProfile(8 * GiB, 6, QStringLiteral("x86_64"), 5'000'000'000));
+  EXPECT_EQ(HardwareProfile::current(hardware, locations), HardwareProfile(8 * gibibyte, 6, QStringLiteral("x86_64"), 5'000'000'000));
 
   // Without a models folder the home folder is measured; an unreadable capacity is 0.
   platform::FakeFileLocations nowhere(unexpected(FileSystemError{FileSystemError::Kind::notFound, QStringLiteral("no folder")}));
@@ -70,30 +70,30 @@ TEST(ModelRecommendationEngineTest, RecommendedWhisperModel) {
     const char* model;
   };
   const Case cases[] = {
-      // Exactly 12 GiB on Apple Silicon: every profile gets the turbo model.
+      // Exactly 12 gibibyte on Apple Silicon: every profile gets the turbo model.
       {machine(12884901888ULL), english, "whisper-large-v3-turbo"},
       {machine(12884901888ULL), englishTranslation, "whisper-large-v3-turbo"},
       {machine(12884901888ULL), german, "whisper-large-v3-turbo"},
       {machine(12884901888ULL), automatic, "whisper-large-v3-turbo"},
       {machine(12884901888ULL), LanguageProfile::hinglish(), "whisper-large-v3-turbo"},
-      // One byte less, or 8 GiB: plain English gets Distil-Whisper, everything else the turbo model.
+      // One byte less, or 8 gibibyte: plain English gets Distil-Whisper, everything else the turbo model.
       {machine(12884901887ULL), english, "whisper-distil-large-v3"},
-      {machine(8 * GiB), english, "whisper-distil-large-v3"},
-      {machine(8 * GiB), englishTranslation, "whisper-large-v3-turbo"},
-      {machine(8 * GiB), german, "whisper-large-v3-turbo"},
-      {machine(8 * GiB), automatic, "whisper-large-v3-turbo"},
-      {machine(8 * GiB), LanguageProfile::hinglish(), "whisper-large-v3-turbo"},
+      {machine(8 * gibibyte), english, "whisper-distil-large-v3"},
+      {machine(8 * gibibyte), englishTranslation, "whisper-large-v3-turbo"},
+      {machine(8 * gibibyte), german, "whisper-large-v3-turbo"},
+      {machine(8 * gibibyte), automatic, "whisper-large-v3-turbo"},
+      {machine(8 * gibibyte), LanguageProfile::hinglish(), "whisper-large-v3-turbo"},
       // Any other architecture has no GPU transcription, whatever its memory.
-      {machine(16 * GiB, QStringLiteral("x86_64")), english, "whisper-distil-large-v3"},
-      {machine(16 * GiB, QStringLiteral("x86_64")), german, "whisper-large-v3-turbo"},
+      {machine(16 * gibibyte, QStringLiteral("x86_64")), english, "whisper-distil-large-v3"},
+      {machine(16 * gibibyte, QStringLiteral("x86_64")), german, "whisper-large-v3-turbo"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(recommendedModelID(c.hardware, c.language), QString::fromLatin1(c.model))
         << c.hardware.summary().toStdString() << " " << c.language.id().toStdString();
   }
-  EXPECT_EQ(recommendedModel(machine(8 * GiB), english)->id, QStringLiteral("whisper-distil-large-v3"));
-  EXPECT_EQ(recommendedTier(machine(8 * GiB), english), ModelPerformanceTier::fast);
-  EXPECT_EQ(recommendedTier(machine(16 * GiB), english), ModelPerformanceTier::highAccuracy);
+  EXPECT_EQ(recommendedModel(machine(8 * gibibyte), english)->id, QStringLiteral("whisper-distil-large-v3"));
+  EXPECT_EQ(recommendedTier(machine(8 * gibibyte), english), ModelPerformanceTier::fast);
+  EXPECT_EQ(recommendedTier(machine(16 * gibibyte), english), ModelPerformanceTier::highAccuracy);
 }
 
 TEST(ModelRecommendationEngineTest, StorageComesFirst) {
@@ -102,12 +102,12 @@ TEST(ModelRecommendationEngineTest, StorageComesFirst) {
   EXPECT_EQ(requiredStorageBytes(small), 801335519);   // the 512 MiB floor decides
   EXPECT_EQ(requiredStorageBytes(turbo), 1148082390);  // twice the size decides
 
-  EXPECT_EQ(recommendation(small, machine(16 * GiB, QStringLiteral("Apple Silicon"), 801335519), german).level,
+  EXPECT_EQ(recommendation(small, machine(16 * gibibyte, QStringLiteral("Apple Silicon"), 801335519), german).level,
             ModelRecommendationLevel::supported);
-  EXPECT_EQ(recommendation(small, machine(16 * GiB, QStringLiteral("Apple Silicon"), 801335518), german),
+  EXPECT_EQ(recommendation(small, machine(16 * gibibyte, QStringLiteral("Apple Silicon"), 801335518), german),
             ModelRecommendation(ModelRecommendationLevel::insufficientStorage, QStringLiteral("More storage needed"),
                                 QStringLiteral("Keep at least 801.3 MB free for a safe download and installation.")));
-  EXPECT_EQ(recommendation(turbo, machine(16 * GiB, QStringLiteral("Apple Silicon"), 0), german).rationale,
+  EXPECT_EQ(recommendation(turbo, machine(16 * gibibyte, QStringLiteral("Apple Silicon"), 0), german).rationale,
             QStringLiteral("Keep at least 1.15 GB free for a safe download and installation."));
 }
 
@@ -129,8 +129,8 @@ TEST(ModelRecommendationEngineTest, LabelsOfCatalogueModels) {
     return model;
   };
 
-  const auto mac = machine(16 * GiB);
-  const auto pc = machine(16 * GiB, QStringLiteral("x86_64"));
+  const auto mac = machine(16 * gibibyte);
+  const auto pc = machine(16 * gibibyte, QStringLiteral("x86_64"));
   struct Case {
     VerifiedModel model;
     HardwareProfile hardware;

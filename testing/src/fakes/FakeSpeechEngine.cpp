@@ -88,11 +88,14 @@ QFuture<FakeSpeechEngine::TranscriptionOutcome> FakeSpeechEngine::transcribe(
     const QUrl& audioURL, const LanguageProfile& profile, const std::optional<QString>& initialPrompt,
     std::stop_token cancellation) {
   ++transcribeCount_;
+  {
+    std::lock_guard guard(lock_);
+    calls_.append(Call{audioURL, profile, initialPrompt});
+  }
   if (onCall_) onCall_();
   std::optional<TranscriptionOutcome> outcome;
   {
     std::lock_guard guard(lock_);
-    calls_.append(Call{audioURL, profile, initialPrompt});
     if (!transcriptions_.empty()) {
       outcome = std::move(transcriptions_.front());
       transcriptions_.pop_front();

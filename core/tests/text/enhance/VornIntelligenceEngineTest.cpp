@@ -9,41 +9,41 @@
 namespace pellumar {
 namespace {
 
-using Mode = VornIntelligenceMode;
+using IntelligenceMode = VornIntelligenceMode;
 
 TEST(VornIntelligenceEngine, EnhancesAndDescribesWhatItDid) {
   struct Case {
     const char* text;
-    Mode mode;
+    IntelligenceMode mode;
     const char* language;
     std::optional<QString> context;
     VornIntelligenceResult expected;
   };
   const std::vector<Case> cases{
-      {"", Mode::contextAware, "en", QString("x"), {"", false, ""}},
-      {"hello world.", Mode::off, "en", std::nullopt, {"hello world.", false, ""}},
-      {"hello world", Mode::format, "en", std::nullopt, {"hello world", false, ""}},
-      {"hello world.", Mode::format, "en", std::nullopt, {"Hello world.", false, "capitalized 1 sentence start(s)"}},
-      {"Hello. World.", Mode::format, "en", std::nullopt, {"Hello. World.", false, "capitalized 2 sentence start(s)"}},
-      {"mere paas two cats hain.", Mode::format, "hi", std::nullopt,
+      {"", IntelligenceMode::contextAware, "en", QString("x"), {"", false, ""}},
+      {"hello world.", IntelligenceMode::off, "en", std::nullopt, {"hello world.", false, ""}},
+      {"hello world", IntelligenceMode::format, "en", std::nullopt, {"hello world", false, ""}},
+      {"hello world.", IntelligenceMode::format, "en", std::nullopt, {"Hello world.", false, "capitalized 1 sentence start(s)"}},
+      {"Hello. World.", IntelligenceMode::format, "en", std::nullopt, {"Hello. World.", false, "capitalized 2 sentence start(s)"}},
+      {"mere paas two cats hain.", IntelligenceMode::format, "hi", std::nullopt,
        {"Mere paas 2 cats hain.", false, "capitalized 1 sentence start(s), formatted 1 number(s)"}},
-      {"see e.g. this, etc. and more", Mode::format, "en", std::nullopt,
+      {"see e.g. this, etc. and more", IntelligenceMode::format, "en", std::nullopt,
        {"See e.g. this, etc. and more", false, "capitalized 1 sentence start(s)"}},
-      {"And bought milk", Mode::contextAware, "en", QString("I went to the store"),
+      {"And bought milk", IntelligenceMode::contextAware, "en", QString("I went to the store"),
        {"and bought milk", false, "joined 1 sentence fragment(s) with context"}},
-      {"And bought milk.", Mode::contextAware, "en", QString("I went to the store"),
+      {"And bought milk.", IntelligenceMode::contextAware, "en", QString("I went to the store"),
        {"And bought milk.", false, "joined 1 sentence fragment(s) with context, capitalized 1 sentence start(s)"}},
-      {"And bought milk", Mode::format, "en", QString("I went to the store"), {"And bought milk", false, ""}},
-      {"Then I left", Mode::contextAware, "en", QString("I went to the store,  "),
+      {"And bought milk", IntelligenceMode::format, "en", QString("I went to the store"), {"And bought milk", false, ""}},
+      {"Then I left", IntelligenceMode::contextAware, "en", QString("I went to the store,  "),
        {"then I left", false, "joined 1 sentence fragment(s) with context"}},
-      {"Then I left", Mode::contextAware, "en", QString("Done."), {"Then I left", false, ""}},
-      {"Bought milk", Mode::contextAware, "en", QString("I went"), {"Bought milk", false, ""}},
-      {"es ist gut .  ja", Mode::format, "de", std::nullopt,
+      {"Then I left", IntelligenceMode::contextAware, "en", QString("Done."), {"Then I left", false, ""}},
+      {"Bought milk", IntelligenceMode::contextAware, "en", QString("I went"), {"Bought milk", false, ""}},
+      {"es ist gut .  ja", IntelligenceMode::format, "de", std::nullopt,
        {"Es ist gut. Ja", false, "capitalized 2 sentence start(s), collapsed 1 whitespace run(s)"}},
-      {"one of them, no one, two hundred and five thousand", Mode::format, "fr", std::nullopt,
+      {"one of them, no one, two hundred and five thousand", IntelligenceMode::format, "fr", std::nullopt,
        {"one of them, no one, two hundred and five thousand", false, ""}},
-      {"I have three cats", Mode::format, "de", std::nullopt, {"I have 3 cats", false, "formatted 1 number(s)"}},
-      {"(three), x", Mode::format, "de", std::nullopt, {"(3), x", false, "formatted 1 number(s)"}},
+      {"I have three cats", IntelligenceMode::format, "de", std::nullopt, {"I have 3 cats", false, "formatted 1 number(s)"}},
+      {"(three), x", IntelligenceMode::format, "de", std::nullopt, {"(3), x", false, "formatted 1 number(s)"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(VornIntelligenceEngine::enhance(QString::fromUtf8(c.text), c.mode, c.language, c.context), c.expected) << c.text;
@@ -53,7 +53,7 @@ TEST(VornIntelligenceEngine, EnhancesAndDescribesWhatItDid) {
 TEST(VornIntelligenceEngine, NumberFormattingKeepsTheLineBreaks) {
   // Paragraph breaks of a German dictation (placed at the recording's long pauses) survive.
   const VornIntelligenceResult result =
-      VornIntelligenceEngine::enhance("wir brauchen zwei Tische.\n\ndann  three Stühle.\nEnde.", Mode::format, "de", std::nullopt);
+      VornIntelligenceEngine::enhance("wir brauchen zwei Tische.\n\ndann  three Stühle.\nEnde.", IntelligenceMode::format, "de", std::nullopt);
   EXPECT_EQ(result.text, QString::fromUtf8("Wir brauchen zwei Tische.\n\nDann 3 Stühle.\nEnde."));
   EXPECT_FALSE(result.wasRejected);
 
@@ -88,12 +88,12 @@ TEST(VornIntelligenceEngine, GuardRefusesNewWordsAndChangedNumbers) {
 
 TEST(VornIntelligencePreferences, ReadsOnlyKnownModesAndWritesTheRawValue) {
   InMemorySettingsStore defaults;
-  EXPECT_EQ(VornIntelligencePreferences::load(defaults), Mode::off);
+  EXPECT_EQ(VornIntelligencePreferences::load(defaults), IntelligenceMode::off);
   defaults.setString(VornIntelligencePreferences::modeKey, "Format");
-  EXPECT_EQ(VornIntelligencePreferences::load(defaults), Mode::off);
-  VornIntelligencePreferences::save(Mode::contextAware, defaults);
+  EXPECT_EQ(VornIntelligencePreferences::load(defaults), IntelligenceMode::off);
+  VornIntelligencePreferences::save(IntelligenceMode::contextAware, defaults);
   EXPECT_EQ(defaults.stringValue("Pellumar.vornIntelligence.mode"), QString("contextAware"));
-  EXPECT_EQ(VornIntelligencePreferences::load(defaults), Mode::contextAware);
+  EXPECT_EQ(VornIntelligencePreferences::load(defaults), IntelligenceMode::contextAware);
 }
 
 // Whether an abbreviation ends the text so far is read from its end alone: the sentence starts

@@ -59,7 +59,8 @@ class FakeSpeechEngine : public SpeechEngine {
   void setTransformsSpokenLanguage(bool value) { transformsSpokenLanguage_ = value; }
   void setDetectsLanguageAutomatically(bool value) { detectsLanguageAutomatically_ = value; }
   void setSynchronous(bool synchronous) { synchronous_ = synchronous; }
-  // Runs on the calling thread at every prepare or transcribe call, before the outcome is chosen.
+  // Runs on the calling thread at every prepare or transcribe call, before the outcome is chosen
+  // (a transcribe call is already in transcribeCalls()).
   void setOnCall(std::function<void()> onCall) { onCall_ = std::move(onCall); }
 
   // Transcriptions started from now on wait, unfinished, until deliverHeldTranscriptions(): a
