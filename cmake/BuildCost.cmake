@@ -27,8 +27,10 @@ endif()
 # A compiler cache, when one is installed, makes a second build of the same sources nearly free.
 find_program(PELLUMAR_CCACHE ccache)
 if(PELLUMAR_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${PELLUMAR_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${PELLUMAR_CCACHE})
+  # A compile that uses a precompiled header is cached only when the cache is told to trust the
+  # header's own check of its macros and time stamps.
+  set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${PELLUMAR_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${PELLUMAR_CCACHE})
 endif()
 
 # Unity builds: each of our libraries and test programs compiles its sources in batches, so the
@@ -39,6 +41,17 @@ endif()
 # into is batched the same way. PELLUMAR_UNITY_BUILD=OFF compiles file by file, which suits editing
 # one file at a time.
 option(PELLUMAR_UNITY_BUILD "Compile Pellumar's own sources in batches" ON)
+# Precompiled headers: the headers the test programs share are parsed once for all of them
+# (testing/CMakeLists.txt), where each of some 150 test programs parsed them again.
+# The same for each larger library of ours (pellumar_module): the Qt Core and standard headers
+# most of its sources include, parsed once for the library, with its own options.
+option(PELLUMAR_PRECOMPILED_HEADERS "Parse the headers the test programs share once, and those of each library" ON)
+set(PELLUMAR_LIBRARY_PRECOMPILED_HEADERS
+  <QCoreApplication> <QDateTime> <QDir> <QFile> <QFileInfo> <QFuture> <QHash> <QJsonArray>
+  <QJsonDocument> <QJsonObject> <QList> <QLocale> <QLoggingCategory> <QObject> <QPointer>
+  <QPromise> <QRegularExpression> <QSet> <QString> <QStringList> <QTimer> <QUrl> <QUuid>
+  <QVariant> <algorithm> <array> <atomic> <chrono> <cmath> <functional> <map> <memory> <mutex>
+  <optional> <set> <string> <utility> <variant> <vector>)
 set(PELLUMAR_UNITY_BATCH_SIZE 12 CACHE STRING "Sources of one folder in one batch of a unity build")
 set(PELLUMAR_UNITY_SMALL_FOLDER 6 CACHE STRING "A folder with fewer sources than this joins the batches of the folder above")
 # Within one area the names a source keeps to itself (in an anonymous namespace, or static) must
@@ -50,10 +63,42 @@ set(PELLUMAR_UNITY_SMALL_FOLDER 6 CACHE STRING "A folder with fewer sources than
 # benchmarks keep the build's own level, since they measure speed. At -O1 GCC 12 reports values
 # "maybe uninitialized" inside the standard library's stop_token and variant that are initialised
 # (as it does under the sanitizers, PellumarTargets.cmake), so that warning is off there.
+#
+# A QML module's files are compiled to byte code only, not also to C++: the C++ qmlcachegen writes
+# for the bindings it can type cost more to compile than all of our screens' own C++, while the
+# byte code still spares every launch the parsing and compiling of the QML, and Qt's JIT compiles
+# whatever runs often.
+set(PELLUMAR_TEST_OPTIMISATION "$<$<CONFIG:RelWithDebInfo,Release>:-O1;-Wno-maybe-uninitialized>")
+
+# A test program (a GoogleTest one or a program that draws screens) takes the test programs' shared
+# precompiled headers (testing/precompiled). Each gets what they were made with: -pthread, which
+# defines a macro they read (some libraries' flags bring it, others do not), GoogleTest's one
+# definition, and the test programs' optimisation (a header made at another level is refused, or
+# crashes the compiler).
+function(pellumar_use_test_headers target)
+  if(NOT PELLUMAR_PRECOMPILED_HEADERS OR NOT PELLUMAR_BUILD_TESTS)
+    return()
+  endif()
+  get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+  if(reused)
+    return()
+  endif()
+  target_compile_options(${target} PRIVATE -pthread ${PELLUMAR_TEST_OPTIMISATION})
+  target_compile_definitions(${target} PRIVATE GTEST_HAS_PTHREAD=1)
+  target_precompile_headers(${target} REUSE_FROM PellumarTestHeaders)
+endfunction()
 function(pellumar_build_cost target)
   get_target_property(folder ${target} SOURCE_DIR)
+  get_target_property(qml_uri ${target} QT_QML_MODULE_URI)
+  if(qml_uri)
+    set_property(TARGET ${target} APPEND PROPERTY QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
+  endif()
+  get_target_property(type ${target} TYPE)
   if(folder MATCHES "/tests(/|$)")
-    target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo,Release>:-O1;-Wno-maybe-uninitialized>")
+    target_compile_options(${target} PRIVATE ${PELLUMAR_TEST_OPTIMISATION})
+    if(type STREQUAL "EXECUTABLE")
+      pellumar_use_test_headers(${target})
+    endif()
   endif()
   if(NOT PELLUMAR_UNITY_BUILD)
     return()
@@ -66,7 +111,7 @@ function(pellumar_build_cost target)
       cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${folder} NORMALIZE OUTPUT_VARIABLE path)
       # The C++ Qt compiles each QML file into exists only once built; batched from the first
       # configure on, a fresh build compiles the same batches a configured one does.
-      if(EXISTS ${path} OR path MATCHES "/\\.rcc/qmlcache/[^/]*\\.cpp$")
+      if(EXISTS ${path} OR path MATCHES "/\\.rcc/qmlcache/.+\\.cpp$")
         list(APPEND paths ${path})
       endif()
     endif()
@@ -83,6 +128,11 @@ function(pellumar_build_cost target)
   set(grouped "")
   foreach(path IN LISTS paths)
     cmake_path(GET path PARENT_PATH directory)
+    # The byte code of a module's QML files, one folder of it per QML folder, is batched as one.
+    if(path MATCHES "^(.*/\\.rcc/qmlcache)/")
+      list(APPEND grouped "${CMAKE_MATCH_1}|${path}")
+      continue()
+    endif()
     while(NOT directory STREQUAL folder)
       set(own 0)
       foreach(other IN LISTS directories)

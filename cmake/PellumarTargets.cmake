@@ -24,6 +24,11 @@ function(pellumar_module target)
     set(ARG_PRIVATE_ROOT ${CMAKE_CURRENT_SOURCE_DIR}/src)
   endif()
   add_library(${target} STATIC ${ARG_SOURCES})
+  # A library of a few sources parses its headers more cheaply than it makes a precompiled header.
+  list(LENGTH ARG_SOURCES source_count)
+  if(PELLUMAR_PRECOMPILED_HEADERS AND source_count GREATER_EQUAL 24)
+    target_precompile_headers(${target} PRIVATE ${PELLUMAR_LIBRARY_PRECOMPILED_HEADERS})
+  endif()
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
                                        PRIVATE ${ARG_PRIVATE_ROOT})
   set_target_properties(${target} PROPERTIES PELLUMAR_PRIVATE_ROOT ${ARG_PRIVATE_ROOT})
@@ -61,6 +66,9 @@ function(pellumar_test_executable target)
     target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${ARG_MODULE},PELLUMAR_PRIVATE_ROOT>)
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} PellumarTesting PellumarTestMain GTest::gtest GTest::gmock)
+  # Its sources may lie outside a tests folder: it is a test program all the same.
+  target_compile_options(${target} PRIVATE ${PELLUMAR_TEST_OPTIMISATION})
+  pellumar_use_test_headers(${target})
   # The stack a crashing test writes names the test's own functions too.
   target_link_options(${target} PRIVATE -rdynamic)
   pellumar_warnings(${target})

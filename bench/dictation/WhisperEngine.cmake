@@ -1,6 +1,7 @@
 # Decode time of our Whisper engine against whisper.cpp's own whisper-cli, built from the same
 # pinned tree in a separate build (so its examples never enter our build), on the same model
-# file and thread count.
+# file and thread count. That separate build is made on demand, not with every build of the
+# benchmarks: cmake --build build --target whisper_cli_build.
 include(ExternalProject)
 ExternalProject_Add(whisper_cli_build
   SOURCE_DIR "${PELLUMAR_WHISPER_DIR}"
@@ -18,5 +19,4 @@ add_executable(WhisperEngineBench ${CMAKE_CURRENT_LIST_DIR}/WhisperEngineBench.c
 target_link_libraries(WhisperEngineBench PRIVATE PellumarTesting PellumarRuntime benchmark::benchmark Qt6::Core)
 target_compile_definitions(WhisperEngineBench PRIVATE
   PELLUMAR_WHISPER_CLI="${CMAKE_BINARY_DIR}/whisper-cli/bin/whisper-cli")
-add_dependencies(WhisperEngineBench whisper_cli_build)
 pellumar_warnings(WhisperEngineBench)

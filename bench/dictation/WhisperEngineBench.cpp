@@ -42,6 +42,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -358,6 +359,13 @@ int main(int argc, char** argv) {
   if (argc == 4 && (QByteArray(argv[1]) == "--engine-child" || QByteArray(argv[1]) == "--engine-warm-child")) {
     return engineChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
                        QByteArray(argv[1]) == "--engine-warm-child");
+  }
+  // The peer is built on demand (its own whole build of whisper.cpp), not with every build.
+  if (!QFileInfo(QStringLiteral(PELLUMAR_WHISPER_CLI)).isExecutable()) {
+    std::fprintf(stderr, "whisper-cli, the peer this benchmark measures against, is not built: %s\n"
+                         "Build it first: cmake --build build --target whisper_cli_build\n",
+                 PELLUMAR_WHISPER_CLI);
+    return 2;
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
