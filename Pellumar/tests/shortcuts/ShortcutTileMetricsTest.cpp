@@ -75,11 +75,15 @@ TEST(ShortcutTileMetrics, AShortcutThatNeverFitsGetsTheSmallestKeys) {
 TEST(ShortcutTileKeys, AShortcutsTextSplitsIntoItsKeycaps) {
   const std::vector<std::pair<QString, QStringList>> cases = {
       {"Ctrl+Alt+Space", {"Ctrl", "Alt", "Space"}},
-      {"Right Control", {"Right", "Control"}},
+      // A key named in words is one keycap: a hold key is not a chord of "Right" and "Control".
+      {"Right Control", {"Right Control"}},
+      {"Ctrl + Alt + D", {"Ctrl", "Alt", "D"}},
+      {"Ctrl + +", {"Ctrl", "+"}},
       {"Ctrl++", {"Ctrl", "+"}},
       {"Ctrl+Alt++", {"Ctrl", "Alt", "+"}},
       {"+", {"+"}},
-      {"Ctrl+Page Down", {"Ctrl", "Page", "Down"}},
+      {"Ctrl+Page Down", {"Ctrl", "Page Down"}},
+      {"Ctrl+Page  Down ", {"Ctrl", "Page  Down"}},
       {"Space", {"Space"}},
       {"", {""}},
       {QString::fromUtf8("\u2303\u2325Space"), {QString::fromUtf8("\u2303"), QString::fromUtf8("\u2325"), "Space"}},

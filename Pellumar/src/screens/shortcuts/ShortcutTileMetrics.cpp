@@ -30,9 +30,11 @@ QStringList ShortcutTileMetrics::keys(const QString& combo) {
   QStringList result;
   QString pending;
   // True where a key may begin: at the start and right after a separator. A "+" there is the
-  // plus key itself ("Ctrl++", "+"), not a separator.
+  // plus key itself ("Ctrl++", "+"), not a separator. A blank inside a key's name belongs to it
+  // ("Right Control", "Page Down" are one key each); blanks around a separator do not.
   bool atKeyStart = true;
   const auto endPending = [&] {
+    pending = pending.trimmed();
     if (!pending.isEmpty()) result << pending;
     pending.clear();
   };
@@ -42,8 +44,7 @@ QStringList ShortcutTileMetrics::keys(const QString& combo) {
       result << QString(character);
       atKeyStart = true;
     } else if (character == QLatin1Char(' ')) {
-      endPending();
-      atKeyStart = true;
+      if (!pending.isEmpty()) pending += character;
     } else if (character == QLatin1Char('+') && !atKeyStart) {
       endPending();
       atKeyStart = true;

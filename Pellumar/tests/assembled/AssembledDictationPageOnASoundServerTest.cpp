@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "AssembledApplicationFixture.h"
+#include "pellumar/core/audio/MicrophoneSelection.h"
+#include "pellumar/core/dictation/DictationSoundPreferences.h"
+#include "pellumar/platform/audio/PulseAudioCapture.h"
+#include "pellumar/platform/audio/PulseSoundPlayer.h"
+#include "pellumar/testing/fixtures/PrivatePulseServer.h"
+#include "screens/dictationpage/DictationScreen.h"
+#include "screens/settings/DesktopSettingsServices.h"
+#include "screens/settingswindow/SettingsWindowController.h"
+
+namespace pellumar::app::assembled {
+namespace {
+
+// The Dictation page of the running application on a sound server of the test's own: the
+// recorder, the microphone list and the cues all go through it.
+class DictationPageOnASoundServerTest : public AssembledApplicationTest {
+ protected:
+  void SetUp() override {
+    AssembledApplicationTest::SetUp();
+    ASSERT_TRUE(pulse.start()) << qPrintable(pulse.error());
+    const auto second = pulse.tool(QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                                                             QStringLiteral("sink_name=second")});
+    ASSERT_TRUE(second.ok) << qPrintable(second.output);
+    auto connected = connectPulseAudioCapture();
+    ASSERT_TRUE(connected) << qPrintable(connected.error().message);
+    server = std::move(*connected);
+    auto output = platform::createPulseSoundPlayer(QString());
+    ASSERT_TRUE(output) << qPrintable(output.error().message);
+    configureEdge = [this, output = *output](PellumarApplication::Platform& edge) {
+      edge.recorder = std::make_unique<ThreadedDictationRecorder>(*server.capture, *server.catalog);
+      edge.settings = desktopSettingsServices(nullptr);
+      edge.settings.launchAtLogin.reset();
+      edge.sounds = std::make_unique<DictationSoundPlayer>(identity, output, QStringList{QStringLiteral(PELLUMAR_SHIPPED_SOUNDS)});
+    };
+  }
+
+  DictationScreen& page() { return *app->settingsWindow()->dictationPage(); }
+
+  QString tileName(const QString& id) {
+    for (const auto& tile : page().audio().tiles()) {
+      if (tile.toMap().value(QStringLiteral("id")).toString() == id) return tile.toMap().value(QStringLiteral("name")).toString();
+    }
+    return {};
+  }
+
+  pellumar::testing::PrivatePulseServer pulse;
+  PulseAudioCaptureServices server;
+};
+
+TEST_F(DictationPageOnASoundServerTest, APreviewIsHeardAndTheChosenTileIsWhatTheNextRecordingUses) {
+  launch();
+  ASSERT_TRUE(app->settingsWindow() && app->settingsWindow()->dictationPage());
+  page().appeared();
+  const QString secondName = tileName(QStringLiteral("second.monitor"));
+  ASSERT_FALSE(secondName.isEmpty()) << "the second sink's monitor is a microphone tile";
+
+  // A set's preview reaches the default sink, whose monitor records it.
+  const auto heard = pulse.record([&] {
+    page().sounds().chooseSet(QStringLiteral("classic"));
+    pellumar::testing::spinFor(1400);
+  }, 1500);
+  EXPECT_GT(pellumar::testing::peak(heard), 1000) << "the preview was not heard";
+  EXPECT_EQ(identity->stringValue(DictationSoundPreferences::setKey), QStringLiteral("classic"));
+
+  page().audio().choose(QStringLiteral("second.monitor"));
+  EXPECT_EQ(identity->stringValue(MicrophonePreferences::preferenceKey), QStringLiteral("second.monitor"));
+
+  // The chosen source, muted: the dictation hears nothing, and the page says from which device.
+  const auto muted = pulse.tool(QStringLiteral("pactl"), {QStringLiteral("set-source-mute"), QStringLiteral("second.monitor"),
+                                                          QStringLiteral("1")});
+  ASSERT_TRUE(muted.ok) << qPrintable(muted.output);
+  engineHears(QString());
+  startDictation();
+  EXPECT_EQ(app->controller().recordingDeviceName(), std::optional<QString>(secondName)) << "the recording follows the tile";
+  pellumar::testing::spinFor(1500);
+  finishDictation();
+  ASSERT_TRUE(waitUntil([&] { return !page().audio().quietBanner().isEmpty(); }, longWaitMs));
+  EXPECT_EQ(page().audio().quietBanner(), QStringLiteral("No audible speech from ") + secondName +
+                                              QStringLiteral(". Check that the mic is not muted, or pick another input device below."));
+
+  // The next recording answers the warning.
+  engineHears(QString());
+  startDictation();
+  EXPECT_TRUE(page().audio().quietBanner().isEmpty());
+  finishDictation();
+}
+
+// The Dictation page's check button runs the settings' microphone check on the sound server, and
+// pressed again cancels it.
+TEST_F(DictationPageOnASoundServerTest, TheCheckButtonRunsTheMicrophoneCheckAndCancelsIt) {
+  launch();
+  ASSERT_TRUE(app->settingsWindow() && app->settingsWindow()->dictationPage());
+  page().appeared();
+  auto& settings = app->settingsViewModel();
+  page().audio().toggleCheck();
+  EXPECT_TRUE(settings.isCheckingMicrophone());
+  ASSERT_TRUE(waitUntil([&] { return settings.microphoneCheckMessageText().contains(QStringLiteral("stay quiet")); }, longWaitMs))
+      << qPrintable(settings.microphoneCheckMessageText());
+  page().audio().toggleCheck();
+  ASSERT_TRUE(waitUntil([&] { return !settings.isCheckingMicrophone(); }, longWaitMs));
+  EXPECT_EQ(settings.microphoneCheckMessage(), std::optional<QString>(QStringLiteral("Microphone check canceled.")));
+}
+
+}  // namespace
+}  // namespace pellumar::app::assembled
