@@ -21,8 +21,9 @@ ColumnLayout {
         objectName: "statusHeader"
         Layout.fillWidth: true
         Layout.topMargin: 4
-        Layout.bottomMargin: 24
-        implicitHeight: 72
+        // The circle, and under it the status line, which an error may take three lines for.
+        Layout.bottomMargin: statusLine.visible ? 10 : 24
+        implicitHeight: micCircle.height + (statusLine.visible ? 3 + statusLine.height : 0)
 
         Item {
             id: micCircle
@@ -68,18 +69,22 @@ ColumnLayout {
             }
         }
         Text {
+            id: statusLine
             objectName: "statusLine"
+            readonly property bool failed: tab.now !== null && tab.now !== undefined && tab.now.phase === "error"
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.top: micCircle.bottom
             anchors.topMargin: 3
             width: Math.min(implicitWidth, parent.width)
             visible: tab.now && tab.now.phase !== "idle"
             text: tab.now ? tab.now.statusText : ""
-            color: VornTokens.semantic.textSecondary
-            font.pixelSize: 12
+            // A failure reads as one, whole: it says what went wrong and what to do.
+            color: failed ? VornTokens.semantic.danger : VornTokens.semantic.textSecondary
+            font.pixelSize: failed ? 13 : 12
             font.weight: Font.Medium
+            wrapMode: Text.WordWrap
             elide: Text.ElideRight
-            maximumLineCount: 1
+            maximumLineCount: failed ? 3 : 1
             horizontalAlignment: Text.AlignHCenter
         }
     }
@@ -140,7 +145,8 @@ ColumnLayout {
                 text: qsTr("Paste")
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-                color: VornTokens.semantic.textSecondary
+                // The primary text colour: in the secondary one the button read as disabled.
+                color: VornTokens.semantic.textPrimary
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
             }

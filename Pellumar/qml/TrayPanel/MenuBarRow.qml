@@ -4,7 +4,8 @@ import Pellumar.Design
 
 // A settings-style row of the tray panel: a 32-pixel page icon, a title, an optional one-line
 // subtitle and the accessory on the trailing side. At least 54 tall; it grows with a taller
-// accessory. The accessory keeps its full width; the texts are cut to one line.
+// accessory. The accessory keeps its full width; the title wraps to two lines at most, the
+// subtitle is cut to one.
 Item {
     id: row
 
@@ -79,8 +80,11 @@ Item {
                 color: VornTokens.semantic.textPrimary
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
+                // A title longer than the row ("Show Pellumar Bar at All Times") takes a second
+                // line rather than losing its end.
+                wrapMode: Text.WordWrap
                 elide: Text.ElideRight
-                maximumLineCount: 1
+                maximumLineCount: 2
                 Layout.fillWidth: true
             }
             Text {
