@@ -92,6 +92,25 @@ TEST(TranscribeTexts, TheLinesNameTheLengthOnTheClockAndTheEngine) {
                   .endsWith(QStringLiteral(" \u00B7 1:02:03 \u00B7 Whisper Small \u00B7 Clean")));
 }
 
+// The time follows the locale's own hour cycle, as the History page writes it: a 24-hour locale
+// gets no "AM", a 12-hour one no leading zero.
+TEST(TranscribeTexts, TheTimeFollowsTheLocalesHourCycle) {
+  const struct {
+    QLocale locale;
+    const char* time;
+    bool meridiem;
+  } cases[] = {
+      {QLocale(QLocale::English, QLocale::UnitedStates), " at 9:05", true},
+      {QLocale(QLocale::English, QLocale::UnitedKingdom), " at 09:05", false},
+      {QLocale(QLocale::German, QLocale::Germany), " at 09:05", false},
+  };
+  for (const auto& c : cases) {
+    const QString details = TranscribeTexts::historyDetails(transcript(754), QStringLiteral("Whisper Small"), c.locale);
+    EXPECT_TRUE(details.contains(QString::fromLatin1(c.time))) << qPrintable(details);
+    EXPECT_EQ(details.contains(QStringLiteral("AM")), c.meridiem) << qPrintable(details);
+  }
+}
+
 TEST(TranscribeTexts, AnEmptyShownTextFallsBackToTheRawText) {
   const FileTranscript unformatted = transcript(10, QStringLiteral("as heard"), QString());
   EXPECT_EQ(TranscribeTexts::displayedText(unformatted, false), QStringLiteral("as heard"));

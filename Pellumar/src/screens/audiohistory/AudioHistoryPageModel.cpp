@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "screens/audiohistory/AudioHistoryTexts.h"
+#include "screens/historypage/HistoryDayGroups.h"
 
 namespace pellumar::app {
 
@@ -122,15 +123,12 @@ void AudioHistoryPageModel::applyCustomSize() {
 QVariantList AudioHistoryPageModel::rows() const {
   QVariantList rows;
   const QLocale locale;
-  // Hours and minutes, in the locale's short form without its seconds.
-  QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
-  timeFormat.remove(QStringLiteral(":ss"));
   for (const auto& record : audio_.records()) {
     const bool playing = audio_.playingRecordID() == record.id;
     const bool selected = audio_.selection().contains(record.id);
     const QDateTime started = record.startedAt.toLocalTime();
     const QString when = locale.toString(started.date(), QStringLiteral("MMM d, yyyy")) + QStringLiteral(", ") +
-                         locale.toString(started.time(), timeFormat);
+                         HistoryDayGroups::timeOfDay(record.startedAt, locale, QTimeZone::systemTimeZone());
     TargetApplicationIcon icon;
     if (record.targetBundleID && !record.targetBundleID->isEmpty()) icon = applications_.icon(*record.targetBundleID);
     rows.append(QVariantMap{

@@ -48,6 +48,10 @@ QString timeOfDay(const QDateTime& moment, const icu::Locale& locale, const QTim
   return text.isEmpty() ? moment.toTimeZone(zone).time().toString(QStringLiteral("HH:mm")) : text;
 }
 
+QString timeOfDay(const QDateTime& moment, const QLocale& locale, const QTimeZone& zone) {
+  return timeOfDay(moment, icu::Locale(locale.bcp47Name().toLatin1().constData()), zone);
+}
+
 std::vector<HistoryDayGroup> group(const std::vector<storage::DictationRecord>& records, const QDateTime& now,
                                    const icu::Locale& locale, const QTimeZone& zone) {
   // Newest day first; each day keeps its records in list order until sorted below.

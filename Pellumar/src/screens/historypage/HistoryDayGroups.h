@@ -3,6 +3,7 @@
 #include <unicode/locid.h>
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QTimeZone>
 #include <vector>
@@ -25,6 +26,9 @@ namespace HistoryDayGroups {
 QString title(const QDate& day, const QDate& today, const icu::Locale& locale);
 // The hour and minute a row shows, with the locale's day-period marker where it uses one.
 QString timeOfDay(const QDateTime& moment, const icu::Locale& locale, const QTimeZone& zone);
+// The same time of day for a Qt locale (the other screens' dates come from one): every screen
+// writes a time in one form, the locale's own hour cycle.
+QString timeOfDay(const QDateTime& moment, const QLocale& locale, const QTimeZone& zone);
 std::vector<HistoryDayGroup> group(const std::vector<storage::DictationRecord>& records, const QDateTime& now,
                                    const icu::Locale& locale, const QTimeZone& zone);
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "pellumar/core/filetranscript/FileTranscriptText.h"
+#include "screens/historypage/HistoryDayGroups.h"
 #include "pellumar/core/filetranscript/TranscriptExport.h"
 #include "pellumar/core/text/TranscriptFormattingMode.h"
 
@@ -64,10 +65,10 @@ QString displayedText(const FileTranscript& transcript, bool raw) {
 }
 
 QString createdAt(const QDateTime& when, const QLocale& locale) {
-  // The month's short name in the locale's language, then the locale's short time.
+  // The month's short name in the locale's language, then the time as every screen writes it.
   const QDateTime local = when.toLocalTime();
   return locale.toString(local.date(), QStringLiteral("MMM d, yyyy")) + QStringLiteral(" at ") +
-         locale.toString(local.time(), QLocale::ShortFormat);
+         HistoryDayGroups::timeOfDay(when, locale, QTimeZone::systemTimeZone());
 }
 
 QString historyDetails(const FileTranscript& transcript, const QString& engineName, const QLocale& locale) {
