@@ -62,6 +62,17 @@ int main(int argc, char** argv) {
   window->resize(935, 520);
   shots.save(grab(window, 700), QStringLiteral("onboarding-shortcuts-short"));
   window->resize(935, 720);
+  // "More shortcuts" opened: its rows under the first ones, at full and at short height.
+  if (QObject* more = window->findChild<QObject*>(QStringLiteral("moreShortcuts"))) {
+    QMetaObject::invokeMethod(more, "clicked");
+    shots.save(grab(window, 700), QStringLiteral("onboarding-shortcuts-more"));
+    window->resize(935, 520);
+    shots.save(grab(window, 700), QStringLiteral("onboarding-shortcuts-more-short"));
+    window->resize(935, 720);
+    QMetaObject::invokeMethod(more, "clicked");
+  } else {
+    shots.fail(QStringLiteral("the shortcut step has no More shortcuts"));
+  }
 
   rig.screen->continueForward();
   shots.save(grab(window, 700), QStringLiteral("onboarding-language"));
