@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <algorithm>
 #include <QSystemTrayIcon>
 #include <QWindow>
 
@@ -217,8 +218,15 @@ TEST_F(AssembledApplicationTest, EveryTrayMenuItemReachesTheApplication) {
     });
   };
   EXPECT_TRUE(waitUntil(askedForASelection, longWaitMs));
-  EXPECT_TRUE(!phases.isEmpty() && phases.first().kind == DictationPhase::Kind::listening)
-      << "an edit of the selection listens first";
+  // The paste before may still be ending (its success comes after its keys, and on a busy machine
+  // after the idle seen above): the edit's own phases are those up to its question.
+  const auto asked = std::find_if(phases.begin(), phases.end(), [](const DictationPhase& phase) {
+    return phase.message.startsWith(QStringLiteral("Select some text first"));
+  });
+  const auto listened = std::find_if(phases.begin(), asked, [](const DictationPhase& phase) {
+    return phase.kind == DictationPhase::Kind::listening;
+  });
+  EXPECT_TRUE(listened != asked) << "an edit of the selection listens first";
   QObject::disconnect(watch);
   ASSERT_TRUE(phaseIs(DictationPhase::Kind::idle));
 
