@@ -177,7 +177,9 @@ TEST_F(DictionaryStoreTest, AnImportAddsEntriesOfAnUnknownLanguageForAllLanguage
   EXPECT_EQ(imported.unknownScope, 2) << "the duplicate of an unknown language was not added";
   EXPECT_FALSE(imported.error.has_value());
   QStringList terms;
-  for (const auto& term : vault->dictionaryTerms().value())
+  // The list is kept first: a loop over value() of the returned result would read a destroyed one.
+  const auto storedTerms = vault->dictionaryTerms().value();
+  for (const auto& term : storedTerms)
     terms.append(term.text + u'/' + CorrectionLanguageScopes::toString(term.languageScope));
   terms.sort();
   EXPECT_EQ(terms, (QStringList{QStringLiteral("Grafana/all"), QStringLiteral("Kafka/all"), QStringLiteral("Wort/de")}));
@@ -254,12 +256,14 @@ TEST_F(DictionaryStoreTest, AnImportAddsEachWordAndHeardPhraseOncePerScope) {
       "KUBERNETES\nGrafana\ngrafana\n[de] Grafana\nTEH -> thee\nadn -> and\nADN -> AND\n[de] adn -> und\nsame -> SAME\n"));
   EXPECT_EQ(imported.added, 4);
   QStringList words;
-  for (const auto& term : vault->dictionaryTerms().value())
+  const auto storedTerms = vault->dictionaryTerms().value();
+  for (const auto& term : storedTerms)
     words << term.text + u'/' + CorrectionLanguageScopes::toString(term.languageScope);
   words.sort();
   EXPECT_EQ(words, (QStringList{"Grafana/all", "Grafana/de", "Kubernetes/all"}));
   QStringList rules;
-  for (const auto& rule : vault->correctionRules().value())
+  const auto storedRules = vault->correctionRules().value();
+  for (const auto& rule : storedRules)
     rules << rule.source + QStringLiteral("->") + rule.replacement + u'/' + CorrectionLanguageScopes::toString(rule.languageScope);
   rules.sort();
   EXPECT_EQ(rules, (QStringList{"adn->and/all", "adn->und/de", "teh->the/all"}));
