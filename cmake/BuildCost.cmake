@@ -110,8 +110,11 @@ function(pellumar_build_cost target)
     if(source MATCHES "\\.cpp$")
       cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${folder} NORMALIZE OUTPUT_VARIABLE path)
       # The C++ Qt compiles each QML file into exists only once built; batched from the first
-      # configure on, a fresh build compiles the same batches a configured one does.
-      if(EXISTS ${path} OR path MATCHES "/\\.rcc/qmlcache/.+\\.cpp$")
+      # configure on, a fresh build compiles the same batches a configured one does. Qt's other
+      # generated sources (type registrations, plugin imports) are never batched, for the same
+      # reason: batched only once they exist, they would be compiled again at the next configure.
+      cmake_path(IS_PREFIX PROJECT_BINARY_DIR ${path} NORMALIZE generated)
+      if(path MATCHES "/\\.rcc/qmlcache/.+\\.cpp$" OR (EXISTS ${path} AND NOT generated))
         list(APPEND paths ${path})
       endif()
     endif()
