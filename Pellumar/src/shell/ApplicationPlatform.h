@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "flow/commandline/CommandLineToolSection.h"
-#include "flow/dictation/DictationRecorder.h"
-#include "flow/dictation/FocusedFieldSource.h"
+#include "flow/dictation/recording/DictationRecorder.h"
+#include "flow/dictation/target/FocusedFieldSource.h"
 #include "flow/insertion/DesktopTextTarget.h"
 #include "pellumar/app/engine/SpeechEngineHost.h"
 #include "pellumar/app/sound/DictationSoundPlayer.h"

@@ -4,7 +4,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
-#include "flow/dictation/TranscriptCorrections.h"
+#include "flow/dictation/transcript/TranscriptCorrections.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/concurrency/MainLoopOneShotTimer.h"
 #include "pellumar/storage/insights/ApplicationCategoryClassifier.h"

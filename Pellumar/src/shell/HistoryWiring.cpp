@@ -1,6 +1,6 @@
 #include <QPointer>
 
-#include "flow/dictation/TranscriptCorrections.h"
+#include "flow/dictation/transcript/TranscriptCorrections.h"
 #include "screens/historypage/HistoryPageModel.h"
 #include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "pellumar/storage/preferences/AudioHistoryPreferences.h"

@@ -15,9 +15,9 @@
 
 #include "shell/ApplicationPlatform.h"
 #include "shell/app/AppState.h"
-#include "flow/dictation/DictationController.h"
-#include "flow/dictation/FinishedRecording.h"
-#include "flow/dictation/QtDictationClock.h"
+#include "flow/dictation/controller/DictationController.h"
+#include "flow/dictation/recording/FinishedRecording.h"
+#include "flow/dictation/recording/QtDictationClock.h"
 #include "pellumar/app/longdictation/LongDictationHost.h"
 #include "pellumar/app/shell/DictationLinkHandler.h"
 #include "pellumar/app/shell/StatusItem.h"

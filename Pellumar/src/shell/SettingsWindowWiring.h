@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "shell/app/AppState.h"
-#include "flow/dictation/DictationEngineHost.h"
+#include "flow/dictation/transcript/DictationEngineHost.h"
 #include "screens/models/ModelManagerViewModel.h"
 #include "screens/onboarding/OnboardingViewModel.h"
 #include "pellumar/core/base/Expected.h"

@@ -1,6 +1,6 @@
 #include <QPointer>
 
-#include "flow/dictation/TranscriptCorrections.h"
+#include "flow/dictation/transcript/TranscriptCorrections.h"
 #include "pellumar/core/wordcheck/WordCheckModel.h"
 #include "shell/PellumarApplication.h"
 #include "shell/files/ChosenFilePanel.h"

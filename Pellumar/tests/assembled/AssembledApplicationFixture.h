@@ -19,7 +19,7 @@
 #include <optional>
 #include <vector>
 
-#include "flow/dictation/ThreadedDictationRecorder.h"
+#include "flow/dictation/recording/ThreadedDictationRecorder.h"
 #include "flow/insertion/FocusedFieldContext.h"
 #include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/platform/language/SystemLanguageRecognizer.h"

@@ -5,7 +5,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "AssembledApplicationFixture.h"
-#include "flow/dictation/ActiveDictationBehavior.h"
+#include "flow/dictation/controller/ActiveDictationBehavior.h"
 #include "flow/insertion/InsertionNotices.h"
 #include "flow/insertion/InsertionPreferences.h"
 #include "pellumar/app/trigger/HotKeyPreferences.h"

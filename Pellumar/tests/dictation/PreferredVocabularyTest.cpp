@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "dictation/support/DictationTestDoubles.h"
-#include "flow/dictation/TranscriptCorrections.h"
+#include "flow/dictation/transcript/TranscriptCorrections.h"
 #include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/storage/vault/DictationVault.h"

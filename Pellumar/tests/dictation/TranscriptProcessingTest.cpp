@@ -1,10 +1,10 @@
-#include "flow/dictation/TranscriptProcessing.h"
+#include "flow/dictation/transcript/TranscriptProcessing.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "flow/dictation/LivePreviewFallback.h"
+#include "flow/dictation/transcript/LivePreviewFallback.h"
 #include "pellumar/core/catalog/VornPolishPreferences.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "flow/dictation/ThreadedDictationRecorder.h"
+#include "flow/dictation/recording/ThreadedDictationRecorder.h"
 #include "screens/overlay/OverlayNotifications.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"

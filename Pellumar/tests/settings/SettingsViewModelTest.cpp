@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
-#include "flow/dictation/ThreadedDictationRecorder.h"
+#include "flow/dictation/recording/ThreadedDictationRecorder.h"
 #include "screens/overlay/OverlayNotifications.h"
 #include "screens/overlay/OverlayPreferences.h"
 #include "pellumar/app/trigger/HotKeyPreferences.h"

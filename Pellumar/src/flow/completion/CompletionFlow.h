@@ -14,8 +14,8 @@
 #include "flow/completion/DictationInsertionStep.h"
 #include "flow/completion/HistoryBookkeeping.h"
 #include "flow/completion/ReviewConfirmation.h"
-#include "flow/dictation/DictationClock.h"
-#include "flow/dictation/DictationHistoryAccess.h"
+#include "flow/dictation/recording/DictationClock.h"
+#include "flow/dictation/target/DictationHistoryAccess.h"
 #include "pellumar/core/audio/SpeechCompletionDecision.h"
 #include "pellumar/core/settings/SettingsStore.h"
 

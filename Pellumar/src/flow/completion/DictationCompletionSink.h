@@ -4,9 +4,9 @@
 #include <QUuid>
 #include <optional>
 
-#include "flow/dictation/ActiveDictationBehavior.h"
-#include "flow/dictation/DictationRecorder.h"
-#include "flow/dictation/ProcessedTranscription.h"
+#include "flow/dictation/controller/ActiveDictationBehavior.h"
+#include "flow/dictation/recording/DictationRecorder.h"
+#include "flow/dictation/transcript/ProcessedTranscription.h"
 
 namespace pellumar::app {
 

@@ -5,7 +5,7 @@
 
 #include "pellumar/core/base/RequiredHook.h"
 #include "shell/app/AppState.h"
-#include "flow/dictation/DictationClock.h"
+#include "flow/dictation/recording/DictationClock.h"
 
 namespace pellumar::app {
 

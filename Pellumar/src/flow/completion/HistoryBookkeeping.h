@@ -12,8 +12,8 @@
 #include <optional>
 #include <vector>
 
-#include "flow/dictation/DictationHistoryAccess.h"
-#include "flow/dictation/ProcessedTranscription.h"
+#include "flow/dictation/target/DictationHistoryAccess.h"
+#include "flow/dictation/transcript/ProcessedTranscription.h"
 #include "pellumar/core/base/Expected.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/storage/vault/DictationVault.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "pellumar/core/base/RequiredHook.h"
-#include "flow/dictation/DictationClock.h"
+#include "flow/dictation/recording/DictationClock.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
 
 namespace pellumar::app {

@@ -9,7 +9,7 @@
 #include "shell/app/AppState.h"
 #include "flow/completion/DictationInsertionStep.h"
 #include "flow/completion/PendingReviewInsertion.h"
-#include "flow/dictation/DictationHistoryAccess.h"
+#include "flow/dictation/target/DictationHistoryAccess.h"
 #include "flow/insertion/InsertionPreferences.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/settings/SettingsStore.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <stop_token>
 
-#include "flow/dictation/DictationTextTarget.h"
+#include "flow/dictation/target/DictationTextTarget.h"
 #include "flow/insertion/DesktopSelectionCapture.h"
 #include "flow/insertion/DictationTargetFocus.h"
 #include "pellumar/platform/accessibility/FocusedFieldReader.h"

@@ -10,8 +10,8 @@
 #include <stop_token>
 
 #include "shell/app/AppState.h"
-#include "flow/dictation/ActiveDictationBehavior.h"
-#include "flow/dictation/DictationHistoryAccess.h"
+#include "flow/dictation/controller/ActiveDictationBehavior.h"
+#include "flow/dictation/target/DictationHistoryAccess.h"
 #include "flow/insertion/DictationInsertionHooks.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/platform/insertion/TargetWindow.h"

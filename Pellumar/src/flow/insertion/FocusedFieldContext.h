@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QThreadPool>
 
-#include "flow/dictation/FocusedFieldSource.h"
+#include "flow/dictation/target/FocusedFieldSource.h"
 #include "pellumar/platform/accessibility/FocusedFieldReader.h"
 
 namespace pellumar::app {

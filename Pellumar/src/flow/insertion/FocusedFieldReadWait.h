@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "flow/dictation/DictationClock.h"
-#include "flow/dictation/DictationController.h"
+#include "flow/dictation/recording/DictationClock.h"
+#include "flow/dictation/controller/DictationController.h"
 
 namespace pellumar::app::FocusedFieldReadWait {
 

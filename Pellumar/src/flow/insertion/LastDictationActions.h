@@ -6,7 +6,7 @@
 
 #include "shell/app/AppState.h"
 #include "pellumar/core/base/RequiredHook.h"
-#include "flow/dictation/DictationHistoryAccess.h"
+#include "flow/dictation/target/DictationHistoryAccess.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
 #include "pellumar/runtime/insertion/TextInserter.h"

@@ -4,8 +4,8 @@
 #include <QPointer>
 #include <cmath>
 
-#include "flow/dictation/DictationFinishing.h"
-#include "flow/dictation/TranscriptProcessing.h"
+#include "flow/dictation/transcript/DictationFinishing.h"
+#include "flow/dictation/transcript/TranscriptProcessing.h"
 #include "flow/insertion/InsertionPreferences.h"
 #include "flow/live/LivePreviewDecoding.h"
 #include "pellumar/core/engine/LiveStreamingEngine.h"

@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "flow/dictation/DictationClock.h"
-#include "flow/dictation/DictationHistoryAccess.h"
+#include "flow/dictation/recording/DictationClock.h"
+#include "flow/dictation/target/DictationHistoryAccess.h"
 #include "flow/recovery/InFlightHistoryRecords.h"
 #include "pellumar/core/base/RequiredHook.h"
 

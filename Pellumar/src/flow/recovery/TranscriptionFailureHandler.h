@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "shell/app/AppState.h"
-#include "flow/dictation/DictationClock.h"
-#include "flow/dictation/DictationHistoryAccess.h"
-#include "flow/dictation/DictationRecorder.h"
+#include "flow/dictation/recording/DictationClock.h"
+#include "flow/dictation/target/DictationHistoryAccess.h"
+#include "flow/dictation/recording/DictationRecorder.h"
 #include "flow/recovery/InFlightHistoryRecords.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/settings/SettingsStore.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "screens/audiohistory/AudioArchiveVault.h"
-#include "flow/dictation/DictationHistoryAccess.h"
+#include "flow/dictation/target/DictationHistoryAccess.h"
 #include "pellumar/storage/audioexport/AudioArchiveExportError.h"
 
 namespace pellumar::app {

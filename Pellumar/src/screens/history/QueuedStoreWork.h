@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "flow/dictation/DictationHistoryAccess.h"
+#include "flow/dictation/target/DictationHistoryAccess.h"
 #include "screens/history/HistoryVault.h"
 
 namespace pellumar::app {

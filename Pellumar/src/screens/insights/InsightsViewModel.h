@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "flow/dictation/DictationHistoryAccess.h"
+#include "flow/dictation/target/DictationHistoryAccess.h"
 #include "screens/insights/InsightsStore.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/concurrency/OneShotTimer.h"

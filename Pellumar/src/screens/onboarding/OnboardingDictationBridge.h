@@ -3,9 +3,9 @@
 #include <QObject>
 #include <QString>
 
-#include "flow/dictation/DictationEngineHost.h"
+#include "flow/dictation/transcript/DictationEngineHost.h"
 #include "pellumar/core/base/RequiredHook.h"
-#include "flow/dictation/OnboardingTestStart.h"
+#include "flow/dictation/controller/OnboardingTestStart.h"
 #include "screens/onboarding/OnboardingViewModel.h"
 #include "pellumar/core/settings/SettingsStore.h"
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "flow/dictation/DictationRecorder.h"
+#include "flow/dictation/recording/DictationRecorder.h"
 #include "pellumar/core/audio/AudioInputAssessment.h"
 
 namespace pellumar::app {

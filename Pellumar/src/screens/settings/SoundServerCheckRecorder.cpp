@@ -1,4 +1,4 @@
-#include "flow/dictation/ThreadedDictationRecorder.h"
+#include "flow/dictation/recording/ThreadedDictationRecorder.h"
 #include "pellumar/platform/audio/PulseAudioCapture.h"
 #include "screens/settings/MicrophoneCheckRecorder.h"
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <stop_token>
 
-#include "flow/dictation/DictationHistoryAccess.h"
+#include "flow/dictation/target/DictationHistoryAccess.h"
 #include "pellumar/core/catalog/VerifiedModel.h"
 #include "pellumar/core/learning/CorrectionLanguageScope.h"
 #include "pellumar/core/learning/CorrectionRule.h"

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-#include "flow/dictation/TranscriptCorrections.h"
+#include "flow/dictation/transcript/TranscriptCorrections.h"
 #include "flow/insertion/InsertionNotices.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/learning/LocalLearningPreferences.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "flow/dictation/DictationEngineHost.h"
+#include "flow/dictation/transcript/DictationEngineHost.h"
 #include "pellumar/app/engine/SpeechEngineHost.h"
 
 namespace pellumar::app {

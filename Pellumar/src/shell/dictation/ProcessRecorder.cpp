@@ -4,7 +4,7 @@
 #include <QMetaObject>
 #include <QTimer>
 
-#include "flow/dictation/ThreadedDictationRecorder.h"
+#include "flow/dictation/recording/ThreadedDictationRecorder.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/platform/audio/PulseAudioCapture.h"
 

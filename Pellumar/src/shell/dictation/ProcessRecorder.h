@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "flow/dictation/DictationRecorder.h"
+#include "flow/dictation/recording/DictationRecorder.h"
 
 namespace pellumar::app {
 

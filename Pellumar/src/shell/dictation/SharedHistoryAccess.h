@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "flow/dictation/DictationHistoryAccess.h"
+#include "flow/dictation/target/DictationHistoryAccess.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/concurrency/SerialDispatchQueue.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "flow/dictation/DictationClock.h"
+#include "flow/dictation/recording/DictationClock.h"
 
 namespace pellumar::app {
 

@@ -5,7 +5,7 @@
 #include <QUuid>
 #include <optional>
 
-#include "flow/dictation/DictationRecorder.h"
+#include "flow/dictation/recording/DictationRecorder.h"
 #include "pellumar/storage/vault/DictationVault.h"
 
 namespace pellumar::app {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "shell/app/AppState.h"
-#include "flow/dictation/DictationController.h"
+#include "flow/dictation/controller/DictationController.h"
 #include "pellumar/app/trigger/HoldToDictateController.h"
 #include "pellumar/app/trigger/HoldTriggerHandler.h"
 #include "pellumar/app/trigger/MouseTriggerController.h"

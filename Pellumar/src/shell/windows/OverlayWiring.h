@@ -8,7 +8,7 @@
 
 #include "shell/app/AppState.h"
 #include "shell/app/HUDNotice.h"
-#include "flow/dictation/DictationClock.h"
+#include "flow/dictation/recording/DictationClock.h"
 #include "screens/overlay/OverlayKind.h"
 #include "screens/overlay/OverlayNotifications.h"
 #include "screens/overlay/panel/OverlayVisibility.h"

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "flow/completion/PastedSpellingWatcher.h"
-#include "flow/dictation/QtDictationClock.h"
+#include "flow/dictation/recording/QtDictationClock.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
 #include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
 #include "pellumar/storage/vault/DictationVault.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "shell/app/AppState.h"
-#include "flow/dictation/DictationController.h"
+#include "flow/dictation/controller/DictationController.h"
 #include "dictation/support/DictationTestDoubles.h"
 #include "dictation/support/ManualDictationClock.h"
 #include "dictation/support/ScriptedDictationRecorder.h"

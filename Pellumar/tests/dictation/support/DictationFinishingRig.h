@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <memory>
 
-#include "flow/dictation/DictationFinishing.h"
-#include "flow/dictation/TranscriptProcessing.h"
+#include "flow/dictation/transcript/DictationFinishing.h"
+#include "flow/dictation/transcript/TranscriptProcessing.h"
 #include "dictation/support/DictationControllerRig.h"
 #include "dictation/support/RecordingCompletionSink.h"
 #include "dictation/support/ScriptedTextTarget.h"

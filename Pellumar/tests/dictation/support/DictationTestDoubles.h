@@ -7,9 +7,9 @@
 #include <memory>
 #include <optional>
 
-#include "flow/dictation/DictationEngineHost.h"
+#include "flow/dictation/transcript/DictationEngineHost.h"
 #include "dictation/support/InlineHistoryAccess.h"
-#include "flow/dictation/FocusedFieldSource.h"
+#include "flow/dictation/target/FocusedFieldSource.h"
 #include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
 #include "pellumar/testing/fakes/FakeKeychain.h"
 #include "pellumar/testing/fakes/FakeSpeechEngine.h"

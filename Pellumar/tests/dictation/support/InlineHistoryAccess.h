@@ -1,6 +1,6 @@
 #pragma once
 
-#include "flow/dictation/DictationHistoryAccess.h"
+#include "flow/dictation/target/DictationHistoryAccess.h"
 
 namespace pellumar::app::testing {
 

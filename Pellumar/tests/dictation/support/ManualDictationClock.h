@@ -5,7 +5,7 @@
 #include <map>
 #include <memory>
 
-#include "flow/dictation/DictationClock.h"
+#include "flow/dictation/recording/DictationClock.h"
 
 namespace pellumar::app::testing {
 

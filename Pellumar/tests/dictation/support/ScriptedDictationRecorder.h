@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "flow/dictation/DictationRecorder.h"
+#include "flow/dictation/recording/DictationRecorder.h"
 #include "pellumar/core/live/LivePreviewWindow.h"
 
 namespace pellumar::app::testing {

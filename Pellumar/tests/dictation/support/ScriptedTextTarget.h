@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "flow/dictation/DictationTextTarget.h"
+#include "flow/dictation/target/DictationTextTarget.h"
 
 namespace pellumar::app::testing {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/app/AppState.h"
-#include "flow/dictation/QtDictationClock.h"
+#include "flow/dictation/recording/QtDictationClock.h"
 #include "dictation/support/DictationTestDoubles.h"
 #include "dictation/support/KeyringHistoryAccess.h"
 #include "screens/history/HistoryViewModel.h"

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QScreen>
 
-#include "flow/dictation/QtDictationClock.h"
+#include "flow/dictation/recording/QtDictationClock.h"
 #include "flow/insertion/DesktopTextTarget.h"
 #include "insertion/desktop/support/DesktopWindows.h"
 #include "overlay/desktop/OverlayDesktopSupport.h"

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "shell/app/AppState.h"
-#include "flow/dictation/QtDictationClock.h"
+#include "flow/dictation/recording/QtDictationClock.h"
 #include "flow/insertion/DesktopTextTarget.h"
 #include "screens/overlay/OverlayNotifications.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"

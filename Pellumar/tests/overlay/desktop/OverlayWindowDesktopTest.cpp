@@ -7,7 +7,7 @@
 #include <iostream>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include "flow/dictation/QtDictationClock.h"
+#include "flow/dictation/recording/QtDictationClock.h"
 #include "flow/insertion/DesktopTextTarget.h"
 #include "insertion/desktop/support/DesktopWindows.h"
 #include "overlay/desktop/OverlayDesktopSupport.h"

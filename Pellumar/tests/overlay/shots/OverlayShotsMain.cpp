@@ -18,7 +18,7 @@
 #include "DesignSystem.h"
 #include "VornTokens.h"
 #include "shell/app/AppState.h"
-#include "flow/dictation/QtDictationClock.h"
+#include "flow/dictation/recording/QtDictationClock.h"
 #include "screens/overlay/OverlayPreferences.h"
 #include "screens/overlay/view/LivePreviewOverlayView.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "shell/app/AppState.h"
-#include "flow/dictation/DictationClock.h"
+#include "flow/dictation/recording/DictationClock.h"
 #include "screens/overlay/CapsuleWidths.h"
 #include "screens/overlay/OverlayKind.h"
 #include "screens/overlay/OverlayPlacement.h"

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "shell/app/AppState.h"
-#include "flow/dictation/DictationClock.h"
+#include "flow/dictation/recording/DictationClock.h"
 #include "screens/overlay/OverlayKind.h"
 #include "screens/overlay/panel/FocusedWindowQuery.h"
 #include "screens/overlay/panel/OverlayHUDPanel.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "flow/dictation/DictationClock.h"
+#include "flow/dictation/recording/DictationClock.h"
 #include "screens/overlay/OverlayGeometry.h"
 #include "screens/overlay/panel/OverlayScreens.h"
 #include "screens/overlay/peek/HotZonePanel.h"

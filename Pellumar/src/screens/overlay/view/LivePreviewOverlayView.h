@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "shell/app/AppState.h"
-#include "flow/dictation/DictationClock.h"
+#include "flow/dictation/recording/DictationClock.h"
 #include "screens/overlay/OverlayKind.h"
 #include "screens/overlay/view/OverlayContent.h"
 #include "screens/overlay/view/OverlaySurface.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <optional>
 
-#include "flow/dictation/ActiveDictationBehavior.h"
-#include "flow/dictation/ProcessedTranscription.h"
+#include "flow/dictation/controller/ActiveDictationBehavior.h"
+#include "flow/dictation/transcript/ProcessedTranscription.h"
 #include "pellumar/core/engine/TranscriptionResult.h"
 #include "pellumar/core/language/LanguageRecognizer.h"
 #include "pellumar/core/settings/SettingsStore.h"

@@ -1,5 +1,5 @@
 // The start of a dictation: the triggers, the history draft and the recorder coming up.
-#include "flow/dictation/DictationController.h"
+#include "flow/dictation/controller/DictationController.h"
 
 #include <QFile>
 #include <QMetaObject>

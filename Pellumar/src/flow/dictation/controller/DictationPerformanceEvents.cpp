@@ -1,4 +1,4 @@
-#include "flow/dictation/DictationPerformanceEvents.h"
+#include "flow/dictation/controller/DictationPerformanceEvents.h"
 
 #include <QUuid>
 

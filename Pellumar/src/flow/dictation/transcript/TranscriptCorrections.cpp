@@ -1,8 +1,8 @@
-#include "flow/dictation/TranscriptCorrections.h"
+#include "flow/dictation/transcript/TranscriptCorrections.h"
 
 #include <QCoreApplication>
 
-#include "flow/dictation/TranscriptProcessing.h"
+#include "flow/dictation/transcript/TranscriptProcessing.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/learning/DictionaryRepair.h"
 #include "pellumar/core/learning/LocalLearningPreferences.h"

@@ -1,4 +1,4 @@
-#include "flow/dictation/RecognizerContext.h"
+#include "flow/dictation/transcript/RecognizerContext.h"
 
 #include <QSet>
 

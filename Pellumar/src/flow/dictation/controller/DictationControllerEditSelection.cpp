@@ -1,5 +1,5 @@
 // Editing the selected text by voice: the capture of the selection and its hand-over to the finish.
-#include "flow/dictation/DictationController.h"
+#include "flow/dictation/controller/DictationController.h"
 
 namespace pellumar::app {
 

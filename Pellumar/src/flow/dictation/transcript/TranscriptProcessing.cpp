@@ -1,8 +1,8 @@
-#include "flow/dictation/TranscriptProcessing.h"
+#include "flow/dictation/transcript/TranscriptProcessing.h"
 
 #include <QRegularExpression>
 
-#include "flow/dictation/DictationPerformanceEvents.h"
+#include "flow/dictation/controller/DictationPerformanceEvents.h"
 #include "pellumar/core/catalog/VornPolishModelChoice.h"
 #include "pellumar/core/catalog/VornPolishPreferences.h"
 #include "pellumar/core/dictation/DictationPerformanceTrace.h"

@@ -1,5 +1,5 @@
 // The stop of a running dictation, which hands the recording to the finisher.
-#include "flow/dictation/DictationController.h"
+#include "flow/dictation/controller/DictationController.h"
 
 namespace pellumar::app {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "flow/dictation/DictationTargetApplication.h"
+#include "flow/dictation/target/DictationTargetApplication.h"
 #include "pellumar/core/insertion/InsertionAppRules.h"
 #include "pellumar/runtime/insertion/TextInserter.h"
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "flow/completion/DictationCompletionSink.h"
-#include "flow/dictation/ActiveDictationBehavior.h"
-#include "flow/dictation/DictationRecorder.h"
-#include "flow/dictation/DictationTextTarget.h"
-#include "flow/dictation/LivePreviewFallback.h"
-#include "flow/dictation/TranscriptCorrections.h"
-#include "flow/dictation/TranscriptProcessing.h"
+#include "flow/dictation/controller/ActiveDictationBehavior.h"
+#include "flow/dictation/recording/DictationRecorder.h"
+#include "flow/dictation/target/DictationTextTarget.h"
+#include "flow/dictation/transcript/LivePreviewFallback.h"
+#include "flow/dictation/transcript/TranscriptCorrections.h"
+#include "flow/dictation/transcript/TranscriptProcessing.h"
 #include "pellumar/app/longdictation/LongDictationSession.h"
 #include "pellumar/core/engine/EngineRegistry.h"
 #include "pellumar/core/settings/SettingsStore.h"

@@ -1,8 +1,8 @@
 // The behaviour a dictation is frozen with at its start, and what the focused field and its window
 // add to it while it records.
-#include "flow/dictation/DictationController.h"
+#include "flow/dictation/controller/DictationController.h"
 
-#include "flow/dictation/RecognizerContext.h"
+#include "flow/dictation/transcript/RecognizerContext.h"
 #include "pellumar/core/engine/EngineDescriptor.h"
 #include "pellumar/core/engine/EngineError.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"

@@ -1,5 +1,5 @@
 // The cancel of a dictation, during its start or while it records, and what is kept of it.
-#include "flow/dictation/DictationController.h"
+#include "flow/dictation/controller/DictationController.h"
 
 namespace pellumar::app {
 

@@ -3,8 +3,8 @@
 #include <QUuid>
 #include <optional>
 
-#include "flow/dictation/ActiveDictationBehavior.h"
-#include "flow/dictation/DictationRecorder.h"
+#include "flow/dictation/controller/ActiveDictationBehavior.h"
+#include "flow/dictation/recording/DictationRecorder.h"
 
 namespace pellumar::app {
 

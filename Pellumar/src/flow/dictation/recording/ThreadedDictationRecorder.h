@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <memory>
 
-#include "flow/dictation/DictationRecorder.h"
+#include "flow/dictation/recording/DictationRecorder.h"
 #include "pellumar/core/concurrency/SerialDispatchQueue.h"
 
 namespace pellumar::app {

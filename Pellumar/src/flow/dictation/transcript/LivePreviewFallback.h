@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "flow/dictation/ProcessedTranscription.h"
+#include "flow/dictation/transcript/ProcessedTranscription.h"
 
 namespace pellumar::app {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "flow/dictation/FocusedFieldSnapshot.h"
+#include "flow/dictation/target/FocusedFieldSnapshot.h"
 #include "pellumar/core/insertion/DictationContext.h"
 
 namespace pellumar::app {

@@ -1,8 +1,8 @@
-#include "flow/dictation/DictationFinishing.h"
+#include "flow/dictation/transcript/DictationFinishing.h"
 
 #include <QPointer>
 
-#include "flow/dictation/DictationPerformanceEvents.h"
+#include "flow/dictation/controller/DictationPerformanceEvents.h"
 #include "flow/insertion/FocusedFieldReadWait.h"
 #include "flow/insertion/InsertionPreferences.h"
 #include "pellumar/core/audio/RecorderError.h"

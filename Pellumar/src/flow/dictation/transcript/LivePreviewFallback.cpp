@@ -1,4 +1,4 @@
-#include "flow/dictation/LivePreviewFallback.h"
+#include "flow/dictation/transcript/LivePreviewFallback.h"
 
 namespace pellumar::app {
 

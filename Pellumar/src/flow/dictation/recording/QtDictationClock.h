@@ -1,6 +1,6 @@
 #pragma once
 
-#include "flow/dictation/DictationClock.h"
+#include "flow/dictation/recording/DictationClock.h"
 
 namespace pellumar::app {
 

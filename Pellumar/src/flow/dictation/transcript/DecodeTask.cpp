@@ -1,9 +1,9 @@
-#include "flow/dictation/DecodeTask.h"
+#include "flow/dictation/transcript/DecodeTask.h"
 
 #include <QFuture>
 #include <QUrl>
 
-#include "flow/dictation/DictationPerformanceEvents.h"
+#include "flow/dictation/controller/DictationPerformanceEvents.h"
 #include "pellumar/core/engine/EngineError.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
 

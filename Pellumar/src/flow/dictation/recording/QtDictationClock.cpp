@@ -1,4 +1,4 @@
-#include "flow/dictation/QtDictationClock.h"
+#include "flow/dictation/recording/QtDictationClock.h"
 
 #include <QTimer>
 #include <cmath>

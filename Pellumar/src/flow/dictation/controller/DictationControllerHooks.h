@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "shell/app/HUDNotice.h"
-#include "flow/dictation/ActiveDictationBehavior.h"
-#include "flow/dictation/DictationTargetApplication.h"
-#include "flow/dictation/OnboardingTestStart.h"
+#include "flow/dictation/controller/ActiveDictationBehavior.h"
+#include "flow/dictation/target/DictationTargetApplication.h"
+#include "flow/dictation/controller/OnboardingTestStart.h"
 #include "pellumar/app/longdictation/LongDictationSpec.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/learning/CorrectionLanguageScope.h"

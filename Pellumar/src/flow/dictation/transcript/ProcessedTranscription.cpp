@@ -1,4 +1,4 @@
-#include "flow/dictation/ProcessedTranscription.h"
+#include "flow/dictation/transcript/ProcessedTranscription.h"
 
 namespace pellumar::app {
 

@@ -1,4 +1,4 @@
-#include "flow/dictation/DictationController.h"
+#include "flow/dictation/controller/DictationController.h"
 
 #include <QFile>
 #include <QLoggingCategory>
