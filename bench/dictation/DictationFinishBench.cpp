@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include "flow/dictation/DictationController.h"
-#include "flow/dictation/DictationFinishing.h"
+#include "flow/dictation/controller/DictationController.h"
+#include "flow/dictation/transcript/DictationFinishing.h"
 #include "dictation/support/DictationTestDoubles.h"
 #include "dictation/support/ManualDictationClock.h"
 #include "dictation/support/RecordingCompletionSink.h"

@@ -16,8 +16,8 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include "flow/dictation/DictationController.h"
-#include "flow/dictation/DictationFinishing.h"
+#include "flow/dictation/controller/DictationController.h"
+#include "flow/dictation/transcript/DictationFinishing.h"
 #include "dictation/support/DictationTestDoubles.h"
 #include "dictation/support/ManualDictationClock.h"
 #include "dictation/support/RecordingCompletionSink.h"

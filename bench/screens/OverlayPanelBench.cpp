@@ -15,7 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "flow/dictation/QtDictationClock.h"
+#include "flow/dictation/recording/QtDictationClock.h"
 #include "screens/overlay/OverlayNotifications.h"
 #include "screens/overlay/OverlayPreferences.h"
 #include "screens/overlay/panel/OverlayPanelController.h"

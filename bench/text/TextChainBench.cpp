@@ -24,8 +24,8 @@
 #include <chrono>
 #include <vector>
 
-#include "flow/dictation/ActiveDictationBehavior.h"
-#include "flow/dictation/TranscriptProcessing.h"
+#include "flow/dictation/controller/ActiveDictationBehavior.h"
+#include "flow/dictation/transcript/TranscriptProcessing.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/core/text/commands/LocalVoiceCommandEngine.h"
 #include "pellumar/core/text/formatting/FormattingPass.h"
