@@ -37,6 +37,12 @@ TEST(DictionaryTermTest, NumbersAndTimesAreToldFromWordsThatHoldDigits) {
       {"   ", false},
       {"Kubernetes", false},
       {"\u4E09", false},             // an ideographic numeral is numeric but no digit
+      {"5 pm\n", true},               // the marker before a last line break
+      {"12 a.m", true},
+      {"1,000", true},
+      {"Name123", false},
+      {"1 2 3 x", false},
+      {"am 5", false},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(DictionaryTerm::isNumberOrTime(QString::fromUtf8(row.text)), row.expected) << row.text;

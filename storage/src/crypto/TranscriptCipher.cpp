@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "crypto/RandomBytePool.h"
 #include "pellumar/storage/crypto/VaultKeyProviding.h"
 
 namespace pellumar::storage {
@@ -122,7 +123,8 @@ Expected<QByteArray, CipherError> TranscriptCipher::Opener::openData(const QByte
   return unexpected(CipherError{CipherError::Kind::invalidKey});
 }
 
-TranscriptCipher::Sealer::Sealer(const QByteArray& key) : context_(EVP_CIPHER_CTX_new()) {
+TranscriptCipher::Sealer::Sealer(const QByteArray& key)
+    : context_(EVP_CIPHER_CTX_new()), nonces_(std::make_unique<RandomBytePool>()) {
   // The cipher, the nonce length and the key are set once; each value then sets only its nonce.
   const bool ready = context_ && EVP_EncryptInit_ex(context_.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
                      EVP_CIPHER_CTX_ctrl(context_.get(), EVP_CTRL_GCM_SET_IVLEN, nonceSize, nullptr) == 1 &&
@@ -143,7 +145,7 @@ Expected<QByteArray, CipherError> TranscriptCipher::Sealer::seal(const QString& 
   auto* nonce = reinterpret_cast<unsigned char*>(sealed.data() + header.size());
   auto* ciphertext = nonce + nonceSize;
   auto* tag = ciphertext + plaintext.size();
-  if (RAND_bytes(nonce, nonceSize) != 1) return unexpected(CipherError{CipherError::Kind::invalidKey});
+  if (!nonces_ || !nonces_->take(nonce, nonceSize)) return unexpected(CipherError{CipherError::Kind::invalidKey});
   EVP_CIPHER_CTX* ctx = context_.get();
   int length = 0;
   const bool ok =

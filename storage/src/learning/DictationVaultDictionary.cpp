@@ -3,7 +3,9 @@
 #include <QSet>
 #include <algorithm>
 #include <map>
+#include <vector>
 
+#include "crypto/RandomBytePool.h"
 #include "learning/DictionaryEntryChecks.h"
 #include "learning/LearningInserts.h"
 #include "learning/LearningTables.h"
@@ -45,11 +47,19 @@ Status<VaultError> insertTerm(SqliteDatabase& database, const TranscriptCipher& 
 // statements made ready once rather than once per row.
 class ImportWriter {
  public:
-  ImportWriter(TranscriptCipher::Sealer sealer, SqliteStatement terms, SqliteStatement rules)
-      : sealer_(std::move(sealer)), terms_(std::move(terms)), rules_(std::move(rules)) {}
+  ImportWriter(TranscriptCipher::Sealer sealer, SqliteStatement terms, SqliteStatement rules, qsizetype rows)
+      : sealer_(std::move(sealer)), terms_(std::move(terms)), rules_(std::move(rules)) {
+    // The ids are drawn ahead and handed out in order, so that the id index grows at one place at a
+    // time instead of at a random page per row, which dominated a long import.
+    RandomBytePool pool;
+    ids_.reserve(rows);
+    for (qsizetype i = 0; i < rows; ++i) ids_.push_back(pool.uuid());
+    std::sort(ids_.begin(), ids_.end());
+  }
 
   Status<VaultError> term(const QString& word, CorrectionLanguageScope languageScope, const QDateTime& createdAt) {
-    const QUuid id = QUuid::createUuid();
+    const QUuid id = nextId();
+    if (id.isNull()) return unexpected(CipherError{CipherError::Kind::invalidKey});
     auto sealed = sealer_.seal(word, SealedContexts::termContext(id));
     if (!sealed) return unexpected(sealed.error());
     terms_.reset();
@@ -60,7 +70,8 @@ class ImportWriter {
 
   Status<VaultError> rule(const QString& heard, const QString& written, CorrectionLanguageScope languageScope,
                           const QDateTime& createdAt) {
-    const QUuid id = QUuid::createUuid();
+    const QUuid id = nextId();
+    if (id.isNull()) return unexpected(CipherError{CipherError::Kind::invalidKey});
     auto source = sealer_.seal(heard, SealedContexts::correctionContext(id, QStringLiteral("source")));
     if (!source) return unexpected(source.error());
     auto replacement = sealer_.seal(written, SealedContexts::correctionContext(id, QStringLiteral("replacement")));
@@ -72,7 +83,13 @@ class ImportWriter {
   }
 
  private:
+  // A null id when the generator failed.
+  QUuid nextId() { return next_ < ids_.size() ? ids_[next_++] : RandomBytePool().uuid(); }
+
   TranscriptCipher::Sealer sealer_;
+  // The new rows' ids in the order of their text, which is the index's order.
+  std::vector<QUuid> ids_;
+  std::size_t next_ = 0;
   SqliteStatement terms_;
   SqliteStatement rules_;
 };
@@ -263,7 +280,7 @@ DictionaryImport DictationVault::importDictionary(const QString& text) {
     if (!termStatement) return unexpected(termStatement.error());
     auto ruleStatement = database_->prepare(LearningInserts::ruleSql);
     if (!ruleStatement) return unexpected(ruleStatement.error());
-    writer.emplace(cipher_.sealer(), std::move(*termStatement), std::move(*ruleStatement));
+    writer.emplace(cipher_.sealer(), std::move(*termStatement), std::move(*ruleStatement), entries.size());
     for (const DictionaryFile::Entry& entry : entries) {
       if (!InsertableText::isInsertableAsIs(entry.text) || !InsertableText::isInsertableAsIs(entry.heard.value_or(QString()))) {
         ++outcomes.hiddenCharacters;

@@ -1,5 +1,7 @@
 #include "learning/DictionaryEntryChecks.h"
 
+#include <algorithm>
+
 #include "pellumar/core/design/GraphemeLimiter.h"
 #include "pellumar/core/insertion/InsertableText.h"
 #include "pellumar/core/learning/DictionaryTerm.h"
@@ -36,6 +38,14 @@ std::optional<DictationVaultError> refusalOfRule(const QString& heard, const QSt
 QString duplicateKey(const QString& text) {
   QString key;
   key.reserve(text.size());
+  // Most words are ASCII, whose folding is lowering A to Z: a million-line import does that part
+  // without decoding each character.
+  const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar unit) { return unit.unicode() < 0x80; });
+  if (ascii) {
+    for (const QChar unit : text)
+      key.append(unit >= QLatin1Char('A') && unit <= QLatin1Char('Z') ? QChar(unit.unicode() + 0x20) : unit);
+    return key;
+  }
   for (const char32_t point : QStringView(text).toUcs4()) key.append(QChar::fromUcs4(QChar::toCaseFolded(point)));
   return key;
 }

@@ -242,8 +242,11 @@ TEST_F(DictionaryStoreTest, AnImportReadsTheStoredEntriesOnceAndWritesThemInOneT
   EXPECT_LE(log.count("SELECT id, source_text, replacement_text, language_scope,"), 1) << "the rules were read again";
   EXPECT_EQ(log.count("BEGIN"), 1);
   EXPECT_EQ(log.count("COMMIT"), 1);
-  EXPECT_EQ(vault->dictionaryTerms().value().size(), 41);
+  const QList<DictionaryTerm> terms = vault->dictionaryTerms().value();
+  ASSERT_EQ(terms.size(), 41);
   EXPECT_EQ(vault->correctionRules().value().size(), 41);
+  // The new rows' ids are handed out in the index's order; the list still shows the file's order.
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(terms[i + 1].text, QStringLiteral("Name%1").arg(i));
 }
 
 // What a file holds twice, or what the store holds already, is added once, whatever the case;

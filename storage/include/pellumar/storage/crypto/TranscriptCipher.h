@@ -12,6 +12,7 @@ struct evp_cipher_ctx_st;
 
 namespace pellumar::storage {
 
+class RandomBytePool;
 class VaultKeyProviding;
 
 // Seals and opens history values with AES-256-GCM. A sealed value is the header "QK2", a random
@@ -86,6 +87,8 @@ class TranscriptCipher {
     explicit Sealer(const QByteArray& key);
 
     std::unique_ptr<evp_cipher_ctx_st, Opener::ContextFree> context_;
+    // Its nonces, drawn a page at a time.
+    std::unique_ptr<RandomBytePool> nonces_;
   };
   Sealer sealer() const { return Sealer(key_); }
 
