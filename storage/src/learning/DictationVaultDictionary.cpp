@@ -5,11 +5,10 @@
 #include <map>
 #include <vector>
 
-#include "crypto/RandomBytePool.h"
 #include "learning/DictionaryEntryChecks.h"
+#include "learning/DictionaryImportRows.h"
 #include "learning/LearningInserts.h"
 #include "learning/LearningTables.h"
-#include "pellumar/core/insertion/InsertableText.h"
 #include "pellumar/core/learning/DictionaryFile.h"
 #include "pellumar/core/learning/LearnedVocabulary.h"
 #include "pellumar/core/text/CommonWords.h"
@@ -20,12 +19,6 @@
 namespace pellumar::storage {
 
 namespace {
-
-bool isRefusal(const VaultError& error) {
-  const auto* own = std::get_if<DictationVaultError>(&error);
-  return own && (own->kind == DictationVaultError::Kind::invalidRecord ||
-                 own->kind == DictationVaultError::Kind::numberOrTime);
-}
 
 bool comesFromCorrections(DictionarySuggestion::Reason reason) {
   return reason != DictionarySuggestion::Reason::history;
@@ -41,69 +34,6 @@ Status<VaultError> insertTerm(SqliteDatabase& database, const TranscriptCipher& 
   LearningInserts::bindTerm(*statement, id, *sealed, languageScope, createdAt);
   if (auto inserted = statement->run(); !inserted) return unexpected(inserted.error());
   return Done{};
-}
-
-// Writes the entries of one import that have passed every check, with the key and the two
-// statements made ready once rather than once per row.
-class ImportWriter {
- public:
-  ImportWriter(TranscriptCipher::Sealer sealer, SqliteStatement terms, SqliteStatement rules, qsizetype rows)
-      : sealer_(std::move(sealer)), terms_(std::move(terms)), rules_(std::move(rules)) {
-    // The ids are drawn ahead and handed out in order, so that the id index grows at one place at a
-    // time instead of at a random page per row, which dominated a long import.
-    RandomBytePool pool;
-    ids_.reserve(rows);
-    for (qsizetype i = 0; i < rows; ++i) ids_.push_back(pool.uuid());
-    std::sort(ids_.begin(), ids_.end());
-  }
-
-  Status<VaultError> term(const QString& word, CorrectionLanguageScope languageScope, const QDateTime& createdAt) {
-    const QUuid id = nextId();
-    if (id.isNull()) return unexpected(CipherError{CipherError::Kind::invalidKey});
-    auto sealed = sealer_.seal(word, SealedContexts::termContext(id));
-    if (!sealed) return unexpected(sealed.error());
-    terms_.reset();
-    LearningInserts::bindTerm(terms_, id, *sealed, languageScope, createdAt);
-    if (auto inserted = terms_.run(); !inserted) return unexpected(inserted.error());
-    return Done{};
-  }
-
-  Status<VaultError> rule(const QString& heard, const QString& written, CorrectionLanguageScope languageScope,
-                          const QDateTime& createdAt) {
-    const QUuid id = nextId();
-    if (id.isNull()) return unexpected(CipherError{CipherError::Kind::invalidKey});
-    auto source = sealer_.seal(heard, SealedContexts::correctionContext(id, QStringLiteral("source")));
-    if (!source) return unexpected(source.error());
-    auto replacement = sealer_.seal(written, SealedContexts::correctionContext(id, QStringLiteral("replacement")));
-    if (!replacement) return unexpected(replacement.error());
-    rules_.reset();
-    LearningInserts::bindRule(rules_, id, *source, *replacement, languageScope, createdAt, CorrectionRuleOrigin::manual);
-    if (auto inserted = rules_.run(); !inserted) return unexpected(inserted.error());
-    return Done{};
-  }
-
- private:
-  // A null id when the generator failed.
-  QUuid nextId() { return next_ < ids_.size() ? ids_[next_++] : RandomBytePool().uuid(); }
-
-  TranscriptCipher::Sealer sealer_;
-  // The new rows' ids in the order of their text, which is the index's order.
-  std::vector<QUuid> ids_;
-  std::size_t next_ = 0;
-  SqliteStatement terms_;
-  SqliteStatement rules_;
-};
-
-// The words or heard phrases of each scope, as duplicates are found among them.
-using ScopedKeys = std::map<CorrectionLanguageScope, QSet<QString>>;
-
-// Whether the text is new in its scope; a new one is noted, so that a later one like it is not.
-bool isNew(ScopedKeys& keys, CorrectionLanguageScope scope, const QString& text) {
-  QSet<QString>& held = keys[scope];
-  const QString key = DictionaryEntryChecks::duplicateKey(text);
-  if (held.contains(key)) return false;
-  held.insert(key);
-  return true;
 }
 
 }  // namespace
@@ -254,53 +184,49 @@ DictionaryImport DictationVault::importDictionary(const QString& text) {
   ScopedKeys heardPhrases;
   for (const CorrectionRule& rule : *rules)
     heardPhrases[rule.languageScope].insert(DictionaryEntryChecks::duplicateKey(rule.source));
+  const std::vector<DictionaryImportRow> rows =
+      prepareDictionaryImport(entries, std::move(words), std::move(heardPhrases), cipher_);
 
-  std::optional<ImportWriter> writer;
-  auto addEntry = [&](const DictionaryFile::Entry& entry) -> Status<VaultError> {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    if (entry.heard) {
-      const QString heard = entry.heard->trimmed();
-      const QString written = entry.text.trimmed();
-      if (auto refused = DictionaryEntryChecks::refusalOfRule(heard, written)) return unexpected(*refused);
-      if (!isNew(heardPhrases, entry.languageScope, heard)) return unexpected(DictationVaultError::invalidRecord());
-      return writer->rule(heard, written, entry.languageScope, now);
-    }
-    const QString word = entry.text.trimmed();
-    if (auto refused = DictionaryEntryChecks::refusalOfWord(word)) return unexpected(*refused);
-    if (!isNew(words, entry.languageScope, word)) return unexpected(DictationVaultError::invalidRecord());
-    return writer->term(word, entry.languageScope, now);
-  };
   // One commit for the whole file. A failing entry takes back only its own statement, so a store
   // error keeps the entries before it, as if each had been added alone.
   // Pages of a long file's new rows stay in memory until the commit instead of going to and
   // coming back from the log; the connection's usual cache comes back after.
   (void)database_->execute("PRAGMA cache_size = -262144;");
   auto written = database_->transaction<VaultError>([&]() -> Status<VaultError> {
+    // The statements are finalized before the commit, as they go at the end of this scope.
     auto termStatement = database_->prepare(LearningInserts::termSql);
     if (!termStatement) return unexpected(termStatement.error());
     auto ruleStatement = database_->prepare(LearningInserts::ruleSql);
     if (!ruleStatement) return unexpected(ruleStatement.error());
-    writer.emplace(cipher_.sealer(), std::move(*termStatement), std::move(*ruleStatement), entries.size());
-    for (const DictionaryFile::Entry& entry : entries) {
-      if (!InsertableText::isInsertableAsIs(entry.text) || !InsertableText::isInsertableAsIs(entry.heard.value_or(QString()))) {
+    for (const DictionaryImportRow& row : rows) {
+      if (row.verdict == DictionaryImportRow::Verdict::hidden) {
         ++outcomes.hiddenCharacters;
         continue;
       }
-      Status<VaultError> outcome = addEntry(entry);
-      if (outcome) {
-        ++outcomes.added;
-        // An entry of a language nobody knows is added for all of them, and counted.
-        if (entry.unknownScopeTag) ++outcomes.unknownScope;
-      } else if (!isRefusal(outcome.error())) {
-        outcomes.error = outcome.error();
+      if (row.verdict != DictionaryImportRow::Verdict::toAdd) continue;
+      if (row.sealingError) {
+        outcomes.error = *row.sealingError;
         break;
       }
+      const QDateTime now = QDateTime::currentDateTimeUtc();
+      SqliteStatement& statement = row.isRule ? *ruleStatement : *termStatement;
+      statement.reset();
+      if (row.isRule) {
+        LearningInserts::bindRule(statement, row.id, row.sealedHeard, row.sealedText, row.languageScope, now,
+                                  CorrectionRuleOrigin::manual);
+      } else {
+        LearningInserts::bindTerm(statement, row.id, row.sealedText, row.languageScope, now);
+      }
+      if (auto inserted = statement.run(); !inserted) {
+        outcomes.error = inserted.error();
+        break;
+      }
+      ++outcomes.added;
+      // An entry of a language nobody knows is added for all of them, and counted.
+      if (row.hasUnknownScopeTag) ++outcomes.unknownScope;
     }
-    // The statements are finalized before the commit.
-    writer.reset();
     return Done{};
   });
-  writer.reset();
   (void)database_->execute("PRAGMA cache_size = -2000;");
   learningTables().termsChanged();
   learningTables().rulesChanged();

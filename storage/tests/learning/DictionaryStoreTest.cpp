@@ -226,6 +226,39 @@ class DictionaryStatementLog {
   QList<QByteArray> statements_;
 };
 
+// A long file is checked and sealed on several threads: what is added, left out and counted is
+// what checking one line after another gives, the first of two alike kept.
+TEST_F(DictionaryStoreTest, ALongFileGetsTheVerdictsOfReadingItLineByLine) {
+  QString file;
+  int expectedWords = 0, expectedRules = 0, expectedHidden = 0;
+  for (int i = 0; i < 12'000; ++i) {
+    switch (i % 6) {
+      case 0: file += QStringLiteral("Word%1\n").arg(i); ++expectedWords; break;
+      case 1: file += QStringLiteral("WORD%1\n").arg(i - 1); break;          // a duplicate, in another case
+      case 2: file += QStringLiteral("heard%1 -> Written%1\n").arg(i); ++expectedRules; break;
+      case 3: file += QStringLiteral("Bad\u202E%1\n").arg(i); ++expectedHidden; break;
+      case 4: file += QStringLiteral("%1:30 pm\n").arg(i % 12 + 1); break;  // a time, refused
+      default: file += QStringLiteral("[de] Word%1\n").arg(i - 5); ++expectedWords; break;  // another scope
+    }
+  }
+  const auto imported = vault->importDictionary(file);
+  EXPECT_FALSE(imported.error.has_value());
+  EXPECT_EQ(imported.added, expectedWords + expectedRules);
+  EXPECT_EQ(imported.hiddenCharacters, expectedHidden);
+  const QList<DictionaryTerm> terms = vault->dictionaryTerms().value();
+  ASSERT_EQ(terms.size(), expectedWords);
+  EXPECT_EQ(terms.front().text, QStringLiteral("Word0"));
+  EXPECT_EQ(terms.front().languageScope, Scope::all);
+  EXPECT_EQ(terms[1].languageScope, Scope::german);
+  QSet<QUuid> ids;
+  for (const DictionaryTerm& term : terms) {
+    EXPECT_TRUE(term.text.startsWith(QStringLiteral("Word"))) << term.text.toStdString();
+    ids.insert(term.id);
+  }
+  EXPECT_EQ(ids.size(), terms.size());
+  EXPECT_EQ(vault->correctionRules().value().size(), expectedRules);
+}
+
 // Each added entry read every word or rule again to look for its duplicate, and committed on its
 // own: a long file took minutes, holding the store all the while.
 TEST_F(DictionaryStoreTest, AnImportReadsTheStoredEntriesOnceAndWritesThemInOneTransaction) {
