@@ -63,8 +63,8 @@ struct Shot {
   // taken (mid-motion when short).
   std::function<void(AppState&)> then = {};
   int grabAfterThenMs = 0;
-  // The panel's size and the capsule's width come from the placement, as for an error, whose
-  // message decides them.
+  // The panel's size and the capsule's width come from the placement, as for an error or a notice,
+  // whose words decide them.
   bool placed = false;
 };
 
@@ -160,6 +160,12 @@ std::map<QString, Shot> shots() {
                                                              QStringLiteral("German"),
                                                              QStringLiteral("Next dictation")});
                    }};
+  // A finished file transcript on a desktop without a notification server.
+  all["notice-transcript"] = {{420, 44}, false, false, [](AppState& s) {
+                                s.setHUDNotice(pellumar::app::HUDNotice{QUuid::createUuid(), std::nullopt,
+                                                                        QStringLiteral("Transcript ready"),
+                                                                        QStringLiteral("Interview.m4a \u2014 01:15")});
+                              }, {}, 0, true};
   const auto review = [](AppState& s) {
     // The review's placement publishes no width.
     s.setHUDCapsuleWidth(0);
@@ -286,7 +292,11 @@ int main(int argc, char** argv) {
     error.hasAction = state.errorRemedy() != pellumar::app::ErrorRemedy::none;
     error.lineLimit = pellumar::app::ErrorCapsule::lineLimit(pellumar::app::OverlayKind::livePreviewPill);
     request.widths.phase = request.phase;
-    request.widths.error = error;
+    if (request.phase == DictationPhase::Kind::error) request.widths.error = error;
+    if (const auto& notice = state.hudNotice()) {
+      request.widths.noticeTextWidth = pellumar::app::RecordingOverlay::measure(
+          pellumar::app::CapsuleWidths::noticeText(*notice), Style::notice);
+    }
     const auto placement = pellumar::app::OverlayPlacement::place(request);
     if (placement.capsuleWidth) state.setHUDCapsuleWidth(*placement.capsuleWidth);
     window.resize(QSize(int(placement.frame.width), int(placement.frame.height)));
