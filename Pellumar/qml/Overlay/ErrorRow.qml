@@ -3,7 +3,8 @@ import Pellumar.Overlay
 import QtQuick.Layouts
 import Pellumar.Design
 
-// An error: the warning symbol and the message, cut at the tail after the kind's line limit.
+// An error: the warning symbol and the whole message, wrapped over as many lines as the capsule
+// grew for, and the button of the one step that helps with it when there is one.
 RowLayout {
     id: row
 
@@ -18,6 +19,7 @@ RowLayout {
         Layout.alignment: Qt.AlignVCenter
     }
     Text {
+        objectName: "errorMessage"
         text: row.view.errorMessage
         font.pixelSize: 11
         font.weight: Font.Medium
@@ -25,8 +27,20 @@ RowLayout {
         wrapMode: Text.Wrap
         elide: Text.ElideRight
         maximumLineCount: row.view.errorLineCount
+        lineHeightMode: Text.FixedHeight
+        lineHeight: row.view.errorLineHeight
+        verticalAlignment: Text.AlignVCenter
         Layout.fillWidth: true
         Layout.alignment: Qt.AlignVCenter
+    }
+    VornSecondaryButton {
+        objectName: "errorActionButton"
+        visible: row.view.errorActionTitle !== ""
+        text: row.view.errorActionTitle
+        faceHeight: 26
+        Layout.preferredWidth: row.view.errorActionWidth
+        Layout.alignment: Qt.AlignVCenter
+        onClicked: row.view.performErrorAction()
     }
     Item { Layout.preferredWidth: 6 }
 }

@@ -5,13 +5,17 @@ import Pellumar.Design
 
 // The last five live words on one line: each new word rises into place, each word that drops
 // off the front slides away; "Listening…" until the first word arrives. When the words are wider
-// than the strip the newest stay in view and the oldest are cut at the leading edge.
+// than the strip they scroll so that the newest stay in view, and the oldest fade out at the
+// leading edge rather than being chopped off there.
 Item {
     id: strip
 
     property string transcript: ""
     property bool reduceMotion: false
     readonly property int duration: reduceMotion ? 160 : 300
+    readonly property bool overflowing: row.contentWidth > row.width + 0.5
+    // How far in from the leading edge the oldest words fade in when they do not fit.
+    readonly property real fadeWidth: 18
 
     implicitHeight: 16
     clip: true
@@ -43,6 +47,13 @@ Item {
         onContentWidthChanged: keepNewestInView()
         onWidthChanged: keepNewestInView()
         function keepNewestInView() { contentX = originX + Math.max(contentWidth - width, 0) }
+        // The words glide along as a new one pushes the line on; under reduced motion they jump.
+        Behavior on contentX {
+            enabled: !strip.reduceMotion
+            NumberAnimation { duration: strip.duration; easing.type: Easing.OutCubic }
+        }
+        layer.enabled: strip.overflowing
+        layer.effect: OpacityMask { maskSource: leadingFade }
 
         delegate: Text {
             required property var model
@@ -86,6 +97,20 @@ Item {
         }
         displaced: Transition {
             NumberAnimation { property: "x"; duration: strip.duration; easing.type: Easing.OutCubic }
+        }
+    }
+
+    // Clear at the leading edge, opaque from `fadeWidth` on.
+    Rectangle {
+        id: leadingFade
+        width: row.width
+        height: row.height
+        visible: false
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: "transparent" }
+            GradientStop { position: Math.min(strip.fadeWidth / Math.max(row.width, 1), 1); color: "white" }
+            GradientStop { position: 1; color: "white" }
         }
     }
 }

@@ -38,8 +38,8 @@ void PellumarApplication::assembleEnginesAndModels(Platform& platform) {
   engineCallbacks.historyBookkeeping = [self] {
     return self ? self->historyBookkeeping() : std::optional<QFuture<void>>();
   };
-  engineCallbacks.showError = [self](const QString& message, bool noSpeech) {
-    if (self) self->controller_->showError(message, noSpeech);
+  engineCallbacks.showModelError = [self](const QString& message) {
+    if (self) self->controller_->showError(message, false, ErrorRemedy::openModels);
   };
   engineCallbacks.refreshEngineViews = [self] {
     if (self && self->modelManager_) self->modelManager_->refreshEngineSelection();

@@ -67,11 +67,17 @@ void PellumarApplication::makeFileTranscriptionCoordinator() {
 
   if (notifications_) {
     // The notice's click shows the Transcribe section of the settings window.
-    transcriptNotifier_ = std::make_unique<FileTranscriptionNotifier>(*notifications_, [self] {
-      if (self && self->settingsWindow_) {
-        self->settingsWindow_->openSection(SettingsSections::toString(SettingsSection::transcribe));
-      }
-    });
+    transcriptNotifier_ = std::make_unique<FileTranscriptionNotifier>(
+        *notifications_,
+        [self] {
+          if (self && self->settingsWindow_) {
+            self->settingsWindow_->openSection(SettingsSections::toString(SettingsSection::transcribe));
+          }
+        },
+        // A desktop without a notification server: the overlay tells of the transcript instead.
+        [self](const QString& title, const QString& body) {
+          if (self) self->showHUDNotice(HUDNotice{QUuid::createUuid(), std::nullopt, title, body}, fileTranscriptionNoticeSeconds);
+        });
   }
   fileTranscriptions_->onJobFinished = [self](const FileTranscript& transcript) {
     if (!self || !self->transcriptNotifier_ || self->showsTranscribeSection()) return;

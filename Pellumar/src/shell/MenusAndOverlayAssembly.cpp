@@ -8,6 +8,7 @@
 #include "DesignSystem.h"
 #include "pellumar/core/overlay/VornBarPreferences.h"
 #include "screens/overlay/OverlayPreferences.h"
+#include "screens/settingswindow/SettingsSection.h"
 
 namespace pellumar::app {
 
@@ -174,6 +175,9 @@ std::unique_ptr<LivePreviewOverlayView> PellumarApplication::makeOverlayView(QOb
     if (!last || !dictation || dictation->text.isEmpty()) return;
     if (self->overlayWiring_) self->overlayWiring_->closeNotchPeek();
     last->insertAgain(dictation->text);
+  };
+  actions.openModels = [self] {
+    if (self && self->settingsWindow_) self->settingsWindow_->openSection(SettingsSections::toString(SettingsSection::models));
   };
   const bool desktopReducesMotion = displayAccessibility_ && displayAccessibility_->reduceMotion();
   const LivePreviewOverlayView::Inputs inputs{

@@ -180,6 +180,32 @@ TEST_F(AssembledApplicationTest, AFinishedRecordingIsKeptInTheHistoryAnnouncedAn
   EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("Interview.txt")))) << "text files are the user's";
 }
 
+// A desktop without a notification server: the finished transcript is told of by the overlay's
+// notice, in the words the notification would have had.
+TEST_F(AssembledApplicationTest, WithoutANotificationServerAFinishedRecordingIsAnnouncedByTheOverlay) {
+  pellumar::testing::FakeDesktopNotifications* notices = nullptr;
+  configureEdge = [&](PellumarApplication::Platform& edge) {
+    auto fake = std::make_unique<pellumar::testing::FakeDesktopNotifications>();
+    fake->undelivered = platform::NoticeNotDelivered{platform::NoticeNotDelivered::Kind::noServer, {}};
+    notices = fake.get();
+    edge.notifications = std::move(fake);
+  };
+  launch(Engine::whisper);
+  QObject watching;
+  std::optional<HUDNotice> shown;
+  QObject::connect(&app->state(), &AppState::changed, &watching, [&] {
+    if (app->state().hudNotice()) shown = app->state().hudNotice();
+  });
+  const QString recording = home.filePath(QStringLiteral("Interview.wav"));
+  ASSERT_TRUE(QFile::copy(SpeechFixtures::shared().speechWav16k, recording));
+  app->transcribeRecordings({QUrl::fromLocalFile(recording)});
+  ASSERT_TRUE(waitUntil([&] { return shown.has_value(); }, longWaitMs));
+  EXPECT_EQ(shown->title, QStringLiteral("Transcript ready"));
+  ASSERT_TRUE(shown->detail.has_value());
+  EXPECT_TRUE(shown->detail->startsWith(QStringLiteral("Interview.wav \u2014 00:0"))) << qPrintable(*shown->detail);
+  EXPECT_EQ(notices->posted.size(), 1) << "the desktop was asked first";
+}
+
 TEST_F(AssembledApplicationTest, WithAudioHistoryOnTheRecordingIsArchivedNotDeleted) {
   storage::AudioHistoryPreferences(*identity).setEnabled(true);
   launch();

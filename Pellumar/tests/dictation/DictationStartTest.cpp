@@ -214,7 +214,11 @@ TEST(DictationStartTest, NoEngineForTheLanguageShowsWhyAndStartsNothing) {
   rig.engines.registry = std::make_shared<EngineRegistry>(std::vector<EngineRegistry::Engine>{}, QStringList{});
   rig.controller->toggleRecording();
   EXPECT_EQ(rig.state->phase(), Phase::error(QStringLiteral("No speech engine is available for this language.")));
+  EXPECT_EQ(rig.state->errorRemedy(), ErrorRemedy::openModels) << "the Models page gets one";
   EXPECT_TRUE(rig.recorder.starts.empty());
+  // The next error, which no page mends, offers nothing.
+  rig.controller->showError(QStringLiteral("Finish the microphone check first."));
+  EXPECT_EQ(rig.state->errorRemedy(), ErrorRemedy::none);
   EXPECT_FALSE(rig.state->isStartingRecording());
 }
 

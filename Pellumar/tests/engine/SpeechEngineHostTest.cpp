@@ -42,7 +42,7 @@ class SpeechEngineHostTest : public ::testing::Test {
     SpeechEngineHost::Callbacks callbacks;
     callbacks.isBusy = [this] { return busy; };
     callbacks.isRecording = [this] { return recording; };
-    callbacks.showError = [this](const QString& message, bool) { errors.append(message); };
+    callbacks.showModelError = [this](const QString& message) { errors.append(message); };
     callbacks.prewarmFormatting = [this] { ++formattingPrewarms; };
     pellumar::testing::setInert(callbacks.refreshEngineViews, callbacks.historyBookkeeping);
     callbacks.releaseTextModels = [this] {

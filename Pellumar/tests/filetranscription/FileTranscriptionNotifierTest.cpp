@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(FileTranscriptionNotifier, NoticeDurations,
 
 TEST(FileTranscriptionNotifier, ANoticeNamesTheFileAndItsLengthAndIsKeyedByTheTranscript) {
   pellumar::testing::FakeDesktopNotifications desktop;
-  FileTranscriptionNotifier notifier(desktop, [] {});
+  FileTranscriptionNotifier notifier(desktop, [] {}, [](const QString&, const QString&) { FAIL() << "delivered"; });
   const FileTranscript first = ScriptedTranscriber::transcriptOf(QUrl::fromLocalFile(QStringLiteral("/Interview.m4a")), 75.4);
   const FileTranscript second = ScriptedTranscriber::transcriptOf(QUrl::fromLocalFile(QStringLiteral("/Talk.wav")), 3725);
   notifier.transcriptReady(first);
@@ -51,12 +51,45 @@ TEST(FileTranscriptionNotifier, ANoticeNamesTheFileAndItsLengthAndIsKeyedByTheTr
 TEST(FileTranscriptionNotifier, OnlyAClickOnATranscriptNoticeOpensTheTranscripts) {
   pellumar::testing::FakeDesktopNotifications desktop;
   int opened = 0;
-  FileTranscriptionNotifier notifier(desktop, [&] { ++opened; });
+  FileTranscriptionNotifier notifier(desktop, [&] { ++opened; }, [](const QString&, const QString&) {});
   notifier.transcriptReady(ScriptedTranscriber::transcriptOf(QUrl::fromLocalFile(QStringLiteral("/a.wav"))));
   desktop.click(platform::DesktopNotice{QStringLiteral("other"), QStringLiteral("Other.category"), {}, {}});
   EXPECT_EQ(opened, 0);
   desktop.click(desktop.posted[0]);
   EXPECT_EQ(opened, 1);
+}
+
+TEST(FileTranscriptionNotifier, ANoticeTheDesktopDidNotTakeIsShownInsteadWithTheSameWords) {
+  using Kind = platform::NoticeNotDelivered::Kind;
+  for (const Kind kind : {Kind::noSessionBus, Kind::noServer, Kind::refused}) {
+    SCOPED_TRACE(int(kind));
+    pellumar::testing::FakeDesktopNotifications desktop;
+    desktop.undelivered = platform::NoticeNotDelivered{kind, QStringLiteral("nobody owns the name")};
+    QStringList shown;
+    FileTranscriptionNotifier notifier(desktop, [] {}, [&](const QString& title, const QString& body) {
+      shown << title + QStringLiteral(" | ") + body;
+    });
+    notifier.transcriptReady(ScriptedTranscriber::transcriptOf(QUrl::fromLocalFile(QStringLiteral("/Interview.m4a")), 75.4));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Transcript ready | Interview.m4a \u2014 01:15")});
+    EXPECT_EQ(desktop.posted.size(), 1) << "the desktop is always asked first";
+  }
+}
+
+TEST(FileTranscriptionNotifier, ADeliveryAnsweredAfterTheNotifierWentAwayShowsNothing) {
+  // A desktop that answers later, as the bus does.
+  class LateDesktop final : public platform::DesktopNotifications {
+   public:
+    void post(const platform::DesktopNotice&, Delivery delivered) override { pending = std::move(delivered); }
+    Delivery pending;
+  } desktop;
+  int shown = 0;
+  {
+    FileTranscriptionNotifier notifier(desktop, [] {}, [&](const QString&, const QString&) { ++shown; });
+    notifier.transcriptReady(ScriptedTranscriber::transcriptOf(QUrl::fromLocalFile(QStringLiteral("/a.wav"))));
+  }
+  ASSERT_TRUE(desktop.pending);
+  desktop.pending(platform::NoticeNotDelivered{platform::NoticeNotDelivered::Kind::noServer, {}});
+  EXPECT_EQ(shown, 0);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ class LongDictationHostTest : public ::testing::Test {
     // No dictation, history or screen around the engines here.
     SpeechEngineHost::Callbacks callbacks;
     pellumar::testing::setInert(callbacks.isBusy, callbacks.isRecording, callbacks.historyBookkeeping,
-                                callbacks.showError, callbacks.refreshEngineViews, callbacks.prewarmFormatting);
+                                callbacks.showModelError, callbacks.refreshEngineViews, callbacks.prewarmFormatting);
     callbacks.releaseTextModels = [] { return QtFuture::makeReadyFuture(); };
     engines = std::make_unique<SpeechEngineHost>(dependencies, callbacks);
     engines->configureEngines();

@@ -293,6 +293,25 @@ TEST(OverlayPanelController, PlacesThePanelInQtCoordinatesAndPublishesTheCapsule
   EXPECT_EQ(rig.panel.frames.size(), framesSet);
 }
 
+TEST(OverlayPanelController, AnErrorsMessageSizesThePanelSoThatAllOfItShows) {
+  ControllerRig rig;
+  OverlayNotifications notifications;
+  OverlayPreferences::saveHUDStyle(RecordingHUDStyle::floatingPanel, rig.defaults, notifications);
+  OverlayPreferences::saveHUDPosition(RecordingHUDPosition::bottomRight, rig.defaults, notifications);
+  rig.controller->show();
+  rig.focus.pending.back()(std::nullopt);
+  // Six points a character: three lines beside the button at the widest capsule.
+  rig.state.setErrorRemedy(ErrorRemedy::openModels);
+  rig.setPhase(Phase::error("ggml-base.en.bin failed local size or SHA-256 verification and was not selected."));
+  EXPECT_EQ(rig.panel.frame_, QRectF(982, 804, 464, 102));
+  EXPECT_EQ(rig.state.hudCapsuleWidth(), 420);
+  // The next error, short and with nothing to offer, takes the standard capsule again.
+  rig.state.setErrorRemedy(ErrorRemedy::none);
+  rig.setPhase(Phase::error("Microphone access is off"));
+  EXPECT_EQ(rig.panel.frame_, QRectF(982, 818, 464, 88));
+  EXPECT_EQ(rig.state.hudCapsuleWidth(), 268);
+}
+
 TEST(OverlayPanelController, LeavingTheReviewCardThePanelShrinksOnceTheCardHasGone) {
   for (const bool reduceMotion : {false, true}) {
     SCOPED_TRACE(reduceMotion ? "reduced motion" : "full motion");

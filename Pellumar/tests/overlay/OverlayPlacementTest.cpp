@@ -82,6 +82,16 @@ OverlayPlacement::Request noSpeech(OverlayPlacement::Request r, const char* dotS
   return r;
 }
 
+// An error message of `words` words, each 50 pt wide in the error row's font, 5 pt apart.
+OverlayPlacement::Request withError(OverlayPlacement::Request r, int words, bool hasAction) {
+  ErrorMeasure error;
+  error.wordWidths.assign(std::size_t(words), 50);
+  error.spaceWidth = 5;
+  error.hasAction = hasAction;
+  r.widths.error = error;
+  return r;
+}
+
 OverlayPlacement::Request peek(OverlayPlacement::Request r, std::optional<OverlayScreen> screen) {
   r.notchPeekVisible = true;
   r.notchPeekScreen = std::move(screen);
@@ -131,6 +141,18 @@ TEST(OverlayPlacement, PlacesThePanelForEveryStylePhaseAndScreen) {
        floating},
       {"notch peek without any housed screen takes the style's placement",
        peek(request(PhaseKind::idle, Style::floatingPanel, plainScreen), std::nullopt), {488, -6, 464, 88}, 268, floating},
+      {"flat tab, a short error", withError(request(PhaseKind::error, Style::notch, plainScreen), 2, false),
+       {510, 823, 420, 44}, 268, std::nullopt},
+      {"flat tab, an error wrapping into two lines keeps the height",
+       withError(request(PhaseKind::error, Style::notch, plainScreen), 12, false), {510, 823, 420, 44}, 420, std::nullopt},
+      {"flat tab, an error of three lines beside its button grows downward from the top",
+       withError(request(PhaseKind::error, Style::notch, plainScreen), 12, true), {510, 809, 420, 58}, 420, std::nullopt},
+      {"floating, an error of three lines", withError(request(PhaseKind::error, Style::floatingPanel, plainScreen), 12, true),
+       {488, -6, 464, 102}, 420, std::nullopt},
+      {"notch, an error of three lines hangs lower", withError(request(PhaseKind::error, Style::notch, notchedScreen), 12, true),
+       {516, 888, 480, 94}, 448, std::nullopt},
+      {"an error's measure outside the error phase changes nothing",
+       withError(request(PhaseKind::transcribing, Style::notch, plainScreen), 12, true), {510, 823, 420, 44}, 268, floating},
       {"housing wider than 364 pt", request(PhaseKind::listening, Style::notch, wideHousingScreen), {510, 902, 492, 80},
        460, WidthRange{460, 460}},
       {"housing wider than 364 pt, live words",
@@ -229,6 +251,44 @@ TEST(CapsuleWidths, LiveWordsNeverNarrowTheCapsuleWithinOneListeningPhase) {
   EXPECT_EQ(CapsuleWidths::liveHUDWidth(inputs, range), 282);
   inputs.livePreviewEnabled = false;
   EXPECT_EQ(CapsuleWidths::liveHUDWidth(inputs, range), 268);
+}
+
+TEST(ErrorCapsule, WrapsTheMessageByWordsBesideTheSymbolAndTheButton) {
+  struct Case {
+    const char* name;
+    std::vector<double> words;
+    bool hasAction;
+    int lineLimit;
+    int lines;
+    double height;
+  };
+  const std::vector<double> twelve(12, 50);
+  const Case cases[] = {
+      {"no message", {}, true, 4, 1, 44},
+      {"one short line", {60, 36, 12, 18}, false, 4, 1, 44},
+      {"six words a line without the button", twelve, false, 4, 2, 44},
+      {"four words a line beside the button", twelve, true, 4, 3, 58},
+      {"cut at the line limit", std::vector<double>(40, 50), true, 4, 4, 72},
+      {"a larger preview's own limit", std::vector<double>(40, 50), true, 6, 6, 100},
+      {"a word wider than the line breaks inside it", {600}, true, 4, 3, 58},
+      {"and the next word follows on its last line", {600, 50}, true, 4, 3, 58},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ErrorMeasure measure{c.words, 5, c.hasAction, c.lineLimit};
+    EXPECT_EQ(ErrorCapsule::lineCount(measure, 420), c.lines);
+    EXPECT_DOUBLE_EQ(ErrorCapsule::height(measure, 420), c.height);
+  }
+}
+
+TEST(ErrorCapsule, TakesTheWidthOfTheMessageOnOneLineWithinTheRange) {
+  const WidthRange range{268, 420};
+  EXPECT_DOUBLE_EQ(ErrorCapsule::width({{100, 100.4}, 5, false, 4}, range), 268);
+  EXPECT_DOUBLE_EQ(ErrorCapsule::width({{150, 150.4}, 5, false, 4}, range), 306 + ErrorCapsule::fixedWidth);
+  EXPECT_DOUBLE_EQ(ErrorCapsule::width({{150, 150.4}, 5, true, 4}, range), 420);
+  EXPECT_EQ(ErrorCapsule::lineLimit(OverlayKind::livePreviewPill), 4);
+  EXPECT_EQ(ErrorCapsule::lineLimit(OverlayKind::livePreviewLarge), 6);
+  EXPECT_EQ(ErrorCapsule::words(QStringLiteral("  No speech\tengine  ")), (std::vector<QString>{"No", "speech", "engine"}));
 }
 
 TEST(OverlayGeometry, FlipsToWindowCoordinatesAtTheBoundaryOnly) {

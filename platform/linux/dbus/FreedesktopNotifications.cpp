@@ -1,5 +1,6 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -20,6 +21,21 @@ const QString notificationsInterface = QStringLiteral("org.freedesktop.Notificat
 // The action a server runs when the notice itself is clicked.
 const QString defaultAction = QStringLiteral("default");
 
+// Nobody owns the name (or nobody could be started for it), as opposed to a server that refused.
+NoticeNotDelivered::Kind failureKind(const QDBusError& error) {
+  switch (error.type()) {
+    case QDBusError::ServiceUnknown:
+    case QDBusError::NoServer:
+    case QDBusError::Disconnected:
+    case QDBusError::NoReply:
+    case QDBusError::Timeout:
+    case QDBusError::TimedOut:
+      return NoticeNotDelivered::Kind::noServer;
+    default:
+      return NoticeNotDelivered::Kind::refused;
+  }
+}
+
 class FreedesktopNotifications final : public DesktopNotifications {
   Q_OBJECT
 
@@ -32,8 +48,11 @@ class FreedesktopNotifications final : public DesktopNotifications {
                  QStringLiteral("NotificationClosed"), this, SLOT(notificationClosed(uint, uint)));
   }
 
-  void post(const DesktopNotice& notice) override {
-    if (!bus_.isConnected()) return;
+  void post(const DesktopNotice& notice, Delivery delivered) override {
+    if (!bus_.isConnected()) {
+      delivered(NoticeNotDelivered{NoticeNotDelivered::Kind::noSessionBus, bus_.lastError().message()});
+      return;
+    }
     QDBusMessage call = QDBusMessage::createMethodCall(notificationsService, notificationsPath, notificationsInterface,
                                                        QStringLiteral("Notify"));
     // A notice of the same id still shown is replaced where it stands.
@@ -44,17 +63,19 @@ class FreedesktopNotifications final : public DesktopNotifications {
     call << QStringLiteral("Pellumar") << replaces << QStringLiteral("pellumar") << notice.title << notice.body
          << QStringList{defaultAction, tr("Show")} << hints << -1;
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, notice](QDBusPendingCallWatcher* finished) {
-      finished->deleteLater();
-      const QDBusPendingReply<uint> reply = *finished;
-      if (reply.isError()) {
-        // No notification service: the notice is dropped, as the desktop would without one.
-        qCDebug(notificationsLog, "No notice shown: %s", qUtf8Printable(reply.error().message()));
-        return;
-      }
-      serverIDs_.insert(notice.id, reply.value());
-      notices_.insert(reply.value(), notice);
-    });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, notice, delivered = std::move(delivered)](QDBusPendingCallWatcher* finished) {
+              finished->deleteLater();
+              const QDBusPendingReply<uint> reply = *finished;
+              if (reply.isError()) {
+                qCDebug(notificationsLog, "No notice shown: %s", qUtf8Printable(reply.error().message()));
+                delivered(NoticeNotDelivered{failureKind(reply.error()), reply.error().message()});
+                return;
+              }
+              serverIDs_.insert(notice.id, reply.value());
+              notices_.insert(reply.value(), notice);
+              delivered(std::nullopt);
+            });
   }
 
  private slots:

@@ -127,7 +127,7 @@ void SpeechEngineHost::applyDiscovery(const Discovered& found) {
     return;
   }
   // A model that failed its check is not used, and the registry in place stays.
-  callbacks_.showError(error.description(), false);
+  callbacks_.showModelError(error.description());
 }
 
 void SpeechEngineHost::finishConfiguration() {

@@ -1,5 +1,6 @@
 #include "flow/filetranscription/FileTranscriptionNotifier.h"
 
+#include <QPointer>
 #include <cmath>
 
 namespace pellumar::app {
@@ -10,10 +11,12 @@ constexpr double hourThresholdSeconds = 3600;
 
 }  // namespace
 
-FileTranscriptionNotifier::FileTranscriptionNotifier(platform::DesktopNotifications& notifications,
-                                                     std::function<void()> openTranscripts, QObject* parent)
+FileTranscriptionNotifier::FileTranscriptionNotifier(
+    platform::DesktopNotifications& notifications, std::function<void()> openTranscripts,
+    std::function<void(const QString& title, const QString& body)> showInstead, QObject* parent)
     : QObject(parent), notifications_(notifications) {
   openTranscripts_ = std::move(openTranscripts);
+  showInstead_ = std::move(showInstead);
   connect(&notifications_, &platform::DesktopNotifications::noticeClicked, this,
           [this](const QString&, const QString& clickedCategory) {
             if (clickedCategory == category) openTranscripts_();
@@ -38,8 +41,13 @@ QString FileTranscriptionNotifier::body(const FileTranscript& transcript) {
 }
 
 void FileTranscriptionNotifier::transcriptReady(const FileTranscript& transcript) {
-  notifications_.post(platform::DesktopNotice{transcript.id.toString(QUuid::WithoutBraces).toUpper(), category,
-                                              tr("Transcript ready"), body(transcript)});
+  const platform::DesktopNotice notice{transcript.id.toString(QUuid::WithoutBraces).toUpper(), category,
+                                      tr("Transcript ready"), body(transcript)};
+  QPointer<FileTranscriptionNotifier> self(this);
+  notifications_.post(notice, [self, notice](const std::optional<platform::NoticeNotDelivered>& failure) {
+    // Without the desktop's list the transcript would otherwise end without a sign.
+    if (self && failure) self->showInstead_(notice.title, notice.body);
+  });
 }
 
 }  // namespace pellumar::app

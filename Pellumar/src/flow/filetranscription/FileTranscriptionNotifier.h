@@ -12,13 +12,15 @@ namespace pellumar::app {
 
 // The "Transcript ready" notice of a finished file transcription: the file's name and length,
 // one notice per transcript (posted again, it replaces the first), all in one category; clicking
-// it runs `openTranscripts`. Main thread only.
+// it runs `openTranscripts`. A notice the desktop did not take (no notification server) is shown
+// by `showInstead` (the overlay's notice) with the same title and body. Main thread only.
 class FileTranscriptionNotifier final : public QObject {
   Q_OBJECT
  public:
   static inline const QString category = QStringLiteral("Pellumar.transcriptReady");
 
   FileTranscriptionNotifier(platform::DesktopNotifications& notifications, std::function<void()> openTranscripts,
+                            std::function<void(const QString& title, const QString& body)> showInstead,
                             QObject* parent = nullptr);
 
   void transcriptReady(const FileTranscript& transcript);
@@ -33,6 +35,7 @@ class FileTranscriptionNotifier final : public QObject {
  private:
   platform::DesktopNotifications& notifications_;
   RequiredHook<void()> openTranscripts_{"FileTranscriptionNotifier.openTranscripts"};
+  RequiredHook<void(const QString& title, const QString& body)> showInstead_{"FileTranscriptionNotifier.showInstead"};
 };
 
 }  // namespace pellumar::app

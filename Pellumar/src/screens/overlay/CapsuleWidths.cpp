@@ -48,6 +48,11 @@ std::optional<double> noSpeechWidth(const CapsuleWidthInputs& inputs, double pla
   return range.clamp(plateHeight + columnPitch * noSpeechColumns() + pad);
 }
 
+const ErrorMeasure* errorMeasure(const CapsuleWidthInputs& inputs) {
+  if (inputs.phase != DictationPhase::Kind::error || inputs.errorIsNoSpeech || !inputs.error) return nullptr;
+  return &*inputs.error;
+}
+
 double liveHUDWidth(const CapsuleWidthInputs& inputs, const WidthRange& range) {
   if (!inputs.livePreviewEnabled) return range.minimum;
   double width = range.clamp(std::ceil(inputs.lastWordsTextWidth) + 72);
@@ -61,6 +66,7 @@ double liveHUDWidth(const CapsuleWidthInputs& inputs, const WidthRange& range) {
 CapsuleWidth choose(const CapsuleWidthInputs& inputs, double plateHeight, const WidthRange& range) {
   if (const auto notice = noticeWidth(inputs, range)) return {*notice, std::nullopt};
   if (const auto noSpeech = noSpeechWidth(inputs, plateHeight, range)) return {*noSpeech, std::nullopt};
+  if (const auto error = errorMeasure(inputs)) return {ErrorCapsule::width(*error, range), std::nullopt};
   return {liveHUDWidth(inputs, range), range};
 }
 

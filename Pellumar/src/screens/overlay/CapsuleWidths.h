@@ -3,6 +3,7 @@
 #include <QString>
 #include <optional>
 
+#include "screens/overlay/ErrorCapsule.h"
 #include "shell/app/HUDNotice.h"
 #include "pellumar/core/dictation/DictationPhase.h"
 
@@ -24,6 +25,8 @@ struct CapsuleWidthInputs {
   // The width of `noticeText` of the notice shown, when there is one.
   std::optional<double> noticeTextWidth;
   bool errorIsNoSpeech = false;
+  // The message of an error other than no speech, measured.
+  std::optional<ErrorMeasure> error;
   // The stored dot style's raw value; anything unrecognised draws as "strands".
   QString dotStyle;
   bool livePreviewEnabled = false;
@@ -47,8 +50,10 @@ QString noticeText(const HUDNotice& notice);
 std::optional<double> noticeWidth(const CapsuleWidthInputs& inputs, const WidthRange& range);
 // Only for the no-speech error: the width of its one-line dot lettering on a plate of that height.
 std::optional<double> noSpeechWidth(const CapsuleWidthInputs& inputs, double plateHeight, const WidthRange& range);
+// Only for an error other than no speech, when its message was measured.
+const ErrorMeasure* errorMeasure(const CapsuleWidthInputs& inputs);
 double liveHUDWidth(const CapsuleWidthInputs& inputs, const WidthRange& range);
-// The notice first, then the no-speech message, then the live words.
+// The notice first, then the no-speech message, then another error's message, then the live words.
 CapsuleWidth choose(const CapsuleWidthInputs& inputs, double plateHeight, const WidthRange& range);
 
 }  // namespace CapsuleWidths

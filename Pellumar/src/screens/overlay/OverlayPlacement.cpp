@@ -12,13 +12,18 @@ using Phase = DictationPhase::Kind;
 // Notch placements are wider than the capsule by this and leave this much below the content.
 constexpr double notchSideRoom = 32;
 constexpr double notchBottomRoom = 8;
-constexpr double floatingPanelHeight = capsuleHeight + 2 * floatingInset;
 
 // The capsule of a size at the position, kept inside the screen's frame, then widened by the inset.
 OverlayRect floatingFrame(RecordingHUDPosition position, const OverlayScreen& screen, double width, double height) {
   const Point origin = cornerOrigin(position, screen.visibleFrame, width, height);
   const OverlayRect inside = clampedIntoScreen({origin.x, origin.y, width, height}, screen.frame);
   return {inside.x - floatingInset, inside.y - floatingInset, width + 2 * floatingInset, height + 2 * floatingInset};
+}
+
+// How much taller than the standard capsule an error's wrapped message makes it.
+double errorGrowth(const Request& request, double capsuleWidth) {
+  const ErrorMeasure* error = CapsuleWidths::errorMeasure(request.widths);
+  return error ? ErrorCapsule::height(*error, capsuleWidth) - capsuleHeight : 0;
 }
 
 // A rectangle of that size whose top is the housing's top, centred on it.
@@ -46,18 +51,20 @@ Placement notch(const Request& request) {
   if (const auto& housing = screen.cameraHousing) {
     const WidthRange range = notchWidths(*housing);
     const CapsuleWidth width = CapsuleWidths::choose(request.widths, 26, range);
-    const OverlayRect frame = hangingFrom(*housing, range.maximum + notchSideRoom, housing->height + 40 + 8);
+    const OverlayRect frame = hangingFrom(*housing, range.maximum + notchSideRoom,
+                                          housing->height + 40 + errorGrowth(request, width.width) + 8);
     return {frame, FrameChange::immediate, 0, width.width, std::nullopt, width.liveWidthBounds, housing};
   }
   // A flat tab at the top centre, kept inside the frame by the panel's current size.
   const CapsuleWidth width = CapsuleWidths::choose(request.widths, 42, floatingWidths);
+  const double height = capsuleHeight + errorGrowth(request, width.width);
   const OverlayRect& frame = screen.frame;
   const double x = std::min(std::max(frame.minX(), frame.maxX() - request.panelFrame.width),
                             std::max(frame.minX(), frame.midX() - capsuleWidth / 2));
   const double y = std::min(std::max(frame.minY(), frame.maxY() - request.panelFrame.height),
-                            std::max(frame.minY(), screen.visibleFrame.maxY() - capsuleHeight - notchBottomRoom));
-  return {{x, y, capsuleWidth, capsuleHeight}, FrameChange::immediate, 0, width.width, std::nullopt,
-          width.liveWidthBounds, std::nullopt};
+                            std::max(frame.minY(), screen.visibleFrame.maxY() - height - notchBottomRoom));
+  return {{x, y, capsuleWidth, height}, FrameChange::immediate, 0, width.width, std::nullopt, width.liveWidthBounds,
+          std::nullopt};
 }
 
 std::optional<Placement> notchPeek(const OverlayScreen& screen) {
@@ -70,11 +77,12 @@ std::optional<Placement> notchPeek(const OverlayScreen& screen) {
 
 Placement floating(const Request& request) {
   const CapsuleWidth width = CapsuleWidths::choose(request.widths, 42, floatingWidths);
-  Placement placement{floatingFrame(request.position, request.screen, capsuleWidth, capsuleHeight),
+  const double height = capsuleHeight + errorGrowth(request, width.width);
+  Placement placement{floatingFrame(request.position, request.screen, capsuleWidth, height),
                       FrameChange::immediate, 0, width.width, request.position, width.liveWidthBounds,
                       std::nullopt};
   // Coming from the review card, the panel keeps its size until the card has gone.
-  if (request.panelFrame.height > floatingPanelHeight) {
+  if (request.panelFrame.height >= reviewCardHeight) {
     placement.change = FrameChange::afterShrinkDelay;
     placement.shrinkDelay = request.reduceMotion ? 0.2 : 0.55;
   }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "shell/app/AudioLevelModel.h"
+#include "shell/app/ErrorRemedy.h"
 #include "shell/app/HUDNotice.h"
 #include "shell/app/InsertionSummary.h"
 #include "shell/app/LastDictation.h"
@@ -76,6 +77,9 @@ class AppState final : public QObject {
   void setHUDNotice(std::optional<HUDNotice> value) { assign(hudNotice_, std::move(value)); }
   bool errorIsNoSpeech() const { return errorIsNoSpeech_; }
   void setErrorIsNoSpeech(bool value) { assign(errorIsNoSpeech_, value); }
+  // What helps with the error phase's message; set with every error.
+  ErrorRemedy errorRemedy() const { return errorRemedy_; }
+  void setErrorRemedy(ErrorRemedy value) { assign(errorRemedy_, value); }
   bool isPreparingSpeechEngine() const { return isPreparingSpeechEngine_; }
   void setPreparingSpeechEngine(bool value) { assign(isPreparingSpeechEngine_, value); }
   bool showsLanguageBadge() const { return showsLanguageBadge_; }
@@ -139,6 +143,7 @@ class AppState final : public QObject {
   bool notchPeekVisible_ = false;
   std::optional<HUDNotice> hudNotice_;
   bool errorIsNoSpeech_ = false;
+  ErrorRemedy errorRemedy_ = ErrorRemedy::none;
   bool isPreparingSpeechEngine_ = false;
   bool showsLanguageBadge_ = false;
   std::optional<LanguageProfile> pendingLanguageProfile_;

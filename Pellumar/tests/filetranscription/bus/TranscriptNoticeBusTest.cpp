@@ -101,7 +101,8 @@ class TranscriptNoticeBus : public ::testing::Test {
 TEST_F(TranscriptNoticeBus, TheServerShowsTheNoticeReplacesItForTheSameTranscriptAndItsClickOpensTheTranscripts) {
   auto desktop = platform::makeFreedesktopNotifications();
   int opened = 0;
-  FileTranscriptionNotifier notifier(*desktop, [&] { ++opened; });
+  int shownInstead = 0;
+  FileTranscriptionNotifier notifier(*desktop, [&] { ++opened; }, [&](const QString&, const QString&) { ++shownInstead; });
   FileTranscript transcript{QUuid::createUuid(), QStringLiteral("Interview.m4a"), QStringLiteral("whisper-small"),
                             LanguageProfile::english(), TranscriptFormattingMode::clean, {}, {}, {}, 75.4,
                             QDateTime::currentDateTimeUtc()};
@@ -124,6 +125,39 @@ TEST_F(TranscriptNoticeBus, TheServerShowsTheNoticeReplacesItForTheSameTranscrip
   EXPECT_EQ(opened, 0) << "only the default action opens";
   sendActionInvoked(1, QStringLiteral("default"));
   ASSERT_TRUE(waitUntil([&] { return opened == 1; }, 30'000));
+  EXPECT_EQ(shownInstead, 0) << "the server took every notice";
+}
+
+// The same bus with no notification server on it: the post says so, and the notice is shown
+// the other way.
+TEST(TranscriptNoticeBusWithoutServer, APostThatReachesNoServerSaysSoAndTheNoticeIsShownInstead) {
+  if (!QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "no session bus (run under dbus-run-session)";
+  QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+  if (bus->activatableServiceNames().value().contains(service)) GTEST_SKIP() << "this bus starts a notification server";
+  // The server of the test before has left the bus.
+  ASSERT_TRUE(waitUntil([&] { return !bus->isServiceRegistered(service).value(); }, 30'000));
+  auto desktop = platform::makeFreedesktopNotifications();
+  std::optional<platform::NoticeNotDelivered> failure;
+  bool answered = false;
+  desktop->post(platform::DesktopNotice{QStringLiteral("A"), QStringLiteral("Pellumar.test"), QStringLiteral("Title"), {}},
+                [&](const std::optional<platform::NoticeNotDelivered>& outcome) {
+                  failure = outcome;
+                  answered = true;
+                });
+  ASSERT_TRUE(waitUntil([&] { return answered; }, 30'000));
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->kind, platform::NoticeNotDelivered::Kind::noServer);
+
+  QStringList shown;
+  FileTranscriptionNotifier notifier(*desktop, [] {}, [&](const QString& title, const QString& body) {
+    shown << title << body;
+  });
+  FileTranscript transcript{QUuid::createUuid(), QStringLiteral("Interview.m4a"), QStringLiteral("whisper-small"),
+                            LanguageProfile::english(), TranscriptFormattingMode::clean, {}, {}, {}, 75.4,
+                            QDateTime::currentDateTimeUtc()};
+  notifier.transcriptReady(transcript);
+  ASSERT_TRUE(waitUntil([&] { return !shown.isEmpty(); }, 30'000));
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("Transcript ready"), QStringLiteral("Interview.m4a \u2014 01:15")}));
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ struct PeekDesktopRig : OverlayDesktopParts {
     services.makeOverlay = OverlayWiring::recordingOverlays(overlayServices, [this] {
       LivePreviewOverlayView::Actions actions;
       pellumar::testing::setInert(actions.confirmReview, actions.discardReview, actions.copyLastDictation,
-                                  actions.pasteLastDictation);
+                                  actions.pasteLastDictation, actions.openModels);
       return std::make_unique<LivePreviewOverlayView>(state, defaults, clock, LivePreviewOverlayView::Inputs{},
                                                       std::move(actions));
     });

@@ -260,7 +260,7 @@ struct DrawnOverlayRig : OverlayDesktopParts {
   static LivePreviewOverlayView::Actions inertActions() {
     LivePreviewOverlayView::Actions actions;
     pellumar::testing::setInert(actions.confirmReview, actions.discardReview, actions.copyLastDictation,
-                                actions.pasteLastDictation);
+                                actions.pasteLastDictation, actions.openModels);
     return actions;
   }
   bool showIn(DictationPhase phase) {

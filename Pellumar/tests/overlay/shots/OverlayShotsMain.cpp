@@ -19,7 +19,10 @@
 #include "VornTokens.h"
 #include "shell/app/AppState.h"
 #include "flow/dictation/recording/QtDictationClock.h"
+#include "screens/overlay/ErrorCapsule.h"
+#include "screens/overlay/OverlayPlacement.h"
 #include "screens/overlay/OverlayPreferences.h"
+#include "screens/overlay/panel/RecordingOverlay.h"
 #include "screens/overlay/view/LivePreviewOverlayView.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/InertHooks.h"
@@ -60,6 +63,9 @@ struct Shot {
   // taken (mid-motion when short).
   std::function<void(AppState&)> then = {};
   int grabAfterThenMs = 0;
+  // The panel's size and the capsule's width come from the placement, as for an error or a notice,
+  // whose words decide them.
+  bool placed = false;
 };
 
 const QSizeF fakeHousing(185, 32);
@@ -131,7 +137,20 @@ std::map<QString, Shot> shots() {
                       s.setPhase(DictationPhase::success());
                     }};
   all["success-plate"] = {{420, 44}, false, false, phase(DictationPhase::success())};
-  all["error"] = {{420, 44}, false, false, phase(DictationPhase::error(QStringLiteral("Microphone access is off")))};
+  all["error"] = {{420, 44}, false, false, phase(DictationPhase::error(QStringLiteral("Microphone access is off"))),
+                  {}, 0, true};
+  const auto modelError = [](const char* message) {
+    return [message](AppState& s) {
+      s.setErrorRemedy(pellumar::app::ErrorRemedy::openModels);
+      s.setPhase(DictationPhase::error(QString::fromUtf8(message)));
+    };
+  };
+  const char* noEngine = "No speech engine is available for this language.";
+  const char* damagedModel = "ggml-base.en.bin failed local size or SHA-256 verification and was not selected.";
+  all["error-no-model"] = {{420, 44}, false, false, modelError(noEngine), {}, 0, true};
+  all["error-damaged-model"] = {{420, 44}, false, false, modelError(damagedModel), {}, 0, true};
+  all["floating-error-no-model"] = {{464, 88}, true, false, modelError(noEngine), {}, 0, true};
+  all["island-error-damaged-model"] = {{477, 80}, false, true, modelError(damagedModel), {}, 0, true};
   all["no-speech"] = {{420, 44}, false, false, [](AppState& s) {
                         s.setErrorIsNoSpeech(true);
                         s.setPhase(DictationPhase::error(QStringLiteral("No speech detected")));
@@ -141,6 +160,12 @@ std::map<QString, Shot> shots() {
                                                              QStringLiteral("German"),
                                                              QStringLiteral("Next dictation")});
                    }};
+  // A finished file transcript on a desktop without a notification server.
+  all["notice-transcript"] = {{420, 44}, false, false, [](AppState& s) {
+                                s.setHUDNotice(pellumar::app::HUDNotice{QUuid::createUuid(), std::nullopt,
+                                                                        QStringLiteral("Transcript ready"),
+                                                                        QStringLiteral("Interview.m4a \u2014 01:15")});
+                              }, {}, 0, true};
   const auto review = [](AppState& s) {
     // The review's placement publishes no width.
     s.setHUDCapsuleWidth(0);
@@ -152,9 +177,8 @@ std::map<QString, Shot> shots() {
   all["floating-listening"] = {{312, 88}, true, false, phase(DictationPhase::listening())};
   all["floating-transcribing"] = {{312, 88}, true, false, phase(DictationPhase::transcribing())};
   all["floating-error"] = {{464, 88}, true, false, [](AppState& s) {
-                             s.setHUDCapsuleWidth(320);
                              s.setPhase(DictationPhase::error(QStringLiteral("Microphone access is off")));
-                           }};
+                           }, {}, 0, true};
   all["last-empty"] = {{412, 164}, false, true, [](AppState& s) {
                          s.setHUDCapsuleWidth(380);
                          s.setNotchPeekVisible(true);
@@ -219,7 +243,7 @@ int main(int argc, char** argv) {
   pellumar::app::QtDictationClock clock;
   pellumar::app::LivePreviewOverlayView::Actions actions;
   // The pictures press no button but show the copied state of the peek.
-  pellumar::testing::setInert(actions.confirmReview, actions.discardReview, actions.pasteLastDictation);
+  pellumar::testing::setInert(actions.confirmReview, actions.discardReview, actions.pasteLastDictation, actions.openModels);
   actions.copyLastDictation = [] { return true; };
   pellumar::app::LivePreviewOverlayView view(state, defaults, clock,
                                              {pellumar::app::OverlayKind::livePreviewPill, parser.isSet(motion), false},
@@ -248,6 +272,35 @@ int main(int argc, char** argv) {
   if (!shot.floating && !shot.housing) state.setHUDCapsuleWidth(300);
   state.setOverlayVisible(true);
   shot.apply(state);
+  if (shot.placed) {
+    // The placement on a screen of this desktop, with the message measured as the overlay does.
+    using pellumar::app::OverlayPlacement::Request;
+    const pellumar::app::OverlayRect frame{0, 0, 1440, 900};
+    const pellumar::app::OverlayRect housing{(1440 - fakeHousing.width()) / 2, 900 - fakeHousing.height(),
+                                             fakeHousing.width(), fakeHousing.height()};
+    Request request;
+    request.phase = state.phase().kind;
+    request.style = shot.floating ? pellumar::app::RecordingHUDStyle::floatingPanel : pellumar::app::RecordingHUDStyle::notch;
+    request.position = pellumar::app::RecordingHUDPosition::topRight;
+    request.screen = {frame, {0, 0, 1440, 875}, shot.housing ? std::optional(housing) : std::nullopt};
+    request.panelFrame = {0, 0, double(shot.panel.width()), double(shot.panel.height())};
+    pellumar::app::ErrorMeasure error;
+    using Style = pellumar::app::OverlayPanelController::TextStyle;
+    for (const QString& word : pellumar::app::ErrorCapsule::words(state.phase().message))
+      error.wordWidths.push_back(pellumar::app::RecordingOverlay::measure(word, Style::error));
+    error.spaceWidth = pellumar::app::RecordingOverlay::measure(QStringLiteral(" "), Style::error);
+    error.hasAction = state.errorRemedy() != pellumar::app::ErrorRemedy::none;
+    error.lineLimit = pellumar::app::ErrorCapsule::lineLimit(pellumar::app::OverlayKind::livePreviewPill);
+    request.widths.phase = request.phase;
+    if (request.phase == DictationPhase::Kind::error) request.widths.error = error;
+    if (const auto& notice = state.hudNotice()) {
+      request.widths.noticeTextWidth = pellumar::app::RecordingOverlay::measure(
+          pellumar::app::CapsuleWidths::noticeText(*notice), Style::notice);
+    }
+    const auto placement = pellumar::app::OverlayPlacement::place(request);
+    if (placement.capsuleWidth) state.setHUDCapsuleWidth(*placement.capsuleWidth);
+    window.resize(QSize(int(placement.frame.width), int(placement.frame.height)));
+  }
   if (parser.value(stateOption) == QLatin1String("copied")) {
     QTimer::singleShot(300, &view, [&] {
       if (QQuickItem* button = findItem(root, QStringLiteral("copyButton")))

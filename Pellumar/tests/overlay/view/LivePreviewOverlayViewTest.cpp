@@ -17,7 +17,7 @@ using Phase = DictationPhase;
 LivePreviewOverlayView::Actions noButtonsPressed() {
   LivePreviewOverlayView::Actions actions;
   pellumar::testing::setInert(actions.confirmReview, actions.discardReview, actions.copyLastDictation,
-                              actions.pasteLastDictation);
+                              actions.pasteLastDictation, actions.openModels);
   return actions;
 }
 
@@ -256,6 +256,91 @@ TEST(LivePreviewOverlayView, IdleReadsAsReadyAndNoSpeechAsItsMessage) {
   EXPECT_EQ(rig.view->accessibleName(), "No speech detected");
   EXPECT_EQ(rig.view->plateModeName(), "failed");
   EXPECT_TRUE(rig.view->plateActive());
+}
+
+TEST(LivePreviewOverlayView, AnErrorWithoutAUsableModelOffersTheModelsPageAndOnlyThatOne) {
+  struct Case {
+    const char* name;
+    ErrorRemedy remedy;
+    bool noSpeech;
+    QString title;
+    int opened;
+  };
+  const Case cases[] = {
+      {"no usable model", ErrorRemedy::openModels, false, "Open Models", 1},
+      {"another error", ErrorRemedy::none, false, "", 0},
+      {"no speech, whatever was set before", ErrorRemedy::openModels, true, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int opened = 0;
+    auto actions = noButtonsPressed();
+    actions.openModels = [&] { ++opened; };
+    OverlayViewRig rig(false, false, std::move(actions));
+    rig.state.setOverlayVisible(true);
+    rig.state.setErrorIsNoSpeech(c.noSpeech);
+    rig.state.setErrorRemedy(c.remedy);
+    rig.state.setPhase(Phase::error("No speech engine is available for this language."));
+    EXPECT_EQ(rig.view->errorActionTitle(), c.title);
+    rig.view->performErrorAction();
+    EXPECT_EQ(opened, c.opened);
+  }
+}
+
+TEST(LivePreviewOverlayView, AnErrorShowsItsWholeMessageAndItsButtonOnlyWhileShown) {
+  OverlayViewRig rig;
+  EXPECT_EQ(rig.view->errorLineCount(), 4) << "the pill shows four lines, not one";
+  rig.state.setErrorRemedy(ErrorRemedy::openModels);
+  EXPECT_EQ(rig.view->errorActionTitle(), "") << "no error is shown";
+  rig.state.setOverlayVisible(true);
+  rig.state.setPhase(Phase::error("ggml-base.en.bin failed local size or SHA-256 verification and was not selected."));
+  EXPECT_EQ(rig.view->contentKind(), "error");
+  EXPECT_EQ(rig.view->errorMessage(),
+            "ggml-base.en.bin failed local size or SHA-256 verification and was not selected.");
+  EXPECT_EQ(rig.view->errorActionTitle(), "Open Models");
+}
+
+TEST(LivePreviewOverlayView, TheFloatingCapsuleGrowsIntoTheRoomMadeForAWrappedError) {
+  OverlayViewRig rig(true);
+  rig.state.setOverlayVisible(true);
+  rig.state.setPhase(Phase::error("Microphone access is off"));
+  rig.view->setFloatingRoom(72);
+  EXPECT_DOUBLE_EQ(rig.view->floatingHeight(), 72);
+  EXPECT_DOUBLE_EQ(rig.view->floatingRadius(), 22) << "the corners of the standard capsule";
+  rig.state.setPhase(Phase::listening());
+  EXPECT_DOUBLE_EQ(rig.view->floatingHeight(), 44) << "only an error fills the room";
+}
+
+TEST(LivePreviewOverlayView, SuccessShowsTheCheckMarkAndNoPlateUnderEveryMotionSetting) {
+  for (const bool reduceMotion : {false, true}) {
+    for (const bool livePreview : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "reduce motion " << reduceMotion << ", live preview " << livePreview);
+      OverlayViewRig rig(false, reduceMotion);
+      rig.state.setLivePreviewEnabled(livePreview);
+      rig.state.setOverlayVisible(true);
+      rig.state.setPhase(Phase::success());
+      EXPECT_EQ(rig.view->contentKind(), "status");
+      EXPECT_FALSE(rig.view->plateShown());
+      EXPECT_EQ(rig.view->statusText(), "Inserted");
+      EXPECT_EQ(rig.view->statusTint(), "success");
+      EXPECT_EQ(rig.view->statusSymbol(), "checkmark.circle.fill");
+      EXPECT_FALSE(rig.view->statusPulses());
+    }
+  }
+}
+
+TEST(LivePreviewOverlayView, GettingReadyIsNotDrawnOverTheWorkingPlate) {
+  OverlayViewRig rig;
+  rig.state.setOverlayVisible(true);
+  rig.state.setPreparingSpeechEngine(true);
+  rig.state.setPhase(Phase::transcribing());
+  EXPECT_EQ(rig.view->statusText(), "Getting ready…");
+  EXPECT_FALSE(rig.view->plateShown());
+  EXPECT_TRUE(rig.view->showsWorkingStrip()) << "the strip beside the words says it works";
+  EXPECT_EQ(rig.view->statusSymbol(), "");
+  rig.state.setPreparingSpeechEngine(false);
+  EXPECT_EQ(rig.view->plateModeName(), "working");
+  EXPECT_EQ(rig.view->contentKind(), "spacer");
 }
 
 }  // namespace

@@ -46,15 +46,17 @@ TEST(OverlayContent, EachPhaseChoosesItsContentPlateMessageAndIdentity) {
        at(Phase::listening(), [](auto& in) { in.listeningHint = "Mic is quiet"; in.liveTranscriptPreview = "hello"; }),
        C::listening, M::voice, std::nullopt, "Listening"},
       {"transcribing with the plate", at(Phase::transcribing()), C::spacer, M::working, std::nullopt, "Transcribing locally"},
+      // The words are never drawn over the moving dots.
       {"transcribing, getting ready", at(Phase::transcribing(), [](auto& in) { in.isPreparingSpeechEngine = true; }),
-       C::status, M::working, std::nullopt, "Transcribing locally"},
+       C::status, std::nullopt, std::nullopt, "Transcribing locally"},
       {"transcribing, live preview", at(Phase::transcribing(), [](auto& in) { in.livePreviewEnabled = true; }), C::status,
        std::nullopt, std::nullopt, "Transcribing locally"},
       {"reviewing", at(Phase::reviewing()), C::review, std::nullopt, std::nullopt, "Review"},
       {"inserting with the plate", at(Phase::inserting()), C::spacer, M::working, std::nullopt, "Inserting text"},
       {"inserting, live preview", at(Phase::inserting(), [](auto& in) { in.livePreviewEnabled = true; }), C::status,
        std::nullopt, std::nullopt, "Inserting text"},
-      {"success with the plate", at(Phase::success()), C::spacer, M::finished, std::nullopt, "Inserted"},
+      // Success is said in words under every setting, never left to a plate that empties out.
+      {"success without live preview", at(Phase::success()), C::status, std::nullopt, std::nullopt, "Inserted"},
       {"success, live preview", at(Phase::success(), [](auto& in) { in.livePreviewEnabled = true; }), C::status,
        std::nullopt, std::nullopt, "Inserted"},
       {"error", at(Phase::error("Microphone unavailable")), C::error, std::nullopt, std::nullopt, "Microphone unavailable"},
@@ -77,6 +79,7 @@ TEST(OverlayContent, StatusRowsSayWhatIsHappening) {
     QString text;
     QString tint;
     bool pulses;
+    QString symbol = {};
   };
   const auto live = [](auto& in) { in.livePreviewEnabled = true; };
   const Case cases[] = {
@@ -84,11 +87,12 @@ TEST(OverlayContent, StatusRowsSayWhatIsHappening) {
       {"getting ready", at(Phase::transcribing(), [](auto& in) { in.isPreparingSpeechEngine = true; }), "Getting ready…",
        "accent", true},
       {"inserting", at(Phase::inserting(), live), "Inserting…", "success", true},
-      {"success without a summary", at(Phase::success(), live), "Inserted", "success", false},
+      {"success without a summary", at(Phase::success(), live), "Inserted", "success", false, "checkmark.circle.fill"},
       {"success with a summary",
        at(Phase::success(), [](auto& in) { in.livePreviewEnabled = true; in.lastInsertionSummary = InsertionSummary{12, 140}; }),
-       "Inserted · 12 words · 140 wpm", "success", false},
-      {"plate shows it", at(Phase::success()), "", "", false},
+       "Inserted · 12 words · 140 wpm", "success", false, "checkmark.circle.fill"},
+      {"success without live preview", at(Phase::success()), "Inserted", "success", false, "checkmark.circle.fill"},
+      {"plate shows it", at(Phase::inserting()), "", "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,6 +100,7 @@ TEST(OverlayContent, StatusRowsSayWhatIsHappening) {
     EXPECT_EQ(status.text, c.text);
     EXPECT_EQ(status.tint, c.tint);
     EXPECT_EQ(status.pulses, c.pulses);
+    EXPECT_EQ(status.symbol, c.symbol);
   }
 }
 

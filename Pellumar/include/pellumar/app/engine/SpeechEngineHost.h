@@ -65,7 +65,8 @@ class SpeechEngineHost : public QObject {
     RequiredHook<bool()> isRecording{"SpeechEngineHost::Callbacks.isRecording"};  // the recorder's capture session runs
     // The history bookkeeping still running, if any: a configuration waits for it first.
     RequiredHook<std::optional<QFuture<void>>()> historyBookkeeping{"SpeechEngineHost::Callbacks.historyBookkeeping"};
-    RequiredHook<void(const QString& message, bool noSpeech)> showError{"SpeechEngineHost::Callbacks.showError"};
+    // A model on this computer failed its check and is not used: the Models page replaces it.
+    RequiredHook<void(const QString& message)> showModelError{"SpeechEngineHost::Callbacks.showModelError"};
     // The model and settings screens re-read the engine selection.
     RequiredHook<void()> refreshEngineViews{"SpeechEngineHost::Callbacks.refreshEngineViews"};
     // The formatting models' own prewarm, asked for at most once a minute.

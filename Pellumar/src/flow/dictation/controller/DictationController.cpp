@@ -113,7 +113,7 @@ void DictationController::levelChanged(double level, const std::vector<double>& 
 
 // Errors ----------------------------------------------------------------------------------------
 
-void DictationController::showError(const QString& message, bool noSpeech) {
+void DictationController::showError(const QString& message, bool noSpeech, ErrorRemedy remedy) {
   auto& state = services_.state;
   if (onboardingTestID_) hooks_.reportOnboardingTestError(message);
   if (services_.recorder.isCaptureRunning() && state.phase().kind == AppState::Phase::Kind::listening) {
@@ -124,6 +124,7 @@ void DictationController::showError(const QString& message, bool noSpeech) {
     return;
   }
   state.setErrorIsNoSpeech(noSpeech);
+  state.setErrorRemedy(remedy);
   state.setPhase(AppState::Phase::error(message));
   hooks_.refreshStartStopTitle();
   scheduleIdleReset(noSpeech ? noSpeechResetDelay : errorResetDelay);

@@ -84,8 +84,9 @@ class DictationController final : public QObject {
   void levelChanged(double level, const std::vector<double>& bands);
 
   // The one sink of dictation failures. While a recording runs the message is shown beside it as
-  // a notice and the recording keeps its phase, overlay, Escape handling and marker.
-  void showError(const QString& message, bool noSpeech = false);
+  // a notice and the recording keeps its phase, overlay, Escape handling and marker. `remedy` is
+  // the step the overlay offers beside the message.
+  void showError(const QString& message, bool noSpeech = false, ErrorRemedy remedy = ErrorRemedy::none);
 
   void resetActiveDictationBehavior();
   // The one pending return to idle, shared with the completion of a dictation.

@@ -22,12 +22,13 @@ std::optional<ActiveDictationBehavior> DictationController::resolvedDictationBeh
   const auto engine = registry ? registry->resolve(profile, SelectedEnginePreferences::load(profile, services_.defaults))
                                : EngineRegistry::Engine();
   if (!engine) {
-    showError(EngineError::noEngineAvailable().localizedDescription());
+    // Nothing to dictate with until a model is on this computer.
+    showError(EngineError::noEngineAvailable().localizedDescription(), false, ErrorRemedy::openModels);
     return std::nullopt;
   }
   const EngineDescriptor descriptor = engine->descriptor();
   if (!profile.isCompatible(engine->languageCapability())) {
-    showError(EngineError::engineUnavailable(descriptor.id).localizedDescription());
+    showError(EngineError::engineUnavailable(descriptor.id).localizedDescription(), false, ErrorRemedy::openModels);
     return std::nullopt;
   }
   behavior.modelID = descriptor.id;

@@ -228,6 +228,15 @@ CapsuleWidthInputs OverlayPanelController::widthInputs() const {
     inputs.noticeTextWidth = services_.measure(CapsuleWidths::noticeText(*state.hudNotice()), TextStyle::notice);
   }
   inputs.errorIsNoSpeech = state.errorIsNoSpeech();
+  if (state.phase().kind == Phase::error && !state.errorIsNoSpeech()) {
+    ErrorMeasure error;
+    for (const QString& word : ErrorCapsule::words(state.phase().message))
+      error.wordWidths.push_back(services_.measure(word, TextStyle::error));
+    error.spaceWidth = services_.measure(QStringLiteral(" "), TextStyle::error);
+    error.hasAction = state.errorRemedy() != ErrorRemedy::none;
+    error.lineLimit = ErrorCapsule::lineLimit(kind_);
+    inputs.error = std::move(error);
+  }
   inputs.dotStyle = services_.defaults.stringValue(OverlayPreferences::dotStyleKey).value_or(QString());
   inputs.livePreviewEnabled = state.livePreviewEnabled();
   inputs.transcriptIsEmpty = state.liveTranscriptPreview().isEmpty();

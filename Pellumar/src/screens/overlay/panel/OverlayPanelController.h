@@ -39,8 +39,9 @@ class OverlayPanelController final : public QObject {
   // After another application became active, its windows have settled by then.
   static constexpr double activationDelay = 0.12;
 
-  // A width of a text in the overlay's fonts: the notice in 12.5 pt semibold, live words in 12 pt medium.
-  enum class TextStyle { notice, liveWords };
+  // A width of a text in the overlay's fonts: the notice in 12.5 pt semibold, live words in 12 pt
+  // medium, an error's message in 11.5 pt medium.
+  enum class TextStyle { notice, liveWords, error };
 
   struct Services {
     AppState& state;

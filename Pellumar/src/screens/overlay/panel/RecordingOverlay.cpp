@@ -35,6 +35,12 @@ RecordingOverlay::~RecordingOverlay() {
 
 double RecordingOverlay::measure(const QString& text, OverlayPanelController::TextStyle style) {
   QFont font = QGuiApplication::font();
+  if (style == OverlayPanelController::TextStyle::error) {
+    // As the error row draws it.
+    font.setPixelSize(11);
+    font.setWeight(QFont::Medium);
+    return QFontMetricsF(font).horizontalAdvance(text);
+  }
   const bool notice = style == OverlayPanelController::TextStyle::notice;
   font.setPointSizeF(notice ? 12.5 : 12);
   font.setWeight(notice ? QFont::DemiBold : QFont::Medium);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "screens/overlay/ErrorCapsule.h"
 #include "screens/overlay/OverlayPreferences.h"
 #include "pellumar/core/overlay/VornBarPreferences.h"
 #include "pellumar/core/settings/SettingsStore.h"
@@ -203,8 +204,30 @@ void LivePreviewOverlayView::setFloatingRoom(double height) {
 }
 
 FloatingCapsuleSize LivePreviewOverlayView::floatingSize() const {
-  return OverlaySurfaces::floatingCapsule(
-      {plateMode(), state_.hudCapsuleWidth(), barSize(), floatingGrown_, floatingCardOpen_});
+  const bool wrapsError = OverlayContent::content(contentInputs()) == OverlayContentKind::error;
+  return OverlaySurfaces::floatingCapsule({plateMode(), state_.hudCapsuleWidth(), barSize(), floatingGrown_,
+                                           floatingCardOpen_, wrapsError ? floatingRoom_ : 0});
+}
+
+int LivePreviewOverlayView::errorLineCount() const { return ErrorCapsule::lineLimit(inputs_.kind); }
+double LivePreviewOverlayView::errorActionWidth() const { return ErrorCapsule::actionButtonWidth; }
+double LivePreviewOverlayView::errorLineHeight() const { return ErrorCapsule::lineHeight; }
+
+QString LivePreviewOverlayView::errorActionTitle() const {
+  if (displayedPhase_.kind != Kind::error || state_.errorIsNoSpeech()) return {};
+  switch (state_.errorRemedy()) {
+    case ErrorRemedy::none: return {};
+    case ErrorRemedy::openModels: return translated("Open Models");
+  }
+  return {};
+}
+
+void LivePreviewOverlayView::performErrorAction() {
+  if (errorActionTitle().isEmpty()) return;
+  switch (state_.errorRemedy()) {
+    case ErrorRemedy::none: break;
+    case ErrorRemedy::openModels: actions_.openModels(); break;
+  }
 }
 
 void LivePreviewOverlayView::reviewShown() {

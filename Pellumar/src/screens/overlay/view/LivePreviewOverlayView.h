@@ -45,9 +45,13 @@ class LivePreviewOverlayView final : public QObject {
   Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
   Q_PROPERTY(QString statusTint READ statusTint NOTIFY changed)
   Q_PROPERTY(bool statusPulses READ statusPulses NOTIFY changed)
+  Q_PROPERTY(QString statusSymbol READ statusSymbol NOTIFY changed)
   Q_PROPERTY(bool showsWorkingStrip READ showsWorkingStrip NOTIFY changed)
   Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
   Q_PROPERTY(int errorLineCount READ errorLineCount CONSTANT)
+  Q_PROPERTY(QString errorActionTitle READ errorActionTitle NOTIFY changed)
+  Q_PROPERTY(double errorActionWidth READ errorActionWidth CONSTANT)
+  Q_PROPERTY(double errorLineHeight READ errorLineHeight CONSTANT)
   Q_PROPERTY(QString noticeBadge READ noticeBadge NOTIFY changed)
   Q_PROPERTY(QString noticeTitle READ noticeTitle NOTIFY changed)
   Q_PROPERTY(QString noticeDetail READ noticeDetail NOTIFY changed)
@@ -89,6 +93,8 @@ class LivePreviewOverlayView final : public QObject {
     RequiredHook<void()> discardReview{"LivePreviewOverlayView.Actions.discardReview"};
     RequiredHook<bool()> copyLastDictation{"LivePreviewOverlayView.Actions.copyLastDictation"};
     RequiredHook<void()> pasteLastDictation{"LivePreviewOverlayView.Actions.pasteLastDictation"};
+    // The remedy of an error that no usable speech model is on this computer.
+    RequiredHook<void()> openModels{"LivePreviewOverlayView.Actions.openModels"};
   };
   struct Inputs {
     OverlayKind kind = OverlayKind::livePreviewPill;
@@ -125,9 +131,16 @@ class LivePreviewOverlayView final : public QObject {
   QString statusText() const { return OverlayContent::status(contentInputs()).text; }
   QString statusTint() const { return OverlayContent::status(contentInputs()).tint; }
   bool statusPulses() const { return OverlayContent::status(contentInputs()).pulses && !reducedMotion(); }
+  QString statusSymbol() const { return OverlayContent::status(contentInputs()).symbol; }
   bool showsWorkingStrip() const { return state_.phase().kind == DictationPhase::Kind::transcribing; }
   QString errorMessage() const { return displayedPhase_.message; }
-  int errorLineCount() const { return OverlayKinds::lineCount(inputs_.kind); }
+  // The whole message shows: the capsule grows for up to this many lines.
+  int errorLineCount() const;
+  // The button beside the error that helps with it; empty when nothing does.
+  QString errorActionTitle() const;
+  // The measures the placement sized the capsule by.
+  double errorActionWidth() const;
+  double errorLineHeight() const;
   QString noticeBadge() const;
   QString noticeTitle() const;
   QString noticeDetail() const;
@@ -177,6 +190,7 @@ class LivePreviewOverlayView final : public QObject {
   // "Copied" shows only once the clipboard holds the text.
   Q_INVOKABLE void copyLastDictation();
   Q_INVOKABLE void pasteLastDictation() { actions_.pasteLastDictation(); }
+  Q_INVOKABLE void performErrorAction();
   // Re-reads the settings (style and bar size) after they changed.
   Q_INVOKABLE void settingsChanged() { evaluate(); }
 

@@ -27,12 +27,17 @@ std::optional<VornDotMatrixMode> plateMode(const OverlayContentInputs& in) {
       if (in.livePreviewEnabled || hintShown(in)) return std::nullopt;
       return VornDotMatrixMode::voice;
     case Kind::transcribing:
+      // While the engine gets ready its status row and working strip say so; dots moving under
+      // the words would only make them hard to read.
+      if (in.livePreviewEnabled || in.isPreparingSpeechEngine) return std::nullopt;
+      return VornDotMatrixMode::working;
     case Kind::inserting:
       if (in.livePreviewEnabled) return std::nullopt;
       return VornDotMatrixMode::working;
     case Kind::success:
-      if (in.livePreviewEnabled) return std::nullopt;
-      return VornDotMatrixMode::finished;
+      // Success is said in words beside a check mark: the plate's finishing sweep leaves an empty
+      // pill behind it, and stands still as the working rake under reduced motion.
+      return std::nullopt;
     case Kind::reviewing: return std::nullopt;
     case Kind::error:
       if (in.errorIsNoSpeech) return VornDotMatrixMode::failed;
@@ -59,8 +64,7 @@ OverlayContentKind content(const OverlayContentInputs& in) {
       if (in.notchPeekVisible) return OverlayContentKind::lastDictation;
       return OverlayContentKind::ready;
     case Kind::listening: return OverlayContentKind::listening;
-    case Kind::transcribing:
-      return !plate || in.isPreparingSpeechEngine ? OverlayContentKind::status : OverlayContentKind::spacer;
+    case Kind::transcribing: return plate ? OverlayContentKind::spacer : OverlayContentKind::status;
     case Kind::reviewing: return OverlayContentKind::review;
     case Kind::inserting:
     case Kind::success: return plate ? OverlayContentKind::spacer : OverlayContentKind::status;
@@ -92,9 +96,11 @@ Status status(const OverlayContentInputs& in) {
   if (content(in) != OverlayContentKind::status) return {};
   switch (in.displayedPhase.kind) {
     case Kind::transcribing:
-      return {in.isPreparingSpeechEngine ? tr("Getting ready…") : tr("Transcribing…"), QStringLiteral("accent"), true};
-    case Kind::inserting: return {tr("Inserting…"), QStringLiteral("success"), true};
-    case Kind::success: return {successMessage(in.lastInsertionSummary), QStringLiteral("success"), false};
+      return {in.isPreparingSpeechEngine ? tr("Getting ready…") : tr("Transcribing…"), QStringLiteral("accent"), true, {}};
+    case Kind::inserting: return {tr("Inserting…"), QStringLiteral("success"), true, {}};
+    case Kind::success:
+      return {successMessage(in.lastInsertionSummary), QStringLiteral("success"), false,
+              QStringLiteral("checkmark.circle.fill")};
     default: return {};
   }
 }

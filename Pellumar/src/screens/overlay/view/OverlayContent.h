@@ -61,12 +61,14 @@ std::optional<QString> plateMessage(const OverlayContentInputs& inputs);
 // The content cross-fades whenever this changes.
 QString contentIdentity(const OverlayContentInputs& inputs);
 
-// The status row's text, its tint token ("accent" or "success") and whether its dot pulses (before
-// reduced motion is applied); empty outside the phases that show one.
+// The status row's text, its tint token ("accent" or "success"), whether its dot pulses (before
+// reduced motion is applied) and the symbol that stands in for the dot once the work is done;
+// empty outside the phases that show one.
 struct Status {
   QString text;
   QString tint;
   bool pulses = false;
+  QString symbol;
 };
 Status status(const OverlayContentInputs& inputs);
 QString successMessage(const std::optional<InsertionSummary>& summary);

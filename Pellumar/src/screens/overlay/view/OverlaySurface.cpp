@@ -35,6 +35,7 @@ FloatingCapsuleSize floatingCapsule(const FloatingCapsuleInputs& in) {
                           : std::min(size.height * shortPillWidth / standardHeight, full);
   }
   size.cornerRadius = size.height / 2;
+  if (!plateShown && in.errorRoom > size.height) size.height = in.errorRoom;
   if (in.cardOpen) {
     size.width = reviewCardWidth;
     size.height = reviewCardHeight;

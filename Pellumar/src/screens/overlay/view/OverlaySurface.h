@@ -33,11 +33,14 @@ struct FloatingCapsuleInputs {
   // False only while the capsule springs out from its short pill.
   bool grown = true;
   bool cardOpen = false;
+  // The room the panel made for an error whose message wraps; 0 for any other content.
+  double errorRoom = 0;
 };
 
 // The review card is a fixed 480 × 220 with radius 26; the closed capsule narrows to 19/28 while
 // the plate works or has finished, and is a short pill (52 pt at the standard height) before it
-// springs out.
+// springs out. An error's wrapped message makes it taller, into the room the panel has for it,
+// with the corners of the standard capsule.
 FloatingCapsuleSize floatingCapsule(const FloatingCapsuleInputs& inputs);
 // The width factor the capsule animates between.
 double floatingWidthFactor(const std::optional<VornDotMatrixMode>& plateMode);
