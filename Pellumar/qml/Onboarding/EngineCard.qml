@@ -122,6 +122,47 @@ Rectangle {
             kind: root.card.footer.kind === "ready" ? "success" : "neutral"
             showsDot: root.card.footer.kind === "ready"
         }
+        // A download that failed: what went wrong, in the danger colour, and the way to try again.
+        RowLayout {
+            objectName: "downloadFailure"
+            visible: root.card.footer.kind === "failed"
+            Layout.fillWidth: true
+            spacing: 6
+            VornSymbol {
+                Layout.alignment: Qt.AlignTop
+                Layout.topMargin: 1
+                symbol: "exclamationmark.triangle.fill"
+                size: 12
+                color: VornTokens.semantic.danger
+            }
+            Text {
+                objectName: "downloadFailureText"
+                Layout.fillWidth: true
+                text: root.card.footer.kind === "failed" ? root.card.footer.label : ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: VornTokens.typography.caption
+                color: VornTokens.semantic.danger
+            }
+        }
+        VornSecondaryButton {
+            objectName: "retryDownload"
+            visible: root.card.footer.kind === "failed"
+            text: qsTr("Retry")
+            faceHeight: 32
+            onClicked: root.downloadPressed()
+        }
+        // A choice this computer cannot run: why, and no download.
+        Text {
+            objectName: "unsupportedNote"
+            visible: root.card.footer.kind === "unsupported"
+            Layout.fillWidth: true
+            text: root.card.footer.kind === "unsupported" ? root.card.footer.label : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: VornTokens.typography.caption
+            color: VornTokens.semantic.textTertiary
+        }
         VornSecondaryButton {
             objectName: root.card.footer.kind === "download" ? "downloadButton" : "useButton"
             visible: root.card.footer.kind === "download" || root.card.footer.kind === "use"

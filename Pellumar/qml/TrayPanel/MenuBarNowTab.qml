@@ -22,8 +22,9 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.topMargin: 4
         // The circle, and under it the status line, which an error may take three lines for.
-        Layout.bottomMargin: statusLine.visible ? 10 : 24
+        Layout.bottomMargin: statusLine.visible || noticeLine.visible ? 10 : 24
         implicitHeight: micCircle.height + (statusLine.visible ? 3 + statusLine.height : 0)
+                        + (noticeLine.visible ? 3 + noticeLine.height : 0)
 
         Item {
             id: micCircle
@@ -85,6 +86,24 @@ ColumnLayout {
             wrapMode: Text.WordWrap
             elide: Text.ElideRight
             maximumLineCount: failed ? 3 : 1
+            horizontalAlignment: Text.AlignHCenter
+        }
+        // While idle without a speech model: that there is none, and where to get one.
+        Text {
+            id: noticeLine
+            objectName: "modelNotice"
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.top: micCircle.bottom
+            anchors.topMargin: 3
+            width: Math.min(implicitWidth, parent.width)
+            visible: !statusLine.visible && tab.now !== null && tab.now !== undefined && tab.now.modelNotice.length > 0
+            text: tab.now ? tab.now.modelNotice : ""
+            color: VornTokens.semantic.textPrimary
+            font.pixelSize: 13
+            font.weight: Font.Medium
+            wrapMode: Text.WordWrap
+            maximumLineCount: 3
+            elide: Text.ElideRight
             horizontalAlignment: Text.AlignHCenter
         }
     }

@@ -4,8 +4,10 @@
 #include <algorithm>
 
 #include "screens/models/ModelsPageContent.h"
+#include "screens/models/VoiceModelOffers.h"
 #include "pellumar/core/catalog/ModelSize.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
+#include "pellumar/core/language/LanguageCatalog.h"
 #include "pellumar/testing/QtPrinters.h"
 
 namespace pellumar::app {
@@ -245,6 +247,94 @@ TEST(ModelsPageRules, ARunsOwnWhisperModelsGetCardsAfterTheCatalogues) {
   EXPECT_EQ(available->rows.back().action, ModelRowAction::download);
   // No model of the built-in catalogue gets a card that the catalogue of cards does not give it.
   EXPECT_EQ(cards(nothingInstalled()).size(), EngineCardSpec::picker().size());
+}
+
+// A download that failed tells it in the row that was pressed, in the user's words, and the same
+// text is not said again at the foot of the page; a failure of another kind stays there.
+TEST(ModelsPageRules, AFailedDownloadIsToldInItsRowNotAtTheFootOfThePage) {
+  auto inputs = nothingInstalled();
+  const auto failure = EngineDownloadFailure::of(DownloadNetworkFailure{QStringLiteral("Host huggingface.co not found")});
+  inputs.failures[small] = failure;
+  inputs.errorMessage = failure.detail;
+  auto page = evaluate(inputs);
+  const auto* failed = row(page, small);
+  ASSERT_NE(failed, nullptr);
+  ASSERT_TRUE(failed->failure.has_value());
+  EXPECT_EQ(failed->failure->kind, EngineDownloadFailure::Kind::noConnection);
+  EXPECT_EQ(failed->action, ModelRowAction::download) << "the same button tries again";
+  EXPECT_FALSE(row(page, large)->failure.has_value()) << "only the row that failed";
+  EXPECT_EQ(page.errorMessage, std::nullopt);
+
+  inputs.downloads[small] = {0.1, false, false};
+  page = evaluate(inputs);
+  EXPECT_FALSE(row(page, small)->failure.has_value()) << "a new download of it shows its progress instead";
+
+  inputs.downloads.clear();
+  inputs.errorMessage = QStringLiteral("The selected model could not be verified and was disabled.");
+  EXPECT_EQ(evaluate(inputs).errorMessage, inputs.errorMessage) << "an error no row shows stays at the foot";
+}
+
+// Each way a download ends without its model reads as a user can tell it apart.
+TEST(ModelsPageRules, DownloadFailuresInAUsersWords) {
+  using Kind = EngineDownloadFailure::Kind;
+  struct Case {
+    const char* name;
+    DownloadFailure failure;
+    Kind kind;
+    const char* message;
+  } cases[] = {
+      {"host not found", DownloadNetworkFailure{QStringLiteral("Host huggingface.co not found")}, Kind::noConnection,
+       "No connection to the model server. Check that this computer is online, then try again."},
+      {"an answer that is not the file", VerifiedModelDownloadError::invalidResponse, Kind::serverRefused,
+       "The model server refused the download. Try again later."},
+      {"no ranges", VerifiedModelDownloadError::rangeUnsupported, Kind::serverRefused,
+       "The model server refused the download. Try again later."},
+      {"a wrong digest", VerifiedModelDownloadError::checksumMismatch, Kind::notVerified,
+       "The downloaded file did not verify, so it was deleted. Try again."},
+      {"a wrong size", VerifiedModelDownloadError::unexpectedSize, Kind::notVerified,
+       "The downloaded file did not verify, so it was deleted. Try again."},
+      {"a full disk", FileSystemError{FileSystemError::Kind::writeFailed, QStringLiteral("No space left on device")},
+       Kind::notSaved, "The model could not be saved in the models folder: No space left on device"},
+      {"an address not approved", VerifiedModelDownloadError::invalidSource, Kind::notStarted,
+       "Pellumar blocked an unapproved model source."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto failure = EngineDownloadFailure::of(c.failure);
+    EXPECT_EQ(failure.kind, c.kind);
+    EXPECT_EQ(failure.message, QString::fromUtf8(c.message));
+    EXPECT_EQ(failure.detail, description(c.failure)) << "the model manager's error is the description";
+  }
+}
+
+// The one list the first run offers from: the page's voice models that run here and write the
+// language; never one the page does not list (the catalogue's other Whisper files) or calls not
+// supported, with a run's own models at the end, installed or not.
+TEST(VoiceModelOffers, TheModelsPagesUsableVoiceModelsForTheLanguage) {
+  using Candidate = VoiceModelOffers::Candidate;
+  auto inputs = nothingInstalled();
+  VerifiedModel english;
+  english.id = QStringLiteral("fixture-english");
+  english.languageCapability = ModelLanguageCapability::english;
+  inputs.whisperModels.push_back(english);
+  inputs.installedModelIDs.insert(small);
+  struct Case {
+    const char* name;
+    LanguageProfile profile;
+    std::vector<Candidate> usable;
+  } cases[] = {
+      {"English", LanguageProfile::english(), {{large, false}, {small, true}, {english.id, false}}},
+      {"French: not the English-only model", {QStringLiteral("fr")}, {{large, false}, {small, true}}},
+      {"automatic detection", {QString(LanguageProfile::automaticCode)}, {{large, false}, {small, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(VoiceModelOffers::usable(inputs, c.profile), c.usable);
+  }
+  const QString omnilingualOnly = *LanguageCatalog::omnilingualOnlyCodes().begin();
+  EXPECT_TRUE(VoiceModelOffers::usable(inputs, {omnilingualOnly}).empty()) << "no Whisper model hears it";
+  inputs.whisperModels = {};
+  EXPECT_TRUE(VoiceModelOffers::usable(inputs, LanguageProfile::english()).empty()) << "nothing runs here";
 }
 
 }  // namespace

@@ -50,6 +50,13 @@ TEST(OnboardingEngineCards, TheFirstMatchingRowDecidesTheFooter) {
        std::nullopt},
       {"here, not chosen", engine([](auto& i) { i.isInstalled = true; i.isReady = true; }), Kind::use,
        QStringLiteral("Use this engine"), std::nullopt},
+      {"its download failed: the failure, with Retry", engine([size](auto& i) { i.sizeBytes = size; i.failure = QStringLiteral("No connection."); }),
+       Kind::failed, QStringLiteral("No connection."), std::nullopt},
+      {"a new download of it outranks the failure",
+       engine([](auto& i) { i.isDownloading = true; i.failure = QStringLiteral("No connection."); }), Kind::downloadStatus,
+       QStringLiteral("Downloading…"), 0.0},
+      {"here after all: the failure is over", engine([](auto& i) { i.isInstalled = true; i.failure = QStringLiteral("No connection."); }),
+       Kind::use, QStringLiteral("Use this engine"), std::nullopt},
   };
   for (const auto& c : cases) {
     const auto footer = OnboardingEngineCards::footer(c.inputs);
@@ -121,9 +128,12 @@ TEST(OnboardingFormattingCards, TaggerFootersFollowTheDownloadQueueAndTheOthersA
       {"the other tagger's download", tagger([](Inputs& i) { i.downloading = Choice::vellocCavrel; }), Kind::download, sized,
        std::nullopt},
       {"installed", tagger([](Inputs& i) { i.isReady = true; }), Kind::ready, QStringLiteral("Ready"), std::nullopt},
+      {"not supported on this computer: no download offered",
+       tagger([](Inputs& i) { i.unsupportedReason = QStringLiteral("Velloc Ondrel is not supported on this computer."); }),
+       Kind::unsupported, QStringLiteral("Velloc Ondrel is not supported on this computer."), std::nullopt},
       {"no bundle", tagger([](Inputs& i) { i.bundleBytes.reset(); }), Kind::download, QStringLiteral("Download"), std::nullopt},
-      {"rules", Inputs{Choice::rules, {}, {}, false, {}, false, {}}, Kind::ready, QStringLiteral("Ready"), std::nullopt},
-      {"system model", Inputs{Choice::appleIntelligence, {}, {}, false, {}, false, {}}, Kind::ready, QStringLiteral("Ready"),
+      {"rules", Inputs{Choice::rules, {}, {}, false, {}, false, {}, {}}, Kind::ready, QStringLiteral("Ready"), std::nullopt},
+      {"system model", Inputs{Choice::appleIntelligence, {}, {}, false, {}, false, {}, {}}, Kind::ready, QStringLiteral("Ready"),
        std::nullopt},
   };
   for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 #include "screens/onboarding/OnboardingFlow.h"
 #include "screens/onboarding/OnboardingFlowPreferences.h"
 #include "pellumar/core/onboarding/OnboardingPreferences.h"
+#include "pellumar/core/onboarding/OnboardingSetup.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/core/text/TranscriptFormattingPreferences.h"
 #include "pellumar/runtime/engine/unavailable/UnavailableSpeechEngine.h"
@@ -34,18 +35,19 @@ struct FlowRig {
     sources.selectEnhancement = [this](VornPolishModelChoice choice) { enhancement = choice; };
     sources.isFormattingInstalled = [this](VornPolishModelChoice) { return taggerInstalled; };
     sources.systemModelAvailability = [this] { return systemModel; };
-    sources.runnableEngines = [] { return std::optional<EngineRegistry>(); };
     // A machine the advice can tell nothing of, and no system recogniser: the offer is the language's alone.
     sources.hardware = [] { return HardwareProfile(0, 0, QString(), 0); };
     sources.systemSpeechLanguages = [] { return QSet<QString>(); };
-    sources.downloadableEngineIDs = [] { return QStringList(); };
+    // The Models page lists nothing usable here: the offer is the recommendation's.
+    sources.usableEngines = [this] { return usable; };
     // The model manager's answers are the rig's fields, which a choice here leaves as they are; the
     // flow alone draws no card and shows no test step: what only the screen reads stays out.
     pellumar::testing::setInert(sources.refreshEngineSelection, sources.selectEngine, sources.refreshModels, sources.cancelEngineDownload, sources.engineDownload,
                                 sources.engineEntry, sources.managerError, sources.downloadingEnhancement,
                                 sources.queuedEnhancement, sources.isVerifyingEnhancement, sources.enhancementProgress,
                                 sources.downloadEnhancement, sources.cancelEnhancementDownload,
-                                sources.formattingBundleBytes, sources.audioLevel, sources.shortcutName);
+                                sources.formattingBundleBytes, sources.audioLevel, sources.shortcutName,
+                                sources.engineDownloadFailure, sources.formattingUnsupportedReason);
     onboarding.setCancelTest([] {});
     flow = std::make_unique<OnboardingFlow>(sources, onboarding, standard, identity);
   }
@@ -77,6 +79,7 @@ struct FlowRig {
   VornPolishModelChoice enhancement = VornPolishModelChoice::rules;
   bool taggerInstalled = true;
   LocalIntelligenceAvailability systemModel = LocalIntelligenceAvailability::unsupportedOS;
+  std::vector<VoiceModelOffers::Candidate> usable;
 };
 
 struct RestoreCase {
@@ -289,32 +292,40 @@ TEST(OnboardingFlowTest, TheChosenEngineFollowsTheUsersChoiceAmongTheOffered) {
   EXPECT_EQ(rig.flow->chosenEngineID(), QStringLiteral("parakeet-ultra"));
 }
 
-TEST(OnboardingFlowTest, AFreshHomeIsOfferedTheEnginesItCanDownloadRatherThanOnlyAnUnavailableOne) {
+// The engine step offers what the Models page lists as usable here, and only that: the installed
+// model first, then the recommendation's order, then the page's; the recommendation alone only
+// when the page lists nothing usable for the language.
+TEST(OnboardingFlowTest, TheOfferIsWhatTheModelsPageListsAsUsableWithTheInstalledModelFirst) {
+  using Candidate = VoiceModelOffers::Candidate;
+  const QString small = QStringLiteral("whisper-small-q8");
+  const QString served = QStringLiteral("ggml-served");
+  struct Case {
+    const char* name;
+    std::vector<Candidate> usable;
+    QStringList offered;
+  };
+  const std::vector<Case> cases{
+      {"fresh home: the recommended one first, then the page's order",
+       {{small, false}, {served, false}, {whisper, false}}, {whisper, small, served}},
+      {"an installed model comes first and is the one recommended",
+       {{small, false}, {served, true}, {whisper, false}}, {served, whisper, small}},
+      {"never more than three", {{QStringLiteral("a"), false}, {QStringLiteral("b"), true}, {QStringLiteral("c"), false},
+                                 {QStringLiteral("d"), false}},
+       {QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")}},
+  };
+  for (const auto& c : cases) {
+    FlowRig rig;
+    rig.selected.reset();
+    rig.installed.clear();
+    rig.usable = c.usable;
+    EXPECT_EQ(rig.flow->offeredEngineIDs(), c.offered) << c.name;
+    EXPECT_EQ(rig.flow->chosenEngineID(), c.offered.value(0)) << c.name;
+  }
   FlowRig rig;
-  rig.profile = LanguageProfile::english();
   rig.selected.reset();
-  rig.installed.clear();
-  // Installed here: only the system speech engine, which cannot run on this computer.
-  rig.sources.runnableEngines = [] {
-    return std::optional<EngineRegistry>(EngineRegistry({std::make_shared<UnavailableSpeechEngine>(QStringLiteral("apple-speech"))}, {}));
-  };
-  rig.sources.engineAvailable = [](const QString& id) {
-    return id == QStringLiteral("apple-speech") ? std::optional<bool>(false) : std::nullopt;
-  };
-  rig.flow = std::make_unique<OnboardingFlow>(rig.sources, rig.onboarding, rig.standard, rig.identity);
-  EXPECT_EQ(rig.flow->offeredEngineIDs(), QStringList{QStringLiteral("apple-speech")})
-      << "with nothing to download, what is installed is all there is";
-
-  rig.sources.downloadableEngineIDs = [] { return QStringList{QStringLiteral("ggml-small"), whisper}; };
-  rig.flow = std::make_unique<OnboardingFlow>(rig.sources, rig.onboarding, rig.standard, rig.identity);
-  EXPECT_EQ(rig.flow->offeredEngineIDs(), (QStringList{QStringLiteral("ggml-small"), whisper}))
-      << "none of the recommended engines runs here: the downloadable ones, in order";
-  EXPECT_EQ(rig.flow->chosenEngineID(), QStringLiteral("ggml-small"));
-
-  rig.sources.downloadableEngineIDs = [] { return QStringList{QStringLiteral("ggml-small"), QStringLiteral("parakeet-ultra")}; };
-  rig.flow = std::make_unique<OnboardingFlow>(rig.sources, rig.onboarding, rig.standard, rig.identity);
-  EXPECT_EQ(rig.flow->offeredEngineIDs(), QStringList{QStringLiteral("parakeet-ultra")})
-      << "a recommended engine that can be downloaded is offered in the recommendation's order";
+  EXPECT_EQ(rig.flow->offeredEngineIDs(),
+            OnboardingSetup::offeredEngineIDs(rig.profile, {}, HardwareProfile(0, 0, QString(), 0), std::nullopt))
+      << "nothing usable here: the recommendation stands, so that the step can say why";
 }
 
 }  // namespace

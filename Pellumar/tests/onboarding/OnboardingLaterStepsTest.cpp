@@ -56,7 +56,6 @@ struct LaterStepsRig {
     s.isFormattingInstalled = [this](Choice choice) { return installedTaggers.contains(choice); };
     s.systemModelAvailability = [this] { return systemModel; };
     s.formattingBundleBytes = [](Choice) { return std::optional<qint64>(250'000'000); };
-    s.runnableEngines = [] { return std::optional<EngineRegistry>(); };
     // A machine the advice can tell nothing of: the offer is the language's alone.
     s.hardware = [] { return HardwareProfile(0, 0, QString(), 0); };
     s.systemSpeechLanguages = [] { return QSet<QString>(); };
@@ -64,7 +63,7 @@ struct LaterStepsRig {
     s.shortcutName = [this] { return shortcut; };
     // Nothing here reads the catalogue's entries, the manager's error, a formatting download's
     // progress or the microphone, or cancels one of them.
-    pellumar::testing::setInert(s.cancelShortcutCapture, s.downloadableEngineIDs, s.refreshModels, s.engineEntry,
+    pellumar::testing::setInert(s.cancelShortcutCapture, s.usableEngines, s.engineDownloadFailure, s.formattingUnsupportedReason, s.refreshModels, s.engineEntry,
                                 s.managerError, s.isVerifyingEnhancement, s.enhancementProgress,
                                 s.cancelEnhancementDownload, s.audioLevel);
     onboarding.setCancelTest([this] { ++testCancels; });

@@ -5,6 +5,8 @@
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/FakeOneShotTimer.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
+#include "models/InertModelManagerCallbacks.h"
+#include "screens/onboarding/OnboardingViewModel.h"
 #include "screens/traypanel/MenuBarNowTab.h"
 #include "traypanel/support/PanelDictations.h"
 #include "traypanel/support/PanelServices.h"
@@ -125,6 +127,26 @@ TEST_F(MenuBarNowTabTest, WithoutTheSettingsModelsTheMenusOfferOnlyWhatNeedsNone
   EXPECT_TRUE(tab.engineOptions().isEmpty());
   EXPECT_EQ(tab.engineName(), QStringLiteral("Not installed"));
   EXPECT_TRUE(tab.engineBrand().isEmpty());
+}
+
+// With no speech model on this computer the tab says so while idle, and where to get one: the
+// first run's engine step while it is unfinished (the Models page is out of reach then), the
+// Models page afterwards.
+TEST_F(MenuBarNowTabTest, WithoutASpeechModelTheTabSaysSoAndWhereToGetOne) {
+  ModelManagerViewModel::Dependencies dependencies;
+  dependencies.defaults = std::make_shared<InMemorySettingsStore>();
+  ModelManagerViewModel models(std::move(dependencies), modelstest::inertCallbacks());
+  OnboardingViewModel onboarding(true);
+  MenuBarNowTab withModels{model, state, {&models, nullptr, &pasteboard, nullptr, &onboarding}};
+  EXPECT_EQ(withModels.modelNotice(),
+            QStringLiteral("No speech model is installed yet. Open Pellumar to download one on the setup's Engine step."));
+  int changes = 0;
+  QObject::connect(&withModels, &MenuBarNowTab::enginesChanged, [&changes] { ++changes; });
+  onboarding.setPresented(false);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(withModels.modelNotice(),
+            QStringLiteral("No speech model is installed yet. Download one in Models: STT Model, then Manage models\u2026"));
+  EXPECT_EQ(tab.modelNotice(), QString()) << "without the model manager there is nothing to tell";
 }
 
 }  // namespace

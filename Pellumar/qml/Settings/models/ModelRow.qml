@@ -16,7 +16,7 @@ Item {
     readonly property var shown: row && row.id !== undefined ? row : ({
         id: "", title: "", summary: "", facts: "", badge: "", glyph: "", iconSource: "", hue: "transparent",
         sizeText: "", accuracyFill: -1, speedFill: -1, qualitySource: "", qualitySpoken: "", action: "",
-        unsupportedReason: "", selected: false, downloading: false, verifying: false, progress: 0,
+        unsupportedReason: "", selected: false, downloading: false, verifying: false, progress: 0, failure: "",
         benchmarkLine: "", benchmarkSource: "" })
     property QtObject page: null
     property bool showsMeters: true
@@ -147,7 +147,9 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         readonly property string rowAction: modelRow.shown.action
                         visible: rowAction === "download" || rowAction === "use" || rowAction === "cancel"
-                        text: rowAction === "download" ? "Download" : rowAction === "use" ? "Use" : "Cancel"
+                        // After a failed download the same button tries again, and says so.
+                        text: rowAction === "download" ? (modelRow.shown.failure.length > 0 ? "Retry" : "Download")
+                            : rowAction === "use" ? "Use" : "Cancel"
                         onClicked: rowAction === "cancel" ? modelRow.page.cancelDownload(modelRow.shown.id) : modelRow.page.choose(modelRow.shown.id)
                     }
                     Row {
@@ -189,6 +191,34 @@ Item {
             wrapMode: Text.Wrap
             font: VornTokens.typography.caption
             color: VornTokens.semantic.textTertiary
+        }
+
+        // How the last download of this model failed, under its name, where Download was pressed.
+        RowLayout {
+            objectName: "modelRowFailure"
+            Layout.fillWidth: true
+            Layout.leftMargin: 60
+            Layout.rightMargin: 16
+            Layout.topMargin: -6
+            Layout.bottomMargin: 12
+            visible: modelRow.shown.failure.length > 0
+            spacing: 6
+            VornSymbol {
+                Layout.alignment: Qt.AlignTop
+                Layout.topMargin: 1
+                symbol: "exclamationmark.triangle.fill"
+                size: 12
+                color: VornTokens.semantic.danger
+            }
+            Text {
+                objectName: "modelRowFailureText"
+                Layout.fillWidth: true
+                text: modelRow.shown.failure
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: VornTokens.typography.caption
+                color: VornTokens.semantic.danger
+            }
         }
 
         // Details, while open.

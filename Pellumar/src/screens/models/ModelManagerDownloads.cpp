@@ -26,6 +26,24 @@ void ModelManagerViewModel::setDownloadState(const QString& id, std::optional<En
   emit engineDownloadStatesChanged();
 }
 
+void ModelManagerViewModel::setDownloadFailure(const QString& id, std::optional<EngineDownloadFailure> failure) {
+  const auto found = engineDownloadFailures_.find(id);
+  if (!failure) {
+    if (found == engineDownloadFailures_.end()) return;
+    engineDownloadFailures_.erase(found);
+  } else {
+    if (found != engineDownloadFailures_.end() && found->second == *failure) return;
+    engineDownloadFailures_[id] = *failure;
+  }
+  emit engineDownloadFailuresChanged();
+}
+
+std::optional<EngineDownloadFailure> ModelManagerViewModel::engineDownloadFailure(const QString& id) const {
+  const auto found = engineDownloadFailures_.find(EngineIdentifiers::canonical(id));
+  if (found == engineDownloadFailures_.end()) return std::nullopt;
+  return found->second;
+}
+
 bool ModelManagerViewModel::isDownloadingEngine(const QString& id) const {
   return engineDownloadStates_.count(EngineIdentifiers::canonical(id)) > 0;
 }
@@ -60,16 +78,21 @@ bool ModelManagerViewModel::downloadEngine(const VerifiedEngine& engine, bool th
   const QString id = EngineIdentifiers::canonical(engine.descriptor.id);
   // Engine downloads may run side by side, but not beside a formatting download.
   if (engineDownloadSlots_.count(id) || vornPolishDownloadTask_) {
-    setErrorMessage(tr("Another model is downloading. Wait for it to finish, then try again."));
+    const QString busy = tr("Another model is downloading. Wait for it to finish, then try again.");
+    setErrorMessage(busy);
+    // The same engine's own download goes on, and its card shows that, not a refusal.
+    if (!engineDownloadSlots_.count(id)) setDownloadFailure(id, EngineDownloadFailure::notStartedBecause(busy));
     return false;
   }
   // Nobody fetches gigabytes that this computer cannot run.
   if (!runsOnThisComputer(id)) {
     setErrorMessage(unsupportedReason(id));
+    setDownloadFailure(id, EngineDownloadFailure::notStartedBecause(unsupportedReason(id)));
     return false;
   }
   const LanguageProfile profile = currentProfile();
   setErrorMessage(std::nullopt);
+  setDownloadFailure(id, std::nullopt);
   setDownloadState(id, EngineDownloadState{});
   const QUuid downloadID = QUuid::createUuid();
   auto stop = std::make_shared<std::stop_source>();
@@ -186,6 +209,7 @@ void ModelManagerViewModel::finishDownload(const QString& id, const QUuid& downl
     downloadSucceeded(id, thenSelect, profile);
   } else if (!isCancellation(result.error())) {
     setErrorMessage(description(result.error()));
+    setDownloadFailure(id, EngineDownloadFailure::of(result.error()));
     // Nothing is left waiting for a download that failed.
     if (pendingEngineSelectionID_ == id) setPendingEngineSelectionID(std::nullopt);
   }
@@ -203,8 +227,11 @@ void ModelManagerViewModel::downloadSucceeded(const QString& id, bool thenSelect
   refreshEngineInstallStatus();
   if (!installedEngineIDs_.contains(id)) {
     const VerifiedEngine* engine = catalogueEngine(id);
-    setErrorMessage(tr("%1 was downloaded, but its files are not complete in the models folder, so it was not selected.")
-                        .arg(engine ? engine->descriptor.displayName : id));
+    const QString incomplete =
+        tr("%1 was downloaded, but its files are not complete in the models folder, so it was not selected.")
+            .arg(engine ? engine->descriptor.displayName : id);
+    setErrorMessage(incomplete);
+    setDownloadFailure(id, EngineDownloadFailure{EngineDownloadFailure::Kind::notSaved, incomplete, incomplete});
     if (pendingEngineSelectionID_ == id) setPendingEngineSelectionID(std::nullopt);
     callbacks_.selectionInvalidated();
     return;
@@ -234,6 +261,7 @@ void ModelManagerViewModel::cancelEngineDownload(const QString& id) {
     engineDownloadSlots_.erase(found);
   }
   setDownloadState(canonical, std::nullopt);
+  setDownloadFailure(canonical, std::nullopt);
   if (pendingEngineSelectionID_ == canonical) setPendingEngineSelectionID(std::nullopt);
   startQueuedEnhancementIfPossible();
 }

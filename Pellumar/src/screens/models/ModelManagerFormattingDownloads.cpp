@@ -84,6 +84,11 @@ bool ModelManagerViewModel::isFormattingInstalled(VornPolishModelChoice choice) 
   return bundle && runsOnThisComputer(bundle->id) && isEnhancementInstalled(choice);
 }
 
+QString ModelManagerViewModel::formattingUnsupportedReason(VornPolishModelChoice choice) const {
+  const PinnedModelSet* bundle = formattingBundle(choice);
+  return bundle ? unsupportedReason(bundle->id) : QString();
+}
+
 void ModelManagerViewModel::downloadEnhancement(VornPolishModelChoice choice) {
   const PinnedModelSet* bundle = formattingBundle(choice);
   if (!bundle) return;

@@ -295,6 +295,7 @@ void ModelManagerViewModel::selectEngine(const QString& id, bool downloadIfNeede
   setPendingEngineSelectionID(std::nullopt);
   SelectedEnginePreferences::save(canonical, profile, *dependencies_.defaults);
   setSelectedEngineID(canonical);
+  setDownloadFailure(canonical, std::nullopt);
 
   if (enginePreparation_) enginePreparation_->request_stop();
   auto stop = std::make_shared<std::stop_source>();

@@ -36,6 +36,7 @@
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/runtime/download/ModelSetDownloader.h"
 #include "pellumar/runtime/download/VerifiedModelDownloader.h"
+#include "screens/models/EngineDownloadFailure.h"
 
 namespace pellumar::app {
 
@@ -160,6 +161,9 @@ class ModelManagerViewModel final : public QObject {
   // Installed and able to run here: its bundle is complete and this build has its runner. A look
   // at the disk; false for the choices without files.
   bool isFormattingInstalled(VornPolishModelChoice choice) const;
+  // "<name> is not supported on this computer." for a formatting model with files whose runner this
+  // build lacks; empty for one that runs here and for the choices without files.
+  QString formattingUnsupportedReason(VornPolishModelChoice choice) const;
   // Stops every download of this model manager, engines and formatting alike, and empties the queue.
   Q_INVOKABLE void cancelDownload();
   // The Download and Cancel of one card: a formatting card's id or an engine's.
@@ -196,6 +200,10 @@ class ModelManagerViewModel final : public QObject {
   void setErrorMessage(std::optional<QString> message);
   const std::vector<EngineAvailability>& engineAvailabilities() const { return engineAvailabilities_; }
   const std::map<QString, EngineDownloadState>& engineDownloadStates() const { return engineDownloadStates_; }
+  // The last download of each engine (by canonical id) that ended without its model, or that this
+  // computer refused to start; kept until the engine is downloaded again, cancelled or selected.
+  const std::map<QString, EngineDownloadFailure>& engineDownloadFailures() const { return engineDownloadFailures_; }
+  std::optional<EngineDownloadFailure> engineDownloadFailure(const QString& id) const;
   const QHash<QString, ModelBenchmarkSummary>& benchmarkSummaries() const { return benchmarkSummaries_; }
   VornPolishModelChoice selectedEnhancement() const { return selectedEnhancement_; }
   int localDownloadedModelCount() const { return localDownloadedModelCount_; }
@@ -204,6 +212,8 @@ class ModelManagerViewModel final : public QObject {
   const std::vector<VerifiedModel>& whisperModels() const { return whisperModels_; }
   // The machine as measured when this model manager was built.
   const HardwareProfile& hardware() const { return dependencies_.hardware; }
+  // The engines and formatting models (by card id) whose runner this build has, besides whisper.cpp.
+  const QSet<QString>& localRunners() const { return dependencies_.localRunners; }
   // Where this run's downloads come from and whom they trust.
   const ModelDownloadTransport& downloadTransport() const { return dependencies_.downloader.transport(); }
 
@@ -226,6 +236,7 @@ class ModelManagerViewModel final : public QObject {
   void errorMessageChanged();
   void engineAvailabilitiesChanged();
   void engineDownloadStatesChanged();
+  void engineDownloadFailuresChanged();
   void localInventoryChanged();
   void selectedEnhancementChanged();
   void benchmarkSummariesChanged();
@@ -264,6 +275,7 @@ class ModelManagerViewModel final : public QObject {
   void setSelectedEngineID(std::optional<QString> id);
   void setPendingEngineSelectionID(std::optional<QString> id);
   void setDownloadState(const QString& id, std::optional<EngineDownloadState> state);
+  void setDownloadFailure(const QString& id, std::optional<EngineDownloadFailure> failure);
 
   bool holdsSlot(const QString& id, const QUuid& downloadID) const;
   void applyPhase(const QString& id, const QUuid& downloadID, VerifiedModelDownloadPhase phase);
@@ -300,6 +312,7 @@ class ModelManagerViewModel final : public QObject {
   int localDownloadedModelCount_ = 0;
   qint64 localDownloadedModelBytes_ = 0;
   std::map<QString, EngineDownloadState> engineDownloadStates_;
+  std::map<QString, EngineDownloadFailure> engineDownloadFailures_;
   std::optional<QString> errorMessage_;
 
   // Each refresh takes the next number; a result whose number is no longer the latest is dropped.

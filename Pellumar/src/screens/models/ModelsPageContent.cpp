@@ -50,17 +50,12 @@ QString languagesOf(ModelLanguageCapability capability) {
   return text("Multilingual");
 }
 
-// Only the Whisper models have their runtime here: no other engine, and no formatting model.
-bool runsHere(const ModelsPageInputs& inputs, const QString& canonicalID) {
-  return whisperModel(inputs, canonicalID) != nullptr;
-}
-
 ModelRowContent row(const EngineCardSpec& card, bool formatting, const ModelsPageInputs& inputs) {
   ModelRowContent content;
   content.card = card;
   content.formatting = formatting;
   const QString id = EngineIdentifiers::canonical(card.id);
-  const bool runsHere = !formatting && ModelsPageRules::runsHere(inputs, id);
+  const bool runsHere = formatting ? inputs.localRunners.contains(id) : ModelsPageRules::runsHere(inputs, id);
   if (!runsHere) content.unsupportedReason = text("%1 is not supported on this computer.").arg(card.title);
 
   content.selected = formatting ? false : inputs.activeEngineID && *inputs.activeEngineID == id;
@@ -69,6 +64,8 @@ ModelRowContent row(const EngineCardSpec& card, bool formatting, const ModelsPag
     content.verifying = found->second.isVerifying;
     content.progress = std::clamp(found->second.progress, 0.0, 1.0);
   }
+  if (const auto failed = inputs.failures.find(id); !content.downloading && failed != inputs.failures.end())
+    content.failure = failed->second;
   const bool installed = runsHere && (inputs.installedEngineIDs.contains(id) || inputs.installedModelIDs.contains(id));
 
   if (card.comingSoon) {
@@ -128,7 +125,22 @@ ModelSectionContent section(std::vector<ModelRowContent> rows, const ModelsPageI
   return content;
 }
 
+// Whether a row of the section shows this text as its own failure.
+bool shownInARow(const ModelSectionContent& section, const QString& message) {
+  for (const auto& group : section.groups) {
+    for (const auto& row : group.rows) {
+      if (row.failure && row.failure->detail == message) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
+
+bool runsHere(const ModelsPageInputs& inputs, const QString& cardID) {
+  const QString id = EngineIdentifiers::canonical(cardID);
+  return whisperModel(inputs, id) != nullptr || inputs.localRunners.contains(id);
+}
 
 std::optional<double> accuracyFill(const std::optional<EngineBenchmark>& benchmark, bool formatting) {
   if (!benchmark) return std::nullopt;
@@ -323,6 +335,10 @@ ModelsPageContent evaluate(const ModelsPageInputs& inputs) {
   }
   page.voice = section(std::move(voice), inputs);
   page.formatting = section(std::move(formatting), inputs);
+  // A failure belongs to the row that was pressed; the foot of the page keeps only the others.
+  if (page.errorMessage && (shownInARow(page.voice, *page.errorMessage) ||
+                            (page.active && page.active->failure && page.active->failure->detail == *page.errorMessage)))
+    page.errorMessage.reset();
   return page;
 }
 

@@ -26,11 +26,16 @@ struct ModelsPageInputs {
   QSet<QString> installedEngineIDs;
   QSet<QString> installedModelIDs;
   std::map<QString, ModelManagerViewModel::EngineDownloadState> downloads;  // by canonical id
+  // The last download of a model that ended without it, by canonical id.
+  std::map<QString, EngineDownloadFailure> failures;
   std::optional<QString> errorMessage;
   VornPolishModelChoice selectedEnhancement = VornPolishModelChoice::rules;
   // The models this run can load (the Whisper models) and the engines it knows, with their sizes.
   std::vector<VerifiedModel> whisperModels;
   std::vector<VerifiedEngine> engines;
+  // The engines and formatting models (by card id) whose runner this build has, besides whisper.cpp
+  // for the Whisper models.
+  QSet<QString> localRunners;
   // The dictation language, and the machine as measured when the model manager was built.
   LanguageProfile languageProfile = LanguageProfile::english();
   HardwareProfile hardware{0, 1, QString(), 0};
@@ -47,6 +52,8 @@ struct ModelRowContent {
   bool downloading = false;
   bool verifying = false;
   double progress = 0;  // 0...1, while downloading
+  // How its last download failed, shown in the row until it is tried again.
+  std::optional<EngineDownloadFailure> failure;
   ModelRowAction action = ModelRowAction::download;
   // Why this computer cannot run it; empty when it can.
   QString unsupportedReason;
@@ -114,6 +121,7 @@ struct ModelsPageContent {
   std::optional<double> activeSpeedFill;
   ModelSectionContent voice;
   ModelSectionContent formatting;
+  // The model manager's last error, unless a row already shows it as its own failure.
   std::optional<QString> errorMessage;
 };
 
@@ -132,6 +140,10 @@ QString qualityWord(const std::optional<double>& fill);
 QString sizeText(const EngineCardSpec& card, const ModelsPageInputs& inputs);
 // "92.14% word accuracy · 141.4× real time" in the current locale.
 QString benchmarkLine(const EngineBenchmark& benchmark);
+
+// Whether this computer runs the card's model: a Whisper model of this run, or one whose runner the
+// build has. Nothing else has its runtime here.
+bool runsHere(const ModelsPageInputs& inputs, const QString& cardID);
 
 // The cards the page offers: the catalogue's, followed by a card for every Whisper model this run
 // adds to the built-in ones (a test build's own models).

@@ -9,6 +9,8 @@ QString OnboardingCardFooter::kindName(Kind kind) {
     case Kind::ready: return QStringLiteral("ready");
     case Kind::download: return QStringLiteral("download");
     case Kind::use: return QStringLiteral("use");
+    case Kind::failed: return QStringLiteral("failed");
+    case Kind::unsupported: return QStringLiteral("unsupported");
   }
   return {};
 }

@@ -7,12 +7,13 @@
 namespace pellumar::app {
 
 // What the bottom of an engine or formatting card shows: a download under way (with its progress
-// when one is known), a waiting download, a badge, or the button that downloads or uses the choice.
+// when one is known), a waiting download, a badge, the button that downloads or uses the choice,
+// a failed download with its reason and a Retry, or why this computer cannot run the choice.
 struct OnboardingCardFooter {
-  enum class Kind { downloadStatus, preparing, ready, download, use };
+  enum class Kind { downloadStatus, preparing, ready, download, use, failed, unsupported };
 
   Kind kind = Kind::download;
-  // The status line, the badge or the button text.
+  // The status line, the badge, the button text, or the failure's or the refusal's sentence.
   QString label;
   // Only for a download under way that reports progress; a waiting download has none.
   std::optional<double> progress;

@@ -30,10 +30,13 @@ struct FooterInputs {
   bool isReady = false;
   bool isInstalled = false;
   std::optional<qint64> sizeBytes;
+  // How the engine's last download failed, in the words the card shows.
+  std::optional<QString> failure;
 };
 
 // The first matching row decides: a download under way, "Preparing…" or "Ready" for the chosen
-// engine, a download button for an engine not on this computer, otherwise "Use this engine".
+// engine, for an engine not on this computer its failed download (with a Retry) or its download
+// button, otherwise "Use this engine".
 OnboardingCardFooter footer(const FooterInputs& inputs);
 
 }  // namespace pellumar::app::OnboardingEngineCards

@@ -79,30 +79,12 @@ QStringList OnboardingFlow::offeredEngineIDs() const {
   const QString intended = OnboardingFlowPreferences::intendedEngineID(standard_);
   const std::optional<QString> retained =
       intended == EngineIdentifiers::parakeetUnified ? std::optional<QString>(intended) : sources_.selectedEngineID();
-  const LanguageProfile profile = sources_.languageProfile();
-  const HardwareProfile hardware = sources_.hardware().value_or(HardwareProfile(0, 0, QString(), 0));
-  const QSet<QString> systemSpeech = sources_.systemSpeechLanguages();
-  const QStringList recommended = OnboardingSetup::offeredEngineIDs(profile, systemSpeech, hardware, retained);
-  const auto runnable = sources_.runnableEngines();
-  if (!runnable) return recommended;
-  const QStringList installed = OnboardingSetup::offeredEngineIDs(profile, systemSpeech, hardware, retained, *runnable);
-  const QStringList downloadable = sources_.downloadableEngineIDs();
-  // What can serve the profile here: the installed engines that are available, then those that
-  // become so with a download. An unavailable engine is offered only when nothing else is.
-  QStringList usable;
-  for (const QString& id : installed) {
-    if (sources_.engineAvailable(id).value_or(true)) usable << id;
-  }
-  for (const QString& id : downloadable) {
-    if (!usable.contains(id)) usable << id;
-  }
-  if (usable.isEmpty()) return installed;
-  if (downloadable.isEmpty() && usable == installed) return installed;
-  QStringList offered;
-  for (const QString& id : recommended) {
-    if (usable.contains(id)) offered << id;
-  }
-  return offered.isEmpty() ? usable.mid(0, 3) : offered;
+  const QStringList recommended = OnboardingSetup::offeredEngineIDs(
+      sources_.languageProfile(), sources_.systemSpeechLanguages(),
+      sources_.hardware().value_or(HardwareProfile(0, 0, QString(), 0)), retained);
+  // What the Models page lists as usable here, whatever the state of the engines being built: the
+  // same offer at a relaunch as after Back and Continue.
+  return VoiceModelOffers::offered(sources_.usableEngines(), recommended);
 }
 
 QString OnboardingFlow::chosenEngineID() const {

@@ -6,8 +6,11 @@
 #include <functional>
 #include <optional>
 #include <stop_token>
+#include <vector>
 
 #include "pellumar/core/base/RequiredHook.h"
+#include "screens/models/EngineDownloadFailure.h"
+#include "screens/models/VoiceModelOffers.h"
 #include "screens/onboarding/OnboardingStep.h"
 #include "screens/onboarding/OnboardingViewModel.h"
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
@@ -58,10 +61,9 @@ class OnboardingFlow {
     // only because a profile has no empty value for an unset hook to answer.
     RequiredHook<std::optional<HardwareProfile>()> hardware{"OnboardingFlow.Sources.hardware"};
     RequiredHook<QSet<QString>()> systemSpeechLanguages{"OnboardingFlow.Sources.systemSpeechLanguages"};
-    RequiredHook<std::optional<EngineRegistry>()> runnableEngines{"OnboardingFlow.Sources.runnableEngines"};
-    // Engines not on this computer yet that run here once downloaded, for the current profile, in
-    // the model manager's order: a fresh home has nothing installed, and these are what it can get.
-    RequiredHook<QStringList()> downloadableEngineIDs{"OnboardingFlow.Sources.downloadableEngineIDs"};
+    // The voice models the Models page lists as on this computer or available to download that
+    // write the current profile, in its order (VoiceModelOffers::usable): the step offers no other.
+    RequiredHook<std::vector<VoiceModelOffers::Candidate>()> usableEngines{"OnboardingFlow.Sources.usableEngines"};
 
     // The model manager's engine choice and downloads.
     RequiredHook<void()> refreshEngineSelection{"OnboardingFlow.Sources.refreshEngineSelection"};
@@ -73,6 +75,12 @@ class OnboardingFlow {
     // The catalogue entry the model manager offers for the engine (name, publisher, size).
     RequiredHook<std::optional<VerifiedEngine>(const QString&)> engineEntry{"OnboardingFlow.Sources.engineEntry"};
     RequiredHook<std::optional<QString>()> managerError{"OnboardingFlow.Sources.managerError"};
+    // How the engine's last download failed, until it is tried again; none when it did not.
+    RequiredHook<std::optional<EngineDownloadFailure>(const QString&)> engineDownloadFailure{
+        "OnboardingFlow.Sources.engineDownloadFailure"};
+    // Why this computer cannot run a formatting model, as the Models page says it; empty when it can.
+    RequiredHook<QString(VornPolishModelChoice)> formattingUnsupportedReason{
+        "OnboardingFlow.Sources.formattingUnsupportedReason"};
     // The model manager's formatting downloads.
     RequiredHook<std::optional<VornPolishModelChoice>()> downloadingEnhancement{
         "OnboardingFlow.Sources.downloadingEnhancement"};

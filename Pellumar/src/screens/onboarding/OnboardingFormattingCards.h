@@ -40,10 +40,13 @@ struct FooterInputs {
   bool isReady = false;
   // The pinned bundle's size; none for a choice without files.
   std::optional<qint64> bundleBytes;
+  // Why this computer cannot run the choice, as the Models page says it; empty when it can.
+  QString unsupportedReason;
 };
 
 // The rules and the system model are always "Ready"; a tagger shows its download under way, its
-// wait behind another download, "Ready" once installed, or its download button.
+// wait behind another download, "Ready" once installed, why it cannot run here, or its download
+// button: nothing is offered for download that the Models page calls not supported.
 OnboardingCardFooter footer(const FooterInputs& inputs);
 
 }  // namespace pellumar::app::OnboardingFormattingCards

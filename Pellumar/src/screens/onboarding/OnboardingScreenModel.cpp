@@ -271,6 +271,7 @@ QVariantList OnboardingScreenModel::engineCards() const {
     inputs.isReady = ready;
     inputs.isInstalled = installed.contains(id);
     inputs.sizeBytes = size;
+    if (const auto failure = sources.engineDownloadFailure(id)) inputs.failure = failure->message;
     const bool first = id == offered.first();
     QVariantMap card = cardBase(
         id == EngineIdentifiers::appleSpeech ? QStringLiteral("apple.logo") : QStringLiteral("waveform"),
@@ -282,6 +283,17 @@ QVariantList OnboardingScreenModel::engineCards() const {
     cards << card;
   }
   return cards;
+}
+
+QString OnboardingScreenModel::managerError() const {
+  const auto error = services_.sources.managerError();
+  if (!error) return {};
+  // A failed download is told on its own card; the banner keeps what belongs to no card.
+  for (const QString& id : flow_.offeredEngineIDs()) {
+    const auto failure = services_.sources.engineDownloadFailure(id);
+    if (failure && failure->detail == *error) return {};
+  }
+  return *error;
 }
 
 QVariantList OnboardingScreenModel::formattingCards() const {
@@ -297,6 +309,7 @@ QVariantList OnboardingScreenModel::formattingCards() const {
     inputs.progress = sources.enhancementProgress();
     inputs.isReady = flow_.isFormattingReady(card.choice);
     inputs.bundleBytes = sources.formattingBundleBytes(card.choice);
+    inputs.unsupportedReason = sources.formattingUnsupportedReason(card.choice);
     const bool tagger = VornPolishModelChoices::isFormattingTagger(card.choice);
     QVariantMap row = cardBase(card.icon, card.brand, card.title,
                                makerLine(card.maker, tagger ? inputs.bundleBytes : std::nullopt), card.badge,

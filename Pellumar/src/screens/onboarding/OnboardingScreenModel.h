@@ -39,7 +39,8 @@ class OnboardingScreenModel final : public QObject {
   Q_PROPERTY(QString orbitLabel READ orbitLabel CONSTANT)
   Q_PROPERTY(QString orbitValue READ orbitValue CONSTANT)
   // The speech-engine step: its heading's detail and cards of {id, icon, glyph, iconSource, hue,
-  // title, maker, badge, badgeKind, detail, selected, footer: {kind, label, hasProgress, progress}}.
+  // title, maker, badge, badgeKind, detail, selected, footer: {kind, label, hasProgress, progress}};
+  // a footer of kind "failed" has the failure's sentence as its label, and offers Retry.
   Q_PROPERTY(QString modelDetail READ modelDetail NOTIFY changed)
   Q_PROPERTY(QVariantList engineCards READ engineCards NOTIFY changed)
   Q_PROPERTY(bool isPreparingEngine READ isPreparingEngine NOTIFY changed)
@@ -101,7 +102,8 @@ class OnboardingScreenModel final : public QObject {
   QVariantList engineCards() const;
   bool isPreparingEngine() const { return services_.onboarding.isPreparingEngine(); }
   QString preparationError() const { return services_.onboarding.preparationError().value_or(QString()); }
-  QString managerError() const { return services_.sources.managerError().value_or(QString()); }
+  // The model manager's last error, unless an engine card shows it as its failed download.
+  QString managerError() const;
   QVariantList formattingCards() const;
   QVariantList hudPositions() const;
   QVariantMap pillSizeLimits() const;

@@ -77,7 +77,7 @@ std::unique_ptr<ModelsPageModel> ModelsPageModel::forModelManager(ModelManagerVi
   using M = ModelManagerViewModel;
   for (auto signal : {&M::installedModelIDsChanged, &M::installedEngineIDsChanged, &M::selectedEngineIDChanged,
                       &M::errorMessageChanged, &M::engineAvailabilitiesChanged, &M::engineDownloadStatesChanged,
-                      &M::selectedEnhancementChanged}) {
+                      &M::engineDownloadFailuresChanged, &M::selectedEnhancementChanged}) {
     QObject::connect(&manager, signal, model, follow);
   }
   follow();
@@ -92,6 +92,8 @@ ModelsPageInputs ModelsPageModel::inputsOf(const ModelManagerViewModel& manager)
   inputs.installedEngineIDs = manager.installedEngineIDs();
   inputs.installedModelIDs = manager.installedModelIDs();
   inputs.downloads = manager.engineDownloadStates();
+  inputs.failures = manager.engineDownloadFailures();
+  inputs.localRunners = manager.localRunners();
   inputs.errorMessage = manager.errorMessage();
   inputs.selectedEnhancement = manager.selectedEnhancement();
   inputs.whisperModels = manager.whisperModels();
@@ -198,6 +200,8 @@ QVariantMap ModelsPageModel::rowMap(const ModelRowContent& row) {
       {QStringLiteral("downloading"), row.downloading},
       {QStringLiteral("verifying"), row.verifying},
       {QStringLiteral("progress"), row.progress},
+      // How the row's last download failed, in its own words; empty when it did not.
+      {QStringLiteral("failure"), row.failure ? row.failure->message : QString()},
       {QStringLiteral("benchmarkLine"), row.benchmarkLine},
       {QStringLiteral("benchmarkSource"), row.benchmarkSource},
   });

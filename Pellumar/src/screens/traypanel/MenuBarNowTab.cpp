@@ -4,6 +4,7 @@
 
 #include "screens/models/ModelBrand.h"
 #include "screens/models/ModelManagerViewModel.h"
+#include "screens/onboarding/OnboardingViewModel.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "screens/settings/SettingsViewModel.h"
 
@@ -26,6 +27,8 @@ MenuBarNowTab::MenuBarNowTab(const MenuBarPanelModel& model, const AppState& sta
     connect(services_.models, &ModelManagerViewModel::selectedEngineIDChanged, this, &MenuBarNowTab::enginesChanged);
     connect(services_.models, &ModelManagerViewModel::installedEngineIDsChanged, this, &MenuBarNowTab::enginesChanged);
   }
+  if (services_.onboarding)
+    connect(services_.onboarding, &OnboardingViewModel::isPresentedChanged, this, &MenuBarNowTab::enginesChanged);
 }
 
 QString MenuBarNowTab::phase() const {
@@ -155,6 +158,15 @@ QVariantMap MenuBarNowTab::engineBrand() const {
   if (!services_.models) return {};
   const auto brand = ModelBrands::speechEngine(services_.models->activeEngineID());
   return brand ? ModelBrands::mark(*brand) : QVariantMap{};
+}
+
+QString MenuBarNowTab::modelNotice() const {
+  const ModelManagerViewModel* models = services_.models;
+  if (!models || !models->installedEngineIDs().isEmpty() || models->activeEngineID()) return {};
+  // The Models page is out of reach while the first run is unfinished: its engine step is the way.
+  if (services_.onboarding && services_.onboarding->isPresented())
+    return tr("No speech model is installed yet. Open Pellumar to download one on the setup's Engine step.");
+  return tr("No speech model is installed yet. Download one in Models: STT Model, then Manage models\u2026");
 }
 
 bool MenuBarNowTab::engineMenuEnabled() const {

@@ -16,6 +16,7 @@
 namespace pellumar::app {
 
 class ModelManagerViewModel;
+class OnboardingViewModel;
 class SettingsViewModel;
 
 // What the tray panel's Now tab shows and does: the state of dictation, the Record and copy
@@ -38,6 +39,8 @@ class MenuBarNowTab final : public QObject {
   // The brand mark of the engine in use ("glyph", "iconSource", "hue"); empty without a brand.
   Q_PROPERTY(QVariantMap engineBrand READ engineBrand NOTIFY enginesChanged)
   Q_PROPERTY(bool engineMenuEnabled READ engineMenuEnabled NOTIFY dictationChanged)
+  // While no speech model is on this computer: that, and where to get one; empty otherwise.
+  Q_PROPERTY(QString modelNotice READ modelNotice NOTIFY enginesChanged)
 
  public:
   static constexpr int copyButtonCount = 3;
@@ -50,6 +53,9 @@ class MenuBarNowTab final : public QObject {
     SettingsViewModel* settings = nullptr;
     platform::Pasteboard* pasteboard = nullptr;
     std::unique_ptr<OneShotTimer> copiedReset;
+    // The first run, whose engine step is where a model is got while it is unfinished; absent: the
+    // Models page is.
+    const OnboardingViewModel* onboarding = nullptr;
   };
 
   MenuBarNowTab(const MenuBarPanelModel& model, const AppState& state, Services services, QObject* parent = nullptr);
@@ -75,6 +81,7 @@ class MenuBarNowTab final : public QObject {
   QString engineName() const;
   QVariantMap engineBrand() const;
   bool engineMenuEnabled() const;
+  QString modelNotice() const;
 
   // Copies transcript `index` and marks its button, once the clipboard holds the text.
   Q_INVOKABLE void copyTranscript(int index);

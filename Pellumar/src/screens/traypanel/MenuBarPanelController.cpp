@@ -22,7 +22,7 @@ MenuBarPanelController::MenuBarPanelController(MenuBarPanelModel& model, const A
       monitors_(std::move(tabs.monitors)) {
   if (!pasteboard_) pasteboard_ = platform::makePasteboard();
   nowTab_ = std::make_unique<MenuBarNowTab>(
-      model_, state_, MenuBarNowTab::Services{tabs.models, tabs.settings, pasteboard_.get(), tabs.makeTimer()});
+      model_, state_, MenuBarNowTab::Services{tabs.models, tabs.settings, pasteboard_.get(), tabs.makeTimer(), tabs.onboarding});
   MenuBarHistoryTab::Services history;
   history.standardStore = tabs.standardStore;
   history.pasteboard = pasteboard_.get();

@@ -49,6 +49,8 @@ class MenuBarPanelController final : public QObject {
   // no copy).
   struct TabServices {
     ModelManagerViewModel* models = nullptr;
+    // The first run, while it decides where a missing speech model is got.
+    const OnboardingViewModel* onboarding = nullptr;
     SettingsViewModel* settings = nullptr;
     std::shared_ptr<const SettingsStore> standardStore;
     // Absent: the application's clipboard.

@@ -2,13 +2,13 @@
 #include <QPointer>
 #include <algorithm>
 
-#include "pellumar/core/catalog/ModelDownloadSource.h"
 #include "pellumar/core/catalog/PinnedModelSet.h"
 #include "pellumar/core/hardware/HardwareProfile.h"
 #include "pellumar/core/text/models/SystemLanguageModels.h"
 #include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/platform/hardware/LinuxHardwareInformation.h"
 #include "pellumar/platform/language/SystemPreferredLanguages.h"
+#include "screens/models/VoiceModelOffers.h"
 #include "shell/PellumarApplication.h"
 
 namespace pellumar::app {
@@ -56,31 +56,17 @@ void PellumarApplication::makeOnboardingScreen() {
   // so it serves no language; and the system's own text model reports what it does here.
   sources.systemSpeechLanguages = [] { return QSet<QString>(); };
   sources.systemModelAvailability = [] { return AppleDictationFormatter().availability(); };
-  sources.runnableEngines = [self] { return self ? self->engineHost_->registry() : std::nullopt; };
-  sources.downloadableEngineIDs = [self] {
-    QStringList ids;
-    if (!self) return ids;
-    const auto& manager = *self->modelManager_;
-    for (const auto& availability : manager.engineAvailabilities()) {
-      const bool needsDownload =
-          !availability.isAvailable && availability.reason &&
-          availability.reason->kind() == EngineUnavailabilityReason::Kind::requiresDownload;
-      if (!needsDownload || !manager.runsOnThisComputer(availability.engine.id)) continue;
-      // Only what this run's downloader may fetch: an address it would refuse is no offer.
-      const auto& engines = manager.engines();
-      const auto engine = std::find_if(engines.begin(), engines.end(), [&](const VerifiedEngine& candidate) {
-        return candidate.descriptor.id == availability.engine.id;
-      });
-      if (engine == engines.end() || !engine->downloadURL || !engine->sourceRevision) continue;
-      if (ModelDownloadSource::isApproved(*engine->downloadURL, *engine->sourceRevision,
-                                          engine->downloadFilename().value_or(QString()),
-                                          manager.downloadTransport().hub))
-        ids << availability.engine.id;
-    }
-    return ids;
+  // The Models page's rule, over the model manager alone: the offer does not wait for the engines.
+  sources.usableEngines = [self] {
+    if (!self) return std::vector<VoiceModelOffers::Candidate>();
+    return VoiceModelOffers::usable(*self->modelManager_, self->settings_->languageProfile());
   };
+  // Installed and able to run here: files this computer cannot run make no formatting ready.
   sources.isFormattingInstalled = [self](VornPolishModelChoice choice) {
-    return self && self->modelManager_->isEnhancementInstalled(choice);
+    return self && self->modelManager_->isFormattingInstalled(choice);
+  };
+  sources.formattingUnsupportedReason = [self](VornPolishModelChoice choice) {
+    return self ? self->modelManager_->formattingUnsupportedReason(choice) : QString();
   };
   sources.refreshEngineSelection = [self] {
     if (self) self->modelManager_->refreshEngineSelection();
@@ -110,6 +96,9 @@ void PellumarApplication::makeOnboardingScreen() {
     return VerifiedEngineCatalog::engine(id);
   };
   sources.managerError = [self] { return self ? self->modelManager_->errorMessage() : std::nullopt; };
+  sources.engineDownloadFailure = [self](const QString& id) {
+    return self ? self->modelManager_->engineDownloadFailure(id) : std::nullopt;
+  };
   sources.downloadingEnhancement = [self] {
     return self ? self->modelManager_->downloadingEnhancement() : std::nullopt;
   };
@@ -146,7 +135,7 @@ void PellumarApplication::makeOnboardingScreen() {
   connect(modelManager_.get(), &ModelManagerViewModel::installedEngineIDsChanged, screen, changed);
   connect(modelManager_.get(), &ModelManagerViewModel::engineAvailabilitiesChanged, screen, changed);
   for (auto signal : {&ModelManagerViewModel::selectedEnhancementChanged, &ModelManagerViewModel::engineDownloadStatesChanged,
-                      &ModelManagerViewModel::errorMessageChanged, &ModelManagerViewModel::downloadingEnhancementChanged,
+                      &ModelManagerViewModel::engineDownloadFailuresChanged, &ModelManagerViewModel::errorMessageChanged, &ModelManagerViewModel::downloadingEnhancementChanged,
                       &ModelManagerViewModel::queuedEnhancementChanged,
                       &ModelManagerViewModel::enhancementDownloadProgressChanged,
                       &ModelManagerViewModel::isVerifyingEnhancementChanged,

@@ -45,6 +45,7 @@ void PellumarApplication::toggleTrayPanel(const QRect& trayIcon, const QPoint& p
     };
     MenuBarPanelController::TabServices tabs;
     tabs.models = modelManager_.get();
+    tabs.onboarding = onboarding_.get();
     tabs.settings = settings_.get();
     tabs.standardStore = standardStore_;
     tabs.applications = desktopApplications();

@@ -85,14 +85,18 @@ struct OnboardingWindowRig {
       return choice == VornPolishModelChoice::vellocOndrel ? 268'000'000 : 412'000'000;
     };
     sources.managerError = [this] { return managerError; };
+    sources.engineDownloadFailure = [this](const QString& id) -> std::optional<EngineDownloadFailure> {
+      if (!failures.contains(id)) return std::nullopt;
+      return failures.value(id);
+    };
     sources.isFormattingInstalled = [this](VornPolishModelChoice choice) { return installedTaggers.contains(choice); };
     sources.systemModelAvailability = [] { return LocalIntelligenceAvailability::unsupportedOS; };
     // The shortcut as the Shortcuts screen beside it has it.
     sources.shortcutName = [this] { return shortcuts->dictationShortcut(); };
     // No engine is built and none can be downloaded: the offer is the language's alone, on a
     // machine the advice can tell nothing of; the pictures set the downloads by hand.
-    pellumar::testing::setInert(sources.hardware, sources.systemSpeechLanguages, sources.runnableEngines,
-                                sources.downloadableEngineIDs, sources.refreshEngineSelection, sources.refreshModels,
+    pellumar::testing::setInert(sources.hardware, sources.systemSpeechLanguages, sources.usableEngines,
+                                sources.formattingUnsupportedReason, sources.refreshEngineSelection, sources.refreshModels,
                                 sources.cancelEngineDownload, sources.isVerifyingEnhancement,
                                 sources.downloadEnhancement, sources.cancelEnhancementDownload);
     onboarding.setCancelTest([] {});
@@ -133,6 +137,7 @@ struct OnboardingWindowRig {
   std::optional<VornPolishModelChoice> queuedEnhancement;
   std::optional<double> enhancementProgress;
   std::optional<QString> managerError;
+  QHash<QString, EngineDownloadFailure> failures;
   QSet<VornPolishModelChoice> installedTaggers;
   std::unique_ptr<SettingsViewModel> settings;
   std::unique_ptr<ShortcutSettingsModel> shortcuts;

@@ -89,6 +89,14 @@ int main(int argc, char** argv) {
   rig.screen->sourcesChanged();
   shots.save(grab(window, 500), QStringLiteral("onboarding-engine-downloading"));
   rig.downloads.remove(first);
+  // The download failed: the card tells why and offers Retry; the banner under the cards stays away.
+  rig.failures[first] =
+      pellumar::app::EngineDownloadFailure::of(pellumar::DownloadNetworkFailure{QStringLiteral("Host huggingface.co not found")});
+  rig.managerError = rig.failures[first].detail;
+  rig.screen->sourcesChanged();
+  shots.save(grab(window, 500), QStringLiteral("onboarding-engine-failed"));
+  rig.failures.clear();
+  rig.managerError.reset();
   rig.installed.insert(first);
   rig.selected = first;
   rig.screen->sourcesChanged();

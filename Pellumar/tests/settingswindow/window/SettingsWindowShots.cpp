@@ -152,10 +152,23 @@ int main(int argc, char** argv) {
            in.activeEngineID = small;
          },
          QStringLiteral("voiceModels"), large},
+        // A failed download is told in the row that was pressed, with Retry.
         {"models-failed-download",
          [&](auto& in) {
-           in.errorMessage = QStringLiteral("Whisper Small could not be downloaded: the connection was lost. Try again.");
+           in.failures[small] = pellumar::app::EngineDownloadFailure::of(
+               pellumar::DownloadNetworkFailure{QStringLiteral("Host huggingface.co not found")});
+           in.errorMessage = in.failures[small].detail;
          },
+         QStringLiteral("voiceModels"), QString()},
+        {"models-failed-verification",
+         [&](auto& in) {
+           in.failures[small] = pellumar::app::EngineDownloadFailure::of(pellumar::VerifiedModelDownloadError::checksumMismatch);
+           in.errorMessage = in.failures[small].detail;
+         },
+         QStringLiteral("voiceModels"), QString()},
+        // An error that belongs to no row stays at the foot of the page.
+        {"models-error-at-foot",
+         [&](auto& in) { in.errorMessage = QStringLiteral("The selected model could not be verified and was disabled."); },
          QStringLiteral("end"), QString()},
         {"models-unsupported", [](auto&) {}, QStringLiteral("modelRow-") + EngineIdentifiers::parakeetTDTv3,
          EngineIdentifiers::parakeetTDTv3},
