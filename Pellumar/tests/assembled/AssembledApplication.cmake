@@ -14,7 +14,7 @@ target_include_directories(PellumarAssembledApplicationTests PRIVATE ${CMAKE_CUR
                            ${PROJECT_SOURCE_DIR}/storage/src ${PROJECT_SOURCE_DIR}/storage/tests)
 # The tray panel and the settings window are built from their QML modules, as in the application's binary.
 target_link_libraries(PellumarAssembledApplicationTests PRIVATE PellumarApp PellumarTrayPanelplugin PellumarDesignplugin
-                      PellumarSettingsplugin PellumarOnboardingplugin
+                      PellumarSettingsplugin PellumarOnboardingplugin PellumarOverlayplugin
                       PellumarTesting PellumarDesktopTestMain PellumarShotFolder
                       Qt6::Widgets GTest::gtest PkgConfig::PELLUMAR_ASSEMBLED_GIO SQLite::SQLite3)
 pellumar_warnings(PellumarAssembledApplicationTests)

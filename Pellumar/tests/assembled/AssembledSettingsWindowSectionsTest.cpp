@@ -7,6 +7,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
 #include <optional>
 
 #include "AssembledApplicationFixture.h"
@@ -14,6 +15,10 @@
 #include "screens/settingswindow/SettingsWindowController.h"
 #include "settingswindow/window/SettingsPageItems.h"
 #include "support/ShotFolder.h"
+
+// As in the application: the Dictation page and the first run's bar step draw with the overlay's
+// items.
+Q_IMPORT_QML_PLUGIN(Pellumar_OverlayPlugin)
 
 namespace pellumar::app::assembled {
 namespace {
@@ -83,9 +88,13 @@ TEST_F(AssembledApplicationTest, EverySectionOfTheSettingsWindowShowsItsPage) {
                           longWaitMs))
         << "the section shows only its frame, or never finishes loading";
     // The page's entrance (a fade and a short rise) ends before the picture.
-    if (shots) EXPECT_TRUE(shots->save(window, QStringLiteral("section-") + name, 700));
+    if (shots) {
+      EXPECT_TRUE(shots->save(window, QStringLiteral("section-") + name, 700));
+    }
   }
-  if (shots) EXPECT_EQ(shots->exitCode(), 0) << "a picture was not written, or QML warned";
+  if (shots) {
+    EXPECT_EQ(shots->exitCode(), 0) << "a picture was not written, or QML warned";
+  }
 }
 
 }  // namespace
