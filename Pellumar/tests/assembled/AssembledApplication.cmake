@@ -14,8 +14,8 @@ target_include_directories(PellumarAssembledApplicationTests PRIVATE ${CMAKE_CUR
                            ${PROJECT_SOURCE_DIR}/storage/src ${PROJECT_SOURCE_DIR}/storage/tests)
 # The tray panel and the settings window are built from their QML modules, as in the application's binary.
 target_link_libraries(PellumarAssembledApplicationTests PRIVATE PellumarApp PellumarTrayPanelplugin PellumarDesignplugin
-                      PellumarSettingsplugin PellumarOnboardingplugin
-                      PellumarTesting PellumarDesktopTestMain
+                      PellumarSettingsplugin PellumarOnboardingplugin PellumarOverlayplugin
+                      PellumarTesting PellumarDesktopTestMain PellumarShotFolder
                       Qt6::Widgets GTest::gtest PkgConfig::PELLUMAR_ASSEMBLED_GIO SQLite::SQLite3)
 pellumar_warnings(PellumarAssembledApplicationTests)
 # The cue sounds the application ships, for the tests that play them on a sound server.
@@ -23,3 +23,11 @@ target_compile_definitions(PellumarAssembledApplicationTests PRIVATE
                            PELLUMAR_SHIPPED_SOUNDS="${PROJECT_SOURCE_DIR}/Pellumar/resources/Sounds")
 gtest_discover_tests(PellumarAssembledApplicationTests DISCOVERY_MODE PRE_TEST
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+# Each section of the assembled application's settings window drawn for a look by eye, at 1x and
+# 2x, on the screen of the other pictures (offscreen, so the desktop main leaves the platform alone).
+foreach(scale 1 2)
+  add_test(NAME AssembledSettingsWindow.Shots.${scale}x
+    COMMAND PellumarAssembledApplicationTests --gtest_filter=AssembledApplicationTest.EverySectionOfTheSettingsWindowShowsItsPage)
+  set_tests_properties(AssembledSettingsWindow.Shots.${scale}x PROPERTIES ENVIRONMENT
+    "DISPLAY=;PELLUMAR_SHOTS_OUT=${CMAKE_BINARY_DIR}/screenshots/settingswindow;PELLUMAR_SHOTS_SUFFIX=-${scale}x;QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software;QT_QPA_PLATFORM=offscreen:configfile=${PELLUMAR_SHOTS_SCREEN}")
+endforeach()

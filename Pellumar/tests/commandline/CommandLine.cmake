@@ -16,9 +16,4 @@ target_include_directories(PellumarCommandLineToolShots PRIVATE $<TARGET_PROPERT
                            ${CMAKE_CURRENT_LIST_DIR}/..)
 target_link_libraries(PellumarCommandLineToolShots PRIVATE PellumarApp PellumarSettingsplugin PellumarTesting PellumarShotFolder)
 pellumar_warnings(PellumarCommandLineToolShots)
-foreach(scale 1 2)
-  add_test(NAME CommandLineTool.Shots.${scale}x
-    COMMAND PellumarCommandLineToolShots --out ${CMAKE_BINARY_DIR}/screenshots/commandline --suffix -${scale}x)
-  set_tests_properties(CommandLineTool.Shots.${scale}x PROPERTIES ENVIRONMENT
-    "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software;QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/../history/window/OffscreenScreen.json")
-endforeach()
+pellumar_shots_tests(CommandLineTool PellumarCommandLineToolShots commandline)

@@ -17,10 +17,4 @@ pellumar_warnings(PellumarInsightsPageShots)
 # An installed application's icon in the breakdown card.
 target_compile_definitions(PellumarInsightsPageShots PRIVATE
                            PELLUMAR_SHOTS_APP_ICON="${PROJECT_SOURCE_DIR}/Pellumar/resources/icons/pellumar.svg")
-# Offscreen on a screen large enough that the window keeps its size at 2x.
-foreach(scale 1 2)
-  add_test(NAME InsightsPage.Shots.${scale}x
-    COMMAND PellumarInsightsPageShots --out ${CMAKE_BINARY_DIR}/screenshots/insights --suffix -${scale}x)
-  set_tests_properties(InsightsPage.Shots.${scale}x PROPERTIES ENVIRONMENT
-    "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software;QT_QPA_PLATFORM=offscreen:configfile=${PELLUMAR_INSIGHTS_PAGE_DIR}/../history/window/OffscreenScreen.json")
-endforeach()
+pellumar_shots_tests(InsightsPage PellumarInsightsPageShots insights)

@@ -19,10 +19,4 @@ target_include_directories(PellumarShareSheetShots PRIVATE ${CMAKE_CURRENT_LIST_
 target_link_libraries(PellumarShareSheetShots PRIVATE PellumarApp PellumarSettingsplugin PellumarHistoryplugin
                       PellumarTesting PellumarShotFolder)
 pellumar_warnings(PellumarShareSheetShots)
-# Offscreen on a screen large enough that the window keeps its size at 2x.
-foreach(scale 1 2)
-  add_test(NAME ShareSheet.Shots.${scale}x
-    COMMAND PellumarShareSheetShots --out ${CMAKE_BINARY_DIR}/screenshots/sharesheet --suffix -${scale}x)
-  set_tests_properties(ShareSheet.Shots.${scale}x PROPERTIES ENVIRONMENT
-    "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software;QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/../history/window/OffscreenScreen.json")
-endforeach()
+pellumar_shots_tests(ShareSheet PellumarShareSheetShots sharesheet)

@@ -15,10 +15,4 @@ target_include_directories(PellumarSnippetsPageShots PRIVATE $<TARGET_PROPERTY:P
 target_link_libraries(PellumarSnippetsPageShots PRIVATE PellumarApp PellumarSettingsplugin PellumarHistoryplugin
                       PellumarTesting PellumarShotFolder)
 pellumar_warnings(PellumarSnippetsPageShots)
-# Offscreen on a screen large enough that the window keeps its size at 2x.
-foreach(scale 1 2)
-  add_test(NAME SnippetsPage.Shots.${scale}x
-    COMMAND PellumarSnippetsPageShots --out ${CMAKE_BINARY_DIR}/screenshots/snippets --suffix -${scale}x)
-  set_tests_properties(SnippetsPage.Shots.${scale}x PROPERTIES ENVIRONMENT
-    "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software;QT_QPA_PLATFORM=offscreen:configfile=${PELLUMAR_SNIPPETS_WINDOW_DIR}/../../history/window/OffscreenScreen.json")
-endforeach()
+pellumar_shots_tests(SnippetsPage PellumarSnippetsPageShots snippets)

@@ -2,8 +2,11 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -23,6 +26,19 @@ void countProblems(QtMsgType type, const QMessageLogContext& context, const QStr
   std::fprintf(stderr, "%s%s\n", quiet ? "" : "problem: ", qUtf8Printable(qFormatLogMessage(type, context, message)));
 }
 
+// How long a window may take to load its pages and pictures before the program gives up on it.
+constexpr int loadingLimitMs = 20'000;
+
+// The Loader's and the image's "Loading" status.
+constexpr int loadingStatus = 2;
+
+bool stillLoading(const QQuickItem* item) {
+  const bool loads = item->inherits("QQuickLoader") || item->inherits("QQuickImageBase");
+  if (loads && item->property("status").toInt() == loadingStatus) return true;
+  const auto children = item->childItems();
+  return std::any_of(children.begin(), children.end(), [](const QQuickItem* child) { return stillLoading(child); });
+}
+
 }  // namespace
 
 ShotFolder::ShotFolder(const QCoreApplication& app) {
@@ -32,13 +48,45 @@ ShotFolder::ShotFolder(const QCoreApplication& app) {
                                   QStringLiteral("text"));
   parser.addOptions({out, suffix});
   parser.process(app);
-  folder_ = QDir(parser.value(out));
+  open(parser.value(out), parser.value(suffix));
+}
+
+ShotFolder::ShotFolder(const QString& folder, const QString& suffix) { open(folder, suffix); }
+
+void ShotFolder::open(const QString& folder, const QString& suffix) {
+  folder_ = QDir(folder);
   QDir().mkpath(folder_.path());
-  tail_ = parser.value(suffix) + QStringLiteral(".png");
+  tail_ = suffix + QStringLiteral(".png");
   qInstallMessageHandler(countProblems);
 }
 
+bool ShotFolder::finishedLoading(const QQuickWindow* window) { return !stillLoading(window->contentItem()); }
+
+QString ShotFolder::unseenSize(const QQuickWindow* window) {
+  const QSize size = window->size();
+  const QSize minimum = window->minimumSize();
+  if (size.width() < minimum.width() || size.height() < minimum.height()) {
+    return QStringLiteral("the window is %1 x %2, below its minimum of %3 x %4, which no user can make it")
+        .arg(size.width()).arg(size.height()).arg(minimum.width()).arg(minimum.height());
+  }
+  const QScreen* screen = window->screen();
+  const QSize room = screen ? screen->availableGeometry().size() : size;
+  if (size.width() > room.width() || size.height() > room.height()) {
+    return QStringLiteral("the window is %1 x %2 on a screen of %3 x %4: the screen of the pictures is too small")
+        .arg(size.width()).arg(size.height()).arg(room.width()).arg(room.height());
+  }
+  return QString();
+}
+
 bool ShotFolder::save(QQuickWindow* window, const QString& name, int settleMs) {
+  if (const QString unseen = unseenSize(window); !unseen.isEmpty()) {
+    fail(QStringLiteral("%1: %2").arg(name, unseen));
+    return false;
+  }
+  if (!QTest::qWaitFor([window] { return finishedLoading(window); }, loadingLimitMs)) {
+    fail(QStringLiteral("%1: the window was still loading after %2 ms").arg(name).arg(loadingLimitMs));
+    return false;
+  }
   QTest::qWait(settleMs);
   return save(window->grabWindow(), name);
 }

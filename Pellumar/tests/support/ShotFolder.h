@@ -12,12 +12,17 @@ namespace pellumar::app::testing {
 // What every program that draws screens for a look by eye shares: the folder and the name suffix
 // from its command line ("--out DIR", "--suffix -2x"), every warning QML reports counted as a
 // problem (a screen that warns is not done), and pictures written as NAME + suffix + ".png".
+// A window is drawn as a user sees it: fully loaded, and at a size the user can give it.
 class ShotFolder {
  public:
   // Reads the command line of `app` and starts counting QML's warnings.
   explicit ShotFolder(const QCoreApplication& app);
+  // For a program whose command line is another's (a test runner's): the folder and suffix given.
+  ShotFolder(const QString& folder, const QString& suffix);
 
-  // Lets entrances and animations settle for `settleMs`, then writes the window's picture.
+  // Waits until everything the window loads (pages, images) has loaded, lets entrances and
+  // animations settle for `settleMs`, then writes the window's picture. A window smaller than its
+  // minimum size or larger than its screen is no window a user sees: that fails the program.
   bool save(QQuickWindow* window, const QString& name, int settleMs);
   bool save(const QImage& picture, const QString& name);
   // A check of the program's own failed: the program fails, with this reason on its output.
@@ -26,7 +31,14 @@ class ShotFolder {
   // 0 when every picture was written, every check held and QML reported nothing, else 1.
   int exitCode() const;
 
+  // Whether nothing in the window is still loading: no Loader and no image in the middle of it.
+  static bool finishedLoading(const QQuickWindow* window);
+
  private:
+  void open(const QString& folder, const QString& suffix);
+  // Why a user would never see the window as it stands; empty when one would.
+  static QString unseenSize(const QQuickWindow* window);
+
   QDir folder_;
   QString tail_;
   bool ok_ = true;

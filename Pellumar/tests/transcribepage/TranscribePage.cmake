@@ -15,10 +15,4 @@ target_include_directories(PellumarTranscribePageShots PRIVATE $<TARGET_PROPERTY
 target_link_libraries(PellumarTranscribePageShots PRIVATE PellumarApp PellumarSettingsplugin PellumarHistoryplugin
                       PellumarTesting PellumarShotFolder)
 pellumar_warnings(PellumarTranscribePageShots)
-# Offscreen on a screen large enough that the window keeps its size at 2x.
-foreach(scale 1 2)
-  add_test(NAME TranscribePage.Shots.${scale}x
-    COMMAND PellumarTranscribePageShots --out ${CMAKE_BINARY_DIR}/screenshots/transcribe --suffix -${scale}x)
-  set_tests_properties(TranscribePage.Shots.${scale}x PROPERTIES ENVIRONMENT
-    "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software;QT_QPA_PLATFORM=offscreen:configfile=${PELLUMAR_TRANSCRIBE_PAGE_DIR}/../history/window/OffscreenScreen.json")
-endforeach()
+pellumar_shots_tests(TranscribePage PellumarTranscribePageShots transcribe)

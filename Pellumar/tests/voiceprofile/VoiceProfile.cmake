@@ -15,9 +15,4 @@ target_include_directories(PellumarVoiceProfileShots PRIVATE $<TARGET_PROPERTY:P
 target_link_libraries(PellumarVoiceProfileShots PRIVATE PellumarApp PellumarSettingsplugin PellumarHistoryplugin
                       PellumarTesting PellumarShotFolder)
 pellumar_warnings(PellumarVoiceProfileShots)
-foreach(scale 1 2)
-  add_test(NAME VoiceProfile.Shots.${scale}x
-    COMMAND PellumarVoiceProfileShots --out ${CMAKE_BINARY_DIR}/screenshots/voiceprofile --suffix -${scale}x)
-  set_tests_properties(VoiceProfile.Shots.${scale}x PROPERTIES ENVIRONMENT
-    "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software;QT_QPA_PLATFORM=offscreen:configfile=${PELLUMAR_VOICE_PROFILE_WINDOW_DIR}/../../history/window/OffscreenScreen.json")
-endforeach()
+pellumar_shots_tests(VoiceProfile PellumarVoiceProfileShots voiceprofile)

@@ -20,9 +20,8 @@ Item {
     Accessible.name: qsTr("Progress")
     Accessible.description: percentText
 
-    Shape {
+    InsightsShape {
         anchors.fill: parent
-        antialiasing: true
         ShapePath {
             strokeColor: VornTokens.insights.well
             strokeWidth: 9

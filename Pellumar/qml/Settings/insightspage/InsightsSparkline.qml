@@ -61,10 +61,9 @@ Item {
         }
     }
 
-    Shape {
+    InsightsShape {
         anchors.fill: parent
         visible: chart.geometry !== null && chart.style === "line"
-        antialiasing: true
         ShapePath {
             strokeWidth: 0
             strokeColor: "transparent"

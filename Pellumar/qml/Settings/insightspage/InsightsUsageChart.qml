@@ -78,11 +78,10 @@ Item {
     }
 
     // The line, drawn from left to right as it grows, over its area.
-    Shape {
+    InsightsShape {
         visible: chart.isLine
         width: chart.width
         height: chart.geometry.plotHeight
-        antialiasing: true
         ShapePath {
             strokeWidth: 0
             strokeColor: "transparent"
@@ -99,10 +98,9 @@ Item {
         clip: !chart.grown
         width: chart.geometry.plotLeft + (chart.width - chart.geometry.plotLeft) * chart.growth + 2
         height: chart.geometry.plotHeight + 2
-        Shape {
+        InsightsShape {
             width: chart.width
             height: chart.geometry.plotHeight
-            antialiasing: true
             ShapePath {
                 strokeWidth: 2.5
                 strokeColor: chart.ink

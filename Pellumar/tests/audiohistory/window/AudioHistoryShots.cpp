@@ -148,8 +148,8 @@ int main(int argc, char** argv) {
   expect(visible(window, QStringLiteral("audioMessage")), "the error is not shown");
   save(window, QStringLiteral("audio-error"));
 
-  // A narrow window: the action bar's buttons take two rows.
-  window->resize(700, 760);
+  // The narrowest window a user can make: the action bar's buttons.
+  window->resize(window->minimumWidth(), window->height());
   settle();
   scrollTo(window, QStringLiteral("audioActionBar"));
   save(window, QStringLiteral("audio-action-bar-narrow"));

@@ -10,9 +10,4 @@ pellumar_warnings(PellumarAudioHistoryShots)
 # The History section's sample icons.
 target_compile_definitions(PellumarAudioHistoryShots PRIVATE
                            PELLUMAR_HISTORY_WINDOW_DIR="${PELLUMAR_AUDIO_HISTORY_WINDOW_DIR}/../../history/window")
-foreach(scale 1 2)
-  add_test(NAME AudioHistory.Shots.${scale}x
-    COMMAND PellumarAudioHistoryShots --out ${CMAKE_BINARY_DIR}/screenshots/audiohistory --suffix -${scale}x)
-  set_tests_properties(AudioHistory.Shots.${scale}x PROPERTIES ENVIRONMENT
-    "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software;QT_QPA_PLATFORM=offscreen:configfile=${PELLUMAR_AUDIO_HISTORY_WINDOW_DIR}/../../history/window/OffscreenScreen.json")
-endforeach()
+pellumar_shots_tests(AudioHistory PellumarAudioHistoryShots audiohistory)

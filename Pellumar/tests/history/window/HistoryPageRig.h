@@ -62,12 +62,11 @@ class HistoryPageRig {
     QTest::qWait(50);
   }
 
-  // Opens the window on the History section, `width` × `height`.
-  QQuickWindow* show(int width = 935, int height = 760) {
+  // Opens the window on the History section, at the size the application opens it.
+  QQuickWindow* show() {
     controller->show(false);
     QQuickWindow* window = controller->window();
     if (!window || !QTest::qWaitForWindowExposed(window)) return nullptr;
-    window->resize(width, height);
     notifications.postShowSettingsSection(QStringLiteral("History"));
     settle();
     return window;

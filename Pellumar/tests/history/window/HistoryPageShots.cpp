@@ -166,10 +166,10 @@ int main(int argc, char** argv) {
   rig.settle();
   save(window, QStringLiteral("history-audio-frame"));
 
-  // A narrow window: the selection bar on two lines.
+  // The narrowest window a user can make: the selection bar.
   page.selectTab(QStringLiteral("dictations"));
   page.toggleSelection(records[0].id.toString(QUuid::WithoutBraces));
-  window->resize(720, 760);
+  window->resize(window->minimumWidth(), window->height());
   rig.settle();
   scrollTo(window, QString());
   save(window, QStringLiteral("history-selection-bar-narrow"));

@@ -11,13 +11,7 @@ target_link_libraries(PellumarHistoryPageShots PRIVATE PellumarApp PellumarSetti
                       PellumarTesting PellumarShotFolder)
 pellumar_warnings(PellumarHistoryPageShots)
 target_compile_definitions(PellumarHistoryPageShots PRIVATE PELLUMAR_HISTORY_WINDOW_DIR="${PELLUMAR_HISTORY_WINDOW_DIR}")
-# Offscreen on a screen large enough that the window keeps its size at 2x.
-foreach(scale 1 2)
-  add_test(NAME HistoryPage.Shots.${scale}x
-    COMMAND PellumarHistoryPageShots --out ${CMAKE_BINARY_DIR}/screenshots/history --suffix -${scale}x)
-  set_tests_properties(HistoryPage.Shots.${scale}x PROPERTIES ENVIRONMENT
-    "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software;QT_QPA_PLATFORM=offscreen:configfile=${PELLUMAR_HISTORY_WINDOW_DIR}/OffscreenScreen.json")
-endforeach()
+pellumar_shots_tests(HistoryPage PellumarHistoryPageShots history)
 
 add_executable(PellumarHistoryPageWindowTests ${PELLUMAR_HISTORY_WINDOW_DIR}/HistoryPageWindowTest.cpp)
 target_include_directories(PellumarHistoryPageWindowTests PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>

@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
   controller.show(false);
   QQuickWindow* window = controller.window();
   if (!window || !QTest::qWaitForWindowExposed(window)) return 2;
-  window->resize(1120, 780);
+  window->resize(pellumar::app::SettingsWindowFit::preferredContentSize);
   notifications.postShowSettingsSection(QStringLiteral("Insights"));
   settle();
   const auto visible = [window](const char* name) {
@@ -248,7 +248,7 @@ int main(int argc, char** argv) {
       save(window, QStringLiteral("insights-width-%1").arg(column));
     }
   }
-  window->resize(1120, 780);
+  window->resize(pellumar::app::SettingsWindowFit::preferredContentSize);
   settle();
 
   // Where the words went: nine applications, seven rows and a line for the other two, the first
@@ -321,7 +321,7 @@ int main(int argc, char** argv) {
   settle();
   // The streak, when, records, milestone and fixes cards: with no history, then with the months of
   // use (a streak of four days, the morning heat, records and a milestone on its way).
-  window->resize(1120, 780);
+  window->resize(pellumar::app::SettingsWindowFit::preferredContentSize);
   settle();
   const auto panelTitle = [window](const char* card) {
     QQuickItem* item = findItem(findItem(window->contentItem(), QString::fromLatin1(card)), QStringLiteral("panelTitle"));

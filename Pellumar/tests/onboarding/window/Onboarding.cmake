@@ -21,13 +21,7 @@ gtest_discover_tests(PellumarOnboardingScreenTests DISCOVERY_MODE PRE_TEST
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
 
-set(PELLUMAR_ONBOARDING_SHOTS ${CMAKE_BINARY_DIR}/screenshots/onboarding)
-foreach(scale 1 2)
-  add_test(NAME OnboardingScreen.Shots.${scale}x
-    COMMAND PellumarOnboardingShots --out ${PELLUMAR_ONBOARDING_SHOTS} --suffix -${scale}x)
-  set_tests_properties(OnboardingScreen.Shots.${scale}x PROPERTIES
-    ENVIRONMENT "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software")
-endforeach()
+pellumar_shots_tests(OnboardingScreen PellumarOnboardingShots onboarding)
 
 # The permissions step over the desktop's own accessibility check, on a private session bus.
 add_executable(PellumarOnboardingBusTests ${PELLUMAR_ONBOARDING_WINDOW_DIR}/OnboardingAccessibilityBusTest.cpp)

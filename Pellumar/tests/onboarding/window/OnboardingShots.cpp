@@ -35,12 +35,12 @@ int main(int argc, char** argv) {
   OnboardingWindowRig rig;
   QQuickWindow* window = rig.show();
   if (!window || !QTest::qWaitForWindowExposed(window)) return 2;
-  window->resize(935, 720);
+  window->resize(pellumar::app::SettingsWindowFit::preferredContentSize);
 
   shots.save(grab(window, 1600), QStringLiteral("onboarding-welcome"));
   window->resize(935, 560);
   shots.save(grab(window, 1600), QStringLiteral("onboarding-welcome-short"));
-  window->resize(935, 720);
+  window->resize(pellumar::app::SettingsWindowFit::preferredContentSize);
 
   // The desktop's animations off: the finished picture, standing still.
   pellumar::app::testing::displayAccessibility().setReduceMotion(true);
@@ -61,14 +61,14 @@ int main(int argc, char** argv) {
   shots.save(grab(window, 700), QStringLiteral("onboarding-shortcuts"));
   window->resize(935, 520);
   shots.save(grab(window, 700), QStringLiteral("onboarding-shortcuts-short"));
-  window->resize(935, 720);
+  window->resize(pellumar::app::SettingsWindowFit::preferredContentSize);
   // "More shortcuts" opened: its rows under the first ones, at full and at short height.
   if (QObject* more = window->findChild<QObject*>(QStringLiteral("moreShortcuts"))) {
     QMetaObject::invokeMethod(more, "clicked");
     shots.save(grab(window, 700), QStringLiteral("onboarding-shortcuts-more"));
     window->resize(935, 520);
     shots.save(grab(window, 700), QStringLiteral("onboarding-shortcuts-more-short"));
-    window->resize(935, 720);
+    window->resize(pellumar::app::SettingsWindowFit::preferredContentSize);
     QMetaObject::invokeMethod(more, "clicked");
   } else {
     shots.fail(QStringLiteral("the shortcut step has no More shortcuts"));
@@ -101,9 +101,9 @@ int main(int argc, char** argv) {
   rig.selected = first;
   rig.screen->sourcesChanged();
   shots.save(grab(window, 500), QStringLiteral("onboarding-engine-ready"));
-  window->resize(700, 720);
+  window->resize(window->minimumWidth(), window->height());
   shots.save(grab(window, 500), QStringLiteral("onboarding-engine-ready-narrow"));
-  window->resize(935, 720);
+  window->resize(pellumar::app::SettingsWindowFit::preferredContentSize);
   if (!rig.screen->canContinue()) shots.fail(QStringLiteral("a ready engine leaves Continue disabled"));
 
   // Formatting: the rules only, then a tagger waiting behind a download and one downloading.

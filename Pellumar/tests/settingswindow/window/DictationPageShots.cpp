@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   rig.controller->show(false);
   QQuickWindow* window = rig.controller->window();
   if (!window || !QTest::qWaitForWindowExposed(window)) return 2;
-  window->resize(935, 720);
+  window->resize(pellumar::app::SettingsWindowFit::preferredContentSize);
   auto& root = rig.controller->root();
   const auto save = [&](const QString& name, const QString& scrolledTo) {
     QTest::qWait(150);
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   rig.settings.catalog->notifyChanged();
   QTest::qWait(200);
   save(QStringLiteral("dictation-no-microphones"), QStringLiteral("audioScreen"));
-  // A narrow window: smaller tiles with two-line names.
+  // A narrow window, as on a screen too small for the usual minimum: smaller tiles with two-line names.
   rig.settings.catalog->setDevices(
       pellumar::app::settingstest::device("usb-mic", "USB Microphone"),
       {pellumar::app::settingstest::device("usb-mic", "USB Microphone"),
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
   window->setMinimumSize(QSize(600, 300));
   window->resize(760, 720);
   save(QStringLiteral("dictation-microphones-narrow"), QStringLiteral("audioScreen"));
-  window->resize(935, 720);
+  window->resize(pellumar::app::SettingsWindowFit::preferredContentSize);
 
   root.select(QStringLiteral("General"));
   save(QStringLiteral("general-hud-top-of-screen"), QStringLiteral("recordingHUDCard"));

@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   controller.show(false);
   QQuickWindow* window = controller.window();
   if (!window || !QTest::qWaitForWindowExposed(window)) return 2;
-  window->resize(935, 720);
+  window->resize(pellumar::app::SettingsWindowFit::preferredContentSize);
 
   notifications.postShowSettingsSection(QStringLiteral("Personalisation"));
   save(window, QStringLiteral("formatting-page"));

@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   controller.show(false);
   QQuickWindow* window = controller.window();
   if (!window || !QTest::qWaitForWindowExposed(window)) return 2;
-  window->resize(935, 720);
+  window->resize(pellumar::app::SettingsWindowFit::preferredContentSize);
   const auto save = [&](const QString& name, const QString& scrolledTo) {
     QTest::qWait(150);
     if (QQuickItem* flickable = pageFlickable(window)) flickable->setProperty("contentY", 0);
@@ -111,9 +111,9 @@ int main(int argc, char** argv) {
   openPicker(QStringLiteral("addLanguage"));
   save(QStringLiteral("keyboard-languages-add-menu"), QStringLiteral("languagesCard"));
   QTest::keyClick(window, Qt::Key_Escape);
-  window->resize(760, 720);
+  window->resize(window->minimumWidth(), window->height());
   save(QStringLiteral("keyboard-languages-narrow"), QStringLiteral("languagesCard"));
-  window->resize(935, 720);
+  window->resize(pellumar::app::SettingsWindowFit::preferredContentSize);
 
   save(QStringLiteral("keyboard-links-off"), QStringLiteral("dictationLinksCard"));
   controller.keyboardPage()->links().setLinksEnabled(true);
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
   rig.permissions->microphone = PermissionStatus::denied;
   settings.refreshSystemStatus();
   save(QStringLiteral("permissions-both-off"), QString());
-  window->resize(760, 720);
+  window->resize(window->minimumWidth(), window->height());
   save(QStringLiteral("permissions-narrow"), QString());
   return shots.exitCode();
 }

@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
 
   int layoutProblems = 0;
   const auto save = [&](const QString& name, int contentWidth, const QString& scrolledTo) {
-    window->resize(windowWidthFor(contentWidth), 820);
+    window->resize(windowWidthFor(contentWidth), pellumar::app::SettingsWindowFit::preferredContentSize.height());
     QTest::qWait(200);
     if (QQuickItem* flickable = pellumar::app::testing::pageFlickable(window)) flickable->setProperty("contentY", 0);
     if (!scrolledTo.isEmpty()) pellumar::app::testing::scrollTo(window, scrolledTo);
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
     QQuickItem* words = pellumar::app::testing::findItem(content, QStringLiteral("usageCard-words"));
     QQuickItem* modelCard = pellumar::app::testing::findItem(content, QStringLiteral("modelCard"));
     const int columns = contentWidth < 720 ? 2 : 4;
-    const QSize size(windowWidthFor(contentWidth), 820);
+    const QSize size(windowWidthFor(contentWidth), pellumar::app::SettingsWindowFit::preferredContentSize.height());
     const auto laidOut = [&] {
       // The window's first fit to the screen it opened on can come after the first resize asked
       // here: the size is asked again until the window has it.

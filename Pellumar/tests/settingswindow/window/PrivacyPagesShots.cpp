@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
   controller.show(false);
   QQuickWindow* window = controller.window();
   if (!window || !QTest::qWaitForWindowExposed(window)) return 2;
-  window->resize(935, 720);
+  window->resize(pellumar::app::SettingsWindowFit::preferredContentSize);
   const auto save = [&](const QString& name, const QString& scrolledTo) {
     QTest::qWait(150);
     pellumar::app::testing::FakeHistoryVault::settle();
@@ -201,9 +201,9 @@ int main(int argc, char** argv) {
   controller.privacyPage()->cancelUsageStats();
   history.setHistoryEnabled(false);
   save(QStringLiteral("privacy-history-off"), QString());
-  window->resize(760, 720);
+  window->resize(window->minimumWidth(), window->height());
   save(QStringLiteral("privacy-narrow"), QStringLiteral("savedCard"));
-  window->resize(935, 720);
+  window->resize(pellumar::app::SettingsWindowFit::preferredContentSize);
 
   controller.root().select(QStringLiteral("Insertions"));
   save(QStringLiteral("insertions-empty"), QString());

@@ -3,7 +3,9 @@
 set(PELLUMAR_SETTINGS_WINDOW_DIR ${CMAKE_CURRENT_LIST_DIR})
 find_package(Qt6 REQUIRED COMPONENTS Test)
 
-add_executable(PellumarSettingsWindowTests ${PELLUMAR_SETTINGS_WINDOW_DIR}/SettingsWindowTest.cpp)
+# The Insights charts' drawing under the software renderer is tested in the same window program.
+add_executable(PellumarSettingsWindowTests ${PELLUMAR_SETTINGS_WINDOW_DIR}/SettingsWindowTest.cpp
+               ${PELLUMAR_SETTINGS_WINDOW_DIR}/../../insightspage/window/InsightsChartClipTest.cpp)
 target_include_directories(PellumarSettingsWindowTests PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
 target_link_libraries(PellumarSettingsWindowTests PRIVATE PellumarApp PellumarSettingsplugin PellumarOverlayplugin
                       PellumarOverlay PellumarTesting
@@ -19,13 +21,7 @@ target_include_directories(PellumarSettingsWindowShots PRIVATE $<TARGET_PROPERTY
 target_link_libraries(PellumarSettingsWindowShots PRIVATE PellumarApp PellumarSettingsplugin PellumarOverlayplugin
                       PellumarOverlay PellumarTesting PellumarShotFolder)
 pellumar_warnings(PellumarSettingsWindowShots)
-set(PELLUMAR_SETTINGS_SHOTS ${CMAKE_BINARY_DIR}/screenshots/settings)
-foreach(scale 1 2)
-  add_test(NAME SettingsWindow.Shots.${scale}x
-    COMMAND PellumarSettingsWindowShots --out ${PELLUMAR_SETTINGS_SHOTS} --suffix -${scale}x)
-  set_tests_properties(SettingsWindow.Shots.${scale}x PROPERTIES
-    ENVIRONMENT "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software")
-endforeach()
+pellumar_shots_tests(SettingsWindow PellumarSettingsWindowShots settings)
 
 # The Shortcuts screen on the Keyboard page, and its pictures.
 add_executable(PellumarShortcutsScreenTests ${PELLUMAR_SETTINGS_WINDOW_DIR}/ShortcutsScreenTest.cpp)
@@ -41,24 +37,14 @@ add_executable(PellumarShortcutsScreenShots ${PELLUMAR_SETTINGS_WINDOW_DIR}/Shor
 target_include_directories(PellumarShortcutsScreenShots PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
 target_link_libraries(PellumarShortcutsScreenShots PRIVATE PellumarApp PellumarSettingsplugin PellumarTesting PellumarShotFolder)
 pellumar_warnings(PellumarShortcutsScreenShots)
-foreach(scale 1 2)
-  add_test(NAME ShortcutsScreen.Shots.${scale}x
-    COMMAND PellumarShortcutsScreenShots --out ${PELLUMAR_SETTINGS_SHOTS} --suffix -${scale}x)
-  set_tests_properties(ShortcutsScreen.Shots.${scale}x PROPERTIES
-    ENVIRONMENT "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software")
-endforeach()
+pellumar_shots_tests(ShortcutsScreen PellumarShortcutsScreenShots settings)
 
 # The Formatting content of the Personalisation page, and its pictures.
 add_executable(PellumarFormattingPageShots ${PELLUMAR_SETTINGS_WINDOW_DIR}/FormattingPageShots.cpp)
 target_include_directories(PellumarFormattingPageShots PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
 target_link_libraries(PellumarFormattingPageShots PRIVATE PellumarApp PellumarSettingsplugin PellumarTesting PellumarShotFolder)
 pellumar_warnings(PellumarFormattingPageShots)
-foreach(scale 1 2)
-  add_test(NAME FormattingPage.Shots.${scale}x
-    COMMAND PellumarFormattingPageShots --out ${PELLUMAR_SETTINGS_SHOTS} --suffix -${scale}x)
-  set_tests_properties(FormattingPage.Shots.${scale}x PROPERTIES
-    ENVIRONMENT "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software")
-endforeach()
+pellumar_shots_tests(FormattingPage PellumarFormattingPageShots settings)
 
 add_executable(PellumarFormattingPageWindowTests ${PELLUMAR_SETTINGS_WINDOW_DIR}/FormattingPageWindowTest.cpp)
 target_include_directories(PellumarFormattingPageWindowTests PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
@@ -85,12 +71,7 @@ target_include_directories(PellumarDictationPageShots PRIVATE $<TARGET_PROPERTY:
 target_link_libraries(PellumarDictationPageShots PRIVATE PellumarApp PellumarSettingsplugin PellumarOverlayplugin
                       PellumarOverlay PellumarTesting PellumarShotFolder)
 pellumar_warnings(PellumarDictationPageShots)
-foreach(scale 1 2)
-  add_test(NAME DictationPage.Shots.${scale}x
-    COMMAND PellumarDictationPageShots --out ${PELLUMAR_SETTINGS_SHOTS} --suffix -${scale}x)
-  set_tests_properties(DictationPage.Shots.${scale}x PROPERTIES
-    ENVIRONMENT "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software")
-endforeach()
+pellumar_shots_tests(DictationPage PellumarDictationPageShots settings)
 
 # The Keyboard page's activation key, languages and links, and the Permissions page: pictures.
 add_executable(PellumarKeyboardPageShots ${PELLUMAR_SETTINGS_WINDOW_DIR}/KeyboardPageShots.cpp)
@@ -99,12 +80,7 @@ target_include_directories(PellumarKeyboardPageShots PRIVATE $<TARGET_PROPERTY:P
 target_link_libraries(PellumarKeyboardPageShots PRIVATE PellumarApp PellumarSettingsplugin PellumarTesting
                       PellumarShotFolder)
 pellumar_warnings(PellumarKeyboardPageShots)
-foreach(scale 1 2)
-  add_test(NAME KeyboardPage.Shots.${scale}x
-    COMMAND PellumarKeyboardPageShots --out ${PELLUMAR_SETTINGS_SHOTS} --suffix -${scale}x)
-  set_tests_properties(KeyboardPage.Shots.${scale}x PROPERTIES
-    ENVIRONMENT "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software")
-endforeach()
+pellumar_shots_tests(KeyboardPage PellumarKeyboardPageShots settings)
 
 # The Settings section's privacy page, the Insertions page and the About page: pictures.
 add_executable(PellumarPrivacyPagesShots ${PELLUMAR_SETTINGS_WINDOW_DIR}/PrivacyPagesShots.cpp)
@@ -113,12 +89,7 @@ target_include_directories(PellumarPrivacyPagesShots PRIVATE $<TARGET_PROPERTY:P
 target_link_libraries(PellumarPrivacyPagesShots PRIVATE PellumarApp PellumarSettingsplugin PellumarTesting
                       PellumarShotFolder)
 pellumar_warnings(PellumarPrivacyPagesShots)
-foreach(scale 1 2)
-  add_test(NAME PrivacyPages.Shots.${scale}x
-    COMMAND PellumarPrivacyPagesShots --out ${PELLUMAR_SETTINGS_SHOTS} --suffix -${scale}x)
-  set_tests_properties(PrivacyPages.Shots.${scale}x PROPERTIES
-    ENVIRONMENT "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software")
-endforeach()
+pellumar_shots_tests(PrivacyPages PellumarPrivacyPagesShots settings)
 # The General page's pictures: its usage cards, model card, startup and recording-HUD cards.
 add_executable(PellumarOverviewPageShots ${PELLUMAR_SETTINGS_WINDOW_DIR}/OverviewPageShots.cpp)
 target_include_directories(PellumarOverviewPageShots PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>
@@ -126,12 +97,7 @@ target_include_directories(PellumarOverviewPageShots PRIVATE $<TARGET_PROPERTY:P
 target_link_libraries(PellumarOverviewPageShots PRIVATE PellumarApp PellumarSettingsplugin PellumarOverlayplugin
                       PellumarOverlay PellumarTesting PellumarShotFolder)
 pellumar_warnings(PellumarOverviewPageShots)
-foreach(scale 1 2)
-  add_test(NAME OverviewPage.Shots.${scale}x
-    COMMAND PellumarOverviewPageShots --out ${PELLUMAR_SETTINGS_SHOTS} --suffix -${scale}x)
-  set_tests_properties(OverviewPage.Shots.${scale}x PROPERTIES
-    ENVIRONMENT "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software")
-endforeach()
+pellumar_shots_tests(OverviewPage PellumarOverviewPageShots settings)
 
 # The pill size section's sliders, dragged in a window of their own.
 add_executable(PellumarPillSizeWindowTests ${PELLUMAR_SETTINGS_WINDOW_DIR}/PillSizeWindowTest.cpp)

@@ -1,7 +1,8 @@
-// Pictures of the settings window for a look by eye: every section selected, the sidebar with
-// the History badge (on another row and on History itself), the Models page's toast, and the
-// error banner beside the two button styles. A test program, never installed; it fails on any
-// QML warning or error.
+// Pictures of the settings window for a look by eye: the sidebar with the History badge (on
+// another row and on History itself), the Models page in its states with its toast, and the error
+// banner beside the two button styles. (Every section with its page, as the application builds
+// them, is drawn by the assembled application's test of the window.) A test program, never
+// installed; it fails on any QML warning or error.
 #include <QCommandLineParser>
 #include <QDir>
 #include <QGuiApplication>
@@ -106,14 +107,9 @@ int main(int argc, char** argv) {
   controller.show(false);
   QQuickWindow* window = controller.window();
   if (!window || !QTest::qWaitForWindowExposed(window)) return 2;
-  window->resize(935, 720);
+  window->resize(pellumar::app::SettingsWindowFit::preferredContentSize);
 
   auto& root = controller.root();
-  for (const auto section : pellumar::app::SettingsSections::allCases) {
-    const QString name = pellumar::app::SettingsSections::toString(section);
-    notifications.postShowSettingsSection(name);
-    save(window, QStringLiteral("section-") + name);
-  }
   root.setRecoveryCount(3);
   root.select(QStringLiteral("General"));
   save(window, QStringLiteral("sidebar-badge"));

@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   controller.show(false);
   QQuickWindow* window = controller.window();
   if (!window || !QTest::qWaitForWindowExposed(window)) return 2;
-  window->resize(935, 720);
+  window->resize(pellumar::app::SettingsWindowFit::preferredContentSize);
 
   notifications.postShowSettingsSection(QStringLiteral("Keyboard"));
   save(window, QStringLiteral("shortcuts-rest"));
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
   // A shortcut on the plus key, and a narrow window.
   model.apply({69, pellumar::HotKeyModifiers{pellumar::HotKeyModifiers::control()}, QStringLiteral("+")},
               pellumar::app::ShortcutKind::nextLanguage);
-  window->resize(760, 600);
+  window->resize(window->minimumSize());
   save(window, QStringLiteral("shortcuts-plus-narrow"));
   window->close();
 

@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
   controller.show(false);
   QQuickWindow* window = controller.window();
   if (!window || !QTest::qWaitForWindowExposed(window)) return 2;
-  window->resize(1120, 780);
+  window->resize(pellumar::app::SettingsWindowFit::preferredContentSize);
   notifications.postShowSettingsSection(QStringLiteral("Insights"));
   settle();
 

@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
   controller.show(false);
   QQuickWindow* window = controller.window();
   if (!window || !QTest::qWaitForWindowExposed(window)) return 2;
-  window->resize(935, 760);
+  window->resize(pellumar::app::SettingsWindowFit::preferredContentSize);
 
   // The empty page: nothing selected, no card, no queue.
   notifications.postShowSettingsSection(QStringLiteral("Transcribe"));

@@ -18,10 +18,4 @@ target_include_directories(PellumarTrayPanelShots PRIVATE $<TARGET_PROPERTY:Pell
                            ${PELLUMAR_TRAY_PANEL_WINDOW_DIR}/../..)
 target_link_libraries(PellumarTrayPanelShots PRIVATE PellumarApp PellumarTrayPanelplugin PellumarTesting PellumarShotFolder)
 pellumar_warnings(PellumarTrayPanelShots)
-set(PELLUMAR_TRAY_PANEL_SHOTS ${CMAKE_BINARY_DIR}/screenshots/traypanel)
-foreach(scale 1 2)
-  add_test(NAME TrayPanel.Shots.${scale}x
-    COMMAND PellumarTrayPanelShots --out ${PELLUMAR_TRAY_PANEL_SHOTS} --suffix -${scale}x)
-  set_tests_properties(TrayPanel.Shots.${scale}x PROPERTIES
-    ENVIRONMENT "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software")
-endforeach()
+pellumar_shots_tests(TrayPanel PellumarTrayPanelShots traypanel)

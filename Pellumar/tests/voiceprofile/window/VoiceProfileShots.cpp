@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   controller.show(false);
   QQuickWindow* window = controller.window();
   if (!window || !QTest::qWaitForWindowExposed(window)) return 2;
-  window->resize(935, 760);
+  window->resize(pellumar::app::SettingsWindowFit::preferredContentSize);
   notifications.postShowSettingsSection(QStringLiteral("Personalisation"));
   settle();
 
