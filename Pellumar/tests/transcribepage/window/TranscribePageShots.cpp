@@ -253,6 +253,9 @@ int main(int argc, char** argv) {
   expectWhole(QStringLiteral("transcribeQueueCard"), QStringLiteral("transcribeJob-"), 5);
   expectWhole(QStringLiteral("transcribeHistoryCard"), QStringLiteral("transcribeHistory-"), 3);
   save(window, QStringLiteral("transcribe-queue-reopened"));
+  scrollTo(window, QStringLiteral("transcribeTranscriptCard"));
+  settle();
+  save(window, QStringLiteral("transcribe-transcript-reopened"));
   scrollTo(window, QStringLiteral("transcribeHistoryCard"));
   settle();
   save(window, QStringLiteral("transcribe-history-reopened"));
