@@ -20,8 +20,9 @@ class DictationPageOnASoundServerTest : public AssembledApplicationTest {
   void SetUp() override {
     AssembledApplicationTest::SetUp();
     ASSERT_TRUE(pulse.start()) << qPrintable(pulse.error());
-    const auto second = pulse.tool(QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                                                             QStringLiteral("sink_name=second")});
+    // A second input, as a user's own virtual microphone is; the sink's monitor is no microphone.
+    const auto second = pulse.tool(QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-null-source"),
+                                                             QStringLiteral("source_name=second")});
     ASSERT_TRUE(second.ok) << qPrintable(second.output);
     auto connected = connectPulseAudioCapture();
     ASSERT_TRUE(connected) << qPrintable(connected.error().message);
@@ -53,8 +54,9 @@ TEST_F(DictationPageOnASoundServerTest, APreviewIsHeardAndTheChosenTileIsWhatThe
   launch();
   ASSERT_TRUE(app->settingsWindow() && app->settingsWindow()->dictationPage());
   page().appeared();
-  const QString secondName = tileName(QStringLiteral("second.monitor"));
-  ASSERT_FALSE(secondName.isEmpty()) << "the second sink's monitor is a microphone tile";
+  const QString secondName = tileName(QStringLiteral("second"));
+  ASSERT_FALSE(secondName.isEmpty()) << "the second source is a microphone tile";
+  EXPECT_TRUE(tileName(QStringLiteral("test.monitor")).isEmpty()) << "the sink's monitor is a microphone tile";
 
   // A set's preview reaches the default sink, whose monitor records it.
   const auto heard = pulse.record([&] {
@@ -64,11 +66,11 @@ TEST_F(DictationPageOnASoundServerTest, APreviewIsHeardAndTheChosenTileIsWhatThe
   EXPECT_GT(pellumar::testing::peak(heard), 1000) << "the preview was not heard";
   EXPECT_EQ(identity->stringValue(DictationSoundPreferences::setKey), QStringLiteral("classic"));
 
-  page().audio().choose(QStringLiteral("second.monitor"));
-  EXPECT_EQ(identity->stringValue(MicrophonePreferences::preferenceKey), QStringLiteral("second.monitor"));
+  page().audio().choose(QStringLiteral("second"));
+  EXPECT_EQ(identity->stringValue(MicrophonePreferences::preferenceKey), QStringLiteral("second"));
 
   // The chosen source, muted: the dictation hears nothing, and the page says from which device.
-  const auto muted = pulse.tool(QStringLiteral("pactl"), {QStringLiteral("set-source-mute"), QStringLiteral("second.monitor"),
+  const auto muted = pulse.tool(QStringLiteral("pactl"), {QStringLiteral("set-source-mute"), QStringLiteral("second"),
                                                           QStringLiteral("1")});
   ASSERT_TRUE(muted.ok) << qPrintable(muted.output);
   engineHears(QString());

@@ -1,5 +1,6 @@
-// The settings model over a private sound server: sinks loaded and unloaded while it runs are
-// microphones (their monitors) that come and go, and the microphone check records real audio.
+// The settings model over a private sound server: sources loaded and unloaded while it runs are
+// microphones that come and go, the monitors of its sinks never are, and the microphone check
+// records real audio (from the system default, the sink's monitor, which hears what is played).
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -42,22 +43,22 @@ class SettingsMicrophonesPulseTest : public ::testing::Test {
   std::unique_ptr<SettingsViewModel> model;
 };
 
-TEST_F(SettingsMicrophonesPulseTest, ASecondSinkIsAMicrophoneAndAnUnpluggedChoiceStaysChosen) {
+TEST_F(SettingsMicrophonesPulseTest, ASecondSourceIsAMicrophoneAndAnUnpluggedChoiceStaysChosen) {
   EXPECT_EQ(model->microphoneStatus(), PermissionStatus::allowed);
-  ASSERT_TRUE(lists(*model, QStringLiteral("test.monitor")));
-  const auto loaded = pulse.tool(QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                                                            QStringLiteral("sink_name=second")});
+  EXPECT_FALSE(lists(*model, QStringLiteral("test.monitor"))) << "a sink's monitor is offered as a microphone";
+  const auto loaded = pulse.tool(QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-null-source"),
+                                                            QStringLiteral("source_name=second")});
   ASSERT_TRUE(loaded.ok) << loaded.output.toStdString();
   // The device watch lists it on its own; a busy machine may make its tick late.
-  ASSERT_TRUE(waitUntil([&] { return lists(*model, QStringLiteral("second.monitor")); }, 30'000));
+  ASSERT_TRUE(waitUntil([&] { return lists(*model, QStringLiteral("second")); }, 30'000));
 
-  model->selectMicrophone(QStringLiteral("second.monitor"));
+  model->selectMicrophone(QStringLiteral("second"));
   const QString chosenName = model->selectedMicrophoneName();
   EXPECT_NE(chosenName, QStringLiteral("Disconnected microphone"));
   const auto unloaded = pulse.tool(QStringLiteral("pactl"), {QStringLiteral("unload-module"), loaded.output.trimmed()});
   ASSERT_TRUE(unloaded.ok) << unloaded.output.toStdString();
-  ASSERT_TRUE(waitUntil([&] { return !lists(*model, QStringLiteral("second.monitor")); }, 30'000));
-  EXPECT_EQ(model->selectedMicrophoneUID(), QStringLiteral("second.monitor"));
+  ASSERT_TRUE(waitUntil([&] { return !lists(*model, QStringLiteral("second")); }, 30'000));
+  EXPECT_EQ(model->selectedMicrophoneUID(), QStringLiteral("second"));
   EXPECT_EQ(model->selectedMicrophoneName(), QStringLiteral("Disconnected microphone"));
   EXPECT_EQ(model->microphoneSelectionDescription(), QStringLiteral("Pinned to Disconnected microphone"));
 }
@@ -65,7 +66,6 @@ TEST_F(SettingsMicrophonesPulseTest, ASecondSinkIsAMicrophoneAndAnUnpluggedChoic
 TEST_F(SettingsMicrophonesPulseTest, TheCheckOnSpokenWordsGivesADiagnosisAndCancellingSaysSo) {
   const auto& speech = pellumar::testing::SpeechFixtures::shared();
   ASSERT_TRUE(speech.ready) << speech.problem.toStdString();
-  model->selectMicrophone(QStringLiteral("test.monitor"));
   QProcess player;
   pulse.configure(player);
   // The speech plays in the second stage, as a user says the phrase when asked to.
@@ -97,7 +97,6 @@ TEST_F(SettingsMicrophonesPulseTest, TheCheckOnSpokenWordsGivesADiagnosisAndCanc
 TEST_F(SettingsMicrophonesPulseTest, TheCheckOfAMutedSourceSendsTheUserToTheMicrophone) {
   const auto& speech = pellumar::testing::SpeechFixtures::shared();
   ASSERT_TRUE(speech.ready) << speech.problem.toStdString();
-  model->selectMicrophone(QStringLiteral("test.monitor"));
   const auto muted = pulse.tool(QStringLiteral("pactl"), {QStringLiteral("set-source-mute"), QStringLiteral("test.monitor"),
                                                           QStringLiteral("1")});
   ASSERT_TRUE(muted.ok) << muted.output.toStdString();

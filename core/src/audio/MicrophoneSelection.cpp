@@ -76,8 +76,10 @@ std::uint32_t transportCode(const QMap<QString, QString>& properties, bool isMon
   const QString deviceClass = properties.value(QStringLiteral("device.class"));
   // A monitor records what an output plays; "abstract" marks null and other software devices and
   // "filter" the echo-cancel and noise-removal sources that sit on top of a real one.
+  // PipeWire marks a source made in software (a loopback, a virtual microphone) by its media class.
   if (isMonitor || deviceClass == QLatin1String("monitor") || deviceClass == QLatin1String("abstract") ||
-      deviceClass == QLatin1String("filter")) {
+      deviceClass == QLatin1String("filter") ||
+      properties.value(QStringLiteral("media.class")).endsWith(QLatin1String("/Virtual"))) {
     return code("virt");
   }
   const QString bus = properties.value(QStringLiteral("device.bus"));
@@ -90,6 +92,10 @@ std::uint32_t transportCode(const QMap<QString, QString>& properties, bool isMon
     return code("bltn");
   }
   return code("othr");
+}
+
+bool isOutputMonitor(const QMap<QString, QString>& properties, bool isMonitorOfSink) {
+  return isMonitorOfSink || properties.value(QStringLiteral("device.class")) == QLatin1String("monitor");
 }
 
 }  // namespace MicrophoneSelection
@@ -109,6 +115,9 @@ std::vector<MicrophoneDevice> devices(const std::optional<CaptureDeviceInfo>& sy
   std::vector<MicrophoneDevice> list;
   for (const CaptureDeviceInfo& device : discovered) {
     if (device.name.startsWith(QLatin1String("CADefaultDeviceAggregate-"))) continue;
+    // A monitor hears the computer's own output, never the user: choosing it would record
+    // silence or whatever plays, so the lists leave it out (even as the system default).
+    if (device.isOutputMonitor) continue;
     list.push_back({device.uid, device.name, systemDefault && systemDefault->uid == device.uid, device.isConnected,
                     device.isInUseByAnotherApplication, transportOf(device)});
   }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace pellumar {
 namespace {
 
@@ -106,6 +108,49 @@ TEST(MicrophoneCatalogRules, ListPutsTheDefaultFirstAndSortsByNameIgnoringCase) 
   EXPECT_EQ(list[1].id, "a");
   EXPECT_EQ(list[1].transport, Transport::builtIn);
   EXPECT_EQ(list[2].id, "b");
+}
+
+// Sources as a sound server describes them, turned into devices as the sound-server backend
+// does: a monitor of an output never reaches the list, a real input and a virtual input the user
+// made do; a monitor as the system default gives way to a connected real microphone.
+TEST(MicrophoneCatalogRules, SoundServerMonitorsAreNotOfferedAsMicrophones) {
+  struct Case {
+    const char* name;
+    QMap<QString, QString> properties;
+    bool isMonitorOfSink;
+    bool offered;
+    Transport transport;
+  };
+  const Case cases[] = {
+      {"Monitor of Null Output", {{"device.class", "monitor"}}, true, false, Transport::virtualDevice},
+      {"Monitor of USB Headset", {{"device.class", "monitor"}, {"device.bus", "usb"}, {"device.api", "alsa"}}, true,
+       false, Transport::virtualDevice},
+      {"Monitor of Speakers", {{"device.class", "monitor"}}, false, false, Transport::virtualDevice},
+      {"Monitor of HDMI", {}, true, false, Transport::virtualDevice},
+      {"Yeti Stereo Microphone", {{"device.class", "sound"}, {"device.bus", "usb"}}, false, true, Transport::usb},
+      {"Built-in Audio Analog Stereo", {{"device.class", "sound"}, {"device.bus", "pci"}, {"device.form_factor", "internal"}},
+       false, true, Transport::builtIn},
+      {"Room mic (null source)", {{"device.class", "abstract"}}, false, true, Transport::virtualDevice},
+      {"Remapped headset", {{"device.class", "filter"}, {"device.master_device", "alsa_input.usb"}}, false, true,
+       Transport::virtualDevice},
+      {"PipeWire virtual source", {{"media.class", "Audio/Source/Virtual"}}, false, true, Transport::virtualDevice},
+  };
+  const CaptureDeviceInfo usb{QStringLiteral("usb"), QStringLiteral("Desk USB"), true, false, fourCC("usb ")};
+  for (const Case& c : cases) {
+    CaptureDeviceInfo source{QString::fromUtf8(c.name), QString::fromUtf8(c.name), true, false,
+                             MicrophoneSelection::transportCode(c.properties, c.isMonitorOfSink)};
+    source.isOutputMonitor = MicrophoneSelection::isOutputMonitor(c.properties, c.isMonitorOfSink);
+    EXPECT_EQ(MicrophoneSelection::transport(source.transportCode, source.name), c.transport) << c.name;
+    const auto listed = MicrophoneCatalogRules::devices(source, {source, usb});
+    const bool offered = std::any_of(listed.begin(), listed.end(), [&](const MicrophoneDevice& d) { return d.id == source.uid; });
+    EXPECT_EQ(offered, c.offered) << c.name;
+    EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [&](const MicrophoneDevice& d) { return d.id == usb.uid; })) << c.name;
+    // Whatever the lists show, the recorder still works from a system default it is handed.
+    const bool physical = MicrophoneSelection::isPhysical(c.transport);
+    EXPECT_EQ(MicrophoneCatalogRules::defaultRecordingDevice(source, {source, usb})->uid, physical ? source.uid : usb.uid)
+        << c.name;
+    EXPECT_EQ(MicrophoneCatalogRules::defaultRecordingDevice(source, {source})->uid, source.uid) << c.name;
+  }
 }
 
 TEST(MicrophonePreferences, AbsentIdentifierRemovesTheKeyAndModeIsStoredAsABoolean) {

@@ -29,7 +29,9 @@ CaptureDeviceInfo describe(const pa_source_info& source) {
   // A source whose ports all report unplugged (a headset jack with nothing in it) is not connected.
   device.isConnected = !(source.n_ports > 0 && source.active_port && source.active_port->available == PA_PORT_AVAILABLE_NO);
   device.isInUseByAnotherApplication = source.state == PA_SOURCE_RUNNING;
-  device.transportCode = MicrophoneSelection::transportCode(properties, source.monitor_of_sink != PA_INVALID_INDEX);
+  const bool monitorOfSink = source.monitor_of_sink != PA_INVALID_INDEX;
+  device.transportCode = MicrophoneSelection::transportCode(properties, monitorOfSink);
+  device.isOutputMonitor = MicrophoneSelection::isOutputMonitor(properties, monitorOfSink);
   return device;
 }
 

@@ -67,13 +67,20 @@ TEST_F(PulseCaptureTest, CatalogueListsSourcesClassifiedAndReportsChanges) {
     ++notices;
     changed.notify_all();
   });
-  const auto before = services.catalog->devices();
-  const auto monitor = std::find_if(before.begin(), before.end(), [](const MicrophoneDevice& device) {
-    return device.id == QStringLiteral("test.monitor");
+  // The sink's monitor hears only what is played: the recorder can use it, the lists leave it out.
+  const auto discovered = services.catalog->discoverDevices();
+  const auto monitor = std::find_if(discovered.begin(), discovered.end(), [](const CaptureDeviceInfo& device) {
+    return device.uid == QStringLiteral("test.monitor");
   });
-  ASSERT_NE(monitor, before.end());
-  EXPECT_EQ(monitor->transport, MicrophoneSelection::Transport::virtualDevice);
+  ASSERT_NE(monitor, discovered.end());
+  EXPECT_TRUE(monitor->isOutputMonitor);
   EXPECT_TRUE(monitor->isConnected);
+  EXPECT_EQ(MicrophoneSelection::transport(monitor->transportCode, monitor->name), MicrophoneSelection::Transport::virtualDevice);
+  const auto listed = [&](const QString& uid) {
+    const auto devices = services.catalog->devices();
+    return std::any_of(devices.begin(), devices.end(), [&](const MicrophoneDevice& device) { return device.id == uid; });
+  };
+  EXPECT_FALSE(listed(QStringLiteral("test.monitor")));
 
   ASSERT_TRUE(pulse.tool(QStringLiteral("pactl"), {"load-module", "module-null-source", "source_name=roommic"}).ok);
   {
@@ -86,6 +93,9 @@ TEST_F(PulseCaptureTest, CatalogueListsSourcesClassifiedAndReportsChanges) {
   });
   ASSERT_NE(added, after.end());
   EXPECT_EQ(MicrophoneSelection::transport(added->transportCode, added->name), MicrophoneSelection::Transport::virtualDevice);
+  // A source the user made is an input like any other, and offered.
+  EXPECT_FALSE(added->isOutputMonitor);
+  EXPECT_TRUE(listed(QStringLiteral("roommic")));
   EXPECT_TRUE(services.catalog->systemDefaultDevice().has_value());
   services.catalog->setDevicesChangedHandler(nullptr);
 }

@@ -64,6 +64,11 @@ Item {
             Column {
                 id: queueRows
                 Layout.fillWidth: true
+                // The rows take the card's width rather than the column's: a column sizes itself
+                // from its rows, and a layout gives a column of no size no width, so rows sized
+                // from it would start at none, unplaced, whenever the page is built over a queue
+                // that is already there.
+                readonly property real rowWidth: parent ? parent.width : 0
                 spacing: 12
                 // By position, so that a change of a job redraws its row rather than rebuilding
                 // every row.
@@ -71,7 +76,7 @@ Item {
                     model: transcribePage.page ? transcribePage.page.jobs.length : 0
                     delegate: TranscribeJobRow {
                         required property int index
-                        width: queueRows.width
+                        width: queueRows.rowWidth
                         job: transcribePage.page.jobs[index] || ({})
                         caption: transcribePage.page.captions[job.id] || ""
                         hue: transcribePage.hue
@@ -123,12 +128,14 @@ Item {
                 id: historyRows
                 visible: transcribePage.page !== null && transcribePage.page.history.length > 0
                 Layout.fillWidth: true
+                // As the queue's rows, for the same reason.
+                readonly property real rowWidth: parent ? parent.width : 0
                 spacing: 8
                 Repeater {
                     model: transcribePage.page ? transcribePage.page.history.length : 0
                     delegate: TranscribeHistoryRow {
                         required property int index
-                        width: historyRows.width
+                        width: historyRows.rowWidth
                         entry: transcribePage.page.history[index] || ({})
                         hue: transcribePage.hue
                         onChosen: transcribePage.page.selectTranscript(entry.id)

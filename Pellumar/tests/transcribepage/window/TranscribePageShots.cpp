@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <vector>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "../../settingswindow/window/InertWindowHooks.h"
@@ -50,6 +51,36 @@ bool popupShown(QQuickWindow* window, const QString& name) {
 }
 
 void settle() { QTest::qWait(80); }
+
+void collectRows(QQuickItem* item, const QString& prefix, std::vector<QQuickItem*>& rows) {
+  if (!item || !item->isVisible()) return;
+  if (item->objectName().startsWith(prefix)) rows.push_back(item);
+  for (QQuickItem* child : item->childItems()) collectRows(child, prefix, rows);
+}
+
+// Whether the card named `card` shows every one of its `count` rows (items named `prefix`…)
+// whole: each row as tall as its content asks, and inside the card, which clips what lies
+// beyond it. Says which row is cut when one is.
+QString rowsCutIn(QQuickWindow* window, const QString& card, const QString& prefix, std::size_t count) {
+  QQuickItem* cardItem = findItem(window->contentItem(), card);
+  if (!cardItem || !cardItem->isVisible()) return card + QStringLiteral(" is not shown");
+  std::vector<QQuickItem*> rows;
+  collectRows(cardItem, prefix, rows);
+  if (rows.size() != count) return QStringLiteral("%1 shows %2 of %3 rows").arg(card).arg(rows.size()).arg(count);
+  for (QQuickItem* row : rows) {
+    const QRectF inCard = row->mapRectToItem(cardItem, QRectF(0, 0, row->width(), row->height()));
+    if (row->height() + 0.5 < row->implicitHeight() || inCard.top() < -0.5 || inCard.bottom() > cardItem->height() + 0.5) {
+      return QStringLiteral("%1: row %2 is cut (%3 high of %4, %5 to %6 in a card %7 high)")
+          .arg(card, row->objectName())
+          .arg(row->height())
+          .arg(row->implicitHeight())
+          .arg(inCard.top())
+          .arg(inCard.bottom())
+          .arg(cardItem->height());
+    }
+  }
+  return {};
+}
 
 constexpr int waitMs = 5000;
 
@@ -126,6 +157,7 @@ int main(int argc, char** argv) {
   controller.show(false);
   QQuickWindow* window = controller.window();
   if (!window || !QTest::qWaitForWindowExposed(window)) return 2;
+  // At the size the window opens with, as a user first meets the page.
   window->resize(pellumar::app::SettingsWindowFit::preferredContentSize);
 
   // The empty page: nothing selected, no card, no queue.
@@ -204,7 +236,29 @@ int main(int argc, char** argv) {
          "the caption is not shown");
   expect(live && live->height() <= 200, "the live text is taller than 200");
   scrollTo(window, QStringLiteral("transcribeQueueCard"));
+  const auto expectWhole = [&](const QString& card, const QString& prefix, std::size_t count) {
+    const QString cut = rowsCutIn(window, card, prefix, count);
+    if (!cut.isEmpty()) shots.fail(cut);
+  };
+  expectWhole(QStringLiteral("transcribeQueueCard"), QStringLiteral("transcribeJob-"), 5);
   save(window, QStringLiteral("transcribe-queue"));
+
+  // The page built anew over a queue and a list that are already there, as the application
+  // opens it after recordings were dropped on the tray icon or opened from the file manager.
+  notifications.postShowSettingsSection(QStringLiteral("General"));
+  settle();
+  notifications.postShowSettingsSection(QStringLiteral("Transcribe"));
+  settle();
+  settle();
+  expectWhole(QStringLiteral("transcribeQueueCard"), QStringLiteral("transcribeJob-"), 5);
+  expectWhole(QStringLiteral("transcribeHistoryCard"), QStringLiteral("transcribeHistory-"), 3);
+  save(window, QStringLiteral("transcribe-queue-reopened"));
+  scrollTo(window, QStringLiteral("transcribeTranscriptCard"));
+  settle();
+  save(window, QStringLiteral("transcribe-transcript-reopened"));
+  scrollTo(window, QStringLiteral("transcribeHistoryCard"));
+  settle();
+  save(window, QStringLiteral("transcribe-history-reopened"));
 
   // The finished interview is selected: its card, formatted and raw.
   expect(page.selectedTranscriptID() == interview.id, "the finished transcript is not selected");
@@ -243,6 +297,7 @@ int main(int argc, char** argv) {
   scrollTo(window, QString());
   settle();
   expect(visible(window, QStringLiteral("transcribeHistoryCard")), "the history card is not shown");
+  expectWhole(QStringLiteral("transcribeHistoryCard"), QStringLiteral("transcribeHistory-"), 3);
   save(window, QStringLiteral("transcribe-history"));
   page.askToRemove(earlier[1].id.toString(QUuid::WithoutBraces));
   settle();

@@ -98,16 +98,22 @@ int main(int argc, char** argv) {
   design::VornTokens::useDisplayAccessibility(&accessibility);
   design::VornTokens::useDataFolders(design::DesignSystem::dataFolders());
 
-  // The microphones: the private server's null sink "test" and a second one, both monitors.
+  // The microphones: two sources of the private server (the monitor of its null sink "test" is
+  // none, and never listed).
   pellumar::testing::PrivatePulseServer pulse;
   if (!pulse.start()) {
     std::fprintf(stderr, "problem: the private sound server did not start: %s\n", qUtf8Printable(pulse.error()));
     return 1;
   }
-  const auto second = pulse.tool(QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                                                           QStringLiteral("sink_name=second"),
-                                                           QStringLiteral("sink_properties=device.description=Desk")});
-  if (!second.ok) std::fprintf(stderr, "problem: no second microphone: %s\n", qUtf8Printable(second.output));
+  const auto source = [&](const char* name, const char* description) {
+    const auto loaded = pulse.tool(QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-null-source"),
+                                                             QStringLiteral("source_name=") + QString::fromLatin1(name),
+                                                             QStringLiteral("description=") + QString::fromLatin1(description)});
+    if (!loaded.ok) std::fprintf(stderr, "problem: no microphone %s: %s\n", name, qUtf8Printable(loaded.output));
+    return loaded;
+  };
+  source("headset", "Headset");
+  const auto second = source("second", "Desk");
   auto services = desktopSettingsServices(nullptr);
   services.defaults = std::make_shared<InMemorySettingsStore>();
   services.standardStore = std::make_shared<InMemorySettingsStore>();
@@ -161,7 +167,7 @@ int main(int argc, char** argv) {
   // The menus: two microphones with the second chosen, then the second unplugged.
   QTest::qWait(800);
   settings.refreshMicrophones();
-  controller.nowTab().chooseMicrophone(QStringLiteral("second.monitor"));
+  controller.nowTab().chooseMicrophone(QStringLiteral("second"));
   openMenu(view, "inputDeviceRowMenu");
   shots.save(view, QStringLiteral("now-device-menu-two-microphones"), 450);
   closeMenu(view, "inputDeviceRowMenu");

@@ -10,12 +10,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
 #include <vector>
 
 #include "DesignSystem.h"
 #include "VornTokens.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
 #include "pellumar/testing/fakes/FakeEventTapService.h"
+#include "settings/SettingsModelRig.h"
 #include "traypanel/window/TrayPanelFixture.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
@@ -345,6 +347,59 @@ TEST_F(TrayPanelWindowTest, TheCopyButtonPutsTheLatestTranscriptOnTheClipboard) 
   QTest::mouseClick(view, Qt::LeftButton, {}, c1->mapToScene(QPointF(15, 15)).toPoint());
   EXPECT_EQ(panel.pasteboard->text(), QStringLiteral("copy me"));
   EXPECT_EQ(controller.nowTab().copiedIndex(), 0);
+}
+
+// The device menu opened by a click on its row, with few microphones or more than the panel has
+// room for: it lies inside the panel, wholly below or wholly above the row, never over it, and
+// shows every entry unless it is longer than the larger side, where it scrolls.
+TEST(TrayPanelDeviceMenuTest, TheMenuOpensBesideItsRowNeverOverIt) {
+  for (const int microphones : {1, 3, 7, 16}) {
+    SCOPED_TRACE(microphones);
+    settingstest::Rig rig;
+    std::vector<CaptureDeviceInfo> devices;
+    for (int i = 0; i < microphones; ++i) {
+      const QByteArray uid = "mic-" + QByteArray::number(i);
+      const QByteArray name = "Microphone " + QByteArray::number(i + 1);
+      devices.push_back(settingstest::device(uid.constData(), name.constData()));
+    }
+    rig.catalog->setDevices(devices.front(), devices);
+    MenuBarPanelController::TabServices tabs;
+    tabs.settings = &rig.make();
+    testing::TrayPanelFixture panel(std::move(tabs));
+    MenuBarPanelController& controller = *panel.controller;
+    controller.show(QRect(), QPoint(200, 200));
+    QQuickView* view = controller.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    QQuickItem* row = shownItem(view, QStringLiteral("inputDeviceRow"));
+    QObject* menu = view->rootObject()->findChild<QObject*>(QStringLiteral("inputDeviceRowMenu"));
+    ASSERT_TRUE(row && menu);
+    const QRectF rowRect = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+    QTest::mouseClick(view, Qt::LeftButton, {}, rowRect.center().toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 30'000));
+    auto* background = qvariant_cast<QQuickItem*>(menu->property("background"));
+    ASSERT_TRUE(background);
+    const QRectF menuRect = background->mapRectToScene(QRectF(0, 0, background->width(), background->height()));
+    const QRectF window(0, 0, view->width(), view->height());
+    EXPECT_TRUE(window.contains(menuRect)) << "inside the panel";
+    EXPECT_TRUE(menuRect.top() >= rowRect.bottom() || menuRect.bottom() <= rowRect.top())
+        << "over its row: row " << rowRect.top() << "-" << rowRect.bottom() << ", menu " << menuRect.top() << "-"
+        << menuRect.bottom();
+    // The entries scroll inside the menu's frame: all of them are shown when the frame is as tall
+    // as they are.
+    auto* entries = qvariant_cast<QQuickItem*>(menu->property("contentItem"));
+    ASSERT_TRUE(entries);
+    const qreal entriesHeight = entries->property("contentHeight").toReal();
+    const qreal full = entriesHeight + (menuRect.height() - entries->height());
+    // 4 between row and menu, 8 from the window's edge.
+    const qreal larger = std::max(rowRect.top(), window.bottom() - rowRect.bottom()) - 12;
+    if (full <= larger) {
+      EXPECT_GE(entries->height(), entriesHeight) << "an entry is cut off";
+    } else {
+      EXPECT_TRUE(entries->property("interactive").toBool()) << "a menu cut short does not scroll";
+      EXPECT_GE(menuRect.height(), larger - 1) << "a long menu does not take the larger side";
+    }
+    controller.close();
+  }
 }
 
 }  // namespace

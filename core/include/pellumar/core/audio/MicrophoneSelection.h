@@ -19,6 +19,9 @@ struct CaptureDeviceInfo {
   bool isConnected = true;
   bool isInUseByAnotherApplication = false;
   std::uint32_t transportCode = 0;
+  // It records what an output plays (a sound server's monitor of a sink), not what is said: the
+  // recorder can still use it, but it is never offered as a microphone.
+  bool isOutputMonitor = false;
   friend bool operator==(const CaptureDeviceInfo&, const CaptureDeviceInfo&) = default;
 };
 
@@ -51,6 +54,11 @@ std::optional<QString> recordingUID(const std::optional<QString>& defaultUID, co
 // The transport code of a sound-server source from its property set ("device.bus",
 // "device.class", "device.api", "device.form_factor"); a monitor of an output is virtual.
 std::uint32_t transportCode(const QMap<QString, QString>& properties, bool isMonitor);
+
+// Whether a sound-server source only records what an output plays: the server says it is the
+// monitor of a sink, or its "device.class" is "monitor" (PulseAudio's and PipeWire's mark). A
+// virtual input the user made (a null, remapped or filtered source) is not one.
+bool isOutputMonitor(const QMap<QString, QString>& properties, bool isMonitorOfSink);
 
 }  // namespace MicrophoneSelection
 
