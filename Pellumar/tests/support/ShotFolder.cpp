@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstdio>
 
+#include "VornTokens.h"
+
 namespace pellumar::app::testing {
 
 namespace {
@@ -30,13 +32,19 @@ ShotFolder::ShotFolder(const QCoreApplication& app) {
   const QCommandLineOption out({QStringLiteral("out")}, QStringLiteral("Folder of the pictures."), QStringLiteral("dir"));
   const QCommandLineOption suffix({QStringLiteral("suffix")}, QStringLiteral("Added to every name (\"-2x\")."),
                                   QStringLiteral("text"));
-  parser.addOptions({out, suffix});
+  const QCommandLineOption light({QStringLiteral("light")}, QStringLiteral("The desktop prefers the light appearance."));
+  parser.addOptions({out, suffix, light});
   parser.process(app);
+  appearance_ = std::make_unique<platform::FakeDesktopAppearance>(parser.isSet(light) ? platform::DesktopColorScheme::light
+                                                                                      : platform::DesktopColorScheme::dark);
+  design::VornTokens::useDesktopAppearance(appearance_.get());
   folder_ = QDir(parser.value(out));
   QDir().mkpath(folder_.path());
   tail_ = parser.value(suffix) + QStringLiteral(".png");
   qInstallMessageHandler(countProblems);
 }
+
+ShotFolder::~ShotFolder() { design::VornTokens::useDesktopAppearance(nullptr); }
 
 bool ShotFolder::save(QQuickWindow* window, const QString& name, int settleMs) {
   QTest::qWait(settleMs);

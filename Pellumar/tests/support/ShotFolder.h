@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QImage>
 #include <QString>
+#include <memory>
+
+#include "pellumar/testing/fakes/FakeDesktopAppearance.h"
 
 class QCoreApplication;
 class QQuickWindow;
@@ -10,12 +13,15 @@ class QQuickWindow;
 namespace pellumar::app::testing {
 
 // What every program that draws screens for a look by eye shares: the folder and the name suffix
-// from its command line ("--out DIR", "--suffix -2x"), every warning QML reports counted as a
-// problem (a screen that warns is not done), and pictures written as NAME + suffix + ".png".
+// from its command line ("--out DIR", "--suffix -2x"), the desktop's appearance ("--light" for a
+// desktop that prefers light; dark otherwise), every warning QML reports counted as a problem (a
+// screen that warns is not done), and pictures written as NAME + suffix + ".png".
 class ShotFolder {
  public:
-  // Reads the command line of `app` and starts counting QML's warnings.
+  // Reads the command line of `app`, hands the design system the appearance, and starts counting
+  // QML's warnings. Made before the first screen loads.
   explicit ShotFolder(const QCoreApplication& app);
+  ~ShotFolder();
 
   // Lets entrances and animations settle for `settleMs`, then writes the window's picture.
   bool save(QQuickWindow* window, const QString& name, int settleMs);
@@ -27,6 +33,7 @@ class ShotFolder {
   int exitCode() const;
 
  private:
+  std::unique_ptr<platform::FakeDesktopAppearance> appearance_;
   QDir folder_;
   QString tail_;
   bool ok_ = true;

@@ -131,6 +131,11 @@ foreach(scale 1 2)
     COMMAND PellumarOverviewPageShots --out ${PELLUMAR_SETTINGS_SHOTS} --suffix -${scale}x)
   set_tests_properties(OverviewPage.Shots.${scale}x PROPERTIES
     ENVIRONMENT "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software")
+  # On a desktop that prefers the light appearance.
+  add_test(NAME OverviewPage.Shots.light.${scale}x
+    COMMAND PellumarOverviewPageShots --light --out ${PELLUMAR_SETTINGS_SHOTS}/light --suffix -${scale}x)
+  set_tests_properties(OverviewPage.Shots.light.${scale}x PROPERTIES
+    ENVIRONMENT "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software")
 endforeach()
 
 # The pill size section's sliders, dragged in a window of their own.

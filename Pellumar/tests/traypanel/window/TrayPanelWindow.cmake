@@ -24,4 +24,9 @@ foreach(scale 1 2)
     COMMAND PellumarTrayPanelShots --out ${PELLUMAR_TRAY_PANEL_SHOTS} --suffix -${scale}x)
   set_tests_properties(TrayPanel.Shots.${scale}x PROPERTIES
     ENVIRONMENT "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software")
+  # On a desktop that prefers the light appearance.
+  add_test(NAME TrayPanel.Shots.light.${scale}x
+    COMMAND PellumarTrayPanelShots --light --out ${PELLUMAR_TRAY_PANEL_SHOTS} --suffix -light-${scale}x)
+  set_tests_properties(TrayPanel.Shots.light.${scale}x PROPERTIES
+    ENVIRONMENT "QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software")
 endforeach()
