@@ -43,6 +43,18 @@ QColor toQColor(const VornColor& color) {
                           static_cast<float>(color.blue), static_cast<float>(color.opacity));
 }
 
+// Every colour token by group ("Semantic") and name, as `scheme` draws it.
+QVariantMap colorGroups(ColorScheme scheme) {
+  QVariantMap groups;
+  for (const auto& token : VornDesign::colorTokens()) {
+    const QString group = QString::fromLatin1(token.group);
+    QVariantMap members = groups.value(group).toMap();
+    members.insert(QString::fromLatin1(token.name), toQColor(token.color.resolved(scheme)));
+    groups.insert(group, members);
+  }
+  return groups;
+}
+
 
 std::optional<VornKeycapKind> keycapKind(const QString& kind) {
   if (kind == QLatin1String("solid")) return VornKeycapKind::solid;
@@ -94,14 +106,16 @@ VornTokens::VornTokens(bool pinnedDark, QObject* parent)
 
 void VornTokens::resolveColors() {
   const ColorScheme drawnIn = scheme();
-  QVariantMap groups;
-  for (const auto& token : VornDesign::colorTokens()) {
-    const QString group = QString::fromLatin1(token.group);
-    QVariantMap members = groups.value(group).toMap();
-    members.insert(QString::fromLatin1(token.name), toQColor(token.color.resolved(drawnIn)));
-    groups.insert(group, members);
+  groups_ = colorGroups(drawnIn);
+  // Keyed as the QML reads them: "semantic", "flat", ...
+  QVariantMap inDark;
+  const QVariantMap darkGroups = colorGroups({Appearance::dark, drawnIn.contrast});
+  for (auto group = darkGroups.begin(); group != darkGroups.end(); ++group) {
+    QString key = group.key();
+    key[0] = key[0].toLower();
+    inDark.insert(key, group.value());
   }
-  groups_ = groups;
+  inDark_ = inDark;
   QVariantMap keycaps;
   for (const auto& [name, kind] : {std::pair{"solid", VornKeycapKind::solid}, std::pair{"muted", VornKeycapKind::muted},
                                    std::pair{"danger", VornKeycapKind::danger}}) {

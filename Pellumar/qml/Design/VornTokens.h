@@ -39,6 +39,9 @@ class VornTokens : public QObject {
   Q_PROPERTY(QVariantMap keycaps READ keycaps NOTIFY colorsChanged)
   // Whether the tokens are drawn in the dark appearance.
   Q_PROPERTY(bool dark READ dark NOTIFY colorsChanged)
+  // The colour groups as the dark appearance draws them, whatever the desktop prefers, for what
+  // shows the always-dark overlay inside another screen (VornTokens.inDark.semantic.textPrimary).
+  Q_PROPERTY(QVariantMap inDark READ inDark NOTIFY colorsChanged)
   Q_PROPERTY(QVariantMap gradient READ gradient CONSTANT)
   Q_PROPERTY(QVariantMap typography READ typography CONSTANT)
   Q_PROPERTY(QVariantList heat READ heat CONSTANT)
@@ -82,6 +85,7 @@ class VornTokens : public QObject {
   static VornTokens* create(QQmlEngine* engine, QJSEngine* scriptEngine);
 
   QVariantMap keycaps() const { return keycaps_; }
+  QVariantMap inDark() const { return inDark_; }
   bool dark() const { return scheme().appearance == Appearance::dark; }
   QVariantMap primitive() const { return groups_.value(QStringLiteral("Primitive")).toMap(); }
   QVariantMap semantic() const { return groups_.value(QStringLiteral("Semantic")).toMap(); }
@@ -142,6 +146,7 @@ class VornTokens : public QObject {
   bool pinnedDark_ = false;
   QVariantMap groups_;
   QVariantMap keycaps_;
+  QVariantMap inDark_;
   QPointer<platform::DisplayAccessibility> accessibility_;
   QPointer<platform::DesktopAppearance> appearance_;
 };

@@ -49,6 +49,8 @@ TEST_F(VornTokensTest, FollowsTheDesktopsPreferenceWhileRunning) {
   EXPECT_EQ(member(tokens.primitive(), "base"), QColor(0xE6, 0xE6, 0xEA));
   EXPECT_NEAR(member(tokens.flat(), "divider").alphaF(), 0.07, 0.002);
   EXPECT_EQ(member(tokens.flat(), "divider").red(), 0);
+  // What shows the overlay inside the window keeps its dark look.
+  EXPECT_EQ(member(tokens.inDark().value(QStringLiteral("semantic")).toMap(), "textPrimary"), QColor(Qt::white));
 
   // No preference is the application's own dark look.
   appearance_.setColorScheme(DesktopColorScheme::noPreference);
