@@ -15,10 +15,13 @@ QStringList dataFolders() {
   return folders;
 }
 
-void prepare(platform::DisplayAccessibility* accessibility) {
+void prepare(platform::DisplayAccessibility* accessibility, platform::DesktopAppearance* appearance) {
   VornTokens::useDisplayAccessibility(accessibility);
+  VornTokens::useDesktopAppearance(appearance);
   VornTokens::useDataFolders(dataFolders());
 }
+
+void drawInDarkAppearance(QQmlEngine& engine) { VornTokens::drawInDarkAppearance(engine); }
 
 void addImportPath(QQmlEngine& engine) { engine.addImportPath(QStringLiteral("qrc:/qt/qml")); }
 

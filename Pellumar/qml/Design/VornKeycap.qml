@@ -16,7 +16,9 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: keycap.cornerRadius
-        color: VornTokens.keycapFace(keycap.kind, keycap.isPressed, keycap.isEnabled)
+        // A disabled keycap never shows its pressed face.
+        color: keycap.isPressed && keycap.isEnabled ? VornTokens.keycaps[keycap.kind].pressedFace
+                                                    : VornTokens.keycaps[keycap.kind].face
         Behavior on color {
             ColorAnimation { duration: VornTokens.controlDuration; easing: VornTokens.controlEasing }
         }
@@ -28,6 +30,6 @@ Item {
         radius: keycap.cornerRadius
         color: "transparent"
         border.width: VornTokens.keycapEdgeWidth
-        border.color: VornTokens.keycapEdge(keycap.kind)
+        border.color: VornTokens.keycaps[keycap.kind].edge
     }
 }

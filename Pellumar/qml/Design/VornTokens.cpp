@@ -2,6 +2,8 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QQmlEngine>
+#include <utility>
 
 #include "DisplayFont.h"
 #include "SidebarArtwork.h"
@@ -23,6 +25,14 @@ QPointer<platform::DisplayAccessibility>& sharedAccessibility() {
   return accessibility;
 }
 
+QPointer<platform::DesktopAppearance>& sharedAppearance() {
+  static QPointer<platform::DesktopAppearance> appearance;
+  return appearance;
+}
+
+// The engine property that pins an engine's tokens to the dark appearance.
+constexpr const char* pinnedDarkProperty = "pellumarDrawsDark";
+
 QStringList& sharedDataFolders() {
   static QStringList folders;
   return folders;
@@ -33,7 +43,18 @@ QColor toQColor(const VornColor& color) {
                           static_cast<float>(color.blue), static_cast<float>(color.opacity));
 }
 
-QColor drawn(const AdaptiveColor& token) { return toQColor(VornDesign::Scheme::drawn(token)); }
+// Every colour token by group ("Semantic") and name, as `scheme` draws it.
+QVariantMap colorGroups(ColorScheme scheme) {
+  QVariantMap groups;
+  for (const auto& token : VornDesign::colorTokens()) {
+    const QString group = QString::fromLatin1(token.group);
+    QVariantMap members = groups.value(group).toMap();
+    members.insert(QString::fromLatin1(token.name), toQColor(token.color.resolved(scheme)));
+    groups.insert(group, members);
+  }
+  return groups;
+}
+
 
 std::optional<VornKeycapKind> keycapKind(const QString& kind) {
   if (kind == QLatin1String("solid")) return VornKeycapKind::solid;
@@ -61,32 +82,75 @@ QVariantMap gradientMap(const VornDesign::VornGradient& gradient) {
 }
 }  // namespace
 
-VornTokens::VornTokens(QObject* parent) : QObject(parent), accessibility_(sharedAccessibility()) {
-  QVariantMap groups;
-  for (const auto& token : VornDesign::colorTokens()) {
-    const QString group = QString::fromLatin1(token.group);
-    QVariantMap members = groups.value(group).toMap();
-    members.insert(QString::fromLatin1(token.name), drawn(token.color));
-    groups.insert(group, members);
-  }
-  groups_ = groups;
+VornTokens::VornTokens(QObject* parent) : VornTokens(false, parent) {}
+
+VornTokens::VornTokens(bool pinnedDark, QObject* parent)
+    : QObject(parent), pinnedDark_(pinnedDark), accessibility_(sharedAccessibility()), appearance_(sharedAppearance()) {
+  resolveColors();
   if (accessibility_) {
-    connect(accessibility_, &platform::DisplayAccessibility::increasedContrastChanged, this,
-            &VornTokens::increasedContrastChanged);
+    connect(accessibility_, &platform::DisplayAccessibility::increasedContrastChanged, this, [this] {
+      resolveColors();
+      emit increasedContrastChanged();
+      emit colorsChanged();
+    });
     connect(accessibility_, &platform::DisplayAccessibility::reduceMotionChanged, this,
             &VornTokens::reduceMotionChanged);
   }
+  if (appearance_ && !pinnedDark_) {
+    connect(appearance_, &platform::DesktopAppearance::colorSchemeChanged, this, [this] {
+      resolveColors();
+      emit colorsChanged();
+    });
+  }
+}
+
+void VornTokens::resolveColors() {
+  const ColorScheme drawnIn = scheme();
+  groups_ = colorGroups(drawnIn);
+  // Keyed as the QML reads them: "semantic", "flat", ...
+  QVariantMap inDark;
+  const QVariantMap darkGroups = colorGroups({Appearance::dark, drawnIn.contrast});
+  for (auto group = darkGroups.begin(); group != darkGroups.end(); ++group) {
+    QString key = group.key();
+    key[0] = key[0].toLower();
+    inDark.insert(key, group.value());
+  }
+  inDark_ = inDark;
+  QVariantMap keycaps;
+  for (const auto& [name, kind] : {std::pair{"solid", VornKeycapKind::solid}, std::pair{"muted", VornKeycapKind::muted},
+                                   std::pair{"danger", VornKeycapKind::danger}}) {
+    keycaps.insert(QString::fromLatin1(name),
+                   QVariantMap{{QStringLiteral("face"), toQColor(VornKeycapStyle::face(kind, false, true).resolved(drawnIn))},
+                               {QStringLiteral("pressedFace"), toQColor(VornKeycapStyle::face(kind, true, true).resolved(drawnIn))},
+                               {QStringLiteral("edge"), toQColor(VornKeycapStyle::edge(kind, drawnIn.appearance, drawnIn.contrast))}});
+  }
+  keycaps_ = keycaps;
+}
+
+ColorScheme VornTokens::scheme() const {
+  ColorScheme drawnIn;
+  drawnIn.appearance = !pinnedDark_ && appearance_ && appearance_->colorScheme() == platform::DesktopColorScheme::light
+                           ? Appearance::light
+                           : Appearance::dark;
+  drawnIn.contrast = increasedContrast() ? ColorContrast::increased : ColorContrast::standard;
+  return drawnIn;
 }
 
 void VornTokens::useDisplayAccessibility(platform::DisplayAccessibility* accessibility) {
   sharedAccessibility() = accessibility;
 }
 
+void VornTokens::useDesktopAppearance(platform::DesktopAppearance* appearance) { sharedAppearance() = appearance; }
+
+void VornTokens::drawInDarkAppearance(QQmlEngine& engine) { engine.setProperty(pinnedDarkProperty, true); }
+
 void VornTokens::useDataFolders(const QStringList& folders) { sharedDataFolders() = folders; }
 
 QStringList VornTokens::dataFolders() { return sharedDataFolders(); }
 
-VornTokens* VornTokens::create(QQmlEngine*, QJSEngine*) { return new VornTokens; }
+VornTokens* VornTokens::create(QQmlEngine* engine, QJSEngine*) {
+  return new VornTokens(engine && engine->property(pinnedDarkProperty).toBool(), nullptr);
+}
 
 QVariantMap VornTokens::gradient() const {
   return {{QStringLiteral("indigo"), gradientMap(VornDesign::Gradient::indigo())},
@@ -171,7 +235,9 @@ QColor VornTokens::color(const QString& fullName) const {
   return value.isValid() ? value.value<QColor>() : QColor(Qt::transparent);
 }
 
-QColor VornTokens::heatColor(int level) const { return drawn(VornDesign::Insights::heatColor(level)); }
+QColor VornTokens::heatColor(int level) const {
+  return toQColor(VornDesign::Insights::heatColor(level).resolved(scheme()));
+}
 
 QColor VornTokens::rankColor(int position) const {
   return toQColor(VornDesign::Insights::rankColor(static_cast<std::size_t>(std::max(position, 0))));
@@ -180,14 +246,14 @@ QColor VornTokens::rankColor(int position) const {
 QColor VornTokens::keycapFace(const QString& kind, bool pressed, bool enabled) const {
   const auto parsed = keycapKind(kind);
   if (!parsed) return Qt::transparent;
-  return drawn(VornKeycapStyle::face(*parsed, pressed, enabled));
+  return toQColor(VornKeycapStyle::face(*parsed, pressed, enabled).resolved(scheme()));
 }
 
 QColor VornTokens::keycapEdge(const QString& kind) const {
   const auto parsed = keycapKind(kind);
   if (!parsed) return Qt::transparent;
-  return toQColor(VornKeycapStyle::edge(*parsed, VornDesign::Scheme::currentAppearance,
-                                        increasedContrast() ? ColorContrast::increased : ColorContrast::standard));
+  const ColorScheme drawnIn = scheme();
+  return toQColor(VornKeycapStyle::edge(*parsed, drawnIn.appearance, drawnIn.contrast));
 }
 
 QString VornTokens::symbolThemeName(const QString& symbol) const { return VornSymbols::themeName(symbol); }

@@ -9,6 +9,8 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include "pellumar/core/design/VornColor.h"
+#include "pellumar/platform/desktop/DesktopAppearance.h"
 #include "pellumar/platform/desktop/DisplayAccessibility.h"
 
 class QQmlEngine;
@@ -16,21 +18,30 @@ class QJSEngine;
 
 namespace pellumar::design {
 
-// The design system's one door for the screens: the colour tokens as drawn on this system
-// (VornTokens.semantic.textSecondary), the twelve text styles (VornTokens.typography.caption),
-// the keycap colours, the motion of a control, the symbols and page artwork, and the desktop's
-// contrast and motion settings that the controls follow.
+// The design system's one door for the screens: the colour tokens as drawn in the appearance the
+// desktop prefers and with its contrast setting (VornTokens.semantic.textSecondary), the twelve
+// text styles (VornTokens.typography.caption), the keycap colours, the motion of a control, the
+// symbols and page artwork, and the desktop's contrast and motion settings that the controls
+// follow. Each engine has its own; an engine pinned to the dark appearance (the overlay's) keeps
+// it whatever the desktop prefers.
 class VornTokens : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
 
-  Q_PROPERTY(QVariantMap primitive READ primitive CONSTANT)
-  Q_PROPERTY(QVariantMap semantic READ semantic CONSTANT)
-  Q_PROPERTY(QVariantMap flat READ flat CONSTANT)
-  Q_PROPERTY(QVariantMap component READ component CONSTANT)
-  Q_PROPERTY(QVariantMap glass READ glass CONSTANT)
-  Q_PROPERTY(QVariantMap insights READ insights CONSTANT)
+  Q_PROPERTY(QVariantMap primitive READ primitive NOTIFY colorsChanged)
+  Q_PROPERTY(QVariantMap semantic READ semantic NOTIFY colorsChanged)
+  Q_PROPERTY(QVariantMap flat READ flat NOTIFY colorsChanged)
+  Q_PROPERTY(QVariantMap component READ component NOTIFY colorsChanged)
+  Q_PROPERTY(QVariantMap glass READ glass NOTIFY colorsChanged)
+  Q_PROPERTY(QVariantMap insights READ insights NOTIFY colorsChanged)
+  // Per keycap kind ("solid", "muted", "danger"): its "face", "pressedFace" and "edge".
+  Q_PROPERTY(QVariantMap keycaps READ keycaps NOTIFY colorsChanged)
+  // Whether the tokens are drawn in the dark appearance.
+  Q_PROPERTY(bool dark READ dark NOTIFY colorsChanged)
+  // The colour groups as the dark appearance draws them, whatever the desktop prefers, for what
+  // shows the always-dark overlay inside another screen (VornTokens.inDark.semantic.textPrimary).
+  Q_PROPERTY(QVariantMap inDark READ inDark NOTIFY colorsChanged)
   Q_PROPERTY(QVariantMap gradient READ gradient CONSTANT)
   Q_PROPERTY(QVariantMap typography READ typography CONSTANT)
   Q_PROPERTY(QVariantList heat READ heat CONSTANT)
@@ -57,6 +68,15 @@ class VornTokens : public QObject {
   // The settings every engine's singleton follows; set by the composition root before the first
   // screen loads. Without one, standard contrast and full motion.
   static void useDisplayAccessibility(platform::DisplayAccessibility* accessibility);
+  // The desktop's light or dark preference every engine's singleton follows; set by the
+  // composition root before the first screen loads. Without one, or with no preference, the
+  // dark appearance.
+  static void useDesktopAppearance(platform::DesktopAppearance* appearance);
+  // Draws the screens of `engine` in the dark appearance whatever the desktop prefers. Call
+  // before the engine loads anything that reads the tokens.
+  static void drawInDarkAppearance(QQmlEngine& engine);
+  // The appearance and contrast the tokens of an engine are resolved for.
+  ColorScheme scheme() const;
   // Where the application's data lies (the installed folder, then the build tree's), for the
   // display font and the page artwork. Read once, at their first use.
   static void useDataFolders(const QStringList& folders);
@@ -64,6 +84,9 @@ class VornTokens : public QObject {
 
   static VornTokens* create(QQmlEngine* engine, QJSEngine* scriptEngine);
 
+  QVariantMap keycaps() const { return keycaps_; }
+  QVariantMap inDark() const { return inDark_; }
+  bool dark() const { return scheme().appearance == Appearance::dark; }
   QVariantMap primitive() const { return groups_.value(QStringLiteral("Primitive")).toMap(); }
   QVariantMap semantic() const { return groups_.value(QStringLiteral("Semantic")).toMap(); }
   QVariantMap flat() const { return groups_.value(QStringLiteral("Flat")).toMap(); }
@@ -114,10 +137,18 @@ class VornTokens : public QObject {
  signals:
   void increasedContrastChanged();
   void reduceMotionChanged();
+  void colorsChanged();
 
  private:
+  explicit VornTokens(bool pinnedDark, QObject* parent);
+  void resolveColors();
+
+  bool pinnedDark_ = false;
   QVariantMap groups_;
+  QVariantMap keycaps_;
+  QVariantMap inDark_;
   QPointer<platform::DisplayAccessibility> accessibility_;
+  QPointer<platform::DesktopAppearance> appearance_;
 };
 
 }  // namespace pellumar::design

@@ -121,7 +121,7 @@ ColumnLayout {
             onClicked: tab.history.clickClearAll()
             background: Rectangle {
                 radius: 8
-                color: clearAll.confirming ? VornTokens.semantic.danger : VornTokens.semantic.surfaceRaised
+                color: clearAll.confirming ? VornTokens.semantic.dangerFill : VornTokens.semantic.surfaceRaised
                 border.width: 1
                 border.color: clearAll.confirming ? "transparent" : VornTokens.semantic.borderStrong
                 Behavior on color { ColorAnimation { duration: 150; easing.type: Easing.OutQuad } }
@@ -133,7 +133,7 @@ ColumnLayout {
                 verticalAlignment: Text.AlignVCenter
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
-                color: clearAll.confirming ? "white" : VornTokens.semantic.textPrimary
+                color: clearAll.confirming ? VornTokens.semantic.textOnDanger : VornTokens.semantic.textPrimary
             }
         }
     }

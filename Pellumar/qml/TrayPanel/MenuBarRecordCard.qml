@@ -46,13 +46,13 @@ Item {
                     visible: !ownIcon.ready
                     radius: 7
                     gradient: Gradient {
-                        GradientStop { position: 0; color: Qt.lighter(VornTokens.semantic.accent, 1.25) }
-                        GradientStop { position: 1; color: VornTokens.semantic.accent }
+                        GradientStop { position: 0; color: VornTokens.semantic.accentFill }
+                        GradientStop { position: 1; color: VornTokens.semantic.accentStrong }
                     }
                     Text {
                         anchors.centerIn: parent
                         text: cardItem.card.appInitial || "?"
-                        color: "white"
+                        color: VornTokens.semantic.textOnAccent
                         font.pixelSize: 13
                         font.bold: true
                     }

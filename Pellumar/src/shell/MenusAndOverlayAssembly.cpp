@@ -60,7 +60,8 @@ void PellumarApplication::assembleMenus() {
     self->refreshLanguageItems();
   };
   displayAccessibility_ = platform::makeDesktopDisplayAccessibility();
-  design::DesignSystem::prepare(displayAccessibility_.get());
+  desktopAppearance_ = platform::makeDesktopAppearance();
+  design::DesignSystem::prepare(displayAccessibility_.get(), desktopAppearance_.get());
   // The overlay follows the desktop's motion setting unless it has one of its own, so a change of
   // the desktop's is an overlay setting change too.
   connect(displayAccessibility_.get(), &platform::DisplayAccessibility::reduceMotionChanged, &overlayNotifications_,

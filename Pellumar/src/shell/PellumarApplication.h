@@ -22,6 +22,7 @@
 #include "pellumar/app/shell/DictationLinkHandler.h"
 #include "pellumar/app/shell/StatusItem.h"
 #include "pellumar/platform/desktop/DesktopApplications.h"
+#include "pellumar/platform/desktop/DesktopAppearance.h"
 #include "pellumar/platform/desktop/DisplayAccessibility.h"
 #include "screens/onboarding/OnboardingDictationBridge.h"
 #include "screens/onboarding/OnboardingScreenModel.h"
@@ -275,6 +276,7 @@ class PellumarApplication final : public QObject {
   std::unique_ptr<HoldTriggers> holdTriggers_;
   // The desktop's contrast and motion settings, which every screen's controls follow.
   std::unique_ptr<platform::DisplayAccessibility> displayAccessibility_;
+  std::unique_ptr<platform::DesktopAppearance> desktopAppearance_;
   // Announces changes of the overlay's settings to whoever shows the overlay.
   OverlayNotifications overlayNotifications_;
   // Asks the settings window for a section, wherever the request comes from.

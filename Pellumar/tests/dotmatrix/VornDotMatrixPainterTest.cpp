@@ -69,6 +69,11 @@ TEST(VornDotMatrixPainter, ThePixelsOfFixedFramesAreUnchanged) {
                                       << static_cast<int>(c.mode) << " scale " << c.scale);
     DotMatrixScene scene;
     scene.frame = DotMatrixScene::overlayFrame(268, 44);
+    // The colours the bytes were recorded with: the test is of the painter, not of the tokens.
+    scene.frame.tint = QColor(0xFF, 0xFF, 0xFF);
+    scene.frame.textColor = scene.frame.tint;
+    scene.frame.glow = QColor(0x60, 0xA5, 0xFA);
+    scene.frame.alarmTint = QColor::fromRgbF(0.937f, 0.294f, 0.294f);
     scene.frame.style = c.style;
     scene.frame.mode = c.mode;
     scene.frame.message = QString::fromUtf8(c.message);

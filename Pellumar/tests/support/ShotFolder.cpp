@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cstdio>
 
+#include "VornTokens.h"
+
 namespace pellumar::app::testing {
 
 namespace {
@@ -46,8 +48,12 @@ ShotFolder::ShotFolder(const QCoreApplication& app) {
   const QCommandLineOption out({QStringLiteral("out")}, QStringLiteral("Folder of the pictures."), QStringLiteral("dir"));
   const QCommandLineOption suffix({QStringLiteral("suffix")}, QStringLiteral("Added to every name (\"-2x\")."),
                                   QStringLiteral("text"));
-  parser.addOptions({out, suffix});
+  const QCommandLineOption light({QStringLiteral("light")}, QStringLiteral("The desktop prefers the light appearance."));
+  parser.addOptions({out, suffix, light});
   parser.process(app);
+  appearance_ = std::make_unique<platform::FakeDesktopAppearance>(parser.isSet(light) ? platform::DesktopColorScheme::light
+                                                                                      : platform::DesktopColorScheme::dark);
+  design::VornTokens::useDesktopAppearance(appearance_.get());
   open(parser.value(out), parser.value(suffix));
 }
 
@@ -76,6 +82,10 @@ QString ShotFolder::unseenSize(const QQuickWindow* window) {
         .arg(size.width()).arg(size.height()).arg(room.width()).arg(room.height());
   }
   return QString();
+}
+
+ShotFolder::~ShotFolder() {
+  if (appearance_) design::VornTokens::useDesktopAppearance(nullptr);
 }
 
 bool ShotFolder::save(QQuickWindow* window, const QString& name, int settleMs) {

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QImage>
 #include <QString>
+#include <memory>
+
+#include "pellumar/testing/fakes/FakeDesktopAppearance.h"
 
 class QCoreApplication;
 class QQuickWindow;
@@ -10,15 +13,19 @@ class QQuickWindow;
 namespace pellumar::app::testing {
 
 // What every program that draws screens for a look by eye shares: the folder and the name suffix
-// from its command line ("--out DIR", "--suffix -2x"), every warning QML reports counted as a
-// problem (a screen that warns is not done), and pictures written as NAME + suffix + ".png".
+// from its command line ("--out DIR", "--suffix -2x"), the desktop's appearance ("--light" for a
+// desktop that prefers light; dark otherwise), every warning QML reports counted as a problem (a
+// screen that warns is not done), and pictures written as NAME + suffix + ".png".
 // A window is drawn as a user sees it: fully loaded, and at a size the user can give it.
 class ShotFolder {
  public:
-  // Reads the command line of `app` and starts counting QML's warnings.
+  // Reads the command line of `app`, hands the design system the appearance, and starts counting
+  // QML's warnings. Made before the first screen loads.
   explicit ShotFolder(const QCoreApplication& app);
-  // For a program whose command line is another's (a test runner's): the folder and suffix given.
+  // For a program whose command line is another's (a test runner's): the folder and suffix given,
+  // and the appearance the program itself gives the design system.
   ShotFolder(const QString& folder, const QString& suffix);
+  ~ShotFolder();
 
   // Waits until everything the window loads (pages, images) has loaded, lets entrances and
   // animations settle for `settleMs`, then writes the window's picture. A window smaller than its
@@ -39,6 +46,7 @@ class ShotFolder {
   // Why a user would never see the window as it stands; empty when one would.
   static QString unseenSize(const QQuickWindow* window);
 
+  std::unique_ptr<platform::FakeDesktopAppearance> appearance_;
   QDir folder_;
   QString tail_;
   bool ok_ = true;

@@ -12,7 +12,7 @@ AdaptiveColor face(VornKeycapKind kind, bool isPressed, bool isEnabled) {
     case VornKeycapKind::muted:
       return pressed ? VornDesign::Flat::buttonFillPressed : VornDesign::Flat::buttonFill;
     case VornKeycapKind::danger:
-      return pressed ? VornDesign::Semantic::danger.withOpacity(0.78) : VornDesign::Semantic::danger;
+      return pressed ? VornDesign::Semantic::dangerFill.withOpacity(0.78) : VornDesign::Semantic::dangerFill;
   }
   return VornDesign::Flat::buttonFill;
 }
@@ -22,7 +22,7 @@ VornColor edge(VornKeycapKind kind, Appearance appearance, ColorContrast contras
     case VornKeycapKind::solid:
       return VornColor::black(appearance == Appearance::dark ? 0.35 : 0.18);
     case VornKeycapKind::muted:
-      return contrast == ColorContrast::increased ? VornDesign::Semantic::borderStrong.resolved(appearance)
+      return contrast == ColorContrast::increased ? VornDesign::Semantic::borderStrong.resolved(ColorScheme{appearance, contrast})
                                                   : VornColor::clear();
     case VornKeycapKind::danger:
       return VornColor::black(0.22);

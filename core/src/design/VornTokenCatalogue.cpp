@@ -39,6 +39,7 @@ const std::vector<NamedColorToken>& colorTokens() {
       PELLUMAR_TOKEN(Semantic, success),
       PELLUMAR_TOKEN(Semantic, successMuted),
       PELLUMAR_TOKEN(Semantic, danger),
+      PELLUMAR_TOKEN(Semantic, dangerFill),
       PELLUMAR_TOKEN(Semantic, dangerMuted),
       PELLUMAR_TOKEN(Semantic, warn),
       PELLUMAR_TOKEN(Semantic, warnMuted),

@@ -24,10 +24,10 @@ const std::vector<ExpectedToken> expectedTokens = {
     {"Primitive.surfaceSunken", "#E9EAED", "#1E2128"},
     {"Primitive.text", "#14161A", "#FFFFFF"},
     {"Primitive.muted", "#55575E", "#B4B4BC"},
-    {"Primitive.subtle", "#71727A", "#94949C"},
-    {"Primitive.success", "#34C778", "#34C778"},
-    {"Primitive.warn", "#E0A52C", "#E0A52C"},
-    {"Primitive.danger", "#EF4B4B", "#EF4B4B"},
+    {"Primitive.subtle", "#5F6068", "#A6A6AE"},
+    {"Primitive.success", "#166534", "#34C778"},
+    {"Primitive.warn", "#805300", "#E0A52C"},
+    {"Primitive.danger", "#B91C1C", "#FF8585"},
     {"Semantic.canvas", "#E8E8EB", "#1E2128"},
     {"Semantic.sidebarBackground", "#D9D9DE/0.25", "#171719/0.94"},
     {"Semantic.surface", "#FFFFFF", "#272A31"},
@@ -37,16 +37,17 @@ const std::vector<ExpectedToken> expectedTokens = {
     {"Semantic.borderStrong", "#000000/0.16", "#FFFFFF/0.12"},
     {"Semantic.textPrimary", "#14161A", "#FFFFFF"},
     {"Semantic.textSecondary", "#55575E", "#B4B4BC"},
-    {"Semantic.textTertiary", "#71727A", "#94949C"},
-    {"Semantic.accent", "#2563EB", "#60A5FA"},
-    {"Semantic.accentFill", "#3B82F6", "#3B82F6"},
-    {"Semantic.accentStrong", "#1E40AF", "#2563EB"},
+    {"Semantic.textTertiary", "#5F6068", "#A6A6AE"},
+    {"Semantic.accent", "#1D4ED8", "#6CB0FB"},
+    {"Semantic.accentFill", "#2563EB", "#2563EB"},
+    {"Semantic.accentStrong", "#1E40AF", "#1D4ED8"},
     {"Semantic.accentMuted", "#3B82F6/0.15", "#3B82F6/0.15"},
-    {"Semantic.success", "#34C778", "#34C778"},
+    {"Semantic.success", "#166534", "#34C778"},
     {"Semantic.successMuted", "#34C778/0.14", "#3FCB88/0.14"},
-    {"Semantic.danger", "#EF4B4B", "#EF4B4B"},
+    {"Semantic.danger", "#B91C1C", "#FF8585"},
+    {"Semantic.dangerFill", "#B01C1C", "#DC2626"},
     {"Semantic.dangerMuted", "#EF4B4B/0.11", "#EF6B6B/0.14"},
-    {"Semantic.warn", "#E0A52C", "#E0A52C"},
+    {"Semantic.warn", "#805300", "#E0A52C"},
     {"Semantic.warnMuted", "#E0A52C/0.14", "#E3B341/0.14"},
     {"Semantic.textOnAccent", "#FFFFFF", "#FFFFFF"},
     {"Semantic.textOnDanger", "#FFFFFF", "#FFFFFF"},
@@ -55,7 +56,7 @@ const std::vector<ExpectedToken> expectedTokens = {
     {"Flat.divider", "#000000/0.07", "#FFFFFF/0.07"},
     {"Flat.buttonFill", "#000000/0.06", "#FFFFFF/0.1"},
     {"Flat.buttonFillPressed", "#000000/0.11", "#FFFFFF/0.16"},
-    {"Component.selectedNavigation", "#3B82F6", "#3B82F6"},
+    {"Component.selectedNavigation", "#2563EB", "#2563EB"},
     {"Component.selectedNavigationLabel", "#FFFFFF", "#FFFFFF"},
     {"Component.hoveredNavigation", "#3B82F6/0.16", "#3B82F6/0.32"},
     {"Component.shortcutBackground", "#ECEDF0", "#3A3E44"},
@@ -102,23 +103,36 @@ TEST(VornDesignTokens, EveryTokenHasItsLightAndDarkValue) {
 TEST(VornDesignTokens, ColoursGivenAsDecimalsKeepTheirDefiningComponents) {
   EXPECT_EQ(VornDesign::Primitive::success.dark, VornColor::rgb(0.204, 0.78, 0.471));
   EXPECT_EQ(VornDesign::Primitive::warn.dark, VornColor::rgb(0.878, 0.647, 0.173));
-  EXPECT_EQ(VornDesign::Primitive::danger.dark, VornColor::rgb(0.937, 0.294, 0.294));
   EXPECT_EQ(VornDesign::Semantic::successMuted.dark, VornColor::rgb(0.247, 0.796, 0.533, 0.14));
   EXPECT_EQ(VornDesign::Semantic::dangerMuted.dark, VornColor::rgb(0.937, 0.42, 0.42, 0.14));
   EXPECT_EQ(VornDesign::Semantic::warnMuted.dark, VornColor::rgb(0.89, 0.702, 0.255, 0.14));
 }
 
-TEST(VornDesignTokens, EveryAdaptiveTokenIsDrawnDarkOnThisSystem) {
-  EXPECT_EQ(VornDesign::Scheme::drawn(VornDesign::Semantic::accent), VornColor::hex(0x60A5FA));
-  EXPECT_EQ(VornDesign::Scheme::drawn(VornDesign::Semantic::textPrimary), VornColor::white());
-  for (const auto& token : VornDesign::colorTokens()) {
-    EXPECT_EQ(VornDesign::Scheme::drawn(token.color), token.color.dark) << token.fullName().toStdString();
-  }
+TEST(VornDesignTokens, AdaptiveTokensResolveByAppearanceAndContrast) {
+  struct Case {
+    AdaptiveColor token;
+    ColorScheme scheme;
+    VornColor expected;
+  };
+  const Case cases[] = {
+      {VornDesign::Semantic::accent, {Appearance::light, ColorContrast::standard}, VornColor::hex(0x1D4ED8)},
+      {VornDesign::Semantic::accent, {Appearance::dark, ColorContrast::standard}, VornColor::hex(0x6CB0FB)},
+      {VornDesign::Semantic::accent, {Appearance::light, ColorContrast::increased}, VornColor::hex(0x1E40AF)},
+      {VornDesign::Semantic::accent, {Appearance::dark, ColorContrast::increased}, VornColor::hex(0x93C5FD)},
+      {VornDesign::Flat::divider, {Appearance::dark, ColorContrast::standard}, VornColor::white(0.07)},
+      {VornDesign::Flat::divider, {Appearance::dark, ColorContrast::increased}, VornColor::white(0.25)},
+      // A token without a stronger variant keeps its colour under increased contrast.
+      {VornDesign::Semantic::surface, {Appearance::light, ColorContrast::increased}, VornColor::white()},
+      {VornDesign::Semantic::surface, {Appearance::dark, ColorContrast::increased}, VornColor::hex(0x272A31)},
+      {VornDesign::Semantic::textOnAccent, {Appearance::dark, ColorContrast::increased}, VornColor::white()},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.token.resolved(c.scheme), c.expected) << c.expected.toString().toStdString();
 }
 
-TEST(VornDesignTokens, AdaptiveTokensResolveByAppearance) {
-  EXPECT_EQ(VornDesign::Semantic::accent.resolved(Appearance::light), VornColor::hex(0x2563EB));
-  EXPECT_EQ(VornDesign::Semantic::accent.resolved(Appearance::dark), VornColor::hex(0x60A5FA));
+TEST(VornDesignTokens, AnOpacityScalesTheIncreasedVariantToo) {
+  const AdaptiveColor half = VornDesign::Semantic::borderStrong.withOpacity(0.5);
+  EXPECT_EQ(half.resolved({Appearance::light, ColorContrast::increased}), VornColor::black(0.25));
+  EXPECT_EQ(half.resolved({Appearance::dark, ColorContrast::standard}), VornColor::white(0.06));
 }
 
 TEST(VornDesignTokens, CanvasIsTheRaisedBaseNotTheBase) {

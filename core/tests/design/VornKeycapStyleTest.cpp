@@ -22,9 +22,9 @@ TEST(VornKeycapStyle, FaceFollowsKindAndPressButNeverPressesWhenDisabled) {
       {VornKeycapKind::muted, false, true, Flat::buttonFill},
       {VornKeycapKind::muted, true, true, Flat::buttonFillPressed},
       {VornKeycapKind::muted, true, false, Flat::buttonFill},
-      {VornKeycapKind::danger, false, true, Semantic::danger},
-      {VornKeycapKind::danger, true, true, Semantic::danger.withOpacity(0.78)},
-      {VornKeycapKind::danger, true, false, Semantic::danger},
+      {VornKeycapKind::danger, false, true, Semantic::dangerFill},
+      {VornKeycapKind::danger, true, true, Semantic::dangerFill.withOpacity(0.78)},
+      {VornKeycapKind::danger, true, false, Semantic::dangerFill},
   };
   for (const FaceCase& c : cases) {
     SCOPED_TRACE(testing::Message() << static_cast<int>(c.kind) << " pressed " << c.pressed << " enabled " << c.enabled);
@@ -45,8 +45,8 @@ TEST(VornKeycapStyle, EdgeFollowsKindAppearanceAndContrast) {
       {VornKeycapKind::solid, Appearance::light, ColorContrast::standard, VornColor::black(0.18)},
       {VornKeycapKind::solid, Appearance::dark, ColorContrast::increased, VornColor::black(0.35)},
       {VornKeycapKind::muted, Appearance::dark, ColorContrast::standard, VornColor::clear()},
-      {VornKeycapKind::muted, Appearance::dark, ColorContrast::increased, VornColor::white(0.12)},
-      {VornKeycapKind::muted, Appearance::light, ColorContrast::increased, VornColor::black(0.16)},
+      {VornKeycapKind::muted, Appearance::dark, ColorContrast::increased, VornColor::white(0.45)},
+      {VornKeycapKind::muted, Appearance::light, ColorContrast::increased, VornColor::black(0.50)},
       {VornKeycapKind::danger, Appearance::dark, ColorContrast::standard, VornColor::black(0.22)},
       {VornKeycapKind::danger, Appearance::light, ColorContrast::increased, VornColor::black(0.22)},
   };

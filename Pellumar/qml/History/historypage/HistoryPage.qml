@@ -89,7 +89,7 @@ ColumnLayout {
                 implicitWidth: deleteLabel.implicitWidth + 32
                 enabled: historyPage.page.canDeleteAll
                 text: historyPage.page.deleteAllTitle
-                Rectangle { anchors.fill: parent; radius: 10; color: VornTokens.semantic.danger }
+                Rectangle { anchors.fill: parent; radius: 10; color: VornTokens.semantic.dangerFill }
                 Row {
                     id: deleteLabel
                     anchors.centerIn: parent

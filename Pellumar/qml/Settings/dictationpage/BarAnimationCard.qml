@@ -53,9 +53,10 @@ FlatCard {
                         rows: 0
                         pitch: 3.2
                         dotSize: 2.2
-                        tint: VornTokens.semantic.textPrimary
-                        glow: VornTokens.semantic.accent
-                        alarmTint: VornTokens.semantic.danger
+                        // The overlay's own dark look on its black plate, whatever the window's appearance.
+                        tint: VornTokens.inDark.semantic.textPrimary
+                        glow: VornTokens.inDark.semantic.accent
+                        alarmTint: VornTokens.inDark.semantic.danger
                         reduceMotion: false
                         style: entry.modelData.name
                         squareTop: false

@@ -121,7 +121,7 @@ VornPressButton {
                         maximumLineCount: 1
                         font.pixelSize: card.level.verbatim ? 11 : 13
                         font.weight: card.level.strong ? Font.DemiBold : Font.Normal
-                        color: card.level.verbatim ? VornTokens.semantic.textSecondary : VornTokens.semantic.textPrimary
+                        color: card.level.verbatim ? VornTokens.inDark.semantic.textSecondary : VornTokens.inDark.semantic.textPrimary
                     }
                     TextMetrics { id: sampleMetrics; font: sample.font; text: sample.text }
                 }

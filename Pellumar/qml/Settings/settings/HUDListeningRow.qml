@@ -21,13 +21,13 @@ RowLayout {
             radius: width / 2
             color: "transparent"
             border.width: 1.4
-            border.color: VornTokens.semantic.textPrimary
+            border.color: VornTokens.inDark.semantic.textPrimary
         }
         VornSymbol {
             anchors.centerIn: parent
             symbol: parent.symbol
             size: 11
-            color: VornTokens.semantic.textPrimary
+            color: VornTokens.inDark.semantic.textPrimary
         }
     }
     component Bars: Row {
@@ -41,7 +41,7 @@ RowLayout {
                 width: 2.5
                 height: modelData
                 radius: 1.25
-                color: VornTokens.semantic.accent
+                color: VornTokens.inDark.semantic.accent
             }
         }
     }
@@ -57,7 +57,7 @@ RowLayout {
         text: "meet at 10:30…"
         font.pixelSize: 11
         font.weight: Font.Medium
-        color: VornTokens.semantic.textPrimary
+        color: VornTokens.inDark.semantic.textPrimary
         maximumLineCount: 1
         elide: Text.ElideRight
     }

@@ -161,9 +161,10 @@ ColumnLayout {
                     rows: 0
                     pitch: 3.2
                     dotSize: 2.2
-                    tint: VornTokens.semantic.textPrimary
-                    glow: VornTokens.semantic.accent
-                    alarmTint: VornTokens.semantic.danger
+                    // The overlay's own dark look, whatever the window's appearance.
+                    tint: VornTokens.inDark.semantic.textPrimary
+                    glow: VornTokens.inDark.semantic.accent
+                    alarmTint: VornTokens.inDark.semantic.danger
                     reduceMotion: VornTokens.reduceMotion
                     squareTop: false
                     active: true

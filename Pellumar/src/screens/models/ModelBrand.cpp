@@ -89,7 +89,7 @@ std::optional<QString> modelIcon(ModelBrand brand) {
 
 QVariantMap mark(ModelBrand brand) {
   const auto icon = modelIcon(brand);
-  const VornColor color = VornDesign::Scheme::drawn(hue(brand));
+  const VornColor color = hue(brand).resolved(Appearance::dark);
   return {{QStringLiteral("glyph"), toString(brand)},
           {QStringLiteral("iconSource"), icon ? QUrl::fromLocalFile(*icon).toString() : QString()},
           {QStringLiteral("hue"), QColor::fromRgbF(static_cast<float>(color.red), static_cast<float>(color.green),

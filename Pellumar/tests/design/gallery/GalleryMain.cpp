@@ -18,6 +18,7 @@
 
 #include "DesignSystem.h"
 #include "VornTokens.h"
+#include "pellumar/testing/fakes/FakeDesktopAppearance.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
                                 QStringLiteral("Tokens"));
   const QCommandLineOption contrast({QStringLiteral("increased-contrast")}, QStringLiteral("Increased contrast on."));
   const QCommandLineOption motion({QStringLiteral("reduce-motion")}, QStringLiteral("Reduce motion on."));
+  const QCommandLineOption light({QStringLiteral("light")}, QStringLiteral("The desktop prefers the light appearance."));
   const QCommandLineOption focus({QStringLiteral("focus")}, QStringLiteral("The object that takes keyboard focus."),
                                  QStringLiteral("objectName"));
   const QCommandLineOption press({QStringLiteral("press")}, QStringLiteral("Objects the pointer goes down on and stays."),
@@ -91,7 +93,7 @@ int main(int argc, char** argv) {
   const QCommandLineOption click({QStringLiteral("click")}, QStringLiteral("Objects clicked once."), QStringLiteral("objectName"));
   const QCommandLineOption screenshot({QStringLiteral("screenshot")}, QStringLiteral("Write the page to a PNG and quit."),
                                       QStringLiteral("file"));
-  parser.addOptions({page, contrast, motion, focus, press, click, screenshot});
+  parser.addOptions({page, contrast, motion, light, focus, press, click, screenshot});
   parser.process(app);
 
   const bool capturing = parser.isSet(screenshot);
@@ -100,6 +102,9 @@ int main(int argc, char** argv) {
   QTemporaryDir artwork;
   pellumar::platform::FakeDisplayAccessibility accessibility(parser.isSet(contrast), parser.isSet(motion));
   pellumar::design::VornTokens::useDisplayAccessibility(&accessibility);
+  pellumar::platform::FakeDesktopAppearance appearance(parser.isSet(light) ? pellumar::platform::DesktopColorScheme::light
+                                                                           : pellumar::platform::DesktopColorScheme::dark);
+  pellumar::design::VornTokens::useDesktopAppearance(&appearance);
   QStringList folders = pellumar::design::DesignSystem::dataFolders();
   // The fixture artwork stands in for the installed folder; the font comes from the build tree.
   folders.replace(0, writeArtwork(artwork));

@@ -97,7 +97,7 @@ target_include_directories(PellumarOverviewPageShots PRIVATE $<TARGET_PROPERTY:P
 target_link_libraries(PellumarOverviewPageShots PRIVATE PellumarApp PellumarSettingsplugin PellumarOverlayplugin
                       PellumarOverlay PellumarTesting PellumarShotFolder)
 pellumar_warnings(PellumarOverviewPageShots)
-pellumar_shots_tests(OverviewPage PellumarOverviewPageShots settings)
+pellumar_shots_tests(OverviewPage PellumarOverviewPageShots settings LIGHT)
 
 # The pill size section's sliders, dragged in a window of their own.
 add_executable(PellumarPillSizeWindowTests ${PELLUMAR_SETTINGS_WINDOW_DIR}/PillSizeWindowTest.cpp)

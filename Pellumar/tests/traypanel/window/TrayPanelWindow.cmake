@@ -18,4 +18,4 @@ target_include_directories(PellumarTrayPanelShots PRIVATE $<TARGET_PROPERTY:Pell
                            ${PELLUMAR_TRAY_PANEL_WINDOW_DIR}/../..)
 target_link_libraries(PellumarTrayPanelShots PRIVATE PellumarApp PellumarTrayPanelplugin PellumarTesting PellumarShotFolder)
 pellumar_warnings(PellumarTrayPanelShots)
-pellumar_shots_tests(TrayPanel PellumarTrayPanelShots traypanel)
+pellumar_shots_tests(TrayPanel PellumarTrayPanelShots traypanel LIGHT)

@@ -27,6 +27,8 @@ OverlayHUDPanel::OverlayHUDPanel(QObject* model, QObject* content) {
                         {QStringLiteral("view"), QVariant::fromValue(content)}});
   // The design system's module lies under qrc:/qt/qml, which Qt 6.4 does not search by itself.
   design::DesignSystem::addImportPath(*engine());
+  // The overlay is drawn dark whatever the desktop prefers.
+  design::DesignSystem::drawInDarkAppearance(*engine());
   setSource(rootUrl);
   for (const auto& error : errors()) qCWarning(overlayPanelLog, "%s", qUtf8Printable(error.toString()));
   resize(initialWidth, initialHeight);

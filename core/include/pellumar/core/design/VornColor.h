@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace pellumar {
 
@@ -36,38 +37,52 @@ struct VornColor {
 // The appearance a colour is drawn in.
 enum class Appearance { light, dark };
 
+// The desktop's contrast setting.
+enum class ColorContrast { standard, increased };
+
+// What a colour is resolved for where it is drawn: the appearance and the contrast setting.
+struct ColorScheme {
+  Appearance appearance = Appearance::dark;
+  ColorContrast contrast = ColorContrast::standard;
+
+  friend constexpr bool operator==(const ColorScheme&, const ColorScheme&) = default;
+};
+
 // A colour token with a light and a dark variant. A single colour has the same value in both.
+// Under increased contrast a token may be stronger: text darker on light and lighter on dark,
+// lines more opaque, fills under white text deeper. A token without such a variant keeps its
+// colour under increased contrast.
 struct AdaptiveColor {
   VornColor light;
   VornColor dark;
+  std::optional<VornColor> lightIncreased = std::nullopt;
+  std::optional<VornColor> darkIncreased = std::nullopt;
 
   static constexpr AdaptiveColor single(VornColor color) { return {color, color}; }
 
   constexpr VornColor resolved(Appearance appearance) const {
     return appearance == Appearance::light ? light : dark;
   }
+  constexpr VornColor resolved(ColorScheme scheme) const {
+    if (scheme.contrast == ColorContrast::increased) {
+      const auto& increased = scheme.appearance == Appearance::light ? lightIncreased : darkIncreased;
+      if (increased) return *increased;
+    }
+    return resolved(scheme.appearance);
+  }
+  // The same token with these colours under increased contrast.
+  constexpr AdaptiveColor increased(VornColor lightColor, VornColor darkColor) const {
+    return {light, dark, lightColor, darkColor};
+  }
   constexpr AdaptiveColor withOpacity(double factor) const {
-    return {light.withOpacity(factor), dark.withOpacity(factor)};
+    const auto scaled = [factor](const std::optional<VornColor>& color) -> std::optional<VornColor> {
+      if (!color) return std::nullopt;
+      return color->withOpacity(factor);
+    };
+    return {light.withOpacity(factor), dark.withOpacity(factor), scaled(lightIncreased), scaled(darkIncreased)};
   }
 
   friend constexpr bool operator==(const AdaptiveColor&, const AdaptiveColor&) = default;
 };
-
-namespace VornDesign::Scheme {
-
-// Whether this system switches a view's appearance between light and dark. The desktop reports
-// no colour scheme to the toolkit, and the application runs dark, so it never does: every
-// adaptive colour is drawn as its dark variant.
-inline constexpr bool systemSwitchesAppearance = false;
-
-// The appearance the application's views are drawn in.
-inline constexpr Appearance currentAppearance = Appearance::dark;
-
-// The colour a token shows where it is drawn.
-constexpr VornColor drawn(const AdaptiveColor& token) {
-  return systemSwitchesAppearance ? token.resolved(currentAppearance) : token.dark;
-}
-
-}  // namespace VornDesign::Scheme
 
 }  // namespace pellumar

@@ -25,10 +25,11 @@ inline constexpr AdaptiveColor surfaceRaised = detail::color(C::hex(0xE4E5E8), C
 inline constexpr AdaptiveColor surfaceSunken = detail::color(C::hex(0xE9EAED), C::hex(0x1E2128));
 inline constexpr AdaptiveColor text = detail::color(C::hex(0x14161A), C::white());
 inline constexpr AdaptiveColor muted = detail::color(C::hex(0x55575E), C::hex(0xB4B4BC));
-inline constexpr AdaptiveColor subtle = detail::color(C::hex(0x71727A), C::hex(0x94949C));
-inline constexpr AdaptiveColor success = detail::single(C::rgb(0.204, 0.78, 0.471));
-inline constexpr AdaptiveColor warn = detail::single(C::rgb(0.878, 0.647, 0.173));
-inline constexpr AdaptiveColor danger = detail::single(C::rgb(0.937, 0.294, 0.294));
+inline constexpr AdaptiveColor subtle = detail::color(C::hex(0x5F6068), C::hex(0xA6A6AE));
+// The status hues are drawn as text, so on light grounds they are deep enough to be read.
+inline constexpr AdaptiveColor success = detail::color(C::hex(0x166534), C::rgb(0.204, 0.78, 0.471));
+inline constexpr AdaptiveColor warn = detail::color(C::hex(0x805300), C::rgb(0.878, 0.647, 0.173));
+inline constexpr AdaptiveColor danger = detail::color(C::hex(0xB91C1C), C::hex(0xFF8585));
 }  // namespace Primitive
 
 namespace Semantic {
@@ -38,20 +39,29 @@ inline constexpr AdaptiveColor sidebarBackground = detail::color(C::hex(0xD9D9DE
 inline constexpr AdaptiveColor surface = Primitive::surface;
 inline constexpr AdaptiveColor surfaceRaised = Primitive::surfaceRaised;
 inline constexpr AdaptiveColor surfaceSunken = Primitive::surfaceSunken;
-inline constexpr AdaptiveColor border = detail::color(C::black(0.08), C::white(0.05));
-inline constexpr AdaptiveColor borderStrong = detail::color(C::black(0.16), C::white(0.12));
-inline constexpr AdaptiveColor textPrimary = Primitive::text;
-inline constexpr AdaptiveColor textSecondary = Primitive::muted;
-inline constexpr AdaptiveColor textTertiary = Primitive::subtle;
-inline constexpr AdaptiveColor accent = detail::color(C::hex(0x2563EB), C::hex(0x60A5FA));
-inline constexpr AdaptiveColor accentFill = detail::single(C::hex(0x3B82F6));
-inline constexpr AdaptiveColor accentStrong = detail::color(C::hex(0x1E40AF), C::hex(0x2563EB));
+inline constexpr AdaptiveColor border =
+    detail::color(C::black(0.08), C::white(0.05)).increased(C::black(0.30), C::white(0.28));
+inline constexpr AdaptiveColor borderStrong =
+    detail::color(C::black(0.16), C::white(0.12)).increased(C::black(0.50), C::white(0.45));
+inline constexpr AdaptiveColor textPrimary = Primitive::text.increased(C::black(), C::white());
+inline constexpr AdaptiveColor textSecondary = Primitive::muted.increased(C::hex(0x3A3C42), C::hex(0xD6D6DC));
+inline constexpr AdaptiveColor textTertiary = Primitive::subtle.increased(C::hex(0x46484E), C::hex(0xC4C4CB));
+// Links and accent text: the brand's blue, deep enough on light grounds and light enough on dark
+// ones to be read.
+inline constexpr AdaptiveColor accent =
+    detail::color(C::hex(0x1D4ED8), C::hex(0x6CB0FB)).increased(C::hex(0x1E40AF), C::hex(0x93C5FD));
+// The brand's blue behind white text (a selected row, a primary button), pressed deeper.
+inline constexpr AdaptiveColor accentFill = detail::single(C::hex(0x2563EB)).increased(C::hex(0x1D4ED8), C::hex(0x1D4ED8));
+inline constexpr AdaptiveColor accentStrong =
+    detail::color(C::hex(0x1E40AF), C::hex(0x1D4ED8)).increased(C::hex(0x1E3A8A), C::hex(0x1E3A8A));
 inline constexpr AdaptiveColor accentMuted = detail::single(C::hex(0x3B82F6, 0.15));
-inline constexpr AdaptiveColor success = Primitive::success;
+inline constexpr AdaptiveColor success = Primitive::success.increased(C::hex(0x14532D), C::hex(0x5EE29B));
 inline constexpr AdaptiveColor successMuted = detail::color(C::rgb(0.204, 0.78, 0.471, 0.14), C::rgb(0.247, 0.796, 0.533, 0.14));
-inline constexpr AdaptiveColor danger = Primitive::danger;
+inline constexpr AdaptiveColor danger = Primitive::danger.increased(C::hex(0x991B1B), C::hex(0xFFA8A8));
+// Red behind white text (a destructive button), where the danger hue itself is too light.
+inline constexpr AdaptiveColor dangerFill = detail::color(C::hex(0xB01C1C), C::hex(0xDC2626)).increased(C::hex(0x991B1B), C::hex(0xB91C1C));
 inline constexpr AdaptiveColor dangerMuted = detail::color(C::rgb(0.937, 0.294, 0.294, 0.11), C::rgb(0.937, 0.42, 0.42, 0.14));
-inline constexpr AdaptiveColor warn = Primitive::warn;
+inline constexpr AdaptiveColor warn = Primitive::warn.increased(C::hex(0x6B4500), C::hex(0xF2C35B));
 inline constexpr AdaptiveColor warnMuted = detail::color(C::rgb(0.878, 0.647, 0.173, 0.14), C::rgb(0.89, 0.702, 0.255, 0.14));
 inline constexpr AdaptiveColor textOnAccent = detail::single(C::white());
 inline constexpr AdaptiveColor textOnDanger = detail::single(C::white());
@@ -60,8 +70,10 @@ inline constexpr AdaptiveColor textOnDanger = detail::single(C::white());
 namespace Flat {
 using detail::C;
 inline constexpr AdaptiveColor groupFill = detail::color(C::white(), C::white(0.045));
-inline constexpr AdaptiveColor groupBorder = detail::color(C::black(0.08), C::white(0.08));
-inline constexpr AdaptiveColor divider = detail::color(C::black(0.07), C::white(0.07));
+inline constexpr AdaptiveColor groupBorder =
+    detail::color(C::black(0.08), C::white(0.08)).increased(C::black(0.30), C::white(0.30));
+inline constexpr AdaptiveColor divider =
+    detail::color(C::black(0.07), C::white(0.07)).increased(C::black(0.25), C::white(0.25));
 inline constexpr AdaptiveColor buttonFill = detail::color(C::black(0.06), C::white(0.10));
 inline constexpr AdaptiveColor buttonFillPressed = detail::color(C::black(0.11), C::white(0.16));
 }  // namespace Flat
@@ -81,7 +93,8 @@ inline constexpr AdaptiveColor windowTint = detail::color(C::hex(0xE4E4E8, 0.9),
 inline constexpr AdaptiveColor hudTint = detail::single(C::hex(0x040406, 0.85));
 inline constexpr AdaptiveColor hudSurfaceTint = detail::color(C::white(0.8), hudTint.dark);
 inline constexpr AdaptiveColor hudField = detail::color(C::black(0.05), C::white(0.08));
-inline constexpr AdaptiveColor hairline = detail::color(C::black(0.07), C::white(0.06));
+inline constexpr AdaptiveColor hairline =
+    detail::color(C::black(0.07), C::white(0.06)).increased(C::black(0.25), C::white(0.25));
 inline constexpr AdaptiveColor titleBar = detail::color(C::black(0.05), C::black(0.22));
 inline constexpr AdaptiveColor glow = detail::single(C::hex(0x3B82F6, 0.35));
 }  // namespace Glass
@@ -92,10 +105,13 @@ inline constexpr AdaptiveColor canvas = detail::color(C::hex(0xE4E5E9), C::hex(0
 inline constexpr AdaptiveColor track = detail::color(C::hex(0xD6E0F0), C::hex(0x1E2A44));
 inline constexpr AdaptiveColor barTrack = detail::color(C::black(0.06), C::white(0.07));
 inline constexpr AdaptiveColor card = detail::color(C::white(), C::hex(0x1A1F29));
-inline constexpr AdaptiveColor cardBorder = detail::color(C::black(0.08), C::white(0.07));
+inline constexpr AdaptiveColor cardBorder =
+    detail::color(C::black(0.08), C::white(0.07)).increased(C::black(0.30), C::white(0.30));
 inline constexpr AdaptiveColor well = detail::color(C::hex(0xE6E9EE), C::hex(0x232934));
-inline constexpr AdaptiveColor grid = detail::color(C::black(0.07), C::white(0.07));
-inline constexpr AdaptiveColor baseline = detail::color(C::black(0.16), C::white(0.16));
+inline constexpr AdaptiveColor grid =
+    detail::color(C::black(0.07), C::white(0.07)).increased(C::black(0.18), C::white(0.18));
+inline constexpr AdaptiveColor baseline =
+    detail::color(C::black(0.16), C::white(0.16)).increased(C::black(0.45), C::white(0.45));
 inline constexpr AdaptiveColor blue = detail::single(C::hex(0x3B82F6));
 inline constexpr AdaptiveColor blueBright = detail::single(C::hex(0x60A5FA));
 inline constexpr AdaptiveColor blueDeep = detail::single(C::hex(0x1D4ED8));

@@ -8,8 +8,6 @@ namespace pellumar {
 
 enum class VornKeycapKind { solid, muted, danger };
 
-enum class ColorContrast { standard, increased };
-
 namespace VornKeycapStyle {
 
 // The fill: a disabled keycap never shows its pressed face.

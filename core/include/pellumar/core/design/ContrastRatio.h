@@ -1,0 +1,22 @@
+#pragma once
+
+#include "pellumar/core/design/VornColor.h"
+
+// How well text or a line stands out from what lies under it, by the measure of the Web Content
+// Accessibility Guidelines: body text needs 4.5:1, large text (18 points, or 14 points bold) 3:1.
+namespace pellumar::ContrastRatio {
+
+inline constexpr double bodyTextMinimum = 4.5;
+inline constexpr double largeTextMinimum = 3.0;
+
+// The relative luminance of an opaque sRGB colour, from 0 (black) to 1 (white).
+double relativeLuminance(const VornColor& color);
+
+// `top` laid over the opaque `bottom` by its opacity: the opaque colour a viewer sees.
+VornColor composited(const VornColor& top, const VornColor& bottom);
+
+// The ratio of the lighter colour's luminance to the darker's, each plus 0.05: from 1 to 21.
+// Both colours are taken as opaque; composite a translucent one first.
+double between(const VornColor& first, const VornColor& second);
+
+}  // namespace pellumar::ContrastRatio

@@ -1,0 +1,31 @@
+#include "pellumar/core/design/ContrastRatio.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pellumar::ContrastRatio {
+
+namespace {
+// An sRGB component as linear light.
+double linear(double component) {
+  return component <= 0.04045 ? component / 12.92 : std::pow((component + 0.055) / 1.055, 2.4);
+}
+}  // namespace
+
+double relativeLuminance(const VornColor& color) {
+  return 0.2126 * linear(color.red) + 0.7152 * linear(color.green) + 0.0722 * linear(color.blue);
+}
+
+VornColor composited(const VornColor& top, const VornColor& bottom) {
+  const double a = std::clamp(top.opacity, 0.0, 1.0);
+  const auto mix = [a](double over, double under) { return over * a + under * (1 - a); };
+  return {mix(top.red, bottom.red), mix(top.green, bottom.green), mix(top.blue, bottom.blue), 1};
+}
+
+double between(const VornColor& first, const VornColor& second) {
+  const double one = relativeLuminance(first);
+  const double two = relativeLuminance(second);
+  return (std::max(one, two) + 0.05) / (std::min(one, two) + 0.05);
+}
+
+}  // namespace pellumar::ContrastRatio

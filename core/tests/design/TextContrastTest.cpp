@@ -1,0 +1,228 @@
+// Every text colour on every ground it is drawn on, in the light and the dark appearance, with
+// standard and increased contrast, by the WCAG contrast ratio. The table is printed, so that a
+// run shows what each pair measures, and a pair under its minimum fails.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "pellumar/core/design/ContrastRatio.h"
+#include "pellumar/core/design/VornDesign.h"
+#include "pellumar/core/design/VornKeycapStyle.h"
+#include "pellumar/core/design/VornTokenCatalogue.h"
+
+namespace pellumar {
+namespace {
+
+AdaptiveColor token(const QString& fullName) {
+  for (const auto& named : VornDesign::colorTokens()) {
+    if (named.fullName() == fullName) return named.color;
+  }
+  ADD_FAILURE() << "no token " << fullName.toStdString();
+  return AdaptiveColor::single(VornColor::clear());
+}
+
+// A ground: layers from the bottom up, each laid over the ones below. "window" is the window's
+// own background as the window glass draws it: the base, and over it the window tint, which
+// increased contrast leaves out (surfaces turn opaque).
+struct Ground {
+  const char* name;
+  std::vector<const char*> layers;
+};
+
+VornColor drawnGround(const Ground& ground, ColorScheme scheme) {
+  VornColor seen = VornDesign::Primitive::base.resolved(scheme);
+  for (const char* layer : ground.layers) {
+    if (QString::fromLatin1(layer) == QLatin1String("window")) {
+      seen = VornDesign::Primitive::base.resolved(scheme);
+      if (scheme.contrast == ColorContrast::standard)
+        seen = ContrastRatio::composited(VornDesign::Glass::windowTint.resolved(scheme), seen);
+      continue;
+    }
+    if (QString::fromLatin1(layer) == QLatin1String("white")) {
+      seen = VornColor::white();
+      continue;
+    }
+    seen = ContrastRatio::composited(token(QString::fromLatin1(layer)).resolved(scheme), seen);
+  }
+  return seen;
+}
+
+// The grounds of the settings window, the tray panel and onboarding that text of every colour is
+// drawn on: the window, its sidebar, the pages' canvas and surfaces, the flat groups, the charts'
+// cards.
+const std::vector<Ground> pageGrounds = {
+    {"window", {"window"}},
+    {"Semantic.sidebarBackground on the window", {"window", "Semantic.sidebarBackground"}},
+    {"Semantic.canvas", {"Semantic.canvas"}},
+    {"Semantic.surface", {"Semantic.surface"}},
+    {"Semantic.surfaceRaised", {"Semantic.surfaceRaised"}},
+    {"Semantic.surfaceSunken", {"Semantic.surfaceSunken"}},
+    {"Flat.groupFill on the window", {"window", "Flat.groupFill"}},
+    {"Flat.groupFill on Semantic.canvas", {"Semantic.canvas", "Flat.groupFill"}},
+    {"Insights.card", {"Insights.card"}},
+    {"Insights.canvas", {"Insights.canvas"}},
+    {"Insights.well", {"Insights.well"}},
+};
+
+// Where only the primary text colour is drawn: the labels of muted buttons, hovered sidebar rows
+// and hovered menu items.
+const std::vector<Ground> labelGrounds = {
+    {"Flat.buttonFill on Flat.groupFill", {"window", "Flat.groupFill", "Flat.buttonFill"}},
+    {"Flat.buttonFillPressed on Flat.groupFill", {"window", "Flat.groupFill", "Flat.buttonFillPressed"}},
+    {"Flat.buttonFill on Semantic.surfaceRaised", {"Semantic.surfaceRaised", "Flat.buttonFill"}},
+    {"Component.hoveredNavigation on the sidebar",
+     {"window", "Semantic.sidebarBackground", "Component.hoveredNavigation"}},
+    {"Semantic.accentMuted on Semantic.surfaceRaised", {"Semantic.surfaceRaised", "Semantic.accentMuted"}},
+};
+
+struct Pairing {
+  const char* text;
+  std::vector<Ground> grounds;
+  double minimum = ContrastRatio::bodyTextMinimum;
+};
+
+// A status colour on its own muted tint, as badges and banners draw it, on the grounds they sit on.
+std::vector<Ground> tinted(const char* tint, const std::vector<const char*>& names) {
+  return {{names[0], {"Semantic.surface", tint}}, {names[1], {"window", tint}}, {names[2], {"window", "Flat.groupFill", tint}}};
+}
+
+std::vector<Pairing> pairings() {
+  std::vector<Pairing> all;
+  for (const char* text : {"Semantic.textPrimary", "Semantic.textSecondary", "Semantic.textTertiary", "Semantic.accent",
+                           "Semantic.success", "Semantic.warn", "Semantic.danger"})
+    all.push_back({text, pageGrounds});
+  all.push_back({"Semantic.textPrimary", labelGrounds});
+  all.push_back({"Semantic.textOnAccent",
+                 {{"Semantic.accentFill", {"Semantic.accentFill"}}, {"Semantic.accentStrong", {"Semantic.accentStrong"}}}});
+  all.push_back({"Component.selectedNavigationLabel", {{"Component.selectedNavigation", {"Component.selectedNavigation"}}}});
+  all.push_back({"Semantic.textOnDanger", {{"Semantic.dangerFill", {"Semantic.dangerFill"}}}});
+  struct Status {
+    const char* text;
+    const char* tint;
+    std::vector<const char*> grounds;
+  };
+  const Status statuses[] = {
+      {"Semantic.accent", "Semantic.accentMuted",
+       {"Semantic.accentMuted on Semantic.surface", "Semantic.accentMuted on the window", "Semantic.accentMuted on Flat.groupFill"}},
+      {"Semantic.success", "Semantic.successMuted",
+       {"Semantic.successMuted on Semantic.surface", "Semantic.successMuted on the window", "Semantic.successMuted on Flat.groupFill"}},
+      {"Semantic.warn", "Semantic.warnMuted",
+       {"Semantic.warnMuted on Semantic.surface", "Semantic.warnMuted on the window", "Semantic.warnMuted on Flat.groupFill"}},
+      {"Semantic.danger", "Semantic.dangerMuted",
+       {"Semantic.dangerMuted on Semantic.surface", "Semantic.dangerMuted on the window", "Semantic.dangerMuted on Flat.groupFill"}},
+  };
+  for (const Status& status : statuses) {
+    const char* text = status.text;
+    const auto grounds = tinted(status.tint, status.grounds);
+    all.push_back({text, grounds});
+    all.push_back({"Semantic.textPrimary", grounds});
+  }
+  return all;
+}
+
+const char* schemeName(ColorScheme scheme) {
+  if (scheme.appearance == Appearance::light) return scheme.contrast == ColorContrast::increased ? "light, increased" : "light";
+  return scheme.contrast == ColorContrast::increased ? "dark, increased" : "dark";
+}
+
+constexpr ColorScheme schemes[] = {{Appearance::light, ColorContrast::standard},
+                                   {Appearance::light, ColorContrast::increased},
+                                   {Appearance::dark, ColorContrast::standard},
+                                   {Appearance::dark, ColorContrast::increased}};
+
+double ratio(const Pairing& pairing, const Ground& ground, ColorScheme scheme) {
+  const VornColor under = drawnGround(ground, scheme);
+  const VornColor text = ContrastRatio::composited(token(QString::fromLatin1(pairing.text)).resolved(scheme), under);
+  return ContrastRatio::between(text, under);
+}
+
+TEST(ContrastRatio, MeasuresAsTheGuidelinesDo) {
+  EXPECT_NEAR(ContrastRatio::between(VornColor::white(), VornColor::black()), 21.0, 1e-9);
+  EXPECT_NEAR(ContrastRatio::between(VornColor::hex(0x777777), VornColor::hex(0x777777)), 1.0, 1e-9);
+  // White on the blue the accent fill used to be: under the 4.5 that text needs.
+  EXPECT_NEAR(ContrastRatio::between(VornColor::white(), VornColor::hex(0x3B82F6)), 3.68, 0.005);
+  EXPECT_NEAR(ContrastRatio::between(VornColor::hex(0x767676), VornColor::white()), 4.54, 0.005);
+  EXPECT_EQ(ContrastRatio::between(VornColor::hex(0x2563EB), VornColor::white()),
+            ContrastRatio::between(VornColor::white(), VornColor::hex(0x2563EB)));
+}
+
+TEST(ContrastRatio, LaysATranslucentColourOverWhatLiesUnder) {
+  EXPECT_EQ(ContrastRatio::composited(VornColor::black(0.5), VornColor::white()), VornColor::rgb(0.5, 0.5, 0.5));
+  EXPECT_EQ(ContrastRatio::composited(VornColor::hex(0x123456), VornColor::white()), VornColor::hex(0x123456));
+  EXPECT_EQ(ContrastRatio::composited(VornColor::clear(), VornColor::hex(0x151920)), VornColor::hex(0x151920));
+}
+
+TEST(TextContrast, EveryTextReadsOnEveryGroundItIsDrawnOn) {
+  std::printf("| text | ground | light | light, increased | dark | dark, increased |\n|---|---|---|---|---|---|\n");
+  for (const Pairing& pairing : pairings()) {
+    for (const Ground& ground : pairing.grounds) {
+      QString line = QStringLiteral("| %1 | %2 |").arg(QString::fromLatin1(pairing.text), QString::fromLatin1(ground.name));
+      for (const ColorScheme scheme : schemes) {
+        const double measured = ratio(pairing, ground, scheme);
+        line += QStringLiteral(" %1 |").arg(measured, 0, 'f', 2);
+        EXPECT_GE(measured, pairing.minimum) << pairing.text << " on " << ground.name << " in " << schemeName(scheme);
+      }
+      std::printf("%s\n", qPrintable(line));
+    }
+  }
+}
+
+TEST(TextContrast, IncreasedContrastNeverWeakensAText) {
+  for (const Pairing& pairing : pairings()) {
+    for (const Ground& ground : pairing.grounds) {
+      for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        // On the ground as increased contrast draws it (an opaque window is lighter in the dark),
+        // the text's own colour under either setting.
+        const ColorScheme increasedScheme{appearance, ColorContrast::increased};
+        const VornColor under = drawnGround(ground, increasedScheme);
+        const AdaptiveColor text = token(QString::fromLatin1(pairing.text));
+        const double standard =
+            ContrastRatio::between(ContrastRatio::composited(text.resolved(appearance), under), under);
+        const double increased =
+            ContrastRatio::between(ContrastRatio::composited(text.resolved(increasedScheme), under), under);
+        EXPECT_GE(increased + 1e-9, standard) << pairing.text << " on " << ground.name;
+      }
+    }
+  }
+}
+
+// Increased contrast strengthens what separates: every line and edge is more opaque, and so
+// stands out further from the ground, in both appearances.
+TEST(TextContrast, IncreasedContrastStrengthensEveryLine) {
+  for (const char* line : {"Semantic.border", "Semantic.borderStrong", "Flat.groupBorder", "Flat.divider", "Glass.hairline",
+                           "Insights.cardBorder", "Insights.grid", "Insights.baseline"}) {
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+      const AdaptiveColor color = token(QString::fromLatin1(line));
+      EXPECT_GT(color.resolved({appearance, ColorContrast::increased}).opacity, color.resolved(appearance).opacity) << line;
+    }
+  }
+  for (const char* text : {"Semantic.textSecondary", "Semantic.textTertiary", "Semantic.accent"}) {
+    const Ground canvas{"Semantic.canvas", {"Semantic.canvas"}};
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+      EXPECT_GT(ratio({text, {}}, canvas, {appearance, ColorContrast::increased}),
+                ratio({text, {}}, canvas, {appearance, ColorContrast::standard}) + 0.5)
+          << text;
+    }
+  }
+}
+
+// The keycap a primary or destructive button is drawn on carries white text in every scheme,
+// pressed or not.
+TEST(TextContrast, ButtonLabelsReadOnTheirKeycaps) {
+  for (const ColorScheme scheme : schemes) {
+    for (const VornKeycapKind kind : {VornKeycapKind::solid, VornKeycapKind::danger}) {
+      for (const bool pressed : {false, true}) {
+        const VornColor under = drawnGround({"", {"window", "Flat.groupFill"}}, scheme);
+        const VornColor face = ContrastRatio::composited(VornKeycapStyle::face(kind, pressed, true).resolved(scheme), under);
+        EXPECT_GE(ContrastRatio::between(VornColor::white(), face), ContrastRatio::bodyTextMinimum)
+            << schemeName(scheme) << (kind == VornKeycapKind::solid ? " solid" : " danger") << (pressed ? " pressed" : "");
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pellumar

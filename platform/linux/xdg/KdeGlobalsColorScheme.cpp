@@ -1,0 +1,44 @@
+#include "xdg/KdeGlobalsColorScheme.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace pellumar::platform {
+
+namespace {
+// kdeglobals is a few kilobytes; anything much larger is not it.
+constexpr qint64 largestKdeGlobals = 1 << 20;
+}  // namespace
+
+KdeGlobalsColorScheme::KdeGlobalsColorScheme(QString path, QObject* parent) : QObject(parent), path_(std::move(path)) {
+  const QString folder = QFileInfo(path_).absolutePath();
+  if (QFileInfo(folder).isDir()) watcher_.addPath(folder);
+  read();
+  const auto reread = [this] {
+    const auto before = value_;
+    read();
+    if (value_ != before) Q_EMIT changed();
+  };
+  connect(&watcher_, &QFileSystemWatcher::fileChanged, this, reread);
+  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, reread);
+}
+
+QString KdeGlobalsColorScheme::userFilePath() {
+  QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+  if (config.isEmpty() || !QDir::isAbsolutePath(config)) config = QDir::homePath() + QStringLiteral("/.config");
+  return config + QStringLiteral("/kdeglobals");
+}
+
+void KdeGlobalsColorScheme::read() {
+  QFile file(path_);
+  if (!file.open(QIODevice::ReadOnly)) {
+    value_ = std::nullopt;
+    return;
+  }
+  // A file replaced by a rename is a new file: watch the one now there.
+  if (!watcher_.files().contains(path_)) watcher_.addPath(path_);
+  value_ = DesktopColorSchemeReading::fromKdeGlobals(QString::fromUtf8(file.read(largestKdeGlobals)));
+}
+
+}  // namespace pellumar::platform
