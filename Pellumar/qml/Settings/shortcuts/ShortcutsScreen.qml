@@ -45,6 +45,11 @@ ColumnLayout {
     onShowsAdditionalShortcutsChanged: if (!showsAdditionalShortcuts) model.cancelShortcutCapture()
     Component.onDestruction: model.cancelShortcutCapture()
 
+    // The measured sizes the tile metrics read; see the grid for why they arrive late. A later
+    // call before the first runs replaces its value.
+    function reportRowWidth(width) { if (width > 0) screen.rowWidth = width; }
+    function reportAccessibilityHelpHeight(height) { screen.accessibilityHelpHeight = height; }
+
     function spec(target) {
         switch (target) {
         case "dictation": return { title: qsTr("Hands-free"), description: qsTr("Press to start, again to insert"),
@@ -105,7 +110,11 @@ ColumnLayout {
                 objectName: "shortcutGrid"
                 Layout.fillWidth: true
                 spacing: 12
-                onWidthChanged: if (width > 0) screen.rowWidth = width
+                // Reported after the layout pass, never inside it: a width that changes the rows'
+                // heights while this layout arranges them leaves Qt 6.4's layout marked as
+                // invalid with no new pass to come, and it then ignores every later change (a
+                // row shown by More shortcuts stays at the grid's origin with no size).
+                onWidthChanged: Qt.callLater(screen.reportRowWidth, width)
                 TileRow { targets: screen.firstRow }
                 T.AbstractButton {
                     id: disclosure
@@ -145,7 +154,7 @@ ColumnLayout {
                 text: qsTr("Allow Accessibility so the hold key works in every app.")
                 actionTitle: qsTr("Allow Access")
                 action: function() { screen.model.requestAccessibilityAccess(); }
-                onHeightChanged: screen.accessibilityHelpHeight = height
+                onHeightChanged: Qt.callLater(screen.reportAccessibilityHelpHeight, height)
             }
         }
     }
