@@ -24,11 +24,11 @@ ColumnLayout {
     property bool showsAdditionalShortcuts: false
 
     readonly property bool setup: tiles === "setup"
-    readonly property bool showsAccessibilityHelp: setup && model.holdToDictateEnabled && !model.accessibilityAllowed
-    readonly property bool showsError: setup && model.shortcutError.length > 0
+    readonly property bool showsAccessibilityHelp: setup && model.holdKeyNeedsAccessibility
+    readonly property bool showsError: setup && model.shownError.length > 0
     readonly property real maximumTileHeight: availableHeight > 0
         ? (availableHeight - 32 - (showsAccessibilityHelp ? accessibilityHelpHeight + 12 : 0)
-           - (model.shortcutError.length > 0 ? 56 : 0) - 12) * 0.5
+           - (showsError ? 56 : 0) - 12) * 0.5
         : 0
     // Recomputed whenever a shortcut's text, the width or the room changes.
     readonly property var metrics: {
@@ -187,6 +187,6 @@ ColumnLayout {
         visible: screen.showsError
         kind: "danger"
         icon: "exclamationmark.triangle"
-        text: screen.model.shortcutError
+        text: screen.model.shownError
     }
 }
