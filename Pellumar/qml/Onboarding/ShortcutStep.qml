@@ -17,13 +17,17 @@ ColumnLayout {
 
     spacing: 20
 
+    function reportHeadingHeight(height) { if (height > 0) step.headingHeight = height; }
+
     OnboardingHeading {
         id: heading
         icon: "command"
         artwork: "keyboard"
         title: qsTr("Your shortcuts.")
         detail: qsTr("Press to start, again to insert. Keep the defaults or record your own.")
-        onHeightChanged: if (height > 0) step.headingHeight = height
+        // After the layout pass, as the Shortcuts screen reports its own sizes: a change of the
+        // tiles' room from inside a pass can leave their layout waiting for a pass that never comes.
+        onHeightChanged: Qt.callLater(step.reportHeadingHeight, height)
     }
     Loader {
         Layout.fillWidth: true

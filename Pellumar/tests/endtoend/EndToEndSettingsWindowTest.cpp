@@ -206,9 +206,10 @@ TEST(EndToEndSettingsWindow, ACapturedShortcutDictatesAtOnceAndAfterARestart) {
     ASSERT_TRUE(clickAt(*window, 110, 189));  // the sidebar's Keyboard row
     // The page slides in; a click during its entrance could land on a neighbouring tile.
     ASSERT_TRUE(waitUntilStill(*window)) << "the Keyboard page never settled";
-    // The Hands-free tile's Change, below the activation key card.
+    // The Hands-free tile's Change, below the activation key card, in tiles sized for the grid's
+    // width at the window's first size.
     const auto before = ApplicationRecords::storedValue(HotKeyPreferenceKeys::dictation);
-    ASSERT_TRUE(clickAt(*window, 355, 419));
+    ASSERT_TRUE(clickAt(*window, 355, 440));
     ASSERT_TRUE(waitUntilStill(*window)) << "the tile never settled into capturing";
     ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+d")).ok);
     EXPECT_TRUE(waitFor([&] { return ApplicationRecords::storedValue(HotKeyPreferenceKeys::dictation) != before; }, panelWaitMs))

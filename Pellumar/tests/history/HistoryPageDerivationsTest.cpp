@@ -55,6 +55,34 @@ TEST(HistoryPageDerivationsTest, RecordsAreGroupedByLocalDayAroundMidnight) {
 
 // Where the clocks go forward at midnight the day starts at one o'clock; the evening before is
 // still the day before.
+// Every window writes a time of day on the locale's own hour cycle, with its day period in the
+// locale's language; ICU puts a narrow no-break space before "AM" and "PM".
+TEST(HistoryPageDerivationsTest, ATimeOfDayFollowsTheLocalesHourCycle) {
+  const QTimeZone berlin("Europe/Berlin");
+  const QDateTime afternoon(QDate(2026, 3, 14), QTime(15, 5), berlin);
+  const QDateTime morning(QDate(2026, 3, 14), QTime(9, 5), berlin);
+  const struct {
+    QLocale locale;
+    bool twelveHour;
+    const char* afternoon;
+    const char* morning;
+  } cases[] = {
+      {QLocale(QStringLiteral("en_US")), true, "3:05\u202fPM", "9:05\u202fAM"},
+      {QLocale(QStringLiteral("en_GB")), false, "15:05", "09:05"},
+      {QLocale(QStringLiteral("de_DE")), false, "15:05", "09:05"},
+      {QLocale(QStringLiteral("fr_FR")), false, "15:05", "09:05"},
+      {QLocale::c(), false, "15:05", "09:05"},
+  };
+  for (const auto& c : cases) {
+    const QString name = c.locale.name();
+    EXPECT_EQ(HistoryDayGroups::usesTwelveHourClock(c.locale), c.twelveHour) << qPrintable(name);
+    EXPECT_EQ(HistoryDayGroups::timeOfDay(afternoon, c.locale, berlin), QString::fromUtf8(c.afternoon)) << qPrintable(name);
+    EXPECT_EQ(HistoryDayGroups::timeOfDay(morning, c.locale, berlin), QString::fromUtf8(c.morning)) << qPrintable(name);
+  }
+  // The zone decides the hour: 15:05 in Berlin is 14:05 in UTC.
+  EXPECT_EQ(HistoryDayGroups::timeOfDay(afternoon, QLocale(QStringLiteral("de_DE")), QTimeZone::utc()), QStringLiteral("14:05"));
+}
+
 TEST(HistoryPageDerivationsTest, ADayWhoseMidnightIsSkippedKeepsItsOwnRecords) {
   const QTimeZone santiago("America/Santiago");
   ASSERT_TRUE(santiago.isValid());

@@ -236,6 +236,48 @@ TEST(ShortcutCapture, TheHoldSwitchWithoutAccessibilityStaysOnAndAsksForIt) {
   EXPECT_EQ(recorder.accessibilityRequests, 2);
 }
 
+TEST(ShortcutCapture, ARefusalForWantOfAccessibilityIsLeftToTheAccessibilityBanner) {
+  struct Case {
+    const char* name;
+    std::function<void(ShortcutSettingsModel&)> act;
+    QString error;
+    QString shown;
+    bool holdNeedsAccessibility;
+  };
+  const std::vector<Case> cases{
+      {"a combination without a modifier",
+       [](ShortcutSettingsModel& m) {
+         m.beginShortcutCapture(ShortcutKind::dictation);
+         m.keyPressed(keyD, 0, false);
+       },
+       ShortcutSettingsModel::missingModifierMessage, ShortcutSettingsModel::missingModifierMessage, false},
+      {"the hold switch", [](ShortcutSettingsModel& m) { m.setHoldToDictateEnabled(true); },
+       ShortcutSettingsModel::holdNeedsAccessibilityMessage, QString(), true},
+      {"the mouse switch", [](ShortcutSettingsModel& m) { m.setMouseTriggerEnabled(true); },
+       ShortcutSettingsModel::mouseNeedsAccessibilityMessage, QString(), false},
+      {"a refusal after the hold switch",
+       [](ShortcutSettingsModel& m) {
+         m.setHoldToDictateEnabled(true);
+         m.beginShortcutCapture(ShortcutKind::dictation);
+         m.keyPressed(keyD, 0, false);
+       },
+       ShortcutSettingsModel::missingModifierMessage, ShortcutSettingsModel::missingModifierMessage, true},
+  };
+  for (const auto& c : cases) {
+    Recorder recorder;
+    recorder.accessibility = false;
+    ShortcutSettingsModel model({}, recorder.delegate());
+    c.act(model);
+    EXPECT_EQ(model.shortcutError(), c.error) << c.name;
+    EXPECT_EQ(model.shownError(), c.shown) << c.name;
+    EXPECT_EQ(model.holdKeyNeedsAccessibility(), c.holdNeedsAccessibility) << c.name;
+    // Allowed later: the banner goes, and the refusal it stood for is no longer true.
+    recorder.accessibility = true;
+    EXPECT_FALSE(model.holdKeyNeedsAccessibility()) << c.name;
+    EXPECT_EQ(model.shownError(), c.shown) << c.name;
+  }
+}
+
 TEST(ShortcutCapture, TheHoldTilesDefaultStopsTheCaptureAndRestoresTheDefaultKey) {
   Recorder recorder;
   ShortcutSettingsModel::Initial initial;

@@ -11,6 +11,7 @@ namespace {
 namespace F = MenuBarPanelFormats;
 
 const icu::Locale english("en_US");
+const QLocale americanEnglish(QStringLiteral("en_US"));
 const QTimeZone utc("UTC");
 
 QDateTime at(int year, int month, int day, int hour, int minute, const QTimeZone& zone = utc) {
@@ -69,15 +70,23 @@ TEST(MenuBarPanelFormats, TodayShowsTheTimeYesterdayTheWordAndOlderDaysTheDate) 
       {at(2026, 3, 4, 9, 15), at(2026, 12, 16, 10, 0), QStringLiteral("Mar 4")},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(plain(F::timeLabel(c.startedAt, c.now, english, utc)), c.written) << qPrintable(c.startedAt.toString());
+    EXPECT_EQ(plain(F::timeLabel(c.startedAt, c.now, americanEnglish, utc)), c.written) << qPrintable(c.startedAt.toString());
+}
+
+TEST(MenuBarPanelFormats, TheTimeFollowsTheLocalesHourCycle) {
+  const QDateTime lateYesterday = at(2026, 12, 15, 23, 59);
+  const QDateTime now = at(2026, 12, 16, 0, 1);
+  EXPECT_EQ(plain(F::timeLabel(lateYesterday, now, americanEnglish, utc)), QStringLiteral("Yesterday 11:59 PM"));
+  EXPECT_EQ(F::timeLabel(lateYesterday, now, QLocale(QStringLiteral("en_GB")), utc), QStringLiteral("Yesterday 23:59"));
+  EXPECT_EQ(F::timeLabel(at(2026, 12, 16, 9, 5), now, QLocale(QStringLiteral("de_DE")), utc), QStringLiteral("09:05"));
 }
 
 TEST(MenuBarPanelFormats, DaysAreTheUsersLocalDays) {
   const QTimeZone newYork("America/New_York");
   // 03:00 in UTC is still the evening before in New York.
-  EXPECT_EQ(plain(F::timeLabel(at(2026, 12, 16, 3, 0), at(2026, 12, 16, 15, 0), english, newYork)),
+  EXPECT_EQ(plain(F::timeLabel(at(2026, 12, 16, 3, 0), at(2026, 12, 16, 15, 0), americanEnglish, newYork)),
             QStringLiteral("Yesterday 10:00 PM"));
-  EXPECT_EQ(plain(F::timeLabel(at(2026, 12, 16, 3, 0), at(2026, 12, 16, 15, 0), english, utc)), QStringLiteral("3:00 AM"));
+  EXPECT_EQ(plain(F::timeLabel(at(2026, 12, 16, 3, 0), at(2026, 12, 16, 15, 0), americanEnglish, utc)), QStringLiteral("3:00 AM"));
 }
 
 TEST(MenuBarPanelFormats, TheChartsDayLettersAndTooltips) {

@@ -43,7 +43,7 @@ Item {
                 ErrorBanner {
                     objectName: "shortcutError"
                     visible: message.length > 0
-                    message: keyboardPage.shortcuts.shortcutError
+                    message: keyboardPage.shortcuts.shownError
                 }
                 ShortcutsScreen {
                     Layout.fillWidth: true

@@ -24,11 +24,11 @@ ColumnLayout {
     property bool showsAdditionalShortcuts: false
 
     readonly property bool setup: tiles === "setup"
-    readonly property bool showsAccessibilityHelp: setup && model.holdToDictateEnabled && !model.accessibilityAllowed
-    readonly property bool showsError: setup && model.shortcutError.length > 0
+    readonly property bool showsAccessibilityHelp: setup && model.holdKeyNeedsAccessibility
+    readonly property bool showsError: setup && model.shownError.length > 0
     readonly property real maximumTileHeight: availableHeight > 0
         ? (availableHeight - 32 - (showsAccessibilityHelp ? accessibilityHelpHeight + 12 : 0)
-           - (model.shortcutError.length > 0 ? 56 : 0) - 12) * 0.5
+           - (showsError ? 56 : 0) - 12) * 0.5
         : 0
     // Recomputed whenever a shortcut's text, the width or the room changes.
     readonly property var metrics: {
@@ -44,6 +44,11 @@ ColumnLayout {
     spacing: 16
     onShowsAdditionalShortcutsChanged: if (!showsAdditionalShortcuts) model.cancelShortcutCapture()
     Component.onDestruction: model.cancelShortcutCapture()
+
+    // The measured sizes the tile metrics read; see the grid for why they arrive late. A later
+    // call before the first runs replaces its value.
+    function reportRowWidth(width) { if (width > 0) screen.rowWidth = width; }
+    function reportAccessibilityHelpHeight(height) { screen.accessibilityHelpHeight = height; }
 
     function spec(target) {
         switch (target) {
@@ -105,7 +110,11 @@ ColumnLayout {
                 objectName: "shortcutGrid"
                 Layout.fillWidth: true
                 spacing: 12
-                onWidthChanged: if (width > 0) screen.rowWidth = width
+                // Reported after the layout pass, never inside it: a width that changes the rows'
+                // heights while this layout arranges them leaves Qt 6.4's layout marked as
+                // invalid with no new pass to come, and it then ignores every later change (a
+                // row shown by More shortcuts stays at the grid's origin with no size).
+                onWidthChanged: Qt.callLater(screen.reportRowWidth, width)
                 TileRow { targets: screen.firstRow }
                 T.AbstractButton {
                     id: disclosure
@@ -145,7 +154,7 @@ ColumnLayout {
                 text: qsTr("Allow Accessibility so the hold key works in every app.")
                 actionTitle: qsTr("Allow Access")
                 action: function() { screen.model.requestAccessibilityAccess(); }
-                onHeightChanged: screen.accessibilityHelpHeight = height
+                onHeightChanged: Qt.callLater(screen.reportAccessibilityHelpHeight, height)
             }
         }
     }
@@ -178,6 +187,6 @@ ColumnLayout {
         visible: screen.showsError
         kind: "danger"
         icon: "exclamationmark.triangle"
-        text: screen.model.shortcutError
+        text: screen.model.shownError
     }
 }

@@ -43,13 +43,22 @@ QString title(const QDate& day, const QDate& today, const icu::Locale& locale) {
   return weekdayMonthDay(day, locale);
 }
 
-QString timeOfDay(const QDateTime& moment, const icu::Locale& locale, const QTimeZone& zone) {
-  const QString text = formatted(u"jmm", moment.toMSecsSinceEpoch(), zone.id(), locale);
-  return text.isEmpty() ? moment.toTimeZone(zone).time().toString(QStringLiteral("HH:mm")) : text;
+bool usesTwelveHourClock(const QLocale& locale) {
+  // Qt's patterns write the day period as "AP", "ap", "A" or "a"; quoted text is literal.
+  bool quoted = false;
+  for (const QChar c : locale.timeFormat(QLocale::ShortFormat)) {
+    if (c == QLatin1Char('\'')) quoted = !quoted;
+    else if (!quoted && (c == QLatin1Char('a') || c == QLatin1Char('A'))) return true;
+  }
+  return false;
 }
 
 QString timeOfDay(const QDateTime& moment, const QLocale& locale, const QTimeZone& zone) {
-  return timeOfDay(moment, icu::Locale(locale.bcp47Name().toLatin1().constData()), zone);
+  const bool twelveHour = usesTwelveHourClock(locale);
+  const icu::Locale language(locale.bcp47Name().toLatin1().constData());
+  const QString text = formatted(twelveHour ? u"hmm" : u"Hmm", moment.toMSecsSinceEpoch(), zone.id(), language);
+  if (!text.isEmpty()) return text;
+  return QLocale::c().toString(moment.toTimeZone(zone).time(), twelveHour ? QStringLiteral("h:mm AP") : QStringLiteral("HH:mm"));
 }
 
 std::vector<HistoryDayGroup> group(const std::vector<storage::DictationRecord>& records, const QDateTime& now,

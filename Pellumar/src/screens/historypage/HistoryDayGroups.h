@@ -24,10 +24,13 @@ namespace HistoryDayGroups {
 // "Today", "Yesterday", else the weekday in full, the abbreviated month and the day, in the
 // locale's own order, without a year.
 QString title(const QDate& day, const QDate& today, const icu::Locale& locale);
-// The hour and minute a row shows, with the locale's day-period marker where it uses one.
-QString timeOfDay(const QDateTime& moment, const icu::Locale& locale, const QTimeZone& zone);
-// The same time of day for a Qt locale (the other screens' dates come from one): every screen
-// writes a time in one form, the locale's own hour cycle.
+// Whether the locale writes hours on a 12-hour clock with a day period, as Qt reads it: for the
+// desktop's own locale (QLocale()) that is its time formats' setting (LC_TIME), which may differ
+// from its language's.
+bool usesTwelveHourClock(const QLocale& locale);
+// The hour and minute of `moment` in `zone`, on the locale's hour cycle, with the day period in
+// the locale's language where that cycle has one. Every window writes a time of day so, with the
+// desktop's locale.
 QString timeOfDay(const QDateTime& moment, const QLocale& locale, const QTimeZone& zone);
 std::vector<HistoryDayGroup> group(const std::vector<storage::DictationRecord>& records, const QDateTime& now,
                                    const icu::Locale& locale, const QTimeZone& zone);

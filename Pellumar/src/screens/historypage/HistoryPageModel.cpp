@@ -113,8 +113,7 @@ QVariantMap HistoryPageModel::row(const storage::DictationRecord& record) const 
   }
   return {{QStringLiteral("id"), record.id.toString(QUuid::WithoutBraces)},
           {QStringLiteral("source"), record.targetAppName.value_or(categoryName)},
-          {QStringLiteral("time"), HistoryDayGroups::timeOfDay(record.startedAt, icu::Locale::getDefault(),
-                                                               QTimeZone::systemTimeZone())},
+          {QStringLiteral("time"), HistoryDayGroups::timeOfDay(record.startedAt, QLocale(), QTimeZone::systemTimeZone())},
           {QStringLiteral("categoryName"), categoryName},
           {QStringLiteral("categorySymbol"), HistoryRecordRowModel::categorySymbol(record.category)},
           {QStringLiteral("appIconSource"), icon.source},

@@ -44,6 +44,12 @@ QString ShortcutSettingsModel::holdKeyDescription() const {
              : tr("Hold and release, or tap to lock");
 }
 
+QString ShortcutSettingsModel::shownError() const {
+  const bool missingAccessibility =
+      shortcutError_ == holdNeedsAccessibilityMessage || shortcutError_ == mouseNeedsAccessibilityMessage;
+  return missingAccessibility ? QString() : shortcutError();
+}
+
 bool ShortcutSettingsModel::beginCapture(const std::function<void()>& setFlag) {
   if (isCapturingAnyShortcut()) return false;
   shortcutError_.reset();

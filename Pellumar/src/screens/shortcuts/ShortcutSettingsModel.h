@@ -41,6 +41,8 @@ class ShortcutSettingsModel final : public QObject {
   Q_PROPERTY(QString mouseButton READ mouseButtonName NOTIFY changed)
   Q_PROPERTY(QString shortcutError READ shortcutError NOTIFY changed)
   Q_PROPERTY(bool accessibilityAllowed READ accessibilityAllowed NOTIFY changed)
+  Q_PROPERTY(bool holdKeyNeedsAccessibility READ holdKeyNeedsAccessibility NOTIFY changed)
+  Q_PROPERTY(QString shownError READ shownError NOTIFY changed)
 
  public:
   static inline const QString missingModifierMessage = QStringLiteral("Include Ctrl, Alt, Shift or Super.");
@@ -112,6 +114,12 @@ class ShortcutSettingsModel final : public QObject {
   QString mouseButtonName() const { return mouseTrigger_.displayName(); }
   QString shortcutError() const { return shortcutError_.value_or(QString()); }
   bool accessibilityAllowed() const { return delegate_.isAccessibilityAllowed(); }
+  // Hold to dictate is on without Accessibility: the first-run tiles show the Accessibility banner.
+  bool holdKeyNeedsAccessibility() const { return holdToDictateEnabled_ && !accessibilityAllowed(); }
+  // The error the screens show under the shortcuts. A refusal for want of Accessibility is left
+  // out: while a trigger lacks it, the Accessibility banner of the tiles or of the activation
+  // key card says so with its Allow Access, and once allowed the refusal is no longer true.
+  QString shownError() const;
 
   // The capture operations. A begin does nothing while any capture runs.
   void beginShortcutCapture(ShortcutKind target);

@@ -90,7 +90,7 @@ std::optional<std::pair<QString, QString>> MenuBarHistoryTab::outcomeBadge(stora
 QVariantList MenuBarHistoryTab::cards() const {
   QVariantList items;
   if (listState() != QLatin1String("list")) return items;
-  const icu::Locale locale = MenuBarPanelFormats::userLocale();
+  const QLocale locale;
   const QTimeZone zone = QTimeZone::systemTimeZone();
   const QDateTime now = services_.now();
   for (const auto& record : model_.visibleRecords()) {

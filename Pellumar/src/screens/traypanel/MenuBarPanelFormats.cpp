@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "pellumar/core/base/IcuText.h"
+#include "screens/historypage/HistoryDayGroups.h"
 
 namespace pellumar::app::MenuBarPanelFormats {
 
@@ -31,15 +32,6 @@ QString written(const icu::UnicodeString& skeleton, const QDateTime& date, const
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createInstanceForSkeleton(skeleton, locale, status));
   if (U_FAILURE(status) || !format) return {};
-  format->adoptTimeZone(icuZone(zone));
-  icu::UnicodeString out;
-  format->format(icuDate(date), out);
-  return icutext::fromIcu(out);
-}
-
-QString shortTime(const QDateTime& date, const icu::Locale& locale, const QTimeZone& zone) {
-  std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, locale));
-  if (!format) return {};
   format->adoptTimeZone(icuZone(zone));
   icu::UnicodeString out;
   format->format(icuDate(date), out);
@@ -89,12 +81,13 @@ QString speed(double wordsPerMinute) {
   return QString::number(std::llround(wordsPerMinute)) + QStringLiteral(" WPM");
 }
 
-QString timeLabel(const QDateTime& startedAt, const QDateTime& now, const icu::Locale& locale, const QTimeZone& zone) {
-  const auto day = calendarDay(startedAt, 0, locale, zone);
-  if (day && day == calendarDay(now, 0, locale, zone)) return shortTime(startedAt, locale, zone);
-  if (day && day == calendarDay(now, -1, locale, zone))
-    return text("Yesterday %1").arg(shortTime(startedAt, locale, zone));
-  return written(icu::UnicodeString(u"dMMM"), startedAt, locale, zone);
+QString timeLabel(const QDateTime& startedAt, const QDateTime& now, const QLocale& locale, const QTimeZone& zone) {
+  const icu::Locale where = icuLocale(locale);
+  const auto day = calendarDay(startedAt, 0, where, zone);
+  if (day && day == calendarDay(now, 0, where, zone)) return HistoryDayGroups::timeOfDay(startedAt, locale, zone);
+  if (day && day == calendarDay(now, -1, where, zone))
+    return text("Yesterday %1").arg(HistoryDayGroups::timeOfDay(startedAt, locale, zone));
+  return written(icu::UnicodeString(u"dMMM"), startedAt, where, zone);
 }
 
 QString narrowWeekday(const QDate& day, const icu::Locale& locale, const QTimeZone& zone) {
@@ -106,9 +99,11 @@ QString dayTooltip(const QDate& day, qint64 words, const icu::Locale& locale, co
       .arg(written(icu::UnicodeString(u"EEEEdMMM"), noonOf(day, zone), locale, zone), QString::number(words));
 }
 
-icu::Locale userLocale() {
-  icu::Locale locale = icutext::localeFor(QLocale().name());
-  return locale.isBogus() ? icu::Locale::getDefault() : locale;
+icu::Locale userLocale() { return icuLocale(QLocale()); }
+
+icu::Locale icuLocale(const QLocale& locale) {
+  icu::Locale out = icutext::localeFor(locale.name());
+  return out.isBogus() ? icu::Locale::getDefault() : out;
 }
 
 }  // namespace pellumar::app::MenuBarPanelFormats

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QTimeZone>
 
@@ -21,9 +22,9 @@ QString weeklyWordCount(qint64 words, const icu::Locale& locale);
 // for a rate that is not a positive, finite number that fits.
 QString speed(double wordsPerMinute);
 
-// When a dictation began: the short time alone today, "Yesterday" and the time on the day
-// before, else the day and the abbreviated month, without time or year.
-QString timeLabel(const QDateTime& startedAt, const QDateTime& now, const icu::Locale& locale, const QTimeZone& zone);
+// When a dictation began: the time of day alone today (as every window writes it), "Yesterday"
+// and the time on the day before, else the day and the abbreviated month, without time or year.
+QString timeLabel(const QDateTime& startedAt, const QDateTime& now, const QLocale& locale, const QTimeZone& zone);
 
 // A day of the chart: its weekday in the narrowest form ("M"), and the tooltip with the full
 // weekday, day and abbreviated month and that day's words.
@@ -32,6 +33,8 @@ QString dayTooltip(const QDate& day, qint64 words, const icu::Locale& locale, co
 
 // The user's locale for these formats.
 icu::Locale userLocale();
+// The ICU locale of a Qt locale, ICU's default for one it cannot name.
+icu::Locale icuLocale(const QLocale& locale);
 
 }  // namespace MenuBarPanelFormats
 

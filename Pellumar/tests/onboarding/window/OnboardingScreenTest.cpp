@@ -76,6 +76,72 @@ TEST(OnboardingScreenWindow, ContinueFollowsTheAccessibilityStatusOnThePermissio
   EXPECT_TRUE(QTest::qWaitFor([&] { return next->isEnabled(); }, 30'000));
 }
 
+// An item by name in the visual tree (a Repeater's tiles are not QObject children of the window).
+QQuickItem* findItem(QQuickItem* item, const QString& name) {
+  if (!item) return nullptr;
+  if (item->objectName() == name) return item;
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItem* found = findItem(child, name)) return found;
+  }
+  return nullptr;
+}
+
+QRectF sceneRect(const QQuickItem* item) { return QRectF(item->mapToScene(QPointF(0, 0)), item->size()); }
+
+QString describe(const QRectF& r) {
+  return QStringLiteral("(%1, %2, %3 x %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// "More shortcuts" opens its row under the first one: each tile of the row is as wide as the one
+// above it, starts where it starts, and lies below it and below the disclosure, at the window's
+// height and at a short one.
+TEST(OnboardingScreenWindow, MoreShortcutsOpensItsRowUnderTheFirstOne) {
+  OnboardingWindowRig rig;
+  QQuickWindow* window = rig.show();
+  ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window));
+  window->resize(935, 720);
+  rig.screen->continueForward();
+  rig.screen->continueForward();
+  ASSERT_EQ(rig.screen->step(), OnboardingStep::shortcut);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rig.find("moreShortcuts") != nullptr; }, 10'000));
+  QMetaObject::invokeMethod(rig.find("moreShortcuts"), "clicked");
+
+  const auto tile = [&](const char* title) {
+    return findItem(window->contentItem(), QStringLiteral("shortcutTile-") + QString::fromUtf8(title));
+  };
+  for (const int height : {720, 520}) {
+    window->resize(935, height);
+    QString layout;
+    const auto laidOut = [&] {
+      QQuickItem* handsFree = tile("Hands-free");
+      QQuickItem* hold = tile("Hold to dictate");
+      QQuickItem* paste = tile("Paste latest dictation");
+      QQuickItem* edit = tile("Edit selection");
+      QQuickItem* more = rig.find("moreShortcuts");
+      if (!handsFree || !hold || !paste || !edit || !more || !paste->isVisible() || !edit->isVisible()) {
+        layout = QStringLiteral("a tile is missing or hidden");
+        return false;
+      }
+      const QRectF above[] = {sceneRect(handsFree), sceneRect(hold)};
+      const QRectF below[] = {sceneRect(paste), sceneRect(edit)};
+      const QRectF disclosure = sceneRect(more);
+      layout = QStringLiteral("first row %1 %2, disclosure %3, second row %4 %5")
+                   .arg(describe(above[0]), describe(above[1]), describe(disclosure), describe(below[0]), describe(below[1]));
+      for (int i = 0; i < 2; ++i) {
+        if (below[i].isEmpty() || qAbs(below[i].left() - above[i].left()) > 0.5 ||
+            qAbs(below[i].width() - above[i].width()) > 0.5)
+          return false;
+        if (below[i].top() < disclosure.bottom() || disclosure.top() < above[i].bottom()) return false;
+        for (const QRectF& other : above) {
+          if (below[i].intersects(other)) return false;
+        }
+      }
+      return true;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(laidOut, 10'000)) << "at a height of " << height << ": " << qPrintable(layout);
+  }
+}
+
 TEST(OnboardingScreenWindow, TheTestBoxShowsTheDictationTakesEditsAndKeepsReturnAsANewLine) {
   OnboardingWindowRig rig;
   rig.standard->setInteger(OnboardingFlowPreferences::stepKey, 8);

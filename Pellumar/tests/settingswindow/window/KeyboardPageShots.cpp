@@ -101,6 +101,10 @@ int main(int argc, char** argv) {
   rig.permissions->trusted = false;
   settings.refreshSystemStatus();
   save(QStringLiteral("keyboard-accessibility-banner"), QStringLiteral("activationKeyCard"));
+  // A trigger turned on without it: the card's warning alone, no refusal repeating it.
+  shortcuts.setMouseTriggerEnabled(false);
+  shortcuts.setMouseTriggerEnabled(true);
+  save(QStringLiteral("keyboard-accessibility-switched-on"), QStringLiteral("activationKeyCard"));
   rig.permissions->trusted = true;
   settings.refreshSystemStatus();
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "screens/historypage/HistoryDayGroups.h"
 #include "screens/insightspage/InsightsFormats.h"
 #include "pellumar/core/base/IcuText.h"
 
@@ -57,17 +58,6 @@ QString format(const icu::UnicodeString& pattern, const icu::Locale& locale, UDa
 
 UDate noonOf(const QDate& date) {
   return static_cast<UDate>(QDateTime(date, QTime(12, 0), QTimeZone::utc()).toMSecsSinceEpoch());
-}
-
-// Whether a pattern writes a day-period field; quoted literals ("'Uhr'") are text, not fields.
-bool hasDayPeriod(const icu::UnicodeString& pattern) {
-  bool quoted = false;
-  for (int32_t i = 0; i < pattern.length(); ++i) {
-    const char16_t c = pattern.charAt(i);
-    if (c == u'\'') quoted = !quoted;
-    else if (!quoted && c == u'a') return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -119,10 +109,10 @@ QString hourLabel(int hour, const QLocale& locale, bool isShort) {
   if (hour < 0 || hour > 23) return {};
   const icu::Locale icu = InsightsFormats::icuLocale(locale);
   const UDate moment = static_cast<UDate>(hour) * 3'600'000.0;
-  if (isShort) return format(bestPattern(icu, "jaaaaa"), icu, moment);
-  const icu::UnicodeString preferred = bestPattern(icu, "j");
-  if (preferred.isEmpty() || hasDayPeriod(preferred)) return format(bestPattern(icu, "ha"), icu, moment);
-  return format(bestPattern(icu, "HHmm"), icu, moment);
+  // On the hour cycle every window writes its times of day in.
+  const bool twelveHour = HistoryDayGroups::usesTwelveHourClock(locale);
+  if (isShort) return format(bestPattern(icu, twelveHour ? "haaaaa" : "Haaaaa"), icu, moment);
+  return format(bestPattern(icu, twelveHour ? "ha" : "HHmm"), icu, moment);
 }
 
 QString slotRange(int slot, const QLocale& locale) {
