@@ -25,10 +25,7 @@ QString duration(double seconds) {
   if (!std::isfinite(seconds) || std::fabs(seconds) >= longest) return QStringLiteral("–:––");
   const auto whole = static_cast<long long>(std::llround(seconds));
   const long long magnitude = whole < 0 ? -whole : whole;
-  const char* sign = whole < 0 ? "-" : "";
-  // As the Transcribe page writes a length: minutes and seconds under an hour, hours from there on.
-  if (magnitude < 3600) return QString::asprintf("%s%lld:%02lld", sign, magnitude / 60, magnitude % 60);
-  return QString::asprintf("%s%lld:%02lld:%02lld", sign, magnitude / 3600, (magnitude / 60) % 60, magnitude % 60);
+  return QString::asprintf("%s%lld:%02lld", whole < 0 ? "-" : "", magnitude / 60, magnitude % 60);
 }
 
 QString savedCopyName(const storage::AudioArchiveRecord& record) {

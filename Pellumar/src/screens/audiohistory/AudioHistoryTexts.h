@@ -16,8 +16,8 @@ namespace AudioHistoryTexts {
 QString text(const char* key);
 // A byte count with 1,024 bytes to the kilobyte, as every size of the archive is shown.
 QString byteCount(qint64 bytes);
-// "m:ss" of the duration rounded to the whole second (halves away from zero), "h:mm:ss" from an
-// hour on; "–:––" for a duration that is not finite or too long to count.
+// "m:ss" of the duration rounded to the whole second (halves away from zero); "–:––" for a
+// duration that is not finite or too long to count.
 QString duration(double seconds);
 // The name proposed for a saved copy: the application's name (or "Recording"), a blank, the UTC
 // calendar date and ".wav". The name can't leave the chosen folder or carry control characters.
