@@ -29,14 +29,22 @@ class RandomBytePool {
     return true;
   }
 
-  // A random (version 4) id; null when the generator fails.
-  QUuid uuid() {
-    unsigned char bytes[16];
-    if (!take(bytes, sizeof bytes)) return QUuid();
+  // The 16 bytes of a random (version 4) id in their written order, which is also the order of
+  // the id's text; all zero (the null id) when the generator fails.
+  using UuidBytes = std::array<unsigned char, 16>;
+  UuidBytes uuidBytes() {
+    UuidBytes bytes{};
+    if (!take(bytes.data(), bytes.size())) return UuidBytes{};
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
-    return QUuid::fromRfc4122(QByteArrayView(bytes, sizeof bytes));
+    return bytes;
   }
+  static QUuid uuidOf(const UuidBytes& bytes) {
+    return QUuid::fromRfc4122(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  }
+
+  // A random (version 4) id; null when the generator fails.
+  QUuid uuid() { return uuidOf(uuidBytes()); }
 
  private:
   std::array<unsigned char, 4096> page_{};

@@ -130,14 +130,15 @@ std::vector<DictionaryImportRow> prepareDictionaryImport(const QList<DictionaryF
   }
 
   // The ids in the order of their stored text, which is the id index's order.
-  std::vector<QUuid> ids;
+  // Sorted as bytes, which is their text's order and much cheaper than comparing ids.
+  std::vector<RandomBytePool::UuidBytes> ids;
   ids.reserve(added);
   RandomBytePool randomness;
-  for (std::size_t i = 0; i < added; ++i) ids.push_back(randomness.uuid());
+  for (std::size_t i = 0; i < added; ++i) ids.push_back(randomness.uuidBytes());
   std::sort(ids.begin(), ids.end());
   std::size_t nextId = 0;
   for (DictionaryImportRow& row : rows) {
-    if (row.verdict == DictionaryImportRow::Verdict::toAdd) row.id = ids[nextId++];
+    if (row.verdict == DictionaryImportRow::Verdict::toAdd) row.id = RandomBytePool::uuidOf(ids[nextId++]);
   }
 
   forSlices(count, [&](std::size_t begin, std::size_t end) {

@@ -40,11 +40,14 @@ TEST(RandomBytePoolTest, BytesTakenAcrossARefillAreNotTheBytesBefore) {
 // ids' order is the order of the text the index holds.
 TEST(RandomBytePoolTest, TheOrderOfIdsIsTheOrderOfTheirStoredText) {
   RandomBytePool pool;
-  std::vector<QUuid> ids;
-  for (int i = 0; i < 2'000; ++i) ids.push_back(pool.uuid());
+  std::vector<RandomBytePool::UuidBytes> ids;
+  for (int i = 0; i < 2'000; ++i) ids.push_back(pool.uuidBytes());
   std::sort(ids.begin(), ids.end());
-  for (std::size_t i = 1; i < ids.size(); ++i)
-    ASSERT_LT(SealedContexts::upperText(ids[i - 1]), SealedContexts::upperText(ids[i])) << i;
+  for (std::size_t i = 1; i < ids.size(); ++i) {
+    ASSERT_LT(SealedContexts::upperText(RandomBytePool::uuidOf(ids[i - 1])),
+              SealedContexts::upperText(RandomBytePool::uuidOf(ids[i])))
+        << i;
+  }
 }
 
 }  // namespace
