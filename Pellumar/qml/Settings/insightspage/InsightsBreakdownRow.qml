@@ -13,7 +13,7 @@ VornPressButton {
     required property var entry
     property bool clickable: false
     default property alias iconContent: iconSlot.data
-    readonly property color hue: VornTokens.rankColor(entry.rank)
+    readonly property color hue: VornTokens.rank[entry.rank % VornTokens.rank.length]
 
     objectName: "breakdownRow-" + entry.id
     Layout.fillWidth: true

@@ -138,6 +138,13 @@ constexpr AdaptiveColor heatColor(int level) {
   return AdaptiveColor::single(heat[index]);
 }
 
+// The colour of a heat cell's label (its day number) at `level`: the secondary text on the well,
+// white on the two deep shades, the heat ink on the two light ones, where white would not read.
+constexpr AdaptiveColor heatLabelColor(int level) {
+  if (level <= 0) return Semantic::textSecondary;
+  return level <= 2 ? Semantic::textOnAccent : heatInk;
+}
+
 // The colour of the row at zero-based `position` of a ranked list; the list repeats after ten.
 constexpr VornColor rankColor(std::size_t position) { return rank[position % rank.size()]; }
 }  // namespace Insights
