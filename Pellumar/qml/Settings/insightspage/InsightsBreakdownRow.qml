@@ -35,7 +35,7 @@ VornPressButton {
 
     background: Rectangle {
         radius: 8
-        color: Qt.rgba(1, 1, 1, row.clickable && row.hovered ? 0.05 : 0)
+        color: row.clickable && row.hovered ? VornTokens.flat.hoverFill : "transparent"
         Behavior on color { ColorAnimation { duration: VornTokens.reduceMotion ? 120 : 280; easing.type: Easing.OutCubic } }
     }
 

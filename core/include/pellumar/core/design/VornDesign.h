@@ -76,6 +76,8 @@ inline constexpr AdaptiveColor divider =
     detail::color(C::black(0.07), C::white(0.07)).increased(C::black(0.25), C::white(0.25));
 inline constexpr AdaptiveColor buttonFill = detail::color(C::black(0.06), C::white(0.10));
 inline constexpr AdaptiveColor buttonFillPressed = detail::color(C::black(0.11), C::white(0.16));
+// Under a row the pointer is over: a shade fainter than a button's fill.
+inline constexpr AdaptiveColor hoverFill = detail::color(C::black(0.04), C::white(0.05));
 }  // namespace Flat
 
 namespace Component {
