@@ -29,7 +29,7 @@ T.CheckBox {
             visible: control.checked
             symbol: "checkmark"
             size: 11
-            color: "white"
+            color: VornTokens.semantic.textOnAccent
         }
         VornFocusRing { shown: control.visualFocus && control.enabled; cornerRadius: 4 }
     }

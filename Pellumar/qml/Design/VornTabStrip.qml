@@ -45,7 +45,7 @@ Item {
             radius: 8
             color: strip.hasTint ? strip.selectionTint : VornTokens.semantic.surfaceRaised
             border.width: strip.hasTint ? 1 : 0
-            border.color: Qt.rgba(1, 1, 1, 0.16)
+            border.color: VornTokens.semantic.borderStrong
             Behavior on x { enabled: !VornTokens.reduceMotion; NumberAnimation { duration: VornTokens.glideDuration; easing: VornTokens.controlEasing } }
             Behavior on width { enabled: !VornTokens.reduceMotion; NumberAnimation { duration: VornTokens.glideDuration; easing: VornTokens.controlEasing } }
             // Its shadow: black at 12 %, one below.
@@ -81,7 +81,7 @@ Item {
                             anchors.centerIn: parent
                             spacing: 6
                             readonly property color ink: !item.selected ? VornTokens.semantic.textSecondary
-                                                       : strip.hasTint ? "white" : VornTokens.semantic.textPrimary
+                                                       : strip.hasTint ? VornTokens.semantic.textOnAccent : VornTokens.semantic.textPrimary
                             VornSymbol {
                                 visible: (item.modelData.icon || "").length > 0
                                 symbol: item.modelData.icon || "circle"

@@ -174,13 +174,21 @@ QVariantMap VornTokens::typography() const {
 
 QVariantList VornTokens::heat() const {
   QVariantList colors;
-  for (const VornColor& color : VornDesign::Insights::heat) colors.append(toQColor(color));
+  for (int level = 0; level <= 4; ++level) colors.append(heatColor(level));
+  return colors;
+}
+
+QVariantList VornTokens::heatLabels() const {
+  QVariantList colors;
+  for (int level = 0; level <= 4; ++level)
+    colors.append(toQColor(VornDesign::Insights::heatLabelColor(level).resolved(scheme())));
   return colors;
 }
 
 QVariantList VornTokens::rank() const {
   QVariantList colors;
-  for (const VornColor& color : VornDesign::Insights::rank) colors.append(toQColor(color));
+  for (std::size_t position = 0; position < VornDesign::Insights::rank.size(); ++position)
+    colors.append(rankColor(static_cast<int>(position)));
   return colors;
 }
 

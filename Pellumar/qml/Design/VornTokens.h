@@ -44,8 +44,12 @@ class VornTokens : public QObject {
   Q_PROPERTY(QVariantMap inDark READ inDark NOTIFY colorsChanged)
   Q_PROPERTY(QVariantMap gradient READ gradient CONSTANT)
   Q_PROPERTY(QVariantMap typography READ typography CONSTANT)
-  Q_PROPERTY(QVariantList heat READ heat CONSTANT)
-  Q_PROPERTY(QVariantList rank READ rank CONSTANT)
+  // The heat cells' shades by level, 0 (the well) to 4, and their labels' colours, as drawn here:
+  // read as VornTokens.heat[level], so that a cell follows a change of appearance.
+  Q_PROPERTY(QVariantList heat READ heat NOTIFY colorsChanged)
+  Q_PROPERTY(QVariantList heatLabels READ heatLabels NOTIFY colorsChanged)
+  // The ten colours of a ranked list's rows, in order (VornTokens.rank[position % 10]).
+  Q_PROPERTY(QVariantList rank READ rank NOTIFY colorsChanged)
   Q_PROPERTY(QStringList colorTokenNames READ colorTokenNames CONSTANT)
   Q_PROPERTY(QString displayFamily READ displayFamily CONSTANT)
   Q_PROPERTY(bool urbanistRegistered READ urbanistRegistered CONSTANT)
@@ -96,6 +100,7 @@ class VornTokens : public QObject {
   QVariantMap gradient() const;
   QVariantMap typography() const;
   QVariantList heat() const;
+  QVariantList heatLabels() const;
   QVariantList rank() const;
   QStringList colorTokenNames() const;
   QString displayFamily() const;
@@ -111,6 +116,7 @@ class VornTokens : public QObject {
 
   // A token by its full name ("Semantic.accent"); transparent for an unknown name.
   Q_INVOKABLE QColor color(const QString& fullName) const;
+  // One colour of the lists above, for a caller outside a binding.
   Q_INVOKABLE QColor heatColor(int level) const;
   Q_INVOKABLE QColor rankColor(int position) const;
   // Keycap of kind "solid", "muted" or "danger".

@@ -9,9 +9,9 @@ Rectangle {
     implicitWidth: 32
     implicitHeight: 32
     radius: 8
-    color: Qt.rgba(1, 1, 1, 0.08)
+    color: VornTokens.flat.buttonFill
     border.width: 1
-    border.color: Qt.rgba(1, 1, 1, 0.16)
+    border.color: VornTokens.semantic.borderStrong
 
     VornSymbol {
         anchors.centerIn: parent

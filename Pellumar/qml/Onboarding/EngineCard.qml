@@ -9,7 +9,7 @@ import Pellumar.Settings
 Rectangle {
     id: root
 
-    // A card of the screen model: {icon, hasBrand, glyph, iconSource, hue, title, maker, badge,
+    // A card of the screen model: {icon, hasBrand, glyph, iconSource, lightHue, darkHue, title, maker, badge,
     // badgeKind, detail, selected, footer: {kind, label, hasProgress, progress}}.
     required property var card
     property bool compact: false
@@ -52,7 +52,7 @@ Rectangle {
                         Layout.alignment: Qt.AlignTop
                         glyph: root.card.glyph || ""
                         iconSource: root.card.iconSource || ""
-                        hue: root.card.hue || VornTokens.semantic.textSecondary
+                        hue: (VornTokens.dark ? root.card.darkHue : root.card.lightHue) || VornTokens.semantic.textSecondary
                         size: root.iconSize
                     }
                     VornKeycap {

@@ -132,12 +132,12 @@ ColumnLayout {
                         anchors.verticalCenter: parent.verticalCenter
                         symbol: tab.now && tab.now.listening ? "stop.fill" : "mic.fill"
                         size: 15
-                        color: "white"
+                        color: VornTokens.semantic.textOnAccent
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: record.text
-                        color: "white"
+                        color: VornTokens.semantic.textOnAccent
                         font.pixelSize: 15
                         font.weight: Font.DemiBold
                     }

@@ -13,7 +13,7 @@ Item {
     property string fallbackSymbol: "circle"
     property string title: ""
     property string subtitle: ""
-    // A model brand's mark ({glyph, iconSource, hue}); when it has a glyph it replaces the icon.
+    // A model brand's mark ({glyph, iconSource, lightHue, darkHue}); when it has a glyph it replaces the icon.
     property var brand: ({})
     readonly property bool hasBrand: brand !== undefined && brand !== null && (brand.glyph || "").length > 0
     property bool hasSubtitle: subtitle.length > 0
@@ -59,7 +59,7 @@ Item {
                 anchors.fill: parent
                 visible: row.hasBrand && (row.brand.iconSource || "").length === 0
                 radius: 9
-                readonly property color hue: row.hasBrand ? row.brand.hue : "transparent"
+                readonly property color hue: row.hasBrand ? (VornTokens.dark ? row.brand.darkHue : row.brand.lightHue) : "transparent"
                 color: Qt.rgba(hue.r, hue.g, hue.b, 0.18)
                 Text {
                     anchors.centerIn: parent

@@ -16,4 +16,4 @@ target_include_directories(PellumarCommandLineToolShots PRIVATE $<TARGET_PROPERT
                            ${CMAKE_CURRENT_LIST_DIR}/..)
 target_link_libraries(PellumarCommandLineToolShots PRIVATE PellumarApp PellumarSettingsplugin PellumarTesting PellumarShotFolder)
 pellumar_warnings(PellumarCommandLineToolShots)
-pellumar_shots_tests(CommandLineTool PellumarCommandLineToolShots commandline)
+pellumar_shots_tests(CommandLineTool PellumarCommandLineToolShots commandline LIGHT)

@@ -17,4 +17,4 @@ pellumar_warnings(PellumarInsightsPageShots)
 # An installed application's icon in the breakdown card.
 target_compile_definitions(PellumarInsightsPageShots PRIVATE
                            PELLUMAR_SHOTS_APP_ICON="${PROJECT_SOURCE_DIR}/Pellumar/resources/icons/pellumar.svg")
-pellumar_shots_tests(InsightsPage PellumarInsightsPageShots insights)
+pellumar_shots_tests(InsightsPage PellumarInsightsPageShots insights LIGHT)

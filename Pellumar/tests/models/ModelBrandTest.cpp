@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QVariantMap>
+#include <utility>
 
 #include "screens/models/EngineCardSpec.h"
 #include "screens/models/ModelBrand.h"
@@ -26,6 +29,22 @@ TEST(ModelBrand, FamiliesThatShareAMarkDrawTheSameSymbolInTheSameColour) {
   EXPECT_EQ(ModelBrands::hue(ModelBrand::tavrino), VornDesign::Insights::amber);
   EXPECT_EQ(ModelBrands::symbol(ModelBrand::nimbra), QStringLiteral("bubble.left.fill"));
   EXPECT_NE(ModelBrands::hue(ModelBrand::morrin), ModelBrands::hue(ModelBrand::ondrel));
+}
+
+TEST(ModelBrand, AMarkCarriesItsHueForEitherAppearance) {
+  for (const ModelBrand brand : {ModelBrand::whisper, ModelBrand::apple, ModelBrand::nvidia}) {
+    const QVariantMap mark = ModelBrands::mark(brand);
+    for (const auto& [key, appearance] : {std::pair{"lightHue", Appearance::light}, std::pair{"darkHue", Appearance::dark}}) {
+      const VornColor expected = ModelBrands::hue(brand).resolved(appearance);
+      const QColor drawn = mark.value(QString::fromLatin1(key)).value<QColor>();
+      EXPECT_EQ(drawn.rgb(), QColor::fromRgbF(static_cast<float>(expected.red), static_cast<float>(expected.green),
+                                              static_cast<float>(expected.blue)).rgb())
+          << ModelBrands::toString(brand).toStdString() << " " << key;
+    }
+  }
+  // The grey of a brand without a colour of its own is the secondary text of the window it is in.
+  EXPECT_NE(ModelBrands::mark(ModelBrand::whisper).value(QStringLiteral("lightHue")),
+            ModelBrands::mark(ModelBrand::whisper).value(QStringLiteral("darkHue")));
 }
 
 TEST(ModelBrand, TheBrandOfAnEngineComesFromItsCardThenFromTheWhisperCatalogue) {

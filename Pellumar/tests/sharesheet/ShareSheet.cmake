@@ -19,4 +19,4 @@ target_include_directories(PellumarShareSheetShots PRIVATE ${CMAKE_CURRENT_LIST_
 target_link_libraries(PellumarShareSheetShots PRIVATE PellumarApp PellumarSettingsplugin PellumarHistoryplugin
                       PellumarTesting PellumarShotFolder)
 pellumar_warnings(PellumarShareSheetShots)
-pellumar_shots_tests(ShareSheet PellumarShareSheetShots sharesheet)
+pellumar_shots_tests(ShareSheet PellumarShareSheetShots sharesheet LIGHT)

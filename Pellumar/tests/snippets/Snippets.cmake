@@ -15,4 +15,4 @@ target_include_directories(PellumarSnippetsPageShots PRIVATE $<TARGET_PROPERTY:P
 target_link_libraries(PellumarSnippetsPageShots PRIVATE PellumarApp PellumarSettingsplugin PellumarHistoryplugin
                       PellumarTesting PellumarShotFolder)
 pellumar_warnings(PellumarSnippetsPageShots)
-pellumar_shots_tests(SnippetsPage PellumarSnippetsPageShots snippets)
+pellumar_shots_tests(SnippetsPage PellumarSnippetsPageShots snippets LIGHT)

@@ -15,4 +15,4 @@ target_include_directories(PellumarTranscribePageShots PRIVATE $<TARGET_PROPERTY
 target_link_libraries(PellumarTranscribePageShots PRIVATE PellumarApp PellumarSettingsplugin PellumarHistoryplugin
                       PellumarTesting PellumarShotFolder)
 pellumar_warnings(PellumarTranscribePageShots)
-pellumar_shots_tests(TranscribePage PellumarTranscribePageShots transcribe)
+pellumar_shots_tests(TranscribePage PellumarTranscribePageShots transcribe LIGHT)

@@ -15,4 +15,4 @@ target_include_directories(PellumarVoiceProfileShots PRIVATE $<TARGET_PROPERTY:P
 target_link_libraries(PellumarVoiceProfileShots PRIVATE PellumarApp PellumarSettingsplugin PellumarHistoryplugin
                       PellumarTesting PellumarShotFolder)
 pellumar_warnings(PellumarVoiceProfileShots)
-pellumar_shots_tests(VoiceProfile PellumarVoiceProfileShots voiceprofile)
+pellumar_shots_tests(VoiceProfile PellumarVoiceProfileShots voiceprofile LIGHT)

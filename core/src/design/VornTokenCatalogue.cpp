@@ -50,6 +50,7 @@ const std::vector<NamedColorToken>& colorTokens() {
       PELLUMAR_TOKEN(Flat, divider),
       PELLUMAR_TOKEN(Flat, buttonFill),
       PELLUMAR_TOKEN(Flat, buttonFillPressed),
+      PELLUMAR_TOKEN(Flat, hoverFill),
       PELLUMAR_TOKEN(Component, selectedNavigation),
       PELLUMAR_TOKEN(Component, selectedNavigationLabel),
       PELLUMAR_TOKEN(Component, hoveredNavigation),

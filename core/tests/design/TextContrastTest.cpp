@@ -170,6 +170,20 @@ TEST(TextContrast, EveryTextReadsOnEveryGroundItIsDrawnOn) {
   }
 }
 
+// A day number on its heat cell, at every level, on the card the month grid sits on (the cell's
+// level-0 well is opaque, and so are the shades under the label).
+TEST(TextContrast, HeatCellLabelsReadOnEveryShade) {
+  for (const ColorScheme scheme : schemes) {
+    const VornColor card = VornDesign::Insights::card.resolved(scheme);
+    for (int level = 0; level <= 4; ++level) {
+      const VornColor cell = ContrastRatio::composited(VornDesign::Insights::heatColor(level).resolved(scheme), card);
+      const VornColor label = ContrastRatio::composited(VornDesign::Insights::heatLabelColor(level).resolved(scheme), cell);
+      EXPECT_GE(ContrastRatio::between(label, cell), ContrastRatio::bodyTextMinimum)
+          << "level " << level << " in " << schemeName(scheme);
+    }
+  }
+}
+
 TEST(TextContrast, IncreasedContrastNeverWeakensAText) {
   for (const Pairing& pairing : pairings()) {
     for (const Ground& ground : pairing.grounds) {

@@ -56,6 +56,7 @@ const std::vector<ExpectedToken> expectedTokens = {
     {"Flat.divider", "#000000/0.07", "#FFFFFF/0.07"},
     {"Flat.buttonFill", "#000000/0.06", "#FFFFFF/0.1"},
     {"Flat.buttonFillPressed", "#000000/0.11", "#FFFFFF/0.16"},
+    {"Flat.hoverFill", "#000000/0.04", "#FFFFFF/0.05"},
     {"Component.selectedNavigation", "#2563EB", "#2563EB"},
     {"Component.selectedNavigationLabel", "#FFFFFF", "#FFFFFF"},
     {"Component.hoveredNavigation", "#3B82F6/0.16", "#3B82F6/0.32"},

@@ -21,7 +21,7 @@ ColumnLayout {
         id: button
         property string symbol: ""
         property string title: ""
-        property color fill: Qt.rgba(1, 1, 1, 0.08)
+        property color fill: VornTokens.flat.buttonFill
         implicitHeight: 32
         implicitWidth: label.implicitWidth + 24
         cornerRadius: 8
@@ -30,7 +30,7 @@ ColumnLayout {
             radius: 8
             color: button.fill
             border.width: 1
-            border.color: Qt.rgba(1, 1, 1, 0.16)
+            border.color: VornTokens.semantic.borderStrong
             opacity: button.down ? 0.8 : 1
         }
         Row {

@@ -42,7 +42,7 @@ Item {
             text: appIcon.initial
             font.pixelSize: 13
             font.weight: Font.Bold
-            color: "white"
+            color: VornTokens.semantic.textOnAccent
         }
     }
 }

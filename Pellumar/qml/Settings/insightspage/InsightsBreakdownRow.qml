@@ -13,7 +13,7 @@ VornPressButton {
     required property var entry
     property bool clickable: false
     default property alias iconContent: iconSlot.data
-    readonly property color hue: VornTokens.rankColor(entry.rank)
+    readonly property color hue: VornTokens.rank[entry.rank % VornTokens.rank.length]
 
     objectName: "breakdownRow-" + entry.id
     Layout.fillWidth: true
@@ -35,7 +35,7 @@ VornPressButton {
 
     background: Rectangle {
         radius: 8
-        color: Qt.rgba(1, 1, 1, row.clickable && row.hovered ? 0.05 : 0)
+        color: row.clickable && row.hovered ? VornTokens.flat.hoverFill : "transparent"
         Behavior on color { ColorAnimation { duration: VornTokens.reduceMotion ? 120 : 280; easing.type: Easing.OutCubic } }
     }
 

@@ -33,7 +33,7 @@ Rectangle {
         radius: 8
         color: VornTokens.insights.blue
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.16)
+        border.color: VornTokens.semantic.borderStrong
         Behavior on x {
             NumberAnimation {
                 duration: VornTokens.reduceMotion ? 0 : 350
@@ -67,7 +67,7 @@ Rectangle {
                     anchors.centerIn: parent
                     symbol: button.modelData.symbol
                     size: 14
-                    color: button.selected ? "white" : VornTokens.semantic.textSecondary
+                    color: button.selected ? VornTokens.semantic.textOnAccent : VornTokens.semantic.textSecondary
                 }
                 MouseArea {
                     id: hover

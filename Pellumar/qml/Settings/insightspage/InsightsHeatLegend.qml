@@ -21,7 +21,7 @@ Row {
             width: 10
             height: 10
             radius: 3
-            color: VornTokens.heatColor(index)
+            color: VornTokens.heat[index]
         }
     }
     Text {

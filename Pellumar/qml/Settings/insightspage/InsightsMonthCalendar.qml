@@ -45,7 +45,7 @@ GridLayout {
             id: cell
             required property var modelData
             readonly property int level: modelData.level
-            readonly property color heat: VornTokens.heatColor(level)
+            readonly property color heat: VornTokens.heat[Math.max(0, Math.min(4, level))]
             objectName: "calendarDay-" + modelData.dayNumber
             Layout.fillWidth: true
             Layout.minimumWidth: 10
@@ -58,11 +58,13 @@ GridLayout {
             gradient: level > 0 ? shade : null
             Gradient {
                 id: shade
+                // Opaque behind the day number, so that its label reads on the shade itself.
                 GradientStop { position: 0; color: cell.heat }
+                GradientStop { position: 0.7; color: cell.heat }
                 GradientStop { position: 1; color: Qt.rgba(cell.heat.r, cell.heat.g, cell.heat.b, 0.82) }
             }
             border.width: modelData.isToday ? 1.5 : 0
-            border.color: Qt.rgba(1, 1, 1, 0.9)
+            border.color: VornTokens.semantic.textPrimary
             Accessible.role: Accessible.StaticText
             Accessible.name: modelData.accessibleLabel
             Accessible.description: modelData.accessibleValue
@@ -72,11 +74,9 @@ GridLayout {
                 text: cell.modelData.dayNumber
                 font.pixelSize: 13
                 font.weight: cell.level > 0 ? Font.DemiBold : Font.Medium
-                color: cell.level >= 4 ? VornTokens.insights.heatInk
-                     : cell.level > 0 ? "white"
-                     : cell.modelData.isFuture ? Qt.rgba(VornTokens.semantic.textTertiary.r, VornTokens.semantic.textTertiary.g,
+                color: cell.level === 0 && cell.modelData.isFuture ? Qt.rgba(VornTokens.semantic.textTertiary.r, VornTokens.semantic.textTertiary.g,
                                                          VornTokens.semantic.textTertiary.b, 0.7 * VornTokens.semantic.textTertiary.a)
-                     : VornTokens.semantic.textSecondary
+                     : VornTokens.heatLabels[Math.max(0, Math.min(4, cell.level))]
                 Accessible.ignored: true
             }
             HoverHandler { id: hover }

@@ -72,7 +72,7 @@ GridLayout {
                 visible: !slot.isName
                 anchors.fill: parent
                 radius: 4
-                color: VornTokens.heatColor(slot.isName ? 0 : slot.modelData.level)
+                color: VornTokens.heat[slot.isName ? 0 : Math.max(0, Math.min(4, slot.modelData.level))]
                 HoverHandler { id: hover }
                 ToolTip.text: slot.isName ? "" : slot.modelData.tooltip
                 ToolTip.visible: hover.hovered

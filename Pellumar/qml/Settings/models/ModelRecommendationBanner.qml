@@ -7,7 +7,7 @@ import Pellumar.Design
 FlatGroup {
     id: banner
 
-    // {glyph, iconSource, hue, title, message}
+    // {glyph, iconSource, lightHue, darkHue, title, message}
     property var recommendation
 
     objectName: "recommendationBanner"
@@ -22,7 +22,8 @@ FlatGroup {
             Layout.alignment: Qt.AlignTop
             glyph: banner.recommendation ? banner.recommendation.glyph : ""
             iconSource: banner.recommendation ? banner.recommendation.iconSource : ""
-            hue: banner.recommendation ? banner.recommendation.hue : VornTokens.semantic.textSecondary
+            hue: banner.recommendation ? (VornTokens.dark ? banner.recommendation.darkHue : banner.recommendation.lightHue)
+                                         : VornTokens.semantic.textSecondary
             size: 40
         }
         ColumnLayout {

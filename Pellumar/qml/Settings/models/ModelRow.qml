@@ -14,7 +14,7 @@ Item {
     property var row
     // The row, or an empty one while none is given.
     readonly property var shown: row && row.id !== undefined ? row : ({
-        id: "", title: "", summary: "", facts: "", badge: "", glyph: "", iconSource: "", hue: "transparent",
+        id: "", title: "", summary: "", facts: "", badge: "", glyph: "", iconSource: "", lightHue: "transparent", darkHue: "transparent",
         sizeText: "", accuracyFill: -1, speedFill: -1, qualitySource: "", qualitySpoken: "", action: "",
         unsupportedReason: "", selected: false, downloading: false, verifying: false, progress: 0, failure: "",
         benchmarkLine: "", benchmarkSource: "" })
@@ -65,7 +65,7 @@ Item {
                     Layout.alignment: Qt.AlignVCenter
                     glyph: modelRow.shown.glyph
                     iconSource: modelRow.shown.iconSource
-                    hue: modelRow.shown.hue
+                    hue: VornTokens.dark ? modelRow.shown.darkHue : modelRow.shown.lightHue
                     size: 32
                 }
                 ColumnLayout {

@@ -148,7 +148,7 @@ ColumnLayout {
                 radius: height / 2
                 color: matrix.face
                 border.width: 0.5
-                border.color: Qt.rgba(1, 1, 1, 0.1)
+                border.color: VornTokens.inDark.semantic.borderStrong
                 Behavior on width { enabled: !VornTokens.reduceMotion; SpringAnimation { spring: 4; damping: 0.45 } }
                 Behavior on height { enabled: !VornTokens.reduceMotion; SpringAnimation { spring: 4; damping: 0.45 } }
                 VornDotMatrixView {
@@ -183,7 +183,7 @@ ColumnLayout {
                 text: section.model.sizeText
                 font.pixelSize: 11
                 font.weight: Font.Medium
-                color: Qt.rgba(1, 1, 1, 0.7)
+                color: VornTokens.inDark.semantic.textSecondary
                 Accessible.ignored: true
             }
         }

@@ -94,9 +94,10 @@ RowLayout {
                         Rectangle {
                             anchors.fill: parent
                             radius: height / 2
-                            color: Qt.rgba(1, 1, 1, 0.12)
+                            // The overlay's own dark glass, whatever the window's appearance.
+                            color: VornTokens.inDark.flat.buttonFill
                             border.width: 0.8
-                            border.color: Qt.rgba(1, 1, 1, 0.16)
+                            border.color: VornTokens.inDark.semantic.borderStrong
                         }
                         HUDListeningRow {
                             anchors.fill: parent

@@ -89,11 +89,15 @@ std::optional<QString> modelIcon(ModelBrand brand) {
 
 QVariantMap mark(ModelBrand brand) {
   const auto icon = modelIcon(brand);
-  const VornColor color = hue(brand).resolved(Appearance::dark);
+  const auto drawn = [brand](Appearance appearance) {
+    const VornColor color = hue(brand).resolved(appearance);
+    return QColor::fromRgbF(static_cast<float>(color.red), static_cast<float>(color.green), static_cast<float>(color.blue),
+                            static_cast<float>(color.opacity));
+  };
   return {{QStringLiteral("glyph"), toString(brand)},
           {QStringLiteral("iconSource"), icon ? QUrl::fromLocalFile(*icon).toString() : QString()},
-          {QStringLiteral("hue"), QColor::fromRgbF(static_cast<float>(color.red), static_cast<float>(color.green),
-                                                   static_cast<float>(color.blue), static_cast<float>(color.opacity))}};
+          {QStringLiteral("lightHue"), drawn(Appearance::light)},
+          {QStringLiteral("darkHue"), drawn(Appearance::dark)}};
 }
 
 }  // namespace pellumar::app::ModelBrands

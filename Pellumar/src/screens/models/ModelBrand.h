@@ -55,7 +55,8 @@ std::optional<QString> modelIcon(ModelBrand brand);
 std::optional<QString> modelIcon(ModelBrand brand, const QString& resourcesDirectory);
 
 // What a screen draws of the brand's mark: "glyph" (the raw value), "iconSource" (the shipped
-// icon's URL, or empty) and "hue" (the symbol's colour as drawn here).
+// icon's URL, or empty), and "lightHue" and "darkHue" (the symbol's colour in the light and in the
+// dark appearance, for the screen to draw the one its window is in).
 QVariantMap mark(ModelBrand brand);
 
 }  // namespace ModelBrands

@@ -36,7 +36,7 @@ class MenuBarNowTab final : public QObject {
   Q_PROPERTY(bool microphoneMenuEnabled READ microphoneMenuEnabled NOTIFY microphonesChanged)
   Q_PROPERTY(QVariantList engineOptions READ engineOptions NOTIFY enginesChanged)
   Q_PROPERTY(QString engineName READ engineName NOTIFY enginesChanged)
-  // The brand mark of the engine in use ("glyph", "iconSource", "hue"); empty without a brand.
+  // The brand mark of the engine in use (ModelBrands::mark); empty without a brand.
   Q_PROPERTY(QVariantMap engineBrand READ engineBrand NOTIFY enginesChanged)
   Q_PROPERTY(bool engineMenuEnabled READ engineMenuEnabled NOTIFY dictationChanged)
   // While no speech model is on this computer: that, and where to get one; empty otherwise.

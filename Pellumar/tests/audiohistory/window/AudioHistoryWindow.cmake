@@ -10,4 +10,4 @@ pellumar_warnings(PellumarAudioHistoryShots)
 # The History section's sample icons.
 target_compile_definitions(PellumarAudioHistoryShots PRIVATE
                            PELLUMAR_HISTORY_WINDOW_DIR="${PELLUMAR_AUDIO_HISTORY_WINDOW_DIR}/../../history/window")
-pellumar_shots_tests(AudioHistory PellumarAudioHistoryShots audiohistory)
+pellumar_shots_tests(AudioHistory PellumarAudioHistoryShots audiohistory LIGHT)

@@ -67,12 +67,12 @@ Item {
                     width: 26
                     height: 26
                     radius: 4
-                    color: VornTokens.heatColor(index)
+                    color: VornTokens.heat[index]
                     Text {
                         anchors.centerIn: parent
                         text: parent.index
                         font: VornTokens.typography.badge
-                        color: parent.index === 0 ? VornTokens.semantic.textSecondary : VornTokens.insights.heatInk
+                        color: VornTokens.heatLabels[parent.index]
                     }
                 }
             }
@@ -87,7 +87,7 @@ Item {
                     width: 26
                     height: 26
                     radius: 13
-                    color: VornTokens.rankColor(index)
+                    color: VornTokens.rank[index % VornTokens.rank.length]
                     Text {
                         anchors.centerIn: parent
                         text: parent.index

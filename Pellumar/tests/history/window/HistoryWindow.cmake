@@ -11,7 +11,7 @@ target_link_libraries(PellumarHistoryPageShots PRIVATE PellumarApp PellumarSetti
                       PellumarTesting PellumarShotFolder)
 pellumar_warnings(PellumarHistoryPageShots)
 target_compile_definitions(PellumarHistoryPageShots PRIVATE PELLUMAR_HISTORY_WINDOW_DIR="${PELLUMAR_HISTORY_WINDOW_DIR}")
-pellumar_shots_tests(HistoryPage PellumarHistoryPageShots history)
+pellumar_shots_tests(HistoryPage PellumarHistoryPageShots history LIGHT)
 
 add_executable(PellumarHistoryPageWindowTests ${PELLUMAR_HISTORY_WINDOW_DIR}/HistoryPageWindowTest.cpp)
 target_include_directories(PellumarHistoryPageWindowTests PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>

@@ -21,7 +21,7 @@ gtest_discover_tests(PellumarOnboardingScreenTests DISCOVERY_MODE PRE_TEST
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
 
-pellumar_shots_tests(OnboardingScreen PellumarOnboardingShots onboarding)
+pellumar_shots_tests(OnboardingScreen PellumarOnboardingShots onboarding LIGHT)
 
 # The permissions step over the desktop's own accessibility check, on a private session bus.
 add_executable(PellumarOnboardingBusTests ${PELLUMAR_ONBOARDING_WINDOW_DIR}/OnboardingAccessibilityBusTest.cpp)

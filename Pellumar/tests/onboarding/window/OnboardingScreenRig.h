@@ -15,6 +15,8 @@
 #include "screens/onboarding/OnboardingScreenModel.h"
 #include "screens/overlay/OverlayNotifications.h"
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
+#include "pellumar/core/catalog/VerifiedModelCatalog.h"
+#include "screens/models/VoiceModelOffers.h"
 #include "../OnboardingStubs.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
@@ -93,9 +95,18 @@ struct OnboardingWindowRig {
     sources.systemModelAvailability = [] { return LocalIntelligenceAvailability::unsupportedOS; };
     // The shortcut as the Shortcuts screen beside it has it.
     sources.shortcutName = [this] { return shortcuts->dictationShortcut(); };
-    // No engine is built and none can be downloaded: the offer is the language's alone, on a
-    // machine the advice can tell nothing of; the pictures set the downloads by hand.
-    pellumar::testing::setInert(sources.hardware, sources.systemSpeechLanguages, sources.usableEngines,
+    // The offer as the application makes it: the Models page's voice models over the catalogues a
+    // model manager starts with, marked installed as the rig says; the pictures set the downloads
+    // by hand, on a machine the advice can tell nothing of.
+    sources.usableEngines = [this] {
+      ModelsPageInputs inputs;
+      inputs.installedEngineIDs = installed;
+      inputs.whisperModels = VerifiedModelCatalog::allModels();
+      inputs.engines = VerifiedEngineCatalog::engines();
+      inputs.languageProfile = settings->languageProfile();
+      return VoiceModelOffers::usable(inputs, inputs.languageProfile);
+    };
+    pellumar::testing::setInert(sources.hardware, sources.systemSpeechLanguages,
                                 sources.formattingUnsupportedReason, sources.refreshEngineSelection, sources.refreshModels,
                                 sources.cancelEngineDownload, sources.isVerifyingEnhancement,
                                 sources.downloadEnhancement, sources.cancelEnhancementDownload);

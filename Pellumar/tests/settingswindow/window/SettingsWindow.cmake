@@ -21,7 +21,7 @@ target_include_directories(PellumarSettingsWindowShots PRIVATE $<TARGET_PROPERTY
 target_link_libraries(PellumarSettingsWindowShots PRIVATE PellumarApp PellumarSettingsplugin PellumarOverlayplugin
                       PellumarOverlay PellumarTesting PellumarShotFolder)
 pellumar_warnings(PellumarSettingsWindowShots)
-pellumar_shots_tests(SettingsWindow PellumarSettingsWindowShots settings)
+pellumar_shots_tests(SettingsWindow PellumarSettingsWindowShots settings LIGHT)
 
 # The Shortcuts screen on the Keyboard page, and its pictures.
 add_executable(PellumarShortcutsScreenTests ${PELLUMAR_SETTINGS_WINDOW_DIR}/ShortcutsScreenTest.cpp)
@@ -44,7 +44,7 @@ add_executable(PellumarFormattingPageShots ${PELLUMAR_SETTINGS_WINDOW_DIR}/Forma
 target_include_directories(PellumarFormattingPageShots PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
 target_link_libraries(PellumarFormattingPageShots PRIVATE PellumarApp PellumarSettingsplugin PellumarTesting PellumarShotFolder)
 pellumar_warnings(PellumarFormattingPageShots)
-pellumar_shots_tests(FormattingPage PellumarFormattingPageShots settings)
+pellumar_shots_tests(FormattingPage PellumarFormattingPageShots settings LIGHT)
 
 add_executable(PellumarFormattingPageWindowTests ${PELLUMAR_SETTINGS_WINDOW_DIR}/FormattingPageWindowTest.cpp)
 target_include_directories(PellumarFormattingPageWindowTests PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
@@ -71,7 +71,7 @@ target_include_directories(PellumarDictationPageShots PRIVATE $<TARGET_PROPERTY:
 target_link_libraries(PellumarDictationPageShots PRIVATE PellumarApp PellumarSettingsplugin PellumarOverlayplugin
                       PellumarOverlay PellumarTesting PellumarShotFolder)
 pellumar_warnings(PellumarDictationPageShots)
-pellumar_shots_tests(DictationPage PellumarDictationPageShots settings)
+pellumar_shots_tests(DictationPage PellumarDictationPageShots settings LIGHT)
 
 # The Keyboard page's activation key, languages and links, and the Permissions page: pictures.
 add_executable(PellumarKeyboardPageShots ${PELLUMAR_SETTINGS_WINDOW_DIR}/KeyboardPageShots.cpp)
@@ -80,7 +80,7 @@ target_include_directories(PellumarKeyboardPageShots PRIVATE $<TARGET_PROPERTY:P
 target_link_libraries(PellumarKeyboardPageShots PRIVATE PellumarApp PellumarSettingsplugin PellumarTesting
                       PellumarShotFolder)
 pellumar_warnings(PellumarKeyboardPageShots)
-pellumar_shots_tests(KeyboardPage PellumarKeyboardPageShots settings)
+pellumar_shots_tests(KeyboardPage PellumarKeyboardPageShots settings LIGHT)
 
 # The Settings section's privacy page, the Insertions page and the About page: pictures.
 add_executable(PellumarPrivacyPagesShots ${PELLUMAR_SETTINGS_WINDOW_DIR}/PrivacyPagesShots.cpp)
@@ -89,7 +89,7 @@ target_include_directories(PellumarPrivacyPagesShots PRIVATE $<TARGET_PROPERTY:P
 target_link_libraries(PellumarPrivacyPagesShots PRIVATE PellumarApp PellumarSettingsplugin PellumarTesting
                       PellumarShotFolder)
 pellumar_warnings(PellumarPrivacyPagesShots)
-pellumar_shots_tests(PrivacyPages PellumarPrivacyPagesShots settings)
+pellumar_shots_tests(PrivacyPages PellumarPrivacyPagesShots settings LIGHT)
 # The General page's pictures: its usage cards, model card, startup and recording-HUD cards.
 add_executable(PellumarOverviewPageShots ${PELLUMAR_SETTINGS_WINDOW_DIR}/OverviewPageShots.cpp)
 target_include_directories(PellumarOverviewPageShots PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>

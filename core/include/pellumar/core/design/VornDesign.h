@@ -76,6 +76,8 @@ inline constexpr AdaptiveColor divider =
     detail::color(C::black(0.07), C::white(0.07)).increased(C::black(0.25), C::white(0.25));
 inline constexpr AdaptiveColor buttonFill = detail::color(C::black(0.06), C::white(0.10));
 inline constexpr AdaptiveColor buttonFillPressed = detail::color(C::black(0.11), C::white(0.16));
+// Under a row the pointer is over: a shade fainter than a button's fill.
+inline constexpr AdaptiveColor hoverFill = detail::color(C::black(0.04), C::white(0.05));
 }  // namespace Flat
 
 namespace Component {
@@ -136,6 +138,13 @@ constexpr AdaptiveColor heatColor(int level) {
   if (level <= 0) return well;
   const std::size_t index = static_cast<std::size_t>(level > 4 ? 4 : level) - 1;
   return AdaptiveColor::single(heat[index]);
+}
+
+// The colour of a heat cell's label (its day number) at `level`: the secondary text on the well,
+// white on the two deep shades, the heat ink on the two light ones, where white would not read.
+constexpr AdaptiveColor heatLabelColor(int level) {
+  if (level <= 0) return Semantic::textSecondary;
+  return level <= 2 ? Semantic::textOnAccent : heatInk;
 }
 
 // The colour of the row at zero-based `position` of a ranked list; the list repeats after ten.
