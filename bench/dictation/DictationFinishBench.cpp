@@ -30,6 +30,7 @@
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
 #include "pellumar/testing/fixtures/TestCatalogue.h"
 #include "pellumar/testing/fixtures/TinyWhisperModel.h"
+#include "support/IdleControllerHooks.h"
 #include "support/Verdict.h"
 
 namespace {
@@ -89,15 +90,18 @@ struct Dictation {
     engines.registry = std::make_shared<EngineRegistry>(std::vector<EngineRegistry::Engine>{whisper},
                                                         QStringList{whisper->modelID()});
     target.frontmost = ScriptedTextTarget::application(4242);
+    bench::setIdleControllerHooks(hooks);
     hooks.frontmostApplication = [this] { return target.frontmost; };
     state = std::make_unique<AppState>(defaults, defaults,
                                        std::make_unique<DictationActivity>(QStringLiteral("/markers"), markers), nullptr);
     controller = std::make_unique<DictationController>(
         DictationController::Services{*state, recorder, engines, history, fields, clock, defaults}, hooks);
+    DictationFinishing::Hooks finishingHooks;
+    bench::setIdleFinishingHooks(finishingHooks);
     finishing = std::make_unique<DictationFinishing>(
         DictationFinishing::Services{*state, *controller, recorder, engines, history, records, clock, defaults, sink, target,
                                      processing},
-        DictationFinishing::Hooks{});
+        std::move(finishingHooks));
     controller->setFinisher(finishing.get());
   }
 

@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "flow/dictation/controller/DictationController.h"
@@ -37,6 +38,7 @@
 #include "pellumar/testing/fakes/FakeActivityMarkers.h"
 #include "pellumar/testing/fixtures/TestCatalogue.h"
 #include "pellumar/testing/fixtures/TinyWhisperModel.h"
+#include "support/IdleControllerHooks.h"
 #include "support/Verdict.h"
 
 namespace {
@@ -84,6 +86,7 @@ struct Dictation {
                                                         QStringList{whisper->modelID()});
     LiveDictationPreferences::setPreviewEnabled(true, defaults);
     target.frontmost = ScriptedTextTarget::application(4242);
+    bench::setIdleControllerHooks(hooks);
     hooks.frontmostApplication = [this] { return target.frontmost; };
     hooks.beginLivePreviewSession = [this] {
       completion->stopReading();
@@ -98,15 +101,17 @@ struct Dictation {
     live = std::make_unique<LivePreviewController>(
         LivePreviewController::Services{*state, *controller, recorder, engines, history, target, clock, defaults,
                                         TranscriptCorrections(history, defaults)},
-        LivePreviewController::Hooks{});
+        liveHooks());
     completion = std::make_unique<LiveDictationCompletion>(
         LiveDictationCompletion::Services{*live, sink, target, processing, engines, defaults, history,
                                           TranscriptCorrections(history, defaults)});
     DictationFinishing::Hooks finishingHooks;
+    bench::setIdleFinishingHooks(finishingHooks);
     finishingHooks.stopLivePreviewScheduling = [this] { live->stopLivePreviewScheduling(true); };
     finishingHooks.resetLivePreviewSession = [this] { live->resetLivePreviewSession(); };
     finishingHooks.livePreviewFallback = [this] { return live->fallback(); };
     finishingHooks.liveInsertedStableTranscript = [this] { return live->insertedStableTranscript(); };
+    finishingHooks.liveTargetProcessIdentifier = [this] { return live->targetProcessIdentifier(); };
     finishingHooks.liveRemainingSamples = [this] { return recorder.samples(live->committedSampleIndex()); };
     finishingHooks.startLiveCommitCompletion = [this](DictationFinishing::LiveCommit commit) {
       completion->complete(LiveDictationCompletion::Finish{commit.recordedAudio, commit.historyID, commit.behavior,
@@ -117,6 +122,14 @@ struct Dictation {
                                      target, processing},
         finishingHooks);
     controller->setFinisher(finishing.get());
+  }
+
+  LivePreviewController::Hooks liveHooks() {
+    LivePreviewController::Hooks hooks;
+    hooks.temporaryParentFolder = history.dir.path();
+    hooks.isNonPersistent = [](const QUuid&) { return false; };
+    hooks.recognizer = [this] { return processing.recognizer(); };
+    return hooks;
   }
 
   void tickUntilIdle() {
@@ -161,11 +174,14 @@ struct Dictation {
     if (!pellumar::testing::waitUntil([this] { return sink.answered(); }, 600000) || sink.completions.empty()) return -1;
     const double elapsed = timer.nsecsElapsed() / 1e9;
     // The whole-recording reading after the text; the next run must not share the engine with it.
+    // (Its second name for the recording goes when its decode has answered.)
     if (commitOnPause) {
+      const QString reading = history.dir.path() + QStringLiteral("/.take-whole-reading.wav");
       pellumar::testing::waitUntil([&] {
         QCoreApplication::processEvents();
-        return target.replacements.size() > replacementsBefore;
+        return target.replacements.size() > replacementsBefore || !QFile::exists(reading);
       }, 600000);
+      for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
     }
     state->setPhase(AppState::Phase::idle());
     controller->resetActiveDictationBehavior();
