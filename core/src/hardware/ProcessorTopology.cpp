@@ -44,7 +44,9 @@ int32_t decodeThreadCount(const std::optional<QByteArray>& variable, int activeP
   const int share = std::clamp(activeProcessors / 4, 2, defaultCap);
   // The same barrier makes a thread more than the free processors a loss, not a gain: under a load
   // of 42 to 61 on 15 processors, 3 threads missed a 15 s deadline that 1 or 2 met in 3 to 6 s.
-  const int free = freeProcessors.value_or(activeProcessors);
+  // Two stay the least where the machine has them: with threads that sleep while they wait, one
+  // thread took 1.5 to 1.9 times as long as two under a load of 15 to 25 on 15 processors.
+  const int free = std::max(freeProcessors.value_or(activeProcessors), 2);
   return std::clamp<int32_t>(std::min({physicalCores, activeProcessors / 2, share, free}), 1, defaultCap);
 }
 

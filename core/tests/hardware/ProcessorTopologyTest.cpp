@@ -67,8 +67,8 @@ TEST(ProcessorTopology, DecodeThreadsFollowTheEnvironment) {
   if (wasSet) qputenv("PELLUMAR_DECODE_THREADS", saved);
 }
 
-// A busy machine gets no more threads than it has processors free, never fewer than one; the
-// user's own number still holds.
+// A busy machine gets no more threads than it has processors free, but two where it has them
+// (one is slower even under load); the user's own number still holds.
 TEST(ProcessorTopology, DefaultDecodeThreadsTakeOnlyFreeProcessors) {
   const QByteArray saved = qgetenv("PELLUMAR_DECODE_THREADS");
   const bool wasSet = qEnvironmentVariableIsSet("PELLUMAR_DECODE_THREADS");
@@ -85,11 +85,14 @@ TEST(ProcessorTopology, DefaultDecodeThreadsTakeOnlyFreeProcessors) {
       {16, 0.2, 16, 4, false},
       {16, 13.4, 3, 3, false},
       {16, 13.6, 2, 2, false},
-      {15, 14.4, 1, 1, false},
-      {15, 15.0, 0, 1, true},
-      {15, 42.0, 0, 1, true},
-      {15, 61.3, 0, 1, true},
+      {15, 14.4, 1, 2, false},
+      {15, 15.0, 0, 2, true},
+      {15, 42.0, 0, 2, true},
+      {15, 61.3, 0, 2, true},
       {8, 3.0, 5, 2, false},
+      {8, 20.0, 0, 2, true},
+      // A machine too small for two keeps its one.
+      {2, 5.0, 0, 1, true},
   };
   for (const Case& c : cases) {
     platform::FakeHardwareInformation hardware;

@@ -13,7 +13,7 @@ namespace pellumar::ProcessorTopology {
 // Threads for the decoder, computed on every read: "PELLUMAR_DECODE_THREADS" when it is a
 // positive whole number (at most 16), otherwise a quarter of the active processors but at least
 // 2, never more than half of them nor more than the physical cores, never more than the
-// processors that are free (see below), at most 4 and at least 1.
+// processors that are free (see below) unless fewer than 2 are, at most 4 and at least 1.
 int32_t decodeThreadCount(const HardwareInformation& hardware);
 
 // The rule above over given facts, so that it can be checked on any machine. Without a free count
