@@ -1,11 +1,15 @@
 // Playing an archived 60-second dictation (16 kHz mono 32-bit float, about 3.8 MB) on a private
 // PulseAudio server: each iteration is a click, that is the store opening the sealed file in
 // memory, the player reading it, and the stream connecting until the server asks for the first
-// samples. Reports the time per click and how far the process's peak resident memory grew.
+// samples. Reports the time per click and how far the process's peak resident memory grew. Its
+// floor, timed in the same clicks: the store opening the sealed file alone. Goals: the sound starts
+// within 100 ms of the click, and the peak grows by at most twice the recording (the file and its
+// decoded copy).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -18,6 +22,8 @@
 #include "pellumar/storage/vault/DictationVault.h"
 #include "pellumar/testing/fakes/FakeKeychain.h"
 #include "pellumar/testing/fixtures/PrivatePulseServer.h"
+#include "support/Percentiles.h"
+#include "support/Verdict.h"
 
 namespace {
 
@@ -86,16 +92,32 @@ void BM_PlayASixtySecondRecording(benchmark::State& state) {
   }
   auto playback = pellumar::platform::createPulseAudioPlayback();
   const double peakBefore = peakResidentMegabytes();
+  std::vector<double> clicks;
+  std::vector<double> opens;
   for (auto _ : state) {
+    QElapsedTimer click;
+    click.start();
     auto audio = (*vault)->archiveAudioData(archived);
     if (!audio) return state.SkipWithError("could not open the recording");
+    opens.push_back(static_cast<double>(click.nsecsElapsed()) / 1e6);
     auto player = playback->makePlayer(std::move(*audio));
     if (!player || !(*player)->play([] {})) return state.SkipWithError("could not play");
+    clicks.push_back(static_cast<double>(click.nsecsElapsed()) / 1e6);
     state.PauseTiming();
     player->reset();
     state.ResumeTiming();
   }
-  state.counters["peak_growth_MB"] = peakResidentMegabytes() - peakBefore;
+  const double growth = peakResidentMegabytes() - peakBefore;
+  state.counters["peak_growth_MB"] = growth;
+  using pellumar::bench::number;
+  const double median = pellumar::bench::percentile(clicks, 0.5);
+  pellumar::bench::verdict("click to sound, median", number("%.1f ms", median),
+                           number("floor (the sealed file opened alone) %.1f ms", pellumar::bench::percentile(opens, 0.5)),
+                           "under 100 ms", median < 100);
+  const double recording = static_cast<double>(rate * seconds * 4) / 1e6;
+  pellumar::bench::verdict("peak memory growth", number("%.1f MB", growth),
+                           number("against the recording's %.1f MB", recording),
+                           number("at most %.1f MB (twice the recording)", 2 * recording), growth <= 2 * recording);
 }
 BENCHMARK(BM_PlayASixtySecondRecording)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -1,13 +1,19 @@
+// The capture queue's work on every buffer besides writing the file, against the buffer's own
+// length (64 ms of audio): goal under 1 % of it, 0.64 ms. Ten minutes of live samples through the
+// recorder, against the samples' own size (38.4 MB): goal, the resident set grows by at most 1.1
+// times that.
 #include "pellumar/core/audio/AudioLevelMeter.h"
 #include "pellumar/core/audio/AudioSpectrumMeter.h"
 #include "pellumar/core/audio/SpeechActivityDetector.h"
 #include "pellumar/core/audio/SustainedSpeechTracker.h"
 #include "pellumar/runtime/audio/AudioRecorder.h"
 #include "pellumar/testing/fakes/FakeAudioCapture.h"
+#include "support/Verdict.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <fstream>
@@ -38,6 +44,7 @@ void BM_MetersAndSpeechActivityPerBuffer(benchmark::State& state) {
   SustainedSpeechTracker tracker;
   long long frames = 0;
   std::size_t offset = 0;
+  const auto began = std::chrono::steady_clock::now();
   for (auto _ : state) {
     const float* buffer = audio.data() + offset;
     offset = (offset + 1024) % audio.size();
@@ -51,6 +58,13 @@ void BM_MetersAndSpeechActivityPerBuffer(benchmark::State& state) {
     tracker.observe(speech, 1024, frames);
   }
   state.SetItemsProcessed(state.iterations());
+  const double perBuffer = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count() /
+                           static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  using pellumar::bench::number;
+  const double bufferMs = 1024.0 / 16.0;
+  pellumar::bench::verdict("meters and speech activity per buffer", number("%.4f ms", perBuffer),
+                           number("against the buffer's own %.0f ms of audio", bufferMs),
+                           number("under %.2f ms (1 %%)", bufferMs / 100), perBuffer < bufferMs / 100);
 }
 BENCHMARK(BM_MetersAndSpeechActivityPerBuffer)->Unit(benchmark::kMicrosecond);
 
@@ -103,7 +117,13 @@ void BM_TenMinutesOfLiveSamples(benchmark::State& state) {
     }
     state.counters["live_seconds"] = static_cast<double>(recorder.samples(0).size()) / 16000.0;
     state.counters["rss_mb"] = residentMegabytes();
-    state.counters["rss_growth_mb"] = residentMegabytes() - before;
+    const double growth = residentMegabytes() - before;
+    state.counters["rss_growth_mb"] = growth;
+    const double samplesMB = 10.0 * 60 * 16000 * 4 / (1024.0 * 1024.0);
+    using pellumar::bench::number;
+    pellumar::bench::verdict("resident growth over ten minutes of live samples", number("%.1f MB", growth),
+                             number("against the samples' own %.1f MB", samplesMB),
+                             number("at most %.1f MB", 1.1 * samplesMB), growth <= 1.1 * samplesMB);
     recorder.stop(false);
   }
 }

@@ -1,5 +1,6 @@
-// Decode time of the same 5 s and 60 s recording through the Whisper engine with 1, 2, 4, 6 and 8
-// decoder threads, on a quiet machine and on one this benchmark loads itself with busy processes
+// Decode time of the same 5 s and 60 s recording through the Whisper engine with 1, 2 and 4
+// decoder threads and with the engine's default (chosen at each decode from the processors free
+// then), on a quiet machine and on one this benchmark loads itself with busy processes
 // (as a parallel build or a busy desktop would), to choose the default thread count from.
 // The model is generated with the real tiny model's widths and a decoder that writes one short
 // sentence and ends, so that each decode costs what a real one costs instead of running to the
@@ -10,7 +11,10 @@
 //
 // The rounds alternate load and no load and rotate the thread counts, so that all of them meet the
 // machine's other load alike; the table gives the median of each and its ratio to two threads.
-//   PELLUMAR_BENCH_ROUNDS           rounds (default 3)
+// The whole run keeps within 5 minutes: no round starts after 4, and a decode still running at
+// 4 min 45 s is stopped (and counted over its deadline). Its peer: the fastest fixed thread count
+// under the busy processes; its goal: every default decode under them within its deadline.
+//   PELLUMAR_BENCH_ROUNDS           rounds (default 2)
 //   PELLUMAR_BENCH_LOAD_PROCESSES   busy processes while loaded (default: one per processor)
 #include <signal.h>
 #include <spawn.h>
@@ -21,6 +25,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <thread>
@@ -37,13 +42,20 @@
 #include "pellumar/testing/fixtures/TinyWhisperModel.h"
 
 #include "support/Percentiles.h"
+#include "support/Verdict.h"
 
 namespace {
 
 using namespace pellumar;
 using pellumar::testing::SpeechFixtures;
 
-const int threadCounts[] = {1, 2, 4, 6, 8};
+// 0 is the engine's default.
+const int threadCounts[] = {1, 2, 4, 0};
+constexpr auto roundBudget = std::chrono::minutes(4);
+constexpr auto runBudget = std::chrono::seconds(285);
+const auto started = std::chrono::steady_clock::now();
+
+QString threadsName(int threads) { return threads == 0 ? QStringLiteral("default") : QString::number(threads); }
 
 QString loadAverage() {
   QFile file(QStringLiteral("/proc/loadavg"));
@@ -102,25 +114,34 @@ std::optional<Recording> recordingOf(const QString& folder, int seconds, QString
   return Recording{QStringLiteral("%1 s").arg(seconds), std::move(loaded).value()};
 }
 
-// One decode at `threads`: its wall time in milliseconds, or why it failed.
+// One decode at `threads`: its wall time in milliseconds and the threads it ran on, or why it failed.
 struct Decode {
   double ms = -1;
   QString failure;
+  int threads = 0;
 };
 
 Decode decode(const WhisperTranscriber& engine, const WhisperNative::Context& context, const Recording& recording,
               int threads) {
-  qputenv("PELLUMAR_DECODE_THREADS", QByteArray::number(threads));
+  if (threads == 0)
+    qunsetenv("PELLUMAR_DECODE_THREADS");
+  else
+    qputenv("PELLUMAR_DECODE_THREADS", QByteArray::number(threads));
   auto parameters = engine.decodeParameters(recording.samples.size(), LanguageProfile::english(), QString(), {});
-  parameters.deadline = WhisperNative::Clock::now() + std::chrono::hours(1);
+  // Runs to its end, unless the benchmark's own time is up.
+  parameters.deadline = WhisperNative::Clock::now() +
+                        std::chrono::duration_cast<WhisperNative::Clock::duration>(
+                            runBudget - (std::chrono::steady_clock::now() - started));
   const auto padded = WhisperDecoding::withLeadInSilence(recording.samples, WhisperDecoding::leadInSilenceSeconds,
                                                          AudioSampleLoader::sampleRate);
   QElapsedTimer timer;
   timer.start();
   const auto segments = WhisperNative::decode(context, padded, parameters);
   const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-  if (!segments) return {ms, QStringLiteral("the decode failed")};
-  return {ms, {}};
+  if (!segments && segments.error() == WhisperNative::DecodeFailure::timedOut)
+    return {ms, QStringLiteral("stopped: the benchmark's time was up"), parameters.threads};
+  if (!segments) return {ms, QStringLiteral("the decode failed"), parameters.threads};
+  return {ms, {}, parameters.threads};
 }
 
 struct Cell {
@@ -137,7 +158,7 @@ void printTable(const char* title, const std::vector<Recording>& recordings, std
   }
   std::printf("\n");
   for (const int threads : threadCounts) {
-    std::printf("%-8d", threads);
+    std::printf("%-8s", qPrintable(threadsName(threads)));
     for (int r = 0; r < static_cast<int>(recordings.size()); ++r) {
       const Cell& cell = cells[{loaded, r, threads}];
       const Cell& two = cells[{loaded, r, 2}];
@@ -195,18 +216,20 @@ int run() {
   const int processors = machine.activeProcessorCount();
   bool ok = false;
   const int asked = qEnvironmentVariableIntValue("PELLUMAR_BENCH_ROUNDS", &ok);
-  const int rounds = ok && asked > 0 ? asked : 3;
+  const int rounds = ok && asked > 0 ? asked : 2;
   const int busyProcesses = qEnvironmentVariableIsSet("PELLUMAR_BENCH_LOAD_PROCESSES")
                                 ? qEnvironmentVariableIntValue("PELLUMAR_BENCH_LOAD_PROCESSES")
                                 : processors;
-  std::printf("processors: %d, physical cores: %d, default decode threads: %d\n", processors,
-              machine.physicalCoreCount(),
-              ProcessorTopology::decodeThreadCount(std::nullopt, processors, machine.physicalCoreCount()));
+  std::printf("processors: %d, physical cores: %d, default decode threads now: %d (%s free)\n", processors,
+              machine.physicalCoreCount(), ProcessorTopology::decodeThreadCount(machine),
+              qPrintable(ProcessorTopology::freeProcessorCount(machine)
+                             ? QString::number(*ProcessorTopology::freeProcessorCount(machine))
+                             : QStringLiteral("unknown")));
   std::printf("rounds: %d, busy processes while loaded: %d, load average at start: %s\n", rounds,
               busyProcesses, qPrintable(loadAverage()));
 
   std::map<std::tuple<bool, int, int>, Cell> cells;
-  for (int round = 0; round < rounds; ++round) {
+  for (int round = 0; round < rounds && std::chrono::steady_clock::now() - started < roundBudget; ++round) {
     // Alternate which state comes first, so that neither always follows the other.
     for (const bool loaded : {round % 2 == 1, round % 2 == 0}) {
       std::optional<BusyLoad> load;
@@ -221,17 +244,20 @@ int run() {
         for (int i = 0; i < n; ++i) {
           const int threads = threadCounts[(i + round) % n];
           const Recording& recording = recordings[static_cast<size_t>(r)];
+          if (std::chrono::steady_clock::now() - started >= runBudget) continue;
           const Decode outcome = decode(engine, *context, recording, threads);
           Cell& cell = cells[{loaded, r, threads}];
+          const double deadlineMs = 1000.0 * WhisperDecoding::decodeDeadline(
+                                                 static_cast<double>(recording.samples.size()) / AudioSampleLoader::sampleRate);
+          if (!outcome.failure.isEmpty() && outcome.ms > deadlineMs) ++cell.overDeadline;
+          const QString ran = threads == 0 ? QStringLiteral("default(%1)").arg(outcome.threads) : threadsName(threads);
           if (outcome.failure.isEmpty()) {
             cell.ms.push_back(outcome.ms);
-            const double deadlineMs = 1000.0 * WhisperDecoding::decodeDeadline(
-                                                   static_cast<double>(recording.samples.size()) / AudioSampleLoader::sampleRate);
             if (outcome.ms > deadlineMs) ++cell.overDeadline;
-            std::printf(" %s@%d=%.0f", qPrintable(recording.name), threads, outcome.ms);
+            std::printf(" %s@%s=%.0f", qPrintable(recording.name), qPrintable(ran), outcome.ms);
           } else {
             ++cell.failures;
-            std::printf(" %s@%d=%s after %.0f ms", qPrintable(recordings[static_cast<size_t>(r)].name), threads,
+            std::printf(" %s@%s=%s after %.0f ms", qPrintable(recordings[static_cast<size_t>(r)].name), qPrintable(ran),
                         qPrintable(outcome.failure), outcome.ms);
           }
           std::fflush(stdout);
@@ -242,6 +268,28 @@ int run() {
   }
   printTable("Without our load (the machine's own load only):", recordings, cells, false);
   printTable("With the busy processes:", recordings, cells, true);
+  std::printf("\nrun time: %.0f s, load average at the end: %s\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+              qPrintable(loadAverage()));
+  for (int r = 0; r < static_cast<int>(recordings.size()); ++r) {
+    const Cell& chosen = cells[{true, r, 0}];
+    double best = 0;
+    QString bestThreads;
+    for (const int threads : threadCounts) {
+      const double median = bench::percentile(cells[{true, r, threads}].ms, 0.5);
+      if (threads != 0 && median > 0 && (best == 0 || median < best)) {
+        best = median;
+        bestThreads = threadsName(threads);
+      }
+    }
+    const bool met = !chosen.ms.empty() && chosen.overDeadline == 0 && chosen.failures == 0;
+    using bench::number;
+    bench::verdict(number("default threads under the busy processes, %s", qPrintable(recordings[static_cast<size_t>(r)].name)),
+                   number("median %.0f ms, %d of %zu over the deadline", bench::percentile(chosen.ms, 0.5),
+                          chosen.overDeadline, chosen.ms.size() + static_cast<size_t>(chosen.failures)),
+                   number("peer (the fastest fixed count, %s threads) %.0f ms", qPrintable(bestThreads), best),
+                   "every decode within its deadline", met);
+  }
   return 0;
 }
 

@@ -1,7 +1,9 @@
 // The time from the stop of a dictation to its processed text (the stop path, the decode through
 // the engine registry, the quick refinement and the formatting the completion flow asks for),
-// against the bare decode of the same recording through the same Whisper engine, for 5 s and
-// 30 s recordings. Reported per length: both times and their ratio (goal: at most 1.2). The model
+// against its floor, the bare decode of the same recording through the same registry with the
+// dictation's own language and engine choice (so the same model; a run whose two sides name
+// different models fails), for 5 s and 30 s recordings. Reported per length: both times and
+// their ratio (goal: at most 1.05). The model
 // is generated with the real tiny model's shapes and loaded before anything is measured; the
 // two runs alternate so that both see the same machine.
 #include <benchmark/benchmark.h>
@@ -19,6 +21,8 @@
 #include "dictation/support/RecordingCompletionSink.h"
 #include "dictation/support/ScriptedDictationRecorder.h"
 #include "dictation/support/ScriptedTextTarget.h"
+#include "pellumar/core/engine/SelectedEnginePreferences.h"
+#include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "pellumar/testing/WaitFor.h"
@@ -26,6 +30,8 @@
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
 #include "pellumar/testing/fixtures/TestCatalogue.h"
 #include "pellumar/testing/fixtures/TinyWhisperModel.h"
+#include "support/IdleControllerHooks.h"
+#include "support/Verdict.h"
 
 namespace {
 
@@ -84,15 +90,18 @@ struct Dictation {
     engines.registry = std::make_shared<EngineRegistry>(std::vector<EngineRegistry::Engine>{whisper},
                                                         QStringList{whisper->modelID()});
     target.frontmost = ScriptedTextTarget::application(4242);
+    bench::setIdleControllerHooks(hooks);
     hooks.frontmostApplication = [this] { return target.frontmost; };
     state = std::make_unique<AppState>(defaults, defaults,
                                        std::make_unique<DictationActivity>(QStringLiteral("/markers"), markers), nullptr);
     controller = std::make_unique<DictationController>(
         DictationController::Services{*state, recorder, engines, history, fields, clock, defaults}, hooks);
+    DictationFinishing::Hooks finishingHooks;
+    bench::setIdleFinishingHooks(finishingHooks);
     finishing = std::make_unique<DictationFinishing>(
         DictationFinishing::Services{*state, *controller, recorder, engines, history, records, clock, defaults, sink, target,
                                      processing},
-        DictationFinishing::Hooks{});
+        std::move(finishingHooks));
     controller->setFinisher(finishing.get());
   }
 
@@ -137,13 +146,17 @@ struct Dictation {
   std::unique_ptr<DictationFinishing> finishing;
 };
 
-double bareDecode(const EngineRegistry& registry, const QString& recording) {
+// The decode alone, asked as the dictation asks it: its language and its engine choice.
+double bareDecode(const Dictation& dictation, const QString& recording, QString* modelID = nullptr) {
+  const LanguageProfile profile = LanguagePreferences::load(dictation.defaults);
   QElapsedTimer timer;
   timer.start();
-  const auto decoded = pellumar::testing::waitForResult(registry.transcribe(
-      QUrl::fromLocalFile(recording), LanguageProfile::english(), std::nullopt, std::nullopt, {}));
+  const auto decoded = pellumar::testing::waitForResult(dictation.engines.registry->transcribe(
+      QUrl::fromLocalFile(recording), profile, SelectedEnginePreferences::load(profile, dictation.defaults), std::nullopt,
+      {}));
   if (!decoded) return -1;
   benchmark::DoNotOptimize(decoded->finalTranscript);
+  if (modelID) *modelID = decoded->modelID;
   return timer.nsecsElapsed() / 1e9;
 }
 
@@ -155,15 +168,18 @@ void BM_StopToProcessedText(benchmark::State& state) {
   if (!shared.problem.isEmpty()) return state.SkipWithError(shared.problem.toStdString().c_str());
   Dictation dictation(shared.whisper);
   // Loads the model, so that neither side pays for it.
-  if (bareDecode(*dictation.engines.registry, recording) < 0) return state.SkipWithError("the engine cannot decode");
+  if (bareDecode(dictation, recording) < 0) return state.SkipWithError("the engine cannot decode");
 
   double bare = 0;
   double finished = 0;
   int runs = 0;
   for (auto _ : state) {
-    const double decodeOnly = bareDecode(*dictation.engines.registry, recording);
+    QString bareModel;
+    const double decodeOnly = bareDecode(dictation, recording, &bareModel);
     const double throughTheFinish = dictation.stopToProcessedText(recording, seconds);
     if (decodeOnly < 0 || throughTheFinish < 0) return state.SkipWithError("a decode failed");
+    if (dictation.sink.completions.front().processed.result.modelID != bareModel)
+      return state.SkipWithError("the bare decode used another model than the dictation");
     bare += decodeOnly;
     finished += throughTheFinish;
     ++runs;
@@ -171,6 +187,12 @@ void BM_StopToProcessedText(benchmark::State& state) {
   state.counters["bare_decode_s"] = bare / runs;
   state.counters["stop_to_text_s"] = finished / runs;
   state.counters["ratio"] = bare > 0 ? finished / bare : 0;
+  using pellumar::bench::number;
+  const double ratio = bare > 0 ? finished / bare : 0;
+  pellumar::bench::verdict(number("stop to text, %d s dictation", seconds),
+                           number("%.3f s (%.2fx, +%.0f ms)", finished / runs, ratio, (finished - bare) / runs * 1e3),
+                           number("floor (the bare decode of the same recording and model) %.3f s", bare / runs),
+                           "at most 1.05x", ratio <= 1.05);
 }
 
 BENCHMARK(BM_StopToProcessedText)->Arg(5)->Arg(30)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();

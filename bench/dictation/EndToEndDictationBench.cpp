@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
   }
   if (decodes.empty()) {
     std::printf("EndToEndDictationBench: cannot measure: no round finished on both sides\n");
-    return 0;
+    return 1;
   }
 
   const qint64 decodeMs = median(decodes);
@@ -227,7 +227,8 @@ int main(int argc, char** argv) {
   const double ratio = static_cast<double>(endToEndMs) / static_cast<double>(std::max<qint64>(decodeMs, 1));
   std::printf("bare decode of the captured audio (median of %zu): %lld ms\n", decodes.size(), static_cast<long long>(decodeMs));
   std::printf("stop -> text in the target (median of %zu): %lld ms\n", decodes.size(), static_cast<long long>(endToEndMs));
-  std::printf("ratio: %.2f (goal <= %.1f) %s\n", ratio, goalRatio, ratio <= goalRatio ? "met" : "MISSED");
+  std::printf("stop -> text against its floor, the bare decode: %.2fx; goal: at most %.1fx: %s\n", ratio, goalRatio,
+              ratio <= goalRatio ? "met" : "missed");
   std::printf("fixed overhead: %lld ms\n", static_cast<long long>(endToEndMs - decodeMs));
   return 0;
 }

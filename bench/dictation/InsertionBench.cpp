@@ -1,8 +1,11 @@
 // insert() from the call until the text is delivered, over the in-memory clipboard and keyboard:
 // the inserter's own cost on the paste path, and the typing path with its pause after every key.
+// Each is measured against the other for the same text. Goals (medians): a paste under 20 ms
+// whatever the length, typing under 10 ms a character.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <map>
 
 #include "pellumar/runtime/insertion/TextInserter.h"
 #include "pellumar/testing/WaitFor.h"
@@ -10,10 +13,15 @@
 #include "pellumar/testing/fakes/insertion/FakeKeyboardSynth.h"
 #include "pellumar/testing/fakes/insertion/FakePasteboard.h"
 #include "pellumar/testing/fakes/insertion/FakeTargetWindow.h"
+#include "support/Verdict.h"
 
 namespace {
 
 using namespace pellumar;
+
+// The median of each path by length, so that each is reported beside the other.
+std::map<int, double> pasteMedians;
+std::map<int, double> typingMedians;
 
 void insertText(benchmark::State& state, InsertionMethod method) {
   testing::FakePasteboard pasteboard;
@@ -29,9 +37,24 @@ void insertText(benchmark::State& state, InsertionMethod method) {
   const InsertionAppRules rules({{QStringLiteral("bench"), QStringLiteral("bench"), method}});
   QString text;
   for (int i = 0; i < state.range(0); ++i) text += QChar(i % 7 == 6 ? ' ' : QChar('a' + i % 26));
+  bench::IterationTimes times;
   for (auto _ : state) {
+    times.start();
     benchmark::DoNotOptimize(pellumar::testing::waitForResult(inserter.insert(text, false, true, rules)));
+    times.stop();
   }
+  const int length = static_cast<int>(state.range(0));
+  auto& medians = method == InsertionMethod::paste ? pasteMedians : typingMedians;
+  medians[length] = times.median();
+  if (pasteMedians.count(length) == 0 || typingMedians.count(length) == 0) return;
+  using bench::number;
+  const double paste = pasteMedians[length];
+  const double typing = typingMedians[length];
+  bench::verdict(number("paste of %d characters, median", length), number("%.2f ms", paste),
+                 number("against typing the same text %.1f ms", typing), "under 20 ms", paste < 20);
+  bench::verdict(number("typing %d characters, median per character", length), number("%.2f ms", typing / length),
+                 number("against the paste of the same text %.2f ms", paste), "under 10 ms a character",
+                 typing / length < 10);
 }
 
 void BM_InsertByPaste(benchmark::State& state) { insertText(state, InsertionMethod::paste); }

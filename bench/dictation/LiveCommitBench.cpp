@@ -1,12 +1,12 @@
 // A 30 s dictation of six 4.5 s phrases, each followed by a 0.5 s pause, through the stop path
 // with commit on pause on and off: the time from the stop to the last text handed to the target
-// (goal with it on: at most the remainder's decode plus 150 ms, and at least 3x faster than the
-// whole-recording decode), and the cost of one live-preview tick. With commit on pause the finish
-// first decodes the whole recording to replace the typed phrases, and decodes the remainder only
-// when that replacement fails: that order, not the remainder, sets its time. So both goals are
-// reported against both outcomes: the replacement done ("commit_on_pause_replaced_s") and failed
-// ("commit_on_pause_s"), beside the remainder's own decode ("remainder_decode_s") and the
-// whole-recording decode with commit on pause off ("whole_decode_s").
+// (goals with it on: at most the remainder's decode, its floor, plus 150 ms, and at least 3x
+// faster than the whole-recording decode with it off, its peer), and the cost of one live-preview
+// tick (goal: under 1 ms, a tenth of the tick's period). With commit on pause the finish decodes
+// the remainder at once and hands the text over; the whole recording is read afterwards, and its
+// text replaces the typed one when the target takes it ("commit_on_pause_replaced_s") or not
+// ("commit_on_pause_s"): the stop to the text is the same either way, and each run waits for that
+// reading before the next is timed.
 // With commit on pause, the phrases are committed first while the "speaker" goes on, each decode
 // awaited as a speaker's next phrase would be. The model is generated with the real tiny model's
 // shapes and loaded before anything is measured; the sides alternate.
@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "flow/dictation/controller/DictationController.h"
@@ -37,6 +38,8 @@
 #include "pellumar/testing/fakes/FakeActivityMarkers.h"
 #include "pellumar/testing/fixtures/TestCatalogue.h"
 #include "pellumar/testing/fixtures/TinyWhisperModel.h"
+#include "support/IdleControllerHooks.h"
+#include "support/Verdict.h"
 
 namespace {
 
@@ -83,8 +86,12 @@ struct Dictation {
                                                         QStringList{whisper->modelID()});
     LiveDictationPreferences::setPreviewEnabled(true, defaults);
     target.frontmost = ScriptedTextTarget::application(4242);
+    bench::setIdleControllerHooks(hooks);
     hooks.frontmostApplication = [this] { return target.frontmost; };
-    hooks.beginLivePreviewSession = [this] { live->beginLivePreviewSession(); };
+    hooks.beginLivePreviewSession = [this] {
+      completion->stopReading();
+      live->beginLivePreviewSession();
+    };
     hooks.resetLivePreviewSession = [this] { live->resetLivePreviewSession(); };
     hooks.liveInsertedStableTranscript = [this] { return live->insertedStableTranscript(); };
     state = std::make_unique<AppState>(defaults, defaults,
@@ -94,15 +101,17 @@ struct Dictation {
     live = std::make_unique<LivePreviewController>(
         LivePreviewController::Services{*state, *controller, recorder, engines, history, target, clock, defaults,
                                         TranscriptCorrections(history, defaults)},
-        LivePreviewController::Hooks{});
+        liveHooks());
     completion = std::make_unique<LiveDictationCompletion>(
-        LiveDictationCompletion::Services{*live, sink, target, processing, engines, defaults,
+        LiveDictationCompletion::Services{*live, sink, target, processing, engines, defaults, history,
                                           TranscriptCorrections(history, defaults)});
     DictationFinishing::Hooks finishingHooks;
+    bench::setIdleFinishingHooks(finishingHooks);
     finishingHooks.stopLivePreviewScheduling = [this] { live->stopLivePreviewScheduling(true); };
     finishingHooks.resetLivePreviewSession = [this] { live->resetLivePreviewSession(); };
     finishingHooks.livePreviewFallback = [this] { return live->fallback(); };
     finishingHooks.liveInsertedStableTranscript = [this] { return live->insertedStableTranscript(); };
+    finishingHooks.liveTargetProcessIdentifier = [this] { return live->targetProcessIdentifier(); };
     finishingHooks.liveRemainingSamples = [this] { return recorder.samples(live->committedSampleIndex()); };
     finishingHooks.startLiveCommitCompletion = [this](DictationFinishing::LiveCommit commit) {
       completion->complete(LiveDictationCompletion::Finish{commit.recordedAudio, commit.historyID, commit.behavior,
@@ -113,6 +122,14 @@ struct Dictation {
                                      target, processing},
         finishingHooks);
     controller->setFinisher(finishing.get());
+  }
+
+  LivePreviewController::Hooks liveHooks() {
+    LivePreviewController::Hooks hooks;
+    hooks.temporaryParentFolder = history.dir.path();
+    hooks.isNonPersistent = [](const QUuid&) { return false; };
+    hooks.recognizer = [this] { return processing.recognizer(); };
+    return hooks;
   }
 
   void tickUntilIdle() {
@@ -149,12 +166,23 @@ struct Dictation {
         !writer.write(recorder.liveSamples.data(), static_cast<long long>(recorder.liveSamples.size())) || !writer.finish())
       return -1;
     lastRemainder = recorder.samples(live->committedSampleIndex());
+    const size_t replacementsBefore = target.replacements.size();
     QElapsedTimer timer;
     timer.start();
     controller->finishRecording();
     recorder.completeStop(DictationRecorder::RecordedAudio{path, recorder.liveSamples.size() / 16000.0, false, std::nullopt});
     if (!pellumar::testing::waitUntil([this] { return sink.answered(); }, 600000) || sink.completions.empty()) return -1;
     const double elapsed = timer.nsecsElapsed() / 1e9;
+    // The whole-recording reading after the text; the next run must not share the engine with it.
+    // (Its second name for the recording goes when its decode has answered.)
+    if (commitOnPause) {
+      const QString reading = history.dir.path() + QStringLiteral("/.take-whole-reading.wav");
+      pellumar::testing::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return target.replacements.size() > replacementsBefore || !QFile::exists(reading);
+      }, 600000);
+      for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    }
     state->setPhase(AppState::Phase::idle());
     controller->resetActiveDictationBehavior();
     return elapsed;
@@ -224,6 +252,16 @@ void BM_StopToTextWithCommitOnPause(benchmark::State& state) {
   state.counters["goal_s"] = (remainder + 0.15 * runs) / runs;
   state.counters["speedup"] = failed > 0 ? whole / failed : 0;
   state.counters["speedup_replaced"] = replaced > 0 ? whole / replaced : 0;
+  using bench::number;
+  const double stopToText = failed / runs;
+  const double floor = remainder / runs;
+  const double peer = whole / runs;
+  bench::verdict("commit on pause, stop to text", number("%.3f s", stopToText),
+                 number("floor (the remainder's decode alone) %.3f s", floor),
+                 number("at most %.3f s (the floor plus 150 ms)", floor + 0.15), stopToText <= floor + 0.15);
+  bench::verdict("commit on pause, speed-up over the whole decode", number("%.2fx", peer / stopToText),
+                 number("peer (the whole recording decoded with commit on pause off) %.3f s", peer), "at least 3x",
+                 peer / stopToText >= 3);
 }
 BENCHMARK(BM_StopToTextWithCommitOnPause)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 
@@ -251,6 +289,7 @@ void BM_LiveTick(benchmark::State& state) {
   dictation.recorder.record(30, true);
   // The timer is stopped; the benchmark ticks by hand.
   dictation.live->stopLivePreviewScheduling(false);
+  bench::IterationTimes times;
   for (auto _ : state) {
     if (startsDecode) {
       state.PauseTiming();
@@ -259,8 +298,15 @@ void BM_LiveTick(benchmark::State& state) {
       dictation.recorder.record(0.1, true);
       state.ResumeTiming();
     }
+    times.start();
     dictation.live->refreshLivePreview();
+    times.stop();
   }
+  using bench::number;
+  const double tickMs = LivePreviewController::tickSeconds * 1e3;
+  bench::verdict(startsDecode ? "live tick that starts a decode, p99" : "live tick while a decode runs, p99",
+                 number("%.3f ms", times.p99()), number("against the tick's period of %.0f ms", tickMs),
+                 number("under %.0f ms (a tenth of it)", tickMs / 10), times.p99() < tickMs / 10);
 }
 BENCHMARK(BM_LiveTick)->Arg(1)->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LiveTick)->Arg(0)->Unit(benchmark::kMicrosecond);

@@ -13,6 +13,8 @@
 // memory a session keeps.
 #include <benchmark/benchmark.h>
 
+#include "support/Verdict.h"
+
 #include <algorithm>
 
 #include <QCoreApplication>
@@ -126,6 +128,10 @@ void BM_TenMinuteLongDictationMemory(benchmark::State& state) {
     state.counters["peak_rss_after_10min_MB"] = first.peaksAtMinutes[2];
     state.counters["peak_rss_after_second_session_MB"] = overall;
     state.counters["peak_growth_ratio"] = afterTwoMinutes > 0 ? overall / afterTwoMinutes : 0;
+    const double ratio = afterTwoMinutes > 0 ? overall / afterTwoMinutes : 0;
+    pellumar::bench::verdict("peak memory after two ten-minute sessions", pellumar::bench::number("%.1f MB (%.2fx)", overall, ratio),
+                             pellumar::bench::number("floor (the peak after 2 minutes) %.1f MB", afterTwoMinutes),
+                             "at most 1.10x", afterTwoMinutes > 0 && ratio <= 1.10);
     state.counters["rss_after_first_session_MB"] = first.residentAfterMB;
     state.counters["rss_after_second_session_MB"] = second.residentAfterMB;
     state.counters["slowest_window_decode_s"] = std::max(first.slowestWindowDecodeSeconds, second.slowestWindowDecodeSeconds);

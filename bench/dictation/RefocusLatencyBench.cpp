@@ -3,7 +3,8 @@
 // TargetFocus::restore waits for it with the insertion's 1.5 s timeout, 25 ms polls and 40 ms
 // settle, on the real X11 window backend under a window manager. Reports the p50 and p99 in
 // milliseconds and how many re-focuses failed. Two xterms are the windows; the benchmark runs
-// itself inside testing/data/with-window-manager.sh.
+// itself inside testing/data/with-window-manager.sh. Its floor is the settle it always waits
+// (40 ms) plus one poll (25 ms); goals: p99 under 200 ms and no failed re-focus.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include "pellumar/platform/insertion/TargetWindow.h"
 #include "pellumar/runtime/insertion/TargetFocus.h"
 #include "support/Percentiles.h"
+#include "support/Verdict.h"
 
 namespace {
 
@@ -97,6 +99,12 @@ void BM_RefocusTarget(benchmark::State& state) {
   state.counters["p50_ms"] = bench::percentile(milliseconds, 0.50);
   state.counters["p99_ms"] = bench::percentile(milliseconds, 0.99);
   state.counters["failed"] = failures;
+  using bench::number;
+  const double p99 = bench::percentile(milliseconds, 0.99);
+  bench::verdict("re-focus of the target, p99", number("%.1f ms (p50 %.1f ms), %d failed", p99,
+                                                       bench::percentile(milliseconds, 0.50), failures),
+                 number("floor (the settle and one poll) %d ms", settleMilliseconds + 25),
+                 "under 200 ms, none failed", !milliseconds.empty() && p99 < 200 && failures == 0);
 }
 
 BENCHMARK(BM_RefocusTarget)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();

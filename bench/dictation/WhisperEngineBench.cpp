@@ -34,6 +34,8 @@
 // has done for ours.
 #include <benchmark/benchmark.h>
 
+#include "support/Verdict.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -249,7 +251,8 @@ double engineDecodeMilliseconds(const Setup& setup, const Recording& recording) 
 
 // Each program only started: ours up to its application object, whisper-cli printing its usage.
 ChildRun engineStart() { return runChild(QCoreApplication::applicationFilePath(), {"--start-child"}); }
-ChildRun cliStart() { return runChild(PELLUMAR_WHISPER_CLI, {"--help"}); }
+// Its usage goes nowhere: only the memory of the started program counts.
+ChildRun cliStart() { return runChild(PELLUMAR_WHISPER_CLI, {"--help"}, QStringLiteral("/dev/null")); }
 
 QString cliOutput(const Setup& setup) { return setup.folder.filePath(QStringLiteral("whisper-cli-output.txt")); }
 
@@ -345,6 +348,15 @@ void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state) {
   state.counters["private_memory_ratio"] = median(enginePrivatePeaks) / median(cliPrivatePeaks);
   state.counters["engine_decode_MiB"] = median(enginePeaks) - median(engineStarts);
   state.counters["whisper_cli_decode_MiB"] = median(cliPeaks) - median(cliStarts);
+  using pellumar::bench::number;
+  const double ratio = median(engineMs) / median(cliMs);
+  const std::string length = number("%d s recording", static_cast<int>(state.range(0)));
+  pellumar::bench::verdict("engine wall time, " + length, number("%.0f ms (%.3fx)", median(engineMs), ratio),
+                           number("peer (whisper-cli, same audio and parameters) %.0f ms", median(cliMs)),
+                           "at most 1.02x", ratio <= 1.02);
+  const double extra = median(enginePeaks) - median(cliPeaks);
+  pellumar::bench::verdict("engine peak memory, " + length, number("%.1f MiB (%+.1f MiB)", median(enginePeaks), extra),
+                           number("peer (whisper-cli) %.1f MiB", median(cliPeaks)), "at most +20 MiB", extra <= 20);
 }
 
 BENCHMARK(BM_WhisperEngineAgainstWhisperCli)->Arg(10)->Arg(60)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);

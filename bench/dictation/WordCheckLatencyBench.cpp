@@ -3,13 +3,17 @@
 // WAV), the frames of the windows from a checker that produces the shape of the 1,024-piece
 // model's output (12.5 frames a second) with no network behind it, and the whole check through
 // the service's thread. The frames of a real model add its encoder's time to the third figure.
+// The whole check is measured against its floor, the sum of the three parts timed alone in the
+// same run. Goals (medians): the candidates under 50 ms, the whole check under 100 ms.
 
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <map>
 #include <random>
+#include <string>
 
 #include "pellumar/core/learning/DictionaryRepair.h"
 #include "pellumar/core/learning/LocalLearningPreferences.h"
@@ -19,6 +23,7 @@
 #include "pellumar/core/wordcheck/WordCheckModel.h"
 #include "pellumar/runtime/audio/AudioSampleLoader.h"
 #include "pellumar/runtime/wordcheck/WordCheckService.h"
+#include "support/Verdict.h"
 
 namespace {
 
@@ -106,6 +111,12 @@ struct Dictation {
   }
 };
 
+// The median of each part of the check, for the floor of the whole.
+std::map<std::string, double>& partMedians() {
+  static std::map<std::string, double> medians;
+  return medians;
+}
+
 Dictation& dictation() {
   static Dictation made;
   return made;
@@ -119,12 +130,27 @@ std::vector<WordCheck::Candidate> candidates() {
 void BM_Candidates(benchmark::State& state) {
   // The common-word set is built once per process, before the first dictation is checked.
   benchmark::DoNotOptimize(CommonWords::english());
-  for (auto _ : state) benchmark::DoNotOptimize(candidates());
+  bench::IterationTimes times;
+  for (auto _ : state) {
+    times.start();
+    benchmark::DoNotOptimize(candidates());
+    times.stop();
+  }
+  partMedians()["candidates"] = times.median();
+  using bench::number;
+  bench::verdict("candidates, median", number("%.2f ms", times.median()), "against the whole check's 100 ms",
+                 "under 50 ms", times.median() < 50);
 }
 BENCHMARK(BM_Candidates)->Unit(benchmark::kMicrosecond);
 
 void BM_DecodeRecording(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(AudioSampleLoader::load16kHzMonoFloatSamples(dictation().audio));
+  bench::IterationTimes times;
+  for (auto _ : state) {
+    times.start();
+    benchmark::DoNotOptimize(AudioSampleLoader::load16kHzMonoFloatSamples(dictation().audio));
+    times.stop();
+  }
+  partMedians()["decode"] = times.median();
 }
 BENCHMARK(BM_DecodeRecording)->Unit(benchmark::kMillisecond);
 
@@ -133,10 +159,14 @@ void BM_FramesAndScores(benchmark::State& state) {
   const auto found = candidates();
   const auto samples = AudioSampleLoader::load16kHzMonoFloatSamples(dictation().audio).value();
   const auto windows = WordCheck::windows(found, dictation().heard, seconds, 0.5, WordCheck::marginSeconds);
+  bench::IterationTimes times;
   for (auto _ : state) {
+    times.start();
     const auto frames = checker.frames(samples, windows).value();
     benchmark::DoNotOptimize(WordCheck::findings(found, dictation().heard, frames, checker.pieces(), WordCheck::marginSeconds));
+    times.stop();
   }
+  partMedians()["frames"] = times.median();
   state.counters["candidates"] = static_cast<double>(found.size());
   state.counters["windows"] = static_cast<double>(windows.size());
 }
@@ -163,10 +193,18 @@ void BM_WholeCheckThroughTheService(benchmark::State& state) {
   };
   WordCheckService service(std::move(dependencies));
   service.refresh().waitForFinished();
+  bench::IterationTimes times;
   for (auto _ : state) {
+    times.start();
     auto future = service.findings(dictation().heard, dictation().audio, dictation().terms, CorrectionLanguageScope::english);
     benchmark::DoNotOptimize(future.result());
+    times.stop();
   }
+  double floor = 0;
+  for (const auto& [part, median] : partMedians()) floor += median;
+  using bench::number;
+  bench::verdict("whole word check through the service, median", number("%.2f ms", times.median()),
+                 number("floor (its parts alone, summed) %.2f ms", floor), "under 100 ms", times.median() < 100);
 }
 BENCHMARK(BM_WholeCheckThroughTheService)->Unit(benchmark::kMillisecond);
 

@@ -1,8 +1,10 @@
 // Time to cut a three-hour transcript into subtitle cues and to render it in all four export forms
 // (goal: under 50 ms together), and time of one CTC alignment at the largest back-pointer table
-// the aligner accepts (100 words, 39,800 frames).
+// the aligner accepts (100 words, 39,800 frames; goal: under 1 s).
 
 #include <benchmark/benchmark.h>
+
+#include "support/Verdict.h"
 
 #include <QStringList>
 #include <cmath>
@@ -48,12 +50,18 @@ FileTranscript threeHourTranscript() {
 
 void CuesAndAllExportsOfThreeHours(benchmark::State& state) {
   const FileTranscript transcript = threeHourTranscript();
+  pellumar::bench::IterationTimes times;
   for (auto _ : state) {
+    times.start();
     benchmark::DoNotOptimize(SubtitleCues::cues(transcript.segments));
     for (const auto format : TranscriptExportFormats::allCases) {
       benchmark::DoNotOptimize(TranscriptExportFormats::render(format, transcript, false));
     }
+    times.stop();
   }
+  pellumar::bench::verdict("cues and all four exports of three hours, median",
+                           pellumar::bench::number("%.1f ms", times.median()), "against the 100 ms a click may take",
+                           "under 50 ms", times.median() < 50);
   state.counters["segments"] = static_cast<double>(transcript.segments.size());
 }
 BENCHMARK(CuesAndAllExportsOfThreeHours)->Unit(benchmark::kMillisecond);
@@ -78,11 +86,17 @@ void CTCAlignmentAtTheLargestTable(benchmark::State& state) {
   for (long long t = 0; t < frames; ++t) {
     matrix.logProbabilities[static_cast<size_t>(t * width + 1 + std::min<long long>(t / 398, 99))] = std::log(0.9f);
   }
+  pellumar::bench::IterationTimes times;
   for (auto _ : state) {
+    times.start();
     auto words = CTCWordAlignment::align(text, matrix, pieces);
+    times.stop();
     if (!words) state.SkipWithError("the alignment gave nothing");
     benchmark::DoNotOptimize(words);
   }
+  pellumar::bench::verdict("CTC alignment at the largest table, median", pellumar::bench::number("%.0f ms", times.median()),
+                           "against the 800 s of audio (39,800 frames) it aligns", "under 1,000 ms",
+                           times.median() < 1000);
   state.counters["frames"] = static_cast<double>(frames);
 }
 BENCHMARK(CTCAlignmentAtTheLargestTable)->Unit(benchmark::kMillisecond);

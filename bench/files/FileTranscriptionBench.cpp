@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/Verdict.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QPromise>
@@ -100,6 +102,16 @@ void TranscriptionLoopWithANullEngine(benchmark::State& state) {
   state.counters["audio_s"] = audioSeconds;
   state.counters["loop_s_per_audio_hour"] = runSeconds / static_cast<double>(state.iterations()) * 3600.0 / audioSeconds;
   state.counters["peak_rss_MB"] = static_cast<double>(peakKilobytes()) / 1024.0;
+  static double peakAfterOneMinute = 0;
+  const double peak = static_cast<double>(peakKilobytes()) / 1024.0;
+  if (state.range(0) == 1) {
+    peakAfterOneMinute = peak;
+  } else if (peakAfterOneMinute > 0) {
+    using pellumar::bench::number;
+    pellumar::bench::verdict("peak memory after an hour of file", number("%.1f MB", peak),
+                             number("floor (the peak after one minute) %.1f MB", peakAfterOneMinute),
+                             "at most 1.10x (flat: the file is never held whole)", peak <= 1.10 * peakAfterOneMinute);
+  }
 }
 BENCHMARK(TranscriptionLoopWithANullEngine)->Arg(1)->Arg(60)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -150,6 +162,9 @@ void RealTimeFactorWithATinyShapedWhisperModel(benchmark::State& state) {
     audioSeconds = 60;
   }
   state.counters["real_time_factor"] = runSeconds / static_cast<double>(state.iterations()) / audioSeconds;
+  const double factor = runSeconds / static_cast<double>(state.iterations()) / audioSeconds;
+  pellumar::bench::verdict("real-time factor of a minute's file", pellumar::bench::number("%.3f", factor),
+                           "against the audio's own length (1.0)", "under 0.5", factor < 0.5);
 }
 BENCHMARK(RealTimeFactorWithATinyShapedWhisperModel)->Unit(benchmark::kMillisecond)->Iterations(2);
 

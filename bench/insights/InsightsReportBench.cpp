@@ -3,6 +3,8 @@
 // hand them over. Goal: 100,000 dictations in under 200 ms for every range.
 #include <benchmark/benchmark.h>
 
+#include "support/Verdict.h"
+
 #include <QTimeZone>
 #include <algorithm>
 #include <random>
@@ -45,11 +47,19 @@ void BM_Report(benchmark::State& state) {
   const auto events = history(int(state.range(0)), state.range(2) != 0);
   const auto range = pellumar::storage::InsightsRanges::allCases[std::size_t(state.range(1))];
   const InsightCalendar calendar(QTimeZone("America/New_York"));
+  pellumar::bench::IterationTimes times;
   for (auto _ : state) {
+    times.start();
     auto report = InsightsReport::calculate(events, range, now, calendar, std::nullopt);
+    times.stop();
     benchmark::DoNotOptimize(report.buckets.size());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
+  using pellumar::bench::number;
+  pellumar::bench::verdict(number("report of 100,000 dictations, range %lld%s, median", static_cast<long long>(state.range(1)),
+                                  state.range(2) ? ", one at the epoch" : ""),
+                           number("%.1f ms", times.median()), "against the all-time snapshot's 100 ms over as many",
+                           "under 200 ms", times.median() < 200);
 }
 // Ranges: 0 week, 1 month, 2 quarter, 3 all time.
 BENCHMARK(BM_Report)

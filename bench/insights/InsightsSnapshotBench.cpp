@@ -3,6 +3,8 @@
 // under 100 ms.
 #include <benchmark/benchmark.h>
 
+#include "support/Verdict.h"
+
 #include <QTimeZone>
 #include <algorithm>
 #include <random>
@@ -43,11 +45,21 @@ std::vector<DictationInsightEvent> history(int count, bool shuffled, bool withEp
 void BM_AllTimeSnapshot(benchmark::State& state) {
   const auto events = history(int(state.range(0)), state.range(1) != 0, state.range(2) != 0);
   const InsightCalendar calendar(QTimeZone("America/New_York"));
+  pellumar::bench::IterationTimes times;
   for (auto _ : state) {
+    times.start();
     auto snapshot = LocalInsightsSnapshot::calculate(events, std::nullopt, now, calendar, std::nullopt);
+    times.stop();
     benchmark::DoNotOptimize(snapshot.activityCalendar.size());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
+  // The goal is for 100,000; 10,000 and a million are judged by the same time per dictation.
+  using pellumar::bench::number;
+  const double goal = 100.0 * static_cast<double>(state.range(0)) / 100'000;
+  pellumar::bench::verdict(number("all-time snapshot of %lld dictations%s%s, median", static_cast<long long>(state.range(0)),
+                                  state.range(1) ? ", shuffled" : "", state.range(2) ? ", one at the epoch" : ""),
+                           number("%.1f ms", times.median()), "against 1 ms per 1,000 dictations",
+                           number("under %.0f ms", goal), times.median() < goal);
 }
 BENCHMARK(BM_AllTimeSnapshot)
     ->ArgNames({"events", "shuffled", "epochEvent"})

@@ -3,6 +3,8 @@
 // flat: the body streams to disk in 1 MiB blocks and is hashed the same way.
 #include <benchmark/benchmark.h>
 
+#include "support/Verdict.h"
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <sys/resource.h>
@@ -53,6 +55,9 @@ void downloadOneGiB(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * fileSize);
   state.counters["peak_rss_MiB"] = peakResidentMiB();
   state.counters["rss_growth_MiB"] = peakResidentMiB() - residentBefore;
+  const double growth = peakResidentMiB() - residentBefore;
+  pellumar::bench::verdict("peak memory growth of a 1 GiB download", pellumar::bench::number("%+.1f MiB", growth),
+                           "against the 1 MiB blocks it streams in", "under +64 MiB", growth < 64);
 }
 
 BENCHMARK(downloadOneGiB)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();

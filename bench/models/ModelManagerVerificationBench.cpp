@@ -3,6 +3,8 @@
 // unchanged file answers from the cache, with the goal of staying under 1 ms.
 #include <benchmark/benchmark.h>
 
+#include "support/Verdict.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <fcntl.h>
@@ -31,14 +33,23 @@ struct LargeModel {
   }
 };
 
+double& firstCheckMilliseconds() {
+  static double milliseconds = 0;
+  return milliseconds;
+}
+
 void BM_FirstCheckHashesTheFile(benchmark::State& state) {
   LargeModel large;
   if (!large.ready) return state.SkipWithError("could not create the sparse file");
+  pellumar::bench::IterationTimes times;
   for (auto _ : state) {
     pellumar::VerifiedModelCatalog::VerificationCache cache;
+    times.start();
     auto found = pellumar::app::WhisperModelVerification::run({large.model}, large.folder.path(), {}, cache);
+    times.stop();
     benchmark::DoNotOptimize(found);
   }
+  firstCheckMilliseconds() = times.median();
   state.counters["MB_per_s"] =
       benchmark::Counter(static_cast<double>(fileBytes) / 1e6 * state.iterations(), benchmark::Counter::kIsRate);
 }
@@ -49,10 +60,17 @@ void BM_RepeatedCheckOfAnUnchangedFile(benchmark::State& state) {
   if (!large.ready) return state.SkipWithError("could not create the sparse file");
   pellumar::VerifiedModelCatalog::VerificationCache cache;
   pellumar::app::WhisperModelVerification::run({large.model}, large.folder.path(), {}, cache);
+  pellumar::bench::IterationTimes times;
   for (auto _ : state) {
+    times.start();
     auto found = pellumar::app::WhisperModelVerification::run({large.model}, large.folder.path(), {}, cache);
+    times.stop();
     benchmark::DoNotOptimize(found);
   }
+  using pellumar::bench::number;
+  pellumar::bench::verdict("repeated check of an unchanged 1.6 GB model, median", number("%.3f ms", times.median()),
+                           number("against its first check, which hashes the file, %.0f ms", firstCheckMilliseconds()),
+                           "under 1 ms", times.median() < 1);
 }
 BENCHMARK(BM_RepeatedCheckOfAnUnchangedFile)->Unit(benchmark::kMicrosecond);
 

@@ -3,6 +3,10 @@
 // so the peak must not grow with the file: "rss_growth_MiB" stays near zero.
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
+
+#include "support/Verdict.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -35,6 +39,8 @@ void BM_Sha256OfSparseModelFile(benchmark::State& state) {
     ::close(fd);
   }
   const double before = peakResidentMiB();
+  QElapsedTimer elapsed;
+  elapsed.start();
   for (auto _ : state) {
     auto digest = pellumar::VerifiedModelCatalog::sha256Hex(path);
     if (!digest) {
@@ -49,6 +55,12 @@ void BM_Sha256OfSparseModelFile(benchmark::State& state) {
                                                   benchmark::Counter::kIsRate);
   state.counters["peak_rss_MiB"] = after;
   state.counters["rss_growth_MiB"] = after - before;
+  using pellumar::bench::number;
+  const double seconds = elapsed.nsecsElapsed() / 1e9 / static_cast<double>(state.iterations());
+  const double rate = static_cast<double>(fileBytes) / 1e6 / seconds;
+  pellumar::bench::verdict("SHA-256 of a 2 GiB model", number("%.0f MB/s, %+.1f MiB resident", rate, after - before),
+                           "against the 500 MB/s a modern disk reads", "at least 500 MB/s and under +64 MiB",
+                           rate >= 500 && after - before < 64);
 }
 
 BENCHMARK(BM_Sha256OfSparseModelFile)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/Verdict.h"
+
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QTimer>
@@ -76,6 +78,8 @@ void fivePreviewsAt20Hz(benchmark::State& state) {
   state.counters["voice_frames"] = card.framesSpoken() - frames;
   state.counters["previews"] = static_cast<double>(previews.size());
   state.counters["frames_painted"] = paintedSoFar() - painted;
+  pellumar::bench::verdict("five bar animation previews at 20 Hz", pellumar::bench::number("%.1f %% of one core", share),
+                           "against one processor core", "under 5 %", share < 5);
 }
 
 }  // namespace

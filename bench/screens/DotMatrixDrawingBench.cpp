@@ -18,6 +18,7 @@
 #include "VornDotMatrixView.h"
 #include "support/Percentiles.h"
 #include "support/ThreadCpuTime.h"
+#include "support/Verdict.h"
 
 namespace {
 
@@ -96,6 +97,24 @@ void paintedFrame(benchmark::State& state) {
   state.counters["cpu_p50_us"] = percentile(cpuMicroseconds, 0.50);
   state.counters["cpu_p99_us"] = percentile(cpuMicroseconds, 0.99);
   state.counters["most_fills"] = mostFills;
+  {
+    using pellumar::bench::number;
+    const double p99 = percentile(microseconds, 0.99) / 1e3;
+    // One verdict for every style, mode and grid: the worst of them.
+    static double worstP99 = 0;
+    static int worstFills = 0;
+    static std::string worstCase;
+    if (p99 > worstP99) {
+      worstP99 = p99;
+      worstCase = number("style %d, mode %d, grid %d", static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                         static_cast<int>(state.range(2)));
+    }
+    worstFills = std::max(worstFills, mostFills);
+    pellumar::bench::verdict("dot matrix frame, the worst p99 of every style, mode and grid",
+                             number("%.3f ms (%s), at most %d fills", worstP99, worstCase.c_str(), worstFills),
+                             "against a 60 Hz frame's 16.7 ms", "under 2 ms and at most 165 fills",
+                             worstP99 < 2 && worstFills <= 165);
+  }
 }
 
 void allStylesAndModes(benchmark::internal::Benchmark* benchmark) {

@@ -4,6 +4,8 @@
 // disk, which only a refresh does. The "disk looks" counter must stay at 0.
 #include <benchmark/benchmark.h>
 
+#include "support/Verdict.h"
+
 #include <QCoreApplication>
 #include <memory>
 
@@ -38,12 +40,20 @@ void BM_DrawTheFormattingPage(benchmark::State& state) {
   };
   pellumar::app::FormattingPageModel page(*defaults, settings, std::move(sources));
   diskLooks = 0;
+  pellumar::bench::IterationTimes times;
   for (auto _ : state) {
+    times.start();
     page.redraw();
     benchmark::DoNotOptimize(page.modelOptions());
+    times.stop();
   }
   state.counters["installed"] = static_cast<double>(installed.size());
   state.counters["disk looks"] = diskLooks;
+  using pellumar::bench::number;
+  pellumar::bench::verdict(number("Formatting page redraw, %d models installed, p99", static_cast<int>(installed.size())),
+                           number("%.3f ms, %d looks at the disk", times.p99(), diskLooks),
+                           "against a 60 Hz frame's 16.7 ms", "under 1 ms and no look at the disk",
+                           times.p99() < 1 && diskLooks == 0);
 }
 BENCHMARK(BM_DrawTheFormattingPage)->Arg(0)->Arg(7)->Unit(benchmark::kMicrosecond);
 

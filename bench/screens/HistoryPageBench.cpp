@@ -4,6 +4,8 @@
 // for 10,000 listed dictations under 20 ms.
 #include <benchmark/benchmark.h>
 
+#include "support/Verdict.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -113,11 +115,16 @@ void BM_SearchAndScope500PerKeystroke(benchmark::State& state) {
   auto model = modelOver(defaults, store.provider());
   waitForLoad(*model);
   std::size_t next = 0;
+  pellumar::bench::IterationTimes times;
   for (auto _ : state) {
+    times.start();
     model->setSearchText(keystrokes[next++ % keystrokes.size()]);
     model->setScope(next % 2 ? HistoryScope::all : HistoryScope::recovery);
     benchmark::DoNotOptimize(model->filteredRecords().size());
+    times.stop();
   }
+  pellumar::bench::verdict("search and scope over 500, a keystroke, median", pellumar::bench::number("%.2f ms", times.median()), "against a 60 Hz frame's 16.7 ms",
+                           "under 2 ms", times.median() < 2);
 }
 BENCHMARK(BM_SearchAndScope500PerKeystroke)->Unit(benchmark::kMicrosecond);
 
@@ -127,11 +134,16 @@ void BM_Refresh500Of10000Sealed(benchmark::State& state) {
   QueuedHistoryVault queued(tenThousand());
   auto model = modelOver(defaults, [&](HistoryAnswer<HistoryVault*> answer) { queued.provide(std::move(answer)); });
   waitForLoad(*model);
+  pellumar::bench::IterationTimes times;
   for (auto _ : state) {
+    times.start();
     model->refresh();
     waitForLoad(*model);
     if (model->records().size() != 500) return state.SkipWithError("the load did not list 500");
+    times.stop();
   }
+  pellumar::bench::verdict("the 500 newest of 10,000 sealed, loaded, median", pellumar::bench::number("%.2f ms", times.median()), "against the first search's 300 ms over all 10,000",
+                           "under 300 ms", times.median() < 300);
 }
 BENCHMARK(BM_Refresh500Of10000Sealed)->Unit(benchmark::kMillisecond);
 
@@ -164,6 +176,14 @@ void BM_SearchOver10000Sealed(benchmark::State& state) {
   }
   state.counters["first_search_ms"] = firstMs / static_cast<double>(state.iterations());
   state.counters["later_keystroke_ms"] = laterMs / laterCount;
+  using pellumar::bench::number;
+  const double first = firstMs / static_cast<double>(state.iterations());
+  const double later = laterMs / laterCount;
+  pellumar::bench::verdict("first search over 10,000 sealed, the load included", number("%.0f ms", first),
+                           number("against the later keystrokes, which reuse it, %.1f ms", later), "under 300 ms",
+                           first < 300);
+  pellumar::bench::verdict("later keystroke over 10,000 sealed", number("%.1f ms", later),
+                           "against a 60 Hz frame's 16.7 ms", "under 20 ms", later < 20);
 }
 BENCHMARK(BM_SearchOver10000Sealed)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -181,7 +201,9 @@ void BM_GroupAndDeriveRows10000(benchmark::State& state) {
   }
   const icu::Locale locale("en", "US");
   const QTimeZone zone = QTimeZone::systemTimeZone();
+  pellumar::bench::IterationTimes times;
   for (auto _ : state) {
+    times.start();
     const auto groups = HistoryDayGroups::group(records, now, locale, zone);
     qsizetype shown = 0;
     for (const auto& group : groups) {
@@ -193,7 +215,10 @@ void BM_GroupAndDeriveRows10000(benchmark::State& state) {
       }
     }
     benchmark::DoNotOptimize(shown);
+    times.stop();
   }
+  pellumar::bench::verdict("day groups and rows of 10,000, median", pellumar::bench::number("%.2f ms", times.median()), "against a 60 Hz frame's 16.7 ms",
+                           "under 20 ms", times.median() < 20);
 }
 BENCHMARK(BM_GroupAndDeriveRows10000)->Unit(benchmark::kMillisecond);
 

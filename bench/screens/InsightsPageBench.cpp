@@ -4,6 +4,8 @@
 // under a frame; the goal is 5 ms, with the locale's compact formatter made once.
 #include <benchmark/benchmark.h>
 
+#include "support/Verdict.h"
+
 #include "pellumar/testing/InertHooks.h"
 
 #include "screens/insightspage/InsightsScreen.h"
@@ -43,13 +45,18 @@ void BM_InsightsPageCardTexts(benchmark::State& state) {
   // The page's texts only: nothing is chosen, reloaded or failing.
   pellumar::testing::setInert(services.errorMessage, services.select, services.refresh, services.selectedInterval);
   InsightsScreen page(std::move(services));
+  bench::IterationTimes times;
   for (auto _ : state) {
+    times.start();
     benchmark::DoNotOptimize(page.recapHeadline());
     benchmark::DoNotOptimize(page.recapDetail());
     benchmark::DoNotOptimize(page.metricCards());
     benchmark::DoNotOptimize(page.usage());
     benchmark::DoNotOptimize(page.chartGeometry(800, 200));
+    times.stop();
   }
+  bench::verdict("Insights page texts, p99", bench::number("%.2f ms", times.p99()), "against a 60 Hz frame's 16.7 ms",
+                 "under 5 ms", times.p99() < 5);
 }
 BENCHMARK(BM_InsightsPageCardTexts)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,8 @@
 // the QML reads.
 #include <benchmark/benchmark.h>
 
+#include "support/Verdict.h"
+
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "screens/settingswindow/ModelsPageModel.h"
@@ -24,10 +26,15 @@ pellumar::app::ModelsPageInputs busyPage() {
 
 void BM_EvaluateThePage(benchmark::State& state) {
   const auto inputs = busyPage();
+  pellumar::bench::IterationTimes times;
   for (auto _ : state) {
+    times.start();
     auto page = pellumar::app::ModelsPageRules::evaluate(inputs);
+    times.stop();
     benchmark::DoNotOptimize(page);
   }
+  pellumar::bench::verdict("Models page evaluation, p99", pellumar::bench::number("%.3f ms", times.p99()),
+                           "against a 60 Hz frame's 16.7 ms", "under 2 ms", times.p99() < 2);
 }
 BENCHMARK(BM_EvaluateThePage)->Unit(benchmark::kMicrosecond);
 
@@ -35,10 +42,15 @@ void BM_PublishThePageToItsQml(benchmark::State& state) {
   pellumar::InMemorySettingsStore defaults;
   pellumar::app::ModelsPageModel model(defaults, {});
   const auto inputs = busyPage();
+  pellumar::bench::IterationTimes times;
   for (auto _ : state) {
+    times.start();
     model.setInputs(inputs);
     benchmark::DoNotOptimize(model.voiceGroups());
+    times.stop();
   }
+  pellumar::bench::verdict("Models page published to its QML, p99", pellumar::bench::number("%.3f ms", times.p99()),
+                           "against a 60 Hz frame's 16.7 ms", "under 2 ms", times.p99() < 2);
 }
 BENCHMARK(BM_PublishThePageToItsQml)->Unit(benchmark::kMicrosecond);
 

@@ -1,7 +1,8 @@
 // Time of one frame of the welcome orbit at 420 points on a display of 2 pixels per point (an
 // 840 × 840 picture with the shipped artwork): the frame's geometry and its paint into an image,
 // during the entrance and while cruising, reported as the median and the 99th percentile of single
-// frames. Goal: p99 under 16.7 ms, one frame at 60 Hz. Run it under Xvfb as the application runs.
+// frames. Goal: p99 under 16.7 ms, one frame at 60 Hz, the display's own period (its peer). Run it
+// under Xvfb as the application runs; without a display it says so and fails.
 
 #include <benchmark/benchmark.h>
 
@@ -9,12 +10,15 @@
 #include <QImage>
 #include <QPainter>
 #include <chrono>
+#include <cstdio>
 #include <vector>
 
 #include "shell/app/BrandAssets.h"
 #include "screens/onboarding/OnboardingOrbit.h"
 #include "screens/onboarding/OnboardingOrbitPainter.h"
+#include "pellumar/platform/desktop/DisplayAvailability.h"
 #include "support/Percentiles.h"
+#include "support/Verdict.h"
 
 namespace {
 
@@ -51,6 +55,11 @@ void orbitFrame(benchmark::State& state) {
   }
   state.counters["p50_us"] = percentile(microseconds, 0.50);
   state.counters["p99_us"] = percentile(microseconds, 0.99);
+  using pellumar::bench::number;
+  const double p99 = percentile(microseconds, 0.99) / 1e3;
+  pellumar::bench::verdict(state.range(0) < 1000 ? "orbit frame, entrance, p99" : "orbit frame, cruising, p99",
+                           number("%.2f ms", p99), number("against a 60 Hz display's frame of %.1f ms", frameSeconds * 1e3),
+                           number("under %.1f ms", frameSeconds * 1e3), p99 < frameSeconds * 1e3);
 }
 
 }  // namespace
@@ -59,6 +68,13 @@ void orbitFrame(benchmark::State& state) {
 BENCHMARK(orbitFrame)->ArgName("start_ms")->Arg(0)->Arg(5000)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 int main(int argc, char** argv) {
+  // Qt aborts without a display, and an abort reads as no result at all.
+  if (const auto missing = pellumar::platform::missingX11Display()) {
+    std::fprintf(stderr, "OnboardingOrbitBench: cannot measure without a display: %s\n"
+                         "Run it under Xvfb: xvfb-run -a -s \"-screen 0 1280x800x24\" %s\n",
+                 qPrintable(*missing), argv[0]);
+    return 2;
+  }
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -23,6 +23,7 @@
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/platform/overlay/FocusedWindowProbe.h"
 #include "support/Percentiles.h"
+#include "support/Verdict.h"
 
 namespace {
 
@@ -64,6 +65,11 @@ void BM_FocusedWindowQuery(benchmark::State& state) {
   state.counters["p50_ms"] = bench::percentile(milliseconds, 0.50);
   state.counters["p99_ms"] = bench::percentile(milliseconds, 0.99);
   state.counters["failed"] = failures;
+  {
+    const double p99 = bench::percentile(milliseconds, 0.99);
+    bench::verdict("focused-window query, p99", bench::number("%.2f ms, %d failed", p99, failures),
+                   "against the 250 ms the overlay waits", "under 5 ms, none failed", p99 < 5 && failures == 0);
+  }
   xterm.kill();
   xterm.waitForFinished(3000);
 }
@@ -142,6 +148,10 @@ void BM_PositionOverlayPerPhaseChange(benchmark::State& state) {
   state.counters["p50_ms"] = bench::percentile(milliseconds, 0.50);
   state.counters["p99_ms"] = bench::percentile(milliseconds, 0.99);
   state.SetLabel(state.range(0) == 1 ? "floating panel" : "notch");
+  const double p99 = bench::percentile(milliseconds, 0.99);
+  bench::verdict(state.range(0) == 1 ? "overlay position per phase change, floating panel, p99"
+                                     : "overlay position per phase change, notch, p99",
+                 bench::number("%.3f ms", p99), "against a 60 Hz frame's 16.7 ms", "under 5 ms", p99 < 5);
 }
 
 BENCHMARK(BM_PositionOverlayPerPhaseChange)->Arg(0)->Arg(1)->Iterations(2000)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -14,6 +14,7 @@
 
 #include "screens/sharecard/ShareHighlightCard.h"
 #include "support/Percentiles.h"
+#include "support/Verdict.h"
 
 namespace {
 
@@ -100,6 +101,11 @@ void exportCard(benchmark::State& state) {
   state.counters["png_KiB"] = static_cast<double>(pngBytes) / 1024.0;
   state.counters["peak_rss_MiB"] = peakResidentMiB();
   state.counters["rss_growth_MiB"] = peakResidentMiB() - residentBefore;
+  using pellumar::bench::number;
+  const double p99 = percentile(totalMs, 0.99);
+  pellumar::bench::verdict("share card render and encode, p99", number("%.1f ms", p99),
+                           number("floor (the render alone, median) %.1f ms", percentile(renderMs, 0.50)), "under 150 ms",
+                           p99 < 150);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/Verdict.h"
+
 #include <QGuiApplication>
 
 #include "screens/shortcuts/ShortcutTileMetrics.h"
@@ -21,11 +23,16 @@ void WorstCaseMetrics(benchmark::State& state) {
       {"Hold to dictate", "Hold and release, or double-tap to lock", 48},
       {"Edit selection", "Select text, then say the change", 0},
   };
+  pellumar::bench::IterationTimes times;
   for (auto _ : state) {
+    times.start();
     const auto metrics = ShortcutTileMetrics::make(400, 12, 2, false, std::nullopt, combos, headers,
                                                    ShortcutTileMetrics::systemFontWidth);
+    times.stop();
     benchmark::DoNotOptimize(metrics);
   }
+  pellumar::bench::verdict("worst-case shortcut tiles, p99", pellumar::bench::number("%.3f ms", times.p99()),
+                           "against a 60 Hz frame's 16.7 ms", "under 1 ms", times.p99() < 1);
 }
 BENCHMARK(WorstCaseMetrics)->Unit(benchmark::kMicrosecond);
 

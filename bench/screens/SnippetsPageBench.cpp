@@ -1,8 +1,12 @@
 // Every keystroke on the Snippets page works over the whole library: a key in the editor validates
 // the working copy against every snippet (twice once Save was pressed), a key in the try-it card
 // expands the phrase with every snippet, and a key in the search filters and rebuilds the rows.
-// With 200 snippets each should stay well under a frame (16 ms).
+// With 200 snippets each should stay well under a frame (16 ms): goal p99 under 8 ms.
 #include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "support/Verdict.h"
 
 #include <QUuid>
 
@@ -54,6 +58,12 @@ struct Page : StoredLibrary {
   SnippetsPage page{model, bareServices()};
 };
 
+void keystroke(const char* where, double p99) {
+  pellumar::bench::verdict(std::string("a key in the ") + where + " with 200 snippets, p99",
+                           pellumar::bench::number("%.2f ms", p99), "against a 60 Hz frame's 16.7 ms", "under 8 ms",
+                           p99 < 8);
+}
+
 void BM_EditorKeystroke(benchmark::State& state) {
   Page rig(static_cast<int>(state.range(0)));
   VoiceSnippet fresh;
@@ -63,11 +73,15 @@ void BM_EditorKeystroke(benchmark::State& state) {
   editor.setContent(QStringLiteral("Some text"));
   editor.save();  // errors are shown from now on
   int key = 0;
+  pellumar::bench::IterationTimes times;
   for (auto _ : state) {
+    times.start();
     editor.setTrigger(QStringLiteral("insert charlie golf number 1%1").arg(key++ % 10));
     benchmark::DoNotOptimize(editor.warnings());
     benchmark::DoNotOptimize(editor.shownErrors());
+    times.stop();
   }
+  keystroke("editor", times.p99());
   state.counters["snippets"] = static_cast<double>(rig.model.snippets().size());
 }
 BENCHMARK(BM_EditorKeystroke)->Arg(200)->Unit(benchmark::kMillisecond);
@@ -78,11 +92,15 @@ void BM_TryItKeystroke(benchmark::State& state) {
   const QString phrase =
       QStringLiteral("so please insert delta alpha number 3 and then put golf alpha 4 before the end of the day");
   int key = 0;
+  pellumar::bench::IterationTimes times;
   for (auto _ : state) {
+    times.start();
     rig.page.setTestPhrase(phrase.left(phrase.size() - (key++ % 5)));
     benchmark::DoNotOptimize(rig.page.resultText());
     benchmark::DoNotOptimize(rig.page.matchLabel());
+    times.stop();
   }
+  keystroke("try-it card", times.p99());
   state.counters["matches"] = rig.page.matchCount();
 }
 BENCHMARK(BM_TryItKeystroke)->Arg(200)->Unit(benchmark::kMillisecond);
@@ -91,11 +109,15 @@ void BM_SearchKeystroke(benchmark::State& state) {
   Page rig(static_cast<int>(state.range(0)));
   const QString search = QStringLiteral("second line");
   int key = 0;
+  pellumar::bench::IterationTimes times;
   for (auto _ : state) {
+    times.start();
     rig.page.setSearch(search.left(1 + key++ % search.size()));
     benchmark::DoNotOptimize(rig.page.rows());
     benchmark::DoNotOptimize(rig.page.subtitle());
+    times.stop();
   }
+  keystroke("search", times.p99());
   state.counters["snippets"] = static_cast<double>(rig.model.snippets().size());
 }
 BENCHMARK(BM_SearchKeystroke)->Arg(200)->Unit(benchmark::kMillisecond);

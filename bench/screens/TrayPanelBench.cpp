@@ -5,6 +5,11 @@
 // publishing together.
 #include <benchmark/benchmark.h>
 
+#include <map>
+#include <string>
+
+#include "support/Verdict.h"
+
 #include <QDateTime>
 #include <QFile>
 
@@ -52,6 +57,12 @@ testing::TemporaryHistoryAccess& filledStore(benchmark::State& state) {
   return history;
 }
 
+// The medians of the store's parts of a load, for the load's floor.
+std::map<std::string, double>& storeReads() {
+  static std::map<std::string, double> medians;
+  return medians;
+}
+
 void trayPanelReload(benchmark::State& state) {
   testing::TemporaryHistoryAccess& history = filledStore(state);
   const QDateTime now = QDateTime::currentDateTime();
@@ -61,20 +72,33 @@ void trayPanelReload(benchmark::State& state) {
   // The bench deletes nothing, so no other view has to follow.
   services.historyChanged = [] {};
   MenuBarPanelModel model(std::move(services), nullptr);
+  bench::IterationTimes times;
   for (auto _ : state) {
+    times.start();
     model.reload();
     benchmark::DoNotOptimize(model.records().size());
+    times.stop();
   }
+  bench::verdict("tray panel load, median", bench::number("%.2f ms", times.median()),
+                 bench::number("floor (its three store reads alone) %.2f ms", storeReads()["recent"] +
+                                                                                   storeReads()["days"] +
+                                                                                   storeReads()["archive"]),
+                 "under 20 ms", times.median() < 20);
   state.counters["records"] = static_cast<double>(model.records().size());
   const auto archived = history.vault->audioArchiveCount();
   state.counters["archived"] = archived ? static_cast<double>(*archived) : 0;
 }
-BENCHMARK(trayPanelReload)->Unit(benchmark::kMillisecond);
 
 // The part of a load that is the store's reading of the 200 newest dictations alone.
 void recentDictations(benchmark::State& state) {
   storage::DictationVault& vault = *filledStore(state).vault;
-  for (auto _ : state) benchmark::DoNotOptimize(vault.recent(MenuBarPanelModel::recentLimit));
+  bench::IterationTimes times;
+  for (auto _ : state) {
+    times.start();
+    benchmark::DoNotOptimize(vault.recent(MenuBarPanelModel::recentLimit));
+    times.stop();
+  }
+  storeReads()["recent"] = times.median();
 }
 BENCHMARK(recentDictations)->Unit(benchmark::kMillisecond);
 
@@ -82,17 +106,30 @@ BENCHMARK(recentDictations)->Unit(benchmark::kMillisecond);
 void fortnightCounts(benchmark::State& state) {
   storage::DictationVault& vault = *filledStore(state).vault;
   const QDateTime now = QDateTime::currentDateTime();
+  bench::IterationTimes times;
   for (auto _ : state) {
+    times.start();
     const auto days = MenuBarPanelModel::emptyDays(now);
     benchmark::DoNotOptimize(vault.wordsPerDay(days.front().date.startOfDay(), now, now));
+    times.stop();
   }
+  storeReads()["days"] = times.median();
 }
 BENCHMARK(fortnightCounts)->Unit(benchmark::kMillisecond);
 
 void archiveListing(benchmark::State& state) {
   storage::DictationVault& vault = *filledStore(state).vault;
-  for (auto _ : state) benchmark::DoNotOptimize(vault.audioArchiveRecent(MenuBarPanelModel::archiveLimit));
+  bench::IterationTimes times;
+  for (auto _ : state) {
+    times.start();
+    benchmark::DoNotOptimize(vault.audioArchiveRecent(MenuBarPanelModel::archiveLimit));
+    times.stop();
+  }
+  storeReads()["archive"] = times.median();
 }
 BENCHMARK(archiveListing)->Unit(benchmark::kMillisecond);
+
+// After its parts, whose times are its floor.
+BENCHMARK(trayPanelReload)->Unit(benchmark::kMillisecond);
 
 }  // namespace

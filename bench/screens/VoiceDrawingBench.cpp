@@ -21,6 +21,7 @@
 
 #include "support/Percentiles.h"
 #include "support/ThreadCpuTime.h"
+#include "support/Verdict.h"
 
 // Every heap allocation of the process is counted, so that a frame that allocates shows.
 namespace {
@@ -117,6 +118,24 @@ void plateFrame(benchmark::State& state) {
   state.counters["cpu_p50_us"] = percentile(cpuMicroseconds, 0.50);
   state.counters["cpu_p99_us"] = percentile(cpuMicroseconds, 0.99);
   state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocated) / static_cast<double>(frames) : 0;
+  {
+    using pellumar::bench::number;
+    const double p99 = percentile(microseconds, 0.99) / 1e3;
+    // One verdict for every style, mode and grid: the worst of them.
+    static double worstP99 = 0;
+    static long allocations = 0;
+    static std::string worstCase;
+    if (p99 > worstP99) {
+      worstP99 = p99;
+      worstCase = number("style %d, mode %d, grid %d", static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                         static_cast<int>(state.range(2)));
+    }
+    allocations += allocated;
+    pellumar::bench::verdict("voice drawing frame, the worst p99 of every style, mode and grid",
+                             number("%.3f ms (%s), %ld steady allocations in all", worstP99, worstCase.c_str(), allocations),
+                             "against a 60 Hz frame's 16.7 ms", "under 0.5 ms and no allocation",
+                             worstP99 < 0.5 && allocations == 0);
+  }
 }
 
 void braidSteps(benchmark::State& state) {

@@ -2,6 +2,8 @@
 // 100 MB audio archive of ten recordings, with the growth of the peak resident memory against one
 // recording (goal: under twice one recording, since recordings are staged one at a time).
 #include <benchmark/benchmark.h>
+
+#include "support/Verdict.h"
 #include <sqlite3.h>
 #include <sys/resource.h>
 
@@ -66,13 +68,18 @@ void BM_DeleteStandardHistoryOf10000(benchmark::State& state) {
   Store store;
   auto vault = store.open();
   if (!vault) return state.SkipWithError("could not open the store");
+  pellumar::bench::IterationTimes times;
   for (auto _ : state) {
     state.PauseTiming();
     if (!fill(store.databasePath())) return state.SkipWithError("could not fill the store");
     state.ResumeTiming();
+    times.start();
     auto deleted = (*vault)->deleteStandardHistory();
+    times.stop();
     if (!deleted || *deleted != dictationCount) return state.SkipWithError("the deletion failed");
   }
+  pellumar::bench::verdict("deleting the history of 10,000, median", pellumar::bench::number("%.0f ms", times.median()),
+                           "against the second a press of Delete may take", "under 1,000 ms", times.median() < 1000);
 }
 BENCHMARK(BM_DeleteStandardHistoryOf10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -118,8 +125,10 @@ void BM_ExportAudioArchive100MB(benchmark::State& state) {
     if (!exported) return state.SkipWithError("the export failed");
   }
   state.SetBytesProcessed(state.iterations() * recordingBytes * recordingCount);
-  state.counters["peakGrowthPerRecording"] =
-      static_cast<double>(peakResidentBytes() - baseline) / static_cast<double>(recordingBytes);
+  const double growth = static_cast<double>(peakResidentBytes() - baseline) / static_cast<double>(recordingBytes);
+  state.counters["peakGrowthPerRecording"] = growth;
+  pellumar::bench::verdict("peak growth of a 100 MB archive export", pellumar::bench::number("%.2f recordings", growth),
+                           "against one recording, the most it stages at a time", "under 2 recordings", growth < 2);
 }
 BENCHMARK(BM_ExportAudioArchive100MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,7 +1,10 @@
 // A history of 10,000 finished dictations, each with both transcripts sealed: the cost of the
 // History page's listing of the 500 newest (1,000 openings of sealed values), of the listing of a
 // whole window holding all 10,000 (what the Insights page's filter asks for, 20,000 openings) and
-// of opening the store over it (key check, schema check, archive migration check).
+// of opening the store over it (key check, schema check, archive migration check). Measured
+// against the History page's budget for a first search over 10,000 dictations (300 ms, the load
+// included): goals, as medians, the 500 newest under 50 ms, the whole window under 300 ms and the
+// opening under 100 ms.
 #include <benchmark/benchmark.h>
 
 #include <QDateTime>
@@ -11,6 +14,7 @@
 #include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
 #include "pellumar/storage/vault/DictationVault.h"
 #include "pellumar/testing/fakes/FakeKeychain.h"
+#include "support/Verdict.h"
 
 namespace {
 
@@ -54,6 +58,13 @@ struct FilledStore {
   }
 };
 
+void judge(const std::string& figure, double milliseconds, double goalMilliseconds) {
+  using pellumar::bench::number;
+  pellumar::bench::verdict(figure, number("%.1f ms", milliseconds),
+                           "against the History page's 300 ms for a first search over 10,000",
+                           number("under %.0f ms", goalMilliseconds), milliseconds < goalMilliseconds);
+}
+
 FilledStore& store() {
   static FilledStore filled;
   return filled;
@@ -63,11 +74,15 @@ void BM_Recent500Of10000(benchmark::State& state) {
   if (!store().ready) return state.SkipWithError("could not fill the store");
   auto vault = store().open();
   if (!vault) return state.SkipWithError("could not open the store");
+  pellumar::bench::IterationTimes times;
   for (auto _ : state) {
+    times.start();
     auto listed = (*vault)->recent(500);
+    times.stop();
     if (!listed || listed->size() != 500) return state.SkipWithError("the listing failed");
     benchmark::DoNotOptimize(listed->data());
   }
+  judge("the 500 newest of 10,000, median", times.median(), 50);
 }
 BENCHMARK(BM_Recent500Of10000)->Unit(benchmark::kMillisecond);
 
@@ -77,21 +92,29 @@ void BM_HistoryWindowOf10000(benchmark::State& state) {
   if (!vault) return state.SkipWithError("could not open the store");
   const QDateTime start = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
   const QDateTime end = start.addDays(30);
+  pellumar::bench::IterationTimes times;
   for (auto _ : state) {
+    times.start();
     auto listed = (*vault)->history(start, end, std::nullopt, std::nullopt, end);
+    times.stop();
     if (!listed || listed->size() != dictationCount) return state.SkipWithError("the listing failed");
     benchmark::DoNotOptimize(listed->data());
   }
+  judge("a window of all 10,000, median", times.median(), 300);
 }
 BENCHMARK(BM_HistoryWindowOf10000)->Unit(benchmark::kMillisecond);
 
 void BM_OpenStoreWith10000(benchmark::State& state) {
   if (!store().ready) return state.SkipWithError("could not fill the store");
+  pellumar::bench::IterationTimes times;
   for (auto _ : state) {
+    times.start();
     auto vault = store().open();
+    times.stop();
     if (!vault) return state.SkipWithError("could not open the store");
     benchmark::DoNotOptimize(vault->get());
   }
+  judge("opening the store over 10,000, median", times.median(), 100);
 }
 BENCHMARK(BM_OpenStoreWith10000)->Unit(benchmark::kMillisecond);
 

@@ -1,17 +1,22 @@
 // The learning store's cost on the dictation path: every finished dictation is corrected with
 // all of the user's rules and its words bias the engine, so neither may grow with a large
 // Dictionary; every copied spelling looks its candidate up among all stored ones, and so does
-// every term and fix that learning from the history saves.
+// every term and fix that learning from the history saves. The corrections and the engine's words
+// with 1,000 rules are measured against the same with 100 (goal: at most twice as long, and under
+// 5 ms); a copied spelling among 1,000 candidates under 50 ms; learning from 500 dictations under
+// 1 s, the budget of the learned-vocabulary tally. All medians.
 #include <benchmark/benchmark.h>
 
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <map>
+#include <string>
 
 #include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
 #include "pellumar/storage/vault/DictationVault.h"
 #include "pellumar/testing/fakes/FakeKeychain.h"
+#include "support/Verdict.h"
 
 namespace {
 
@@ -56,6 +61,29 @@ struct LearningStore {
   }
 };
 
+// Each figure against its goal; the 1,000-rule figures against the 100-rule ones as well.
+void judge(const benchmark::State& state, const std::string& name, double milliseconds) {
+  using pellumar::bench::number;
+  static std::map<std::string, double> byRules;
+  if (name == "BM_ApplyCorrections" || name == "BM_PreferredVocabulary") {
+    const int rules = static_cast<int>(state.range(0));
+    byRules[name + std::to_string(rules)] = milliseconds;
+    if (rules != 1'000 || byRules.count(name + "100") == 0) return;
+    const double hundred = byRules[name + "100"];
+    pellumar::bench::verdict(name.substr(3) + " with 1,000 rules, median", number("%.3f ms", milliseconds),
+                             number("against the same with 100 rules %.3f ms", hundred),
+                             "under 5 ms and at most twice the 100-rule time",
+                             milliseconds < 5 && milliseconds <= 2 * hundred);
+    return;
+  }
+  const bool pasted = name == "BM_RecordPastedCorrectionAmong1000Candidates";
+  const double goal = pasted ? 50 : 1000;
+  pellumar::bench::verdict(name.substr(3) + ", median", number("%.2f ms", milliseconds),
+                           pasted ? "against the 50 ms a copy may take before the next one"
+                                  : "against the learned-vocabulary tally's 1 s",
+                           number("under %.0f ms", goal), milliseconds < goal);
+}
+
 LearningStore& withRules(int count) {
   static std::map<int, std::unique_ptr<LearningStore>> stores;
   auto& store = stores[count];
@@ -69,11 +97,15 @@ void BM_ApplyCorrections(benchmark::State& state) {
     state.SkipWithError("the store could not be filled");
     return;
   }
+  pellumar::bench::IterationTimes times;
   for (auto _ : state) {
+    times.start();
     auto applied = store.vault->applyCorrections(dictation, CorrectionLanguageScope::english);
+    times.stop();
     if (!applied) state.SkipWithError("applyCorrections failed");
     benchmark::DoNotOptimize(applied);
   }
+  judge(state, "BM_ApplyCorrections", times.median());
 }
 BENCHMARK(BM_ApplyCorrections)->Arg(100)->Arg(1'000)->Unit(benchmark::kMillisecond);
 
@@ -83,11 +115,15 @@ void BM_PreferredVocabulary(benchmark::State& state) {
     state.SkipWithError("the store could not be filled");
     return;
   }
+  pellumar::bench::IterationTimes times;
   for (auto _ : state) {
+    times.start();
     auto words = store.vault->preferredVocabulary(CorrectionLanguageScope::english, 64);
+    times.stop();
     if (!words) state.SkipWithError("preferredVocabulary failed");
     benchmark::DoNotOptimize(words);
   }
+  judge(state, "BM_PreferredVocabulary", times.median());
 }
 BENCHMARK(BM_PreferredVocabulary)->Arg(100)->Arg(1'000)->Unit(benchmark::kMillisecond);
 
@@ -99,11 +135,15 @@ void BM_RecordPastedCorrectionAmong1000Candidates(benchmark::State& state) {
     state.SkipWithError("the store could not be filled");
     return;
   }
+  pellumar::bench::IterationTimes times;
   for (auto _ : state) {
+    times.start();
     auto recorded = store.vault->recordPastedCorrection(QStringLiteral("heard999"), QStringLiteral("Spelling999"));
+    times.stop();
     if (!recorded) state.SkipWithError("recordPastedCorrection failed");
     benchmark::DoNotOptimize(recorded);
   }
+  judge(state, "BM_RecordPastedCorrectionAmong1000Candidates", times.median());
 }
 BENCHMARK(BM_RecordPastedCorrectionAmong1000Candidates)->Unit(benchmark::kMillisecond);
 
@@ -135,11 +175,15 @@ void BM_LearnFromHistoryAmong1000Candidates(benchmark::State& state) {
     state.SkipWithError("the store could not be filled");
     return;
   }
+  pellumar::bench::IterationTimes times;
   for (auto _ : state) {
+    times.start();
     auto learned = store.vault->learnFromHistory(500);
+    times.stop();
     if (!learned) state.SkipWithError("learnFromHistory failed");
     benchmark::DoNotOptimize(learned);
   }
+  judge(state, "BM_LearnFromHistoryAmong1000Candidates", times.median());
 }
 BENCHMARK(BM_LearnFromHistoryAmong1000Candidates)->Unit(benchmark::kMillisecond);
 

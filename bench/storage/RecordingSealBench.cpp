@@ -1,8 +1,11 @@
 // Keeping the recording of a failed hour-long dictation: the store seals the recorder's WAV in
 // place (16 kHz mono 32-bit float, about 230 MB). Reports the time per seal and how far the
 // process's peak resident memory grew over the run, which stays near one chunk rather than the
-// recording's size.
+// recording's size. Against its floor, the recording's own size: goals, the peak grows by under
+// 16 MB, and a seal takes under 5 s (about 50 MB/s, a slow disk's write).
 #include <benchmark/benchmark.h>
+
+#include "support/Verdict.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -46,6 +49,7 @@ void BM_KeepAnHourLongRecording(benchmark::State& state) {
                                     dir.path() + QStringLiteral("/Recovery"), std::nullopt, provider);
   if (!vault) return state.SkipWithError("could not open the store");
   const double peakBefore = peakResidentMegabytes();
+  pellumar::bench::IterationTimes times;
   for (auto _ : state) {
     state.PauseTiming();
     const QUuid id = QUuid::createUuid();
@@ -59,14 +63,21 @@ void BM_KeepAnHourLongRecording(benchmark::State& state) {
       return state.SkipWithError("could not record");
     }
     state.ResumeTiming();
+    times.start();
     if (!(*vault)->markFailed(id, QStringLiteral("Transcription failed"), true, QDateTime::currentDateTimeUtc())) {
       return state.SkipWithError("could not keep the recording");
     }
+    times.stop();
     state.PauseTiming();
     (void)(*vault)->discard(id);
     state.ResumeTiming();
   }
-  state.counters["peak_growth_MB"] = peakResidentMegabytes() - peakBefore;
+  const double growth = peakResidentMegabytes() - peakBefore;
+  state.counters["peak_growth_MB"] = growth;
+  using pellumar::bench::number;
+  pellumar::bench::verdict("seal of an hour-long recording", number("%.2f s, peak %+.1f MB", times.median() / 1e3, growth),
+                           number("against the recording's own %.0f MB", static_cast<double>(hourOfAudioBytes) / 1e6),
+                           "under 5 s, the peak under +16 MB", times.median() < 5000 && growth < 16);
   state.SetBytesProcessed(state.iterations() * hourOfAudioBytes);
 }
 BENCHMARK(BM_KeepAnHourLongRecording)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -4,7 +4,8 @@
 // per rule set), reported as the median and the 99th percentile of single runs. Goal: under 2 ms
 // for 200 words.
 // Then the first build of the common words from the system word list (Debian's wamerican), which
-// the process pays once.
+// the process pays once (goal: under 500 ms, less than a short dictation's decode). Each is
+// measured against the text chain's 5 ms at 200 words, of which the corrections are a part.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 
 #include "support/Percentiles.h"
 #include "support/RepeatedWords.h"
+#include "support/Verdict.h"
 
 namespace {
 
@@ -55,7 +57,7 @@ QString dictation(int words) {
 }
 
 template <typename Run>
-void timed(benchmark::State& state, Run run) {
+void timed(benchmark::State& state, const char* pass, Run run) {
   benchmark::DoNotOptimize(run());  // warm: the compiled pattern outside timing
   std::vector<double> microseconds;
   for (auto _ : state) {
@@ -65,24 +67,33 @@ void timed(benchmark::State& state, Run run) {
   }
   state.counters["p50_us"] = bench::percentile(microseconds, 0.50);
   state.counters["p99_us"] = bench::percentile(microseconds, 0.99);
+  if (state.range(0) != 200) return;
+  const double p99 = bench::percentile(microseconds, 0.99) / 1e3;
+  bench::verdict(std::string(pass) + ", 200 words, p99", bench::number("%.2f ms", p99),
+                 "against the text chain's 5 ms at 200 words", "under 2 ms", p99 < 2);
 }
 
 void correctionRules(benchmark::State& state) {
   const QString text = dictation(static_cast<int>(state.range(0)));
   const QList<CorrectionRule> rules = hundredRules();
-  timed(state, [&] { return TranscriptCorrectionEngine::apply(text, rules, CorrectionLanguageScope::english, true); });
+  timed(state, "correction rules", [&] { return TranscriptCorrectionEngine::apply(text, rules, CorrectionLanguageScope::english, true); });
 }
 
 void spellingSuggestions(benchmark::State& state) {
   const QString text = dictation(static_cast<int>(state.range(0)));
   const QList<CorrectionRule> rules = hundredRules();
-  timed(state, [&] { return TranscriptCorrectionEngine::suggestions(text, rules, CorrectionLanguageScope::english); });
+  timed(state, "spelling suggestions", [&] { return TranscriptCorrectionEngine::suggestions(text, rules, CorrectionLanguageScope::english); });
 }
 
 void commonWordsFirstBuild(benchmark::State& state) {
+  bench::IterationTimes times;
   for (auto _ : state) {
+    times.start();
     benchmark::DoNotOptimize(CommonWords::build(CommonWords::readWordList(CommonWords::systemWordListPath)));
+    times.stop();
   }
+  bench::verdict("first build of the common words, median", bench::number("%.0f ms", times.median()),
+                 "against the decode of a short dictation it precedes", "under 500 ms", times.median() < 500);
 }
 
 }  // namespace

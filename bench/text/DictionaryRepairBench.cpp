@@ -1,9 +1,12 @@
 // Time of repairing a dictation of 200 and of 1,000 words against 300 Dictionary words with every
 // stage on (recognised words with their confidences and two word-check findings), after one
 // warm-up call that compiles the patterns and builds the common words. Goal: under 5 ms for 200
-// words, growing linearly with the words.
+// words, growing linearly with the words (1,000 words within 1.5 times five times the 200-word
+// figure); measured against the text chain's 5 ms at 200 words, of which it is a part.
 
 #include <benchmark/benchmark.h>
+
+#include "support/Verdict.h"
 
 #include <QString>
 #include <QStringList>
@@ -56,8 +59,24 @@ void BM_RepairDictation(benchmark::State& state) {
                                    {}, findings);
   };
   benchmark::DoNotOptimize(repair());
-  for (auto _ : state) benchmark::DoNotOptimize(repair());
+  pellumar::bench::IterationTimes times;
+  for (auto _ : state) {
+    times.start();
+    benchmark::DoNotOptimize(repair());
+    times.stop();
+  }
   state.SetComplexityN(state.range(0));
+  static double at200 = 0;
+  using pellumar::bench::number;
+  if (state.range(0) == 200) {
+    at200 = times.median();
+    pellumar::bench::verdict("repair of 200 words, median", number("%.2f ms", at200),
+                             "against the text chain's 5 ms at 200 words", "under 5 ms", at200 < 5);
+  } else if (state.range(0) == 1000 && at200 > 0) {
+    const double growth = times.median() / (5 * at200);
+    pellumar::bench::verdict("repair of 1,000 words against five times 200", number("%.2fx", growth),
+                             number("floor (linear from 200 words) %.2f ms", 5 * at200), "at most 1.5x", growth <= 1.5);
+  }
 }
 BENCHMARK(BM_RepairDictation)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 

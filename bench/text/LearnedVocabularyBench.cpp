@@ -1,9 +1,12 @@
 // Time of learning the terms and the spelling fixes of 5,000 dictations of about 40 words each
 // (goal: under 1 s for the tally), and of the substitutions of one Review edit whose changed
 // middles are 500 words each, after a warm-up call that compiles the patterns and builds the
-// common words.
+// common words. The fixes are measured against the tally of the same history (goal: under 1 s as
+// well); the Review edit against the 100 ms a press of Save may take (goal: under 100 ms).
 
 #include <benchmark/benchmark.h>
+
+#include "support/Verdict.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,7 +40,14 @@ void BM_TallyOfTheHistory(benchmark::State& state) {
   const QStringList texts = history(static_cast<int>(state.range(0)));
   const QSet<QString>& common = CommonWords::english();
   benchmark::DoNotOptimize(LearnedVocabulary::terms(texts.mid(0, 10), common, 40));
-  for (auto _ : state) benchmark::DoNotOptimize(LearnedVocabulary::terms(texts, common, 40));
+  pellumar::bench::IterationTimes times;
+  for (auto _ : state) {
+    times.start();
+    benchmark::DoNotOptimize(LearnedVocabulary::terms(texts, common, 40));
+    times.stop();
+  }
+  pellumar::bench::verdict("tally of 5,000 dictations, median", pellumar::bench::number("%.1f ms", times.median()), "against the 1 s the learning from the history may take",
+                           "under 1000 ms", times.median() < 1000);
 }
 BENCHMARK(BM_TallyOfTheHistory)->Arg(5'000)->Unit(benchmark::kMillisecond);
 
@@ -45,7 +55,14 @@ void BM_SpellingFixesOfTheHistory(benchmark::State& state) {
   const QStringList texts = history(static_cast<int>(state.range(0)));
   const QSet<QString>& common = CommonWords::english();
   benchmark::DoNotOptimize(LearnedVocabulary::spellingFixes(texts.mid(0, 10), common));
-  for (auto _ : state) benchmark::DoNotOptimize(LearnedVocabulary::spellingFixes(texts, common));
+  pellumar::bench::IterationTimes times;
+  for (auto _ : state) {
+    times.start();
+    benchmark::DoNotOptimize(LearnedVocabulary::spellingFixes(texts, common));
+    times.stop();
+  }
+  pellumar::bench::verdict("spelling fixes of 5,000 dictations, median", pellumar::bench::number("%.1f ms", times.median()), "against the tally of the same history and its 1 s",
+                           "under 1000 ms", times.median() < 1000);
 }
 BENCHMARK(BM_SpellingFixesOfTheHistory)->Arg(5'000)->Unit(benchmark::kMillisecond);
 
@@ -65,7 +82,14 @@ void BM_ReviewAlignment(benchmark::State& state) {
   const QString before = original.join(u' ');
   const QString after = edited.join(u' ');
   benchmark::DoNotOptimize(LearnedVocabulary::substitutions(QStringLiteral("a b"), QStringLiteral("a c"), {}));
-  for (auto _ : state) benchmark::DoNotOptimize(LearnedVocabulary::substitutions(before, after, {}));
+  pellumar::bench::IterationTimes times;
+  for (auto _ : state) {
+    times.start();
+    benchmark::DoNotOptimize(LearnedVocabulary::substitutions(before, after, {}));
+    times.stop();
+  }
+  pellumar::bench::verdict("Review edit of 500 changed words, median", pellumar::bench::number("%.1f ms", times.median()), "against the 100 ms a press of Save may take",
+                           "under 100 ms", times.median() < 100);
 }
 BENCHMARK(BM_ReviewAlignment)->Arg(500)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,9 @@
 // Time of quick refinement, the pass every recognised text and every live segment goes through,
 // over dictations of 50 and 500 words with spoken commands, cues, fillers and doubled words, after
 // one warm-up call (the command tables and patterns are built once per process), reported as the
-// median and the 99th percentile of single runs.
+// median and the 99th percentile of single runs. Measured against the text chain's whole budget
+// (p99 under 5 ms at 200 words, 25 us a word), which it opens: goal, its p99 within that budget for
+// its own length (1.25 ms at 50 words, 12.5 ms at 500).
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +18,7 @@
 
 #include "support/Percentiles.h"
 #include "support/RepeatedWords.h"
+#include "support/Verdict.h"
 
 namespace {
 
@@ -46,6 +49,12 @@ void quickRefinement(benchmark::State& state) {
   }
   state.counters["p50_us"] = percentile(microseconds, 0.50);
   state.counters["p99_us"] = percentile(microseconds, 0.99);
+  const int words = static_cast<int>(state.range(0));
+  const double goal = 5.0 * words / 200;
+  const double p99 = percentile(microseconds, 0.99) / 1e3;
+  using pellumar::bench::number;
+  pellumar::bench::verdict(number("quick refinement, %d words, p99", words), number("%.2f ms", p99),
+                           "against the text chain's 5 ms at 200 words", number("under %.2f ms", goal), p99 < goal);
 }
 
 }  // namespace

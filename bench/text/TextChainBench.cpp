@@ -22,6 +22,8 @@
 #include <QStringList>
 
 #include <chrono>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "flow/dictation/controller/ActiveDictationBehavior.h"
@@ -34,6 +36,7 @@
 #include "support/Percentiles.h"
 #include "support/RepeatedWords.h"
 #include "support/ThreadCpuTime.h"
+#include "support/Verdict.h"
 
 namespace {
 
@@ -72,9 +75,29 @@ TranscriptionResult decoded(const QString& text) {
                              SubtitleTimingSource::word);
 }
 
+// The chain's p99 at 200 words against its 5 ms, and each figure per word at 10,000 words against
+// its own at 200 (its floor: a pass linear in its input).
+void judge(const std::string& benchmark, int words, double p99Microseconds, double perWordMicroseconds) {
+  static std::map<std::string, double> perWordAt200;
+  using pellumar::bench::number;
+  if (words == 200) {
+    perWordAt200[benchmark] = perWordMicroseconds;
+    if (benchmark.rfind("textChain", 0) == 0)
+      pellumar::bench::verdict(benchmark + ", 200 words, p99", number("%.2f ms", p99Microseconds / 1e3),
+                               "against the chain's budget for a dictation of 200 words", "under 5 ms",
+                               p99Microseconds < 5000);
+  }
+  if (words == 10'000 && perWordAt200.count(benchmark) != 0) {
+    const double growth = perWordMicroseconds / perWordAt200[benchmark];
+    pellumar::bench::verdict(benchmark + ", per word at 10,000 words", number("%.2fx", growth),
+                             number("floor (its own per-word median at 200 words) %.2f us", perWordAt200[benchmark]),
+                             "at most 1.5x", growth <= 1.5);
+  }
+}
+
 // Runs `work` once to warm the word tables and compiled patterns, then times each iteration.
 template <typename Work>
-void timed(benchmark::State& state, Work&& work) {
+void timed(benchmark::State& state, const std::string& name, Work&& work) {
   benchmark::DoNotOptimize(work());
   std::vector<double> microseconds;
   std::vector<double> processorMicroseconds;
@@ -92,6 +115,8 @@ void timed(benchmark::State& state, Work&& work) {
   state.counters["p99_cpu_us"] = percentile(processorMicroseconds, 0.99);
   state.counters["us_per_word"] = percentile(microseconds, 0.50) / words;
   state.SetComplexityN(state.range(0));
+  judge(name, static_cast<int>(words), percentile(microseconds, 0.99),
+        percentile(microseconds, 0.50) / words);
 }
 
 void textChain(benchmark::State& state, TranscriptFormattingMode mode) {
@@ -99,7 +124,7 @@ void textChain(benchmark::State& state, TranscriptFormattingMode mode) {
   const app::ActiveDictationBehavior behavior = behaviorFor(mode);
   InMemorySettingsStore defaults;
   app::TranscriptProcessing processing(defaults);
-  timed(state, [&] {
+  timed(state, mode == TranscriptFormattingMode::smart ? "textChainSmart" : "textChainClean", [&] {
     const app::ProcessedTranscription refined = app::TranscriptProcessing::refined(result, behavior);
     return processing.enhanceForMode(refined, behavior).result.finalTranscript;
   });
@@ -110,12 +135,12 @@ void textChainSmart(benchmark::State& state) { textChain(state, TranscriptFormat
 
 void writtenForms(benchmark::State& state) {
   const QString text = dictation(static_cast<int>(state.range(0)));
-  timed(state, [&] { return WrittenForms::apply(text); });
+  timed(state, "writtenForms", [&] { return WrittenForms::apply(text); });
 }
 
 void spokenCommands(benchmark::State& state) {
   const QString text = dictation(static_cast<int>(state.range(0)));
-  timed(state, [&] { return LocalVoiceCommandEngine::apply(text, QStringLiteral("en-US"), true).text; });
+  timed(state, "spokenCommands", [&] { return LocalVoiceCommandEngine::apply(text, QStringLiteral("en-US"), true).text; });
 }
 
 // Command words used as nouns in every sentence, each kept as a word by a check of the words
@@ -124,7 +149,7 @@ void spokenCommandsAsWords(benchmark::State& state) {
   static const QStringList sentences{"the comma is wrong and the period of time was long",
                                      "write to anna dot lee at example dot com about the dot products"};
   const QString text = pellumar::bench::repeatedWords(sentences, static_cast<int>(state.range(0)));
-  timed(state, [&] { return LocalVoiceCommandEngine::apply(text, QStringLiteral("en-US"), true).text; });
+  timed(state, "spokenCommandsAsWords", [&] { return LocalVoiceCommandEngine::apply(text, QStringLiteral("en-US"), true).text; });
 }
 
 void formattingPass(benchmark::State& state, TranscriptFormattingMode mode) {
@@ -133,7 +158,7 @@ void formattingPass(benchmark::State& state, TranscriptFormattingMode mode) {
   const app::TranscriptProcessing processing(defaults);
   const FormattingPass::Request request =
       processing.formattingRequest(text, behaviorFor(mode), QStringLiteral("whisper-base"));
-  timed(state, [&] { return FormattingPass().run(request).text; });
+  timed(state, mode == TranscriptFormattingMode::smart ? "formattingPassSmart" : "formattingPassClean", [&] { return FormattingPass().run(request).text; });
 }
 
 void formattingPassClean(benchmark::State& state) { formattingPass(state, TranscriptFormattingMode::clean); }

@@ -1,8 +1,12 @@
 // Time of the word check's two costly steps. spot: 10 terms of 4 to 8 pieces, each scored over one
 // hour of frames of the 1,024-piece model (45,000 frames of 0.08 s). candidates: 100 terms against a
-// dictation of 500 heard words. Goal: candidates under 50 ms.
+// dictation of 500 heard words. Goals: candidates under 50 ms; the spotting of ten terms over an
+// hour under 1 s, against the hour of audio it scores (the check runs once per dictation, never
+// over more than its own audio).
 
 #include <benchmark/benchmark.h>
+
+#include "support/Verdict.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,9 +46,14 @@ void BM_SpotTenTermsOverAnHour(benchmark::State& state) {
     for (qint64 piece = 0; piece < 4 + term % 5; ++piece) pieces.append((term * 97 + piece * 13) % pieceCount);
     terms.push_back(pieces);
   }
+  pellumar::bench::IterationTimes times;
   for (auto _ : state) {
+    times.start();
     for (const auto& pieces : terms) benchmark::DoNotOptimize(WordCheck::spot(pieces, frames, 0, frames.count()));
+    times.stop();
   }
+  pellumar::bench::verdict("spotting ten terms over an hour, median", pellumar::bench::number("%.0f ms", times.median()),
+                           "against the hour of audio it scores", "under 1,000 ms", times.median() < 1000);
   state.SetItemsProcessed(state.iterations() * 10 * hourOfFrames);
 }
 BENCHMARK(BM_SpotTenTermsOverAnHour)->Unit(benchmark::kMillisecond);
@@ -63,7 +72,15 @@ void BM_CandidatesHundredTermsFiveHundredWords(benchmark::State& state) {
   for (int index = static_cast<int>(terms.size()); index < 100; ++index) {
     terms.append(QStringLiteral("Projectname%1").arg(index));
   }
-  for (auto _ : state) benchmark::DoNotOptimize(WordCheck::candidates(words, terms));
+  pellumar::bench::IterationTimes times;
+  for (auto _ : state) {
+    times.start();
+    benchmark::DoNotOptimize(WordCheck::candidates(words, terms));
+    times.stop();
+  }
+  pellumar::bench::verdict("candidates of 100 terms in 500 words, median",
+                           pellumar::bench::number("%.2f ms", times.median()),
+                           "against the whole word check's 100 ms", "under 50 ms", times.median() < 50);
 }
 BENCHMARK(BM_CandidatesHundredTermsFiveHundredWords)->Unit(benchmark::kMillisecond);
 

@@ -20,6 +20,7 @@
 #include "pellumar/core/text/writtenforms/WrittenForms.h"
 
 #include "support/Percentiles.h"
+#include "support/Verdict.h"
 
 namespace {
 
@@ -60,6 +61,13 @@ void writtenFormsPass(benchmark::State& state) {
   }
   state.counters["p50_us"] = percentile(microseconds, 0.50);
   state.counters["p99_us"] = percentile(microseconds, 0.99);
+  if (state.range(0) == 200) {
+    using pellumar::bench::number;
+    const double p99 = percentile(microseconds, 0.99) / 1e3;
+    pellumar::bench::verdict("written forms, 200 words, p99", number("%.2f ms", p99),
+                             "against the text chain's 5 ms at 200 words, of which it is one pass", "under 2 ms",
+                             p99 < 2);
+  }
 }
 
 // Tens words without a break, the input that made greedy number-word patterns backtrack at every

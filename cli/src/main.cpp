@@ -14,6 +14,10 @@
 #include <whisper.h>
 
 #include "flow/commandline/TranscribeCommand.h"
+#include "pellumar/runtime/engine/whisper/DecodeThreadWaits.h"
+
+// Decode threads that wait sleep rather than spin (DecodeThreadWaits.h).
+PELLUMAR_DECODE_THREADS_SLEEP_WHILE_WAITING();
 
 namespace {
 

@@ -10,6 +10,10 @@
 // --child=<name> does not run tests: it runs the child body registered under that name, so that
 // tests can exercise a second, separate process built from the same code.
 #include "pellumar/testing/fixtures/ChildProcess.h"
+#include "pellumar/runtime/engine/whisper/DecodeThreadWaits.h"
+
+// The tests' decodes wait the way the programs' do, and leave the shared processors to the others.
+PELLUMAR_DECODE_THREADS_SLEEP_WHILE_WAITING();
 
 namespace {
 

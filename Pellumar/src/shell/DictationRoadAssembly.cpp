@@ -81,8 +81,12 @@ void PellumarApplication::assembleDictationRoad(Platform& platform) {
     if (self) self->longDictation_->endLongDictation();
   };
   // The words heard so far, and with commit on pause the phrases typed at each pause.
+  // A new dictation also ends the previous one's whole-recording reading: its decode would hold up
+  // this one's, and its replacement would land in the middle of this one's text.
   hooks.beginLivePreviewSession = [self] {
-    if (self && self->pipeline_) self->pipeline_->livePreview().beginLivePreviewSession();
+    if (!self || !self->pipeline_) return;
+    self->pipeline_->liveCompletion().stopReading();
+    self->pipeline_->livePreview().beginLivePreviewSession();
   };
   hooks.resetLivePreviewSession = [self] {
     if (self && self->pipeline_) self->pipeline_->livePreview().resetLivePreviewSession();

@@ -76,16 +76,21 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
   auto catalogue = std::make_shared<const LaunchModelCatalogue::Catalogue>(
       LaunchModelCatalogue::forLaunch(environmentMap(), &refusal));
   if (!refusal.isEmpty()) qCWarning(applicationLog, "%s", qUtf8Printable(refusal));
-  engines.discoverWhisper = [defaults = platform.identityDefaults, catalogue] {
+  // One memory of digest verdicts for the run: the launch's choice of model, every engine built
+  // after it and the Models list hash an unchanged file once between them.
+  auto verifications = std::make_shared<VerifiedModelCatalog::VerificationCache>();
+  engines.discoverWhisper = [defaults = platform.identityDefaults, catalogue, verifications] {
     return PellumarConfiguration::discover(std::nullopt, environmentMap(), QDir::homePath(), *defaults,
-                                           platform::XdgFileLocations(), catalogue->models);
+                                           platform::XdgFileLocations(), catalogue->models, verifications.get());
   };
-  engines.makeWhisper = [catalogue](const PellumarConfiguration& configuration) {
+  engines.makeWhisper = [catalogue, verifications](const PellumarConfiguration& configuration) {
     WhisperTranscriber::Dependencies dependencies;
     dependencies.catalogue = [catalogue](const QString& filename) { return catalogue->modelWithFilename(filename); };
+    dependencies.verifications = verifications;
     return std::make_shared<WhisperSpeechEngine>(configuration, std::move(dependencies));
   };
   platform.models.catalogue = ModelManagerViewModel::Catalogue::forLaunch(*catalogue);
+  platform.models.verificationCache = verifications;
   if (catalogue->testHub) {
     // A test build's own loopback model server: its downloads go there and trust only it.
     ModelDownloadTransport transport;

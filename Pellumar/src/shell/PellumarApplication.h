@@ -328,6 +328,8 @@ class PellumarApplication final : public QObject {
   std::unique_ptr<WordCheckService> wordCheck_;
   VerifiedModelDownloader wordCheckDownloader_;
   std::shared_ptr<const FileLocations> modelLocations_;
+  // The run's verdicts on model files, shared with the engines and the Models list.
+  std::shared_ptr<VerifiedModelCatalog::VerificationCache> modelVerifications_;
   std::unique_ptr<VoiceProfileViewModel> voiceProfile_;
   std::unique_ptr<VoiceProfileScreen> voiceProfilePage_;
   std::unique_ptr<SnippetsViewModel> snippets_;

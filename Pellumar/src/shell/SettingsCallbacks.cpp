@@ -43,6 +43,7 @@ void PellumarApplication::makeSettingsWindowWiring() {
                                                 .models = *modelManager_,
                                                 .onboarding = *onboarding_,
                                                 .modelLocations = std::move(locations),
+                                                .verifications = modelVerifications_,
                                                 .engines = engines_.get()};
   controllers.settings = settings;
   controllers.commitProfile = commitProfile;

@@ -56,7 +56,7 @@ Status<QString> SettingsWindowWiring::applyConfiguration(const VerifiedModel& mo
   auto stored = ModelProfileTransition::prepareAndCommit(
       model, profile, c_.identityDefaults,
       [&]() -> Expected<PellumarConfiguration, PellumarConfiguration::VerifiedError> {
-        return PellumarConfiguration::verified(model, profile, *locations);
+        return PellumarConfiguration::verified(model, profile, *locations, c_.verifications.get());
       });
   if (!stored) return unexpected(describe(stored.error()));
   // Both are stored now: the state, the menus and the engines follow.

@@ -9,6 +9,7 @@
 #include <stop_token>
 #include <vector>
 
+#include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "shell/app/AppState.h"
 #include "flow/dictation/transcript/DictationEngineHost.h"
 #include "screens/models/ModelManagerViewModel.h"
@@ -38,6 +39,9 @@ class SettingsWindowWiring final : public QObject {
     OnboardingViewModel& onboarding;
     // Where the models lie, for the check of a chosen model's file.
     std::shared_ptr<const FileLocations> modelLocations;
+    // The run's verdicts on model files, so that a chosen file the Models list checked is not
+    // hashed again; none: the file is hashed.
+    std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications;
     // The settings model, once built.
     RequiredHook<SettingsViewModel*()> settings{"SettingsWindowWiring.Controllers.settings"};
     // Stores the profile and shows it everywhere it is named (state, menus, engine choice); fails

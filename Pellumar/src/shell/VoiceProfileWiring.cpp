@@ -12,6 +12,7 @@ namespace pellumar::app {
 void PellumarApplication::makeWordCheck(const ModelManagerViewModel::Dependencies& models) {
   wordCheckDownloader_ = models.downloader;
   modelLocations_ = models.locations;
+  modelVerifications_ = models.verificationCache;
   WordCheckService::Dependencies dependencies;
   dependencies.defaults = identityDefaults_;
   dependencies.locations = models.locations;

@@ -22,8 +22,12 @@
 #include "pellumar/platform/files/BundleIdentity.h"
 #include "pellumar/runtime/audio/AudioRecorder.h"
 #include "pellumar/runtime/download/StaleDownloadSweep.h"
+#include "pellumar/runtime/engine/whisper/DecodeThreadWaits.h"
 
 PELLUMAR_LOG_CATEGORY(appLog, "Application")
+
+// Decode threads that wait sleep rather than spin (DecodeThreadWaits.h).
+PELLUMAR_DECODE_THREADS_SLEEP_WHILE_WAITING();
 
 // The screens (the settings window, the overlay) and the design system they are drawn with,
 // linked in statically.

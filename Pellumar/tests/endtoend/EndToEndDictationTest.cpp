@@ -368,16 +368,20 @@ TEST_F(EndToEndDictation, CommitOnPauseTypesEachPhraseBeforeTheStop) {
   ASSERT_TRUE(newest) << qPrintable(newest.error());
   ASSERT_TRUE(newest->has_value()) << "no history record";
   ASSERT_TRUE((*newest)->finalTranscript.has_value());
-  // What is left after the last pause may still be on its way into the field: the field is read
-  // until it holds the record's text, for up to a minute.
-  const QString expected = *(*newest)->finalTranscript;
+  // What is left after the last pause may still be on its way into the field, and the reading of
+  // the whole recording that follows may replace the text in the field and in the record alike:
+  // both are read until they agree, for up to a minute.
+  QString expected = *(*newest)->finalTranscript;
   QString arrived = target_.text().trimmed();
   QElapsedTimer typing;
   typing.start();
   while (arrived != expected && typing.elapsed() < 60'000) {
     arrived = target_.waitForChangedText(target_.text(), 1'000).trimmed();
+    if (const auto reread = Records::newestRecord(); reread && reread->has_value() && (*reread)->finalTranscript)
+      expected = *(*reread)->finalTranscript;
   }
-  EXPECT_EQ(arrived, expected) << qPrintable(app_->log());
+  EXPECT_EQ(arrived, expected) << "field: " << qPrintable(arrived) << "\nrecord: " << qPrintable(expected) << "\n"
+                               << qPrintable(app_->log());
   if (!RunningApplication::usesRealModel()) {
     // Whole sentences only, each once per phrase decoded: nothing cut, nothing typed twice.
     const QStringList words = arrived.split(QLatin1Char(' '));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "live/support/LivePreviewRig.h"
 #include "pellumar/core/engine/EngineError.h"
 #include "pellumar/core/learning/CorrectionRule.h"
@@ -22,7 +24,7 @@ class LiveCompletion : public ::testing::Test, public LivePreviewRig {
   void stopWith(double remainingSeconds) {
     recorder.record(remainingSeconds, true);
     stop(2.0);
-    // The whole recording is decoded first, on the engine's own thread.
+    // The rest after the last committed phrase is decoded at once.
     EXPECT_TRUE(pellumar::testing::waitUntil([this] {
       settle();
       return !preview->pending.empty() || sink.answered();
@@ -99,16 +101,102 @@ TEST_F(LiveCompletion, NoSpeechInTheRemainderIsAnEmptyRemainder) {
   EXPECT_FALSE(done.processed.result.isPartial);
 }
 
-TEST_F(LiveCompletion, TheWholeRecordingReplacesTheTypedPhrasesWhenTheTargetTakesIt) {
+TEST_F(LiveCompletion, TheRemainderIsTypedBeforeTheWholeRecordingIsReadAgain) {
+  target.replaceResult = TextInserter::ReplaceResult::replaced;
+  preview->scriptTranscription(platform::FakeSpeechEngine::resultFor(QStringLiteral("whisper-base"), QStringLiteral("the whole reading")));
+  commitPhrase(QStringLiteral("typed phrase"));
+  stopWith(0.5);
+  // At the stop only the rest after the last phrase is decoded; nothing reads the whole recording yet.
+  ASSERT_EQ(preview->decodedSizes.back(), 8000);
+  EXPECT_EQ(preview->transcribeCount(), 0);
+  EXPECT_FALSE(sink.answered());
+  preview->answerText(QStringLiteral("last words"));
+  const auto& done = completed();
+  EXPECT_EQ(done.insertionText, QStringLiteral("Last words"));
+  EXPECT_TRUE(done.hasPriorInsertion);
+  EXPECT_EQ(done.processed.result.finalTranscript, QStringLiteral("Typed phrase Last words"));
+  EXPECT_TRUE(target.replacements.empty());
+  // Then the whole recording is read and its text takes the place of all the dictation typed.
+  ASSERT_TRUE(pellumar::testing::waitUntil([this] {
+    settle();
+    return !target.replacements.empty();
+  }, 10000));
+  ASSERT_EQ(preview->transcribeCalls().size(), 1);
+  EXPECT_EQ(target.replacements.front().first, QStringLiteral("Typed phrase Last words"));
+  EXPECT_EQ(target.replacements.front().second, QStringLiteral("The whole reading"));
+  // The reading had a name of its own for the recording, gone when it is done.
+  EXPECT_NE(preview->transcribeCalls().front().audioURL.toLocalFile(), done.recordedAudio.path);
+  EXPECT_TRUE(pellumar::testing::waitUntil(
+      [this] { return !QFile::exists(preview->transcribeCalls().front().audioURL.toLocalFile()); }, 10000));
+}
+
+TEST_F(LiveCompletion, WithNothingLeftAfterTheLastPhraseItsTrailingSpaceStaysAfterTheReading) {
+  target.replaceResult = TextInserter::ReplaceResult::replaced;
+  preview->scriptTranscription(platform::FakeSpeechEngine::resultFor(QStringLiteral("whisper-base"), QStringLiteral("the whole reading")));
+  commitPhrase(QStringLiteral("typed phrase"));
+  stopWith(0.05);
+  EXPECT_EQ(completed().insertionText, QString());
+  ASSERT_TRUE(pellumar::testing::waitUntil([this] {
+    settle();
+    return !target.replacements.empty();
+  }, 10000));
+  EXPECT_EQ(target.replacements.front().first, QStringLiteral("Typed phrase "));
+  EXPECT_EQ(target.replacements.front().second, QStringLiteral("The whole reading "));
+}
+
+// The reading replaces nothing once the user has moved on: another application in front, secure
+// input on. (Text typed since, or a field that cannot be edited in place, make the target itself
+// refuse: the dictation's text stays as typed, as the remainder tests above show.)
+struct ReadingRefusal {
+  const char* name;
+  bool otherApplicationInFront;
+  bool secureInput;
+};
+
+class LiveCompletionReadingRefused : public LiveCompletion, public ::testing::WithParamInterface<ReadingRefusal> {};
+
+TEST_P(LiveCompletionReadingRefused, TheTypedTextStays) {
   target.replaceResult = TextInserter::ReplaceResult::replaced;
   commitPhrase(QStringLiteral("typed phrase"));
   stopWith(0.5);
-  const auto& done = completed();
-  ASSERT_EQ(target.replacements.size(), 1u);
-  EXPECT_EQ(target.replacements.front().first, QStringLiteral("Typed phrase "));
-  EXPECT_EQ(done.insertionText, QString());
-  EXPECT_TRUE(done.hasPriorInsertion);
-  EXPECT_EQ(done.processed.result.finalTranscript, target.replacements.front().second.trimmed());
+  preview->answerText(QStringLiteral("last words"));
+  ASSERT_TRUE(waitForCompletion());
+  const int checksBefore = target.secureInputChecks;
+  if (GetParam().otherApplicationInFront) target.frontmost = ScriptedTextTarget::application(7);
+  target.secureInput = GetParam().secureInput;
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] {
+    settle();
+    return target.secureInputChecks > checksBefore;
+  }, 10000));
+  settle();
+  EXPECT_TRUE(target.replacements.empty());
+  // Nothing was brought to the front for it either.
+  EXPECT_TRUE(target.focusRequests.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(MovedOn, LiveCompletionReadingRefused,
+                         ::testing::Values(ReadingRefusal{"AnotherApplicationInFront", true, false},
+                                           ReadingRefusal{"SecureInput", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LiveCompletion, TheNextDictationStopsTheReadingOfThePreviousOne) {
+  target.replaceResult = TextInserter::ReplaceResult::replaced;
+  preview->holdTranscriptions();
+  commitPhrase(QStringLiteral("typed phrase"));
+  stopWith(0.5);
+  preview->answerText(QStringLiteral("last words"));
+  ASSERT_TRUE(waitForCompletion());
+  ASSERT_TRUE(pellumar::testing::waitUntil([this] { return preview->heldTranscriptions() == 1; }, 10000));
+  const QString reading = preview->transcribeCalls().front().audioURL.toLocalFile();
+  // What the controller calls as the next dictation starts.
+  hooks.beginLivePreviewSession();
+  preview->deliverHeldTranscriptions();
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] {
+    settle();
+    return !QFile::exists(reading);
+  }, 10000));
+  settle();
+  EXPECT_TRUE(target.replacements.empty());
 }
 
 // The user's rules run over every phrase commit on pause types and over the rest decoded at the

@@ -63,6 +63,7 @@ class SettingsWindowWiringTest : public ::testing::Test {
                                                     .models = *models,
                                                     .onboarding = onboarding,
                                                     .modelLocations = locations,
+                                                    .verifications = nullptr,
                                                     .engines = &engines};
       controllers.settings = [] { return static_cast<SettingsViewModel*>(nullptr); };
       controllers.commitProfile = commitProfile;

@@ -18,6 +18,8 @@ QString description(WhisperTranscriptionError error) {
       return QCoreApplication::translate("WhisperTranscriber", "No speech detected.");
     case WhisperTranscriptionError::timedOut:
       return QStringLiteral("Transcription took too long and was stopped. Try a model suited to this language.");
+    case WhisperTranscriptionError::timedOutOnBusyMachine:
+      return QStringLiteral("The computer was too busy; the dictation is kept in Recovery");
   }
   return {};
 }

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace pellumar::ProcessorTopology {
 
@@ -33,20 +34,39 @@ std::optional<int64_t> wholeNumber(const QByteArray& text) {
 
 }  // namespace
 
-int32_t decodeThreadCount(const std::optional<QByteArray>& variable, int activeProcessors, int physicalCores) {
+int32_t decodeThreadCount(const std::optional<QByteArray>& variable, int activeProcessors, int physicalCores,
+                          std::optional<int> freeProcessors) {
   if (variable) {
     if (const auto number = wholeNumber(*variable); number && *number > 0) {
       return static_cast<int32_t>(std::min<int64_t>(*number, variableCap));
     }
   }
   const int share = std::clamp(activeProcessors / 4, 2, defaultCap);
-  return std::clamp<int32_t>(std::min({physicalCores, activeProcessors / 2, share}), 1, defaultCap);
+  // The same barrier makes a thread more than the free processors a loss, not a gain: under a load
+  // of 42 to 61 on 15 processors, 3 threads missed a 15 s deadline that 1 or 2 met in 3 to 6 s.
+  // Two stay the least where the machine has them: with threads that sleep while they wait, one
+  // thread took 1.5 to 1.9 times as long as two under a load of 15 to 25 on 15 processors.
+  const int free = std::max(freeProcessors.value_or(activeProcessors), 2);
+  return std::clamp<int32_t>(std::min({physicalCores, activeProcessors / 2, share, free}), 1, defaultCap);
+}
+
+std::optional<int> freeProcessorCount(const HardwareInformation& hardware) {
+  const auto load = hardware.recentLoad();
+  if (!load) return std::nullopt;
+  const double free = static_cast<double>(hardware.logicalCoreCount()) - *load;
+  return std::clamp(static_cast<int>(std::lround(free)), 0, hardware.activeProcessorCount());
+}
+
+bool isMachineBusy(const HardwareInformation& hardware) {
+  const auto load = hardware.recentLoad();
+  return load && *load >= static_cast<double>(hardware.logicalCoreCount());
 }
 
 int32_t decodeThreadCount(const HardwareInformation& hardware) {
   std::optional<QByteArray> variable;
   if (qEnvironmentVariableIsSet("PELLUMAR_DECODE_THREADS")) variable = qgetenv("PELLUMAR_DECODE_THREADS");
-  return decodeThreadCount(variable, hardware.activeProcessorCount(), hardware.physicalCoreCount());
+  return decodeThreadCount(variable, hardware.activeProcessorCount(), hardware.physicalCoreCount(),
+                           freeProcessorCount(hardware));
 }
 
 }  // namespace pellumar::ProcessorTopology

@@ -38,8 +38,9 @@ std::optional<VerifiedModel> findByFilename(const std::vector<VerifiedModel>& ca
 
 bool exists(const QString& path) { return !path.isEmpty() && FileDigest::attributes(path).hasValue(); }
 
-bool verifies(const QString& path, const VerifiedModel& model) {
-  auto verdict = VerifiedModelCatalog::verify(path, model);
+bool verifies(const QString& path, const VerifiedModel& model, VerifiedModelCatalog::VerificationCache* verifications) {
+  auto verdict = verifications ? VerifiedModelCatalog::verifyForListing(path, model, *verifications)
+                               : VerifiedModelCatalog::verify(path, model);
   return verdict && *verdict;
 }
 
@@ -47,10 +48,19 @@ bool verifies(const QString& path, const VerifiedModel& model) {
 // read at all: a FIFO would block the launch and a device might never end. The entry it matched is
 // what the file is from then on, since its name may say nothing or something false.
 Expected<VerifiedModel, ConfigurationError> checkOverride(const QString& path,
-                                                          const std::vector<VerifiedModel>& catalogue) {
+                                                          const std::vector<VerifiedModel>& catalogue,
+                                                          VerifiedModelCatalog::VerificationCache* verifications) {
   const auto refused = unexpected(ConfigurationError::modelVerificationFailed(lastComponent(path)));
   auto attributes = FileDigest::attributes(path);
   if (!attributes || !attributes->isRegularFile) return refused;
+  // A file with a pinned entry's digest has that entry's size: those entries are asked first,
+  // through the remembered verdicts, so that an unchanged file is hashed once.
+  if (verifications) {
+    for (const auto& model : catalogue) {
+      if (model.isPinned() && model.fileSizeBytes == attributes->sizeBytes && verifies(path, model, verifications))
+        return model;
+    }
+  }
   auto digest = VerifiedModelCatalog::sha256Hex(path);
   if (!digest) return refused;
   for (const auto& model : catalogue) {
@@ -124,7 +134,8 @@ bool PellumarConfiguration::usesBeamSearchDecoding() const {
 }
 
 Expected<PellumarConfiguration, PellumarConfiguration::VerifiedError> PellumarConfiguration::verified(
-    const VerifiedModel& model, const LanguageProfile& profile, const FileLocations& locations) {
+    const VerifiedModel& model, const LanguageProfile& profile, const FileLocations& locations,
+    VerifiedModelCatalog::VerificationCache* verifications) {
   if (!profile.isCompatible(model.languageCapability)) {
     return unexpected(VerifiedError{
         ConfigurationError::incompatibleProfile(ModelProfileTransition::incompatibleSelectionMessage(model, profile))});
@@ -132,7 +143,7 @@ Expected<PellumarConfiguration, PellumarConfiguration::VerifiedError> PellumarCo
   auto folder = VerifiedModelCatalog::modelsDirectory(locations);
   if (!folder) return unexpected(VerifiedError{folder.error()});
   const QString path = *folder + u'/' + model.filename;
-  if (!verifies(path, model)) {
+  if (!verifies(path, model, verifications)) {
     return unexpected(VerifiedError{ConfigurationError::modelVerificationFailed(model.displayName)});
   }
   return PellumarConfiguration{path, profile, model.languageCapability};
@@ -147,7 +158,7 @@ Expected<PellumarConfiguration, ConfigurationError> PellumarConfiguration::disco
 Expected<PellumarConfiguration, ConfigurationError> PellumarConfiguration::discover(
     const std::optional<LanguageProfile>& profile, const QMap<QString, QString>& environment,
     const QString& homeDirectory, const SettingsStore& defaults, const FileLocations& locations,
-    const std::vector<VerifiedModel>& catalogue) {
+    const std::vector<VerifiedModel>& catalogue, VerifiedModelCatalog::VerificationCache* verifications) {
   std::optional<VerifiedModel> savedModel;
   std::optional<QString> savedPath;
   if (const auto id = defaults.stringValue(ModelSelectionPreferences::preferenceKey)) {
@@ -163,13 +174,13 @@ Expected<PellumarConfiguration, ConfigurationError> PellumarConfiguration::disco
   std::optional<VerifiedModel> chosenModel;
   const QString overridePath = environment.value(modelPathVariable);
   if (environment.contains(modelPathVariable) && exists(overridePath)) {
-    auto accepted = checkOverride(overridePath, catalogue);
+    auto accepted = checkOverride(overridePath, catalogue, verifications);
     if (!accepted) return unexpected(accepted.error());
     chosen = overridePath;
     chosenModel = *accepted;
   }
   if (!chosen && savedPath) {
-    if (verifies(*savedPath, *savedModel)) {
+    if (verifies(*savedPath, *savedModel, verifications)) {
       chosen = *savedPath;
       chosenModel = savedModel;
     } else if (*savedPath == defaultPath) {
@@ -179,7 +190,7 @@ Expected<PellumarConfiguration, ConfigurationError> PellumarConfiguration::disco
   if (!chosen) {
     if (!exists(defaultPath)) return unexpected(ConfigurationError::modelMissing());
     const auto defaultModel = findByFilename(catalogue, lastComponent(defaultPath));
-    if (!defaultModel || !verifies(defaultPath, *defaultModel)) {
+    if (!defaultModel || !verifies(defaultPath, *defaultModel, verifications)) {
       return unexpected(ConfigurationError::modelVerificationFailed(lastComponent(defaultPath)));
     }
     chosen = defaultPath;

@@ -67,5 +67,57 @@ TEST(ProcessorTopology, DecodeThreadsFollowTheEnvironment) {
   if (wasSet) qputenv("PELLUMAR_DECODE_THREADS", saved);
 }
 
+// A busy machine gets no more threads than it has processors free, but two where it has them
+// (one is slower even under load); the user's own number still holds.
+TEST(ProcessorTopology, DefaultDecodeThreadsTakeOnlyFreeProcessors) {
+  const QByteArray saved = qgetenv("PELLUMAR_DECODE_THREADS");
+  const bool wasSet = qEnvironmentVariableIsSet("PELLUMAR_DECODE_THREADS");
+  qunsetenv("PELLUMAR_DECODE_THREADS");
+  struct Case {
+    int processors;
+    std::optional<double> load;
+    std::optional<int> free;
+    int32_t threads;
+    bool busy;
+  };
+  const Case cases[] = {
+      {16, std::nullopt, std::nullopt, 4, false},
+      {16, 0.2, 16, 4, false},
+      {16, 13.4, 3, 3, false},
+      {16, 13.6, 2, 2, false},
+      {15, 14.4, 1, 2, false},
+      {15, 15.0, 0, 2, true},
+      {15, 42.0, 0, 2, true},
+      {15, 61.3, 0, 2, true},
+      {8, 3.0, 5, 2, false},
+      {8, 20.0, 0, 2, true},
+      // A machine too small for two keeps its one.
+      {2, 5.0, 0, 1, true},
+  };
+  for (const Case& c : cases) {
+    platform::FakeHardwareInformation hardware;
+    hardware.cores = hardware.activeProcessors = hardware.physicalCores = c.processors;
+    hardware.load = c.load;
+    const auto label = ::testing::Message() << c.processors << " processors, load " << c.load.value_or(-1);
+    EXPECT_EQ(ProcessorTopology::freeProcessorCount(hardware), c.free) << label;
+    EXPECT_EQ(ProcessorTopology::decodeThreadCount(hardware), c.threads) << label;
+    EXPECT_EQ(ProcessorTopology::isMachineBusy(hardware), c.busy) << label;
+  }
+  // An affinity of 4 processors on a machine of 16 with 10 free: still only its own 4.
+  platform::FakeHardwareInformation pinned;
+  pinned.cores = 16;
+  pinned.activeProcessors = pinned.physicalCores = 4;
+  pinned.load = 6.0;
+  EXPECT_EQ(ProcessorTopology::freeProcessorCount(pinned), 4);
+  qputenv("PELLUMAR_DECODE_THREADS", "6");
+  platform::FakeHardwareInformation loaded;
+  loaded.load = 100.0;
+  EXPECT_EQ(ProcessorTopology::decodeThreadCount(loaded), 6);
+  if (wasSet)
+    qputenv("PELLUMAR_DECODE_THREADS", saved);
+  else
+    qunsetenv("PELLUMAR_DECODE_THREADS");
+}
+
 }  // namespace
 }  // namespace pellumar

@@ -2,7 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "catalog/ModelFileFixtures.h"
 #include "pellumar/testing/fixtures/SpecialFiles.h"
@@ -151,6 +154,71 @@ TEST_F(TemporaryHome, ASavedDefaultThatFailsIsMissingRatherThanCheckedTwice) {
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), Error::modelMissing());
   EXPECT_EQ(watch.opens(), 1);
+}
+
+// Rewrites a file in place (same inode, same size) and puts its modification time back: a file
+// that looks unchanged to everything but a full read.
+void rewriteUnseen(const QString& path, const QByteArray& content) {
+  struct stat before {};
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_EQ(file.write(content), content.size());
+  file.close();
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+// With a memory of verdicts, each source is hashed once; the memory is keyed by the file's
+// identity, so a file that changes in any way it can be seen (here its modification time) is
+// hashed again. The fixture changes a file behind the memory's back to show that no second hash
+// happened.
+TEST_F(TemporaryHome, EachSourceIsHashedOnceWhileItsFileIsUnchanged) {
+  QTemporaryDir elsewhere;
+  const QString override = writeFile(elsewhere.filePath("renamed.weights"), multilingual);
+  writeFile(inModels("ggml-base.en.bin"), baseEnglish);
+  writeFile(inModels("ggml-multi.bin"), multilingual);
+  const struct {
+    const char* source;
+    QString path;
+    QByteArray content;
+  } cases[] = {
+      {"the default file", inModels("ggml-base.en.bin"), baseEnglish},
+      {"the saved selection", inModels("ggml-multi.bin"), multilingual},
+      {"the override", override, multilingual},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    environment.remove("PELLUMAR_MODEL_PATH");
+    defaults.removeObject(ModelSelectionPreferences::preferenceKey);
+    if (c.path == override) environment.insert("PELLUMAR_MODEL_PATH", override);
+    if (c.path == inModels("ggml-multi.bin")) defaults.setString(ModelSelectionPreferences::preferenceKey, multiModel.id);
+    VerifiedModelCatalog::VerificationCache verifications;
+    auto discoverRemembering = [&] {
+      return PellumarConfiguration::discover(LanguageProfile::english(), environment, home.path(), defaults, locations, catalogue,
+                                             &verifications);
+    };
+    const auto first = discoverRemembering();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->modelPath, c.path);
+    QByteArray damaged = c.content;
+    damaged[0] = damaged[0] == 'x' ? 'y' : 'x';
+    rewriteUnseen(c.path, damaged);
+    // Not read again: the verdict of the unchanged identity stands.
+    const auto again = discoverRemembering();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->modelPath, c.path);
+    // Without the memory, or once the file is seen to change, it is read and refused.
+    const auto unremembered = discover(LanguageProfile::english());
+    EXPECT_FALSE(unremembered && unremembered->modelPath == c.path);
+    QFile file(c.path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(60), QFileDevice::FileModificationTime));
+    file.close();
+    const auto changed = discoverRemembering();
+    EXPECT_FALSE(changed && changed->modelPath == c.path);
+    writeFile(c.path, c.content);
+  }
 }
 
 TEST_F(TemporaryHome, TheOverrideIsAcceptedByDigestWhateverItsName) {

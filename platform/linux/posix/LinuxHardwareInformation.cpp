@@ -73,6 +73,25 @@ int LinuxHardwareInformation::activeProcessorCount() const {
   return processors.isEmpty() ? logicalCoreCount() : static_cast<int>(processors.size());
 }
 
+std::optional<double> LinuxHardwareInformation::recentLoad() const {
+  const auto text = readTrimmed(QStringLiteral("/proc/loadavg"));
+  return text ? loadAverage(*text) : std::nullopt;
+}
+
+std::optional<double> LinuxHardwareInformation::loadAverage(const QByteArray& loadavg) {
+  const QList<QByteArray> fields = loadavg.split(' ');
+  bool ok = false;
+  const double load = fields.value(0).toDouble(&ok);
+  if (!ok || !(load >= 0)) return std::nullopt;
+  // "running/total": the tasks that can run at this moment, the reader among them. A load that has
+  // just begun shows here before the average catches up with it.
+  const QByteArray running = fields.value(3);
+  const qsizetype slash = running.indexOf('/');
+  const int now = slash > 0 ? running.left(slash).toInt(&ok) : 0;
+  if (slash > 0 && ok && now - 1 > load) return static_cast<double>(now - 1);
+  return load;
+}
+
 int LinuxHardwareInformation::physicalCoreCount() const {
   const int cores = physicalCoreCount(sysfsDevices_, affinity());
   // Without topology facts (some containers hide them) every processor counts as a core.

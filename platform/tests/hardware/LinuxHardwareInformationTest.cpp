@@ -24,6 +24,25 @@ TEST(LinuxHardwareInformationTest, ReadsThisMachine) {
   EXPECT_LE(machine.performanceCoreCount(), machine.activeProcessorCount() * 4);
   EXPECT_GE(machine.physicalCoreCount(), 1);
   EXPECT_LE(machine.physicalCoreCount(), machine.activeProcessorCount());
+  // Every Linux kernel has /proc/loadavg.
+  ASSERT_TRUE(machine.recentLoad().has_value());
+  EXPECT_GE(*machine.recentLoad(), 0.0);
+}
+
+TEST(LinuxHardwareInformationTest, TheLoadIsTheFirstFigureOfLoadavg) {
+  const std::pair<const char*, std::optional<double>> cases[] = {
+      {"42.17 61.02 30.50 35/614 24346", 42.17},
+      {"0.00 0.01 0.05 1/80 7", 0.0},
+      // A load that began a moment ago: the running tasks, less the reader.
+      {"2.10 1.00 0.50 17/700 9", 16.0},
+      {"2.10 1.00 0.50 x/700 9", 2.1},
+      {"3.5", 3.5},
+      {"", std::nullopt},
+      {"busy 1.0 2.0", std::nullopt},
+      {"-1.0 2.0 3.0 1/2 3", std::nullopt},
+      {"nan 1 1 1/1 1", std::nullopt},
+  };
+  for (const auto& [text, load] : cases) EXPECT_EQ(LinuxHardwareInformation::loadAverage(text), load) << text;
 }
 
 TEST(LinuxHardwareInformationTest, FreeSpaceOfAFolderNotYetCreatedIsThatOfItsVolume) {

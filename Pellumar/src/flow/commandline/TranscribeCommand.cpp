@@ -43,10 +43,13 @@ EngineRegistry engineRegistry(const SettingsStore& defaults, const QMap<QString,
   const platform::XdgFileLocations locations;
   const auto catalogue = LaunchModelCatalogue::forLaunch(environment);
   std::shared_ptr<WhisperSpeechEngine> whisper;
-  const auto configuration =
-      PellumarConfiguration::discover(std::nullopt, environment, QDir::homePath(), defaults, locations, catalogue.models);
+  // The choice of model and the engine that loads it hash the file once between them.
+  auto verifications = std::make_shared<VerifiedModelCatalog::VerificationCache>();
+  const auto configuration = PellumarConfiguration::discover(std::nullopt, environment, QDir::homePath(), defaults,
+                                                             locations, catalogue.models, verifications.get());
   if (configuration) {
     WhisperTranscriber::Dependencies dependencies;
+    dependencies.verifications = verifications;
     dependencies.catalogue = [models = catalogue](const QString& filename) { return models.modelWithFilename(filename); };
     whisper = std::make_shared<WhisperSpeechEngine>(*configuration, std::move(dependencies));
   }

@@ -1,6 +1,10 @@
 #include "flow/live/LiveDictationCompletion.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QUrl>
+#include <unistd.h>
 
 #include "flow/live/LivePreviewDecoding.h"
 #include "pellumar/core/engine/EngineError.h"
@@ -51,64 +55,55 @@ std::shared_ptr<SpeechEngine> LiveDictationCompletion::remainderEngine() const {
 }
 
 void LiveDictationCompletion::complete(Finish finish) {
-  auto registry = services_.engines.engineRegistry();
-  if (!registry) {
-    completeFromSegments(remainderEngine(), std::move(finish));
-    return;
-  }
-  upgradeWhole(std::move(registry), std::move(finish));
+  // A reading of an earlier dictation would replace text this one is about to type after.
+  stopReading();
+  reading_ = std::stop_source();
+  finish.readsWholeRecordingAfter = services_.engines.engineRegistry() != nullptr;
+  completeFromSegments(remainderEngine(), std::move(finish));
 }
 
-void LiveDictationCompletion::upgradeWhole(std::shared_ptr<const EngineRegistry> registry, Finish finish) {
-  const ActiveDictationBehavior& behavior = *finish.behavior;
-  mark(behavior, Stage::decodeRequested);
-  auto transcription = DictationPerformanceContext::withTrace(behavior.performanceTrace, [&] {
-    return registry->transcribe(QUrl::fromLocalFile(finish.recordedAudio.path), behavior.languageProfile,
-                                SelectedEnginePreferences::load(behavior.languageProfile, services_.defaults),
-                                promptOf(behavior), {});
-  });
+void LiveDictationCompletion::readWholeRecording(TypedDictation typed) {
+  const auto registry = services_.engines.engineRegistry();
+  if (!registry) {
+    QFile::remove(typed.recordingCopy);
+    return;
+  }
+  const ActiveDictationBehavior& behavior = *typed.behavior;
+  const std::stop_token stop = reading_.get_token();
+  auto transcription = registry->transcribe(QUrl::fromLocalFile(typed.recordingCopy), behavior.languageProfile,
+                                            SelectedEnginePreferences::load(behavior.languageProfile, services_.defaults),
+                                            promptOf(behavior), stop);
   QPointer<LiveDictationCompletion> self(this);
-  transcription.then(this, [self, registry, finish = std::move(finish)](Expected<TranscriptionResult, EngineFailure> decoded) mutable {
-    if (!self) return;
-    if (!decoded) {
-      self->completeFromSegments(self->remainderEngine(), std::move(finish));
-      return;
-    }
-    mark(*finish.behavior, Stage::decodeFinished);
-    const auto behavior = finish.behavior;
+  transcription.then(this, [self, stop, typed = std::move(typed)](Expected<TranscriptionResult, EngineFailure> decoded) {
+    QFile::remove(typed.recordingCopy);
+    if (!self || stop.stop_requested() || !decoded) return;
     self->services_.corrections.refine(
-        *decoded, *behavior, self->services_.processing.recognizer(),
-        [self, finish = std::move(finish)](ProcessedTranscription processed) mutable {
-          if (!self) return;
-          ProcessedTranscription enhanced = self->services_.processing.enhanceForMode(processed, *finish.behavior);
-          self->replaceTypedPhrases(std::move(enhanced), std::move(finish));
+        *decoded, *typed.behavior, self->services_.processing.recognizer(),
+        [self, stop, typed](ProcessedTranscription processed) {
+          if (!self || stop.stop_requested()) return;
+          self->replaceTypedText(self->services_.processing.enhanceForMode(processed, *typed.behavior), typed);
         });
   });
 }
 
-void LiveDictationCompletion::replaceTypedPhrases(ProcessedTranscription upgraded, Finish finish) {
-  QPointer<LiveDictationCompletion> self(this);
-  const auto target = finish.targetProcessIdentifier;
-  services_.target.focusDictationTarget(
-      target, false, [self, upgraded = std::move(upgraded), finish = std::move(finish)](bool activated) mutable {
-        if (!self) return;
-        auto& services = self->services_;
-        const QString typed = services.live.insertedStableTranscript();
-        bool replaced = false;
-        if (!upgraded.result.finalTranscript.isEmpty() && !services.target.isSecureInputEnabled() && activated &&
-            DictationTextTarget::targetIsFrontmost(finish.targetProcessIdentifier, services.target.frontmostApplication())) {
-          replaced = services.target.replaceTextBeforeCaret(typed + QLatin1Char(' '),
-                                                            upgraded.result.finalTranscript + QLatin1Char(' ')) ==
-                     TextInserter::ReplaceResult::replaced;
-        }
-        if (!replaced) {
-          self->completeFromSegments(self->remainderEngine(), std::move(finish));
-          return;
-        }
-        const ActiveDictationBehavior behavior = *finish.behavior;
-        services.live.resetLivePreviewSession();
-        services.completion.complete(std::move(upgraded), finish.recordedAudio, finish.historyID, QString(), true, behavior);
-      });
+void LiveDictationCompletion::replaceTypedText(const ProcessedTranscription& upgraded, const TypedDictation& typed) {
+  auto& target = services_.target;
+  const QString& reading = upgraded.result.finalTranscript;
+  // The target is not brought back: a user who went elsewhere keeps the text as typed.
+  if (reading.isEmpty() || target.isSecureInputEnabled() ||
+      !DictationTextTarget::targetIsFrontmost(typed.targetProcessIdentifier, target.frontmostApplication()))
+    return;
+  // What follows the dictation's text (the space after a typed phrase) stays as it was.
+  const QString replacement = typed.textInField.endsWith(QLatin1Char(' ')) ? reading + QLatin1Char(' ') : reading;
+  // A field that cannot be read or edited in place, or whose text before the caret is no longer
+  // the dictation's (the user typed, moved the caret or the insertion went elsewhere), is left alone.
+  if (target.replaceTextBeforeCaret(typed.textInField, replacement) != TextInserter::ReplaceResult::replaced) return;
+  if (!typed.historyID) return;
+  const QUuid id = *typed.historyID;
+  // A record the completion flow left out (history off, a private dictation) is not there to update.
+  services_.history.post([id, reading](DictationHistoryAccess::OpenedStore vault) {
+    if (vault) (void)(*vault)->updateFinalTranscript(id, reading);
+  });
 }
 
 void LiveDictationCompletion::completeFromSegments(std::shared_ptr<SpeechEngine> engine, Finish finish) {
@@ -124,9 +119,11 @@ void LiveDictationCompletion::completeFromSegments(std::shared_ptr<SpeechEngine>
   const ActiveDictationBehavior& behavior = *finish.behavior;
   std::vector<float> samples = std::move(finish.remainingSamples);
   QPointer<LiveDictationCompletion> self(this);
+  mark(behavior, Stage::decodeRequested);
   LivePreviewDecoding::transcribePreview(engine, std::move(samples), behavior.languageProfile, promptOf(behavior), {})
       .then(this, [self, modelID, finish = std::move(finish)](Expected<TranscriptionResult, EngineFailure> decoded) {
         if (!self) return;
+        mark(*finish.behavior, Stage::decodeFinished);
         if (decoded) {
           // The rest gets the user's rules and Dictionary words, as every committed phrase did.
           self->services_.corrections.refine(*decoded, *finish.behavior, self->services_.processing.recognizer(),
@@ -185,9 +182,29 @@ void LiveDictationCompletion::completeLiveRecording(std::optional<ProcessedTrans
         withVoiceCommands(StableTranscriptComposer::appending(remainingFinal, live.pendingStableTranscript()), behavior);
     hasPriorInsertion = true;
   }
+  std::optional<TypedDictation> typed;
+  if (finish.readsWholeRecordingAfter && hasPriorInsertion) typed = typedDictation(finish, *insertionText);
   live.resetLivePreviewSession();
   services_.completion.complete(std::move(processed), finish.recordedAudio, finish.historyID, std::move(insertionText),
                                 hasPriorInsertion, behavior);
+  if (typed) readWholeRecording(std::move(*typed));
+}
+
+std::optional<LiveDictationCompletion::TypedDictation> LiveDictationCompletion::typedDictation(
+    const Finish& finish, const QString& insertionText) const {
+  // Each phrase went in with its voice commands and one space after it; the rest goes in as it is.
+  const QString textInField =
+      withVoiceCommands(services_.live.insertedStableTranscript(), *finish.behavior) + QLatin1Char(' ') + insertionText;
+  // The completion flow files or deletes the recording; a second name for the same file keeps it
+  // readable until the reading is done, without copying it.
+  const QFileInfo original(finish.recordedAudio.path);
+  const QString copy = original.dir().filePath(QStringLiteral(".%1-whole-reading.%2")
+                                                   .arg(original.completeBaseName(), original.suffix()));
+  QFile::remove(copy);
+  if (::link(QFile::encodeName(original.filePath()).constData(), QFile::encodeName(copy).constData()) != 0 &&
+      !QFile::copy(original.filePath(), copy))
+    return std::nullopt;
+  return TypedDictation{textInField, copy, finish.historyID, finish.targetProcessIdentifier, finish.behavior};
 }
 
 void LiveDictationCompletion::fail(const QString& message, const Finish& finish) {

@@ -6,10 +6,12 @@
 #include <QUuid>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 #include "flow/completion/DictationCompletionSink.h"
 #include "flow/dictation/controller/ActiveDictationBehavior.h"
+#include "flow/dictation/target/DictationHistoryAccess.h"
 #include "flow/dictation/transcript/DictationEngineHost.h"
 #include "flow/dictation/recording/DictationRecorder.h"
 #include "flow/dictation/target/DictationTextTarget.h"
@@ -22,12 +24,15 @@
 
 namespace pellumar::app {
 
-// The finish of a dictation whose phrases commit on pause already typed into the target. First
-// the whole recording is decoded again, and when its text can replace the typed phrases in the
-// target it completes the dictation; otherwise only the audio after the last committed phrase is
-// decoded and joined to the committed phrases, and just the text not yet typed is handed over for
-// insertion. The live preview's session is read here and reset before the completion flow takes
-// over. Main thread; continuations die with the object.
+// The finish of a dictation whose phrases commit on pause already typed into the target. The
+// point of committing on pauses is that the text is ready at the stop, so only the audio after the
+// last committed phrase is decoded, joined to the committed phrases, and just the text not yet
+// typed is handed over for insertion at once. When an engine registry exists, the whole recording
+// is decoded afterwards, and its reading replaces the dictation's text in the field only while
+// that text still ends at the caret of the target in front (the user has not typed or moved since)
+// and the field can be edited in place; the record then keeps that reading too. The live
+// preview's session is read here and reset before the completion flow takes over. Main thread;
+// continuations die with the object, and a later dictation stops an earlier one's reading.
 class LiveDictationCompletion final : public QObject {
  public:
   struct Services {
@@ -37,6 +42,7 @@ class LiveDictationCompletion final : public QObject {
     TranscriptProcessing& processing;
     DictationEngineHost& engines;
     const SettingsStore& defaults;
+    DictationHistoryAccess& history;
     // The user's rules and Dictionary words over the whole recording's text and over the rest after
     // the last committed phrase, as over any finished dictation.
     TranscriptCorrections corrections;
@@ -50,6 +56,8 @@ class LiveDictationCompletion final : public QObject {
     std::shared_ptr<ActiveDictationBehavior> behavior;
     std::optional<qint64> targetProcessIdentifier;
     std::vector<float> remainingSamples;
+    // Whether the whole recording is read again once the dictation's text is typed.
+    bool readsWholeRecordingAfter = false;
   };
 
   // At most this many remaining samples (0.1 s) are not decoded.
@@ -57,7 +65,7 @@ class LiveDictationCompletion final : public QObject {
 
   explicit LiveDictationCompletion(Services services, QObject* parent = nullptr);
 
-  // The whole path: the upgrade when an engine registry exists, else (or when it fails) the segments.
+  // The whole path: the remainder at once, then the whole-recording reading when a registry exists.
   void complete(Finish finish);
 
   // Decodes the samples after the last committed phrase with `engine` and completes with them.
@@ -66,16 +74,31 @@ class LiveDictationCompletion final : public QObject {
   void completeLiveRecording(std::optional<ProcessedTranscription> remaining, const Finish& finish,
                              const QString& modelID, bool remainderWasExpected);
 
+  // Stops the whole-recording reading of the last dictation, if it still runs.
+  void stopReading() { reading_.request_stop(); }
+
   // The engine the remainder is decoded with: the live preview's, else a Whisper engine of the registry.
   std::shared_ptr<SpeechEngine> remainderEngine() const;
 
  private:
-  void upgradeWhole(std::shared_ptr<const EngineRegistry> registry, Finish finish);
-  void replaceTypedPhrases(ProcessedTranscription upgraded, Finish finish);
+  // The text the dictation left before the caret, and a copy of the recording that outlives the
+  // completion flow's clean-up of the original.
+  struct TypedDictation {
+    QString textInField;
+    QString recordingCopy;
+    std::optional<QUuid> historyID;
+    std::optional<qint64> targetProcessIdentifier;
+    std::shared_ptr<ActiveDictationBehavior> behavior;
+  };
+  std::optional<TypedDictation> typedDictation(const Finish& finish, const QString& insertionText) const;
+  void readWholeRecording(TypedDictation typed);
+  void replaceTypedText(const ProcessedTranscription& upgraded, const TypedDictation& typed);
   void fail(const QString& message, const Finish& finish);
   QString withVoiceCommands(const QString& text, const ActiveDictationBehavior& behavior) const;
 
   Services services_;
+  // The whole-recording reading still running, stopped when the next dictation finishes.
+  std::stop_source reading_;
 };
 
 }  // namespace pellumar::app

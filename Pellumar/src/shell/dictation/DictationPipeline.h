@@ -96,6 +96,7 @@ class DictationPipeline final : public QObject {
   HistoryRetry& retry() { return *retry_; }
   // The words shown while recording, and the phrases commit on pause types at each pause.
   LivePreviewController& livePreview() { return *livePreview_; }
+  LiveDictationCompletion& liveCompletion() { return *liveCompletion_; }
 
  private:
   class InsertionStep;

@@ -15,7 +15,10 @@ class ScriptedTextTarget final : public DictationTextTarget {
  public:
   std::optional<DictationTargetApplication> frontmostApplication() const override { return frontmost; }
   bool isAccessibilityTrusted() const override { return trusted; }
-  bool isSecureInputEnabled() const override { return secureInput; }
+  bool isSecureInputEnabled() const override {
+    ++secureInputChecks;
+    return secureInput;
+  }
   void insert(const QString& text, bool, bool, const InsertionAppRules&,
               std::function<void(TextInserter::InsertResult)> done) override {
     insertions.push_back(text);
@@ -39,6 +42,7 @@ class ScriptedTextTarget final : public DictationTextTarget {
   std::optional<DictationTargetApplication> frontmost;
   bool trusted = true;
   bool secureInput = false;
+  mutable int secureInputChecks = 0;
   bool activates = true;
   TextInserter::InsertResult insertResult = TextInserter::InsertResult::pasted;
   TextInserter::ReplaceResult replaceResult = TextInserter::ReplaceResult::replaced;

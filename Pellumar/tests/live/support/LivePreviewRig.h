@@ -100,7 +100,10 @@ struct LivePreviewRig : DictationFinishingRig {
     engines.registry = std::make_shared<EngineRegistry>(std::vector<EngineRegistry::Engine>{preview},
                                                         QStringList{QStringLiteral("whisper-base")});
     LiveDictationPreferences::setPreviewEnabled(true, defaults);
-    hooks.beginLivePreviewSession = [this] { live->beginLivePreviewSession(); };
+    hooks.beginLivePreviewSession = [this] {
+      completion->stopReading();
+      live->beginLivePreviewSession();
+    };
     hooks.resetLivePreviewSession = [this] { live->resetLivePreviewSession(); };
     hooks.liveInsertedStableTranscript = [this] { return live->insertedStableTranscript(); };
     controller = std::make_unique<DictationController>(
@@ -115,7 +118,7 @@ struct LivePreviewRig : DictationFinishingRig {
                                         TranscriptCorrections(history, defaults)},
         liveHooks);
     completion = std::make_unique<LiveDictationCompletion>(
-        LiveDictationCompletion::Services{*live, sink, target, processing, engines, defaults,
+        LiveDictationCompletion::Services{*live, sink, target, processing, engines, defaults, history,
                                           TranscriptCorrections(history, defaults)});
     finishingHooks.stopLivePreviewScheduling = [this] { live->stopLivePreviewScheduling(true); };
     finishingHooks.resetLivePreviewSession = [this] { live->resetLivePreviewSession(); };

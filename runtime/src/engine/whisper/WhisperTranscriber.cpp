@@ -195,7 +195,10 @@ Expected<TranscriptionResult, WhisperTranscriber::Failure> WhisperTranscriber::t
       case WhisperNative::DecodeFailure::cancelled:
         return unexpected(Failure{CancellationError{}});
       case WhisperNative::DecodeFailure::timedOut:
-        return unexpected(Failure{TranscriptionError::timedOut});
+        // Processors the rest of the machine held are not the model's fault.
+        return unexpected(Failure{ProcessorTopology::isMachineBusy(*dependencies_.hardware)
+                                      ? TranscriptionError::timedOutOnBusyMachine
+                                      : TranscriptionError::timedOut});
       case WhisperNative::DecodeFailure::failed:
         return unexpected(Failure{TranscriptionError::runtimeFailed});
     }

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <thread>
 
 #include <QTemporaryDir>
@@ -11,6 +16,8 @@
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
 #include "pellumar/testing/fixtures/TinyWhisperModel.h"
 #include "pellumar/runtime/audio/AudioSampleLoader.h"
+#include "pellumar/runtime/engine/whisper/DecodeThreadWaits.h"
+#include "pellumar/testing/fixtures/ChildProcess.h"
 
 namespace pellumar {
 namespace {
@@ -215,6 +222,38 @@ TEST_F(WhisperNativeTest, TheRecogniserPromptReachesTheLibraryAsItsTokens) {
   ASSERT_TRUE(WhisperNative::decode(*promptModel, samples, p).hasValue());
   EXPECT_TRUE(given.empty());
   EXPECT_EQ(calls, 2);
+}
+
+}  // namespace
+}  // namespace pellumar
+
+namespace pellumar {
+namespace {
+
+// The test programs, like the application and the command, start with the passive wait policy
+// whatever their environment says, unless it names a policy of its own.
+PELLUMAR_TEST_CHILD(printWaitPolicy, [](const QStringList&) {
+  const char* policy = std::getenv(DecodeThreadWaits::policyVariable);
+  std::printf("%s", policy ? policy : "<none>");
+  return 0;
+});
+
+TEST(DecodeThreadWaitsTest, TheDecodeThreadsWaitPassivelyUnlessTheUserChoseOtherwise) {
+  const std::pair<std::optional<QString>, QString> cases[] = {
+      {std::nullopt, QStringLiteral("passive")},
+      {QStringLiteral("active"), QStringLiteral("active")},
+  };
+  for (const auto& [given, seen] : cases) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QString::fromLatin1(DecodeThreadWaits::policyVariable));
+    if (given) environment.insert(QString::fromLatin1(DecodeThreadWaits::policyVariable), *given);
+    child.setProcessEnvironment(environment);
+    testing::startChild(child, QStringLiteral("printWaitPolicy"));
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitCode(), 0);
+    EXPECT_EQ(QString::fromLocal8Bit(child.readAllStandardOutput()), seen) << given.value_or("<unset>").toStdString();
+  }
 }
 
 }  // namespace

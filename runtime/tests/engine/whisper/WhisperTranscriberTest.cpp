@@ -11,6 +11,7 @@
 #include "pellumar/testing/fixtures/TestCatalogue.h"
 #include "pellumar/testing/fixtures/UnhurriedDecoding.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
+#include "pellumar/testing/fakes/FakeHardwareInformation.h"
 
 namespace pellumar {
 namespace {
@@ -148,6 +149,29 @@ TEST_F(WhisperTranscriberTest, AGivenDeadlineReplacesTheDefault) {
   const auto parameters = transcriber.decodeParameters(3 * 16000, LanguageProfile::english(), {}, {});
   EXPECT_NEAR(std::chrono::duration<double>(parameters.deadline - before).count(), 300.0, 0.5);
   EXPECT_EQ(asked, std::vector<double>{3.0});
+}
+
+// A decode stopped at its deadline blames the model only when the machine had processors to spare.
+TEST_F(WhisperTranscriberTest, ADeadlineOnABusyMachineSaysTheComputerWasTooBusy) {
+  auto samples = AudioSampleLoader::load16kHzMonoFloatSamples(SpeechFixtures::shared().speechWav16k);
+  ASSERT_TRUE(samples.hasValue());
+  const std::pair<double, const char*> cases[] = {
+      {2.0, "Transcription took too long and was stopped. Try a model suited to this language."},
+      {42.0, "The computer was too busy; the dictation is kept in Recovery"},
+  };
+  for (const auto& [load, message] : cases) {
+    auto machine = std::make_shared<platform::FakeHardwareInformation>();
+    machine->cores = machine->activeProcessors = machine->physicalCores = 15;
+    machine->load = load;
+    auto given = dependencies();
+    given.hardware = machine;
+    // Already over when the decode starts.
+    given.decodeDeadline = [](double) { return -1.0; };
+    WhisperTranscriber transcriber(configurationFor(SpeechFixtures::shared().modelPath), false, std::move(given));
+    const auto result = transcriber.transcribe(*samples, std::nullopt, std::nullopt, {}, true);
+    ASSERT_FALSE(result.hasValue()) << load;
+    EXPECT_EQ(description(result.error()), message) << load;
+  }
 }
 
 TEST_F(WhisperTranscriberTest, CancelledDecodeReportsCancellation) {

@@ -45,6 +45,7 @@ TEST(WhisperTranscriptTextTest, ErrorTexts) {
       {WhisperTranscriptionError::noSpeech, "No speech detected."},
       {WhisperTranscriptionError::timedOut,
        "Transcription took too long and was stopped. Try a model suited to this language."},
+      {WhisperTranscriptionError::timedOutOnBusyMachine, "The computer was too busy; the dictation is kept in Recovery"},
   };
   for (const auto& [error, text] : cases) EXPECT_EQ(description(error), text);
 }

@@ -13,6 +13,8 @@ enum class WhisperTranscriptionError {
   runtimeFailed,
   noSpeech,
   timedOut,
+  // Stopped at its deadline while the machine had no processor to spare.
+  timedOutOnBusyMachine,
 };
 
 QString description(WhisperTranscriptionError error);

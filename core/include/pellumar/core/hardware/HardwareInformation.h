@@ -22,6 +22,9 @@ class HardwareInformation {
   // Logical processors of the performance cluster: the P-cores of a hybrid Intel processor, the
   // biggest cores of a big.LITTLE machine, otherwise every active processor.
   virtual int performanceCoreCount() const = 0;
+  // How many processors' worth of work the whole machine runs now or has run of late (the system's
+  // one-minute load average, or more when more is running at this moment); nothing when it can't be read.
+  virtual std::optional<double> recentLoad() const = 0;
   // The processor family as the system names it (e.g. "x86_64", "aarch64").
   virtual QString architecture() const = 0;
   // Free space that the volume holding `path` offers to the user's files; nothing when it can't be

@@ -14,6 +14,7 @@
 #include "pellumar/core/catalog/ModelLanguageCapability.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/core/catalog/VerifiedModel.h"
+#include "pellumar/core/catalog/VerifiedModelCatalog.h"
 
 namespace pellumar {
 
@@ -56,10 +57,12 @@ struct PellumarConfiguration {
   bool usesBeamSearchDecoding() const;
 
   // The configuration of a model the user picked, once the profile fits and the installed file
-  // passes its size and SHA-256 check.
-  static Expected<PellumarConfiguration, VerifiedError> verified(const VerifiedModel& model,
-                                                                 const LanguageProfile& profile,
-                                                                 const FileLocations& locations);
+  // passes its size and SHA-256 check. With `verifications`, a verdict on the same unchanged file
+  // (device, inode, size, modification time) is taken from there and a new one filed there, so
+  // that the engine that loads the file afterwards, sharing the cache, does not hash it again.
+  static Expected<PellumarConfiguration, VerifiedError> verified(
+      const VerifiedModel& model, const LanguageProfile& profile, const FileLocations& locations,
+      VerifiedModelCatalog::VerificationCache* verifications = nullptr);
 
   // The model to use at launch: the file named by PELLUMAR_MODEL_PATH when its digest is that of a
   // catalogue model, else the saved selection when it verifies, else the default file
@@ -74,7 +77,7 @@ struct PellumarConfiguration {
   static Expected<PellumarConfiguration, ConfigurationError> discover(
       const std::optional<LanguageProfile>& profile, const QMap<QString, QString>& environment,
       const QString& homeDirectory, const SettingsStore& defaults, const FileLocations& locations,
-      const std::vector<VerifiedModel>& catalogue);
+      const std::vector<VerifiedModel>& catalogue, VerifiedModelCatalog::VerificationCache* verifications = nullptr);
 
   friend bool operator==(const PellumarConfiguration&, const PellumarConfiguration&) = default;
 };

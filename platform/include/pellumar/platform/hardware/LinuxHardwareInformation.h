@@ -24,6 +24,8 @@ class LinuxHardwareInformation final : public HardwareInformation {
   // Read once per object: the cluster does not change while the process runs.
   int performanceCoreCount() const override;
   QString architecture() const override;
+  // Read from /proc/loadavg on every call: the load changes from one decode to the next.
+  std::optional<double> recentLoad() const override;
   std::optional<qint64> availableCapacityForImportantUsage(const QString& path) const override;
   QString homeDirectory() const override;
 
@@ -34,6 +36,9 @@ class LinuxHardwareInformation final : public HardwareInformation {
   // name them (processors sharing a core list their siblings alike); 0 when a processor's core
   // cannot be read.
   static int physicalCoreCount(const QString& sysfsDevices, const QList<int>& processors);
+  // The load in the text of /proc/loadavg: its one-minute average, or the tasks running at this
+  // moment besides the reader when they are more; nothing when it does not start with an average.
+  static std::optional<double> loadAverage(const QByteArray& loadavg);
 
  private:
   QString sysfsDevices_;

@@ -15,6 +15,7 @@ class FakeHardwareInformation final : public HardwareInformation {
   int physicalCoreCount() const override { return physicalCores; }
   int performanceCoreCount() const override { return performanceCores; }
   QString architecture() const override { return architectureName; }
+  std::optional<double> recentLoad() const override { return load; }
   std::optional<qint64> availableCapacityForImportantUsage(const QString& path) const override {
     const auto found = freeSpace.constFind(path);
     if (found == freeSpace.cend()) return std::nullopt;
@@ -27,6 +28,7 @@ class FakeHardwareInformation final : public HardwareInformation {
   int activeProcessors = 8;
   int physicalCores = 8;
   int performanceCores = 8;
+  std::optional<double> load;
   QString architectureName = QStringLiteral("Apple Silicon");
   QHash<QString, qint64> freeSpace;
   QString home = QStringLiteral("/home/user");
