@@ -271,6 +271,9 @@ TEST(ShortcutCapture, ARefusalForWantOfAccessibilityIsLeftToTheAccessibilityBann
     EXPECT_EQ(model.shortcutError(), c.error) << c.name;
     EXPECT_EQ(model.shownError(), c.shown) << c.name;
     EXPECT_EQ(model.holdKeyNeedsAccessibility(), c.holdNeedsAccessibility) << c.name;
+    // Only an error that is shown holds up the first run's shortcut step: a refusal the banner
+    // stands for kept Continue disabled after Accessibility was allowed.
+    EXPECT_EQ(model.isSettled(), c.shown.isEmpty()) << c.name;
     // Allowed later: the banner goes, and the refusal it stood for is no longer true.
     recorder.accessibility = true;
     EXPECT_FALSE(model.holdKeyNeedsAccessibility()) << c.name;

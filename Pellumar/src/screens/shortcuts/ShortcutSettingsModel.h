@@ -120,6 +120,9 @@ class ShortcutSettingsModel final : public QObject {
   // out: while a trigger lacks it, the Accessibility banner of the tiles or of the activation
   // key card says so with its Allow Access, and once allowed the refusal is no longer true.
   QString shownError() const;
+  // Whether the first run's shortcut step may go on: no capture runs and no error is shown (a
+  // refusal for want of Accessibility, left to the banner, holds nothing up).
+  bool isSettled() const { return !isCapturingAnyShortcut() && shownError().isEmpty(); }
 
   // The capture operations. A begin does nothing while any capture runs.
   void beginShortcutCapture(ShortcutKind target);

@@ -27,8 +27,7 @@ void PellumarApplication::makeOnboardingScreen() {
   };
   sources.shortcutsSettled = [self] {
     if (!self || !self->shortcutSettings_) return true;
-    const auto& shortcuts = self->shortcutSettings_->model();
-    return !shortcuts.isCapturingAnyShortcut() && shortcuts.shortcutError().isEmpty();
+    return self->shortcutSettings_->model().isSettled();
   };
   sources.cancelShortcutCapture = [self] {
     if (self && self->shortcutSettings_) self->shortcutSettings_->model().cancelShortcutCapture();
