@@ -137,9 +137,16 @@ void ModelManagerViewModel::downloadEnhancement(VornPolishModelChoice choice) {
   auto running = ModelSetDownloader(dependencies_.downloader, dependencies_.setFileDownload)
                      .download(*bundle, *folder, std::move(progress), stop->get_token());
   keepUntilFinished(stop, QFuture<void>(running));
-  running.then(this, [self, downloadID](const Status<DownloadFailure>& result) {
-        if (self) self->finishEnhancementDownload(downloadID, result);
-      });
+  // The end is posted behind the reports the download posted before it: a download that ends
+  // before this line is reached would otherwise finish here, and its reports would find it over.
+  running.then(QtFuture::Launch::Sync, [self, downloadID](const Status<DownloadFailure>& result) {
+    QMetaObject::invokeMethod(
+        qApp,
+        [self, downloadID, result] {
+          if (self) self->finishEnhancementDownload(downloadID, result);
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 void ModelManagerViewModel::applyEnhancementProgress(const QUuid& downloadID, ModelSetProgress progress) {
