@@ -181,7 +181,10 @@ int run() {
   // The real tiny widths with a decoder that writes a short sentence (one token a word) and ends.
   testing::TinyWhisperShape shape = testing::TinyWhisperShape::tiny();
   for (const QString& word : QStringLiteral("please send the report to the whole team today").split(u' ')) {
-    shape.vocabularyTokens.push_back(" " + word.toStdString());
+    // Appended, not " " + word: GCC 12 at -O3 reports a false overlap in that operator (-Wrestrict).
+    std::string token(1, ' ');
+    token += word.toStdString();
+    shape.vocabularyTokens.push_back(std::move(token));
   }
   shape.decodedTokens = static_cast<int32_t>(shape.vocabularyTokens.size());
   const QString model = folder.filePath(QStringLiteral("ggml-generated-tiny-sentence.bin"));
