@@ -221,6 +221,7 @@ parakeet_capi_stream* ScriptedParakeetLibrary::beginStream(Call call) {
   auto* stream = reinterpret_cast<parakeet_capi_stream*>(&streamCells_.back());
   streams_[stream] = true;
   streamContexts_[stream] = context;
+  calls_.back().stream = stream;
   return stream;
 }
 
@@ -230,17 +231,19 @@ parakeet_capi_context* ScriptedParakeetLibrary::load(const char* modelPath) {
   std::lock_guard guard(script.mutex_);
   Call call{Function::load};
   call.modelPath = QByteArray(modelPath);
-  script.calls_.push_back(std::move(call));
   if (!script.loadRefusals_.empty()) {
     if (script.loadRefusals_.front()) {
       script.lastError_ = script.loadRefusals_.front();
     }
     script.loadRefusals_.pop_front();
+    script.calls_.push_back(std::move(call));
     return nullptr;
   }
   script.contextCells_.emplace_back();
   auto* context = reinterpret_cast<parakeet_capi_context*>(&script.contextCells_.back());
   script.contexts_[context] = true;
+  call.context = context;
+  script.calls_.push_back(std::move(call));
   return context;
 }
 

@@ -65,8 +65,9 @@ class ScriptedParakeetLibrary {
     explicit Call(Function function, const void* context = nullptr) : function(function), context(context) {}
 
     Function function;
-    const void* context;  // the context passed, or the one the stream was begun on
-    const void* stream = nullptr;
+    // The context passed (a load: the one it answered), or the one the stream was begun on.
+    const void* context;
+    const void* stream = nullptr;  // the stream passed (a stream start: the one it answered)
     QByteArray modelPath;
     const float* samples = nullptr;  // the pointer passed, to show that no copy was made
     std::int32_t sampleCount = 0;
