@@ -11,8 +11,8 @@
 #include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/fakes/ScriptedParakeetLibrary.h"
 
-namespace pellumar {
-namespace {
+// Named rather than anonymous: the engine's tests beside this file share its unity batch.
+namespace pellumar::parakeetcontexttest {
 
 using testing::ScriptedParakeetLibrary;
 using Function = ScriptedParakeetLibrary::Function;
@@ -595,5 +595,4 @@ TEST_F(ParakeetContextTest, CallsFromManyThreadsReachTheLibraryOneAtATime) {
   EXPECT_EQ(script.unscriptedCalls(), 0);
 }
 
-}  // namespace
-}  // namespace pellumar
+}  // namespace pellumar::parakeetcontexttest
