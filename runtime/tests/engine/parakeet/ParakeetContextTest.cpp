@@ -485,8 +485,10 @@ TEST_F(ParakeetContextTest, AStreamHandsOutEachFeedsCommittedWordsThenClosesAtFi
   auto session = openSession();
   const std::vector<float> piece(1600, 0.1f);
   script.queue(Function::streamFeedJson, Answer::json(transcriptJson("", "")));
-  script.queue(Function::streamFeedJson, Answer::json(transcriptJson(" hello", wordJson(" hello", "0.1", "0.4", "0.8"))));
-  script.queue(Function::streamFinalizeJson, Answer::json(transcriptJson(" there", wordJson(" there", "0.5", "0.9", "0.7"))));
+  const QByteArray hello = transcriptJson(" hello", wordJson(" hello", "0.1", "0.4", "0.8"));
+  const QByteArray there = transcriptJson(" there", wordJson(" there", "0.5", "0.9", "0.7"));
+  script.queue(Function::streamFeedJson, Answer::json(hello));
+  script.queue(Function::streamFinalizeJson, Answer::json(there));
 
   const auto first = session->feed(piece);
   ASSERT_TRUE(first) << first.error().description().toStdString();
@@ -581,7 +583,9 @@ TEST_F(ParakeetContextTest, CallsFromManyThreadsReachTheLibraryOneAtATime) {
       }
     });
     std::jthread detailed([&] {
-      for (int round = 0; round < rounds; ++round) detailedFailures += context->transcribeDetailed(second, std::nullopt) ? 0 : 1;
+      for (int round = 0; round < rounds; ++round) {
+        detailedFailures += context->transcribeDetailed(second, std::nullopt) ? 0 : 1;
+      }
     });
     std::jthread streaming([&] {
       for (int round = 0; round < rounds; ++round) feedFailures += session->feed(second) ? 0 : 1;
