@@ -209,6 +209,9 @@ class MappedFile {
     void* mapped = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd_, 0);
     if (mapped == MAP_FAILED) return systemMessage(errno);
     data_ = mapped;
+    // A fault on a mapped file otherwise reads the device's whole read-ahead window around the page
+    // (8 MiB here), tensor data included; the header's pages are all the reader touches.
+    ::madvise(data_, size_, MADV_RANDOM);
     return std::nullopt;
   }
 
