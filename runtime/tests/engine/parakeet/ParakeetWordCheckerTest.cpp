@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -17,102 +16,25 @@
 
 #include <sys/mman.h>
 
+#include "pellumar/testing/fakes/ScriptedParakeetLibrary.h"
+
 #include "gguf.h"
 
 namespace pellumar {
 namespace {
 
-// What the scripted library is asked and what it answers. Its functions are plain C entry points, so
-// the script is one shared record, set up afresh by each test.
-struct LibraryScript {
-  struct Answer {
-    std::int32_t status = 0;
-    bool buffer = true;
-    std::int32_t frameCount = 2;
-    std::int32_t valuesPerFrame = 1025;
-    std::optional<std::string> lastError;
-  };
-  struct Call {
-    const float* samples;
-    std::int32_t sampleCount;
-    std::int32_t sampleRate;
-  };
+using testing::ScriptedParakeetLibrary;
+using Function = ScriptedParakeetLibrary::Function;
+using LogitsAnswer = ScriptedParakeetLibrary::LogitsAnswer;
 
-  bool loadFails = false;
-  std::vector<std::string> loads;
-  int frees = 0;
-  std::vector<Answer> answers;  // in call order; past the end, the default answer
-  std::vector<Call> calls;
-  std::vector<float*> handedOut;
-  std::vector<float*> released;
-  std::string lastError;
-};
-
-LibraryScript script;
-parakeet_capi_context* const scriptedContext = reinterpret_cast<parakeet_capi_context*>(&script);
-
-parakeet_capi_context* scriptedLoad(const char* path) {
-  script.loads.emplace_back(path);
-  return script.loadFails ? nullptr : scriptedContext;
-}
-void scriptedFree(parakeet_capi_context* context) {
-  EXPECT_EQ(context, scriptedContext);
-  ++script.frees;
-}
-const char* scriptedLastError(parakeet_capi_context*) { return script.lastError.empty() ? nullptr : script.lastError.c_str(); }
-std::int32_t scriptedLogits(parakeet_capi_context* context, const float* samples, std::int32_t sampleCount,
-                            std::int32_t sampleRate, float** logits, std::int32_t* frameCount,
-                            std::int32_t* valuesPerFrame) {
-  EXPECT_EQ(context, scriptedContext);
-  const std::size_t index = script.calls.size();
-  script.calls.push_back({samples, sampleCount, sampleRate});
-  const auto answer = index < script.answers.size() ? script.answers[index] : LibraryScript::Answer{};
-  script.lastError = answer.lastError.value_or("");
-  *frameCount = answer.frameCount;
-  *valuesPerFrame = answer.valuesPerFrame;
-  *logits = nullptr;
-  if (answer.buffer) {
-    const std::size_t count = static_cast<std::size_t>(std::max(0, answer.frameCount) * std::max(0, answer.valuesPerFrame));
-    auto* buffer = static_cast<float*>(std::malloc(std::max<std::size_t>(count, 1) * sizeof(float)));
-    // Each value says which call and which position it came from.
-    for (std::size_t position = 0; position < count; ++position) buffer[position] = static_cast<float>(index * 100000 + position);
-    script.handedOut.push_back(buffer);
-    *logits = buffer;
+// A well-formed answer of `frameCount` frames of 1,025 values; each value says which answer and
+// which position it is, so that a result shows where its numbers came from.
+LogitsAnswer logits(int answer, std::int32_t frameCount = 2, std::int32_t valuesPerFrame = 1025) {
+  std::vector<float> values(static_cast<std::size_t>(std::max(0, frameCount * valuesPerFrame)));
+  for (std::size_t position = 0; position < values.size(); ++position) {
+    values[position] = static_cast<float>(answer * 100000 + static_cast<int>(position));
   }
-  return answer.status;
-}
-void scriptedFreeLogits(float* logits) {
-  script.released.push_back(logits);
-  std::free(logits);
-}
-
-// The word checker uses only the entries above; the others fail the test if called.
-template <class Result, class... Arguments>
-Result notUsed(Arguments...) {
-  ADD_FAILURE() << "the word checker called an entry it has no use for";
-  return Result();
-}
-
-const ParakeetLibrary& scriptedLibrary() {
-  static const ParakeetLibrary library{
-      scriptedLoad,
-      scriptedFree,
-      scriptedLastError,
-      notUsed<void, char*>,
-      notUsed<char*, parakeet_capi_context*, const float*, int32_t, int32_t, int32_t>,
-      notUsed<char*, parakeet_capi_context*, const float*, int32_t, int32_t, int32_t, const char*>,
-      notUsed<char*, parakeet_capi_context*, const float*, const int32_t*, int32_t, int32_t, int32_t>,
-      notUsed<char*, parakeet_capi_context*, const float*, const int32_t*, int32_t, int32_t, int32_t, const char*>,
-      notUsed<char*, parakeet_capi_context*, const float*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*>,
-      scriptedLogits,
-      scriptedFreeLogits,
-      notUsed<parakeet_capi_stream*, parakeet_capi_context*>,
-      notUsed<parakeet_capi_stream*, parakeet_capi_context*, const char*>,
-      notUsed<char*, parakeet_capi_stream*, const float*, int32_t>,
-      notUsed<char*, parakeet_capi_stream*>,
-      notUsed<void, parakeet_capi_stream*>,
-  };
-  return library;
+  return {0, std::move(values), frameCount, valuesPerFrame, std::nullopt};
 }
 
 // 1,024 different pieces, "<unk>" first and most of them word starts.
@@ -131,14 +53,19 @@ void setPieces(gguf_context* context, const std::vector<std::string>& pieces) {
 
 class ParakeetWordCheckerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    script = LibraryScript();
-  }
+  void SetUp() override { ASSERT_TRUE(dir.isValid()); }
   void TearDown() override {
-    // Every buffer the library handed out went back to it, once.
-    EXPECT_EQ(script.released, script.handedOut);
+    // Every buffer the library handed out went back to it, once, and nothing else was freed.
+    EXPECT_EQ(library.unfreedLogits(), 0);
+    EXPECT_EQ(library.badFrees(), 0);
   }
+
+  std::vector<QByteArray> loadedPaths() const {
+    std::vector<QByteArray> paths;
+    for (const auto& call : library.callsOf(Function::load)) paths.push_back(call.modelPath);
+    return paths;
+  }
+  std::vector<ScriptedParakeetLibrary::Call> logitsCalls() const { return library.callsOf(Function::transcribePcmLogits); }
 
   // A word-check model's header, with `change` applied to it, written by ggml's writer.
   QString writeModel(const std::function<void(gguf_context*)>& change = {}, const QString& name = "wordcheck.gguf") {
@@ -160,11 +87,12 @@ class ParakeetWordCheckerTest : public ::testing::Test {
   }
 
   std::unique_ptr<ParakeetWordChecker> loadChecker() {
-    auto checker = ParakeetWordChecker::load(writeModel(), scriptedLibrary());
+    auto checker = ParakeetWordChecker::load(writeModel(), library.table());
     EXPECT_TRUE(checker.hasValue()) << (checker ? std::string() : checker.error().toStdString());
     return checker ? std::move(checker).value() : nullptr;
   }
 
+  ScriptedParakeetLibrary library;
   QTemporaryDir dir;
 };
 
@@ -173,14 +101,15 @@ QString refusal(const QString& path) { return QStringLiteral("Could not load Par
 TEST_F(ParakeetWordCheckerTest, LoadsAWordCheckModelAndFreesItsContextOnce) {
   const QString path = writeModel();
   {
-    auto checker = ParakeetWordChecker::load(path, scriptedLibrary());
+    auto checker = ParakeetWordChecker::load(path, library.table());
     ASSERT_TRUE(checker.hasValue()) << checker.error().toStdString();
-    EXPECT_EQ(script.loads, std::vector<std::string>{QFile::encodeName(path).toStdString()});
+    EXPECT_EQ(loadedPaths(), std::vector<QByteArray>{QFile::encodeName(path)});
     EXPECT_EQ((*checker)->pieces().slotCount(), 1024);
     EXPECT_EQ((*checker)->pieces().ids().value(QStringLiteral("\u2581w1")), 1);
-    EXPECT_EQ(script.frees, 0);
+    EXPECT_EQ(library.liveContexts(), 1);
   }
-  EXPECT_EQ(script.frees, 1);
+  EXPECT_EQ(library.liveContexts(), 0);
+  EXPECT_EQ(library.count(Function::free), 1);
 }
 
 TEST_F(ParakeetWordCheckerTest, RefusesAHeaderOfAnotherModelWithThePathBeforeTheLibrarySeesIt) {
@@ -212,18 +141,18 @@ TEST_F(ParakeetWordCheckerTest, RefusesAHeaderOfAnotherModelWithThePathBeforeThe
   };
   for (const Case& c : cases) {
     const QString path = writeModel(c.change);
-    const auto checker = ParakeetWordChecker::load(path, scriptedLibrary());
+    const auto checker = ParakeetWordChecker::load(path, library.table());
     ASSERT_FALSE(checker.hasValue()) << c.name;
     EXPECT_EQ(checker.error(), refusal(path)) << c.name;
   }
-  EXPECT_TRUE(script.loads.empty());
+  EXPECT_TRUE(loadedPaths().empty());
   // Integers of any width and sign are the same integer.
   const QString signedFields = writeModel([](gguf_context* c) {
     gguf_set_val_i16(c, "parakeet.preprocessor.hop_length", 160);
     gguf_set_val_i64(c, "parakeet.preprocessor.sample_rate", 16000);
     gguf_set_val_u8(c, "parakeet.encoder.subsampling_factor", 8);
   });
-  EXPECT_TRUE(ParakeetWordChecker::load(signedFields, scriptedLibrary()).hasValue());
+  EXPECT_TRUE(ParakeetWordChecker::load(signedFields, library.table()).hasValue());
 }
 
 TEST_F(ParakeetWordCheckerTest, HeaderAndLibraryFailuresSayWhatTheUserSees) {
@@ -255,14 +184,14 @@ TEST_F(ParakeetWordCheckerTest, HeaderAndLibraryFailuresSayWhatTheUserSees) {
                         Case{legacy, false, refusal(legacy)},
                         Case{missing, false, QStringLiteral("No such file or directory")},
                         Case{model, true, refusal(model)}}) {
-    script.loadFails = c.loadFails;
-    const auto checker = ParakeetWordChecker::load(c.path, scriptedLibrary());
+    if (c.loadFails) library.refuseNextLoad(QByteArrayLiteral("not a legacy ggml file"));
+    const auto checker = ParakeetWordChecker::load(c.path, library.table());
     ASSERT_FALSE(checker.hasValue()) << c.path.toStdString();
     EXPECT_EQ(checker.error(), c.message);
   }
   // Only the file whose header passed reached the library.
-  EXPECT_EQ(script.loads, std::vector<std::string>{QFile::encodeName(model).toStdString()});
-  EXPECT_EQ(script.frees, 0);
+  EXPECT_EQ(loadedPaths(), std::vector<QByteArray>{QFile::encodeName(model)});
+  EXPECT_EQ(library.liveContexts(), 0);
 }
 
 // 3 s of audio whose every sample holds its own index, so that a call shows which stretch it was given.
@@ -303,23 +232,26 @@ TEST_F(ParakeetWordCheckerTest, CutsEachWindowFromTheRecordingOrSkipsIt) {
       {"the largest double", {0.0, std::numeric_limits<double>::max()}, std::nullopt},
   };
   for (const Case& c : cases) {
-    script.calls.clear();
+    const std::size_t callsBefore = logitsCalls().size();
+    if (c.stretch) library.queueLogits(logits(0));
     const auto frames = checker->framesFor(samples, {c.window});
     ASSERT_TRUE(frames.hasValue()) << c.name;
+    const auto calls = logitsCalls();
     if (!c.stretch) {
       EXPECT_TRUE(frames->empty()) << c.name;
-      EXPECT_TRUE(script.calls.empty()) << c.name;
+      EXPECT_EQ(calls.size(), callsBefore) << c.name;
       continue;
     }
     ASSERT_EQ(frames->size(), 1u) << c.name;
-    ASSERT_EQ(script.calls.size(), 1u) << c.name;
+    ASSERT_EQ(calls.size(), callsBefore + 1) << c.name;
     const auto [first, count] = *c.stretch;
     // A view into the recording itself, never a copy.
-    EXPECT_EQ(script.calls[0].samples, samples.data() + first) << c.name;
-    EXPECT_EQ(script.calls[0].sampleCount, count) << c.name;
-    EXPECT_EQ(script.calls[0].sampleRate, 16000) << c.name;
+    EXPECT_EQ(calls.back().samples, samples.data() + first) << c.name;
+    EXPECT_EQ(calls.back().sampleCount, count) << c.name;
+    EXPECT_EQ(calls.back().sampleRate, 16000) << c.name;
     EXPECT_DOUBLE_EQ(frames->front().startSeconds, static_cast<double>(first) / 16000) << c.name;
   }
+  EXPECT_EQ(library.unscriptedCalls(), 0);
 }
 
 TEST_F(ParakeetWordCheckerTest, AWindowThatGivesNoEntryLeavesTheOthersChecked) {
@@ -333,9 +265,12 @@ TEST_F(ParakeetWordCheckerTest, AWindowThatGivesNoEntryLeavesTheOthersChecked) {
       {1.0, 1.0e300},                                        // beyond any sample index
       {2.0, 2.5},
   };
+  library.queueLogits(logits(0));
+  library.queueLogits(logits(1));
   const auto frames = checker->framesFor(samples, windows);
   ASSERT_TRUE(frames.hasValue());
   ASSERT_EQ(frames->size(), 2u);
+  EXPECT_EQ(library.unscriptedCalls(), 0);
   EXPECT_DOUBLE_EQ((*frames)[0].startSeconds, 0.5);
   EXPECT_DOUBLE_EQ((*frames)[1].startSeconds, 2.0);
   // Each entry holds its own call's values, copied whole.
@@ -351,44 +286,57 @@ TEST_F(ParakeetWordCheckerTest, RefusesAnAnswerThatIsNotOneRowOfPiecesAndBlankPe
   auto checker = loadChecker();
   ASSERT_NE(checker, nullptr);
   const auto samples = countingSamples(16000);
-  using Answer = LibraryScript::Answer;
+  const auto withError = [](LogitsAnswer answer, const char* lastError) {
+    answer.lastError = QByteArray(lastError);
+    return answer;
+  };
+  const auto failed = [](std::int32_t status, std::optional<std::vector<float>> values) {
+    const std::int32_t frameCount = values ? 2 : 0;
+    return LogitsAnswer{status, std::move(values), frameCount, 1025, std::nullopt};
+  };
   struct Case {
     const char* name;
-    Answer answer;
+    LogitsAnswer answer;
     QString message;
   };
   const std::vector<Case> cases = {
-      {"1,024 values per frame", {0, true, 2, 1024, "logits width mismatch"},
+      {"1,024 values per frame", withError(logits(0, 2, 1024), "logits width mismatch"),
        "Parakeet transcription failed: logits width mismatch"},
-      {"1,026 values per frame", {0, true, 2, 1026, std::nullopt}, "Parakeet transcription failed: unknown error"},
-      {"a failure status", {-1, false, 0, 0, "CTC models are not supported by this Parakeet library"},
+      {"1,026 values per frame", logits(0, 2, 1026), "Parakeet transcription failed: unknown error"},
+      {"a failure status", withError(failed(-1, std::nullopt), "CTC models are not supported by this Parakeet library"),
        "Parakeet transcription failed: CTC models are not supported by this Parakeet library"},
-      {"a failure status with a buffer", {3, true, 2, 1025, std::nullopt}, "Parakeet transcription failed: unknown error"},
-      {"no buffer", {0, false, 2, 1025, std::nullopt}, "Parakeet transcription failed: unknown error"},
-      {"no frames", {0, true, 0, 1025, std::nullopt}, "Parakeet transcription failed: unknown error"},
-      {"negative frames", {0, true, -3, 1025, std::nullopt}, "Parakeet transcription failed: unknown error"},
+      {"a failure status with a buffer", failed(3, std::vector<float>(2 * 1025)),
+       "Parakeet transcription failed: unknown error"},
+      {"no buffer", LogitsAnswer{0, std::nullopt, 2, 1025, std::nullopt}, "Parakeet transcription failed: unknown error"},
+      {"no frames", logits(0, 0), "Parakeet transcription failed: unknown error"},
+      {"negative frames", LogitsAnswer{0, std::vector<float>(), -3, 1025, std::nullopt},
+       "Parakeet transcription failed: unknown error"},
   };
   for (const Case& c : cases) {
-    script.answers = {c.answer};
-    script.calls.clear();
+    library.setLastError(std::nullopt);
+    library.queueLogits(c.answer);
     const auto frames = checker->frames(samples, {{0.0, 1.0}});
     ASSERT_FALSE(frames.hasValue()) << c.name;
     EXPECT_EQ(frames.error(), c.message) << c.name;
     // The checker is still usable.
+    library.queueLogits(logits(1));
     const auto again = checker->frames(samples, {{0.0, 1.0}});
     EXPECT_TRUE(again.hasValue()) << c.name;
   }
+  EXPECT_EQ(library.unscriptedCalls(), 0);
 }
 
 TEST_F(ParakeetWordCheckerTest, TheFirstFailureEndsTheCallAndDropsWhatCameBefore) {
   auto checker = loadChecker();
   ASSERT_NE(checker, nullptr);
   const auto samples = countingSamples();
-  script.answers = {{}, {-1, false, 0, 0, "out of memory"}, {}};
+  library.queueLogits(logits(0));
+  library.queueLogits(LogitsAnswer{-1, std::nullopt, 0, 0, QByteArray("out of memory")});
+  library.queueLogits(logits(2));
   const auto frames = checker->framesFor(samples, {{0.0, 1.0}, {1.0, 2.0}, {2.0, 3.0}});
   ASSERT_FALSE(frames.hasValue());
   EXPECT_EQ(frames.error(), ParakeetError::transcriptionFailed("out of memory"));
-  EXPECT_EQ(script.calls.size(), 2u);
+  EXPECT_EQ(logitsCalls().size(), 2u);
 }
 
 TEST_F(ParakeetWordCheckerTest, ASampleCountTheLibraryCannotTakeIsRefusedWithoutCallingIt) {
@@ -407,7 +355,7 @@ TEST_F(ParakeetWordCheckerTest, ASampleCountTheLibraryCannotTakeIsRefusedWithout
   ::munmap(region, tooMany * sizeof(float));
   ASSERT_FALSE(over.hasValue());
   EXPECT_EQ(over.error(), invalid);
-  EXPECT_TRUE(script.calls.empty());
+  EXPECT_TRUE(logitsCalls().empty());
 }
 
 }  // namespace
