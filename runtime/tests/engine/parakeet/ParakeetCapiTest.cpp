@@ -249,6 +249,11 @@ TEST_F(ParakeetCapiTest, AStreamHandsOutEachWordOnceAndOnlyASecondBehind) {
   EXPECT_GT(committedByFeeds, 5u);
   EXPECT_FALSE(rest.empty());
   expectValidWords(handedOut, 6.0);
+  // From the first frame to the last: nothing between the commits was lost.
+  ASSERT_FALSE(handedOut.empty());
+  EXPECT_LT(handedOut.front().start, 0.2);
+  EXPECT_GT(handedOut.back().end, 5.8);
+  for (size_t i = 1; i < handedOut.size(); ++i) EXPECT_LT(handedOut[i].start - handedOut[i - 1].end, 0.2) << i;
   // A finalised stream takes no more audio.
   EXPECT_EQ(parakeet_capi_stream_feed_json(stream, samples.data(), 1600), nullptr);
   EXPECT_STREQ(parakeet_capi_last_error(context), "The stream has been finalised.");

@@ -28,14 +28,21 @@ namespace capi {
 constexpr int32_t kSampleRate = 16000;
 // A stream hands out a word once it ends this long before the newest audio: later audio can no
 // longer change it.
-constexpr double kCommitDelaySeconds = 1.0;
+constexpr int64_t kCommitDelay = kSampleRate;
 // A stream decodes at most this much of the audio heard so far (and never more than the model's
-// audio context): the words before it were handed out already.
-constexpr double kLongestStreamWindowSeconds = 20.0;
-// Audio kept in front of a word that is still open, or at the end of a window that holds none, so
-// that the next decode hears how the word begins.
-constexpr double kLeadInSeconds = 0.5;
-constexpr double kQuietTailSeconds = 2.0;
+// audio context), and of the audio before the words it handed out, only this much, so that the
+// next word is heard in its context.
+constexpr int64_t kLongestStreamWindow = 20 * kSampleRate;
+constexpr int64_t kLeftContext = 3 * kSampleRate + kSampleRate / 5;
+// Audio kept in front of a word that is still open, or at the end of a window that holds none,
+// when the words before it have been handled.
+constexpr int64_t kLeadIn = kSampleRate / 2;
+constexpr int64_t kQuietTail = 2 * kSampleRate;
+// The 80 ms of one encoder frame: every window starts on this grid, so that its words' times fall
+// on the same frames from one decode to the next and compare exactly.
+constexpr int64_t kEncoderFrame = 1280;
+
+int64_t onFrameGrid(int64_t sample) { return std::max<int64_t>(0, sample / kEncoderFrame * kEncoderFrame); }
 
 thread_local std::string lastLoadError;
 // Where the library's error lines go while this thread loads a model; null otherwise.
@@ -99,19 +106,21 @@ struct parakeet_capi_context {
     if (!converted) return pellumar::unexpected(converted.error());
     if (rate != pellumar::parakeetcapi::capi::kSampleRate) {
       if (converted.value().empty()) return pellumar::parakeetcapi::Decoded{};
-      return pellumar::parakeetcapi::decode(model, state, converted.value().data(), static_cast<int32_t>(converted.value().size()), 0.0);
+      return pellumar::parakeetcapi::decode(model, state, converted.value().data(), static_cast<int32_t>(converted.value().size()), 0);
     }
-    return pellumar::parakeetcapi::decode(model, state, samples, count, 0.0);
+    return pellumar::parakeetcapi::decode(model, state, samples, count, 0);
   }
 };
 
 struct parakeet_capi_stream {
   parakeet_capi_context* context = nullptr;
   std::vector<float> window;  // the audio from windowStart to the newest sample
-  int64_t windowStart = 0;    // in samples from the start of the stream
+  int64_t windowStart = 0;    // in samples from the start of the stream, on the frame grid
+  // Where the words handed out end, or the audio known to hold no word: only words that begin
+  // here or later are new.
+  int64_t handled = 0;
   bool finished = false;
 
-  double seconds(int64_t sample) const { return static_cast<double>(sample) / pellumar::parakeetcapi::capi::kSampleRate; }
   int64_t newest() const { return windowStart + static_cast<int64_t>(window.size()); }
 
   // Drops the audio before `sample` (never past the newest).
@@ -122,8 +131,13 @@ struct parakeet_capi_stream {
   }
 
   int64_t longestWindow() const {
-    const auto bound = static_cast<int64_t>(pellumar::parakeetcapi::capi::kLongestStreamWindowSeconds * pellumar::parakeetcapi::capi::kSampleRate);
-    return std::min<int64_t>(bound, context->audioContextSamples);
+    return std::min<int64_t>(pellumar::parakeetcapi::capi::kLongestStreamWindow, context->audioContextSamples);
+  }
+
+  // The words of a decode of the window that begin at `handled` or later.
+  std::vector<pellumar::parakeetcapi::DecodedWord> freshWords(std::vector<pellumar::parakeetcapi::DecodedWord> words) const {
+    std::erase_if(words, [&](const auto& word) { return word.start < handled; });
+    return words;
   }
 };
 
@@ -324,31 +338,26 @@ char* parakeet_capi_stream_feed_json(parakeet_capi_stream* stream, const float* 
   if (auto problem = bufferProblem(samples, sample_count, kSampleRate)) return failWith(context, *problem);
   std::lock_guard guard(context->lock);
   stream->window.insert(stream->window.end(), samples, samples + sample_count);
-  if (static_cast<int64_t>(stream->window.size()) > stream->longestWindow()) {
-    stream->dropBefore(stream->newest() - stream->longestWindow());
-  }
-  const double newest = stream->seconds(stream->newest());
-  // Nothing in a window this short can have ended a second before its end.
-  if (stream->seconds(static_cast<int64_t>(stream->window.size())) <= kCommitDelaySeconds) {
-    return copyOut(transcriptJson({}, {}));
-  }
+  const int64_t newest = stream->newest();
+  stream->handled = std::max(stream->handled, onFrameGrid(newest - stream->longestWindow() + kEncoderFrame));
+  stream->dropBefore(onFrameGrid(std::max(stream->handled - kLeftContext, newest - stream->longestWindow() + kEncoderFrame)));
+  // Nothing new can have ended a second before the newest audio yet.
+  if (newest - stream->handled <= kCommitDelay) return copyOut(transcriptJson({}, {}));
   auto decoded = decode(context->model, context->state, stream->window.data(),
-                        static_cast<int32_t>(stream->window.size()), stream->seconds(stream->windowStart));
+                        static_cast<int32_t>(stream->window.size()), stream->windowStart);
   if (!decoded) {
     context->fail(decoded.error());
     return nullptr;
   }
-  const auto& words = decoded.value().words;
+  const auto words = stream->freshWords(std::move(decoded.value().words));
   const auto open = std::find_if(words.begin(), words.end(),
-                                 [&](const DecodedWord& word) { return word.end > newest - kCommitDelaySeconds; });
+                                 [&](const DecodedWord& word) { return word.end > newest - kCommitDelay; });
   const std::vector<DecodedWord> committed(words.begin(), open);
-  // The next decode starts where the committed words end, so none is handed out twice; audio
-  // with no word in it is dropped up to a little before the word still open, or the last seconds.
-  int64_t keepFrom = stream->windowStart;
-  if (!committed.empty()) keepFrom = static_cast<int64_t>(std::llround(committed.back().end * kSampleRate));
-  const double quietUntil = open != words.end() ? open->start - kLeadInSeconds : newest - kQuietTailSeconds;
-  keepFrom = std::max(keepFrom, static_cast<int64_t>(std::floor(quietUntil * kSampleRate)));
-  stream->dropBefore(keepFrom);
+  if (!committed.empty()) stream->handled = std::max(stream->handled, committed.back().end);
+  // Audio that holds no word up to a little before the word still open (or up to the last
+  // seconds) needs no decode again.
+  const int64_t quietUntil = open != words.end() ? open->start - kLeadIn : newest - kQuietTail;
+  stream->handled = std::max(stream->handled, onFrameGrid(quietUntil));
   return copyOut(transcriptJson(joinedWords(committed), committed));
 }
 
@@ -363,13 +372,14 @@ char* parakeet_capi_stream_finalize_json(parakeet_capi_stream* stream) {
   stream->finished = true;
   if (stream->window.empty()) return copyOut(transcriptJson({}, {}));
   auto decoded = decode(context->model, context->state, stream->window.data(),
-                        static_cast<int32_t>(stream->window.size()), stream->seconds(stream->windowStart));
+                        static_cast<int32_t>(stream->window.size()), stream->windowStart);
   stream->dropBefore(stream->newest());
   if (!decoded) {
     context->fail(decoded.error());
     return nullptr;
   }
-  return copyOut(transcriptJson(joinedWords(decoded.value().words), decoded.value().words));
+  const auto words = stream->freshWords(std::move(decoded.value().words));
+  return copyOut(transcriptJson(joinedWords(words), words));
 }
 
 void parakeet_capi_stream_free(parakeet_capi_stream* stream) { delete stream; }

@@ -17,8 +17,9 @@ namespace pellumar::parakeetcapi {
 namespace decoder {
 
 const std::string kWordStartMark = "\xE2\x96\x81";  // "▁"
-// The centiseconds of one mel frame, the unit of the library's token times.
-constexpr double kSecondsPerMelFrame = 0.01;
+// The samples of one 10 ms mel frame, the unit of the library's token times.
+constexpr int64_t kSamplesPerMelFrame = PARAKEET_HOP_LENGTH;
+constexpr double kSampleRate = PARAKEET_SAMPLE_RATE;
 // The floor of a piece's probability, so that its logarithm stays finite.
 constexpr double kLeastProbability = 1e-30;
 
@@ -52,7 +53,7 @@ struct WordBuilder {
     wordLog = 0;
     wordPieces = 0;
   }
-  void add(const std::string& text, bool startsWord, double start, double end, double logProbability) {
+  void add(const std::string& text, bool startsWord, int64_t start, int64_t end, double logProbability) {
     if (startsWord || words.empty()) {
       close();
       words.push_back({{}, start, end, 0});
@@ -67,15 +68,15 @@ struct WordBuilder {
 
 QJsonObject wordObject(const DecodedWord& word) {
   return {{"w", QString::fromStdString(word.text)},
-          {"start", word.start},
-          {"end", word.end},
+          {"start", static_cast<double>(word.start) / kSampleRate},
+          {"end", static_cast<double>(word.end) / kSampleRate},
           {"conf", word.confidence}};
 }
 
 }  // namespace decoder
 
 Expected<Decoded, std::string> decode(parakeet_context* model, parakeet_state* state, const float* samples,
-                                      int32_t count, double offsetSeconds) {
+                                      int32_t count, int64_t offsetSamples) {
   using namespace decoder;
   parakeet_full_params params = parakeet_full_default_params(PARAKEET_SAMPLING_GREEDY);
   params.n_threads = decodeThreads();
@@ -96,8 +97,8 @@ Expected<Decoded, std::string> decode(parakeet_context* model, parakeet_state* s
       const double logProbability = logOf(token.p);
       decoded.logProbability += logProbability;
       ++decoded.pieces;
-      const double start = offsetSeconds + static_cast<double>(token.t0) * kSecondsPerMelFrame;
-      const double end = offsetSeconds + static_cast<double>(std::max(token.t0, token.t1)) * kSecondsPerMelFrame;
+      const int64_t start = offsetSamples + token.t0 * kSamplesPerMelFrame;
+      const int64_t end = offsetSamples + std::max(token.t0, token.t1) * kSamplesPerMelFrame;
       builder.add(withoutWordStartMarks(piece), token.is_word_start, start, end, logProbability);
     }
   }

@@ -12,13 +12,14 @@ struct parakeet_state;
 
 namespace pellumar::parakeetcapi {
 
-// One word of a decode: its pieces joined without the word-start marks, its times in seconds from
-// the start of the audio the caller means (the window's own start added), and its confidence, the
-// geometric mean of its pieces' probabilities.
+// One word of a decode: its pieces joined without the word-start marks, its times as 16 kHz sample
+// indices from the start of the audio the caller means (the window's own start added), and its
+// confidence, the geometric mean of its pieces' probabilities. Times stay whole samples so that a
+// stream compares them exactly; the JSON gives them in seconds.
 struct DecodedWord {
   std::string text;
-  double start = 0;
-  double end = 0;
+  int64_t start = 0;
+  int64_t end = 0;
   double confidence = 0;
 };
 
@@ -30,10 +31,10 @@ struct Decoded {
 };
 
 // A greedy TDT decode of 16 kHz mono samples on one loaded model and its state. The state is the
-// caller's: one decode at a time on it. `offsetSeconds` is added to every time. The error is the
+// caller's: one decode at a time on it. `offsetSamples` is added to every time. The error is the
 // user-facing reason.
 Expected<Decoded, std::string> decode(parakeet_context* model, parakeet_state* state, const float* samples,
-                                      int32_t count, double offsetSeconds);
+                                      int32_t count, int64_t offsetSamples);
 
 // The transcript object of the C interface: {"text", "words": [{"w", "start", "end", "conf"}]}.
 QByteArray transcriptJson(const std::string& text, const std::vector<DecodedWord>& words);
