@@ -29,8 +29,10 @@ namespace {
 constexpr int kRate = 16000;
 constexpr double kGoal = 1.03;
 
+bool realShapes() { return qEnvironmentVariableIntValue("PELLUMAR_PARAKEET_BENCH_V3") == 1; }
+
 pellumar::testing::TinyParakeetShape benchShape() {
-  if (qEnvironmentVariableIntValue("PELLUMAR_PARAKEET_BENCH_V3") == 1) return pellumar::testing::TinyParakeetShape::realV3();
+  if (realShapes()) return pellumar::testing::TinyParakeetShape::realV3();
   pellumar::testing::TinyParakeetShape shape;
   shape.vocabularySize = 1024;
   shape.audioContext = 5000;
@@ -134,7 +136,8 @@ void BM_ParakeetLayerOverBareFull(benchmark::State& state) {
                            number("peer: bare parakeet_full %.2f ms on %d threads", bareMedian, threads),
                            number("at most %.2fx", kGoal), ratio <= kGoal);
 }
-BENCHMARK(BM_ParakeetLayerOverBareFull)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Rounds of both sides: a decode on the real shapes takes seconds.
+BENCHMARK(BM_ParakeetLayerOverBareFull)->Iterations(realShapes() ? 6 : 20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

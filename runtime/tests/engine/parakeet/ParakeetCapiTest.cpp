@@ -126,6 +126,15 @@ TEST_F(ParakeetCapiTest, TranscribesABufferIntoPlainText) {
   EXPECT_STREQ(text.text, again.text);
 }
 
+TEST_F(ParakeetCapiTest, BuffersShorterThanAnEncoderFrameDecode) {
+  const auto samples = sound(0.1);
+  for (const int32_t count : {1, 160, 1279, 1600}) {
+    SCOPED_TRACE(count);
+    Owned text(parakeet_capi_transcribe_pcm(context, samples.data(), count, kRate, 0));
+    EXPECT_NE(text.text, nullptr) << parakeet_capi_last_error(context);
+  }
+}
+
 TEST_F(ParakeetCapiTest, BatchJsonHoldsOneTranscriptPerBufferWithTimedWords) {
   const auto first = sound(2.0);
   const auto second = sound(3.0);
