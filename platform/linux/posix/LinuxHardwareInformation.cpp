@@ -93,7 +93,19 @@ std::optional<double> LinuxHardwareInformation::loadAverage(const QByteArray& lo
 }
 
 int LinuxHardwareInformation::physicalCoreCount() const {
-  const int cores = physicalCoreCount(sysfsDevices_, affinity());
+  // Reading the topology a processor at a time took 13 ms, paid by every decode that sizes its
+  // threads; the answer changes only with the processors this process may use.
+  const QList<int> processors = affinity();
+  int cores = 0;
+  {
+    std::lock_guard lock(coresLock_);
+    if (!coresRead_ || coresProcessors_ != processors) {
+      coresRead_ = true;
+      coresProcessors_ = processors;
+      cores_ = physicalCoreCount(sysfsDevices_, processors);
+    }
+    cores = cores_;
+  }
   // Without topology facts (some containers hide them) every processor counts as a core.
   return cores > 0 ? cores : activeProcessorCount();
 }

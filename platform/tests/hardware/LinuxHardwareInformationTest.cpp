@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +28,25 @@ TEST(LinuxHardwareInformationTest, ReadsThisMachine) {
   // Every Linux kernel has /proc/loadavg.
   ASSERT_TRUE(machine.recentLoad().has_value());
   EXPECT_GE(*machine.recentLoad(), 0.0);
+}
+
+// The core count is kept between calls, but a process moved to other processors counts again.
+TEST(LinuxHardwareInformationTest, ThePhysicalCoresFollowTheProcessorsThisThreadMayUse) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  LinuxHardwareInformation machine;
+  const int cores = machine.physicalCoreCount();
+  int first = 0;
+  while (first < CPU_SETSIZE && !CPU_ISSET(first, &all)) ++first;
+  ASSERT_LT(first, CPU_SETSIZE);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const int onOne = machine.physicalCoreCount();
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(onOne, 1);
+  EXPECT_EQ(machine.physicalCoreCount(), cores);
 }
 
 TEST(LinuxHardwareInformationTest, TheLoadIsTheFirstFigureOfLoadavg) {

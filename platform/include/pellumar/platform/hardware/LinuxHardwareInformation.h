@@ -20,6 +20,7 @@ class LinuxHardwareInformation final : public HardwareInformation {
   quint64 physicalMemoryBytes() const override;
   int logicalCoreCount() const override;
   int activeProcessorCount() const override;
+  // Read again only when the processors this process may use change.
   int physicalCoreCount() const override;
   // Read once per object: the cluster does not change while the process runs.
   int performanceCoreCount() const override;
@@ -44,6 +45,11 @@ class LinuxHardwareInformation final : public HardwareInformation {
   QString sysfsDevices_;
   mutable std::once_flag performanceCoresRead_;
   mutable int performanceCores_ = 0;
+  // The physical cores of the processors last asked about.
+  mutable std::mutex coresLock_;
+  mutable bool coresRead_ = false;
+  mutable QList<int> coresProcessors_;
+  mutable int cores_ = 0;
 };
 
 }  // namespace pellumar::platform

@@ -72,31 +72,6 @@ QJsonObject wordObject(const DecodedWord& word) {
           {"end", static_cast<double>(word.end) / kSampleRate},
           {"conf", word.confidence}};
 }
-
-// The machine's facts for the thread rule, with those that do not change while the process runs
-// read once: the core count comes from sysfs a processor at a time, which took 13 ms a decode, a
-// fortieth of a 10 s decode on a mid-sized model. The load is read anew each time.
-class SteadyProcessorFacts final : public HardwareInformation {
- public:
-  quint64 physicalMemoryBytes() const override { return machine_.physicalMemoryBytes(); }
-  int logicalCoreCount() const override { return logical_; }
-  int activeProcessorCount() const override { return active_; }
-  int physicalCoreCount() const override { return physical_; }
-  int performanceCoreCount() const override { return machine_.performanceCoreCount(); }
-  std::optional<double> recentLoad() const override { return machine_.recentLoad(); }
-  QString architecture() const override { return machine_.architecture(); }
-  std::optional<qint64> availableCapacityForImportantUsage(const QString& path) const override {
-    return machine_.availableCapacityForImportantUsage(path);
-  }
-  QString homeDirectory() const override { return machine_.homeDirectory(); }
-
- private:
-  platform::LinuxHardwareInformation machine_;
-  int logical_ = machine_.logicalCoreCount();
-  int active_ = machine_.activeProcessorCount();
-  int physical_ = machine_.physicalCoreCount();
-};
-
 }  // namespace decoder
 
 Expected<Decoded, std::string> decode(parakeet_context* model, parakeet_state* state, const float* samples,
@@ -167,7 +142,7 @@ std::string joinedWords(const std::vector<DecodedWord>& words) {
 }
 
 int32_t decodeThreads() {
-  static const decoder::SteadyProcessorFacts hardware;
+  static const platform::LinuxHardwareInformation hardware;
   return ProcessorTopology::decodeThreadCount(hardware);
 }
 
