@@ -1,0 +1,377 @@
+// The C interface of the Parakeet engines over the Parakeet library of the pinned whisper.cpp tree.
+// That library decodes TDT models greedily, reads whisper.cpp's legacy ggml files only, logs its
+// load failures instead of answering them, and keeps its results in a state that one thread at a
+// time may use; this layer checks the file itself, captures the library's words for a failed load,
+// serialises every call on a context and turns the library's tokens into timed words.
+#include "pellumar/runtime/engine/parakeet/ParakeetCapi.h"
+
+#include <parakeet.h>
+
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ParakeetDecoder.h"
+#include "ParakeetModelFile.h"
+#include "ParakeetResampler.h"
+
+namespace pellumar::parakeetcapi {
+
+namespace capi {
+
+constexpr int32_t kSampleRate = 16000;
+// A stream hands out a word once it ends this long before the newest audio: later audio can no
+// longer change it.
+constexpr double kCommitDelaySeconds = 1.0;
+// A stream decodes at most this much of the audio heard so far (and never more than the model's
+// audio context): the words before it were handed out already.
+constexpr double kLongestStreamWindowSeconds = 20.0;
+// Audio kept in front of a word that is still open, or at the end of a window that holds none, so
+// that the next decode hears how the word begins.
+constexpr double kLeadInSeconds = 0.5;
+constexpr double kQuietTailSeconds = 2.0;
+
+thread_local std::string lastLoadError;
+// Where the library's error lines go while this thread loads a model; null otherwise.
+thread_local std::string* loadLog = nullptr;
+
+void libraryLog(ggml_log_level level, const char* text, void*) {
+  if (!loadLog || !text) return;
+  if (level != GGML_LOG_LEVEL_ERROR && level != GGML_LOG_LEVEL_CONT) return;
+  *loadLog += text;
+}
+
+// The library's log goes through one process-wide callback: everything is dropped, as the Whisper
+// engine drops whisper.cpp's, except the error lines of a load on the thread that waits for them.
+void routeLibraryLog() {
+  static std::once_flag routed;
+  std::call_once(routed, [] { parakeet_log_set(libraryLog, nullptr); });
+}
+
+std::string trimmed(std::string text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+  size_t first = 0;
+  while (first < text.size() && std::isspace(static_cast<unsigned char>(text[first]))) ++first;
+  return text.substr(first);
+}
+
+char* copyOut(const std::string& text) {
+  char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+  if (copy) std::memcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
+}
+char* copyOut(const QByteArray& text) { return copyOut(text.toStdString()); }
+
+}  // namespace capi
+
+}  // namespace pellumar::parakeetcapi
+
+struct parakeet_capi_context {
+  parakeet_context* model = nullptr;
+  parakeet_state* state = nullptr;
+  int32_t audioContextSamples = 0;
+  std::mutex lock;
+  std::string lastError;
+
+  ~parakeet_capi_context() {
+    if (state) parakeet_free_state(state);
+    if (model) parakeet_free(model);
+  }
+
+  // Called with the lock held.
+  void fail(std::string reason) { lastError = std::move(reason); }
+
+  // The buffer as 16 kHz samples: the caller's own when it is at that rate already.
+  pellumar::Expected<std::vector<float>, std::string> at16kHz(const float* samples, int32_t count, int32_t rate) {
+    if (rate == pellumar::parakeetcapi::capi::kSampleRate) return std::vector<float>();
+    return pellumar::parakeetcapi::resampleTo16kHz(samples, count, rate);
+  }
+
+  // A decode of a checked buffer at any rate; with the lock held.
+  pellumar::Expected<pellumar::parakeetcapi::Decoded, std::string> decodeAt(const float* samples, int32_t count, int32_t rate) {
+    auto converted = at16kHz(samples, count, rate);
+    if (!converted) return pellumar::unexpected(converted.error());
+    if (rate != pellumar::parakeetcapi::capi::kSampleRate) {
+      if (converted.value().empty()) return pellumar::parakeetcapi::Decoded{};
+      return pellumar::parakeetcapi::decode(model, state, converted.value().data(), static_cast<int32_t>(converted.value().size()), 0.0);
+    }
+    return pellumar::parakeetcapi::decode(model, state, samples, count, 0.0);
+  }
+};
+
+struct parakeet_capi_stream {
+  parakeet_capi_context* context = nullptr;
+  std::vector<float> window;  // the audio from windowStart to the newest sample
+  int64_t windowStart = 0;    // in samples from the start of the stream
+  bool finished = false;
+
+  double seconds(int64_t sample) const { return static_cast<double>(sample) / pellumar::parakeetcapi::capi::kSampleRate; }
+  int64_t newest() const { return windowStart + static_cast<int64_t>(window.size()); }
+
+  // Drops the audio before `sample` (never past the newest).
+  void dropBefore(int64_t sample) {
+    const int64_t cut = std::clamp<int64_t>(sample, windowStart, newest());
+    window.erase(window.begin(), window.begin() + (cut - windowStart));
+    windowStart = cut;
+  }
+
+  int64_t longestWindow() const {
+    const auto bound = static_cast<int64_t>(pellumar::parakeetcapi::capi::kLongestStreamWindowSeconds * pellumar::parakeetcapi::capi::kSampleRate);
+    return std::min<int64_t>(bound, context->audioContextSamples);
+  }
+};
+
+
+namespace pellumar::parakeetcapi::capientry {
+
+// Every entry point checks its buffer the same way before it takes the lock.
+std::optional<std::string> bufferProblem(const float* samples, int32_t count, int32_t rate) {
+  if (!samples || count < 1) return std::string("No audio samples were given.");
+  if (rate < 1) return "The sample rate " + std::to_string(rate) + " Hz is not valid.";
+  return std::nullopt;
+}
+
+char* failWith(parakeet_capi_context* context, std::string reason) {
+  std::lock_guard guard(context->lock);
+  context->fail(std::move(reason));
+  return nullptr;
+}
+
+}  // namespace pellumar::parakeetcapi::capientry
+
+extern "C" {
+
+parakeet_capi_context* parakeet_capi_load(const char* model_path) {
+  using namespace pellumar::parakeetcapi;
+  using namespace pellumar::parakeetcapi::capi;
+  using namespace pellumar::parakeetcapi::capientry;
+  if (!model_path || !*model_path) {
+    lastLoadError = "No model path was given.";
+    return nullptr;
+  }
+  auto header = checkParakeetModelFile(QString::fromUtf8(model_path));
+  if (!header) {
+    lastLoadError = header.error();
+    return nullptr;
+  }
+  routeLibraryLog();
+  std::string log;
+  loadLog = &log;
+  parakeet_context_params params = parakeet_context_default_params();
+  params.use_gpu = false;
+  parakeet_context* model = parakeet_init_from_file_with_params_no_state(model_path, params);
+  parakeet_state* state = model ? parakeet_init_state(model) : nullptr;
+  loadLog = nullptr;
+  if (!model || !state) {
+    const std::string said = trimmed(log);
+    lastLoadError = std::string(model ? "The Parakeet library could not set up a decode for the model"
+                                      : "The Parakeet library could not load the model") +
+                    (said.empty() ? "." : ": " + said);
+    if (model) parakeet_free(model);
+    return nullptr;
+  }
+  auto* context = new parakeet_capi_context;
+  context->model = model;
+  context->state = state;
+  context->audioContextSamples = header.value().audioContext * PARAKEET_HOP_LENGTH;
+  return context;
+}
+
+void parakeet_capi_free(parakeet_capi_context* context) { delete context; }
+
+const char* parakeet_capi_last_error(parakeet_capi_context* context) {
+  using namespace pellumar::parakeetcapi;
+  using namespace pellumar::parakeetcapi::capi;
+  using namespace pellumar::parakeetcapi::capientry;
+  if (!context) return lastLoadError.empty() ? nullptr : lastLoadError.c_str();
+  std::lock_guard guard(context->lock);
+  return context->lastError.empty() ? nullptr : context->lastError.c_str();
+}
+
+void parakeet_capi_free_string(char* text) { std::free(text); }
+
+char* parakeet_capi_transcribe_pcm(parakeet_capi_context* context, const float* samples, int32_t sample_count,
+                                   int32_t sample_rate, int32_t flags) {
+  using namespace pellumar::parakeetcapi;
+  using namespace pellumar::parakeetcapi::capi;
+  using namespace pellumar::parakeetcapi::capientry;
+  return parakeet_capi_transcribe_pcm_lang(context, samples, sample_count, sample_rate, flags, nullptr);
+}
+
+// The TDT models read the language from the audio; a language code asks for nothing more.
+char* parakeet_capi_transcribe_pcm_lang(parakeet_capi_context* context, const float* samples, int32_t sample_count,
+                                        int32_t sample_rate, int32_t /*flags*/, const char* /*language*/) {
+  using namespace pellumar::parakeetcapi;
+  using namespace pellumar::parakeetcapi::capi;
+  using namespace pellumar::parakeetcapi::capientry;
+  if (!context) return nullptr;
+  if (auto problem = bufferProblem(samples, sample_count, sample_rate)) return failWith(context, *problem);
+  std::lock_guard guard(context->lock);
+  auto decoded = context->decodeAt(samples, sample_count, sample_rate);
+  if (!decoded) {
+    context->fail(decoded.error());
+    return nullptr;
+  }
+  return copyOut(decoded.value().text);
+}
+
+char* parakeet_capi_transcribe_pcm_batch_json(parakeet_capi_context* context, const float* samples,
+                                              const int32_t* sample_counts, int32_t batch_size, int32_t sample_rate,
+                                              int32_t flags) {
+  using namespace pellumar::parakeetcapi;
+  using namespace pellumar::parakeetcapi::capi;
+  using namespace pellumar::parakeetcapi::capientry;
+  return parakeet_capi_transcribe_pcm_batch_json_lang(context, samples, sample_counts, batch_size, sample_rate, flags,
+                                                      nullptr);
+}
+
+char* parakeet_capi_transcribe_pcm_batch_json_lang(parakeet_capi_context* context, const float* samples,
+                                                   const int32_t* sample_counts, int32_t batch_size,
+                                                   int32_t sample_rate, int32_t /*flags*/, const char* /*language*/) {
+  using namespace pellumar::parakeetcapi;
+  using namespace pellumar::parakeetcapi::capi;
+  using namespace pellumar::parakeetcapi::capientry;
+  if (!context) return nullptr;
+  if (!sample_counts || batch_size < 1) return failWith(context, "The batch holds no buffers.");
+  for (int32_t i = 0; i < batch_size; ++i) {
+    if (auto problem = bufferProblem(samples, sample_counts[i], sample_rate)) {
+      return failWith(context, "Buffer " + std::to_string(i + 1) + " of the batch: " + *problem);
+    }
+  }
+  std::lock_guard guard(context->lock);
+  std::vector<Decoded> decodes;
+  const float* next = samples;
+  for (int32_t i = 0; i < batch_size; ++i) {
+    auto decoded = context->decodeAt(next, sample_counts[i], sample_rate);
+    if (!decoded) {
+      context->fail(decoded.error());
+      return nullptr;
+    }
+    decodes.push_back(std::move(decoded).value());
+    next += sample_counts[i];
+  }
+  return copyOut(batchJson(decodes));
+}
+
+char* parakeet_capi_transcribe_pcm_nbest_json(parakeet_capi_context* context, const float* samples,
+                                              int32_t sample_count, int32_t sample_rate, int32_t beam_size,
+                                              int32_t hypothesis_count, int32_t /*normalize_scores*/,
+                                              const char* /*language*/) {
+  using namespace pellumar::parakeetcapi;
+  using namespace pellumar::parakeetcapi::capi;
+  using namespace pellumar::parakeetcapi::capientry;
+  if (!context) return nullptr;
+  if (auto problem = bufferProblem(samples, sample_count, sample_rate)) return failWith(context, *problem);
+  if (beam_size < 1 || hypothesis_count < 1) {
+    return failWith(context, "A beam of " + std::to_string(beam_size) + " for " + std::to_string(hypothesis_count) +
+                                 " readings cannot be searched.");
+  }
+  // Greedy decoding is all the library does: its one reading is the answer whatever the beam.
+  std::lock_guard guard(context->lock);
+  auto decoded = context->decodeAt(samples, sample_count, sample_rate);
+  if (!decoded) {
+    context->fail(decoded.error());
+    return nullptr;
+  }
+  return copyOut(hypothesesJson(decoded.value(), beam_size));
+}
+
+int32_t parakeet_capi_transcribe_pcm_logits(parakeet_capi_context* context, const float* /*samples*/,
+                                            int32_t /*sample_count*/, int32_t /*sample_rate*/, float** logits,
+                                            int32_t* frame_count, int32_t* values_per_frame) {
+  using namespace pellumar::parakeetcapi;
+  using namespace pellumar::parakeetcapi::capi;
+  using namespace pellumar::parakeetcapi::capientry;
+  if (logits) *logits = nullptr;
+  if (frame_count) *frame_count = 0;
+  if (values_per_frame) *values_per_frame = 0;
+  if (context) failWith(context, "CTC models are not supported by this Parakeet library");
+  return -1;
+}
+
+void parakeet_capi_free_logits(float* logits) { std::free(logits); }
+
+parakeet_capi_stream* parakeet_capi_stream_begin(parakeet_capi_context* context) {
+  using namespace pellumar::parakeetcapi;
+  using namespace pellumar::parakeetcapi::capi;
+  using namespace pellumar::parakeetcapi::capientry;
+  return parakeet_capi_stream_begin_lang(context, nullptr);
+}
+
+parakeet_capi_stream* parakeet_capi_stream_begin_lang(parakeet_capi_context* context, const char* /*language*/) {
+  using namespace pellumar::parakeetcapi;
+  using namespace pellumar::parakeetcapi::capi;
+  using namespace pellumar::parakeetcapi::capientry;
+  if (!context) return nullptr;
+  auto* stream = new parakeet_capi_stream;
+  stream->context = context;
+  return stream;
+}
+
+char* parakeet_capi_stream_feed_json(parakeet_capi_stream* stream, const float* samples, int32_t sample_count) {
+  using namespace pellumar::parakeetcapi;
+  using namespace pellumar::parakeetcapi::capi;
+  using namespace pellumar::parakeetcapi::capientry;
+  if (!stream) return nullptr;
+  parakeet_capi_context* context = stream->context;
+  if (stream->finished) return failWith(context, "The stream has been finalised.");
+  if (auto problem = bufferProblem(samples, sample_count, kSampleRate)) return failWith(context, *problem);
+  std::lock_guard guard(context->lock);
+  stream->window.insert(stream->window.end(), samples, samples + sample_count);
+  if (static_cast<int64_t>(stream->window.size()) > stream->longestWindow()) {
+    stream->dropBefore(stream->newest() - stream->longestWindow());
+  }
+  const double newest = stream->seconds(stream->newest());
+  // Nothing in a window this short can have ended a second before its end.
+  if (stream->seconds(static_cast<int64_t>(stream->window.size())) <= kCommitDelaySeconds) {
+    return copyOut(transcriptJson({}, {}));
+  }
+  auto decoded = decode(context->model, context->state, stream->window.data(),
+                        static_cast<int32_t>(stream->window.size()), stream->seconds(stream->windowStart));
+  if (!decoded) {
+    context->fail(decoded.error());
+    return nullptr;
+  }
+  const auto& words = decoded.value().words;
+  const auto open = std::find_if(words.begin(), words.end(),
+                                 [&](const DecodedWord& word) { return word.end > newest - kCommitDelaySeconds; });
+  const std::vector<DecodedWord> committed(words.begin(), open);
+  // The next decode starts where the committed words end, so none is handed out twice; audio
+  // with no word in it is dropped up to a little before the word still open, or the last seconds.
+  int64_t keepFrom = stream->windowStart;
+  if (!committed.empty()) keepFrom = static_cast<int64_t>(std::llround(committed.back().end * kSampleRate));
+  const double quietUntil = open != words.end() ? open->start - kLeadInSeconds : newest - kQuietTailSeconds;
+  keepFrom = std::max(keepFrom, static_cast<int64_t>(std::floor(quietUntil * kSampleRate)));
+  stream->dropBefore(keepFrom);
+  return copyOut(transcriptJson(joinedWords(committed), committed));
+}
+
+char* parakeet_capi_stream_finalize_json(parakeet_capi_stream* stream) {
+  using namespace pellumar::parakeetcapi;
+  using namespace pellumar::parakeetcapi::capi;
+  using namespace pellumar::parakeetcapi::capientry;
+  if (!stream) return nullptr;
+  parakeet_capi_context* context = stream->context;
+  if (stream->finished) return failWith(context, "The stream has been finalised.");
+  std::lock_guard guard(context->lock);
+  stream->finished = true;
+  if (stream->window.empty()) return copyOut(transcriptJson({}, {}));
+  auto decoded = decode(context->model, context->state, stream->window.data(),
+                        static_cast<int32_t>(stream->window.size()), stream->seconds(stream->windowStart));
+  stream->dropBefore(stream->newest());
+  if (!decoded) {
+    context->fail(decoded.error());
+    return nullptr;
+  }
+  return copyOut(transcriptJson(joinedWords(decoded.value().words), decoded.value().words));
+}
+
+void parakeet_capi_stream_free(parakeet_capi_stream* stream) { delete stream; }
+
+}  // extern "C"

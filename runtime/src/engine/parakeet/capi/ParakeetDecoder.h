@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pellumar/core/base/Expected.h"
+
+struct parakeet_context;
+struct parakeet_state;
+
+namespace pellumar::parakeetcapi {
+
+// One word of a decode: its pieces joined without the word-start marks, its times in seconds from
+// the start of the audio the caller means (the window's own start added), and its confidence, the
+// geometric mean of its pieces' probabilities.
+struct DecodedWord {
+  std::string text;
+  double start = 0;
+  double end = 0;
+  double confidence = 0;
+};
+
+struct Decoded {
+  std::string text;  // as the library wrote it
+  std::vector<DecodedWord> words;
+  double logProbability = 0;  // the sum over every piece written
+  int32_t pieces = 0;
+};
+
+// A greedy TDT decode of 16 kHz mono samples on one loaded model and its state. The state is the
+// caller's: one decode at a time on it. `offsetSeconds` is added to every time. The error is the
+// user-facing reason.
+Expected<Decoded, std::string> decode(parakeet_context* model, parakeet_state* state, const float* samples,
+                                      int32_t count, double offsetSeconds);
+
+// The transcript object of the C interface: {"text", "words": [{"w", "start", "end", "conf"}]}.
+QByteArray transcriptJson(const std::string& text, const std::vector<DecodedWord>& words);
+// The same as a JSON array of one object per decode.
+QByteArray batchJson(const std::vector<Decoded>& decodes);
+// The ranked readings: the greedy one alone, with the beam width as asked.
+QByteArray hypothesesJson(const Decoded& decoded, int32_t beamSize);
+
+// The text of a stream's committed words: the words joined by single spaces.
+std::string joinedWords(const std::vector<DecodedWord>& words);
+
+// Threads for one decode: the rule the Whisper engine decodes by, on this machine now.
+int32_t decodeThreads();
+
+}  // namespace pellumar::parakeetcapi

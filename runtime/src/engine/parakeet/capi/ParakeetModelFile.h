@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <string>
+
+#include "pellumar/core/base/Expected.h"
+
+namespace pellumar::parakeetcapi {
+
+// The header fields of a Parakeet model in whisper.cpp's legacy ggml layout, in file order.
+struct ParakeetModelHeader {
+  int32_t vocabularySize = 0;
+  int32_t audioContext = 0;
+  int32_t audioState = 0;
+  int32_t audioHeads = 0;
+  int32_t audioLayers = 0;
+  int32_t mels = 0;
+  int32_t fileType = 0;
+  int32_t fftSize = 0;
+  int32_t subsamplingFactor = 0;
+  int32_t subsamplingChannels = 0;
+  int32_t convolutionKernel = 0;
+  int32_t predictionWidth = 0;
+  int32_t predictionLayers = 0;
+  int32_t durations = 0;
+  int32_t maxTokensPerStep = 0;
+};
+
+// Reads the file's layout before the library is given it: the library answers a file it cannot
+// take with only a null and a log line (and reads past the end of a short one), so what is wrong
+// is found here and said plainly. Checks the magic (a GGUF file is named as one), every header
+// field, the filter bank, window, durations and vocabulary, and that the tensor records fill the
+// file exactly; the tensors' data is stepped over, never read. The error is the user-facing reason.
+Expected<ParakeetModelHeader, std::string> checkParakeetModelFile(const QString& path);
+
+}  // namespace pellumar::parakeetcapi
