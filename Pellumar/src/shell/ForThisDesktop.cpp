@@ -26,6 +26,7 @@
 #include "pellumar/platform/secrets/SecretServiceKeychain.h"
 #include "pellumar/platform/settings/JsonFileSettingsStore.h"
 #include "pellumar/platform/settings/ProcessSettings.h"
+#include "pellumar/runtime/engine/parakeet/ParakeetTDTConfiguration.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "screens/audiohistory/FileDialogSaveLocation.h"
 #include "screens/settings/DesktopSettingsServices.h"
@@ -119,6 +120,9 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
     return HardwareProfile::current(platform::LinuxHardwareInformation(), platform::XdgFileLocations());
   };
   engines.assembleRegistry = &SpeechEngineHost::installedEngines;
+  engines.makeParakeet = [verifications](const ParakeetTDTConfiguration& preset, const QString& path) {
+    return EngineRegistryAssembly::nativeParakeetEngine(preset, path, verifications);
+  };
   engines.idleTimer = std::make_shared<MainLoopOneShotTimer>();
   engines.wallClockSeconds = [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; };
   platform.notifications = platform::makeFreedesktopNotifications();

@@ -122,6 +122,8 @@ Expected<ParakeetTDTEngine::Context, EngineFailure> ParakeetTDTEngine::loadConte
   VerifiedModel pinned;
   pinned.id = configuration_.engineID;
   pinned.filename = configuration_.modelFilename;
+  // The catalogue's own rule: an entry counts as pinned with its revision and its digest.
+  pinned.sourceRevision = entry->sourceRevision.value_or(QString());
   pinned.sha256 = *entry->sha256;
   pinned.fileSizeBytes = *entry->fileSizeBytes;
   // The verdict is remembered per file identity, so a reload after a release costs one attribute read.

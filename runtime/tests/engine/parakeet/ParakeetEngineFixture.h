@@ -90,6 +90,7 @@ struct ParakeetEngineFixture {
     file.close();
     VerifiedEngine pinned;
     pinned.descriptor.id = preset.engineID;
+    pinned.sourceRevision = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
     pinned.sha256 = VerifiedModelCatalog::sha256Hex(path).valueOr(QString());
     pinned.fileSizeBytes = QFile(path).size();
     entry = pinned;

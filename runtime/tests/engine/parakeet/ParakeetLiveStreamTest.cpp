@@ -8,7 +8,7 @@
 #include "pellumar/testing/WaitFor.h"
 
 namespace pellumar {
-namespace {
+namespace ParakeetLiveStreamTests {
 
 using testing::ParakeetEngineFixture;
 using Function = testing::ScriptedParakeetLibrary::Function;
@@ -185,5 +185,5 @@ TEST_F(ParakeetLiveStreamTest, AStreamOutlivesItsEngineAndFreesItsHandleBeforeTh
   EXPECT_EQ(fixture.library.unfreedStrings(), 0);
 }
 
-}  // namespace
+}  // namespace ParakeetLiveStreamTests
 }  // namespace pellumar

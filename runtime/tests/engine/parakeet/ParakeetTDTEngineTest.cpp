@@ -12,7 +12,7 @@
 #include "pellumar/testing/WaitFor.h"
 
 namespace pellumar {
-namespace {
+namespace ParakeetTDTEngineTests {
 
 using testing::ParakeetEngineFixture;
 using Function = testing::ScriptedParakeetLibrary::Function;
@@ -75,7 +75,8 @@ TEST_F(ParakeetTDTEngineTest, EveryPresetCardNamesThisBuildsRuntime) {
     EXPECT_TRUE(card.requiresDownload);
     EXPECT_FALSE(card.requiresInternet);
     EXPECT_FALSE(card.licenseURL.isEmpty());
-    EXPECT_EQ(Preset::preset(row.id), &row.preset);
+    ASSERT_NE(Preset::preset(row.id), nullptr);
+    EXPECT_EQ(*Preset::preset(row.id), row.preset);
   }
   EXPECT_EQ(Preset::v3().modelFilename, "ggml-parakeet-tdt-0.6b-v3-q8_0.bin");
   EXPECT_EQ(Preset::v2().languageCapability, ModelLanguageCapability::english);
@@ -128,6 +129,7 @@ TEST(ParakeetTDTEngine, AnEntryWithoutDigestOrSizeRefusesASoundFile) {
       {"no digest", [](auto& entry) { entry->sha256.reset(); }},
       {"no size", [](auto& entry) { entry->fileSizeBytes.reset(); }},
       {"unpinned digest", [](auto& entry) { entry->sha256 = notYetPinned; }},
+      {"unpinned revision", [](auto& entry) { entry->sourceRevision = notYetPinned; }},
       {"other digest", [](auto& entry) { entry->sha256 = QString(64, u'0'); }},
       {"other size", [](auto& entry) { *entry->fileSizeBytes += 1; }},
   };
@@ -484,5 +486,5 @@ TEST_F(ParakeetTDTEngineTest, PrepareOnAnEngineBeingDiscardedReturnsWithoutLoadi
   (void)await(holder);
 }
 
-}  // namespace
+}  // namespace ParakeetTDTEngineTests
 }  // namespace pellumar
