@@ -26,6 +26,7 @@
 #include "pellumar/platform/secrets/SecretServiceKeychain.h"
 #include "pellumar/platform/settings/JsonFileSettingsStore.h"
 #include "pellumar/platform/settings/ProcessSettings.h"
+#include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTConfiguration.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "screens/audiohistory/FileDialogSaveLocation.h"
@@ -92,6 +93,8 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
   };
   platform.models.catalogue = ModelManagerViewModel::Catalogue::forLaunch(*catalogue);
   platform.models.verificationCache = verifications;
+  // Whisper's own Parakeet library runs the v3 preset's conversion.
+  platform.models.localRunners = {EngineIdentifiers::parakeetTDTv3};
   if (catalogue->testHub) {
     // A test build's own loopback model server: its downloads go there and trust only it.
     ModelDownloadTransport transport;

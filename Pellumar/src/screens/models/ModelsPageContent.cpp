@@ -9,6 +9,7 @@
 #include "pellumar/core/catalog/ModelSize.h"
 #include "pellumar/core/language/LanguageCatalog.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
+#include "pellumar/runtime/engine/parakeet/ParakeetTDTConfiguration.h"
 
 namespace pellumar::app::ModelsPageRules {
 
@@ -56,7 +57,12 @@ ModelRowContent row(const EngineCardSpec& card, bool formatting, const ModelsPag
   content.formatting = formatting;
   const QString id = EngineIdentifiers::canonical(card.id);
   const bool runsHere = formatting ? inputs.localRunners.contains(id) : ModelsPageRules::runsHere(inputs, id);
-  if (!runsHere) content.unsupportedReason = text("%1 is not supported on this computer.").arg(card.title);
+  if (!runsHere) {
+    // A Parakeet preset runs here once a conversion this build's library reads is published.
+    content.unsupportedReason = !formatting && ParakeetTDTConfiguration::preset(id)
+                                    ? text("No version of this model that runs on this computer is published yet.")
+                                    : text("%1 is not supported on this computer.").arg(card.title);
+  }
 
   content.selected = formatting ? false : inputs.activeEngineID && *inputs.activeEngineID == id;
   if (const auto found = inputs.downloads.find(id); !formatting && found != inputs.downloads.end()) {
