@@ -51,6 +51,13 @@ QString languagesOf(ModelLanguageCapability capability) {
   return text("Multilingual");
 }
 
+// A Parakeet preset runs here once a conversion this build's library reads is published and pinned.
+bool awaitsAPublishedConversion(const QString& id) {
+  if (!ParakeetTDTConfiguration::preset(id)) return false;
+  const auto entry = VerifiedEngineCatalog::engine(id);
+  return !entry || !entry->sha256 || *entry->sha256 == notYetPinned;
+}
+
 ModelRowContent row(const EngineCardSpec& card, bool formatting, const ModelsPageInputs& inputs) {
   ModelRowContent content;
   content.card = card;
@@ -58,8 +65,7 @@ ModelRowContent row(const EngineCardSpec& card, bool formatting, const ModelsPag
   const QString id = EngineIdentifiers::canonical(card.id);
   const bool runsHere = formatting ? inputs.localRunners.contains(id) : ModelsPageRules::runsHere(inputs, id);
   if (!runsHere) {
-    // A Parakeet preset runs here once a conversion this build's library reads is published.
-    content.unsupportedReason = !formatting && ParakeetTDTConfiguration::preset(id)
+    content.unsupportedReason = !formatting && awaitsAPublishedConversion(id)
                                     ? text("No version of this model that runs on this computer is published yet.")
                                     : text("%1 is not supported on this computer.").arg(card.title);
   }
