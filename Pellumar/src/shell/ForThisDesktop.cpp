@@ -26,6 +26,8 @@
 #include "pellumar/platform/secrets/SecretServiceKeychain.h"
 #include "pellumar/platform/settings/JsonFileSettingsStore.h"
 #include "pellumar/platform/settings/ProcessSettings.h"
+#include "pellumar/core/engine/EngineIdentifiers.h"
+#include "pellumar/runtime/engine/parakeet/ParakeetTDTConfiguration.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "screens/audiohistory/FileDialogSaveLocation.h"
 #include "screens/settings/DesktopSettingsServices.h"
@@ -91,6 +93,8 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
   };
   platform.models.catalogue = ModelManagerViewModel::Catalogue::forLaunch(*catalogue);
   platform.models.verificationCache = verifications;
+  // Whisper's own Parakeet library runs the v3 preset's conversion.
+  platform.models.localRunners = {EngineIdentifiers::parakeetTDTv3};
   if (catalogue->testHub) {
     // A test build's own loopback model server: its downloads go there and trust only it.
     ModelDownloadTransport transport;
@@ -119,6 +123,9 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
     return HardwareProfile::current(platform::LinuxHardwareInformation(), platform::XdgFileLocations());
   };
   engines.assembleRegistry = &SpeechEngineHost::installedEngines;
+  engines.makeParakeet = [verifications](const ParakeetTDTConfiguration& preset, const QString& path) {
+    return EngineRegistryAssembly::nativeParakeetEngine(preset, path, verifications);
+  };
   engines.idleTimer = std::make_shared<MainLoopOneShotTimer>();
   engines.wallClockSeconds = [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; };
   platform.notifications = platform::makeFreedesktopNotifications();

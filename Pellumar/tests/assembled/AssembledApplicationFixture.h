@@ -25,6 +25,8 @@
 #include "pellumar/platform/language/SystemLanguageRecognizer.h"
 #include "pellumar/platform/settings/JsonFileSettingsStore.h"
 #include "pellumar/runtime/audio/AudioSampleLoader.h"
+#include "pellumar/app/engine/EngineRegistryAssembly.h"
+#include "pellumar/runtime/engine/parakeet/ParakeetTDTConfiguration.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
 #include "pellumar/testing/InertHooks.h"
@@ -111,6 +113,10 @@ class AssembledApplicationTest : public ::testing::Test {
     engines.wallClockSeconds = [] { return 0.0; };
     engines.hardware = [] { return HardwareProfile(0, 1, QString(), 0); };
     engines.assembleRegistry = &SpeechEngineHost::installedEngines;
+    engines.makeParakeet = [verifications = std::make_shared<VerifiedModelCatalog::VerificationCache>()](
+                               const ParakeetTDTConfiguration& preset, const QString& path) {
+      return EngineRegistryAssembly::nativeParakeetEngine(preset, path, verifications);
+    };
     if (engine == Engine::downloadable) {
       ASSERT_NO_FATAL_FAILURE(serveSentenceModel());
       engines.modelsDirectory = [] { return modelsFolder(); };

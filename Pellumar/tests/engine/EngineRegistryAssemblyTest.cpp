@@ -8,6 +8,7 @@
 
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "pellumar/core/catalog/VerifiedEngineFiles.h"
+#include "pellumar/runtime/engine/parakeet/ParakeetTDTEngine.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
 
@@ -41,8 +42,18 @@ class EngineRegistryAssemblyTest : public ::testing::Test {
     ASSERT_TRUE(pellumar::testing::SpeechFixtures::shared().ready);
     whisper = std::make_shared<WhisperSpeechEngine>(
         PellumarConfiguration{pellumar::testing::SpeechFixtures::shared().modelPath, LanguageProfile::english()});
+    makeParakeet = [this](const ParakeetTDTConfiguration& preset, const QString& modelPath) {
+      return EngineRegistryAssembly::nativeParakeetEngine(preset, modelPath, verifications);
+    };
   }
   QString path(const QString& relative) const { return QDir(folder.path()).filePath(relative); }
+  std::vector<EngineRegistry::Engine> installed(const std::shared_ptr<WhisperSpeechEngine>& main,
+                                                const std::optional<QString>& models) const {
+    return EngineRegistryAssembly::installedEngines(main, models, makeParakeet);
+  }
+  EngineRegistryAssembly::ParakeetEngineMaker makeParakeet{"EngineRegistryAssemblyTest.makeParakeet"};
+  std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications =
+      std::make_shared<VerifiedModelCatalog::VerificationCache>();
 
   // Every model this system can list, put into the folder in an order unlike the registry's.
   void installEverything() {
@@ -67,7 +78,7 @@ class EngineRegistryAssemblyTest : public ::testing::Test {
 
 TEST_F(EngineRegistryAssemblyTest, EveryInstalledEngineIsListedInTheFixedOrder) {
   installEverything();
-  const auto engines = EngineRegistryAssembly::installedEngines(whisper, folder.path());
+  const auto engines = installed(whisper, folder.path());
   EXPECT_EQ(idsOf(engines), (QStringList{
                                 "apple-speech",
                                 whisper->descriptor().id,
@@ -84,9 +95,20 @@ TEST_F(EngineRegistryAssemblyTest, EveryInstalledEngineIsListedInTheFixedOrder) 
                                 "parakeet-tdt-v2",
                                 "nemotron-speech-multilingual",
                             }));
-  // Only Whisper runs here: every other engine is listed but never available.
+  // Whisper and the Parakeet presets run here (a preset is available while its file is there;
+  // its check comes at the load); every other engine is listed but never available.
+  const QStringList parakeet{"parakeet-ultra", "tavrino-nimbra-multilingual-gguf", "parakeet-tdt-v3", "parakeet-tdt-v2",
+                             "nemotron-speech-multilingual"};
   for (const auto& engine : engines) {
-    EXPECT_EQ(engine->isAvailable(), engine == whisper) << engine->descriptor().id.toStdString();
+    const QString id = engine->descriptor().id;
+    const bool isParakeet = parakeet.contains(id);
+    EXPECT_EQ(engine->isAvailable(), engine == whisper || isParakeet) << id.toStdString();
+    const auto* parakeetEngine = dynamic_cast<const ParakeetTDTEngine*>(engine.get());
+    EXPECT_EQ(parakeetEngine != nullptr, isParakeet) << id.toStdString();
+    if (parakeetEngine) {
+      EXPECT_EQ(parakeetEngine->modelPath(), path(parakeetEngine->configuration().modelFilename));
+      EXPECT_NE(dynamic_cast<const PCMPreviewEngine*>(engine.get()), nullptr);
+    }
   }
 }
 
@@ -97,27 +119,32 @@ TEST_F(EngineRegistryAssemblyTest, IncompleteOrMisplacedModelsAreSkipped) {
   QDir().mkpath(path(catalogueFile("parakeet-tdt-v3")));  // a folder where the model file belongs
   makeFile(path("parakeet-tdt-v3-coreml/model.mlpackage"));  // a bundle without its configuration
   makeFile(path("parakeet-tdt-v2.gguf"));  // not the catalogue's file name
-  EXPECT_EQ(idsOf(EngineRegistryAssembly::installedEngines(nullptr, folder.path())), QStringList{"apple-speech"});
+  EXPECT_EQ(idsOf(installed(nullptr, folder.path())), QStringList{"apple-speech"});
 }
 
 TEST_F(EngineRegistryAssemblyTest, WithoutAModelsFolderOnlyTheEnginesThatNeedNoneAreListed) {
   installEverything();
-  EXPECT_EQ(idsOf(EngineRegistryAssembly::installedEngines(whisper, std::nullopt)),
-            (QStringList{"apple-speech", whisper->descriptor().id}));
-  EXPECT_EQ(idsOf(EngineRegistryAssembly::installedEngines(nullptr, std::nullopt)), QStringList{"apple-speech"});
+  EXPECT_EQ(idsOf(installed(whisper, std::nullopt)), (QStringList{"apple-speech", whisper->descriptor().id}));
+  EXPECT_EQ(idsOf(installed(nullptr, std::nullopt)), QStringList{"apple-speech"});
 }
 
-TEST_F(EngineRegistryAssemblyTest, TheRegistryDecodesWithWhisperWhateverElseIsInstalled) {
+TEST_F(EngineRegistryAssemblyTest, TheRegistryReachesWhisperAndTheSelectedParakeetPreset) {
   installEverything();
-  const EngineRegistry registry = EngineRegistryAssembly::makeEngineRegistry(
-      whisper, {folder.path(), LanguageProfile::english(), HardwareProfile(16ULL << 30, 8, "x86_64", 1LL << 40)});
+  EngineRegistryAssembly::Inputs inputs{folder.path(), LanguageProfile::english(),
+                                        HardwareProfile(16ULL << 30, 8, "x86_64", 1LL << 40)};
+  inputs.makeParakeet = makeParakeet;
+  const EngineRegistry registry = EngineRegistryAssembly::makeEngineRegistry(whisper, inputs);
   EXPECT_EQ(registry.engines().size(), 14u);
   EXPECT_FALSE(registry.fallbackOrder().isEmpty());
   const auto chosen = registry.resolve(LanguageProfile::english(), std::optional<QString>());
   ASSERT_NE(chosen, nullptr);
   EXPECT_EQ(chosen, whisper);
+  // A selected Parakeet preset whose file is there is the engine that decodes.
+  const auto selected = registry.resolve(LanguageProfile::english(), QStringLiteral("parakeet-tdt-v3"));
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(selected->descriptor().id, "parakeet-tdt-v3");
   // A selection of an engine that cannot run here falls back to the one that can.
-  EXPECT_EQ(registry.resolve(LanguageProfile::english(), QStringLiteral("parakeet-tdt-v3")), whisper);
+  EXPECT_EQ(registry.resolve(LanguageProfile::english(), QStringLiteral("parakeet-tdt-v3-coreml")), whisper);
 }
 
 }  // namespace

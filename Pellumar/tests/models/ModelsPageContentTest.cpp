@@ -339,3 +339,27 @@ TEST(VoiceModelOffers, TheModelsPagesUsableVoiceModelsForTheLanguage) {
 
 }  // namespace
 }  // namespace pellumar::app
+
+namespace pellumar::app {
+namespace ParakeetRowsTests {
+
+TEST(ModelsPageRules, TheV3PresetDownloadsAndTheOtherPresetsSayWhyTheyCannot) {
+  auto inputs = nothingInstalled();
+  inputs.localRunners = {EngineIdentifiers::parakeetTDTv3};
+  const auto page = ModelsPageRules::evaluate(inputs);
+  const auto* v3 = row(page, EngineIdentifiers::parakeetTDTv3);
+  ASSERT_NE(v3, nullptr);
+  EXPECT_EQ(v3->action, ModelRowAction::download);
+  EXPECT_TRUE(v3->unsupportedReason.isEmpty());
+  for (const QString& id : {EngineIdentifiers::parakeetUltra, EngineIdentifiers::parakeetTDTv2,
+                            EngineIdentifiers::nemotronSpeech, EngineIdentifiers::tavrinoNimbraGGUF}) {
+    const auto* preset = row(page, id);
+    if (!preset) continue;  // a preset without a card is not listed at all
+    SCOPED_TRACE(id.toStdString());
+    EXPECT_EQ(preset->action, ModelRowAction::unsupported);
+    EXPECT_EQ(preset->unsupportedReason, "No version of this model that runs on this computer is published yet.");
+  }
+}
+
+}  // namespace ParakeetRowsTests
+}  // namespace pellumar::app

@@ -239,12 +239,14 @@ std::vector<VerifiedEngine> fixedEngines(const std::vector<SupportedLanguage>& l
                         QStringLiteral("Nemotron 3.5 ASR Streaming 0.6B by NVIDIA. Runtime: parakeet.cpp v0.5.0 (MIT)."),
                         "nvidia.nemotron.speech.0.6b", "nvidia/nemotron-3.5-asr-streaming-0.6b", gguf,
                         "nemotron-3.5-asr-streaming-0.6b-q8_0.gguf", parakeetGGUFRevision, 983'696'512, notYetPinned}));
+  // The whisper.cpp conversion, the one form of this model the Parakeet library built here reads.
   list.push_back(build({"parakeet-tdt-v3", "NVIDIA Parakeet TDT 0.6B V3", EngineFamily::parakeetTDT, parakeetV3,
-                        "GGUF (parakeet.cpp v0.5.0)", "NVIDIA", "CC-BY-4.0",
-                        QStringLiteral("Parakeet TDT 0.6B v3 by NVIDIA. Multilingual (25 European languages). Runtime: "
-                                       "parakeet.cpp (MIT) v0.5.0 with Metal on Apple Silicon and CPU fallback on Intel."),
-                        "nvidia.parakeet.tdt.v3", "nvidia/parakeet-tdt-0.6b-v3", gguf, "tdt-0.6b-v3-q8_0.gguf",
-                        parakeetGGUFRevision, 940'663'680, notYetPinned}));
+                        "ggml (whisper.cpp Parakeet)", "NVIDIA", "CC-BY-4.0",
+                        QStringLiteral("Parakeet TDT 0.6B v3 by NVIDIA. Converted for whisper.cpp by ggml-org. "
+                                       "Runtime: whisper.cpp Parakeet (MIT)."),
+                        "nvidia.parakeet.tdt.v3", "nvidia/parakeet-tdt-0.6b-v3", parakeetWhisperCppRepository,
+                        parakeetTDTv3WhisperCppFilename, parakeetWhisperCppRevision, parakeetTDTv3WhisperCppSizeBytes,
+                        parakeetTDTv3WhisperCppSHA256}));
   list.push_back(build({"parakeet-tdt-v3-coreml", "NVIDIA Parakeet TDT 0.6B V3 (Neural Engine)",
                         EngineFamily::parakeetTDT, parakeetV3, "Core ML FP16 (TidewrightAudio)", "NVIDIA", "CC-BY-4.0",
                         QStringLiteral("Parakeet TDT 0.6B v3 by NVIDIA. Multilingual (25 European languages). Converted "

@@ -119,6 +119,7 @@ TEST(VerifiedEngineCatalog, DerivedNamesOfTheFixedEngines) {
 TEST(VerifiedEngineCatalog, NoFixedEngineIsDownloadableBeforeItsFilesArePinned) {
   for (const auto& engine : Engines::engines()) {
     if (engine.descriptor.family == EngineFamily::whisper || !engine.downloadURL) continue;
+    if (engine.descriptor.id == "parakeet-tdt-v3") continue;  // pinned: the test below
     SCOPED_TRACE(engine.descriptor.id.toStdString());
     EXPECT_EQ(engine.sourceRevision, notYetPinned);
     EXPECT_EQ(engine.sha256, notYetPinned);
@@ -126,6 +127,21 @@ TEST(VerifiedEngineCatalog, NoFixedEngineIsDownloadableBeforeItsFilesArePinned) 
     EXPECT_FALSE(ModelDownloadSource::isApproved(*engine.downloadURL, *engine.sourceRevision,
                                                  *engine.downloadFilename()));
   }
+}
+
+TEST(VerifiedEngineCatalog, ParakeetV3DownloadsThePinnedWhisperCppConversion) {
+  const auto engine = *Engines::engine("parakeet-tdt-v3");
+  EXPECT_EQ(engine.descriptor.family, EngineFamily::parakeetTDT);
+  EXPECT_EQ(engine.descriptor.format, "ggml (whisper.cpp Parakeet)");
+  EXPECT_TRUE(engine.descriptor.attribution.endsWith("Runtime: whisper.cpp Parakeet (MIT)."));
+  EXPECT_EQ(engine.sourceRevision, "35156454d1a39de06863303dd209fd2bed6ee079");
+  EXPECT_EQ(engine.sha256, "4d64e9e96c2792186d072fde0034df0ad670cf680a2f53069052ead827fd600e");
+  EXPECT_EQ(engine.fileSizeBytes, 668757119);
+  EXPECT_EQ(engine.downloadFilename(), "ggml-parakeet-tdt-0.6b-v3-q8_0.bin");
+  EXPECT_EQ(engine.downloadURL->toString(QUrl::RemoveQuery),
+            "https://huggingface.co/ggml-org/parakeet-GGUF/resolve/35156454d1a39de06863303dd209fd2bed6ee079/"
+            "ggml-parakeet-tdt-0.6b-v3-q8_0.bin");
+  EXPECT_TRUE(ModelDownloadSource::isApproved(*engine.downloadURL, *engine.sourceRevision, *engine.downloadFilename()));
 }
 
 TEST(VerifiedEngineCatalog, LanguageListsFollowTheLanguageCatalogue) {

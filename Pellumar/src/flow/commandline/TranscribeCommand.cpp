@@ -25,6 +25,7 @@
 #include "pellumar/platform/files/BundleIdentity.h"
 #include "pellumar/platform/hardware/LinuxHardwareInformation.h"
 #include "pellumar/platform/settings/ProcessSettings.h"
+#include "pellumar/runtime/engine/parakeet/ParakeetTDTConfiguration.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "pellumar/runtime/filetranscription/FileTranscriber.h"
 
@@ -57,6 +58,9 @@ EngineRegistry engineRegistry(const SettingsStore& defaults, const QMap<QString,
   EngineRegistryAssembly::Inputs inputs{models ? std::optional<QString>(*models) : std::nullopt,
                                         LanguagePreferences::load(defaults),
                                         HardwareProfile::current(platform::LinuxHardwareInformation(), locations)};
+  inputs.makeParakeet = [verifications](const ParakeetTDTConfiguration& preset, const QString& path) {
+    return EngineRegistryAssembly::nativeParakeetEngine(preset, path, verifications);
+  };
   return EngineRegistryAssembly::makeEngineRegistry(whisper, inputs);
 }
 

@@ -6,6 +6,10 @@
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/engine/EngineRecommendationEngine.h"
+#include "pellumar/core/wordcheck/VocabularyAlternativeSelection.h"
+#include "pellumar/platform/audio/MediaReader.h"
+#include "pellumar/runtime/engine/parakeet/ParakeetLibrary.h"
+#include "pellumar/runtime/engine/parakeet/ParakeetTDTEngine.h"
 #include "pellumar/runtime/engine/unavailable/UnavailableSpeechEngine.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 
@@ -31,6 +35,16 @@ void addIfFileExists(std::vector<Engine>& engines, const QString& folder, const 
   if (QFileInfo(path).isFile()) engines.push_back(std::make_shared<UnavailableSpeechEngine>(engineID, path));
 }
 
+// A Parakeet preset: its own file name in the models folder, run by the Parakeet engine.
+void addParakeetIfFileExists(std::vector<Engine>& engines, const QString& folder, const QString& engineID,
+                             const ParakeetEngineMaker& makeParakeet) {
+  const auto* preset = ParakeetTDTConfiguration::preset(engineID);
+  if (!preset) return;
+  const QString path = QDir(folder).filePath(preset->modelFilename);
+  if (!QFileInfo(path).isFile()) return;
+  if (auto engine = makeParakeet(*preset, path)) engines.push_back(std::move(engine));
+}
+
 // A file of a multi-file engine counts only with its exact size: a partial download is no model.
 bool hasFile(const QString& folder, const QString& name, qint64 sizeBytes) {
   const QFileInfo info(QDir(folder).filePath(name));
@@ -49,14 +63,15 @@ void addCoreMLIfInstalled(std::vector<Engine>& engines, const QString& folder, c
 }  // namespace
 
 std::vector<Engine> installedEngines(const std::shared_ptr<WhisperSpeechEngine>& whisper,
-                                     const std::optional<QString>& modelsDirectory) {
+                                     const std::optional<QString>& modelsDirectory,
+                                     const ParakeetEngineMaker& makeParakeet) {
   std::vector<Engine> engines;
   engines.push_back(std::make_shared<UnavailableSpeechEngine>(Ids::appleSpeech));
   if (whisper) engines.push_back(whisper);
   if (!modelsDirectory) return engines;
   const QString& folder = *modelsDirectory;
 
-  addIfFileExists(engines, folder, Ids::parakeetUltra);
+  addParakeetIfFileExists(engines, folder, Ids::parakeetUltra, makeParakeet);
   for (const QString& preset : {Ids::parakeetUnified, Ids::voxtralRealtime}) addIfFileExists(engines, folder, preset);
 
   const QString omnilingual = QDir(folder).filePath(VerifiedEngineCatalog::omnilingualDirectoryName);
@@ -67,8 +82,8 @@ std::vector<Engine> installedEngines(const std::shared_ptr<WhisperSpeechEngine>&
     engines.push_back(std::make_shared<UnavailableSpeechEngine>(Ids::omnilingualASR, omnilingual));
   }
 
-  addIfFileExists(engines, folder, Ids::tavrinoNimbraGGUF);
-  addIfFileExists(engines, folder, Ids::parakeetTDTv3);
+  addParakeetIfFileExists(engines, folder, Ids::tavrinoNimbraGGUF, makeParakeet);
+  addParakeetIfFileExists(engines, folder, Ids::parakeetTDTv3, makeParakeet);
 
   const QString config = QStringLiteral("config.json");
   addCoreMLIfInstalled(engines, folder, Ids::parakeetTDTv3CoreML, config);
@@ -76,18 +91,32 @@ std::vector<Engine> installedEngines(const std::shared_ptr<WhisperSpeechEngine>&
   addCoreMLIfInstalled(engines, folder, Ids::tavrinoQuenbyCoreML, VerifiedEngineCatalog::tavrinoQuenbyCoreMLConfigPath);
   addCoreMLIfInstalled(engines, folder, Ids::tavrinoNimbraCoreML, config);
 
-  addIfFileExists(engines, folder, Ids::parakeetTDTv2);
-  addIfFileExists(engines, folder, Ids::nemotronSpeech);
+  addParakeetIfFileExists(engines, folder, Ids::parakeetTDTv2, makeParakeet);
+  addParakeetIfFileExists(engines, folder, Ids::nemotronSpeech, makeParakeet);
   // The Cohere and Qwen3 engines are registered only when they can transcribe, which their
   // runtimes (ONNX encoder-decoder, the array framework) never can on this system.
   return engines;
 }
 
 EngineRegistry makeEngineRegistry(const std::shared_ptr<WhisperSpeechEngine>& whisper, const Inputs& inputs) {
-  auto engines = installedEngines(whisper, inputs.modelsDirectory);
+  auto engines = installedEngines(whisper, inputs.modelsDirectory, inputs.makeParakeet);
   const EngineRegistry provisional(engines, QStringList{Ids::whisper});
   auto order = EngineRecommendationEngine::fallbackOrder(inputs.profile, inputs.hardware, provisional);
   return EngineRegistry(std::move(engines), std::move(order));
+}
+
+Engine nativeParakeetEngine(const ParakeetTDTConfiguration& preset, const QString& modelPath,
+                            std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications) {
+  ParakeetTDTEngine::Dependencies dependencies;
+  dependencies.library = &nativeParakeetLibrary();
+  dependencies.catalogue = [](const QString& engineID) { return VerifiedEngineCatalog::engine(engineID); };
+  dependencies.verifications = std::move(verifications);
+  dependencies.mediaReader = platform::systemMediaReader();
+  dependencies.selectAlternative = [](const QString& raw, std::span<const TranscriptWord> words,
+                                      std::span<const TranscriptAlternative> alternatives, const QStringList& vocabulary) {
+    return VocabularyAlternativeSelection::select(raw, words, alternatives, vocabulary);
+  };
+  return std::make_shared<ParakeetTDTEngine>(preset, modelPath, std::move(dependencies));
 }
 
 }  // namespace pellumar::app::EngineRegistryAssembly

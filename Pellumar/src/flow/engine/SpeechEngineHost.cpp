@@ -142,6 +142,7 @@ EngineRegistry SpeechEngineHost::makeEngineRegistry(const std::shared_ptr<Whispe
       LanguagePreferences::load(*dependencies_.defaults),
       dependencies_.hardware().value_or(HardwareProfile(0, 1, QString(), 0)),
   };
+  inputs.makeParakeet = dependencies_.makeParakeet;
   auto assembled = dependencies_.assembleRegistry(whisper, inputs);
   return assembled ? std::move(*assembled) : EngineRegistry({}, {});
 }

@@ -9,6 +9,7 @@
 #include "pellumar/core/catalog/ModelSize.h"
 #include "pellumar/core/language/LanguageCatalog.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
+#include "pellumar/runtime/engine/parakeet/ParakeetTDTConfiguration.h"
 
 namespace pellumar::app::ModelsPageRules {
 
@@ -50,13 +51,24 @@ QString languagesOf(ModelLanguageCapability capability) {
   return text("Multilingual");
 }
 
+// A Parakeet preset runs here once a conversion this build's library reads is published and pinned.
+bool awaitsAPublishedConversion(const QString& id) {
+  if (!ParakeetTDTConfiguration::preset(id)) return false;
+  const auto entry = VerifiedEngineCatalog::engine(id);
+  return !entry || !entry->sha256 || *entry->sha256 == notYetPinned;
+}
+
 ModelRowContent row(const EngineCardSpec& card, bool formatting, const ModelsPageInputs& inputs) {
   ModelRowContent content;
   content.card = card;
   content.formatting = formatting;
   const QString id = EngineIdentifiers::canonical(card.id);
   const bool runsHere = formatting ? inputs.localRunners.contains(id) : ModelsPageRules::runsHere(inputs, id);
-  if (!runsHere) content.unsupportedReason = text("%1 is not supported on this computer.").arg(card.title);
+  if (!runsHere) {
+    content.unsupportedReason = !formatting && awaitsAPublishedConversion(id)
+                                    ? text("No version of this model that runs on this computer is published yet.")
+                                    : text("%1 is not supported on this computer.").arg(card.title);
+  }
 
   content.selected = formatting ? false : inputs.activeEngineID && *inputs.activeEngineID == id;
   if (const auto found = inputs.downloads.find(id); !formatting && found != inputs.downloads.end()) {

@@ -5,12 +5,15 @@
 #include <memory>
 #include <optional>
 
+#include "pellumar/core/base/RequiredHook.h"
+#include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/engine/EngineRegistry.h"
 #include "pellumar/core/hardware/HardwareProfile.h"
 #include "pellumar/core/language/LanguageProfile.h"
 
 namespace pellumar {
 class WhisperSpeechEngine;
+struct ParakeetTDTConfiguration;
 }
 
 // Builds the engine registry from the engines whose models are on this machine, always in the
@@ -19,16 +22,27 @@ class WhisperSpeechEngine;
 // listed (unavailable), so that the screens show them and the registry walks past them.
 namespace pellumar::app::EngineRegistryAssembly {
 
+// Builds the engine of one Parakeet preset over its file in the models folder.
+using ParakeetEngineMaker = RequiredHook<EngineRegistry::Engine(const ParakeetTDTConfiguration& preset,
+                                                                const QString& modelPath)>;
+
 struct Inputs {
   // Nothing when the models folder cannot be found: only the engines that need none are listed.
   std::optional<QString> modelsDirectory;
   LanguageProfile profile;  // the saved profile, for the fallback order
   HardwareProfile hardware;
+  ParakeetEngineMaker makeParakeet{"EngineRegistryAssembly::Inputs.makeParakeet"};
 };
 
 // The engines found, in registration order; the registry adds the fallback order to them.
 std::vector<EngineRegistry::Engine> installedEngines(const std::shared_ptr<WhisperSpeechEngine>& whisper,
-                                                     const std::optional<QString>& modelsDirectory);
+                                                     const std::optional<QString>& modelsDirectory,
+                                                     const ParakeetEngineMaker& makeParakeet);
+
+// The product's Parakeet engine: the native library, the verified engine catalogue, the system's
+// media reader and the vocabulary selection, with the run's shared digest verdicts.
+EngineRegistry::Engine nativeParakeetEngine(const ParakeetTDTConfiguration& preset, const QString& modelPath,
+                                            std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications);
 EngineRegistry makeEngineRegistry(const std::shared_ptr<WhisperSpeechEngine>& whisper, const Inputs& inputs);
 
 }  // namespace pellumar::app::EngineRegistryAssembly

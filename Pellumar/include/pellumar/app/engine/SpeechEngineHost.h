@@ -52,6 +52,9 @@ class SpeechEngineHost : public QObject {
     RequiredHook<std::optional<EngineRegistry>(const std::shared_ptr<WhisperSpeechEngine>&,
                                                const EngineRegistryAssembly::Inputs&)>
         assembleRegistry{"SpeechEngineHost::Dependencies.assembleRegistry"};
+    // Builds the engine of a Parakeet preset whose file lies in the models folder; handed to the
+    // assembly with the other inputs.
+    EngineRegistryAssembly::ParakeetEngineMaker makeParakeet{"SpeechEngineHost::Dependencies.makeParakeet"};
     // This machine's memory, cores and architecture; always answers (nothing only when unset).
     RequiredHook<std::optional<HardwareProfile>()> hardware{"SpeechEngineHost::Dependencies.hardware"};
     std::shared_ptr<OneShotTimer> idleTimer;

@@ -6,9 +6,9 @@
 #include "pellumar/core/catalog/VerifiedModel.h"
 
 // The pinned files of the engines whose model is not a single Whisper file: revisions, digests and
-// sizes, and the install folders of the multi-file engines. No published revision or digest is
-// known for any of them yet, so each carries the marker and nothing of them verifies, downloads or
-// loads until it is pinned.
+// sizes, and the install folders of the multi-file engines. Where no published revision or digest
+// is known yet, the value carries the marker and nothing of it verifies, downloads or loads until
+// it is pinned.
 namespace pellumar::VerifiedEngineCatalog {
 
 // Owner accounts of the community repositories that belong to individuals; not yet confirmed.
@@ -17,6 +17,15 @@ inline const QString omnilingualRepositoryOwner = notYetPinned;
 inline const QString cohereRepositoryOwner = notYetPinned;
 
 inline const QString parakeetGGUFRevision = notYetPinned;
+
+// Parakeet TDT 0.6B v3 in whisper.cpp's own legacy ggml format (a ".bin" despite the repository's
+// name), quantised to 8 bits: the file the Parakeet library of the pinned whisper.cpp tree loads.
+inline const QString parakeetWhisperCppRepository = QStringLiteral("ggml-org/parakeet-GGUF");
+inline const QString parakeetWhisperCppRevision = QStringLiteral("35156454d1a39de06863303dd209fd2bed6ee079");
+inline const QString parakeetTDTv3WhisperCppFilename = QStringLiteral("ggml-parakeet-tdt-0.6b-v3-q8_0.bin");
+inline const QString parakeetTDTv3WhisperCppSHA256 =
+    QStringLiteral("4d64e9e96c2792186d072fde0034df0ad670cf680a2f53069052ead827fd600e");
+inline constexpr qint64 parakeetTDTv3WhisperCppSizeBytes = 668'757'119;
 inline const QString parakeetUltraRevision = notYetPinned;
 inline const QString voxtralRealtimeRevision = notYetPinned;
 inline const QString parakeetUnifiedRevision = notYetPinned;
