@@ -2,6 +2,8 @@
 
 #include "flow/dictation/transcript/TranscriptCorrections.h"
 #include "pellumar/core/wordcheck/WordCheckModel.h"
+#include "pellumar/runtime/engine/parakeet/ParakeetLibrary.h"
+#include "pellumar/runtime/engine/parakeet/ParakeetWordChecker.h"
 #include "shell/PellumarApplication.h"
 #include "shell/files/ChosenFilePanel.h"
 
@@ -18,8 +20,13 @@ void PellumarApplication::makeWordCheck(const ModelManagerViewModel::Dependencie
   dependencies.locations = models.locations;
   dependencies.model = WordCheckModel::verifiedModel();
   dependencies.verification = models.verificationCache;
-  // No runner for the CTC model is part of this build: a model in place is reported in the
+  // The check's model is a Parakeet CTC model; one the library cannot run is reported in the
   // "WordCheck" log as not loadable, and dictation goes on without the check.
+  dependencies.loadChecker = [](const QString& path) -> std::optional<WordCheckerLoad> {
+    auto loaded = ParakeetWordChecker::load(path, nativeParakeetLibrary());
+    if (!loaded) return WordCheckerLoad(unexpected(loaded.error()));
+    return WordCheckerLoad(std::unique_ptr<WordChecker>(std::move(*loaded)));
+  };
   dependencies.spelling = TranscriptCorrections::ordinaryWordTest();
   wordCheck_ = std::make_unique<WordCheckService>(std::move(dependencies));
 }

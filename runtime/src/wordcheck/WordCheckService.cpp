@@ -84,10 +84,9 @@ WordChecker* WordCheckService::loadedChecker() {
   // A file that would not load is not read again until it is replaced or rewritten.
   const auto stamp = stampOf(*path);
   if (failedLoad_ && stamp == failedLoad_) return nullptr;
-  auto loaded = dependencies_.loadChecker
-                    ? dependencies_.loadChecker(*path)
-                    : Expected<std::unique_ptr<WordChecker>, QString>(
-                          unexpected(QStringLiteral("This build has no runner for the word-check model.")));
+  auto answer = dependencies_.loadChecker(*path);
+  WordCheckerLoad loaded = answer ? std::move(*answer) : WordCheckerLoad(unexpected(QStringLiteral("No loader was set.")));
+  if (loaded && !*loaded) loaded = unexpected(QStringLiteral("The loader answered no checker."));
   if (!loaded) {
     qCCritical(wordCheckLog, "Word check model did not load: %s", qUtf8Printable(loaded.error()));
     failedLoad_ = stamp;

@@ -39,7 +39,7 @@ class WordCheckService {
     VerifiedModel model;
     // Verdicts on the model file, shared with whoever else checks it.
     std::shared_ptr<VerifiedModelCatalog::VerificationCache> verification;
-    WordCheckerLoader loadChecker;
+    WordCheckerLoader loadChecker{"WordCheckService.loadChecker"};
     // The ordinary-word test of the candidate search (none: common words only).
     DictionaryRepair::WordTest spelling;
     // Decodes recordings; the system's when absent.

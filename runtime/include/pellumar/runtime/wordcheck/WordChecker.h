@@ -3,9 +3,11 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "pellumar/core/base/Expected.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/wordcheck/WordCheckFrames.h"
 #include "pellumar/core/wordcheck/WordCheckWindow.h"
 #include "pellumar/core/wordcheck/WordPieces.h"
@@ -27,6 +29,8 @@ class WordChecker {
 };
 
 // Loads the model file at the path, or says why it could not.
-using WordCheckerLoader = std::function<Expected<std::unique_ptr<WordChecker>, QString>(const QString& modelPath)>;
+using WordCheckerLoad = Expected<std::unique_ptr<WordChecker>, QString>;
+// Nothing only from a loader nobody set.
+using WordCheckerLoader = RequiredHook<std::optional<WordCheckerLoad>(const QString& modelPath)>;
 
 }  // namespace pellumar

@@ -9,6 +9,7 @@ extern "C" {
 
 #include <limits>
 #include <mutex>
+#include <string>
 
 namespace pellumar::parakeetcapi {
 
@@ -36,6 +37,19 @@ bool bind(void* library, const char* name, F& function) {
   return function != nullptr;
 }
 
+// Built by appending: GCC 12 misreports a chain of + on these strings (-Warray-bounds).
+std::string unopenable(const char* reason) {
+  std::string problem = "The resampler (";
+  problem.append(kLibraryName).append(") cannot be opened: ").append(reason);
+  return problem;
+}
+
+std::string incomplete() {
+  std::string problem = "The resampler (";
+  problem.append(kLibraryName).append(") lacks a function it should have.");
+  return problem;
+}
+
 // Opened once and kept for the life of the process, like any library it links.
 const Functions& functions() {
   static const Functions loaded = [] {
@@ -43,13 +57,13 @@ const Functions& functions() {
     void* library = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
     if (!library) {
       const char* reason = dlerror();
-      f.problem = std::string("The resampler (") + kLibraryName + ") cannot be opened: " + (reason ? reason : "no reason given");
+      f.problem = unopenable(reason ? reason : "no reason given");
       return f;
     }
     if (!bind(library, "swr_alloc_set_opts2", f.allocate) || !bind(library, "swr_init", f.initialise) ||
         !bind(library, "swr_get_out_samples", f.outputSize) || !bind(library, "swr_convert", f.convert) ||
         !bind(library, "swr_free", f.release)) {
-      f.problem = std::string("The resampler (") + kLibraryName + ") lacks a function it should have.";
+      f.problem = incomplete();
     }
     return f;
   }();
