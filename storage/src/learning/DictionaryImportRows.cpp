@@ -1,73 +1,63 @@
 #include "learning/DictionaryImportRows.h"
 
+#include <QHashFunctions>
+#include <QStringView>
 #include <algorithm>
 #include <system_error>
-#include <thread>
 
 #include "crypto/RandomBytePool.h"
 #include "learning/DictionaryEntryChecks.h"
 #include "pellumar/core/insertion/InsertableText.h"
+#include "pellumar/core/learning/DictionaryFile.h"
 #include "pellumar/storage/crypto/SealedContexts.h"
 
 namespace pellumar::storage {
 
-namespace {
+namespace importrows {
 
-// A file shorter than this is checked and sealed on the calling thread: threads would cost more
-// than they save.
+// A file with fewer rows (or characters) than this is handled on the calling thread: threads
+// would cost more than they save.
 constexpr std::size_t rowsWorthThreads = 8'192;
+constexpr qsizetype charactersWorthThreads = 128 * 1'024;
 constexpr unsigned mostThreads = 8;
+// Rows sealed at a time, and handed to the writer at a time.
+constexpr std::size_t rowsPerBlock = 4'096;
 
-// Runs `work(begin, end)` over [0, count) in slices on threads of its own, the first slice on the
-// calling thread; a slice whose thread cannot be started runs on the calling thread too.
+unsigned threadsFor(std::size_t work, std::size_t worthThreads) {
+  if (work < worthThreads) return 1;
+  return std::clamp(std::thread::hardware_concurrency(), 1u, mostThreads);
+}
+
+// Runs `work(part)` for every part in [0, parts), each on a thread of its own but the first, which
+// runs on the calling thread, as does a part whose thread cannot be started.
 template <typename Work>
-void forSlices(std::size_t count, const Work& work) {
-  const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t slices = count < rowsWorthThreads ? 1 : std::min<std::size_t>(processors, mostThreads);
-  const std::size_t perSlice = (count + slices - 1) / std::max<std::size_t>(slices, 1);
+void forEachPart(unsigned parts, const Work& work) {
   std::vector<std::thread> threads;
-  std::vector<std::pair<std::size_t, std::size_t>> unstarted;
-  for (std::size_t slice = 1; slice < slices; ++slice) {
-    const std::size_t begin = std::min(count, slice * perSlice);
-    const std::size_t end = std::min(count, begin + perSlice);
-    if (begin == end) continue;
+  std::vector<unsigned> unstarted;
+  for (unsigned part = 1; part < parts; ++part) {
     try {
-      threads.emplace_back([&work, begin, end] { work(begin, end); });
+      threads.emplace_back([&work, part] { work(part); });
     } catch (const std::system_error&) {
-      unstarted.emplace_back(begin, end);
+      unstarted.push_back(part);
     }
   }
-  work(0, std::min(count, perSlice));
-  for (const auto& [begin, end] : unstarted) work(begin, end);
+  if (parts > 0) work(0u);
+  for (const unsigned part : unstarted) work(part);
   for (std::thread& thread : threads) thread.join();
 }
 
-// What the checks of one line found, before duplicates are looked for.
-struct CheckedEntry {
-  DictionaryImportRow::Verdict verdict = DictionaryImportRow::Verdict::refused;
-  QString text;
-  QString heard;
-  QString key;
-};
-
-CheckedEntry check(const DictionaryFile::Entry& entry) {
-  CheckedEntry checked;
-  if (!InsertableText::isInsertableAsIs(entry.text) ||
-      !InsertableText::isInsertableAsIs(entry.heard.value_or(QString()))) {
-    checked.verdict = DictionaryImportRow::Verdict::hidden;
-    return checked;
+// Where the text is cut into `parts` pieces of whole lines: each cut is just after a line feed, so
+// that no line is split and every piece reads as the lines it holds.
+std::vector<qsizetype> cutsOf(const QString& text, unsigned parts) {
+  std::vector<qsizetype> cuts{0};
+  for (unsigned part = 1; part < parts; ++part) {
+    const qsizetype from = std::max(cuts.back(), text.size() * part / parts);
+    const qsizetype lineFeed = text.indexOf(QLatin1Char('\n'), from);
+    if (lineFeed < 0) break;
+    if (lineFeed + 1 > cuts.back()) cuts.push_back(lineFeed + 1);
   }
-  checked.text = entry.text.trimmed();
-  if (entry.heard) {
-    checked.heard = entry.heard->trimmed();
-    if (DictionaryEntryChecks::refusalOfRule(checked.heard, checked.text)) return checked;
-    checked.key = DictionaryEntryChecks::duplicateKey(checked.heard);
-  } else {
-    if (DictionaryEntryChecks::refusalOfWord(checked.text)) return checked;
-    checked.key = DictionaryEntryChecks::duplicateKey(checked.text);
-  }
-  checked.verdict = DictionaryImportRow::Verdict::toAdd;
-  return checked;
+  cuts.push_back(text.size());
+  return cuts;
 }
 
 // Whether the key is new in its scope; a new one is noted, so that a later one like it is not.
@@ -78,76 +68,230 @@ bool isNew(ScopedKeys& keys, CorrectionLanguageScope scope, const QString& key) 
   return true;
 }
 
-void seal(DictionaryImportRow& row, const CheckedEntry& checked, TranscriptCipher::Sealer& sealer) {
+// The stored keys that fall to one part of the duplicate search.
+ScopedKeys keysOfPart(const ScopedKeys& keys, unsigned part, unsigned parts) {
+  ScopedKeys kept;
+  for (const auto& [scope, held] : keys) {
+    for (const QString& key : held) {
+      if (qHash(key, 0) % parts == part) kept[scope].insert(key);
+    }
+  }
+  return kept;
+}
+
+}  // namespace importrows
+
+// What the checks of one line kept of its texts, until it is sealed.
+struct DictionaryImportRows::CheckedText {
+  QString text;
+  QString heard;
+  QString key;
+  std::size_t keyHash = 0;
+};
+
+namespace importrows {
+
+using Row = DictionaryImportRow;
+
+template <typename Checked>
+void check(const DictionaryFile::Entry& entry, Row& row, Checked& checked) {
+  row.isRule = entry.heard.has_value();
+  row.languageScope = entry.languageScope;
+  row.hasUnknownScopeTag = entry.unknownScopeTag.has_value();
+  if (!InsertableText::isInsertableAsIs(entry.text) ||
+      !InsertableText::isInsertableAsIs(entry.heard.value_or(QString()))) {
+    row.verdict = Row::Verdict::hidden;
+    return;
+  }
+  QString text = entry.text.trimmed();
+  if (entry.heard) {
+    QString heard = entry.heard->trimmed();
+    if (DictionaryEntryChecks::refusalOfRule(heard, text)) return;
+    checked.key = DictionaryEntryChecks::duplicateKey(heard);
+    checked.heard = std::move(heard);
+  } else {
+    if (DictionaryEntryChecks::refusalOfWord(text)) return;
+    checked.key = DictionaryEntryChecks::duplicateKey(text);
+  }
+  checked.text = std::move(text);
+  checked.keyHash = qHash(checked.key, 0);
+  row.verdict = Row::Verdict::toAdd;
+}
+
+void seal(Row& row, const QString& text, const QString& heard, TranscriptCipher::Sealer& sealer) {
   if (row.id.isNull()) {
     row.sealingError = CipherError{CipherError::Kind::invalidKey};
     return;
   }
+  row.idText = SealedContexts::upperUtf8(row.id);
   if (!row.isRule) {
-    auto sealed = sealer.seal(checked.text, SealedContexts::termContext(row.id));
+    auto sealed = sealer.seal(text, SealedContexts::termContext(row.id));
     if (sealed) row.sealedText = std::move(*sealed);
     else row.sealingError = sealed.error();
     return;
   }
-  auto heard = sealer.seal(checked.heard, SealedContexts::correctionContext(row.id, QStringLiteral("source")));
-  auto written = sealer.seal(checked.text, SealedContexts::correctionContext(row.id, QStringLiteral("replacement")));
-  if (!heard) {
-    row.sealingError = heard.error();
+  auto sealedHeard = sealer.seal(heard, SealedContexts::correctionContext(row.id, QStringLiteral("source")));
+  auto written = sealer.seal(text, SealedContexts::correctionContext(row.id, QStringLiteral("replacement")));
+  if (!sealedHeard) {
+    row.sealingError = sealedHeard.error();
   } else if (!written) {
     row.sealingError = written.error();
   } else {
-    row.sealedHeard = std::move(*heard);
+    row.sealedHeard = std::move(*sealedHeard);
     row.sealedText = std::move(*written);
   }
 }
 
-}  // namespace
+}  // namespace importrows
 
-std::vector<DictionaryImportRow> prepareDictionaryImport(const QList<DictionaryFile::Entry>& entries, ScopedKeys words,
-                                                         ScopedKeys heardPhrases, const TranscriptCipher& cipher) {
-  const auto count = static_cast<std::size_t>(entries.size());
-  std::vector<CheckedEntry> checked(count);
-  forSlices(count, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) checked[i] = check(entries[static_cast<qsizetype>(i)]);
-  });
-
-  // Duplicates in file order: the first of two alike is the one added.
-  std::vector<DictionaryImportRow> rows(count);
-  std::size_t added = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const DictionaryFile::Entry& entry = entries[static_cast<qsizetype>(i)];
-    DictionaryImportRow& row = rows[i];
-    row.isRule = entry.heard.has_value();
-    row.languageScope = entry.languageScope;
-    row.hasUnknownScopeTag = entry.unknownScopeTag.has_value();
-    row.verdict = checked[i].verdict;
-    if (row.verdict != DictionaryImportRow::Verdict::toAdd) continue;
-    if (!isNew(row.isRule ? heardPhrases : words, entry.languageScope, checked[i].key)) {
-      row.verdict = DictionaryImportRow::Verdict::refused;
-      continue;
-    }
-    ++added;
-  }
-
-  // The ids in the order of their stored text, which is the id index's order.
-  // Sorted as bytes, which is their text's order and much cheaper than comparing ids.
-  std::vector<RandomBytePool::UuidBytes> ids;
-  ids.reserve(added);
-  RandomBytePool randomness;
-  for (std::size_t i = 0; i < added; ++i) ids.push_back(randomness.uuidBytes());
-  std::sort(ids.begin(), ids.end());
-  std::size_t nextId = 0;
-  for (DictionaryImportRow& row : rows) {
-    if (row.verdict == DictionaryImportRow::Verdict::toAdd) row.id = RandomBytePool::uuidOf(ids[nextId++]);
-  }
-
-  forSlices(count, [&](std::size_t begin, std::size_t end) {
-    TranscriptCipher::Sealer sealer = cipher.sealer();
-    for (std::size_t i = begin; i < end; ++i) {
-      if (rows[i].verdict == DictionaryImportRow::Verdict::toAdd) seal(rows[i], checked[i], sealer);
+DictionaryImportRows::DictionaryImportRows(const QString& text) {
+  using namespace importrows;
+  // Each piece of whole lines is read and checked on its own thread, then put in its place.
+  const std::vector<qsizetype> cuts = cutsOf(text, threadsFor(static_cast<std::size_t>(text.size()),
+                                                              static_cast<std::size_t>(charactersWorthThreads)));
+  const auto pieces = static_cast<unsigned>(cuts.size() - 1);
+  std::vector<std::vector<Row>> pieceRows(pieces);
+  std::vector<std::vector<CheckedText>> pieceTexts(pieces);
+  forEachPart(pieces, [&](unsigned piece) {
+    const QList<DictionaryFile::Entry> entries =
+        DictionaryFile::parse(pieces == 1 ? text : text.mid(cuts[piece], cuts[piece + 1] - cuts[piece]));
+    pieceRows[piece].resize(static_cast<std::size_t>(entries.size()));
+    pieceTexts[piece].resize(static_cast<std::size_t>(entries.size()));
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+      check(entries[i], pieceRows[piece][static_cast<std::size_t>(i)], pieceTexts[piece][static_cast<std::size_t>(i)]);
     }
   });
-  return rows;
+  std::vector<std::size_t> starts{0};
+  for (const std::vector<Row>& rows : pieceRows) starts.push_back(starts.back() + rows.size());
+  rows_.resize(starts.back());
+  texts_.resize(starts.back());
+  forEachPart(pieces, [&](unsigned piece) {
+    std::move(pieceRows[piece].begin(), pieceRows[piece].end(), rows_.begin() + static_cast<std::ptrdiff_t>(starts[piece]));
+    std::move(pieceTexts[piece].begin(), pieceTexts[piece].end(),
+              texts_.begin() + static_cast<std::ptrdiff_t>(starts[piece]));
+    // What was moved out is let go on the thread that made it.
+    std::vector<Row>().swap(pieceRows[piece]);
+    std::vector<CheckedText>().swap(pieceTexts[piece]);
+  });
+}
+
+DictionaryImportRows::~DictionaryImportRows() {
+  stopping_ = true;
+  for (std::thread& thread : sealers_) thread.join();
+}
+
+void DictionaryImportRows::settle(ScopedKeys words, ScopedKeys heardPhrases, const TranscriptCipher& cipher) {
+  cipher_ = &cipher;
+  leaveOutDuplicates(words, heardPhrases);
+  handOutIds();
+  startSealing();
+}
+
+void DictionaryImportRows::leaveOutDuplicates(const ScopedKeys& words, const ScopedKeys& heardPhrases) {
+  using namespace importrows;
+  // Each part looks for the duplicates among the keys of one hash range, in file order: two alike
+  // have the same hash, so the first of them is found by the same part, as reading one line after
+  // another would find it.
+  const unsigned parts = threadsFor(rows_.size(), rowsWorthThreads);
+  forEachPart(parts, [&](unsigned part) {
+    ScopedKeys partWords = keysOfPart(words, part, parts);
+    ScopedKeys partHeard = keysOfPart(heardPhrases, part, parts);
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+      Row& row = rows_[i];
+      CheckedText& checked = texts_[i];
+      if (checked.keyHash % parts != part) continue;
+      if (row.verdict == Row::Verdict::toAdd && !isNew(row.isRule ? partHeard : partWords, row.languageScope, checked.key))
+        row.verdict = Row::Verdict::refused;
+      if (row.verdict == Row::Verdict::toAdd) checked.key = QString();
+      else checked = CheckedText{};
+    }
+  });
+}
+
+void DictionaryImportRows::handOutIds() {
+  using namespace importrows;
+  const auto added = static_cast<std::size_t>(
+      std::count_if(rows_.begin(), rows_.end(), [](const Row& row) { return row.verdict == Row::Verdict::toAdd; }));
+  const unsigned parts = threadsFor(added, rowsWorthThreads);
+  std::vector<RandomBytePool::UuidBytes> drawn(added);
+  forEachPart(parts, [&](unsigned part) {
+    RandomBytePool randomness;
+    for (std::size_t i = added * part / parts; i < added * (part + 1) / parts; ++i) drawn[i] = randomness.uuidBytes();
+  });
+  // The ids in the order of their stored text, which is the id index's order; sorted as bytes,
+  // which is their text's order and much cheaper than comparing ids. Each part sorts the ids of one
+  // range of first bytes.
+  std::vector<std::vector<RandomBytePool::UuidBytes>> ranges(parts);
+  forEachPart(parts, [&](unsigned part) {
+    for (const RandomBytePool::UuidBytes& id : drawn) {
+      if (id[0] * parts / 256 == part) ranges[part].push_back(id);
+    }
+    std::sort(ranges[part].begin(), ranges[part].end());
+  });
+  std::size_t range = 0;
+  std::size_t inRange = 0;
+  for (Row& row : rows_) {
+    if (row.verdict != Row::Verdict::toAdd) continue;
+    while (inRange == ranges[range].size()) {
+      ++range;
+      inRange = 0;
+    }
+    row.id = RandomBytePool::uuidOf(ranges[range][inRange++]);
+  }
+}
+
+void DictionaryImportRows::startSealing() {
+  using namespace importrows;
+  const std::size_t blocks = blockCount();
+  sealed_ = std::make_unique<std::atomic<bool>[]>(blocks);
+  for (std::size_t i = 0; i < blocks; ++i) sealed_[i] = false;
+  // The thread that takes the blocks seals too when it would wait; these seal ahead of it.
+  const unsigned threads = threadsFor(rows_.size(), rowsWorthThreads);
+  for (unsigned i = 1; i < threads; ++i) {
+    try {
+      sealers_.emplace_back([this] {
+        TranscriptCipher::Sealer sealer = cipher_->sealer();
+        while (!stopping_ && sealOneBlock(sealer)) {
+        }
+      });
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+}
+
+bool DictionaryImportRows::sealOneBlock(TranscriptCipher::Sealer& sealer) {
+  using namespace importrows;
+  const std::size_t index = nextBlock_.fetch_add(1);
+  if (index >= blockCount()) return false;
+  const std::size_t end = std::min(rows_.size(), (index + 1) * rowsPerBlock);
+  for (std::size_t i = index * rowsPerBlock; i < end; ++i) {
+    if (rows_[i].verdict != Row::Verdict::toAdd) continue;
+    seal(rows_[i], texts_[i].text, texts_[i].heard, sealer);
+    texts_[i] = CheckedText{};
+  }
+  {
+    const std::lock_guard guard(sealedLock_);
+    sealed_[index] = true;
+  }
+  sealedChanged_.notify_all();
+  return true;
+}
+
+std::size_t DictionaryImportRows::blockCount() const {
+  return (rows_.size() + importrows::rowsPerBlock - 1) / importrows::rowsPerBlock;
+}
+
+std::span<const DictionaryImportRow> DictionaryImportRows::block(std::size_t index) {
+  using namespace importrows;
+  while (!sealed_[index]) {
+    if (!takerSealer_) takerSealer_.emplace(cipher_->sealer());
+    if (sealOneBlock(*takerSealer_)) continue;
+    std::unique_lock lock(sealedLock_);
+    sealedChanged_.wait(lock, [&] { return sealed_[index].load(); });
+  }
+  const std::size_t begin = index * rowsPerBlock;
+  return std::span<const DictionaryImportRow>(rows_).subspan(begin, std::min(rowsPerBlock, rows_.size() - begin));
 }
 
 }  // namespace pellumar::storage
