@@ -3,6 +3,7 @@
 #include <QHashFunctions>
 #include <QStringView>
 #include <algorithm>
+#include <unordered_set>
 #include <system_error>
 
 #include "crypto/RandomBytePool.h"
@@ -60,23 +61,34 @@ std::vector<qsizetype> cutsOf(const QString& text, unsigned parts) {
   return cuts;
 }
 
-// Whether the key is new in its scope; a new one is noted, so that a later one like it is not.
-bool isNew(ScopedKeys& keys, CorrectionLanguageScope scope, const QString& key) {
-  QSet<QString>& held = keys[scope];
-  if (held.contains(key)) return false;
-  held.insert(key);
-  return true;
-}
+// A duplicate key held elsewhere (in the stored keys or in a row's checked texts), with its hash:
+// the duplicate search neither copies a key nor hashes it again.
+struct KeyRef {
+  const QString* key;
+  std::size_t hash;
+  CorrectionLanguageScope scope;
+  bool isRule;
+};
+struct KeyRefHash {
+  std::size_t operator()(const KeyRef& ref) const {
+    return ref.hash ^ (static_cast<std::size_t>(ref.scope) * 0x9E3779B97F4A7C15ull) ^ static_cast<std::size_t>(ref.isRule);
+  }
+};
+struct KeyRefEqual {
+  bool operator()(const KeyRef& a, const KeyRef& b) const {
+    return a.hash == b.hash && a.scope == b.scope && a.isRule == b.isRule && *a.key == *b.key;
+  }
+};
+using SeenKeys = std::unordered_set<KeyRef, KeyRefHash, KeyRefEqual>;
 
 // The stored keys that fall to one part of the duplicate search.
-ScopedKeys keysOfPart(const ScopedKeys& keys, unsigned part, unsigned parts) {
-  ScopedKeys kept;
+void noteStoredKeys(SeenKeys& seen, const ScopedKeys& keys, bool areRules, unsigned part, unsigned parts) {
   for (const auto& [scope, held] : keys) {
     for (const QString& key : held) {
-      if (qHash(key, 0) % parts == part) kept[scope].insert(key);
+      const std::size_t hash = qHash(key, 0);
+      if (hash % parts == part) seen.insert(KeyRef{&key, hash, scope, areRules});
     }
   }
-  return kept;
 }
 
 }  // namespace importrows
@@ -152,13 +164,19 @@ DictionaryImportRows::DictionaryImportRows(const QString& text) {
   const auto pieces = static_cast<unsigned>(cuts.size() - 1);
   std::vector<std::vector<Row>> pieceRows(pieces);
   std::vector<std::vector<CheckedText>> pieceTexts(pieces);
+  // The duplicate search is shared by the same number of parts, each the keys of one hash range.
+  parts_ = pieces;
+  partRows_.assign(pieces, std::vector<std::vector<std::uint32_t>>(parts_));
   forEachPart(pieces, [&](unsigned piece) {
     const QList<DictionaryFile::Entry> entries =
         DictionaryFile::parse(pieces == 1 ? text : text.mid(cuts[piece], cuts[piece + 1] - cuts[piece]));
     pieceRows[piece].resize(static_cast<std::size_t>(entries.size()));
     pieceTexts[piece].resize(static_cast<std::size_t>(entries.size()));
     for (qsizetype i = 0; i < entries.size(); ++i) {
-      check(entries[i], pieceRows[piece][static_cast<std::size_t>(i)], pieceTexts[piece][static_cast<std::size_t>(i)]);
+      const auto at = static_cast<std::size_t>(i);
+      check(entries[i], pieceRows[piece][at], pieceTexts[piece][at]);
+      if (pieceRows[piece][at].verdict == Row::Verdict::toAdd)
+        partRows_[piece][pieceTexts[piece][at].keyHash % parts_].push_back(static_cast<std::uint32_t>(at));
     }
   });
   std::vector<std::size_t> starts{0};
@@ -172,6 +190,9 @@ DictionaryImportRows::DictionaryImportRows(const QString& text) {
     // What was moved out is let go on the thread that made it.
     std::vector<Row>().swap(pieceRows[piece]);
     std::vector<CheckedText>().swap(pieceTexts[piece]);
+    for (std::vector<std::uint32_t>& rows : partRows_[piece]) {
+      for (std::uint32_t& row : rows) row += static_cast<std::uint32_t>(starts[piece]);
+    }
   });
 }
 
@@ -192,20 +213,27 @@ void DictionaryImportRows::leaveOutDuplicates(const ScopedKeys& words, const Sco
   // Each part looks for the duplicates among the keys of one hash range, in file order: two alike
   // have the same hash, so the first of them is found by the same part, as reading one line after
   // another would find it.
-  const unsigned parts = threadsFor(rows_.size(), rowsWorthThreads);
-  forEachPart(parts, [&](unsigned part) {
-    ScopedKeys partWords = keysOfPart(words, part, parts);
-    ScopedKeys partHeard = keysOfPart(heardPhrases, part, parts);
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-      Row& row = rows_[i];
-      CheckedText& checked = texts_[i];
-      if (checked.keyHash % parts != part) continue;
-      if (row.verdict == Row::Verdict::toAdd && !isNew(row.isRule ? partHeard : partWords, row.languageScope, checked.key))
-        row.verdict = Row::Verdict::refused;
-      if (row.verdict == Row::Verdict::toAdd) checked.key = QString();
-      else checked = CheckedText{};
+  forEachPart(parts_, [&](unsigned part) {
+    SeenKeys seen;
+    noteStoredKeys(seen, words, false, part, parts_);
+    noteStoredKeys(seen, heardPhrases, true, part, parts_);
+    for (const std::vector<std::vector<std::uint32_t>>& piece : partRows_) {
+      for (const std::uint32_t i : piece[part]) {
+        Row& row = rows_[i];
+        if (!seen.insert(KeyRef{&texts_[i].key, texts_[i].keyHash, row.languageScope, row.isRule}).second)
+          row.verdict = Row::Verdict::refused;
+      }
+    }
+    // The keys are let go once nothing refers to them.
+    SeenKeys().swap(seen);
+    for (const std::vector<std::vector<std::uint32_t>>& piece : partRows_) {
+      for (const std::uint32_t i : piece[part]) {
+        if (rows_[i].verdict == Row::Verdict::toAdd) texts_[i].key = QString();
+        else texts_[i] = CheckedText{};
+      }
     }
   });
+  partRows_.clear();
 }
 
 void DictionaryImportRows::handOutIds() {

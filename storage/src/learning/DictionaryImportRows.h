@@ -6,6 +6,7 @@
 #include <QUuid>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -85,6 +86,10 @@ class DictionaryImportRows {
   bool sealOneBlock(TranscriptCipher::Sealer& sealer);
 
   std::vector<DictionaryImportRow> rows_;
+  // The rows to add of each piece of the file read on its own, by the part of the duplicate search
+  // their key falls to, in file order.
+  unsigned parts_ = 1;
+  std::vector<std::vector<std::vector<std::uint32_t>>> partRows_;
   // The trimmed texts of the rows to add, until they are sealed.
   std::vector<CheckedText> texts_;
   const TranscriptCipher* cipher_ = nullptr;
