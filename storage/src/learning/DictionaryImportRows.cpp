@@ -3,7 +3,6 @@
 #include <QHashFunctions>
 #include <QStringView>
 #include <algorithm>
-#include <unordered_set>
 #include <system_error>
 
 #include "crypto/RandomBytePool.h"
@@ -61,35 +60,29 @@ std::vector<qsizetype> cutsOf(const QString& text, unsigned parts) {
   return cuts;
 }
 
-// A duplicate key held elsewhere (in the stored keys or in a row's checked texts), with its hash:
-// the duplicate search neither copies a key nor hashes it again.
+// A duplicate key held elsewhere (in the stored keys or in a row's checked texts) with its hash,
+// and where it stands: the stored keys before every line, the lines in file order.
 struct KeyRef {
-  const QString* key;
   std::size_t hash;
+  std::uint64_t order;
+  const QString* key;
   CorrectionLanguageScope scope;
   bool isRule;
+  std::uint32_t row;
 };
-struct KeyRefHash {
-  std::size_t operator()(const KeyRef& ref) const {
-    return ref.hash ^ (static_cast<std::size_t>(ref.scope) * 0x9E3779B97F4A7C15ull) ^ static_cast<std::size_t>(ref.isRule);
-  }
-};
-struct KeyRefEqual {
-  bool operator()(const KeyRef& a, const KeyRef& b) const {
-    return a.hash == b.hash && a.scope == b.scope && a.isRule == b.isRule && *a.key == *b.key;
-  }
-};
-using SeenKeys = std::unordered_set<KeyRef, KeyRefHash, KeyRefEqual>;
+constexpr std::uint64_t storedOrder = 0;
 
-// The stored keys that fall to one part of the duplicate search.
-void noteStoredKeys(SeenKeys& seen, const ScopedKeys& keys, bool areRules, unsigned part, unsigned parts) {
+void addStoredKeys(std::vector<KeyRef>& refs, const ScopedKeys& keys, bool areRules, unsigned part, unsigned parts) {
   for (const auto& [scope, held] : keys) {
     for (const QString& key : held) {
       const std::size_t hash = qHash(key, 0);
-      if (hash % parts == part) seen.insert(KeyRef{&key, hash, scope, areRules});
+      if (hash % parts == part) refs.push_back(KeyRef{hash, storedOrder, &key, scope, areRules, 0});
     }
   }
 }
+
+// Whether the two are the same entry of the same kind and scope.
+bool isSame(const KeyRef& a, const KeyRef& b) { return a.scope == b.scope && a.isRule == b.isRule && *a.key == *b.key; }
 
 }  // namespace importrows
 
@@ -99,6 +92,8 @@ struct DictionaryImportRows::CheckedText {
   QString heard;
   QString key;
   std::size_t keyHash = 0;
+  // Whether the line passed its checks, before the duplicate search: such a line is given an id.
+  bool passedChecks = false;
 };
 
 namespace importrows {
@@ -127,6 +122,7 @@ void check(const DictionaryFile::Entry& entry, Row& row, Checked& checked) {
   }
   checked.text = std::move(text);
   checked.keyHash = qHash(checked.key, 0);
+  checked.passedChecks = true;
   row.verdict = Row::Verdict::toAdd;
 }
 
@@ -203,48 +199,60 @@ DictionaryImportRows::~DictionaryImportRows() {
 
 void DictionaryImportRows::settle(ScopedKeys words, ScopedKeys heardPhrases, const TranscriptCipher& cipher) {
   cipher_ = &cipher;
-  leaveOutDuplicates(words, heardPhrases);
-  handOutIds();
+  // The ids are drawn while the duplicates are looked for: every line that passed its checks is
+  // given one, and a duplicate's is left unused, so that those kept still rise in file order.
+  std::size_t checkedIn = 0;
+  for (const std::vector<std::vector<std::uint32_t>>& piece : partRows_) {
+    for (const std::vector<std::uint32_t>& rows : piece) checkedIn += rows.size();
+  }
+  std::vector<std::vector<RandomBytePool::UuidBytes>> ids;
+  importrows::forEachPart(2, [&](unsigned task) {
+    if (task == 0) ids = sortedIds(checkedIn);
+    else leaveOutDuplicates(words, heardPhrases);
+  });
+  handOutIds(ids);
   startSealing();
 }
 
 void DictionaryImportRows::leaveOutDuplicates(const ScopedKeys& words, const ScopedKeys& heardPhrases) {
   using namespace importrows;
-  // Each part looks for the duplicates among the keys of one hash range, in file order: two alike
-  // have the same hash, so the first of them is found by the same part, as reading one line after
-  // another would find it.
+  // Each part looks for the duplicates among the keys of one hash range: two alike have the same
+  // hash, so they fall to the same part, and sorted by hash and then by where they stand, the first
+  // of them comes first, as reading one line after another would find it.
   forEachPart(parts_, [&](unsigned part) {
-    SeenKeys seen;
-    noteStoredKeys(seen, words, false, part, parts_);
-    noteStoredKeys(seen, heardPhrases, true, part, parts_);
+    std::vector<KeyRef> refs;
+    addStoredKeys(refs, words, false, part, parts_);
+    addStoredKeys(refs, heardPhrases, true, part, parts_);
     for (const std::vector<std::vector<std::uint32_t>>& piece : partRows_) {
       for (const std::uint32_t i : piece[part]) {
-        Row& row = rows_[i];
-        if (!seen.insert(KeyRef{&texts_[i].key, texts_[i].keyHash, row.languageScope, row.isRule}).second)
-          row.verdict = Row::Verdict::refused;
+        const Row& row = rows_[i];
+        refs.push_back(KeyRef{texts_[i].keyHash, std::uint64_t{i} + 1, &texts_[i].key, row.languageScope, row.isRule, i});
       }
     }
-    // The keys are let go once nothing refers to them.
-    SeenKeys().swap(seen);
-    for (const std::vector<std::vector<std::uint32_t>>& piece : partRows_) {
-      for (const std::uint32_t i : piece[part]) {
-        if (rows_[i].verdict == Row::Verdict::toAdd) texts_[i].key = QString();
-        else texts_[i] = CheckedText{};
-      }
+    std::sort(refs.begin(), refs.end(), [](const KeyRef& a, const KeyRef& b) {
+      return a.hash != b.hash ? a.hash < b.hash : a.order < b.order;
+    });
+    // Within a run of one hash, the distinct entries seen so far (the same key in other scopes, or
+    // another key of the same hash).
+    std::vector<const KeyRef*> distinct;
+    for (std::size_t at = 0; at < refs.size(); ++at) {
+      if (at == 0 || refs[at].hash != refs[at - 1].hash) distinct.clear();
+      const KeyRef& ref = refs[at];
+      const bool seen = std::any_of(distinct.begin(), distinct.end(), [&](const KeyRef* other) { return isSame(*other, ref); });
+      if (!seen) distinct.push_back(&ref);
+      else if (ref.order != storedOrder) rows_[ref.row].verdict = Row::Verdict::refused;
     }
   });
   partRows_.clear();
 }
 
-void DictionaryImportRows::handOutIds() {
+std::vector<std::vector<RandomBytePool::UuidBytes>> DictionaryImportRows::sortedIds(std::size_t count) {
   using namespace importrows;
-  const auto added = static_cast<std::size_t>(
-      std::count_if(rows_.begin(), rows_.end(), [](const Row& row) { return row.verdict == Row::Verdict::toAdd; }));
-  const unsigned parts = threadsFor(added, rowsWorthThreads);
-  std::vector<RandomBytePool::UuidBytes> drawn(added);
+  const unsigned parts = threadsFor(count, rowsWorthThreads);
+  std::vector<RandomBytePool::UuidBytes> drawn(count);
   forEachPart(parts, [&](unsigned part) {
     RandomBytePool randomness;
-    for (std::size_t i = added * part / parts; i < added * (part + 1) / parts; ++i) drawn[i] = randomness.uuidBytes();
+    for (std::size_t i = count * part / parts; i < count * (part + 1) / parts; ++i) drawn[i] = randomness.uuidBytes();
   });
   // The ids in the order of their stored text, which is the id index's order; sorted as bytes,
   // which is their text's order and much cheaper than comparing ids. Each part sorts the ids of one
@@ -256,15 +264,20 @@ void DictionaryImportRows::handOutIds() {
     }
     std::sort(ranges[part].begin(), ranges[part].end());
   });
+  return ranges;
+}
+
+void DictionaryImportRows::handOutIds(const std::vector<std::vector<RandomBytePool::UuidBytes>>& ranges) {
   std::size_t range = 0;
   std::size_t inRange = 0;
-  for (Row& row : rows_) {
-    if (row.verdict != Row::Verdict::toAdd) continue;
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    if (!texts_[i].passedChecks) continue;
     while (inRange == ranges[range].size()) {
       ++range;
       inRange = 0;
     }
-    row.id = RandomBytePool::uuidOf(ranges[range][inRange++]);
+    const RandomBytePool::UuidBytes& id = ranges[range][inRange++];
+    if (rows_[i].verdict == DictionaryImportRow::Verdict::toAdd) rows_[i].id = RandomBytePool::uuidOf(id);
   }
 }
 
@@ -294,8 +307,7 @@ bool DictionaryImportRows::sealOneBlock(TranscriptCipher::Sealer& sealer) {
   if (index >= blockCount()) return false;
   const std::size_t end = std::min(rows_.size(), (index + 1) * rowsPerBlock);
   for (std::size_t i = index * rowsPerBlock; i < end; ++i) {
-    if (rows_[i].verdict != Row::Verdict::toAdd) continue;
-    seal(rows_[i], texts_[i].text, texts_[i].heard, sealer);
+    if (rows_[i].verdict == Row::Verdict::toAdd) seal(rows_[i], texts_[i].text, texts_[i].heard, sealer);
     texts_[i] = CheckedText{};
   }
   {

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "crypto/RandomBytePool.h"
 #include "pellumar/core/learning/CorrectionLanguageScope.h"
 #include "pellumar/storage/crypto/CipherError.h"
 #include "pellumar/storage/crypto/TranscriptCipher.h"
@@ -80,7 +81,9 @@ class DictionaryImportRows {
  private:
   struct CheckedText;
   void leaveOutDuplicates(const ScopedKeys& words, const ScopedKeys& heardPhrases);
-  void handOutIds();
+  // Random ids, sorted, in ranges of their first byte.
+  static std::vector<std::vector<RandomBytePool::UuidBytes>> sortedIds(std::size_t count);
+  void handOutIds(const std::vector<std::vector<RandomBytePool::UuidBytes>>& ranges);
   void startSealing();
   // Seals the next block nobody has taken; false when none is left.
   bool sealOneBlock(TranscriptCipher::Sealer& sealer);
