@@ -9,15 +9,16 @@ QString contextOf(const char* prefix, const QUuid& id, const QString& field) {
 }  // namespace
 
 QString lowerText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toLower(); }
-QString upperText(const QUuid& id) {
+QByteArray upperUtf8(const QUuid& id) {
   // The text is hexadecimal digits and dashes: raised in place, without the general case mapping,
   // since a long import writes a million of them.
-  QString text = id.toString(QUuid::WithoutBraces);
-  for (QChar& unit : text) {
-    if (unit >= QLatin1Char('a') && unit <= QLatin1Char('f')) unit = QChar(unit.unicode() - 0x20);
+  QByteArray text = id.toByteArray(QUuid::WithoutBraces);
+  for (char& unit : text) {
+    if (unit >= 'a' && unit <= 'f') unit = static_cast<char>(unit - 0x20);
   }
   return text;
 }
+QString upperText(const QUuid& id) { return QString::fromLatin1(upperUtf8(id)); }
 
 QString encryptionContext(const QUuid& id, const QString& field) { return contextOf("Pellumar.dictation.v2|", id, field); }
 QString audioContext(const QUuid& id, const QString& field) { return contextOf("Pellumar.audio.v2|", id, field); }

@@ -85,4 +85,9 @@ qint64 SqliteDatabase::changes() const {
   return sqlite3_changes64(handle_);
 }
 
+bool SqliteDatabase::inTransaction() const {
+  const auto held = hold();
+  return sqlite3_get_autocommit(handle_) == 0;
+}
+
 }  // namespace pellumar::storage

@@ -43,6 +43,9 @@ class SqliteDatabase {
   Expected<bool, DictationVaultError> tableExists(const QString& table);
   // Rows changed by the last write.
   qint64 changes() const;
+  // Whether a transaction is open: SQLite takes back a whole transaction on some errors (a full
+  // disk, say), after which a write would commit on its own.
+  bool inTransaction() const;
 
   // Runs `work` between "BEGIN IMMEDIATE;" and "COMMIT;"; on any failure rolls back (a failing
   // rollback is ignored) and reports the first error.

@@ -54,6 +54,20 @@ void SqliteStatement::bindBlob(int index, const QByteArray& bytes) {
 
 void SqliteStatement::bindNull(int index) { noteBind(sqlite3_bind_null(statement_, index)); }
 
+void SqliteStatement::bindBorrowedText(int index, QByteArrayView utf8) {
+  // A null pointer would bind NULL; an empty text is still a text.
+  noteBind(sqlite3_bind_text(statement_, index, utf8.isNull() ? "" : utf8.data(), static_cast<int>(utf8.size()),
+                             SQLITE_STATIC));
+}
+
+void SqliteStatement::bindBorrowedBlob(int index, QByteArrayView bytes) {
+  if (bytes.isEmpty()) {
+    noteBind(sqlite3_bind_zeroblob(statement_, index, 0));
+  } else {
+    noteBind(sqlite3_bind_blob(statement_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC));
+  }
+}
+
 Expected<bool, DictationVaultError> SqliteStatement::step() {
   if (bindFailure_ != 0) {
     return unexpected(DictationVaultError::database(QString::fromUtf8(sqlite3_errstr(bindFailure_))));

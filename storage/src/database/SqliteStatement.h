@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <mutex>
 #include <optional>
@@ -33,6 +34,11 @@ class SqliteStatement {
   // A BLOB; an empty byte string binds a zero-length BLOB, not NULL.
   void bindBlob(int index, const QByteArray& bytes);
   void bindNull(int index);
+  // Text already in UTF-8, and a BLOB, that the statement reads in place instead of copying: the
+  // bytes must stay unchanged until the statement is reset or finalized. A write of many rows
+  // prepares its values before it binds them; copying each again was a good part of its cost.
+  void bindBorrowedText(int index, QByteArrayView utf8);
+  void bindBorrowedBlob(int index, QByteArrayView bytes);
 
   // One step: true with a row, false at the end.
   Expected<bool, DictationVaultError> step();

@@ -7,6 +7,7 @@
 
 #include "learning/DictionaryEntryChecks.h"
 #include "learning/DictionaryImportRows.h"
+#include "learning/DictionaryImportWriter.h"
 #include "learning/LearningInserts.h"
 #include "learning/LearningTables.h"
 #include "pellumar/core/learning/DictionaryFile.h"
@@ -165,8 +166,8 @@ Expected<QString, VaultError> DictationVault::exportDictionary() {
 
 DictionaryImport DictationVault::importDictionary(const QString& text) {
   DictionaryImport outcomes;
-  const QList<DictionaryFile::Entry> entries = DictionaryFile::parse(text);
-  if (entries.isEmpty()) return outcomes;
+  DictionaryImportRows rows(text);
+  if (rows.isEmpty()) return outcomes;
   // The stored words and rules are read once, and every entry is checked against them and the
   // entries before it in memory: reading them again for each entry made a long file take minutes.
   auto terms = learningTables().terms();
@@ -184,49 +185,15 @@ DictionaryImport DictationVault::importDictionary(const QString& text) {
   ScopedKeys heardPhrases;
   for (const CorrectionRule& rule : *rules)
     heardPhrases[rule.languageScope].insert(DictionaryEntryChecks::duplicateKey(rule.source));
-  const std::vector<DictionaryImportRow> rows =
-      prepareDictionaryImport(entries, std::move(words), std::move(heardPhrases), cipher_);
+  rows.settle(std::move(words), std::move(heardPhrases), cipher_);
 
-  // One commit for the whole file. A failing entry takes back only its own statement, so a store
-  // error keeps the entries before it, as if each had been added alone.
+  // One commit for the whole file. A failing entry takes back only its own rows, so a store error
+  // keeps the entries before it, as if each had been added alone.
   // Pages of a long file's new rows stay in memory until the commit instead of going to and
   // coming back from the log; the connection's usual cache comes back after.
   (void)database_->execute("PRAGMA cache_size = -262144;");
-  auto written = database_->transaction<VaultError>([&]() -> Status<VaultError> {
-    // The statements are finalized before the commit, as they go at the end of this scope.
-    auto termStatement = database_->prepare(LearningInserts::termSql);
-    if (!termStatement) return unexpected(termStatement.error());
-    auto ruleStatement = database_->prepare(LearningInserts::ruleSql);
-    if (!ruleStatement) return unexpected(ruleStatement.error());
-    for (const DictionaryImportRow& row : rows) {
-      if (row.verdict == DictionaryImportRow::Verdict::hidden) {
-        ++outcomes.hiddenCharacters;
-        continue;
-      }
-      if (row.verdict != DictionaryImportRow::Verdict::toAdd) continue;
-      if (row.sealingError) {
-        outcomes.error = *row.sealingError;
-        break;
-      }
-      const QDateTime now = QDateTime::currentDateTimeUtc();
-      SqliteStatement& statement = row.isRule ? *ruleStatement : *termStatement;
-      statement.reset();
-      if (row.isRule) {
-        LearningInserts::bindRule(statement, row.id, row.sealedHeard, row.sealedText, row.languageScope, now,
-                                  CorrectionRuleOrigin::manual);
-      } else {
-        LearningInserts::bindTerm(statement, row.id, row.sealedText, row.languageScope, now);
-      }
-      if (auto inserted = statement.run(); !inserted) {
-        outcomes.error = inserted.error();
-        break;
-      }
-      ++outcomes.added;
-      // An entry of a language nobody knows is added for all of them, and counted.
-      if (row.hasUnknownScopeTag) ++outcomes.unknownScope;
-    }
-    return Done{};
-  });
+  auto written = database_->transaction<VaultError>(
+      [&]() -> Status<VaultError> { return writeDictionaryImport(*database_, rows, outcomes); });
   (void)database_->execute("PRAGMA cache_size = -2000;");
   learningTables().termsChanged();
   learningTables().rulesChanged();

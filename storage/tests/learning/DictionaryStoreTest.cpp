@@ -259,6 +259,86 @@ TEST_F(DictionaryStoreTest, ALongFileGetsTheVerdictsOfReadingItLineByLine) {
   EXPECT_EQ(vault->correctionRules().value().size(), expectedRules);
 }
 
+// A long file's rows go in many to a statement; a store error half-way keeps what writing one row
+// after another keeps: every word and rule before the failing line, nothing after it, and only the
+// hidden lines before it are counted.
+TEST_F(DictionaryStoreTest, AStoreErrorInALongFileKeepsExactlyTheLinesBeforeIt) {
+  constexpr int keptWords = 5'000;
+  {
+    testing::RawDatabase raw(root.databasePath());
+    raw.exec(QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON dictionary_terms "
+                            "WHEN (SELECT COUNT(*) FROM dictionary_terms) >= %1 "
+                            "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;")
+                 .arg(keptWords));
+  }
+  QString file;
+  int words = 0, rulesBefore = 0;
+  bool failed = false;
+  for (int i = 0; i < 12'000; ++i) {
+    if (i == 50 || i == 11'000) file += QStringLiteral("Bad\u202E%1\n").arg(i);
+    if (i % 10 == 9) {
+      file += QStringLiteral("heard%1 -> Written%1\n").arg(i);
+      if (!failed) ++rulesBefore;
+    } else {
+      file += QStringLiteral("Name%1\n").arg(i);
+      if (++words > keptWords) failed = true;
+    }
+  }
+  const auto imported = vault->importDictionary(file);
+  ASSERT_TRUE(imported.error.has_value());
+  EXPECT_TRUE(storage::describe(*imported.error).contains(QStringLiteral("disk is full")));
+  EXPECT_EQ(imported.added, keptWords + rulesBefore);
+  EXPECT_EQ(imported.hiddenCharacters, 1);
+  QSet<QString> stored;
+  for (const DictionaryTerm& term : vault->dictionaryTerms().value()) stored.insert(term.text);
+  EXPECT_EQ(stored.size(), keptWords);
+  const int lastKept = keptWords / 9 * 10 + keptWords % 9 - 1;
+  EXPECT_TRUE(stored.contains(QStringLiteral("Name%1").arg(lastKept)));
+  EXPECT_FALSE(stored.contains(QStringLiteral("Name%1").arg(lastKept + 1)));
+  const QList<CorrectionRule> rules = vault->correctionRules().value();
+  EXPECT_EQ(rules.size(), rulesBefore);
+}
+
+// A long file is read in pieces cut at line feeds: whatever breaks its lines, it reads as one
+// piece would.
+TEST_F(DictionaryStoreTest, ALongFileReadsTheSameWhateverBreaksItsLines) {
+  const struct {
+    const char* name;
+    QString lineBreak;
+  } cases[] = {
+      {"line feed", QStringLiteral("\n")},
+      {"carriage return and line feed", QStringLiteral("\r\n")},
+      {"carriage return", QStringLiteral("\r")},
+      {"line separator", QStringLiteral("\u2028")},
+  };
+  for (const auto& breaks : cases) {
+    SCOPED_TRACE(breaks.name);
+    testing::TemporaryVaultRoot fresh;
+    auto opened = fresh.open();
+    ASSERT_TRUE(opened);
+    DictationVault& store = **opened;
+    QString file = QStringLiteral("# Pellumar Dictionary") + breaks.lineBreak;
+    for (int i = 0; i < 20'000; ++i) {
+      file += (i % 3 == 2 ? QStringLiteral("  heard %1  ->  Written%1  ").arg(i) : QStringLiteral("Word%1").arg(i)) +
+              breaks.lineBreak;
+      if (i % 1'000 == 0) file += QStringLiteral("# a comment") + breaks.lineBreak + breaks.lineBreak;
+    }
+    const auto imported = store.importDictionary(file);
+    EXPECT_FALSE(imported.error.has_value());
+    EXPECT_EQ(imported.added, 20'000);
+    QSet<QString> words;
+    for (const DictionaryTerm& term : store.dictionaryTerms().value()) words.insert(term.text);
+    EXPECT_EQ(words.size(), 13'334);
+    EXPECT_TRUE(words.contains(QStringLiteral("Word0")));
+    EXPECT_TRUE(words.contains(QStringLiteral("Word19999")));
+    QSet<QString> rules;
+    for (const CorrectionRule& rule : store.correctionRules().value()) rules.insert(rule.source + u'>' + rule.replacement);
+    EXPECT_EQ(rules.size(), 6'666);
+    EXPECT_TRUE(rules.contains(QStringLiteral("heard 2>Written2")));
+    EXPECT_TRUE(rules.contains(QStringLiteral("heard 19997>Written19997")));
+  }
+}
+
 // Each added entry read every word or rule again to look for its duplicate, and committed on its
 // own: a long file took minutes, holding the store all the while.
 TEST_F(DictionaryStoreTest, AnImportReadsTheStoredEntriesOnceAndWritesThemInOneTransaction) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QUuid>
 
@@ -23,5 +24,7 @@ QString termContext(const QUuid& id);
 // contexts and audio file names.
 QString upperText(const QUuid& id);
 QString lowerText(const QUuid& id);
+// The upper-case form as the UTF-8 an id column is bound with.
+QByteArray upperUtf8(const QUuid& id);
 
 }  // namespace pellumar::storage::SealedContexts
