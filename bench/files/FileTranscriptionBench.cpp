@@ -1,3 +1,13 @@
+// A whole file through `pellumar transcribe`'s run (reader, windows, Whisper engine) against
+// whisper.cpp's own whisper-cli on the same file, model (the real tiny model's shapes, with a
+// decoder that writes a short sentence) and thread count, for recordings of 10 and 20 minutes.
+// Both sides run as child processes, alternately and in turn first, so that both meet the machine
+// alike and each peak of resident memory is the program's own. Each side's encoder passes are
+// counted (whisper-cli's from its timing report, ours from the engine's count), since a pass of
+// 30 s of audio is the bulk of the work and its count is what the cutting of windows decides.
+// Goals: wall time at most 1.05x, no more encoder passes, and a peak below the peer's (the file
+// is never held whole, whisper-cli holds it and its spectrogram).
+//
 // The real-time factor of a whole run (reader, windows, Whisper decode) over a minute of the spoken
 // sentence fixture repeated, with a generated model of the tiny shape that writes a short sentence.
 //
@@ -8,14 +18,31 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/Percentiles.h"
 #include "support/Verdict.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPromise>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <chrono>
-#include <sys/resource.h>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pellumar/core/engine/WhisperDecoding.h"
 
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "pellumar/runtime/filetranscription/FileTranscriber.h"
@@ -168,6 +195,246 @@ void RealTimeFactorWithATinyShapedWhisperModel(benchmark::State& state) {
 }
 BENCHMARK(RealTimeFactorWithATinyShapedWhisperModel)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// --- A whole file against whisper-cli ---
+
+int threadCount() {
+  bool ok = false;
+  const int fromEnvironment = qEnvironmentVariableIntValue("PELLUMAR_DECODE_THREADS", &ok);
+  return ok && fromEnvironment > 0 ? fromEnvironment : 4;
+}
+
+// The generated model that writes a short sentence whatever it hears (so that both sides decode a
+// few tokens per pass, not the token limit), and the spoken sentence fixture repeated to 10 and
+// 20 minutes, as 16-bit WAV, which both programs read.
+struct PairedSetup {
+  QTemporaryDir folder;
+  QString model;
+  std::map<int, QString> recordings;  // by minutes
+  QString problem;
+
+  PairedSetup() {
+    const auto& fixtures = pellumar::testing::SpeechFixtures::shared();
+    if (!fixtures.ready) {
+      problem = fixtures.problem;
+      return;
+    }
+    model = folder.filePath(QStringLiteral("ggml-tiny-shaped.bin"));
+    auto shape = pellumar::testing::TinyWhisperShape::tiny();
+    for (const char* word : {" please", " send", " the", " report", " to", " the", " whole", " team"}) {
+      shape.vocabularyTokens.emplace_back(word);
+    }
+    shape.decodedTokens = static_cast<int32_t>(shape.vocabularyTokens.size());
+    if (!pellumar::testing::writeTinyWhisperModel(model, shape)) {
+      problem = QStringLiteral("cannot write the model");
+      return;
+    }
+    for (const int minutes : {10, 20}) {
+      const QString path = folder.filePath(QStringLiteral("speech-%1min.wav").arg(minutes));
+      const int seconds = minutes * 60;
+      if (auto made = pellumar::testing::SpeechFixtures::run(
+              QStringLiteral("sox"), {fixtures.speechWav16k, QStringLiteral("-r"), QStringLiteral("16000"),
+                                      QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-b"), QStringLiteral("16"),
+                                      path, QStringLiteral("repeat"), QString::number(seconds),
+                                      QStringLiteral("trim"), QStringLiteral("0"), QString::number(seconds)});
+          !made) {
+        problem = made.error().message;
+        return;
+      }
+      recordings[minutes] = path;
+    }
+  }
+};
+
+// The whole run of `pellumar transcribe` on the Whisper engine, as the child process
+// `--transcribe-child <model> <recording> <scratch folder>`: windows of 60 to 90 s, no formatting.
+// The engine is warmed up first (as the run itself does), so that the encoder passes it writes to
+// standard error ("encoder passes = N") are the file's alone.
+int transcribeChild(const QString& model, const QString& recording, const QString& scratch) {
+  static const auto catalogue = pellumar::testing::TestCatalogue::withFiles({model});
+  auto engine = std::make_shared<WhisperSpeechEngine>(PellumarConfiguration{model, LanguageProfile::english()},
+                                                      WhisperTranscriber::Dependencies{catalogue.lookup(), nullptr,
+                                                                                       nullptr, nullptr, nullptr});
+  engine->prepare({}).waitForFinished();
+  const long long warmUp = engine->transcriber().encoderPasses();
+  const auto request = FileTranscriptionRequest::make(QUrl::fromLocalFile(recording), engine, LanguageProfile::english(),
+                                                      TranscriptFormattingMode::off, 60, 90, scratch);
+  int windows = 0;
+  const auto transcript = FileTranscriber::transcribe(
+      *request, [](const FileTranscriptPiece& piece, std::stop_token) { return piece.text; }, std::nullopt,
+      [&windows](const FileTranscriptionEvent& event) {
+        windows += std::holds_alternative<FileTranscriptionEvents::RawPieceAppended>(event);
+      },
+      {});
+  if (!transcript) {
+    std::fprintf(stderr, "%s\n", qPrintable(describe(transcript.error())));
+    return 1;
+  }
+  std::fprintf(stderr, "encoder passes = %lld\nwindows = %d\n", engine->transcriber().encoderPasses() - warmUp, windows);
+  return 0;
+}
+
+struct ChildRun {
+  double milliseconds = -1;  // negative when the program failed
+  double processorMilliseconds = 0;
+  double peakMiB = 0;
+};
+
+long procKiB(pid_t pid, const std::string& key) {
+  std::ifstream values("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(values, line);) {
+    if (line.compare(0, key.size(), key) == 0) return std::stol(line.substr(key.size()));
+  }
+  return 0;
+}
+
+// Runs a program to its end with its standard output and error in `output`; its wall and
+// processor time and the resident peak of its own program (VmHWM, looked at while it runs: the
+// peak wait4 reports starts from this process's own, which a smaller child inherits).
+ChildRun runChild(const QString& program, const QStringList& arguments, const QString& output) {
+  std::vector<QByteArray> storage{program.toLocal8Bit()};
+  for (const QString& argument : arguments) storage.push_back(argument.toLocal8Bit());
+  std::vector<char*> argv;
+  for (QByteArray& argument : storage) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const QByteArray outputPath = output.toLocal8Bit();
+  posix_spawn_file_actions_addopen(&actions, 1, outputPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  QElapsedTimer timer;
+  timer.start();
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return {};
+  int status = 0;
+  rusage usage{};
+  long peakKiB = 0;
+  while (true) {
+    const pid_t ended = wait4(pid, &status, WNOHANG, &usage);
+    if (ended == pid) break;
+    if (ended != 0) return {};
+    peakKiB = std::max(peakKiB, procKiB(pid, "VmHWM:"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ChildRun run;
+  run.peakMiB = static_cast<double>(peakKiB) / 1024.0;
+  const auto milliseconds = [](const timeval& time) {
+    return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
+  };
+  run.processorMilliseconds = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) run.milliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+  return run;
+}
+
+// The first whole number that `pattern` captures in a child's output, or -1.
+long long reportedCount(const QString& output, const QString& pattern) {
+  QFile file(output);
+  if (!file.open(QIODevice::ReadOnly)) return -1;
+  const auto match = QRegularExpression(pattern).match(QString::fromUtf8(file.readAll()));
+  return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+void FileTranscriptionAgainstWhisperCli(benchmark::State& state) {
+  // The peer is built on demand (its own whole build of whisper.cpp), not with every build.
+  if (!QFileInfo(QStringLiteral(PELLUMAR_WHISPER_CLI)).isExecutable()) {
+    state.SkipWithError("whisper-cli, the peer, is not built: cmake --build build --target whisper_cli_build");
+    return;
+  }
+  static PairedSetup setup;
+  if (!setup.problem.isEmpty()) {
+    state.SkipWithError(qPrintable(setup.problem));
+    return;
+  }
+  const int minutes = static_cast<int>(state.range(0));
+  const QString recording = setup.recordings.at(minutes);
+  const int threads = threadCount();
+  qputenv("PELLUMAR_DECODE_THREADS", QByteArray::number(threads));
+  const QString oursOutput = setup.folder.filePath(QStringLiteral("ours.txt"));
+  const QString cliOutput = setup.folder.filePath(QStringLiteral("whisper-cli.txt"));
+  const auto runOurs = [&] {
+    return runChild(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--transcribe-child"), setup.model, recording, setup.folder.path()}, oursOutput);
+  };
+  // The sampling our engine uses on a model this size: beam search of 5 at temperature 0, one
+  // sampled candidate above it, the same fallback steps, no flash attention.
+  const auto runCli = [&] {
+    return runChild(QStringLiteral(PELLUMAR_WHISPER_CLI),
+                    {QStringLiteral("-m"), setup.model, QStringLiteral("-f"), recording, QStringLiteral("-t"),
+                     QString::number(threads), QStringLiteral("-l"), QStringLiteral("en"), QStringLiteral("-bs"),
+                     QString::number(WhisperDecoding::beamSize), QStringLiteral("-bo"), QStringLiteral("1"),
+                     QStringLiteral("-tp"), QStringLiteral("0"), QStringLiteral("-tpi"), QStringLiteral("0.2"),
+                     QStringLiteral("-nfa")},
+                    cliOutput);
+  };
+  std::vector<double> oursMs, cliMs, oursCpuMs, cliCpuMs, oursPeaks, cliPeaks;
+  long long oursPasses = -1, cliPasses = -1, windows = -1;
+  int round = 0;
+  for (auto _ : state) {
+    // Turn about: each side goes first in every other round.
+    ChildRun ours, cli;
+    if (round++ % 2 == 0) {
+      ours = runOurs();
+      cli = runCli();
+    } else {
+      cli = runCli();
+      ours = runOurs();
+    }
+    if (ours.milliseconds < 0 || cli.milliseconds < 0) {
+      state.SkipWithError(ours.milliseconds < 0 ? "our run failed" : "whisper-cli failed");
+      return;
+    }
+    oursPasses = reportedCount(oursOutput, QStringLiteral("encoder passes = (\\d+)"));
+    windows = reportedCount(oursOutput, QStringLiteral("windows = (\\d+)"));
+    cliPasses = reportedCount(cliOutput, QStringLiteral("encode time\\s*=\\s*[0-9.]+ ms /\\s*(\\d+) runs"));
+    oursMs.push_back(ours.milliseconds);
+    cliMs.push_back(cli.milliseconds);
+    oursCpuMs.push_back(ours.processorMilliseconds);
+    cliCpuMs.push_back(cli.processorMilliseconds);
+    oursPeaks.push_back(ours.peakMiB);
+    cliPeaks.push_back(cli.peakMiB);
+    state.SetIterationTime(ours.milliseconds / 1000.0);
+  }
+  // Medians: one round slowed down by the machine's other work moves a mean, not a median.
+  const auto median = [](const std::vector<double>& values) { return pellumar::bench::percentile(values, 0.5); };
+  const double ratio = median(oursMs) / median(cliMs);
+  state.counters["threads"] = threads;
+  state.counters["ours_ms"] = median(oursMs);
+  state.counters["whisper_cli_ms"] = median(cliMs);
+  state.counters["time_ratio"] = ratio;
+  state.counters["cpu_ratio"] = median(oursCpuMs) / median(cliCpuMs);
+  state.counters["ours_passes"] = static_cast<double>(oursPasses);
+  state.counters["whisper_cli_passes"] = static_cast<double>(cliPasses);
+  state.counters["windows"] = static_cast<double>(windows);
+  state.counters["ours_peak_MiB"] = median(oursPeaks);
+  state.counters["whisper_cli_peak_MiB"] = median(cliPeaks);
+  using pellumar::bench::number;
+  const std::string length = number("%d-minute file", minutes);
+  pellumar::bench::verdict("file transcription wall time, " + length, number("%.0f ms (%.3fx)", median(oursMs), ratio),
+                           number("peer (whisper-cli, same file, model and %d threads) %.0f ms", threads, median(cliMs)),
+                           "at most 1.05x", ratio <= 1.05);
+  pellumar::bench::verdict("encoder passes, " + length,
+                           number("%lld passes over %lld windows", oursPasses, windows),
+                           number("peer (whisper-cli) %lld passes", cliPasses), "at most the peer's",
+                           oursPasses >= 0 && cliPasses >= 0 && oursPasses <= cliPasses);
+  pellumar::bench::verdict("file transcription peak memory, " + length, number("%.1f MiB", median(oursPeaks)),
+                           number("peer (whisper-cli) %.1f MiB", median(cliPeaks)), "below the peer's",
+                           median(oursPeaks) < median(cliPeaks));
+}
+BENCHMARK(FileTranscriptionAgainstWhisperCli)->Arg(10)->Arg(20)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  if (argc == 5 && QByteArray(argv[1]) == "--transcribe-child") {
+    return transcribeChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                           QString::fromLocal8Bit(argv[4]));
+  }
+  // Both sides decode with this many threads.
+  if (!qEnvironmentVariableIsSet("PELLUMAR_DECODE_THREADS")) qputenv("PELLUMAR_DECODE_THREADS", "4");
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -21,6 +21,7 @@
 #include "pellumar/core/audio/SpeechWindowPlan.h"
 #include "pellumar/core/text/SpokenStructure.h"
 #include "pellumar/platform/audio/WavFile.h"
+#include "pellumar/runtime/filetranscription/EncoderPassWindows.h"
 #include "pellumar/runtime/filetranscription/FileTranscriptionScratch.h"
 #include "pellumar/runtime/filetranscription/StreamingAudioFileReader.h"
 
@@ -132,6 +133,14 @@ class Run {
 
     const auto [windowSeconds, maximumSeconds] = windowLimits(request_, dictation_.has_value());
     const auto maximumSamples = static_cast<long long>(maximumSeconds * sampleRate);
+    // An engine that hears its windows in whole encoder passes gets windows that fill them: each
+    // runs to the end of the passes the window length needs and ends at the quietest moment just
+    // before that, so that no moment past a pass costs a whole one. Other engines' windows end at
+    // the first pause after the window length.
+    const std::optional<EncoderPasses> passes = EncoderPasses::of(descriptor.family);
+    const long long longestWindow =
+        passes ? passes->windowLength(static_cast<long long>(windowSeconds * sampleRate), maximumSamples)
+               : maximumSamples;
     PauseBoundaryTracker pauses(sampleRate);
     SpeechWindowPlan plan(sampleRate, windowSeconds, 0);
     if (start >= 1) {
@@ -168,6 +177,17 @@ class Run {
       const std::span<const float> samples(&*kept, static_cast<size_t>(chunk->end() - kept));
       pending.insert(pending.end(), samples.begin(), samples.end());
       readPosition += static_cast<long long>(samples.size());
+      if (passes) {
+        while (readPosition - plan.windowStart >= longestWindow) {
+          const long long from = plan.windowStart;
+          const std::span<const float> heard(pending.data() + (from - base), static_cast<size_t>(readPosition - from));
+          const long long to = from + EncoderPassWindows::end(heard, longestWindow);
+          plan.windowStart = to;
+          plan.lastBoundary = std::max(plan.lastBoundary, to);
+          if (auto step = windowStep(takeWindow(from, to), from, to); !step) return unexpected(step.error());
+        }
+        continue;
+      }
       for (const long long boundary : pauses.append(samples)) {
         const auto action = plan.pause(start + boundary);
         if (!action || action->kind != SpeechWindowPlan::Action::Kind::close) continue;

@@ -92,11 +92,13 @@ class WindowEngine final : public SpeechEngine {
   std::vector<std::jthread> workers_;
 };
 
+// An engine whose work follows the length of its audio, so that its windows end at pauses (a
+// Whisper engine's fill whole encoder passes instead: FileTranscriberPassWindowsTest).
 EngineDescriptor descriptor(bool remote = false) {
   EngineDescriptor made;
-  made.id = QStringLiteral("whisper-test");
-  made.displayName = QStringLiteral("Test Whisper");
-  made.family = EngineFamily::whisper;
+  made.id = QStringLiteral("engine-test");
+  made.displayName = QStringLiteral("Test Engine");
+  made.family = EngineFamily::parakeetTDT;
   made.requiresInternet = remote;
   return made;
 }
@@ -240,7 +242,7 @@ TEST_F(FileTranscriberTest, UnsupportedFilesAndRemoteEnginesAreRefusedBeforeAnyE
   refused = transcribe(path);
   ASSERT_FALSE(refused);
   EXPECT_EQ(std::get<FileTranscriptionError>(refused.error()),
-            FileTranscriptionError::cloudEngineNotAllowed(QStringLiteral("Test Whisper")));
+            FileTranscriptionError::cloudEngineNotAllowed(QStringLiteral("Test Engine")));
   EXPECT_TRUE(events.empty());
 }
 

@@ -30,7 +30,14 @@ class TimedEngine final : public SpeechEngine {
  public:
   explicit TimedEngine(std::shared_ptr<SpeechEngine> inner) : inner_(std::move(inner)) {}
 
-  EngineDescriptor descriptor() const override { return inner_->descriptor(); }
+  // Told apart from a Whisper engine, whose windows fill whole encoder passes (a recording this
+  // short would be one window): these windows end at the pause after each sentence, as those of
+  // an engine whose work follows the length of its audio.
+  EngineDescriptor descriptor() const override {
+    EngineDescriptor described = inner_->descriptor();
+    described.family = EngineFamily::parakeetTDT;
+    return described;
+  }
   ModelLanguageCapability languageCapability() const override { return inner_->languageCapability(); }
   bool isAvailable() const override { return inner_->isAvailable(); }
   QFuture<Status<EngineFailure>> prepare(std::stop_token stop) override { return inner_->prepare(std::move(stop)); }

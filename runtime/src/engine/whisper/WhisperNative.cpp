@@ -24,6 +24,12 @@ bool abortCallback(void* userData) {
   return shouldAbort(state->cancellation, state->deadline, Clock::now());
 }
 
+// Counts one encoder pass; the decode goes on.
+bool countEncoderPass(whisper_context*, whisper_state*, void* userData) {
+  static_cast<std::atomic<long long>*>(userData)->fetch_add(1, std::memory_order_relaxed);
+  return true;
+}
+
 }  // namespace
 
 void silenceLibraryLog() { whisper_log_set(dropLogMessage, nullptr); }
@@ -95,6 +101,8 @@ Expected<std::vector<Segment>, DecodeFailure> decode(const Context& context, con
   AbortState state{parameters.deadline, parameters.cancellation};
   full.abort_callback = abortCallback;
   full.abort_callback_user_data = &state;
+  full.encoder_begin_callback = countEncoderPass;
+  full.encoder_begin_callback_user_data = &context.encoderPasses_;
 
   const int status = whisper_full(context.handle(), full, samples.data(), static_cast<int>(samples.size()));
   if (status != 0) {

@@ -188,8 +188,10 @@ Expected<TranscriptionResult, WhisperTranscriber::Failure> WhisperTranscriber::t
   // Only a whole recording is the dictation's decode; a preview of part of it is not.
   const auto parameters = decodeParameters(sampleCount, profile, prompt, cancellation);
   if (wholeRecording) mark(DictationPerformanceTrace::Stage::decodeStarted);
+  const long long passesBefore = lease->context().encoderPasses();
   auto decoded = WhisperNative::decode(lease->context(), padded, parameters);
   if (wholeRecording) mark(DictationPerformanceTrace::Stage::decodeFinished);
+  encoderPasses_.fetch_add(lease->context().encoderPasses() - passesBefore, std::memory_order_relaxed);
   if (!decoded) {
     switch (decoded.error()) {
       case WhisperNative::DecodeFailure::cancelled:

@@ -62,6 +62,26 @@ TEST_F(WhisperTranscriberTest, DecodesAWavAndAnMp3OfTheSameSentence) {
   EXPECT_EQ(transcriber.libraryLoadAttempts(), 1);
 }
 
+// What a decode costs is its encoder passes: one for every 30 s of audio behind the half-second
+// lead-in, the last however little of it is filled (the library skips a last tenth of a second).
+TEST_F(WhisperTranscriberTest, CountsTheEncoderPassesOfEveryDecode) {
+  WhisperTranscriber transcriber(configurationFor(SpeechFixtures::shared().modelPath), true, dependencies());
+  const struct {
+    double seconds;
+    long long passes;
+  } cases[] = {{29.5, 1}, {30, 2}, {60.5, 3}};
+  long long before = transcriber.encoderPasses();
+  EXPECT_EQ(before, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    const std::vector<float> silence(static_cast<size_t>(c.seconds * 16000), 0.0f);
+    // Silence may read as no speech; the passes were taken all the same.
+    (void)transcriber.transcribe(silence, std::nullopt, std::nullopt, {}, true);
+    EXPECT_EQ(transcriber.encoderPasses() - before, c.passes);
+    before = transcriber.encoderPasses();
+  }
+}
+
 TEST_F(WhisperTranscriberTest, RefusesRecordingsItCannotUse) {
   WhisperTranscriber transcriber(configurationFor(SpeechFixtures::shared().modelPath), false, dependencies());
   EXPECT_EQ(transcriber.transcribe(std::vector<float>{}, std::nullopt, std::nullopt).error(),

@@ -20,8 +20,9 @@
 namespace pellumar {
 
 // Transcribes one recording on this computer: read in chunks of one second, cut into windows at
-// pauses (or at the maximum length), each window decoded by the request's engine, formatted piece
-// by piece, reported as events, and giving way at once to a live dictation.
+// pauses (or at the maximum length; for an engine that hears audio in whole encoder passes, at the
+// quietest moment before its passes are full), each window decoded by the request's engine,
+// formatted piece by piece, reported as events, and giving way at once to a live dictation.
 namespace FileTranscriber {
 
 // Formats one piece; gets a token that stops when the run does.

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,10 @@ struct ContextOptions {
 // leaves the GPU on. Flash attention needs a Metal device, which no Linux machine has.
 ContextOptions contextOptionsFromEnvironment();
 
+struct DecodeParameters;
+struct Segment;
+enum class DecodeFailure;
+
 // One loaded model. Freed once, on destruction.
 class Context {
  public:
@@ -39,10 +44,17 @@ class Context {
   Context& operator=(const Context&) = delete;
 
   whisper_context* handle() const { return handle_; }
+  // How many encoder passes the library has run on this model: one for every stretch of at most
+  // 30 s of a decode's audio, whatever its length. Their count is what a decode costs.
+  long long encoderPasses() const { return encoderPasses_.load(std::memory_order_relaxed); }
 
  private:
+  // The decode counts the passes it runs.
+  friend Expected<std::vector<Segment>, DecodeFailure> decode(const Context&, const std::vector<float>&,
+                                                             const DecodeParameters&);
   explicit Context(whisper_context* handle) : handle_(handle) {}
   whisper_context* handle_;
+  mutable std::atomic<long long> encoderPasses_ = 0;
 };
 
 using Clock = std::chrono::steady_clock;

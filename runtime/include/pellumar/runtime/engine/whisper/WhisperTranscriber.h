@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -39,6 +40,10 @@ class LanguageRecognizer;
 class WhisperTranscriber {
  public:
   using TranscriptionError = WhisperTranscriptionError;
+
+  // The encoder hears a decode's audio, lead-in included, in passes of this many seconds; each
+  // pass costs the same however little of it is filled.
+  static constexpr double encoderPassSeconds = 30;
 
   // Every way a decode can fail: the transcriber's own errors, the caller's cancellation, a
   // recording that could not be read, or a model file that failed its integrity check.
@@ -111,6 +116,8 @@ class WhisperTranscriber {
 
   // How often whisper.cpp was asked to open the model file.
   int libraryLoadAttempts() const { return host_.libraryLoadAttempts(); }
+  // The encoder passes every decode so far has taken, across reloads of the model.
+  long long encoderPasses() const { return encoderPasses_.load(std::memory_order_relaxed); }
 
  private:
   template <typename Samples>
@@ -128,6 +135,7 @@ class WhisperTranscriber {
   bool isReproducible_;
   mutable std::mutex checkMutex_;
   mutable std::optional<Failure> lastCheckFailure_;
+  std::atomic<long long> encoderPasses_ = 0;
   WhisperModelHost host_;
 };
 
