@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "flow/dictation/recording/QtDictationClock.h"
 #include "screens/overlay/OverlayNotifications.h"
@@ -108,29 +109,39 @@ class OverlayFrames : public ::testing::Test {
 };
 
 // An overlay whose picture does not change presents no frame: not in the idle plate with its
-// spelled name, not in the review waiting for the user, not in a finished status. Each window is
-// sized as its placement sizes it.
+// spelled name, not in the review waiting for the user, not in a finished status (also one that
+// was a pulsing "Transcribing…" before). Each window is sized as its placement sizes it.
 TEST_F(OverlayFrames, AStillOverlayPresentsNoFrames) {
   struct Case {
     const char* name;
     RecordingHUDStyle style;
-    DictationPhase phase;
+    // Shown in the first, then moved on through the others.
+    std::vector<DictationPhase> phases;
     QSize size;
   };
   const Case cases[] = {
-      {"idle, flat tab", RecordingHUDStyle::notch, DictationPhase::idle(), {420, 44}},
-      {"idle, floating capsule", RecordingHUDStyle::floatingPanel, DictationPhase::idle(), {464, 88}},
-      {"review, flat tab", RecordingHUDStyle::notch, DictationPhase::reviewing(), {480, 220}},
-      {"review, floating card", RecordingHUDStyle::floatingPanel, DictationPhase::reviewing(), {524, 264}},
-      {"success, flat tab", RecordingHUDStyle::notch, DictationPhase::success(), {420, 44}},
+      {"idle, flat tab", RecordingHUDStyle::notch, {DictationPhase::idle()}, {420, 44}},
+      {"idle, floating capsule", RecordingHUDStyle::floatingPanel, {DictationPhase::idle()}, {464, 88}},
+      {"review, flat tab", RecordingHUDStyle::notch, {DictationPhase::reviewing()}, {480, 220}},
+      {"review, floating card", RecordingHUDStyle::floatingPanel, {DictationPhase::reviewing()}, {524, 264}},
+      {"success, flat tab", RecordingHUDStyle::notch, {DictationPhase::success()}, {420, 44}},
+      {"success after transcribing, flat tab", RecordingHUDStyle::notch,
+       {DictationPhase::transcribing(), DictationPhase::inserting(), DictationPhase::success()}, {420, 44}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DrawnOverlay overlay(c.style);
     overlay.state.setShowsPellumarAtAllTimes(true);
+    overlay.state.setLivePreviewEnabled(true);
     overlay.state.setReviewDraft(QStringLiteral("Ship it today"));
-    overlay.state.setPhase(c.phase);
+    overlay.state.setPhase(c.phases.front());
     ASSERT_TRUE(overlay.showAt(c.size));
+    for (std::size_t next = 1; next < c.phases.size(); ++next) {
+      // Each phase is on screen for a few of its frames.
+      const int seen = overlay.frames;
+      ASSERT_TRUE(waitUntil([&] { return overlay.frames >= seen + 3; }, 4000));
+      overlay.state.setPhase(c.phases[next]);
+    }
     EXPECT_TRUE(overlay.settles()) << overlay.framesDuring(1000) << " frames a second";
     EXPECT_EQ(overlay.framesDuring(1000), 0);
   }
