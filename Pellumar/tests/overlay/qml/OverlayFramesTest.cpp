@@ -147,6 +147,22 @@ TEST_F(OverlayFrames, AStillOverlayPresentsNoFrames) {
   }
 }
 
+// The flat tab springs down into place as the overlay shows, and stops once what is left of the
+// motion is too small to see: a spring left to settle to a thousandth of a point drew frames for
+// more than a second, twice the frames of the visible motion.
+TEST_F(OverlayFrames, TheEntranceStopsOnceItsMotionCanNoLongerBeSeen) {
+  DrawnOverlay overlay(RecordingHUDStyle::notch);
+  overlay.state.setShowsPellumarAtAllTimes(true);
+  ASSERT_TRUE(overlay.showAt({420, 44}));
+  ASSERT_TRUE(overlay.settles());
+  // The settling's own quiet quarter of a second drew nothing.
+  const int frames = overlay.frames;
+  EXPECT_GE(frames, 10);
+  // The spring's visible motion takes about 0.6 s, some 40 frames at 62.5 a second; settling to a
+  // thousandth drew 77.
+  EXPECT_LE(frames, 50) << frames << " frames";
+}
+
 // While listening the voice drawing moves with the voice, but the window never presents more
 // frames than the display shows, however often the microphone reports.
 TEST_F(OverlayFrames, ListeningPresentsNoMoreFramesThanTheDisplayShows) {
