@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <cmath>
 #include <QPainter>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -38,6 +39,8 @@ double frameDate() {
 // How much earlier than its interval a frame may be taken: the timer's steps wander by a few
 // milliseconds, and a frame missed by one would wait a whole step more.
 constexpr double stepSlack = 0.008;
+// A frame due further away than this is waited for without the ticker.
+constexpr double oneStep = 0.016;
 
 constexpr std::pair<VornDotMatrixMode, const char*> modeNames[] = {
     {VornDotMatrixMode::voice, "voice"},
@@ -56,6 +59,9 @@ VornDotMatrixView::VornDotMatrixView(QQuickItem* parent)
       ticker_([this] { onTick(); }) {
   setAntialiasing(true);
   setOpaquePainting(false);
+  wake_.setSingleShot(true);
+  wake_.setTimerType(Qt::PreciseTimer);
+  connect(&wake_, &QTimer::timeout, this, &VornDotMatrixView::keepTicking);
   connect(this, &QQuickItem::windowChanged, this, &VornDotMatrixView::followWindow);
   sinceFrame_.invalidate();
 }
@@ -66,6 +72,7 @@ VornDotMatrixView::~VornDotMatrixView() {
   disconnect(this, &QQuickItem::windowChanged, this, &VornDotMatrixView::followWindow);
   disconnect(visibleConnection_);
   ticker_.stop();
+  wake_.stop();
 }
 
 void VornDotMatrixView::useSettingsStore(std::shared_ptr<const SettingsStore> store) {
@@ -133,8 +140,10 @@ void VornDotMatrixView::redraw() {
     // A hidden item asked to update still costs its window a frame (and a paint of its own).
     stale_ = true;
     ticker_.stop();
+    wake_.stop();
     return;
   }
+  wake_.stop();
   stale_ = false;
   framePending_ = true;
   sinceFrame_.start();
@@ -148,7 +157,7 @@ void VornDotMatrixView::voiceChanged() {
 }
 
 void VornDotMatrixView::keepTicking() {
-  const bool wanted = drawable() && (voiceChanged_ || drawsContinuously());
+  const bool wanted = drawable() && (voiceChanged_ || drawsContinuously()) && !wake_.isActive();
   if (wanted == (ticker_.state() == QAbstractAnimation::Running)) return;
   if (wanted) {
     ticker_.start();
@@ -159,7 +168,8 @@ void VornDotMatrixView::keepTicking() {
 
 // On each step of the animation timer: a frame once the schedule's interval has passed since the
 // last one was asked for, when the picture moves by itself or the voice changed; a view with
-// neither stops its ticker until there is something to draw.
+// neither stops its ticker until there is something to draw, and one whose next frame is more
+// than a step away waits for it without.
 void VornDotMatrixView::onTick() {
   if (!drawable() || !(voiceChanged_ || drawsContinuously())) {
     ticker_.stop();
@@ -167,10 +177,14 @@ void VornDotMatrixView::onTick() {
   }
   if (framePending_) return;
   const double interval = schedule().interval;
-  if (sinceFrame_.isValid() &&
-      static_cast<double>(sinceFrame_.nsecsElapsed()) / 1e9 < interval - std::min(stepSlack, interval / 4)) {
+  const double elapsed = sinceFrame_.isValid() ? static_cast<double>(sinceFrame_.nsecsElapsed()) / 1e9 : interval;
+  const double remaining = interval - std::min(stepSlack, interval / 4) - elapsed;
+  if (remaining > oneStep) {
+    ticker_.stop();
+    wake_.start(static_cast<int>(std::ceil((remaining - oneStep) * 1000)));
     return;
   }
+  if (remaining > 0) return;
   framePending_ = true;
   sinceFrame_.start();
   update();

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QQuickPaintedItem>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
@@ -187,6 +188,9 @@ class VornDotMatrixView : public QQuickPaintedItem {
   VornDotMatrixPainter painter_;
   QMetaObject::Connection visibleConnection_;
   FrameTicker ticker_;
+  // Wakes the ticker when the next frame is due more than a step away: a running ticker keeps a
+  // render loop that follows the display drawing at its every step.
+  QTimer wake_;
   // Since the last frame was asked for: frames are paced from the step that asked.
   QElapsedTimer sinceFrame_;
   // A frame was asked for and not painted yet.
