@@ -4,26 +4,51 @@
 // well inside the 0.25 s the overlay waits). And positionOverlay() on each phase change of a
 // dictation, for both styles, with the overlay's real text measurement: the frame set on the
 // window is the only part left out. Reports p50 and p99 in milliseconds.
+//
+// And what the overlay's window costs on screen: the frames it presents a second and the
+// process's processor time (from /proc/self/stat) while it shows the idle plate, while it listens
+// (a voice reported every 10 ms, a new live word every half second) and while a review waits,
+// each paired with a plain Qt Quick window of the same size (a turning square for listening, a
+// still one for the others) shown alternately in one loop, the order turned each round. On Xvfb
+// with Qt Quick's software renderer, as CI draws; a desktop that renders on a GPU may differ.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <unistd.h>
 #include <vector>
+#include <QtQml/qqmlextensionplugin.h>
 
 #include "flow/dictation/recording/QtDictationClock.h"
 #include "screens/overlay/OverlayNotifications.h"
 #include "screens/overlay/OverlayPreferences.h"
 #include "screens/overlay/panel/OverlayPanelController.h"
+#include "screens/overlay/panel/OverlayHUDPanel.h"
+#include "screens/overlay/panel/OverlayPanelModel.h"
 #include "screens/overlay/panel/RecordingOverlay.h"
+#include "screens/overlay/view/LivePreviewOverlayView.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/platform/overlay/FocusedWindowProbe.h"
 #include "support/Percentiles.h"
 #include "support/Verdict.h"
+
+Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Pellumar_OverlayPlugin)
 
 namespace {
 
@@ -156,6 +181,236 @@ void BM_PositionOverlayPerPhaseChange(benchmark::State& state) {
 
 BENCHMARK(BM_PositionOverlayPerPhaseChange)->Arg(0)->Arg(1)->Iterations(2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// What the overlay's window and its peer cost on screen ------------------------------------------
+
+// The processor time this process has used, in seconds: user and system, from /proc/self/stat.
+double processSeconds() {
+  QFile stat(QStringLiteral("/proc/self/stat"));
+  if (!stat.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray line = stat.readAll();
+  // The fields after the command's name, which ends with the last ')': state is field 3, utime 14.
+  const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+  if (fields.size() < 13) return 0;
+  return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// A window on screen whose presented frames are counted.
+class CountedWindow {
+ public:
+  virtual ~CountedWindow() = default;
+  virtual QQuickWindow& window() = 0;
+  void count() {
+    QObject::connect(&window(), &QQuickWindow::frameSwapped, &window(), [this] { ++frames; }, Qt::DirectConnection);
+  }
+  std::atomic<int> frames = 0;
+};
+
+// The overlay's window with the view state that draws each phase, as the application builds it,
+// sized as its placement sizes it on a screen without a camera housing; listening, a voice
+// reported every 10 ms and a new live word every half second.
+class OverlayOnScreen final : public CountedWindow {
+ public:
+  enum class Shows { idle, listening, review };
+
+  explicit OverlayOnScreen(Shows shows) : shows_(shows) {
+    LivePreviewOverlayView::Actions actions;
+    actions.confirmReview = [] {};
+    actions.discardReview = [] {};
+    actions.copyLastDictation = [] { return false; };
+    actions.pasteLastDictation = [] {};
+    actions.openModels = [] {};
+    view_ = std::make_unique<LivePreviewOverlayView>(state_, defaults_, clock_, LivePreviewOverlayView::Inputs{},
+                                                     std::move(actions));
+    model_ = std::make_unique<OverlayPanelModel>(state_, OverlayKind::livePreviewPill, false);
+    model_->setOnScreen(true);
+    panel_ = std::make_unique<OverlayHUDPanel>(model_.get(), view_.get());
+    count();
+    state_.setShowsPellumarAtAllTimes(true);
+    state_.setLivePreviewEnabled(true);
+    state_.setReviewDraft(QStringLiteral("and then we walked down to the harbour"));
+    state_.setOverlayVisible(true);
+    state_.setPhase(shows == Shows::idle        ? DictationPhase::idle()
+                    : shows == Shows::listening ? DictationPhase::listening()
+                                                : DictationPhase::reviewing());
+    panel_->setGeometry(QRect(QPoint(200, 8), size(shows)));
+    microphone_.setInterval(10);
+    QObject::connect(&microphone_, &QTimer::timeout, [this] {
+      const double level = 0.15 + 0.1 * double(reports_++ % 7);
+      state_.audioLevel().report(level, std::vector<double>(AudioLevelModel::bandCount, level));
+    });
+    words_.setInterval(500);
+    QObject::connect(&words_, &QTimer::timeout, [this] {
+      static const QStringList spoken = QStringLiteral("and then we walked down to the harbour").split(u' ');
+      const qsizetype count = 1 + (wordsSpoken_++ % spoken.size());
+      state_.setLiveTranscriptPreview(spoken.mid(0, count).join(u' '));
+    });
+  }
+  ~OverlayOnScreen() override {
+    panel_.reset();
+    model_.reset();
+    view_.reset();
+  }
+
+  static QSize size(Shows shows) { return shows == Shows::review ? QSize(480, 220) : QSize(420, 44); }
+
+  QQuickWindow& window() override { return *panel_; }
+  // The voice and the words go on while either window is measured: the process hears and
+  // transcribes whatever it draws, so only the drawing differs between the two.
+  void startSpeaking() {
+    if (shows_ != Shows::listening) return;
+    microphone_.start();
+    words_.start();
+  }
+
+ private:
+  Shows shows_;
+  InMemorySettingsStore defaults_;
+  AppState state_{defaults_, defaults_, nullptr, nullptr};
+  QtDictationClock clock_;
+  std::unique_ptr<LivePreviewOverlayView> view_;
+  std::unique_ptr<OverlayPanelModel> model_;
+  std::unique_ptr<OverlayHUDPanel> panel_;
+  QTimer microphone_;
+  QTimer words_;
+  int reports_ = 0;
+  int wordsSpoken_ = 0;
+};
+
+// The peer: a plain Qt Quick window of the same size, a dark face with a light square that turns
+// once a second when animated and stands still otherwise.
+class PlainWindow final : public CountedWindow {
+ public:
+  PlainWindow(QSize size, bool animated) {
+    QQmlComponent component(view_.engine());
+    component.setData(QByteArray("import QtQuick\nRectangle { color: \"#161616\"\n"
+                                 "  Rectangle { width: 24; height: 24; anchors.centerIn: parent; color: \"white\"\n"
+                                 "    RotationAnimation on rotation { from: 0; to: 360; duration: 1000;"
+                                 " loops: Animation.Infinite; running: ") +
+                          (animated ? "true" : "false") + " } } }",
+                      QUrl());
+    root_.reset(qobject_cast<QQuickItem*>(component.create()));
+    view_.setResizeMode(QQuickView::SizeRootObjectToView);
+    if (root_) view_.setContent(QUrl(), nullptr, root_.get());
+    view_.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    view_.setGeometry(QRect(QPoint(200, 8), size));
+    count();
+  }
+  QQuickWindow& window() override { return view_; }
+
+ private:
+  QQuickView view_;
+  std::unique_ptr<QQuickItem> root_;
+};
+
+struct OnScreenCost {
+  double frames = 0;
+  double seconds = 0;
+  double processorSeconds = 0;
+  double fps() const { return seconds > 0 ? frames / seconds : 0; }
+  double percent() const { return seconds > 0 ? 100 * processorSeconds / seconds : 0; }
+};
+
+// Runs the event loop for `milliseconds`, sleeping while nothing happens: the time it measures is
+// then the windows' own.
+void runEventLoopFor(int milliseconds) {
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// Shows the window, lets what its showing set in motion come to rest, then counts its frames and
+// the process's processor time for `seconds`, and hides it again.
+void measureOnScreen(CountedWindow& counted, double seconds, OnScreenCost& cost) {
+  QQuickWindow& window = counted.window();
+  window.show();
+  waitUntil([&] { return window.isExposed(); }, 10000);
+  runEventLoopFor(1000);
+  const int frames = counted.frames;
+  const double processor = processSeconds();
+  QElapsedTimer clock;
+  clock.start();
+  // PELLUMAR_FRAME_TRACE=1 prints when each measured frame was presented.
+  QMetaObject::Connection trace;
+  if (qEnvironmentVariableIsSet("PELLUMAR_FRAME_TRACE")) {
+    trace = QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window,
+        [&clock, &window] { std::fprintf(stderr, "%s: frame at %lld ms\n", qPrintable(window.title()), clock.elapsed()); },
+        Qt::DirectConnection);
+  }
+  runEventLoopFor(int(seconds * 1000));
+  QObject::disconnect(trace);
+  cost.frames += counted.frames - frames;
+  cost.processorSeconds += processSeconds() - processor;
+  cost.seconds += double(clock.nsecsElapsed()) / 1e9;
+  window.hide();
+  runEventLoopFor(200);
+}
+
+void BM_OverlayOnScreen(benchmark::State& state) {
+  if (!qEnvironmentVariableIsEmpty("PELLUMAR_NO_WINDOW_MANAGER")) {
+    state.SkipWithError(qPrintable(qEnvironmentVariable("PELLUMAR_NO_WINDOW_MANAGER")));
+    return;
+  }
+  const auto shows = OverlayOnScreen::Shows(state.range(0));
+  const bool listening = shows == OverlayOnScreen::Shows::listening;
+  const char* names[] = {"overlay idle", "overlay listening", "review panel waiting"};
+  const char* name = names[state.range(0)];
+  // Four rounds of five seconds a side: twenty seconds of each.
+  constexpr int rounds = 4;
+  constexpr double secondsPerRound = 5;
+  OnScreenCost overlay;
+  OnScreenCost plain;
+  for (auto _ : state) {
+    OverlayOnScreen drawn(shows);
+    PlainWindow peer(OverlayOnScreen::size(shows), listening);
+    drawn.startSpeaking();
+    for (int round = 0; round < rounds; ++round) {
+      if (round % 2 == 0) {
+        measureOnScreen(drawn, secondsPerRound, overlay);
+        measureOnScreen(peer, secondsPerRound, plain);
+      } else {
+        measureOnScreen(peer, secondsPerRound, plain);
+        measureOnScreen(drawn, secondsPerRound, overlay);
+      }
+    }
+  }
+  state.counters["overlay_fps"] = overlay.fps();
+  state.counters["overlay_cpu_pct"] = overlay.percent();
+  state.counters["plain_fps"] = plain.fps();
+  state.counters["plain_cpu_pct"] = plain.percent();
+  state.SetLabel(name);
+  const double displayRate = QGuiApplication::primaryScreen()->refreshRate();
+  const std::string value = bench::number("%.1f frames/s, %.1f %% of a core", overlay.fps(), overlay.percent());
+  if (listening) {
+    // Frames never above the display's rate, or the animated window's where Qt's animation timer
+    // (a step every 16 ms, unsynchronised to the display on Xvfb) paces it a little faster, with a
+    // twentieth for the timer's slack; the processor time no more than the animated window's (with
+    // a percentage point for noise).
+    const double frameCeiling = std::max(displayRate, plain.fps()) * 1.05;
+    const bool met = overlay.fps() <= frameCeiling && overlay.percent() <= plain.percent() + 1;
+    bench::verdict(name, value,
+                   bench::number("a plain animated Qt Quick window of the same size: %.1f frames/s, %.1f %%; "
+                                 "display %.0f Hz",
+                                 plain.fps(), plain.percent(), displayRate),
+                   "at most the plain animated window's processor time, frames at most the display's rate "
+                   "(or the animated window's)",
+                   met);
+  } else {
+    // Nothing moves: no frame (but the review's caret, which blinks twice a second), and no more
+    // processor time than the still window (a percentage point for noise).
+    const bool review = shows == OverlayOnScreen::Shows::review;
+    const bool met = overlay.fps() <= (review ? 2.5 : 0.5) && overlay.percent() <= plain.percent() + 1;
+    bench::verdict(name, value,
+                   bench::number("a still Qt Quick window of the same size: %.1f frames/s, %.1f %%", plain.fps(),
+                                 plain.percent()),
+                   review ? "no frame when nothing changed but the caret's blink (2 a second), about 0 %"
+                          : "no frame when nothing changed, about 0 %",
+                   met);
+  }
+}
+
+BENCHMARK(BM_OverlayOnScreen)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,6 +424,8 @@ int main(int argc, char** argv) {
     std::perror("cannot start the window manager's display");
     return 1;
   }
+  // Qt Quick's software renderer, as CI draws on Xvfb.
+  if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

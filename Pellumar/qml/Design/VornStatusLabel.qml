@@ -3,13 +3,17 @@ import QtQuick.Layouts
 import Pellumar.Design
 
 // A short status in lower case led by a dot that pulses while the work runs (unless the desktop
-// asks for less motion when the label appears). Read out unchanged, without the dot.
+// asks for less motion when the label appears), and only while the label is on screen: a pulse
+// behind a hidden label would still ask its window for a frame at every step. Read out
+// unchanged, without the dot.
 RowLayout {
     id: label
 
     property string text: ""
     property color tint: VornTokens.semantic.accent
     property bool pulses: false
+    // Whether the label pulsed when it came on screen.
+    property bool pulsing: false
 
     spacing: 6
     Accessible.role: Accessible.StaticText
@@ -22,8 +26,10 @@ RowLayout {
         radius: 3
         color: label.tint
         SequentialAnimation on opacity {
-            running: false
             id: pulse
+            running: label.pulsing && label.visible
+            // Stopped midway, the dot shows whole again.
+            onStopped: dot.opacity = 1
             loops: Animation.Infinite
             NumberAnimation { from: 1; to: 0.35; duration: 900; easing.type: Easing.InOutQuad }
             NumberAnimation { from: 0.35; to: 1; duration: 900; easing.type: Easing.InOutQuad }
@@ -38,5 +44,5 @@ RowLayout {
         color: VornTokens.semantic.textSecondary
     }
     // Checked once, when the label comes on screen.
-    Component.onCompleted: if (pulses && !VornTokens.reduceMotion) pulse.start()
+    Component.onCompleted: pulsing = pulses && !VornTokens.reduceMotion
 }

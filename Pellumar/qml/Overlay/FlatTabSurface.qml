@@ -26,8 +26,8 @@ Item {
         opacity: surface.shown ? 1 : 0
         transform: Scale { origin.x: tab.width / 2; origin.y: 0; xScale: surface.shown ? 1 : 0.82
             Behavior on xScale { OverlaySpring { response: surface.motion; dampingFraction: surface.damping; reduced: surface.reduced; reducedSpan: 0.18 } } }
-        Behavior on width { enabled: !surface.reduced; OverlaySpring { response: 0.3; dampingFraction: 0.9 } }
-        Behavior on y { OverlaySpring { response: surface.motion; dampingFraction: surface.damping; reduced: surface.reduced; reducedSpan: 54 } }
+        Behavior on width { enabled: !surface.reduced; OverlaySpring { response: 0.3; dampingFraction: 0.9; inPoints: true } }
+        Behavior on y { OverlaySpring { response: surface.motion; dampingFraction: surface.damping; reduced: surface.reduced; reducedSpan: 54; inPoints: true } }
         Behavior on opacity { OverlaySpring { response: surface.motion; dampingFraction: 1; reduced: surface.reduced } }
 
         Rectangle {

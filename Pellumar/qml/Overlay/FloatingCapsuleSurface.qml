@@ -64,8 +64,8 @@ Item {
             radius: surface.view.floatingRadius
             color: VornTokens.glass.hudSurfaceTint
             clip: true
-            Behavior on width { enabled: !surface.reduced && (surface.view.floatingGrownAnimated || surface.view.floatingCardAnimated); OverlaySpring { response: surface.view.floatingCardAnimated ? 0.5 : 0.3; dampingFraction: surface.view.floatingCardAnimated ? 0.8 : 0.85 } }
-            Behavior on height { enabled: !surface.reduced; OverlaySpring { response: 0.3; dampingFraction: 0.9 } }
+            Behavior on width { enabled: !surface.reduced && (surface.view.floatingGrownAnimated || surface.view.floatingCardAnimated); OverlaySpring { response: surface.view.floatingCardAnimated ? 0.5 : 0.3; dampingFraction: surface.view.floatingCardAnimated ? 0.8 : 0.85; inPoints: true } }
+            Behavior on height { enabled: !surface.reduced; OverlaySpring { response: 0.3; dampingFraction: 0.9; inPoints: true } }
 
             Rectangle {
                 anchors.fill: parent

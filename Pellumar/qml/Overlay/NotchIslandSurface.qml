@@ -44,7 +44,7 @@ Item {
         showsField: surface.view.plateShown
     }
     property real contentWidth: view.capsuleWidth > 0 ? view.capsuleWidth : width - 32
-    Behavior on contentWidth { enabled: !surface.reduced; OverlaySpring { response: 0.3; dampingFraction: 0.9 } }
+    Behavior on contentWidth { enabled: !surface.reduced; OverlaySpring { response: 0.3; dampingFraction: 0.9; inPoints: true } }
 
     Item {
         id: island

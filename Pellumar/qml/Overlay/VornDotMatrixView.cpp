@@ -1,6 +1,8 @@
 #include "VornDotMatrixView.h"
 
 #include <QDateTime>
+#include <algorithm>
+#include <cmath>
 #include <QPainter>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -34,6 +36,12 @@ double frameDate() {
   return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - referenceDate;
 }
 
+// How much earlier than its interval a frame may be taken: the timer's steps wander by a few
+// milliseconds, and a frame missed by one would wait a whole step more.
+constexpr double stepSlack = 0.008;
+// A frame due further away than this is waited for without the ticker.
+constexpr double oneStep = 0.016;
+
 constexpr std::pair<VornDotMatrixMode, const char*> modeNames[] = {
     {VornDotMatrixMode::voice, "voice"},
     {VornDotMatrixMode::working, "working"},
@@ -47,12 +55,13 @@ VornDotMatrixView::VornDotMatrixView(QQuickItem* parent)
     : QQuickPaintedItem(parent),
       tint_(darkColour(VornDesign::Semantic::textPrimary)),
       glow_(darkColour(VornDesign::Semantic::accent)),
-      alarmTint_(darkColour(VornDesign::Semantic::danger)) {
+      alarmTint_(darkColour(VornDesign::Semantic::danger)),
+      ticker_([this] { onTick(); }) {
   setAntialiasing(true);
   setOpaquePainting(false);
-  frameTimer_.setSingleShot(true);
-  frameTimer_.setTimerType(Qt::PreciseTimer);
-  connect(&frameTimer_, &QTimer::timeout, this, [this] { redraw(); });
+  wake_.setSingleShot(true);
+  wake_.setTimerType(Qt::PreciseTimer);
+  connect(&wake_, &QTimer::timeout, this, &VornDotMatrixView::keepTicking);
   connect(this, &QQuickItem::windowChanged, this, &VornDotMatrixView::followWindow);
   sinceFrame_.invalidate();
 }
@@ -61,8 +70,9 @@ VornDotMatrixView::~VornDotMatrixView() {
   // The base item leaves its window in its own destructor and says so: by then this part of the
   // object is gone, so nothing of it may answer that.
   disconnect(this, &QQuickItem::windowChanged, this, &VornDotMatrixView::followWindow);
-  disconnect(frameConnection_);
   disconnect(visibleConnection_);
+  ticker_.stop();
+  wake_.stop();
 }
 
 void VornDotMatrixView::useSettingsStore(std::shared_ptr<const SettingsStore> store) {
@@ -75,7 +85,7 @@ void VornDotMatrixView::componentComplete() {
   QQuickPaintedItem::componentComplete();
   followDesktopMotion();
   updateImplicitSize();
-  requestFrame(false);
+  redraw();
 }
 
 void VornDotMatrixView::followDesktopMotion() {
@@ -101,31 +111,21 @@ void VornDotMatrixView::itemChange(ItemChange change, const ItemChangeData& valu
 }
 
 void VornDotMatrixView::followWindow(QQuickWindow* window) {
-  disconnect(frameConnection_);
   disconnect(visibleConnection_);
-  if (window == nullptr) return;
-  // The window signals a presented frame from its render thread; the next one is asked for here.
-  frameConnection_ =
-      connect(window, &QQuickWindow::frameSwapped, this, &VornDotMatrixView::onFrameSwapped, Qt::QueuedConnection);
-  visibleConnection_ = connect(window, &QWindow::visibleChanged, this, &VornDotMatrixView::restartFrames);
+  if (window != nullptr) visibleConnection_ = connect(window, &QWindow::visibleChanged, this, &VornDotMatrixView::restartFrames);
   restartFrames();
 }
 
-// A frame asked for while the item or its window was hidden may never have been drawn.
+// Shown again, the view draws the picture of now; hidden, it draws on showing.
 void VornDotMatrixView::restartFrames() {
   framePending_ = false;
-  requestFrame(followsVoice_);
+  redraw();
 }
 
-void VornDotMatrixView::onFrameSwapped() {
-  if (!paintedSinceSwap_) return;
-  paintedSinceSwap_ = false;
-  requestFrame(false);
-}
-
+// A window that is shown but not yet exposed draws what it was asked for once it is exposed.
 bool VornDotMatrixView::drawable() const {
   const QQuickWindow* w = window();
-  return w != nullptr && w->isVisible() && w->isExposed() && isVisible() && width() > 0 && height() > 0;
+  return w != nullptr && w->isVisible() && isVisible() && width() > 0 && height() > 0;
 }
 
 VornDotFrameSchedule VornDotMatrixView::schedule() const {
@@ -133,33 +133,61 @@ VornDotFrameSchedule VornDotMatrixView::schedule() const {
                                        active_, model_ ? model_->level() : 0.0});
 }
 
-void VornDotMatrixView::redraw() {
-  frameTimer_.stop();
-  framePending_ = true;
-  update();
-}
+bool VornDotMatrixView::drawsContinuously() const { return !followsVoice_ && !schedule().paused; }
 
-// Frames run on the window's own frame updates: after each presented frame the next one is asked
-// for once the schedule's interval has passed, so the matrix never draws more often than that.
-// A paused schedule, or a view that follows its voice, asks for nothing; a change of the voice
-// still draws, at the same pace.
-void VornDotMatrixView::requestFrame(bool fromVoice) {
-  if (framePending_ || frameTimer_.isActive()) return;
-  const VornDotFrameSchedule now = schedule();
-  if ((now.paused || followsVoice_) && !fromVoice) return;
+void VornDotMatrixView::redraw() {
   if (!drawable()) {
-    // Marked for drawing; an unexposed window draws it when it is shown again.
-    redraw();
+    // A hidden item asked to update still costs its window a frame (and a paint of its own).
+    stale_ = true;
+    ticker_.stop();
+    wake_.stop();
     return;
   }
-  const double elapsed = sinceFrame_.isValid() ? static_cast<double>(sinceFrame_.nsecsElapsed()) / 1e9 : now.interval;
-  // A frame due within a millisecond is taken now: the window's own update paces it.
-  const double remaining = now.interval - elapsed - 0.001;
-  if (remaining <= 0) {
-    redraw();
+  wake_.stop();
+  stale_ = false;
+  framePending_ = true;
+  sinceFrame_.start();
+  update();
+  keepTicking();
+}
+
+void VornDotMatrixView::voiceChanged() {
+  voiceChanged_ = true;
+  keepTicking();
+}
+
+void VornDotMatrixView::keepTicking() {
+  const bool wanted = drawable() && (voiceChanged_ || drawsContinuously()) && !wake_.isActive();
+  if (wanted == (ticker_.state() == QAbstractAnimation::Running)) return;
+  if (wanted) {
+    ticker_.start();
   } else {
-    frameTimer_.start(static_cast<int>(std::ceil(remaining * 1000)));
+    ticker_.stop();
   }
+}
+
+// On each step of the animation timer: a frame once the schedule's interval has passed since the
+// last one was asked for, when the picture moves by itself or the voice changed; a view with
+// neither stops its ticker until there is something to draw, and one whose next frame is more
+// than a step away waits for it without.
+void VornDotMatrixView::onTick() {
+  if (!drawable() || !(voiceChanged_ || drawsContinuously())) {
+    ticker_.stop();
+    return;
+  }
+  if (framePending_) return;
+  const double interval = schedule().interval;
+  const double elapsed = sinceFrame_.isValid() ? static_cast<double>(sinceFrame_.nsecsElapsed()) / 1e9 : interval;
+  const double remaining = interval - std::min(stepSlack, interval / 4) - elapsed;
+  if (remaining > oneStep) {
+    ticker_.stop();
+    wake_.start(static_cast<int>(std::ceil((remaining - oneStep) * 1000)));
+    return;
+  }
+  if (remaining > 0) return;
+  framePending_ = true;
+  sinceFrame_.start();
+  update();
 }
 
 VornDotMatrixFrame VornDotMatrixView::frame() const {
@@ -184,9 +212,8 @@ VornDotMatrixFrame VornDotMatrixView::frame() const {
 
 void VornDotMatrixView::paint(QPainter* painter) {
   framePending_ = false;
-  paintedSinceSwap_ = true;
+  voiceChanged_ = false;
   ++framesPainted_;
-  sinceFrame_.start();
   const VornDotFrameSchedule now = schedule();
   static const std::vector<double> silence;
   const std::vector<double>& bands = model_ ? model_->bands() : silence;
@@ -207,8 +234,8 @@ void VornDotMatrixView::setModel(QObject* model) {
   if (model_) disconnect(model_, nullptr, this, nullptr);
   model_ = levels;
   if (model_) {
-    connect(model_, &AudioLevelModel::levelChanged, this, [this] { requestFrame(true); });
-    connect(model_, &AudioLevelModel::bandsChanged, this, [this] { requestFrame(true); });
+    connect(model_, &AudioLevelModel::levelChanged, this, &VornDotMatrixView::voiceChanged);
+    connect(model_, &AudioLevelModel::bandsChanged, this, &VornDotMatrixView::voiceChanged);
   }
   emit modelChanged();
   redraw();

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "FrameTicker.h"
 #include "VornDotMatrixPainter.h"
 #include "screens/overlay/drawing/VornDotFrameSchedule.h"
 #include "screens/overlay/drawing/VornDotPlate.h"
@@ -42,6 +43,11 @@ class AudioLevelModel;
 // desktop's setting (`systemReduceMotion`). `followsVoice` keeps no clock of its own: a frame is
 // drawn only when the voice or what the view shows changes, at the schedule's pace (previews fed
 // by a voice of a known rate, which have nothing new to show between its frames).
+//
+// Frames are taken on the steps of Qt's animation timer, so that every matrix of a window and the
+// window's other animations draw in one frame; a voice reporting faster than that is drawn at the
+// next step. A view that is hidden, or in a hidden window, asks for no frame at all: what changed
+// meanwhile is drawn when it shows again.
 class VornDotMatrixView : public QQuickPaintedItem {
   Q_OBJECT
   QML_ELEMENT
@@ -146,9 +152,13 @@ class VornDotMatrixView : public QQuickPaintedItem {
   void itemChange(ItemChange change, const ItemChangeData& value) override;
 
  private:
+  // Draws what changed at once, or when the view shows again.
   void redraw();
-  void requestFrame(bool fromVoice);
-  void onFrameSwapped();
+  void voiceChanged();
+  void onTick();
+  // Runs the ticker while there is something to draw and the view is on screen.
+  void keepTicking();
+  bool drawsContinuously() const;
   void restartFrames();
   void followWindow(QQuickWindow* window);
   void followDesktopMotion();
@@ -176,12 +186,19 @@ class VornDotMatrixView : public QQuickPaintedItem {
 
   VornDotPlate plate_;
   VornDotMatrixPainter painter_;
-  QMetaObject::Connection frameConnection_;
   QMetaObject::Connection visibleConnection_;
-  QTimer frameTimer_;
+  FrameTicker ticker_;
+  // Wakes the ticker when the next frame is due more than a step away: a running ticker keeps a
+  // render loop that follows the display drawing at its every step.
+  QTimer wake_;
+  // Since the last frame was asked for: frames are paced from the step that asked.
   QElapsedTimer sinceFrame_;
+  // A frame was asked for and not painted yet.
   bool framePending_ = false;
-  bool paintedSinceSwap_ = false;
+  // Something changed while the view could not draw it.
+  bool stale_ = false;
+  // The voice changed since the last frame.
+  bool voiceChanged_ = false;
   int lastFills_ = 0;
   int framesPainted_ = 0;
 };

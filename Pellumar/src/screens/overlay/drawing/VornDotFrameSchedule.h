@@ -4,7 +4,7 @@
 
 namespace pellumar::app {
 
-// How often the dot matrix draws a frame. Frames follow the window's own frame updates, at most
+// How often the dot matrix draws a frame. Frames follow the steps of Qt's animation timer, at most
 // 60 a second; a quiet voice while nothing else happens drops to one frame every 0.05 s; reduced
 // motion draws still pictures at most 12 times a second; nothing is drawn while the view is off
 // screen or a spelled message stands still.
