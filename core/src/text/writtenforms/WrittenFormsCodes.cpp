@@ -153,7 +153,7 @@ QString phoneNumbers(const QString& text) {
       "(?:[ \\t]+(?:zero|oh|one|two|three|four|five|six|seven|eight|nine)){3,5}\\b");
   const qsizetype run = longestDigitWordRun(text);
   if (run < 4) return text;
-  const QString phones = run < 7 ? text : replace(text, longRun, [](const Groups& g) -> std::optional<QString> {
+  const QString phones = run < 7 ? text : replaceFromAmountWords(text, longRun, [](const Groups& g) -> std::optional<QString> {
     QString separators;
     for (const QChar c : g[0]) {
       if (!c.isLetter() && !separators.contains(c)) separators += c;
@@ -162,7 +162,7 @@ QString phoneNumbers(const QString& text) {
     if (!digits) return std::nullopt;
     return laidOut(*digits);
   });
-  return replace(phones, shortRun, [](const Groups& g) -> std::optional<QString> {
+  return replaceFromAmountWords(phones, shortRun, [](const Groups& g) -> std::optional<QString> {
     return digitsOf(g[0], QStringLiteral(" \t\n\r\f\v"));
   });
 }

@@ -1,0 +1,109 @@
+#include "text/writtenforms/WrittenFormsTables.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+
+namespace pellumar::WrittenForms::detail {
+
+namespace amountstarts {
+
+// What may stand between two words of an amount: the patterns put blanks or hyphens between
+// number words and commas or a point between written digits. Any white space counts, more than a
+// pattern's "\s" takes, so that no run is cut short here.
+bool isSeparator(char16_t c) {
+  return c == u'-' || c == u',' || c == u'.' || u_isUWhiteSpace(c) || QChar::isSpace(c);
+}
+
+// A character of a word an amount is made of, as a caseless match reads it: an ASCII letter or
+// digit, the long s and the Kelvin sign (whose foldings are "s" and "k"), or a decimal digit of
+// any script.
+bool isAmountCharacter(char16_t c) {
+  if (c < 0x80) return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+  return c == 0x017F || c == 0x212A || u_isdigit(c);
+}
+
+const std::vector<QString>& amountWords() {
+  static const std::vector<QString> words = [] {
+    std::vector<QString> all(unitWords().begin(), unitWords().end());
+    all.insert(all.end(), teenWords().begin(), teenWords().end());
+    for (const auto& [word, number] : tensWords()) all.push_back(word);
+    for (const auto& [word, number] : scaleWords()) all.push_back(word);
+    for (const char* word : {"and", "point", "oh", "a", "an"}) all.push_back(QString::fromLatin1(word));
+    std::sort(all.begin(), all.end());
+    return all;
+  }();
+  return words;
+}
+
+// A folded word an amount may hold: digits only, or a word of the table.
+bool isAmountWord(QStringView folded) {
+  if (std::all_of(folded.begin(), folded.end(), [](QChar c) { return u_isdigit(c.unicode()) != 0; })) return true;
+  const std::vector<QString>& words = amountWords();
+  const auto found = std::lower_bound(words.begin(), words.end(), folded,
+                                      [](const QString& word, QStringView wanted) { return QStringView(word) < wanted; });
+  return found != words.end() && QStringView(*found) == folded;
+}
+
+bool hasSurrogate(const QString& text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
+}
+
+// The text folded, when every amount word can be read from it where it stands.
+std::optional<QString> readableFolding(const QString& text) {
+  const casefolding::FoldedText folding = foldedOnce(text);
+  if (folding.expands() || folding.folded().size() != text.size() || hasSurrogate(text)) return std::nullopt;
+  return folding.folded();
+}
+
+}  // namespace amountstarts
+
+std::optional<std::vector<int32_t>> amountWordStarts(const QString& text) {
+  using namespace amountstarts;
+  const std::optional<QString> folding = readableFolding(text);
+  if (!folding) return std::nullopt;
+  const QString& folded = *folding;
+  std::vector<int32_t> starts;
+  for (qsizetype begin = 0; begin < text.size();) {
+    if (!isAmountCharacter(text[begin].unicode())) {
+      ++begin;
+      continue;
+    }
+    qsizetype end = begin + 1;
+    while (end < text.size() && isAmountCharacter(text[end].unicode())) ++end;
+    if (isAmountWord(QStringView(folded).mid(begin, end - begin))) starts.push_back(static_cast<int32_t>(begin));
+    begin = end;
+  }
+  return starts;
+}
+
+std::optional<std::vector<int32_t>> amountStartsBefore(const QString& text, const QString& alternation) {
+  using namespace amountstarts;
+  const std::optional<QString> folding = readableFolding(text);
+  if (!folding) return std::nullopt;
+  const QString& folded = *folding;
+
+  std::vector<int32_t> starts;
+  // A word start already reached from a later literal: the walk back from it goes on as before.
+  std::vector<bool> reached(static_cast<std::size_t>(text.size()), false);
+  for (const QString& literal : literalsNeeded(alternation)) {
+    if (literal.isEmpty()) return std::nullopt;
+    for (qsizetype at = folded.indexOf(literal); at >= 0; at = folded.indexOf(literal, at + 1)) {
+      qsizetype end = at;
+      while (true) {
+        while (end > 0 && isSeparator(text[end - 1].unicode())) --end;
+        qsizetype begin = end;
+        while (begin > 0 && isAmountCharacter(text[begin - 1].unicode())) --begin;
+        if (begin == end || !isAmountWord(QStringView(folded).mid(begin, end - begin))) break;
+        if (reached[static_cast<std::size_t>(begin)]) break;
+        reached[static_cast<std::size_t>(begin)] = true;
+        starts.push_back(static_cast<int32_t>(begin));
+        end = begin;
+      }
+    }
+  }
+  std::sort(starts.begin(), starts.end());
+  return starts;
+}
+
+}  // namespace pellumar::WrittenForms::detail
