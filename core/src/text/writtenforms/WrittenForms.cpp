@@ -19,7 +19,7 @@ QString normalizeMeridiemSpelling(const QString& text) {
       QStringLiteral("(?i)(\\d|\\b(?:") + numberWordPattern() + QStringLiteral("))\\s+([ap])\\s?m\\b(?!\\.)");
   QString result = !textruns::hasDecimalDigit(text) && !mentionsNumberWord(text)
                        ? text
-                       : replace(text, meridiem, [](const Groups& g) -> std::optional<QString> {
+                       : replaceFromDigitsOrAmountWords(text, meridiem, [](const Groups& g) -> std::optional<QString> {
                            return g[1] + QLatin1Char(' ') + g[2].toLower() + QLatin1Char('m');
                          });
   if (!mentionsAny(result, QStringLiteral("per cent"))) return result;

@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace pellumar::WrittenForms::detail {
 
@@ -56,10 +57,19 @@ std::optional<QString> readableFolding(const QString& text) {
   return folding.folded();
 }
 
-}  // namespace amountstarts
+// Set once the thread's kept starts are destroyed; a step run from a static destructor then reads
+// its text anew.
+thread_local bool keptWordStartsGone = false;
 
-std::optional<std::vector<int32_t>> amountWordStarts(const QString& text) {
-  using namespace amountstarts;
+struct KeptWordStarts {
+  QString text;
+  std::optional<std::vector<int32_t>> starts;
+  ~KeptWordStarts() { keptWordStartsGone = true; }
+};
+
+thread_local KeptWordStarts keptWordStarts;
+
+std::optional<std::vector<int32_t>> readWordStarts(const QString& text) {
   const std::optional<QString> folding = readableFolding(text);
   if (!folding) return std::nullopt;
   const QString& folded = *folding;
@@ -75,6 +85,53 @@ std::optional<std::vector<int32_t>> amountWordStarts(const QString& text) {
     begin = end;
   }
   return starts;
+}
+
+}  // namespace amountstarts
+
+std::optional<std::vector<int32_t>> amountWordStarts(const QString& text) {
+  using namespace amountstarts;
+  if (keptWordStartsGone) return readWordStarts(text);
+  // Several steps in a row read the same text (a step that changes nothing hands it on as it is);
+  // the kept copy holds its characters alive, so the same characters are the same text.
+  const bool same =
+      (keptWordStarts.text.constData() == text.constData() && keptWordStarts.text.size() == text.size()) ||
+      keptWordStarts.text == text;
+  if (!same) {
+    keptWordStarts.text = text;
+    keptWordStarts.starts = readWordStarts(text);
+  }
+  return keptWordStarts.starts;
+}
+
+std::optional<std::vector<int32_t>> literalStarts(const QString& text, const QString& alternation) {
+  using namespace amountstarts;
+  const std::optional<QString> folding = readableFolding(text);
+  if (!folding) return std::nullopt;
+  std::vector<int32_t> starts;
+  for (const QString& literal : literalsNeeded(alternation)) {
+    if (literal.isEmpty()) return std::nullopt;
+    for (qsizetype at = folding->indexOf(literal); at >= 0; at = folding->indexOf(literal, at + 1)) {
+      starts.push_back(static_cast<int32_t>(at));
+    }
+  }
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  return starts;
+}
+
+std::optional<std::vector<int32_t>> digitOrAmountWordStarts(const QString& text) {
+  std::optional<std::vector<int32_t>> words = amountWordStarts(text);
+  if (!words) return std::nullopt;
+  std::vector<int32_t> starts;
+  for (qsizetype at = 0; at < text.size(); ++at) {
+    if (u_isdigit(text[at].unicode())) starts.push_back(static_cast<int32_t>(at));
+  }
+  std::vector<int32_t> merged;
+  merged.reserve(starts.size() + words->size());
+  std::merge(starts.begin(), starts.end(), words->begin(), words->end(), std::back_inserter(merged));
+  merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+  return merged;
 }
 
 std::optional<std::vector<int32_t>> amountStartsBefore(const QString& text, const QString& alternation) {

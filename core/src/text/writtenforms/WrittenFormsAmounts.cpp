@@ -139,7 +139,9 @@ QString hundredsOmitted(const QString& text) {
     if (!isCountWord(g[3])) return std::nullopt;
     return hundredsNumber(g[1], g[2]);
   });
-  return replace(counts, priced, [](const Groups& g) -> std::optional<QString> {
+  static const QString priceWords = QStringLiteral(
+      "costs?|cost me|price is|priced at|pay|paid|spend|spent|charge|charged|budget is|budget of|worth");
+  return replaceFromLiterals(counts, priced, priceWords, [](const Groups& g) -> std::optional<QString> {
     const std::optional<QString> number = hundredsNumber(g[2], g[3]);
     if (!number) return std::nullopt;
     return g[1] + QLatin1Char(' ') + *number;

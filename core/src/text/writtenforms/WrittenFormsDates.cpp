@@ -139,7 +139,7 @@ QString dates(const QString& text) {
     return date;
   });
 
-  result = !mentionsAny(result, monthNames) ? result : replace(result, monthFirst, [](const Groups& g) -> std::optional<QString> {
+  result = !mentionsAny(result, monthNames) ? result : replaceFromLiterals(result, monthFirst, monthNames, [](const Groups& g) -> std::optional<QString> {
     std::optional<long long> day;
     if (const auto ordinalDay = ordinalValue(g[2])) {
       day = *ordinalDay;
@@ -166,7 +166,8 @@ QString dates(const QString& text) {
     return date;
   });
 
-  result = !mentionsNumberWord(result) ? result : replace(result, afterPreposition, [](const Groups& g) -> std::optional<QString> {
+  static const QString prepositions = QStringLiteral("in|since|by|until|from|of|year|before|after|circa");
+  result = !mentionsNumberWord(result) ? result : replaceFromLiterals(result, afterPreposition, prepositions, [](const Groups& g) -> std::optional<QString> {
     const std::optional<int> number = yearValue(g[2]);
     if (!number) return std::nullopt;
     if (value(g[2]) && !g[2].toLower().startsWith(QLatin1String("two thousand"))) return std::nullopt;
@@ -180,7 +181,7 @@ QString dates(const QString& text) {
   static const QString yearRange = QStringLiteral("(?i)\\b(from|between)(\\s+)(\\d{4}|") + span() +
                                    QStringLiteral(")(\\s+(?:to|and|until|till|through)\\s+)(") + span() +
                                    QStringLiteral(")\\b");
-  return replace(result, yearRange, [](const Groups& g) -> std::optional<QString> {
+  return replaceFromLiterals(result, yearRange, QStringLiteral("from|between"), [](const Groups& g) -> std::optional<QString> {
     const std::optional<int> first = yearValue(g[3]);
     const std::optional<int> number = yearValue(g[5]);
     if (!first || !number || readsAsClockTime(QStringLiteral("from"), g[5])) return std::nullopt;
@@ -219,7 +220,8 @@ QString times(const QString& text) {
 
   // The minutes are number words.
   if (!mentionsNumberWord(suffixed)) return suffixed;
-  return replace(suffixed, afterPreposition, [](const Groups& g) -> std::optional<QString> {
+  static const QString prepositions = QStringLiteral("at|by|until|till|around|from|before|after|to");
+  return replaceFromLiterals(suffixed, afterPreposition, prepositions, [](const Groups& g) -> std::optional<QString> {
     const std::optional<long long> hour = hourValue(g[2]);
     const std::optional<long long> minute = minutes(g[3]);
     if (!inRange(hour, 1, 12) || !inRange(minute, 1, 59) || isCountWord(g[4])) return std::nullopt;

@@ -96,12 +96,30 @@ QString replace(const QString& text, const QString& pattern, const QString& fixe
                                   [&fixed](const Groups&) { return std::optional<QString>(fixed); });
 }
 
-QString detail::replaceAmountsBefore(const QString& text, const QString& pattern, const QString& alternation,
-                                     const Rewrite& rewrite) {
-  std::optional<std::vector<int32_t>> places = amountStartsBefore(text, alternation);
+namespace matching {
+
+// `replace` tried only at `places`; the whole text where they could not be read.
+QString replaceAt(const QString& text, const QString& pattern, std::optional<std::vector<int32_t>> places,
+                  const Rewrite& rewrite) {
   if (!places) return replace(text, pattern, rewrite);
   if (places->empty()) return text;
-  return matching::rewriteMatches(text, pattern, matching::GivenPlaces(std::move(*places)), rewrite);
+  return rewriteMatches(text, pattern, GivenPlaces(std::move(*places)), rewrite);
+}
+
+}  // namespace matching
+
+QString detail::replaceAmountsBefore(const QString& text, const QString& pattern, const QString& alternation,
+                                     const Rewrite& rewrite) {
+  return matching::replaceAt(text, pattern, amountStartsBefore(text, alternation), rewrite);
+}
+
+QString detail::replaceFromLiterals(const QString& text, const QString& pattern, const QString& alternation,
+                                    const Rewrite& rewrite) {
+  return matching::replaceAt(text, pattern, literalStarts(text, alternation), rewrite);
+}
+
+QString detail::replaceFromDigitsOrAmountWords(const QString& text, const QString& pattern, const Rewrite& rewrite) {
+  return matching::replaceAt(text, pattern, digitOrAmountWordStarts(text), rewrite);
 }
 
 bool contains(const QString& text, const QString& pattern) {
@@ -116,10 +134,7 @@ bool contains(const QString& text, const QString& pattern) {
 }
 
 QString detail::replaceFromAmountWords(const QString& text, const QString& pattern, const Rewrite& rewrite) {
-  std::optional<std::vector<int32_t>> places = amountWordStarts(text);
-  if (!places) return replace(text, pattern, rewrite);
-  if (places->empty()) return text;
-  return matching::rewriteMatches(text, pattern, matching::GivenPlaces(std::move(*places)), rewrite);
+  return matching::replaceAt(text, pattern, amountWordStarts(text), rewrite);
 }
 
 }  // namespace pellumar::WrittenForms

@@ -102,6 +102,20 @@ std::optional<std::vector<int32_t>> amountWordStarts(const QString& text);
 // point), tried only there: the same text as a search of the whole text.
 QString replaceFromAmountWords(const QString& text, const QString& pattern, const Rewrite& rewrite);
 
+// Every place where the folded text holds a literal of `alternation` (see `literalsNeeded`), in
+// order; nothing where `amountStartsBefore` gives nothing.
+std::optional<std::vector<int32_t>> literalStarts(const QString& text, const QString& alternation);
+// `replace` for a pattern whose every match begins with one of the alternation's literals,
+// caseless, tried only where the text holds one.
+QString replaceFromLiterals(const QString& text, const QString& pattern, const QString& alternation,
+                            const Rewrite& rewrite);
+
+// Every decimal digit of the text and every start of `amountWordStarts`, in order.
+std::optional<std::vector<int32_t>> digitOrAmountWordStarts(const QString& text);
+// `replace` for a pattern whose every match begins with a digit, wherever it stands, or with an
+// amount word standing as a word of its own, tried only there.
+QString replaceFromDigitsOrAmountWords(const QString& text, const QString& pattern, const Rewrite& rewrite);
+
 // "%02d" of a small non-negative number.
 QString twoDigits(long long value);
 

@@ -78,6 +78,20 @@ void expectSameAsWholeSearch(const QString& text) {
     ASSERT_EQ(replaceFromAmountWords(text, led.pattern, marked), replace(text, led.pattern, marked))
         << led.name << " in «" << text.toStdString() << "»";
   }
+  // A match that begins with a literal: a preposition, a month in any case but one.
+  static const QString preposition = QStringLiteral("(?i)\\b(?=(?:at|by|to|from)\\s)(at|by|to|from)\\s+(") + span() +
+                                     QStringLiteral(")\\b");
+  ASSERT_EQ(replaceFromLiterals(text, preposition, QStringLiteral("at|by|to|from"), marked),
+            replace(text, preposition, marked))
+      << "preposition in «" << text.toStdString() << "»";
+  static const QString month = QStringLiteral("\\b((?:(?i:March|June)|May))\\s+(") + span() + QStringLiteral(")\\b");
+  ASSERT_EQ(replaceFromLiterals(text, month, QStringLiteral("March|June|May"), marked), replace(text, month, marked))
+      << "month in «" << text.toStdString() << "»";
+  // A match that begins with a digit wherever it stands, or with a number word on its own.
+  static const QString meridiem = QStringLiteral("(?i)(\\d|\\b(?:") + numberWordPattern() +
+                                  QStringLiteral("))\\s+([ap])\\s?m\\b(?!\\.)");
+  ASSERT_EQ(replaceFromDigitsOrAmountWords(text, meridiem, marked), replace(text, meridiem, marked))
+      << "meridiem in «" << text.toStdString() << "»";
 }
 
 // Texts where a run of amount words is hard to read back from its unit: words glued to the unit,
@@ -110,6 +124,8 @@ TEST(WrittenFormsAmountStarts, MatchesAsTheWholeTextSearchDoes) {
       "point five percent, five point, point point five",
       "a twenty first, an thirty second, twenty-third, (twenty first), x-twenty first",
       "five five five one two three four, 5five five five, five,five,five, oh oh seven",
+      "at five, By twenty one, that five, x5 pm, a5 p m, five am, fivepm, five a.m., 12 pm, \u0665 pm",
+      "MARCH five, march twenty, may five, May five, June the, mayfive, Junes five",
       "",
   };
   for (const QString& text : texts) expectSameAsWholeSearch(text);
@@ -121,7 +137,8 @@ TEST(WrittenFormsAmountStarts, MatchesAsTheWholeTextSearchDoesOnRandomText) {
                             QStringList{"and",  "point", "oh",     "a",      "an",     "kilos",  "kg",     "percent",
                                         "%",    "euros", "dollar", "bucks",  "cents",  "thousand", "5",    "1,250",
                                         "2.5",  "-",     ",",      ".",      "(",      "the",    "first",  "\u017Fix",
-                                        "\u0665", "fivekilos", "\n", "five-", "-five", "$",      "at"};
+                                        "\u0665", "fivekilos", "\n", "five-", "-five", "$",      "at",
+                                        "by",   "to",    "from",   "pm",     "a",      "m",      "May",    "march"};
   const QStringList glue{" ", " ", " ", "", "-", ", ", "  "};
   std::mt19937 random(20261219);
   std::uniform_int_distribution<qsizetype> word(0, words.size() - 1);
@@ -144,6 +161,9 @@ TEST(WrittenFormsAmountStarts, PlacesAreTheWordsOfTheRunBeforeEachLiteral) {
   EXPECT_EQ(amountStartsBefore(QStringLiteral("\uFB01ve kilos"), QStringLiteral("kilos?")), std::nullopt);
   EXPECT_EQ(amountStartsBefore(QStringLiteral("no units here"), QStringLiteral("kilos?")), std::vector<int32_t>{});
   EXPECT_EQ(amountWordStarts(QStringLiteral("A fivefold 12 (two)-three one2")), (std::vector<int32_t>{0, 11, 15, 20}));
+  EXPECT_EQ(digitOrAmountWordStarts(QStringLiteral("A fivefold 12 (two)-three one2")),
+            (std::vector<int32_t>{0, 11, 12, 15, 20, 29}));
+  EXPECT_EQ(literalStarts(QStringLiteral("At that bat"), QStringLiteral("at|by")), (std::vector<int32_t>{0, 5, 9}));
 }
 
 }  // namespace
