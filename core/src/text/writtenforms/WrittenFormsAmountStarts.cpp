@@ -120,6 +120,23 @@ std::optional<std::vector<int32_t>> literalStarts(const QString& text, const QSt
   return starts;
 }
 
+std::optional<std::vector<int32_t>> literalOrCharacterStarts(const QString& text, const QString& alternation,
+                                                             bool (*beginsMatch)(QChar)) {
+  std::optional<std::vector<int32_t>> literals = literalStarts(text, alternation);
+  if (!literals) return std::nullopt;
+  std::vector<int32_t> characters;
+  for (qsizetype at = 0; at < text.size(); ++at) {
+    if (beginsMatch(text[at])) characters.push_back(static_cast<int32_t>(at));
+  }
+  std::vector<int32_t> merged;
+  merged.reserve(characters.size() + literals->size());
+  std::merge(characters.begin(), characters.end(), literals->begin(), literals->end(), std::back_inserter(merged));
+  merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+  return merged;
+}
+
+bool isDecimalDigit(QChar c) { return u_isdigit(c.unicode()) != 0; }
+
 std::optional<std::vector<int32_t>> digitOrAmountWordStarts(const QString& text) {
   std::optional<std::vector<int32_t>> words = amountWordStarts(text);
   if (!words) return std::nullopt;

@@ -130,7 +130,13 @@ QString codeNumbers(const QString& text) {
            QStringLiteral(")|#|[A-Z][A-Z0-9]{1,2}|[0-9][A-Z])\\s+((?i:") + numberOrOh + QStringLiteral("(?:[\\s-]+") +
            numberOrOh + QStringLiteral(")*))(?![\\w-])");
   }();
-  return replace(text, pattern, [](const Groups& g) -> std::optional<QString> {
+  // A code begins with a code word in any case, "#", a capital or a digit.
+  static const QString words = codeWords().join(QLatin1Char('|'));
+  const auto beginsCode = [](QChar c) {
+    return c == QLatin1Char('#') || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+           (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+  };
+  return replaceFromLiteralsOrCharacters(text, pattern, words, beginsCode, [](const Groups& g) -> std::optional<QString> {
     const QString& prefix = g[1];
     if (notCodes().contains(prefix)) return std::nullopt;
     const bool bare = isBareCapitalCode(prefix);

@@ -127,7 +127,16 @@ QString dates(const QString& text) {
 
   // Both date patterns need a month name; most dictations have none.
   static const QString monthNames = months().join(QLatin1Char('|'));
-  QString result = !mentionsAny(text, monthNames) ? text : replace(text, dayOfMonth, [](const Groups& g) -> std::optional<QString> {
+  // A day of the month begins with "the", a tens word or an ordinal word, or the ordinal's digits.
+  static const QString dayStarts = [] {
+    QStringList words{QStringLiteral("the")};
+    for (const auto& [word, number] : tensWords()) words.append(word);
+    for (const auto& [word, number] : ordinalWords()) words.append(word);
+    return words.join(QLatin1Char('|'));
+  }();
+  QString result = !mentionsAny(text, monthNames)
+                       ? text
+                       : replaceFromLiteralsOrCharacters(text, dayOfMonth, dayStarts, isDecimalDigit, [](const Groups& g) -> std::optional<QString> {
     const std::optional<int> day = ordinalValue(g[1]);
     if (!day || *day < 1 || *day > 31) return std::nullopt;
     QString date = monthName(g[2]) + QLatin1Char(' ') + QString::number(*day);
@@ -205,7 +214,12 @@ QString times(const QString& text) {
       hourFragment + QStringLiteral(")\\s+(") + minuteWords + QStringLiteral(")\\b(?![\\s-]+(?:") + numberWordPattern() +
       QLatin1Char('|') + countedAfterTime + QStringLiteral(")\\b)(?=[ \\t-]+([A-Za-z]+)|[^A-Za-z]|$)");
 
-  const QString suffixed = !mentionsAny(text, QStringLiteral("am|pm|a.m|p.m|clock")) ? text : replace(text, withSuffix, [](const Groups& g) -> std::optional<QString> {
+  // A time before its suffix begins with an hour word (which may stand against the suffix) or
+  // digit.
+  static const QString hourWords = QStringLiteral("twelve|eleven|ten|nine|eight|seven|six|five|four|three|two|one");
+  const QString suffixed = !mentionsAny(text, QStringLiteral("am|pm|a.m|p.m|clock"))
+                               ? text
+                               : replaceFromLiteralsOrCharacters(text, withSuffix, hourWords, isDecimalDigit, [](const Groups& g) -> std::optional<QString> {
     const std::optional<long long> hour = hourValue(g[1]);
     if (!inRange(hour, 1, 12)) return std::nullopt;
     const QString suffix = g[3].toLower().startsWith(QLatin1Char('o')) ? QStringLiteral("o'clock") : g[3].toLower();

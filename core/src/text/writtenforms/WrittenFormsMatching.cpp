@@ -118,6 +118,11 @@ QString detail::replaceFromLiterals(const QString& text, const QString& pattern,
   return matching::replaceAt(text, pattern, literalStarts(text, alternation), rewrite);
 }
 
+QString detail::replaceFromLiteralsOrCharacters(const QString& text, const QString& pattern, const QString& alternation,
+                                                bool (*beginsMatch)(QChar), const Rewrite& rewrite) {
+  return matching::replaceAt(text, pattern, literalOrCharacterStarts(text, alternation, beginsMatch), rewrite);
+}
+
 QString detail::replaceFromDigitsOrAmountWords(const QString& text, const QString& pattern, const Rewrite& rewrite) {
   return matching::replaceAt(text, pattern, digitOrAmountWordStarts(text), rewrite);
 }

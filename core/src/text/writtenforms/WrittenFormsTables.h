@@ -110,6 +110,16 @@ std::optional<std::vector<int32_t>> literalStarts(const QString& text, const QSt
 QString replaceFromLiterals(const QString& text, const QString& pattern, const QString& alternation,
                             const Rewrite& rewrite);
 
+// `literalStarts` and every character for which `beginsMatch` holds, in order.
+std::optional<std::vector<int32_t>> literalOrCharacterStarts(const QString& text, const QString& alternation,
+                                                             bool (*beginsMatch)(QChar));
+// `replace` for a pattern whose every match begins with one of the alternation's literals or with
+// a character for which `beginsMatch` holds, tried only there.
+QString replaceFromLiteralsOrCharacters(const QString& text, const QString& pattern, const QString& alternation,
+                                        bool (*beginsMatch)(QChar), const Rewrite& rewrite);
+// A decimal digit of any script, what a pattern's "\d" takes.
+bool isDecimalDigit(QChar c);
+
 // Every decimal digit of the text and every start of `amountWordStarts`, in order.
 std::optional<std::vector<int32_t>> digitOrAmountWordStarts(const QString& text);
 // `replace` for a pattern whose every match begins with a digit, wherever it stands, or with an

@@ -92,6 +92,17 @@ void expectSameAsWholeSearch(const QString& text) {
                                   QStringLiteral("))\\s+([ap])\\s?m\\b(?!\\.)");
   ASSERT_EQ(replaceFromDigitsOrAmountWords(text, meridiem, marked), replace(text, meridiem, marked))
       << "meridiem in «" << text.toStdString() << "»";
+  // A match that begins with a literal or a digit: a day of the month.
+  static const QString day = QStringLiteral("(?i)\\b(?:the\\s+)?(") + ordinal() + QStringLiteral(")\\s+of\\s+(march|may)\\b");
+  static const QString dayStarts = [] {
+    QStringList words{QStringLiteral("the")};
+    for (const auto& [word, number] : tensWords()) words.append(word);
+    for (const auto& [word, number] : ordinalWords()) words.append(word);
+    return words.join(QLatin1Char('|'));
+  }();
+  ASSERT_EQ(replaceFromLiteralsOrCharacters(text, day, dayStarts, isDecimalDigit, marked),
+            replace(text, day, marked))
+      << "day in «" << text.toStdString() << "»";
 }
 
 // Texts where a run of amount words is hard to read back from its unit: words glued to the unit,
@@ -126,6 +137,7 @@ TEST(WrittenFormsAmountStarts, MatchesAsTheWholeTextSearchDoes) {
       "five five five one two three four, 5five five five, five,five,five, oh oh seven",
       "at five, By twenty one, that five, x5 pm, a5 p m, five am, fivepm, five a.m., 12 pm, \u0665 pm",
       "MARCH five, march twenty, may five, May five, June the, mayfive, Junes five",
+      "the first of march, THE twenty-first of May, 3rd of march, x3 of may, \u0663 of march, thirty second of may",
       "",
   };
   for (const QString& text : texts) expectSameAsWholeSearch(text);
@@ -138,7 +150,8 @@ TEST(WrittenFormsAmountStarts, MatchesAsTheWholeTextSearchDoesOnRandomText) {
                                         "%",    "euros", "dollar", "bucks",  "cents",  "thousand", "5",    "1,250",
                                         "2.5",  "-",     ",",      ".",      "(",      "the",    "first",  "\u017Fix",
                                         "\u0665", "fivekilos", "\n", "five-", "-five", "$",      "at",
-                                        "by",   "to",    "from",   "pm",     "a",      "m",      "May",    "march"};
+                                        "by",   "to",    "from",   "pm",     "a",      "m",      "May",    "march",
+                                        "of",   "the",   "first",  "3rd",    "second"};
   const QStringList glue{" ", " ", " ", "", "-", ", ", "  "};
   std::mt19937 random(20261219);
   std::uniform_int_distribution<qsizetype> word(0, words.size() - 1);
