@@ -2,7 +2,11 @@
 
 #include <unicode/uchar.h>
 
+#include <QHash>
+
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <iterator>
 
 namespace pellumar::WrittenForms::detail {
@@ -37,13 +41,33 @@ const std::vector<QString>& amountWords() {
   return words;
 }
 
+// The table's words by their length, for a lookup that compares only words of the run's length.
+const std::vector<std::vector<QString>>& amountWordsByLength() {
+  static const std::vector<std::vector<QString>> byLength = [] {
+    std::vector<std::vector<QString>> lengths;
+    for (const QString& word : amountWords()) {
+      const auto length = static_cast<std::size_t>(word.size());
+      if (lengths.size() <= length) lengths.resize(length + 1);
+      lengths[length].push_back(word);
+    }
+    return lengths;
+  }();
+  return byLength;
+}
+
 // A folded word an amount may hold: digits only, or a word of the table.
 bool isAmountWord(QStringView folded) {
-  if (std::all_of(folded.begin(), folded.end(), [](QChar c) { return u_isdigit(c.unicode()) != 0; })) return true;
-  const std::vector<QString>& words = amountWords();
-  const auto found = std::lower_bound(words.begin(), words.end(), folded,
-                                      [](const QString& word, QStringView wanted) { return QStringView(word) < wanted; });
-  return found != words.end() && QStringView(*found) == folded;
+  if (std::all_of(folded.begin(), folded.end(), [](QChar c) {
+        return c.unicode() < 0x80 ? c >= QLatin1Char('0') && c <= QLatin1Char('9') : u_isdigit(c.unicode()) != 0;
+      })) {
+    return true;
+  }
+  const auto length = static_cast<std::size_t>(folded.size());
+  const std::vector<std::vector<QString>>& byLength = amountWordsByLength();
+  if (length >= byLength.size()) return false;
+  return std::any_of(byLength[length].begin(), byLength[length].end(), [folded](const QString& word) {
+    return std::equal(folded.begin(), folded.end(), word.begin());
+  });
 }
 
 bool hasSurrogate(const QString& text) {
@@ -104,19 +128,80 @@ std::optional<std::vector<int32_t>> amountWordStarts(const QString& text) {
   return keptWordStarts.starts;
 }
 
+namespace amountstarts {
+
+// An alternation's literals by their first character, so that one walk over the text compares at
+// each place only the literals that begin with its character. Literals that begin outside ASCII
+// are kept apart and searched for on their own.
+struct LiteralsByFirst {
+  std::array<std::vector<QString>, 128> ascii;
+  std::vector<QString> others;
+  bool hasEmpty = false;
+};
+
+LiteralsByFirst literalsByFirst(const QString& alternation) {
+  LiteralsByFirst table;
+  for (const QString& literal : literalsNeeded(alternation)) {
+    if (literal.isEmpty()) {
+      table.hasEmpty = true;
+    } else if (literal.front().unicode() < 0x80) {
+      table.ascii[literal.front().unicode()].push_back(literal);
+    } else {
+      table.others.push_back(literal);
+    }
+  }
+  return table;
+}
+
+// Set once the thread's tables are destroyed; a step run from a static destructor then builds its
+// table anew.
+thread_local bool keptLiteralTablesGone = false;
+
+struct KeptLiteralTables {
+  QHash<QString, std::shared_ptr<const LiteralsByFirst>> byAlternation;
+  ~KeptLiteralTables() { keptLiteralTablesGone = true; }
+};
+
+thread_local KeptLiteralTables keptLiteralTables;
+
+std::shared_ptr<const LiteralsByFirst> literalTable(const QString& alternation) {
+  if (keptLiteralTablesGone) return std::make_shared<const LiteralsByFirst>(literalsByFirst(alternation));
+  const auto found = keptLiteralTables.byAlternation.constFind(alternation);
+  if (found != keptLiteralTables.byAlternation.constEnd()) return *found;
+  auto table = std::make_shared<const LiteralsByFirst>(literalsByFirst(alternation));
+  keptLiteralTables.byAlternation.insert(alternation, table);
+  return table;
+}
+
+}  // namespace amountstarts
+
 std::optional<std::vector<int32_t>> literalStarts(const QString& text, const QString& alternation) {
   using namespace amountstarts;
   const std::optional<QString> folding = readableFolding(text);
   if (!folding) return std::nullopt;
+  const std::shared_ptr<const LiteralsByFirst> table = literalTable(alternation);
+  if (table->hasEmpty) return std::nullopt;
+  const QStringView folded(*folding);
   std::vector<int32_t> starts;
-  for (const QString& literal : literalsNeeded(alternation)) {
-    if (literal.isEmpty()) return std::nullopt;
-    for (qsizetype at = folding->indexOf(literal); at >= 0; at = folding->indexOf(literal, at + 1)) {
-      starts.push_back(static_cast<int32_t>(at));
+  for (qsizetype at = 0; at < folded.size(); ++at) {
+    const char16_t first = folded[at].unicode();
+    if (first >= 0x80) continue;
+    for (const QString& literal : table->ascii[first]) {
+      if (literal.size() <= folded.size() - at && std::equal(literal.begin(), literal.end(), folded.begin() + at)) {
+        starts.push_back(static_cast<int32_t>(at));
+        break;
+      }
     }
   }
-  std::sort(starts.begin(), starts.end());
-  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  if (!table->others.empty()) {
+    for (const QString& literal : table->others) {
+      for (qsizetype at = folded.indexOf(literal); at >= 0; at = folded.indexOf(literal, at + 1)) {
+        starts.push_back(static_cast<int32_t>(at));
+      }
+    }
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  }
   return starts;
 }
 
@@ -157,23 +242,22 @@ std::optional<std::vector<int32_t>> amountStartsBefore(const QString& text, cons
   if (!folding) return std::nullopt;
   const QString& folded = *folding;
 
+  const std::optional<std::vector<int32_t>> literals = literalStarts(text, alternation);
+  if (!literals) return std::nullopt;
   std::vector<int32_t> starts;
-  // A word start already reached from a later literal: the walk back from it goes on as before.
+  // A word start already reached from another literal: the walk back from it goes on as before.
   std::vector<bool> reached(static_cast<std::size_t>(text.size()), false);
-  for (const QString& literal : literalsNeeded(alternation)) {
-    if (literal.isEmpty()) return std::nullopt;
-    for (qsizetype at = folded.indexOf(literal); at >= 0; at = folded.indexOf(literal, at + 1)) {
-      qsizetype end = at;
-      while (true) {
-        while (end > 0 && isSeparator(text[end - 1].unicode())) --end;
-        qsizetype begin = end;
-        while (begin > 0 && isAmountCharacter(text[begin - 1].unicode())) --begin;
-        if (begin == end || !isAmountWord(QStringView(folded).mid(begin, end - begin))) break;
-        if (reached[static_cast<std::size_t>(begin)]) break;
-        reached[static_cast<std::size_t>(begin)] = true;
-        starts.push_back(static_cast<int32_t>(begin));
-        end = begin;
-      }
+  for (const int32_t at : *literals) {
+    qsizetype end = at;
+    while (true) {
+      while (end > 0 && isSeparator(text[end - 1].unicode())) --end;
+      qsizetype begin = end;
+      while (begin > 0 && isAmountCharacter(text[begin - 1].unicode())) --begin;
+      if (begin == end || !isAmountWord(QStringView(folded).mid(begin, end - begin))) break;
+      if (reached[static_cast<std::size_t>(begin)]) break;
+      reached[static_cast<std::size_t>(begin)] = true;
+      starts.push_back(static_cast<int32_t>(begin));
+      end = begin;
     }
   }
   std::sort(starts.begin(), starts.end());
