@@ -12,6 +12,7 @@
 #include "pellumar/core/text/SpokenEmailAddresses.h"
 #include "pellumar/core/text/cleanup/CleanupWords.h"
 #include "base/CaseFolding.h"
+#include "base/IcuText.h"
 #include "base/Graphemes.h"
 #include "text/TextTrimming.h"
 #include "text/commands/LocalVoiceCommandCatalog.h"
@@ -43,6 +44,9 @@ struct PhraseCommand {
   // the text does not hold is not spoken, and its pattern is never looked up), the pattern that
   // finds the phrase and what replaces it.
   QString foldedFirstWord;
+  // Whether the first word's full case folding is its simple one, so that a caseless match of it
+  // stands where its simple folding stands in the folded text.
+  bool firstWordFoldsPlainly = false;
   QString pattern;
   QString replacementTemplate;
 };
@@ -51,7 +55,7 @@ struct PhraseCommand {
 QList<PhraseCommand> phrasesByLength(const QList<LocalVoiceCommand>& commands) {
   QList<PhraseCommand> pairs;
   for (const LocalVoiceCommand& command : commands) {
-    for (const QString& phrase : command.phrases) pairs.append({phrase, &command, {}, {}, {}});
+    for (const QString& phrase : command.phrases) pairs.append({phrase, &command, {}, false, {}, {}});
   }
   QList<std::pair<qsizetype, qsizetype>> order;  // (length, index)
   order.reserve(pairs.size());
@@ -90,6 +94,7 @@ void preparePhrase(PhraseCommand& pair, const QString& replacement, TrailingPunc
   const QStringList pieces = EnglishCleanupRules::splitWords(pair.phrase);
   if (pieces.isEmpty()) return;
   pair.foldedFirstWord = caseFolded(pieces.front());
+  pair.firstWordFoldsPlainly = !casefolding::FoldedText(pieces.front()).expands();
   QStringList escaped;
   for (const QString& piece : pieces) escaped.append(Regex::escapedPattern(piece));
   const QString joined = escaped.join(QStringLiteral("\\s+"));
@@ -119,11 +124,25 @@ void preparePhrase(PhraseCommand& pair, const QString& replacement, TrailingPunc
 // that word's first character stands rather than the whole text.
 class FoldedText {
  public:
-  explicit FoldedText(const QString& text) : folded_(caseFolded(text)) {
+  explicit FoldedText(const QString& text)
+      : folded_(caseFolded(text)), expands_(casefolding::FoldedText(text).expands()) {
     for (qsizetype i = 0; i < folded_.size(); ++i) {
       const char16_t unit = folded_.at(i).unicode();
       if (unit < places_.size()) places_[unit].push_back(i);
     }
+  }
+
+  // Whether the text holds a character whose full case folding is more than its simple one.
+  bool expands() const { return expands_; }
+
+  // Every place where the folded text holds `word` (folded, beginning with an ASCII character).
+  std::vector<int32_t> placesOf(const QString& word) const {
+    std::vector<int32_t> found;
+    const QStringView folded(folded_);
+    for (const qsizetype at : places_[word.front().unicode()]) {
+      if (at + word.size() <= folded.size() && folded.sliced(at, word.size()) == word) found.push_back(static_cast<int32_t>(at));
+    }
+    return found;
   }
 
   // What `QString::contains` answers on the folded text.
@@ -140,14 +159,35 @@ class FoldedText {
 
  private:
   QString folded_;
+  bool expands_ = false;
   std::array<std::vector<qsizetype>, 128> places_;
 };
+
+// Whether the pattern matches at one of the places, each tried as a search of the whole text
+// would try it there.
+bool matchesAtAny(const CompiledRegex& expression, const QString& text, const std::vector<int32_t>& places) {
+  const icu::UnicodeString input = icutext::view(text);
+  const Regex::ScopedMatcher matcher(expression, input);
+  if (!matcher) return true;
+  for (const int32_t place : places) {
+    UErrorCode status = U_ZERO_ERROR;
+    const bool found = matcher->lookingAt(place, status);
+    if (U_FAILURE(status) || found) return true;
+  }
+  return false;
+}
 
 std::int64_t replacePhrase(const PhraseCommand& pair, const FoldedText& foldedText, QString& text) {
   // The plain search for the first word spares the pattern work for every phrase not spoken.
   if (pair.foldedFirstWord.isEmpty() || !foldedText.contains(pair.foldedFirstWord)) return 0;
   const CompiledRegex expression = RegexCache::expression(pair.pattern);
   if (!expression) return 0;
+  // Every match begins with the first word: where it matches at none of the places that word
+  // stands, the phrase was not spoken, and the text is not searched again. (A text or word whose
+  // caseless form can be longer than itself is searched whole.)
+  const bool placesAreExact = pair.firstWordFoldsPlainly && !foldedText.expands() &&
+                              pair.foldedFirstWord.front().unicode() < 0x80;
+  if (placesAreExact && !matchesAtAny(expression, text, foldedText.placesOf(pair.foldedFirstWord))) return 0;
   const qsizetype matches = Regex::allMatches(expression, text).size();
   if (matches == 0) return 0;
   text = Regex::replacingMatches(expression, text, pair.replacementTemplate);
