@@ -110,7 +110,7 @@ void expectSameAsWholeSearch(const QString& text) {
 // other scripts, the long s and the Kelvin sign that fold to letters of number words, letters
 // that fold to more than one (the whole text is searched then), a surrogate pair, a literal
 // inside another word, and runs that reach back past an earlier unit.
-TEST(WrittenFormsAmountStarts, MatchesAsTheWholeTextSearchDoes) {
+TEST(WrittenFormsMatchStarts, MatchesAsTheWholeTextSearchDoes) {
   const QStringList texts{
       "five kilograms and twenty-five kilos",
       "fivepercent and 5% and 5 % and twenty five percent",
@@ -144,7 +144,7 @@ TEST(WrittenFormsAmountStarts, MatchesAsTheWholeTextSearchDoes) {
 }
 
 // The same over random sequences of the words the patterns read and the marks between them.
-TEST(WrittenFormsAmountStarts, MatchesAsTheWholeTextSearchDoesOnRandomText) {
+TEST(WrittenFormsMatchStarts, MatchesAsTheWholeTextSearchDoesOnRandomText) {
   const QStringList words = numberWord().split(QLatin1Char('|')) +
                             QStringList{"and",  "point", "oh",     "a",      "an",     "kilos",  "kg",     "percent",
                                         "%",    "euros", "dollar", "bucks",  "cents",  "thousand", "5",    "1,250",
@@ -166,7 +166,7 @@ TEST(WrittenFormsAmountStarts, MatchesAsTheWholeTextSearchDoesOnRandomText) {
 }
 
 // The places are the first character of each amount word before a literal, and none elsewhere.
-TEST(WrittenFormsAmountStarts, PlacesAreTheWordsOfTheRunBeforeEachLiteral) {
+TEST(WrittenFormsMatchStarts, PlacesAreTheWordsOfTheRunBeforeEachLiteral) {
   const std::optional<std::vector<int32_t>> places =
       amountStartsBefore(QStringLiteral("so two hundred and five kilos of rice, 1,250 kg"), QStringLiteral("kilos?|kgs?"));
   ASSERT_TRUE(places.has_value());

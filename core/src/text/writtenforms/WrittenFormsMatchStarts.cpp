@@ -11,7 +11,7 @@
 
 namespace pellumar::WrittenForms::detail {
 
-namespace amountstarts {
+namespace matchstarts {
 
 // What may stand between two words of an amount: the patterns put blanks or hyphens between
 // number words and commas or a point between written digits. Any white space counts, more than a
@@ -111,10 +111,10 @@ std::optional<std::vector<int32_t>> readWordStarts(const QString& text) {
   return starts;
 }
 
-}  // namespace amountstarts
+}  // namespace matchstarts
 
 std::optional<std::vector<int32_t>> amountWordStarts(const QString& text) {
-  using namespace amountstarts;
+  using namespace matchstarts;
   if (keptWordStartsGone) return readWordStarts(text);
   // Several steps in a row read the same text (a step that changes nothing hands it on as it is);
   // the kept copy holds its characters alive, so the same characters are the same text.
@@ -128,7 +128,7 @@ std::optional<std::vector<int32_t>> amountWordStarts(const QString& text) {
   return keptWordStarts.starts;
 }
 
-namespace amountstarts {
+namespace matchstarts {
 
 // An alternation's literals by their first character, so that one walk over the text compares at
 // each place only the literals that begin with its character. Literals that begin outside ASCII
@@ -173,10 +173,10 @@ std::shared_ptr<const LiteralsByFirst> literalTable(const QString& alternation) 
   return table;
 }
 
-}  // namespace amountstarts
+}  // namespace matchstarts
 
 std::optional<std::vector<int32_t>> literalStarts(const QString& text, const QString& alternation) {
-  using namespace amountstarts;
+  using namespace matchstarts;
   const std::optional<QString> folding = readableFolding(text);
   if (!folding) return std::nullopt;
   const std::shared_ptr<const LiteralsByFirst> table = literalTable(alternation);
@@ -237,7 +237,7 @@ std::optional<std::vector<int32_t>> digitOrAmountWordStarts(const QString& text)
 }
 
 std::optional<std::vector<int32_t>> amountStartsBefore(const QString& text, const QString& alternation) {
-  using namespace amountstarts;
+  using namespace matchstarts;
   const std::optional<QString> folding = readableFolding(text);
   if (!folding) return std::nullopt;
   const QString& folded = *folding;
