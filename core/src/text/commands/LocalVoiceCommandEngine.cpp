@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "pellumar/core/base/RegexCache.h"
@@ -163,18 +164,28 @@ class FoldedText {
   std::array<std::vector<qsizetype>, 128> places_;
 };
 
-// Whether the pattern matches at one of the places, each tried as a search of the whole text
-// would try it there.
-bool matchesAtAny(const CompiledRegex& expression, const QString& text, const std::vector<int32_t>& places) {
+// How many matches a search of the whole text finds, when every match begins at one of the
+// places: each place is tried as that search would try it there, and a place inside the last
+// match is passed over, as the search goes on from the match's end. Nothing when the pattern
+// cannot be tried.
+std::optional<qsizetype> matchesAt(const CompiledRegex& expression, const QString& text, const std::vector<int32_t>& places) {
   const icu::UnicodeString input = icutext::view(text);
   const Regex::ScopedMatcher matcher(expression, input);
-  if (!matcher) return true;
+  if (!matcher) return std::nullopt;
+  qsizetype count = 0;
+  int32_t from = 0;
   for (const int32_t place : places) {
+    if (place < from) continue;
     UErrorCode status = U_ZERO_ERROR;
     const bool found = matcher->lookingAt(place, status);
-    if (U_FAILURE(status) || found) return true;
+    if (U_FAILURE(status)) return std::nullopt;
+    if (!found) continue;
+    ++count;
+    const int32_t end = matcher->end(status);
+    if (U_FAILURE(status)) return std::nullopt;
+    from = end > place ? end : place + 1;
   }
-  return false;
+  return count;
 }
 
 std::int64_t replacePhrase(const PhraseCommand& pair, const FoldedText& foldedText, QString& text) {
@@ -182,13 +193,15 @@ std::int64_t replacePhrase(const PhraseCommand& pair, const FoldedText& foldedTe
   if (pair.foldedFirstWord.isEmpty() || !foldedText.contains(pair.foldedFirstWord)) return 0;
   const CompiledRegex expression = RegexCache::expression(pair.pattern);
   if (!expression) return 0;
-  // Every match begins with the first word: where it matches at none of the places that word
-  // stands, the phrase was not spoken, and the text is not searched again. (A text or word whose
-  // caseless form can be longer than itself is searched whole.)
+  // Every match begins with the first word, so the matches are counted at the places that word
+  // stands rather than by a search of the whole text: most phrases whose first word a dictation
+  // holds are not spoken there. (A text or word whose caseless form can be longer than itself is
+  // searched whole.)
   const bool placesAreExact = pair.firstWordFoldsPlainly && !foldedText.expands() &&
                               pair.foldedFirstWord.front().unicode() < 0x80;
-  if (placesAreExact && !matchesAtAny(expression, text, foldedText.placesOf(pair.foldedFirstWord))) return 0;
-  const qsizetype matches = Regex::allMatches(expression, text).size();
+  const std::optional<qsizetype> counted =
+      placesAreExact ? matchesAt(expression, text, foldedText.placesOf(pair.foldedFirstWord)) : std::nullopt;
+  const qsizetype matches = counted ? *counted : Regex::allMatches(expression, text).size();
   if (matches == 0) return 0;
   text = Regex::replacingMatches(expression, text, pair.replacementTemplate);
   return matches;
@@ -267,20 +280,30 @@ bool onlyTerminatorsAfter(const QString& text, qsizetype start, const CompiledRe
 // «the comma is wrong», «dot products», «period of time»: a command word used as a noun keeps its
 // word, except where the speaker asks for the mark at the very end («add a comma»).
 QString protectLiteralPunctuation(const QString& text) {
-  static const char* const patterns[] = {
-      "(?i)\\b(?:a|an|the|this|that|another|each|every|my|your)\\s+(dot|colon|semicolon|period|comma|hyphen|underscore)\\b",
-      "(?i)\\b(?:word|term|symbol|character|called|named|literally)\\s+(dot|colon|semicolon|period|comma|hyphen|underscore)\\b",
-      "(?i)\\b(dot)\\s+(?:products?|matrix|plots?|notation|files?)\\b",
-      "(?i)\\b(?:polka|on the|connect the|join the)\\s+(dot)\\b",
-      "(?i)\\b(colon)\\s+(?:cancer|polyps?|surgery|screening|inflammation)\\b",
-      "(?i)\\b(?:ascending|descending|sigmoid|transverse)\\s+(colon)\\b",
-      "(?i)\\b(period)\\s+(?:of|dramas?|pieces?|pain|pains)\\b",
+  // Each pattern with the command words one of which its every match holds: a text without any
+  // of them is not searched.
+  static const std::pair<const char*, std::array<const char*, 7>> patterns[] = {
+      {"(?i)\\b(?:a|an|the|this|that|another|each|every|my|your)\\s+(dot|colon|semicolon|period|comma|hyphen|underscore)\\b",
+       {"dot", "colon", "semicolon", "period", "comma", "hyphen", "underscore"}},
+      {"(?i)\\b(?:word|term|symbol|character|called|named|literally)\\s+(dot|colon|semicolon|period|comma|hyphen|underscore)\\b",
+       {"dot", "colon", "semicolon", "period", "comma", "hyphen", "underscore"}},
+      {"(?i)\\b(dot)\\s+(?:products?|matrix|plots?|notation|files?)\\b", {"dot"}},
+      {"(?i)\\b(?:polka|on the|connect the|join the)\\s+(dot)\\b", {"dot"}},
+      {"(?i)\\b(colon)\\s+(?:cancer|polyps?|surgery|screening|inflammation)\\b", {"colon"}},
+      {"(?i)\\b(?:ascending|descending|sigmoid|transverse)\\s+(colon)\\b", {"colon"}},
+      {"(?i)\\b(period)\\s+(?:of|dramas?|pieces?|pain|pains)\\b", {"period"}},
   };
   const CompiledRegex request = RegexCache::expression(QStringLiteral("(?i)\\b(?:add|insert|type|write|put)\\s*$"));
   const CompiledRegex onlyTerminators = RegexCache::expression(QStringLiteral("^[.!?]*$"));
 
   QString result = text;
-  for (const char* source : patterns) {
+  std::optional<casefolding::FoldedText> folded;
+  for (const auto& [source, words] : patterns) {
+    if (!folded) folded.emplace(result);
+    const bool mayMatch = std::any_of(words.begin(), words.end(), [&](const char* word) {
+      return word != nullptr && folded->mayContain(QString::fromLatin1(word));
+    });
+    if (!mayMatch) continue;
     const CompiledRegex expression = RegexCache::expression(QString::fromLatin1(source));
     if (!expression) continue;
     const QList<Regex::RegexMatch> found = Regex::allMatches(expression, result);
@@ -302,6 +325,7 @@ QString protectLiteralPunctuation(const QString& text) {
     if (copied == 0) continue;
     rebuilt.append(QStringView(result).mid(copied));
     result = rebuilt;
+    folded.reset();
   }
   return result;
 }
