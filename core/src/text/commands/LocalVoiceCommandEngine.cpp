@@ -6,12 +6,14 @@
 #include <array>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "pellumar/core/base/RegexCache.h"
 #include "pellumar/core/text/SpokenEmailAddresses.h"
 #include "pellumar/core/text/cleanup/CleanupWords.h"
 #include "base/CaseFolding.h"
+#include "base/IcuText.h"
 #include "base/Graphemes.h"
 #include "text/TextTrimming.h"
 #include "text/commands/LocalVoiceCommandCatalog.h"
@@ -43,6 +45,9 @@ struct PhraseCommand {
   // the text does not hold is not spoken, and its pattern is never looked up), the pattern that
   // finds the phrase and what replaces it.
   QString foldedFirstWord;
+  // Whether the first word's full case folding is its simple one, so that a caseless match of it
+  // stands where its simple folding stands in the folded text.
+  bool firstWordFoldsPlainly = false;
   QString pattern;
   QString replacementTemplate;
 };
@@ -51,7 +56,7 @@ struct PhraseCommand {
 QList<PhraseCommand> phrasesByLength(const QList<LocalVoiceCommand>& commands) {
   QList<PhraseCommand> pairs;
   for (const LocalVoiceCommand& command : commands) {
-    for (const QString& phrase : command.phrases) pairs.append({phrase, &command, {}, {}, {}});
+    for (const QString& phrase : command.phrases) pairs.append({phrase, &command, {}, false, {}, {}});
   }
   QList<std::pair<qsizetype, qsizetype>> order;  // (length, index)
   order.reserve(pairs.size());
@@ -90,6 +95,7 @@ void preparePhrase(PhraseCommand& pair, const QString& replacement, TrailingPunc
   const QStringList pieces = EnglishCleanupRules::splitWords(pair.phrase);
   if (pieces.isEmpty()) return;
   pair.foldedFirstWord = caseFolded(pieces.front());
+  pair.firstWordFoldsPlainly = !casefolding::FoldedText(pieces.front()).expands();
   QStringList escaped;
   for (const QString& piece : pieces) escaped.append(Regex::escapedPattern(piece));
   const QString joined = escaped.join(QStringLiteral("\\s+"));
@@ -119,11 +125,25 @@ void preparePhrase(PhraseCommand& pair, const QString& replacement, TrailingPunc
 // that word's first character stands rather than the whole text.
 class FoldedText {
  public:
-  explicit FoldedText(const QString& text) : folded_(caseFolded(text)) {
+  explicit FoldedText(const QString& text)
+      : folded_(caseFolded(text)), expands_(casefolding::FoldedText(text).expands()) {
     for (qsizetype i = 0; i < folded_.size(); ++i) {
       const char16_t unit = folded_.at(i).unicode();
       if (unit < places_.size()) places_[unit].push_back(i);
     }
+  }
+
+  // Whether the text holds a character whose full case folding is more than its simple one.
+  bool expands() const { return expands_; }
+
+  // Every place where the folded text holds `word` (folded, beginning with an ASCII character).
+  std::vector<int32_t> placesOf(const QString& word) const {
+    std::vector<int32_t> found;
+    const QStringView folded(folded_);
+    for (const qsizetype at : places_[word.front().unicode()]) {
+      if (at + word.size() <= folded.size() && folded.sliced(at, word.size()) == word) found.push_back(static_cast<int32_t>(at));
+    }
+    return found;
   }
 
   // What `QString::contains` answers on the folded text.
@@ -140,15 +160,48 @@ class FoldedText {
 
  private:
   QString folded_;
+  bool expands_ = false;
   std::array<std::vector<qsizetype>, 128> places_;
 };
+
+// How many matches a search of the whole text finds, when every match begins at one of the
+// places: each place is tried as that search would try it there, and a place inside the last
+// match is passed over, as the search goes on from the match's end. Nothing when the pattern
+// cannot be tried.
+std::optional<qsizetype> matchesAt(const CompiledRegex& expression, const QString& text, const std::vector<int32_t>& places) {
+  const icu::UnicodeString input = icutext::view(text);
+  const Regex::ScopedMatcher matcher(expression, input);
+  if (!matcher) return std::nullopt;
+  qsizetype count = 0;
+  int32_t from = 0;
+  for (const int32_t place : places) {
+    if (place < from) continue;
+    UErrorCode status = U_ZERO_ERROR;
+    const bool found = matcher->lookingAt(place, status);
+    if (U_FAILURE(status)) return std::nullopt;
+    if (!found) continue;
+    ++count;
+    const int32_t end = matcher->end(status);
+    if (U_FAILURE(status)) return std::nullopt;
+    from = end > place ? end : place + 1;
+  }
+  return count;
+}
 
 std::int64_t replacePhrase(const PhraseCommand& pair, const FoldedText& foldedText, QString& text) {
   // The plain search for the first word spares the pattern work for every phrase not spoken.
   if (pair.foldedFirstWord.isEmpty() || !foldedText.contains(pair.foldedFirstWord)) return 0;
   const CompiledRegex expression = RegexCache::expression(pair.pattern);
   if (!expression) return 0;
-  const qsizetype matches = Regex::allMatches(expression, text).size();
+  // Every match begins with the first word, so the matches are counted at the places that word
+  // stands rather than by a search of the whole text: most phrases whose first word a dictation
+  // holds are not spoken there. (A text or word whose caseless form can be longer than itself is
+  // searched whole.)
+  const bool placesAreExact = pair.firstWordFoldsPlainly && !foldedText.expands() &&
+                              pair.foldedFirstWord.front().unicode() < 0x80;
+  const std::optional<qsizetype> counted =
+      placesAreExact ? matchesAt(expression, text, foldedText.placesOf(pair.foldedFirstWord)) : std::nullopt;
+  const qsizetype matches = counted ? *counted : Regex::allMatches(expression, text).size();
   if (matches == 0) return 0;
   text = Regex::replacingMatches(expression, text, pair.replacementTemplate);
   return matches;
@@ -227,20 +280,30 @@ bool onlyTerminatorsAfter(const QString& text, qsizetype start, const CompiledRe
 // «the comma is wrong», «dot products», «period of time»: a command word used as a noun keeps its
 // word, except where the speaker asks for the mark at the very end («add a comma»).
 QString protectLiteralPunctuation(const QString& text) {
-  static const char* const patterns[] = {
-      "(?i)\\b(?:a|an|the|this|that|another|each|every|my|your)\\s+(dot|colon|semicolon|period|comma|hyphen|underscore)\\b",
-      "(?i)\\b(?:word|term|symbol|character|called|named|literally)\\s+(dot|colon|semicolon|period|comma|hyphen|underscore)\\b",
-      "(?i)\\b(dot)\\s+(?:products?|matrix|plots?|notation|files?)\\b",
-      "(?i)\\b(?:polka|on the|connect the|join the)\\s+(dot)\\b",
-      "(?i)\\b(colon)\\s+(?:cancer|polyps?|surgery|screening|inflammation)\\b",
-      "(?i)\\b(?:ascending|descending|sigmoid|transverse)\\s+(colon)\\b",
-      "(?i)\\b(period)\\s+(?:of|dramas?|pieces?|pain|pains)\\b",
+  // Each pattern with the command words one of which its every match holds: a text without any
+  // of them is not searched.
+  static const std::pair<const char*, std::array<const char*, 7>> patterns[] = {
+      {"(?i)\\b(?:a|an|the|this|that|another|each|every|my|your)\\s+(dot|colon|semicolon|period|comma|hyphen|underscore)\\b",
+       {"dot", "colon", "semicolon", "period", "comma", "hyphen", "underscore"}},
+      {"(?i)\\b(?:word|term|symbol|character|called|named|literally)\\s+(dot|colon|semicolon|period|comma|hyphen|underscore)\\b",
+       {"dot", "colon", "semicolon", "period", "comma", "hyphen", "underscore"}},
+      {"(?i)\\b(dot)\\s+(?:products?|matrix|plots?|notation|files?)\\b", {"dot"}},
+      {"(?i)\\b(?:polka|on the|connect the|join the)\\s+(dot)\\b", {"dot"}},
+      {"(?i)\\b(colon)\\s+(?:cancer|polyps?|surgery|screening|inflammation)\\b", {"colon"}},
+      {"(?i)\\b(?:ascending|descending|sigmoid|transverse)\\s+(colon)\\b", {"colon"}},
+      {"(?i)\\b(period)\\s+(?:of|dramas?|pieces?|pain|pains)\\b", {"period"}},
   };
   const CompiledRegex request = RegexCache::expression(QStringLiteral("(?i)\\b(?:add|insert|type|write|put)\\s*$"));
   const CompiledRegex onlyTerminators = RegexCache::expression(QStringLiteral("^[.!?]*$"));
 
   QString result = text;
-  for (const char* source : patterns) {
+  std::optional<casefolding::FoldedText> folded;
+  for (const auto& [source, words] : patterns) {
+    if (!folded) folded.emplace(result);
+    const bool mayMatch = std::any_of(words.begin(), words.end(), [&](const char* word) {
+      return word != nullptr && folded->mayContain(QString::fromLatin1(word));
+    });
+    if (!mayMatch) continue;
     const CompiledRegex expression = RegexCache::expression(QString::fromLatin1(source));
     if (!expression) continue;
     const QList<Regex::RegexMatch> found = Regex::allMatches(expression, result);
@@ -262,6 +325,7 @@ QString protectLiteralPunctuation(const QString& text) {
     if (copied == 0) continue;
     rebuilt.append(QStringView(result).mid(copied));
     result = rebuilt;
+    folded.reset();
   }
   return result;
 }

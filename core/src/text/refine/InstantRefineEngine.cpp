@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "base/CaseFolding.h"
@@ -236,16 +237,29 @@ InstantRefineResult refine(const QString& input, InstantRefineMode mode, const Q
     total += replace(text, QStringLiteral("\\s*,\\s*(?:मतलब|यानी|यानि)\\s*,\\s*"), QStringLiteral(" "));
   }
 
-  if (englishOrHindi) {
-    total += replace(text, QStringLiteral("(?i)\\s*,\\s*(?:you know|i guess|sort of|kind of)\\s*,\\s*"), QStringLiteral(" "));
-    total += replace(text, QStringLiteral("(?i)\\s*,\\s*like\\s*,\\s*"), QStringLiteral(" "));
+  // Most of the rewrites below need a word or a mark that most dictations lack; a pattern that can
+  // begin anywhere is searched for only in a text that holds it. (A text with a character whose
+  // caseless form is longer than itself may hold any word.)
+  const auto mayHold = [&text](std::initializer_list<const char*> words) {
+    const casefolding::FoldedText folded(text);
+    return std::any_of(words.begin(), words.end(),
+                       [&folded](const char* word) { return folded.mayContain(QString::fromLatin1(word)); });
+  };
+
+  if (englishOrHindi && text.contains(QLatin1Char(','))) {
+    if (mayHold({"you know", "i guess", "sort of", "kind of"})) {
+      total += replace(text, QStringLiteral("(?i)\\s*,\\s*(?:you know|i guess|sort of|kind of)\\s*,\\s*"), QStringLiteral(" "));
+    }
+    if (mayHold({"like"})) total += replace(text, QStringLiteral("(?i)\\s*,\\s*like\\s*,\\s*"), QStringLiteral(" "));
   }
 
   if (english) {
-    total += replace(text,
-                     QStringLiteral("(?i)\\b((?:i|we|you|he|she|they)[ \\t]+(?:should|could|would|will|want|need|can)"
-                                    "(?:[ \\t]+[\\p{L}\\p{M}\\p{N}_'-]+){0,2}[ \\t]+)(?:\\1)+"),
-                     QStringLiteral("$1"));
+    if (mayHold({"should", "could", "would", "will", "want", "need", "can"})) {
+      total += replace(text,
+                       QStringLiteral("(?i)\\b((?:i|we|you|he|she|they)[ \\t]+(?:should|could|would|will|want|need|can)"
+                                      "(?:[ \\t]+[\\p{L}\\p{M}\\p{N}_'-]+){0,2}[ \\t]+)(?:\\1)+"),
+                       QStringLiteral("$1"));
+    }
     total += replace(text,
                      QStringLiteral("(?i)\\b(a|an|the|i|we|you|he|she|they|my|our|to|and|in|on|of)\\b(?:[ \\t]+\\1\\b)+"),
                      QStringLiteral("$1"));
@@ -258,11 +272,11 @@ InstantRefineResult refine(const QString& input, InstantRefineMode mode, const Q
 
   // White space: a tab among spaces stays one tab and spaces after a line feed go, so that the
   // tabs and line breaks a spoken command wrote survive; other runs of spaces become one.
-  total += replace(text, QStringLiteral("[ \\t]*\\t[ \\t]*"), QStringLiteral("\t"));
-  total += replace(text, QStringLiteral(" {2,}"), QStringLiteral(" "));
+  if (text.contains(QLatin1Char('\t'))) total += replace(text, QStringLiteral("[ \\t]*\\t[ \\t]*"), QStringLiteral("\t"));
+  if (text.contains(QLatin1String("  "))) total += replace(text, QStringLiteral(" {2,}"), QStringLiteral(" "));
   total += replace(text, QStringLiteral("\\s+([,.!?])"), QStringLiteral("$1"));
-  total += replace(text, QStringLiteral("\\n +"), QStringLiteral("\n"));
-  total += replace(text, QStringLiteral("\\n{3,}"), QStringLiteral("\n\n"));
+  if (text.contains(QLatin1String("\n "))) total += replace(text, QStringLiteral("\\n +"), QStringLiteral("\n"));
+  if (text.contains(QLatin1String("\n\n\n"))) total += replace(text, QStringLiteral("\\n{3,}"), QStringLiteral("\n\n"));
   total += replace(text, QStringLiteral("^\\s+|\\s+$"), QString());
 
   total += SentenceCapitals::capitalizeSentenceStarts(text);

@@ -12,8 +12,9 @@ namespace {
 bool isSpace(const QString& character) { return QChar::isSpace(graphemes::base(character)); }
 
 bool isClosingQuote(const QString& character) {
-  return character == QLatin1String("\"") || character == QLatin1String("'") || character == QString(QChar(0x201D)) ||
-         character == QString(QChar(0x2019));
+  if (character.size() != 1) return false;
+  const char16_t c = character.front().unicode();
+  return c == u'"' || c == u'\'' || c == 0x201D || c == 0x2019;
 }
 
 // Whether a letter after position `index` in the same run of letters is upper case.

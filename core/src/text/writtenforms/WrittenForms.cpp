@@ -19,7 +19,7 @@ QString normalizeMeridiemSpelling(const QString& text) {
       QStringLiteral("(?i)(\\d|\\b(?:") + numberWordPattern() + QStringLiteral("))\\s+([ap])\\s?m\\b(?!\\.)");
   QString result = !textruns::hasDecimalDigit(text) && !mentionsNumberWord(text)
                        ? text
-                       : replace(text, meridiem, [](const Groups& g) -> std::optional<QString> {
+                       : replaceFromDigitsOrAmountWords(text, meridiem, [](const Groups& g) -> std::optional<QString> {
                            return g[1] + QLatin1Char(' ') + g[2].toLower() + QLatin1Char('m');
                          });
   if (!mentionsAny(result, QStringLiteral("per cent"))) return result;
@@ -30,7 +30,7 @@ QString compoundHundreds(const QString& text) {
   if (!mentionsAny(text, QStringLiteral("hundred|thousand"))) return text;
   static const QString pattern = QStringLiteral("(?i)\\b(a)\\s+(hundred|thousand)(?=[\\s-]+(?:and\\s+)?(?:") +
                                  numberWordPattern() + QStringLiteral(")\\b)");
-  return replace(text, pattern, [](const Groups& g) -> std::optional<QString> {
+  return replaceFromAmountWords(text, pattern, [](const Groups& g) -> std::optional<QString> {
     return (g[1] == QLatin1String("A") ? QStringLiteral("One") : QStringLiteral("one")) + QLatin1Char(' ') + g[2];
   });
 }
@@ -40,7 +40,7 @@ QString spokenDecimals(const QString& text) {
   static const QString pattern = QStringLiteral("(?i)\\b(?<![\\w.])") + runStart() + QStringLiteral("(") + wordRun() +
                                  QStringLiteral(")\\s+point\\s+(") + digitWord() + QStringLiteral("(?:[ \\t-]+") +
                                  digitWord() + QStringLiteral("){0,%1})\\b").arg(numberRunWords - 1);
-  return replace(text, pattern, [](const Groups& g) -> std::optional<QString> {
+  return replaceAmountsBefore(text, pattern, QStringLiteral("point"), [](const Groups& g) -> std::optional<QString> {
     const std::optional<double> whole = value(g[1]);
     if (!whole || *whole != static_cast<double>(static_cast<long long>(*whole))) return std::nullopt;
     QString digits;
@@ -90,7 +90,7 @@ QString compoundOrdinals(const QString& text) {
            QStringLiteral(")[\\s-]+(") + ordinalUnits() + QStringLiteral(")\\b(?![\\w-])(?=(\\s+of\\s+(?:") +
            months.join(QLatin1Char('|')) + QStringLiteral(")\\b)?)");
   }();
-  return replace(text, pattern, [](const Groups& g) -> std::optional<QString> {
+  return replaceFromAmountWords(text, pattern, [](const Groups& g) -> std::optional<QString> {
     const QStringList words = splitWords(g[2].toLower().replace(QLatin1Char('-'), QLatin1Char(' ')));
     if (words.isEmpty() || !lookup(tensWords(), words.back())) return std::nullopt;
     const std::optional<double> tens = value(g[2]);
@@ -118,7 +118,7 @@ QString cardinals(const QString& text) {
   static const QString spoken = QStringLiteral("(?i)\\b(?<![\\w.$€£₹¥-])") + runStart() + QStringLiteral("(") +
                                 span() + QStringLiteral(")(?![\\w-])(?=([\\s-]+(?:") + ordinalUnits() +
                                 QStringLiteral(")\\b)?)");
-  const QString words = !mentionsNumberWord(text) ? text : replace(text, spoken, [](const Groups& g) -> std::optional<QString> {
+  const QString words = !mentionsNumberWord(text) ? text : replaceFromAmountWords(text, spoken, [](const Groups& g) -> std::optional<QString> {
     const QStringList pieces = splitWords(g[1].toLower().replace(QLatin1Char('-'), QLatin1Char(' ')));
     if (pieces.size() == 1 && lookup(scaleWords(), pieces[0])) return std::nullopt;
     if (!g[2].isEmpty() && !pieces.isEmpty() && lookup(tensWords(), pieces.back())) return std::nullopt;

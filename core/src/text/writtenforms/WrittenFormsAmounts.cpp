@@ -135,11 +135,13 @@ QString hundredsOmitted(const QString& text) {
   // Both patterns start at a spoken hundreds digit.
   static const QString hundredsDigits = QStringLiteral("one|two|three|four|five|six|seven|eight|nine");
   if (!mentionsAny(text, hundredsDigits)) return text;
-  const QString counts = replace(text, counted, [](const Groups& g) -> std::optional<QString> {
+  const QString counts = replaceFromAmountWords(text, counted, [](const Groups& g) -> std::optional<QString> {
     if (!isCountWord(g[3])) return std::nullopt;
     return hundredsNumber(g[1], g[2]);
   });
-  return replace(counts, priced, [](const Groups& g) -> std::optional<QString> {
+  static const QString priceWords = QStringLiteral(
+      "costs?|cost me|price is|priced at|pay|paid|spend|spent|charge|charged|budget is|budget of|worth");
+  return replaceFromLiterals(counts, priced, priceWords, [](const Groups& g) -> std::optional<QString> {
     const std::optional<QString> number = hundredsNumber(g[2], g[3]);
     if (!number) return std::nullopt;
     return g[1] + QLatin1Char(' ') + *number;
@@ -169,7 +171,7 @@ QString money(const QString& text) {
   for (std::size_t row = 0; row < centsCurrencies().size(); ++row) {
     const Spelling& currency = centsCurrencies()[row];
     if (!mentionsAny(result, currency.spoken)) continue;
-    result = replace(result, centsPatterns[static_cast<qsizetype>(row)], [&currency](const Groups& g) -> std::optional<QString> {
+    result = replaceAmountsBefore(result, centsPatterns[static_cast<qsizetype>(row)], currency.spoken, [&currency](const Groups& g) -> std::optional<QString> {
       const QString article = g[1].toLower();
       const std::optional<QString> whole = article == QLatin1String("a") || article == QLatin1String("an")
                                                ? std::optional<QString>(QStringLiteral("1"))
@@ -185,7 +187,7 @@ QString money(const QString& text) {
   for (std::size_t row = 0; row < currencies().size(); ++row) {
     const Spelling& currency = currencies()[row];
     if (!mentionsAny(result, currency.spoken)) continue;
-    result = replace(result, amountPatterns[static_cast<qsizetype>(row)], [&currency](const Groups& g) -> std::optional<QString> {
+    result = replaceAmountsBefore(result, amountPatterns[static_cast<qsizetype>(row)], currency.spoken, [&currency](const Groups& g) -> std::optional<QString> {
       // Exact decimal text throughout: amounts of 17 digits and more lose digits in a double.
       const std::optional<QString> spoken = amountDecimal(g[1]);
       if (!spoken) return std::nullopt;
@@ -233,7 +235,7 @@ QString money(const QString& text) {
 QString percents(const QString& text) {
   if (!mentionsAny(text, QStringLiteral("percent|%"))) return text;
   static const QString pattern = QStringLiteral("(?i)\\b(?<![\\w.])(") + amount() + QStringLiteral(")\\s*(?:percent\\b|%)");
-  return replace(text, pattern, [](const Groups& g) -> std::optional<QString> {
+  return replaceAmountsBefore(text, pattern, QStringLiteral("percent|%"), [](const Groups& g) -> std::optional<QString> {
     const std::optional<double> number = amountValue(g[1]);
     if (!number) return std::nullopt;
     return formattedAmount(g[1], *number, false) + QLatin1Char('%');
@@ -248,7 +250,7 @@ QString units(const QString& text) {
   for (std::size_t row = 0; row < unitAbbreviations().size(); ++row) {
     const Spelling& unit = unitAbbreviations()[row];
     if (!mentionsAny(result, unit.spoken)) continue;
-    result = replace(result, patterns[static_cast<qsizetype>(row)], [&unit](const Groups& g) -> std::optional<QString> {
+    result = replaceAmountsBefore(result, patterns[static_cast<qsizetype>(row)], unit.spoken, [&unit](const Groups& g) -> std::optional<QString> {
       const std::optional<double> number = amountValue(g[1]);
       if (!number) return std::nullopt;
       const QString separator = unit.written.startsWith(QChar(0x00B0)) ? QString() : QStringLiteral(" ");
@@ -259,7 +261,7 @@ QString units(const QString& text) {
   static const QString counted =
       QStringLiteral("(?i)\\b(?<![\\w.])") + runStart() + QStringLiteral("(") + span() + QStringLiteral(")\\s+(") +
       countedNouns + QStringLiteral(")\\b");
-  return replace(result, counted, [](const Groups& g) -> std::optional<QString> {
+  return replaceAmountsBefore(result, counted, countedNouns, [](const Groups& g) -> std::optional<QString> {
     const std::optional<double> number = value(g[1]);
     if (!number) return std::nullopt;
     if (*number < 10 && smallCountNouns().contains(g[2].toLower())) return std::nullopt;

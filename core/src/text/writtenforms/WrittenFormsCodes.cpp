@@ -130,7 +130,13 @@ QString codeNumbers(const QString& text) {
            QStringLiteral(")|#|[A-Z][A-Z0-9]{1,2}|[0-9][A-Z])\\s+((?i:") + numberOrOh + QStringLiteral("(?:[\\s-]+") +
            numberOrOh + QStringLiteral(")*))(?![\\w-])");
   }();
-  return replace(text, pattern, [](const Groups& g) -> std::optional<QString> {
+  // A code begins with a code word in any case, "#", a capital or a digit.
+  static const QString words = codeWords().join(QLatin1Char('|'));
+  const auto beginsCode = [](QChar c) {
+    return c == QLatin1Char('#') || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+           (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+  };
+  return replaceFromLiteralsOrCharacters(text, pattern, words, beginsCode, [](const Groups& g) -> std::optional<QString> {
     const QString& prefix = g[1];
     if (notCodes().contains(prefix)) return std::nullopt;
     const bool bare = isBareCapitalCode(prefix);
@@ -153,7 +159,7 @@ QString phoneNumbers(const QString& text) {
       "(?:[ \\t]+(?:zero|oh|one|two|three|four|five|six|seven|eight|nine)){3,5}\\b");
   const qsizetype run = longestDigitWordRun(text);
   if (run < 4) return text;
-  const QString phones = run < 7 ? text : replace(text, longRun, [](const Groups& g) -> std::optional<QString> {
+  const QString phones = run < 7 ? text : replaceFromAmountWords(text, longRun, [](const Groups& g) -> std::optional<QString> {
     QString separators;
     for (const QChar c : g[0]) {
       if (!c.isLetter() && !separators.contains(c)) separators += c;
@@ -162,7 +168,7 @@ QString phoneNumbers(const QString& text) {
     if (!digits) return std::nullopt;
     return laidOut(*digits);
   });
-  return replace(phones, shortRun, [](const Groups& g) -> std::optional<QString> {
+  return replaceFromAmountWords(phones, shortRun, [](const Groups& g) -> std::optional<QString> {
     return digitsOf(g[0], QStringLiteral(" \t\n\r\f\v"));
   });
 }

@@ -127,7 +127,16 @@ QString dates(const QString& text) {
 
   // Both date patterns need a month name; most dictations have none.
   static const QString monthNames = months().join(QLatin1Char('|'));
-  QString result = !mentionsAny(text, monthNames) ? text : replace(text, dayOfMonth, [](const Groups& g) -> std::optional<QString> {
+  // A day of the month begins with "the", a tens word or an ordinal word, or the ordinal's digits.
+  static const QString dayStarts = [] {
+    QStringList words{QStringLiteral("the")};
+    for (const auto& [word, number] : tensWords()) words.append(word);
+    for (const auto& [word, number] : ordinalWords()) words.append(word);
+    return words.join(QLatin1Char('|'));
+  }();
+  QString result = !mentionsAny(text, monthNames)
+                       ? text
+                       : replaceFromLiteralsOrCharacters(text, dayOfMonth, dayStarts, isDecimalDigit, [](const Groups& g) -> std::optional<QString> {
     const std::optional<int> day = ordinalValue(g[1]);
     if (!day || *day < 1 || *day > 31) return std::nullopt;
     QString date = monthName(g[2]) + QLatin1Char(' ') + QString::number(*day);
@@ -139,7 +148,7 @@ QString dates(const QString& text) {
     return date;
   });
 
-  result = !mentionsAny(result, monthNames) ? result : replace(result, monthFirst, [](const Groups& g) -> std::optional<QString> {
+  result = !mentionsAny(result, monthNames) ? result : replaceFromLiterals(result, monthFirst, monthNames, [](const Groups& g) -> std::optional<QString> {
     std::optional<long long> day;
     if (const auto ordinalDay = ordinalValue(g[2])) {
       day = *ordinalDay;
@@ -166,7 +175,8 @@ QString dates(const QString& text) {
     return date;
   });
 
-  result = !mentionsNumberWord(result) ? result : replace(result, afterPreposition, [](const Groups& g) -> std::optional<QString> {
+  static const QString prepositions = QStringLiteral("in|since|by|until|from|of|year|before|after|circa");
+  result = !mentionsNumberWord(result) ? result : replaceFromLiterals(result, afterPreposition, prepositions, [](const Groups& g) -> std::optional<QString> {
     const std::optional<int> number = yearValue(g[2]);
     if (!number) return std::nullopt;
     if (value(g[2]) && !g[2].toLower().startsWith(QLatin1String("two thousand"))) return std::nullopt;
@@ -180,7 +190,7 @@ QString dates(const QString& text) {
   static const QString yearRange = QStringLiteral("(?i)\\b(from|between)(\\s+)(\\d{4}|") + span() +
                                    QStringLiteral(")(\\s+(?:to|and|until|till|through)\\s+)(") + span() +
                                    QStringLiteral(")\\b");
-  return replace(result, yearRange, [](const Groups& g) -> std::optional<QString> {
+  return replaceFromLiterals(result, yearRange, QStringLiteral("from|between"), [](const Groups& g) -> std::optional<QString> {
     const std::optional<int> first = yearValue(g[3]);
     const std::optional<int> number = yearValue(g[5]);
     if (!first || !number || readsAsClockTime(QStringLiteral("from"), g[5])) return std::nullopt;
@@ -204,7 +214,12 @@ QString times(const QString& text) {
       hourFragment + QStringLiteral(")\\s+(") + minuteWords + QStringLiteral(")\\b(?![\\s-]+(?:") + numberWordPattern() +
       QLatin1Char('|') + countedAfterTime + QStringLiteral(")\\b)(?=[ \\t-]+([A-Za-z]+)|[^A-Za-z]|$)");
 
-  const QString suffixed = !mentionsAny(text, QStringLiteral("am|pm|a.m|p.m|clock")) ? text : replace(text, withSuffix, [](const Groups& g) -> std::optional<QString> {
+  // A time before its suffix begins with an hour word (which may stand against the suffix) or
+  // digit.
+  static const QString hourWords = QStringLiteral("twelve|eleven|ten|nine|eight|seven|six|five|four|three|two|one");
+  const QString suffixed = !mentionsAny(text, QStringLiteral("am|pm|a.m|p.m|clock"))
+                               ? text
+                               : replaceFromLiteralsOrCharacters(text, withSuffix, hourWords, isDecimalDigit, [](const Groups& g) -> std::optional<QString> {
     const std::optional<long long> hour = hourValue(g[1]);
     if (!inRange(hour, 1, 12)) return std::nullopt;
     const QString suffix = g[3].toLower().startsWith(QLatin1Char('o')) ? QStringLiteral("o'clock") : g[3].toLower();
@@ -219,7 +234,8 @@ QString times(const QString& text) {
 
   // The minutes are number words.
   if (!mentionsNumberWord(suffixed)) return suffixed;
-  return replace(suffixed, afterPreposition, [](const Groups& g) -> std::optional<QString> {
+  static const QString prepositions = QStringLiteral("at|by|until|till|around|from|before|after|to");
+  return replaceFromLiterals(suffixed, afterPreposition, prepositions, [](const Groups& g) -> std::optional<QString> {
     const std::optional<long long> hour = hourValue(g[2]);
     const std::optional<long long> minute = minutes(g[3]);
     if (!inRange(hour, 1, 12) || !inRange(minute, 1, 59) || isCountWord(g[4])) return std::nullopt;

@@ -125,21 +125,6 @@ struct FoldedText {
 
 thread_local FoldedText lastFolded;
 
-// The steps ask about the same text many times in a row (a step that changes nothing hands its
-// text on as it is), so the last text folded on this thread is kept with its folding.
-casefolding::FoldedText foldedOnce(const QString& text) {
-  if (foldedTextGone) return casefolding::FoldedText(text);
-  // The kept copy holds its characters alive and unchanged, so the same characters at the same
-  // place are the same text; a copy made elsewhere is compared in full.
-  const bool same = (lastFolded.text.constData() == text.constData() && lastFolded.text.size() == text.size()) ||
-                    lastFolded.text == text;
-  if (!same) {
-    lastFolded.text = text;
-    lastFolded.folding = casefolding::FoldedText(text);
-  }
-  return lastFolded.folding;
-}
-
 QStringList literalsOf(const QString& alternation) {
   QStringList needed;
   for (const QString& alternative : alternation.split(QLatin1Char('|'))) {
@@ -159,6 +144,23 @@ struct NeededLiterals {
 
 thread_local NeededLiterals neededLiterals;
 
+}  // namespace
+
+// The steps ask about the same text many times in a row (a step that changes nothing hands its
+// text on as it is), so the last text folded on this thread is kept with its folding.
+casefolding::FoldedText foldedOnce(const QString& text) {
+  if (foldedTextGone) return casefolding::FoldedText(text);
+  // The kept copy holds its characters alive and unchanged, so the same characters at the same
+  // place are the same text; a copy made elsewhere is compared in full.
+  const bool same = (lastFolded.text.constData() == text.constData() && lastFolded.text.size() == text.size()) ||
+                    lastFolded.text == text;
+  if (!same) {
+    lastFolded.text = text;
+    lastFolded.folding = casefolding::FoldedText(text);
+  }
+  return lastFolded.folding;
+}
+
 // The folded literals an alternation needs, read once per alternation and thread: the steps ask
 // about the same few alternations for every sentence.
 QStringList literalsNeeded(const QString& alternation) {
@@ -167,8 +169,6 @@ QStringList literalsNeeded(const QString& alternation) {
   if (found != neededLiterals.byAlternation.constEnd()) return *found;
   return *neededLiterals.byAlternation.insert(alternation, literalsOf(alternation));
 }
-
-}  // namespace
 
 bool mentionsAny(const QString& text, const QString& alternation) {
   // A caseless search folds every character of the text again for each literal; folded once, the

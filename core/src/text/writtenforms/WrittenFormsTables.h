@@ -2,9 +2,13 @@
 
 // Word tables and small readers shared by the steps of the written-forms pass.
 
+#include "base/CaseFolding.h"
+#include "pellumar/core/text/writtenforms/WrittenForms.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -66,6 +70,61 @@ bool mentionsAny(const QString& text, const QString& alternation);
 // Whether the text, ignoring case, holds a number word (as `numberWord()` spells them); a step
 // whose every match needs one skips a text without.
 bool mentionsNumberWord(const QString& text);
+
+// The text folded for caseless literal searches; the last text folded on this thread is kept with
+// its folding, since the steps ask about the same text many times in a row.
+casefolding::FoldedText foldedOnce(const QString& text);
+// The folded literals that `mentionsAny` looks for: each alternative up to its first optional
+// character, so that every match of an alternative begins with its literal.
+QStringList literalsNeeded(const QString& alternation);
+
+// Where a match may begin of a pattern that starts with a run of amount words (written digits
+// with their commas and points, number words, "and", "point", "oh", "a", "an", apart by blanks,
+// hyphens, commas and points) that runs up to one of the literals of `alternation` (a currency, a
+// unit): the first character of each such word in the run before each place the text holds a
+// literal, in order. A pattern of that shape matches nowhere else, so it is tried only there,
+// instead of at every letter of the text. Nothing when the text holds a character these places
+// cannot be read around (one whose caseless form is longer than itself, a surrogate pair): the
+// caller then searches the whole text.
+std::optional<std::vector<int32_t>> amountStartsBefore(const QString& text, const QString& alternation);
+
+// `replace` for such a pattern, tried only at `amountStartsBefore`; the same matches, and so the
+// same text, as a search of the whole text.
+QString replaceAmountsBefore(const QString& text, const QString& pattern, const QString& alternation,
+                             const Rewrite& rewrite);
+
+// The first character of every amount word of the text that stands as a word of its own (no
+// letter or digit against it), in order; nothing where `amountStartsBefore` gives nothing.
+std::optional<std::vector<int32_t>> amountWordStarts(const QString& text);
+
+// `replace` for a pattern whose every match begins with such a word (a number word or an article
+// after a character that is not part of a word, digits after one that is neither that nor a
+// point), tried only there: the same text as a search of the whole text.
+QString replaceFromAmountWords(const QString& text, const QString& pattern, const Rewrite& rewrite);
+
+// Every place where the folded text holds a literal of `alternation` (see `literalsNeeded`), in
+// order; nothing where `amountStartsBefore` gives nothing.
+std::optional<std::vector<int32_t>> literalStarts(const QString& text, const QString& alternation);
+// `replace` for a pattern whose every match begins with one of the alternation's literals,
+// caseless, tried only where the text holds one.
+QString replaceFromLiterals(const QString& text, const QString& pattern, const QString& alternation,
+                            const Rewrite& rewrite);
+
+// `literalStarts` and every character for which `beginsMatch` holds, in order.
+std::optional<std::vector<int32_t>> literalOrCharacterStarts(const QString& text, const QString& alternation,
+                                                             bool (*beginsMatch)(QChar));
+// `replace` for a pattern whose every match begins with one of the alternation's literals or with
+// a character for which `beginsMatch` holds, tried only there.
+QString replaceFromLiteralsOrCharacters(const QString& text, const QString& pattern, const QString& alternation,
+                                        bool (*beginsMatch)(QChar), const Rewrite& rewrite);
+// A decimal digit of any script, what a pattern's "\d" takes.
+bool isDecimalDigit(QChar c);
+
+// Every decimal digit of the text and every start of `amountWordStarts`, in order.
+std::optional<std::vector<int32_t>> digitOrAmountWordStarts(const QString& text);
+// `replace` for a pattern whose every match begins with a digit, wherever it stands, or with an
+// amount word standing as a word of its own, tried only there.
+QString replaceFromDigitsOrAmountWords(const QString& text, const QString& pattern, const Rewrite& rewrite);
 
 // "%02d" of a small non-negative number.
 QString twoDigits(long long value);
