@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <atomic>
 
 #include "ParakeetEngineFixture.h"
 #include "pellumar/testing/WaitFor.h"
@@ -183,6 +184,29 @@ TEST_F(ParakeetLiveStreamTest, AStreamOutlivesItsEngineAndFreesItsHandleBeforeTh
   EXPECT_EQ(fixture.library.liveStreams(), 0);
   EXPECT_EQ(fixture.library.badFrees(), 0);
   EXPECT_EQ(fixture.library.unfreedStrings(), 0);
+}
+
+TEST_F(ParakeetLiveStreamTest, AStreamThatOutlivesItsEngineMayEndOnTheQueueItRunsOn) {
+  auto stream = open();
+  ASSERT_TRUE(stream);
+  engine.reset();
+  // The piece waits inside the library, so its update is finished on the queue, and the
+  // continuation that drops the last reference to the stream (and so to the queue) runs there.
+  fixture.library.closeGate(Function::streamFeedJson);
+  answerFeed(committed({"last"}));
+  std::atomic<bool> dropped{false};
+  auto update = stream->feed(std::vector<float>(1600, 0.01f));
+  auto continued = update.then([&stream, &dropped](const Update& answer) {
+    EXPECT_TRUE(answer);
+    stream.reset();
+    dropped = true;
+  });
+  fixture.library.openGate();
+  ASSERT_TRUE(testing::waitUntil([&] { return dropped.load(); }, 10000));
+  // The queue still ran the job that frees the session, after the stream had gone.
+  ASSERT_TRUE(testing::waitUntil([&] { return fixture.library.liveStreams() == 0; }, 10000));
+  EXPECT_EQ(fixture.library.liveContexts(), 0);
+  EXPECT_EQ(fixture.library.badFrees(), 0);
 }
 
 }  // namespace ParakeetLiveStreamTests

@@ -43,13 +43,15 @@ const Functions& functions() {
     void* library = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
     if (!library) {
       const char* reason = dlerror();
-      f.problem = std::string("The resampler (") + kLibraryName + ") cannot be opened: " + (reason ? reason : "no reason given");
+      // Appended piece by piece: g++ 12 sees a false overflow in a chain of string additions.
+      f.problem.append("The resampler (").append(kLibraryName).append(") cannot be opened: ");
+      f.problem.append(reason ? reason : "no reason given");
       return f;
     }
     if (!bind(library, "swr_alloc_set_opts2", f.allocate) || !bind(library, "swr_init", f.initialise) ||
         !bind(library, "swr_get_out_samples", f.outputSize) || !bind(library, "swr_convert", f.convert) ||
         !bind(library, "swr_free", f.release)) {
-      f.problem = std::string("The resampler (") + kLibraryName + ") lacks a function it should have.";
+      f.problem.append("The resampler (").append(kLibraryName).append(") lacks a function it should have.");
     }
     return f;
   }();
