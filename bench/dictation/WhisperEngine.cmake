@@ -1,7 +1,8 @@
 # Decode time of our Whisper engine against whisper.cpp's own whisper-cli, built from the same
 # pinned tree in a separate build (so its examples never enter our build), on the same model
 # file and thread count. That separate build is made on demand, not with every build of the
-# benchmarks: cmake --build build --target whisper_cli_build.
+# benchmarks: cmake --build build --target whisper_cli_build. It builds the tree's parakeet-cli
+# too, the peer of the Parakeet engine's benchmark, on the same ggml.
 include(ExternalProject)
 ExternalProject_Add(whisper_cli_build
   SOURCE_DIR "${PELLUMAR_WHISPER_DIR}"
@@ -9,8 +10,8 @@ ExternalProject_Add(whisper_cli_build
   CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DWHISPER_BUILD_EXAMPLES=ON
              -DWHISPER_BUILD_TESTS=OFF -DWHISPER_BUILD_SERVER=OFF -DWHISPER_SDL2=OFF -DWHISPER_CURL=OFF
              -DGGML_CCACHE=OFF "-DCMAKE_C_FLAGS=-w" "-DCMAKE_CXX_FLAGS=-w"
-  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target whisper-cli --parallel 3
-  BUILD_BYPRODUCTS "${CMAKE_BINARY_DIR}/whisper-cli/bin/whisper-cli"
+  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target whisper-cli parakeet-cli --parallel 3
+  BUILD_BYPRODUCTS "${CMAKE_BINARY_DIR}/whisper-cli/bin/whisper-cli" "${CMAKE_BINARY_DIR}/whisper-cli/bin/parakeet-cli"
   INSTALL_COMMAND ""
   EXCLUDE_FROM_ALL TRUE
 )

@@ -337,6 +337,36 @@ TEST(VoiceModelOffers, TheModelsPagesUsableVoiceModelsForTheLanguage) {
   EXPECT_TRUE(VoiceModelOffers::usable(inputs, LanguageProfile::english()).empty()) << "nothing runs here";
 }
 
+// With its runner in this build, the Parakeet model is offered for the languages on its card, as
+// the registry would use it: never for a translation or automatic detection, which it cannot do.
+TEST(VoiceModelOffers, AnEngineWithARunnerHereIsOfferedForTheLanguagesOnItsCard) {
+  using Candidate = VoiceModelOffers::Candidate;
+  const QString parakeet = EngineIdentifiers::parakeetTDTv3;
+  auto inputs = nothingInstalled();
+  inputs.localRunners = {parakeet};
+  const auto offers = [&](const LanguageProfile& profile) {
+    const auto list = VoiceModelOffers::usable(inputs, profile);
+    return std::find(list.begin(), list.end(), Candidate{parakeet, false}) != list.end();
+  };
+  struct Case {
+    const char* name;
+    LanguageProfile profile;
+    bool offered;
+  } cases[] = {
+      {"English", LanguageProfile::english(), true},
+      {"German, on its card", {QStringLiteral("de")}, true},
+      {"Japanese, not on its card", {QStringLiteral("ja")}, false},
+      {"automatic detection", {QString(LanguageProfile::automaticCode)}, false},
+      {"French into English", {QStringLiteral("fr"), TranscriptionOutputMode::englishTranslation}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(offers(c.profile), c.offered);
+  }
+  inputs.localRunners = {};
+  EXPECT_FALSE(offers(LanguageProfile::english())) << "no runner, no offer";
+}
+
 }  // namespace
 }  // namespace pellumar::app
 

@@ -180,10 +180,33 @@ int ScriptedParakeetLibrary::liveStreams() const {
   return live;
 }
 
+void ScriptedParakeetLibrary::closeGate(Function function) {
+  std::lock_guard guard(mutex_);
+  gated_ = function;
+}
+
+void ScriptedParakeetLibrary::openGate() {
+  {
+    std::lock_guard guard(mutex_);
+    gated_.reset();
+  }
+  gateChanged_.notify_all();
+}
+
+int ScriptedParakeetLibrary::heldCalls() const {
+  std::lock_guard guard(mutex_);
+  return held_;
+}
+
 char* ScriptedParakeetLibrary::answerString(Call call) {
   Entry entry(*this);
-  std::lock_guard guard(mutex_);
+  std::unique_lock guard(mutex_);
   const Function function = call.function;
+  if (gated_ == function) {
+    ++held_;
+    gateChanged_.wait(guard, [&] { return gated_ != function; });
+    --held_;
+  }
   calls_.push_back(std::move(call));
   auto& queued = answers_[function];
   if (queued.empty()) {

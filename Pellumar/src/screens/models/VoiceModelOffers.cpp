@@ -26,6 +26,20 @@ bool writes(const VerifiedModel& model, const LanguageProfile& profile) {
   return profile.isCompatible(model.languageCapability);
 }
 
+// As the engine registry judges an engine that neither transforms nor detects the language: the
+// spoken language itself must be on its card.
+bool hears(const ModelsPageInputs& inputs, const QString& id, const LanguageProfile& profile) {
+  if (profile.outputMode != TranscriptionOutputMode::spokenLanguage) return false;
+  if (profile.inputLanguageCode == LanguageProfile::automaticCode) return false;
+  const auto engine = std::find_if(inputs.engines.begin(), inputs.engines.end(), [&](const VerifiedEngine& entry) {
+    return EngineIdentifiers::canonical(entry.descriptor.id) == id;
+  });
+  if (engine == inputs.engines.end()) return false;
+  const auto& languages = engine->descriptor.supportedLanguages;
+  return std::any_of(languages.begin(), languages.end(),
+                     [&](const SupportedLanguage& language) { return language.code == profile.inputLanguageCode; });
+}
+
 }  // namespace
 
 std::vector<Candidate> usable(const ModelsPageInputs& inputs, const LanguageProfile& profile) {
@@ -35,9 +49,10 @@ std::vector<Candidate> usable(const ModelsPageInputs& inputs, const LanguageProf
     const EngineCardSpec& card = cards[index];
     const QString id = EngineIdentifiers::canonical(card.id);
     if (card.comingSoon || card.builtIn || !ModelsPageRules::runsHere(inputs, id)) continue;
-    // Only Whisper models have a runtime here; one of them is judged by its languages.
+    // A Whisper model is judged by its languages; another engine with a runner here by the
+    // languages on its card, as the registry judges it.
     const VerifiedModel* model = whisperModel(inputs, id);
-    if (!model || !writes(*model, profile)) continue;
+    if (model ? !writes(*model, profile) : !hears(inputs, id, profile)) continue;
     list.push_back({id, inputs.installedEngineIDs.contains(id) || inputs.installedModelIDs.contains(id)});
   }
   return list;

@@ -16,6 +16,7 @@
 #include "screens/overlay/OverlayNotifications.h"
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
+#include "pellumar/core/engine/EngineIdentifiers.h"
 #include "screens/models/VoiceModelOffers.h"
 #include "../OnboardingStubs.h"
 #include "pellumar/core/language/LanguagePreferences.h"
@@ -103,6 +104,8 @@ struct OnboardingWindowRig {
       inputs.installedEngineIDs = installed;
       inputs.whisperModels = VerifiedModelCatalog::allModels();
       inputs.engines = VerifiedEngineCatalog::engines();
+      // The runners of this build, as the application's model manager has them.
+      inputs.localRunners = {EngineIdentifiers::parakeetTDTv3};
       inputs.languageProfile = settings->languageProfile();
       return VoiceModelOffers::usable(inputs, inputs.languageProfile);
     };

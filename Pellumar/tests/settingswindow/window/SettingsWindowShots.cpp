@@ -125,6 +125,7 @@ int main(int argc, char** argv) {
     namespace EngineIdentifiers = pellumar::EngineIdentifiers;
     const QString small = EngineIdentifiers::whisperSmall;
     const QString large = EngineIdentifiers::whisperLargeV3Turbo;
+    const QString parakeet = EngineIdentifiers::parakeetTDTv3;
     root.modelMismatch()->setAlert(std::nullopt);
     QTest::qWait(400);
     struct State {
@@ -168,6 +169,26 @@ int main(int argc, char** argv) {
          QStringLiteral("end"), QString()},
         {"models-unsupported", [](auto&) {}, QStringLiteral("modelRow-") + EngineIdentifiers::parakeetTDTv3,
          EngineIdentifiers::parakeetTDTv3},
+        // The Parakeet row, which this build runs, through its download to the model in use.
+        {"models-parakeet-downloading",
+         [&](auto& in) {
+           in.localRunners = {parakeet};
+           in.downloads[parakeet] = {0.42, false, false};
+         },
+         QStringLiteral("voiceModels"), QString()},
+        {"models-parakeet-ready",
+         [&](auto& in) {
+           in.localRunners = {parakeet};
+           in.installedEngineIDs = {parakeet};
+         },
+         QStringLiteral("voiceModels"), QString()},
+        {"models-parakeet-in-use",
+         [&](auto& in) {
+           in.localRunners = {parakeet};
+           in.installedEngineIDs = {parakeet};
+           in.activeEngineID = parakeet;
+         },
+         QString(), QString()},
         {"models-recommendation",
          [](auto& in) { in.hardware = pellumar::HardwareProfile(16ULL << 30, 8, QStringLiteral("x86_64"), 0); }, QString(),
          QString()},

@@ -13,6 +13,7 @@
 #include "pellumar/core/wordcheck/VocabularyAlternativeSelection.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetContext.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetLiveStream.h"
+#include "engine/parakeet/ParakeetSharedQueue.h"
 
 namespace pellumar {
 
@@ -75,7 +76,7 @@ ParakeetTDTEngine::ParakeetTDTEngine(Configuration configuration, QString modelP
     : configuration_(std::move(configuration)),
       modelPath_(std::move(modelPath)),
       dependencies_(std::move(dependencies)),
-      queue_(std::make_shared<SerialDispatchQueue>(configuration_.queueLabel)) {
+      queue_(makeParakeetSharedQueue(configuration_.queueLabel)) {
   Q_ASSERT(dependencies_.library && dependencies_.verifications && dependencies_.mediaReader);
 }
 

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/parakeet/capi/ParakeetStreamPacing.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetLibrary.h"
 #include "pellumar/testing/fixtures/TinyParakeetModel.h"
 
@@ -268,6 +269,59 @@ TEST_F(ParakeetCapiTest, AStreamHandsOutEachWordOnceAndOnlyASecondBehind) {
   EXPECT_STREQ(parakeet_capi_last_error(context), "The stream has been finalised.");
   EXPECT_EQ(parakeet_capi_stream_finalize_json(stream), nullptr);
   parakeet_capi_stream_free(stream);
+}
+
+TEST_F(ParakeetCapiTest, AStreamDecodesAtMostOncePerHalfSecondOfNewAudio) {
+  struct Row {
+    const char* name;
+    double pieceSeconds;
+    int mostFeedDecodes;  // over 6 s: the first after a second, then one per half second at most
+  };
+  const Row rows[] = {
+      {"a tenth of a second", 0.1, 11},
+      {"a quarter of a second", 0.25, 11},
+      {"a second and a half", 1.5, 4},
+  };
+  const auto samples = sound(6.0);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    parakeet_capi_stream* stream = parakeet_capi_stream_begin(context);
+    ASSERT_NE(stream, nullptr);
+    std::vector<Word> handedOut;
+    std::vector<double> decodedAt;
+    const auto piece = static_cast<size_t>(row.pieceSeconds * kRate);
+    for (size_t at = 0; at < samples.size(); at += piece) {
+      const auto count = static_cast<int32_t>(std::min(piece, samples.size() - at));
+      const int32_t before = parakeetcapi::streamDecodeCount(stream);
+      Owned answer(parakeet_capi_stream_feed_json(stream, samples.data() + at, count));
+      ASSERT_NE(answer.text, nullptr) << parakeet_capi_last_error(context);
+      const auto words = wordsOf(answer.json().object());
+      const double heard = static_cast<double>(at + static_cast<size_t>(count)) / kRate;
+      const int32_t made = parakeetcapi::streamDecodeCount(stream) - before;
+      ASSERT_LE(made, 1);
+      if (made == 1) {
+        decodedAt.push_back(heard);
+      } else {
+        EXPECT_TRUE(words.empty()) << "words without a decode at " << heard;
+      }
+      handedOut.insert(handedOut.end(), words.begin(), words.end());
+    }
+    EXPECT_FALSE(decodedAt.empty());
+    EXPECT_LE(static_cast<int>(decodedAt.size()), row.mostFeedDecodes);
+    for (size_t i = 1; i < decodedAt.size(); ++i) EXPECT_GE(decodedAt[i] - decodedAt[i - 1], 0.5 - 1e-9) << i;
+    Owned last(parakeet_capi_stream_finalize_json(stream));
+    ASSERT_NE(last.text, nullptr) << parakeet_capi_last_error(context);
+    EXPECT_EQ(parakeetcapi::streamDecodeCount(stream), static_cast<int32_t>(decodedAt.size()) + 1);
+    const auto rest = wordsOf(last.json().object());
+    handedOut.insert(handedOut.end(), rest.begin(), rest.end());
+    // Fewer decodes lose no word and repeat none: the words still run from start to end.
+    expectValidWords(handedOut, 6.0);
+    ASSERT_FALSE(handedOut.empty());
+    EXPECT_LT(handedOut.front().start, 0.2);
+    EXPECT_GT(handedOut.back().end, 5.8);
+    for (size_t i = 1; i < handedOut.size(); ++i) EXPECT_LT(handedOut[i].start - handedOut[i - 1].end, 0.2) << i;
+    parakeet_capi_stream_free(stream);
+  }
 }
 
 TEST_F(ParakeetCapiTest, FilesThatAreNotParakeetModelsAreRefusedWithTheReason) {

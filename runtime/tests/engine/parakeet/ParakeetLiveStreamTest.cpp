@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <atomic>
 
 #include "ParakeetEngineFixture.h"
 #include "pellumar/testing/WaitFor.h"
@@ -24,6 +26,17 @@ T await(QFuture<T> future) {
 const QString closedText = QStringLiteral("Parakeet transcription failed: Stream is closed");
 const LanguageProfile english{QStringLiteral("en"), TranscriptionOutputMode::spokenLanguage};
 const LanguageProfile automatic{QString(LanguageProfile::automaticCode), TranscriptionOutputMode::spokenLanguage};
+
+// Whether a thread of this process bears the name a queue with `label` gives its thread.
+bool queueThreadRuns(const QString& label) {
+  const QByteArray name = label.section(QLatin1Char('.'), -1).left(15).toUtf8();
+  const QDir tasks(QStringLiteral("/proc/self/task"));
+  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+    if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name) return true;
+  }
+  return false;
+}
 
 QString failureText(const Update& update) {
   return update ? QStringLiteral("(succeeded)") : update.error().localizedDescription();
@@ -183,6 +196,30 @@ TEST_F(ParakeetLiveStreamTest, AStreamOutlivesItsEngineAndFreesItsHandleBeforeTh
   EXPECT_EQ(fixture.library.liveStreams(), 0);
   EXPECT_EQ(fixture.library.badFrees(), 0);
   EXPECT_EQ(fixture.library.unfreedStrings(), 0);
+}
+
+TEST_F(ParakeetLiveStreamTest, AStreamThatOutlivesItsEngineMayEndOnTheQueueItRunsOn) {
+  auto stream = open();
+  ASSERT_TRUE(stream);
+  engine.reset();
+  // The piece waits inside the library, so its update is finished on the queue, and the
+  // continuation that drops the last reference to the stream (and so to the queue) runs there.
+  fixture.library.closeGate(Function::streamFeedJson);
+  answerFeed(committed({"last"}));
+  std::atomic<bool> dropped{false};
+  auto update = stream->feed(std::vector<float>(1600, 0.01f));
+  auto continued = update.then([&stream, &dropped](const Update& answer) {
+    EXPECT_TRUE(answer);
+    stream.reset();
+    dropped = true;
+  });
+  fixture.library.openGate();
+  ASSERT_TRUE(testing::waitUntil([&] { return dropped.load(); }, 10000));
+  // The queue still ran the job that frees the session, after the stream had gone, and then ended.
+  ASSERT_TRUE(testing::waitUntil([&] { return !queueThreadRuns(Preset::nemotron().queueLabel); }, 10000));
+  EXPECT_EQ(fixture.library.liveStreams(), 0);
+  EXPECT_EQ(fixture.library.liveContexts(), 0);
+  EXPECT_EQ(fixture.library.badFrees(), 0);
 }
 
 }  // namespace ParakeetLiveStreamTests

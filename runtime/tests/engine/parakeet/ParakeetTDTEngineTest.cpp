@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <atomic>
 #include <thread>
+
+#include <sys/types.h>
+#include <unistd.h>
 
 #include "ParakeetEngineFixture.h"
 #include "pellumar/core/catalog/ModelArtifactVerifier.h"
@@ -33,6 +37,15 @@ const QString beamText =
 template <typename T>
 QString failureText(const Expected<T, EngineFailure>& outcome) {
   return outcome ? QStringLiteral("(succeeded)") : outcome.error().localizedDescription();
+}
+
+// Whether a thread of this process sleeps in the kernel (waits on a lock or a condition) now.
+bool threadSleeps(pid_t thread) {
+  QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(thread));
+  if (!stat.open(QIODevice::ReadOnly)) return false;
+  const QByteArray line = stat.readAll();
+  const auto afterName = line.lastIndexOf(") ");
+  return afterName >= 0 && line.mid(afterName + 2, 1) == "S";
 }
 
 const LanguageProfile english{QStringLiteral("en"), TranscriptionOutputMode::spokenLanguage};
@@ -476,8 +489,14 @@ TEST_F(ParakeetTDTEngineTest, PrepareOnAnEngineBeingDiscardedReturnsWithoutLoadi
   auto holder = engine->transcriptionAlternatives(QUrl::fromLocalFile(fixture.folder.filePath("absent.wav")), english, 4, 2);
   ASSERT_TRUE(testing::waitUntil([&] { return fixture.reader->isHolding(); }, 10000));
   auto prepared = engine->prepare({});
-  std::thread discard([&] { engine.reset(); });
-  // The destructor waits for the queue: let it start, then free the queue.
+  std::atomic<pid_t> discarding{0};
+  std::thread discard([&] {
+    discarding = gettid();
+    engine.reset();
+  });
+  // The destructor marks the engine as going, then sleeps until the queue reaches it: only then
+  // may the queue go on to the prepare.
+  ASSERT_TRUE(testing::waitUntil([&] { return discarding.load() != 0 && threadSleeps(discarding.load()); }, 10000));
   fixture.reader->open();
   discard.join();
   const auto outcome = await(prepared);

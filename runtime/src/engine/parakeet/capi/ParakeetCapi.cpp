@@ -20,6 +20,7 @@
 #include "ParakeetDecoder.h"
 #include "ParakeetModelFile.h"
 #include "ParakeetResampler.h"
+#include "ParakeetStreamPacing.h"
 
 namespace pellumar::parakeetcapi {
 
@@ -29,6 +30,10 @@ constexpr int32_t kSampleRate = 16000;
 // A stream hands out a word once it ends this long before the newest audio: later audio can no
 // longer change it.
 constexpr int64_t kCommitDelay = kSampleRate;
+// A stream decodes its window again only once this much new audio came: the live preview feeds a
+// tenth of a second at a time, and a decode of a real model's window on each piece would cost
+// several times real time.
+constexpr int64_t kDecodeEvery = kSampleRate / 2;
 // A stream decodes at most this much of the audio heard so far (and never more than the model's
 // audio context), and of the audio before the words it handed out, only this much, so that the
 // next word is heard in its context.
@@ -120,6 +125,8 @@ struct parakeet_capi_stream {
   // here or later are new.
   int64_t handled = 0;
   bool finished = false;
+  int32_t decodes = 0;     // of the window, by the feeds and the finalise
+  int64_t decodedAt = 0;   // the newest sample at the last decode of a feed
 
   int64_t newest() const { return windowStart + static_cast<int64_t>(window.size()); }
 
@@ -134,9 +141,12 @@ struct parakeet_capi_stream {
     return std::min<int64_t>(pellumar::parakeetcapi::capi::kLongestStreamWindow, context->audioContextSamples);
   }
 
-  // The words of a decode of the window that begin at `handled` or later.
+  // The words of a decode of the window that lie mostly at `handled` or later, begun no earlier.
+  // A word's edges move by a frame or two from one decode of the window to the next: the word
+  // after the last one handed out may now begin a little before that one ended, and is still new.
   std::vector<pellumar::parakeetcapi::DecodedWord> freshWords(std::vector<pellumar::parakeetcapi::DecodedWord> words) const {
-    std::erase_if(words, [&](const auto& word) { return word.start < handled; });
+    std::erase_if(words, [&](const auto& word) { return word.start + word.end < 2 * handled; });
+    for (auto& word : words) word.start = std::max(word.start, handled);
     return words;
   }
 };
@@ -343,8 +353,13 @@ char* parakeet_capi_stream_feed_json(parakeet_capi_stream* stream, const float* 
   stream->dropBefore(onFrameGrid(std::max(stream->handled - kLeftContext, newest - stream->longestWindow() + kEncoderFrame)));
   // Nothing new can have ended a second before the newest audio yet.
   if (newest - stream->handled <= kCommitDelay) return copyOut(transcriptJson({}, {}));
+  // Too little came since the last decode to be worth another: the words wait for the next one
+  // (or the finalise), which hands out everything after the words already handed out.
+  if (stream->decodes > 0 && newest - stream->decodedAt < kDecodeEvery) return copyOut(transcriptJson({}, {}));
   auto decoded = decode(context->model, context->state, stream->window.data(),
                         static_cast<int32_t>(stream->window.size()), stream->windowStart);
+  ++stream->decodes;
+  stream->decodedAt = newest;
   if (!decoded) {
     context->fail(decoded.error());
     return nullptr;
@@ -373,6 +388,7 @@ char* parakeet_capi_stream_finalize_json(parakeet_capi_stream* stream) {
   if (stream->window.empty()) return copyOut(transcriptJson({}, {}));
   auto decoded = decode(context->model, context->state, stream->window.data(),
                         static_cast<int32_t>(stream->window.size()), stream->windowStart);
+  ++stream->decodes;
   stream->dropBefore(stream->newest());
   if (!decoded) {
     context->fail(decoded.error());
@@ -385,3 +401,9 @@ char* parakeet_capi_stream_finalize_json(parakeet_capi_stream* stream) {
 void parakeet_capi_stream_free(parakeet_capi_stream* stream) { delete stream; }
 
 }  // extern "C"
+
+namespace pellumar::parakeetcapi {
+
+int32_t streamDecodeCount(const parakeet_capi_stream* stream) { return stream ? stream->decodes : 0; }
+
+}  // namespace pellumar::parakeetcapi

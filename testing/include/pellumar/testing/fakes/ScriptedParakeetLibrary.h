@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -98,6 +99,12 @@ class ScriptedParakeetLibrary {
   // The next stream start (with or without a language) answers null.
   void refuseNextStreamBegin(std::optional<QByteArray> lastError = std::nullopt);
   void setLastError(std::optional<QByteArray> lastError);
+  // Calls of a string-returning `function` wait at a closed gate before they answer, so that a
+  // test holds the caller's thread at a known point; opening it lets every waiting call go on.
+  void closeGate(Function function);
+  void openGate();
+  // How many calls wait at the gate now.
+  int heldCalls() const;
 
   std::vector<Call> calls() const;
   std::vector<Call> callsOf(Function function) const;
@@ -159,6 +166,9 @@ class ScriptedParakeetLibrary {
   parakeet_capi_stream* beginStream(Call call);
 
   mutable std::mutex mutex_;
+  std::condition_variable gateChanged_;
+  std::optional<Function> gated_;
+  int held_ = 0;
   std::map<Function, std::deque<Answer>> answers_;
   std::deque<LogitsAnswer> logitsAnswers_;
   std::deque<std::optional<QByteArray>> loadRefusals_;

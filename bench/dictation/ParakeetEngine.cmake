@@ -1,0 +1,10 @@
+# Real-time factor and memory of our Parakeet engine against the pinned tree's own parakeet-cli, on
+# the same model file, recording and thread count. The peer comes from the separate build of the
+# tree's programs that the Whisper engine's benchmark uses (WhisperEngine.cmake), made on demand:
+# cmake --build build --target whisper_cli_build.
+add_executable(ParakeetEngineBench ${CMAKE_CURRENT_LIST_DIR}/ParakeetEngineBench.cpp)
+target_link_libraries(ParakeetEngineBench PRIVATE PellumarBenchQtMain PellumarRuntime PellumarTesting
+                      benchmark::benchmark Qt6::Core)
+target_compile_definitions(ParakeetEngineBench PRIVATE
+  PELLUMAR_PARAKEET_CLI="${CMAKE_BINARY_DIR}/whisper-cli/bin/parakeet-cli")
+pellumar_warnings(ParakeetEngineBench)

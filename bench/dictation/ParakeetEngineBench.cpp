@@ -1,0 +1,329 @@
+// Real-time factor of our Parakeet engine (the v3 preset over the native library) against the pinned
+// tree's own parakeet-cli, on the same 10 s recording, the same model file and the same thread
+// count (the one our decodes would choose, fixed for both through PELLUMAR_DECODE_THREADS, 2 unless
+// set). Goal: at most 1.03 times the peer. Both sides run in one loop, in turn first each round.
+//
+// - warm: the engine loaded beforehand; a transcription of the recording (read from its file) or a
+//   preview of its samples, against parakeet-cli's run less its load time (its report's total
+//   minus load: reading the recording and the decode).
+// - cold: a new engine each round, its load, warm-up and first transcription or preview, against
+//   parakeet-cli's whole run (its process start, load, read and decode). The digest verdict is shared
+//   across rounds, as the run's engines share it: hashing the file once per launch is not the load.
+//
+// Two models: the generated one the tests use, and one with parakeet-tdt-0.6b-v3's real widths and
+// depth (random weights, about 1.2 GB in half precision, seconds per decode).
+// Memory: the resident peak while the engine loads and decodes once, over the resident size before;
+// after release() the resident size must come back within 10 % of the size before the load.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "pellumar/core/catalog/VerifiedEngineCatalog.h"
+#include "pellumar/core/catalog/VerifiedModelCatalog.h"
+#include "pellumar/core/wordcheck/VocabularyAlternativeSelection.h"
+#include "pellumar/platform/audio/MediaReader.h"
+#include "pellumar/runtime/engine/parakeet/ParakeetLibrary.h"
+#include "pellumar/runtime/engine/parakeet/ParakeetTDTEngine.h"
+#include "pellumar/testing/WaitFor.h"
+#include "pellumar/testing/fixtures/TinyParakeetModel.h"
+#include "support/Percentiles.h"
+#include "support/Verdict.h"
+
+namespace {
+
+constexpr int kRate = 16000;
+constexpr double kSeconds = 10.0;
+constexpr double kGoal = 1.03;
+
+using pellumar::ParakeetTDTEngine;
+using Preset = pellumar::ParakeetTDTConfiguration;
+
+int threadCount() {
+  const int set = qEnvironmentVariableIntValue("PELLUMAR_DECODE_THREADS");
+  return set > 0 ? set : 2;
+}
+
+std::vector<float> speechLikeSound(double seconds) {
+  std::vector<float> samples(static_cast<size_t>(seconds * kRate));
+  uint32_t noise = 11;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    noise = noise * 1664525u + 1013904223u;
+    const double hiss = (static_cast<double>(noise >> 8) / 16777216.0 - 0.5) * 0.05;
+    samples[i] = static_cast<float>(0.3 * std::sin(2 * M_PI * (150 + 40 * std::sin(3 * t)) * t) *
+                                        (0.6 + 0.4 * std::sin(2 * M_PI * 4 * t)) +
+                                    hiss);
+  }
+  return samples;
+}
+
+// 16-bit PCM, which both readers take as it is: the samples both sides decode are the same.
+bool writeWav(const QString& path, const std::vector<float>& samples) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  QDataStream out(&file);
+  out.setByteOrder(QDataStream::LittleEndian);
+  const auto bytes = static_cast<quint32>(samples.size() * 2);
+  out.writeRawData("RIFF", 4);
+  out << quint32(36 + bytes);
+  out.writeRawData("WAVEfmt ", 8);
+  out << quint32(16) << quint16(1) << quint16(1) << quint32(kRate) << quint32(kRate * 2) << quint16(2) << quint16(16);
+  out.writeRawData("data", 4);
+  out << bytes;
+  for (float sample : samples) out << static_cast<qint16>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
+  return out.status() == QDataStream::Ok;
+}
+
+// The samples as the engine's reader gives them back from the file, for the previews.
+std::vector<float> asRead(const std::vector<float>& samples) {
+  std::vector<float> read(samples.size());
+  for (size_t i = 0; i < samples.size(); ++i) {
+    read[i] = static_cast<float>(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f)) / 32768.0f;
+  }
+  return read;
+}
+
+long procStatusKiB(const char* field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith(field)) return line.mid(static_cast<int>(std::strlen(field))).trimmed().split(' ').front().toLong();
+  }
+  return -1;
+}
+long residentKiB() { return procStatusKiB("VmRSS:"); }
+long residentPeakKiB() { return procStatusKiB("VmHWM:"); }
+// Starts the resident peak again from the resident size now.
+bool resetResidentPeak() {
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+struct Model {
+  QString name;
+  QString path;
+  pellumar::VerifiedEngine pinned;
+};
+
+struct Setup {
+  QTemporaryDir folder;
+  QString problem;
+  QString recording;
+  std::vector<float> samples;
+  std::vector<Model> models;
+  std::shared_ptr<pellumar::VerifiedModelCatalog::VerificationCache> verifications =
+      std::make_shared<pellumar::VerifiedModelCatalog::VerificationCache>();
+
+  Setup() {
+    if (!QFile::exists(QStringLiteral(PELLUMAR_PARAKEET_CLI))) {
+      problem = QStringLiteral("parakeet-cli is not built: cmake --build <build> --target whisper_cli_build");
+      return;
+    }
+    recording = folder.filePath(QStringLiteral("recording.wav"));
+    const auto sound = speechLikeSound(kSeconds);
+    if (!writeWav(recording, sound)) problem = QStringLiteral("the recording could not be written");
+    samples = asRead(sound);
+    add(QStringLiteral("generated"), pellumar::testing::TinyParakeetShape{});
+    add(QStringLiteral("realV3"), pellumar::testing::TinyParakeetShape::realV3());
+  }
+
+  void add(const QString& name, const pellumar::testing::TinyParakeetShape& shape) {
+    Model model;
+    model.name = name;
+    model.path = folder.filePath(name + QStringLiteral(".bin"));
+    if (!pellumar::testing::writeTinyParakeetModel(model.path, shape)) {
+      problem = QStringLiteral("the ") + name + QStringLiteral(" model could not be written");
+      return;
+    }
+    model.pinned.descriptor.id = Preset::v3().engineID;
+    model.pinned.sourceRevision = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
+    model.pinned.sha256 = pellumar::VerifiedModelCatalog::sha256Hex(model.path).valueOr(QString());
+    model.pinned.fileSizeBytes = QFile(model.path).size();
+    models.push_back(model);
+  }
+
+  std::unique_ptr<ParakeetTDTEngine> engine(const Model& model) const {
+    ParakeetTDTEngine::Dependencies dependencies;
+    dependencies.library = &pellumar::nativeParakeetLibrary();
+    dependencies.catalogue = [pinned = model.pinned](const QString&) { return std::optional(pinned); };
+    dependencies.verifications = verifications;
+    dependencies.mediaReader = pellumar::platform::systemMediaReader();
+    dependencies.selectAlternative = [](const QString& raw, std::span<const pellumar::TranscriptWord> words,
+                                        std::span<const pellumar::TranscriptAlternative> alternatives,
+                                        const QStringList& vocabulary) {
+      return pellumar::VocabularyAlternativeSelection::select(raw, words, alternatives, vocabulary);
+    };
+    return std::make_unique<ParakeetTDTEngine>(Preset::v3(), model.path, std::move(dependencies));
+  }
+};
+
+Setup& setup() {
+  static Setup shared;
+  return shared;
+}
+
+const pellumar::LanguageProfile english{QStringLiteral("en"), pellumar::TranscriptionOutputMode::spokenLanguage};
+
+// One use of the engine, in milliseconds; negative when it failed.
+double timedUse(ParakeetTDTEngine& engine, bool preview) {
+  QElapsedTimer clock;
+  clock.start();
+  const auto outcome = preview ? pellumar::testing::waitForResult(engine.enqueuePreview(setup().samples, english, {}))
+                               : pellumar::testing::waitForResult(engine.transcribe(
+                                     QUrl::fromLocalFile(setup().recording), english, std::nullopt, {}));
+  const double milliseconds = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+  return outcome ? milliseconds : -1;
+}
+
+struct CliRun {
+  double wallMs = -1;  // the whole run
+  double afterLoadMs = -1;  // its report's total time less its load time
+};
+
+double reported(const QString& report, const char* label) {
+  const QRegularExpression pattern(QString::fromLatin1(label) + QStringLiteral(R"(\s*=\s*([0-9.]+) ms)"));
+  const auto match = pattern.match(report);
+  return match.hasMatch() ? match.captured(1).toDouble() : -1;
+}
+
+CliRun cliRun(const Model& model) {
+  QProcess cli;
+  QElapsedTimer clock;
+  clock.start();
+  cli.start(QStringLiteral(PELLUMAR_PARAKEET_CLI),
+            {QStringLiteral("-m"), model.path, QStringLiteral("-f"), setup().recording, QStringLiteral("-t"),
+             QString::number(threadCount()), QStringLiteral("-ng")});
+  if (!cli.waitForFinished(600'000) || cli.exitStatus() != QProcess::NormalExit || cli.exitCode() != 0) return {};
+  CliRun run;
+  run.wallMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+  const QString report = QString::fromUtf8(cli.readAllStandardError());
+  const double total = reported(report, "total time");
+  const double load = reported(report, "load time");
+  if (total >= 0 && load >= 0) run.afterLoadMs = total - load;
+  return run;
+}
+
+double median(const std::vector<double>& values) { return pellumar::bench::percentile(values, 0.5); }
+
+// range(0): the model; range(1): 0 transcribe, 1 preview; range(2): 0 warm, 1 cold.
+void BM_ParakeetEngineAgainstParakeetCli(benchmark::State& state) {
+  auto& shared = setup();
+  if (!shared.problem.isEmpty()) {
+    state.SkipWithError(shared.problem.toStdString().c_str());
+    return;
+  }
+  const Model& model = shared.models.at(static_cast<size_t>(state.range(0)));
+  const bool preview = state.range(1) == 1;
+  const bool cold = state.range(2) == 1;
+  qputenv("PELLUMAR_DECODE_THREADS", QByteArray::number(threadCount()));
+  std::unique_ptr<ParakeetTDTEngine> warm;
+  if (!cold) {
+    warm = shared.engine(model);
+    if (!pellumar::testing::waitForResult(warm->prepare({}))) {
+      state.SkipWithError("the engine could not load the model");
+      return;
+    }
+  }
+  std::vector<double> ours;
+  std::vector<double> peer;
+  int round = 0;
+  for (auto _ : state) {
+    double mine = -1;
+    CliRun theirs;
+    const auto runOurs = [&] {
+      if (!cold) {
+        mine = timedUse(*warm, preview);
+        return;
+      }
+      auto fresh = shared.engine(model);
+      mine = timedUse(*fresh, preview);
+    };
+    if (round++ % 2 == 0) {
+      runOurs();
+      theirs = cliRun(model);
+    } else {
+      theirs = cliRun(model);
+      runOurs();
+    }
+    const double against = cold ? theirs.wallMs : theirs.afterLoadMs;
+    if (mine < 0 || against < 0) {
+      state.SkipWithError(mine < 0 ? "our engine failed" : "parakeet-cli failed or printed no timings");
+      return;
+    }
+    ours.push_back(mine);
+    peer.push_back(against);
+    state.SetIterationTime(mine / 1000.0);
+  }
+  const double ratio = median(ours) / median(peer);
+  const std::string figure = std::string(preview ? "preview" : "transcribe") + " RTF, " + model.name.toStdString() +
+                             (cold ? ", cold" : ", warm");
+  const double seconds = kSeconds * 1000.0;
+  pellumar::bench::verdict(figure, pellumar::bench::number("%.4f (%.0f ms, %.3fx)", median(ours) / seconds, median(ours), ratio),
+                           pellumar::bench::number("peer (parakeet-cli, same file and %d threads) %.4f (%.0f ms)", threadCount(),
+                                                   median(peer) / seconds, median(peer)),
+                           "at most 1.03x the peer", ratio <= kGoal);
+}
+
+// The resident memory of one load and decode, and what release gives back.
+void BM_ParakeetEngineLoadAndRelease(benchmark::State& state) {
+  auto& shared = setup();
+  if (!shared.problem.isEmpty()) {
+    state.SkipWithError(shared.problem.toStdString().c_str());
+    return;
+  }
+  const Model& model = shared.models.at(static_cast<size_t>(state.range(0)));
+  std::vector<double> before;
+  std::vector<double> peaks;
+  std::vector<double> after;
+  for (auto _ : state) {
+    auto engine = shared.engine(model);
+    before.push_back(static_cast<double>(residentKiB()) / 1024.0);
+    if (!resetResidentPeak()) {
+      state.SkipWithError("the resident peak cannot be reset here");
+      return;
+    }
+    if (timedUse(*engine, false) < 0) {
+      state.SkipWithError("our engine failed");
+      return;
+    }
+    peaks.push_back(static_cast<double>(residentPeakKiB()) / 1024.0);
+    pellumar::testing::waitForFinished(engine->release());
+    after.push_back(static_cast<double>(residentKiB()) / 1024.0);
+  }
+  const std::string name = model.name.toStdString();
+  const double grown = median(after) - median(before);
+  pellumar::bench::verdict("load peak resident memory, " + name,
+                           pellumar::bench::number("%.1f MiB (+%.1f MiB)", median(peaks), median(peaks) - median(before)),
+                           pellumar::bench::number("floor (before the load) %.1f MiB; model file %.1f MiB", median(before),
+                                                   static_cast<double>(model.pinned.fileSizeBytes.value_or(0)) / 1048576.0),
+                           "recorded", true);
+  pellumar::bench::verdict("resident memory after release, " + name,
+                           pellumar::bench::number("%.1f MiB (%+.1f MiB)", median(after), grown),
+                           pellumar::bench::number("floor (before the load) %.1f MiB", median(before)),
+                           "within 10 % of the floor", std::abs(grown) <= 0.10 * median(before));
+}
+
+}  // namespace
+
+// Warm and cold, transcribe and preview, on the generated model (0) and the real v3 shapes (1).
+BENCHMARK(BM_ParakeetEngineAgainstParakeetCli)
+    ->ArgsProduct({{0}, {0, 1}, {0, 1}})
+    ->UseManualTime()
+    ->Iterations(7)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParakeetEngineAgainstParakeetCli)
+    ->ArgsProduct({{1}, {0, 1}, {0, 1}})
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParakeetEngineLoadAndRelease)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
