@@ -384,10 +384,9 @@ void BM_OverlayOnScreen(benchmark::State& state) {
   if (listening) {
     // Frames never above the display's rate, or the animated window's where Qt's animation timer
     // (a step every 16 ms, unsynchronised to the display on Xvfb) paces it a little faster, with a
-    // twentieth for the timer's slack; the processor time no more than the animated window's (with
-    // a percentage point for noise).
+    // twentieth for the timer's slack; the processor time no more than the animated window's.
     const double frameCeiling = std::max(displayRate, plain.fps()) * 1.05;
-    const bool met = overlay.fps() <= frameCeiling && overlay.percent() <= plain.percent() + 1;
+    const bool met = overlay.fps() <= frameCeiling && overlay.percent() <= plain.percent();
     bench::verdict(name, value,
                    bench::number("a plain animated Qt Quick window of the same size: %.1f frames/s, %.1f %%; "
                                  "display %.0f Hz",
