@@ -4,23 +4,38 @@
 
 namespace pellumar {
 
-SerialDispatchQueue::SerialDispatchQueue(QString label) : label_(std::move(label)), thread_([this] { run(); }) {}
+SerialDispatchQueue::SerialDispatchQueue(QString label)
+    : label_(std::move(label)),
+      state_(std::make_shared<State>()),
+      thread_([state = state_, label = label_] { run(state, label); }) {}
 
 SerialDispatchQueue::~SerialDispatchQueue() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
+  if (isCurrent()) {
+    std::deque<std::function<void()>> dropped;
+    {
+      std::lock_guard lock(state_->mutex);
+      state_->stopping = true;
+      dropped.swap(state_->work);
+    }
+    // The jobs not started may point at the owner that is going: they go unrun, here, before it.
+    dropped.clear();
+    thread_.detach();
+    return;
   }
-  wake_.notify_one();
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->stopping = true;
+  }
+  state_->wake.notify_one();
   thread_.join();
 }
 
 void SerialDispatchQueue::post(std::function<void()> work) {
   {
-    std::lock_guard lock(mutex_);
-    work_.push_back(std::move(work));
+    std::lock_guard lock(state_->mutex);
+    state_->work.push_back(std::move(work));
   }
-  wake_.notify_one();
+  state_->wake.notify_one();
 }
 
 void SerialDispatchQueue::runAndWait(const std::function<void()>& work) {
@@ -41,16 +56,16 @@ void SerialDispatchQueue::runAndWait(const std::function<void()>& work) {
   doneSignal.wait(lock, [&] { return done; });
 }
 
-void SerialDispatchQueue::run() {
-  pthread_setname_np(pthread_self(), label_.section(QLatin1Char('.'), -1).left(15).toUtf8().constData());
+void SerialDispatchQueue::run(const std::shared_ptr<State>& state, const QString& label) {
+  pthread_setname_np(pthread_self(), label.section(QLatin1Char('.'), -1).left(15).toUtf8().constData());
   for (;;) {
     std::function<void()> next;
     {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !work_.empty(); });
-      if (work_.empty()) return;
-      next = std::move(work_.front());
-      work_.pop_front();
+      std::unique_lock lock(state->mutex);
+      state->wake.wait(lock, [&state] { return state->stopping || !state->work.empty(); });
+      if (state->work.empty()) return;
+      next = std::move(state->work.front());
+      state->work.pop_front();
     }
     next();
   }

@@ -33,5 +33,25 @@ TEST(SerialDispatchQueueTest, RunsJobsOneAtATimeInOrderOffTheCallersThread) {
   for (int i = 0; i < 20; ++i) EXPECT_EQ(order[i], i);
 }
 
+
+// The last owner of a queue may let go of it inside one of its own jobs (an engine whose final
+// reference a finished job held). That must neither wait for itself (a thread joining itself
+// ends the process) nor run what the owner left queued behind it.
+TEST(SerialDispatchQueueTest, AQueueReleasedByItsOwnJobEndsWithoutRunningTheRest) {
+  auto queue = std::make_shared<SerialDispatchQueue>("com.pellumar.app.self-release");
+  std::promise<void> gate;
+  std::shared_future<void> open = gate.get_future().share();
+  std::atomic<bool> laterRan{false};
+  queue->post([open] { open.wait(); });
+  // Holds the last owner once the test lets go: it goes with this job, on the queue's thread.
+  queue->post([held = queue] { EXPECT_TRUE(held->isCurrent()); });
+  queue->post([&laterRan] { laterRan = true; });
+  const std::weak_ptr<SerialDispatchQueue> watch = queue;
+  queue.reset();
+  gate.set_value();
+  while (!watch.expired()) std::this_thread::yield();
+  EXPECT_FALSE(laterRan.load());
+}
+
 }  // namespace
 }  // namespace pellumar

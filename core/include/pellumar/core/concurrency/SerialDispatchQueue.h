@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -11,6 +12,11 @@ namespace pellumar {
 
 // A thread of its own that runs submitted work one item at a time, in order. The label names the
 // thread (the system keeps only its first 15 characters).
+//
+// Destroyed from any other thread, the queue runs what it holds and stops, and the destructor waits
+// for that. Destroyed on its own thread (the last owner of an engine let go inside a job of the
+// engine's queue), it cannot wait for itself: the work not yet started is dropped with its owner,
+// and the thread ends by itself once the job it is in returns.
 class SerialDispatchQueue {
  public:
   explicit SerialDispatchQueue(QString label);
@@ -25,13 +31,17 @@ class SerialDispatchQueue {
   bool isCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }
 
  private:
-  void run();
+  // What the thread reads, kept alive by the thread itself past the queue's end.
+  struct State {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> work;
+    bool stopping = false;
+  };
+  static void run(const std::shared_ptr<State>& state, const QString& label);
 
   QString label_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::function<void()>> work_;
-  bool stopping_ = false;
+  std::shared_ptr<State> state_;
   std::thread thread_;
 };
 
