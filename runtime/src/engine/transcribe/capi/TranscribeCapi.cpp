@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QString>
+#include <algorithm>
 #include <cstring>
 
 #include "TranscribeObjects.h"
@@ -142,6 +143,11 @@ transcribe_status transcribe_run(transcribe_session* session, const float* sampl
   session->hasResult = true;
   session->text = std::move(decoded.value().text);
   session->words = std::move(decoded.value().words);
+  // The decoder's last frame can reach past the audio; no word ends after what was heard.
+  for (auto& word : session->words) {
+    word.end = std::min<int64_t>(word.end, n_samples);
+    word.start = std::min(word.start, word.end);
+  }
   if (n_samples > session->model->audioContextSamples) return TRANSCRIBE_STATUS_TRUNCATED;
   return session->words.empty() ? TRANSCRIBE_STATUS_NO_SPEECH : TRANSCRIBE_STATUS_OK;
 }

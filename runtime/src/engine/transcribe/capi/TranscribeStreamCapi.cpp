@@ -2,6 +2,7 @@
 // that end at least the stable lag before the newest audio become stable and are never decoded
 // again, the rest of the decode is the tentative tail that the next step may revise.
 #include <algorithm>
+#include <cstdint>
 
 #include "TranscribeObjects.h"
 #include "pellumar/runtime/engine/transcribe/TranscribeCapi.h"
@@ -124,7 +125,8 @@ transcribe_status transcribe_stream_finalize(transcribe_session* session, transc
   if (!stream.begun || stream.finished) return TRANSCRIBE_STATUS_WRONG_STATE;
   stream.finished = true;
   const int32_t stableBefore = stream.stableWords;
-  const transcribe_status status = step(*session, stream.newest());
+  // At the end every word is stable, even one whose last frame reaches past the audio.
+  const transcribe_status status = step(*session, INT64_MAX);
   if (status != TRANSCRIBE_STATUS_OK) return status;
   dropBefore(stream, stream.newest());
   report(stream, update, stableBefore);
