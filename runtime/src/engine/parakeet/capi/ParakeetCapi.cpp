@@ -17,8 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "ParakeetDecoder.h"
-#include "ParakeetModelFile.h"
+#include "engine/parakeetlib/ParakeetDecoder.h"
+#include "engine/parakeetlib/ParakeetLibraryLog.h"
+#include "engine/parakeetlib/ParakeetModelFile.h"
 #include "ParakeetResampler.h"
 #include "ParakeetStreamPacing.h"
 
@@ -50,21 +51,6 @@ constexpr int64_t kEncoderFrame = 1280;
 int64_t onFrameGrid(int64_t sample) { return std::max<int64_t>(0, sample / kEncoderFrame * kEncoderFrame); }
 
 thread_local std::string lastLoadError;
-// Where the library's error lines go while this thread loads a model; null otherwise.
-thread_local std::string* loadLog = nullptr;
-
-void libraryLog(ggml_log_level level, const char* text, void*) {
-  if (!loadLog || !text) return;
-  if (level != GGML_LOG_LEVEL_ERROR && level != GGML_LOG_LEVEL_CONT) return;
-  *loadLog += text;
-}
-
-// The library's log goes through one process-wide callback: everything is dropped, as the Whisper
-// engine drops whisper.cpp's, except the error lines of a load on the thread that waits for them.
-void routeLibraryLog() {
-  static std::once_flag routed;
-  std::call_once(routed, [] { parakeet_log_set(libraryLog, nullptr); });
-}
 
 std::string trimmed(std::string text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
@@ -111,9 +97,9 @@ struct parakeet_capi_context {
     if (!converted) return pellumar::unexpected(converted.error());
     if (rate != pellumar::parakeetcapi::capi::kSampleRate) {
       if (converted.value().empty()) return pellumar::parakeetcapi::Decoded{};
-      return pellumar::parakeetcapi::decode(model, state, converted.value().data(), static_cast<int32_t>(converted.value().size()), 0);
+      return pellumar::parakeetcapi::decode(model, state, converted.value().data(), static_cast<int32_t>(converted.value().size()), 0, nullptr, nullptr);
     }
-    return pellumar::parakeetcapi::decode(model, state, samples, count, 0);
+    return pellumar::parakeetcapi::decode(model, state, samples, count, 0, nullptr, nullptr);
   }
 };
 
@@ -184,14 +170,16 @@ parakeet_capi_context* parakeet_capi_load(const char* model_path) {
     lastLoadError = header.error();
     return nullptr;
   }
-  routeLibraryLog();
   std::string log;
-  loadLog = &log;
-  parakeet_context_params params = parakeet_context_default_params();
-  params.use_gpu = false;
-  parakeet_context* model = parakeet_init_from_file_with_params_no_state(model_path, params);
-  parakeet_state* state = model ? parakeet_init_state(model) : nullptr;
-  loadLog = nullptr;
+  parakeet_context* model = nullptr;
+  parakeet_state* state = nullptr;
+  {
+    const LoadLogCapture capture(log);
+    parakeet_context_params params = parakeet_context_default_params();
+    params.use_gpu = false;
+    model = parakeet_init_from_file_with_params_no_state(model_path, params);
+    state = model ? parakeet_init_state(model) : nullptr;
+  }
   if (!model || !state) {
     const std::string said = trimmed(log);
     lastLoadError = std::string(model ? "The Parakeet library could not set up a decode for the model"
@@ -357,7 +345,7 @@ char* parakeet_capi_stream_feed_json(parakeet_capi_stream* stream, const float* 
   // (or the finalise), which hands out everything after the words already handed out.
   if (stream->decodes > 0 && newest - stream->decodedAt < kDecodeEvery) return copyOut(transcriptJson({}, {}));
   auto decoded = decode(context->model, context->state, stream->window.data(),
-                        static_cast<int32_t>(stream->window.size()), stream->windowStart);
+                        static_cast<int32_t>(stream->window.size()), stream->windowStart, nullptr, nullptr);
   ++stream->decodes;
   stream->decodedAt = newest;
   if (!decoded) {
@@ -387,7 +375,7 @@ char* parakeet_capi_stream_finalize_json(parakeet_capi_stream* stream) {
   stream->finished = true;
   if (stream->window.empty()) return copyOut(transcriptJson({}, {}));
   auto decoded = decode(context->model, context->state, stream->window.data(),
-                        static_cast<int32_t>(stream->window.size()), stream->windowStart);
+                        static_cast<int32_t>(stream->window.size()), stream->windowStart, nullptr, nullptr);
   ++stream->decodes;
   stream->dropBefore(stream->newest());
   if (!decoded) {

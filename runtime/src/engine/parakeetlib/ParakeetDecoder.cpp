@@ -75,11 +75,13 @@ QJsonObject wordObject(const DecodedWord& word) {
 }  // namespace decoder
 
 Expected<Decoded, std::string> decode(parakeet_context* model, parakeet_state* state, const float* samples,
-                                      int32_t count, int64_t offsetSamples) {
+                                      int32_t count, int64_t offsetSamples, DecodeAbort abort, void* abortData) {
   using namespace decoder;
   parakeet_full_params params = parakeet_full_default_params(PARAKEET_SAMPLING_GREEDY);
   params.n_threads = decodeThreads();
   params.no_context = true;
+  params.abort_callback = abort;
+  params.abort_callback_user_data = abortData;
   const int status = parakeet_full_with_state(model, state, params, samples, count);
   if (status != 0) return unexpected("The Parakeet library failed to decode the audio (status " + std::to_string(status) + ").");
 

@@ -31,10 +31,12 @@ struct Decoded {
 };
 
 // A greedy TDT decode of 16 kHz mono samples on one loaded model and its state. The state is the
-// caller's: one decode at a time on it. `offsetSamples` is added to every time. The error is the
-// user-facing reason.
+// caller's: one decode at a time on it. `offsetSamples` is added to every time. `abort` (null for
+// none) is asked on the decoding thread whether to stop; a stopped decode is a failure. The error is
+// the user-facing reason.
+using DecodeAbort = bool (*)(void* userData);
 Expected<Decoded, std::string> decode(parakeet_context* model, parakeet_state* state, const float* samples,
-                                      int32_t count, int64_t offsetSamples);
+                                      int32_t count, int64_t offsetSamples, DecodeAbort abort, void* abortData);
 
 // The transcript object of the C interface: {"text", "words": [{"w", "start", "end", "conf"}]}.
 QByteArray transcriptJson(const std::string& text, const std::vector<DecodedWord>& words);
