@@ -1,7 +1,6 @@
 #include "pellumar/runtime/engine/parakeet/ParakeetContext.h"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 
 #include <cmath>
 #include <limits>
@@ -10,6 +9,7 @@
 #include "pellumar/runtime/engine/parakeet/ParakeetStreamingSession.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/fakes/ScriptedParakeetLibrary.h"
+#include "pellumar/testing/fixtures/OversizedSamples.h"
 
 // Named rather than anonymous: the engine's tests beside this file share its unity batch.
 namespace pellumar::parakeetcontexttest {
@@ -48,25 +48,7 @@ QByteArray hypothesesJson(int count, const char* beamSize = "4", const char* sco
   return "{\"hypotheses\":[" + list + "],\"beam_size\":" + beamSize + ",\"score_norm\":" + scoreNorm + "}";
 }
 
-// An address range of more samples than a 32-bit count holds, reserved but never backed: a
-// refused buffer costs no memory, and a read of it would crash the test.
-class OversizedSamples {
- public:
-  OversizedSamples() {
-    void* reserved = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    base_ = reserved == MAP_FAILED ? nullptr : static_cast<const float*>(reserved);
-  }
-  ~OversizedSamples() {
-    if (base_ != nullptr) munmap(const_cast<float*>(base_), bytes);
-  }
-  std::span<const float> samples() const { return {base_, count}; }
-  bool reserved() const { return base_ != nullptr; }
-
- private:
-  static constexpr size_t count = size_t{1} << 31;
-  static constexpr size_t bytes = count * sizeof(float);
-  const float* base_ = nullptr;
-};
+using testing::OversizedSamples;
 
 class ParakeetContextTest : public ::testing::Test {
  protected:
