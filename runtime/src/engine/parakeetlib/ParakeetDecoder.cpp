@@ -105,6 +105,13 @@ Expected<Decoded, std::string> decode(parakeet_context* model, parakeet_state* s
   }
   builder.close();
   decoded.words = std::move(builder.words);
+  // The last token's frames may run past the samples given (3,040 ms were seen on 3,000 ms of
+  // audio): no word ends after its audio.
+  const int64_t audioEnd = offsetSamples + count;
+  for (auto& word : decoded.words) {
+    word.end = std::min(word.end, audioEnd);
+    word.start = std::min(word.start, word.end);
+  }
   return decoded;
 }
 

@@ -73,7 +73,7 @@ void expectValidWords(const std::vector<Word>& words, double seconds) {
     EXPECT_EQ(word.w.find(' '), std::string::npos);
     EXPECT_LE(0, word.start);
     EXPECT_LE(word.start, word.end);
-    EXPECT_LE(word.end, seconds + 0.2);
+    EXPECT_LE(word.end, seconds + 1e-9) << "no word ends after its audio";
     EXPECT_GE(word.start, previousEnd - 1e-9);
     EXPECT_TRUE(word.conf >= 0 && word.conf <= 1);
     previousEnd = word.end;
