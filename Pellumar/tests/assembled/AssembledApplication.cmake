@@ -21,8 +21,10 @@ pellumar_warnings(PellumarAssembledApplicationTests)
 # The cue sounds the application ships, for the tests that play them on a sound server.
 target_compile_definitions(PellumarAssembledApplicationTests PRIVATE
                            PELLUMAR_SHIPPED_SOUNDS="${PROJECT_SOURCE_DIR}/Pellumar/resources/Sounds")
+# The assembled application maps its windows on the shared display: tests that send the pointer's
+# buttons to a window of their own there must not find one of these over it.
 gtest_discover_tests(PellumarAssembledApplicationTests DISCOVERY_MODE PRE_TEST
-  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES RESOURCE_LOCK x11-input)
 # Each section of the assembled application's settings window drawn for a look by eye, at 1x and
 # 2x, on the screen of the other pictures (offscreen, so the desktop main leaves the platform alone).
 foreach(scale 1 2)

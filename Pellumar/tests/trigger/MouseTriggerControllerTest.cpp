@@ -122,6 +122,12 @@ class PressCountingWindow {
     if (display_) XCloseDisplay(display_);
   }
   bool isOpen() const { return display_ != nullptr; }
+  // Back on top of whatever another test program mapped on the shared display meanwhile, so that
+  // the button goes to this window when it goes to the window under the pointer.
+  void raise() {
+    XRaiseWindow(display_, window_);
+    XSync(display_, False);
+  }
   // The presses of each X button seen so far.
   std::vector<unsigned int> presses() {
     XSync(display_, False);
@@ -154,9 +160,11 @@ TEST(MouseTriggerX11, TheChosenButtonIsConsumed) {
   QObject::connect(&controller, &MouseTriggerController::released, [&](double) { ++releases; });
   testing::spinFor(100);
 
+  window.raise();
   ASSERT_TRUE(testing::xdotool({QStringLiteral("click"), QStringLiteral("8")}));
   ASSERT_TRUE(testing::waitUntil([&] { return releases == 1; }, 30'000));
   EXPECT_EQ(presses, 1);
+  window.raise();
   ASSERT_TRUE(testing::xdotool({QStringLiteral("click"), QStringLiteral("9")}));
   ASSERT_TRUE(testing::waitUntil([&] { return !window.presses().empty(); }, 30'000));
   EXPECT_EQ(window.presses(), std::vector<unsigned int>{9});
@@ -164,6 +172,7 @@ TEST(MouseTriggerX11, TheChosenButtonIsConsumed) {
 
   // Suspended (a shortcut capture runs), the button goes to the window again.
   controller.setSuspended(true);
+  window.raise();
   ASSERT_TRUE(testing::xdotool({QStringLiteral("click"), QStringLiteral("8")}));
   ASSERT_TRUE(testing::waitUntil([&] { return window.presses().size() == 2; }, 30'000));
   EXPECT_EQ(window.presses().back(), 8u);
@@ -185,10 +194,12 @@ TEST(MouseTriggerX11, OtherButtonsDuringAHoldPassThrough) {
   QObject::connect(&controller, &MouseTriggerController::released, [&](double) { ++releases; });
   testing::spinFor(100);
 
+  window.raise();
   ASSERT_TRUE(testing::xdotool({QStringLiteral("mousedown"), QStringLiteral("8")}));
   ASSERT_TRUE(testing::waitUntil([&] { return presses == 1; }, 30'000));
   // A wheel step, a left click and the forward button while the trigger is down.
   for (const char* other : {"4", "1", "9"}) {
+    window.raise();
     ASSERT_TRUE(testing::xdotool({QStringLiteral("click"), QString::fromLatin1(other)}));
   }
   ASSERT_TRUE(testing::waitUntil([&] { return window.presses().size() == 3; }, 30'000));
@@ -200,6 +211,7 @@ TEST(MouseTriggerX11, OtherButtonsDuringAHoldPassThrough) {
   // The trigger's own release still ends the hold, and the next hold works as before.
   ASSERT_TRUE(testing::xdotool({QStringLiteral("mouseup"), QStringLiteral("8")}));
   ASSERT_TRUE(testing::waitUntil([&] { return releases == 1; }, 30'000));
+  window.raise();
   ASSERT_TRUE(testing::xdotool({QStringLiteral("click"), QStringLiteral("8")}));
   ASSERT_TRUE(testing::waitUntil([&] { return releases == 2; }, 30'000));
   EXPECT_EQ(presses, 2);
