@@ -36,6 +36,7 @@
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTEngine.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/TinyParakeetModel.h"
+#include "support/BenchInputs.h"
 #include "support/Percentiles.h"
 #include "support/Verdict.h"
 
@@ -48,23 +49,10 @@ constexpr double kGoal = 1.03;
 using pellumar::ParakeetTDTEngine;
 using Preset = pellumar::ParakeetTDTConfiguration;
 
-int threadCount() {
-  const int set = qEnvironmentVariableIntValue("PELLUMAR_DECODE_THREADS");
-  return set > 0 ? set : 2;
-}
+int threadCount() { return pellumar::bench::decodeThreadsFromEnvironment(2); }
 
 std::vector<float> speechLikeSound(double seconds) {
-  std::vector<float> samples(static_cast<size_t>(seconds * kRate));
-  uint32_t noise = 11;
-  for (size_t i = 0; i < samples.size(); ++i) {
-    const double t = static_cast<double>(i) / kRate;
-    noise = noise * 1664525u + 1013904223u;
-    const double hiss = (static_cast<double>(noise >> 8) / 16777216.0 - 0.5) * 0.05;
-    samples[i] = static_cast<float>(0.3 * std::sin(2 * M_PI * (150 + 40 * std::sin(3 * t)) * t) *
-                                        (0.6 + 0.4 * std::sin(2 * M_PI * 4 * t)) +
-                                    hiss);
-  }
-  return samples;
+  return pellumar::bench::speechLikeSound(seconds, 11, 0.05);
 }
 
 // 16-bit PCM, which both readers take as it is: the samples both sides decode are the same.

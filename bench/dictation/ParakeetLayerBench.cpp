@@ -21,6 +21,7 @@
 
 #include "pellumar/runtime/engine/parakeet/ParakeetCapi.h"
 #include "pellumar/testing/fixtures/TinyParakeetModel.h"
+#include "support/BenchInputs.h"
 #include "support/Percentiles.h"
 #include "support/Verdict.h"
 
@@ -51,16 +52,7 @@ pellumar::testing::TinyParakeetShape benchShape() {
 }
 
 std::vector<float> speechLikeSound(double seconds) {
-  std::vector<float> samples(static_cast<size_t>(seconds * kRate));
-  uint32_t noise = 7;
-  for (size_t i = 0; i < samples.size(); ++i) {
-    const double t = static_cast<double>(i) / kRate;
-    noise = noise * 1664525u + 1013904223u;
-    samples[i] = static_cast<float>(0.3 * std::sin(2 * M_PI * (150 + 40 * std::sin(3 * t)) * t) *
-                                        (0.6 + 0.4 * std::sin(2 * M_PI * 4 * t)) +
-                                    (static_cast<double>(noise >> 8) / 16777216.0 - 0.5) * 0.02);
-  }
-  return samples;
+  return pellumar::bench::speechLikeSound(seconds, 7, 0.02);
 }
 
 double millisecondsSince(std::chrono::steady_clock::time_point start) {

@@ -34,6 +34,7 @@
 // has done for ours.
 #include <benchmark/benchmark.h>
 
+#include "support/BenchInputs.h"
 #include "support/Verdict.h"
 
 #include <fcntl.h>
@@ -70,11 +71,7 @@ namespace {
 
 using pellumar::testing::SpeechFixtures;
 
-int threadCount() {
-  bool ok = false;
-  const int fromEnvironment = qEnvironmentVariableIntValue("PELLUMAR_DECODE_THREADS", &ok);
-  return ok && fromEnvironment > 0 ? fromEnvironment : 4;
-}
+int threadCount() { return pellumar::bench::decodeThreadsFromEnvironment(4); }
 
 struct Recording {
   QString path;

@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/BenchInputs.h"
 #include "support/Percentiles.h"
 #include "support/Verdict.h"
 
@@ -197,11 +198,7 @@ BENCHMARK(RealTimeFactorWithATinyShapedWhisperModel)->Unit(benchmark::kMilliseco
 
 // --- A whole file against whisper-cli ---
 
-int threadCount() {
-  bool ok = false;
-  const int fromEnvironment = qEnvironmentVariableIntValue("PELLUMAR_DECODE_THREADS", &ok);
-  return ok && fromEnvironment > 0 ? fromEnvironment : 4;
-}
+int threadCount() { return pellumar::bench::decodeThreadsFromEnvironment(4); }
 
 // The generated model that writes a short sentence whatever it hears (so that both sides decode a
 // few tokens per pass, not the token limit), and the spoken sentence fixture repeated to 10 and
