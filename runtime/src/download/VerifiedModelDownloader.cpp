@@ -7,10 +7,12 @@
 #include <QPromise>
 #include <QThread>
 #include <QUuid>
+#include <algorithm>
 #include <memory>
 #include <sys/stat.h>
 
-#include "download/ModelFileTransfer.h"
+#include "pellumar/platform/network/ModelFileTransfer.h"
+#include "pellumar/runtime/download/StaleDownloadSweep.h"
 #include "pellumar/core/catalog/ModelDownloadSource.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/platform/files/AppPaths.h"
@@ -112,7 +114,18 @@ Expected<QString, DownloadFailure> VerifiedModelDownloader::downloadNow(const Mo
   networkRequest.setTransferTimeout(requestTimeoutMs);
 
   QNetworkAccessManager network;
-  detail::ModelFileTransfer transfer(network, transport_, progress, cancellation);
+  platform::TransferOptions options;
+  options.temporaryFolder = StaleDownloadSweep::downloadsFolder();
+  options.temporaryPrefix = QStringLiteral("Pellumar-");
+  options.finishedSuffix = QStringLiteral(".download");
+  platform::TransferredBytesSink bytes;
+  if (progress) {
+    bytes = [&progress, expected = std::max<qint64>(request.expectedSize, 1)](qint64 received) {
+      progress(VerifiedModelDownloadPhase::downloading(
+          std::min(1.0, static_cast<double>(received) / static_cast<double>(expected))));
+    };
+  }
+  platform::ModelFileTransfer transfer(network, transport_, std::move(options), std::move(bytes), cancellation);
   auto transferred = transfer.download(networkRequest, request.expectedSize);
   if (!transferred) return unexpected(transferred.error());
   RemoveOnExit temporary(transferred->path);
@@ -148,7 +161,7 @@ Expected<QString, DownloadFailure> VerifiedModelDownloader::downloadNow(const Mo
 
   const QString staged = parent + QStringLiteral("/.") + QFileInfo(target).fileName() + u'.' +
                          QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-  if (auto moved = detail::moveFile(transferred->path, staged); !moved) return unexpected(DownloadFailure{moved.error()});
+  if (auto moved = platform::moveFile(transferred->path, staged); !moved) return unexpected(DownloadFailure{moved.error()});
   temporary.release();
   RemoveOnExit stagedFile(staged);
   if (auto mode = setMode(staged, 0600); !mode) return unexpected(DownloadFailure{mode.error()});

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <sys/stat.h>
 
-#include "download/ModelFileTransfer.h"
+#include "pellumar/platform/network/ModelFileTransfer.h"
 #include "download/SinkRelease.h"
 #include "pellumar/testing/fixtures/LoopbackHttpsServer.h"
 #include "pellumar/runtime/download/VerifiedModelDownloader.h"
@@ -30,10 +30,10 @@ mode_t modeOf(const QString& path) {
 }
 
 TEST(MultiPartRanges, QuartersRoundedUp) {
-  using detail::ByteRange;
-  EXPECT_EQ(detail::multiPartRanges(16'777'216),
+  using platform::ByteRange;
+  EXPECT_EQ(platform::multiPartRanges(16'777'216),
             (std::vector<ByteRange>{{0, 4'194'304}, {4'194'304, 8'388'608}, {8'388'608, 12'582'912}, {12'582'912, 16'777'216}}));
-  const auto odd = detail::multiPartRanges(16'777'217);
+  const auto odd = platform::multiPartRanges(16'777'217);
   EXPECT_EQ(odd, (std::vector<ByteRange>{
                      {0, 4'194'305}, {4'194'305, 8'388'610}, {8'388'610, 12'582'915}, {12'582'915, 16'777'217}}));
   EXPECT_EQ(odd.front().headerValue(), QByteArray("bytes=0-4194304"));

@@ -1,4 +1,4 @@
-#include "pellumar/runtime/download/VerifiedModelDownloadError.h"
+#include "pellumar/platform/network/VerifiedModelDownloadError.h"
 
 #include <QCoreApplication>
 

@@ -12,12 +12,24 @@
 
 #include "pellumar/core/base/Expected.h"
 #include "pellumar/core/settings/TemporaryFileReaper.h"
-#include "pellumar/runtime/download/ModelDownloadTransport.h"
-#include "pellumar/runtime/download/VerifiedModelDownloadError.h"
+#include "pellumar/platform/network/ModelDownloadTransport.h"
+#include "pellumar/platform/network/VerifiedModelDownloadError.h"
 
-namespace pellumar::detail {
+namespace pellumar::platform {
 
-using DownloadProgressSink = std::function<void(VerifiedModelDownloadPhase)>;
+// Told the bytes received so far in this transfer, every 150 ms while data flows.
+using TransferredBytesSink = std::function<void(qint64 receivedBytes)>;
+
+// How a transfer names its temporary files and whether a large file comes down in ranges.
+struct TransferOptions {
+  // Where temporary files go and how their names begin: <folder>/<prefix><UUID><suffix>.
+  QString temporaryFolder;
+  QString temporaryPrefix;
+  // The suffix of the finished file; the ranges of a multi-part transfer end in ".part".
+  QString finishedSuffix;
+  // One request whatever the size, when a caller's own protocol has no ranges.
+  bool singleRequest = false;
+};
 
 // A half-open range of byte offsets.
 struct ByteRange {
@@ -42,13 +54,14 @@ struct TransferredFile {
   QUrl finalUrl;                  // after redirects
 };
 
-// Fetches one file over HTTPS into the temporary folder: in one request below 16 MiB, otherwise in
-// four ranges. The body streams to disk in blocks, so memory stays flat whatever the size. Runs on
+// Fetches one file over HTTPS into the temporary folder: in one request below 16 MiB (or always,
+// when the options say so), otherwise in four ranges. A body longer than `expectedSize` is cut off
+// as soon as it passes that size. The body streams to disk in blocks, so memory stays flat whatever the size. Runs on
 // the calling thread, which must be free to spin a local event loop; `network` belongs to it.
 class ModelFileTransfer {
  public:
   ModelFileTransfer(QNetworkAccessManager& network, const ModelDownloadTransport& transport,
-                    DownloadProgressSink progress, std::stop_token cancellation);
+                    TransferOptions options, TransferredBytesSink progress, std::stop_token cancellation);
 
   Expected<TransferredFile, DownloadFailure> download(const QNetworkRequest& request, qint64 expectedSize);
 
@@ -64,8 +77,11 @@ class ModelFileTransfer {
   Expected<QString, DownloadFailure> assemble(const std::vector<QString>& parts, TemporaryFileReaper& reaper);
 
   QNetworkAccessManager& network_;
+  QString temporaryFileName(const QString& suffix) const;
+
   ModelDownloadTransport transport_;
-  DownloadProgressSink progress_;
+  TransferOptions options_;
+  TransferredBytesSink progress_;
   std::stop_token cancellation_;
   std::vector<QByteArray> requestedRanges_;
 };
@@ -73,7 +89,4 @@ class ModelFileTransfer {
 // Moves a file, copying across file systems when a rename can't.
 Status<FileSystemError> moveFile(const QString& from, const QString& to);
 
-// A fresh name in the temporary folder: "Pellumar-" + upper-case UUID + suffix.
-QString temporaryFileName(const QString& suffix);
-
-}  // namespace pellumar::detail
+}  // namespace pellumar::platform

@@ -1,11 +1,10 @@
-#include "download/ModelFileTransfer.h"
-
-#include "pellumar/runtime/download/StaleDownloadSweep.h"
+#include "pellumar/platform/network/ModelFileTransfer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkReply>
 #include <QSslConfiguration>
 #include <QTimer>
@@ -19,9 +18,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace pellumar::detail {
+namespace pellumar::platform {
 
-namespace {
+namespace transfer {
 
 constexpr qint64 blockBytes = 1'048'576;
 constexpr int progressIntervalMs = 150;
@@ -32,7 +31,13 @@ FileSystemError fileError(const QString& what, const QString& path, const QStrin
   return FileSystemError{FileSystemError::Kind::writeFailed, QStringLiteral("%1 %2: %3").arg(what, path, reason)};
 }
 
-}  // namespace
+}  // namespace transfer
+
+using transfer::blockBytes;
+using transfer::cancellationPollMs;
+using transfer::fileError;
+using transfer::maximumRedirects;
+using transfer::progressIntervalMs;
 
 QByteArray ByteRange::headerValue() const {
   return QByteArrayLiteral("bytes=") + QByteArray::number(lower) + '-' + QByteArray::number(upper - 1);
@@ -51,8 +56,8 @@ std::vector<ByteRange> multiPartRanges(qint64 expectedSize) {
   return ranges;
 }
 
-QString temporaryFileName(const QString& suffix) {
-  return StaleDownloadSweep::downloadsFolder() + QStringLiteral("/Pellumar-") +
+QString ModelFileTransfer::temporaryFileName(const QString& suffix) const {
+  return options_.temporaryFolder + u'/' + options_.temporaryPrefix +
          QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + suffix;
 }
 
@@ -149,7 +154,7 @@ class ModelFileTransfer::Session {
     fetches_.push_back(std::move(fetch));
     owner_.requestedRanges_.push_back(request.rawHeader("Range"));
 
-    raw->file.setFileName(temporaryFileName(suffix));
+    raw->file.setFileName(owner_.temporaryFileName(suffix));
     reaper.retain(raw->file.fileName());
     if (!raw->file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
       raw->refusal = fileError(QStringLiteral("Could not write"), raw->file.fileName(), raw->file.errorString());
@@ -328,9 +333,7 @@ class ModelFileTransfer::Session {
 
   void reportProgress() {
     if (!owner_.progress_ || cancelled_ || exceeded_) return;
-    const double fraction =
-        std::min(1.0, static_cast<double>(receivedBytes()) / static_cast<double>(std::max<qint64>(expectedSize_, 1)));
-    owner_.progress_(VerifiedModelDownloadPhase::downloading(fraction));
+    owner_.progress_(receivedBytes());
   }
 
   ModelFileTransfer& owner_;
@@ -346,12 +349,17 @@ class ModelFileTransfer::Session {
 };
 
 ModelFileTransfer::ModelFileTransfer(QNetworkAccessManager& network, const ModelDownloadTransport& transport,
-                                     DownloadProgressSink progress, std::stop_token cancellation)
-    : network_(network), transport_(transport), progress_(std::move(progress)), cancellation_(std::move(cancellation)) {}
+                                     TransferOptions options, TransferredBytesSink progress,
+                                     std::stop_token cancellation)
+    : network_(network),
+      transport_(transport),
+      options_(std::move(options)),
+      progress_(std::move(progress)),
+      cancellation_(std::move(cancellation)) {}
 
 Expected<TransferredFile, DownloadFailure> ModelFileTransfer::download(const QNetworkRequest& request,
                                                                       qint64 expectedSize) {
-  if (expectedSize < multiPartThresholdBytes) return downloadSingle(request, expectedSize);
+  if (options_.singleRequest || expectedSize < multiPartThresholdBytes) return downloadSingle(request, expectedSize);
   return downloadMultiPart(request, expectedSize);
 }
 
@@ -359,7 +367,7 @@ Expected<TransferredFile, DownloadFailure> ModelFileTransfer::downloadSingle(con
                                                                             qint64 expectedSize) {
   TemporaryFileReaper reaper;
   Session session(*this, expectedSize, /*checkAnnouncedLength=*/true);
-  Fetch* fetch = session.start(request, QStringLiteral(".download"), reaper);
+  Fetch* fetch = session.start(request, options_.finishedSuffix, reaper);
   session.wait({fetch}, [](Fetch&) { return false; });
   auto result = session.outcome(*fetch);
   if (result) reaper.forget(result->path);
@@ -435,7 +443,7 @@ Expected<TransferredFile, DownloadFailure> ModelFileTransfer::downloadMultiPart(
 
 Expected<QString, DownloadFailure> ModelFileTransfer::assemble(const std::vector<QString>& parts,
                                                               TemporaryFileReaper& reaper) {
-  const QString output = temporaryFileName(QStringLiteral(".download"));
+  const QString output = temporaryFileName(options_.finishedSuffix);
   reaper.retain(output);
   if (auto moved = moveFile(parts.front(), output); !moved) return unexpected(DownloadFailure{moved.error()});
   reaper.forget(parts.front());
@@ -474,4 +482,4 @@ Expected<QString, DownloadFailure> ModelFileTransfer::assemble(const std::vector
   return output;
 }
 
-}  // namespace pellumar::detail
+}  // namespace pellumar::platform
