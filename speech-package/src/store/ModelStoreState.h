@@ -1,0 +1,23 @@
+#pragma once
+
+#include "pellumar/tidewright/store/FileDownloader.h"
+#include "pellumar/tidewright/store/ModelStore.h"
+#include "store/FolderLocks.h"
+
+namespace pellumar::TidewrightAudio {
+
+// What every operation of a store shares; it lives as long as the store or its last operation.
+struct ModelStore::State {
+  explicit State(ModelStoreOptions given)
+      : options(std::move(given)), downloader(options.transport, options.temporaryFolder) {}
+
+  ModelStoreOptions options;
+  FileDownloader downloader;
+  detail::FolderLocks folders;
+
+  QString directory(const AsrModel& model) const;
+  // The marker names the revision and every file has its pinned size.
+  bool isMarkedDownloaded(const AsrModel& model) const;
+};
+
+}  // namespace pellumar::TidewrightAudio
