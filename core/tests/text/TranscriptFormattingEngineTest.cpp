@@ -19,11 +19,11 @@ inline void PrintTo(const TranscriptFormattingResult& r, std::ostream* out) {
 namespace {
 
 using Mode = TranscriptFormattingMode;
-using Result = TranscriptFormattingResult;
+using FormattedResult = TranscriptFormattingResult;
 
 // The plain role passes prompts and answers through unchanged, so the scripted runner sees what
 // the smart formatter asks.
-struct Rig {
+struct FormatterRig {
   std::shared_ptr<testing::ScriptedTextModelRunner> runner = std::make_shared<testing::ScriptedTextModelRunner>();
   TranscriptFormattingEngine engine{
       std::make_shared<AppleOnDeviceLanguageModel>(runner),
@@ -31,49 +31,49 @@ struct Rig {
 };
 
 TEST(TranscriptFormattingEngine, TheSmartFormatterWaitsFourSecondsAndBuildsItsOwnPrompt) {
-  const Rig rig;
+  const FormatterRig rig;
   EXPECT_EQ(rig.engine.smartFormatter().timeoutNanoseconds(), 4'000'000'000u);
   EXPECT_FALSE(rig.engine.smartFormatter().sendsRawTranscript());
 }
 
 TEST(TranscriptFormattingEngine, OffRunsOnlyTheSpokenCommands) {
-  Rig rig;
+  FormatterRig rig;
   const QString said = QStringLiteral("so the pull request comma it is fine");
   EXPECT_EQ(rig.engine.format(said, Mode::off, "en", true, std::nullopt, {}),
-            (Result{"so the pull request, it is fine", Mode::off, true, false, std::nullopt}));
-  EXPECT_EQ(rig.engine.format(said, Mode::off, "en", false, std::nullopt, {}), (Result{said, Mode::off, false, false, std::nullopt}));
+            (FormattedResult{"so the pull request, it is fine", Mode::off, true, false, std::nullopt}));
+  EXPECT_EQ(rig.engine.format(said, Mode::off, "en", false, std::nullopt, {}), (FormattedResult{said, Mode::off, false, false, std::nullopt}));
   EXPECT_EQ(rig.runner->availabilityReads(), 0);
 }
 
 // Clean never asks the model; a text it leaves alone comes back as the very text given.
 TEST(TranscriptFormattingEngine, CleanRefinesWithoutTheModel) {
-  Rig rig;
+  FormatterRig rig;
   const QString clean = QString::fromUtf8("Hello there.");  // on the heap, so that sharing shows
-  const Result unchanged = rig.engine.format(clean, Mode::clean, "en", true, std::nullopt, {});
-  EXPECT_EQ(unchanged, (Result{clean, Mode::clean, false, false, std::nullopt}));
+  const FormattedResult unchanged = rig.engine.format(clean, Mode::clean, "en", true, std::nullopt, {});
+  EXPECT_EQ(unchanged, (FormattedResult{clean, Mode::clean, false, false, std::nullopt}));
   EXPECT_TRUE(unchanged.text.isSharedWith(clean));
   EXPECT_EQ(rig.engine.format("um the pull request comma it is fine", Mode::clean, "en", true, std::nullopt, {}),
-            (Result{"The PR, it is fine", Mode::clean, true, false, std::nullopt}));
+            (FormattedResult{"The PR, it is fine", Mode::clean, true, false, std::nullopt}));
   EXPECT_EQ(rig.runner->availabilityReads(), 0);
 }
 
 TEST(TranscriptFormattingEngine, SmartWithAnUnreadyModelCarriesTheSmartFormattersFallback) {
-  Rig rig;
+  FormatterRig rig;
   rig.runner->setAvailability(LocalIntelligenceAvailability::modelNotReady);
   EXPECT_EQ(rig.engine.format("um hello there", Mode::smart, "en", true, std::nullopt, {}),
-            (Result{"Hello there", Mode::smart, true, false,
+            (FormattedResult{"Hello there", Mode::smart, true, false,
                     SmartFormattingFallback::modelUnavailable(LocalIntelligenceAvailability::modelNotReady)}));
 }
 
 // The snippet's trigger takes the full stop after it with it.
 TEST(TranscriptFormattingEngine, SmartKeepsTheModelsAnswerAndSnippetsExpandLast) {
-  Rig rig;
+  FormatterRig rig;
   rig.runner->script({QStringLiteral("TRANSCRIPT START\nHello there, see my signature.\nTRANSCRIPT END")});
   VoiceSnippet signature;
   signature.trigger = QStringLiteral("my signature");
   signature.content = QStringLiteral("Sam Doe");
   EXPECT_EQ(rig.engine.format("um hello there see my signature", Mode::smart, "en", true, QStringLiteral("Hi,"), {signature}),
-            (Result{"Hello there, see Sam Doe", Mode::smart, true, true, std::nullopt}));
+            (FormattedResult{"Hello there, see Sam Doe", Mode::smart, true, true, std::nullopt}));
   EXPECT_EQ(rig.runner->prompts(),
             QStringList{"Format the transcript in language en.\nPrevious local context (formatting hint only):\nHi,\n\n"
                         "TRANSCRIPT START\nHello there see my signature\nTRANSCRIPT END"});
@@ -85,10 +85,10 @@ TEST(TranscriptFormattingEngine, SmartKeepsTheModelsAnswerAndSnippetsExpandLast)
 TEST(TranscriptFormattingEngine, ARefinementThatLosesAFactLeavesTheNormalisedText) {
   const QString said = QStringLiteral("um pull request mein five, no wait, six bugs hai");
   const QString normalised = QStringLiteral("um PR mein five, no wait, six bugs hai");
-  Rig rig;
-  EXPECT_EQ(rig.engine.format(said, Mode::clean, "hi", true, std::nullopt, {}), (Result{normalised, Mode::clean, true, false, std::nullopt}));
+  FormatterRig rig;
+  EXPECT_EQ(rig.engine.format(said, Mode::clean, "hi", true, std::nullopt, {}), (FormattedResult{normalised, Mode::clean, true, false, std::nullopt}));
   rig.runner->script({normalised});
-  EXPECT_EQ(rig.engine.format(said, Mode::smart, "hi", true, std::nullopt, {}), (Result{normalised, Mode::smart, true, true, std::nullopt}));
+  EXPECT_EQ(rig.engine.format(said, Mode::smart, "hi", true, std::nullopt, {}), (FormattedResult{normalised, Mode::smart, true, true, std::nullopt}));
   EXPECT_EQ(rig.runner->prompts(), QStringList{"Format the transcript in language hi.\nTRANSCRIPT START\n" + normalised + "\nTRANSCRIPT END"});
 }
 

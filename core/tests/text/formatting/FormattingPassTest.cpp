@@ -246,13 +246,13 @@ struct ModelRig {
   }
 };
 
-QString record(const QString& text) {
+QString formatterRecord(const QString& text) {
   return QString::fromUtf8(QJsonDocument(QJsonObject{{"text", text}}).toJson(QJsonDocument::Compact));
 }
 
 TEST(FormattingPass, TheTextModelsAnswerIsKeptWhenTheGuardFindsTheDictationInIt) {
   ModelRig rig;
-  rig.runner->script({record("We can ship it on Friday.")});
+  rig.runner->script({formatterRecord("We can ship it on Friday.")});
   const Outcome outcome = rig.pass().run(rig.polished("we can ship it on friday"));
   EXPECT_EQ(outcome, Outcome("We can ship it on Friday.", true, false, false)) << describe(outcome);
   ASSERT_EQ(rig.runner->requests().size(), 1u);
@@ -269,7 +269,7 @@ TEST(FormattingPass, ATextModelAnswerTheGuardRefusesLeavesTheRulesText) {
   const QString said = QStringLiteral("we can ship it on friday");
   for (const char* answer : {"We cannot ship it on Friday.", "We can ship it on Friday, the 13th."}) {
     ModelRig rig;
-    rig.runner->script({record(QString::fromUtf8(answer))});
+    rig.runner->script({formatterRecord(QString::fromUtf8(answer))});
     FormattingPass::Request withoutModel = rig.polished(said);
     withoutModel.model = nullptr;
     const Outcome outcome = rig.pass().run(rig.polished(said));
@@ -285,7 +285,7 @@ TEST(FormattingPass, ATextModelAnswerTheGuardRefusesLeavesTheRulesText) {
 TEST(FormattingPass, AModelRouteTextThePassesGuardRefusesLeavesTheRulesAloneMarkedRejected) {
   const QString said = QStringLiteral("the fifth of May twenty people");
   ModelRig rig;
-  rig.runner->script({record("Nobody came.")});
+  rig.runner->script({formatterRecord("Nobody came.")});
   const FormattingPass::Request r = rig.polished(said);
   const Outcome outcome = rig.pass().run(r);
   EXPECT_EQ(outcome, Outcome(FormattingPass::rulesOnly(WrittenForms::apply(said), r), false, false, true,
@@ -335,7 +335,7 @@ TEST(FormattingPass, TheTextModelIsAskedOnlyForSmartNonHindiTextItMayPolish) {
   };
   for (const Case& c : cases) {
     ModelRig rig;
-    rig.runner->script({record("We can ship it on Friday.")});
+    rig.runner->script({formatterRecord("We can ship it on Friday.")});
     FormattingPass::Request r = rig.polished("we can ship it on friday");
     c.change(r);
     const FormattingPass pass(nullptr, c.withRacer ? rig.deadline : nullptr, nullptr);
@@ -349,7 +349,7 @@ TEST(FormattingPass, TheTextModelIsAskedOnlyForSmartNonHindiTextItMayPolish) {
 
 TEST(FormattingPass, TheToneRewriterIsAskedForTheProfessionalTone) {
   ModelRig rig;
-  rig.runner->script({record("I am going to send it tomorrow.")});
+  rig.runner->script({formatterRecord("I am going to send it tomorrow.")});
   const FormattingPass pass(std::make_shared<AppleToneRewriter>(rig.runner), rig.deadline, nullptr);
   FormattingPass::Request r = request("gonna send it tmrw", Mode::clean, "en");
   r.tone = TranscriptTone::professional;
