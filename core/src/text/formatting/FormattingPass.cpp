@@ -60,7 +60,6 @@ template <typename Keeps>
 Shaping formattedWhole(const QString& prepared, const FormattingPass::Request& request,
                        std::shared_ptr<const LocalLanguageModel> model, std::shared_ptr<AsyncDeadline> deadline,
                        bool english, const Keeps& keeps, std::stop_token stop) {
-  const QString rules = FormattingPass::rulesOnly(prepared, request);
   const SmartFormattingEngine engine(std::move(model), FormattingTimeBudget::seconds(request.transcript), true,
                                      std::move(deadline));
   const SmartFormattingResult formatted =
@@ -68,7 +67,8 @@ Shaping formattedWhole(const QString& prepared, const FormattingPass::Request& r
   const QString punctuated =
       PunctuationRules::apply(english ? WrittenForms::apply(formatted.text) : formatted.text, request.languageCode);
   if (keeps(punctuated)) return {punctuated, false, formatted.modelUsed, formatted.fallback};
-  return {rules, true, false, formatted.fallback.value_or(SmartFormattingFallback::unsafeOutput())};
+  return {FormattingPass::rulesOnly(prepared, request), true, false,
+          formatted.fallback.value_or(SmartFormattingFallback::unsafeOutput())};
 }
 
 }  // namespace formattingpass

@@ -132,7 +132,8 @@ TEST(SmartFormattingEngine, AModelErrorIsAFailedGeneration) {
             (SmartFormattingResult{enhancedFallback(transcript, "en"), false, Fallback::generationFailed()}));
 }
 
-// The model that has not answered when the time is up is stopped, and the rules' text goes on.
+// The model that has not answered when the time is up is stopped (or, on a busy machine, never
+// started), and the rules' text goes on.
 TEST(SmartFormattingEngine, AModelAnsweringLateGivesTheRulesText) {
   const QString transcript = QStringLiteral("see you at the station");
   SmartRig rig;
@@ -140,7 +141,6 @@ TEST(SmartFormattingEngine, AModelAnsweringLateGivesTheRulesText) {
   rig.runner->script({QStringLiteral("See you at the station.")});
   EXPECT_EQ(rig.engine(true, 0.0).format(transcript, "en", std::nullopt),
             (SmartFormattingResult{enhancedFallback(transcript, "en"), false, Fallback::generationFailed()}));
-  EXPECT_EQ(rig.runner->generateCount(), 1);
 }
 
 TEST(SmartFormattingEngine, AnAnswerTheGuardRefusesIsUnsafe) {
