@@ -10,6 +10,9 @@ QString LocalIntelligenceError::description() const {
       return QCoreApplication::translate("LocalIntelligenceError", "The on-device language model timed out.");
     case Kind::emptyResponse:
       return QCoreApplication::translate("LocalIntelligenceError", "The on-device language model returned no text.");
+    case Kind::unreadableResponse:
+      return QCoreApplication::translate("LocalIntelligenceError",
+                                         "The on-device language model returned an answer that could not be read.");
     case Kind::unavailable:
       break;
   }

@@ -4,7 +4,7 @@
 
 #include "pellumar/core/catalog/PinnedModelSet.h"
 #include "pellumar/core/hardware/HardwareProfile.h"
-#include "pellumar/core/text/models/SystemLanguageModels.h"
+#include "pellumar/core/engine/LocalIntelligenceError.h"
 #include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/platform/hardware/LinuxHardwareInformation.h"
 #include "pellumar/platform/language/SystemPreferredLanguages.h"
@@ -52,9 +52,11 @@ void PellumarApplication::makeOnboardingScreen() {
     return HardwareProfile::current(platform::LinuxHardwareInformation(), platform::XdgFileLocations());
   };
   // No system speech recogniser exists on this desktop (its engine is registered as unavailable),
-  // so it serves no language; and the system's own text model reports what it does here.
+  // so it serves no language.
   sources.systemSpeechLanguages = [] { return QSet<QString>(); };
-  sources.systemModelAvailability = [] { return AppleDictationFormatter().availability(); };
+  // The system formatter now runs over the installed text model, whose runner is not handed to the
+  // first run yet: until it is, the step shows the system model as missing, as before.
+  sources.systemModelAvailability = [] { return LocalIntelligenceAvailability::unsupportedOS; };
   // The Models page's rule, over the model manager alone: the offer does not wait for the engines.
   sources.usableEngines = [self] {
     if (!self) return std::vector<VoiceModelOffers::Candidate>();

@@ -8,12 +8,14 @@
 #include "pellumar/core/text/enhance/VornIntelligenceEngine.h"
 #include "pellumar/core/text/formatting/CodeDictationRules.h"
 #include "pellumar/core/text/formatting/CodeTokenGuard.h"
+#include "pellumar/core/text/formatting/FormattingTimeBudget.h"
 #include "pellumar/core/text/formatting/ParagraphRules.h"
 #include "pellumar/core/text/formatting/VerbatimEscape.h"
 #include "pellumar/core/text/guard/TranscriptSemanticGuard.h"
 #include "pellumar/core/text/hinglish/HinglishRules.h"
 #include "pellumar/core/text/lists/CountedLists.h"
 #include "pellumar/core/text/lists/SpokenLists.h"
+#include "pellumar/core/text/smart/SmartFormattingEngine.h"
 #include "pellumar/core/text/tone/ToneEngine.h"
 #include "pellumar/core/text/writtenforms/WrittenForms.h"
 
@@ -28,13 +30,48 @@ constexpr auto englishFormatters = makeEnumTable<FormattingPass::EnglishFormatte
     {FormattingPass::EnglishFormatter::cleanupRules, "cleanupRules"},
 });
 
-// The text the guards compare against, and what the steps made of it so far.
+}  // namespace
+
+namespace formattingpass {
+
+// What the steps made of the prepared text so far.
 struct Shaping {
+  Shaping() = default;
+  Shaping(QString text, bool refused, bool fromModel = false, std::optional<SmartFormattingFallback> whyNotModel = {})
+      : current(std::move(text)), rejected(refused), modelUsed(fromModel), modelFallback(whyNotModel) {}
+
   QString current;
   bool rejected = false;
+  bool modelUsed = false;
+  std::optional<SmartFormattingFallback> modelFallback;
 };
 
-}  // namespace
+// The request's model when it may polish the text: English set to the clean-up rules keeps its
+// text from the model.
+std::shared_ptr<const LocalLanguageModel> polishModel(const FormattingPass::Request& request, bool english) {
+  if (english && request.englishFormatter == FormattingPass::EnglishFormatter::cleanupRules) return nullptr;
+  return request.model;
+}
+
+// The whole prepared text through the polish model. The engine hands back its own rule text when
+// it cannot use the model's answer; that text, like the model's, is written, punctuated and
+// checked against the prepared text here, and a refusal falls back to the rules alone.
+template <typename Keeps>
+Shaping formattedWhole(const QString& prepared, const FormattingPass::Request& request,
+                       std::shared_ptr<const LocalLanguageModel> model, std::shared_ptr<AsyncDeadline> deadline,
+                       bool english, const Keeps& keeps, std::stop_token stop) {
+  const SmartFormattingEngine engine(std::move(model), FormattingTimeBudget::seconds(request.transcript), true,
+                                     std::move(deadline));
+  const SmartFormattingResult formatted =
+      engine.format(prepared, request.languageCode, request.context, std::move(stop));
+  const QString punctuated =
+      PunctuationRules::apply(english ? WrittenForms::apply(formatted.text) : formatted.text, request.languageCode);
+  if (keeps(punctuated)) return {punctuated, false, formatted.modelUsed, formatted.fallback};
+  return {FormattingPass::rulesOnly(prepared, request), true, false,
+          formatted.fallback.value_or(SmartFormattingFallback::unsafeOutput())};
+}
+
+}  // namespace formattingpass
 
 namespace FormattingPassEnglishFormatters {
 QString toString(FormattingPass::EnglishFormatter formatter) { return englishFormatters.toString(formatter); }
@@ -99,6 +136,10 @@ FormattingPass::Outcome FormattingPass::run(const Request& request, std::stop_to
     return TranscriptSemanticGuard::preservesDictationFormatting(prepared, candidate, language);
   };
 
+  using formattingpass::Shaping;
+  // The model routes, in the order they are tried: the tagger, polish in pieces of a long English
+  // text, then the whole text. Only the last is carried out here; the others pass.
+  const auto wholeTextModel = smart && !hindi && deadline_ ? formattingpass::polishModel(request, english) : nullptr;
   Shaping shaping;
   if (hindi) {
     const QString enhanced = rulesOnly(prepared, request);
@@ -110,8 +151,10 @@ FormattingPass::Outcome FormattingPass::run(const Request& request, std::stop_to
     // run reads «march 5» as a date): only text the enhancement changed is written again.
     const QString written = english && enhanced != prepared ? WrittenForms::apply(enhanced) : enhanced;
     shaping = keeps(written) ? Shaping{written, false} : Shaping{enhanced, true};
+  } else if (wholeTextModel) {
+    shaping = formattingpass::formattedWhole(prepared, request, wholeTextModel, deadline_, english, keeps, stop);
   } else {
-    // The rule route: neither a tagger nor a text model formats here.
+    // The rule route.
     const QString enhanced = rulesOnly(prepared, request);
     const QString punctuated = PunctuationRules::apply(english ? WrittenForms::apply(enhanced) : enhanced, language);
     shaping = keeps(punctuated) ? Shaping{punctuated, false} : Shaping{enhanced, true};
@@ -148,7 +191,7 @@ FormattingPass::Outcome FormattingPass::run(const Request& request, std::stop_to
                             .apply(shaping.current, request.tone, request.toneContext, std::move(stop));
     }
   }
-  return {shaping.current, false, false, shaping.rejected};
+  return {shaping.current, shaping.modelUsed, false, shaping.rejected, shaping.modelFallback};
 }
 
 }  // namespace pellumar

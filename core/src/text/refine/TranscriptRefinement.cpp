@@ -31,15 +31,21 @@ QString resolvedCues(QString text) {
 
 }  // namespace
 
-InstantRefineResult refine(const QString& text, InstantRefineMode mode, const QString& languageCode,
-                           bool voiceCommandsEnabled, const QList<VoiceSnippet>& snippets,
-                           const LanguageRecognizer* recognizer) {
+QString resolvingSpokenEdits(const QString& text, InstantRefineMode mode, const QString& languageCode,
+                             bool voiceCommandsEnabled, const LanguageRecognizer* recognizer) {
   QString candidate = LocalVoiceCommandEngine::apply(text, languageCode, voiceCommandsEnabled).text;
   if (mode != InstantRefineMode::off) {
     candidate = MeantCorrections::apply(candidate, languageCode, recognizer);
     if (isEnglish(languageCode)) candidate = resolvedCues(candidate);
     candidate = LeadingFillers::apply(candidate, languageCode);
   }
+  return candidate;
+}
+
+InstantRefineResult refine(const QString& text, InstantRefineMode mode, const QString& languageCode,
+                           bool voiceCommandsEnabled, const QList<VoiceSnippet>& snippets,
+                           const LanguageRecognizer* recognizer) {
+  const QString candidate = resolvingSpokenEdits(text, mode, languageCode, voiceCommandsEnabled, recognizer);
 
   // A clean-up that lost a protected fact is undone whole by the engine, which then hands back its
   // input: the text after the spoken commands. The user asked for those symbols, and going back

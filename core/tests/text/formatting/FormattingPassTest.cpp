@@ -1,17 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <functional>
+
 #include "pellumar/testing/QtPrinters.h"
 
+#include "pellumar/core/concurrency/AsyncDeadline.h"
 #include "pellumar/core/text/SpokenStructure.h"
 #include "pellumar/core/text/formatting/FormattingPass.h"
 #include "pellumar/core/text/models/SystemLanguageModels.h"
+#include "pellumar/core/text/writtenforms/WrittenForms.h"
+#include "pellumar/platform/time/BootTimeClock.h"
 #include "pellumar/testing/fakes/FakeLanguageRecognizer.h"
+#include "pellumar/testing/fakes/ScriptedTextModelRunner.h"
 
 namespace pellumar {
 
 inline void PrintTo(const FormattingPass::Outcome& o, std::ostream* out) {
   *out << '"' << o.text.toStdString() << '"' << (o.modelUsed ? " modelUsed" : "") << (o.isVerbatim ? " verbatim" : "")
-       << (o.rewriteRejected ? " rejected" : "");
+       << (o.rewriteRejected ? " rejected" : "")
+       << (o.modelFallback ? " " + SmartFormattingFallbacks::toString(*o.modelFallback).toStdString() : std::string());
 }
 
 namespace {
@@ -30,12 +39,20 @@ FormattingPass::Request request(const QString& transcript, Mode mode, const QStr
   return r;
 }
 
+// No text model is installed.
+std::shared_ptr<testing::ScriptedTextModelRunner> unreadyTextModel() {
+  auto runner = std::make_shared<testing::ScriptedTextModelRunner>();
+  runner->setAvailability(LocalIntelligenceAvailability::modelNotReady);
+  return runner;
+}
+
 std::string describe(const Outcome& o) {
-  return QStringLiteral("«%1» model=%2 verbatim=%3 rejected=%4")
+  return QStringLiteral("«%1» model=%2 verbatim=%3 rejected=%4 fallback=%5")
       .arg(o.text)
       .arg(o.modelUsed)
       .arg(o.isVerbatim)
       .arg(o.rewriteRejected)
+      .arg(o.modelFallback ? SmartFormattingFallbacks::toString(*o.modelFallback) : QStringLiteral("none"))
       .toStdString();
 }
 
@@ -104,7 +121,7 @@ TEST(FormattingPass, ModeLanguageAndDestinationDecideTheSteps) {
       {Mode::smart, "auto", Destination::codeEditor, en, {"so i need two copies of report_v2.txt by friday --verbose", false, false, false}},
   };
   platform::FakeLanguageRecognizer recognizer;  // "auto" stays unresolved: no guess is sure enough
-  const FormattingPass pass(std::make_shared<AppleToneRewriter>(), nullptr, &recognizer);
+  const FormattingPass pass(std::make_shared<AppleToneRewriter>(unreadyTextModel()), nullptr, &recognizer);
   for (const Row& row : rows) {
     const Outcome outcome = pass.run(request(QString::fromUtf8(row.transcript), row.mode, row.language, row.destination));
     EXPECT_EQ(outcome, row.expected) << TranscriptFormattingModes::toString(row.mode).toStdString() << " " << row.language << " "
@@ -115,7 +132,7 @@ TEST(FormattingPass, ModeLanguageAndDestinationDecideTheSteps) {
 // The clean route writes numbers once: writing them again would read what the first run wrote as
 // a date or a name.
 TEST(FormattingPass, TheCleanRouteWritesNumbersOnce) {
-  const FormattingPass pass(std::make_shared<AppleToneRewriter>(), nullptr, nullptr);
+  const FormattingPass pass(std::make_shared<AppleToneRewriter>(unreadyTextModel()), nullptr, nullptr);
   const std::vector<std::pair<const char*, const char*>> rows{
       {"we march five miles", "we march 5 miles"},
       {"the fifth of May twenty people", "the fifth of May 20 people"},
@@ -210,6 +227,137 @@ TEST(FormattingPass, RulesOnlyEnhancesOnlyInSmartMode) {
   EXPECT_EQ(FormattingPass::rulesOnly("ich habe three katzen.", r), "Ich habe 3 katzen.");
   r.context = QString("Gestern,");
   EXPECT_EQ(FormattingPass::rulesOnly("Ich habe three katzen", r), "ich habe 3 katzen");
+}
+
+// ---- The whole text through the text model ------------------------------------------------------
+
+// The pass as the dictation builds it with the system formatter over a scripted text model.
+struct ModelRig {
+  std::shared_ptr<testing::ScriptedTextModelRunner> runner = std::make_shared<testing::ScriptedTextModelRunner>();
+  std::shared_ptr<AsyncDeadline> deadline =
+      std::make_shared<AsyncDeadline>(QStringLiteral("com.pellumar.app.polishTest"), std::make_shared<platform::BootTimeClock>());
+
+  FormattingPass pass() const { return FormattingPass(nullptr, deadline, nullptr); }
+  FormattingPass::Request polished(const QString& transcript, const QString& language = QStringLiteral("en")) const {
+    FormattingPass::Request r = request(transcript, Mode::smart, language);
+    r.model = std::make_shared<AppleDictationFormatter>(runner);
+    r.englishFormatter = FormattingPass::EnglishFormatter::vornPolish;
+    return r;
+  }
+};
+
+QString formatterRecord(const QString& text) {
+  return QString::fromUtf8(QJsonDocument(QJsonObject{{"text", text}}).toJson(QJsonDocument::Compact));
+}
+
+TEST(FormattingPass, TheTextModelsAnswerIsKeptWhenTheGuardFindsTheDictationInIt) {
+  ModelRig rig;
+  rig.runner->script({formatterRecord("We can ship it on Friday.")});
+  const Outcome outcome = rig.pass().run(rig.polished("we can ship it on friday"));
+  EXPECT_EQ(outcome, Outcome("We can ship it on Friday.", true, false, false)) << describe(outcome);
+  ASSERT_EQ(rig.runner->requests().size(), 1u);
+  const TextGenerationRequest asked = rig.runner->requests().front();
+  EXPECT_EQ(asked.instructions, AppleDictationFormatter::instructions);
+  EXPECT_TRUE(asked.prompt.startsWith("we can ship it on friday\n\nRespond with a JSON object")) << asked.prompt.toStdString();
+  EXPECT_EQ(asked.maximumResponseTokens, 128);
+}
+
+// An answer the guard refuses is replaced by the rules' text, which then takes the pass's own
+// steps (written forms, punctuation, the guard) like the model's would have: the outcome is the
+// rule route's text, no model in it, and it says the model's answer was unsafe.
+TEST(FormattingPass, ATextModelAnswerTheGuardRefusesLeavesTheRulesText) {
+  const QString said = QStringLiteral("we can ship it on friday");
+  for (const char* answer : {"We cannot ship it on Friday.", "We can ship it on Friday, the 13th."}) {
+    ModelRig rig;
+    rig.runner->script({formatterRecord(QString::fromUtf8(answer))});
+    FormattingPass::Request withoutModel = rig.polished(said);
+    withoutModel.model = nullptr;
+    const Outcome outcome = rig.pass().run(rig.polished(said));
+    EXPECT_EQ(outcome, Outcome(rig.pass().run(withoutModel).text, false, false, false, SmartFormattingFallback::unsafeOutput()))
+        << answer << ": " << describe(outcome);
+    EXPECT_EQ(outcome.text, "We can ship it on Friday.");
+  }
+}
+
+// Written forms read a second time make «the fifth of May 20 people» a date: the pass's guard
+// refuses that rewrite of the text that came back, and the rules' text alone goes on, marked
+// rejected, with the model's answer noted as unsafe.
+TEST(FormattingPass, AModelRouteTextThePassesGuardRefusesLeavesTheRulesAloneMarkedRejected) {
+  const QString said = QStringLiteral("the fifth of May twenty people");
+  ModelRig rig;
+  rig.runner->script({formatterRecord("Nobody came.")});
+  const FormattingPass::Request r = rig.polished(said);
+  const Outcome outcome = rig.pass().run(r);
+  EXPECT_EQ(outcome, Outcome(FormattingPass::rulesOnly(WrittenForms::apply(said), r), false, false, true,
+                             SmartFormattingFallback::unsafeOutput()))
+      << describe(outcome);
+  EXPECT_EQ(rig.runner->generateCount(), 1);
+}
+
+// The engine's own fallback text takes the pass's steps like the model's would: with no model
+// ready the text is the rule route's, and the outcome says the model was not there to ask.
+TEST(FormattingPass, AnUnreadyTextModelLeavesTheRuleRoutesText) {
+  const QString said = QStringLiteral("so i need two copies of the report by friday");
+  ModelRig rig;
+  rig.runner->setAvailability(LocalIntelligenceAvailability::modelNotReady);
+  FormattingPass::Request withoutModel = rig.polished(said);
+  withoutModel.model = nullptr;
+  const Outcome outcome = rig.pass().run(rig.polished(said));
+  EXPECT_EQ(outcome, Outcome(rig.pass().run(withoutModel).text, false, false, false,
+                             SmartFormattingFallback::modelUnavailable(LocalIntelligenceAvailability::modelNotReady)))
+      << describe(outcome);
+  EXPECT_EQ(rig.runner->generateCount(), 0);
+}
+
+TEST(FormattingPass, TheTextModelIsAskedOnlyForSmartNonHindiTextItMayPolish) {
+  struct Case {
+    const char* what;
+    std::function<void(FormattingPass::Request&)> change;
+    bool withRacer;
+    bool asked;
+  };
+  const std::vector<Case> cases{
+      {"smart English", [](FormattingPass::Request&) {}, true, true},
+      {"smart German", [](FormattingPass::Request& r) { r.languageCode = "de"; }, true, true},
+      {"smart auto", [](FormattingPass::Request& r) { r.languageCode = "auto"; }, true, true},
+      {"English kept for the clean-up rules",
+       [](FormattingPass::Request& r) { r.englishFormatter = FormattingPass::EnglishFormatter::cleanupRules; }, true, false},
+      {"German with the clean-up rules chosen",
+       [](FormattingPass::Request& r) {
+         r.languageCode = "de";
+         r.englishFormatter = FormattingPass::EnglishFormatter::cleanupRules;
+       },
+       true, true},
+      {"Hindi", [](FormattingPass::Request& r) { r.languageCode = "hi"; }, true, false},
+      {"clean", [](FormattingPass::Request& r) { r.mode = Mode::clean; }, true, false},
+      {"terminal", [](FormattingPass::Request& r) { r.destination = Destination::terminal; }, true, false},
+      {"no racer", [](FormattingPass::Request&) {}, false, false},
+  };
+  for (const Case& c : cases) {
+    ModelRig rig;
+    rig.runner->script({formatterRecord("We can ship it on Friday.")});
+    FormattingPass::Request r = rig.polished("we can ship it on friday");
+    c.change(r);
+    const FormattingPass pass(nullptr, c.withRacer ? rig.deadline : nullptr, nullptr);
+    const Outcome outcome = pass.run(r);
+    EXPECT_EQ(rig.runner->generateCount(), c.asked ? 1 : 0) << c.what;
+    if (!c.asked) {
+      EXPECT_FALSE(outcome.modelFallback) << c.what;
+    }
+  }
+}
+
+TEST(FormattingPass, TheToneRewriterIsAskedForTheProfessionalTone) {
+  ModelRig rig;
+  rig.runner->script({formatterRecord("I am going to send it tomorrow.")});
+  const FormattingPass pass(std::make_shared<AppleToneRewriter>(rig.runner), rig.deadline, nullptr);
+  FormattingPass::Request r = request("gonna send it tmrw", Mode::clean, "en");
+  r.tone = TranscriptTone::professional;
+  r.toneContext = ToneContext::email;
+  (void)pass.run(r);
+  ASSERT_EQ(rig.runner->requests().size(), 1u);
+  EXPECT_EQ(rig.runner->requests().front().instructions, AppleToneRewriter::instructions);
+  EXPECT_TRUE(rig.runner->requests().front().prompt.startsWith("Context: Email.\nMessage: gonna send it tmrw\n\n"));
 }
 
 }  // namespace

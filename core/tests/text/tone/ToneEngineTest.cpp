@@ -10,6 +10,7 @@
 #include "pellumar/core/text/tone/TranscriptTonePreferences.h"
 #include "pellumar/platform/time/BootTimeClock.h"
 #include "pellumar/testing/fakes/FakeLocalLanguageModel.h"
+#include "pellumar/testing/fakes/ScriptedTextModelRunner.h"
 
 namespace pellumar {
 namespace {
@@ -83,22 +84,28 @@ TEST(ToneEngine, RewriterIsNotAskedWhenUnavailableOrTheTextIsLong) {
   EXPECT_EQ(model->prompts().size(), 1);
 }
 
-TEST(ToneEngine, TheSystemRewriterIsUnavailableHereSoRulesWrite) {
-  const auto rewriter = std::make_shared<AppleToneRewriter>();
-  EXPECT_EQ(rewriter->availability(), LocalIntelligenceAvailability::unsupportedOS);
+// The system rewriter runs over the installed text model: with none ready the rules write, and
+// the model is never asked.
+TEST(ToneEngine, TheSystemRewriterWithoutAReadyModelLeavesItToTheRules) {
+  auto runner = std::make_shared<testing::ScriptedTextModelRunner>();
+  runner->setAvailability(LocalIntelligenceAvailability::modelNotReady);
+  const auto rewriter = std::make_shared<AppleToneRewriter>(runner);
   EXPECT_EQ(ToneEngine(rewriter, 6.0, racer()).apply("gonna go", TranscriptTone::professional, ToneContext::email), "Going to go.");
+  EXPECT_EQ(runner->generateCount(), 0);
 }
 
-TEST(SystemLanguageModels, EveryRoleReportsTheSystemModelMissing) {
-  const std::vector<std::shared_ptr<const LocalLanguageModel>> roles{
-      std::make_shared<AppleOnDeviceLanguageModel>(), std::make_shared<AppleDictationFormatter>(), std::make_shared<AppleToneRewriter>()};
-  for (const auto& model : roles) {
-    EXPECT_EQ(model->availability(), LocalIntelligenceAvailability::unsupportedOS);
-    const auto answer = model->generate("hello", 100, {});
-    ASSERT_FALSE(answer);
-    EXPECT_EQ(answer.error(), LocalIntelligenceError::unavailable(LocalIntelligenceAvailability::unsupportedOS));
-    model->prewarm();
-  }
+// With the model ready the rewriter's record answer is the professional text, and the rewriter's
+// instructions and the tone's prompt are what the model was asked.
+TEST(ToneEngine, TheSystemRewriterAnswersThroughItsRecord) {
+  auto runner = std::make_shared<testing::ScriptedTextModelRunner>();
+  runner->script({QStringLiteral(R"({"text": "Could you please send me the deck before 3?"})")});
+  const auto rewriter = std::make_shared<AppleToneRewriter>(runner);
+  EXPECT_EQ(ToneEngine(rewriter, 6.0, racer())
+                .apply("can u send me the deck before 3", TranscriptTone::professional, ToneContext::workMessages),
+            "Could you please send me the deck before 3?");
+  ASSERT_EQ(runner->requests().size(), 1u);
+  EXPECT_EQ(runner->requests().front().instructions, AppleToneRewriter::instructions);
+  EXPECT_TRUE(runner->requests().front().prompt.startsWith("Context: Work messages.\nMessage: can u send me the deck before 3\n\n"));
 }
 
 TEST(TranscriptTonePreferences, ContextKeyThenSharedKeyThenNeutral) {

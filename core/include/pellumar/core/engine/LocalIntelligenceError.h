@@ -13,10 +13,13 @@ enum class LocalIntelligenceAvailability {
   modelNotReady,
 };
 
-// The failures of the on-device language model. Only what the deadline helper needs lives here;
-// the model-assisted editing passes report through it too.
+// The failures of a text model, as every caller of one sees them: the model could not be asked,
+// the caller's time limit passed first, the answer held no text, or an answer that had to be a
+// record (a role answering through a grammar) could not be read as one. The last is the model's
+// own failure of the kind its platform reports as a decoding failure: the model did answer, so
+// "no text" would be untrue, and the answer is unusable, so it is no answer either.
 struct LocalIntelligenceError {
-  enum class Kind { unavailable, timedOut, emptyResponse };
+  enum class Kind { unavailable, timedOut, emptyResponse, unreadableResponse };
 
   Kind kind = Kind::timedOut;
   // Meaningful only for `unavailable`.
@@ -25,7 +28,11 @@ struct LocalIntelligenceError {
   static LocalIntelligenceError unavailable(LocalIntelligenceAvailability why) { return {Kind::unavailable, why}; }
   static LocalIntelligenceError timedOut() { return {Kind::timedOut, LocalIntelligenceAvailability::available}; }
   static LocalIntelligenceError emptyResponse() { return {Kind::emptyResponse, LocalIntelligenceAvailability::available}; }
+  static LocalIntelligenceError unreadableResponse() {
+    return {Kind::unreadableResponse, LocalIntelligenceAvailability::available};
+  }
 
+  // The user-facing text; every `unavailable` value reads the same, whatever its availability.
   QString description() const;
 
   // Equal when the kinds are equal and, for `unavailable`, the availabilities too.

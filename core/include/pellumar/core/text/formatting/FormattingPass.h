@@ -4,11 +4,13 @@
 #include <memory>
 #include <optional>
 #include <stop_token>
+#include <utility>
 
 #include "pellumar/core/insertion/DictationDestination.h"
 #include "pellumar/core/text/TranscriptFormattingMode.h"
 #include "pellumar/core/text/formatting/ProtectedTermSet.h"
 #include "pellumar/core/text/models/LocalLanguageModel.h"
+#include "pellumar/core/text/smart/SmartFormattingFallback.h"
 #include "pellumar/core/text/tone/ToneContext.h"
 #include "pellumar/core/text/tone/TranscriptTone.h"
 
@@ -23,9 +25,12 @@ class LanguageRecognizer;
 // forms, rule-based enhancement and punctuation, the English clean-up, paragraphs and tone. Every
 // rewrite is checked against its input before it is kept.
 //
-// The text models are reached only through the request's model, tagger and the tone rewriter.
-// This pass formats by rules: a request's model and tagger are carried but not asked, so smart
-// mode takes the rule route (the system's own model is unavailable here in every role).
+// The text models are reached only through the request's model, tagger and the tone rewriter,
+// each bounded by the pass's racer: without one no model is asked and the rules write. In smart
+// mode the first model route that applies formats the prepared text (the tagger, polish in pieces
+// and the structure model are not carried out here yet, so a request's tagger is passed over);
+// the whole text goes to the request's text model when it is the polish model, and its answer is
+// kept only when the guard finds the dictation's content in it.
 class FormattingPass {
  public:
   enum class EnglishFormatter {
@@ -52,16 +57,30 @@ class FormattingPass {
   };
 
   struct Outcome {
+    Outcome() = default;
+    Outcome(QString text, bool modelUsed, bool isVerbatim, bool rewriteRejected,
+            std::optional<SmartFormattingFallback> modelFallback = std::nullopt)
+        : text(std::move(text)),
+          modelUsed(modelUsed),
+          isVerbatim(isVerbatim),
+          rewriteRejected(rewriteRejected),
+          modelFallback(modelFallback) {}
+
     QString text;
     bool modelUsed = false;        // model output is part of `text`
     bool isVerbatim = false;       // the speaker asked for verbatim text
     bool rewriteRejected = false;  // a guard refused a rewrite and the text before it was kept
+    // Set when the text model was given the whole text and its answer is not in `text`: why not
+    // (not asked because unavailable, failed or late, or refused by a guard). Absent when no model
+    // route ran or the model's answer was kept.
+    std::optional<SmartFormattingFallback> modelFallback;
 
     friend bool operator==(const Outcome&, const Outcome&) = default;
   };
 
-  // `toneRewriter` serves the professional tone, bounded by `deadline`; `recognizer` resolves the
-  // language "auto" for the counted lists. Each may be absent.
+  // `toneRewriter` serves the professional tone; `deadline` bounds it and the request's text model,
+  // and neither is asked without it; `recognizer` resolves the language "auto" for the counted
+  // lists. Each may be absent.
   explicit FormattingPass(std::shared_ptr<const LocalLanguageModel> toneRewriter = {},
                           std::shared_ptr<AsyncDeadline> deadline = {}, const LanguageRecognizer* recognizer = nullptr);
 

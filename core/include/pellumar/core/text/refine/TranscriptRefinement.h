@@ -26,6 +26,11 @@ InstantRefineResult refine(const QString& text, InstantRefineMode mode, const QS
                            bool voiceCommandsEnabled, const QList<VoiceSnippet>& snippets,
                            const LanguageRecognizer* recognizer = nullptr);
 
+// The steps before instant refine: the spoken commands and, unless the mode is off, the meant
+// corrections, up to four spoken correction cues (English) and the opening fillers.
+QString resolvingSpokenEdits(const QString& text, InstantRefineMode mode, const QString& languageCode,
+                             bool voiceCommandsEnabled, const LanguageRecognizer* recognizer = nullptr);
+
 }  // namespace TranscriptRefinement
 
 }  // namespace pellumar
