@@ -30,6 +30,12 @@ DictationTextModels::DictationTextModels(std::shared_ptr<const LocalTextModelRun
       toneRewriter_(textmodels::roleOver<AppleToneRewriter>(runner_)),
       promptModel_(textmodels::roleOver<AppleOnDeviceLanguageModel>(runner_)) {}
 
+DictationTextModels::DictationTextModels(Roles roles, std::shared_ptr<AsyncDeadline> deadline)
+    : deadline_(std::move(deadline)),
+      formatter_(std::move(roles.formatter)),
+      toneRewriter_(std::move(roles.toneRewriter)),
+      promptModel_(std::move(roles.promptModel)) {}
+
 std::shared_ptr<const LocalLanguageModel> DictationTextModels::formattingModel(VornPolishModelChoice choice) const {
   using C = VornPolishModelChoice;
   switch (choice) {

@@ -16,9 +16,18 @@ namespace pellumar::app {
 // rule route. Safe to share between threads; made once by the assembly.
 class DictationTextModels {
  public:
+  // The three roles of the text model.
+  struct Roles {
+    std::shared_ptr<const LocalLanguageModel> formatter;
+    std::shared_ptr<const LocalLanguageModel> toneRewriter;
+    std::shared_ptr<const LocalLanguageModel> promptModel;
+  };
+
   // The roles over `runner` (none when it is null); the tone rewrite and the model route of the
   // formatting pass race their answers on `deadline`.
   DictationTextModels(std::shared_ptr<const LocalTextModelRunner> runner, std::shared_ptr<AsyncDeadline> deadline);
+  // Roles given as they are, for a test that watches what each is asked.
+  DictationTextModels(Roles roles, std::shared_ptr<AsyncDeadline> deadline);
 
   // The formatter for a formatting choice: the Qwen3 1.7B and the system-model choices are both
   // served by the formatter over the runner; the taggers, the rules and the polish bundles that run
