@@ -11,12 +11,14 @@
 #include "flow/dictation/recording/DictationRecorder.h"
 #include "flow/dictation/target/FocusedFieldSource.h"
 #include "flow/insertion/DesktopTextTarget.h"
+#include "flow/textmodel/InstalledTextModelFile.h"
 #include "pellumar/app/engine/SpeechEngineHost.h"
 #include "pellumar/app/sound/DictationSoundPlayer.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/dictation/DictationActivity.h"
 #include "pellumar/core/language/LanguageRecognizer.h"
 #include "pellumar/core/settings/SettingsStore.h"
+#include "pellumar/core/text/models/LocalTextModelRunner.h"
 #include "pellumar/platform/accessibility/FocusedFieldReader.h"
 #include "pellumar/platform/audio/AudioPlayback.h"
 #include "pellumar/platform/desktop/FileManager.h"
@@ -78,6 +80,11 @@ struct ApplicationPlatform {
   std::optional<CommandLineToolInstaller> commandLineTool;
   // Whether the user's shell PATH names a folder; blocking, called off the main thread.
   RequiredHook<bool(const QString& folder)> commandLineToolPathCheck{"PellumarApplication::Platform.commandLineToolPathCheck"};
+  // The application's one local text-model runner, over the look-up of the installed model file:
+  // every text model (the formatter, the tone rewriter, the prompt model) generates through it.
+  // Null: this build has no text-model runner, and every pass takes its rule route.
+  RequiredHook<std::shared_ptr<const LocalTextModelRunner>(InstalledTextModelFile installedFile)> makeTextModelRunner{
+      "PellumarApplication::Platform.makeTextModelRunner"};
   // The system's updater.
   RequiredHook<std::unique_ptr<platform::ApplicationUpdater>(platform::ApplicationUpdaterDelegate&,
                                                              platform::ApplicationUpdaterUserDriver&)>

@@ -129,6 +129,7 @@ void PellumarApplication::assembleDictationRoad(Platform& platform) {
                                                  .defaults = *identityDefaults_,
                                                  .longDictation = *longDictation_,
                                                  .recognizer = platform.languageRecognizer,
+                                                 .textModels = textModels_,
                                                  .onboarding = onboarding_.get(),
                                                  .wordCheck = wordCheck_.get()};
     pipelineServices.dictationDataChanged = dictationDataChanged;

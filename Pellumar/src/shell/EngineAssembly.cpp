@@ -31,6 +31,8 @@ class EmptyFocusedFieldSource final : public FocusedFieldSource {
 }  // namespace
 
 void PellumarApplication::assembleEnginesAndModels(Platform& platform) {
+  // Before the model manager takes the models: the text model's runner is listed among its runners.
+  assembleTextModels(platform);
   QPointer<PellumarApplication> self(this);
   SpeechEngineHost::Callbacks engineCallbacks;
   engineCallbacks.isBusy = [self] { return self && self->state_->isBusy(); };

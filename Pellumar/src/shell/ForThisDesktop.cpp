@@ -48,6 +48,16 @@ QMap<QString, QString> environmentMap() {
 
 BundleIdentifierPolicy runningPolicy() { return RuntimeIdentity::policy(platform::mainBundleIdentifier(), {}); }
 
+// The one place this desktop's local text-model runner is made: every text model of the
+// application generates through what this returns.
+// TODO(merge h-llama): return the llama.cpp runner, LlamaTextModel, over `installedFile`, with
+// the machine's thread count and the memory mode's idle time; until it is built there is no
+// runner, and the formatting and tone passes take their rule routes.
+std::shared_ptr<const LocalTextModelRunner> localTextModelRunner(InstalledTextModelFile installedFile) {
+  static_cast<void>(installedFile);
+  return nullptr;
+}
+
 }  // namespace
 
 PellumarApplication::Platform PellumarApplication::forThisDesktop() {
@@ -95,6 +105,7 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
   platform.models.verificationCache = verifications;
   // Whisper's own Parakeet library runs the v3 preset's conversion.
   platform.models.localRunners = {EngineIdentifiers::parakeetTDTv3};
+  platform.makeTextModelRunner = &localTextModelRunner;
   if (catalogue->testHub) {
     // A test build's own loopback model server: its downloads go there and trust only it.
     ModelDownloadTransport transport;

@@ -18,6 +18,7 @@
 #include "flow/dictation/controller/DictationController.h"
 #include "flow/dictation/recording/FinishedRecording.h"
 #include "flow/dictation/recording/QtDictationClock.h"
+#include "flow/textmodel/DictationTextModels.h"
 #include "pellumar/app/longdictation/LongDictationHost.h"
 #include "pellumar/app/shell/DictationLinkHandler.h"
 #include "pellumar/app/shell/StatusItem.h"
@@ -146,6 +147,8 @@ class PellumarApplication final : public QObject {
   VoiceProfileViewModel* voiceProfile() { return voiceProfile_.get(); }
   VoiceProfileScreen* voiceProfilePage() { return voiceProfilePage_.get(); }
   WordCheckService& wordCheck() { return *wordCheck_; }
+  // The text models of the whole application, over its one local text-model runner.
+  const DictationTextModels& textModels() const { return *textModels_; }
   // The one snippet library, the only writer of the stored snippets that every dictation reads,
   // and the Snippets page over it; null until the settings window's launch step has built them.
   SnippetsViewModel* snippets() { return snippets_.get(); }
@@ -164,6 +167,7 @@ class PellumarApplication final : public QObject {
   class LinkControls;
 
   // The construction, one area per step (each in its own file under shell/).
+  void assembleTextModels(Platform& platform);
   void assembleEnginesAndModels(Platform& platform);
   void assembleDictationRoad(Platform& platform);
   void assembleTriggers(Platform& platform);
@@ -257,6 +261,7 @@ class PellumarApplication final : public QObject {
   QtDictationClock clock_;
   std::unique_ptr<DictationSoundPlayer> sounds_;
   std::unique_ptr<AppState> state_;
+  std::shared_ptr<const DictationTextModels> textModels_;
   std::unique_ptr<DictationRecorder> recorder_;
   std::unique_ptr<SharedHistoryAccess> history_;
   std::unique_ptr<SpeechEngineHost> engineHost_;

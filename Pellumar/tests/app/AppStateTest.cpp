@@ -94,6 +94,7 @@ TEST(AppStateTest, ASuccessfulDictationIsSummedUpInWordsPerMinute) {
       {QStringLiteral("hello"), 200, InsertionSummary{1, 1}},  // rounds to 0, reported as 1
       {QStringLiteral("Hello, world!"), 1.6, InsertionSummary{2, 75}},
       {QStringLiteral("three words here"), 8, InsertionSummary{3, 23}},  // 22.5 rounds away from zero
+      {QStringLiteral("\u6211\u559c\u6b22\u5403\u82f9\u679c"), 6, InsertionSummary{4, 40}},  // no spaces, four words
       {QString(), 3, std::nullopt},
       {QStringLiteral(" ... "), 3, std::nullopt},
       {QStringLiteral("hello"), 0, std::nullopt},

@@ -50,6 +50,7 @@
 #include "pellumar/testing/fixtures/UnhurriedDecoding.h"
 #include "screens/settings/MicrophoneCheckRecorder.h"
 #include "shell/PellumarApplication.h"
+#include "textmodel/FakeTextModelRunner.h"
 
 namespace pellumar::app::assembled {
 
@@ -176,6 +177,12 @@ class AssembledApplicationTest : public ::testing::Test {
     edge.makeUpdater = platform::makeUnavailableApplicationUpdater;
     // A test that saves sets its own.
     pellumar::testing::setInert(edge.chooseSaveLocation);
+    // The one text-model runner, made over the application's look-up of the installed model file.
+    edge.makeTextModelRunner = [this](InstalledTextModelFile installedFile) {
+      textModelRunner = std::make_shared<textmodeltest::FakeTextModelRunner>(std::move(installedFile));
+      ++textModelRunnersMade;
+      return textModelRunner;
+    };
     if (configureEdge) configureEdge(edge);
     app = std::make_unique<PellumarApplication>(std::move(edge));
     app->launch();
@@ -338,6 +345,8 @@ class AssembledApplicationTest : public ::testing::Test {
       platform::FakeSpeechEngine::descriptorFor(QStringLiteral("whisper-base")));
   QString modelPath;
   pellumar::testing::TestCatalogue catalogue;
+  std::shared_ptr<textmodeltest::FakeTextModelRunner> textModelRunner;
+  int textModelRunnersMade = 0;
   std::unique_ptr<pellumar::testing::LoopbackHttpsServer> server;
   VerifiedModel downloadable;
   LaunchModelCatalogue::Catalogue launchCatalogue;

@@ -71,6 +71,22 @@ TEST_F(AssembledApplicationTest, TheAssemblySetsEveryHook) {
   EXPECT_EQ(RequiredHooks::unsetNames(), QStringList()) << "hooks the assembly left unset";
 }
 
+// One text-model runner for the whole application, made by the platform's hook: the text models
+// are over it, the Models page lists the Qwen3 1.7B model among its runners, and the runner's
+// look-up finds the model file once it is in the models folder.
+TEST_F(AssembledApplicationTest, TheTextModelsAreOverTheOneRunnerThePlatformMade) {
+  launch();
+  ASSERT_EQ(textModelRunnersMade, 1);
+  EXPECT_EQ(app->textModels().runner(), textModelRunner);
+  EXPECT_NE(app->textModels().formattingModel(VornPolishModelChoice::qwen3_1_7b), nullptr);
+  EXPECT_NE(app->textModels().toneRewriter(), nullptr);
+  EXPECT_NE(app->textModels().promptModel(), nullptr);
+  EXPECT_TRUE(app->modelManager().runsOnThisComputer(QStringLiteral("qwen3-1.7b-4bit")));
+  EXPECT_FALSE(app->modelManager().runsOnThisComputer(QStringLiteral("qwen3.5-2b-4bit")));
+  EXPECT_EQ(textModelRunner->installedFile(), std::nullopt) << "nothing downloaded yet";
+  EXPECT_EQ(textModelRunner->availability(), LocalIntelligenceAvailability::modelNotReady);
+}
+
 // On a desktop whose input can be watched the assembly also builds the hold key, the mouse trigger
 // and the keys that confirm or cancel: their hooks are set too.
 TEST_F(AssembledApplicationTest, WithTheDesktopsInputWatchedTheAssemblySetsEveryHook) {

@@ -43,7 +43,7 @@ TEST(CommandLineToolSectionAssembled, TheSettingsWindowsSectionInstallsCopiesAnd
   platform.commandLineTool = copies.installer();
   platform.commandLineToolPathCheck = [](const QString&) { return false; };
   platform.makeUpdater = platform::makeUnavailableApplicationUpdater;
-  pellumar::testing::setInert(platform.chooseSaveLocation);
+  pellumar::testing::setInert(platform.chooseSaveLocation, platform.makeTextModelRunner);
 
   PellumarApplication application(std::move(platform));
   application.launch();

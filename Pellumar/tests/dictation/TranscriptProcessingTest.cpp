@@ -8,6 +8,7 @@
 #include "pellumar/core/catalog/VornPolishPreferences.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/core/text/FormattingChangeCounter.h"
 
 namespace pellumar::app::testing {
 namespace {
@@ -222,6 +223,27 @@ TEST(TranscriptProcessingTest, OnlySingleWordVocabularyIsProtectedInLowerCase) {
     behavior.preferredVocabulary = c.vocabulary;
     EXPECT_EQ(TranscriptProcessing::protectedTerms(behavior), c.protectedTerms) << c.vocabulary.join(u'|').toStdString();
   }
+}
+
+// The places formatting changed become the dictation's additional fixes; a text too long to
+// compare leaves them uncounted (and the record's figures unmeasured).
+TEST(TranscriptProcessingTest, TheFormattingsChangedSpansAreTheAdditionalFixes) {
+  InMemorySettingsStore defaults;
+  TranscriptProcessing processing(defaults);
+  const QString said = QStringLiteral("i think so");
+  const auto out = processing.enhanceForMode(processedText(said), behaviour(TranscriptFormattingMode::smart));
+  ASSERT_NE(out.result.finalTranscript, said);
+  const auto spans = FormattingChangeCounter::changedSpanCount(said, out.result.finalTranscript);
+  ASSERT_TRUE(spans.has_value());
+  EXPECT_GE(*spans, 1);
+  EXPECT_EQ(out.result.correctionCount, *spans) << qPrintable(out.result.finalTranscript);
+  EXPECT_EQ(out.metricsVersion, 1);
+
+  const QString long_ = QStringLiteral("and so ").repeated(600).trimmed();
+  const auto uncounted = processing.enhanceForMode(processedText(long_), behaviour(TranscriptFormattingMode::smart));
+  ASSERT_NE(uncounted.result.finalTranscript, long_);
+  EXPECT_EQ(uncounted.result.correctionCount, 0);
+  EXPECT_EQ(uncounted.metricsVersion, 0) << "more than 1,024 tokens: no count";
 }
 
 TEST(TranscriptProcessingTest, TheRequestFollowsTheBehaviourAndTheTextModelChoice) {

@@ -6,6 +6,8 @@
 
 #include "models/InertModelManagerCallbacks.h"
 #include "screens/models/ModelManagerViewModel.h"
+#include "screens/models/ModelsPageContent.h"
+#include "screens/settingswindow/ModelsPageModel.h"
 #include "models/PinnedModelSetFixture.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
@@ -252,16 +254,21 @@ TEST_F(ModelSetDownloadsTest, AChecksumFailureOnTheThirdFileKeepsTwoShowsWhyAndA
   EXPECT_FALSE(manager().offersDownload(ondrelID));
 }
 
-// No one fetches gigabytes that this computer cannot run.
+// No one fetches gigabytes that this computer cannot run. A build with a local text-model runner
+// lists the Qwen3 1.7B formatting model among its runners, and only that one of the built-in
+// formatting models: it alone is offered.
 TEST_F(ModelSetDownloadsTest, ACardWhoseRunnerIsAbsentOffersNoDownloadAndSaysWhy) {
-  runners.clear();
+  runners = {qwenID};
   sets = PinnedModelSets::Catalogue::builtIn();
+  EXPECT_TRUE(manager().offersDownload(qwenID));
+  EXPECT_EQ(manager().unsupportedReason(qwenID), QString());
+  EXPECT_EQ(manager().formattingUnsupportedReason(C::qwen3_1_7b), QString());
   struct Case {
     QString id;
     const char* reason;
   } cases[] = {
       {ondrelID, "Velloc Ondrel is not supported on this computer."},
-      {QStringLiteral("qwen3-1.7b-4bit"), "Qwen3 1.7B is not supported on this computer."},
+      {cavrelID, "Velloc Cavrel is not supported on this computer."},
       {EngineIdentifiers::cohereTranscribe, "Cohere Transcribe is not supported on this computer."},
   };
   for (const Case& c : cases) {
@@ -279,6 +286,61 @@ TEST_F(ModelSetDownloadsTest, ACardWhoseRunnerIsAbsentOffersNoDownloadAndSaysWhy
   manager().downloadEnhancement(C::rules);
   EXPECT_FALSE(manager().isEnhancementInstalled(C::rules));
   EXPECT_FALSE(manager().isEnhancementInstalled(C::appleIntelligence));
+}
+
+// The Qwen3 1.7B card: one verified file into the models folder with the row's progress, a
+// cancel that stops it, and once it is there and chosen the row says it is in use.
+TEST_F(ModelSetDownloadsTest, TheQwenTextModelDownloadsAsOneFileAndIsInUseOnceChosen) {
+  PinnedModelSet qwen{qwenID, QStringLiteral("ggml-org/Qwen3-1.7B-GGUF"), revision, qwenID,
+                      {{QStringLiteral("Qwen3-1.7B-Q4_K_M.gguf"), fileSize, server->sha256()}}, {}};
+  sets.formatting = {{C::qwen3_1_7b, qwen}};
+  const auto qwenRow = [&] {
+    const ModelsPageContent page = ModelsPageRules::evaluate(ModelsPageModel::inputsOf(manager()));
+    for (const auto& group : page.formatting.groups) {
+      for (const auto& row : group.rows) {
+        if (row.card.id == qwenID) return row;
+      }
+    }
+    ADD_FAILURE() << "no Qwen3 1.7B row";
+    return ModelRowContent{};
+  };
+  EXPECT_EQ(qwenRow().action, ModelRowAction::download);
+
+  slowDown();
+  EXPECT_TRUE(manager().chooseFormattingCard(qwenID)) << "the Download of a missing model";
+  ASSERT_EQ(manager().downloadingEnhancement(), C::qwen3_1_7b);
+  EXPECT_EQ(qwenRow().action, ModelRowAction::cancel);
+  EXPECT_TRUE(qwenRow().downloading);
+  manager().cancelCardDownload(qwenID);
+  EXPECT_EQ(manager().downloadingEnhancement(), std::nullopt);
+  EXPECT_EQ(qwenRow().action, ModelRowAction::download);
+
+  server->setFaults({});
+  manager().downloadCard(qwenID);
+  ASSERT_TRUE(waitUntil([&] { return idle(); }, 20000));
+  EXPECT_EQ(manager().errorMessage(), std::nullopt);
+  EXPECT_EQ(filesOf(qwen), QStringList{QStringLiteral("Qwen3-1.7B-Q4_K_M.gguf")});
+  EXPECT_TRUE(manager().isFormattingInstalled(C::qwen3_1_7b));
+  EXPECT_EQ(qwenRow().action, ModelRowAction::use);
+  EXPECT_FALSE(qwenRow().selected);
+
+  EXPECT_TRUE(manager().chooseFormattingCard(qwenID)) << "the Use of an installed model";
+  EXPECT_EQ(manager().selectedEnhancement(), C::qwen3_1_7b);
+  EXPECT_EQ(qwenRow().action, ModelRowAction::active);
+  EXPECT_TRUE(qwenRow().selected);
+  EXPECT_FALSE(manager().chooseFormattingCard(EngineIdentifiers::cohereTranscribe)) << "an engine's card";
+}
+
+// A download refused by the hub ends with the reason on the page and nothing installed.
+TEST_F(ModelSetDownloadsTest, AFailedQwenDownloadSaysWhyAndInstallsNothing) {
+  PinnedModelSet qwen{qwenID, QStringLiteral("ggml-org/Qwen3-1.7B-GGUF"), revision, qwenID,
+                      {{QStringLiteral("Qwen3-1.7B-Q4_K_M.gguf"), fileSize, QString(64, u'0')}}, {}};
+  sets.formatting = {{C::qwen3_1_7b, qwen}};
+  manager().downloadCard(qwenID);
+  ASSERT_TRUE(waitUntil([&] { return idle(); }, 20000));
+  EXPECT_EQ(manager().errorMessage(), QStringLiteral("The downloaded model failed SHA-256 verification."));
+  EXPECT_FALSE(manager().isFormattingInstalled(C::qwen3_1_7b));
+  EXPECT_TRUE(filesOf(qwen).isEmpty());
 }
 
 }  // namespace

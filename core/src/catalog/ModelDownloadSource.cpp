@@ -26,6 +26,8 @@ bool isSafePiece(const QString& piece) {
 
 }  // namespace
 
+bool isApprovedRevision(const QString& revision) { return isRevision(revision) || revision == mainBranch; }
+
 ModelHubAddress ModelHubAddress::production() { return {VerifiedModelCatalog::hubHost, -1}; }
 
 bool isApproved(const QUrl& url, const QString& revision, const QString& filename) {
@@ -39,7 +41,7 @@ bool isApproved(const QUrl& url, const QString& revision, const QString& filenam
   if (!url.userName().isEmpty() || !url.password().isEmpty() || url.authority().contains(u'@')) return false;
   const int port = url.port(-1);
   if (port != -1 && port != 443 && !(hub.extraPort > 0 && port == hub.extraPort)) return false;
-  if (!isRevision(revision)) return false;
+  if (!isApprovedRevision(revision)) return false;
 
   const QStringList filePieces = filename.split(u'/');
   for (const QString& piece : filePieces) {

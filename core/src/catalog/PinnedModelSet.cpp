@@ -51,6 +51,18 @@ PinnedModelSet omnilingualSet() {
           {}};
 }
 
+// A formatting model that runs on the local text model: one GGUF file, pinned by size and digest.
+// Its folder is its model id, which stored choices and the Models page rely on.
+PinnedModelSet textModel(const char* modelID, const char* repository, QString revision, const char* filename,
+                         qint64 sizeBytes, const char* sha256) {
+  return {QString::fromLatin1(modelID),
+          QString::fromLatin1(repository),
+          std::move(revision),
+          QString::fromLatin1(modelID),
+          {{QString::fromLatin1(filename), sizeBytes, QString::fromLatin1(sha256)}},
+          {}};
+}
+
 // A formatting bundle: its folder is its model id, and no digest of it is published yet.
 PinnedModelSet bundle(const char* modelID, QString repository, std::vector<std::pair<const char*, qint64>> files) {
   PinnedModelSet set{QString::fromLatin1(modelID), std::move(repository), PinnedModelSets::formattingBundleRevision,
@@ -73,7 +85,8 @@ qint64 PinnedModelSet::bundleSizeBytes() const {
 
 bool PinnedModelSet::isPinned() const {
   if (repository.contains(notYetPinned)) return false;
-  // Each file is held to the same rule as a single pinned model file.
+  // Each file is held to the same rule as a single pinned model file. With a branch in place of a
+  // revision, the digests are all that tell the published files from changed ones.
   VerifiedModel probe;
   probe.sourceRevision = revision;
   for (const auto& file : files) {
@@ -125,6 +138,8 @@ std::optional<PinnedModelSet> engineSet(const QString& canonicalEngineID) {
 std::optional<PinnedModelSet> formattingBundle(VornPolishModelChoice choice) {
   using C = VornPolishModelChoice;
   switch (choice) {
+    // The fine-tuned polish models stay unpinned: neither their publisher's account nor a revision
+    // or digest of any of their files is known, and their adapters run on no runner of this system.
     case C::vornPolishV22:
       return bundle("vorn-polish-v22-4bit", polishRepository("Velloc-Yarrik-0.9"),
                     {{"config.json", 989},
@@ -155,20 +170,16 @@ std::optional<PinnedModelSet> formattingBundle(VornPolishModelChoice choice) {
                      {"tokenizer_config.json", 5'440},
                      {"chat_template.jinja", 4'455}});
     case C::qwen3_1_7b:
-      return bundle("qwen3-1.7b-4bit", QStringLiteral("mlx-community/Qwen3-1.7B-4bit"),
-                    {{"config.json", 937},
-                     {"model.safetensors", 968'080'210},
-                     {"model.safetensors.index.json", 49'731},
-                     {"tokenizer.json", 11'422'654},
-                     {"tokenizer_config.json", 9'706}});
+      return textModel("qwen3-1.7b-4bit", "ggml-org/Qwen3-1.7B-GGUF", QStringLiteral("daeb8e2d528a760970442092f6bf1e55c3b659eb"),
+                       "Qwen3-1.7B-Q4_K_M.gguf", 1'282'439'264,
+                       "d2387ca2dbfee2ffabce7120d3770dadca0b293052bc2f0e138fdc940d9bc7b5");
     case C::qwen35_2b:
-      return bundle("qwen3.5-2b-4bit", QStringLiteral("mlx-community/Qwen3.5-2B-MLX-4bit"),
-                    {{"config.json", 3'113},
-                     {"model.safetensors", 1'722'271'785},
-                     {"model.safetensors.index.json", 81'722},
-                     {"tokenizer.json", 19'989'343},
-                     {"tokenizer_config.json", 1'139},
-                     {"chat_template.jinja", 7'755}});
+      // No revision of this file is published with its digest: the branch is named instead, and
+      // the size and digest decide whether what arrives is this file.
+      return textModel("qwen3.5-2b-4bit", "unsloth/Qwen3.5-2B-GGUF", ModelDownloadSource::mainBranch,
+                       "Qwen3.5-2B-Q4_K_M.gguf", 1'280'835'840,
+                       "aaf42c8b7c3cab2bf3d69c355048d4a0ee9973d48f16c731c0520ee914699223");
+    // The formatting taggers stay unpinned: no revision or digest of their files is published.
     case C::vellocOndrel:
       return bundle("velloc-ondrel-1.0", QStringLiteral("Tidewright/Llama-Velloc-Ondrel-1.0"),
                     {{"tagger.onnx", 94'784'067},

@@ -2,6 +2,7 @@
 
 #include <QJsonValue>
 
+#include "pellumar/core/catalog/ModelDownloadSource.h"
 #include "pellumar/core/catalog/ModelSize.h"
 
 namespace pellumar {
@@ -28,7 +29,9 @@ QUrl VerifiedModel::downloadURL() const {
 
 QString VerifiedModel::formattedFileSize() const { return ModelSize::gigabytes(fileSizeBytes); }
 
-bool VerifiedModel::isPinned() const { return isLowerHex(sourceRevision, 40) && isLowerHex(sha256, 64); }
+bool VerifiedModel::isPinned() const {
+  return ModelDownloadSource::isApprovedRevision(sourceRevision) && isLowerHex(sha256, 64);
+}
 
 QJsonObject VerifiedModel::toJson() const {
   return QJsonObject{

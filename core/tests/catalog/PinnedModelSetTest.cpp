@@ -86,8 +86,6 @@ TEST(PinnedModelSet, EveryFormattingChoiceThatNeedsFilesHasItsBundle) {
       {VornPolishModelChoice::vornPolishV22, "vorn-polish-v22-4bit", "/Velloc-Yarrik-0.9", 8, 1'549'176'006},
       {VornPolishModelChoice::vornPolishV22Lite, "vorn-polish-v22-lite", "/Velloc-Yarrik-1.0", 8, 1'049'332'551},
       {VornPolishModelChoice::vornPolishV32, "vorn-polish-v32-4bit", "/Velloc-Morrin-1.0", 7, 2'274'520'190},
-      {VornPolishModelChoice::qwen3_1_7b, "qwen3-1.7b-4bit", "mlx-community/Qwen3-1.7B-4bit", 5, 979'563'238},
-      {VornPolishModelChoice::qwen35_2b, "qwen3.5-2b-4bit", "mlx-community/Qwen3.5-2B-MLX-4bit", 6, 1'742'354'857},
       {VornPolishModelChoice::vellocOndrel, "velloc-ondrel-1.0", "Tidewright/Llama-Velloc-Ondrel-1.0", 10, 129'207'263},
       {VornPolishModelChoice::vellocCavrel, "velloc-cavrel-1.0", "Tidewright/Llama-Velloc-Cavrel-1.0", 11, 209'058'557},
   };
@@ -105,6 +103,56 @@ TEST(PinnedModelSet, EveryFormattingChoiceThatNeedsFilesHasItsBundle) {
   EXPECT_FALSE(PinnedModelSets::formattingBundle(VornPolishModelChoice::rules));
   EXPECT_EQ(PinnedModelSets::Catalogue::builtIn().formatting.size(), 7u);
   EXPECT_EQ(PinnedModelSets::Catalogue::builtIn().engines.size(), 3u);
+}
+
+// The two Qwen3 text models are single GGUF files pinned by size and digest, kept under the ids
+// (and folders) that stored choices name; where no revision is published, the main branch is named.
+TEST(PinnedModelSet, TheQwenTextModelsArePinnedGGUFFiles) {
+  struct Case {
+    VornPolishModelChoice choice;
+    const char* id;
+    const char* repository;
+    const char* revision;
+    const char* file;
+    qint64 size;
+    const char* sha256;
+  } cases[] = {
+      {VornPolishModelChoice::qwen3_1_7b, "qwen3-1.7b-4bit", "ggml-org/Qwen3-1.7B-GGUF",
+       "daeb8e2d528a760970442092f6bf1e55c3b659eb", "Qwen3-1.7B-Q4_K_M.gguf", 1'282'439'264,
+       "d2387ca2dbfee2ffabce7120d3770dadca0b293052bc2f0e138fdc940d9bc7b5"},
+      {VornPolishModelChoice::qwen35_2b, "qwen3.5-2b-4bit", "unsloth/Qwen3.5-2B-GGUF", "main", "Qwen3.5-2B-Q4_K_M.gguf",
+       1'280'835'840, "aaf42c8b7c3cab2bf3d69c355048d4a0ee9973d48f16c731c0520ee914699223"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const auto set = PinnedModelSets::formattingBundle(c.choice);
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->id, QString::fromLatin1(c.id));
+    EXPECT_EQ(set->directoryName, QString::fromLatin1(c.id));
+    EXPECT_EQ(set->repository, QString::fromLatin1(c.repository));
+    EXPECT_EQ(set->revision, QString::fromLatin1(c.revision));
+    ASSERT_EQ(set->files.size(), 1u);
+    EXPECT_EQ(set->files[0], (PinnedModelFile{QString::fromLatin1(c.file), c.size, QString::fromLatin1(c.sha256)}));
+    EXPECT_TRUE(set->isPinned());
+    // The address the download is made from passes the approved-source rule.
+    const auto hub = ModelDownloadSource::ModelHubAddress::production();
+    const QUrl address = set->fileAddress(set->files[0], hub);
+    EXPECT_EQ(address.toString(), QStringLiteral("https://huggingface.co/") + c.repository + QStringLiteral("/resolve/") +
+                                      c.revision + u'/' + c.file + QStringLiteral("?download=true"));
+    EXPECT_TRUE(ModelDownloadSource::isApproved(address, set->revision, set->files[0].name, hub));
+  }
+}
+
+// The main branch stands in for a revision, but a digest must still be known for every file.
+TEST(PinnedModelSet, ASetOnTheMainBranchIsPinnedOnlyWithEveryDigest) {
+  PinnedModelSet set{QStringLiteral("fixture"), QStringLiteral("owner/repo"), QStringLiteral("main"), QStringLiteral("fixture"),
+                     {{QStringLiteral("a.gguf"), 4, QString(64, u'a')}}, {}};
+  EXPECT_TRUE(set.isPinned());
+  set.files.push_back({QStringLiteral("b.gguf"), 4, notYetPinned});
+  EXPECT_FALSE(set.isPinned()) << "a file without its digest";
+  set.files.pop_back();
+  set.revision = QStringLiteral("dev");
+  EXPECT_FALSE(set.isPinned()) << "another branch";
 }
 
 TEST(PinnedModelSet, AFileAddressIsTheHubRepositoryRevisionAndPath) {

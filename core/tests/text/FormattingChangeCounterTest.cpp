@@ -37,6 +37,37 @@ TEST(FormattingChangeCounterTest, CountsEachRunOfChangedTokensOnce) {
   }
 }
 
+// What a dictation's formatting typically does to it, each with the spans a reader would see.
+TEST(FormattingChangeCounterTest, CountsTheChangesTheFormattingPassMakes) {
+  const SpanCase cases[] = {
+      {"i think so", "I think so.", 2},  // the first word replaced, a full stop added at the end
+      {"a b c", "a x c", 1},
+      {"a b c", "x b y", 2},
+      {"see you tomorrow", "see you tomorrow.", 1},
+      {"one two three", "one, two, three.", 3},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormattingChangeCounter::changedSpanCount(QString::fromUtf8(c.before), QString::fromUtf8(c.after)), c.spans)
+        << c.before << " -> " << c.after;
+  }
+}
+
+// Just past the limits on either side: 65,537 UTF-16 units, or "a " 513 times (1,026 tokens).
+TEST(FormattingChangeCounterTest, GivesNoCountJustPastEitherLimit) {
+  const QString tooLong(FormattingChangeCounter::maximumLength + 1, QLatin1Char('x'));
+  const QString longest(FormattingChangeCounter::maximumLength, QLatin1Char('x'));
+  const QString tooManyTokens = QStringLiteral("a ").repeated(513);
+  const QString mostTokens = QStringLiteral("a ").repeated(512);  // 1,024 tokens
+  EXPECT_EQ(FormattingChangeCounter::changedSpanCount(tooLong, QStringLiteral("x")), std::nullopt);
+  EXPECT_EQ(FormattingChangeCounter::changedSpanCount(QStringLiteral("x"), tooLong), std::nullopt);
+  EXPECT_EQ(FormattingChangeCounter::changedSpanCount(tooManyTokens, QStringLiteral("a")), std::nullopt);
+  EXPECT_EQ(FormattingChangeCounter::changedSpanCount(QStringLiteral("a"), tooManyTokens), std::nullopt);
+  EXPECT_EQ(FormattingChangeCounter::changedSpanCount(longest, longest + QStringLiteral(".")), std::nullopt)
+      << "the longer side is past the limit";
+  EXPECT_EQ(FormattingChangeCounter::changedSpanCount(longest, QStringLiteral("x")), 1);
+  EXPECT_EQ(FormattingChangeCounter::changedSpanCount(mostTokens, mostTokens.chopped(1) + QStringLiteral(".")), 1);
+}
+
 TEST(FormattingChangeCounterTest, RefusesTextsTooLargeToCompare) {
   const QString manyTokens = QStringLiteral("a ").repeated(600);  // 1,200 tokens
   const QString tooLong(FormattingChangeCounter::maximumLength + 1, QLatin1Char('x'));

@@ -4,6 +4,7 @@
 
 #include "database/SqliteDatabase.h"
 #include "pellumar/storage/crypto/SealedContexts.h"
+#include "pellumar/core/text/DictationWordCounter.h"
 #include "pellumar/storage/history/DictationMetrics.h"
 #include "pellumar/storage/vault/DictationVault.h"
 #include "vault/VaultTime.h"
@@ -60,7 +61,7 @@ Status<VaultError> DictationVault::markTranscribing(const QUuid& id, double dura
 
 Status<VaultError> DictationVault::storePartialTranscript(const QUuid& id, const QString& rawTranscript,
                                                           const QString& finalTranscript, qint64 correctionCount) {
-  const qint64 words = DictationMetrics::wordCount(finalTranscript);
+  const qint64 words = DictationWordCounter::count(finalTranscript);
   auto raw = cipher_.seal(rawTranscript, encryptionContext(id, QStringLiteral("raw")));
   if (!raw) return unexpected(raw.error());
   auto final = cipher_.seal(finalTranscript, encryptionContext(id, QStringLiteral("final")));
@@ -83,7 +84,7 @@ Status<VaultError> DictationVault::storeTranscript(const QUuid& id, const QStrin
   if (!completedAt.isValid() || correctionCount < 0 || metricsVersion < 0) {
     return unexpected(DictationVaultError::invalidRecord());
   }
-  const qint64 words = DictationMetrics::wordCount(finalTranscript);
+  const qint64 words = DictationWordCounter::count(finalTranscript);
   auto raw = cipher_.seal(rawTranscript, encryptionContext(id, QStringLiteral("raw")));
   if (!raw) return unexpected(raw.error());
   auto final = cipher_.seal(finalTranscript, encryptionContext(id, QStringLiteral("final")));
@@ -108,7 +109,7 @@ Status<VaultError> DictationVault::storeTranscript(const QUuid& id, const QStrin
 }
 
 Status<VaultError> DictationVault::updateFinalTranscript(const QUuid& id, const QString& finalTranscript) {
-  const qint64 words = DictationMetrics::wordCount(finalTranscript);
+  const qint64 words = DictationWordCounter::count(finalTranscript);
   auto final = cipher_.seal(finalTranscript, encryptionContext(id, QStringLiteral("final")));
   if (!final) return unexpected(final.error());
   auto duration = durationSeconds(id);

@@ -52,13 +52,5 @@ TEST(DictationMetricsTest, WordsPerMinute) {
   }
 }
 
-TEST(DictationMetricsTest, WordCountCountsTokensWithLettersOrNumbers) {
-  EXPECT_EQ(DictationMetrics::wordCount(QString()), 0);
-  EXPECT_EQ(DictationMetrics::wordCount(QStringLiteral("  -- , . ")), 0);
-  EXPECT_EQ(DictationMetrics::wordCount(QStringLiteral("Meet me at 10, okay?")), 5);
-  EXPECT_EQ(DictationMetrics::wordCount(QStringLiteral("don't stop")), 2);
-  EXPECT_EQ(DictationMetrics::wordCount(QStringLiteral("naïve café")), 2);
-}
-
 }  // namespace
 }  // namespace pellumar::storage

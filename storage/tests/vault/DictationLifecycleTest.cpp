@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <limits>
 
+#include "pellumar/core/text/DictationWordCounter.h"
 #include "pellumar/storage/crypto/SealedContexts.h"
 #include "support/TemporaryVaultRoot.h"
 #include "support/VaultDictations.h"
@@ -76,6 +77,27 @@ TEST_F(DictationLifecycleTest, ANormalDictationRunsFromRecordingToInserted) {
   EXPECT_EQ(read(id).status, DictationStatus::inserted);
   EXPECT_EQ(read(id).insertionOutcome, DictationStatus::inserted);
   EXPECT_EQ(column(id, "status"), QStringLiteral("inserted"));
+}
+
+// The record counts words as the application's running total does: punctuation is no word, and a
+// language written without spaces still has its words counted.
+TEST_F(DictationLifecycleTest, TheRecordCountsWordsAsTheApplicationDoes) {
+  struct Case {
+    const char* text;
+    qint64 words;
+  };
+  const Case cases[] = {{"Hello, world!", 2}, {"\u2014 !", 0}, {"\u6211\u559c\u6b22\u5403\u82f9\u679c", 4}};
+  for (const Case& c : cases) {
+    const QUuid id = QUuid::createUuid();
+    ASSERT_TRUE(vault->begin(draftFor(*vault, id)));
+    ASSERT_TRUE(vault->markTranscribing(id, 6));
+    const QString text = QString::fromUtf8(c.text);
+    ASSERT_TRUE(vault->storePartialTranscript(id, text, text, 0));
+    EXPECT_EQ(read(id).wordCount, c.words) << c.text << " (partial)";
+    ASSERT_TRUE(vault->storeTranscript(id, text, text, at(1'000'020), 0, false, 1));
+    EXPECT_EQ(read(id).wordCount, c.words) << c.text;
+    EXPECT_EQ(read(id).wordCount, DictationWordCounter::count(text)) << c.text;
+  }
 }
 
 TEST_F(DictationLifecycleTest, EveryRefusalWritesNothing) {

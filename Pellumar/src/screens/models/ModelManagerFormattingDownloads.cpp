@@ -229,6 +229,23 @@ void ModelManagerViewModel::cancelCardDownload(const QString& id) {
   }
 }
 
+bool ModelManagerViewModel::chooseFormattingCard(const QString& id) {
+  const auto choice = formattingChoice(EngineIdentifiers::canonical(id));
+  if (!choice) return false;
+  if (isFormattingInstalled(*choice)) {
+    setErrorMessage(std::nullopt);
+    selectEnhancement(*choice);
+  } else {
+    downloadEnhancement(*choice);
+  }
+  return true;
+}
+
+std::optional<QString> ModelManagerViewModel::formattingCardID(VornPolishModelChoice choice) const {
+  const PinnedModelSet* bundle = formattingBundle(choice);
+  return bundle ? std::optional<QString>(bundle->id) : std::nullopt;
+}
+
 bool ModelManagerViewModel::isDownloadingCard(const QString& id) const {
   if (const auto choice = formattingChoice(id)) return isDownloadingEnhancement(*choice);
   return isDownloadingEngine(id);

@@ -171,6 +171,11 @@ class ModelManagerViewModel final : public QObject {
   // Stops only that card's download (or withdraws it from the queue); every other download goes on.
   Q_INVOKABLE void cancelCardDownload(const QString& id);
   Q_INVOKABLE bool isDownloadingCard(const QString& id) const;
+  // The "Use" or "Download" of a formatting card: an installed model that runs here becomes the
+  // formatting choice, a missing one is downloaded. False when the id names no formatting card.
+  bool chooseFormattingCard(const QString& id);
+  // The card id of a formatting choice's bundle in this run; none for a choice without files.
+  std::optional<QString> formattingCardID(VornPolishModelChoice choice) const;
 
   const std::optional<VornPolishModelChoice>& downloadingEnhancement() const { return downloadingEnhancement_; }
   const std::optional<VornPolishModelChoice>& queuedEnhancement() const { return queuedEnhancement_; }

@@ -70,15 +70,26 @@ ModelRowContent row(const EngineCardSpec& card, bool formatting, const ModelsPag
                                     : text("%1 is not supported on this computer.").arg(card.title);
   }
 
-  content.selected = formatting ? false : inputs.activeEngineID && *inputs.activeEngineID == id;
+  const bool formattingInstalled = formatting && runsHere && inputs.installedFormattingIDs.contains(id);
+  // A formatting model is in use when it is the formatting choice and can run: a chosen model
+  // whose file is gone is not what formats.
+  content.selected = formatting ? formattingInstalled && inputs.selectedFormattingID == id
+                                : inputs.activeEngineID && *inputs.activeEngineID == id;
   if (const auto found = inputs.downloads.find(id); !formatting && found != inputs.downloads.end()) {
     content.downloading = true;
     content.verifying = found->second.isVerifying;
     content.progress = std::clamp(found->second.progress, 0.0, 1.0);
   }
+  if (formatting && inputs.downloadingFormattingID == id) {
+    const auto state = inputs.formattingDownload.value_or(ModelManagerViewModel::EngineDownloadState{});
+    content.downloading = true;
+    content.verifying = state.isVerifying;
+    content.progress = std::clamp(state.progress, 0.0, 1.0);
+  }
   if (const auto failed = inputs.failures.find(id); !content.downloading && failed != inputs.failures.end())
     content.failure = failed->second;
-  const bool installed = runsHere && (inputs.installedEngineIDs.contains(id) || inputs.installedModelIDs.contains(id));
+  const bool installed = formattingInstalled || (runsHere && (inputs.installedEngineIDs.contains(id) ||
+                                                              inputs.installedModelIDs.contains(id)));
 
   if (card.comingSoon) {
     content.action = ModelRowAction::comingSoon;
@@ -113,7 +124,8 @@ ModelRowContent row(const EngineCardSpec& card, bool formatting, const ModelsPag
 bool isDownloaded(const ModelRowContent& row, const ModelsPageInputs& inputs) {
   if (!row.unsupportedReason.isEmpty() || row.card.comingSoon) return false;
   const QString id = EngineIdentifiers::canonical(row.card.id);
-  return row.card.builtIn || inputs.installedEngineIDs.contains(id) || inputs.installedModelIDs.contains(id);
+  return row.card.builtIn || inputs.installedEngineIDs.contains(id) || inputs.installedModelIDs.contains(id) ||
+         (row.formatting && inputs.installedFormattingIDs.contains(id));
 }
 
 ModelSectionContent section(std::vector<ModelRowContent> rows, const ModelsPageInputs& inputs) {

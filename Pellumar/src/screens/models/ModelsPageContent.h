@@ -30,6 +30,12 @@ struct ModelsPageInputs {
   std::map<QString, EngineDownloadFailure> failures;
   std::optional<QString> errorMessage;
   VornPolishModelChoice selectedEnhancement = VornPolishModelChoice::rules;
+  // The formatting models (by card id) installed with a runner here, the one chosen for
+  // formatting, and the one downloading with its progress.
+  QSet<QString> installedFormattingIDs;
+  std::optional<QString> selectedFormattingID;
+  std::optional<QString> downloadingFormattingID;
+  std::optional<ModelManagerViewModel::EngineDownloadState> formattingDownload;
   // The models this run can load (the Whisper models) and the engines it knows, with their sizes.
   std::vector<VerifiedModel> whisperModels;
   std::vector<VerifiedEngine> engines;

@@ -56,7 +56,9 @@ ModelsPageModel::ModelsPageModel(SettingsStore& defaults, Actions actions, QObje
 std::unique_ptr<ModelsPageModel> ModelsPageModel::forModelManager(ModelManagerViewModel& manager, SettingsStore& defaults,
                                                                   SettingsViewModel* settings, QObject* parent) {
   Actions actions;
-  actions.selectEngine = [&manager](const QString& id) { manager.selectEngine(id, true); };
+  actions.selectEngine = [&manager](const QString& id) {
+    if (!manager.chooseFormattingCard(id)) manager.selectEngine(id, true);
+  };
   actions.cancelDownload = [&manager](const QString& id) { manager.cancelCardDownload(id); };
   actions.refresh = [&manager] {
     manager.refreshEngineSelection();
@@ -77,7 +79,9 @@ std::unique_ptr<ModelsPageModel> ModelsPageModel::forModelManager(ModelManagerVi
   using M = ModelManagerViewModel;
   for (auto signal : {&M::installedModelIDsChanged, &M::installedEngineIDsChanged, &M::selectedEngineIDChanged,
                       &M::errorMessageChanged, &M::engineAvailabilitiesChanged, &M::engineDownloadStatesChanged,
-                      &M::engineDownloadFailuresChanged, &M::selectedEnhancementChanged}) {
+                      &M::engineDownloadFailuresChanged, &M::selectedEnhancementChanged,
+                      &M::downloadingEnhancementChanged, &M::enhancementDownloadProgressChanged,
+                      &M::isVerifyingEnhancementChanged, &M::localInventoryChanged}) {
     QObject::connect(&manager, signal, model, follow);
   }
   follow();
@@ -96,6 +100,17 @@ ModelsPageInputs ModelsPageModel::inputsOf(const ModelManagerViewModel& manager)
   inputs.localRunners = manager.localRunners();
   inputs.errorMessage = manager.errorMessage();
   inputs.selectedEnhancement = manager.selectedEnhancement();
+  for (const VornPolishModelChoice choice : VornPolishModelChoices::allCases) {
+    const auto id = manager.formattingCardID(choice);
+    if (!id) continue;
+    if (manager.isFormattingInstalled(choice)) inputs.installedFormattingIDs.insert(*id);
+    if (choice == manager.selectedEnhancement()) inputs.selectedFormattingID = *id;
+    if (manager.downloadingEnhancement() == choice) {
+      inputs.formattingDownload = ModelManagerViewModel::EngineDownloadState{
+          manager.enhancementDownloadProgress().value_or(0.0), manager.isVerifyingEnhancement()};
+    }
+  }
+  if (manager.downloadingEnhancement()) inputs.downloadingFormattingID = manager.formattingCardID(*manager.downloadingEnhancement());
   inputs.whisperModels = manager.whisperModels();
   inputs.engines = manager.engines();
   inputs.hardware = manager.hardware();

@@ -7,6 +7,7 @@
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/live/LiveDictationPreferences.h"
 #include "pellumar/core/overlay/VornBarPreferences.h"
+#include "pellumar/core/text/DictationWordCounter.h"
 
 namespace pellumar::app {
 
@@ -81,7 +82,7 @@ void AppState::recordSuccessfulDictation(const QString& transcript, double durat
   lastDecodeWarning_ = runawayWordsCut >= loopedDecoderWordCount
                            ? std::optional<QString>(QCoreApplication::translate("AppState", "the decoder looped \u2014 check the inserted text"))
                            : decodeWarning;
-  lastInsertionSummary_ = InsertionSummary::of(InsertionSummary::countWords(transcript), durationSeconds);
+  lastInsertionSummary_ = InsertionSummary::of(DictationWordCounter::count(transcript), durationSeconds);
   emit changed();
 }
 

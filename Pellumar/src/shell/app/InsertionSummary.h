@@ -14,8 +14,6 @@ struct InsertionSummary {
   // Nothing for no words or a duration that is not a finite number above 0; otherwise words × 60
   // over the duration rounded half away from zero, and at least 1.
   static std::optional<InsertionSummary> of(int words, double durationSeconds);
-  // The words of a text as a word tokenizer counts them: runs that hold a letter or a digit.
-  static int countWords(const QString& text);
 
   friend bool operator==(const InsertionSummary&, const InsertionSummary&) = default;
 };

@@ -38,7 +38,7 @@ class DictationPipeline::InsertionStep final : public DictationInsertionStep {
 };
 
 DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopTextTarget> target, QObject* parent)
-    : QObject(parent), services_(services), target_(std::move(target)), processing_(services.defaults, services.recognizer) {
+    : QObject(parent), services_(services), target_(std::move(target)), processing_(services.defaults, services.recognizer, services.textModels) {
   auto& controller = services_.controller;
   auto showError = [&controller](const QString& message, bool noSpeech) { controller.showError(message, noSpeech); };
 

@@ -62,6 +62,8 @@ class DictationPipeline final : public QObject {
     RequiredHook<void()> refreshStartStopTitle{"DictationPipeline::Services.refreshStartStopTitle"};
     // Tells the language of a dictation made in "auto"; absent: such look-ups stay unresolved.
     std::shared_ptr<const LanguageRecognizer> recognizer;
+    // The application's text models; absent: the formatting and tone passes take their rule routes.
+    std::shared_ptr<const DictationTextModels> textModels;
     // Takes the keyboard from the overlay before the text goes in; whether the overlay held it.
     RequiredHook<bool()> releaseOverlayFocus{"DictationPipeline::Services.releaseOverlayFocus"};
     // The first-run flow, whose test dictations end on its page instead of in an application.

@@ -11,6 +11,7 @@
 #include "pellumar/core/insertion/ProjectFileNames.h"
 #include "pellumar/core/learning/DictionaryRepair.h"
 #include "pellumar/core/text/CommonWords.h"
+#include "pellumar/core/text/DictationWordCounter.h"
 #include "pellumar/core/text/FormattingChangeCounter.h"
 #include "pellumar/core/text/formatting/VerbatimEscape.h"
 #include "pellumar/core/text/refine/TranscriptRefinement.h"
@@ -36,8 +37,9 @@ QString trimmedOfSpacesAndTabs(const QString& text) {
 }  // namespace
 
 TranscriptProcessing::TranscriptProcessing(const SettingsStore& defaults,
-                                           std::shared_ptr<const LanguageRecognizer> recognizer)
-    : defaults_(defaults), recognizer_(std::move(recognizer)) {}
+                                           std::shared_ptr<const LanguageRecognizer> recognizer,
+                                           std::shared_ptr<const DictationTextModels> textModels)
+    : defaults_(defaults), recognizer_(std::move(recognizer)), textModels_(std::move(textModels)) {}
 
 ProcessedTranscription TranscriptProcessing::refined(const TranscriptionResult& result,
                                                      const ActiveDictationBehavior& behavior,
@@ -52,11 +54,6 @@ InstantRefineResult TranscriptProcessing::refinement(const TranscriptionResult& 
   const auto mode = behavior.formattingMode == TranscriptFormattingMode::off ? InstantRefineMode::off : InstantRefineMode::clean;
   return TranscriptRefinement::refine(result.finalTranscript, mode, behavior.languageProfile.inputLanguageCode,
                                       behavior.voiceCommandsEnabled, {}, recognizer);
-}
-
-int TranscriptProcessing::wordCount(const QString& text) {
-  static const QRegularExpression whitespace(QStringLiteral("\\s+"));
-  return static_cast<int>(text.split(whitespace, Qt::SkipEmptyParts).size());
 }
 
 QString TranscriptProcessing::applyingContext(const QString& text, const ActiveDictationBehavior& behavior) {
@@ -103,21 +100,24 @@ FormattingPass::Request TranscriptProcessing::formattingRequest(const QString& t
   request.mode = behavior.formattingMode;
   request.languageCode = behavior.languageProfile.inputLanguageCode;
   request.destination = behavior.destination;
-  // No text model or tagger is installed on this computer: the pass takes its rule route.
-  request.model = nullptr;
+  // The chosen text model, when the application has one for the choice; no tagger runs here.
+  request.model = textModels_ ? textModels_->formattingModel(choice) : nullptr;
   request.tagger = nullptr;
   if (!behavior.formattingContext.isEmpty()) request.context = behavior.formattingContext;
   request.allowsParagraphs = behavior.allowsParagraphs;
   request.tone = TranscriptTones::fromString(behavior.tone).value_or(TranscriptTone::neutral);
   request.toneContext = ToneContexts::fromString(behavior.toneContext).value_or(ToneContext::other);
   request.splitsLongText = true;
-  // English is left to a text model only when one is handed to the pass. A saved text model that
-  // cannot run here falls back to the rules, as the Formatting page shows it: without this the
-  // Polished level would get neither the model nor the English clean-up rules.
+  // English is left to a text model only when one that can answer now is handed to the pass. A
+  // saved text model that cannot run here (or whose file is gone) falls back to the rules, as the
+  // Formatting page shows it: without this the Polished level would get neither the model nor the
+  // English clean-up rules.
   const bool textModelChosen =
       choice != VornPolishModelChoice::rules && !VornPolishModelChoices::isFormattingTagger(choice);
-  request.englishFormatter = textModelChosen && request.model ? FormattingPass::EnglishFormatter::vornPolish
-                                                              : FormattingPass::EnglishFormatter::cleanupRules;
+  const bool modelAnswers =
+      request.model && request.model->availability() == LocalIntelligenceAvailability::available;
+  request.englishFormatter = textModelChosen && modelAnswers ? FormattingPass::EnglishFormatter::vornPolish
+                                                             : FormattingPass::EnglishFormatter::cleanupRules;
   request.makesCountedLists = true;
   request.writesPlainWords = EngineIdentifiers::writesPlainWords(modelID);
   request.protectedTerms = ProtectedTermSet(protectedTerms(behavior));
@@ -141,11 +141,13 @@ ProcessedTranscription TranscriptProcessing::enhanceForMode(const ProcessedTrans
   if (const auto verbatim = VerbatimEscape::stripped(processed.result.rawTranscript))
     return processed.replacingFinalTranscript(trimmedOfSpacesAndTabs(*verbatim), 0);
 
-  const int words = wordCount(transcript);
+  const int words = DictationWordCounter::count(transcript);
   markStage(behavior, DictationPerformanceTrace::Stage::formattingStarted);
   DictationPerformanceEvents::record("FormattingStarted", QStringLiteral("words=%1").arg(words));
   const FormattingPass::Outcome outcome =
-      FormattingPass(nullptr, nullptr, recognizer_.get()).run(formattingRequest(transcript, behavior, processed.result.modelID));
+      FormattingPass(textModels_ ? textModels_->toneRewriter() : nullptr, textModels_ ? textModels_->deadline() : nullptr,
+                     recognizer_.get())
+          .run(formattingRequest(transcript, behavior, processed.result.modelID));
   markStage(behavior, DictationPerformanceTrace::Stage::formattingFinished);
   DictationPerformanceEvents::record("FormattingFinished", QStringLiteral("words=%1 modelUsed=%2 rejected=%3")
                                                                .arg(words)

@@ -8,6 +8,7 @@
 
 #include "flow/dictation/controller/ActiveDictationBehavior.h"
 #include "flow/dictation/transcript/ProcessedTranscription.h"
+#include "flow/textmodel/DictationTextModels.h"
 #include "pellumar/core/engine/TranscriptionResult.h"
 #include "pellumar/core/language/LanguageRecognizer.h"
 #include "pellumar/core/settings/SettingsStore.h"
@@ -21,16 +22,19 @@ namespace pellumar::app {
 // then, before insertion, a spoken edit of the selection or the formatting pass for the field,
 // the continuation of the text before the caret, translation and snippets. Main thread.
 //
-// No text model runs on this computer: the formatting pass takes its rule route, a spoken edit of
-// a selection is unavailable, and a dictation meant to be translated keeps its words.
+// The formatting pass gets the text model of the stored formatting choice and the tone rewriter
+// from the application's text models; without them it takes its rule routes. A spoken edit of a
+// selection is unavailable, and a dictation meant to be translated keeps its words.
 class TranscriptProcessing {
   Q_DECLARE_TR_FUNCTIONS(TranscriptProcessing)
 
  public:
   // `defaults` is the running identity's settings store (the text-model choice); `recognizer`
-  // tells the language of a dictation made in "auto", for the passes that depend on it.
+  // tells the language of a dictation made in "auto", for the passes that depend on it;
+  // `textModels` are the application's text models (none: the rule routes).
   explicit TranscriptProcessing(const SettingsStore& defaults,
-                                std::shared_ptr<const LanguageRecognizer> recognizer = nullptr);
+                                std::shared_ptr<const LanguageRecognizer> recognizer = nullptr,
+                                std::shared_ptr<const DictationTextModels> textModels = nullptr);
 
   static QString voiceEditUnavailableMessage() {
     return tr("Voice edits aren't available on this computer. Your selection is unchanged.");
@@ -62,12 +66,11 @@ class TranscriptProcessing {
   static QString applyingContext(const QString& text, const ActiveDictationBehavior& behavior);
   // The single-word entries of the preferred vocabulary, lower-cased: formatting keeps them.
   static QStringList protectedTerms(const ActiveDictationBehavior& behavior);
-  // Whitespace-separated runs of the text.
-  static int wordCount(const QString& text);
 
  private:
   const SettingsStore& defaults_;
   std::shared_ptr<const LanguageRecognizer> recognizer_;
+  std::shared_ptr<const DictationTextModels> textModels_;
   std::optional<QString> voiceEditMessage_;
 };
 

@@ -38,7 +38,8 @@ struct VerifiedModel {
   // valid address, a file address made of the file name alone.
   QUrl downloadURL() const;
   QString formattedFileSize() const;
-  // Whether both the revision and the digest are published values rather than the marker.
+  // Whether both the revision and the digest are published values rather than the marker. The
+  // hub's main branch counts as a revision: the size and digest still decide what is accepted.
   bool isPinned() const;
 
   QJsonObject toJson() const;

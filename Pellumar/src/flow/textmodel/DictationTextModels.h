@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+
+#include "pellumar/core/catalog/VornPolishModelChoice.h"
+#include "pellumar/core/concurrency/AsyncDeadline.h"
+#include "pellumar/core/text/models/LocalLanguageModel.h"
+#include "pellumar/core/text/models/LocalTextModelRunner.h"
+
+namespace pellumar::app {
+
+// The application's text models, every one over its single local text-model runner, so that all of
+// them share the runner's one loaded model and its one-generation-at-a-time gate: the formatter a
+// formatting choice selects, the rewriter of the professional tone and the plain prompt model of
+// the editing features. Without a runner there is no text model at all, and every pass takes its
+// rule route. Safe to share between threads; made once by the assembly.
+class DictationTextModels {
+ public:
+  // The three roles of the text model.
+  struct Roles {
+    std::shared_ptr<const LocalLanguageModel> formatter;
+    std::shared_ptr<const LocalLanguageModel> toneRewriter;
+    std::shared_ptr<const LocalLanguageModel> promptModel;
+  };
+
+  // The roles over `runner` (none when it is null); the tone rewrite and the model route of the
+  // formatting pass race their answers on `deadline`.
+  DictationTextModels(std::shared_ptr<const LocalTextModelRunner> runner, std::shared_ptr<AsyncDeadline> deadline);
+  // Roles given as they are, for a test that watches what each is asked.
+  DictationTextModels(Roles roles, std::shared_ptr<AsyncDeadline> deadline);
+
+  // The formatter for a formatting choice: the Qwen3 1.7B and the system-model choices are both
+  // served by the formatter over the runner; the taggers, the rules and the polish bundles that run
+  // on no runner here have no text model.
+  std::shared_ptr<const LocalLanguageModel> formattingModel(VornPolishModelChoice choice) const;
+  const std::shared_ptr<const LocalLanguageModel>& toneRewriter() const { return toneRewriter_; }
+  const std::shared_ptr<const LocalLanguageModel>& promptModel() const { return promptModel_; }
+  const std::shared_ptr<AsyncDeadline>& deadline() const { return deadline_; }
+  const std::shared_ptr<const LocalTextModelRunner>& runner() const { return runner_; }
+
+ private:
+  std::shared_ptr<const LocalTextModelRunner> runner_;
+  std::shared_ptr<AsyncDeadline> deadline_;
+  std::shared_ptr<const LocalLanguageModel> formatter_;
+  std::shared_ptr<const LocalLanguageModel> toneRewriter_;
+  std::shared_ptr<const LocalLanguageModel> promptModel_;
+};
+
+}  // namespace pellumar::app
