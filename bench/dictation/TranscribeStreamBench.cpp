@@ -7,8 +7,11 @@
 //   run in one loop, in turn first each feed. Goal: the median feed under 100 ms, so that the stream
 //   keeps up with the speech it is fed.
 // - commit lag: for each word the stream commits, the audio heard past the word's end when it was
-//   committed plus the wall time of that feed. A word's end is read from the offline run of the
-//   same audio, whose words are those the stream's decode of the window gives. Goal: under 1.5 s.
+//   committed plus the wall time of that feed. The stream hands out no times, so a word's end is
+//   bounded by what it shows: the word ended by the feed whose tail first showed it, and not before
+//   the stream's previous decode (half a second earlier), which did not show it yet. The figure is
+//   the upper bound: committed at - first shown at + 500 ms + the feed's wall time. Goal: p95 under
+//   1.5 s.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -34,6 +37,8 @@ constexpr double kSeconds = 10.0;
 constexpr std::size_t kPiece = kRate / 10;
 constexpr double kFeedGoalMs = 100.0;
 constexpr double kLagGoalMs = 1500.0;
+// How often the stream decodes again: a word not in one decode ended after it.
+constexpr double kDecodeEveryMs = 500.0;
 
 using pellumar::TranscribeCppEngine;
 using Preset = pellumar::TranscribeCppConfiguration;
@@ -80,7 +85,13 @@ const pellumar::LanguageProfile english{QStringLiteral("en"), pellumar::Transcri
 
 double millisecondsOf(const QElapsedTimer& clock) { return static_cast<double>(clock.nsecsElapsed()) / 1e6; }
 
-int wordCount(const QString& text) { return static_cast<int>(text.split(u' ', Qt::SkipEmptyParts).size()); }
+QStringList wordsOf(const QString& text) { return text.split(u' ', Qt::SkipEmptyParts); }
+
+// The words of the tail shown now, each with the audio heard when it was first shown.
+struct ShownWord {
+  QString text;
+  double firstShownMs;
+};
 
 void BM_TranscribeStreamFeedAndCommitLag(benchmark::State& state) {
   auto& shared = setup();
@@ -107,11 +118,11 @@ void BM_TranscribeStreamFeedAndCommitLag(benchmark::State& state) {
     auto stream = *opened;
     int handedOut = 0;
     double streamMs = 0;
+    std::vector<ShownWord> tail;
     for (std::size_t piece = 1; piece * kPiece <= shared.sound.size(); ++piece) {
       const std::size_t heard = piece * kPiece;
       double feedMs = -1;
       pellumar::Expected<pellumar::LiveStreamUpdate, pellumar::EngineFailure> update = pellumar::LiveStreamUpdate{};
-      std::optional<pellumar::TranscriptionResult> decoded;
       const auto runFeed = [&] {
         QElapsedTimer clock;
         clock.start();
@@ -123,11 +134,10 @@ void BM_TranscribeStreamFeedAndCommitLag(benchmark::State& state) {
       const auto runOffline = [&] {
         QElapsedTimer clock;
         clock.start();
-        auto result = pellumar::testing::waitForResult(engine->enqueuePreview(
+        (void)pellumar::testing::waitForResult(engine->enqueuePreview(
             std::vector<float>(shared.sound.begin(), shared.sound.begin() + static_cast<std::ptrdiff_t>(heard)), english,
             {}));
         offline.push_back(millisecondsOf(clock));
-        if (result) decoded = std::move(result).value();
       };
       if (piece % 2 == 0) {
         runFeed();
@@ -142,13 +152,25 @@ void BM_TranscribeStreamFeedAndCommitLag(benchmark::State& state) {
       }
       feeds.push_back(feedMs);
       streamMs += feedMs;
-      const int fresh = wordCount(update->newWords);
-      if (fresh > 0 && decoded) {
-        const double heardMs = static_cast<double>(heard) * 1000.0 / kRate;
-        for (int word = handedOut; word < handedOut + fresh && word < static_cast<int>(decoded->words.size()); ++word) {
-          lags.push_back(heardMs - decoded->words[static_cast<std::size_t>(word)].endSeconds * 1000.0 + feedMs);
-        }
+      const double heardMs = static_cast<double>(heard) * 1000.0 / kRate;
+      // The committed words left the head of the tail; a word committed unseen was first shown now.
+      const QStringList committed = wordsOf(update->newWords);
+      for (qsizetype word = 0; word < committed.size(); ++word) {
+        const auto index = static_cast<std::size_t>(word);
+        const bool seen = index < tail.size() && tail[index].text == committed[word];
+        const double firstShown = seen ? tail[index].firstShownMs : heardMs;
+        lags.push_back(heardMs - firstShown + kDecodeEveryMs + feedMs);
       }
+      const auto kept = std::min(tail.size(), static_cast<std::size_t>(committed.size()));
+      std::vector<ShownWord> previous(tail.begin() + static_cast<std::ptrdiff_t>(kept), tail.end());
+      tail.clear();
+      const QStringList shown = wordsOf(update->tentative);
+      for (qsizetype word = 0; word < shown.size(); ++word) {
+        const auto index = static_cast<std::size_t>(word);
+        const bool same = index < previous.size() && previous[index].text == shown[word];
+        tail.push_back({shown[word], same ? previous[index].firstShownMs : heardMs});
+      }
+      const int fresh = static_cast<int>(committed.size());
       handedOut += fresh;
     }
     (void)pellumar::testing::waitForResult(stream->finish());
@@ -174,7 +196,7 @@ void BM_TranscribeStreamFeedAndCommitLag(benchmark::State& state) {
       "commit lag from a word's end, generated",
       number("median %.0f ms, p95 %.0f ms over %zu words (%d committed while fed)", lagMedian, lagP95, lags.size(),
              committedWords),
-      "floor (the stream's stable lag) 1000 ms", number("p95 under %.0f ms", kLagGoalMs), lagP95 < kLagGoalMs);
+      "floor (the stream's stable lag) 1000 ms; upper bound of each word", number("p95 under %.0f ms", kLagGoalMs), lagP95 < kLagGoalMs);
 }
 
 }  // namespace
