@@ -28,6 +28,7 @@
 #include "pellumar/platform/settings/ProcessSettings.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTConfiguration.h"
+#include "pellumar/runtime/engine/transcribe/TranscribeCppEngine.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "screens/audiohistory/FileDialogSaveLocation.h"
 #include "screens/settings/DesktopSettingsServices.h"
@@ -137,6 +138,11 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
   engines.makeParakeet = [verifications](const ParakeetTDTConfiguration& preset, const QString& path) {
     return EngineRegistryAssembly::nativeParakeetEngine(preset, path, verifications);
   };
+  engines.makeTranscribe = [verifications](const TranscribeCppConfiguration& preset, const QString& path) {
+    return EngineRegistryAssembly::nativeTranscribeEngine(preset, path, verifications);
+  };
+  // The native speech libraries write their progress to the terminal unless told not to.
+  TranscribeCppEngine::silenceLogs();
   engines.idleTimer = std::make_shared<MainLoopOneShotTimer>();
   engines.wallClockSeconds = [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; };
   platform.notifications = platform::makeFreedesktopNotifications();

@@ -27,6 +27,7 @@
 #include "pellumar/runtime/audio/AudioSampleLoader.h"
 #include "pellumar/app/engine/EngineRegistryAssembly.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTConfiguration.h"
+#include "pellumar/runtime/engine/transcribe/TranscribeCppConfiguration.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
 #include "pellumar/testing/InertHooks.h"
@@ -117,6 +118,10 @@ class AssembledApplicationTest : public ::testing::Test {
     engines.makeParakeet = [verifications = std::make_shared<VerifiedModelCatalog::VerificationCache>()](
                                const ParakeetTDTConfiguration& preset, const QString& path) {
       return EngineRegistryAssembly::nativeParakeetEngine(preset, path, verifications);
+    };
+    engines.makeTranscribe = [verifications = std::make_shared<VerifiedModelCatalog::VerificationCache>()](
+                                 const TranscribeCppConfiguration& preset, const QString& path) {
+      return EngineRegistryAssembly::nativeTranscribeEngine(preset, path, verifications);
     };
     if (engine == Engine::downloadable) {
       ASSERT_NO_FATAL_FAILURE(serveSentenceModel());

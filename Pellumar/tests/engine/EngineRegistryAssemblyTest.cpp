@@ -9,6 +9,7 @@
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "pellumar/core/catalog/VerifiedEngineFiles.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTEngine.h"
+#include "pellumar/runtime/engine/transcribe/TranscribeCppEngine.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
 
@@ -45,13 +46,17 @@ class EngineRegistryAssemblyTest : public ::testing::Test {
     makeParakeet = [this](const ParakeetTDTConfiguration& preset, const QString& modelPath) {
       return EngineRegistryAssembly::nativeParakeetEngine(preset, modelPath, verifications);
     };
+    makeTranscribe = [this](const TranscribeCppConfiguration& preset, const QString& modelPath) {
+      return EngineRegistryAssembly::nativeTranscribeEngine(preset, modelPath, verifications);
+    };
   }
   QString path(const QString& relative) const { return QDir(folder.path()).filePath(relative); }
   std::vector<EngineRegistry::Engine> installed(const std::shared_ptr<WhisperSpeechEngine>& main,
                                                 const std::optional<QString>& models) const {
-    return EngineRegistryAssembly::installedEngines(main, models, makeParakeet);
+    return EngineRegistryAssembly::installedEngines(main, models, makeParakeet, makeTranscribe);
   }
   EngineRegistryAssembly::ParakeetEngineMaker makeParakeet{"EngineRegistryAssemblyTest.makeParakeet"};
+  EngineRegistryAssembly::TranscribeEngineMaker makeTranscribe{"EngineRegistryAssemblyTest.makeTranscribe"};
   std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications =
       std::make_shared<VerifiedModelCatalog::VerificationCache>();
 
@@ -95,14 +100,23 @@ TEST_F(EngineRegistryAssemblyTest, EveryInstalledEngineIsListedInTheFixedOrder) 
                                 "parakeet-tdt-v2",
                                 "nemotron-speech-multilingual",
                             }));
-  // Whisper and the Parakeet presets run here (a preset is available while its file is there;
-  // its check comes at the load); every other engine is listed but never available.
+  // Whisper, the Parakeet and the transcribe.cpp presets run here (a preset is available while its
+  // file is there; its check comes at the load); every other engine is listed but never available.
   const QStringList parakeet{"parakeet-ultra", "tavrino-nimbra-multilingual-gguf", "parakeet-tdt-v3", "parakeet-tdt-v2",
                              "nemotron-speech-multilingual"};
+  const QStringList transcribe{"parakeet-unified-en", "voxtral-mini-4b-realtime"};
   for (const auto& engine : engines) {
     const QString id = engine->descriptor().id;
     const bool isParakeet = parakeet.contains(id);
-    EXPECT_EQ(engine->isAvailable(), engine == whisper || isParakeet) << id.toStdString();
+    const bool isTranscribe = transcribe.contains(id);
+    EXPECT_EQ(engine->isAvailable(), engine == whisper || isParakeet || isTranscribe) << id.toStdString();
+    const auto* transcribeEngine = dynamic_cast<const TranscribeCppEngine*>(engine.get());
+    EXPECT_EQ(transcribeEngine != nullptr, isTranscribe) << id.toStdString();
+    if (transcribeEngine) {
+      EXPECT_EQ(transcribeEngine->modelPath(), path(transcribeEngine->configuration().modelFilename));
+      EXPECT_NE(dynamic_cast<const LiveStreamingEngine*>(engine.get()), nullptr);
+      EXPECT_NE(dynamic_cast<const PCMPreviewEngine*>(engine.get()), nullptr);
+    }
     const auto* parakeetEngine = dynamic_cast<const ParakeetTDTEngine*>(engine.get());
     EXPECT_EQ(parakeetEngine != nullptr, isParakeet) << id.toStdString();
     if (parakeetEngine) {
@@ -117,6 +131,7 @@ TEST_F(EngineRegistryAssemblyTest, IncompleteOrMisplacedModelsAreSkipped) {
   makeFile(path(Catalog::omnilingualDirectoryName + "/" + Catalog::omnilingualTokensFilename),
            Catalog::omnilingualTokensSizeBytes);
   QDir().mkpath(path(catalogueFile("parakeet-tdt-v3")));  // a folder where the model file belongs
+  QDir().mkpath(path(catalogueFile("parakeet-unified-en")));
   makeFile(path("parakeet-tdt-v3-coreml/model.mlpackage"));  // a bundle without its configuration
   makeFile(path("parakeet-tdt-v2.gguf"));  // not the catalogue's file name
   EXPECT_EQ(idsOf(installed(nullptr, folder.path())), QStringList{"apple-speech"});
@@ -133,6 +148,7 @@ TEST_F(EngineRegistryAssemblyTest, TheRegistryReachesWhisperAndTheSelectedParake
   EngineRegistryAssembly::Inputs inputs{folder.path(), LanguageProfile::english(),
                                         HardwareProfile(16ULL << 30, 8, "x86_64", 1LL << 40)};
   inputs.makeParakeet = makeParakeet;
+  inputs.makeTranscribe = makeTranscribe;
   const EngineRegistry registry = EngineRegistryAssembly::makeEngineRegistry(whisper, inputs);
   EXPECT_EQ(registry.engines().size(), 14u);
   EXPECT_FALSE(registry.fallbackOrder().isEmpty());

@@ -391,5 +391,19 @@ TEST(ModelsPageRules, TheV3PresetDownloadsAndTheOtherPresetsSayWhyTheyCannot) {
   }
 }
 
+// The unified model's row says no file of it runs here yet; the realtime model's row says its model
+// is not one this computer runs.
+TEST(ModelsPageRules, TheStreamingModelsSayWhyTheyCannotDownload) {
+  const auto page = ModelsPageRules::evaluate(nothingInstalled());
+  const auto* unified = row(page, EngineIdentifiers::parakeetUnified);
+  ASSERT_NE(unified, nullptr);
+  EXPECT_EQ(unified->action, ModelRowAction::unsupported);
+  EXPECT_EQ(unified->unsupportedReason, "No version of this model that runs on this computer is published yet.");
+  const auto* realtime = row(page, EngineIdentifiers::voxtralRealtime);
+  ASSERT_NE(realtime, nullptr);
+  EXPECT_EQ(realtime->action, ModelRowAction::unsupported);
+  EXPECT_EQ(realtime->unsupportedReason, "Voxtral Realtime is not supported on this computer.");
+}
+
 }  // namespace ParakeetRowsTests
 }  // namespace pellumar::app

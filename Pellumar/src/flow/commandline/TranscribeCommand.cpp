@@ -26,6 +26,7 @@
 #include "pellumar/platform/hardware/LinuxHardwareInformation.h"
 #include "pellumar/platform/settings/ProcessSettings.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTConfiguration.h"
+#include "pellumar/runtime/engine/transcribe/TranscribeCppEngine.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "pellumar/runtime/filetranscription/FileTranscriber.h"
 
@@ -61,6 +62,11 @@ EngineRegistry engineRegistry(const SettingsStore& defaults, const QMap<QString,
   inputs.makeParakeet = [verifications](const ParakeetTDTConfiguration& preset, const QString& path) {
     return EngineRegistryAssembly::nativeParakeetEngine(preset, path, verifications);
   };
+  inputs.makeTranscribe = [verifications](const TranscribeCppConfiguration& preset, const QString& path) {
+    return EngineRegistryAssembly::nativeTranscribeEngine(preset, path, verifications);
+  };
+  // The transcript goes to the terminal: the native speech libraries' progress lines must not.
+  TranscribeCppEngine::silenceLogs();
   return EngineRegistryAssembly::makeEngineRegistry(whisper, inputs);
 }
 

@@ -10,6 +10,8 @@
 #include "pellumar/platform/audio/MediaReader.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetLibrary.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTEngine.h"
+#include "pellumar/runtime/engine/transcribe/TranscribeCppEngine.h"
+#include "pellumar/runtime/engine/transcribe/TranscribeLibrary.h"
 #include "pellumar/runtime/engine/unavailable/UnavailableSpeechEngine.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 
@@ -20,21 +22,6 @@ namespace {
 namespace Ids = EngineIdentifiers;
 using Engine = EngineRegistry::Engine;
 
-// The single model file of a GGUF engine, named as the catalogue downloads it.
-QString modelFilename(const QString& engineID) {
-  const auto engine = VerifiedEngineCatalog::engine(engineID);
-  if (!engine) return {};
-  return engine->downloadFilename().value_or(QString());
-}
-
-// The GGUF engines (parakeet.cpp, transcribe.cpp): one model file in the models folder.
-void addIfFileExists(std::vector<Engine>& engines, const QString& folder, const QString& engineID) {
-  const QString filename = modelFilename(engineID);
-  if (filename.isEmpty()) return;
-  const QString path = QDir(folder).filePath(filename);
-  if (QFileInfo(path).isFile()) engines.push_back(std::make_shared<UnavailableSpeechEngine>(engineID, path));
-}
-
 // A Parakeet preset: its own file name in the models folder, run by the Parakeet engine.
 void addParakeetIfFileExists(std::vector<Engine>& engines, const QString& folder, const QString& engineID,
                              const ParakeetEngineMaker& makeParakeet) {
@@ -43,6 +30,14 @@ void addParakeetIfFileExists(std::vector<Engine>& engines, const QString& folder
   const QString path = QDir(folder).filePath(preset->modelFilename);
   if (!QFileInfo(path).isFile()) return;
   if (auto engine = makeParakeet(*preset, path)) engines.push_back(std::move(engine));
+}
+
+// A transcribe.cpp preset: its own file name in the models folder, run by the transcribe.cpp engine.
+void addTranscribeIfFileExists(std::vector<Engine>& engines, const QString& folder,
+                               const TranscribeCppConfiguration& preset, const TranscribeEngineMaker& makeTranscribe) {
+  const QString path = QDir(folder).filePath(preset.modelFilename);
+  if (!QFileInfo(path).isFile()) return;
+  if (auto engine = makeTranscribe(preset, path)) engines.push_back(std::move(engine));
 }
 
 // A file of a multi-file engine counts only with its exact size: a partial download is no model.
@@ -64,7 +59,8 @@ void addCoreMLIfInstalled(std::vector<Engine>& engines, const QString& folder, c
 
 std::vector<Engine> installedEngines(const std::shared_ptr<WhisperSpeechEngine>& whisper,
                                      const std::optional<QString>& modelsDirectory,
-                                     const ParakeetEngineMaker& makeParakeet) {
+                                     const ParakeetEngineMaker& makeParakeet,
+                                     const TranscribeEngineMaker& makeTranscribe) {
   std::vector<Engine> engines;
   engines.push_back(std::make_shared<UnavailableSpeechEngine>(Ids::appleSpeech));
   if (whisper) engines.push_back(whisper);
@@ -72,7 +68,7 @@ std::vector<Engine> installedEngines(const std::shared_ptr<WhisperSpeechEngine>&
   const QString& folder = *modelsDirectory;
 
   addParakeetIfFileExists(engines, folder, Ids::parakeetUltra, makeParakeet);
-  for (const QString& preset : {Ids::parakeetUnified, Ids::voxtralRealtime}) addIfFileExists(engines, folder, preset);
+  for (const auto& preset : TranscribeCppConfiguration::all()) addTranscribeIfFileExists(engines, folder, preset, makeTranscribe);
 
   const QString omnilingual = QDir(folder).filePath(VerifiedEngineCatalog::omnilingualDirectoryName);
   if (hasFile(omnilingual, VerifiedEngineCatalog::omnilingualModelFilename,
@@ -99,7 +95,7 @@ std::vector<Engine> installedEngines(const std::shared_ptr<WhisperSpeechEngine>&
 }
 
 EngineRegistry makeEngineRegistry(const std::shared_ptr<WhisperSpeechEngine>& whisper, const Inputs& inputs) {
-  auto engines = installedEngines(whisper, inputs.modelsDirectory, inputs.makeParakeet);
+  auto engines = installedEngines(whisper, inputs.modelsDirectory, inputs.makeParakeet, inputs.makeTranscribe);
   const EngineRegistry provisional(engines, QStringList{Ids::whisper});
   auto order = EngineRecommendationEngine::fallbackOrder(inputs.profile, inputs.hardware, provisional);
   return EngineRegistry(std::move(engines), std::move(order));
@@ -117,6 +113,16 @@ Engine nativeParakeetEngine(const ParakeetTDTConfiguration& preset, const QStrin
     return VocabularyAlternativeSelection::select(raw, words, alternatives, vocabulary);
   };
   return std::make_shared<ParakeetTDTEngine>(preset, modelPath, std::move(dependencies));
+}
+
+Engine nativeTranscribeEngine(const TranscribeCppConfiguration& preset, const QString& modelPath,
+                              std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications) {
+  TranscribeCppEngine::Dependencies dependencies;
+  dependencies.library = &nativeTranscribeLibrary();
+  dependencies.catalogue = [](const QString& engineID) { return VerifiedEngineCatalog::engine(engineID); };
+  dependencies.verifications = std::move(verifications);
+  dependencies.mediaReader = platform::systemMediaReader();
+  return std::make_shared<TranscribeCppEngine>(preset, modelPath, std::move(dependencies));
 }
 
 }  // namespace pellumar::app::EngineRegistryAssembly

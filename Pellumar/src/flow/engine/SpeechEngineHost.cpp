@@ -143,6 +143,7 @@ EngineRegistry SpeechEngineHost::makeEngineRegistry(const std::shared_ptr<Whispe
       dependencies_.hardware().value_or(HardwareProfile(0, 1, QString(), 0)),
   };
   inputs.makeParakeet = dependencies_.makeParakeet;
+  inputs.makeTranscribe = dependencies_.makeTranscribe;
   auto assembled = dependencies_.assembleRegistry(whisper, inputs);
   return assembled ? std::move(*assembled) : EngineRegistry({}, {});
 }

@@ -10,6 +10,7 @@
 #include "pellumar/core/language/LanguageCatalog.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTConfiguration.h"
+#include "pellumar/runtime/engine/transcribe/TranscribeCppConfiguration.h"
 
 namespace pellumar::app::ModelsPageRules {
 
@@ -51,9 +52,10 @@ QString languagesOf(ModelLanguageCapability capability) {
   return text("Multilingual");
 }
 
-// A Parakeet preset runs here once a conversion this build's library reads is published and pinned.
+// A Parakeet preset, or the unified model the Parakeet library decodes as a one-duration model, runs
+// here once a conversion this build's library reads is published and pinned.
 bool awaitsAPublishedConversion(const QString& id) {
-  if (!ParakeetTDTConfiguration::preset(id)) return false;
+  if (!ParakeetTDTConfiguration::preset(id) && id != TranscribeCppConfiguration::parakeetUnified().engineID) return false;
   const auto entry = VerifiedEngineCatalog::engine(id);
   return !entry || !entry->sha256 || *entry->sha256 == notYetPinned;
 }

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QPromise>
 
-#include "pellumar/core/catalog/ModelArtifactVerifier.h"
 #include "pellumar/core/concurrency/QueueAssertion.h"
 #include "pellumar/core/dictation/DictationPerformanceTrace.h"
 #include "pellumar/core/dictation/NextDictationContext.h"
@@ -13,39 +12,21 @@
 #include "pellumar/core/wordcheck/VocabularyAlternativeSelection.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetContext.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetLiveStream.h"
+#include "engine/jobs/EnginePromises.h"
 #include "engine/parakeet/ParakeetSharedQueue.h"
+#include "engine/pinned/PinnedEngineFile.h"
 
 namespace pellumar {
 
 namespace ParakeetEngineJobs {
 
-template <typename T>
-std::shared_ptr<QPromise<T>> startedPromise() {
-  auto promise = std::make_shared<QPromise<T>>();
-  promise->start();
-  return promise;
-}
-
-template <typename T>
-void finish(QPromise<T>& promise, T value) {
-  promise.addResult(std::move(value));
-  promise.finish();
-}
-
-template <typename T>
-QFuture<T> ready(T value) {
-  auto promise = startedPromise<T>();
-  finish(*promise, std::move(value));
-  return promise->future();
-}
+using EnginePromises::finish;
+using EnginePromises::ready;
+using EnginePromises::startedPromise;
 
 EngineFailure noEngine() { return EngineFailure(EngineError::noEngineAvailable()); }
 EngineFailure failure(const ParakeetError& error) { return EngineFailure::engineSpecific(error.description()); }
 EngineFailure failure(const AudioSampleLoaderError& error) { return EngineFailure::engineSpecific(error.description()); }
-EngineFailure invalidArtifact() {
-  return EngineFailure::engineSpecific(
-      ModelArtifactVerifier::description(ModelArtifactVerifier::VerificationError::invalidArtifact));
-}
 
 // Marks a stage of the dictation this job decodes for, when it carries a trace.
 void mark(const std::shared_ptr<DictationPerformanceTrace>& trace, DictationPerformanceTrace::Stage stage) {
@@ -118,19 +99,10 @@ Expected<ParakeetTDTEngine::Context, EngineFailure> ParakeetTDTEngine::loadConte
   PELLUMAR_ASSERT_ON_QUEUE(*queue_);
   if (context_) return context_;
   // Nothing reaches the library that the catalogue has not pinned, down to its size and digest.
-  const auto entry = dependencies_.catalogue(configuration_.engineID);
-  if (!entry || !entry->sha256 || !entry->fileSizeBytes) return unexpected(invalidArtifact());
-  VerifiedModel pinned;
-  pinned.id = configuration_.engineID;
-  pinned.filename = configuration_.modelFilename;
-  // The catalogue's own rule: an entry counts as pinned with its revision and its digest.
-  pinned.sourceRevision = entry->sourceRevision.value_or(QString());
-  pinned.sha256 = *entry->sha256;
-  pinned.fileSizeBytes = *entry->fileSizeBytes;
-  // The verdict is remembered per file identity, so a reload after a release costs one attribute read.
-  const auto verdict = VerifiedModelCatalog::verifyForListing(modelPath_, pinned, *dependencies_.verifications);
-  if (!verdict) return unexpected(EngineFailure::engineSpecific(ModelArtifactVerifier::description(verdict.error())));
-  if (!*verdict) return unexpected(invalidArtifact());
+  if (auto refusal = pinnedEngineFileRefusal(dependencies_.catalogue(configuration_.engineID), configuration_.engineID,
+                                             configuration_.modelFilename, modelPath_, *dependencies_.verifications)) {
+    return unexpected(*refusal);
+  }
 
   auto loaded = ParakeetContext::load(*dependencies_.library, modelPath_);
   if (!loaded) return unexpected(failure(loaded.error()));

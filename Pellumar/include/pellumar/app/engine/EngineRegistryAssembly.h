@@ -14,6 +14,7 @@
 namespace pellumar {
 class WhisperSpeechEngine;
 struct ParakeetTDTConfiguration;
+struct TranscribeCppConfiguration;
 }
 
 // Builds the engine registry from the engines whose models are on this machine, always in the
@@ -26,23 +27,33 @@ namespace pellumar::app::EngineRegistryAssembly {
 using ParakeetEngineMaker = RequiredHook<EngineRegistry::Engine(const ParakeetTDTConfiguration& preset,
                                                                 const QString& modelPath)>;
 
+// Builds the engine of one transcribe.cpp preset over its file in the models folder.
+using TranscribeEngineMaker = RequiredHook<EngineRegistry::Engine(const TranscribeCppConfiguration& preset,
+                                                                  const QString& modelPath)>;
+
 struct Inputs {
   // Nothing when the models folder cannot be found: only the engines that need none are listed.
   std::optional<QString> modelsDirectory;
   LanguageProfile profile;  // the saved profile, for the fallback order
   HardwareProfile hardware;
   ParakeetEngineMaker makeParakeet{"EngineRegistryAssembly::Inputs.makeParakeet"};
+  TranscribeEngineMaker makeTranscribe{"EngineRegistryAssembly::Inputs.makeTranscribe"};
 };
 
 // The engines found, in registration order; the registry adds the fallback order to them.
 std::vector<EngineRegistry::Engine> installedEngines(const std::shared_ptr<WhisperSpeechEngine>& whisper,
                                                      const std::optional<QString>& modelsDirectory,
-                                                     const ParakeetEngineMaker& makeParakeet);
+                                                     const ParakeetEngineMaker& makeParakeet,
+                                                     const TranscribeEngineMaker& makeTranscribe);
 
 // The product's Parakeet engine: the native library, the verified engine catalogue, the system's
 // media reader and the vocabulary selection, with the run's shared digest verdicts.
 EngineRegistry::Engine nativeParakeetEngine(const ParakeetTDTConfiguration& preset, const QString& modelPath,
                                             std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications);
+// The product's transcribe.cpp engine: the native library, the verified engine catalogue and the
+// system's media reader, with the run's shared digest verdicts.
+EngineRegistry::Engine nativeTranscribeEngine(const TranscribeCppConfiguration& preset, const QString& modelPath,
+                                              std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications);
 EngineRegistry makeEngineRegistry(const std::shared_ptr<WhisperSpeechEngine>& whisper, const Inputs& inputs);
 
 }  // namespace pellumar::app::EngineRegistryAssembly

@@ -55,6 +55,8 @@ class SpeechEngineHost : public QObject {
     // Builds the engine of a Parakeet preset whose file lies in the models folder; handed to the
     // assembly with the other inputs.
     EngineRegistryAssembly::ParakeetEngineMaker makeParakeet{"SpeechEngineHost::Dependencies.makeParakeet"};
+    // The same for a transcribe.cpp preset.
+    EngineRegistryAssembly::TranscribeEngineMaker makeTranscribe{"SpeechEngineHost::Dependencies.makeTranscribe"};
     // This machine's memory, cores and architecture; always answers (nothing only when unset).
     RequiredHook<std::optional<HardwareProfile>()> hardware{"SpeechEngineHost::Dependencies.hardware"};
     std::shared_ptr<OneShotTimer> idleTimer;
