@@ -1,23 +1,16 @@
 #include "flow/textmodel/DictationTextModels.h"
 
-#include <type_traits>
-
 #include "pellumar/core/text/models/SystemLanguageModels.h"
 
 namespace pellumar::app {
 
 namespace textmodels {
 
-// TODO(merge h-smart): the roles take the runner they generate through; once they do, this is
-// std::make_shared<Role>(runner) and the branch for the roles without a runner goes.
+// Every role generates through the one runner; without a runner there is no role at all.
 template <typename Role>
 std::shared_ptr<const LocalLanguageModel> roleOver(const std::shared_ptr<const LocalTextModelRunner>& runner) {
   if (!runner) return nullptr;
-  if constexpr (std::is_constructible_v<Role, std::shared_ptr<const LocalTextModelRunner>>) {
-    return std::make_shared<Role>(runner);
-  } else {
-    return std::make_shared<Role>();
-  }
+  return std::make_shared<Role>(runner);
 }
 
 }  // namespace textmodels

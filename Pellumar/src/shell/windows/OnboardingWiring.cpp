@@ -54,8 +54,8 @@ void PellumarApplication::makeOnboardingScreen() {
   // No system speech recogniser exists on this desktop (its engine is registered as unavailable),
   // so it serves no language.
   sources.systemSpeechLanguages = [] { return QSet<QString>(); };
-  // The system formatter now runs over the installed text model, whose runner is not handed to the
-  // first run yet: until it is, the step shows the system model as missing, as before.
+  // This desktop has no operating-system text model: the installed local text model is offered
+  // under its own card (Qwen3 1.7B), so the system model's card stays missing.
   sources.systemModelAvailability = [] { return LocalIntelligenceAvailability::unsupportedOS; };
   // The Models page's rule, over the model manager alone: the offer does not wait for the engines.
   sources.usableEngines = [self] {
