@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -16,7 +17,8 @@ class MediaReader;
 
 // Why a recording's samples could not be loaded.
 struct AudioSampleLoaderError {
-  enum class Kind { cannotOpen, invalidFormat, conversionFailed };
+  // tooLong: the audio holds more frames than a 32-bit frame count reaches.
+  enum class Kind { cannotOpen, invalidFormat, conversionFailed, tooLong };
   Kind kind;
   QString url;                           // cannotOpen: the file's URL
   std::optional<QString> underlying;     // conversionFailed: the library's description, when it gave one
@@ -26,6 +28,7 @@ struct AudioSampleLoaderError {
   static AudioSampleLoaderError conversionFailed(std::optional<QString> underlying) {
     return {Kind::conversionFailed, {}, std::move(underlying)};
   }
+  static AudioSampleLoaderError tooLong() { return {Kind::tooLong, {}, std::nullopt}; }
 
   QString description() const;
   friend bool operator==(const AudioSampleLoaderError&, const AudioSampleLoaderError&) = default;
@@ -36,8 +39,20 @@ struct AudioSampleLoaderError {
 namespace AudioSampleLoader {
 
 inline constexpr int sampleRate = 16000;
+// The room a conversion is given beyond the ratio-scaled length, in frames.
+inline constexpr std::uint64_t conversionReserveFrames = 4096;
 
-// `reader` defaults to the system's media reader.
+// Whether a recording of `sourceFrames` at `sourceRate` Hz, converted to `convertedFrames` at
+// 16 kHz, stays within 32-bit frame counts: the source below 2^32 frames, the converted length
+// plus the conversion reserve below 2^32 too. Longer audio is refused rather than cut or wrapped.
+bool fitsFrameRange(std::uint64_t sourceFrames, std::uint64_t convertedFrames);
+
+// The frames the source held, from the converted count and the two rates (rounded up).
+std::uint64_t sourceFramesOf(std::uint64_t convertedFrames, int sourceRate);
+
+// A 16 kHz mono source comes back frame for frame and must hold at least one frame
+// (`invalidFormat` otherwise); any other source goes through the conversion, which may yield an
+// empty array. `reader` defaults to the system's media reader.
 Expected<std::vector<float>, AudioSampleLoaderError> load16kHzMonoFloatSamples(
     const QString& path, std::shared_ptr<const platform::MediaReader> reader = nullptr);
 

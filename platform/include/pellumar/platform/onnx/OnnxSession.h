@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "pellumar/core/base/Expected.h"
+
+// ONNX graphs run by a runtime outside the process. Tensors stay with the runtime and are passed
+// between runs by handle, so large state (a decoder's key-value caches) never crosses over; only
+// what a caller reads back does.
+namespace pellumar::platform {
+
+// Why the runtime could not do what was asked.
+struct OnnxError {
+  enum class Kind {
+    unavailable,    // no runtime on this system: the message says what is missing
+    runtimeFailed,  // the runtime refused a graph, a tensor or a run: its own description
+    runnerStopped,  // the runtime's process ended; the next call starts a new one
+  };
+  Kind kind;
+  QString message;
+
+  QString description() const { return message; }
+  friend bool operator==(const OnnxError&, const OnnxError&) = default;
+};
+
+enum class OnnxElementType : std::uint8_t { float32 = 1, int64 = 7 };
+
+// A tensor's contents as read back: floats (int64 tensors are read as their values in `int64s`).
+struct OnnxTensorData {
+  OnnxElementType type = OnnxElementType::float32;
+  std::vector<std::int64_t> shape;
+  std::vector<float> floats;
+  std::vector<std::int64_t> int64s;
+
+  std::int64_t elementCount() const;
+};
+
+// A tensor held by the runtime. Dropping the last reference frees it there.
+class OnnxValue {
+ public:
+  virtual ~OnnxValue() = default;
+  virtual OnnxElementType type() const = 0;
+  virtual const std::vector<std::int64_t>& shape() const = 0;
+};
+using OnnxValuePtr = std::shared_ptr<const OnnxValue>;
+
+struct OnnxInput {
+  QString name;
+  OnnxValuePtr value;
+};
+
+// One graph file loaded into the runtime. Calls block; one caller at a time per environment.
+class OnnxSession {
+ public:
+  virtual ~OnnxSession() = default;
+  virtual const QStringList& inputNames() const = 0;
+  virtual const QStringList& outputNames() const = 0;
+  // Runs the graph. Each requested output the graph produced comes back by name, held by the
+  // runtime; a requested name the graph lacks is absent from the map, not an error.
+  virtual Expected<std::map<QString, OnnxValuePtr>, OnnxError> run(const std::vector<OnnxInput>& inputs,
+                                                                   const QStringList& outputs) = 0;
+};
+
+// The runtime: sessions and tensors. Cheap to create; the backend starts its process on first use
+// and ends it with the last owner.
+class OnnxEnvironment {
+ public:
+  virtual ~OnnxEnvironment() = default;
+  // A session from a graph file; external weights are read from beside it.
+  virtual Expected<std::shared_ptr<OnnxSession>, OnnxError> createSession(const QString& modelPath) = 0;
+  virtual Expected<OnnxValuePtr, OnnxError> createTensor(std::vector<std::int64_t> shape,
+                                                        std::span<const float> values) = 0;
+  virtual Expected<OnnxValuePtr, OnnxError> createTensor(std::vector<std::int64_t> shape,
+                                                        std::span<const std::int64_t> values) = 0;
+  // A float tensor of zeros made by the runtime itself, without sending its bytes.
+  virtual Expected<OnnxValuePtr, OnnxError> createZeroTensor(std::vector<std::int64_t> shape) = 0;
+  // Copies a tensor's contents back.
+  virtual Expected<OnnxTensorData, OnnxError> read(const OnnxValue& value) = 0;
+};
+
+// Where the runner of the system backend comes from: the Node.js program, our runner script and
+// the folder holding the onnxruntime-node package.
+struct OnnxRunnerLocation {
+  QString node;
+  QString script;
+  QString modulesFolder;
+};
+
+// The runner as found on this system, or why there is none (`unavailable`): the environment
+// variables PELLUMAR_NODE, PELLUMAR_ONNX_RUNNER and PELLUMAR_ONNX_MODULES override the defaults
+// (node on the PATH, the script installed beside the program or in the source tree, the folder
+// scripts/install-onnx-runner fills).
+Expected<OnnxRunnerLocation, OnnxError> locateOnnxRunner();
+
+// The environment of the system backend over the runner at `location`.
+std::shared_ptr<OnnxEnvironment> makeOnnxRunnerEnvironment(OnnxRunnerLocation location);
+
+// The system's environment: the runner when it is found, otherwise one whose every call fails
+// with `unavailable` and the reason.
+std::shared_ptr<OnnxEnvironment> systemOnnxEnvironment();
+
+}  // namespace pellumar::platform

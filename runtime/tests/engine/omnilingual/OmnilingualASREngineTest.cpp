@@ -1,0 +1,161 @@
+#include "pellumar/runtime/engine/omnilingual/OmnilingualASREngine.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "pellumar/core/catalog/VerifiedEngineCatalog.h"
+#include "pellumar/testing/fakes/FakeMediaReader.h"
+#include "pellumar/testing/fakes/FakeOnnxEnvironment.h"
+#include "pellumar/testing/fixtures/OnnxFixtureGraphs.h"
+
+namespace pellumar {
+namespace {
+
+namespace Catalog = VerifiedEngineCatalog;
+
+TEST(OmnilingualChunksTest, RangesCutBetweenTwentyAndThirtySeconds) {
+  struct Case {
+    std::size_t samples;
+    std::size_t chunks;
+  };
+  for (const Case& c : {Case{0, 1}, Case{480'000, 1}, Case{480'001, 2}, Case{65 * 16'000, 3}}) {
+    const std::vector<float> audio(c.samples, 0.5f);
+    const auto ranges = OmnilingualASREngine::chunkRanges(audio, 16'000);
+    ASSERT_EQ(ranges.size(), c.chunks) << c.samples;
+    EXPECT_EQ(ranges.front().first, 0u);
+    EXPECT_EQ(ranges.back().second, c.samples);
+    for (std::size_t i = 0; i + 1 < ranges.size(); ++i) {
+      EXPECT_EQ(ranges[i].second, ranges[i + 1].first);
+      const std::size_t length = ranges[i].second - ranges[i].first;
+      EXPECT_GE(length, 320'800u);
+      EXPECT_LE(length, 479'200u);
+    }
+  }
+  // The cut falls half a window into the quietest window.
+  std::vector<float> audio(480'001, 0.5f);
+  std::fill(audio.begin() + 400'000, audio.begin() + 401'600, 0.0f);
+  EXPECT_EQ(OmnilingualASREngine::chunkRanges(audio, 16'000).front().second, 400'800u);
+}
+
+TEST(OmnilingualTextTest, GreedyCtcCollapsesRunsAndSkipsReservedIds) {
+  QStringList tokens(10);
+  tokens[5] = "o";
+  tokens[7] = "l";
+  tokens[8] = " ";
+  const std::vector<std::int64_t> ids{7, 7, 0, 7, 5};
+  EXPECT_EQ(OmnilingualASREngine::greedyText(ids, tokens), "llo");
+  const std::vector<std::int64_t> spaced{8, 7, 8, 8, 3, 8, 5, 12, 8};
+  EXPECT_EQ(OmnilingualASREngine::greedyText(spaced, tokens), "l o");
+}
+
+TEST(OmnilingualTextTest, CharacterListIdsStayWithinTheFilesLines) {
+  const auto list = OmnilingualASREngine::readTokens("<blk> 0\n  3\na 4\nbad\nb x\nc 6\n");
+  ASSERT_TRUE(list.hasValue());
+  EXPECT_EQ(list->size(), 7);
+  EXPECT_EQ((*list)[3], " ");
+  EXPECT_EQ((*list)[4], "a");
+  EXPECT_EQ((*list)[5], "");
+  // One line naming id 10 in a file of eleven lines lays out eleven entries; a huge id is refused.
+  const auto sparse = OmnilingualASREngine::readTokens("x 10\n\n\n\n\n\n\n\n\n\n");
+  ASSERT_TRUE(sparse.hasValue());
+  EXPECT_EQ(sparse->size(), 11);
+  for (const char* text : {"x 4000000000\n", "", "a -1\n", "only text\n"}) {
+    const auto refused = OmnilingualASREngine::readTokens(text);
+    ASSERT_FALSE(refused.hasValue()) << text;
+    EXPECT_EQ(refused.error().description(), "Omnilingual ASR's character list could not be read.");
+  }
+}
+
+class OmnilingualEngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(models_.isValid());
+    ASSERT_TRUE(QDir(models_.path()).mkpath(Catalog::omnilingualDirectoryName));
+    folder_ = QDir(models_.path()).filePath(Catalog::omnilingualDirectoryName);
+    QFile tokens(QDir(folder_).filePath(Catalog::omnilingualTokensFilename));
+    ASSERT_TRUE(tokens.open(QIODevice::WriteOnly));
+    tokens.write("<blk> 0\n<s> 1\n</s> 2\n<unk> 3\na 4\no 5\n| 6\nl 7\n  8\ne 9\n");
+  }
+  void pin() {
+    pinned_.clear();
+    for (const QString& name : {Catalog::omnilingualModelFilename, Catalog::omnilingualTokensFilename}) {
+      QFile file(QDir(folder_).filePath(name));
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      const QByteArray bytes = file.readAll();
+      pinned_.push_back({name, QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()),
+                         bytes.size()});
+    }
+  }
+  std::unique_ptr<OmnilingualASREngine> engine(std::shared_ptr<platform::OnnxEnvironment> onnx) {
+    OmnilingualASREngine::Dependencies dependencies;
+    dependencies.onnx = std::move(onnx);
+    dependencies.mediaReader = media_;
+    dependencies.pinnedFiles = [this] { return pinned_; };
+    return std::make_unique<OmnilingualASREngine>(models_.path(), std::move(dependencies));
+  }
+  static OmnilingualASREngine::Outcome wait(QFuture<OmnilingualASREngine::Outcome> future) {
+    future.waitForFinished();
+    return future.result();
+  }
+
+  QTemporaryDir models_;
+  QString folder_;
+  std::vector<ModelArtifactVerifier::BundleFile> pinned_;
+  std::shared_ptr<platform::FakeMediaReader> media_ = std::make_shared<platform::FakeMediaReader>();
+};
+
+TEST_F(OmnilingualEngineTest, TheFixtureGraphRunsThroughTheRunnerUnderItsOwnInputName) {
+  auto location = platform::locateOnnxRunner();
+  if (!location) GTEST_SKIP() << location.error().description().toStdString();
+  QTemporaryDir graphs;
+  auto made = testing::OnnxFixtureGraphs::make(graphs.path(), 3, 20, {1, 1, 1, 1, 1}, {});
+  ASSERT_TRUE(made.hasValue()) << made.error().toStdString();
+  ASSERT_TRUE(QFile::copy(graphs.filePath("ctc.onnx"), QDir(folder_).filePath(Catalog::omnilingualModelFilename)));
+  pin();
+  auto omnilingual = engine(platform::makeOnnxRunnerEnvironment(*location));
+  ASSERT_TRUE(omnilingual->isAvailable());
+  // Two chunks of even length: each says "llo".
+  const std::vector<float> samples(35 * 16'000, 0.1f);
+  auto preview = wait(omnilingual->enqueuePreview(samples, LanguageProfile{}, {}));
+  ASSERT_TRUE(preview.hasValue()) << preview.error().localizedDescription().toStdString();
+  EXPECT_EQ(preview->rawTranscript, "llo llo");
+  EXPECT_TRUE(preview->isPartial);
+  EXPECT_EQ(preview->modelID, "omnilingual-asr-1b");
+}
+
+TEST_F(OmnilingualEngineTest, AFailedChunkMarksThePartialResultAndEveryFailedChunkFailsTheRecording) {
+  QFile model(QDir(folder_).filePath(Catalog::omnilingualModelFilename));
+  ASSERT_TRUE(model.open(QIODevice::WriteOnly));
+  model.write("graph");
+  model.close();
+  pin();
+  auto fake = std::make_shared<platform::FakeOnnxEnvironment>();
+  int calls = 0;
+  bool failAll = false;
+  fake->addGraph(model.fileName(), {"audio_signal"}, {"logits"},
+                 [&](const platform::FakeOnnxEnvironment::Tensors&)
+                     -> Expected<platform::FakeOnnxEnvironment::Tensors, platform::OnnxError> {
+                   if (failAll || ++calls == 2) return unexpected(platform::OnnxError{platform::OnnxError::Kind::runtimeFailed, "boom"});
+                   platform::OnnxTensorData logits{platform::OnnxElementType::float32, {1, 2, 10}, std::vector<float>(20, 0.0f), {}};
+                   logits.floats[4] = 1.0f;
+                   logits.floats[10 + 9] = 1.0f;
+                   return platform::FakeOnnxEnvironment::Tensors{{"logits", logits}};
+                 });
+  auto omnilingual = engine(fake);
+  const std::vector<float> samples(65 * 16'000, 0.1f);
+  auto partial = wait(omnilingual->enqueuePreview(samples, LanguageProfile{}, {}));
+  ASSERT_TRUE(partial.hasValue());
+  EXPECT_EQ(partial->rawTranscript, "ae ae");
+  EXPECT_TRUE(partial->isPartial);
+  failAll = true;
+  auto failed = wait(omnilingual->enqueuePreview(samples, LanguageProfile{}, {}));
+  ASSERT_FALSE(failed.hasValue());
+  EXPECT_EQ(failed.error().localizedDescription(), "Omnilingual ASR could not decode this audio.");
+}
+
+}  // namespace
+}  // namespace pellumar
