@@ -16,8 +16,8 @@ target_link_libraries(pellumar_llama PUBLIC ggml Threads::Threads)
 # crash inside it still names its functions); the some 130 architecture sources, which each parse
 # the same large model and graph headers for a page of their own code, build in a few batches;
 # and -O1, since the library only builds graphs, tokenises and samples while ggml (at its own
-# level) does the arithmetic: -O2 cost a third more build time for no measurable change in a
-# generation's speed (bench/textmodel/LlamaTextModelBench).
+# level) does the arithmetic: from clean on two processors the library took 1 min 50 s at -O1 and
+# 2 min 24 s at -O2.
 target_compile_options(pellumar_llama PRIVATE -w -g0 -O1)
 set_target_properties(pellumar_llama PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE 34)
 # Two architecture sources each repeat a file-local helper of another's under the same name.
