@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "pellumar/core/base/Expected.h"
+#include "pellumar/core/engine/LocalIntelligenceError.h"
+#include "pellumar/core/text/models/LocalTextModelRunner.h"
+
+struct llama_context;
+struct llama_model;
+
+namespace pellumar {
+
+// One loaded text model and its context, as llama.cpp keeps them. Not thread-safe: its owner runs
+// one generation at a time.
+class LlamaSession {
+ public:
+  // Loads the GGUF at `path`; answers why it could not.
+  static Expected<std::unique_ptr<LlamaSession>, QString> load(const QString& path, int threadCount);
+  ~LlamaSession();
+  LlamaSession(const LlamaSession&) = delete;
+  LlamaSession& operator=(const LlamaSession&) = delete;
+
+  // The request's prompt as the model reads it: its chat template over the instructions (as the
+  // system message, when there are any) and the prompt (the user's), opened for the assistant.
+  std::string chatPrompt(const TextGenerationRequest& request) const;
+  // The greedy answer to `request`, stopped within a token once `stop` is stopped.
+  Expected<QString, LocalIntelligenceError> generate(const TextGenerationRequest& request, std::stop_token stop);
+
+ private:
+  LlamaSession(llama_model* model, int threadCount);
+  // A context of at least `tokens` positions (kept from one generation to the next, grown when a
+  // longer one comes); false when llama.cpp cannot make one.
+  bool ensureContext(int tokens);
+
+  llama_model* model_;
+  llama_context* context_ = nullptr;
+  int contextLength_ = 0;
+  int threadCount_;
+  std::string template_;
+  // Whether the template is Qwen3's, whose thinking is turned off by an empty think block.
+  bool qwen3Thinking_ = false;
+  // What the abort callback of the running decode reads.
+  std::stop_token decoding_;
+};
+
+}  // namespace pellumar
