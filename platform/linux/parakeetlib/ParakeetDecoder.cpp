@@ -1,4 +1,4 @@
-#include "ParakeetDecoder.h"
+#include "pellumar/platform/parakeet/ParakeetDecoder.h"
 
 #include <parakeet.h>
 

@@ -1,4 +1,4 @@
-#include "ParakeetModelFile.h"
+#include "pellumar/platform/parakeet/ParakeetModelFile.h"
 
 #include <ggml.h>
 

@@ -3,7 +3,7 @@
 // load failures instead of answering them, and keeps its results in a state that one thread at a
 // time may use; this layer checks the file itself, captures the library's words for a failed load,
 // serialises every call on a context and turns the library's tokens into timed words.
-#include "pellumar/runtime/engine/parakeet/ParakeetCapi.h"
+#include "pellumar/platform/parakeet/ParakeetCapi.h"
 
 #include <parakeet.h>
 
@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/parakeetlib/ParakeetDecoder.h"
-#include "engine/parakeetlib/ParakeetLibraryLog.h"
-#include "engine/parakeetlib/ParakeetModelFile.h"
-#include "ParakeetResampler.h"
-#include "ParakeetStreamPacing.h"
+#include "pellumar/platform/parakeet/ParakeetDecoder.h"
+#include "pellumar/platform/parakeet/ParakeetLibraryLog.h"
+#include "pellumar/platform/parakeet/ParakeetModelFile.h"
+#include "parakeet/ParakeetResampler.h"
+#include "pellumar/platform/parakeet/ParakeetStreamPacing.h"
 
 namespace pellumar::parakeetcapi {
 
