@@ -1,9 +1,10 @@
 #pragma once
 
-// The C interface every Parakeet engine decodes through: one loaded model per context, results as
-// caller-freed strings (JSON where the answer has structure), null on failure with the reason in the
-// context's last error. It is implemented in this module over the Parakeet library of the pinned
-// whisper.cpp tree; nothing else in the application includes that library's header.
+// The C interface every Parakeet engine and the Parakeet runtime module decode through: one loaded
+// model per context, results as caller-freed strings (JSON where the answer has structure) or
+// caller-freed buffers, null or a negative status on failure with the reason in the context's last
+// error. It is implemented in the platform layer (linux/parakeet/) over the Parakeet library of the
+// pinned whisper.cpp tree, the one binding of that library.
 
 #include <stdint.h>
 
