@@ -32,7 +32,7 @@
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/wordcheck/VocabularyAlternativeSelection.h"
 #include "pellumar/platform/audio/MediaReader.h"
-#include "pellumar/runtime/engine/parakeet/ParakeetLibrary.h"
+#include "pellumar/platform/parakeet/ParakeetLibrary.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTEngine.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/TinyParakeetModel.h"

@@ -19,7 +19,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "pellumar/runtime/engine/parakeet/ParakeetCapi.h"
+#include "pellumar/platform/parakeet/ParakeetCapi.h"
 #include "pellumar/testing/fixtures/TinyParakeetModel.h"
 #include "support/BenchInputs.h"
 #include "support/Percentiles.h"

@@ -1,19 +1,4 @@
-# The Parakeet engines decode through our C interface (src/engine/parakeet/capi/), built over the
-# Parakeet library of the pinned whisper.cpp tree. Its target comes with the tree that
-# cmake/Whisper.cmake adds, on the same ggml as whisper, so ggml is built once for both.
-if(NOT TARGET parakeet)
-  message(FATAL_ERROR "the pinned whisper.cpp tree has no parakeet target")
-endif()
-# Third-party code: its warnings off, and its own Release level in our RelWithDebInfo (the
-# reasons are those of whisper in cmake/Whisper.cmake). It is one source file, so it adds about a
-# minute to a build on two processors.
-target_compile_options(parakeet PRIVATE -w $<$<CONFIG:RelWithDebInfo>:-O3>)
+# The Parakeet engines decode through the platform's binding of the Parakeet library
+# (platform/cmake/Parakeet.cmake); the transcription interface beside them (src/engine/transcribe/)
+# also reads that library's results itself.
 target_link_libraries(PellumarRuntime PRIVATE parakeet)
-
-# Streams and calls at other rates than 16 kHz resample with libswresample. Only its headers are
-# used at build time: the library is opened when such a call first comes, so that no process maps
-# FFmpeg's libraries for a dictation (as with platform/cmake/MediaReader.cmake).
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(PELLUMAR_SWRESAMPLE REQUIRED libswresample libavutil)
-target_include_directories(PellumarRuntime SYSTEM PRIVATE ${PELLUMAR_SWRESAMPLE_INCLUDE_DIRS})
-target_link_libraries(PellumarRuntime PRIVATE ${CMAKE_DL_LIBS})

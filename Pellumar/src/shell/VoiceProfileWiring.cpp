@@ -2,7 +2,7 @@
 
 #include "flow/dictation/transcript/TranscriptCorrections.h"
 #include "pellumar/core/wordcheck/WordCheckModel.h"
-#include "pellumar/runtime/engine/parakeet/ParakeetLibrary.h"
+#include "pellumar/platform/parakeet/ParakeetLibrary.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetWordChecker.h"
 #include "shell/PellumarApplication.h"
 #include "shell/files/ChosenFilePanel.h"

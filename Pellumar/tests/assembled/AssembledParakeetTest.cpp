@@ -13,7 +13,7 @@
 #include "pellumar/core/wordcheck/VocabularyAlternativeSelection.h"
 #include "pellumar/platform/audio/MediaReader.h"
 #include "pellumar/platform/audio/PulseAudioCapture.h"
-#include "pellumar/runtime/engine/parakeet/ParakeetLibrary.h"
+#include "pellumar/platform/parakeet/ParakeetLibrary.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTEngine.h"
 #include "pellumar/testing/fixtures/PrivatePulseServer.h"
 #include "pellumar/testing/fixtures/TinyParakeetModel.h"

@@ -1,7 +1,8 @@
-#include "base/FileDigest.h"
+#include "pellumar/core/base/FileDigest.h"
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -54,7 +55,7 @@ Expected<Attributes, FileSystemError> attributes(const QString& path) {
   return result;
 }
 
-Expected<QString, FileSystemError> sha256Hex(const QString& path) {
+Expected<QString, FileSystemError> sha256Hex(const QString& path, qint64 bufferBytes) {
   const QByteArray native = QFile::encodeName(path);
   // Refuse a FIFO, a device or a folder before opening it: opening a FIFO blocks until a writer
   // appears, and a device may never end.
@@ -76,7 +77,7 @@ Expected<QString, FileSystemError> sha256Hex(const QString& path) {
     return unexpected(FileSystemError{FileSystemError::Kind::readFailed, QStringLiteral("Could not start a SHA-256 digest for %1.").arg(path)});
   }
   // One buffer for the whole file, so that memory stays flat however large the file is.
-  std::vector<unsigned char> chunk(static_cast<size_t>(chunkBytes));
+  std::vector<unsigned char> chunk(static_cast<size_t>(std::max<qint64>(1, bufferBytes)));
   for (;;) {
     const ssize_t count = ::read(raw, chunk.data(), chunk.size());
     if (count < 0) {

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "base/FileDigest.h"
+#include "pellumar/core/base/FileDigest.h"
 
 namespace pellumar::ModelArtifactVerifier {
 

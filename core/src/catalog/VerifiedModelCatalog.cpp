@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 
-#include "base/FileDigest.h"
+#include "pellumar/core/base/FileDigest.h"
 #include "pellumar/core/identity/RuntimeIdentity.h"
 
 namespace pellumar::VerifiedModelCatalog {

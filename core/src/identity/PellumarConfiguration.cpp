@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "base/FileDigest.h"
+#include "pellumar/core/base/FileDigest.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/catalog/ModelProfileTransition.h"
 #include "pellumar/core/catalog/ModelSelectionPreferences.h"

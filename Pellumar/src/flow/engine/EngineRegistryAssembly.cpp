@@ -8,7 +8,7 @@
 #include "pellumar/core/engine/EngineRecommendationEngine.h"
 #include "pellumar/core/wordcheck/VocabularyAlternativeSelection.h"
 #include "pellumar/platform/audio/MediaReader.h"
-#include "pellumar/runtime/engine/parakeet/ParakeetLibrary.h"
+#include "pellumar/platform/parakeet/ParakeetLibrary.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTEngine.h"
 #include "pellumar/runtime/engine/transcribe/TranscribeCppEngine.h"
 #include "pellumar/runtime/engine/transcribe/TranscribeLibrary.h"

@@ -1,4 +1,4 @@
-#include "pellumar/runtime/engine/parakeet/ParakeetCapi.h"
+#include "pellumar/platform/parakeet/ParakeetCapi.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/parakeet/capi/ParakeetStreamPacing.h"
-#include "pellumar/runtime/engine/parakeet/ParakeetLibrary.h"
+#include "pellumar/platform/parakeet/ParakeetStreamPacing.h"
+#include "pellumar/platform/parakeet/ParakeetLibrary.h"
 #include "pellumar/testing/fixtures/TinyParakeetModel.h"
 
 namespace pellumar {

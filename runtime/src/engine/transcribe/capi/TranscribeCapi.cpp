@@ -12,8 +12,8 @@
 #include <cstring>
 
 #include "TranscribeObjects.h"
-#include "engine/parakeetlib/ParakeetLibraryLog.h"
-#include "engine/parakeetlib/ParakeetModelFile.h"
+#include "pellumar/platform/parakeet/ParakeetLibraryLog.h"
+#include "pellumar/platform/parakeet/ParakeetModelFile.h"
 
 transcribe_model::~transcribe_model() {
   if (library) parakeet_free(library);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/parakeetlib/ParakeetDecoder.h"
+#include "pellumar/platform/parakeet/ParakeetDecoder.h"
 #include "pellumar/runtime/engine/transcribe/TranscribeCapi.h"
 
 struct parakeet_context;

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "pellumar/runtime/engine/parakeet/ParakeetLibrary.h"
+#include "pellumar/platform/parakeet/ParakeetLibrary.h"
 
 namespace pellumar::testing {
 

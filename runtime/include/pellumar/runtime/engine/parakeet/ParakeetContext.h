@@ -13,7 +13,7 @@
 #include "pellumar/core/engine/TranscriptAlternative.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetDecodedTranscript.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetError.h"
-#include "pellumar/runtime/engine/parakeet/ParakeetLibrary.h"
+#include "pellumar/platform/parakeet/ParakeetLibrary.h"
 
 namespace pellumar {
 

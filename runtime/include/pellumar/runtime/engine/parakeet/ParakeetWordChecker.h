@@ -12,7 +12,7 @@
 #include "pellumar/core/wordcheck/WordPieces.h"
 #include "pellumar/runtime/audio/AudioSampleLoader.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetError.h"
-#include "pellumar/runtime/engine/parakeet/ParakeetLibrary.h"
+#include "pellumar/platform/parakeet/ParakeetLibrary.h"
 #include "pellumar/runtime/wordcheck/WordChecker.h"
 
 namespace pellumar {

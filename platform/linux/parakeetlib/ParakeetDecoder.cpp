@@ -1,4 +1,4 @@
-#include "ParakeetDecoder.h"
+#include "pellumar/platform/parakeet/ParakeetDecoder.h"
 
 #include <parakeet.h>
 
@@ -113,6 +113,37 @@ Expected<Decoded, std::string> decode(parakeet_context* model, parakeet_state* s
     word.start = std::min(word.start, word.end);
   }
   return decoded;
+}
+
+Expected<DecodedWindow, std::string> decodeWindow(parakeet_context* model, parakeet_state* state,
+                                                  const float* samples, int32_t count) {
+  parakeet_full_params params = parakeet_full_default_params(PARAKEET_SAMPLING_GREEDY);
+  params.n_threads = decodeThreads();
+  params.no_context = true;
+  const int status = parakeet_full_with_state(model, state, params, samples, count);
+  if (status != 0) return unexpected("The Parakeet library failed to decode the audio (status " + std::to_string(status) + ").");
+  DecodedWindow window;
+  const int segments = parakeet_full_n_segments_from_state(state);
+  for (int s = 0; s < segments; ++s) {
+    const int tokens = parakeet_full_n_tokens_from_state(state, s);
+    for (int t = 0; t < tokens; ++t) {
+      const parakeet_token_data token = parakeet_full_get_token_data_from_state(state, s, t);
+      window.tokens.push_back({token.id, token.frame_index, token.duration_value, token.p});
+    }
+  }
+  int frames = 0;
+  int width = 0;
+  if (parakeet_get_encoder_output_from_state(state, nullptr, 0, &frames, &width) != 0 || frames < 1 || width < 1) {
+    return unexpected(std::string("The Parakeet library kept no encoder output of the decode."));
+  }
+  window.encoderFrames.resize(static_cast<size_t>(frames) * static_cast<size_t>(width));
+  if (parakeet_get_encoder_output_from_state(state, window.encoderFrames.data(), window.encoderFrames.size(), &frames,
+                                             &width) != 0) {
+    return unexpected(std::string("The Parakeet library could not hand out the encoder output of the decode."));
+  }
+  window.frames = frames;
+  window.width = width;
+  return window;
 }
 
 QByteArray transcriptJson(const std::string& text, const std::vector<DecodedWord>& words) {

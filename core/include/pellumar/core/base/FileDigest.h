@@ -7,7 +7,8 @@
 #include "pellumar/core/base/Expected.h"
 #include "pellumar/core/base/FileSystemError.h"
 
-// The file-system work behind the model checks, shared by the catalogue and the artifact verifier.
+// The file-system work behind the model checks, shared by the catalogue, the artifact verifier and
+// the Parakeet runtime's manifest check.
 namespace pellumar::FileDigest {
 
 inline constexpr qint64 chunkBytes = 1024 * 1024;
@@ -23,8 +24,9 @@ struct Attributes {
 // The attributes of what the path names (a symbolic link is followed). Reading them opens nothing.
 Expected<Attributes, FileSystemError> attributes(const QString& path);
 
-// Lower-case hexadecimal SHA-256 of a regular file, streamed through one reused 1 MiB buffer.
-Expected<QString, FileSystemError> sha256Hex(const QString& path);
+// Lower-case hexadecimal SHA-256 of a regular file, streamed through one reused buffer of
+// `bufferBytes` (at least one byte), so that memory stays flat whatever the file's size.
+Expected<QString, FileSystemError> sha256Hex(const QString& path, qint64 bufferBytes = chunkBytes);
 
 
 }  // namespace pellumar::FileDigest

@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "pellumar/core/base/Expected.h"
 
@@ -33,5 +34,14 @@ struct ParakeetModelHeader {
 // field, the filter bank, window, durations and vocabulary, and that the tensor records fill the
 // file exactly; the tensors' data is stepped over, never read. The error is the user-facing reason.
 Expected<ParakeetModelHeader, std::string> checkParakeetModelFile(const QString& path);
+
+// What a model folder is checked against and written from: the header, the duration values and
+// the vocabulary pieces (id order), with the same checks as checkParakeetModelFile.
+struct ParakeetModelDescription {
+  ParakeetModelHeader header;
+  std::vector<int32_t> durations;
+  std::vector<std::string> pieces;
+};
+Expected<ParakeetModelDescription, std::string> describeParakeetModelFile(const QString& path);
 
 }  // namespace pellumar::parakeetcapi

@@ -38,6 +38,29 @@ using DecodeAbort = bool (*)(void* userData);
 Expected<Decoded, std::string> decode(parakeet_context* model, parakeet_state* state, const float* samples,
                                       int32_t count, int64_t offsetSamples, DecodeAbort abort, void* abortData);
 
+// One token of a greedy decode as the library emitted it: its id, the encoder frame it was emitted
+// at (from the start of the audio given), its duration in encoder frames and its probability.
+struct DecodedToken {
+  int32_t id = 0;
+  int32_t frame = 0;
+  int32_t duration = 0;
+  float probability = 0;
+};
+
+// The library's tokens of one decode and the encoder output they were decoded from: `frames`
+// encoder frames of `width` floats each, frame after frame.
+struct DecodedWindow {
+  std::vector<DecodedToken> tokens;
+  std::vector<float> encoderFrames;
+  int32_t frames = 0;
+  int32_t width = 0;
+};
+
+// A greedy decode of 16 kHz mono samples that fit the model's audio context, keeping every token
+// (control pieces too) and the encoder output. The error is the user-facing reason.
+Expected<DecodedWindow, std::string> decodeWindow(parakeet_context* model, parakeet_state* state,
+                                                  const float* samples, int32_t count);
+
 // The transcript object of the C interface: {"text", "words": [{"w", "start", "end", "conf"}]}.
 QByteArray transcriptJson(const std::string& text, const std::vector<DecodedWord>& words);
 // The same as a JSON array of one object per decode.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pellumar/runtime/engine/parakeet/ParakeetCapi.h"
+#include "pellumar/platform/parakeet/ParakeetCapi.h"
 
 namespace pellumar {
 

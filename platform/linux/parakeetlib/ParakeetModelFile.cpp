@@ -1,4 +1,4 @@
-#include "ParakeetModelFile.h"
+#include "pellumar/platform/parakeet/ParakeetModelFile.h"
 
 #include <ggml.h>
 
@@ -84,7 +84,8 @@ Expected<ParakeetModelHeader, std::string> readHeader(Reader& in) {
   return h;
 }
 
-std::optional<std::string> checkBody(Reader& in, const ParakeetModelHeader& h) {
+// `description`, when given, receives the durations and the vocabulary as they are read.
+std::optional<std::string> checkBody(Reader& in, const ParakeetModelHeader& h, ParakeetModelDescription* description) {
   int32_t mels = 0;
   int32_t bins = 0;
   if (!in.value(mels) || !in.value(bins)) return truncated("mel filter bank");
@@ -100,7 +101,14 @@ std::optional<std::string> checkBody(Reader& in, const ParakeetModelHeader& h) {
            std::to_string(h.fftSize) + ".";
   }
   if (!in.skip(static_cast<qint64>(window) * 4)) return truncated("window");
-  if (!in.skip(static_cast<qint64>(h.durations) * 4)) return truncated("durations");
+  if (description) {
+    description->durations.resize(static_cast<size_t>(h.durations));
+    for (int32_t& duration : description->durations) {
+      if (!in.value(duration)) return truncated("durations");
+    }
+  } else if (!in.skip(static_cast<qint64>(h.durations) * 4)) {
+    return truncated("durations");
+  }
   int32_t pieces = 0;
   if (!in.value(pieces)) return truncated("vocabulary");
   if (pieces != h.vocabularySize) {
@@ -109,7 +117,12 @@ std::optional<std::string> checkBody(Reader& in, const ParakeetModelHeader& h) {
   }
   for (int32_t i = 0; i < pieces; ++i) {
     uint32_t length = 0;
-    if (!in.value(length) || length > static_cast<uint32_t>(kLongestName) || !in.skip(length)) {
+    if (!in.value(length) || length > static_cast<uint32_t>(kLongestName)) return truncated("vocabulary");
+    if (description) {
+      std::string piece(length, '\0');
+      if (!in.read(piece.data(), length)) return truncated("vocabulary");
+      description->pieces.push_back(std::move(piece));
+    } else if (!in.skip(length)) {
       return truncated("vocabulary");
     }
   }
@@ -145,10 +158,8 @@ std::optional<std::string> checkBody(Reader& in, const ParakeetModelHeader& h) {
   return std::nullopt;
 }
 
-}  // namespace modelfile
-
-Expected<ParakeetModelHeader, std::string> checkParakeetModelFile(const QString& path) {
-  using namespace modelfile;
+// Checks the file and, when `description` is given, keeps its durations and vocabulary there.
+Expected<ParakeetModelHeader, std::string> checkFile(const QString& path, ParakeetModelDescription* description) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     return unexpected("The model file cannot be opened: " + file.errorString().toStdString() + ".");
@@ -168,8 +179,22 @@ Expected<ParakeetModelHeader, std::string> checkParakeetModelFile(const QString&
   }
   auto header = readHeader(in);
   if (!header) return header;
-  if (auto problem = checkBody(in, header.value())) return unexpected(std::move(*problem));
+  if (auto problem = checkBody(in, header.value(), description)) return unexpected(std::move(*problem));
   return header;
+}
+
+}  // namespace modelfile
+
+Expected<ParakeetModelHeader, std::string> checkParakeetModelFile(const QString& path) {
+  return modelfile::checkFile(path, nullptr);
+}
+
+Expected<ParakeetModelDescription, std::string> describeParakeetModelFile(const QString& path) {
+  ParakeetModelDescription description;
+  auto header = modelfile::checkFile(path, &description);
+  if (!header) return unexpected(header.error());
+  description.header = header.value();
+  return description;
 }
 
 }  // namespace pellumar::parakeetcapi

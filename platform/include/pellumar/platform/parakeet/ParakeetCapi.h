@@ -1,9 +1,10 @@
 #pragma once
 
-// The C interface every Parakeet engine decodes through: one loaded model per context, results as
-// caller-freed strings (JSON where the answer has structure), null on failure with the reason in the
-// context's last error. It is implemented in this module over the Parakeet library of the pinned
-// whisper.cpp tree; nothing else in the application includes that library's header.
+// The C interface every Parakeet engine and the Parakeet runtime module decode through: one loaded
+// model per context, results as caller-freed strings (JSON where the answer has structure) or
+// caller-freed buffers, null or a negative status on failure with the reason in the context's last
+// error. It is implemented in the platform layer (linux/parakeet/) over the Parakeet library of the
+// pinned whisper.cpp tree, the one binding of that library.
 
 #include <stdint.h>
 
@@ -52,6 +53,26 @@ int32_t parakeet_capi_transcribe_pcm_logits(parakeet_capi_context* context, cons
                                             int32_t sample_count, int32_t sample_rate, float** logits,
                                             int32_t* frame_count, int32_t* values_per_frame);
 void parakeet_capi_free_logits(float* logits);
+
+// One token of a window's decode: its id, the encoder frame (80 ms) it was emitted at, counted from
+// the window's first sample, its duration in encoder frames and its probability.
+struct parakeet_capi_token {
+  int32_t id;
+  int32_t frame;
+  int32_t duration;
+  float probability;
+};
+
+// A greedy decode of one window of 16 kHz mono audio (at most the model's audio context) that
+// answers the library's own tokens and the encoder output they were decoded from: 0 on success,
+// with *token_count tokens in *tokens (released by parakeet_capi_free_tokens; null when there are
+// none) and, where `encoder_frames` is not null, *frame_count × *width floats, frame after frame,
+// in *encoder_frames (released by parakeet_capi_free_logits). Any pointer but `context` and
+// `samples` may be null for an answer the caller does not want.
+int32_t parakeet_capi_decode_window(parakeet_capi_context* context, const float* samples, int32_t sample_count,
+                                    parakeet_capi_token** tokens, int32_t* token_count, float** encoder_frames,
+                                    int32_t* frame_count, int32_t* width);
+void parakeet_capi_free_tokens(parakeet_capi_token* tokens);
 
 // A streaming decode of 16 kHz mono audio. Each feed answers a transcript object of the words that
 // call committed; the finalise answers those committed at the end. Failures set the context's last

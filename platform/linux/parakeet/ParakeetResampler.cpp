@@ -1,4 +1,4 @@
-#include "ParakeetResampler.h"
+#include "parakeet/ParakeetResampler.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "ParakeetLibraryLog.h"
+#include "pellumar/platform/parakeet/ParakeetLibraryLog.h"
 
 #include <parakeet.h>
 

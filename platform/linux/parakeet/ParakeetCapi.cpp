@@ -3,7 +3,7 @@
 // load failures instead of answering them, and keeps its results in a state that one thread at a
 // time may use; this layer checks the file itself, captures the library's words for a failed load,
 // serialises every call on a context and turns the library's tokens into timed words.
-#include "pellumar/runtime/engine/parakeet/ParakeetCapi.h"
+#include "pellumar/platform/parakeet/ParakeetCapi.h"
 
 #include <parakeet.h>
 
@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/parakeetlib/ParakeetDecoder.h"
-#include "engine/parakeetlib/ParakeetLibraryLog.h"
-#include "engine/parakeetlib/ParakeetModelFile.h"
-#include "ParakeetResampler.h"
-#include "ParakeetStreamPacing.h"
+#include "pellumar/platform/parakeet/ParakeetDecoder.h"
+#include "pellumar/platform/parakeet/ParakeetLibraryLog.h"
+#include "pellumar/platform/parakeet/ParakeetModelFile.h"
+#include "parakeet/ParakeetResampler.h"
+#include "pellumar/platform/parakeet/ParakeetStreamPacing.h"
 
 namespace pellumar::parakeetcapi {
 
@@ -308,6 +308,66 @@ int32_t parakeet_capi_transcribe_pcm_logits(parakeet_capi_context* context, cons
 }
 
 void parakeet_capi_free_logits(float* logits) { std::free(logits); }
+
+int32_t parakeet_capi_decode_window(parakeet_capi_context* context, const float* samples, int32_t sample_count,
+                                    parakeet_capi_token** tokens, int32_t* token_count, float** encoder_frames,
+                                    int32_t* frame_count, int32_t* width) {
+  using namespace pellumar::parakeetcapi;
+  using namespace pellumar::parakeetcapi::capi;
+  using namespace pellumar::parakeetcapi::capientry;
+  if (tokens) *tokens = nullptr;
+  if (token_count) *token_count = 0;
+  if (encoder_frames) *encoder_frames = nullptr;
+  if (frame_count) *frame_count = 0;
+  if (width) *width = 0;
+  if (!context) return -1;
+  if (auto problem = bufferProblem(samples, sample_count, kSampleRate)) {
+    failWith(context, *problem);
+    return -1;
+  }
+  std::lock_guard guard(context->lock);
+  if (sample_count > context->audioContextSamples) {
+    context->fail("The window of " + std::to_string(sample_count) + " samples is longer than the model's audio context of " +
+                  std::to_string(context->audioContextSamples) + ".");
+    return -1;
+  }
+  auto decoded = decodeWindow(context->model, context->state, samples, sample_count);
+  if (!decoded) {
+    context->fail(decoded.error());
+    return -1;
+  }
+  const DecodedWindow& window = decoded.value();
+  // Copied out with malloc, so that the caller frees them with the calls of this interface.
+  parakeet_capi_token* tokenCopy = nullptr;
+  if (tokens && !window.tokens.empty()) {
+    tokenCopy = static_cast<parakeet_capi_token*>(std::malloc(window.tokens.size() * sizeof(parakeet_capi_token)));
+    if (!tokenCopy) {
+      context->fail("Out of memory for the decoded tokens.");
+      return -1;
+    }
+    for (size_t i = 0; i < window.tokens.size(); ++i) {
+      const DecodedToken& token = window.tokens[i];
+      tokenCopy[i] = {token.id, token.frame, token.duration, token.probability};
+    }
+  }
+  if (encoder_frames) {
+    auto* frameCopy = static_cast<float*>(std::malloc(window.encoderFrames.size() * sizeof(float)));
+    if (!frameCopy) {
+      std::free(tokenCopy);
+      context->fail("Out of memory for the encoder output.");
+      return -1;
+    }
+    std::memcpy(frameCopy, window.encoderFrames.data(), window.encoderFrames.size() * sizeof(float));
+    *encoder_frames = frameCopy;
+  }
+  if (tokens) *tokens = tokenCopy;
+  if (token_count) *token_count = static_cast<int32_t>(window.tokens.size());
+  if (frame_count) *frame_count = window.frames;
+  if (width) *width = window.width;
+  return 0;
+}
+
+void parakeet_capi_free_tokens(parakeet_capi_token* tokens) { std::free(tokens); }
 
 parakeet_capi_stream* parakeet_capi_stream_begin(parakeet_capi_context* context) {
   using namespace pellumar::parakeetcapi;

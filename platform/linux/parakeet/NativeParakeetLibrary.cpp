@@ -1,4 +1,4 @@
-#include "pellumar/runtime/engine/parakeet/ParakeetLibrary.h"
+#include "pellumar/platform/parakeet/ParakeetLibrary.h"
 
 namespace pellumar {
 

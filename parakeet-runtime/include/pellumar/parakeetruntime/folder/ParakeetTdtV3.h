@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QString>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "pellumar/core/base/Expected.h"
+#include "pellumar/parakeetruntime/base/ParakeetError.h"
+#include "pellumar/parakeetruntime/folder/ModelManifest.h"
+#include "pellumar/parakeetruntime/folder/ParakeetModel.h"
+#include "pellumar/parakeetruntime/tensor/TensorStorage.h"
+
+namespace pellumar::parakeetruntime {
+
+// The runtime of the 0.6B TDT v3 model and of the unified English RNN-T model, which share one
+// folder: config.json, vocab.json, the Parakeet model file config.json names ("model") and, for
+// the unified model, optional CPU decoder weights. Construction checks all of it before any audio
+// is accepted.
+class ParakeetTdtV3 {
+ public:
+  struct Window {
+    int64_t samples = 0;
+    std::optional<QString> function;
+  };
+  struct CpuDecoder {
+    QString file;
+    QString dtype;
+    std::vector<std::pair<QString, std::vector<int64_t>>> tensors;
+  };
+  // config.json, keys as written there.
+  struct Config {
+    QString architecture;
+    std::optional<QString> decoder;
+    QString precision;
+    int64_t sampleRate = 0;
+    int64_t windowSamples = 0;
+    int64_t blankId = 0;
+    int64_t vocabularySize = 0;
+    std::optional<std::vector<int64_t>> durations;
+    int64_t maxSymbols = 0;
+    std::vector<QString> punctuation;
+    ModelManifest::Manifest files;
+    QString model;  // the Parakeet model file, a manifest path
+    std::optional<std::vector<Window>> windows;
+    std::optional<std::vector<QString>> encoderStages;
+    std::optional<bool> stagedPreprocessor;
+    std::optional<CpuDecoder> cpuDecoder;
+  };
+  struct Contract {
+    QString architecture;
+    int64_t blank = 0;
+    std::vector<int64_t> durations;
+    friend bool operator==(const Contract&, const Contract&) = default;
+
+    static Contract tdtV3() { return {QStringLiteral("parakeet-tdt-0.6b-v3"), 8192, {0, 1, 2, 3, 4}}; }
+    static Contract unifiedEn() { return {QStringLiteral("parakeet-unified-en-0.6b"), 1024, {}}; }
+    // The contract the configuration asks for, or none.
+    static std::optional<Contract> resolve(const Config& config);
+  };
+  struct Options {
+    QString directory;
+    QString cacheDirectory;  // compiled state and verification markers
+    bool allowExperimentalLongAudio = false;
+    std::optional<bool> keepsAllWindows;  // absent: true
+  };
+
+  static constexpr int64_t defaultWindowSamples = 240000;
+  static constexpr int64_t predictorWidth = 640;
+  static constexpr int64_t encoderWidth = 1024;
+  static constexpr int64_t melBands = 128;
+
+  static Expected<std::unique_ptr<ParakeetTdtV3>, ParakeetFailure> create(const Options& options);
+
+  // Decodes config.json's bytes (the JSON reader's error when a key is missing or mistyped).
+  static Expected<Config, ParakeetFailure> decodeConfig(const QByteArray& bytes);
+
+  bool decodesRNNT() const { return contract_.durations.empty(); }
+  // The window a request of `samples` uses: the first configured window at least that long,
+  // 480,000 when none is, 240,000 without windows.
+  int64_t windowSize(int64_t samples) const;
+
+  const Config& config() const { return config_; }
+  const Contract& contract() const { return contract_; }
+  const std::vector<QString>& pieces() const { return pieces_; }
+  // SHA-256 of the config.json this runtime was built from: a catalogue compares it with its
+  // pinned value; a folder whose config it has not pinned is local-only, never verified by it.
+  const QString& configSha256() const { return configSha256_; }
+  bool allowExperimentalLongAudio() const { return allowExperimentalLongAudio_; }
+  bool keepsAllWindows() const { return keepsAllWindows_; }
+  int64_t requestWindowSamples() const { return requestWindowSamples_; }
+  const ParakeetModel& model() const { return *model_; }
+
+  // The state tensors of decoding, page-aligned and zero-filled.
+  const ParakeetTensors::Tensor& targets() const { return targets_; }
+  const ParakeetTensors::Tensor& hidden() const { return hidden_; }
+  const ParakeetTensors::Tensor& encoderStep() const { return encoderStep_; }
+
+ private:
+  ParakeetTdtV3() = default;
+
+  bool allowExperimentalLongAudio_ = false;
+  Config config_;
+  Contract contract_;
+  std::vector<QString> pieces_;
+  std::set<QString> wordPunctuation_;
+  QString configSha256_;
+  std::shared_ptr<ParakeetModel> model_;
+  int64_t requestWindowSamples_ = defaultWindowSamples;
+  bool keepsAllWindows_ = true;
+  ParakeetTensors::Tensor targets_;
+  ParakeetTensors::Tensor hidden_;
+  ParakeetTensors::Tensor cell_;
+  ParakeetTensors::Tensor candidateHidden_;
+  ParakeetTensors::Tensor candidateCell_;
+  ParakeetTensors::Tensor decoderStep_;
+  ParakeetTensors::Tensor encoderStep_;
+};
+
+// The model file's tensors as the contract checks see them: the predictor's and joint's inputs
+// and outputs and the front end's mel bands, read from its header.
+struct ParakeetModelFeatures {
+  ParakeetTensors::FeatureDescriptions inputs;
+  ParakeetTensors::FeatureDescriptions outputs;
+};
+ParakeetModelFeatures modelFeatures(const parakeetcapi::ParakeetModelDescription& model);
+
+}  // namespace pellumar::parakeetruntime

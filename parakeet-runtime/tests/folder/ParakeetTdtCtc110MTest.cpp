@@ -1,0 +1,236 @@
+#include "pellumar/parakeetruntime/folder/ParakeetTdtCtc110M.h"
+
+#include <gtest/gtest.h>
+
+#include "support/FailureText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "pellumar/testing/fixtures/TinyParakeetFolder.h"
+
+namespace pellumar::parakeetruntime {
+namespace {
+
+using testsupport::messageOf;
+
+ParakeetTdtCtc110M::Options optionsFor(const QString& directory) {
+  ParakeetTdtCtc110M::Options options;
+  options.directory = directory;
+  return options;
+}
+
+// The generated folder, made once; each case works on a copy of its small files.
+const QString& generatedFolder() {
+  static QTemporaryDir* dir = new QTemporaryDir;
+  static const bool written = testing::writeTiny110MFolder(dir->path());
+  static const QString path = written ? dir->path() : QString();
+  return path;
+}
+
+class Folder110M {
+ public:
+  Folder110M() {
+    for (const QString& name : {testing::tiny110MModelFile, testing::tiny110MCtcHeadFile, QStringLiteral("vocab.json")}) {
+      ok = ok && QFile::copy(QDir(generatedFolder()).filePath(name), dir.filePath(name));
+    }
+  }
+  QString path() const { return dir.path(); }
+  bool ok = !generatedFolder().isEmpty();
+  QTemporaryDir dir;
+};
+
+QJsonArray tdtLayout(int tokens, int outputs) {
+  QJsonArray layout;
+  for (const auto& [name, shape] : std::vector<std::pair<const char*, QJsonArray>>{
+           {"embed", {tokens, 640}}, {"lstm_w_ih", {2560, 640}}, {"lstm_w_hh", {2560, 640}}, {"lstm_b_ih", {2560}},
+           {"lstm_b_hh", {2560}}, {"joint_pred_w", {640, 640}}, {"joint_pred_b", {640}}, {"joint_out_w", {outputs, 640}},
+           {"joint_out_b", {outputs}}}) {
+    layout.append(QJsonObject{{"name", name}, {"shape", shape}});
+  }
+  return layout;
+}
+
+TEST(ParakeetTdtCtc110M, TheGeneratedFolderLoadsWithTheDefaultsOfTheAdapter) {
+  Folder110M folder;
+  ASSERT_TRUE(folder.ok);
+  ASSERT_TRUE(testing::writeJsonFile(folder.path(), "config.json", testing::tiny110MConfig()));
+  auto runtime = ParakeetTdtCtc110M::create(optionsFor(folder.path()));
+  ASSERT_TRUE(runtime) << messageOf(runtime.error()).toStdString();
+  EXPECT_EQ(runtime.value()->pieces().size(), 1024u);
+  EXPECT_EQ(runtime.value()->windowsBySamples().front().samples, 64000);
+  EXPECT_FALSE(runtime.value()->adaptiveLongAudio());
+  EXPECT_FALSE(runtime.value()->usesCpuDecoder());
+}
+
+TEST(ParakeetTdtCtc110M, EachConstructionCheckRefusesWithItsMessage) {
+  using Options = ParakeetTdtCtc110M::Options;
+  using Edit = std::function<void(QJsonObject&, Options&, const QString&)>;
+  const auto longAudio = [](QJsonObject& c, const char* key, const QJsonValue& value) {
+    QJsonObject object = c["long_audio"].toObject();
+    object[key] = value;
+    c["long_audio"] = object;
+  };
+  const auto windowsOf = [](std::initializer_list<std::tuple<const char*, double, int>> list) {
+    QJsonArray array;
+    for (const auto& [function, seconds, samples] : list) array.append(QJsonObject{{"function", function}, {"seconds", seconds}, {"samples", samples}});
+    return array;
+  };
+  const QString incompatible = "Incompatible architecture, vocabulary, windows or overlap";
+  const QString policy = "Invalid window loading policy";
+  const QString longWindow = "CTC long window must name an exported function in CTC-only mode";
+  struct Case {
+    const char* name;
+    Edit edit;
+    QString message;  // empty: accepted
+  };
+  const double infinity = std::numeric_limits<double>::infinity();
+  const std::vector<Case> cases = {
+      {"no loaded windows", [](QJsonObject&, Options& o, const QString&) { o.maximumLoadedWindows = 0; }, policy},
+      {"zero short window", [](QJsonObject&, Options& o, const QString&) { o.preferredShortWindowSeconds = 0.0; }, policy},
+      {"infinite short window", [=](QJsonObject&, Options& o, const QString&) { o.preferredShortWindowSeconds = infinity; }, policy},
+      {"blank 1023", [](QJsonObject& c, Options&, const QString&) { c["blank_id"] = 1023; }, incompatible},
+      {"frame seconds off", [](QJsonObject& c, Options&, const QString&) { c["encoder_frame_seconds"] = 0.080000001; }, incompatible},
+      {"four durations", [](QJsonObject& c, Options&, const QString&) { c["tdt_durations"] = QJsonArray{0, 1, 2, 3}; }, incompatible},
+      {"no symbols per frame", [](QJsonObject& c, Options&, const QString&) { c["tdt_max_symbols_per_frame"] = 0; }, incompatible},
+      {"two windows of one length",
+       [=](QJsonObject& c, Options&, const QString&) { c["windows"] = windowsOf({{"w10", 10, 160000}, {"w10b", 10, 160000}}); }, incompatible},
+      {"two windows of one name",
+       [=](QJsonObject& c, Options&, const QString&) { c["windows"] = windowsOf({{"w10", 10, 160000}, {"w10", 4, 64000}}); }, incompatible},
+      {"a window of 319 samples",
+       [=](QJsonObject& c, Options&, const QString&) { c["windows"] = windowsOf({{"w10", 10, 160000}, {"tiny", 0.02, 319}}); }, incompatible},
+      {"a window of 320 samples",
+       [=](QJsonObject& c, Options&, const QString&) { c["windows"] = windowsOf({{"w10", 10, 160000}, {"tiny", 0.02, 320}}); }, {}},
+      {"long window named by none", [=](QJsonObject& c, Options&, const QString&) { longAudio(c, "window_function", "w30"); }, incompatible},
+      {"long window off the frame grid",
+       [=](QJsonObject& c, Options&, const QString&) { c["windows"] = windowsOf({{"w10", 10, 160001}}); }, incompatible},
+      {"overlap 0.079", [=](QJsonObject& c, Options&, const QString&) { longAudio(c, "overlap_seconds", 0.079); }, incompatible},
+      {"overlap 9.92", [=](QJsonObject& c, Options&, const QString&) { longAudio(c, "overlap_seconds", 9.92); }, incompatible},
+      {"overlap 9.91", [=](QJsonObject& c, Options&, const QString&) { longAudio(c, "overlap_seconds", 9.91); }, {}},
+      {"adaptive on a 76-frame window",
+       [=](QJsonObject& c, Options& o, const QString&) {
+         c["windows"] = windowsOf({{"w6", 6.08, 97280}});
+         longAudio(c, "window_function", "w6");
+         longAudio(c, "overlap_seconds", 1.0);
+         o.adaptiveLongAudio = true;
+       },
+       "Adaptive long audio needs a window longer than six seconds"},
+      {"adaptive from the config on a 77-frame window, without decoder weights",
+       [=](QJsonObject& c, Options&, const QString&) {
+         c["windows"] = windowsOf({{"w6", 6.16, 98560}});
+         longAudio(c, "window_function", "w6");
+         longAudio(c, "overlap_seconds", 1.0);
+         longAudio(c, "adaptive_long_audio", true);
+       },
+       "Carrying TDT state requires the CPU decoder weights"},
+      {"adaptive in the config, off in the argument",
+       [=](QJsonObject& c, Options& o, const QString&) {
+         longAudio(c, "adaptive_long_audio", true);
+         o.adaptiveLongAudio = false;
+       },
+       {}},
+      {"CTC long window without CTC-only", [](QJsonObject&, Options& o, const QString&) { o.ctcLongWindowSeconds = 10.0; }, longWindow},
+      {"CTC long window of no exact length",
+       [](QJsonObject&, Options& o, const QString&) {
+         o.ctcOnly = true;
+         o.ctcLongWindowSeconds = 10.5;
+       },
+       longWindow},
+      {"CTC long overlap without CTC-only", [](QJsonObject&, Options& o, const QString&) { o.ctcLongOverlapSeconds = 1.0; },
+       "Invalid CTC long overlap"},
+      {"CTC long window with the default overlap",
+       [](QJsonObject&, Options& o, const QString&) {
+         o.ctcOnly = true;
+         o.ctcLongWindowSeconds = 10.0;
+       },
+       {}},
+      {"CTC long window on the short window",
+       [](QJsonObject&, Options& o, const QString&) {
+         o.ctcOnly = true;
+         o.ctcLongWindowSeconds = 4.0;
+       },
+       "CTC long window must be larger than its overlap"},
+      {"decoder file in a subfolder",
+       [=](QJsonObject& c, Options&, const QString&) {
+         c["tdt_decoder"] = QJsonObject{{"file", "weights/TdtDecoder.bin"}, {"tensors", tdtLayout(1025, 1030)}};
+       },
+       "Unexpected tdt_decoder layout"},
+      {"decoder layout of other outputs",
+       [=](QJsonObject& c, Options&, const QString&) {
+         c["tdt_decoder"] = QJsonObject{{"file", "TdtDecoder.bin"}, {"tensors", tdtLayout(1025, 1029)}};
+       },
+       "Unexpected tdt_decoder layout"},
+      {"decoder weights absent",
+       [=](QJsonObject& c, Options&, const QString&) {
+         c["tdt_decoder"] = QJsonObject{{"file", "TdtDecoder.bin"}, {"tensors", tdtLayout(1025, 1030)}};
+       },
+       "TdtDecoder.bin"},
+      {"carrying state without decoder weights", [](QJsonObject&, Options& o, const QString&) { o.carryTdtStateAcrossWindows = true; },
+       "Carrying TDT state requires the CPU decoder weights"},
+      {"carrying state in CTC-only mode",
+       [](QJsonObject&, Options& o, const QString&) {
+         o.carryTdtStateAcrossWindows = true;
+         o.ctcOnly = true;
+       },
+       {}},
+      {"model file absent", [](QJsonObject& c, Options&, const QString&) { c["model"] = "absent.bin"; }, "absent.bin"},
+      {"CTC head absent", [](QJsonObject&, Options&, const QString& dir) { QFile::remove(QDir(dir).filePath("ctc-head.bin")); },
+       "ctc-head.bin"},
+      {"CTC head of another width",
+       [](QJsonObject&, Options&, const QString& dir) {
+         QFile head(QDir(dir).filePath("ctc-head.bin"));
+         head.open(QIODevice::Append);
+         head.write(QByteArray(4100, '\0'));
+       },
+       "Unexpected CTC head layout"},
+      {"a vocabulary apart from the model's",
+       [](QJsonObject&, Options&, const QString& dir) {
+         QFile vocabulary(QDir(dir).filePath("vocab.json"));
+         vocabulary.open(QIODevice::ReadOnly);
+         QJsonArray pieces = QJsonDocument::fromJson(vocabulary.readAll()).array();
+         vocabulary.close();
+         pieces[5] = "\u2581other";
+         vocabulary.open(QIODevice::WriteOnly | QIODevice::Truncate);
+         vocabulary.write(QJsonDocument(pieces).toJson());
+       },
+       incompatible},
+      {"missing key", [](QJsonObject& c, Options&, const QString&) { c.remove("sample_rate"); },
+       "<passed on> config.json: the key \"sample_rate\" is missing."},
+  };
+  for (const Case& c : cases) {
+    Folder110M folder;
+    ASSERT_TRUE(folder.ok);
+    QJsonObject config = testing::tiny110MConfig();
+    Options options = optionsFor(folder.path());
+    c.edit(config, options, folder.path());
+    ASSERT_TRUE(testing::writeJsonFile(folder.path(), "config.json", config));
+    auto runtime = ParakeetTdtCtc110M::create(options);
+    if (c.message.isEmpty()) {
+      EXPECT_TRUE(runtime) << c.name << ": " << messageOf(runtime.error()).toStdString();
+    } else {
+      ASSERT_FALSE(runtime) << c.name;
+      EXPECT_EQ(messageOf(runtime.error()), c.message) << c.name;
+    }
+  }
+}
+
+TEST(ParakeetTdtCtc110M, TheLoadingPolicyIsCheckedBeforeAnyFileIsRead) {
+  QTemporaryDir empty;
+  ParakeetTdtCtc110M::Options options = optionsFor(empty.path());
+  options.maximumLoadedWindows = 0;
+  auto runtime = ParakeetTdtCtc110M::create(options);
+  ASSERT_FALSE(runtime);
+  EXPECT_EQ(messageOf(runtime.error()), "Invalid window loading policy");
+  options.maximumLoadedWindows = 1;
+  auto missing = ParakeetTdtCtc110M::create(options);
+  ASSERT_FALSE(missing);
+  EXPECT_TRUE(std::holds_alternative<FileSystemError>(missing.error())) << "config.json's absence, passed on";
+}
+
+}  // namespace
+}  // namespace pellumar::parakeetruntime

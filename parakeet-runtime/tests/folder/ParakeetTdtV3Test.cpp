@@ -1,0 +1,242 @@
+#include "pellumar/parakeetruntime/folder/ParakeetTdtV3.h"
+
+#include <gtest/gtest.h>
+
+#include "support/FailureText.h"
+
+#include <QJsonArray>
+#include <functional>
+
+#include "folder/GeneratedFolders.h"
+#include "pellumar/parakeetruntime/audio/ParakeetAudio.h"
+#include "pellumar/testing/fixtures/ReadWatch.h"
+#include "pellumar/testing/fixtures/SpeechFixtures.h"
+
+namespace pellumar::parakeetruntime {
+namespace {
+
+using testsupport::V3Folder;
+
+using testsupport::messageOf;
+
+Expected<std::unique_ptr<ParakeetTdtV3>, ParakeetFailure> construct(const V3Folder& folder) {
+  return ParakeetTdtV3::create({folder.directory(), folder.cache(), false, std::nullopt});
+}
+
+QJsonArray windows(std::initializer_list<std::pair<int, const char*>> list) {
+  QJsonArray array;
+  for (const auto& [samples, function] : list) {
+    QJsonObject window{{"samples", samples}};
+    if (function) window["function"] = function;
+    array.append(window);
+  }
+  return array;
+}
+
+TEST(ParakeetTdtV3, TheGeneratedFolderBuildsARuntimeOfTheV3Contract) {
+  V3Folder folder(testsupport::v3Model());
+  ASSERT_TRUE(folder.ok);
+  auto runtime = construct(folder);
+  ASSERT_TRUE(runtime) << messageOf(runtime.error()).toStdString();
+  EXPECT_EQ(runtime.value()->contract(), ParakeetTdtV3::Contract::tdtV3());
+  EXPECT_FALSE(runtime.value()->decodesRNNT());
+  EXPECT_EQ(runtime.value()->pieces().size(), 8192u);
+  EXPECT_EQ(runtime.value()->pieces().front(), "<unk>");
+  EXPECT_EQ(runtime.value()->requestWindowSamples(), 240000);
+  EXPECT_TRUE(runtime.value()->keepsAllWindows());
+  EXPECT_EQ(runtime.value()->hidden().shape, (std::vector<int64_t>{2, 1, 640}));
+  EXPECT_EQ(runtime.value()->encoderStep().shape, (std::vector<int64_t>{1, 1024, 1}));
+  EXPECT_EQ(runtime.value()->configSha256().size(), 64);
+}
+
+TEST(ParakeetTdtV3, TheUnifiedEnglishFolderBuildsAnRnntRuntime) {
+  V3Folder folder(testsupport::unifiedModel());
+  ASSERT_TRUE(folder.ok);
+  auto runtime = construct(folder);
+  ASSERT_TRUE(runtime) << messageOf(runtime.error()).toStdString();
+  EXPECT_EQ(runtime.value()->contract(), ParakeetTdtV3::Contract::unifiedEn());
+  EXPECT_TRUE(runtime.value()->decodesRNNT());
+}
+
+// Every construction message of the folder, each from the one change to the written folder that
+// makes its check fail.
+TEST(ParakeetTdtV3, EachConstructionCheckRefusesWithItsMessage) {
+  using Edit = std::function<void(QJsonObject&)>;
+  const auto files = [](QJsonObject& config, const std::function<void(QJsonObject&)>& change) {
+    QJsonObject manifest = config["files"].toObject();
+    change(manifest);
+    config["files"] = manifest;
+  };
+  struct Case {
+    const char* name;
+    Edit edit;
+    QString message;  // empty: accepted
+  };
+  const QString contract = "Unsupported v3 tensor/decoder contract";
+  const QString windowList = "Expected ordered w<seconds> window functions including w15 and w30";
+  const std::vector<Case> cases = {
+      {"unknown architecture", [](QJsonObject& c) { c["architecture"] = "parakeet-tdt-1.1b"; }, contract},
+      {"v3 without durations", [](QJsonObject& c) { c.remove("durations"); }, contract},
+      {"v3 with the rnnt decoder", [](QJsonObject& c) { c["decoder"] = "rnnt"; }, contract},
+      {"v3 with the tdt decoder", [](QJsonObject& c) { c["decoder"] = "tdt"; }, {}},
+      {"other durations", [](QJsonObject& c) { c["durations"] = QJsonArray{0, 1, 2, 3}; }, contract},
+      {"int8 precision", [](QJsonObject& c) { c["precision"] = "int8"; }, contract},
+      {"22 kHz", [](QJsonObject& c) { c["sample_rate"] = 22050; }, contract},
+      {"10 s request window", [](QJsonObject& c) { c["window_samples"] = 160000; }, contract},
+      {"five symbols", [](QJsonObject& c) { c["max_symbols"] = 5; }, contract},
+      {"vocabulary size apart from blank", [](QJsonObject& c) { c["vocabulary_size"] = 8191; }, contract},
+      {"w5 w15 w30", [](QJsonObject& c) { c["windows"] = windows({{80000, "w5"}, {240000, "w15"}, {480000, "w30"}}); }, {}},
+      {"w15 unnamed", [](QJsonObject& c) { c["windows"] = windows({{80000, "w5"}, {240000, nullptr}, {480000, "w30"}}); }, windowList},
+      {"out of order", [](QJsonObject& c) { c["windows"] = windows({{240000, "w15"}, {80000, "w5"}, {480000, "w30"}}); }, windowList},
+      {"listed twice", [](QJsonObject& c) { c["windows"] = windows({{240000, "w15"}, {240000, "w15"}, {480000, "w30"}}); }, windowList},
+      {"extra 25 s", [](QJsonObject& c) { c["windows"] = windows({{240000, "w15"}, {400000, "w25"}, {480000, "w30"}}); }, windowList},
+      {"no w30", [](QJsonObject& c) { c["windows"] = windows({{80000, "w5"}, {240000, "w15"}}); }, windowList},
+      {"wrong name", [](QJsonObject& c) { c["windows"] = windows({{240000, "w16"}, {480000, "w30"}}); }, windowList},
+      {"empty windows", [](QJsonObject& c) { c["windows"] = QJsonArray(); }, windowList},
+      {"one encoder stage", [](QJsonObject& c) { c["encoder_stages"] = QJsonArray{"Encoder"}; }, "Unsupported encoder-stage contract"},
+      {"two encoder stages", [](QJsonObject& c) { c["encoder_stages"] = QJsonArray{"Encoder", "EncoderTail"}; }, {}},
+      {"no vocabulary digest", [&](QJsonObject& c) { files(c, [](QJsonObject& f) { f.remove("vocab.json"); }); },
+       "Missing vocabulary checksum"},
+      {"no model digest", [&](QJsonObject& c) { files(c, [](QJsonObject& f) { f.remove("ggml-model.bin"); }); },
+       "Missing v3 model checksum: ggml-model.bin"},
+      {"cpu decoder on v3",
+       [](QJsonObject& c) { c["cpu_decoder"] = QJsonObject{{"file", "vocab.json"}, {"dtype", "float32"}, {"tensors", QJsonArray()}}; },
+       "Unsupported CPU decoder contract"},
+      {"absolute manifest path", [&](QJsonObject& c) { files(c, [](QJsonObject& f) { f["/etc/hostname"] = QString(64, u'0'); }); },
+       "Invalid model manifest path or checksum"},
+      {"climbing manifest path", [&](QJsonObject& c) { files(c, [](QJsonObject& f) { f["../cache/x"] = QString(64, u'0'); }); },
+       "Invalid model manifest path or checksum"},
+      {"upper-case model digest",
+       [&](QJsonObject& c) { files(c, [](QJsonObject& f) { f["ggml-model.bin"] = f["ggml-model.bin"].toString().toUpper(); }); },
+       "Checksum mismatch: ggml-model.bin"},
+      {"missing required key", [](QJsonObject& c) { c.remove("max_symbols"); },
+       "<passed on> config.json: the key \"max_symbols\" is missing."},
+      {"mistyped key", [](QJsonObject& c) { c["blank_id"] = "8192"; },
+       "<passed on> config.json: the value of \"blank_id\" has the wrong type."},
+  };
+  for (const Case& c : cases) {
+    V3Folder folder(testsupport::v3Model());
+    ASSERT_TRUE(folder.ok);
+    QJsonObject config = folder.config();
+    c.edit(config);
+    ASSERT_TRUE(folder.setConfig(config));
+    auto runtime = construct(folder);
+    if (c.message.isEmpty()) {
+      EXPECT_TRUE(runtime) << c.name << ": " << messageOf(runtime.error()).toStdString();
+    } else {
+      ASSERT_FALSE(runtime) << c.name;
+      EXPECT_EQ(messageOf(runtime.error()), c.message) << c.name;
+    }
+  }
+}
+
+TEST(ParakeetTdtV3, AVocabularyThatIsNotTheModelsIsRefusedEvenWithItsDigestInTheManifest) {
+  struct Case {
+    const char* name;
+    std::function<void(QJsonArray&)> edit;
+  };
+  for (const Case& c : {Case{"first piece not <unk>", [](QJsonArray& v) { v[0] = "<pad>"; }},
+                        Case{"one piece short", [](QJsonArray& v) { v.removeLast(); }},
+                        Case{"a piece the model does not have", [](QJsonArray& v) { v[100] = "zzz"; }}}) {
+    V3Folder folder(testsupport::v3Model());
+    ASSERT_TRUE(folder.ok);
+    QFile vocabulary(QDir(folder.directory()).filePath("vocab.json"));
+    ASSERT_TRUE(vocabulary.open(QIODevice::ReadOnly));
+    QJsonArray pieces = QJsonDocument::fromJson(vocabulary.readAll()).array();
+    vocabulary.close();
+    c.edit(pieces);
+    const QByteArray bytes = QJsonDocument(pieces).toJson();
+    ASSERT_TRUE(vocabulary.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    vocabulary.write(bytes);
+    vocabulary.close();
+    QJsonObject config = folder.config();
+    QJsonObject manifest = config["files"].toObject();
+    manifest["vocab.json"] = ModelManifest::sha256Hex(bytes);
+    config["files"] = manifest;
+    ASSERT_TRUE(folder.setConfig(config));
+    auto runtime = construct(folder);
+    ASSERT_FALSE(runtime) << c.name;
+    EXPECT_EQ(messageOf(runtime.error()), "Expected 8192 tokenizer pieces") << c.name;
+  }
+}
+
+TEST(ParakeetTdtV3, AModelOfOtherWidthsFailsTheTensorContractByName) {
+  testing::TinyParakeetShape narrow = testing::tinyV3Shape();
+  narrow.audioState = 512;
+  V3Folder folder(testsupport::generatedModel("ggml-tiny-v3-narrow.bin", narrow));
+  ASSERT_TRUE(folder.ok);
+  auto runtime = construct(folder);
+  ASSERT_FALSE(runtime);
+  EXPECT_EQ(messageOf(runtime.error()), "Unexpected v3 tensor contract: encoder_step");
+}
+
+TEST(ParakeetTdtV3, ASecondConstructionHashesNothingAndAChangedConfigHashesAgain) {
+  V3Folder folder(testsupport::v3Model());
+  ASSERT_TRUE(folder.ok);
+  // Opens of the model file by one construction: the checks of its layout and the library's load,
+  // and one more when it is hashed.
+  const auto modelOpens = [&] {
+    testing::ReadWatch watch(testsupport::v3Model().path);
+    EXPECT_TRUE(construct(folder));
+    return watch.opens();
+  };
+  const int first = modelOpens();
+  const int unhashed = modelOpens();
+  EXPECT_EQ(first, unhashed + 1);
+  EXPECT_EQ(modelOpens(), unhashed);
+  QJsonObject config = folder.config();
+  config["punctuation"] = QJsonArray{"."};
+  ASSERT_TRUE(folder.setConfig(config));
+  EXPECT_EQ(modelOpens(), unhashed + 1) << "a changed config.json is a new manifest: everything is hashed again";
+  EXPECT_EQ(modelOpens(), unhashed);
+}
+
+TEST(ParakeetTdtV3, WindowSizeTakesTheFirstWindowLongEnough) {
+  V3Folder folder(testsupport::v3Model());
+  ASSERT_TRUE(folder.ok);
+  auto plain = construct(folder);
+  ASSERT_TRUE(plain);
+  for (const int64_t samples : {1, 240000, 900000}) EXPECT_EQ(plain.value()->windowSize(samples), 240000);
+  QJsonObject config = folder.config();
+  config["windows"] = windows({{80000, "w5"}, {240000, "w15"}, {480000, "w30"}});
+  ASSERT_TRUE(folder.setConfig(config));
+  auto windowed = construct(folder);
+  ASSERT_TRUE(windowed);
+  for (const auto& [samples, window] : std::vector<std::pair<int64_t, int64_t>>{
+           {80000, 80000}, {80001, 240000}, {240000, 240000}, {500000, 480000}}) {
+    EXPECT_EQ(windowed.value()->windowSize(samples), window) << samples;
+  }
+}
+
+TEST(ParakeetTdtV3, TheGeneratedModelDecodesSpeechToTokensWithFramesFromItsEncoderOutput) {
+  const auto& speech = testing::SpeechFixtures::shared();
+  ASSERT_TRUE(speech.ready) << speech.problem.toStdString();
+  V3Folder folder(testsupport::v3Model());
+  ASSERT_TRUE(folder.ok);
+  auto runtime = construct(folder);
+  ASSERT_TRUE(runtime) << messageOf(runtime.error()).toStdString();
+  auto samples = ParakeetAudio::read(speech.speechWav16k);
+  ASSERT_TRUE(samples);
+  std::vector<float> twoSeconds = samples.value();
+  twoSeconds.resize(32000, 0.0f);
+
+  auto window = runtime.value()->model().decodeWindow(twoSeconds, runtime.value()->pieces());
+  ASSERT_TRUE(window) << messageOf(window.error()).toStdString();
+  const ParakeetTdtV3Result& result = window.value().result;
+  ASSERT_FALSE(result.tokenIDs.empty());
+  EXPECT_EQ(result.emissionFrames.size(), result.tokenIDs.size());
+  EXPECT_EQ(result.durations.size(), result.tokenIDs.size());
+  EXPECT_EQ(result.confidences.size(), result.tokenIDs.size());
+  EXPECT_TRUE(std::is_sorted(result.emissionFrames.begin(), result.emissionFrames.end()));
+  EXPECT_EQ(window.value().width, 1024);
+  // 2 s give 201 mel frames of 10 ms (both edges), subsampled eightfold: 26 encoder frames.
+  EXPECT_EQ(window.value().frames, 26);
+  EXPECT_EQ(window.value().encoderFrames.size(), static_cast<size_t>(window.value().frames) * 1024u);
+  EXPECT_LT(result.emissionFrames.back(), window.value().frames);
+  for (const int id : result.tokenIDs) EXPECT_LT(id, 8192);
+  EXPECT_TRUE(std::all_of(window.value().encoderFrames.begin(), window.value().encoderFrames.end(),
+                          [](float v) { return std::isfinite(v); }));
+}
+
+}  // namespace
+}  // namespace pellumar::parakeetruntime
