@@ -14,6 +14,8 @@
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/concurrency/MainLoopOneShotTimer.h"
 #include "pellumar/core/hardware/HardwareProfile.h"
+#include "pellumar/core/hardware/MemoryMode.h"
+#include "pellumar/core/hardware/ProcessorTopology.h"
 #include "pellumar/core/identity/RuntimeIdentity.h"
 #include "pellumar/platform/accessibility/AtspiFocusedFieldReader.h"
 #include "pellumar/platform/audio/AudioPlayback.h"
@@ -30,6 +32,8 @@
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTConfiguration.h"
 #include "pellumar/runtime/engine/transcribe/TranscribeCppEngine.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
+#include "pellumar/runtime/textmodel/LlamaTextModel.h"
+#include "pellumar/platform/time/BootTimeClock.h"
 #include "screens/audiohistory/FileDialogSaveLocation.h"
 #include "screens/settings/DesktopSettingsServices.h"
 #include "shell/dictation/ProcessRecorder.h"
@@ -50,13 +54,15 @@ QMap<QString, QString> environmentMap() {
 BundleIdentifierPolicy runningPolicy() { return RuntimeIdentity::policy(platform::mainBundleIdentifier(), {}); }
 
 // The one place this desktop's local text-model runner is made: every text model of the
-// application generates through what this returns.
-// TODO(merge h-llama): return the llama.cpp runner, LlamaTextModel, over `installedFile`, with
-// the machine's thread count and the memory mode's idle time; until it is built there is no
-// runner, and the formatting and tone passes take their rule routes.
-std::shared_ptr<const LocalTextModelRunner> localTextModelRunner(InstalledTextModelFile installedFile) {
-  static_cast<void>(installedFile);
-  return nullptr;
+// application generates through it, llama.cpp on the processor, with the decode threads' rule of
+// this machine and the memory mode's idle time as the run starts.
+std::shared_ptr<const LocalTextModelRunner> localTextModelRunner(InstalledTextModelFile installedFile,
+                                                                 const SettingsStore& defaults) {
+  LlamaTextModelSettings settings{.threadCount = ProcessorTopology::decodeThreadCount(platform::LinuxHardwareInformation()),
+                                  .idleUnloadSeconds = MemoryModes::idleUnloadSeconds(MemoryModePreferences::load(defaults))};
+  settings.installedModelFile = std::move(installedFile);
+  return std::make_shared<LlamaTextModel>(std::move(settings), std::make_shared<TextModelGate>(),
+                                          std::make_shared<platform::BootTimeClock>());
 }
 
 }  // namespace
@@ -106,7 +112,9 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
   platform.models.verificationCache = verifications;
   // Whisper's own Parakeet library runs the v3 preset's conversion.
   platform.models.localRunners = {EngineIdentifiers::parakeetTDTv3};
-  platform.makeTextModelRunner = &localTextModelRunner;
+  platform.makeTextModelRunner = [defaults = platform.identityDefaults](InstalledTextModelFile installedFile) {
+    return localTextModelRunner(std::move(installedFile), *defaults);
+  };
   if (catalogue->testHub) {
     // A test build's own loopback model server: its downloads go there and trust only it.
     ModelDownloadTransport transport;
