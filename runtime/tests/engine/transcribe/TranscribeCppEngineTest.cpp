@@ -246,7 +246,10 @@ TEST_F(TranscribeCppEngineTest, ADecodeInTheWrongScriptFailsWithTheLanguageMisma
 TEST_F(TranscribeCppEngineTest, AnEmptyRecordingFailsWithoutARunAndLeavesTheModelLoaded) {
   fixture.install(Preset::parakeetUnified());
   auto engine = fixture.engine(Preset::parakeetUnified());
-  const auto result = awaitEngine(engine->transcribe(fixture.recording(0), english, std::nullopt, {}));
+  // A converted recording that yields no samples reaches the engine empty (an empty file already in
+  // the engine's own format is the loader's error, before the engine).
+  const auto result = awaitEngine(
+      engine->transcribe(fixture.recording(0, QStringLiteral("take.wav"), 44100), english, std::nullopt, {}));
   EXPECT_EQ(failureText(result), "transcribe.cpp was given no audio.");
   EXPECT_EQ(fixture.library.count(Function::run), 1);  // the warm-up only
   EXPECT_TRUE(engine->isLoaded());

@@ -63,10 +63,12 @@ struct TranscribeEngineFixture {
   }
 
   // A recording of `count` samples at a path of its own.
-  QUrl recording(std::size_t count, const QString& name = QStringLiteral("take.wav")) {
+  // `sourceRate`: the rate the file was recorded at (the reader hands over 16 kHz either way).
+  QUrl recording(std::size_t count, const QString& name = QStringLiteral("take.wav"), int sourceRate = 16000) {
     const QString path = folder.filePath(name);
     platform::DecodedAudio decoded;
-    decoded.sampleRate = decoded.sourceSampleRate = 16000;
+    decoded.sampleRate = 16000;
+    decoded.sourceSampleRate = sourceRate;
     decoded.channels = decoded.sourceChannels = 1;
     decoded.samples.assign(count, 0.01f);
     reader->audio.setAudio(path, std::move(decoded));
