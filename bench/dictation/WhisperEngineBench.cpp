@@ -6,8 +6,10 @@
 // temperature 0, one candidate per fallback temperature, the same fallback steps, no flash
 // attention). Each side runs as a child process per iteration, started the same way, so that its
 // peak resident memory is its own: both pay for starting a process, reading the recording and
-// loading the model (and we for verifying it, the clean-up passes and the language guard). The
-// recordings are 32-bit float WAV, as the application records them.
+// loading the model (and we for the clean-up passes, the language guard and looking the model up
+// in the record of verified files: it was verified once, as after its download, and is not read
+// again for that while nothing touches it). The recordings are 32-bit float WAV, as the
+// application records them.
 //
 // Memory is also split into what each program holds once it has started (its libraries and
 // their set-up: the peak of a run that only starts) and what the decode adds on top, so that a
@@ -43,6 +45,7 @@
 #include <sys/wait.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -53,6 +56,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,6 +67,8 @@
 #include "pellumar/testing/fixtures/TinyWhisperModel.h"
 #include <QUrl>
 
+#include "pellumar/core/catalog/VerificationRecord.h"
+#include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/testing/fixtures/TestCatalogue.h"
 #include "support/Percentiles.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
@@ -81,6 +87,7 @@ struct Recording {
 struct Setup {
   QTemporaryDir folder;
   QString model;
+  QString modelSha256;
   std::map<int, Recording> recordings;  // by length in seconds
   QString problem;
 
@@ -100,6 +107,14 @@ struct Setup {
     shape.decodedTokens = static_cast<int32_t>(shape.vocabularyTokens.size());
     if (!pellumar::testing::writeTinyWhisperModel(model, shape)) {
       problem = "cannot write the model";
+      return;
+    }
+    modelSha256 = pellumar::VerifiedModelCatalog::sha256Hex(model).valueOr(QString());
+    // Verified once, as after a download; the children find the verdict in the record.
+    auto verifications = verificationsForRun(model);
+    const auto pinned = catalogueLookup(model, modelSha256)(QFileInfo(model).fileName());
+    if (!pinned || !pellumar::VerifiedModelCatalog::verifyForListing(model, *pinned, *verifications).valueOr(false)) {
+      problem = "cannot verify the model";
       return;
     }
     for (const int seconds : {10, 60}) {
@@ -125,13 +140,35 @@ struct Setup {
   }
 };
 
-// One decode through our engine, as the child process `--engine-child <model> <recording>`; with
-// `prepared`, on an engine that has loaded and warmed up its model first, as the application's
-// is when a dictation ends, writing the decode's own time to standard error as "decode ms = N".
-int engineChild(const QString& model, const QString& recording, bool prepared) {
-  static const auto catalogue = pellumar::testing::TestCatalogue::withFiles({model});
+// The record of verified models the application keeps beside its models folder, here beside the
+// benchmark's model: the parent verifies the model once, as the application does after a
+// download, and every child finds the untouched file in it, as each later run does.
+QString verificationRecord(const QString& model) {
+  return QFileInfo(model).dir().filePath(QStringLiteral("ModelVerifications.json"));
+}
+
+std::shared_ptr<pellumar::VerifiedModelCatalog::VerificationCache> verificationsForRun(const QString& model) {
+  return std::make_shared<pellumar::VerifiedModelCatalog::VerificationCache>(
+      std::make_shared<pellumar::VerifiedModelCatalog::VerificationRecord>(verificationRecord(model)));
+}
+
+// The catalogue entry of the generated model, pinned with the digest the parent computed: the
+// application's catalogue is built in, so a child computing it would do work no run of ours does.
+pellumar::WhisperTranscriber::ModelLookup catalogueLookup(const QString& model, const QString& sha256) {
+  auto catalogue = pellumar::testing::TestCatalogue::withPinnedFiles({{model, sha256}});
+  return catalogue.lookup();
+}
+
+// One decode through our engine, as the child process `--engine-child <model> <digest> <recording>`;
+// with `prepared`, on an engine that has loaded and warmed up its model first, as the
+// application's is when a dictation ends, writing the decode's own time to standard error as
+// "decode ms = N".
+int engineChild(const QString& model, const QString& sha256, const QString& recording, bool prepared) {
+  pellumar::WhisperTranscriber::Dependencies dependencies;
+  dependencies.catalogue = catalogueLookup(model, sha256);
+  dependencies.verifications = verificationsForRun(model);
   pellumar::WhisperSpeechEngine engine(pellumar::PellumarConfiguration{model, pellumar::LanguageProfile::english()},
-                                       {catalogue.lookup(), nullptr, nullptr, nullptr, nullptr});
+                                       std::move(dependencies));
   if (prepared) engine.prepare({}).waitForFinished();
   QElapsedTimer decode;
   decode.start();
@@ -226,7 +263,8 @@ ChildRun runChild(const QString& program, const QStringList& arguments, const QS
 }
 
 ChildRun engineRun(const Setup& setup, const Recording& recording) {
-  return runChild(QCoreApplication::applicationFilePath(), {"--engine-child", setup.model, recording.path});
+  return runChild(QCoreApplication::applicationFilePath(),
+                  {"--engine-child", setup.model, setup.modelSha256, recording.path});
 }
 
 // The first number after `label` in a child's output file, or a negative value.
@@ -242,7 +280,7 @@ double reportedMilliseconds(const QString& output, const QString& label) {
 double engineDecodeMilliseconds(const Setup& setup, const Recording& recording) {
   const QString output = setup.folder.filePath(QStringLiteral("engine-output.txt"));
   const ChildRun run = runChild(QCoreApplication::applicationFilePath(),
-                                {"--engine-warm-child", setup.model, recording.path}, output);
+                                {"--engine-warm-child", setup.model, setup.modelSha256, recording.path}, output);
   return run.milliseconds < 0 ? -1 : reportedMilliseconds(output, QStringLiteral("decode ms"));
 }
 
@@ -365,8 +403,8 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("PELLUMAR_DECODE_THREADS")) qputenv("PELLUMAR_DECODE_THREADS", "4");
   QCoreApplication app(argc, argv);
   if (argc == 2 && QByteArray(argv[1]) == "--start-child") return 0;
-  if (argc == 4 && (QByteArray(argv[1]) == "--engine-child" || QByteArray(argv[1]) == "--engine-warm-child")) {
-    return engineChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+  if (argc == 5 && (QByteArray(argv[1]) == "--engine-child" || QByteArray(argv[1]) == "--engine-warm-child")) {
+    return engineChild(QString::fromLocal8Bit(argv[2]), QString::fromLatin1(argv[3]), QString::fromLocal8Bit(argv[4]),
                        QByteArray(argv[1]) == "--engine-warm-child");
   }
   // The peer is built on demand (its own whole build of whisper.cpp), not with every build.
