@@ -65,13 +65,10 @@
 
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
 #include "pellumar/testing/fixtures/TinyWhisperModel.h"
-#include <QUrl>
 
-#include "pellumar/core/catalog/VerificationRecord.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
-#include "pellumar/testing/fixtures/TestCatalogue.h"
 #include "support/Percentiles.h"
-#include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
+#include "dictation/WhisperEngineHostModel.h"
 
 namespace {
 
@@ -111,8 +108,8 @@ struct Setup {
     }
     modelSha256 = pellumar::VerifiedModelCatalog::sha256Hex(model).valueOr(QString());
     // Verified once, as after a download; the children find the verdict in the record.
-    auto verifications = verificationsForRun(model);
-    const auto pinned = catalogueLookup(model, modelSha256)(QFileInfo(model).fileName());
+    auto verifications = pellumar::bench::verificationsBesideModel(model);
+    const auto pinned = pellumar::bench::catalogueLookup(model, modelSha256)(QFileInfo(model).fileName());
     if (!pinned || !pellumar::VerifiedModelCatalog::verifyForListing(model, *pinned, *verifications).valueOr(false)) {
       problem = "cannot verify the model";
       return;
@@ -139,52 +136,6 @@ struct Setup {
     }
   }
 };
-
-// The record of verified models the application keeps beside its models folder, here beside the
-// benchmark's model: the parent verifies the model once, as the application does after a
-// download, and every child finds the untouched file in it, as each later run does.
-QString verificationRecord(const QString& model) {
-  return QFileInfo(model).dir().filePath(QStringLiteral("ModelVerifications.json"));
-}
-
-std::shared_ptr<pellumar::VerifiedModelCatalog::VerificationCache> verificationsForRun(const QString& model) {
-  return std::make_shared<pellumar::VerifiedModelCatalog::VerificationCache>(
-      std::make_shared<pellumar::VerifiedModelCatalog::VerificationRecord>(verificationRecord(model)));
-}
-
-// The catalogue entry of the generated model, pinned with the digest the parent computed: the
-// application's catalogue is built in, so a child computing it would do work no run of ours does.
-pellumar::WhisperTranscriber::ModelLookup catalogueLookup(const QString& model, const QString& sha256) {
-  auto catalogue = pellumar::testing::TestCatalogue::withPinnedFiles({{model, sha256}});
-  return catalogue.lookup();
-}
-
-// One decode through our engine, as the child process `--engine-child <model> <digest> <recording>`;
-// with `prepared`, on an engine that has loaded and warmed up its model first, as the
-// application's is when a dictation ends, writing the decode's own time to standard error as
-// "decode ms = N".
-int engineChild(const QString& model, const QString& sha256, const QString& recording, bool prepared) {
-  pellumar::WhisperTranscriber::Dependencies dependencies;
-  dependencies.catalogue = catalogueLookup(model, sha256);
-  dependencies.verifications = verificationsForRun(model);
-  pellumar::WhisperSpeechEngine engine(pellumar::PellumarConfiguration{model, pellumar::LanguageProfile::english()},
-                                       std::move(dependencies));
-  if (prepared) engine.prepare({}).waitForFinished();
-  QElapsedTimer decode;
-  decode.start();
-  auto future =
-      engine.transcribe(QUrl::fromLocalFile(recording), pellumar::LanguageProfile::english(), std::nullopt, {});
-  future.waitForFinished();
-  if (prepared) std::fprintf(stderr, "decode ms = %.3f\n", static_cast<double>(decode.nsecsElapsed()) / 1e6);
-  const auto outcome = future.result();
-  // A random model may write nothing that counts as speech; the decode still ran in full.
-  const auto* decodeError = outcome ? nullptr : outcome.error().whisperError();
-  if (!outcome && !(decodeError && *decodeError == pellumar::WhisperTranscriptionError::noSpeech)) {
-    std::fprintf(stderr, "%s\n", outcome.error().localizedDescription().toUtf8().constData());
-    return 1;
-  }
-  return 0;
-}
 
 struct ChildRun {
   double milliseconds = -1;
@@ -263,8 +214,7 @@ ChildRun runChild(const QString& program, const QStringList& arguments, const QS
 }
 
 ChildRun engineRun(const Setup& setup, const Recording& recording) {
-  return runChild(QCoreApplication::applicationFilePath(),
-                  {"--engine-child", setup.model, setup.modelSha256, recording.path});
+  return runChild(PELLUMAR_WHISPER_ENGINE_HOST, {"--engine-child", setup.model, setup.modelSha256, recording.path});
 }
 
 // The first number after `label` in a child's output file, or a negative value.
@@ -279,13 +229,13 @@ double reportedMilliseconds(const QString& output, const QString& label) {
 // Our decode alone, on an engine prepared before it; negative on failure.
 double engineDecodeMilliseconds(const Setup& setup, const Recording& recording) {
   const QString output = setup.folder.filePath(QStringLiteral("engine-output.txt"));
-  const ChildRun run = runChild(QCoreApplication::applicationFilePath(),
+  const ChildRun run = runChild(PELLUMAR_WHISPER_ENGINE_HOST,
                                 {"--engine-warm-child", setup.model, setup.modelSha256, recording.path}, output);
   return run.milliseconds < 0 ? -1 : reportedMilliseconds(output, QStringLiteral("decode ms"));
 }
 
 // Each program only started: ours up to its application object, whisper-cli printing its usage.
-ChildRun engineStart() { return runChild(QCoreApplication::applicationFilePath(), {"--start-child"}); }
+ChildRun engineStart() { return runChild(PELLUMAR_WHISPER_ENGINE_HOST, {"--start-child"}); }
 // Its usage goes nowhere: only the memory of the started program counts.
 ChildRun cliStart() { return runChild(PELLUMAR_WHISPER_CLI, {"--help"}, QStringLiteral("/dev/null")); }
 
@@ -402,11 +352,6 @@ int main(int argc, char** argv) {
   // Both sides decode with this many threads (the test fixtures would otherwise pick two).
   if (!qEnvironmentVariableIsSet("PELLUMAR_DECODE_THREADS")) qputenv("PELLUMAR_DECODE_THREADS", "4");
   QCoreApplication app(argc, argv);
-  if (argc == 2 && QByteArray(argv[1]) == "--start-child") return 0;
-  if (argc == 5 && (QByteArray(argv[1]) == "--engine-child" || QByteArray(argv[1]) == "--engine-warm-child")) {
-    return engineChild(QString::fromLocal8Bit(argv[2]), QString::fromLatin1(argv[3]), QString::fromLocal8Bit(argv[4]),
-                       QByteArray(argv[1]) == "--engine-warm-child");
-  }
   // The peer is built on demand (its own whole build of whisper.cpp), not with every build.
   if (!QFileInfo(QStringLiteral(PELLUMAR_WHISPER_CLI)).isExecutable()) {
     std::fprintf(stderr, "whisper-cli, the peer this benchmark measures against, is not built: %s\n"
