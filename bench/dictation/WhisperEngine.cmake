@@ -16,8 +16,19 @@ ExternalProject_Add(whisper_cli_build
   EXCLUDE_FROM_ALL TRUE
 )
 
+# The engine's side runs in a host of its own that links the engine and what it needs, not the
+# benchmark's libraries: its start and resident memory are then the engine's, as whisper-cli's are
+# its own. Shared libraries that nothing it links uses are left out of it.
+add_executable(WhisperEngineHost ${CMAKE_CURRENT_LIST_DIR}/WhisperEngineHost.cpp)
+target_link_libraries(WhisperEngineHost PRIVATE PellumarRuntime Qt6::Core)
+target_include_directories(WhisperEngineHost PRIVATE ${PROJECT_SOURCE_DIR}/testing/include)
+target_link_options(WhisperEngineHost PRIVATE -Wl,--as-needed)
+pellumar_warnings(WhisperEngineHost)
+
 add_executable(WhisperEngineBench ${CMAKE_CURRENT_LIST_DIR}/WhisperEngineBench.cpp)
+add_dependencies(WhisperEngineBench WhisperEngineHost)
 target_link_libraries(WhisperEngineBench PRIVATE PellumarTesting PellumarRuntime benchmark::benchmark Qt6::Core)
 target_compile_definitions(WhisperEngineBench PRIVATE
-  PELLUMAR_WHISPER_CLI="${CMAKE_BINARY_DIR}/whisper-cli/bin/whisper-cli")
+  PELLUMAR_WHISPER_CLI="${CMAKE_BINARY_DIR}/whisper-cli/bin/whisper-cli"
+  PELLUMAR_WHISPER_ENGINE_HOST="$<TARGET_FILE:WhisperEngineHost>")
 pellumar_warnings(WhisperEngineBench)

@@ -6,8 +6,10 @@
 // temperature 0, one candidate per fallback temperature, the same fallback steps, no flash
 // attention). Each side runs as a child process per iteration, started the same way, so that its
 // peak resident memory is its own: both pay for starting a process, reading the recording and
-// loading the model (and we for verifying it, the clean-up passes and the language guard). The
-// recordings are 32-bit float WAV, as the application records them.
+// loading the model (and we for the clean-up passes, the language guard and looking the model up
+// in the record of verified files: it was verified once, as after its download, and is not read
+// again for that while nothing touches it). The recordings are 32-bit float WAV, as the
+// application records them.
 //
 // Memory is also split into what each program holds once it has started (its libraries and
 // their set-up: the peak of a run that only starts) and what the decode adds on top, so that a
@@ -43,6 +45,7 @@
 #include <sys/wait.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -53,6 +56,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,11 +65,10 @@
 
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
 #include "pellumar/testing/fixtures/TinyWhisperModel.h"
-#include <QUrl>
 
-#include "pellumar/testing/fixtures/TestCatalogue.h"
+#include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "support/Percentiles.h"
-#include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
+#include "dictation/WhisperEngineHostModel.h"
 
 namespace {
 
@@ -81,6 +84,7 @@ struct Recording {
 struct Setup {
   QTemporaryDir folder;
   QString model;
+  QString modelSha256;
   std::map<int, Recording> recordings;  // by length in seconds
   QString problem;
 
@@ -100,6 +104,14 @@ struct Setup {
     shape.decodedTokens = static_cast<int32_t>(shape.vocabularyTokens.size());
     if (!pellumar::testing::writeTinyWhisperModel(model, shape)) {
       problem = "cannot write the model";
+      return;
+    }
+    modelSha256 = pellumar::VerifiedModelCatalog::sha256Hex(model).valueOr(QString());
+    // Verified once, as after a download; the children find the verdict in the record.
+    auto verifications = pellumar::bench::verificationsBesideModel(model);
+    const auto pinned = pellumar::bench::catalogueLookup(model, modelSha256)(QFileInfo(model).fileName());
+    if (!pinned || !pellumar::VerifiedModelCatalog::verifyForListing(model, *pinned, *verifications).valueOr(false)) {
+      problem = "cannot verify the model";
       return;
     }
     for (const int seconds : {10, 60}) {
@@ -124,30 +136,6 @@ struct Setup {
     }
   }
 };
-
-// One decode through our engine, as the child process `--engine-child <model> <recording>`; with
-// `prepared`, on an engine that has loaded and warmed up its model first, as the application's
-// is when a dictation ends, writing the decode's own time to standard error as "decode ms = N".
-int engineChild(const QString& model, const QString& recording, bool prepared) {
-  static const auto catalogue = pellumar::testing::TestCatalogue::withFiles({model});
-  pellumar::WhisperSpeechEngine engine(pellumar::PellumarConfiguration{model, pellumar::LanguageProfile::english()},
-                                       {catalogue.lookup(), nullptr, nullptr, nullptr, nullptr});
-  if (prepared) engine.prepare({}).waitForFinished();
-  QElapsedTimer decode;
-  decode.start();
-  auto future =
-      engine.transcribe(QUrl::fromLocalFile(recording), pellumar::LanguageProfile::english(), std::nullopt, {});
-  future.waitForFinished();
-  if (prepared) std::fprintf(stderr, "decode ms = %.3f\n", static_cast<double>(decode.nsecsElapsed()) / 1e6);
-  const auto outcome = future.result();
-  // A random model may write nothing that counts as speech; the decode still ran in full.
-  const auto* decodeError = outcome ? nullptr : outcome.error().whisperError();
-  if (!outcome && !(decodeError && *decodeError == pellumar::WhisperTranscriptionError::noSpeech)) {
-    std::fprintf(stderr, "%s\n", outcome.error().localizedDescription().toUtf8().constData());
-    return 1;
-  }
-  return 0;
-}
 
 struct ChildRun {
   double milliseconds = -1;
@@ -226,7 +214,7 @@ ChildRun runChild(const QString& program, const QStringList& arguments, const QS
 }
 
 ChildRun engineRun(const Setup& setup, const Recording& recording) {
-  return runChild(QCoreApplication::applicationFilePath(), {"--engine-child", setup.model, recording.path});
+  return runChild(PELLUMAR_WHISPER_ENGINE_HOST, {"--engine-child", setup.model, setup.modelSha256, recording.path});
 }
 
 // The first number after `label` in a child's output file, or a negative value.
@@ -241,13 +229,13 @@ double reportedMilliseconds(const QString& output, const QString& label) {
 // Our decode alone, on an engine prepared before it; negative on failure.
 double engineDecodeMilliseconds(const Setup& setup, const Recording& recording) {
   const QString output = setup.folder.filePath(QStringLiteral("engine-output.txt"));
-  const ChildRun run = runChild(QCoreApplication::applicationFilePath(),
-                                {"--engine-warm-child", setup.model, recording.path}, output);
+  const ChildRun run = runChild(PELLUMAR_WHISPER_ENGINE_HOST,
+                                {"--engine-warm-child", setup.model, setup.modelSha256, recording.path}, output);
   return run.milliseconds < 0 ? -1 : reportedMilliseconds(output, QStringLiteral("decode ms"));
 }
 
 // Each program only started: ours up to its application object, whisper-cli printing its usage.
-ChildRun engineStart() { return runChild(QCoreApplication::applicationFilePath(), {"--start-child"}); }
+ChildRun engineStart() { return runChild(PELLUMAR_WHISPER_ENGINE_HOST, {"--start-child"}); }
 // Its usage goes nowhere: only the memory of the started program counts.
 ChildRun cliStart() { return runChild(PELLUMAR_WHISPER_CLI, {"--help"}, QStringLiteral("/dev/null")); }
 
@@ -364,11 +352,6 @@ int main(int argc, char** argv) {
   // Both sides decode with this many threads (the test fixtures would otherwise pick two).
   if (!qEnvironmentVariableIsSet("PELLUMAR_DECODE_THREADS")) qputenv("PELLUMAR_DECODE_THREADS", "4");
   QCoreApplication app(argc, argv);
-  if (argc == 2 && QByteArray(argv[1]) == "--start-child") return 0;
-  if (argc == 4 && (QByteArray(argv[1]) == "--engine-child" || QByteArray(argv[1]) == "--engine-warm-child")) {
-    return engineChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
-                       QByteArray(argv[1]) == "--engine-warm-child");
-  }
   // The peer is built on demand (its own whole build of whisper.cpp), not with every build.
   if (!QFileInfo(QStringLiteral(PELLUMAR_WHISPER_CLI)).isExecutable()) {
     std::fprintf(stderr, "whisper-cli, the peer this benchmark measures against, is not built: %s\n"

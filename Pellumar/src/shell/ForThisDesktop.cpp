@@ -11,6 +11,7 @@
 #include "pellumar/app/sound/DictationSoundPlayer.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/catalog/LaunchModelCatalogue.h"
+#include "pellumar/core/catalog/VerificationRecord.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/concurrency/MainLoopOneShotTimer.h"
 #include "pellumar/core/hardware/HardwareProfile.h"
@@ -96,8 +97,9 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
       LaunchModelCatalogue::forLaunch(environmentMap(), &refusal));
   if (!refusal.isEmpty()) qCWarning(applicationLog, "%s", qUtf8Printable(refusal));
   // One memory of digest verdicts for the run: the launch's choice of model, every engine built
-  // after it and the Models list hash an unchanged file once between them.
-  auto verifications = std::make_shared<VerifiedModelCatalog::VerificationCache>();
+  // after it and the Models list hash an unchanged file once between them, and not at all when an
+  // earlier run found it right and nothing has touched it since.
+  auto verifications = VerifiedModelCatalog::verificationsForRun(platform::XdgFileLocations());
   engines.discoverWhisper = [defaults = platform.identityDefaults, catalogue, verifications] {
     return PellumarConfiguration::discover(std::nullopt, environmentMap(), QDir::homePath(), *defaults,
                                            platform::XdgFileLocations(), catalogue->models, verifications.get());

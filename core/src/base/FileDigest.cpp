@@ -50,6 +50,7 @@ Expected<Attributes, FileSystemError> attributes(const QString& path) {
   result.isRegularFile = S_ISREG(info.st_mode);
   result.sizeBytes = static_cast<qint64>(info.st_size);
   result.modifiedAtNanoseconds = static_cast<qint64>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+  result.changedAtNanoseconds = static_cast<qint64>(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec;
   result.inode = static_cast<quint64>(info.st_ino);
   result.device = static_cast<quint64>(info.st_dev);
   return result;

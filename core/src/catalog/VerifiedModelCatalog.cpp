@@ -1,4 +1,5 @@
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
+#include "pellumar/core/catalog/VerificationRecord.h"
 
 #include "pellumar/core/settings/PrivateDirectories.h"
 
@@ -250,13 +251,25 @@ Expected<bool, FileSystemError> verifyForListing(const QString& path, const Veri
   if (!before->isRegularFile || before->sizeBytes != model.fileSizeBytes) return false;
   const FileIdentity identity = identityOf(path, model, *before);
   if (const auto cached = cache.result(identity)) return *cached;
+  VerificationRecord* const record = cache.record();
+  const auto changedAt = before->changedAtNanoseconds;
+  if (record && changedAt && record->confirms(identity, *changedAt)) {
+    cache.store(identity, true);
+    return true;
+  }
 
   auto verdict = verify(path, model);
   if (!verdict) return verdict;
   // A file that changed while it was read has a new identity; its verdict would be filed under
   // the old one, so it is returned but not remembered.
   auto after = FileDigest::attributes(path);
-  if (after && identityOf(path, model, *after) == identity) cache.store(identity, *verdict);
+  if (after && identityOf(path, model, *after) == identity) {
+    cache.store(identity, *verdict);
+    // A record that cannot be written costs the next run one more hash of this file, nothing else.
+    if (*verdict && record && changedAt && after->changedAtNanoseconds == changedAt) {
+      (void)record->remember(identity, *changedAt);
+    }
+  }
   return verdict;
 }
 

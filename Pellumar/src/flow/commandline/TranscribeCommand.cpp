@@ -11,6 +11,7 @@
 #include "flow/filetranscription/TranscriptTextFiles.h"
 #include "pellumar/app/engine/EngineRegistryAssembly.h"
 #include "pellumar/core/catalog/LaunchModelCatalogue.h"
+#include "pellumar/core/catalog/VerificationRecord.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
 #include "pellumar/core/filetranscript/FileTranscriptionEngines.h"
@@ -45,8 +46,9 @@ EngineRegistry engineRegistry(const SettingsStore& defaults, const QMap<QString,
   const platform::XdgFileLocations locations;
   const auto catalogue = LaunchModelCatalogue::forLaunch(environment);
   std::shared_ptr<WhisperSpeechEngine> whisper;
-  // The choice of model and the engine that loads it hash the file once between them.
-  auto verifications = std::make_shared<VerifiedModelCatalog::VerificationCache>();
+  // The choice of model and the engine that loads it hash the file once between them, and not at
+  // all when an earlier run (or the application) found the untouched file right.
+  auto verifications = VerifiedModelCatalog::verificationsForRun(locations);
   const auto configuration = PellumarConfiguration::discover(std::nullopt, environment, QDir::homePath(), defaults,
                                                              locations, catalogue.models, verifications.get());
   if (configuration) {

@@ -17,6 +17,10 @@ struct Attributes {
   bool isRegularFile = false;
   qint64 sizeBytes = -1;
   std::optional<qint64> modifiedAtNanoseconds;
+  // When the file's contents or attributes last changed in any way (a write, a rename, a restored
+  // modification time): no one but the system sets it, so it tells a file a later run finds
+  // apart from the one an earlier run hashed.
+  std::optional<qint64> changedAtNanoseconds;
   std::optional<quint64> inode;
   std::optional<quint64> device;
 };

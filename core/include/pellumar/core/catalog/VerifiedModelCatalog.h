@@ -3,6 +3,7 @@
 #include <QString>
 #include <QUrl>
 #include <QtGlobal>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -80,17 +81,27 @@ struct FileIdentityHash {
   size_t operator()(const FileIdentity& identity) const;
 };
 
+class VerificationRecord;
+
 // Verdicts remembered by whoever checks files repeatedly (one per transcriber, or one for the
 // whole application when its owner hands the same cache around). It only grows, lives in memory
-// only and is never evicted; its lock is never held while a file is read. Safe from any thread.
+// and is never evicted; its lock is never held while a file is read. Safe from any thread.
+// Given a record, it also takes the right verdicts of earlier runs from it and keeps this run's
+// there (VerificationRecord.h).
 class VerificationCache {
  public:
+  VerificationCache() = default;
+  explicit VerificationCache(std::shared_ptr<VerificationRecord> record) : record_(std::move(record)) {}
+
   std::optional<bool> result(const FileIdentity& identity) const;
   void store(const FileIdentity& identity, bool verdict);
   // How many verdicts are remembered.
   std::size_t size() const;
+  // The record of earlier runs, or none.
+  VerificationRecord* record() const { return record_.get(); }
 
  private:
+  std::shared_ptr<VerificationRecord> record_;
   mutable std::mutex lock_;
   std::unordered_map<FileIdentity, bool, FileIdentityHash> entries_;
 };
