@@ -147,13 +147,13 @@ TEST(OnboardingFormattingCards, TaggerFootersFollowTheDownloadQueueAndTheOthersA
 TEST(OnboardingFormattingCards, TheSystemModelIsOfferedOnlyWhileAvailableAndOnlyTheRulesAreRecommended) {
   using A = LocalIntelligenceAvailability;
   for (const auto availability : {A::unsupportedOS, A::deviceNotEligible, A::appleIntelligenceNotEnabled, A::modelNotReady}) {
-    const auto cards = OnboardingFormattingCards::cards(availability);
+    const auto cards = OnboardingFormattingCards::cards(availability, false);
     ASSERT_EQ(cards.size(), 3u);
     EXPECT_EQ(cards[0].choice, Choice::rules);
     EXPECT_EQ(cards[1].choice, Choice::vellocOndrel);
     EXPECT_EQ(cards[2].choice, Choice::vellocCavrel);
   }
-  const auto cards = OnboardingFormattingCards::cards(A::available);
+  const auto cards = OnboardingFormattingCards::cards(A::available, false);
   ASSERT_EQ(cards.size(), 4u);
   EXPECT_EQ(cards[3].choice, Choice::appleIntelligence);
   EXPECT_EQ(cards[3].badge, QStringLiteral("Built in"));
@@ -163,6 +163,18 @@ TEST(OnboardingFormattingCards, TheSystemModelIsOfferedOnlyWhileAvailableAndOnly
   EXPECT_EQ(cards[0].title, QStringLiteral("Pellumar Rules"));
   EXPECT_EQ(cards[1].title, QStringLiteral("Velloc Ondrel"));
   EXPECT_EQ(OnboardingFormattingCards::onboardingName(Choice::qwen35_2b), QStringLiteral("Qwen 3.5"));
+}
+
+TEST(OnboardingFormattingCards, TheLocalTextModelIsOfferedWhereThisComputerCanRunIt) {
+  using A = LocalIntelligenceAvailability;
+  const auto offered = OnboardingFormattingCards::cards(A::unsupportedOS, true);
+  ASSERT_EQ(offered.size(), 4u);
+  EXPECT_EQ(offered[3].choice, Choice::qwen3_1_7b);
+  EXPECT_EQ(offered[3].title, QStringLiteral("Qwen3 1.7B"));
+  EXPECT_EQ(offered[3].badge, std::nullopt) << "the rules stay the one recommendation";
+  const auto withSystemModel = OnboardingFormattingCards::cards(A::available, true);
+  ASSERT_EQ(withSystemModel.size(), 5u);
+  EXPECT_EQ(withSystemModel[4].choice, Choice::appleIntelligence);
 }
 
 TEST(OnboardingTestStep, TheDetailNamesTheShortcutAndTheExampleWhenThereIsOne) {

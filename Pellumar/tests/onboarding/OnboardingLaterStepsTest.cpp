@@ -55,6 +55,11 @@ struct LaterStepsRig {
     s.queuedEnhancement = [this] { return queued; };
     s.isFormattingInstalled = [this](Choice choice) { return installedTaggers.contains(choice); };
     s.systemModelAvailability = [this] { return systemModel; };
+    // This rig's computer runs no local text model unless a test says so.
+    s.formattingUnsupportedReason = [this](Choice choice) {
+      return choice == Choice::qwen3_1_7b && !localTextModelRuns ? QStringLiteral("Qwen3 1.7B is not supported on this computer.")
+                                                                 : QString();
+    };
     s.formattingBundleBytes = [](Choice) { return std::optional<qint64>(250'000'000); };
     // A machine the advice can tell nothing of: the offer is the language's alone.
     s.hardware = [] { return HardwareProfile(0, 0, QString(), 0); };
@@ -63,7 +68,7 @@ struct LaterStepsRig {
     s.shortcutName = [this] { return shortcut; };
     // Nothing here reads the catalogue's entries, the manager's error, a formatting download's
     // progress or the microphone, or cancels one of them.
-    pellumar::testing::setInert(s.cancelShortcutCapture, s.usableEngines, s.engineDownloadFailure, s.formattingUnsupportedReason, s.refreshModels, s.engineEntry,
+    pellumar::testing::setInert(s.cancelShortcutCapture, s.usableEngines, s.engineDownloadFailure, s.refreshModels, s.engineEntry,
                                 s.managerError, s.isVerifyingEnhancement, s.enhancementProgress,
                                 s.cancelEnhancementDownload, s.audioLevel);
     onboarding.setCancelTest([this] { ++testCancels; });
@@ -111,6 +116,7 @@ struct LaterStepsRig {
   std::optional<Choice> queued;
   QSet<Choice> installedTaggers;
   LocalIntelligenceAvailability systemModel = LocalIntelligenceAvailability::unsupportedOS;
+  bool localTextModelRuns = false;
   QStringList calls;
   QStringList prepared;
   QString shortcut = QStringLiteral("Ctrl+Alt+Space");
@@ -208,6 +214,18 @@ TEST(OnboardingLaterSteps, ATaggerAskedForDuringAnEngineDownloadWaitsAndPressing
   rig.screen->chooseFormatting(VornPolishModelChoices::toString(Choice::vellocOndrel));
   EXPECT_EQ(rig.footerKind(rig.card(rig.screen->formattingCards(), QStringLiteral("choice"), cavrel)),
             QStringLiteral("download"));
+}
+
+TEST(OnboardingLaterSteps, TheLocalTextModelIsOfferedForDownloadWhereItRuns) {
+  LaterStepsRig rig;
+  rig.localTextModelRuns = true;
+  rig.openAt(OnboardingStep::formatting);
+  const QString qwen = VornPolishModelChoices::toString(Choice::qwen3_1_7b);
+  const auto card = rig.card(rig.screen->formattingCards(), QStringLiteral("choice"), qwen);
+  EXPECT_EQ(card.value(QStringLiteral("title")).toString(), QStringLiteral("Qwen3 1.7B"));
+  EXPECT_EQ(rig.footerKind(card), QStringLiteral("download"));
+  rig.screen->downloadFormatting(qwen);
+  EXPECT_EQ(rig.downloading, Choice::qwen3_1_7b);
 }
 
 TEST(OnboardingLaterSteps, TheFormattingStepAsksForTheSystemModelEveryFiveSecondsOnlyWhileItIsGettingReady) {

@@ -26,7 +26,7 @@ QString onboardingName(VornPolishModelChoice choice) {
   return {};
 }
 
-std::vector<Card> cards(LocalIntelligenceAvailability systemModel) {
+std::vector<Card> cards(LocalIntelligenceAvailability systemModel, bool localTextModelRuns) {
   const QString pellumar = QStringLiteral("Pellumar");
   std::vector<Card> cards{
       {Choice::rules, QStringLiteral("bolt.fill"), std::nullopt, onboardingName(Choice::rules), pellumar,
@@ -38,6 +38,14 @@ std::vector<Card> cards(LocalIntelligenceAvailability systemModel) {
       {Choice::vellocCavrel, QStringLiteral("wand.and.stars"), ModelBrand::cavrel, onboardingName(Choice::vellocCavrel),
        pellumar, std::nullopt, QStringLiteral("neutral"), text("Keeps more of your words when polishing longer English dictation.")},
   };
+  // This desktop has no operating-system text model: the local text model takes its place, offered
+  // for download where a runner for it exists.
+  if (localTextModelRuns) {
+    cards.push_back({Choice::qwen3_1_7b, QStringLiteral("wand.and.stars"), ModelBrand::qwen,
+                     onboardingName(Choice::qwen3_1_7b), QStringLiteral("Qwen"), std::nullopt, QStringLiteral("neutral"),
+                     text("A text model on this computer rewrites Polished dictation as clean written text. Runs "
+                          "offline after download.")});
+  }
   if (systemModel == LocalIntelligenceAvailability::available) {
     cards.push_back({Choice::appleIntelligence, QStringLiteral("apple.intelligence"), ModelBrand::apple,
                      onboardingName(Choice::appleIntelligence), text("Apple"), text("Built in"),

@@ -28,8 +28,9 @@ struct Card {
   QString detail;
 };
 
-// The rules, the two taggers, and the system model only while it is available.
-std::vector<Card> cards(LocalIntelligenceAvailability systemModel);
+// The rules, the two taggers, the local text model (Qwen3 1.7B) where this computer can run it, and
+// the system model only while it is available.
+std::vector<Card> cards(LocalIntelligenceAvailability systemModel, bool localTextModelRuns);
 
 struct FooterInputs {
   VornPolishModelChoice choice = VornPolishModelChoice::rules;

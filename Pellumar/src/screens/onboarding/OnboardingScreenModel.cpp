@@ -300,7 +300,8 @@ QVariantList OnboardingScreenModel::formattingCards() const {
   const auto& sources = services_.sources;
   const VornPolishModelChoice selected = sources.selectedEnhancement();
   QVariantList cards;
-  for (const auto& card : OnboardingFormattingCards::cards(flow_.systemModelAvailability())) {
+  const bool localTextModelRuns = sources.formattingUnsupportedReason(VornPolishModelChoice::qwen3_1_7b).isEmpty();
+  for (const auto& card : OnboardingFormattingCards::cards(flow_.systemModelAvailability(), localTextModelRuns)) {
     OnboardingFormattingCards::FooterInputs inputs;
     inputs.choice = card.choice;
     inputs.downloading = sources.downloadingEnhancement();
