@@ -341,6 +341,13 @@ TEST_F(ModelSetDownloadsTest, AFailedQwenDownloadSaysWhyAndInstallsNothing) {
   EXPECT_EQ(manager().errorMessage(), QStringLiteral("The downloaded model failed SHA-256 verification."));
   EXPECT_FALSE(manager().isFormattingInstalled(C::qwen3_1_7b));
   EXPECT_TRUE(filesOf(qwen).isEmpty());
+  // The card that failed says so itself, until it is tried again.
+  const auto failure = manager().formattingDownloadFailure(C::qwen3_1_7b);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->kind, EngineDownloadFailure::Kind::notVerified);
+  manager().downloadCard(qwenID);
+  EXPECT_FALSE(manager().formattingDownloadFailure(C::qwen3_1_7b)) << "a new try clears the old failure";
+  ASSERT_TRUE(waitUntil([&] { return idle(); }, 20000));
 }
 
 }  // namespace

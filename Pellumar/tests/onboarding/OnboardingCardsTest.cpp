@@ -132,8 +132,10 @@ TEST(OnboardingFormattingCards, TaggerFootersFollowTheDownloadQueueAndTheOthersA
        tagger([](Inputs& i) { i.unsupportedReason = QStringLiteral("Velloc Ondrel is not supported on this computer."); }),
        Kind::unsupported, QStringLiteral("Velloc Ondrel is not supported on this computer."), std::nullopt},
       {"no bundle", tagger([](Inputs& i) { i.bundleBytes.reset(); }), Kind::download, QStringLiteral("Download"), std::nullopt},
-      {"rules", Inputs{Choice::rules, {}, {}, false, {}, false, {}, {}}, Kind::ready, QStringLiteral("Ready"), std::nullopt},
-      {"system model", Inputs{Choice::appleIntelligence, {}, {}, false, {}, false, {}, {}}, Kind::ready, QStringLiteral("Ready"),
+      {"a failed download: the sentence, and Retry", tagger([](Inputs& i) { i.failure = QStringLiteral("No connection."); }),
+       Kind::failed, QStringLiteral("No connection."), std::nullopt},
+      {"rules", Inputs{Choice::rules, {}, {}, false, {}, false, {}, {}, {}}, Kind::ready, QStringLiteral("Ready"), std::nullopt},
+      {"system model", Inputs{Choice::appleIntelligence, {}, {}, false, {}, false, {}, {}, {}}, Kind::ready, QStringLiteral("Ready"),
        std::nullopt},
   };
   for (const auto& c : cases) {

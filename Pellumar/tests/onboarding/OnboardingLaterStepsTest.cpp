@@ -55,6 +55,9 @@ struct LaterStepsRig {
     s.queuedEnhancement = [this] { return queued; };
     s.isFormattingInstalled = [this](Choice choice) { return installedTaggers.contains(choice); };
     s.systemModelAvailability = [this] { return systemModel; };
+    s.formattingDownloadFailure = [this](Choice choice) {
+      return choice == Choice::qwen3_1_7b ? textModelFailure : std::nullopt;
+    };
     // This rig's computer runs no local text model unless a test says so.
     s.formattingUnsupportedReason = [this](Choice choice) {
       return choice == Choice::qwen3_1_7b && !localTextModelRuns ? QStringLiteral("Qwen3 1.7B is not supported on this computer.")
@@ -117,6 +120,7 @@ struct LaterStepsRig {
   QSet<Choice> installedTaggers;
   LocalIntelligenceAvailability systemModel = LocalIntelligenceAvailability::unsupportedOS;
   bool localTextModelRuns = false;
+  std::optional<EngineDownloadFailure> textModelFailure;
   QStringList calls;
   QStringList prepared;
   QString shortcut = QStringLiteral("Ctrl+Alt+Space");
@@ -226,6 +230,16 @@ TEST(OnboardingLaterSteps, TheLocalTextModelIsOfferedForDownloadWhereItRuns) {
   EXPECT_EQ(rig.footerKind(card), QStringLiteral("download"));
   rig.screen->downloadFormatting(qwen);
   EXPECT_EQ(rig.downloading, Choice::qwen3_1_7b);
+
+  // A failed download is told on the card, in the words a user can act on, with its Retry.
+  rig.downloading.reset();
+  rig.textModelFailure = EngineDownloadFailure{EngineDownloadFailure::Kind::noConnection,
+                                               QStringLiteral("No connection to the model server."),
+                                               QStringLiteral("Host huggingface.co not found")};
+  const auto failed = rig.card(rig.screen->formattingCards(), QStringLiteral("choice"), qwen);
+  EXPECT_EQ(rig.footerKind(failed), QStringLiteral("failed"));
+  EXPECT_EQ(failed.value(QStringLiteral("footer")).toMap().value(QStringLiteral("label")).toString(),
+            QStringLiteral("No connection to the model server."));
 }
 
 TEST(OnboardingLaterSteps, TheFormattingStepAsksForTheSystemModelEveryFiveSecondsOnlyWhileItIsGettingReady) {

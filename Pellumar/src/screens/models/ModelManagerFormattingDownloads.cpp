@@ -84,6 +84,11 @@ bool ModelManagerViewModel::isFormattingInstalled(VornPolishModelChoice choice) 
   return bundle && runsOnThisComputer(bundle->id) && isEnhancementInstalled(choice);
 }
 
+std::optional<EngineDownloadFailure> ModelManagerViewModel::formattingDownloadFailure(VornPolishModelChoice choice) const {
+  const PinnedModelSet* bundle = formattingBundle(choice);
+  return bundle ? engineDownloadFailure(bundle->id) : std::nullopt;
+}
+
 QString ModelManagerViewModel::formattingUnsupportedReason(VornPolishModelChoice choice) const {
   const PinnedModelSet* bundle = formattingBundle(choice);
   return bundle ? unsupportedReason(bundle->id) : QString();
@@ -105,6 +110,7 @@ void ModelManagerViewModel::downloadEnhancement(VornPolishModelChoice choice) {
   }
   setQueuedEnhancement(std::nullopt);
   setErrorMessage(std::nullopt);
+  setDownloadFailure(bundle->id, std::nullopt);
   setVerifyingEnhancement(false);
   setDownloadingEnhancement(choice);
   setEnhancementDownloadProgress(0.0);
@@ -158,7 +164,12 @@ void ModelManagerViewModel::applyEnhancementProgress(const QUuid& downloadID, Mo
 void ModelManagerViewModel::finishEnhancementDownload(const QUuid& downloadID, const Status<DownloadFailure>& result) {
   // Cancelled or superseded: the later download owns the state.
   if (vornPolishDownloadID_ != downloadID) return;
-  if (!result && !std::holds_alternative<DownloadCancelled>(result.error())) setErrorMessage(description(result.error()));
+  if (!result && !std::holds_alternative<DownloadCancelled>(result.error())) {
+    setErrorMessage(description(result.error()));
+    // Told on the card that failed too, in the words a user can act on, with its Retry.
+    if (const PinnedModelSet* bundle = downloadingEnhancement_ ? formattingBundle(*downloadingEnhancement_) : nullptr)
+      setDownloadFailure(bundle->id, EngineDownloadFailure::of(result.error()));
+  }
   setDownloadingEnhancement(std::nullopt);
   vornPolishDownloadID_.reset();
   vornPolishDownloadTask_.reset();

@@ -209,6 +209,8 @@ class ModelManagerViewModel final : public QObject {
   // computer refused to start; kept until the engine is downloaded again, cancelled or selected.
   const std::map<QString, EngineDownloadFailure>& engineDownloadFailures() const { return engineDownloadFailures_; }
   std::optional<EngineDownloadFailure> engineDownloadFailure(const QString& id) const;
+  // How the formatting model's last download failed, until it is tried again.
+  std::optional<EngineDownloadFailure> formattingDownloadFailure(VornPolishModelChoice choice) const;
   const QHash<QString, ModelBenchmarkSummary>& benchmarkSummaries() const { return benchmarkSummaries_; }
   VornPolishModelChoice selectedEnhancement() const { return selectedEnhancement_; }
   int localDownloadedModelCount() const { return localDownloadedModelCount_; }

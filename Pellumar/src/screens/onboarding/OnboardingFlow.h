@@ -78,6 +78,9 @@ class OnboardingFlow {
     // How the engine's last download failed, until it is tried again; none when it did not.
     RequiredHook<std::optional<EngineDownloadFailure>(const QString&)> engineDownloadFailure{
         "OnboardingFlow.Sources.engineDownloadFailure"};
+    // How a formatting model's last download failed, until it is tried again; none when it did not.
+    RequiredHook<std::optional<EngineDownloadFailure>(VornPolishModelChoice)> formattingDownloadFailure{
+        "OnboardingFlow.Sources.formattingDownloadFailure"};
     // Why this computer cannot run a formatting model, as the Models page says it; empty when it can.
     RequiredHook<QString(VornPolishModelChoice)> formattingUnsupportedReason{
         "OnboardingFlow.Sources.formattingUnsupportedReason"};

@@ -62,6 +62,7 @@ OnboardingCardFooter footer(const FooterInputs& in) {
     return {Kind::downloadStatus, in.isVerifying ? text("Verifying…") : text("Downloading…"), in.progress.value_or(0.0)};
   if (in.queued == in.choice) return {Kind::downloadStatus, text("Waiting for another download…"), std::nullopt};
   if (in.isReady) return {Kind::ready, text("Ready"), std::nullopt};
+  if (in.failure) return {Kind::failed, *in.failure, std::nullopt};
   if (!in.unsupportedReason.isEmpty()) return {Kind::unsupported, in.unsupportedReason, std::nullopt};
   return {Kind::download, OnboardingEngineCards::downloadLabel(in.bundleBytes), std::nullopt};
 }

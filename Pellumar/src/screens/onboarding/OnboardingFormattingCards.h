@@ -43,6 +43,8 @@ struct FooterInputs {
   std::optional<qint64> bundleBytes;
   // Why this computer cannot run the choice, as the Models page says it; empty when it can.
   QString unsupportedReason;
+  // The sentence of the choice's last failed download, until it is tried again.
+  std::optional<QString> failure;
 };
 
 // The rules and the system model are always "Ready"; a tagger shows its download under way, its

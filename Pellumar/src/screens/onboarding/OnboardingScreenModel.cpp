@@ -293,6 +293,10 @@ QString OnboardingScreenModel::managerError() const {
     const auto failure = services_.sources.engineDownloadFailure(id);
     if (failure && failure->detail == *error) return {};
   }
+  for (const auto choice : VornPolishModelChoices::allCases) {
+    const auto failure = services_.sources.formattingDownloadFailure(choice);
+    if (failure && failure->detail == *error) return {};
+  }
   return *error;
 }
 
@@ -311,6 +315,7 @@ QVariantList OnboardingScreenModel::formattingCards() const {
     inputs.isReady = flow_.isFormattingReady(card.choice);
     inputs.bundleBytes = sources.formattingBundleBytes(card.choice);
     inputs.unsupportedReason = sources.formattingUnsupportedReason(card.choice);
+    if (const auto failure = sources.formattingDownloadFailure(card.choice)) inputs.failure = failure->message;
     const bool tagger = VornPolishModelChoices::isFormattingTagger(card.choice);
     QVariantMap row = cardBase(card.icon, card.brand, card.title,
                                makerLine(card.maker, tagger ? inputs.bundleBytes : std::nullopt), card.badge,

@@ -66,6 +66,9 @@ void PellumarApplication::makeOnboardingScreen() {
   sources.isFormattingInstalled = [self](VornPolishModelChoice choice) {
     return self && self->modelManager_->isFormattingInstalled(choice);
   };
+  sources.formattingDownloadFailure = [self](VornPolishModelChoice choice) -> std::optional<EngineDownloadFailure> {
+    return self ? self->modelManager_->formattingDownloadFailure(choice) : std::nullopt;
+  };
   sources.formattingUnsupportedReason = [self](VornPolishModelChoice choice) {
     return self ? self->modelManager_->formattingUnsupportedReason(choice) : QString();
   };
