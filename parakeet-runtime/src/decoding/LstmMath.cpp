@@ -3,6 +3,7 @@
 #include <cblas.h>
 
 #include <cmath>
+#include <mutex>
 
 namespace pellumar::parakeetruntime::lstmmath {
 
@@ -12,6 +13,11 @@ constexpr int kGates = 4 * kHidden;
 
 inline float sigmoid(float x) { return 1.0f / (1.0f + std::exp(-x)); }
 }  // namespace lstmcell
+
+void useOneThread() {
+  static std::once_flag once;
+  std::call_once(once, [] { openblas_set_num_threads(1); });
+}
 
 void multiply(const float* weight, int rows, int columns, const float* x, float beta, float* y) {
   cblas_sgemv(CblasRowMajor, CblasNoTrans, rows, columns, 1.0f, weight, columns, x, 1, beta, y, 1);

@@ -6,6 +6,10 @@
 // per-token input gates made once at load, and the LSTM cell.
 namespace pellumar::parakeetruntime::lstmmath {
 
+// The products of one decoder step are too small to share among threads: the hand-off would cost
+// more than the work and keep idle threads spinning. Called by every decoder's load.
+void useOneThread();
+
 // y = W x + beta × y, W rows × columns row-major.
 void multiply(const float* weight, int rows, int columns, const float* x, float beta, float* y);
 

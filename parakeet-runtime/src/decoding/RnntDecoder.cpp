@@ -16,6 +16,7 @@ DecoderLayout RnntDecoder::layout(int64_t tokens) { return decoderlayouts::rnnt(
 Expected<std::unique_ptr<RnntDecoder>, ParakeetFailure> RnntDecoder::load(const QString& path, int tokens) {
   auto read = decoderweights::read(path, layout(tokens), QStringLiteral("RnntDecoder.bin"), std::nullopt);
   if (!read) return unexpected(read.error());
+  lstmmath::useOneThread();
   decoderweights::Tensors& tensors = read.value();
   std::unique_ptr<RnntDecoder> decoder(new RnntDecoder);
   decoder->tokens_ = tokens;

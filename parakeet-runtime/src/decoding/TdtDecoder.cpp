@@ -14,6 +14,7 @@ Expected<std::unique_ptr<TdtDecoder>, ParakeetFailure> TdtDecoder::load(const QS
                                                                         const std::optional<QString>& expectedSha256) {
   auto read = decoderweights::read(path, layout(tokens, outputs), QStringLiteral("TdtDecoder.bin"), expectedSha256);
   if (!read) return unexpected(read.error());
+  lstmmath::useOneThread();
   decoderweights::Tensors& tensors = read.value();
   std::unique_ptr<TdtDecoder> decoder(new TdtDecoder);
   decoder->tokens_ = tokens;
