@@ -87,8 +87,8 @@ Expected<std::unique_ptr<ParakeetWindowRungs>, ParakeetFailure> ParakeetWindowRu
                options.cacheDirectory.value_or(defaultCacheDirectory()));
 }
 
-Status<ParakeetFailure> ParakeetWindowRungs::prepare(const QString& directory, bool ctcOnly,
-                                                      const std::optional<QString>& cacheDirectory) {
+Expected<std::vector<double>, ParakeetFailure> ParakeetWindowRungs::prepare(const QString& directory, bool ctcOnly,
+                                                                             const std::optional<QString>& cacheDirectory) {
   ParakeetTdtCtc110M::Options options;
   options.directory = directory;
   options.ctcOnly = ctcOnly;
@@ -107,7 +107,7 @@ Status<ParakeetFailure> ParakeetWindowRungs::prepare(const QString& directory, b
   }
   auto rungs = forRuntime(*runtime.value(), options);
   if (!rungs) return unexpected(rungs.error());
-  return Done{};
+  return rungs.value()->loadedWindowSeconds();
 }
 
 Status<ParakeetFailure> ParakeetWindowRungs::load(Rung& rung) {

@@ -52,8 +52,10 @@ class ParakeetWindowRungs {
 
   // Validates the folder, derives its decoder weights into the cache and loads the rungs once, as
   // a runtime with the fixed warm-up options (4 loaded windows, a 4 s short window) would; then
-  // releases it all. Its errors are those of construction.
-  static Status<ParakeetFailure> prepare(const QString& directory, bool ctcOnly, const std::optional<QString>& cacheDirectory);
+  // releases it all. Answers the window lengths (seconds) it loaded; its errors are those of
+  // construction.
+  static Expected<std::vector<double>, ParakeetFailure> prepare(const QString& directory, bool ctcOnly,
+                                                                const std::optional<QString>& cacheDirectory);
 
   // Marks the rung used and makes sure its state is loaded, unloading others when the limit is
   // reached; `protecting` is a rung this call must not unload. A load error leaves the rung
