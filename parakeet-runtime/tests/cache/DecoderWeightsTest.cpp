@@ -62,6 +62,29 @@ std::vector<float> slice(const std::vector<float>& values, size_t from, size_t c
   return {values.begin() + static_cast<std::ptrdiff_t>(from), values.begin() + static_cast<std::ptrdiff_t>(from + count)};
 }
 
+TEST(DecoderWeights, TheModelDescriptionSaysWhereEveryTensorsDataLies) {
+  const QString model = testsupport::tiny110MModelPath();
+  auto description = parakeetcapi::describeParakeetModelFile(model);
+  ASSERT_TRUE(description);
+  const auto& tensors = description.value().tensors;
+  ASSERT_FALSE(tensors.empty());
+  EXPECT_EQ(tensors.front().name, "encoder.pre_encode.conv.0.weight");
+  EXPECT_EQ(tensors.front().shape, (std::vector<int64_t>{4, 1, 3, 3}));  // slowest dimension first
+  // Records follow one another to the end of the file: each one's data ends where the next
+  // record's header begins, 12 bytes, the dimensions and the name before the data.
+  for (size_t i = 0; i + 1 < tensors.size(); ++i) {
+    const auto& next = tensors[i + 1];
+    EXPECT_EQ(tensors[i].offset + tensors[i].bytes + 12 + 4 * static_cast<int64_t>(next.shape.size()) + static_cast<int64_t>(next.name.size()),
+              next.offset)
+        << next.name;
+  }
+  EXPECT_EQ(tensors.back().offset + tensors.back().bytes, QFileInfo(model).size());
+  const auto projection = std::find_if(tensors.begin(), tensors.end(), [](const auto& t) { return t.name == "joint.enc.weight"; });
+  ASSERT_NE(projection, tensors.end());
+  EXPECT_EQ(projection->shape, (std::vector<int64_t>{640, testing::tiny110MShape().audioState}));
+  EXPECT_EQ(projection->bytes, 4 * 640 * testing::tiny110MShape().audioState);
+}
+
 TEST(DecoderWeights, TheTdtDecoderOfThe110MModelHasTheLayoutsSizeAndTheModelsWeights) {
   QTemporaryDir dir;
   const QString model = testsupport::tiny110MModelPath();
