@@ -138,6 +138,7 @@ std::optional<std::string> checkBody(Reader& in, const ParakeetModelHeader& h, P
       return "The model's tensor record " + std::to_string(records + 1) + " is malformed.";
     }
     int64_t elements = 1;
+    std::vector<int64_t> shape;
     for (int32_t i = 0; i < dimensions; ++i) {
       int32_t extent = 0;
       if (!in.value(extent)) return truncated("tensors");
@@ -145,13 +146,21 @@ std::optional<std::string> checkBody(Reader& in, const ParakeetModelHeader& h, P
         return "The model's tensor record " + std::to_string(records + 1) + " is malformed.";
       }
       elements *= extent;
+      shape.insert(shape.begin(), extent);  // the file writes the fastest dimension first
     }
     const auto block = static_cast<int64_t>(ggml_blck_size(static_cast<ggml_type>(type)));
     if (block <= 0 || elements % block != 0) {
       return "The model's tensor record " + std::to_string(records + 1) + " is malformed.";
     }
     const int64_t bytes = elements / block * static_cast<int64_t>(ggml_type_size(static_cast<ggml_type>(type)));
-    if (!in.skip(nameLength) || !in.skip(bytes)) return truncated("tensors");
+    if (description) {
+      std::string name(static_cast<size_t>(nameLength), '\0');
+      if (!in.read(name.data(), nameLength)) return truncated("tensors");
+      description->tensors.push_back({std::move(name), type, std::move(shape), in.position(), bytes});
+      if (!in.skip(bytes)) return truncated("tensors");
+    } else if (!in.skip(nameLength) || !in.skip(bytes)) {
+      return truncated("tensors");
+    }
     ++records;
   }
   if (records == 0) return std::string("The model file holds no weights.");

@@ -35,12 +35,24 @@ struct ParakeetModelHeader {
 // file exactly; the tensors' data is stepped over, never read. The error is the user-facing reason.
 Expected<ParakeetModelHeader, std::string> checkParakeetModelFile(const QString& path);
 
-// What a model folder is checked against and written from: the header, the duration values and
-// the vocabulary pieces (id order), with the same checks as checkParakeetModelFile.
+// Where one tensor's data lies in the file: its name, ggml element type, shape (slowest dimension
+// first, as the converter's source has it) and the byte range of its data.
+struct ParakeetTensorRecord {
+  std::string name;
+  int32_t type = 0;
+  std::vector<int64_t> shape;
+  int64_t offset = 0;
+  int64_t bytes = 0;
+};
+
+// What a model folder is checked against and written from: the header, the duration values, the
+// vocabulary pieces (id order) and the tensor records (file order), with the same checks as
+// checkParakeetModelFile.
 struct ParakeetModelDescription {
   ParakeetModelHeader header;
   std::vector<int32_t> durations;
   std::vector<std::string> pieces;
+  std::vector<ParakeetTensorRecord> tensors;
 };
 Expected<ParakeetModelDescription, std::string> describeParakeetModelFile(const QString& path);
 
