@@ -136,8 +136,9 @@ TEST(DerivedWeightsCache, AFailedDerivationLeavesNeitherEntryNorStaging) {
   EXPECT_TRUE(entriesIn(dir.path()).isEmpty());
 }
 
-// The child's part: a derivation killed halfway, as a crash or a power cut would end it.
-TEST(DerivedWeightsCacheChild, InterruptedDerivation) {
+// The child's part: a derivation killed halfway, as a crash or a power cut would end it. Disabled, so
+// that only the test below runs it, in a process of its own.
+TEST(DerivedWeightsCacheChild, DISABLED_InterruptedDerivation) {
   const QString cache = qEnvironmentVariable(kInterruptCache);
   if (cache.isEmpty()) GTEST_SKIP() << "run only as a child of the interrupted-derivation test";
   (void)DerivedWeightsCache(cache).resolve({"TdtDecoder", "0123456789abcdef", "b"}, [](const QString& staging) {
@@ -153,7 +154,7 @@ TEST(DerivedWeightsCache, AnInterruptedDerivationLeavesOnlyStagingWhichALaterOpe
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(kInterruptCache, dir.path());
   child.setProcessEnvironment(environment);
-  child.start(QFile::symLinkTarget("/proc/self/exe"), {"--gtest_filter=DerivedWeightsCacheChild.InterruptedDerivation"});
+  child.start(QFile::symLinkTarget("/proc/self/exe"), {"--gtest_also_run_disabled_tests", "--gtest_filter=DerivedWeightsCacheChild.DISABLED_InterruptedDerivation"});
   ASSERT_TRUE(child.waitForFinished(-1));
   ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
 

@@ -25,8 +25,8 @@ const char* const kRole = "PELLUMAR_RUNG_LOCK_ROLE";
 const char* const kFolder = "PELLUMAR_RUNG_LOCK_FOLDER";
 const char* const kCache = "PELLUMAR_RUNG_LOCK_CACHE";
 
-// The child's part; skipped when the test program runs on its own.
-TEST(RungLoadLockChild, Role) {
+// The child's part; disabled, so that only the load-lock test runs it, in processes of its own.
+TEST(RungLoadLockChild, DISABLED_Role) {
   const QString role = qEnvironmentVariable(kRole);
   if (role.isEmpty()) GTEST_SKIP() << "run only as a child of the load-lock test";
   const QString cache = qEnvironmentVariable(kCache);
@@ -56,7 +56,7 @@ class Child {
     environment.insert(kCache, cache);
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(QFile::symLinkTarget("/proc/self/exe"), {"--gtest_filter=RungLoadLockChild.Role"});
+    process_.start(QFile::symLinkTarget("/proc/self/exe"), {"--gtest_also_run_disabled_tests", "--gtest_filter=RungLoadLockChild.DISABLED_Role"});
   }
   ~Child() {
     if (process_.state() != QProcess::NotRunning) {
