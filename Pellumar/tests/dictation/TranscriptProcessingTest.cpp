@@ -9,6 +9,7 @@
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/core/text/FormattingChangeCounter.h"
+#include "pellumar/core/text/edit/VoiceEditor.h"
 
 namespace pellumar::app::testing {
 namespace {
@@ -169,9 +170,9 @@ TEST(TranscriptProcessingTest, AVoiceEditWithoutATextModelGivesTheSelectionBack)
     behavior.selectedText = QStringLiteral("The quarterly numbers, which we reviewed, look good.");
     const auto out = processing.enhanceForMode(processedText(QString::fromUtf8(c.spoken)), behavior);
     EXPECT_EQ(out.result.finalTranscript, behavior.selectedText);
-    EXPECT_EQ(processing.voiceEditMessage().has_value(), c.message);
+    EXPECT_EQ(processing.completionNotice().has_value(), c.message);
     if (c.message) {
-      EXPECT_EQ(*processing.voiceEditMessage(), TranscriptProcessing::voiceEditUnavailableMessage());
+      EXPECT_EQ(*processing.completionNotice(), VoiceEditor::notice(VoiceEditOutcome::unavailable(), VoiceEditInstruction::Kind::shorter).value());
     }
     EXPECT_FALSE(reached(behavior, Stage::formattingStarted)) << "a selection is never formatted as dictation";
   }
@@ -185,7 +186,7 @@ TEST(TranscriptProcessingTest, WithoutTheEditActionASelectionIsDictatedOver) {
   behavior.selectedText = QStringLiteral("ls -la");
   const auto out = processing.enhanceForMode(processedText(QStringLiteral("make this shorter")), behavior);
   EXPECT_NE(out.result.finalTranscript, behavior.selectedText);
-  EXPECT_FALSE(processing.voiceEditMessage());
+  EXPECT_FALSE(processing.completionNotice());
   EXPECT_TRUE(reached(behavior, Stage::formattingStarted));
 }
 

@@ -60,6 +60,16 @@ foreach(case IN LISTS PELLUMAR_ENDTOEND_CASES)
     TIMEOUT 300)
 endforeach()
 
+# The edit-selection shortcut over a selected text, in a session of its own: the session's model
+# writes the spoken instruction, and the target is a text edit with the text to edit selected.
+add_test(NAME EndToEndDictation.TheEditSelectionShortcutTurnsTheSelectionIntoBullets
+  COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} $<TARGET_FILE:PellumarEndToEndTests>
+    --gtest_filter=EndToEndDictation.TheEditSelectionShortcutTurnsTheSelectionIntoBullets)
+set_tests_properties(EndToEndDictation.TheEditSelectionShortcutTurnsTheSelectionIntoBullets PROPERTIES
+  ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>;PELLUMAR_SESSION_MODEL_SHAPE=sentence;PELLUMAR_SESSION_MODEL_SENTENCE=turn this into bullets;PELLUMAR_TARGET_SELECTED_TEXT=milk, eggs and bread;PELLUMAR_DECODE_THREADS=2;PELLUMAR_BUILD_DIR=${CMAKE_BINARY_DIR}"
+  RESOURCE_LOCK pellumar-endtoend
+  TIMEOUT 300)
+
 # The settings window reached from the tray menu, in a session of its own.
 add_test(NAME EndToEndSettingsWindow.OpenPellumarInTheTrayMenu
   COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} $<TARGET_FILE:PellumarEndToEndTests>

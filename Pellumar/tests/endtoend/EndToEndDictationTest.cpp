@@ -207,6 +207,31 @@ TEST_F(EndToEndDictation, ASpokenSnippetTriggerIsTypedAsItsText) {
   EXPECT_EQ((*newest)->finalTranscript, std::optional<QString>(arrived));
 }
 
+// The edit-selection shortcut over a text edit whose text is selected: what the engine writes
+// (scripted by the session's model, PELLUMAR_SESSION_MODEL_SENTENCE) is the instruction, and the
+// selection is replaced by its bullet lines, made by the rules without any text model.
+TEST_F(EndToEndDictation, TheEditSelectionShortcutTurnsTheSelectionIntoBullets) {
+  const QString selected = qEnvironmentVariable("PELLUMAR_TARGET_SELECTED_TEXT");
+  if (RunningApplication::usesRealModel() || selected.isEmpty() ||
+      qEnvironmentVariable("PELLUMAR_SESSION_MODEL_SENTENCE") != QStringLiteral("turn this into bullets")) {
+    GTEST_SKIP() << "needs the session model that writes the instruction and a target with a selection";
+  }
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] { ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+e")).ok); }));
+  ASSERT_NO_FATAL_FAILURE(speak());
+  ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+e")).ok);
+
+  const QString bullets = QStringLiteral("- Milk\n- Eggs\n- Bread");
+  ASSERT_EQ(selected, QStringLiteral("milk, eggs and bread"));
+  // The window tells its text only once it changes: the first text told is the edit's.
+  const QString arrived = target_.waitForText(60'000);
+  EXPECT_EQ(arrived, bullets) << qPrintable(app_->log());
+  ASSERT_TRUE(waitFor([] { return !Records::isDictationMarked(); }, 10'000)) << "the marker stayed";
+  const auto newest = Records::newestRecord();
+  ASSERT_TRUE(newest && newest->has_value()) << "no history record";
+  EXPECT_EQ((*newest)->finalTranscript, std::optional<QString>(bullets));
+}
+
 TEST_F(EndToEndDictation, TheHoldKeyDictatesWhileItIsHeld) {
   Records::setBool(app::HotKeyPreferences::holdToDictateEnabledKey, true);
   {

@@ -88,8 +88,8 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
   insertionHooks.isRunningProcess = [this](qint64 pid) { return target_->thisApplication().isRunning(pid); };
   insertionHooks.secureInputAdvice = [this] { return secureInputAdvice(); };
   insertionHooks.takeVoiceEditMessage = [this] {
-    std::optional<QString> message = processing_.voiceEditMessage();
-    processing_.clearVoiceEditMessage();
+    std::optional<QString> message = processing_.completionNotice();
+    processing_.clearCompletionNotice();
     return message;
   };
   insertion_ = std::make_unique<DictationInsertion>(

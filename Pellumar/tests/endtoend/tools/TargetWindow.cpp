@@ -1,10 +1,13 @@
 // The application dictated into: one window with one line edit that holds the focus. It reports on
 // standard output, one line each, "focused" once the line edit has the keyboard focus and
 // "text <base64 of UTF-8>" whenever the text changes, so a test sees exactly what arrived, and
-// "button <Qt button value> press|release" for every mouse button that reaches the window.
+// "button <Qt button value> press|release" for every mouse button that reaches the window. With
+// PELLUMAR_TARGET_SELECTED_TEXT set, the field is a multi-line text edit that starts with that
+// text, all of it selected, for the edits of a selection by voice.
 #include <QApplication>
 #include <QMouseEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -45,16 +48,26 @@ int main(int argc, char** argv) {
   QWidget window;
   window.setWindowTitle(QStringLiteral("Pellumar Target"));
   auto* layout = new QVBoxLayout(&window);
-  auto* field = new QLineEdit(&window);
+  const auto reportText = [](const QString& text) { report(QByteArrayLiteral("text ") + text.toUtf8().toBase64()); };
+  QWidget* field = nullptr;
+  if (const QString selected = qEnvironmentVariable("PELLUMAR_TARGET_SELECTED_TEXT"); !selected.isEmpty()) {
+    auto* editor = new QPlainTextEdit(&window);
+    editor->setPlainText(selected);
+    editor->selectAll();
+    QObject::connect(editor, &QPlainTextEdit::textChanged, [editor, reportText] { reportText(editor->toPlainText()); });
+    field = editor;
+    window.resize(480, 200);
+  } else {
+    auto* line = new QLineEdit(&window);
+    QObject::connect(line, &QLineEdit::textChanged, reportText);
+    field = line;
+    window.resize(480, 80);
+  }
   field->setAccessibleName(QStringLiteral("Target field"));
   layout->addWidget(field);
-  window.resize(480, 80);
   window.show();
   window.activateWindow();
   field->setFocus();
-  QObject::connect(field, &QLineEdit::textChanged, [](const QString& text) {
-    report(QByteArrayLiteral("text ") + text.toUtf8().toBase64());
-  });
   // Without a window manager the focus arrives once the window is mapped; report it then.
   auto* focusPoll = new QTimer(&window);
   QObject::connect(focusPoll, &QTimer::timeout, [field, focusPoll, &window] {

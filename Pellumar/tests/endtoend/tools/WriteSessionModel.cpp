@@ -9,6 +9,8 @@
 //                  real model does for that sentence: a dictation that decodes fast on a busy
 //                  machine and whose text is known;
 //   tiny-sentence  the same decoder at the tiny widths: what a benchmark of a whole decode needs.
+// PELLUMAR_SESSION_MODEL_SENTENCE, when set, is what the sentence decoders write instead: a
+// scripted engine for a test that needs other words (a spoken instruction).
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -41,7 +43,9 @@ int main(int argc, char** argv) {
   }
   if (shapeName == QStringLiteral("sentence") || shapeName == QStringLiteral("tiny-sentence")) {
     // One token a word, each with the space before it, as the vocabulary of a real model has them.
-    for (const QString& word : pellumar::endtoend::sessionModelSentence.split(QLatin1Char(' '))) {
+    const QString scripted = qEnvironmentVariable("PELLUMAR_SESSION_MODEL_SENTENCE");
+    const QString& sentence = scripted.isEmpty() ? pellumar::endtoend::sessionModelSentence : scripted;
+    for (const QString& word : sentence.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
       // Appended rather than `" " + word`: GCC 12 at -O3 takes that operator+ for overlapping
       // copies (-Wrestrict) where there are none.
       std::string token(1, ' ');

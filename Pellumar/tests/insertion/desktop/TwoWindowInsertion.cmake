@@ -1,4 +1,4 @@
-# The insertion of a finished dictation, the capture of a selection to edit by voice, and the
+# The insertion of a finished dictation, the capture of a selection and its edit by voice, and the
 # input a dictation takes from the application in front (its keys, the mouse trigger), on a
 # real desktop: a Qt line edit and an xterm, each in a process of its own, under a window manager
 # (testing/data/with-window-manager.sh), with the real clipboard, keyboard, accessibility and
@@ -10,15 +10,21 @@ add_executable(PellumarLineEditWindow ${PELLUMAR_TWO_WINDOW_DIR}/LineEditWindow.
 target_link_libraries(PellumarLineEditWindow PRIVATE Qt6::Widgets)
 pellumar_warnings(PellumarLineEditWindow)
 
+# A multi-line target, for the edits by voice that write lines.
+add_executable(PellumarTextEditWindow ${PELLUMAR_TWO_WINDOW_DIR}/TextEditWindow.cpp)
+target_link_libraries(PellumarTextEditWindow PRIVATE Qt6::Widgets)
+pellumar_warnings(PellumarTextEditWindow)
+
 file(GLOB PELLUMAR_TWO_WINDOW_TESTS CONFIGURE_DEPENDS ${PELLUMAR_TWO_WINDOW_DIR}/*Test.cpp)
 add_executable(PellumarTwoWindowInsertionTests ${PELLUMAR_TWO_WINDOW_TESTS})
 target_include_directories(PellumarTwoWindowInsertionTests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
                            $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
 target_link_libraries(PellumarTwoWindowInsertionTests PRIVATE PellumarApp PellumarTesting PellumarDesktopTestMain Qt6::Widgets GTest::gtest
-                      X11)
+                      X11 PellumarTinyQwen3Model)
 target_compile_definitions(PellumarTwoWindowInsertionTests PRIVATE
-  PELLUMAR_LINE_EDIT_WINDOW="$<TARGET_FILE:PellumarLineEditWindow>")
-add_dependencies(PellumarTwoWindowInsertionTests PellumarLineEditWindow)
+  PELLUMAR_LINE_EDIT_WINDOW="$<TARGET_FILE:PellumarLineEditWindow>"
+  PELLUMAR_TEXT_EDIT_WINDOW="$<TARGET_FILE:PellumarTextEditWindow>")
+add_dependencies(PellumarTwoWindowInsertionTests PellumarLineEditWindow PellumarTextEditWindow)
 pellumar_warnings(PellumarTwoWindowInsertionTests)
 
 add_test(NAME TwoWindowInsertion.UnderAWindowManager

@@ -13,9 +13,11 @@
 #include "pellumar/core/text/CommonWords.h"
 #include "pellumar/core/text/DictationWordCounter.h"
 #include "pellumar/core/text/FormattingChangeCounter.h"
+#include "pellumar/core/text/edit/VoiceEditor.h"
 #include "pellumar/core/text/formatting/VerbatimEscape.h"
 #include "pellumar/core/text/refine/TranscriptRefinement.h"
 #include "pellumar/core/text/snippets/SnippetEngine.h"
+#include "pellumar/core/text/translate/DictationTranslator.h"
 
 namespace pellumar::app {
 
@@ -130,12 +132,14 @@ ProcessedTranscription TranscriptProcessing::enhanceForMode(const ProcessedTrans
   const QString& selection = behavior.selectedText;
   if (transcript.isEmpty()) return processed;
 
-  // A spoken edit of the selection. The edit-selection action makes anything said an instruction;
-  // without a text model none can be carried out, so the selection goes back as it was.
-  if (behavior.forcesVoiceEdit && !selection.isEmpty()) {
-    if (transcript.trimmed().isEmpty()) return processed.replacingFinalTranscript(selection, 0);
-    voiceEditMessage_ = voiceEditUnavailableMessage();
-    return processed.replacingFinalTranscript(selection, 0);
+  // A spoken edit of the selection. The edit-selection action makes anything said an instruction,
+  // and with nothing usable said the selection goes back as it was; in a prose field a short
+  // command about the selection is one too, and anything else is dictated over it.
+  if (!selection.isEmpty()) {
+    const auto instruction =
+        VoiceEditInstruction::resolve(transcript, selection, behavior.destination, behavior.forcesVoiceEdit);
+    if (instruction) return voiceEdited(processed, *instruction, selection);
+    if (behavior.forcesVoiceEdit) return processed.replacingFinalTranscript(selection, 0);
   }
 
   if (const auto verbatim = VerbatimEscape::stripped(processed.result.rawTranscript))
@@ -164,12 +168,50 @@ ProcessedTranscription TranscriptProcessing::enhanceForMode(const ProcessedTrans
   ProcessedTranscription formatted =
       processed.replacingFinalTranscript(text, FormattingChangeCounter::changedSpanCount(transcript, text));
 
-  // Translation into English needs a text model; without one the dictation keeps its words.
+  if (const QString english = translatedIfAsked(formatted.result.finalTranscript, processed, behavior);
+      english != formatted.result.finalTranscript) {
+    formatted = formatted.replacingFinalTranscript(english, 0);
+  }
 
   const QList<VoiceSnippet> snippets = behavior.snippets;
   const InstantRefineResult expanded =
       SnippetEngine::apply(formatted.result.finalTranscript, snippets, !snippets.isEmpty(), behavior.snippetBundleID);
   return formatted.replacingFinalTranscript(expanded.text, 0);
+}
+
+ProcessedTranscription TranscriptProcessing::voiceEdited(const ProcessedTranscription& processed,
+                                                         const VoiceEditInstruction& instruction,
+                                                         const QString& selection) {
+  const VoiceEditor editor(textModels_ ? textModels_->promptModel() : nullptr, voiceEditTimeoutSeconds,
+                           textModels_ ? textModels_->deadline() : nullptr);
+  const VoiceEditResult result = editor.applyDetailed(instruction, selection);
+  DictationPerformanceEvents::record("VoiceEditFinished",
+                                     QStringLiteral("kind=%1 outcome=%2")
+                                         .arg(VoiceEditInstructionKinds::toString(instruction.kind()))
+                                         .arg(static_cast<int>(result.outcome.kind)));
+  if (result.outcome.kind == VoiceEditOutcome::Kind::edited) {
+    return processed.replacingFinalTranscript(result.outcome.editedText, 0);
+  }
+  completionNotice_ = VoiceEditor::notice(result.outcome, instruction.kind());
+  return processed.replacingFinalTranscript(selection, 0);
+}
+
+QString TranscriptProcessing::translatedIfAsked(const QString& text, const ProcessedTranscription& processed,
+                                                const ActiveDictationBehavior& behavior) {
+  if (!behavior.languageProfile.shouldTranslateToEnglish()) return text;
+  if (EngineIdentifiers::translatesWhileDecoding(processed.result.modelID)) return text;
+  if (text.trimmed().isEmpty()) return text;
+  const auto model = textModels_ ? textModels_->promptModel() : nullptr;
+  if (model && textModels_->deadline()) {
+    const DictationTranslation translation =
+        DictationTranslator(model, DictationTranslator::pieceTimeoutSeconds, textModels_->deadline()).translate(text);
+    DictationPerformanceEvents::record("TranslationFinished",
+                                       QStringLiteral("translated=%1").arg(translation.translated ? 1 : 0));
+    if (translation.translated) return translation.text;
+  }
+  // The dictation is inserted and kept as spoken, and the user is told so.
+  completionNotice_ = translationFailedNotice();
+  return text;
 }
 
 }  // namespace pellumar::app

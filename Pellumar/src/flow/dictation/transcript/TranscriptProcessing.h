@@ -12,6 +12,7 @@
 #include "pellumar/core/engine/TranscriptionResult.h"
 #include "pellumar/core/language/LanguageRecognizer.h"
 #include "pellumar/core/settings/SettingsStore.h"
+#include "pellumar/core/text/edit/VoiceEditInstruction.h"
 #include "pellumar/core/text/formatting/FormattingPass.h"
 #include "pellumar/core/text/refine/InstantRefineResult.h"
 
@@ -24,7 +25,8 @@ namespace pellumar::app {
 //
 // The formatting pass gets the text model of the stored formatting choice and the tone rewriter
 // from the application's text models; without them it takes its rule routes. A spoken edit of a
-// selection is unavailable, and a dictation meant to be translated keeps its words.
+// selection and the translation into English use the plain prompt model; without it only the
+// rule edits of a selection are made, and a dictation meant to be translated keeps its words.
 class TranscriptProcessing {
   Q_DECLARE_TR_FUNCTIONS(TranscriptProcessing)
 
@@ -36,8 +38,11 @@ class TranscriptProcessing {
                                 std::shared_ptr<const LanguageRecognizer> recognizer = nullptr,
                                 std::shared_ptr<const DictationTextModels> textModels = nullptr);
 
-  static QString voiceEditUnavailableMessage() {
-    return tr("Voice edits aren't available on this computer. Your selection is unchanged.");
+  // The time limit of one answer to a spoken edit.
+  static constexpr double voiceEditTimeoutSeconds = 8.0;
+
+  static QString translationFailedNotice() {
+    return tr("Couldn't translate this dictation. It was inserted as spoken.");
   }
 
   // The quick refinement of an engine result (the snippets are expanded once, later, on the final
@@ -51,13 +56,15 @@ class TranscriptProcessing {
   const LanguageRecognizer* recognizer() const { return recognizer_.get(); }
 
   // The processed transcription after a spoken edit or formatting, continuation, translation and
-  // snippets. A spoken edit that leaves the selection as it was sets voiceEditMessage().
+  // snippets. A spoken edit of the selection gives the edited text, to be inserted over the
+  // selection, or the selection itself when the edit left it as it was; that, and a translation
+  // that failed, set completionNotice().
   ProcessedTranscription enhanceForMode(const ProcessedTranscription& processed, const ActiveDictationBehavior& behavior);
 
-  // The notice of the last spoken edit that left the selection unchanged, which the completion
-  // flow shows when it inserts.
-  const std::optional<QString>& voiceEditMessage() const { return voiceEditMessage_; }
-  void clearVoiceEditMessage() { voiceEditMessage_.reset(); }
+  // What the completion flow tells the user when it inserts the last processed dictation: why a
+  // spoken edit left the selection unchanged, or that the dictation could not be translated.
+  const std::optional<QString>& completionNotice() const { return completionNotice_; }
+  void clearCompletionNotice() { completionNotice_.reset(); }
 
   // The formatting pass's request for a text, as enhanceForMode builds it.
   FormattingPass::Request formattingRequest(const QString& transcript, const ActiveDictationBehavior& behavior,
@@ -71,7 +78,16 @@ class TranscriptProcessing {
   const SettingsStore& defaults_;
   std::shared_ptr<const LanguageRecognizer> recognizer_;
   std::shared_ptr<const DictationTextModels> textModels_;
-  std::optional<QString> voiceEditMessage_;
+  // The spoken edit of `selection` that `instruction` asks for; sets the notice when the selection
+  // stays as it was.
+  ProcessedTranscription voiceEdited(const ProcessedTranscription& processed, const VoiceEditInstruction& instruction,
+                                     const QString& selection);
+  // The text in English when the dictation asks for a translation the engine did not make while
+  // decoding; sets the notice when the translation failed.
+  QString translatedIfAsked(const QString& text, const ProcessedTranscription& processed,
+                            const ActiveDictationBehavior& behavior);
+
+  std::optional<QString> completionNotice_;
 };
 
 }  // namespace pellumar::app
