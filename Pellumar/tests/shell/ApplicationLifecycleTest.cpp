@@ -213,6 +213,7 @@ TEST(ApplicationLifecycle, ShowsItsTrayIconUnderXAndQuitsOnSigterm) {
   const QString trayerPath = QStandardPaths::findExecutable(QStringLiteral("trayer"));
   ASSERT_FALSE(trayerPath.isEmpty()) << "trayer is not installed";
   QProcess trayer;
+  trayer.setProcessChannelMode(QProcess::MergedChannels);
   trayer.start(trayerPath, {QStringLiteral("--edge"), QStringLiteral("top")});
   ASSERT_TRUE(trayer.waitForStarted());
   // The tray must be there before the application asks for it: its window is made as it takes the
@@ -222,7 +223,9 @@ TEST(ApplicationLifecycle, ShowsItsTrayIconUnderXAndQuitsOnSigterm) {
     search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--class"), QStringLiteral("trayer")});
     return search.waitForFinished(30'000) && search.exitStatus() == QProcess::NormalExit && search.exitCode() == 0;
   };
-  ASSERT_TRUE(pellumar::testing::waitUntil(trayerWindow, 60'000)) << "trayer made no window";
+  ASSERT_TRUE(pellumar::testing::waitUntil(trayerWindow, 60'000))
+      << "trayer made no window; it is " << (trayer.state() == QProcess::Running ? "running" : "gone")
+      << ", exit code " << trayer.exitCode() << ", said: " << trayer.readAll().toStdString();
 
   QTemporaryDir home;
   QProcessEnvironment environment = appEnvironment(home);
