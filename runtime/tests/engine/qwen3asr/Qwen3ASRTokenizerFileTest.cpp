@@ -17,11 +17,11 @@ namespace {
 namespace TokenizerFile = Qwen3ASRTokenizerFile;
 
 // The three inputs of a small tokenizer, in the shapes the pinned model folder has them.
-const QByteArray vocab = R"({"a": 0, "b": 1, "ab": 2, "\u0120a": 3, "<|endoftext|>": 151643})";
+const QByteArray qwenVocab = R"({"a": 0, "b": 1, "ab": 2, "\u0120a": 3, "<|endoftext|>": 151643})";
 // The same members in another order and layout.
-const QByteArray shuffledVocab = "{\n  \"<|endoftext|>\": 151643,\n  \"\\u0120a\": 3,\n  \"ab\": 2,\n  \"b\": 1,\n  \"a\": 0\n}\n";
-const QByteArray merges = "#version: 0.2\na b\n\xc4\xa0 a\n";
-const QByteArray config = R"({
+const QByteArray qwenShuffledVocab = "{\n  \"<|endoftext|>\": 151643,\n  \"\\u0120a\": 3,\n  \"ab\": 2,\n  \"b\": 1,\n  \"a\": 0\n}\n";
+const QByteArray qwenMerges = "#version: 0.2\na b\n\xc4\xa0 a\n";
+const QByteArray qwenConfig = R"({
   "model_max_length": 131072,
   "added_tokens_decoder": {
     "151645": {"content": "<|im_end|>", "lstrip": false, "normalized": false, "rstrip": false,
@@ -36,9 +36,9 @@ class Qwen3ASRTokenizerFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder.isValid());
-    write("vocab.json", vocab);
-    write("merges.txt", merges);
-    write("tokenizer_config.json", config);
+    write("vocab.json", qwenVocab);
+    write("merges.txt", qwenMerges);
+    write("tokenizer_config.json", qwenConfig);
   }
   QString path(const QString& name) const { return QDir(folder.path()).filePath(name); }
   void write(const QString& name, const QByteArray& bytes) const {
@@ -68,7 +68,7 @@ TEST_F(Qwen3ASRTokenizerFileTest, TheSameInputsGiveTheSameBytesWhateverTheVocabu
   const auto second = TokenizerFile::make(folder.path());
   ASSERT_TRUE(first.hasValue() && second.hasValue());
   EXPECT_EQ(*first, *second);
-  write("vocab.json", shuffledVocab);
+  write("vocab.json", qwenShuffledVocab);
   const auto shuffled = TokenizerFile::make(folder.path());
   ASSERT_TRUE(shuffled.hasValue());
   EXPECT_EQ(*shuffled, *first);
@@ -116,7 +116,7 @@ TEST_F(Qwen3ASRTokenizerFileTest, TheDescriptionHoldsTheNineMembersWithTheVocabu
             (QJsonObject{{"type", "TemplateProcessing"}, {"single", QJsonArray{a}}, {"pair", QJsonArray{a, b}},
                          {"special_tokens", QJsonObject{}}}));
   const QJsonObject model = document["model"].toObject();
-  EXPECT_EQ(model["vocab"].toObject(), QJsonDocument::fromJson(vocab).object());
+  EXPECT_EQ(model["vocab"].toObject(), QJsonDocument::fromJson(qwenVocab).object());
   EXPECT_EQ(model["merges"].toArray(), (QJsonArray{QJsonArray{"a", "b"}, QJsonArray{QString::fromUtf8("\u0120"), "a"}}));
   EXPECT_EQ(model.keys(), (QStringList{"byte_fallback", "continuing_subword_prefix", "dropout", "end_of_word_suffix",
                                        "fuse_unk", "ignore_merges", "merges", "type", "unk_token", "vocab"}));
