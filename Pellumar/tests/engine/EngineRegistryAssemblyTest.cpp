@@ -9,8 +9,10 @@
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "pellumar/core/catalog/VerifiedEngineFiles.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTEngine.h"
+#include "pellumar/runtime/engine/qwen3asr/Qwen3ASREngine.h"
 #include "pellumar/runtime/engine/transcribe/TranscribeCppEngine.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
+#include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
 
 namespace pellumar::app {
@@ -75,6 +77,9 @@ class EngineRegistryAssemblyTest : public ::testing::Test {
              Catalog::omnilingualModelSizeBytes);
     makeFile(path(Catalog::omnilingualDirectoryName + "/" + Catalog::omnilingualTokensFilename),
              Catalog::omnilingualTokensSizeBytes);
+    for (const auto& file : Qwen3ASREngine::pinnedFiles()) {
+      makeFile(path(Qwen3ASREngine::directoryName + "/" + file.name), file.sizeBytes);
+    }
   }
 
   QTemporaryDir folder;
@@ -99,6 +104,7 @@ TEST_F(EngineRegistryAssemblyTest, EveryInstalledEngineIsListedInTheFixedOrder) 
                                 "tavrino-nimbra-multilingual-coreml",
                                 "parakeet-tdt-v2",
                                 "nemotron-speech-multilingual",
+                                "qwen3-asr-0.6b",
                             }));
   // Whisper, the Parakeet and the transcribe.cpp presets run here (a preset is available while its
   // file is there; its check comes at the load); every other engine is listed but never available.
@@ -126,6 +132,34 @@ TEST_F(EngineRegistryAssemblyTest, EveryInstalledEngineIsListedInTheFixedOrder) 
   }
 }
 
+TEST_F(EngineRegistryAssemblyTest, AnInstalledQwen3ModelIsListedAsUnavailableWithItsReason) {
+  installEverything();
+  EngineRegistryAssembly::Inputs inputs{folder.path(), LanguageProfile{"auto"},
+                                        HardwareProfile(16ULL << 30, 8, "x86_64", 1LL << 40)};
+  inputs.makeParakeet = makeParakeet;
+  inputs.makeTranscribe = makeTranscribe;
+  const EngineRegistry registry = EngineRegistryAssembly::makeEngineRegistry(whisper, inputs);
+  const auto& engines = registry.engines();
+  const auto found = std::find_if(engines.begin(), engines.end(),
+                                  [](const auto& engine) { return engine->descriptor().id == "qwen3-asr-0.6b"; });
+  ASSERT_NE(found, engines.end());
+  const auto engine = *found;
+  const auto* qwen3 = dynamic_cast<const Qwen3ASREngine*>(engine.get());
+  ASSERT_NE(qwen3, nullptr);
+  EXPECT_EQ(qwen3->modelDirectory(), path("qwen3-asr-0.6b-6bit"));
+  EXPECT_FALSE(engine->isAvailable());
+  const auto reason = qwen3->unavailableReason();
+  ASSERT_TRUE(reason.has_value());
+  EXPECT_TRUE(reason->startsWith("Qwen3-ASR is not available on this system: ")) << reason->toStdString();
+  const auto prepared = pellumar::testing::waitForResult(engine->prepare({}));
+  ASSERT_FALSE(prepared.hasValue());
+  EXPECT_EQ(prepared.error().localizedDescription(), *reason);
+  // Chosen for automatic detection, it is walked past to an engine that runs.
+  const auto chosen = registry.resolve(LanguageProfile{"auto"}, QStringLiteral("qwen3-asr-0.6b"));
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_NE(chosen->descriptor().id, "qwen3-asr-0.6b");
+}
+
 TEST_F(EngineRegistryAssemblyTest, IncompleteOrMisplacedModelsAreSkipped) {
   makeFile(path(Catalog::omnilingualDirectoryName + "/" + Catalog::omnilingualModelFilename), 1000);  // partial
   makeFile(path(Catalog::omnilingualDirectoryName + "/" + Catalog::omnilingualTokensFilename),
@@ -134,6 +168,9 @@ TEST_F(EngineRegistryAssemblyTest, IncompleteOrMisplacedModelsAreSkipped) {
   QDir().mkpath(path(catalogueFile("parakeet-unified-en")));
   makeFile(path("parakeet-tdt-v3-coreml/model.mlpackage"));  // a bundle without its configuration
   makeFile(path("parakeet-tdt-v2.gguf"));  // not the catalogue's file name
+  for (const auto& file : Qwen3ASREngine::pinnedFiles()) {  // one file short of its size
+    makeFile(path(Qwen3ASREngine::directoryName + "/" + file.name), file.sizeBytes - (file.name == "merges.txt"));
+  }
   EXPECT_EQ(idsOf(installed(nullptr, folder.path())), QStringList{"apple-speech"});
 }
 
@@ -150,7 +187,7 @@ TEST_F(EngineRegistryAssemblyTest, TheRegistryReachesWhisperAndTheSelectedParake
   inputs.makeParakeet = makeParakeet;
   inputs.makeTranscribe = makeTranscribe;
   const EngineRegistry registry = EngineRegistryAssembly::makeEngineRegistry(whisper, inputs);
-  EXPECT_EQ(registry.engines().size(), 14u);
+  EXPECT_EQ(registry.engines().size(), 15u);
   EXPECT_FALSE(registry.fallbackOrder().isEmpty());
   const auto chosen = registry.resolve(LanguageProfile::english(), std::optional<QString>());
   ASSERT_NE(chosen, nullptr);

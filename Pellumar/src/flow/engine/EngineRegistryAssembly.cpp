@@ -9,7 +9,9 @@
 #include "pellumar/core/wordcheck/VocabularyAlternativeSelection.h"
 #include "pellumar/platform/audio/MediaReader.h"
 #include "pellumar/platform/parakeet/ParakeetLibrary.h"
+#include "pellumar/platform/qwen3asr/UnavailableQwen3AsrRuntime.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTEngine.h"
+#include "pellumar/runtime/engine/qwen3asr/Qwen3ASREngine.h"
 #include "pellumar/runtime/engine/transcribe/TranscribeCppEngine.h"
 #include "pellumar/runtime/engine/transcribe/TranscribeLibrary.h"
 #include "pellumar/runtime/engine/unavailable/UnavailableSpeechEngine.h"
@@ -55,6 +57,15 @@ void addCoreMLIfInstalled(std::vector<Engine>& engines, const QString& folder, c
   }
 }
 
+// Qwen3-ASR over this system's runtime, which has none: listed, never available, and saying why.
+Engine qwen3ASREngine(const QString& modelsDirectory) {
+  Qwen3ASREngine::Dependencies dependencies;
+  dependencies.runtime = std::make_shared<platform::UnavailableQwen3AsrRuntime>();
+  dependencies.mediaReader = platform::systemMediaReader();
+  dependencies.pinnedFiles = [] { return Qwen3ASREngine::pinnedFiles(); };
+  return std::make_shared<Qwen3ASREngine>(modelsDirectory, std::move(dependencies));
+}
+
 }  // namespace
 
 std::vector<Engine> installedEngines(const std::shared_ptr<WhisperSpeechEngine>& whisper,
@@ -89,8 +100,9 @@ std::vector<Engine> installedEngines(const std::shared_ptr<WhisperSpeechEngine>&
 
   addParakeetIfFileExists(engines, folder, Ids::parakeetTDTv2, makeParakeet);
   addParakeetIfFileExists(engines, folder, Ids::nemotronSpeech, makeParakeet);
-  // The Cohere and Qwen3 engines are registered only when they can transcribe, which their
-  // runtimes (ONNX encoder-decoder, the array framework) never can on this system.
+  // The Cohere engine is registered only when it can transcribe, which its runtime (ONNX
+  // encoder-decoder) never can on this system.
+  if (Qwen3ASREngine::isInstalled(folder)) engines.push_back(qwen3ASREngine(folder));
   return engines;
 }
 
