@@ -6,6 +6,7 @@
 
 #include "flow/dictation/transcript/TranscriptCorrections.h"
 #include "pellumar/core/base/Log.h"
+#include "pellumar/core/catalog/VornPolishPreferences.h"
 #include "pellumar/core/concurrency/MainLoopOneShotTimer.h"
 #include "pellumar/storage/insights/ApplicationCategoryClassifier.h"
 #include "shell/settings/MicrophoneSettings.h"
@@ -87,6 +88,11 @@ void PellumarApplication::assembleDictationRoad(Platform& platform) {
     if (!self || !self->pipeline_) return;
     self->pipeline_->liveCompletion().stopReading();
     self->pipeline_->livePreview().beginLivePreviewSession();
+  };
+  // A Polished dictation's text model loads while the speaker speaks, on the warm-up's own thread.
+  hooks.warmUpTextModels = [warmUp = textModelWarmUp_,
+                            defaults = identityDefaults_](const ActiveDictationBehavior& behavior) {
+    warmUp->dictationStarted(behavior.formattingMode, VornPolishPreferences::loadChoice(*defaults));
   };
   hooks.resetLivePreviewSession = [self] {
     if (self && self->pipeline_) self->pipeline_->livePreview().resetLivePreviewSession();

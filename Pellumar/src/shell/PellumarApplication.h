@@ -19,6 +19,7 @@
 #include "flow/dictation/recording/FinishedRecording.h"
 #include "flow/dictation/recording/QtDictationClock.h"
 #include "flow/textmodel/DictationTextModels.h"
+#include "flow/textmodel/TextModelWarmUp.h"
 #include "pellumar/app/longdictation/LongDictationHost.h"
 #include "pellumar/app/shell/DictationLinkHandler.h"
 #include "pellumar/app/shell/StatusItem.h"
@@ -262,6 +263,8 @@ class PellumarApplication final : public QObject {
   std::unique_ptr<DictationSoundPlayer> sounds_;
   std::unique_ptr<AppState> state_;
   std::shared_ptr<const DictationTextModels> textModels_;
+  // Loads the text model while a Polished dictation is spoken; shared with the controller's hook.
+  std::shared_ptr<TextModelWarmUp> textModelWarmUp_;
   std::unique_ptr<DictationRecorder> recorder_;
   std::unique_ptr<SharedHistoryAccess> history_;
   std::unique_ptr<SpeechEngineHost> engineHost_;

@@ -27,6 +27,7 @@ void PellumarApplication::assembleTextModels(Platform& platform) {
   auto deadline = std::make_shared<AsyncDeadline>(QStringLiteral("com.pellumar.app.polish"),
                                                   std::make_shared<platform::BootTimeClock>());
   textModels_ = std::make_shared<const DictationTextModels>(std::move(runner), std::move(deadline));
+  textModelWarmUp_ = std::make_shared<TextModelWarmUp>(textModels_);
 }
 
 }  // namespace pellumar::app

@@ -15,7 +15,7 @@ target_include_directories(PellumarAssembledApplicationTests PRIVATE ${CMAKE_CUR
 # The tray panel and the settings window are built from their QML modules, as in the application's binary.
 target_link_libraries(PellumarAssembledApplicationTests PRIVATE PellumarApp PellumarTrayPanelplugin PellumarDesignplugin
                       PellumarSettingsplugin PellumarOnboardingplugin PellumarOverlayplugin
-                      PellumarTesting PellumarDesktopTestMain PellumarShotFolder
+                      PellumarTesting PellumarTinyQwen3Model PellumarDesktopTestMain PellumarShotFolder
                       Qt6::Widgets GTest::gtest PkgConfig::PELLUMAR_ASSEMBLED_GIO SQLite::SQLite3)
 pellumar_warnings(PellumarAssembledApplicationTests)
 # The cue sounds the application ships, for the tests that play them on a sound server.

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "dictation/support/DictationControllerRig.h"
+#include "pellumar/core/text/TranscriptFormattingPreferences.h"
 #include "pellumar/core/text/tone/TranscriptTonePreferences.h"
 
 namespace pellumar::app::testing {
@@ -240,6 +241,22 @@ TEST(DictationStartTest, NoMicrophoneAtAllIsTheUnavailableCase) {
   EXPECT_TRUE(rig.recorder.starts.empty());
 }
 
+
+// The text models are asked to warm up once the dictation listens, with the behaviour it was
+// frozen with; a start that fails asks nothing.
+TEST(DictationStartTest, TheTextModelsWarmUpOnceTheDictationListens) {
+  DictationControllerRig rig;
+  TranscriptFormattingPreferences::save(TranscriptFormattingMode::smart, rig.defaults);
+  rig.controller->toggleRecording();
+  EXPECT_TRUE(rig.warmUps.empty()) << "not before the recorder runs";
+  rig.recorder.completeStart();
+  EXPECT_EQ(rig.warmUps, std::vector<TranscriptFormattingMode>{TranscriptFormattingMode::smart});
+
+  DictationControllerRig failing;
+  failing.controller->toggleRecording();
+  failing.recorder.completeStart(unexpected(RecorderError::unableToStart));
+  EXPECT_TRUE(failing.warmUps.empty());
+}
 
 TEST(DictationStartTest, LivePreviewSwitchedDuringARecordingStartsOrEndsItsPreviewAtOnce) {
   DictationControllerRig rig;

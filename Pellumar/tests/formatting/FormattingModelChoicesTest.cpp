@@ -58,6 +58,29 @@ TEST(FormattingModelChoicesTest, TheEffectiveChoiceOptionsAndExplanationFollowWh
   }
 }
 
+// Why the saved choice cannot run here leads the explanation only while the rules stand in for it.
+TEST(FormattingModelChoicesTest, TheReasonASavedModelCannotRunLeadsOnlyAFallbacksExplanation) {
+  const QString reason = QStringLiteral("Velloc Ondrel is not supported on this computer.");
+  struct ReasonCase {
+    const char* name;
+    C saved;
+    Choices::Installed installed;
+    QString reason;
+    QString explanation;
+  };
+  const std::vector<ReasonCase> cases{
+      {"a saved model that cannot run here", C::vellocOndrel, {}, reason, reason + u' ' + rulesExplanation},
+      {"a saved model that runs here but is missing", C::qwen3_1_7b, {}, QString(), rulesExplanation},
+      {"a saved model in effect", C::vellocOndrel, {C::vellocOndrel}, reason,
+       QStringLiteral("Polished uses the Velloc Ondrel tagger: it marks each word and never rewrites one. English.")},
+      {"the rules saved", C::rules, {}, QString(), rulesExplanation},
+  };
+  for (const ReasonCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Choices::explanation(c.saved, c.installed, c.reason), c.explanation);
+  }
+}
+
 TEST(FormattingModelChoicesTest, TheMenuNamesEveryChoice) {
   EXPECT_EQ(Choices::formattingDisplayName(C::rules), "Pellumar Rules");
   EXPECT_EQ(Choices::formattingDisplayName(C::vornPolishV32), QStringLiteral("Velloc Morrin 1.0 \u00B7 Legacy"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QHash>
 #include <memory>
 
 #include "../settings/InertSettingsCallbacks.h"
@@ -34,6 +35,7 @@ class FormattingPageModelTest : public ::testing::Test {
         ++diskLooks;
         return installed;
       };
+      sources.unsupportedReason = [this](C choice) { return unsupported.value(raw(choice)); };
       page_ = std::make_unique<FormattingPageModel>(*defaults, *settings, std::move(sources));
     }
     return *page_;
@@ -56,6 +58,8 @@ class FormattingPageModelTest : public ::testing::Test {
 
   std::shared_ptr<InMemorySettingsStore> defaults = std::make_shared<InMemorySettingsStore>();
   FormattingModelChoices::Installed installed;
+  // Why a model cannot run here, by raw value; a model not named runs here.
+  QHash<QString, QString> unsupported;
   int diskLooks = 0;
   std::unique_ptr<SettingsViewModel> settings;
   std::unique_ptr<FormattingPageModel> page_;
@@ -169,6 +173,23 @@ TEST_F(FormattingPageModelTest, TheFallbackShownForAMissingSavedModelIsStoredOnl
     page().refreshInstalled();
     EXPECT_EQ(page().modelSelection(), raw(C::rules));
   }
+}
+
+// A saved model this computer cannot run says why before the rules' explanation; one that runs
+// here but is not downloaded shows the rules' explanation alone, and so does the rules once picked.
+TEST_F(FormattingPageModelTest, ASavedModelThatCannotRunHereSaysWhyTheRulesAreInEffect) {
+  const QString rules = "Polished uses Pellumar Rules: fillers out, numbers fixed, no model in memory. Fastest.";
+  unsupported = {{raw(C::vellocCavrel), "Velloc Cavrel is not supported on this computer."}};
+  VornPolishPreferences::save(C::vellocCavrel, *defaults);
+  EXPECT_EQ(page().modelSelection(), raw(C::rules));
+  EXPECT_EQ(page().modelExplanation(), "Velloc Cavrel is not supported on this computer. " + rules);
+
+  page().chooseModel(raw(C::rules));
+  EXPECT_EQ(page().modelExplanation(), rules) << "the rules were picked: nothing to explain";
+
+  VornPolishPreferences::save(C::qwen3_1_7b, *defaults);
+  page().redraw();
+  EXPECT_EQ(page().modelExplanation(), rules) << "runs here, only not downloaded";
 }
 
 // Until the user picks something else, the saved model comes back with its files.

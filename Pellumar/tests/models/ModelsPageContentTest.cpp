@@ -6,6 +6,7 @@
 #include "screens/models/ModelsPageContent.h"
 #include "screens/models/VoiceModelOffers.h"
 #include "pellumar/core/catalog/ModelSize.h"
+#include "pellumar/core/catalog/PinnedModelSet.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/language/LanguageCatalog.h"
 #include "pellumar/testing/QtPrinters.h"
@@ -123,8 +124,10 @@ TEST(ModelsPageRules, SizeTexts) {
   };
   EXPECT_EQ(sizeText(cardOf(large), inputs), ModelSize::gigabytes(VerifiedModelCatalog::model(large)->fileSizeBytes));
   EXPECT_EQ(sizeText(cardOf(EngineIdentifiers::appleSpeech), inputs), QStringLiteral("macOS"));
-  // No catalogue gives a formatting model's size here.
-  EXPECT_EQ(sizeText(cardOf(QStringLiteral("velloc-ondrel-1.0")), inputs), QStringLiteral("\u2014"));
+  // A formatting model's size is its files' together, pinned or not yet.
+  EXPECT_EQ(sizeText(cardOf(QStringLiteral("qwen3-1.7b-4bit")), inputs), ModelSize::gigabytes(1'282'439'264));
+  EXPECT_EQ(sizeText(cardOf(QStringLiteral("velloc-ondrel-1.0")), inputs),
+            ModelSize::gigabytes(PinnedModelSets::formattingBundle(VornPolishModelChoice::vellocOndrel)->bundleSizeBytes()));
   // An engine's own pinned size wins over the Whisper file's.
   auto sized = inputs;
   for (auto& engine : sized.engines) {

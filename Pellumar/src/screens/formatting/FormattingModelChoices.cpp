@@ -67,4 +67,10 @@ QString explanation(VornPolishModelChoice saved, const Installed& installed) {
   return tr("Polished uses Pellumar Rules: fillers out, numbers fixed, no model in memory. Fastest.");
 }
 
+QString explanation(VornPolishModelChoice saved, const Installed& installed, const QString& unsupportedReason) {
+  const QString effect = explanation(saved, installed);
+  if (unsupportedReason.isEmpty() || effectiveChoice(saved, installed) == saved) return effect;
+  return unsupportedReason + u' ' + effect;
+}
+
 }  // namespace pellumar::app::FormattingModelChoices

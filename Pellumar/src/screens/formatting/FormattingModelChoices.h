@@ -28,4 +28,9 @@ std::vector<VornPolishModelChoice> options(VornPolishModelChoice saved, const In
 // What the effective choice does.
 QString explanation(VornPolishModelChoice saved, const Installed& installed);
 
+// The same, led by why the saved choice is not the one in effect when this computer cannot run it:
+// `unsupportedReason` is the model manager's reason for the saved choice, empty for one it runs
+// (a model that runs here but is not downloaded needs no reason: the Models page offers it).
+QString explanation(VornPolishModelChoice saved, const Installed& installed, const QString& unsupportedReason);
+
 }  // namespace pellumar::app::FormattingModelChoices

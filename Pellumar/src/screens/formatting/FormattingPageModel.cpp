@@ -70,6 +70,7 @@ std::unique_ptr<FormattingPageModel> FormattingPageModel::forModelManager(ModelM
     }
     return installed;
   };
+  sources.unsupportedReason = [&manager](VornPolishModelChoice choice) { return manager.formattingUnsupportedReason(choice); };
   auto page = std::make_unique<FormattingPageModel>(defaults, settings, std::move(sources), parent);
   FormattingPageModel* model = page.get();
   using M = ModelManagerViewModel;
@@ -123,7 +124,7 @@ void FormattingPageModel::redraw() {
   for (const VornPolishModelChoice choice : FormattingModelChoices::options(saved, installed_))
     modelOptions_.append(VornPolishModelChoices::toString(choice));
   modelSelection_ = VornPolishModelChoices::toString(FormattingModelChoices::effectiveChoice(saved, installed_));
-  modelExplanation_ = FormattingModelChoices::explanation(saved, installed_);
+  modelExplanation_ = FormattingModelChoices::explanation(saved, installed_, sources_.unsupportedReason(saved));
 
   toneRows_.clear();
   for (const ToneContext context : ToneContexts::all) {

@@ -51,6 +51,8 @@ class FormattingPageModel final : public QObject {
   struct Sources {
     // Looks at the disk: which downloaded formatting models are complete and can run here.
     RequiredHook<FormattingModelChoices::Installed()> installedChoices{"FormattingPageModel.Sources.installedChoices"};
+    // Why a formatting model cannot run on this computer; empty for one that can.
+    RequiredHook<QString(VornPolishModelChoice)> unsupportedReason{"FormattingPageModel.Sources.unsupportedReason"};
     // The spoken-command reference the card lists.
     QList<LocalVoiceCommandReferenceGroup> commands = SpokenCommandReference::referenceGroups();
   };

@@ -7,6 +7,7 @@
 
 #include "pellumar/core/catalog/ModelRecommendationEngine.h"
 #include "pellumar/core/catalog/ModelSize.h"
+#include "pellumar/core/catalog/PinnedModelSet.h"
 #include "pellumar/core/language/LanguageCatalog.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTConfiguration.h"
@@ -24,6 +25,14 @@ double floored(double fill) {
   fill = std::min(fill, 1.0);
   // Not a number fails the comparison and shows the floor too.
   return fill >= meterFloor ? fill : meterFloor;
+}
+
+// The files a formatting card downloads, each listed with its size.
+std::optional<PinnedModelSet> formattingCardSet(const QString& id) {
+  for (const VornPolishModelChoice choice : VornPolishModelChoices::allCases) {
+    if (auto set = PinnedModelSets::formattingBundle(choice); set && set->id == id && !set->files.empty()) return set;
+  }
+  return std::nullopt;
 }
 
 const VerifiedModel* whisperModel(const ModelsPageInputs& inputs, const QString& id) {
@@ -199,7 +208,9 @@ QString sizeText(const EngineCardSpec& card, const ModelsPageInputs& inputs) {
   if (card.builtIn) return QStringLiteral("macOS");
   const QString id = EngineIdentifiers::canonical(card.id);
   std::optional<qint64> bytes;
-  if (const auto* entry = engine(inputs, id); entry && entry->fileSizeBytes) {
+  if (const auto set = formattingCardSet(id)) {
+    bytes = set->bundleSizeBytes();
+  } else if (const auto* entry = engine(inputs, id); entry && entry->fileSizeBytes) {
     bytes = *entry->fileSizeBytes;
   } else if (const auto* model = whisperModel(inputs, id)) {
     bytes = model->fileSizeBytes;

@@ -47,6 +47,7 @@ struct DictationControllerRig {
     hooks.editSelectionShortcutName = [] { return QStringLiteral("Ctrl+Alt+E"); };
     hooks.beginLivePreviewSession = [this] { livePreviewSessions.push_back("begin"); };
     hooks.resetLivePreviewSession = [this] { livePreviewSessions.push_back("reset"); };
+    hooks.warmUpTextModels = [this](const ActiveDictationBehavior& behavior) { warmUps.push_back(behavior.formattingMode); };
     hooks.showHUDNotice = [this](HUDNotice notice, double seconds) { notices.push_back({std::move(notice), seconds}); };
     state = std::make_unique<AppState>(defaults, defaults,
                                        std::make_unique<DictationActivity>(QStringLiteral("/markers"), markers), nullptr);
@@ -105,6 +106,8 @@ struct DictationControllerRig {
   int dataChanges = 0;
   // The live-preview sessions begun and reset, in order.
   std::vector<std::string> livePreviewSessions;
+  // The formatting mode of each dictation whose text models were asked to warm up, in order.
+  std::vector<TranscriptFormattingMode> warmUps;
   std::vector<std::function<void(QString)>> selectionCaptures;
   // The notices the overlay was asked to show, each with its time.
   std::vector<std::pair<HUDNotice, double>> notices;

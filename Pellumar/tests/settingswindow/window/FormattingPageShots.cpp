@@ -1,6 +1,7 @@
 // Pictures of the Formatting page for a look by eye: the page as first shown, each formatting
 // level selected, the formatting model's menu open with models installed, the explanation of the
-// rules shown for a saved model whose files are gone, a tone menu open, and
+// rules shown for a saved model whose files are gone, Qwen3 1.7B chosen, the reason a saved model
+// that cannot run here is not in effect, a tone menu open, and
 // the spoken-commands reference filtered and without a match. A test program, never installed;
 // it fails on any QML warning or error.
 #include <QGuiApplication>
@@ -70,6 +71,13 @@ int main(int argc, char** argv) {
   pellumar::app::FormattingModelChoices::Installed installed;
   pellumar::app::FormattingPageModel::Sources sources;
   sources.installedChoices = [&installed] { return installed; };
+  // This computer runs the local text model only, as the application's model manager says.
+  sources.unsupportedReason = [](VornPolishModelChoice choice) {
+    return pellumar::VornPolishModelChoices::isFormattingTagger(choice)
+               ? pellumar::app::FormattingModelChoices::formattingDisplayName(choice) +
+                     QStringLiteral(" is not supported on this computer.")
+               : QString();
+  };
 
   pellumar::app::SettingsNotifications notifications;
   pellumar::app::SettingsWindowController controller(*defaults, notifications, pellumar::app::windowtest::inertWindowHooks());
@@ -103,6 +111,29 @@ int main(int argc, char** argv) {
     QMetaObject::invokeMethod(info, "clicked");
   } else {
     shots.fail(QStringLiteral("the formatting model row has no explanation"));
+  }
+
+  // Qwen3 1.7B downloaded and chosen: the row names it and says what it does.
+  pellumar::VornPolishPreferences::save(VornPolishModelChoice::qwen3_1_7b, *defaults);
+  page.redraw();
+  if (page.modelSelection() != pellumar::VornPolishModelChoices::toString(VornPolishModelChoice::qwen3_1_7b))
+    shots.fail(QStringLiteral("the downloaded Qwen3 1.7B is not the model in effect"));
+  if (QQuickItem* info = infoButtonWith(window->contentItem(), page.modelExplanation())) {
+    QMetaObject::invokeMethod(info, "clicked");
+    save(window, QStringLiteral("formatting-model-qwen3-chosen"));
+    QMetaObject::invokeMethod(info, "clicked");
+  } else {
+    shots.fail(QStringLiteral("the formatting model row has no explanation for Qwen3 1.7B"));
+  }
+  // A saved tagger this computer cannot run: the row says why the rules stand in.
+  pellumar::VornPolishPreferences::save(VornPolishModelChoice::vellocOndrel, *defaults);
+  page.redraw();
+  if (QQuickItem* info = infoButtonWith(window->contentItem(), page.modelExplanation())) {
+    QMetaObject::invokeMethod(info, "clicked");
+    save(window, QStringLiteral("formatting-model-unsupported-explained"));
+    QMetaObject::invokeMethod(info, "clicked");
+  } else {
+    shots.fail(QStringLiteral("the formatting model row has no explanation for a model that cannot run here"));
   }
 
   page.chooseTone(QStringLiteral("email"), QStringLiteral("professional"));

@@ -48,6 +48,7 @@ class FormattingPageWindowTest : public ::testing::Test {
                                                    settingstest::inertCallbacks());
     FormattingPageModel::Sources sources;
     sources.installedChoices = [this] { return installed; };
+    sources.unsupportedReason = [](VornPolishModelChoice) { return QString(); };
     controller = std::make_unique<SettingsWindowController>(*defaults, notifications, windowtest::inertWindowHooks());
     controller->useFormattingPage(std::make_unique<FormattingPageModel>(*defaults, *settings, std::move(sources)));
   }

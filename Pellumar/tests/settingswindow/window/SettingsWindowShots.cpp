@@ -126,6 +126,8 @@ int main(int argc, char** argv) {
     const QString small = EngineIdentifiers::whisperSmall;
     const QString large = EngineIdentifiers::whisperLargeV3Turbo;
     const QString parakeet = EngineIdentifiers::parakeetTDTv3;
+    // The formatting card of the local text model, which this build runs.
+    const QString qwen = QStringLiteral("qwen3-1.7b-4bit");
     root.modelMismatch()->setAlert(std::nullopt);
     QTest::qWait(400);
     struct State {
@@ -189,6 +191,27 @@ int main(int argc, char** argv) {
            in.activeEngineID = parakeet;
          },
          QString(), QString()},
+        // The Qwen3 1.7B formatting card through its download to the model in use.
+        {"models-qwen3-downloading",
+         [&](auto& in) {
+           in.localRunners = {qwen};
+           in.downloadingFormattingID = qwen;
+           in.formattingDownload = pellumar::app::ModelManagerViewModel::EngineDownloadState{0.42, false, false};
+         },
+         QStringLiteral("modelRow-") + qwen, QString()},
+        {"models-qwen3-ready",
+         [&](auto& in) {
+           in.localRunners = {qwen};
+           in.installedFormattingIDs = {qwen};
+         },
+         QStringLiteral("modelRow-") + qwen, QString()},
+        {"models-qwen3-in-use",
+         [&](auto& in) {
+           in.localRunners = {qwen};
+           in.installedFormattingIDs = {qwen};
+           in.selectedFormattingID = qwen;
+         },
+         QStringLiteral("modelRow-") + qwen, QString()},
         {"models-recommendation",
          [](auto& in) { in.hardware = pellumar::HardwareProfile(16ULL << 30, 8, QStringLiteral("x86_64"), 0); }, QString(),
          QString()},

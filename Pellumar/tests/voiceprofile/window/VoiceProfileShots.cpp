@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
   SettingsViewModel settings(std::move(settingsServices), SettingsViewModel::Initial{}, settingstest::inertCallbacks());
   FormattingPageModel::Sources sources;
   sources.installedChoices = [] { return FormattingModelChoices::Installed{}; };
+  sources.unsupportedReason = [](VornPolishModelChoice) { return QString(); };
 
   // The Dictionary tab's: a real store, and a word-check model served over loopback HTTPS.
   pellumar::app::testing::WordCheckRig rig;

@@ -65,6 +65,9 @@ struct DictationControllerHooks {
   RequiredHook<OnboardingTestStart()> beginOnboardingTest{"DictationControllerHooks.beginOnboardingTest"};
   RequiredHook<std::optional<QUuid>()> awaitedOnboardingTest{"DictationControllerHooks.awaitedOnboardingTest"};
   RequiredHook<void(const QString&)> reportOnboardingTestError{"DictationControllerHooks.reportOnboardingTestError"};
+  // The dictation is listening with this behaviour: the text models it will ask start loading
+  // while the speaker speaks. Returns at once; the loading runs off the main thread.
+  RequiredHook<void(const ActiveDictationBehavior&)> warmUpTextModels{"DictationControllerHooks.warmUpTextModels"};
   // The text commit on pause has already typed in this dictation.
   RequiredHook<QString()> liveInsertedStableTranscript{"DictationControllerHooks.liveInsertedStableTranscript"};
 };

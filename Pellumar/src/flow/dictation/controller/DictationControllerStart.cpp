@@ -190,6 +190,7 @@ void DictationController::recorderStarted(bool startedByHold, std::optional<QStr
     }
   }
   state.setPhase(AppState::Phase::listening());
+  hooks_.warmUpTextModels(activeDictationBehavior_);
   hooks_.beginLivePreviewSession();
   if (longDictation) hooks_.beginLongDictation(std::move(*longDictation), activeDictationBehavior_);
   holdStartedRecording_ = startedByHold;

@@ -153,10 +153,13 @@ ProcessedTranscription TranscriptProcessing::enhanceForMode(const ProcessedTrans
                      recognizer_.get())
           .run(formattingRequest(transcript, behavior, processed.result.modelID));
   markStage(behavior, DictationPerformanceTrace::Stage::formattingFinished);
-  DictationPerformanceEvents::record("FormattingFinished", QStringLiteral("words=%1 modelUsed=%2 rejected=%3")
-                                                               .arg(words)
-                                                               .arg(outcome.modelUsed ? 1 : 0)
-                                                               .arg(outcome.rewriteRejected ? 1 : 0));
+  DictationPerformanceEvents::record(
+      "FormattingFinished",
+      QStringLiteral("words=%1 modelUsed=%2 rejected=%3 fallback=%4")
+          .arg(words)
+          .arg(outcome.modelUsed ? 1 : 0)
+          .arg(outcome.rewriteRejected ? 1 : 0)
+          .arg(outcome.modelFallback ? SmartFormattingFallbacks::toString(*outcome.modelFallback) : QStringLiteral("none")));
 
   // A continued sentence lower-cases its first word only when that is an everyday word: a name
   // keeps its capital.

@@ -1,0 +1,157 @@
+// The local text model in the assembled application, the way a user reaches it: Download and then
+// Use on the "Qwen3 1.7B" card of the Models page (a generated tiny Qwen3 model, served by a
+// loopback hub and pinned by the test catalogue in place of the published file), and a Polished
+// dictation that the model, loaded while the speaker speaks, answers with its random text: the
+// guard refuses it, so the dictation keeps the rules' text and its trace says why.
+#include <gtest/gtest.h>
+
+#include "AssembledApplicationFixture.h"
+#include "pellumar/core/catalog/VornPolishPreferences.h"
+#include "pellumar/core/text/TranscriptFormattingPreferences.h"
+#include "pellumar/platform/time/BootTimeClock.h"
+#include "pellumar/runtime/textmodel/LlamaTextModel.h"
+#include "pellumar/testing/fixtures/LogCapture.h"
+#include "pellumar/testing/textmodel/TinyQwen3Model.h"
+#include "screens/formatting/FormattingPageModel.h"
+#include "screens/settingswindow/ModelsPageModel.h"
+#include "screens/settingswindow/SettingsWindowController.h"
+
+namespace pellumar::app::assembled {
+namespace {
+
+using C = VornPolishModelChoice;
+
+class LocalTextModelTest : public AssembledApplicationTest {
+ protected:
+  void SetUp() override {
+    AssembledApplicationTest::SetUp();
+    generated = home.filePath(QStringLiteral("generated-qwen3.gguf"));
+    // Random weights whose greedy answer, held to the formatter's record, closes the record after
+    // a couple of letters whatever the dictation: an answer that parses and is no dictation.
+    pellumar::testing::TinyQwen3Shape shape;
+    shape.seed = 13;
+    const auto written = pellumar::testing::writeTinyQwen3Model(generated, shape);
+    ASSERT_TRUE(written) << qPrintable(written.error());
+    QFile file(generated);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    hub = std::make_unique<pellumar::testing::LoopbackHttpsServer>(file.readAll());
+    ASSERT_TRUE(hub->isListening());
+    auto set = pellumar::testing::TestCatalogue::servedFormattingModel(C::qwen3_1_7b, generated,
+                                                                       QStringLiteral("pellumar-tests/qwen3"));
+    ASSERT_TRUE(set);
+    textModelCatalogue.formatting[C::qwen3_1_7b] = *set;
+
+    configureEdge = [this](PellumarApplication::Platform& edge) {
+      edge.models.locations = std::make_shared<platform::XdgFileLocations>();
+      edge.models.modelSets = textModelCatalogue.modelSets();
+      ModelDownloadTransport transport;
+      transport.trustedAuthorities = hub->authorities();
+      transport.hub = {QStringLiteral("127.0.0.1"), hub->port()};
+      edge.models.downloader = VerifiedModelDownloader(transport);
+      // The desktop's own runner: llama.cpp over the verified installed file.
+      edge.makeTextModelRunner = [this](InstalledTextModelFile installedFile) {
+        LlamaTextModelSettings settings{.threadCount = 2, .idleUnloadSeconds = 600};
+        settings.installedModelFile = std::move(installedFile);
+        llama = std::make_shared<LlamaTextModel>(std::move(settings), std::make_shared<TextModelGate>(),
+                                                 std::make_shared<platform::BootTimeClock>());
+        return llama;
+      };
+    };
+  }
+
+  const PinnedModelSet& set() const { return textModelCatalogue.formatting.at(C::qwen3_1_7b); }
+
+  QString installedPath() const {
+    return QDir(set().folder(*modelsFolder())).filePath(set().files.front().name);
+  }
+
+  // The generated model put where a finished download leaves it.
+  void installModel() {
+    ASSERT_TRUE(QDir().mkpath(set().folder(*modelsFolder())));
+    ASSERT_TRUE(QFile::copy(generated, installedPath()));
+  }
+
+  // The action of the card on the Models page's formatting section, "absent" when it has none.
+  QString actionOf(ModelsPageModel& page) const {
+    for (const QVariant& group : page.formattingGroups()) {
+      for (const QVariant& row : group.toMap().value(QStringLiteral("rows")).toList()) {
+        if (row.toMap().value(QStringLiteral("id")).toString() == set().id)
+          return row.toMap().value(QStringLiteral("action")).toString();
+      }
+    }
+    return QStringLiteral("absent");
+  }
+
+  QString generated;
+  std::unique_ptr<pellumar::testing::LoopbackHttpsServer> hub;
+  pellumar::testing::TestCatalogue textModelCatalogue;
+  std::shared_ptr<LlamaTextModel> llama;
+};
+
+TEST_F(LocalTextModelTest, TheQwenCardDownloadsTheGeneratedModelAndIsMarkedInUse) {
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ModelsPageModel* page = app->settingsWindow()->modelsPage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(actionOf(*page), QStringLiteral("download")) << "the card offers the pinned file";
+  EXPECT_EQ(llama->availability(), LocalIntelligenceAvailability::modelNotReady);
+
+  // Downloaded and verified from the card, then chosen from it.
+  pellumar::testing::ServerFaults faults;
+  faults.chunkDelayMs = 4;
+  hub->setFaults(faults);
+  QStringList actions{actionOf(*page)};
+  QObject watching;
+  QObject::connect(page, &ModelsPageModel::contentChanged, &watching, [&] {
+    if (actions.last() != actionOf(*page)) actions.append(actionOf(*page));
+  });
+  page->choose(set().id);
+  ASSERT_TRUE(waitUntil([&] { return actionOf(*page) == QStringLiteral("use"); }, longWaitMs))
+      << qPrintable(actions.join(u' ')) << " " << qPrintable(page->errorMessage());
+  EXPECT_EQ(actions, (QStringList{"download", "cancel", "use"}));
+  EXPECT_EQ(page->errorMessage(), QString());
+  EXPECT_EQ(QFileInfo(installedPath()).size(), set().files.front().sizeBytes);
+  EXPECT_EQ(llama->availability(), LocalIntelligenceAvailability::available) << "the runner finds the verified file";
+
+  page->choose(set().id);
+  ASSERT_TRUE(waitUntil([&] { return actionOf(*page) == QStringLiteral("active"); }, longWaitMs));
+  EXPECT_EQ(VornPolishPreferences::loadChoice(*identity), C::qwen3_1_7b);
+  FormattingPageModel* formatting = app->settingsWindow()->formattingPage();
+  ASSERT_NE(formatting, nullptr);
+  formatting->pageShown();
+  EXPECT_EQ(formatting->modelSelection(), VornPolishModelChoices::toString(C::qwen3_1_7b));
+  EXPECT_TRUE(formatting->modelOptions().contains(VornPolishModelChoices::toString(C::qwen3_1_7b)));
+}
+
+TEST_F(LocalTextModelTest, APolishedDictationTriesTheModelAndKeepsTheRulesTextTheGuardStandsFor) {
+  ASSERT_NO_FATAL_FAILURE(installModel());
+  VornPolishPreferences::save(C::qwen3_1_7b, *identity);
+  TranscriptFormattingPreferences::save(TranscriptFormattingMode::smart, *identity);
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_EQ(llama->availability(), LocalIntelligenceAvailability::available);
+  EXPECT_FALSE(llama->isLoaded()) << "nothing loads the model before a dictation needs it";
+
+  pellumar::testing::LogCapture log;
+  engineHears(QStringLiteral("um so we should meet at nine tomorrow"));
+  ASSERT_NO_FATAL_FAILURE(startDictation());
+  // The warm-up loads the model while the speaker still speaks.
+  ASSERT_TRUE(waitUntil([&] { return llama->isLoaded(); }, longWaitMs)) << qPrintable(llama->loadFailure());
+  EXPECT_EQ(app->state().phase().kind, DictationPhase::Kind::listening);
+  speak(spokenSentence());
+  ASSERT_NO_FATAL_FAILURE(finishDictation());
+  ASSERT_EQ(app->state().phase().kind, DictationPhase::Kind::success) << qPrintable(app->state().phase().message);
+
+  // The rules' text: the filler out, a capital and a full stop.
+  const QString rulesText = QStringLiteral("We should meet at nine tomorrow.");
+  EXPECT_EQ(app->state().lastTranscript(), rulesText);
+  ASSERT_TRUE(waitUntil([&] { return !records().empty(); }, longWaitMs));
+  EXPECT_EQ(records().front().finalTranscript, rulesText);
+  // The model answered and the guard refused its answer; the rules' text the engine fell back to
+  // passed the pass's own check, so the pass itself refused nothing.
+  const QStringList finished = log.captured().filter(QStringLiteral("FormattingFinished"));
+  ASSERT_EQ(finished.size(), 1) << qPrintable(log.captured().join(u'\n'));
+  EXPECT_TRUE(finished.front().endsWith(QStringLiteral("words=6 modelUsed=0 rejected=0 fallback=unsafeOutput")))
+      << qPrintable(finished.front());
+}
+
+}  // namespace
+}  // namespace pellumar::app::assembled
