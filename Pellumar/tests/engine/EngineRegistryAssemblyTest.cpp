@@ -6,11 +6,16 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "pellumar/core/catalog/PinnedModelSet.h"
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "pellumar/core/catalog/VerifiedEngineFiles.h"
+#include "pellumar/runtime/engine/cohere/CohereTranscribeEngine.h"
+#include "pellumar/runtime/engine/omnilingual/OmnilingualASREngine.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTEngine.h"
 #include "pellumar/runtime/engine/transcribe/TranscribeCppEngine.h"
+#include "pellumar/runtime/engine/unavailable/UnavailableSpeechEngine.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
+#include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
 
 namespace pellumar::app {
@@ -29,6 +34,9 @@ void makeFile(const QString& path, qint64 size = 1) {
 QString catalogueFile(const QString& engineID) {
   return Catalog::engine(engineID)->downloadFilename().value_or(QString());
 }
+
+// Cohere's five files lie in the models folder itself.
+std::vector<PinnedModelFile> cohereFiles() { return PinnedModelSets::engineSet("cohere-transcribe")->files; }
 
 QStringList idsOf(const std::vector<EngineRegistry::Engine>& engines) {
   QStringList ids;
@@ -49,14 +57,18 @@ class EngineRegistryAssemblyTest : public ::testing::Test {
     makeTranscribe = [this](const TranscribeCppConfiguration& preset, const QString& modelPath) {
       return EngineRegistryAssembly::nativeTranscribeEngine(preset, modelPath, verifications);
     };
+    makeOnnx = [](const QString& engineID, const QString& modelsDirectory) {
+      return EngineRegistryAssembly::nativeOnnxEngine(engineID, modelsDirectory);
+    };
   }
   QString path(const QString& relative) const { return QDir(folder.path()).filePath(relative); }
   std::vector<EngineRegistry::Engine> installed(const std::shared_ptr<WhisperSpeechEngine>& main,
                                                 const std::optional<QString>& models) const {
-    return EngineRegistryAssembly::installedEngines(main, models, makeParakeet, makeTranscribe);
+    return EngineRegistryAssembly::installedEngines(main, models, makeParakeet, makeTranscribe, makeOnnx);
   }
   EngineRegistryAssembly::ParakeetEngineMaker makeParakeet{"EngineRegistryAssemblyTest.makeParakeet"};
   EngineRegistryAssembly::TranscribeEngineMaker makeTranscribe{"EngineRegistryAssemblyTest.makeTranscribe"};
+  EngineRegistryAssembly::OnnxEngineMaker makeOnnx{"EngineRegistryAssemblyTest.makeOnnx"};
   std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications =
       std::make_shared<VerifiedModelCatalog::VerificationCache>();
 
@@ -75,6 +87,7 @@ class EngineRegistryAssemblyTest : public ::testing::Test {
              Catalog::omnilingualModelSizeBytes);
     makeFile(path(Catalog::omnilingualDirectoryName + "/" + Catalog::omnilingualTokensFilename),
              Catalog::omnilingualTokensSizeBytes);
+    for (const auto& file : cohereFiles()) makeFile(path(file.name), file.sizeBytes);
   }
 
   QTemporaryDir folder;
@@ -99,6 +112,7 @@ TEST_F(EngineRegistryAssemblyTest, EveryInstalledEngineIsListedInTheFixedOrder) 
                                 "tavrino-nimbra-multilingual-coreml",
                                 "parakeet-tdt-v2",
                                 "nemotron-speech-multilingual",
+                                "cohere-transcribe",
                             }));
   // Whisper, the Parakeet and the transcribe.cpp presets run here (a preset is available while its
   // file is there; its check comes at the load); every other engine is listed but never available.
@@ -134,6 +148,7 @@ TEST_F(EngineRegistryAssemblyTest, IncompleteOrMisplacedModelsAreSkipped) {
   QDir().mkpath(path(catalogueFile("parakeet-unified-en")));
   makeFile(path("parakeet-tdt-v3-coreml/model.mlpackage"));  // a bundle without its configuration
   makeFile(path("parakeet-tdt-v2.gguf"));  // not the catalogue's file name
+  for (const auto& file : cohereFiles()) makeFile(path(file.name));  // partial
   EXPECT_EQ(idsOf(installed(nullptr, folder.path())), QStringList{"apple-speech"});
 }
 
@@ -149,8 +164,9 @@ TEST_F(EngineRegistryAssemblyTest, TheRegistryReachesWhisperAndTheSelectedParake
                                         HardwareProfile(16ULL << 30, 8, "x86_64", 1LL << 40)};
   inputs.makeParakeet = makeParakeet;
   inputs.makeTranscribe = makeTranscribe;
+  inputs.makeOnnx = makeOnnx;
   const EngineRegistry registry = EngineRegistryAssembly::makeEngineRegistry(whisper, inputs);
-  EXPECT_EQ(registry.engines().size(), 14u);
+  EXPECT_EQ(registry.engines().size(), 15u);
   EXPECT_FALSE(registry.fallbackOrder().isEmpty());
   const auto chosen = registry.resolve(LanguageProfile::english(), std::optional<QString>());
   ASSERT_NE(chosen, nullptr);
@@ -161,6 +177,52 @@ TEST_F(EngineRegistryAssemblyTest, TheRegistryReachesWhisperAndTheSelectedParake
   EXPECT_EQ(selected->descriptor().id, "parakeet-tdt-v3");
   // A selection of an engine that cannot run here falls back to the one that can.
   EXPECT_EQ(registry.resolve(LanguageProfile::english(), QStringLiteral("parakeet-tdt-v3-coreml")), whisper);
+}
+
+// The ONNX engines' files are not published for Linux: listed, saying so, and never loaded. A set
+// that is pinned runs on the runner found, or is listed with the reason the runner is missing.
+TEST_F(EngineRegistryAssemblyTest, TheOnnxEnginesAreListedWithTheReasonTheyCannotRun) {
+  installEverything();
+  for (const char* id : {"omnilingual-asr-1b", "cohere-transcribe"}) {
+    const auto engine = makeOnnx(QString::fromLatin1(id), folder.path());
+    const auto* listed = dynamic_cast<const UnavailableSpeechEngine*>(engine.get());
+    ASSERT_NE(listed, nullptr) << id;
+    EXPECT_FALSE(engine->isAvailable());
+    ASSERT_TRUE(listed->reason().has_value());
+    EXPECT_TRUE(listed->reason()->contains("published for Linux")) << listed->reason()->toStdString();
+    const auto prepared = pellumar::testing::waitForResult(engine->prepare({}));
+    ASSERT_FALSE(prepared.hasValue());
+    EXPECT_EQ(prepared.error().localizedDescription(), *listed->reason());
+  }
+
+  struct Case {
+    const char* id;
+    bool runnerFound;
+  };
+  for (const Case& c : {Case{"omnilingual-asr-1b", true}, Case{"cohere-transcribe", true},
+                        Case{"omnilingual-asr-1b", false}, Case{"cohere-transcribe", false}}) {
+    auto set = *PinnedModelSets::engineSet(QString::fromLatin1(c.id));
+    set.repository = QStringLiteral("pellumar-tests/onnx");
+    set.revision = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
+    for (auto& file : set.files) file.sha256 = QString(64, u'a');
+    const platform::OnnxError missing{platform::OnnxError::Kind::unavailable,
+                                      "ONNX Runtime is not available on this system: Node.js was not found (install nodejs)."};
+    const auto runner = c.runnerFound ? Expected<platform::OnnxRunnerLocation, platform::OnnxError>(
+                                            platform::OnnxRunnerLocation{"/usr/bin/node", "runner.js", "modules"})
+                                      : Expected<platform::OnnxRunnerLocation, platform::OnnxError>(unexpected(missing));
+    const auto engine = EngineRegistryAssembly::onnxEngine(set, folder.path(), runner);
+    ASSERT_NE(engine, nullptr) << c.id;
+    const auto* listed = dynamic_cast<const UnavailableSpeechEngine*>(engine.get());
+    EXPECT_EQ(listed == nullptr, c.runnerFound) << c.id;
+    EXPECT_EQ(engine->isAvailable(), c.runnerFound) << c.id;
+    if (listed) {
+      EXPECT_EQ(listed->reason(), std::optional<QString>(missing.message)) << c.id;
+    }
+    const bool isCohere = dynamic_cast<const CohereTranscribeEngine*>(engine.get()) != nullptr;
+    const bool isOmnilingual = dynamic_cast<const OmnilingualASREngine*>(engine.get()) != nullptr;
+    EXPECT_EQ(isCohere, c.runnerFound && QString::fromLatin1(c.id) == "cohere-transcribe");
+    EXPECT_EQ(isOmnilingual, c.runnerFound && QString::fromLatin1(c.id) == "omnilingual-asr-1b");
+  }
 }
 
 }  // namespace
