@@ -127,8 +127,10 @@ TEST_F(OmnilingualOnTheRunnerTest, ADroppedRecordingIsTranscribedByTheGraphOnThe
   ASSERT_TRUE(waitUntil([&] { return QFile::exists(text) && !files.isWorking(); }, longWaitMs))
       << qPrintable(transcribe->errorMessage());
   ASSERT_FALSE(files.history().empty());
-  EXPECT_EQ(files.history().front().transcript.modelID, id);
-  EXPECT_EQ(transcribe->transcript().value(QStringLiteral("text")).toString().toLower(), QStringLiteral("llo"));
+  const FileTranscript& transcript = files.history().front().transcript;
+  EXPECT_EQ(transcript.modelID, id);
+  EXPECT_EQ(transcript.rawText, QStringLiteral("llo")) << "the graph's frames, collapsed";
+  EXPECT_FALSE(transcribe->transcript().value(QStringLiteral("text")).toString().isEmpty());
 }
 
 TEST_F(OmnilingualOnTheRunnerTest, WithoutTheRunnerTheEngineIsListedUnavailableWithTheReason) {
