@@ -151,6 +151,7 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
   engines.makeTranscribe = [verifications](const TranscribeCppConfiguration& preset, const QString& path) {
     return EngineRegistryAssembly::nativeTranscribeEngine(preset, path, verifications);
   };
+  engines.makeOnnx = &EngineRegistryAssembly::nativeOnnxEngine;
   // The native speech libraries write their progress to the terminal unless told not to.
   TranscribeCppEngine::silenceLogs();
   engines.idleTimer = std::make_shared<MainLoopOneShotTimer>();

@@ -123,6 +123,7 @@ class AssembledApplicationTest : public ::testing::Test {
                                  const TranscribeCppConfiguration& preset, const QString& path) {
       return EngineRegistryAssembly::nativeTranscribeEngine(preset, path, verifications);
     };
+    engines.makeOnnx = &EngineRegistryAssembly::nativeOnnxEngine;
     if (engine == Engine::downloadable) {
       ASSERT_NO_FATAL_FAILURE(serveSentenceModel());
       engines.modelsDirectory = [] { return modelsFolder(); };

@@ -6,11 +6,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "pellumar/core/catalog/PinnedModelSet.h"
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "pellumar/core/catalog/VerifiedEngineFiles.h"
+#include "pellumar/runtime/engine/cohere/CohereTranscribeEngine.h"
+#include "pellumar/runtime/engine/omnilingual/OmnilingualASREngine.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTEngine.h"
 #include "pellumar/runtime/engine/qwen3asr/Qwen3ASREngine.h"
 #include "pellumar/runtime/engine/transcribe/TranscribeCppEngine.h"
+#include "pellumar/runtime/engine/unavailable/UnavailableSpeechEngine.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
@@ -32,6 +36,9 @@ QString catalogueFile(const QString& engineID) {
   return Catalog::engine(engineID)->downloadFilename().value_or(QString());
 }
 
+// Cohere's five files lie in the models folder itself.
+std::vector<PinnedModelFile> cohereFiles() { return PinnedModelSets::engineSet("cohere-transcribe")->files; }
+
 QStringList idsOf(const std::vector<EngineRegistry::Engine>& engines) {
   QStringList ids;
   for (const auto& engine : engines) ids.append(engine->descriptor().id);
@@ -51,14 +58,18 @@ class EngineRegistryAssemblyTest : public ::testing::Test {
     makeTranscribe = [this](const TranscribeCppConfiguration& preset, const QString& modelPath) {
       return EngineRegistryAssembly::nativeTranscribeEngine(preset, modelPath, verifications);
     };
+    makeOnnx = [](const QString& engineID, const QString& modelsDirectory) {
+      return EngineRegistryAssembly::nativeOnnxEngine(engineID, modelsDirectory);
+    };
   }
   QString path(const QString& relative) const { return QDir(folder.path()).filePath(relative); }
   std::vector<EngineRegistry::Engine> installed(const std::shared_ptr<WhisperSpeechEngine>& main,
                                                 const std::optional<QString>& models) const {
-    return EngineRegistryAssembly::installedEngines(main, models, makeParakeet, makeTranscribe);
+    return EngineRegistryAssembly::installedEngines(main, models, makeParakeet, makeTranscribe, makeOnnx);
   }
   EngineRegistryAssembly::ParakeetEngineMaker makeParakeet{"EngineRegistryAssemblyTest.makeParakeet"};
   EngineRegistryAssembly::TranscribeEngineMaker makeTranscribe{"EngineRegistryAssemblyTest.makeTranscribe"};
+  EngineRegistryAssembly::OnnxEngineMaker makeOnnx{"EngineRegistryAssemblyTest.makeOnnx"};
   std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications =
       std::make_shared<VerifiedModelCatalog::VerificationCache>();
 
@@ -80,6 +91,7 @@ class EngineRegistryAssemblyTest : public ::testing::Test {
     for (const auto& file : Qwen3ASREngine::pinnedFiles()) {
       makeFile(path(Qwen3ASREngine::directoryName + "/" + file.name), file.sizeBytes);
     }
+    for (const auto& file : cohereFiles()) makeFile(path(file.name), file.sizeBytes);
   }
 
   QTemporaryDir folder;
@@ -104,6 +116,7 @@ TEST_F(EngineRegistryAssemblyTest, EveryInstalledEngineIsListedInTheFixedOrder) 
                                 "tavrino-nimbra-multilingual-coreml",
                                 "parakeet-tdt-v2",
                                 "nemotron-speech-multilingual",
+                                "cohere-transcribe",
                                 "qwen3-asr-0.6b",
                             }));
   // Whisper, the Parakeet and the transcribe.cpp presets run here (a preset is available while its
@@ -138,6 +151,7 @@ TEST_F(EngineRegistryAssemblyTest, AnInstalledQwen3ModelIsListedAsUnavailableWit
                                         HardwareProfile(16ULL << 30, 8, "x86_64", 1LL << 40)};
   inputs.makeParakeet = makeParakeet;
   inputs.makeTranscribe = makeTranscribe;
+  inputs.makeOnnx = makeOnnx;
   const EngineRegistry registry = EngineRegistryAssembly::makeEngineRegistry(whisper, inputs);
   const auto& engines = registry.engines();
   const auto found = std::find_if(engines.begin(), engines.end(),
@@ -171,6 +185,7 @@ TEST_F(EngineRegistryAssemblyTest, IncompleteOrMisplacedModelsAreSkipped) {
   for (const auto& file : Qwen3ASREngine::pinnedFiles()) {  // one file short of its size
     makeFile(path(Qwen3ASREngine::directoryName + "/" + file.name), file.sizeBytes - (file.name == "merges.txt"));
   }
+  for (const auto& file : cohereFiles()) makeFile(path(file.name));  // partial
   EXPECT_EQ(idsOf(installed(nullptr, folder.path())), QStringList{"apple-speech"});
 }
 
@@ -186,8 +201,9 @@ TEST_F(EngineRegistryAssemblyTest, TheRegistryReachesWhisperAndTheSelectedParake
                                         HardwareProfile(16ULL << 30, 8, "x86_64", 1LL << 40)};
   inputs.makeParakeet = makeParakeet;
   inputs.makeTranscribe = makeTranscribe;
+  inputs.makeOnnx = makeOnnx;
   const EngineRegistry registry = EngineRegistryAssembly::makeEngineRegistry(whisper, inputs);
-  EXPECT_EQ(registry.engines().size(), 15u);
+  EXPECT_EQ(registry.engines().size(), 16u);
   EXPECT_FALSE(registry.fallbackOrder().isEmpty());
   const auto chosen = registry.resolve(LanguageProfile::english(), std::optional<QString>());
   ASSERT_NE(chosen, nullptr);
@@ -198,6 +214,52 @@ TEST_F(EngineRegistryAssemblyTest, TheRegistryReachesWhisperAndTheSelectedParake
   EXPECT_EQ(selected->descriptor().id, "parakeet-tdt-v3");
   // A selection of an engine that cannot run here falls back to the one that can.
   EXPECT_EQ(registry.resolve(LanguageProfile::english(), QStringLiteral("parakeet-tdt-v3-coreml")), whisper);
+}
+
+// The ONNX engines' files are not published for Linux: listed, saying so, and never loaded. A set
+// that is pinned runs on the runner found, or is listed with the reason the runner is missing.
+TEST_F(EngineRegistryAssemblyTest, TheOnnxEnginesAreListedWithTheReasonTheyCannotRun) {
+  installEverything();
+  for (const char* id : {"omnilingual-asr-1b", "cohere-transcribe"}) {
+    const auto engine = makeOnnx(QString::fromLatin1(id), folder.path());
+    const auto* listed = dynamic_cast<const UnavailableSpeechEngine*>(engine.get());
+    ASSERT_NE(listed, nullptr) << id;
+    EXPECT_FALSE(engine->isAvailable());
+    ASSERT_TRUE(listed->reason().has_value());
+    EXPECT_TRUE(listed->reason()->contains("published for Linux")) << listed->reason()->toStdString();
+    const auto prepared = pellumar::testing::waitForResult(engine->prepare({}));
+    ASSERT_FALSE(prepared.hasValue());
+    EXPECT_EQ(prepared.error().localizedDescription(), *listed->reason());
+  }
+
+  struct Case {
+    const char* id;
+    bool runnerFound;
+  };
+  for (const Case& c : {Case{"omnilingual-asr-1b", true}, Case{"cohere-transcribe", true},
+                        Case{"omnilingual-asr-1b", false}, Case{"cohere-transcribe", false}}) {
+    auto set = *PinnedModelSets::engineSet(QString::fromLatin1(c.id));
+    set.repository = QStringLiteral("pellumar-tests/onnx");
+    set.revision = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
+    for (auto& file : set.files) file.sha256 = QString(64, u'a');
+    const platform::OnnxError missing{platform::OnnxError::Kind::unavailable,
+                                      "ONNX Runtime is not available on this system: Node.js was not found (install nodejs)."};
+    const auto runner = c.runnerFound ? Expected<platform::OnnxRunnerLocation, platform::OnnxError>(
+                                            platform::OnnxRunnerLocation{"/usr/bin/node", "runner.js", "modules"})
+                                      : Expected<platform::OnnxRunnerLocation, platform::OnnxError>(unexpected(missing));
+    const auto engine = EngineRegistryAssembly::onnxEngine(set, folder.path(), runner);
+    ASSERT_NE(engine, nullptr) << c.id;
+    const auto* listed = dynamic_cast<const UnavailableSpeechEngine*>(engine.get());
+    EXPECT_EQ(listed == nullptr, c.runnerFound) << c.id;
+    EXPECT_EQ(engine->isAvailable(), c.runnerFound) << c.id;
+    if (listed) {
+      EXPECT_EQ(listed->reason(), std::optional<QString>(missing.message)) << c.id;
+    }
+    const bool isCohere = dynamic_cast<const CohereTranscribeEngine*>(engine.get()) != nullptr;
+    const bool isOmnilingual = dynamic_cast<const OmnilingualASREngine*>(engine.get()) != nullptr;
+    EXPECT_EQ(isCohere, c.runnerFound && QString::fromLatin1(c.id) == "cohere-transcribe");
+    EXPECT_EQ(isOmnilingual, c.runnerFound && QString::fromLatin1(c.id) == "omnilingual-asr-1b");
+  }
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ EngineRegistry engineRegistry(const SettingsStore& defaults, const QMap<QString,
   inputs.makeTranscribe = [verifications](const TranscribeCppConfiguration& preset, const QString& path) {
     return EngineRegistryAssembly::nativeTranscribeEngine(preset, path, verifications);
   };
+  inputs.makeOnnx = &EngineRegistryAssembly::nativeOnnxEngine;
   // The transcript goes to the terminal: the native speech libraries' progress lines must not.
   TranscribeCppEngine::silenceLogs();
   return EngineRegistryAssembly::makeEngineRegistry(whisper, inputs);

@@ -10,6 +10,8 @@
 #include "pellumar/platform/audio/MediaReader.h"
 #include "pellumar/platform/parakeet/ParakeetLibrary.h"
 #include "pellumar/platform/qwen3asr/UnavailableQwen3AsrRuntime.h"
+#include "pellumar/runtime/engine/cohere/CohereTranscribeEngine.h"
+#include "pellumar/runtime/engine/omnilingual/OmnilingualASREngine.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTEngine.h"
 #include "pellumar/runtime/engine/qwen3asr/Qwen3ASREngine.h"
 #include "pellumar/runtime/engine/transcribe/TranscribeCppEngine.h"
@@ -42,10 +44,22 @@ void addTranscribeIfFileExists(std::vector<Engine>& engines, const QString& fold
   if (auto engine = makeTranscribe(preset, path)) engines.push_back(std::move(engine));
 }
 
-// A file of a multi-file engine counts only with its exact size: a partial download is no model.
-bool hasFile(const QString& folder, const QString& name, qint64 sizeBytes) {
-  const QFileInfo info(QDir(folder).filePath(name));
-  return info.isFile() && info.size() == sizeBytes;
+// An ONNX engine whose set is in the models folder.
+void addOnnxIfInstalled(std::vector<Engine>& engines, const QString& folder, const QString& engineID,
+                        const OnnxEngineMaker& makeOnnx) {
+  if (auto engine = makeOnnx(engineID, folder)) engines.push_back(std::move(engine));
+}
+
+// The set's files with the digests and sizes the engine verifies before it loads them.
+std::vector<ModelArtifactVerifier::BundleFile> bundleFiles(const PinnedModelSet& set) {
+  std::vector<ModelArtifactVerifier::BundleFile> files;
+  for (const auto& file : set.files) files.push_back({file.name, file.sha256, file.sizeBytes});
+  return files;
+}
+
+QString unpublishedReason(const QString& displayName) {
+  return displayName + QStringLiteral(" cannot be used on this computer: no verified copy of its model files is "
+                                      "published for Linux yet.");
 }
 
 // The Core ML bundles: a folder named after the engine, holding the bundle's configuration.
@@ -71,7 +85,8 @@ Engine qwen3ASREngine(const QString& modelsDirectory) {
 std::vector<Engine> installedEngines(const std::shared_ptr<WhisperSpeechEngine>& whisper,
                                      const std::optional<QString>& modelsDirectory,
                                      const ParakeetEngineMaker& makeParakeet,
-                                     const TranscribeEngineMaker& makeTranscribe) {
+                                     const TranscribeEngineMaker& makeTranscribe,
+                                     const OnnxEngineMaker& makeOnnx) {
   std::vector<Engine> engines;
   engines.push_back(std::make_shared<UnavailableSpeechEngine>(Ids::appleSpeech));
   if (whisper) engines.push_back(whisper);
@@ -81,13 +96,7 @@ std::vector<Engine> installedEngines(const std::shared_ptr<WhisperSpeechEngine>&
   addParakeetIfFileExists(engines, folder, Ids::parakeetUltra, makeParakeet);
   for (const auto& preset : TranscribeCppConfiguration::all()) addTranscribeIfFileExists(engines, folder, preset, makeTranscribe);
 
-  const QString omnilingual = QDir(folder).filePath(VerifiedEngineCatalog::omnilingualDirectoryName);
-  if (hasFile(omnilingual, VerifiedEngineCatalog::omnilingualModelFilename,
-              VerifiedEngineCatalog::omnilingualModelSizeBytes) &&
-      hasFile(omnilingual, VerifiedEngineCatalog::omnilingualTokensFilename,
-              VerifiedEngineCatalog::omnilingualTokensSizeBytes)) {
-    engines.push_back(std::make_shared<UnavailableSpeechEngine>(Ids::omnilingualASR, omnilingual));
-  }
+  addOnnxIfInstalled(engines, folder, Ids::omnilingualASR, makeOnnx);
 
   addParakeetIfFileExists(engines, folder, Ids::tavrinoNimbraGGUF, makeParakeet);
   addParakeetIfFileExists(engines, folder, Ids::parakeetTDTv3, makeParakeet);
@@ -100,14 +109,14 @@ std::vector<Engine> installedEngines(const std::shared_ptr<WhisperSpeechEngine>&
 
   addParakeetIfFileExists(engines, folder, Ids::parakeetTDTv2, makeParakeet);
   addParakeetIfFileExists(engines, folder, Ids::nemotronSpeech, makeParakeet);
-  // The Cohere engine is registered only when it can transcribe, which its runtime (ONNX
-  // encoder-decoder) never can on this system.
+  addOnnxIfInstalled(engines, folder, Ids::cohereTranscribe, makeOnnx);
   if (Qwen3ASREngine::isInstalled(folder)) engines.push_back(qwen3ASREngine(folder));
   return engines;
 }
 
 EngineRegistry makeEngineRegistry(const std::shared_ptr<WhisperSpeechEngine>& whisper, const Inputs& inputs) {
-  auto engines = installedEngines(whisper, inputs.modelsDirectory, inputs.makeParakeet, inputs.makeTranscribe);
+  auto engines =
+      installedEngines(whisper, inputs.modelsDirectory, inputs.makeParakeet, inputs.makeTranscribe, inputs.makeOnnx);
   const EngineRegistry provisional(engines, QStringList{Ids::whisper});
   auto order = EngineRecommendationEngine::fallbackOrder(inputs.profile, inputs.hardware, provisional);
   return EngineRegistry(std::move(engines), std::move(order));
@@ -135,6 +144,42 @@ Engine nativeTranscribeEngine(const TranscribeCppConfiguration& preset, const QS
   dependencies.verifications = std::move(verifications);
   dependencies.mediaReader = platform::systemMediaReader();
   return std::make_shared<TranscribeCppEngine>(preset, modelPath, std::move(dependencies));
+}
+
+Engine onnxEngine(const PinnedModelSet& set, const QString& modelsDirectory,
+                  const Expected<platform::OnnxRunnerLocation, platform::OnnxError>& runner) {
+  if (!set.isInstalled(modelsDirectory)) return nullptr;
+  const QString location = set.folder(modelsDirectory);
+  const auto card = VerifiedEngineCatalog::engine(set.id);
+  const QString name = card ? card->descriptor.displayName : set.id;
+  if (!set.isPinned()) return std::make_shared<UnavailableSpeechEngine>(set.id, location, unpublishedReason(name));
+  if (!runner) return std::make_shared<UnavailableSpeechEngine>(set.id, location, runner.error().description());
+  auto onnx = platform::makeOnnxRunnerEnvironment(*runner);
+  auto media = platform::systemMediaReader();
+  auto pinned = [files = bundleFiles(set)] { return files; };
+  if (set.id == Ids::cohereTranscribe) {
+    CohereTranscribeEngine::Dependencies dependencies;
+    dependencies.onnx = std::move(onnx);
+    dependencies.mediaReader = std::move(media);
+    dependencies.pinnedFiles = std::move(pinned);
+    return std::make_shared<CohereTranscribeEngine>(modelsDirectory, std::move(dependencies));
+  }
+  if (set.id == Ids::omnilingualASR) {
+    OmnilingualASREngine::Dependencies dependencies;
+    dependencies.onnx = std::move(onnx);
+    dependencies.mediaReader = std::move(media);
+    dependencies.pinnedFiles = std::move(pinned);
+    return std::make_shared<OmnilingualASREngine>(modelsDirectory, std::move(dependencies));
+  }
+  return nullptr;
+}
+
+Engine nativeOnnxEngine(const QString& engineID, const QString& modelsDirectory) {
+  const auto set = PinnedModelSets::engineSet(engineID);
+  if (!set) return nullptr;
+  // The runner is looked for only once the files are there: nothing else needs it.
+  if (!set->isInstalled(modelsDirectory)) return nullptr;
+  return onnxEngine(*set, modelsDirectory, platform::locateOnnxRunner());
 }
 
 }  // namespace pellumar::app::EngineRegistryAssembly

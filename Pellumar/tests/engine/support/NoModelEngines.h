@@ -21,8 +21,8 @@ inline SpeechEngineHost::Dependencies noModelEngines(std::shared_ptr<SettingsSto
   // No model is found, so none is made.
   pellumar::testing::setInert(engines.makeWhisper);
   engines.assembleRegistry = &SpeechEngineHost::installedEngines;
-  // No models folder, so no Parakeet or transcribe.cpp file either.
-  pellumar::testing::setInert(engines.makeParakeet, engines.makeTranscribe);
+  // No models folder, so no Parakeet, transcribe.cpp or ONNX file either.
+  pellumar::testing::setInert(engines.makeParakeet, engines.makeTranscribe, engines.makeOnnx);
   engines.hardware = [] { return HardwareProfile(0, 1, QString(), 0); };
   engines.wallClockSeconds = [] { return 0.0; };
   return engines;

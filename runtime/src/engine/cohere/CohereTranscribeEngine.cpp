@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QPromise>
 #include <cmath>
 
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
@@ -12,23 +11,14 @@
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/text/TranscriptRepetition.h"
 #include "pellumar/runtime/audio/AudioSampleLoader.h"
+#include "engine/jobs/EnginePromises.h"
 
 namespace pellumar {
 
 namespace CohereJobs {
 
-template <typename T>
-std::shared_ptr<QPromise<T>> startedPromise() {
-  auto promise = std::make_shared<QPromise<T>>();
-  promise->start();
-  return promise;
-}
-
-template <typename T>
-void finish(QPromise<T>& promise, T value) {
-  promise.addResult(std::move(value));
-  promise.finish();
-}
+using EnginePromises::finish;
+using EnginePromises::startedPromise;
 
 EngineFailure failure(const CohereError& error) { return EngineFailure::engineSpecific(error.description()); }
 EngineFailure failure(const CohereError::Kind kind) { return failure(CohereError{kind}); }

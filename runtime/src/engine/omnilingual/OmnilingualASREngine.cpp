@@ -4,31 +4,27 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QPromise>
 #include <cmath>
 #include <limits>
 
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
+#include "pellumar/core/dictation/DictationPerformanceTrace.h"
 #include "pellumar/core/engine/EngineError.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/language/TranscriptLanguageGuard.h"
 #include "pellumar/runtime/audio/AudioSampleLoader.h"
+#include "engine/jobs/EnginePromises.h"
 
 namespace pellumar {
 
 namespace OmnilingualJobs {
 
-template <typename T>
-std::shared_ptr<QPromise<T>> startedPromise() {
-  auto promise = std::make_shared<QPromise<T>>();
-  promise->start();
-  return promise;
-}
+using EnginePromises::finish;
+using EnginePromises::startedPromise;
 
-template <typename T>
-void finish(QPromise<T>& promise, T value) {
-  promise.addResult(std::move(value));
-  promise.finish();
+// Marks a stage of the dictation this job decodes for, when it carries a trace.
+void mark(const std::shared_ptr<DictationPerformanceTrace>& trace, DictationPerformanceTrace::Stage stage) {
+  if (trace) trace->mark(stage, DictationPerformanceTrace::uptimeNanoseconds());
 }
 
 EngineFailure failure(OmnilingualError::Kind kind) {
@@ -215,8 +211,10 @@ Expected<OmnilingualASREngine::Decoded, EngineFailure> OmnilingualASREngine::dec
 }
 
 OmnilingualASREngine::Outcome OmnilingualASREngine::result(const Decoded& decoded, bool preview, double seconds) const {
-  return TranscriptionResult(decoded.text, decoded.text, 0, preview || decoded.partial, engineID, seconds, {}, 0, {},
-                             {}, false, false, SubtitleTimingSource::word);
+  TranscriptionResult transcript(decoded.text, decoded.text, 0, preview || decoded.partial, engineID, seconds, {}, 0, {},
+                                 {}, false, false, SubtitleTimingSource::word);
+  transcript.partialFailure = decoded.chunkError;
+  return transcript;
 }
 
 QFuture<Status<EngineFailure>> OmnilingualASREngine::prepare(std::stop_token) {
@@ -249,9 +247,12 @@ QFuture<OmnilingualASREngine::Outcome> OmnilingualASREngine::transcribe(const QU
     finish(*promise, Outcome(unexpected(EngineFailure(EngineError::noEngineAvailable()))));
     return promise->future();
   }
-  queue_->post([this, promise, path = audioURL.toLocalFile(), profile] {
+  // The caller's trace is bound to its thread; it goes with the job.
+  queue_->post([this, promise, path = audioURL.toLocalFile(), profile, trace = DictationPerformanceContext::current()] {
     auto session = loadOnQueue();
     if (!session) return finish(*promise, Outcome(unexpected(session.error())));
+    mark(trace, DictationPerformanceTrace::Stage::modelReady);
+    mark(trace, DictationPerformanceTrace::Stage::decodeStarted);
     QElapsedTimer clock;
     clock.start();
     auto samples = AudioSampleLoader::load16kHzMonoFloatSamples(path, dependencies_.mediaReader);
@@ -261,6 +262,7 @@ QFuture<OmnilingualASREngine::Outcome> OmnilingualASREngine::transcribe(const QU
     if (auto verdict = TranscriptLanguageGuard::validate(profile, decoded->text); !verdict) {
       return finish(*promise, Outcome(unexpected(EngineFailure(verdict.error()))));
     }
+    mark(trace, DictationPerformanceTrace::Stage::decodeFinished);
     finish(*promise, result(*decoded, false, static_cast<double>(clock.nsecsElapsed()) / 1e9));
   });
   return promise->future();

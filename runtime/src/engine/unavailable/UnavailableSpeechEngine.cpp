@@ -23,18 +23,24 @@ ModelLanguageCapability capabilityOf(const EngineDescriptor& card) {
 
 }  // namespace
 
-UnavailableSpeechEngine::UnavailableSpeechEngine(const QString& engineID, QString modelLocation)
-    : descriptor_(cardFor(engineID)), capability_(capabilityOf(descriptor_)), modelLocation_(std::move(modelLocation)) {}
+UnavailableSpeechEngine::UnavailableSpeechEngine(const QString& engineID, QString modelLocation,
+                                                 std::optional<QString> reason)
+    : descriptor_(cardFor(engineID)),
+      capability_(capabilityOf(descriptor_)),
+      modelLocation_(std::move(modelLocation)),
+      reason_(std::move(reason)) {}
+
+EngineFailure UnavailableSpeechEngine::failure() const {
+  return reason_ ? EngineFailure::engineSpecific(*reason_) : EngineFailure(EngineError::engineUnavailable(descriptor_.id));
+}
 
 QFuture<Status<EngineFailure>> UnavailableSpeechEngine::prepare(std::stop_token) {
-  return QtFuture::makeReadyFuture(
-      Status<EngineFailure>(unexpected(EngineFailure(EngineError::engineUnavailable(descriptor_.id)))));
+  return QtFuture::makeReadyFuture(Status<EngineFailure>(unexpected(failure())));
 }
 
 QFuture<Expected<TranscriptionResult, EngineFailure>> UnavailableSpeechEngine::transcribe(
     const QUrl&, const LanguageProfile&, const std::optional<QString>&, std::stop_token) {
-  return QtFuture::makeReadyFuture(Expected<TranscriptionResult, EngineFailure>(
-      unexpected(EngineFailure(EngineError::engineUnavailable(descriptor_.id)))));
+  return QtFuture::makeReadyFuture(Expected<TranscriptionResult, EngineFailure>(unexpected(failure())));
 }
 
 }  // namespace pellumar

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
+#include "pellumar/core/dictation/DictationPerformanceTrace.h"
 #include "pellumar/testing/fakes/FakeMediaReader.h"
 #include "pellumar/testing/fakes/FakeOnnxEnvironment.h"
 #include "pellumar/testing/fixtures/OnnxFixtureGraphs.h"
@@ -151,10 +152,59 @@ TEST_F(OmnilingualEngineTest, AFailedChunkMarksThePartialResultAndEveryFailedChu
   ASSERT_TRUE(partial.hasValue());
   EXPECT_EQ(partial->rawTranscript, "ae ae");
   EXPECT_TRUE(partial->isPartial);
+  EXPECT_EQ(partial->partialFailure, std::optional<QString>("boom")) << "the failed chunk's error reaches the caller";
   failAll = true;
   auto failed = wait(omnilingual->enqueuePreview(samples, LanguageProfile{}, {}));
   ASSERT_FALSE(failed.hasValue());
   EXPECT_EQ(failed.error().localizedDescription(), "Omnilingual ASR could not decode this audio.");
+}
+
+// The dictation's decode marks its stages from the engine's queue; a clean run carries no failure,
+// and a preview marks nothing.
+TEST_F(OmnilingualEngineTest, ATranscriptionMarksTheDictationsStagesAndAPreviewMarksNone) {
+  using Stage = DictationPerformanceTrace::Stage;
+  QFile model(QDir(folder_).filePath(Catalog::omnilingualModelFilename));
+  ASSERT_TRUE(model.open(QIODevice::WriteOnly));
+  model.write("graph");
+  model.close();
+  pin();
+  auto fake = std::make_shared<platform::FakeOnnxEnvironment>();
+  fake->addGraph(model.fileName(), {"x"}, {"logits"},
+                 [](const platform::FakeOnnxEnvironment::Tensors&)
+                     -> Expected<platform::FakeOnnxEnvironment::Tensors, platform::OnnxError> {
+                   platform::OnnxTensorData logits{platform::OnnxElementType::float32, {1, 1, 10}, std::vector<float>(10, 0.0f), {}};
+                   logits.floats[4] = 1.0f;
+                   return platform::FakeOnnxEnvironment::Tensors{{"logits", logits}};
+                 });
+  const QString recording = models_.filePath("speech.wav");
+  platform::DecodedAudio audio;
+  audio.sampleRate = audio.sourceSampleRate = 16000;
+  audio.channels = audio.sourceChannels = 1;
+  audio.samples.assign(16'000, 0.25f);
+  media_->setAudio(recording, audio);
+  auto omnilingual = engine(fake);
+  const auto stagesOf = [](const DictationPerformanceTrace& trace) {
+    std::vector<Stage> stages;
+    for (const auto& observation : trace.snapshot()) stages.push_back(observation.stage);
+    return stages;
+  };
+
+  auto dictation = std::make_shared<DictationPerformanceTrace>(DictationPerformanceTrace::uptimeNanoseconds());
+  auto decoded = wait(DictationPerformanceContext::withTrace(dictation, [&] {
+    return omnilingual->transcribe(QUrl::fromLocalFile(recording), LanguageProfile::english(), std::nullopt, {});
+  }));
+  ASSERT_TRUE(decoded.hasValue()) << decoded.error().localizedDescription().toStdString();
+  EXPECT_EQ(decoded->finalTranscript, "a");
+  EXPECT_FALSE(decoded->isPartial);
+  EXPECT_EQ(decoded->partialFailure, std::nullopt);
+  EXPECT_EQ(stagesOf(*dictation), (std::vector<Stage>{Stage::modelReady, Stage::decodeStarted, Stage::decodeFinished}));
+
+  auto previewTrace = std::make_shared<DictationPerformanceTrace>(DictationPerformanceTrace::uptimeNanoseconds());
+  auto preview = wait(DictationPerformanceContext::withTrace(previewTrace, [&] {
+    return omnilingual->enqueuePreview(audio.samples, LanguageProfile::english(), {});
+  }));
+  ASSERT_TRUE(preview.hasValue());
+  EXPECT_TRUE(stagesOf(*previewTrace).empty());
 }
 
 }  // namespace

@@ -5,11 +5,14 @@
 #include <memory>
 #include <optional>
 
+#include "pellumar/core/base/Expected.h"
 #include "pellumar/core/base/RequiredHook.h"
+#include "pellumar/core/catalog/PinnedModelSet.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/engine/EngineRegistry.h"
 #include "pellumar/core/hardware/HardwareProfile.h"
 #include "pellumar/core/language/LanguageProfile.h"
+#include "pellumar/platform/onnx/OnnxSession.h"
 
 namespace pellumar {
 class WhisperSpeechEngine;
@@ -31,6 +34,10 @@ using ParakeetEngineMaker = RequiredHook<EngineRegistry::Engine(const ParakeetTD
 using TranscribeEngineMaker = RequiredHook<EngineRegistry::Engine(const TranscribeCppConfiguration& preset,
                                                                   const QString& modelPath)>;
 
+// Builds the engine of a multi-file ONNX model (Cohere Transcribe, Omnilingual ASR) over the models
+// folder, or nothing when its files are not all there.
+using OnnxEngineMaker = RequiredHook<EngineRegistry::Engine(const QString& engineID, const QString& modelsDirectory)>;
+
 struct Inputs {
   // Nothing when the models folder cannot be found: only the engines that need none are listed.
   std::optional<QString> modelsDirectory;
@@ -38,13 +45,15 @@ struct Inputs {
   HardwareProfile hardware;
   ParakeetEngineMaker makeParakeet{"EngineRegistryAssembly::Inputs.makeParakeet"};
   TranscribeEngineMaker makeTranscribe{"EngineRegistryAssembly::Inputs.makeTranscribe"};
+  OnnxEngineMaker makeOnnx{"EngineRegistryAssembly::Inputs.makeOnnx"};
 };
 
 // The engines found, in registration order; the registry adds the fallback order to them.
 std::vector<EngineRegistry::Engine> installedEngines(const std::shared_ptr<WhisperSpeechEngine>& whisper,
                                                      const std::optional<QString>& modelsDirectory,
                                                      const ParakeetEngineMaker& makeParakeet,
-                                                     const TranscribeEngineMaker& makeTranscribe);
+                                                     const TranscribeEngineMaker& makeTranscribe,
+                                                     const OnnxEngineMaker& makeOnnx);
 
 // The product's Parakeet engine: the native library, the verified engine catalogue, the system's
 // media reader and the vocabulary selection, with the run's shared digest verdicts.
@@ -54,6 +63,14 @@ EngineRegistry::Engine nativeParakeetEngine(const ParakeetTDTConfiguration& pres
 // system's media reader, with the run's shared digest verdicts.
 EngineRegistry::Engine nativeTranscribeEngine(const TranscribeCppConfiguration& preset, const QString& modelPath,
                                               std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications);
+// The ONNX engine of `set` over the models folder: nothing while a file of the set is missing or of
+// another size; listed unavailable, saying why, while the set is not pinned (nothing of it could be
+// verified) or `runner` is missing; otherwise the engine on a runner process of its own, verifying
+// the set's files before it loads them.
+EngineRegistry::Engine onnxEngine(const PinnedModelSet& set, const QString& modelsDirectory,
+                                  const Expected<platform::OnnxRunnerLocation, platform::OnnxError>& runner);
+// The product's: the built-in set of `engineID` and the runner found on this system.
+EngineRegistry::Engine nativeOnnxEngine(const QString& engineID, const QString& modelsDirectory);
 EngineRegistry makeEngineRegistry(const std::shared_ptr<WhisperSpeechEngine>& whisper, const Inputs& inputs);
 
 }  // namespace pellumar::app::EngineRegistryAssembly

@@ -57,6 +57,8 @@ class SpeechEngineHost : public QObject {
     EngineRegistryAssembly::ParakeetEngineMaker makeParakeet{"SpeechEngineHost::Dependencies.makeParakeet"};
     // The same for a transcribe.cpp preset.
     EngineRegistryAssembly::TranscribeEngineMaker makeTranscribe{"SpeechEngineHost::Dependencies.makeTranscribe"};
+    // The same for an ONNX engine (Cohere Transcribe, Omnilingual ASR) whose files lie there.
+    EngineRegistryAssembly::OnnxEngineMaker makeOnnx{"SpeechEngineHost::Dependencies.makeOnnx"};
     // This machine's memory, cores and architecture; always answers (nothing only when unset).
     RequiredHook<std::optional<HardwareProfile>()> hardware{"SpeechEngineHost::Dependencies.hardware"};
     std::shared_ptr<OneShotTimer> idleTimer;

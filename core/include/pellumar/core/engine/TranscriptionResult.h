@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -17,7 +18,7 @@ namespace pellumar {
 // Every field must be given, in the order below, so that no engine can forget one. An engine that
 // produces only text passes the same text twice, 0 corrections, not partial, its own identifier,
 // the measured duration, empty lists, 0 runaway words, both flags false and the timing source
-// `word`.
+// `word`. Only `partialFailure` is set afterwards, by the engine whose text lacks a failed part.
 struct TranscriptionResult {
   TranscriptionResult(QString rawTranscript, QString finalTranscript, int correctionCount, bool isPartial,
                       QString modelID, double processingDurationSeconds, std::vector<TranscriptSegment> segments,
@@ -51,6 +52,9 @@ struct TranscriptionResult {
   bool usedVocabularyAlternative;  // the text came from an alternative holding a vocabulary term
   bool alternativesUnavailable;    // alternatives were wanted but the engine could not give them
   SubtitleTimingSource wordTimingSource;
+  // Why a partial text lacks a part of the recording: the error of the part that could not be
+  // decoded, for the completion to show beside the text. Nothing when every part was decoded.
+  std::optional<QString> partialFailure;
 
   friend bool operator==(const TranscriptionResult&, const TranscriptionResult&) = default;
 };

@@ -32,7 +32,8 @@ struct OmnilingualError {
 
 // The Omnilingual CTC model on ONNX Runtime: recordings cut into chunks of at most 30 s at the
 // quietest tenth of a second, each chunk's frames reduced to their best entry and collapsed into
-// text. A chunk that fails leaves the others standing: the result is then marked partial.
+// text. A chunk that fails leaves the others standing: the result is then marked partial and
+// carries the chunk's error (`partialFailure`); only when every chunk fails does the recording fail.
 class OmnilingualASREngine final : public SpeechEngine, public PCMPreviewEngine {
  public:
   using Outcome = Expected<TranscriptionResult, EngineFailure>;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "pellumar/core/engine/SpeechEngine.h"
 
@@ -13,8 +14,11 @@ namespace pellumar {
 class UnavailableSpeechEngine final : public SpeechEngine {
  public:
   // The card is the verified catalogue's entry for `engineID` (a plain card when it has none);
-  // `modelLocation` is the file or folder the engine would load, kept for the screens.
-  explicit UnavailableSpeechEngine(const QString& engineID, QString modelLocation = {});
+  // `modelLocation` is the file or folder the engine would load, kept for the screens. With a
+  // `reason` (its runtime is missing, its files cannot be verified) that is what preparing and
+  // transcribing fail with, in place of the general "not available".
+  explicit UnavailableSpeechEngine(const QString& engineID, QString modelLocation = {},
+                                   std::optional<QString> reason = std::nullopt);
 
   EngineDescriptor descriptor() const override { return descriptor_; }
   ModelLanguageCapability languageCapability() const override { return capability_; }
@@ -23,6 +27,7 @@ class UnavailableSpeechEngine final : public SpeechEngine {
   bool isAvailable() const override { return false; }
   using SpeechEngine::isAvailable;
   const QString& modelLocation() const { return modelLocation_; }
+  const std::optional<QString>& reason() const { return reason_; }
 
   QFuture<Status<EngineFailure>> prepare(std::stop_token cancellation) override;
   QFuture<Expected<TranscriptionResult, EngineFailure>> transcribe(const QUrl& audioURL,
@@ -31,9 +36,12 @@ class UnavailableSpeechEngine final : public SpeechEngine {
                                                                   std::stop_token cancellation) override;
 
  private:
+  EngineFailure failure() const;
+
   EngineDescriptor descriptor_;
   ModelLanguageCapability capability_;
   QString modelLocation_;
+  std::optional<QString> reason_;
 };
 
 }  // namespace pellumar
