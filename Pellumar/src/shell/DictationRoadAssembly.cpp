@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "flow/dictation/transcript/TranscriptCorrections.h"
+#include "flow/longdictation/LongDictationPolish.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/concurrency/MainLoopOneShotTimer.h"
 #include "pellumar/storage/insights/ApplicationCategoryClassifier.h"
@@ -75,7 +76,23 @@ void PellumarApplication::assembleDictationRoad(Platform& platform) {
     LongDictationHost::PauseFeed feed;
     feed.newPauseBoundaries = [recorder] { return recorder->newPauseBoundaries(); };
     feed.samples = [recorder](SampleRange range) { return recorder->samples(range); };
-    self->longDictation_->beginLongDictation(std::move(spec), std::move(feed));
+    // The finished windows are polished into the dictation's own cache while the user speaks; the
+    // dictation's final formatting reads it.
+    auto cache = std::make_shared<PolishCache>();
+    self->controller_->activeDictationBehavior().polishCache = cache;
+    auto polishAhead = [self, cache, modelID = spec.modelID](const QString& text, std::stop_token stop) {
+      if (!self || !self->pipeline_ || !self->textModels_) return;
+      auto request = LongDictationPolish::preparedRequest(text, self->controller_->activeDictationBehavior(), modelID,
+                                                          self->pipeline_->processing(), *self->textModels_,
+                                                          *self->identityDefaults_);
+      if (!request) return;
+      self->longDictation_->polishAheadQueue().post(
+          [models = self->textModels_, cache, request = std::move(*request), stop] {
+            // Only English is polished ahead, so no language is left to recognise.
+            FormattingPass(nullptr, models->deadline(), nullptr).prepolish(request, *cache, stop);
+          });
+    };
+    self->longDictation_->beginLongDictation(std::move(spec), std::move(feed), std::move(polishAhead));
   };
   hooks.endLongDictation = [self] {
     if (self) self->longDictation_->endLongDictation();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "flow/textmodel/DictationTextModels.h"
 #include "screens/onboarding/OnboardingEngineCards.h"
 #include "screens/onboarding/OnboardingFormattingCards.h"
 #include "screens/onboarding/OnboardingLanguageChoices.h"
@@ -311,6 +312,7 @@ QVariantList OnboardingScreenModel::formattingCards() const {
     inputs.bundleBytes = sources.formattingBundleBytes(card.choice);
     inputs.unsupportedReason = sources.formattingUnsupportedReason(card.choice);
     const bool tagger = VornPolishModelChoices::isFormattingTagger(card.choice);
+    inputs.formattingUsesChoice = !tagger || DictationTextModels::formatsWithTagger(card.choice);
     QVariantMap row = cardBase(card.icon, card.brand, card.title,
                                makerLine(card.maker, tagger ? inputs.bundleBytes : std::nullopt), card.badge,
                                card.badgeKind, card.detail, card.choice == selected,
