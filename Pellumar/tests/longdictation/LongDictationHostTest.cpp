@@ -44,7 +44,7 @@ class LongDictationHostTest : public ::testing::Test {
     dependencies.modelsDirectory = [] { return std::nullopt; };
     dependencies.discoverWhisper = [path = modelPath] {
       return Expected<PellumarConfiguration, PellumarConfiguration::ConfigurationError>(
-          PellumarConfiguration{path, LanguageProfile::english()});
+          PellumarConfiguration{path, LanguageProfile::hinglish()});
     };
     dependencies.makeWhisper = [this](const PellumarConfiguration& configuration) {
       return std::make_shared<WhisperSpeechEngine>(
@@ -84,17 +84,17 @@ class LongDictationHostTest : public ::testing::Test {
 
 TEST_F(LongDictationHostTest, OnlyAPlainDictationDecodedByTheHinglishWhisperModelIsLong) {
   using Dictation = LongDictationHost::Dictation;
-  const Dictation plain{LanguageProfile::english(), {}, false, {}};
+  const Dictation plain{LanguageProfile::hinglish(), {}, false, {}};
   const auto spec = host->longDictationEngine(plain);
-  ASSERT_TRUE(spec.has_value());
+  ASSERT_TRUE(spec.has_value()) << qPrintable(engines->whisperEngine()->descriptor().id);
   EXPECT_EQ(spec->modelID, EngineIdentifiers::hinglishPrime);
   EXPECT_EQ(spec->windowSeconds, 20);
   EXPECT_EQ(spec->draftSeconds, 0);
 
   const Dictation notLong[] = {
       {{QStringLiteral("de"), TranscriptionOutputMode::englishTranslation}, {}, false, {}},
-      {LanguageProfile::english(), QStringLiteral("selected words"), false, {}},
-      {LanguageProfile::english(), {}, true, {}},
+      {LanguageProfile::hinglish(), QStringLiteral("selected words"), false, {}},
+      {LanguageProfile::hinglish(), {}, true, {}},
   };
   for (const auto& dictation : notLong) EXPECT_FALSE(host->longDictationEngine(dictation).has_value());
   LongDictationPreferences::setEnabled(false, *defaults);
@@ -133,7 +133,7 @@ TEST_F(LongDictationHostTest, ARecordingWithPausesIsDecodedInWindowsAndJoined) {
   options.writesAudioFile = false;
   ASSERT_TRUE(recorder.start(options));
 
-  auto spec = host->longDictationEngine({LanguageProfile::english(), {}, false, QStringLiteral("a prompt")});
+  auto spec = host->longDictationEngine({LanguageProfile::hinglish(), {}, false, QStringLiteral("a prompt")});
   ASSERT_TRUE(spec.has_value());
   std::vector<SampleRange> windows;
   QStringList pieces;
@@ -192,7 +192,7 @@ TEST_F(LongDictationHostTest, ARecordingWithPausesIsDecodedInWindowsAndJoined) {
 }
 
 TEST_F(LongDictationHostTest, EndingADictationCancelsItsSession) {
-  auto spec = host->longDictationEngine({LanguageProfile::english(), {}, false, {}});
+  auto spec = host->longDictationEngine({LanguageProfile::hinglish(), {}, false, {}});
   ASSERT_TRUE(spec.has_value());
   LongDictationHost::PauseFeed feed;
   feed.newPauseBoundaries = [] { return std::vector<long long>{}; };

@@ -63,14 +63,14 @@ ActiveDictationBehavior emailBehaviour(const QString& tone) {
   return behavior;
 }
 
-// A saved Qwen3 choice hands its formatter to the pass; English is left to it only while it can
-// answer, and the rules choice has no model.
+// A saved system-model choice hands its formatter to the pass; English is left to it only while it
+// can answer, and the rules choice has no model.
 TEST(DictationTextModelsTest, TheFormattingRequestCarriesTheChoicesModel) {
   InMemorySettingsStore defaults;
   Watched watched;
   TranscriptProcessing processing(defaults, nullptr, watched.models);
   const auto behavior = emailBehaviour(QStringLiteral("neutral"));
-  VornPolishPreferences::save(C::qwen3_1_7b, defaults);
+  VornPolishPreferences::save(C::appleIntelligence, defaults);
   auto request = processing.formattingRequest(QStringLiteral("hello"), behavior, QString());
   EXPECT_EQ(request.model, watched.formatter);
   EXPECT_EQ(request.englishFormatter, FormattingPass::EnglishFormatter::vornPolish);
