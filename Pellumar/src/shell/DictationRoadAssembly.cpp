@@ -80,18 +80,15 @@ void PellumarApplication::assembleDictationRoad(Platform& platform) {
     // dictation's final formatting reads it.
     auto cache = std::make_shared<PolishCache>();
     self->controller_->activeDictationBehavior().polishCache = cache;
-    auto polishAhead = [self, cache, modelID = spec.modelID](const QString& text, std::stop_token stop) {
-      if (!self || !self->pipeline_ || !self->textModels_) return;
-      auto request = LongDictationPolish::preparedRequest(text, self->controller_->activeDictationBehavior(), modelID,
-                                                          self->pipeline_->processing(), *self->textModels_,
-                                                          *self->identityDefaults_);
-      if (!request) return;
-      self->longDictation_->polishAheadQueue().post(
-          [models = self->textModels_, cache, request = std::move(*request), stop] {
-            // Only English is polished ahead, so no language is left to recognise.
-            FormattingPass(nullptr, models->deadline(), nullptr).prepolish(request, *cache, stop);
-          });
+    auto prepare = [self, modelID = spec.modelID](const QString& text) -> std::optional<FormattingPass::Request> {
+      if (!self || !self->pipeline_ || !self->textModels_) return std::nullopt;
+      return LongDictationPolish::preparedRequest(text, self->controller_->activeDictationBehavior(), modelID,
+                                                  self->pipeline_->processing(), *self->textModels_,
+                                                  *self->identityDefaults_);
     };
+    auto polishAhead = LongDictationPolish::polishingAhead(cache, std::move(prepare),
+                                                           self->textModels_ ? self->textModels_->deadline() : nullptr,
+                                                           self->longDictation_->polishAheadQueue());
     self->longDictation_->beginLongDictation(std::move(spec), std::move(feed), std::move(polishAhead));
   };
   hooks.endLongDictation = [self] {

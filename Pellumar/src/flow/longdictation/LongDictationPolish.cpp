@@ -29,4 +29,18 @@ std::optional<FormattingPass::Request> preparedRequest(const QString& text, cons
   return request;
 }
 
+LongDictationSession::PolishAhead polishingAhead(std::shared_ptr<PolishCache> cache,
+                                                 std::function<std::optional<FormattingPass::Request>(const QString&)> prepare,
+                                                 std::shared_ptr<AsyncDeadline> deadline, SerialDispatchQueue& queue) {
+  return [cache = std::move(cache), prepare = std::move(prepare), deadline = std::move(deadline), &queue](
+             const QString& text, std::stop_token stop) {
+    auto request = prepare(text);
+    if (!request) return;
+    queue.post([cache, deadline, request = std::move(*request), stop] {
+      // Only English is polished ahead, so no language is left to recognise.
+      FormattingPass(nullptr, deadline, nullptr).prepolish(request, *cache, stop);
+    });
+  };
+}
+
 }  // namespace pellumar::app::LongDictationPolish

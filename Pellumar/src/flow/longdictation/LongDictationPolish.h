@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "flow/dictation/controller/ActiveDictationBehavior.h"
 #include "flow/dictation/transcript/TranscriptProcessing.h"
 #include "flow/textmodel/DictationTextModels.h"
+#include "pellumar/app/longdictation/LongDictationSession.h"
+#include "pellumar/core/concurrency/SerialDispatchQueue.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/core/text/formatting/FormattingPass.h"
 
@@ -21,6 +25,12 @@ namespace LongDictationPolish {
 std::optional<FormattingPass::Request> preparedRequest(const QString& text, const ActiveDictationBehavior& behavior,
                                                        const QString& modelID, const TranscriptProcessing& processing,
                                                        const DictationTextModels& models, const SettingsStore& defaults);
+
+// The session's polish ahead: each text decoded so far is prepared on the calling (main) thread
+// and polished into `cache` on `queue`, stopping between pieces when the session's token stops.
+LongDictationSession::PolishAhead polishingAhead(std::shared_ptr<PolishCache> cache,
+                                                 std::function<std::optional<FormattingPass::Request>(const QString&)> prepare,
+                                                 std::shared_ptr<AsyncDeadline> deadline, SerialDispatchQueue& queue);
 
 }  // namespace LongDictationPolish
 
