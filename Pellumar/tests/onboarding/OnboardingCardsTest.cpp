@@ -128,6 +128,18 @@ TEST(OnboardingFormattingCards, TaggerFootersFollowTheDownloadQueueAndTheOthersA
       {"the other tagger's download", tagger([](Inputs& i) { i.downloading = Choice::vellocCavrel; }), Kind::download, sized,
        std::nullopt},
       {"installed", tagger([](Inputs& i) { i.isReady = true; }), Kind::ready, QStringLiteral("Ready"), std::nullopt},
+      {"installed, but formatting does not use it",
+       tagger([](Inputs& i) {
+         i.isReady = true;
+         i.formattingUsesChoice = false;
+       }),
+       Kind::unsupported, QStringLiteral("Formatting doesn't use this model on this computer yet."), std::nullopt},
+      {"downloading, but formatting does not use it",
+       tagger([](Inputs& i) {
+         i.downloading = Choice::vellocOndrel;
+         i.formattingUsesChoice = false;
+       }),
+       Kind::unsupported, QStringLiteral("Formatting doesn't use this model on this computer yet."), std::nullopt},
       {"not supported on this computer: no download offered",
        tagger([](Inputs& i) { i.unsupportedReason = QStringLiteral("Velloc Ondrel is not supported on this computer."); }),
        Kind::unsupported, QStringLiteral("Velloc Ondrel is not supported on this computer."), std::nullopt},

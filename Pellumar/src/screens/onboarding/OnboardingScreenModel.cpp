@@ -399,7 +399,11 @@ void OnboardingScreenModel::chooseFormatting(const QString& choice) {
 }
 
 void OnboardingScreenModel::downloadFormatting(const QString& choice) {
-  if (const auto parsed = VornPolishModelChoices::fromString(choice)) flow_.downloadFormatting(*parsed);
+  // A tagger that formatting would not use is not worth its download.
+  const auto parsed = VornPolishModelChoices::fromString(choice);
+  if (parsed && (!VornPolishModelChoices::isFormattingTagger(*parsed) || DictationTextModels::formatsWithTagger(*parsed))) {
+    flow_.downloadFormatting(*parsed);
+  }
   afterAction();
 }
 
