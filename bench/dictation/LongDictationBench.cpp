@@ -71,7 +71,7 @@ SessionMemory decodeAsLongDictation(WhisperSpeechEngine& engine, const std::vect
                                       return QString();  // a window without words is an empty piece
                                     });
                               }};
-  app::LongDictationSession session(spec);
+  app::LongDictationSession session(spec, [](const QString&, std::stop_token) {});
   PauseBoundaryTracker tracker;
   auto samplesIn = [&](SampleRange range) {
     return std::vector<float>(recording.begin() + range.lower, recording.begin() + range.upper);

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "flow/dictation/transcript/TranscriptCorrections.h"
+#include "flow/longdictation/LongDictationPolish.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/catalog/VornPolishPreferences.h"
 #include "pellumar/core/concurrency/MainLoopOneShotTimer.h"
@@ -76,7 +77,20 @@ void PellumarApplication::assembleDictationRoad(Platform& platform) {
     LongDictationHost::PauseFeed feed;
     feed.newPauseBoundaries = [recorder] { return recorder->newPauseBoundaries(); };
     feed.samples = [recorder](SampleRange range) { return recorder->samples(range); };
-    self->longDictation_->beginLongDictation(std::move(spec), std::move(feed));
+    // The finished windows are polished into the dictation's own cache while the user speaks; the
+    // dictation's final formatting reads it.
+    auto cache = std::make_shared<PolishCache>();
+    self->controller_->activeDictationBehavior().polishCache = cache;
+    auto prepare = [self, modelID = spec.modelID](const QString& text) -> std::optional<FormattingPass::Request> {
+      if (!self || !self->pipeline_ || !self->textModels_) return std::nullopt;
+      return LongDictationPolish::preparedRequest(text, self->controller_->activeDictationBehavior(), modelID,
+                                                  self->pipeline_->processing(), *self->textModels_,
+                                                  *self->identityDefaults_);
+    };
+    auto polishAhead = LongDictationPolish::polishingAhead(cache, std::move(prepare),
+                                                           self->textModels_ ? self->textModels_->deadline() : nullptr,
+                                                           self->longDictation_->polishAheadQueue());
+    self->longDictation_->beginLongDictation(std::move(spec), std::move(feed), std::move(polishAhead));
   };
   hooks.endLongDictation = [self] {
     if (self) self->longDictation_->endLongDictation();

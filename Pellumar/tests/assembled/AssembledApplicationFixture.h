@@ -144,9 +144,9 @@ class AssembledApplicationTest : public ::testing::Test {
       edge.models.downloader = VerifiedModelDownloader(transport);
     } else if (engine == Engine::whisper) {
       ASSERT_TRUE(writeSentenceModel());
-      engines.discoverWhisper = [model = modelPath] {
+      engines.discoverWhisper = [model = modelPath, profile = whisperProfile] {
         return Expected<PellumarConfiguration, PellumarConfiguration::ConfigurationError>(
-            PellumarConfiguration{model, LanguageProfile::english()});
+            PellumarConfiguration{model, profile});
       };
       engines.makeWhisper = [lookup = catalogue.lookup()](const PellumarConfiguration& configuration) {
         return std::make_shared<WhisperSpeechEngine>(configuration,
@@ -217,7 +217,7 @@ class AssembledApplicationTest : public ::testing::Test {
   }
 
   bool writeSentenceModel() {
-    modelPath = home.filePath(QStringLiteral("ggml-generated-sentence.bin"));
+    modelPath = home.filePath(whisperModelFilename);
     pellumar::testing::TinyWhisperShape shape;
     for (const QString& word : sentence.split(QLatin1Char(' '))) shape.vocabularyTokens.push_back(" " + word.toStdString());
     shape.decodedTokens = static_cast<int32_t>(shape.vocabularyTokens.size());
@@ -336,6 +336,10 @@ class AssembledApplicationTest : public ::testing::Test {
   }
 
   const QString sentence = QStringLiteral("Hello there.");
+  // The generated Whisper model's file name (a catalogue file name makes it that model) and the
+  // language it is discovered for.
+  QString whisperModelFilename = QStringLiteral("ggml-generated-sentence.bin");
+  LanguageProfile whisperProfile = LanguageProfile::english();
   QTemporaryDir home;
   QString settingsFile;
   QString standardFile;

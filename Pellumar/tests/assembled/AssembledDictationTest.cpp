@@ -29,8 +29,13 @@ Q_IMPORT_QML_PLUGIN(Pellumar_OnboardingPlugin)
 namespace pellumar::app::assembled {
 namespace {
 
+// Of the Whisper models the Hinglish one is decoded in windows: the generated model is installed
+// under its file name, for a Hinglish dictation.
 TEST_F(AssembledApplicationTest, ALongDictationIsDecodedInWindowsWhileRecordedAndJoinedAtTheStop) {
   ASSERT_TRUE(SpeechFixtures::shared().ready) << qPrintable(SpeechFixtures::shared().problem);
+  whisperModelFilename = QStringLiteral("ggml-hindi2hinglish-prime-q8_0.bin");
+  whisperProfile = LanguageProfile::hinglish();
+  LanguagePreferences::save(LanguageProfile::hinglish(), *identity);
   launch(Engine::whisper);
   startDictation();
   // Sentences with a second of silence after each, for more than two windows of the Whisper engine.

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "pellumar/app/engine/SpeechEngineHost.h"
 #include "pellumar/core/dictation/LongDictationPreferences.h"
+#include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/runtime/audio/AudioRecorder.h"
 #include "pellumar/runtime/audio/AudioSampleLoader.h"
@@ -22,18 +26,25 @@ namespace {
 using pellumar::testing::SpeechFixtures;
 using pellumar::testing::waitForResult;
 
-// The engines as the application hosts them, with the generated Whisper model as the one found.
+// The engines as the application hosts them, with the generated Whisper model as the one found,
+// installed as the Hinglish model (the one Whisper model decoded in windows) unless a test says not.
 class LongDictationHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(SpeechFixtures::shared().ready) << SpeechFixtures::shared().problem.toStdString();
-    catalogue = pellumar::testing::TestCatalogue::withFiles({SpeechFixtures::shared().modelPath});
+    modelPath = SpeechFixtures::shared().modelPath;
+    if (asHinglishPrime) {
+      ASSERT_TRUE(folder.isValid());
+      modelPath = folder.filePath(QStringLiteral("ggml-hindi2hinglish-prime-q8_0.bin"));
+      ASSERT_TRUE(QFile::copy(SpeechFixtures::shared().modelPath, modelPath));
+    }
+    catalogue = pellumar::testing::TestCatalogue::withFiles({modelPath});
     SpeechEngineHost::Dependencies dependencies;
     dependencies.defaults = defaults;
     dependencies.modelsDirectory = [] { return std::nullopt; };
-    dependencies.discoverWhisper = [] {
+    dependencies.discoverWhisper = [path = modelPath] {
       return Expected<PellumarConfiguration, PellumarConfiguration::ConfigurationError>(
-          PellumarConfiguration{SpeechFixtures::shared().modelPath, LanguageProfile::english()});
+          PellumarConfiguration{path, LanguageProfile::hinglish()});
     };
     dependencies.makeWhisper = [this](const PellumarConfiguration& configuration) {
       return std::make_shared<WhisperSpeechEngine>(
@@ -62,29 +73,43 @@ class LongDictationHostTest : public ::testing::Test {
     if (engines) pellumar::testing::waitForFinished(engines->shutDown());
   }
 
+  bool asHinglishPrime = true;
+  QTemporaryDir folder;
+  QString modelPath;
   std::shared_ptr<InMemorySettingsStore> defaults = std::make_shared<InMemorySettingsStore>();
   pellumar::testing::TestCatalogue catalogue;
   std::unique_ptr<SpeechEngineHost> engines;
   std::unique_ptr<LongDictationHost> host;
 };
 
-TEST_F(LongDictationHostTest, OnlyAPlainDictationDecodedByWhisperIsLong) {
+TEST_F(LongDictationHostTest, OnlyAPlainDictationDecodedByTheHinglishWhisperModelIsLong) {
   using Dictation = LongDictationHost::Dictation;
-  const Dictation plain{LanguageProfile::english(), {}, false, {}};
+  const Dictation plain{LanguageProfile::hinglish(), {}, false, {}};
   const auto spec = host->longDictationEngine(plain);
-  ASSERT_TRUE(spec.has_value());
-  EXPECT_EQ(spec->modelID, engines->whisperEngine()->descriptor().id);
+  ASSERT_TRUE(spec.has_value()) << qPrintable(engines->whisperEngine()->descriptor().id);
+  EXPECT_EQ(spec->modelID, EngineIdentifiers::hinglishPrime);
   EXPECT_EQ(spec->windowSeconds, 20);
   EXPECT_EQ(spec->draftSeconds, 0);
 
   const Dictation notLong[] = {
       {{QStringLiteral("de"), TranscriptionOutputMode::englishTranslation}, {}, false, {}},
-      {LanguageProfile::english(), QStringLiteral("selected words"), false, {}},
-      {LanguageProfile::english(), {}, true, {}},
+      {LanguageProfile::hinglish(), QStringLiteral("selected words"), false, {}},
+      {LanguageProfile::hinglish(), {}, true, {}},
   };
   for (const auto& dictation : notLong) EXPECT_FALSE(host->longDictationEngine(dictation).has_value());
   LongDictationPreferences::setEnabled(false, *defaults);
   EXPECT_FALSE(host->longDictationEngine(plain).has_value());
+}
+
+// Every other Whisper model decodes the whole recording at the stop.
+class OrdinaryWhisperLongDictationTest : public LongDictationHostTest {
+ public:
+  OrdinaryWhisperLongDictationTest() { asHinglishPrime = false; }
+};
+
+TEST_F(OrdinaryWhisperLongDictationTest, AnyOtherWhisperModelIsNeverLong) {
+  ASSERT_NE(engines->whisperEngine()->descriptor().id, EngineIdentifiers::hinglishPrime);
+  EXPECT_FALSE(host->longDictationEngine({LanguageProfile::english(), {}, false, {}}).has_value());
 }
 
 // A recording with pauses, through the recorder: cut into windows at its pauses while it is
@@ -108,7 +133,7 @@ TEST_F(LongDictationHostTest, ARecordingWithPausesIsDecodedInWindowsAndJoined) {
   options.writesAudioFile = false;
   ASSERT_TRUE(recorder.start(options));
 
-  auto spec = host->longDictationEngine({LanguageProfile::english(), {}, false, QStringLiteral("a prompt")});
+  auto spec = host->longDictationEngine({LanguageProfile::hinglish(), {}, false, QStringLiteral("a prompt")});
   ASSERT_TRUE(spec.has_value());
   std::vector<SampleRange> windows;
   QStringList pieces;
@@ -125,7 +150,7 @@ TEST_F(LongDictationHostTest, ARecordingWithPausesIsDecodedInWindowsAndJoined) {
   LongDictationHost::PauseFeed feed;
   feed.newPauseBoundaries = [&] { return recorder.newPauseBoundaries(); };
   feed.samples = [&](SampleRange range) { return recorder.samples(range); };
-  host->beginLongDictation(*spec, std::move(feed));
+  host->beginLongDictation(*spec, std::move(feed), [](const QString&, std::stop_token) {});
 
   // Delivered as a microphone would, a second at a time, with the feed running in between.
   for (std::size_t start = 0; start < recording.size(); start += 16000) {
@@ -167,12 +192,12 @@ TEST_F(LongDictationHostTest, ARecordingWithPausesIsDecodedInWindowsAndJoined) {
 }
 
 TEST_F(LongDictationHostTest, EndingADictationCancelsItsSession) {
-  auto spec = host->longDictationEngine({LanguageProfile::english(), {}, false, {}});
+  auto spec = host->longDictationEngine({LanguageProfile::hinglish(), {}, false, {}});
   ASSERT_TRUE(spec.has_value());
   LongDictationHost::PauseFeed feed;
   feed.newPauseBoundaries = [] { return std::vector<long long>{}; };
   pellumar::testing::setInert(feed.samples);
-  host->beginLongDictation(*spec, std::move(feed));
+  host->beginLongDictation(*spec, std::move(feed), [](const QString&, std::stop_token) {});
   auto session = host->session();
   EXPECT_TRUE(host->isFeeding());
   host->endLongDictation();

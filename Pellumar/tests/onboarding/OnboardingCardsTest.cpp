@@ -128,14 +128,26 @@ TEST(OnboardingFormattingCards, TaggerFootersFollowTheDownloadQueueAndTheOthersA
       {"the other tagger's download", tagger([](Inputs& i) { i.downloading = Choice::vellocCavrel; }), Kind::download, sized,
        std::nullopt},
       {"installed", tagger([](Inputs& i) { i.isReady = true; }), Kind::ready, QStringLiteral("Ready"), std::nullopt},
+      {"installed, but formatting does not use it",
+       tagger([](Inputs& i) {
+         i.isReady = true;
+         i.formattingUsesChoice = false;
+       }),
+       Kind::unsupported, QStringLiteral("Formatting doesn't use this model on this computer yet."), std::nullopt},
+      {"downloading, but formatting does not use it",
+       tagger([](Inputs& i) {
+         i.downloading = Choice::vellocOndrel;
+         i.formattingUsesChoice = false;
+       }),
+       Kind::unsupported, QStringLiteral("Formatting doesn't use this model on this computer yet."), std::nullopt},
       {"not supported on this computer: no download offered",
        tagger([](Inputs& i) { i.unsupportedReason = QStringLiteral("Velloc Ondrel is not supported on this computer."); }),
        Kind::unsupported, QStringLiteral("Velloc Ondrel is not supported on this computer."), std::nullopt},
       {"no bundle", tagger([](Inputs& i) { i.bundleBytes.reset(); }), Kind::download, QStringLiteral("Download"), std::nullopt},
       {"a failed download: the sentence, and Retry", tagger([](Inputs& i) { i.failure = QStringLiteral("No connection."); }),
        Kind::failed, QStringLiteral("No connection."), std::nullopt},
-      {"rules", Inputs{Choice::rules, {}, {}, false, {}, false, {}, {}, {}}, Kind::ready, QStringLiteral("Ready"), std::nullopt},
-      {"system model", Inputs{Choice::appleIntelligence, {}, {}, false, {}, false, {}, {}, {}}, Kind::ready, QStringLiteral("Ready"),
+      {"rules", Inputs{Choice::rules, {}, {}, false, {}, false, {}, {}, {}, true}, Kind::ready, QStringLiteral("Ready"), std::nullopt},
+      {"system model", Inputs{Choice::appleIntelligence, {}, {}, false, {}, false, {}, {}, {}, true}, Kind::ready, QStringLiteral("Ready"),
        std::nullopt},
   };
   for (const auto& c : cases) {

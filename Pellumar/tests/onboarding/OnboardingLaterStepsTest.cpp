@@ -196,28 +196,29 @@ TEST(OnboardingLaterSteps, EveryFormattingPressStoresTheChoiceAndTheSmartMode) {
   EXPECT_EQ(rig.enhancement, Choice::vellocOndrel);
   EXPECT_EQ(TranscriptFormattingPreferences::load(*rig.identity), TranscriptFormattingMode::smart);
   EXPECT_FALSE(rig.screen->canContinue()) << "chosen but not on this computer";
-  EXPECT_EQ(rig.footerKind(rig.card(rig.screen->formattingCards(), QStringLiteral("choice"),
-                                    VornPolishModelChoices::toString(Choice::vellocOndrel))),
-            QStringLiteral("download"));
-  rig.installedTaggers.insert(Choice::vellocOndrel);
-  EXPECT_TRUE(rig.screen->canContinue());
 }
 
-TEST(OnboardingLaterSteps, ATaggerAskedForDuringAnEngineDownloadWaitsAndPressingTheOtherDropsTheWait) {
+// Formatting runs no tagger on this computer yet: the taggers' cards say so instead of offering a
+// download or showing "Ready", installed or not, and asking for one downloads nothing.
+TEST(OnboardingLaterSteps, ATaggerFormattingDoesNotUseIsNeitherOfferedNorShownReady) {
   LaterStepsRig rig;
   rig.openAt(OnboardingStep::formatting);
   rig.downloads.insert(QStringLiteral("parakeet-ultra"), 0.5);
-  const QString cavrel = VornPolishModelChoices::toString(Choice::vellocCavrel);
-  rig.screen->downloadFormatting(cavrel);
-  EXPECT_EQ(rig.enhancement, Choice::vellocCavrel);
-  const auto waiting = rig.card(rig.screen->formattingCards(), QStringLiteral("choice"), cavrel);
-  EXPECT_EQ(waiting.value(QStringLiteral("footer")).toMap().value(QStringLiteral("label")).toString(),
-            QStringLiteral("Waiting for another download…"));
-  EXPECT_FALSE(waiting.value(QStringLiteral("footer")).toMap().value(QStringLiteral("hasProgress")).toBool());
-
-  rig.screen->chooseFormatting(VornPolishModelChoices::toString(Choice::vellocOndrel));
-  EXPECT_EQ(rig.footerKind(rig.card(rig.screen->formattingCards(), QStringLiteral("choice"), cavrel)),
-            QStringLiteral("download"));
+  for (const Choice tagger : {Choice::vellocOndrel, Choice::vellocCavrel}) {
+    const QString name = VornPolishModelChoices::toString(tagger);
+    const auto footer = rig.card(rig.screen->formattingCards(), QStringLiteral("choice"), name).value(QStringLiteral("footer")).toMap();
+    EXPECT_EQ(footer.value(QStringLiteral("kind")).toString(), QStringLiteral("unsupported")) << qPrintable(name);
+    EXPECT_EQ(footer.value(QStringLiteral("label")).toString(),
+              QStringLiteral("Formatting doesn't use this model on this computer yet."));
+    rig.screen->downloadFormatting(name);
+    EXPECT_FALSE(rig.downloading.has_value()) << qPrintable(name);
+    EXPECT_FALSE(rig.queued.has_value()) << qPrintable(name);
+    rig.installedTaggers.insert(tagger);
+    EXPECT_EQ(rig.footerKind(rig.card(rig.screen->formattingCards(), QStringLiteral("choice"), name)),
+              QStringLiteral("unsupported"))
+        << "installed, still not used";
+  }
+  EXPECT_EQ(rig.enhancement, Choice::rules);
 }
 
 TEST(OnboardingLaterSteps, TheLocalTextModelIsOfferedForDownloadWhereItRuns) {

@@ -1,4 +1,5 @@
 #include "flow/textmodel/DictationTextModels.h"
+#include "pellumar/core/text/lists/DictationStructureModel.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,15 @@ std::shared_ptr<AsyncDeadline> deadline() {
                                          std::make_shared<platform::BootTimeClock>());
 }
 
-// The formatting choices a text model serves, and those that have none here.
-TEST(DictationTextModelsTest, TheQwenAndSystemChoicesShareTheFormatterOverTheOneRunner) {
+// The formatting choices a text model serves, and those that have none here: Qwen3 1.7B is the
+// model that structures lists, the system choice the formatter, both over the one runner.
+TEST(DictationTextModelsTest, TheQwenChoiceStructuresListsAndTheSystemChoiceFormats) {
   const auto runner = std::make_shared<FakeTextModelRunner>([] { return std::optional<QString>(); });
   const DictationTextModels models(runner, deadline());
   ASSERT_NE(models.formattingModel(C::qwen3_1_7b), nullptr);
-  EXPECT_EQ(models.formattingModel(C::appleIntelligence), models.formattingModel(C::qwen3_1_7b));
+  EXPECT_NE(std::dynamic_pointer_cast<const DictationStructureModel>(models.formattingModel(C::qwen3_1_7b)), nullptr);
+  ASSERT_NE(models.formattingModel(C::appleIntelligence), nullptr);
+  EXPECT_EQ(std::dynamic_pointer_cast<const DictationStructureModel>(models.formattingModel(C::appleIntelligence)), nullptr);
   for (const C choice : {C::rules, C::vellocOndrel, C::vellocCavrel, C::vornPolishV22, C::vornPolishV22Lite,
                          C::vornPolishV32, C::qwen35_2b}) {
     EXPECT_EQ(models.formattingModel(choice), nullptr) << qPrintable(VornPolishModelChoices::toString(choice));
@@ -46,7 +50,7 @@ struct Watched {
   std::shared_ptr<platform::FakeLocalLanguageModel> formatter = std::make_shared<platform::FakeLocalLanguageModel>();
   std::shared_ptr<platform::FakeLocalLanguageModel> toneRewriter = std::make_shared<platform::FakeLocalLanguageModel>();
   std::shared_ptr<const DictationTextModels> models =
-      std::make_shared<const DictationTextModels>(DictationTextModels::Roles{formatter, toneRewriter, nullptr}, deadline());
+      std::make_shared<const DictationTextModels>(DictationTextModels::Roles{formatter, toneRewriter, nullptr, nullptr}, deadline());
 };
 
 ActiveDictationBehavior emailBehaviour(const QString& tone) {
@@ -59,14 +63,14 @@ ActiveDictationBehavior emailBehaviour(const QString& tone) {
   return behavior;
 }
 
-// A saved Qwen3 choice hands its formatter to the pass; English is left to it only while it can
-// answer, and the rules choice has no model.
+// A saved system-model choice hands its formatter to the pass; English is left to it only while it
+// can answer, and the rules choice has no model.
 TEST(DictationTextModelsTest, TheFormattingRequestCarriesTheChoicesModel) {
   InMemorySettingsStore defaults;
   Watched watched;
   TranscriptProcessing processing(defaults, nullptr, watched.models);
   const auto behavior = emailBehaviour(QStringLiteral("neutral"));
-  VornPolishPreferences::save(C::qwen3_1_7b, defaults);
+  VornPolishPreferences::save(C::appleIntelligence, defaults);
   auto request = processing.formattingRequest(QStringLiteral("hello"), behavior, QString());
   EXPECT_EQ(request.model, watched.formatter);
   EXPECT_EQ(request.englishFormatter, FormattingPass::EnglishFormatter::vornPolish);

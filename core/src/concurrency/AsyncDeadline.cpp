@@ -3,7 +3,8 @@
 namespace pellumar {
 
 AsyncDeadline::AsyncDeadline(QString label, std::shared_ptr<const ContinuousClock> clock)
-    : operations_(label),
+    : clock_(clock),
+      operations_(label),
       timer_(label.section(QLatin1Char('.'), -1) + QStringLiteral("-deadline"), std::move(clock)) {}
 
 AsyncDeadline::~AsyncDeadline() {

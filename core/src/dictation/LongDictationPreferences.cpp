@@ -4,7 +4,13 @@
 
 namespace pellumar::LongDictationPreferences {
 
-bool isEnabled(const SettingsStore& defaults) { return defaults.boolValue(enabledKey).value_or(true); }
+// Only a stored Boolean counts: a text such as "false" left by hand is no answer, and the default
+// holds.
+bool isEnabled(const SettingsStore& defaults) {
+  const std::optional<QVariant> stored = defaults.object(enabledKey);
+  if (!stored || stored->typeId() != QMetaType::Bool) return true;
+  return stored->toBool();
+}
 void setEnabled(bool enabled, SettingsStore& defaults) { defaults.setBool(enabledKey, enabled); }
 
 }  // namespace pellumar::LongDictationPreferences

@@ -156,6 +156,8 @@ QString capitalizingWeekdays(const QString& text) {
   return result;
 }
 
+bool isAbbreviation(const QString& lowerCaseWord) { return abbreviations().contains(lowerCaseWord); }
+
 QStringList splitSentences(const QString& text) {
   QStringList sentences;
   // The sentence so far is text[start, i]; its last space-separated piece, the one an

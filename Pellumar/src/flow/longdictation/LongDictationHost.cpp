@@ -3,7 +3,9 @@
 #include "pellumar/app/engine/SpeechEngineHost.h"
 #include "pellumar/app/longdictation/FirstUsePrompt.h"
 #include "pellumar/core/dictation/LongDictationPreferences.h"
+#include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
+#include "pellumar/runtime/engine/parakeet/ParakeetTDTEngine.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 
 namespace pellumar::app {
@@ -27,6 +29,19 @@ LongDictationSpec::Decode whisperDecode(std::shared_ptr<WhisperSpeechEngine> whi
   };
 }
 
+// The Parakeet TDT engine decodes a window's samples as a preview of the recording so far.
+LongDictationSpec::Decode parakeetDecode(std::shared_ptr<ParakeetTDTEngine> parakeet, LanguageProfile profile,
+                                         SpeechEngineHost& engines) {
+  return [parakeet = std::move(parakeet), profile = std::move(profile), &engines](std::vector<float> samples) {
+    auto lease = engines.beginDecode();
+    return parakeet->enqueuePreview(std::move(samples), profile, {})
+        .then([lease](const Expected<TranscriptionResult, EngineFailure>& decoded) -> Expected<QString, EngineFailure> {
+          if (decoded.hasValue()) return decoded.value().finalTranscript;
+          return unexpected(decoded.error());
+        });
+  };
+}
+
 }  // namespace
 
 LongDictationHost::LongDictationHost(std::shared_ptr<SettingsStore> defaults, SpeechEngineHost& engines, QObject* parent)
@@ -45,10 +60,15 @@ std::optional<LongDictationSpec> LongDictationHost::longDictationEngine(const Di
   const auto& registry = engines_.registry();
   if (!registry) return std::nullopt;
   const auto engine = registry->resolve(dictation.profile, SelectedEnginePreferences::load(dictation.profile, *defaults_));
-  // Whisper is the engine that decodes raw samples on this system, whichever model it runs; its
-  // windows stay short enough for one decoder pass and need no drafts.
+  // Parakeet TDT decodes a minute at a time, with a draft every 15 s to polish ahead.
+  if (auto parakeet = std::dynamic_pointer_cast<ParakeetTDTEngine>(engine)) {
+    return LongDictationSpec{parakeet->descriptor().id, parakeetWindowSeconds, parakeetDraftSeconds,
+                             parakeetDecode(parakeet, dictation.profile, engines_)};
+  }
+  // Of the Whisper models only the Hinglish one is run in windows: its windows stay short enough
+  // for one decoder pass and need no drafts.
   auto whisper = std::dynamic_pointer_cast<WhisperSpeechEngine>(engine);
-  if (!whisper) return std::nullopt;
+  if (!whisper || whisper->descriptor().id != EngineIdentifiers::hinglishPrime) return std::nullopt;
   return LongDictationSpec{whisper->descriptor().id, whisperWindowSeconds, 0,
                            whisperDecode(whisper, dictation.profile,
                                          std::make_shared<FirstUsePrompt>(dictation.context), engines_)};
@@ -56,6 +76,8 @@ std::optional<LongDictationSpec> LongDictationHost::longDictationEngine(const Di
 
 void LongDictationHost::beginLongDictation(LongDictationSpec spec, PauseFeed feed,
                                            LongDictationSession::PolishAhead polishAhead) {
+  // A request to polish ahead reaches the background queue; the session's token stops it between
+  // pieces.
   if (session_) session_->cancel();
   session_ = std::make_shared<LongDictationSession>(std::move(spec), std::move(polishAhead));
   feed_.emplace(std::move(feed));

@@ -1,5 +1,7 @@
 #include "flow/textmodel/DictationTextModels.h"
 
+#include "flow/textmodel/QwenStructureLanguageModel.h"
+#include "pellumar/core/text/lists/DictationStructureModel.h"
 #include "pellumar/core/text/models/SystemLanguageModels.h"
 
 namespace pellumar::app {
@@ -21,18 +23,21 @@ DictationTextModels::DictationTextModels(std::shared_ptr<const LocalTextModelRun
       deadline_(std::move(deadline)),
       formatter_(textmodels::roleOver<AppleDictationFormatter>(runner_)),
       toneRewriter_(textmodels::roleOver<AppleToneRewriter>(runner_)),
-      promptModel_(textmodels::roleOver<AppleOnDeviceLanguageModel>(runner_)) {}
+      promptModel_(textmodels::roleOver<AppleOnDeviceLanguageModel>(runner_)),
+      structureModel_(textmodels::roleOver<QwenStructureLanguageModel>(runner_)) {}
 
 DictationTextModels::DictationTextModels(Roles roles, std::shared_ptr<AsyncDeadline> deadline)
     : deadline_(std::move(deadline)),
       formatter_(std::move(roles.formatter)),
       toneRewriter_(std::move(roles.toneRewriter)),
-      promptModel_(std::move(roles.promptModel)) {}
+      promptModel_(std::move(roles.promptModel)),
+      structureModel_(std::move(roles.structureModel)) {}
 
 std::shared_ptr<const LocalLanguageModel> DictationTextModels::formattingModel(VornPolishModelChoice choice) const {
   using C = VornPolishModelChoice;
   switch (choice) {
     case C::qwen3_1_7b:
+      return structureModel_;
     case C::appleIntelligence:
       return formatter_;
     case C::vornPolishV22:
@@ -46,5 +51,15 @@ std::shared_ptr<const LocalLanguageModel> DictationTextModels::formattingModel(V
   }
   return nullptr;
 }
+
+std::shared_ptr<const LocalLanguageModel> DictationTextModels::dictationFormattingModel(VornPolishModelChoice choice) const {
+  auto model = formattingModel(choice);
+  if (!model) return nullptr;
+  if (model->availability() == LocalIntelligenceAvailability::available) return model;
+  if (std::dynamic_pointer_cast<const DictationStructureModel>(model)) return model;
+  return formatter_;
+}
+
+bool DictationTextModels::formatsWithTagger(VornPolishModelChoice) { return false; }
 
 }  // namespace pellumar::app

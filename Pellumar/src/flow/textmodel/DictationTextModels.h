@@ -16,11 +16,12 @@ namespace pellumar::app {
 // rule route. Safe to share between threads; made once by the assembly.
 class DictationTextModels {
  public:
-  // The three roles of the text model.
+  // The roles of the text model.
   struct Roles {
     std::shared_ptr<const LocalLanguageModel> formatter;
     std::shared_ptr<const LocalLanguageModel> toneRewriter;
     std::shared_ptr<const LocalLanguageModel> promptModel;
+    std::shared_ptr<const LocalLanguageModel> structureModel;  // the Qwen3 1.7B choice
   };
 
   // The roles over `runner` (none when it is null); the tone rewrite and the model route of the
@@ -29,10 +30,18 @@ class DictationTextModels {
   // Roles given as they are, for a test that watches what each is asked.
   DictationTextModels(Roles roles, std::shared_ptr<AsyncDeadline> deadline);
 
-  // The formatter for a formatting choice: the Qwen3 1.7B and the system-model choices are both
-  // served by the formatter over the runner; the taggers, the rules and the polish bundles that run
-  // on no runner here have no text model.
+  // The text model of a formatting choice: the Qwen3 1.7B choice is the model that proposes list
+  // structure (it transforms text and structures lists, and polishes nothing), the system-model
+  // choice the formatter; the taggers, the rules and the polish bundles that run on no runner here
+  // have no text model.
   std::shared_ptr<const LocalLanguageModel> formattingModel(VornPolishModelChoice choice) const;
+  // The model that formats dictations for a choice: its own model while it can answer, and also
+  // while it cannot when it structures lists (the list stage then simply passes); any other model
+  // that cannot answer gives way to the system formatter.
+  std::shared_ptr<const LocalLanguageModel> dictationFormattingModel(VornPolishModelChoice choice) const;
+  // Whether formatting runs a tagger for the choice. No tagger runner is built on this system yet,
+  // so a tagger choice formats by the rules, and no screen may show a tagger as ready for use.
+  static bool formatsWithTagger(VornPolishModelChoice choice);
   const std::shared_ptr<const LocalLanguageModel>& toneRewriter() const { return toneRewriter_; }
   const std::shared_ptr<const LocalLanguageModel>& promptModel() const { return promptModel_; }
   const std::shared_ptr<AsyncDeadline>& deadline() const { return deadline_; }
@@ -44,6 +53,7 @@ class DictationTextModels {
   std::shared_ptr<const LocalLanguageModel> formatter_;
   std::shared_ptr<const LocalLanguageModel> toneRewriter_;
   std::shared_ptr<const LocalLanguageModel> promptModel_;
+  std::shared_ptr<const LocalLanguageModel> structureModel_;
 };
 
 }  // namespace pellumar::app

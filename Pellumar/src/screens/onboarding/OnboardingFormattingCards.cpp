@@ -58,6 +58,7 @@ OnboardingCardFooter footer(const FooterInputs& in) {
   using Kind = OnboardingCardFooter::Kind;
   if (in.choice == Choice::rules || in.choice == Choice::appleIntelligence)
     return {Kind::ready, text("Ready"), std::nullopt};
+  if (!in.formattingUsesChoice) return {Kind::unsupported, text("Formatting doesn't use this model on this computer yet."), std::nullopt};
   if (in.downloading == in.choice)
     return {Kind::downloadStatus, in.isVerifying ? text("Verifying…") : text("Downloading…"), in.progress.value_or(0.0)};
   if (in.queued == in.choice) return {Kind::downloadStatus, text("Waiting for another download…"), std::nullopt};

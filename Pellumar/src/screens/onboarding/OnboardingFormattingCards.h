@@ -45,11 +45,14 @@ struct FooterInputs {
   QString unsupportedReason;
   // The sentence of the choice's last failed download, until it is tried again.
   std::optional<QString> failure;
+  // Whether the dictation's formatting would use the choice once installed.
+  bool formattingUsesChoice = true;
 };
 
 // The rules and the system model are always "Ready"; a tagger shows its download under way, its
 // wait behind another download, "Ready" once installed, why it cannot run here, or its download
-// button: nothing is offered for download that the Models page calls not supported.
+// button: nothing is offered for download that the Models page calls not supported, and no tagger
+// shows "Ready" (or is offered) while formatting does not use it.
 OnboardingCardFooter footer(const FooterInputs& inputs);
 
 }  // namespace pellumar::app::OnboardingFormattingCards

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "flow/textmodel/DictationTextModels.h"
 #include "screens/onboarding/OnboardingEngineCards.h"
 #include "screens/onboarding/OnboardingFormattingCards.h"
 #include "screens/onboarding/OnboardingLanguageChoices.h"
@@ -317,6 +318,7 @@ QVariantList OnboardingScreenModel::formattingCards() const {
     inputs.unsupportedReason = sources.formattingUnsupportedReason(card.choice);
     if (const auto failure = sources.formattingDownloadFailure(card.choice)) inputs.failure = failure->message;
     const bool tagger = VornPolishModelChoices::isFormattingTagger(card.choice);
+    inputs.formattingUsesChoice = !tagger || DictationTextModels::formatsWithTagger(card.choice);
     QVariantMap row = cardBase(card.icon, card.brand, card.title,
                                makerLine(card.maker, tagger ? inputs.bundleBytes : std::nullopt), card.badge,
                                card.badgeKind, card.detail, card.choice == selected,
@@ -403,7 +405,11 @@ void OnboardingScreenModel::chooseFormatting(const QString& choice) {
 }
 
 void OnboardingScreenModel::downloadFormatting(const QString& choice) {
-  if (const auto parsed = VornPolishModelChoices::fromString(choice)) flow_.downloadFormatting(*parsed);
+  // A tagger that formatting would not use is not worth its download.
+  const auto parsed = VornPolishModelChoices::fromString(choice);
+  if (parsed && (!VornPolishModelChoices::isFormattingTagger(*parsed) || DictationTextModels::formatsWithTagger(*parsed))) {
+    flow_.downloadFormatting(*parsed);
+  }
   afterAction();
 }
 

@@ -83,6 +83,8 @@ class DictationPipeline final : public QObject {
   DictationPipeline(Services services, std::unique_ptr<DesktopTextTarget> target, QObject* parent = nullptr);
   ~DictationPipeline() override;
 
+  // The text passes every dictation goes through; a long dictation prepares its polish ahead with them.
+  const TranscriptProcessing& processing() const { return processing_; }
   DictationFinisher& finisher() { return *finishing_; }
   DictationCompletionSink& completion() { return *completion_; }
 

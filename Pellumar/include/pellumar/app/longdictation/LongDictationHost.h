@@ -11,6 +11,7 @@
 #include "pellumar/app/longdictation/LongDictationSession.h"
 #include "pellumar/app/longdictation/LongDictationSpec.h"
 #include "pellumar/core/base/RequiredHook.h"
+#include "pellumar/core/concurrency/SerialDispatchQueue.h"
 #include "pellumar/core/language/LanguageProfile.h"
 #include "pellumar/core/settings/SettingsStore.h"
 
@@ -38,15 +39,19 @@ class LongDictationHost : public QObject {
 
   static constexpr int tickMilliseconds = 500;
   static constexpr double whisperWindowSeconds = 20;
+  static constexpr double parakeetWindowSeconds = 60;
+  static constexpr double parakeetDraftSeconds = 15;
 
   LongDictationHost(std::shared_ptr<SettingsStore> defaults, SpeechEngineHost& engines, QObject* parent = nullptr);
   ~LongDictationHost() override;
 
   // How to decode a dictation while it is recorded, or nothing when it is decoded whole at the end.
   std::optional<LongDictationSpec> longDictationEngine(const Dictation& dictation) const;
-  // Starts the session and its half-second feed, replacing any session before it.
-  void beginLongDictation(LongDictationSpec spec, PauseFeed feed,
-                          LongDictationSession::PolishAhead polishAhead = {});
+  // Starts the session and its half-second feed, replacing any session before it. `polishAhead`
+  // polishes the text decoded so far into the dictation's polish cache.
+  void beginLongDictation(LongDictationSpec spec, PauseFeed feed, LongDictationSession::PolishAhead polishAhead);
+  // The queue the polish ahead runs on, off the main thread, one request at a time.
+  SerialDispatchQueue& polishAheadQueue() { return polishAheadQueue_; }
   // Stops the feed and cancels the session (a cancelled dictation, a lost microphone, a failed
   // start, termination).
   void endLongDictation();
@@ -66,6 +71,7 @@ class LongDictationHost : public QObject {
   // The running session's feed; none between sessions.
   std::optional<PauseFeed> feed_;
   QTimer timer_;
+  SerialDispatchQueue polishAheadQueue_{QStringLiteral("com.pellumar.app.polishAhead")};
 };
 
 }  // namespace pellumar::app

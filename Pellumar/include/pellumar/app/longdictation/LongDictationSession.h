@@ -28,10 +28,10 @@ namespace pellumar::app {
 class LongDictationSession : public QObject {
  public:
   using SamplesInRange = std::function<std::vector<float>(SampleRange)>;
-  // Polishes the text decoded so far ahead of time; stops when the token is stopped.
+  // Polishes the text decoded so far ahead of time; stops when the token is stopped. Required.
   using PolishAhead = std::function<void(const QString& text, std::stop_token cancellation)>;
 
-  explicit LongDictationSession(LongDictationSpec spec, PolishAhead polishAhead = {}, double sampleRate = 16000);
+  LongDictationSession(LongDictationSpec spec, PolishAhead polishAhead, double sampleRate = 16000);
   ~LongDictationSession() override;
 
   // A pause in the recording at `boundary`; `samples` reads the recording's samples of a range.

@@ -12,6 +12,7 @@
 #include "pellumar/core/language/LanguageProfile.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/core/text/TranscriptFormattingMode.h"
+#include "pellumar/core/text/formatting/polish/PolishCache.h"
 #include "pellumar/core/text/snippets/VoiceSnippet.h"
 #include "pellumar/storage/history/DictationCategory.h"
 
@@ -49,6 +50,8 @@ struct ActiveDictationBehavior {
   SpeechInputMode speechInputMode = SpeechInputMode::standard;
   // Shared by every copy of this dictation's behaviour.
   std::shared_ptr<DictationPerformanceTrace> performanceTrace;
+  // A long dictation's pieces polished while it was recorded; none for any other dictation.
+  std::shared_ptr<PolishCache> polishCache;
 
   // The neutral value between dictations, read afresh from the running identity's settings.
   static ActiveDictationBehavior global(const SettingsStore& defaults);

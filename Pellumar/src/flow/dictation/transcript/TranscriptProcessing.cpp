@@ -103,7 +103,7 @@ FormattingPass::Request TranscriptProcessing::formattingRequest(const QString& t
   request.languageCode = behavior.languageProfile.inputLanguageCode;
   request.destination = behavior.destination;
   // The chosen text model, when the application has one for the choice; no tagger runs here.
-  request.model = textModels_ ? textModels_->formattingModel(choice) : nullptr;
+  request.model = textModels_ ? textModels_->dictationFormattingModel(choice) : nullptr;
   request.tagger = nullptr;
   if (!behavior.formattingContext.isEmpty()) request.context = behavior.formattingContext;
   request.allowsParagraphs = behavior.allowsParagraphs;
@@ -151,7 +151,7 @@ ProcessedTranscription TranscriptProcessing::enhanceForMode(const ProcessedTrans
   const FormattingPass::Outcome outcome =
       FormattingPass(textModels_ ? textModels_->toneRewriter() : nullptr, textModels_ ? textModels_->deadline() : nullptr,
                      recognizer_.get())
-          .run(formattingRequest(transcript, behavior, processed.result.modelID));
+          .run(formattingRequest(transcript, behavior, processed.result.modelID), {}, behavior.polishCache.get());
   markStage(behavior, DictationPerformanceTrace::Stage::formattingFinished);
   DictationPerformanceEvents::record(
       "FormattingFinished",

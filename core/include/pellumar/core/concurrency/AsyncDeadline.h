@@ -84,6 +84,8 @@ class AsyncDeadline {
   AsyncDeadline& operator=(const AsyncDeadline&) = delete;
 
   const QString& label() const { return operations_.label(); }
+  // The clock its time limits count on, for callers that share out a budget between races.
+  const std::shared_ptr<const ContinuousClock>& clock() const { return clock_; }
 
   // Races `operation` against `timeoutSeconds` and against `caller`. `completion` receives the
   // outcome once, on the thread that decided it (the queue's, the timer's, or the one that
@@ -107,6 +109,7 @@ class AsyncDeadline {
   RaceOutcome<Operation> run(double timeoutSeconds, Operation operation, std::stop_token caller = {});
 
  private:
+  std::shared_ptr<const ContinuousClock> clock_;
   SerialDispatchQueue operations_;
   DeadlineTimer timer_;
   // Stopped on destruction: every open race is answered with its cancellation.

@@ -17,6 +17,8 @@ QString apply(const QString& text, const QString& languageCode);
 // Cuts after ".", "?" or "!" followed by a space or a line break, but not after a listed
 // abbreviation ("dr.", "a.m.").
 QStringList splitSentences(const QString& text);
+// Whether a lower-case word ending in "." is one of the abbreviations a sentence never ends at.
+bool isAbbreviation(const QString& lowerCaseWord);
 
 // Upper-cases the first letter, unless its word already mixes cases ("iPhone").
 QString capitalizingFirstLetter(const QString& text);

@@ -19,6 +19,7 @@ namespace pellumar {
 class AsyncDeadline;
 class FormattingTagger;
 class LanguageRecognizer;
+class PolishCache;
 
 // The one place that decides which text passes run on a quick-refined dictation, in which order,
 // for its language, destination and formatting mode: verbatim escape, code rules, lists, written
@@ -27,10 +28,14 @@ class LanguageRecognizer;
 //
 // The text models are reached only through the request's model, tagger and the tone rewriter,
 // each bounded by the pass's racer: without one no model is asked and the rules write. In smart
-// mode the first model route that applies formats the prepared text (the tagger, polish in pieces
-// and the structure model are not carried out here yet, so a request's tagger is passed over);
-// the whole text goes to the request's text model when it is the polish model, and its answer is
-// kept only when the guard finds the dictation's content in it.
+// mode the first model route that applies formats the prepared text: the per-word tagger; polish
+// in pieces of a few sentences for a long English text; polish of the whole text. A model that
+// proposes list structure is never a polish model: it serves the list stage only. Every model
+// answer is kept only when the guard finds the dictation's content in it.
+//
+// A long dictation polishes its finished pieces ahead (prepolish) into the dictation's polish
+// cache while the user still speaks; the final pass then takes them from there instead of asking
+// the model again, and waits for a piece still being polished only as long as its own time allows.
 class FormattingPass {
  public:
   enum class EnglishFormatter {
@@ -84,8 +89,14 @@ class FormattingPass {
   explicit FormattingPass(std::shared_ptr<const LocalLanguageModel> toneRewriter = {},
                           std::shared_ptr<AsyncDeadline> deadline = {}, const LanguageRecognizer* recognizer = nullptr);
 
-  // Blocks only while a tone rewrite runs; never fails.
-  Outcome run(const Request& request, std::stop_token stop = {}) const;
+  // Blocks while a model answers; never fails. `cache` holds the pieces polished ahead, if any.
+  Outcome run(const Request& request, std::stop_token stop = {}, PolishCache* cache = nullptr) const;
+
+  // Polishes the complete pieces of a long English dictation's text into `cache`, in order,
+  // skipping the pieces it already knows; the tail is left for the final pass. Does nothing unless
+  // the request would be polished in pieces by a polish model. Blocks; stops between pieces when
+  // `stop` is stopped.
+  void prepolish(const Request& request, PolishCache& cache, std::stop_token stop = {}) const;
 
   // In smart mode the context-aware rule enhancement of `text` (unless its guard refused);
   // otherwise `text` unchanged.
