@@ -33,9 +33,9 @@ const int64_t kWindows[] = {80000, 160000, 240000, 320000, 480000};
 constexpr int kRounds = 5;
 
 const QString& modelPath() {
-  static QTemporaryDir* dir = new QTemporaryDir;
+  static QTemporaryDir dir;  // removed with its files when the program ends
   static const QString path = [] {
-    const QString file = dir->filePath("encoder-bench.bin");
+    const QString file = dir.filePath("encoder-bench.bin");
     return pellumar::testing::writeTinyParakeetModel(file, pellumar::testing::tinyV3Shape()) ? file : QString();
   }();
   return path;

@@ -122,9 +122,10 @@ TEST_F(LocalTextModelTest, TheQwenCardDownloadsTheGeneratedModelAndIsMarkedInUse
   EXPECT_TRUE(formatting->modelOptions().contains(VornPolishModelChoices::toString(C::qwen3_1_7b)));
 }
 
+// The system model here is the installed text model's formatter, which rewrites the whole text.
 TEST_F(LocalTextModelTest, APolishedDictationTriesTheModelAndKeepsTheRulesTextTheGuardStandsFor) {
   ASSERT_NO_FATAL_FAILURE(installModel());
-  VornPolishPreferences::save(C::qwen3_1_7b, *identity);
+  VornPolishPreferences::save(C::appleIntelligence, *identity);
   TranscriptFormattingPreferences::save(TranscriptFormattingMode::smart, *identity);
   ASSERT_NO_FATAL_FAILURE(launch());
   ASSERT_EQ(llama->availability(), LocalIntelligenceAvailability::available);

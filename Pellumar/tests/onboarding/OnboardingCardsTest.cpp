@@ -170,7 +170,8 @@ TEST(OnboardingFormattingCards, TheSystemModelIsOfferedOnlyWhileAvailableAndOnly
   const auto cards = OnboardingFormattingCards::cards(A::available, false);
   ASSERT_EQ(cards.size(), 4u);
   EXPECT_EQ(cards[3].choice, Choice::appleIntelligence);
-  EXPECT_EQ(cards[3].badge, QStringLiteral("Built in"));
+  EXPECT_EQ(cards[3].badge, QStringLiteral("Installed"));
+  EXPECT_EQ(cards[3].title, QStringLiteral("System model"));
   EXPECT_EQ(cards[0].badge, QStringLiteral("Recommended"));
   EXPECT_EQ(cards[1].badge, std::nullopt);
   EXPECT_EQ(cards[2].badge, std::nullopt);

@@ -63,7 +63,8 @@ class TextModelWarmUpTest : public ::testing::Test {
   std::shared_ptr<const DictationTextModels> models = std::make_shared<const DictationTextModels>(
       DictationTextModels::Roles{std::make_shared<LoggedWarmUpModel>(QStringLiteral("formatter"), log),
                                  std::make_shared<LoggedWarmUpModel>(QStringLiteral("tone"), log),
-                                 std::make_shared<LoggedWarmUpModel>(QStringLiteral("prompt"), log)},
+                                 std::make_shared<LoggedWarmUpModel>(QStringLiteral("prompt"), log),
+                                 std::make_shared<LoggedWarmUpModel>(QStringLiteral("structure"), log)},
       std::make_shared<AsyncDeadline>(QStringLiteral("com.pellumar.app.warmUpTest"),
                                       std::make_shared<platform::BootTimeClock>()));
 };
@@ -90,10 +91,12 @@ TEST_F(TextModelWarmUpTest, OnlyAPolishedDictationWithATextModelChosenWarmsUp) {
     EXPECT_EQ(warmUp.dictationStarted(c.mode, c.choice), c.warms);
     ASSERT_TRUE(waitUntil([&] { return !warmUp.isRunning(); }, 10'000));
   }
-  // Only the started ones warmed, each the formatter and then the tone rewriter; never the prompt model.
+  // Only the started ones warmed, each the choice's model (Qwen3 1.7B serves the list structure, the
+  // system-model choice the formatter) and then the tone rewriter; never the prompt model.
   const auto warmed = log->all();
   ASSERT_EQ(warmed.size(), 4u);
-  for (size_t i = 0; i < warmed.size(); ++i) EXPECT_EQ(warmed[i].first, i % 2 == 0 ? "formatter" : "tone");
+  const char* expected[] = {"structure", "tone", "formatter", "tone"};
+  for (size_t i = 0; i < warmed.size(); ++i) EXPECT_EQ(warmed[i].first, expected[i]);
 
   TextModelWarmUp withoutModels(std::make_shared<const DictationTextModels>(
       std::shared_ptr<const LocalTextModelRunner>(), models->deadline()));

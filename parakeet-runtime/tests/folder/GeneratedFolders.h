@@ -22,11 +22,11 @@ struct GeneratedModel {
 };
 
 inline const GeneratedModel& generatedModel(const char* name, const testing::TinyParakeetShape& shape) {
-  static QTemporaryDir* store = new QTemporaryDir;
+  static QTemporaryDir store;  // removed with its files when the program ends
   static std::map<std::string, GeneratedModel> models;
   auto found = models.find(name);
   if (found != models.end()) return found->second;
-  GeneratedModel model{store->filePath(QString::fromLatin1(name)), {}};
+  GeneratedModel model{store.filePath(QString::fromLatin1(name)), {}};
   if (testing::writeTinyParakeetModel(model.path, shape)) model.sha256 = FileDigest::sha256Hex(model.path).valueOr(QString());
   return models.emplace(name, model).first->second;
 }

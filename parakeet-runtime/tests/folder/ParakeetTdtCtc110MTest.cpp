@@ -27,9 +27,9 @@ ParakeetTdtCtc110M::Options optionsFor(const QString& directory) {
 
 // The generated folder, made once; each case works on a copy of its small files.
 const QString& generatedFolder() {
-  static QTemporaryDir* dir = new QTemporaryDir;
-  static const bool written = testing::writeTiny110MFolder(dir->path());
-  static const QString path = written ? dir->path() : QString();
+  static QTemporaryDir dir;  // removed with its files when the program ends
+  static const bool written = testing::writeTiny110MFolder(dir.path());
+  static const QString path = written ? dir.path() : QString();
   return path;
 }
 

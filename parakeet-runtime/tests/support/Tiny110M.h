@@ -14,9 +14,9 @@ namespace pellumar::parakeetruntime::testsupport {
 
 // The generated 110M folder, written once per test program, and its model loaded once.
 inline const QString& tiny110MFolder() {
-  static QTemporaryDir* store = new QTemporaryDir;
+  static QTemporaryDir store;  // removed with its files when the program ends
   static const QString folder = [] {
-    const QString path = store->filePath("110m");
+    const QString path = store.filePath("110m");
     QDir().mkpath(path);
     return testing::writeTiny110MFolder(path) ? path : QString();
   }();

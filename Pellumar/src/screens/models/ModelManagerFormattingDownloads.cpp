@@ -80,6 +80,9 @@ bool ModelManagerViewModel::isEnhancementInstalled(VornPolishModelChoice choice)
 }
 
 bool ModelManagerViewModel::isFormattingInstalled(VornPolishModelChoice choice) const {
+  // This desktop has no operating-system text model: its system-model choice is the formatter over
+  // the installed local text model, ready once that model is.
+  if (choice == VornPolishModelChoice::appleIntelligence) return isFormattingInstalled(VornPolishModelChoice::qwen3_1_7b);
   const PinnedModelSet* bundle = formattingBundle(choice);
   return bundle && runsOnThisComputer(bundle->id) && isEnhancementInstalled(choice);
 }

@@ -20,7 +20,7 @@ QString onboardingName(VornPolishModelChoice choice) {
     case Choice::qwen35_2b: return text("Qwen 3.5");
     case Choice::vellocOndrel: return text("Velloc Ondrel");
     case Choice::vellocCavrel: return text("Velloc Cavrel");
-    case Choice::appleIntelligence: return text("Apple Intelligence");
+    case Choice::appleIntelligence: return text("System model");
     case Choice::rules: return text("Pellumar Rules");
   }
   return {};
@@ -47,9 +47,11 @@ std::vector<Card> cards(LocalIntelligenceAvailability systemModel, bool localTex
                           "offline after download.")});
   }
   if (systemModel == LocalIntelligenceAvailability::available) {
-    cards.push_back({Choice::appleIntelligence, QStringLiteral("apple.intelligence"), ModelBrand::apple,
-                     onboardingName(Choice::appleIntelligence), text("Apple"), text("Built in"),
-                     QStringLiteral("success"), text("The on-device model of this computer. Nothing to download.")});
+    // The installed local text model's formatter, rewriting the whole dictation.
+    cards.push_back({Choice::appleIntelligence, QStringLiteral("wand.and.stars"), ModelBrand::qwen,
+                     onboardingName(Choice::appleIntelligence), text("This computer"), text("Installed"),
+                     QStringLiteral("success"),
+                     text("The text model on this computer rewrites the whole dictation. Nothing more to download.")});
   }
   return cards;
 }

@@ -54,9 +54,13 @@ void PellumarApplication::makeOnboardingScreen() {
   // No system speech recogniser exists on this desktop (its engine is registered as unavailable),
   // so it serves no language.
   sources.systemSpeechLanguages = [] { return QSet<QString>(); };
-  // This desktop has no operating-system text model: the installed local text model is offered
-  // under its own card (Qwen3 1.7B), so the system model's card stays missing.
-  sources.systemModelAvailability = [] { return LocalIntelligenceAvailability::unsupportedOS; };
+  // This desktop has no operating-system text model: the system model is the installed local text
+  // model's formatter, there once that model is installed (its own card offers the download).
+  sources.systemModelAvailability = [self] {
+    return self && self->modelManager_->isFormattingInstalled(VornPolishModelChoice::appleIntelligence)
+               ? LocalIntelligenceAvailability::available
+               : LocalIntelligenceAvailability::unsupportedOS;
+  };
   // The Models page's rule, over the model manager alone: the offer does not wait for the engines.
   sources.usableEngines = [self] {
     if (!self) return std::vector<VoiceModelOffers::Candidate>();
