@@ -45,6 +45,10 @@ TEST(FormattingModelChoicesTest, TheEffectiveChoiceOptionsAndExplanationFollowWh
       // The older on/off key read as "off" is the system model, which does not exist here.
       {"the system model saved", C::appleIntelligence, {C::vellocCavrel}, C::rules, {C::rules, C::vellocCavrel},
        rulesExplanation},
+      // Here the system model is the installed text model's formatter.
+      {"the system model saved, the text model installed", C::appleIntelligence,
+       {C::qwen3_1_7b, C::appleIntelligence}, C::appleIntelligence, {C::rules, C::qwen3_1_7b, C::appleIntelligence},
+       QStringLiteral("Polished uses a text model on this computer.")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -54,7 +58,9 @@ TEST(FormattingModelChoicesTest, TheEffectiveChoiceOptionsAndExplanationFollowWh
     const auto options = Choices::options(c.saved, c.installed);
     EXPECT_NE(std::find(options.begin(), options.end(), Choices::effectiveChoice(c.saved, c.installed)), options.end())
         << "the effective choice is always offered";
-    EXPECT_EQ(std::find(options.begin(), options.end(), C::appleIntelligence), options.end());
+    // The system model is offered only while it can run, as the installed text model's formatter.
+    EXPECT_EQ(std::find(options.begin(), options.end(), C::appleIntelligence) != options.end(),
+              c.installed.contains(C::appleIntelligence));
   }
 }
 

@@ -8,8 +8,11 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("FormattingModelChoices", text); }
 
+// The system model counts as one more installed model here: it is the installed text model's
+// formatter, offered only while that model is installed.
 bool canRun(VornPolishModelChoice choice, const Installed& installed) {
-  return VornPolishModelChoices::isDownloadedModel(choice) && installed.contains(choice);
+  return (VornPolishModelChoices::isDownloadedModel(choice) || choice == VornPolishModelChoice::appleIntelligence) &&
+         installed.contains(choice);
 }
 
 }  // namespace
@@ -61,6 +64,7 @@ QString explanation(VornPolishModelChoice saved, const Installed& installed) {
     case VornPolishModelChoice::vellocCavrel:
       return tr("Polished uses the Velloc Cavrel tagger: it marks each word and never rewrites one. English.");
     case VornPolishModelChoice::appleIntelligence:
+      return tr("Polished uses a text model on this computer.");
     case VornPolishModelChoice::rules:
       break;
   }
