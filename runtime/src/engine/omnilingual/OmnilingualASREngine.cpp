@@ -13,20 +13,19 @@
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/language/TranscriptLanguageGuard.h"
 #include "pellumar/runtime/audio/AudioSampleLoader.h"
+#include "engine/jobs/EngineJobSteps.h"
 #include "engine/jobs/EnginePromises.h"
 
 namespace pellumar {
 
 namespace OmnilingualJobs {
 
+using EngineJobSteps::mark;
+
 using EnginePromises::finish;
 using EnginePromises::startedPromise;
 
 // Marks a stage of the dictation this job decodes for, when it carries a trace.
-void mark(const std::shared_ptr<DictationPerformanceTrace>& trace, DictationPerformanceTrace::Stage stage) {
-  if (trace) trace->mark(stage, DictationPerformanceTrace::uptimeNanoseconds());
-}
-
 EngineFailure failure(OmnilingualError::Kind kind) {
   return EngineFailure::engineSpecific(OmnilingualError{kind}.description());
 }

@@ -12,6 +12,7 @@
 #include "pellumar/core/wordcheck/VocabularyAlternativeSelection.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetContext.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetLiveStream.h"
+#include "engine/jobs/EngineJobSteps.h"
 #include "engine/jobs/EnginePromises.h"
 #include "engine/parakeet/ParakeetSharedQueue.h"
 #include "engine/pinned/PinnedEngineFile.h"
@@ -20,6 +21,10 @@ namespace pellumar {
 
 namespace ParakeetEngineJobs {
 
+using EngineJobSteps::mark;
+using EngineJobSteps::languageMismatch;
+using EngineJobSteps::secondsSince;
+
 using EnginePromises::finish;
 using EnginePromises::ready;
 using EnginePromises::startedPromise;
@@ -27,19 +32,6 @@ using EnginePromises::startedPromise;
 EngineFailure noEngine() { return EngineFailure(EngineError::noEngineAvailable()); }
 EngineFailure failure(const ParakeetError& error) { return EngineFailure::engineSpecific(error.description()); }
 EngineFailure failure(const AudioSampleLoaderError& error) { return EngineFailure::engineSpecific(error.description()); }
-
-// Marks a stage of the dictation this job decodes for, when it carries a trace.
-void mark(const std::shared_ptr<DictationPerformanceTrace>& trace, DictationPerformanceTrace::Stage stage) {
-  if (trace) trace->mark(stage, DictationPerformanceTrace::uptimeNanoseconds());
-}
-
-std::optional<EngineFailure> languageMismatch(const LanguageProfile& profile, const QString& text) {
-  const auto verdict = TranscriptLanguageGuard::validate(profile, text);
-  if (verdict) return std::nullopt;
-  return EngineFailure(verdict.error());
-}
-
-double secondsSince(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e9; }
 
 bool anyUncertain(const std::vector<TranscriptWord>& words) {
   for (const auto& word : words) {

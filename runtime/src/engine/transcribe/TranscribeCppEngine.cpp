@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <atomic>
 
+#include "engine/jobs/EngineJobSteps.h"
 #include "engine/jobs/EnginePromises.h"
 #include "engine/parakeet/ParakeetSharedQueue.h"
 #include "engine/pinned/PinnedEngineFile.h"
@@ -42,6 +43,10 @@ struct TranscribeCppEngine::State {
 
 namespace TranscribeCppEngineJobs {
 
+using EngineJobSteps::mark;
+using EngineJobSteps::languageMismatch;
+using EngineJobSteps::secondsSince;
+
 using EnginePromises::finish;
 using EnginePromises::ready;
 using EnginePromises::startedPromise;
@@ -53,18 +58,6 @@ EngineFailure failure(const TranscribeCppModel::Failure& failed) {
   if (const auto* error = std::get_if<TranscribeCppError>(&failed)) return failure(*error);
   return EngineFailure::cancelled();
 }
-
-void mark(const std::shared_ptr<DictationPerformanceTrace>& trace, DictationPerformanceTrace::Stage stage) {
-  if (trace) trace->mark(stage, DictationPerformanceTrace::uptimeNanoseconds());
-}
-
-std::optional<EngineFailure> languageMismatch(const LanguageProfile& profile, const QString& text) {
-  const auto verdict = TranscriptLanguageGuard::validate(profile, text);
-  if (verdict) return std::nullopt;
-  return EngineFailure(verdict.error());
-}
-
-double secondsSince(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e9; }
 
 // The model the state holds, loading it when it holds none; on the queue.
 template <typename State>

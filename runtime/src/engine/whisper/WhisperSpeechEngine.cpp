@@ -9,6 +9,7 @@
 #include "pellumar/core/engine/EngineError.h"
 #include "pellumar/core/language/TranscriptLanguageGuard.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
+#include "engine/jobs/EnginePromises.h"
 
 namespace pellumar {
 
@@ -21,18 +22,8 @@ EngineFailure engineFailure(const WhisperTranscriber::Failure& failure) {
   return EngineFailure::engineSpecific(description(failure));
 }
 
-template <typename T>
-std::shared_ptr<QPromise<T>> startedPromise() {
-  auto promise = std::make_shared<QPromise<T>>();
-  promise->start();
-  return promise;
-}
-
-template <typename T>
-void finish(QPromise<T>& promise, T value) {
-  promise.addResult(std::move(value));
-  promise.finish();
-}
+using EnginePromises::finish;
+using EnginePromises::startedPromise;
 
 }  // namespace
 
