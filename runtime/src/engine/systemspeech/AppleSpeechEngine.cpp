@@ -1,0 +1,318 @@
+#include "pellumar/runtime/engine/systemspeech/AppleSpeechEngine.h"
+
+#include <QPromise>
+
+#include "pellumar/core/catalog/VerifiedEngineCatalog.h"
+#include "pellumar/core/dictation/NextDictationContext.h"
+#include "pellumar/core/engine/EngineIdentifiers.h"
+#include "pellumar/core/language/AppleSpeechLanguages.h"
+#include "pellumar/core/language/SpeechLocaleChoice.h"
+#include "pellumar/runtime/engine/systemspeech/AppleSpeechError.h"
+#include "pellumar/runtime/engine/systemspeech/AppleSpeechRecognitionOperation.h"
+#include "pellumar/runtime/engine/systemspeech/AppleSpeechTranscript.h"
+
+namespace pellumar {
+
+namespace systemSpeechEngine {
+
+using platform::SpeechAuthorizationStatus;
+using TextOutcome = Expected<QString, EngineFailure>;
+
+EngineFailure serviceFailure(const platform::SystemSpeechError& error) {
+  return EngineFailure::engineSpecific(error.description);
+}
+
+bool isDeniedOrRestricted(SpeechAuthorizationStatus status) {
+  return status == SpeechAuthorizationStatus::denied || status == SpeechAuthorizationStatus::restricted;
+}
+
+// "en" for "en_US", "zh" for "zh-Hans-CN".
+QString languageCodeOf(const QString& localeIdentifier) {
+  return SpeechLocaleChoice::normalized(localeIdentifier).section(u'-', 0, 0);
+}
+
+// Both paths agree: a text that is empty or only white space is no transcript at all.
+TextOutcome requireText(const TextOutcome& outcome) {
+  if (outcome && outcome->trimmed().isEmpty()) return unexpected(AppleSpeechError::noResult().failure());
+  return outcome;
+}
+
+// Keeps the caller's cancellation wired to one operation until its outcome is delivered.
+struct CancellationWire {
+  std::optional<std::stop_callback<std::function<void()>>> onCancel;
+};
+
+// Arms the caller's cancellation and the waiter on a fresh operation, in that order: a caller
+// cancelled already has the outcome set before anything else is installed.
+std::shared_ptr<AppleSpeechRecognitionOperation> openOperation(std::stop_token cancellation,
+                                                              std::function<void(const TextOutcome&)> done) {
+  auto operation = std::make_shared<AppleSpeechRecognitionOperation>();
+  auto wire = std::make_shared<CancellationWire>();
+  std::weak_ptr<AppleSpeechRecognitionOperation> weak = operation;
+  wire->onCancel.emplace(std::move(cancellation), std::function<void()>([weak] {
+                           if (auto strong = weak.lock()) strong->finish(unexpected(EngineFailure::cancelled()), true);
+                         }));
+  operation->install([wire, done = std::move(done)](const TextOutcome& outcome) mutable {
+    done(requireText(outcome));
+  });
+  return operation;
+}
+
+}  // namespace systemSpeechEngine
+
+using namespace systemSpeechEngine;
+
+const QString AppleSpeechEngine::engineID = EngineIdentifiers::appleSpeech;
+const QString AppleSpeechEngine::queueLabel = QStringLiteral("com.pellumar.app.apple-speech");
+
+AppleSpeechEngine::AppleSpeechEngine(bool requestsAuthorization, Dependencies dependencies)
+    : requestsAuthorization_(requestsAuthorization),
+      recognizer_(std::move(dependencies.recognizer)),
+      preferredLanguages_(std::move(dependencies.preferredLanguages)),
+      clock_(std::move(dependencies.clock)),
+      languageCodes_(AppleSpeechLanguages::macOS26()),
+      deadlines_(queueLabel + QStringLiteral("-deadline"), clock_),
+      queue_(queueLabel) {}
+
+EngineDescriptor AppleSpeechEngine::descriptor() const {
+  static const EngineDescriptor card = VerifiedEngineCatalog::engine(engineID)->descriptor;
+  return card;
+}
+
+bool AppleSpeechEngine::isRefused() const {
+  return unavailableReason().has_value() || isDeniedOrRestricted(recognizer_->authorizationStatus());
+}
+
+bool AppleSpeechEngine::isAvailable() const { return !isRefused(); }
+
+bool AppleSpeechEngine::isAvailable(const LanguageProfile& profile) const {
+  if (isRefused()) return false;
+  if (recognizer_->hasSpeechAnalyzer()) {
+    if (profile.inputLanguageCode == LanguageProfile::automaticCode) return true;
+    std::lock_guard guard(languageLock_);
+    return languageCodes_.contains(profile.inputLanguageCode);
+  }
+  const auto recognizer = recognizer_->recognizer(locale(profile));
+  return recognizer && recognizer->supportsOnDeviceRecognition;
+}
+
+QSet<QString> AppleSpeechEngine::supportedLanguageCodes() const {
+  if (unavailableReason()) return {};
+  std::lock_guard guard(languageLock_);
+  return languageCodes_;
+}
+
+QFuture<void> AppleSpeechEngine::refreshSupportedLanguages() {
+  auto promise = std::make_shared<QPromise<void>>();
+  auto future = promise->future();
+  promise->start();
+  queue_.post([this, promise] {
+    if (!unavailableReason() && recognizer_->hasSpeechAnalyzer()) {
+      QSet<QString> codes;
+      for (const QString& locale : recognizer_->transcriberSupportedLocales()) {
+        const QString code = languageCodeOf(locale);
+        if (!code.isEmpty()) codes.insert(code);
+      }
+      if (!codes.isEmpty()) {
+        std::lock_guard guard(languageLock_);
+        languageCodes_ = std::move(codes);
+      }
+    }
+    promise->finish();
+  });
+  return future;
+}
+
+const QStringList& AppleSpeechEngine::cachedSupportedLocales() const {
+  std::call_once(localesRead_, [this] { supportedLocales_ = recognizer_->recognizerSupportedLocales(); });
+  return supportedLocales_;
+}
+
+QString AppleSpeechEngine::locale(const LanguageProfile& profile) const {
+  const QStringList& locales = cachedSupportedLocales();
+  QStringList identifiers;
+  for (const QString& locale : locales) identifiers.push_back(SpeechLocaleChoice::normalized(locale));
+  const auto chosen = SpeechLocaleChoice::identifier(profile.inputLanguageCode, identifiers,
+                                                     preferredLanguages_->preferredLanguages(),
+                                                     preferredLanguages_->regionCode());
+  if (chosen) {
+    for (const QString& locale : locales) {
+      if (SpeechLocaleChoice::normalized(locale) == *chosen) return locale;
+    }
+  }
+  if (profile.inputLanguageCode == LanguageProfile::automaticCode) return QStringLiteral("en-US");
+  return profile.inputLanguageCode;
+}
+
+Status<EngineFailure> AppleSpeechEngine::requestAuthorizationIfNeeded() const {
+  if (recognizer_->hasSpeechAnalyzer() && !requestsAuthorization_) return Done{};
+  const auto refused = unexpected(AppleSpeechError::notAuthorized(recognizer_->permissionSettingsPlace()).failure());
+  switch (recognizer_->authorizationStatus()) {
+    case SpeechAuthorizationStatus::authorized:
+      return Done{};
+    case SpeechAuthorizationStatus::notDetermined:
+      if (recognizer_->requestAuthorization() == SpeechAuthorizationStatus::authorized) return Done{};
+      return refused;
+    case SpeechAuthorizationStatus::denied:
+    case SpeechAuthorizationStatus::restricted:
+      return refused;
+  }
+  return refused;
+}
+
+Status<EngineFailure> AppleSpeechEngine::prepareNow(const LanguageProfile& profile) const {
+  if (auto permitted = requestAuthorizationIfNeeded(); !permitted) return permitted;
+  const QString resolved = locale(profile);
+  if (!recognizer_->hasSpeechAnalyzer()) {
+    if (!isAvailable(profile)) return unexpected(AppleSpeechError::unsupportedLocale(resolved).failure());
+    return Done{};
+  }
+  const auto equivalent = recognizer_->transcriberEquivalentLocale(resolved);
+  if (!equivalent) return unexpected(AppleSpeechError::unsupportedLocale(resolved).failure());
+  const auto missing = recognizer_->assetsMissing(*equivalent);
+  if (!missing) return unexpected(serviceFailure(missing.error()));
+  if (*missing) {
+    if (const auto installed = recognizer_->installAssets(*equivalent); !installed)
+      return unexpected(serviceFailure(installed.error()));
+  }
+  return Done{};
+}
+
+QFuture<Status<EngineFailure>> AppleSpeechEngine::prepareOnQueue(std::stop_token cancellation,
+                                                                 std::function<Status<EngineFailure>()> step) {
+  auto promise = std::make_shared<QPromise<Status<EngineFailure>>>();
+  auto future = promise->future();
+  promise->start();
+  queue_.post([this, cancellation, step = std::move(step), promise] {
+    Status<EngineFailure> status = Done{};
+    if (const auto reason = unavailableReason()) {
+      status = unexpected(EngineFailure::engineSpecific(*reason));
+    } else if (cancellation.stop_requested()) {
+      status = unexpected(EngineFailure::cancelled());
+    } else {
+      status = step();
+    }
+    promise->addResult(std::move(status));
+    promise->finish();
+  });
+  return future;
+}
+
+QFuture<Status<EngineFailure>> AppleSpeechEngine::prepare(std::stop_token cancellation) {
+  return prepareOnQueue(std::move(cancellation), [this] { return requestAuthorizationIfNeeded(); });
+}
+
+QFuture<Status<EngineFailure>> AppleSpeechEngine::prepare(const LanguageProfile& profile, std::stop_token cancellation) {
+  return prepareOnQueue(std::move(cancellation), [this, profile] { return prepareNow(profile); });
+}
+
+QFuture<Expected<TranscriptionResult, EngineFailure>> AppleSpeechEngine::transcribe(
+    const QUrl& audioURL, const LanguageProfile& profile, const std::optional<QString>& initialPrompt,
+    std::stop_token cancellation) {
+  auto promise = std::make_shared<QPromise<Outcome>>();
+  auto future = promise->future();
+  promise->start();
+  auto deliver = [promise](Outcome outcome) {
+    promise->addResult(std::move(outcome));
+    promise->finish();
+  };
+  queue_.post([this, path = audioURL.toLocalFile(), profile, initialPrompt, cancellation, deliver]() mutable {
+    if (const auto reason = unavailableReason()) return deliver(unexpected(EngineFailure::engineSpecific(*reason)));
+    if (cancellation.stop_requested()) return deliver(unexpected(EngineFailure::cancelled()));
+    if (auto permitted = requestAuthorizationIfNeeded(); !permitted) return deliver(unexpected(permitted.error()));
+    // Marked after the permission, so that a prompt's time is not counted.
+    const std::int64_t start = clock_->nowNanoseconds();
+    auto done = [clock = clock_, start, deliver](const TextOutcome& text) {
+      if (!text) return deliver(unexpected(text.error()));
+      const double seconds = static_cast<double>(clock->nowNanoseconds() - start) / 1e9;
+      deliver(TranscriptionResult(*text, *text, 0, false, engineID, seconds, {}, 0, {}, {}, false, false,
+                                  SubtitleTimingSource::word));
+    };
+    if (recognizer_->hasSpeechAnalyzer()) {
+      transcribeWithAnalyzer(path, profile, initialPrompt, cancellation, std::move(done));
+    } else {
+      transcribeWithSpeechRecognizer(path, profile, initialPrompt, cancellation, std::move(done));
+    }
+  });
+  return future;
+}
+
+void AppleSpeechEngine::transcribeWithAnalyzer(const QString& audioPath, const LanguageProfile& profile,
+                                               const std::optional<QString>& initialPrompt,
+                                               std::stop_token cancellation, Continuation done) {
+  const QString resolved = locale(profile);
+  // A language the transcriber lacks is refused, never quietly transcribed as another one.
+  const auto equivalent = recognizer_->transcriberEquivalentLocale(resolved);
+  if (!equivalent) return done(unexpected(AppleSpeechError::unsupportedLocale(resolved).failure()));
+  const auto missing = recognizer_->assetsMissing(*equivalent);
+  if (!missing) return done(unexpected(serviceFailure(missing.error())));
+  if (*missing) {
+    if (const auto installed = recognizer_->installAssets(*equivalent); !installed)
+      return done(unexpected(serviceFailure(installed.error())));
+  }
+
+  auto operation = openOperation(std::move(cancellation), std::move(done));
+  if (operation->isCompleted()) return;
+
+  // The collector owns its pieces until the analysis ends and they are combined.
+  struct Collector {
+    std::mutex lock;
+    std::vector<AppleSpeechTranscript::ResultPiece> pieces;
+  };
+  auto collector = std::make_shared<Collector>();
+  platform::SpeechAnalysisObserver observer;
+  observer.result = [collector](const QString& text, bool isFinal) {
+    std::lock_guard guard(collector->lock);
+    collector->pieces.push_back({text, isFinal});
+  };
+  observer.finished = [collector, operation](const Status<platform::SystemSpeechError>& end) {
+    if (!end) return operation->finish(unexpected(serviceFailure(end.error())), true);
+    std::vector<AppleSpeechTranscript::ResultPiece> pieces;
+    {
+      std::lock_guard guard(collector->lock);
+      pieces = collector->pieces;
+    }
+    operation->finish(AppleSpeechTranscript::combinedTranscript(pieces), false);
+  };
+  const platform::SpeechAnalysisRequest request{audioPath, *equivalent, NextDictationContext::vocabulary(initialPrompt)};
+  auto analysis = recognizer_->startAnalysis(request, std::move(observer));
+  if (!analysis) return operation->finish(unexpected(serviceFailure(analysis.error())), true);
+  operation->install(*analysis);
+
+  std::stop_source timer;
+  std::weak_ptr<AppleSpeechRecognitionOperation> weak = operation;
+  deadlines_.schedule(timeLimitSeconds, timer.get_token(), [weak] {
+    if (auto strong = weak.lock()) strong->finish(unexpected(AppleSpeechError::timedOut().failure()), true);
+  });
+  operation->install(std::move(timer));
+}
+
+void AppleSpeechEngine::transcribeWithSpeechRecognizer(const QString& audioPath, const LanguageProfile& profile,
+                                                       const std::optional<QString>& initialPrompt,
+                                                       std::stop_token cancellation, Continuation done) {
+  const QString resolved = locale(profile);
+  const auto recognizer = recognizer_->recognizer(resolved);
+  if (!recognizer || !recognizer->isAvailableNow)
+    return done(unexpected(AppleSpeechError::unsupportedLocale(resolved).failure()));
+  // On the device or not at all: audio never leaves the machine.
+  if (!recognizer->supportsOnDeviceRecognition)
+    return done(unexpected(AppleSpeechError::unsupportedLocale(recognizer->localeIdentifier).failure()));
+  platform::SpeechRecognitionRequest request{audioPath, recognizer->localeIdentifier, std::nullopt};
+  if (initialPrompt && !initialPrompt->isEmpty()) request.contextualStrings = AppleSpeechTranscript::contextualStrings(*initialPrompt);
+
+  auto operation = openOperation(std::move(cancellation), std::move(done));
+  auto task = recognizer_->startRecognition(request, [operation](const platform::SpeechRecognitionEvent& event) {
+    if (event.error) return operation->finish(unexpected(serviceFailure(*event.error)), true);
+    if (event.isFinal) operation->finish(event.text, false);
+  });
+  operation->install(std::move(task));
+
+  std::stop_source timer;
+  std::weak_ptr<AppleSpeechRecognitionOperation> weak = operation;
+  deadlines_.schedule(timeLimitSeconds, timer.get_token(), [weak] {
+    if (auto strong = weak.lock()) strong->finish(unexpected(AppleSpeechError::timedOut().failure()), true);
+  });
+  operation->install(std::move(timer));
+}
+
+}  // namespace pellumar
