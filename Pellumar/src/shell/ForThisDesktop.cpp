@@ -152,6 +152,7 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
     return EngineRegistryAssembly::nativeTranscribeEngine(preset, path, verifications);
   };
   engines.makeOnnx = &EngineRegistryAssembly::nativeOnnxEngine;
+  engines.makeSystemSpeech = &EngineRegistryAssembly::nativeSystemSpeechEngine;
   // The native speech libraries write their progress to the terminal unless told not to.
   TranscribeCppEngine::silenceLogs();
   engines.idleTimer = std::make_shared<MainLoopOneShotTimer>();

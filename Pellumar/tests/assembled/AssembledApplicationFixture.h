@@ -124,6 +124,7 @@ class AssembledApplicationTest : public ::testing::Test {
       return EngineRegistryAssembly::nativeTranscribeEngine(preset, path, verifications);
     };
     engines.makeOnnx = &EngineRegistryAssembly::nativeOnnxEngine;
+    engines.makeSystemSpeech = &EngineRegistryAssembly::nativeSystemSpeechEngine;
     if (engine == Engine::downloadable) {
       ASSERT_NO_FATAL_FAILURE(serveSentenceModel());
       engines.modelsDirectory = [] { return modelsFolder(); };

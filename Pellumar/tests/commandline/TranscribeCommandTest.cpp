@@ -102,8 +102,10 @@ class TranscribeCommandTest : public ::testing::Test {
     dependencies.catalogue = catalogue.lookup();
     dependencies.decodeDeadline = pellumar::testing::unhurriedDecodeDeadline;
     auto whisper = std::make_shared<WhisperSpeechEngine>(*configuration, std::move(dependencies));
-    auto registry = std::make_shared<const EngineRegistry>(EngineRegistryAssembly::makeEngineRegistry(
-        whisper, {std::nullopt, LanguageProfile::english(), HardwareProfile(0, 1, QString(), 0)}));
+    EngineRegistryAssembly::Inputs inputs{std::nullopt, LanguageProfile::english(), HardwareProfile(0, 1, QString(), 0)};
+    inputs.makeSystemSpeech = &EngineRegistryAssembly::nativeSystemSpeechEngine;
+    auto registry =
+        std::make_shared<const EngineRegistry>(EngineRegistryAssembly::makeEngineRegistry(whisper, inputs));
     FileTranscriptionCoordinator::Dependencies services;
     services.currentEngineRegistry = [registry] { return registry; };
     services.awaitEngineRegistry = [registry](std::function<void(std::shared_ptr<const EngineRegistry>)> answer) {

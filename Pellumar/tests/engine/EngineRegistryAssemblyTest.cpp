@@ -61,15 +61,18 @@ class EngineRegistryAssemblyTest : public ::testing::Test {
     makeOnnx = [](const QString& engineID, const QString& modelsDirectory) {
       return EngineRegistryAssembly::nativeOnnxEngine(engineID, modelsDirectory);
     };
+    makeSystemSpeech = &EngineRegistryAssembly::nativeSystemSpeechEngine;
   }
   QString path(const QString& relative) const { return QDir(folder.path()).filePath(relative); }
   std::vector<EngineRegistry::Engine> installed(const std::shared_ptr<WhisperSpeechEngine>& main,
                                                 const std::optional<QString>& models) const {
-    return EngineRegistryAssembly::installedEngines(main, models, makeParakeet, makeTranscribe, makeOnnx);
+    return EngineRegistryAssembly::installedEngines(main, models, makeParakeet, makeTranscribe, makeOnnx,
+                                                    makeSystemSpeech);
   }
   EngineRegistryAssembly::ParakeetEngineMaker makeParakeet{"EngineRegistryAssemblyTest.makeParakeet"};
   EngineRegistryAssembly::TranscribeEngineMaker makeTranscribe{"EngineRegistryAssemblyTest.makeTranscribe"};
   EngineRegistryAssembly::OnnxEngineMaker makeOnnx{"EngineRegistryAssemblyTest.makeOnnx"};
+  EngineRegistryAssembly::SystemSpeechEngineMaker makeSystemSpeech{"EngineRegistryAssemblyTest.makeSystemSpeech"};
   std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications =
       std::make_shared<VerifiedModelCatalog::VerificationCache>();
 
@@ -152,6 +155,7 @@ TEST_F(EngineRegistryAssemblyTest, AnInstalledQwen3ModelIsListedAsUnavailableWit
   inputs.makeParakeet = makeParakeet;
   inputs.makeTranscribe = makeTranscribe;
   inputs.makeOnnx = makeOnnx;
+  inputs.makeSystemSpeech = makeSystemSpeech;
   const EngineRegistry registry = EngineRegistryAssembly::makeEngineRegistry(whisper, inputs);
   const auto& engines = registry.engines();
   const auto found = std::find_if(engines.begin(), engines.end(),
@@ -202,6 +206,7 @@ TEST_F(EngineRegistryAssemblyTest, TheRegistryReachesWhisperAndTheSelectedParake
   inputs.makeParakeet = makeParakeet;
   inputs.makeTranscribe = makeTranscribe;
   inputs.makeOnnx = makeOnnx;
+  inputs.makeSystemSpeech = makeSystemSpeech;
   const EngineRegistry registry = EngineRegistryAssembly::makeEngineRegistry(whisper, inputs);
   EXPECT_EQ(registry.engines().size(), 16u);
   EXPECT_FALSE(registry.fallbackOrder().isEmpty());

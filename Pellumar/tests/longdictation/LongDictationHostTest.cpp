@@ -53,6 +53,7 @@ class LongDictationHostTest : public ::testing::Test {
     };
     dependencies.assembleRegistry = &SpeechEngineHost::installedEngines;
     pellumar::testing::setInert(dependencies.makeParakeet, dependencies.makeTranscribe, dependencies.makeOnnx);
+    dependencies.makeSystemSpeech = &EngineRegistryAssembly::nativeSystemSpeechEngine;
     dependencies.hardware = [] { return HardwareProfile(0, 1, QString(), 0); };
     dependencies.idleTimer = std::make_shared<platform::FakeOneShotTimer>();
     dependencies.wallClockSeconds = [] { return 0.0; };

@@ -68,6 +68,7 @@ EngineRegistry engineRegistry(const SettingsStore& defaults, const QMap<QString,
     return EngineRegistryAssembly::nativeTranscribeEngine(preset, path, verifications);
   };
   inputs.makeOnnx = &EngineRegistryAssembly::nativeOnnxEngine;
+  inputs.makeSystemSpeech = &EngineRegistryAssembly::nativeSystemSpeechEngine;
   // The transcript goes to the terminal: the native speech libraries' progress lines must not.
   TranscribeCppEngine::silenceLogs();
   return EngineRegistryAssembly::makeEngineRegistry(whisper, inputs);

@@ -8,12 +8,16 @@
 #include "pellumar/core/engine/EngineRecommendationEngine.h"
 #include "pellumar/core/wordcheck/VocabularyAlternativeSelection.h"
 #include "pellumar/platform/audio/MediaReader.h"
+#include "pellumar/platform/language/SystemPreferredLanguages.h"
 #include "pellumar/platform/parakeet/ParakeetLibrary.h"
+#include "pellumar/platform/speech/UnavailableSystemSpeechRecognizer.h"
+#include "pellumar/platform/time/BootTimeClock.h"
 #include "pellumar/platform/qwen3asr/UnavailableQwen3AsrRuntime.h"
 #include "pellumar/runtime/engine/cohere/CohereTranscribeEngine.h"
 #include "pellumar/runtime/engine/omnilingual/OmnilingualASREngine.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTEngine.h"
 #include "pellumar/runtime/engine/qwen3asr/Qwen3ASREngine.h"
+#include "pellumar/runtime/engine/systemspeech/AppleSpeechEngine.h"
 #include "pellumar/runtime/engine/transcribe/TranscribeCppEngine.h"
 #include "pellumar/runtime/engine/transcribe/TranscribeLibrary.h"
 #include "pellumar/runtime/engine/unavailable/UnavailableSpeechEngine.h"
@@ -86,9 +90,10 @@ std::vector<Engine> installedEngines(const std::shared_ptr<WhisperSpeechEngine>&
                                      const std::optional<QString>& modelsDirectory,
                                      const ParakeetEngineMaker& makeParakeet,
                                      const TranscribeEngineMaker& makeTranscribe,
-                                     const OnnxEngineMaker& makeOnnx) {
+                                     const OnnxEngineMaker& makeOnnx,
+                                     const SystemSpeechEngineMaker& makeSystemSpeech) {
   std::vector<Engine> engines;
-  engines.push_back(std::make_shared<UnavailableSpeechEngine>(Ids::appleSpeech));
+  if (auto system = makeSystemSpeech()) engines.push_back(std::move(system));
   if (whisper) engines.push_back(whisper);
   if (!modelsDirectory) return engines;
   const QString& folder = *modelsDirectory;
@@ -116,10 +121,19 @@ std::vector<Engine> installedEngines(const std::shared_ptr<WhisperSpeechEngine>&
 
 EngineRegistry makeEngineRegistry(const std::shared_ptr<WhisperSpeechEngine>& whisper, const Inputs& inputs) {
   auto engines =
-      installedEngines(whisper, inputs.modelsDirectory, inputs.makeParakeet, inputs.makeTranscribe, inputs.makeOnnx);
+      installedEngines(whisper, inputs.modelsDirectory, inputs.makeParakeet, inputs.makeTranscribe, inputs.makeOnnx,
+                       inputs.makeSystemSpeech);
   const EngineRegistry provisional(engines, QStringList{Ids::whisper});
   auto order = EngineRecommendationEngine::fallbackOrder(inputs.profile, inputs.hardware, provisional);
   return EngineRegistry(std::move(engines), std::move(order));
+}
+
+Engine nativeSystemSpeechEngine() {
+  AppleSpeechEngine::Dependencies dependencies;
+  dependencies.recognizer = std::make_shared<platform::UnavailableSystemSpeechRecognizer>();
+  dependencies.preferredLanguages = std::make_shared<platform::SystemPreferredLanguages>();
+  dependencies.clock = std::make_shared<platform::BootTimeClock>();
+  return std::make_shared<AppleSpeechEngine>(true, std::move(dependencies));
 }
 
 Engine nativeParakeetEngine(const ParakeetTDTConfiguration& preset, const QString& modelPath,

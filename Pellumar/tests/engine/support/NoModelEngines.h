@@ -23,6 +23,8 @@ inline SpeechEngineHost::Dependencies noModelEngines(std::shared_ptr<SettingsSto
   engines.assembleRegistry = &SpeechEngineHost::installedEngines;
   // No models folder, so no Parakeet, transcribe.cpp or ONNX file either.
   pellumar::testing::setInert(engines.makeParakeet, engines.makeTranscribe, engines.makeOnnx);
+  // The system engine needs no model: it is the desktop's, listed and not available.
+  engines.makeSystemSpeech = &EngineRegistryAssembly::nativeSystemSpeechEngine;
   engines.hardware = [] { return HardwareProfile(0, 1, QString(), 0); };
   engines.wallClockSeconds = [] { return 0.0; };
   return engines;

@@ -38,6 +38,9 @@ using TranscribeEngineMaker = RequiredHook<EngineRegistry::Engine(const Transcri
 // folder, or nothing when its files are not all there.
 using OnnxEngineMaker = RequiredHook<EngineRegistry::Engine(const QString& engineID, const QString& modelsDirectory)>;
 
+// Builds the system speech engine over this system's recogniser service.
+using SystemSpeechEngineMaker = RequiredHook<EngineRegistry::Engine()>;
+
 struct Inputs {
   // Nothing when the models folder cannot be found: only the engines that need none are listed.
   std::optional<QString> modelsDirectory;
@@ -46,6 +49,7 @@ struct Inputs {
   ParakeetEngineMaker makeParakeet{"EngineRegistryAssembly::Inputs.makeParakeet"};
   TranscribeEngineMaker makeTranscribe{"EngineRegistryAssembly::Inputs.makeTranscribe"};
   OnnxEngineMaker makeOnnx{"EngineRegistryAssembly::Inputs.makeOnnx"};
+  SystemSpeechEngineMaker makeSystemSpeech{"EngineRegistryAssembly::Inputs.makeSystemSpeech"};
 };
 
 // The engines found, in registration order; the registry adds the fallback order to them.
@@ -53,7 +57,8 @@ std::vector<EngineRegistry::Engine> installedEngines(const std::shared_ptr<Whisp
                                                      const std::optional<QString>& modelsDirectory,
                                                      const ParakeetEngineMaker& makeParakeet,
                                                      const TranscribeEngineMaker& makeTranscribe,
-                                                     const OnnxEngineMaker& makeOnnx);
+                                                     const OnnxEngineMaker& makeOnnx,
+                                                     const SystemSpeechEngineMaker& makeSystemSpeech);
 
 // The product's Parakeet engine: the native library, the verified engine catalogue, the system's
 // media reader and the vocabulary selection, with the run's shared digest verdicts.
@@ -71,6 +76,9 @@ EngineRegistry::Engine onnxEngine(const PinnedModelSet& set, const QString& mode
                                   const Expected<platform::OnnxRunnerLocation, platform::OnnxError>& runner);
 // The product's: the built-in set of `engineID` and the runner found on this system.
 EngineRegistry::Engine nativeOnnxEngine(const QString& engineID, const QString& modelsDirectory);
+// The product's system speech engine, over this desktop's recogniser service (which has none, so
+// the engine is listed and says why it cannot run).
+EngineRegistry::Engine nativeSystemSpeechEngine();
 EngineRegistry makeEngineRegistry(const std::shared_ptr<WhisperSpeechEngine>& whisper, const Inputs& inputs);
 
 }  // namespace pellumar::app::EngineRegistryAssembly

@@ -1,0 +1,215 @@
+#include "pellumar/app/engine/InstalledSpeechEngines.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "pellumar/core/catalog/VerifiedEngineCatalog.h"
+#include "pellumar/runtime/engine/qwen3asr/Qwen3ASREngine.h"
+#include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
+#include "pellumar/testing/fixtures/SpeechFixtures.h"
+
+namespace pellumar::app::InstalledSpeechEnginesTests {
+
+namespace Catalog = VerifiedEngineCatalog;
+using Source = InstalledSpeechEngines::FormattingSource;
+using Kind = InstalledSpeechEngines::FormattingKind;
+using C = VornPolishModelChoice;
+
+// A file of the given size (sparse: the gigabyte sizes cost nothing).
+void writeFile(const QString& path, qint64 size = 1) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+  ASSERT_TRUE(file.resize(size));
+}
+
+QStringList idsOf(const std::vector<EngineRegistry::Engine>& engines) {
+  QStringList ids;
+  for (const auto& engine : engines) ids.append(engine->descriptor().id);
+  return ids;
+}
+
+class InstalledSpeechEnginesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(pellumar::testing::SpeechFixtures::shared().ready);
+    whisper = std::make_shared<WhisperSpeechEngine>(
+        PellumarConfiguration{pellumar::testing::SpeechFixtures::shared().modelPath, LanguageProfile::english()});
+    makers.makeParakeet = [this](const ParakeetTDTConfiguration& preset, const QString& modelPath) {
+      return EngineRegistryAssembly::nativeParakeetEngine(preset, modelPath, verifications);
+    };
+    makers.makeTranscribe = [this](const TranscribeCppConfiguration& preset, const QString& modelPath) {
+      return EngineRegistryAssembly::nativeTranscribeEngine(preset, modelPath, verifications);
+    };
+    makers.makeOnnx = [](const QString& engineID, const QString& modelsDirectory) {
+      return EngineRegistryAssembly::nativeOnnxEngine(engineID, modelsDirectory);
+    };
+    makers.makeSystemSpeech = &EngineRegistryAssembly::nativeSystemSpeechEngine;
+  }
+
+  QString path(const QString& relative) const { return QDir(folder.path()).filePath(relative); }
+
+  void installEngine(const QString& id) {
+    if (id.endsWith("-coreml")) return installCoreML(id);
+    if (id == "omnilingual-asr-1b") {
+      writeFile(path(Catalog::omnilingualDirectoryName + "/" + Catalog::omnilingualModelFilename),
+                Catalog::omnilingualModelSizeBytes);
+      writeFile(path(Catalog::omnilingualDirectoryName + "/" + Catalog::omnilingualTokensFilename),
+                Catalog::omnilingualTokensSizeBytes);
+      return;
+    }
+    if (id == "cohere-transcribe") {
+      const auto set = PinnedModelSets::engineSet(id);
+      for (const auto& file : set->files) writeFile(path(file.name), file.sizeBytes);
+      return;
+    }
+    if (id == "qwen3-asr-0.6b") {
+      for (const auto& file : Qwen3ASREngine::pinnedFiles())
+        writeFile(path(Qwen3ASREngine::directoryName + "/" + file.name), file.sizeBytes);
+      return;
+    }
+    writeFile(path(Catalog::engine(id)->downloadFilename().value_or(QString())));
+  }
+
+  void installCoreML(const QString& id) {
+    const QString config = id == "tavrino-quenby-en-coreml"     ? Catalog::tavrinoQuenbyCoreMLConfigPath
+                           : id == "parakeet-unified-en-coreml" ? Catalog::parakeetUnifiedCoreMLConfigPath
+                                                                : QStringLiteral("config.json");
+    writeFile(path(id + "/" + config));
+  }
+
+  void installBundle(VornPolishModelChoice choice) {
+    const auto bundle = PinnedModelSets::formattingBundle(choice);
+    ASSERT_TRUE(bundle);
+    for (const auto& file : bundle->files) writeFile(QDir(bundle->folder(folder.path())).filePath(file.name), file.sizeBytes);
+  }
+
+  QTemporaryDir folder;
+  std::shared_ptr<WhisperSpeechEngine> whisper;
+  std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications =
+      std::make_shared<VerifiedModelCatalog::VerificationCache>();
+  InstalledSpeechEngines::Makers makers;
+};
+
+// Every engine there, installed in an order unlike the listing's.
+const QStringList everyEngine{"qwen3-asr-0.6b",
+                              "cohere-transcribe",
+                              "omnilingual-asr-1b",
+                              "voxtral-mini-4b-realtime",
+                              "parakeet-unified-en",
+                              "tavrino-nimbra-multilingual-gguf",
+                              "nemotron-speech-multilingual",
+                              "parakeet-tdt-v2",
+                              "parakeet-tdt-v3",
+                              "parakeet-ultra",
+                              "tavrino-nimbra-multilingual-coreml",
+                              "tavrino-quenby-en-coreml",
+                              "parakeet-unified-en-coreml",
+                              "parakeet-tdt-v3-coreml"};
+
+TEST_F(InstalledSpeechEnginesTest, ListsWhatIsInstalledInTheFixedOrder) {
+  struct Case {
+    const char* name;
+    QStringList installed;
+    bool withWhisper;
+    bool withFolder;
+    bool includeSystemSpeech;
+    QStringList expected;  // "whisper" stands for the given Whisper engine
+  };
+  const std::vector<Case> cases{
+      {"everything",
+       everyEngine,
+       true,
+       true,
+       true,
+       {"apple-speech", "whisper", "parakeet-tdt-v3-coreml", "parakeet-unified-en-coreml", "tavrino-quenby-en-coreml",
+        "tavrino-nimbra-multilingual-coreml", "parakeet-ultra", "parakeet-tdt-v3", "parakeet-tdt-v2",
+        "nemotron-speech-multilingual", "tavrino-nimbra-multilingual-gguf", "parakeet-unified-en",
+        "voxtral-mini-4b-realtime", "omnilingual-asr-1b", "cohere-transcribe", "qwen3-asr-0.6b"}},
+      {"v2 without v3", {"parakeet-tdt-v2"}, true, true, true, {"apple-speech", "whisper", "parakeet-tdt-v2"}},
+      {"nothing installed", {}, true, true, true, {"apple-speech", "whisper"}},
+      {"without the system engine", {"parakeet-tdt-v3", "qwen3-asr-0.6b"}, false, true, false,
+       {"parakeet-tdt-v3", "qwen3-asr-0.6b"}},
+      {"without a models folder", everyEngine, true, false, false, {"whisper"}},
+      {"no folder, no Whisper, no system engine", everyEngine, false, false, false, {}},
+  };
+  for (const auto& c : cases) {
+    QTemporaryDir fresh;
+    folder.swap(fresh);
+    for (const QString& id : c.installed) installEngine(id);
+    const auto listed = InstalledSpeechEngines::engines(c.withWhisper ? whisper : nullptr,
+                                                        c.withFolder ? std::optional<QString>(folder.path()) : std::nullopt,
+                                                        c.includeSystemSpeech, makers);
+    QStringList expected = c.expected;
+    expected.replaceInStrings(QStringLiteral("whisper"), whisper->descriptor().id);
+    EXPECT_EQ(idsOf(listed), expected) << c.name;
+  }
+}
+
+TEST_F(InstalledSpeechEnginesTest, WithNothingInstalledOnlyWhisperIsACandidate) {
+  auto registry = InstalledSpeechEngines::registry(
+      InstalledSpeechEngines::engines(whisper, folder.path(), true, makers), LanguageProfile::english(),
+      HardwareProfile(16ULL << 30, 8, "x86_64", 1LL << 40));
+  QStringList available;
+  for (const auto& engine : registry.engines()) {
+    if (engine->isAvailable(LanguageProfile::english())) available.append(engine->descriptor().id);
+  }
+  EXPECT_EQ(available, QStringList{whisper->descriptor().id});
+  EXPECT_FALSE(registry.fallbackOrder().isEmpty());
+  EXPECT_EQ(registry.resolve(LanguageProfile::english(), QStringLiteral("apple-speech")), whisper);
+}
+
+TEST_F(InstalledSpeechEnginesTest, EachFormattingChoiceResolvesToItsSourceOrItsReason) {
+  const QString notDownloaded = QStringLiteral("Its files are not downloaded yet.");
+  const QString unpublished =
+      QStringLiteral("Its files are not on this computer, and no verified copy of them is published to download.");
+  const QString noSystemModel = QStringLiteral("No system text model runs on this computer.");
+  struct Case {
+    VornPolishModelChoice choice;
+    bool installed;
+    Kind kind;
+    std::optional<QString> folderName;
+    std::optional<QString> reason;
+    bool countsInstalled;
+  };
+  const std::vector<Case> cases{
+      {C::vornPolishV22, false, Kind::polishModel, "vorn-polish-v22-4bit", unpublished, false},
+      {C::vornPolishV22Lite, true, Kind::polishModel, "vorn-polish-v22-lite", std::nullopt, true},
+      {C::vornPolishV32, false, Kind::polishModel, "vorn-polish-v32-4bit", unpublished, false},
+      {C::qwen3_1_7b, false, Kind::textModel, "qwen3-1.7b-4bit", notDownloaded, false},
+      {C::qwen3_1_7b, true, Kind::textModel, "qwen3-1.7b-4bit", std::nullopt, true},
+      {C::qwen35_2b, false, Kind::textModel, "qwen3.5-2b-4bit", notDownloaded, false},
+      {C::vellocOndrel, false, Kind::tagger, "velloc-ondrel-1.0", unpublished, false},
+      {C::vellocCavrel, true, Kind::tagger, "velloc-cavrel-1.0", std::nullopt, true},
+      {C::appleIntelligence, false, Kind::systemFormatter, std::nullopt, noSystemModel, false},
+      {C::rules, false, Kind::rulesOnly, std::nullopt, std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    QTemporaryDir fresh;
+    folder.swap(fresh);
+    if (c.installed) installBundle(c.choice);
+    const std::string name = VornPolishModelChoices::toString(c.choice).toStdString() + (c.installed ? " installed" : "");
+    const Source source = InstalledSpeechEngines::formattingSource(c.choice, folder.path(), noSystemModel);
+    EXPECT_EQ(source.kind, c.kind) << name;
+    EXPECT_EQ(source.bundle.has_value(), c.folderName.has_value()) << name;
+    EXPECT_EQ(source.folder, c.folderName ? std::optional<QString>(path(*c.folderName)) : std::nullopt) << name;
+    EXPECT_EQ(source.missingReason, c.reason) << name;
+    EXPECT_EQ(InstalledSpeechEngines::isFormattingInstalled(c.choice, folder.path()), c.countsInstalled) << name;
+    EXPECT_EQ(InstalledSpeechEngines::formattingBundle(c.choice).has_value(), c.folderName.has_value()) << name;
+  }
+}
+
+TEST_F(InstalledSpeechEnginesTest, WithoutAModelsFolderNoDownloadedModelIsReady) {
+  for (const auto choice : VornPolishModelChoices::allCases) {
+    const Source source = InstalledSpeechEngines::formattingSource(choice, std::nullopt, std::nullopt);
+    EXPECT_FALSE(source.folder.has_value());
+    EXPECT_EQ(source.isReady(), !source.bundle.has_value()) << VornPolishModelChoices::toString(choice).toStdString();
+    EXPECT_FALSE(InstalledSpeechEngines::isFormattingInstalled(choice, std::nullopt));
+  }
+}
+
+}  // namespace pellumar::app::InstalledSpeechEnginesTests
