@@ -8,6 +8,7 @@
 #include <QSslCertificate>
 
 #include "flow/insertion/FocusedFieldContext.h"
+#include "pellumar/app/engine/EngineUnavailableReasons.h"
 #include "pellumar/app/sound/DictationSoundPlayer.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/catalog/LaunchModelCatalogue.h"
@@ -114,6 +115,7 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
   platform.models.verificationCache = verifications;
   // Whisper's own Parakeet library runs the v3 preset's conversion.
   platform.models.localRunners = {EngineIdentifiers::parakeetTDTv3};
+  platform.models.unavailableReasons = EngineUnavailableReasons::forThisDesktop();
   platform.makeTextModelRunner = [defaults = platform.identityDefaults](InstalledTextModelFile installedFile) {
     return localTextModelRunner(std::move(installedFile), *defaults);
   };

@@ -26,6 +26,7 @@
 #include "pellumar/platform/settings/JsonFileSettingsStore.h"
 #include "pellumar/runtime/audio/AudioSampleLoader.h"
 #include "pellumar/app/engine/EngineRegistryAssembly.h"
+#include "pellumar/app/engine/EngineUnavailableReasons.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTConfiguration.h"
 #include "pellumar/runtime/engine/transcribe/TranscribeCppConfiguration.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
@@ -108,6 +109,8 @@ class AssembledApplicationTest : public ::testing::Test {
     edge.recorder = std::make_unique<ThreadedDictationRecorder>(capture, microphones);
     edge.hotKeys = hotKeys;
     edge.openVault = [this] { return openStore(); };
+    // The reasons this desktop gives for the engines it cannot run, as the product's assembly sets them.
+    edge.models.unavailableReasons = EngineUnavailableReasons::forThisDesktop();
     auto& engines = edge.engines;
     engines.defaults = identity;
     engines.modelsDirectory = [] { return std::nullopt; };

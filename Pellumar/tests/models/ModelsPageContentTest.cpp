@@ -376,6 +376,39 @@ TEST(VoiceModelOffers, AnEngineWithARunnerHereIsOfferedForTheLanguagesOnItsCard)
 namespace pellumar::app {
 namespace ParakeetRowsTests {
 
+// A voice model that cannot run here says why in one line, the same line the model manager gives
+// the other screens: its engine's own reason first, then a conversion still to come, then the
+// general line; a model that runs has none.
+TEST(ModelsPageRules, EachUnsupportedVoiceModelSaysWhyInTheEnginesOwnWords) {
+  struct Case {
+    const char* name;
+    QString id;
+    bool reasonGiven;
+    QString expected;
+  };
+  const QString own = QStringLiteral("This desktop has no runtime for it.");
+  const std::vector<Case> cases{
+      {"the system recogniser in its own words", EngineIdentifiers::appleSpeech, true, own},
+      {"without its own words", EngineIdentifiers::appleSpeech, false,
+       QStringLiteral("Apple Speech Analyzer is not supported on this computer.")},
+      {"a conversion still to come", EngineIdentifiers::parakeetUltra, false,
+       QStringLiteral("No version of this model that runs on this computer is published yet.")},
+      {"the engine's words outrank the conversion", EngineIdentifiers::parakeetUltra, true, own},
+      {"a model that runs has none, whatever it is given", EngineIdentifiers::whisperLargeV3Turbo, true, QString()},
+  };
+  for (const auto& c : cases) {
+    auto inputs = nothingInstalled();
+    if (c.reasonGiven) inputs.unavailableReasons.insert(c.id, own);
+    const auto page = ModelsPageRules::evaluate(inputs);
+    const auto* found = row(page, c.id);
+    ASSERT_NE(found, nullptr) << c.name;
+    EXPECT_EQ(found->unsupportedReason, c.expected) << c.name;
+    EXPECT_EQ(found->action == ModelRowAction::unsupported, !c.expected.isEmpty()) << c.name;
+    const QString title = found->card.title;
+    EXPECT_EQ(ModelsPageRules::unsupportedReason(inputs, c.id, title), c.expected) << c.name;
+  }
+}
+
 TEST(ModelsPageRules, TheV3PresetDownloadsAndTheOtherPresetsSayWhyTheyCannot) {
   auto inputs = nothingInstalled();
   inputs.localRunners = {EngineIdentifiers::parakeetTDTv3};

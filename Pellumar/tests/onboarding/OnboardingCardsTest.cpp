@@ -57,6 +57,11 @@ TEST(OnboardingEngineCards, TheFirstMatchingRowDecidesTheFooter) {
        QStringLiteral("Downloading…"), 0.0},
       {"here after all: the failure is over", engine([](auto& i) { i.isInstalled = true; i.failure = QStringLiteral("No connection."); }),
        Kind::use, QStringLiteral("Use this engine"), std::nullopt},
+      {"cannot run here: why, not a download", engine([size](auto& i) { i.sizeBytes = size; i.unsupportedReason = QStringLiteral("No runtime."); }),
+       Kind::unsupported, QStringLiteral("No runtime."), std::nullopt},
+      {"cannot run here even when chosen and installed",
+       engine([](auto& i) { i.isChosen = true; i.isInstalled = true; i.isReady = true; i.unsupportedReason = QStringLiteral("No runtime."); }),
+       Kind::unsupported, QStringLiteral("No runtime."), std::nullopt},
   };
   for (const auto& c : cases) {
     const auto footer = OnboardingEngineCards::footer(c.inputs);

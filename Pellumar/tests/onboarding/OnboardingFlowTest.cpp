@@ -47,7 +47,7 @@ struct FlowRig {
                                 sources.queuedEnhancement, sources.isVerifyingEnhancement, sources.enhancementProgress,
                                 sources.downloadEnhancement, sources.cancelEnhancementDownload,
                                 sources.formattingBundleBytes, sources.audioLevel, sources.shortcutName,
-                                sources.engineDownloadFailure, sources.formattingUnsupportedReason, sources.formattingDownloadFailure);
+                                sources.engineDownloadFailure, sources.formattingUnsupportedReason, sources.engineUnsupportedReason, sources.formattingDownloadFailure);
     onboarding.setCancelTest([] {});
     flow = std::make_unique<OnboardingFlow>(sources, onboarding, standard, identity);
   }

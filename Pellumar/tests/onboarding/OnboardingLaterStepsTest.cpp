@@ -71,7 +71,7 @@ struct LaterStepsRig {
     s.shortcutName = [this] { return shortcut; };
     // Nothing here reads the catalogue's entries, the manager's error, a formatting download's
     // progress or the microphone, or cancels one of them.
-    pellumar::testing::setInert(s.cancelShortcutCapture, s.usableEngines, s.engineDownloadFailure, s.refreshModels, s.engineEntry,
+    pellumar::testing::setInert(s.cancelShortcutCapture, s.engineUnsupportedReason, s.usableEngines, s.engineDownloadFailure, s.refreshModels, s.engineEntry,
                                 s.managerError, s.isVerifyingEnhancement, s.enhancementProgress,
                                 s.cancelEnhancementDownload, s.audioLevel);
     onboarding.setCancelTest([this] { ++testCancels; });

@@ -26,7 +26,7 @@ struct ScreenRig {
                                 sources.selectedEngineID, sources.installedEngineIDs, sources.engineAvailable,
                                 sources.isDownloadingEngine, sources.selectedEnhancement, sources.selectEnhancement,
                                 sources.isFormattingInstalled, sources.systemModelAvailability, sources.hardware,
-                                sources.systemSpeechLanguages, sources.usableEngines, sources.engineDownloadFailure, sources.formattingUnsupportedReason, sources.formattingDownloadFailure,
+                                sources.systemSpeechLanguages, sources.usableEngines, sources.engineDownloadFailure, sources.formattingUnsupportedReason, sources.engineUnsupportedReason, sources.formattingDownloadFailure,
                                 sources.refreshEngineSelection, sources.refreshModels, sources.selectEngine,
                                 sources.cancelEngineDownload, sources.engineDownload, sources.engineEntry,
                                 sources.managerError, sources.downloadingEnhancement, sources.queuedEnhancement,

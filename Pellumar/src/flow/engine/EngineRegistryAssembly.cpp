@@ -1,5 +1,7 @@
 #include "pellumar/app/engine/EngineRegistryAssembly.h"
 
+#include "pellumar/app/engine/EngineUnavailableReasons.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -59,11 +61,6 @@ std::vector<ModelArtifactVerifier::BundleFile> bundleFiles(const PinnedModelSet&
   std::vector<ModelArtifactVerifier::BundleFile> files;
   for (const auto& file : set.files) files.push_back({file.name, file.sha256, file.sizeBytes});
   return files;
-}
-
-QString unpublishedReason(const QString& displayName) {
-  return displayName + QStringLiteral(" cannot be used on this computer: no verified copy of its model files is "
-                                      "published for Linux yet.");
 }
 
 // The Core ML bundles: a folder named after the engine, holding the bundle's configuration.
@@ -166,7 +163,8 @@ Engine onnxEngine(const PinnedModelSet& set, const QString& modelsDirectory,
   const QString location = set.folder(modelsDirectory);
   const auto card = VerifiedEngineCatalog::engine(set.id);
   const QString name = card ? card->descriptor.displayName : set.id;
-  if (!set.isPinned()) return std::make_shared<UnavailableSpeechEngine>(set.id, location, unpublishedReason(name));
+  if (!set.isPinned()) return std::make_shared<UnavailableSpeechEngine>(set.id, location,
+                                                                           EngineUnavailableReasons::unpublished(name));
   if (!runner) return std::make_shared<UnavailableSpeechEngine>(set.id, location, runner.error().description());
   auto onnx = platform::makeOnnxRunnerEnvironment(*runner);
   auto media = platform::systemMediaReader();

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <algorithm>
 
+#include "screens/models/ModelsPageContent.h"
 #include "screens/models/WhisperModelVerification.h"
 #include "pellumar/core/catalog/ModelProfileTransition.h"
 #include "pellumar/core/catalog/ModelRecommendationEngine.h"
@@ -101,6 +102,23 @@ QString ModelManagerViewModel::unsupportedReason(const QString& id) const {
   if (runsOnThisComputer(canonical)) return {};
   const VerifiedEngine* engine = catalogueEngine(canonical);
   const auto formatting = formattingChoice(canonical);
+  if (!formatting) {
+    // The Models page's own line, so that every screen says the same.
+    ModelsPageInputs inputs;
+    inputs.whisperModels = whisperModels_;
+    inputs.localRunners = dependencies_.localRunners;
+    inputs.unavailableReasons = dependencies_.unavailableReasons;
+    const auto& cards = EngineCardSpec::picker();
+    // The card of that very id first: a Core ML preset shares its canonical id with its GGUF form.
+    auto card = std::find_if(cards.begin(), cards.end(), [&](const EngineCardSpec& spec) { return spec.id == id; });
+    if (card == cards.end()) {
+      card = std::find_if(cards.begin(), cards.end(), [&](const EngineCardSpec& spec) {
+        return EngineIdentifiers::canonical(spec.id) == canonical;
+      });
+    }
+    const QString title = card != cards.end() ? card->title : engine ? engine->descriptor.displayName : canonical;
+    return ModelsPageRules::unsupportedReason(inputs, canonical, title);
+  }
   EngineDescriptor card;
   card.id = canonical;
   card.displayName = engine ? engine->descriptor.displayName : formatting ? formattingTitle(*formatting) : canonical;

@@ -99,6 +99,9 @@ class ModelManagerViewModel final : public QObject {
     // Engines and formatting models (by card id) whose runner this build has, besides whisper.cpp
     // for the Whisper models. None of the others runs here.
     QSet<QString> localRunners;
+    // Why an engine this desktop lacks the runtime of cannot run (by canonical id), in the words
+    // its engine fails with; an engine without one gets the page's general line.
+    QHash<QString, QString> unavailableReasons;
   };
 
   // Makes the model the one in use for the profile and stores that choice; the failure's text is
@@ -221,6 +224,7 @@ class ModelManagerViewModel final : public QObject {
   const HardwareProfile& hardware() const { return dependencies_.hardware; }
   // The engines and formatting models (by card id) whose runner this build has, besides whisper.cpp.
   const QSet<QString>& localRunners() const { return dependencies_.localRunners; }
+  const QHash<QString, QString>& unavailableReasons() const { return dependencies_.unavailableReasons; }
   // Where this run's downloads come from and whom they trust.
   const ModelDownloadTransport& downloadTransport() const { return dependencies_.downloader.transport(); }
 

@@ -76,9 +76,8 @@ ModelRowContent row(const EngineCardSpec& card, bool formatting, const ModelsPag
   const QString id = EngineIdentifiers::canonical(card.id);
   const bool runsHere = formatting ? inputs.localRunners.contains(id) : ModelsPageRules::runsHere(inputs, id);
   if (!runsHere) {
-    content.unsupportedReason = !formatting && awaitsAPublishedConversion(id)
-                                    ? text("No version of this model that runs on this computer is published yet.")
-                                    : text("%1 is not supported on this computer.").arg(card.title);
+    content.unsupportedReason = formatting ? text("%1 is not supported on this computer.").arg(card.title)
+                                           : ModelsPageRules::unsupportedReason(inputs, id, card.title);
   }
 
   const bool formattingInstalled = formatting && runsHere && inputs.installedFormattingIDs.contains(id);
@@ -175,6 +174,15 @@ bool shownInARow(const ModelSectionContent& section, const QString& message) {
 bool runsHere(const ModelsPageInputs& inputs, const QString& cardID) {
   const QString id = EngineIdentifiers::canonical(cardID);
   return whisperModel(inputs, id) != nullptr || inputs.localRunners.contains(id);
+}
+
+QString unsupportedReason(const ModelsPageInputs& inputs, const QString& cardID, const QString& title) {
+  const QString id = EngineIdentifiers::canonical(cardID);
+  if (runsHere(inputs, id)) return {};
+  if (const auto reason = inputs.unavailableReasons.constFind(id); reason != inputs.unavailableReasons.constEnd())
+    return *reason;
+  if (awaitsAPublishedConversion(id)) return text("No version of this model that runs on this computer is published yet.");
+  return text("%1 is not supported on this computer.").arg(title);
 }
 
 std::optional<double> accuracyFill(const std::optional<EngineBenchmark>& benchmark, bool formatting) {

@@ -42,6 +42,8 @@ struct ModelsPageInputs {
   // The engines and formatting models (by card id) whose runner this build has, besides whisper.cpp
   // for the Whisper models.
   QSet<QString> localRunners;
+  // Why an engine whose runtime this desktop lacks cannot run, by canonical id.
+  QHash<QString, QString> unavailableReasons;
   // The dictation language, and the machine as measured when the model manager was built.
   LanguageProfile languageProfile = LanguageProfile::english();
   HardwareProfile hardware{0, 1, QString(), 0};
@@ -150,6 +152,9 @@ QString benchmarkLine(const EngineBenchmark& benchmark);
 // Whether this computer runs the card's model: a Whisper model of this run, or one whose runner the
 // build has. Nothing else has its runtime here.
 bool runsHere(const ModelsPageInputs& inputs, const QString& cardID);
+// Why a voice model cannot run here, in one line, the same on every screen that lists it; empty
+// when it runs. `title` names it in the general line.
+QString unsupportedReason(const ModelsPageInputs& inputs, const QString& cardID, const QString& title);
 
 // The cards the page offers: the catalogue's, followed by a card for every Whisper model this run
 // adds to the built-in ones (a test build's own models).

@@ -65,6 +65,7 @@ std::vector<Candidate> usable(const ModelManagerViewModel& manager, const Langua
   inputs.whisperModels = manager.whisperModels();
   inputs.engines = manager.engines();
   inputs.localRunners = manager.localRunners();
+  inputs.unavailableReasons = manager.unavailableReasons();
   inputs.languageProfile = profile;
   inputs.hardware = manager.hardware();
   std::vector<Candidate> list = usable(inputs, profile);

@@ -54,6 +54,8 @@ QString downloadLabel(std::optional<qint64> bytes) {
 
 OnboardingCardFooter footer(const FooterInputs& in) {
   using Kind = OnboardingCardFooter::Kind;
+  // Nothing to download, prepare or use: the card says why instead.
+  if (in.unsupportedReason) return {Kind::unsupported, *in.unsupportedReason, std::nullopt};
   if (in.isDownloading)
     return {Kind::downloadStatus, in.isVerifying ? text("Verifying…") : text("Downloading…"),
             in.downloadProgress.value_or(0.0)};

@@ -32,9 +32,11 @@ struct FooterInputs {
   std::optional<qint64> sizeBytes;
   // How the engine's last download failed, in the words the card shows.
   std::optional<QString> failure;
+  // Why this computer cannot run the engine; none when it can.
+  std::optional<QString> unsupportedReason;
 };
 
-// The first matching row decides: a download under way, "Preparing…" or "Ready" for the chosen
+// The first matching row decides: an engine this computer cannot run says why; a download under way, "Preparing…" or "Ready" for the chosen
 // engine, for an engine not on this computer its failed download (with a Retry) or its download
 // button, otherwise "Use this engine".
 OnboardingCardFooter footer(const FooterInputs& inputs);

@@ -81,6 +81,8 @@ class OnboardingFlow {
     // How a formatting model's last download failed, until it is tried again; none when it did not.
     RequiredHook<std::optional<EngineDownloadFailure>(VornPolishModelChoice)> formattingDownloadFailure{
         "OnboardingFlow.Sources.formattingDownloadFailure"};
+    // Why this computer cannot run a voice model, as the Models page says it; empty when it can.
+    RequiredHook<QString(const QString&)> engineUnsupportedReason{"OnboardingFlow.Sources.engineUnsupportedReason"};
     // Why this computer cannot run a formatting model, as the Models page says it; empty when it can.
     RequiredHook<QString(VornPolishModelChoice)> formattingUnsupportedReason{
         "OnboardingFlow.Sources.formattingUnsupportedReason"};

@@ -273,7 +273,9 @@ QVariantList OnboardingScreenModel::engineCards() const {
     inputs.isInstalled = installed.contains(id);
     inputs.sizeBytes = size;
     if (const auto failure = sources.engineDownloadFailure(id)) inputs.failure = failure->message;
-    const bool first = id == offered.first();
+    if (const QString reason = sources.engineUnsupportedReason(id); !reason.isEmpty()) inputs.unsupportedReason = reason;
+    // Only an engine that runs here is ever recommended.
+    const bool first = id == offered.first() && !inputs.unsupportedReason;
     QVariantMap card = cardBase(
         id == EngineIdentifiers::appleSpeech ? QStringLiteral("apple.logo") : QStringLiteral("waveform"),
         OnboardingEngineCards::brand(id), OnboardingEngineCards::name(id, entry),

@@ -98,6 +98,7 @@ ModelsPageInputs ModelsPageModel::inputsOf(const ModelManagerViewModel& manager)
   inputs.downloads = manager.engineDownloadStates();
   inputs.failures = manager.engineDownloadFailures();
   inputs.localRunners = manager.localRunners();
+  inputs.unavailableReasons = manager.unavailableReasons();
   inputs.errorMessage = manager.errorMessage();
   inputs.selectedEnhancement = manager.selectedEnhancement();
   for (const VornPolishModelChoice choice : VornPolishModelChoices::allCases) {

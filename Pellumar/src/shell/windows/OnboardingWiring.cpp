@@ -73,6 +73,9 @@ void PellumarApplication::makeOnboardingScreen() {
   sources.formattingDownloadFailure = [self](VornPolishModelChoice choice) -> std::optional<EngineDownloadFailure> {
     return self ? self->modelManager_->formattingDownloadFailure(choice) : std::nullopt;
   };
+  sources.engineUnsupportedReason = [self](const QString& id) {
+    return self ? self->modelManager_->unsupportedReason(id) : QString();
+  };
   sources.formattingUnsupportedReason = [self](VornPolishModelChoice choice) {
     return self ? self->modelManager_->formattingUnsupportedReason(choice) : QString();
   };

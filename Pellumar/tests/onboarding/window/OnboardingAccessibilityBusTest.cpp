@@ -89,7 +89,7 @@ TEST(OnboardingAccessibilityBus, StoppingTheBusTurnsAccessibilityAndContinueOffW
                               sources.selectedEngineID, sources.installedEngineIDs, sources.engineAvailable,
                               sources.isDownloadingEngine, sources.selectedEnhancement, sources.selectEnhancement,
                               sources.isFormattingInstalled, sources.systemModelAvailability, sources.hardware,
-                              sources.systemSpeechLanguages, sources.usableEngines, sources.engineDownloadFailure, sources.formattingUnsupportedReason, sources.formattingDownloadFailure,
+                              sources.systemSpeechLanguages, sources.usableEngines, sources.engineDownloadFailure, sources.formattingUnsupportedReason, sources.engineUnsupportedReason, sources.formattingDownloadFailure,
                               sources.refreshEngineSelection, sources.refreshModels, sources.selectEngine,
                               sources.cancelEngineDownload, sources.engineDownload, sources.engineEntry,
                               sources.managerError, sources.downloadingEnhancement, sources.queuedEnhancement,

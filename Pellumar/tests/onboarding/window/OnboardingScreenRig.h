@@ -110,7 +110,7 @@ struct OnboardingWindowRig {
       return VoiceModelOffers::usable(inputs, inputs.languageProfile);
     };
     pellumar::testing::setInert(sources.hardware, sources.systemSpeechLanguages,
-                                sources.formattingUnsupportedReason, sources.formattingDownloadFailure, sources.refreshEngineSelection, sources.refreshModels,
+                                sources.formattingUnsupportedReason, sources.engineUnsupportedReason, sources.formattingDownloadFailure, sources.refreshEngineSelection, sources.refreshModels,
                                 sources.cancelEngineDownload, sources.isVerifyingEnhancement,
                                 sources.downloadEnhancement, sources.cancelEnhancementDownload);
     onboarding.setCancelTest([] {});

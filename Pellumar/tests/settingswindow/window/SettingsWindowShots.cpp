@@ -19,6 +19,7 @@
 
 #include "InertWindowHooks.h"
 #include "DesignSystem.h"
+#include "pellumar/app/engine/EngineUnavailableReasons.h"
 #include "support/ShotFolder.h"
 #include "SettingsPageItems.h"
 #include "VornTokens.h"
@@ -79,6 +80,8 @@ pellumar::app::ModelsPageInputs modelsInputs() {
   pellumar::app::ModelsPageInputs inputs;
   inputs.whisperModels = pellumar::VerifiedModelCatalog::allModels();
   inputs.engines = pellumar::VerifiedEngineCatalog::engines();
+  // The reasons this desktop gives for the engines it cannot run, as the application sets them.
+  inputs.unavailableReasons = pellumar::app::EngineUnavailableReasons::forThisDesktop();
   return inputs;
 }
 
@@ -182,6 +185,14 @@ int main(int argc, char** argv) {
          [&](auto& in) {
            in.localRunners = {parakeet};
            in.installedEngineIDs = {parakeet};
+         },
+         QStringLiteral("voiceModels"), QString()},
+        // A Whisper model and the Parakeet preset on this computer, listed first.
+        {"models-whisper-and-parakeet-installed",
+         [&](auto& in) {
+           in.localRunners = {parakeet};
+           in.installedEngineIDs = {parakeet};
+           in.installedModelIDs = {small};
          },
          QStringLiteral("voiceModels"), QString()},
         {"models-parakeet-in-use",
