@@ -314,7 +314,7 @@ TEST_F(ModelManagerTest, EnginesWhoseRuntimeIsAbsentOfferNoDownloadAndSayWhy) {
       {EngineIdentifiers::omnilingualASR, "Omnilingual ASR is not supported on this computer."},
       // Named as its row on the Models page names it.
       {EngineIdentifiers::parakeetTDTv3CoreML, "Parakeet V3 is not supported on this computer."},
-      {EngineIdentifiers::voxtralRealtime, "Voxtral Realtime is not supported on this computer."},
+      {EngineIdentifiers::voxtralRealtime, "No version of this model that runs on this computer is published yet."},
   };
   manager().refreshEngineSelection();
   for (const Case& c : cases) {

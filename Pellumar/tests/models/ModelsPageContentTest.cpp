@@ -427,8 +427,8 @@ TEST(ModelsPageRules, TheV3PresetDownloadsAndTheOtherPresetsSayWhyTheyCannot) {
   }
 }
 
-// The unified model's row says no file of it runs here yet; the realtime model's row says its model
-// is not one this computer runs.
+// The streaming models' rows say no file of them that runs here is published yet: the library runs
+// them, but no verified conversion of theirs is pinned.
 TEST(ModelsPageRules, TheStreamingModelsSayWhyTheyCannotDownload) {
   const auto page = ModelsPageRules::evaluate(nothingInstalled());
   const auto* unified = row(page, EngineIdentifiers::parakeetUnified);
@@ -438,7 +438,7 @@ TEST(ModelsPageRules, TheStreamingModelsSayWhyTheyCannotDownload) {
   const auto* realtime = row(page, EngineIdentifiers::voxtralRealtime);
   ASSERT_NE(realtime, nullptr);
   EXPECT_EQ(realtime->action, ModelRowAction::unsupported);
-  EXPECT_EQ(realtime->unsupportedReason, "Voxtral Realtime is not supported on this computer.");
+  EXPECT_EQ(realtime->unsupportedReason, "No version of this model that runs on this computer is published yet.");
 }
 
 }  // namespace ParakeetRowsTests

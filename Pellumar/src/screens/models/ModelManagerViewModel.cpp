@@ -293,7 +293,11 @@ void ModelManagerViewModel::selectEngine(const QString& id, bool downloadIfNeede
                                   [&](const EngineAvailability& a) { return a.engine.id == canonical; });
   if (entry != engineAvailabilities_.end() && !entry->isAvailable && entry->reason &&
       entry->reason->kind() != EngineUnavailabilityReason::Kind::requiresDownload) {
-    setErrorMessage(unavailabilityLabel(*entry));
+    // An engine this computer cannot run is refused in the words its row uses.
+    const QString unsupported = entry->reason->kind() == EngineUnavailabilityReason::Kind::platformNotSupported
+                                    ? unsupportedReason(canonical)
+                                    : QString();
+    setErrorMessage(unsupported.isEmpty() ? unavailabilityLabel(*entry) : unsupported);
     return;
   }
 

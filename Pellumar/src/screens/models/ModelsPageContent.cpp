@@ -61,10 +61,10 @@ QString languagesOf(ModelLanguageCapability capability) {
   return text("Multilingual");
 }
 
-// A Parakeet preset, or the unified model the Parakeet library decodes as a one-duration model, runs
-// here once a conversion this build's library reads is published and pinned.
+// A Parakeet preset, or a model of the transcribe.cpp library, runs here once a conversion this
+// build's library reads is published and pinned.
 bool awaitsAPublishedConversion(const QString& id) {
-  if (!ParakeetTDTConfiguration::preset(id) && id != TranscribeCppConfiguration::parakeetUnified().engineID) return false;
+  if (!ParakeetTDTConfiguration::preset(id) && !TranscribeCppConfiguration::preset(id)) return false;
   const auto entry = VerifiedEngineCatalog::engine(id);
   return !entry || !entry->sha256 || *entry->sha256 == notYetPinned;
 }
