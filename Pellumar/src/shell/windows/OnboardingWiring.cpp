@@ -8,6 +8,7 @@
 #include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/platform/hardware/LinuxHardwareInformation.h"
 #include "pellumar/platform/language/SystemPreferredLanguages.h"
+#include "pellumar/runtime/engine/systemspeech/AppleSpeechEngine.h"
 #include "screens/models/VoiceModelOffers.h"
 #include "shell/PellumarApplication.h"
 
@@ -51,9 +52,14 @@ void PellumarApplication::makeOnboardingScreen() {
   sources.hardware = [] {
     return HardwareProfile::current(platform::LinuxHardwareInformation(), platform::XdgFileLocations());
   };
-  // No system speech recogniser exists on this desktop (its engine is registered as unavailable),
-  // so it serves no language.
-  sources.systemSpeechLanguages = [] { return QSet<QString>(); };
+  // The languages the system engine reports: none on a desktop without a system recogniser.
+  sources.systemSpeechLanguages = [self] {
+    if (!self || !self->engineHost_->registry()) return QSet<QString>();
+    for (const auto& engine : self->engineHost_->registry()->engines()) {
+      if (const auto* system = dynamic_cast<const AppleSpeechEngine*>(engine.get())) return system->supportedLanguageCodes();
+    }
+    return QSet<QString>();
+  };
   // This desktop has no operating-system text model: the system model is the installed local text
   // model's formatter, there once that model is installed (its own card offers the download).
   sources.systemModelAvailability = [self] {
