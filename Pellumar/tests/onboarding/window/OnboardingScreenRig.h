@@ -17,6 +17,7 @@
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
+#include "pellumar/app/engine/EngineUnavailableReasons.h"
 #include "screens/models/VoiceModelOffers.h"
 #include "../OnboardingStubs.h"
 #include "pellumar/core/language/LanguagePreferences.h"
@@ -109,8 +110,18 @@ struct OnboardingWindowRig {
       inputs.languageProfile = settings->languageProfile();
       return VoiceModelOffers::usable(inputs, inputs.languageProfile);
     };
+    // Why an engine cannot run here, as the Models page's rows say it for this build's runners.
+    sources.engineUnsupportedReason = [](const QString& id) {
+      ModelsPageInputs inputs;
+      inputs.whisperModels = VerifiedModelCatalog::allModels();
+      inputs.localRunners = {EngineIdentifiers::parakeetTDTv3};
+      inputs.unavailableReasons = EngineUnavailableReasons::forThisDesktop();
+      const auto& cards = EngineCardSpec::picker();
+      const auto card = std::find_if(cards.begin(), cards.end(), [&](const EngineCardSpec& spec) { return spec.id == id; });
+      return ModelsPageRules::unsupportedReason(inputs, id, card != cards.end() ? card->title : id);
+    };
     pellumar::testing::setInert(sources.hardware, sources.systemSpeechLanguages,
-                                sources.formattingUnsupportedReason, sources.engineUnsupportedReason, sources.formattingDownloadFailure, sources.refreshEngineSelection, sources.refreshModels,
+                                sources.formattingUnsupportedReason, sources.formattingDownloadFailure, sources.refreshEngineSelection, sources.refreshModels,
                                 sources.cancelEngineDownload, sources.isVerifyingEnhancement,
                                 sources.downloadEnhancement, sources.cancelEnhancementDownload);
     onboarding.setCancelTest([] {});

@@ -78,6 +78,11 @@ int main(int argc, char** argv) {
   shots.save(grab(window, 700), QStringLiteral("onboarding-language"));
   rig.screen->chooseMenuLanguage(QStringLiteral("de"));
   shots.save(grab(window, 500), QStringLiteral("onboarding-language-other"));
+  // A language only an engine this computer cannot run hears: its card says why, unrecommended.
+  rig.screen->chooseMenuLanguage(QStringLiteral("zu"));
+  rig.screen->continueForward();
+  shots.save(grab(window, 700), QStringLiteral("onboarding-engine-cannot-run-here"));
+  rig.screen->back();
   rig.screen->chooseLanguage(1);  // English
 
   // The speech engines: nothing here yet, one downloading, then ready.
