@@ -74,6 +74,29 @@ AppleSpeechEngine::AppleSpeechEngine(bool requestsAuthorization, Dependencies de
       deadlines_(queueLabel + QStringLiteral("-deadline"), clock_),
       queue_(queueLabel) {}
 
+AppleSpeechEngine::~AppleSpeechEngine() {
+  {
+    std::lock_guard guard(openLock_);
+    closing_ = true;
+  }
+  // Work already queued sees the engine closing and ends at once.
+  queue_.runAndWait([] {});
+  std::vector<std::weak_ptr<AppleSpeechRecognitionOperation>> open;
+  {
+    std::lock_guard guard(openLock_);
+    open.swap(open_);
+  }
+  for (const auto& weak : open) {
+    if (auto operation = weak.lock()) operation->finish(unexpected(EngineFailure::cancelled()), true);
+  }
+}
+
+void AppleSpeechEngine::track(const std::shared_ptr<AppleSpeechRecognitionOperation>& operation) {
+  std::lock_guard guard(openLock_);
+  std::erase_if(open_, [](const auto& weak) { return weak.expired(); });
+  open_.push_back(operation);
+}
+
 EngineDescriptor AppleSpeechEngine::descriptor() const {
   static const EngineDescriptor card = VerifiedEngineCatalog::engine(engineID)->descriptor;
   return card;
@@ -219,6 +242,10 @@ QFuture<Expected<TranscriptionResult, EngineFailure>> AppleSpeechEngine::transcr
   queue_.post([this, path = audioURL.toLocalFile(), profile, initialPrompt, cancellation, deliver]() mutable {
     if (const auto reason = unavailableReason()) return deliver(unexpected(EngineFailure::engineSpecific(*reason)));
     if (cancellation.stop_requested()) return deliver(unexpected(EngineFailure::cancelled()));
+    {
+      std::lock_guard guard(openLock_);
+      if (closing_) return deliver(unexpected(EngineFailure::cancelled()));
+    }
     if (auto permitted = requestAuthorizationIfNeeded(); !permitted) return deliver(unexpected(permitted.error()));
     // Marked after the permission, so that a prompt's time is not counted.
     const std::int64_t start = clock_->nowNanoseconds();
@@ -253,6 +280,7 @@ void AppleSpeechEngine::transcribeWithAnalyzer(const QString& audioPath, const L
 
   auto operation = openOperation(std::move(cancellation), std::move(done));
   if (operation->isCompleted()) return;
+  track(operation);
 
   // The collector owns its pieces until the analysis ends and they are combined.
   struct Collector {
@@ -301,6 +329,7 @@ void AppleSpeechEngine::transcribeWithSpeechRecognizer(const QString& audioPath,
   if (initialPrompt && !initialPrompt->isEmpty()) request.contextualStrings = AppleSpeechTranscript::contextualStrings(*initialPrompt);
 
   auto operation = openOperation(std::move(cancellation), std::move(done));
+  track(operation);
   auto task = recognizer_->startRecognition(request, [operation](const platform::SpeechRecognitionEvent& event) {
     if (event.error) return operation->finish(unexpected(serviceFailure(*event.error)), true);
     if (event.isFinal) operation->finish(event.text, false);

@@ -363,6 +363,20 @@ TEST(AppleSpeechEngine, ARaceOfResultTimeLimitAndCancellationHasOneWinner) {
   }
 }
 
+TEST(AppleSpeechEngine, AnEngineThatGoesAwayEndsItsOpenTranscriptionsAsCancelled) {
+  for (const bool analyzer : {true, false}) {
+    SystemSpeech speech(analyzer);
+    auto future = speech.transcribe("en");
+    const auto run = speech.started();
+    ASSERT_TRUE(run);
+    speech.engine.reset();
+    ASSERT_TRUE(future.isFinished()) << analyzer;
+    ASSERT_FALSE(future.result().hasValue());
+    EXPECT_TRUE(future.result().error().isCancellation());
+    EXPECT_TRUE(run->isCancelled());
+  }
+}
+
 TEST(AppleSpeechEngine, ACallerCancelledBeforeTheStartGetsNoRun) {
   SystemSpeech speech(false);
   std::stop_source caller;

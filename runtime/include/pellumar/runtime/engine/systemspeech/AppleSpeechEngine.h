@@ -16,6 +16,8 @@
 
 namespace pellumar {
 
+class AppleSpeechRecognitionOperation;
+
 // The engine that needs no download: the system's own speech recogniser, always on the device.
 // It has two paths, chosen by what the system offers: the speech analyser, fed the whole file,
 // whose results are combined into one text; or the older recogniser, whose first final result is
@@ -43,6 +45,9 @@ class AppleSpeechEngine final : public SpeechEngine {
   // `requestsAuthorization`: whether the analyser path checks and asks for the permission (the
   // older recogniser always does).
   AppleSpeechEngine(bool requestsAuthorization, Dependencies dependencies);
+  // Every transcription still open ends with a cancellation and its run is cancelled: no caller is
+  // left waiting on an engine that is gone.
+  ~AppleSpeechEngine() override;
 
   EngineDescriptor descriptor() const override;
   ModelLanguageCapability languageCapability() const override { return ModelLanguageCapability::multilingual; }
@@ -81,6 +86,8 @@ class AppleSpeechEngine final : public SpeechEngine {
   // Runs `step` on the queue unless the engine cannot run here or the caller has stopped.
   QFuture<Status<EngineFailure>> prepareOnQueue(std::stop_token cancellation, std::function<Status<EngineFailure>()> step);
   const QStringList& cachedSupportedLocales() const;
+  // Keeps an operation that may still be open, so that the engine's end can close it.
+  void track(const std::shared_ptr<AppleSpeechRecognitionOperation>& operation);
   // The two paths: each ends by calling `done` exactly once with the text or the error.
   void transcribeWithAnalyzer(const QString& audioPath, const LanguageProfile& profile,
                               const std::optional<QString>& initialPrompt, std::stop_token cancellation,
@@ -98,6 +105,10 @@ class AppleSpeechEngine final : public SpeechEngine {
   QSet<QString> languageCodes_;
   mutable std::once_flag localesRead_;
   mutable QStringList supportedLocales_;
+
+  std::mutex openLock_;
+  bool closing_ = false;  // under openLock_
+  std::vector<std::weak_ptr<AppleSpeechRecognitionOperation>> open_;
 
   DeadlineTimer deadlines_;
   // Last, so that it is stopped first, while everything its work touches still exists.
