@@ -60,7 +60,6 @@ std::shared_ptr<AppleSpeechRecognitionOperation> openOperation(std::stop_token c
 
 }  // namespace systemSpeechEngine
 
-using namespace systemSpeechEngine;
 
 const QString AppleSpeechEngine::engineID = EngineIdentifiers::appleSpeech;
 const QString AppleSpeechEngine::queueLabel = QStringLiteral("com.pellumar.app.apple-speech");
@@ -103,7 +102,7 @@ EngineDescriptor AppleSpeechEngine::descriptor() const {
 }
 
 bool AppleSpeechEngine::isRefused() const {
-  return unavailableReason().has_value() || isDeniedOrRestricted(recognizer_->authorizationStatus());
+  return unavailableReason().has_value() || systemSpeechEngine::isDeniedOrRestricted(recognizer_->authorizationStatus());
 }
 
 bool AppleSpeechEngine::isAvailable() const { return !isRefused(); }
@@ -133,7 +132,7 @@ QFuture<void> AppleSpeechEngine::refreshSupportedLanguages() {
     if (!unavailableReason() && recognizer_->hasSpeechAnalyzer()) {
       QSet<QString> codes;
       for (const QString& locale : recognizer_->transcriberSupportedLocales()) {
-        const QString code = languageCodeOf(locale);
+        const QString code = systemSpeechEngine::languageCodeOf(locale);
         if (!code.isEmpty()) codes.insert(code);
       }
       if (!codes.isEmpty()) {
@@ -171,13 +170,13 @@ Status<EngineFailure> AppleSpeechEngine::requestAuthorizationIfNeeded() const {
   if (recognizer_->hasSpeechAnalyzer() && !requestsAuthorization_) return Done{};
   const auto refused = unexpected(AppleSpeechError::notAuthorized(recognizer_->permissionSettingsPlace()).failure());
   switch (recognizer_->authorizationStatus()) {
-    case SpeechAuthorizationStatus::authorized:
+    case platform::SpeechAuthorizationStatus::authorized:
       return Done{};
-    case SpeechAuthorizationStatus::notDetermined:
-      if (recognizer_->requestAuthorization() == SpeechAuthorizationStatus::authorized) return Done{};
+    case platform::SpeechAuthorizationStatus::notDetermined:
+      if (recognizer_->requestAuthorization() == platform::SpeechAuthorizationStatus::authorized) return Done{};
       return refused;
-    case SpeechAuthorizationStatus::denied:
-    case SpeechAuthorizationStatus::restricted:
+    case platform::SpeechAuthorizationStatus::denied:
+    case platform::SpeechAuthorizationStatus::restricted:
       return refused;
   }
   return refused;
@@ -193,10 +192,10 @@ Status<EngineFailure> AppleSpeechEngine::prepareNow(const LanguageProfile& profi
   const auto equivalent = recognizer_->transcriberEquivalentLocale(resolved);
   if (!equivalent) return unexpected(AppleSpeechError::unsupportedLocale(resolved).failure());
   const auto missing = recognizer_->assetsMissing(*equivalent);
-  if (!missing) return unexpected(serviceFailure(missing.error()));
+  if (!missing) return unexpected(systemSpeechEngine::serviceFailure(missing.error()));
   if (*missing) {
     if (const auto installed = recognizer_->installAssets(*equivalent); !installed)
-      return unexpected(serviceFailure(installed.error()));
+      return unexpected(systemSpeechEngine::serviceFailure(installed.error()));
   }
   return Done{};
 }
@@ -272,13 +271,13 @@ void AppleSpeechEngine::transcribeWithAnalyzer(const QString& audioPath, const L
   const auto equivalent = recognizer_->transcriberEquivalentLocale(resolved);
   if (!equivalent) return done(unexpected(AppleSpeechError::unsupportedLocale(resolved).failure()));
   const auto missing = recognizer_->assetsMissing(*equivalent);
-  if (!missing) return done(unexpected(serviceFailure(missing.error())));
+  if (!missing) return done(unexpected(systemSpeechEngine::serviceFailure(missing.error())));
   if (*missing) {
     if (const auto installed = recognizer_->installAssets(*equivalent); !installed)
-      return done(unexpected(serviceFailure(installed.error())));
+      return done(unexpected(systemSpeechEngine::serviceFailure(installed.error())));
   }
 
-  auto operation = openOperation(std::move(cancellation), std::move(done));
+  auto operation = systemSpeechEngine::openOperation(std::move(cancellation), std::move(done));
   if (operation->isCompleted()) return;
   track(operation);
 
@@ -294,7 +293,7 @@ void AppleSpeechEngine::transcribeWithAnalyzer(const QString& audioPath, const L
     collector->pieces.push_back({text, isFinal});
   };
   observer.finished = [collector, operation](const Status<platform::SystemSpeechError>& end) {
-    if (!end) return operation->finish(unexpected(serviceFailure(end.error())), true);
+    if (!end) return operation->finish(unexpected(systemSpeechEngine::serviceFailure(end.error())), true);
     std::vector<AppleSpeechTranscript::ResultPiece> pieces;
     {
       std::lock_guard guard(collector->lock);
@@ -304,7 +303,7 @@ void AppleSpeechEngine::transcribeWithAnalyzer(const QString& audioPath, const L
   };
   const platform::SpeechAnalysisRequest request{audioPath, *equivalent, NextDictationContext::vocabulary(initialPrompt)};
   auto analysis = recognizer_->startAnalysis(request, std::move(observer));
-  if (!analysis) return operation->finish(unexpected(serviceFailure(analysis.error())), true);
+  if (!analysis) return operation->finish(unexpected(systemSpeechEngine::serviceFailure(analysis.error())), true);
   operation->install(*analysis);
 
   std::stop_source timer;
@@ -328,10 +327,10 @@ void AppleSpeechEngine::transcribeWithSpeechRecognizer(const QString& audioPath,
   platform::SpeechRecognitionRequest request{audioPath, recognizer->localeIdentifier, std::nullopt};
   if (initialPrompt && !initialPrompt->isEmpty()) request.contextualStrings = AppleSpeechTranscript::contextualStrings(*initialPrompt);
 
-  auto operation = openOperation(std::move(cancellation), std::move(done));
+  auto operation = systemSpeechEngine::openOperation(std::move(cancellation), std::move(done));
   track(operation);
   auto task = recognizer_->startRecognition(request, [operation](const platform::SpeechRecognitionEvent& event) {
-    if (event.error) return operation->finish(unexpected(serviceFailure(*event.error)), true);
+    if (event.error) return operation->finish(unexpected(systemSpeechEngine::serviceFailure(*event.error)), true);
     if (event.isFinal) operation->finish(event.text, false);
   });
   operation->install(std::move(task));
