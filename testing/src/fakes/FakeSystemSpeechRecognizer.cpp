@@ -8,6 +8,7 @@ SpeechAuthorizationStatus FakeSystemSpeechRecognizer::authorizationStatus() cons
 }
 
 SpeechAuthorizationStatus FakeSystemSpeechRecognizer::requestAuthorization() {
+  if (whilePrompting) whilePrompting();
   std::lock_guard guard(mutex_);
   ++prompts_;
   status = promptAnswer;

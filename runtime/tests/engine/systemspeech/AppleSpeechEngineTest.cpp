@@ -14,6 +14,7 @@ namespace pellumar::AppleSpeechEngineTests {
 using platform::FakeSystemSpeechRecognizer;
 using platform::SpeechAuthorizationStatus;
 using platform::SpeechRecognizerInfo;
+using testing::waitForFinished;
 using testing::waitForResult;
 using testing::waitUntil;
 using Outcome = Expected<TranscriptionResult, EngineFailure>;
@@ -374,6 +375,33 @@ TEST(AppleSpeechEngine, AnEngineThatGoesAwayEndsItsOpenTranscriptionsAsCancelled
     ASSERT_FALSE(future.result().hasValue());
     EXPECT_TRUE(future.result().error().isCancellation());
     EXPECT_TRUE(run->isCancelled());
+  }
+}
+
+// The time a user spends at the permission prompt is not the transcription's; a release between
+// transcriptions needs no new preparation.
+TEST(AppleSpeechEngine, TheProcessingTimeStartsAfterThePromptAndSurvivesARelease) {
+  for (const bool analyzer : {true, false}) {
+    SystemSpeech speech(analyzer);
+    speech.recognizer->status = SpeechAuthorizationStatus::notDetermined;
+    speech.recognizer->whilePrompting = [clock = speech.clock] { clock->advance(30); };
+    waitForFinished(speech.engine->release());
+    auto future = speech.transcribe("en");
+    const auto run = speech.started();
+    ASSERT_TRUE(run);
+    speech.clock->advance(5);
+    if (analyzer) {
+      run->analysisResult(QStringLiteral("Hello."), true);
+      run->finishAnalysis(Done{});
+    } else {
+      run->deliverResult(QStringLiteral("Hello."), true);
+    }
+    const auto outcome = waitForResult(future);
+    ASSERT_TRUE(outcome.hasValue()) << analyzer;
+    EXPECT_EQ(speech.recognizer->promptCount(), 1) << analyzer;
+    EXPECT_DOUBLE_EQ(outcome->processingDurationSeconds, 5.0) << analyzer;
+    EXPECT_EQ(outcome->correctionCount, 0);
+    EXPECT_FALSE(outcome->isPartial);
   }
 }
 

@@ -59,6 +59,8 @@ class FakeSystemSpeechRecognizer final : public SystemSpeechRecognizer {
   QString settingsPlace = QStringLiteral("Settings › Privacy › Speech Recognition");
   SpeechAuthorizationStatus status = SpeechAuthorizationStatus::authorized;
   SpeechAuthorizationStatus promptAnswer = SpeechAuthorizationStatus::authorized;
+  // Runs while the prompt is shown (a user taking their time), before it is answered.
+  std::function<void()> whilePrompting;
   QStringList recognizerLocales;
   // The older recogniser per locale; a locale missing here has none.
   QHash<QString, SpeechRecognizerInfo> recognizers;
