@@ -33,7 +33,7 @@ constexpr int nextStartFrame = 138;                      // 176,640 samples
 constexpr int64_t seamSample = 176640 + 32000;           // frame 163
 class JoinTest : public ::testing::TestWithParam<JoinCase> {};
 
-TEST_P(JoinTest, KeepsEveryHeardTokenOnce) {
+TEST_P(JoinTest, KeepsEachSideOfTheSeamOrTheSharedRunOnce) {
   const JoinCase& c = GetParam();
   const auto previous = window(c.previousIds, c.previousFrames, 0);
   const auto next = window(c.nextIds, c.nextFrames, nextStartFrame);
@@ -59,6 +59,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {1, 11, 12, 5, 6}, {120, 160, 162, 164, 166},
                  {11, 12, 7, 8}, {160, 162, 164, 166},
                  {1, 11, 12, 7, 8}},
+        // Two equal tokens heard on either side of the seam are not enough to join on: each
+        // window keeps its side, and the pair comes out twice.
+        JoinCase{"TwoSharedTokensOnEitherSideOfTheSeamAreKeptByEach",
+                 {1, 11, 12, 5}, {120, 158, 160, 170},
+                 {11, 12, 7}, {166, 168, 175},
+                 {1, 11, 12, 11, 12, 7}},
         // The shared run lies more than 2 s from the seam: it does not count.
         JoinCase{"ASharedRunFarFromTheSeamIsNotAMatch",
                  {11, 12, 13, 4}, {135, 136, 137, 170},
