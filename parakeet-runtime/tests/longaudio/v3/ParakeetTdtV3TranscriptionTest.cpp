@@ -214,5 +214,61 @@ TEST(ParakeetTdtV3Transcription, PiecesOutsideTheVocabularyAreEmpty) {
   EXPECT_EQ(v3->piece(static_cast<int>(v3->pieces().size())), QString());
 }
 
+struct AlternativesRefusal {
+  std::string name;
+  bool unified;
+  int beam;
+  int nbest;
+  size_t samples;
+  QString expected;
+};
+
+class AlternativesRefusalTest : public ::testing::TestWithParam<AlternativesRefusal> {};
+
+TEST_P(AlternativesRefusalTest, RefusesWhatABeamSearchCannotTake) {
+  const AlternativesRefusal& c = GetParam();
+  testsupport::V3Folder folder(c.unified ? testsupport::unifiedModel() : testsupport::v3Model());
+  ASSERT_TRUE(folder.ok);
+  auto v3 = runtime(folder, true);
+  ASSERT_TRUE(v3);
+  auto result = v3->alternatives(testsupport::noise(c.samples, 8), c.beam, c.nbest, true, {});
+  ASSERT_FALSE(result);
+  EXPECT_EQ(messageOf(result.error()), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AlternativesRefusalTest,
+    ::testing::Values(AlternativesRefusal{"TheRnntModelHasNone", true, 17, 0, 16000, "Ranked alternatives require a TDT model"},
+                      AlternativesRefusal{"ABeamOf17", false, 17, 1, 16000, "Require 16 >= beam size >= n-best >= 1"},
+                      AlternativesRefusal{"NoBest", false, 4, 0, 16000, "Require 16 >= beam size >= n-best >= 1"},
+                      AlternativesRefusal{"MoreBestThanBeam", false, 2, 3, 16000, "Require 16 >= beam size >= n-best >= 1"},
+                      // Without a window list the window is 15 s, long audio or not.
+                      AlternativesRefusal{"LongerThanTheWindow", false, 4, 2, 240001,
+                                          "Alternatives need audio that fits one window (30 s or less)"}),
+    [](const ::testing::TestParamInfo<AlternativesRefusal>& info) { return info.param.name; });
+
+TEST(ParakeetTdtV3Alternatives, RanksTheBestReadingsOfAWindowByNormalisedScore) {
+  testsupport::V3Folder folder(testsupport::v3Model());
+  ASSERT_TRUE(folder.ok);
+  auto v3 = runtime(folder, false);
+  ASSERT_TRUE(v3);
+  auto ranked = v3->alternatives(testsupport::noise(32000, 9), 4, 3, true, {});
+  ASSERT_TRUE(ranked) << messageOf(ranked.error()).toStdString();
+  ASSERT_EQ(ranked.value().size(), 3u);
+  for (size_t i = 0; i < ranked.value().size(); ++i) {
+    const Hypothesis& h = ranked.value()[i];
+    EXPECT_FALSE(h.tokenIDs.empty());
+    EXPECT_FLOAT_EQ(h.normalizedScore, h.score / static_cast<float>(h.tokenIDs.size() + 1));
+    if (i > 0) {
+      EXPECT_GE(ranked.value()[i - 1].normalizedScore, h.normalizedScore);
+    }
+  }
+  EXPECT_NE(ranked.value()[0].tokenIDs, ranked.value()[1].tokenIDs);
+
+  auto tiny = v3->alternatives(std::vector<float>(159, 0.1f), 4, 3, true, {});
+  ASSERT_TRUE(tiny);
+  EXPECT_EQ(tiny.value(), std::vector<Hypothesis>{Hypothesis{}});
+}
+
 }  // namespace v3transcriptiontest
 }  // namespace pellumar::parakeetruntime
