@@ -8,7 +8,10 @@
 #include <limits>
 #include <string>
 
+#include "folder/DecoderLayouts.h"
 #include "folder/GeneratedFolders.h"
+#include "pellumar/core/base/FileDigest.h"
+#include "pellumar/parakeetruntime/cache/DecoderWeights.h"
 #include "pellumar/parakeetruntime/folder/ParakeetTdtV3.h"
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
 #include "support/FailureText.h"
@@ -268,6 +271,50 @@ TEST(ParakeetTdtV3Alternatives, RanksTheBestReadingsOfAWindowByNormalisedScore) 
   auto tiny = v3->alternatives(std::vector<float>(159, 0.1f), 4, 3, true, {});
   ASSERT_TRUE(tiny);
   EXPECT_EQ(tiny.value(), std::vector<Hypothesis>{Hypothesis{}});
+}
+
+TEST(ParakeetTdtV3Transcription, AUnifiedFolderWithItsCpuDecoderWritesTheLibrarysTokens) {
+  testing::TinyParakeetShape shape = testing::tinyUnifiedShape();
+  shape.halfPrecision = false;  // the CPU decoder's arithmetic is single precision throughout
+  const auto& model = testsupport::generatedModel("ggml-tiny-unified-f32.bin", shape);
+  testsupport::V3Folder folder(model);
+  ASSERT_TRUE(folder.ok);
+  ASSERT_TRUE(DecoderWeights::write(model.path, DecoderWeights::Kind::rnnt, folder.directory()));
+  const QString weights = QDir(folder.directory()).filePath(DecoderWeights::rnntDecoderFile);
+  QJsonArray tensors;
+  for (const auto& [name, dimensions] : decoderlayouts::rnnt(1025)) {
+    QJsonArray sizes;
+    for (const int64_t size : dimensions) sizes.append(static_cast<qint64>(size));
+    tensors.append(QJsonArray{name, sizes});
+  }
+  QJsonObject config = folder.config();
+  config["cpu_decoder"] = QJsonObject{{"file", DecoderWeights::rnntDecoderFile}, {"dtype", "float32"}, {"tensors", tensors}};
+  QJsonObject files = config["files"].toObject();
+  files[DecoderWeights::rnntDecoderFile] = FileDigest::sha256Hex(weights).valueOr(QString());
+  config["files"] = files;
+  ASSERT_TRUE(folder.setConfig(config));
+  auto v3 = runtime(folder, true);
+  ASSERT_TRUE(v3);
+  auto library = ParakeetModel::load(model.path);
+  ASSERT_TRUE(library);
+
+  // A whole 15 s window: the window's encoding and the library's see the same samples.
+  const std::vector<float> audio = testsupport::noise(240000, 12);
+  auto ours = v3->transcribe(audio, {});
+  ASSERT_TRUE(ours) << messageOf(ours.error()).toStdString();
+  auto theirs = library.value()->decodeWindow(audio, v3->pieces());
+  ASSERT_TRUE(theirs);
+  EXPECT_GT(theirs.value().result.tokenIDs.size(), 5u);
+  EXPECT_EQ(ours.value().tokenIDs, theirs.value().result.tokenIDs);
+  EXPECT_EQ(ours.value().emissionFrames, theirs.value().result.emissionFrames);
+  EXPECT_EQ(ours.value().durations, std::vector<int>(ours.value().tokenIDs.size(), 1));
+
+  // Longer audio runs the same decoder window by window.
+  auto longer = v3->transcribe(testsupport::noise(300000, 13), {});
+  ASSERT_TRUE(longer) << messageOf(longer.error()).toStdString();
+  for (size_t i = 1; i < longer.value().emissionFrames.size(); ++i) {
+    ASSERT_LE(longer.value().emissionFrames[i - 1], longer.value().emissionFrames[i]);
+  }
 }
 
 }  // namespace v3transcriptiontest
