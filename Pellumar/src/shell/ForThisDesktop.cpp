@@ -62,7 +62,7 @@ std::shared_ptr<const LocalTextModelRunner> localTextModelRunner(InstalledTextMo
   LlamaTextModelSettings settings{.threadCount = ProcessorTopology::decodeThreadCount(platform::LinuxHardwareInformation()),
                                   .idleUnloadSeconds = MemoryModes::idleUnloadSeconds(MemoryModePreferences::load(defaults))};
   settings.installedModelFile = std::move(installedFile);
-  return std::make_shared<LlamaTextModel>(std::move(settings), std::make_shared<TextModelGate>(),
+  return std::make_shared<LlamaTextModel>(std::move(settings), MLXExclusive::shared(),
                                           std::make_shared<platform::BootTimeClock>());
 }
 

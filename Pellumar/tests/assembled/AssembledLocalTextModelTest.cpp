@@ -52,7 +52,7 @@ class LocalTextModelTest : public AssembledApplicationTest {
       edge.makeTextModelRunner = [this](InstalledTextModelFile installedFile) {
         LlamaTextModelSettings settings{.threadCount = 2, .idleUnloadSeconds = 600};
         settings.installedModelFile = std::move(installedFile);
-        llama = std::make_shared<LlamaTextModel>(std::move(settings), std::make_shared<TextModelGate>(),
+        llama = std::make_shared<LlamaTextModel>(std::move(settings), std::make_shared<MLXExclusive>(),
                                                  std::make_shared<platform::BootTimeClock>());
         return llama;
       };

@@ -59,6 +59,19 @@ LlamaSession::~LlamaSession() {
   llama_model_free(model_);
 }
 
+Expected<Done, QString> LlamaSession::applyAdapter(const QString& path) {
+  llama_adapter_lora* adapter = llama_adapter_lora_init(model_, QFile::encodeName(path).constData());
+  if (!adapter) return unexpected(QStringLiteral("llama.cpp could not load the adapter file %1").arg(path));
+  adapter_ = adapter;
+  if (context_) {
+    float scale = 1.0f;
+    if (llama_set_adapters_lora(context_, &adapter_, 1, &scale) != 0) {
+      return unexpected(QStringLiteral("llama.cpp could not apply the adapter file %1").arg(path));
+    }
+  }
+  return Done{};
+}
+
 std::string LlamaSession::chatPrompt(const TextGenerationRequest& request) const {
   const QByteArray instructions = request.instructions.toUtf8();
   const QByteArray prompt = request.prompt.toUtf8();
@@ -109,6 +122,15 @@ bool LlamaSession::ensureContext(int tokens) {
     return false;
   }
   contextLength_ = length;
+  if (adapter_) {
+    float scale = 1.0f;
+    if (llama_set_adapters_lora(context_, &adapter_, 1, &scale) != 0) {
+      llama_free(context_);
+      context_ = nullptr;
+      contextLength_ = 0;
+      return false;
+    }
+  }
   llama_set_abort_callback(context_, llamasession::abortDecode, &decoding_);
   return true;
 }

@@ -11,6 +11,7 @@
 #include "pellumar/core/engine/LocalIntelligenceError.h"
 #include "pellumar/core/text/models/LocalTextModelRunner.h"
 
+struct llama_adapter_lora;
 struct llama_context;
 struct llama_model;
 
@@ -26,6 +27,10 @@ class LlamaSession {
   LlamaSession(const LlamaSession&) = delete;
   LlamaSession& operator=(const LlamaSession&) = delete;
 
+  // Applies the low-rank adapter (a GGUF LoRA file made for this model) at `path` to every answer
+  // from now on; answers why it could not.
+  Expected<Done, QString> applyAdapter(const QString& path);
+
   // The request's prompt as the model reads it: its chat template over the instructions (as the
   // system message, when there are any) and the prompt (the user's), opened for the assistant.
   std::string chatPrompt(const TextGenerationRequest& request) const;
@@ -39,6 +44,8 @@ class LlamaSession {
   bool ensureContext(int tokens);
 
   llama_model* model_;
+  // Owned by the model, which frees it with itself.
+  llama_adapter_lora* adapter_ = nullptr;
   llama_context* context_ = nullptr;
   int contextLength_ = 0;
   int threadCount_;

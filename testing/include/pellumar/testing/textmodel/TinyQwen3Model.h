@@ -46,6 +46,11 @@ struct TinyQwen3Shape {
 // Answers the path, or why it could not be written.
 Expected<QString, QString> writeTinyQwen3Model(const QString& path, const TinyQwen3Shape& shape = {});
 
+// Writes a GGUF LoRA adapter for a model of `shape` to `path`, as llama.cpp's adapter loader reads
+// one: random low-rank pairs of `rank` for every layer's query and output projections, large enough
+// that the adapted model answers otherwise than the bare one. Answers the path, or why not.
+Expected<QString, QString> writeTinyQwen3Adapter(const QString& path, const TinyQwen3Shape& shape = {}, int32_t rank = 4);
+
 // The chat template the generated models carry: Qwen3's own.
 const char* qwen3ChatTemplate();
 
