@@ -10,6 +10,7 @@
 #include "pellumar/core/base/Expected.h"
 #include "pellumar/core/engine/LocalIntelligenceError.h"
 #include "pellumar/core/text/models/LocalTextModelRunner.h"
+#include "pellumar/runtime/textmodel/VornPolishTokenizer.h"
 
 struct llama_adapter_lora;
 struct llama_context;
@@ -21,6 +22,8 @@ namespace pellumar {
 // one generation at a time.
 class LlamaSession {
  public:
+  // Routes llama.cpp's log and starts its backend, once for the process.
+  static void initialiseBackend();
   // Loads the GGUF at `path`; answers why it could not.
   static Expected<std::unique_ptr<LlamaSession>, QString> load(const QString& path, int threadCount);
   ~LlamaSession();
@@ -49,9 +52,8 @@ class LlamaSession {
   llama_context* context_ = nullptr;
   int contextLength_ = 0;
   int threadCount_;
-  std::string template_;
-  // Whether the template is Qwen3's, whose thinking is turned off by an empty think block.
-  bool qwen3Thinking_ = false;
+  // The model's own tokenizer and chat template.
+  VornPolishTokenizerAdapter tokenizer_;
   // What the abort callback of the running decode reads.
   std::stop_token decoding_;
 };
