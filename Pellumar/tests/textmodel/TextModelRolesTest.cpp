@@ -38,7 +38,8 @@ struct RoleCase {
   const char* name;
   C choice;
   bool proposesStructure;
-  QString instructions;
+  // Read when the test runs: the texts are other files' statics, not yet made when the cases are.
+  QString (*instructions)();
   bool hasGrammar;
 };
 
@@ -68,22 +69,24 @@ TEST_P(TextModelRoleTest, SendsThePromptAndLimitUnderItsInstructions) {
   const auto* asked = c.choice == C::qwen3_1_7b ? installed.get()
                       : c.choice == C::qwen35_2b ? enhancement.get()
                                                  : polish[c.choice].get();
-  ASSERT_EQ(asked->requests().size(), 1u);
-  const TextGenerationRequest& request = asked->requests().front();
+  const std::vector<TextGenerationRequest> requests = asked->requests();
+  ASSERT_EQ(requests.size(), 1u);
+  const TextGenerationRequest& request = requests.front();
   EXPECT_EQ(request.prompt, prompt);
   EXPECT_EQ(request.maximumResponseTokens, c.proposesStructure ? 192 : 77);
-  EXPECT_EQ(request.instructions, c.instructions);
+  EXPECT_EQ(request.instructions, c.instructions());
   EXPECT_EQ(request.grammar.has_value(), c.hasGrammar);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Roles, TextModelRoleTest,
-    ::testing::Values(RoleCase{"structureTransform", C::qwen3_1_7b, false, QwenStructureLanguageModel::transformInstructions, false},
-                      RoleCase{"structureList", C::qwen3_1_7b, true, DictationStructure::instructions, true},
-                      RoleCase{"enhancement", C::qwen35_2b, false, QwenEnhanceLanguageModel::instructions, false},
-                      RoleCase{"polishV22", C::vornPolishV22, false, VornPolishLanguageModel::systemPrompt, false},
-                      RoleCase{"polishV22Lite", C::vornPolishV22Lite, false, VornPolishLanguageModel::systemPrompt, false},
-                      RoleCase{"polishV32", C::vornPolishV32, false, VornPolishLanguageModel::systemPrompt, false}),
+    ::testing::Values(
+        RoleCase{"structureTransform", C::qwen3_1_7b, false, [] { return QwenStructureLanguageModel::transformInstructions; }, false},
+        RoleCase{"structureList", C::qwen3_1_7b, true, [] { return DictationStructure::instructions; }, true},
+        RoleCase{"enhancement", C::qwen35_2b, false, [] { return QwenEnhanceLanguageModel::instructions; }, false},
+        RoleCase{"polishV22", C::vornPolishV22, false, [] { return VornPolishLanguageModel::systemPrompt; }, false},
+        RoleCase{"polishV22Lite", C::vornPolishV22Lite, false, [] { return VornPolishLanguageModel::systemPrompt; }, false},
+        RoleCase{"polishV32", C::vornPolishV32, false, [] { return VornPolishLanguageModel::systemPrompt; }, false}),
     [](const ::testing::TestParamInfo<RoleCase>& info) { return info.param.name; });
 
 // Not installed: every model answers the unavailable text without asking its runner.

@@ -227,16 +227,19 @@ TEST_F(VornPolishRuntimeTest, AnswersWithinItsDeadlineAndKeepsTheModelForTheNext
   EXPECT_FALSE(gate_->isBusy());
 }
 
-// The caller's deadline passes while a long answer runs: it hears the cancellation at once, the
-// generation stops within a token, and the job waiting behind it is answered.
-TEST_F(VornPolishRuntimeTest, AnExpiredDeadlineCancelsTheSlowRequestAndFreesTheGate) {
+// The caller's 2 s deadline passes while a long answer runs: it hears the cancellation at once, the
+// generation stops within a token, and the job waiting behind it is answered. The deadline counts on
+// the test's clock, moved on once the second job waits.
+TEST_F(VornPolishRuntimeTest, ATwoSecondDeadlineCancelsTheSlowRequestAndFreesTheGate) {
   auto runtime = makeRuntime();
   std::stop_source deadline;
+  DeadlineTimer deadlines(QStringLiteral("com.pellumar.app.vornPolishTest-deadline"), clock_);
+  deadlines.schedule(2.0, {}, [&deadline] { deadline.request_stop(); });
   auto slow = std::async(std::launch::async, [&] { return runtime->respond(request(folder("slow-polish"), 4000), deadline.get_token()); });
   ASSERT_TRUE(testing::waitUntil([&] { return runtime->loadedDirectory() == folder("slow-polish"); }, 60000));
   auto waiting = std::async(std::launch::async, [&] { return runtime->respond(request(folder("tiny-polish"), 8), {}); });
   ASSERT_TRUE(testing::waitUntil([&] { return gate_->waiterCount() == 1; }, 10000));
-  deadline.request_stop();
+  clock_->advance(2.0);
   auto cancelled = slow.get();
   ASSERT_FALSE(cancelled);
   EXPECT_TRUE(std::holds_alternative<CancellationError>(cancelled.error()));
