@@ -4,7 +4,7 @@
 
 namespace pellumar {
 
-// A caller queued for admission; it lives on the caller's stack while it waits.
+// A caller's place in the queue, shared by the queue and the thread that waits on it.
 struct MLXExclusive::Waiter {
   std::condition_variable_any admitted;
   bool isAdmitted = false;
@@ -16,18 +16,29 @@ const std::shared_ptr<MLXExclusive>& MLXExclusive::shared() {
 }
 
 std::optional<MLXExclusive::Admission> MLXExclusive::acquire(std::stop_token stop) {
-  std::unique_lock lock(mutex_);
   if (stop.stop_requested()) return std::nullopt;
+  return awaitAdmission(enqueue(), std::move(stop));
+}
+
+std::shared_ptr<MLXExclusive::Waiter> MLXExclusive::enqueue() {
+  auto waiter = std::make_shared<Waiter>();
+  std::lock_guard lock(mutex_);
   if (!busy_) {
     busy_ = true;
-    return Admission(*this);
+    waiter->isAdmitted = true;
+  } else {
+    waiters_.push_back(waiter);
   }
-  Waiter waiter;
-  const auto place = waiters_.insert(waiters_.end(), &waiter);
+  return waiter;
+}
+
+std::optional<MLXExclusive::Admission> MLXExclusive::awaitAdmission(const std::shared_ptr<Waiter>& waiter,
+                                                                    std::stop_token stop) {
+  std::unique_lock lock(mutex_);
   // Each waiter is woken by its own condition only, so a release wakes the one it admits and no other.
-  if (waiter.admitted.wait(lock, stop, [&waiter] { return waiter.isAdmitted; })) return Admission(*this);
+  if (waiter->admitted.wait(lock, stop, [&waiter] { return waiter->isAdmitted; })) return Admission(*this);
   // Given up while waiting: out of the queue, so that its turn never comes.
-  waiters_.erase(place);
+  waiters_.remove(waiter);
   return std::nullopt;
 }
 
@@ -38,7 +49,7 @@ void MLXExclusive::release() {
     return;
   }
   // Handed straight on: busy_ stays true, so the gate is never seen free between two jobs.
-  Waiter* next = waiters_.front();
+  std::shared_ptr<Waiter> next = std::move(waiters_.front());
   waiters_.pop_front();
   next->isAdmitted = true;
   next->admitted.notify_one();

@@ -125,7 +125,7 @@ TEST_P(MLXExclusiveCancellationTest, ThreeJobs) {
     ASSERT_TRUE(waitFor([&] { return cancelled.answered.load(); }));
     EXPECT_EQ(log.entries(), c.logWhenCancelHeard);
     if (c.when == CancelWhen::whileQueued) {
-      EXPECT_EQ(gate->waiterCount(), 1u);
+      EXPECT_TRUE(waitFor([&] { return gate->waiterCount() == 1; }));
     }
   }
   for (auto& job : jobs) job->letFinish();

@@ -64,7 +64,8 @@ class MLXExclusive : public std::enable_shared_from_this<MLXExclusive> {
   auto run(Body&& body, std::stop_token stop) -> Expected<std::invoke_result_t<Body&>, CancellationError>;
 
   // Runs `body(abandoned)` admitted, on a thread of its own, so that a job once started always comes
-  // to its end whatever becomes of its caller. The caller waits for the value, or hears the
+  // to its end whatever becomes of its caller. Its place in the queue is taken before the call
+  // returns to wait, so calls made one after another are admitted in that order. The caller waits for the value, or hears the
   // cancellation error as soon as `stop` is stopped (before the call, while queued or while the body
   // runs; a value that comes after the stop is dropped). `abandoned` is stopped when the caller
   // has given up, so a body that can end early (a generation) frees the gate sooner.
@@ -80,11 +81,15 @@ class MLXExclusive : public std::enable_shared_from_this<MLXExclusive> {
  private:
   struct Waiter;
 
+  // Takes the caller's place: admitted at once while the gate is free, else last in the queue.
+  std::shared_ptr<Waiter> enqueue();
+  // Waits until the place is admitted; none when `stop` is stopped first (the place then leaves).
+  std::optional<Admission> awaitAdmission(const std::shared_ptr<Waiter>& waiter, std::stop_token stop);
   void release();
 
   mutable std::mutex mutex_;
   bool busy_ = false;
-  std::list<Waiter*> waiters_;
+  std::list<std::shared_ptr<Waiter>> waiters_;
 };
 
 template <typename Body>
@@ -117,24 +122,24 @@ auto MLXExclusive::runToCompletion(Body body, std::stop_token stop)
     job->abandoned.request_stop();
   });
   if (stop.stop_requested()) return unexpected(CancellationError{});
-  std::thread([gate = shared_from_this(), job, result, body = std::move(body)]() mutable {
+  std::shared_ptr<Waiter> place = enqueue();
+  std::thread([gate = shared_from_this(), place = std::move(place), job, result, body = std::move(body)]() mutable {
     const std::stop_token abandoned = job->abandoned.get_token();
-    auto outcome = gate->run(
-        [&]() -> Expected<Value, CancellationError> {
-          {
-            std::lock_guard guard(job->lock);
-            if (!job->canceled) job->started = true;
-          }
-          if (!job->started) return unexpected(CancellationError{});
-          return body(abandoned);
-        },
-        abandoned);
-    // The body's value, or the cancellation of a job that never started; the gate is handed on already.
-    if (outcome) {
-      result->resolve(std::move(outcome).value());
-    } else {
-      result->resolve(unexpected(CancellationError{}));
+    std::optional<Admission> admission = gate->awaitAdmission(place, abandoned);
+    {
+      std::lock_guard guard(job->lock);
+      if (admission && !job->canceled) job->started = true;
     }
+    if (!job->started) {
+      // Given up before its turn: the turn, if it came, goes straight on to the next waiter.
+      admission.reset();
+      result->resolve(unexpected(CancellationError{}));
+      return;
+    }
+    Value value = body(abandoned);
+    // The gate goes on before the value is handed back.
+    admission.reset();
+    result->resolve(std::move(value));
   }).detach();
   auto outcome = result->value(stop);
   if (!outcome || stop.stop_requested()) return unexpected(CancellationError{});
