@@ -3,7 +3,7 @@
 // their order swapped every round:
 // - first use after an idle unload: the runtime's answer of one token from an unloaded state (the
 //   folder's SHA-256 check, the load, the prompt) against the floor of the same work done bare
-//   (hashing the file, llama.cpp's load, the prompt and one token);
+//   (the verifier's check of the file, llama.cpp's load, the prompt and one token);
 // - tokens per second of a 64-token answer against a bare llama.cpp greedy loop over the same file.
 // And the list structuring's request (192 tokens) on this model, against its 2 s deadline.
 #include <benchmark/benchmark.h>
@@ -103,7 +103,10 @@ Figures ours(VornPolishRuntime& polish) {
 Figures bare(const std::string& chatPrompt) {
   Figures figures;
   auto begun = Clock::now();
-  if (sha256Of(model().file) != model().pinned.sha256) qFatal("the model file changed");
+  // The same check the runtime makes (the same hasher), done bare.
+  if (!ModelArtifactVerifier::verify(model().file, model().pinned.sha256, model().pinned.sizeBytes)) {
+    qFatal("the model file changed");
+  }
   llama_model_params modelParameters = llama_model_default_params();
   modelParameters.n_gpu_layers = 0;
   llama_model* loaded = llama_model_load_from_file(QFile::encodeName(model().file).constData(), modelParameters);
@@ -173,7 +176,7 @@ void BM_FirstUseAfterIdleUnloadAndTokensPerSecond(benchmark::State& state) {
   state.counters["first use runtime ms"] = first;
   state.counters["first use floor ms"] = firstFloor;
   bench::verdict("first use after idle unload (verify + load + 1 token)", bench::number("%.1f ms", first),
-                 bench::number("floor: hash + llama.cpp load + 1 token %.1f ms", firstFloor), "<= 1.10x the floor",
+                 bench::number("floor: bare verify + llama.cpp load + 1 token %.1f ms", firstFloor), "<= 1.10x the floor",
                  first <= 1.10 * firstFloor);
   const double perToken = bench::percentile(token[0], 0.5);
   const double barePerToken = bench::percentile(token[1], 0.5);
