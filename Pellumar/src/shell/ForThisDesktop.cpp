@@ -3,14 +3,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QProcessEnvironment>
 #include <QSslCertificate>
 
 #include "flow/insertion/FocusedFieldContext.h"
-#include "flow/textmodel/InstalledTextModelFile.h"
-#include "flow/textmodel/VornPolishLanguageModel.h"
+#include "flow/textmodel/TextModelRuntimeAssembly.h"
 #include "pellumar/app/sound/DictationSoundPlayer.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/catalog/LaunchModelCatalogue.h"
@@ -36,7 +34,6 @@
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTConfiguration.h"
 #include "pellumar/runtime/engine/transcribe/TranscribeCppEngine.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
-#include "pellumar/runtime/textmodel/VornPolishTextModelRunner.h"
 #include "pellumar/platform/time/BootTimeClock.h"
 #include "screens/audiohistory/FileDialogSaveLocation.h"
 #include "screens/settings/DesktopSettingsServices.h"
@@ -63,19 +60,10 @@ BundleIdentifierPolicy runningPolicy() { return RuntimeIdentity::policy(platform
 // it and unloads it after the memory mode's idle time, read at each use.
 std::shared_ptr<const LocalTextModelRunner> localTextModelRunner(InstalledTextModelFile installedFile,
                                                                  std::shared_ptr<const SettingsStore> defaults) {
-  VornPolishRuntimeSettings settings{.threadCount = ProcessorTopology::decodeThreadCount(platform::LinuxHardwareInformation())};
-  settings.pinnedFiles = [bundles = InstalledTextModelFiles::textModelBundles(PinnedModelSets::Catalogue::builtIn())](
-                             const QString& directoryName) { return InstalledTextModelFiles::pinnedFiles(bundles, directoryName); };
-  settings.memoryMode = [defaults = std::move(defaults)] { return MemoryModePreferences::load(*defaults); };
-  auto runtime = std::make_shared<VornPolishRuntime>(std::move(settings), MLXExclusive::shared(),
-                                                     std::make_shared<platform::BootTimeClock>());
-  VornPolishTextModelRunnerSettings runner{.prewarmInstructions = VornPolishLanguageModel::systemPrompt};
-  runner.installedFolder = [installedFile = std::move(installedFile)]() -> std::optional<QString> {
-    const std::optional<QString> file = installedFile();
-    if (!file) return std::nullopt;
-    return QFileInfo(*file).absolutePath();
-  };
-  return std::make_shared<VornPolishTextModelRunner>(std::move(runner), std::move(runtime));
+  return TextModelRuntimeAssembly::installedModelRunner(
+      std::move(installedFile), PinnedModelSets::Catalogue::builtIn(),
+      [defaults = std::move(defaults)] { return MemoryModePreferences::load(*defaults); },
+      ProcessorTopology::decodeThreadCount(platform::LinuxHardwareInformation()), std::make_shared<platform::BootTimeClock>());
 }
 
 }  // namespace
