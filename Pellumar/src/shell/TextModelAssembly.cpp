@@ -37,6 +37,8 @@ void PellumarApplication::assembleTextModels(Platform& platform) {
     if (const auto set = models.modelSets.formatting.find(VornPolishModelChoice::qwen35_2b);
         set != models.modelSets.formatting.end()) {
       folders.enhancement = runnerOf(InstalledTextModelFiles::bundleOf(set->second));
+      // The runtime runs its GGUF (llama.cpp knows its architecture), so its card offers it too.
+      models.localRunners.insert(set->second.id);
     }
     folders.polish[VornPolishModelChoice::vornPolishV22] = runnerOf(VornPolishLanguageModel::V22());
     folders.polish[VornPolishModelChoice::vornPolishV22Lite] = runnerOf(VornPolishLanguageModel::V22Lite());

@@ -367,5 +367,25 @@ TEST_F(VornPolishRuntimeTest, PrewarmLoadsAndUnloadWaitsForTheGate) {
   EXPECT_FALSE(runtime->loadedDirectory());
 }
 
+// The enhancement model's architecture, Qwen3.5 (recurrent layers between full-attention ones),
+// generated the same way: it loads, answers and unloads through the same runtime.
+TEST_F(VornPolishRuntimeTest, AGeneratedQwen35ModelAnswersAndUnloads) {
+  QTemporaryDir root;
+  const QString folder = QDir(root.path()).filePath("qwen35-enhance");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  TinyQwen3Shape shape;
+  shape.architecture = testing::TinyQwen3Architecture::qwen35;
+  auto written = testing::writeTinyQwen3Model(QDir(folder).filePath("model.gguf"), shape);
+  ASSERT_TRUE(written) << written.error().toStdString();
+  (*pinned_)["qwen35-enhance"] = {pinnedFile(folder, "model.gguf")};
+  auto runtime = makeRuntime();
+  auto answer = runtime->respond(request(folder, 8), {});
+  ASSERT_TRUE(answer) << VornPolishErrors::description(answer.error()).toStdString();
+  EXPECT_EQ(answer->toUtf8().size(), 8);
+  EXPECT_EQ(runtime->loadedDirectory(), folder);
+  runtime->unloadExclusively();
+  EXPECT_FALSE(runtime->loadedDirectory());
+}
+
 }  // namespace vornpolishruntimetest
 }  // namespace pellumar

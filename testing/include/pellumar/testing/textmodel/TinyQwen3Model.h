@@ -11,6 +11,10 @@ namespace pellumar::testing {
 // Qwen3-1.7B-Q4_K_M file is (by llama.cpp's own quantiser, from an f16 file).
 enum class TinyQwen3Storage { f32, q4KM };
 
+// The architecture written: Qwen3's, or Qwen3.5's (its recurrent layers, with every second layer
+// full attention; stored in f32 only).
+enum class TinyQwen3Architecture { qwen3, qwen35 };
+
 // Shape of a generated `qwen3` text model with random weights and a byte-level vocabulary (the 256
 // bytes plus Qwen3's chat tokens). The defaults make a file of some hundred kilobytes that loads
 // and answers in milliseconds; `qwen3_1_7BWidth()` has Qwen3-1.7B's widths with 8 of its 28
@@ -24,6 +28,7 @@ struct TinyQwen3Shape {
   int32_t feedForwardWidth = 128;
   int32_t contextLength = 4096;
   TinyQwen3Storage storage = TinyQwen3Storage::f32;
+  TinyQwen3Architecture architecture = TinyQwen3Architecture::qwen3;
   uint32_t seed = 1;
 
   static TinyQwen3Shape qwen3_1_7BWidth() {
