@@ -186,7 +186,7 @@ void BM_FirstUseAfterIdleUnloadAndTokensPerSecond(benchmark::State& state) {
                  bench::number("bare llama.cpp loop %.1f/s", 1000.0 / barePerToken), ">= 1/1.05 of the bare loop",
                  perToken <= 1.05 * barePerToken);
 }
-BENCHMARK(BM_FirstUseAfterIdleUnloadAndTokensPerSecond)->Iterations(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstUseAfterIdleUnloadAndTokensPerSecond)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The list structuring asks for at most 192 tokens under a 2 s deadline, on a loaded model.
 void BM_StructureRequestOf192Tokens(benchmark::State& state) {
