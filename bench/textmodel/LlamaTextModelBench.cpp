@@ -67,7 +67,7 @@ int threads() { return bench::decodeThreadsFromEnvironment(2); }
 std::unique_ptr<LlamaTextModel> runner(double idleSeconds) {
   LlamaTextModelSettings settings{.threadCount = threads(), .idleUnloadSeconds = idleSeconds};
   settings.installedModelFile = [] { return std::optional<QString>(modelFile()); };
-  return std::make_unique<LlamaTextModel>(std::move(settings), std::make_shared<TextModelGate>(),
+  return std::make_unique<LlamaTextModel>(std::move(settings), std::make_shared<MLXExclusive>(),
                                           std::make_shared<platform::BootTimeClock>());
 }
 

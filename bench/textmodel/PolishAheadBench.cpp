@@ -62,7 +62,7 @@ struct Rig {
     if (!written) qFatal("%s", qPrintable(written.error()));
     LlamaTextModelSettings settings{.threadCount = 2, .idleUnloadSeconds = 600};
     settings.installedModelFile = [path = *written] { return std::optional<QString>(path); };
-    runner = std::make_shared<LlamaTextModel>(std::move(settings), std::make_shared<TextModelGate>(),
+    runner = std::make_shared<LlamaTextModel>(std::move(settings), std::make_shared<MLXExclusive>(),
                                               std::make_shared<platform::BootTimeClock>());
     runner->prewarm();
     formatter = std::make_shared<AppleDictationFormatter>(runner);

@@ -2,7 +2,9 @@
 // look-up of the installed model file, and every text model of the application over it.
 #include "shell/PellumarApplication.h"
 
+#include "flow/textmodel/VornPolishLanguageModel.h"
 #include "pellumar/platform/time/BootTimeClock.h"
+#include "pellumar/runtime/textmodel/VornPolishTextModelRunner.h"
 
 namespace pellumar::app {
 
@@ -15,8 +17,7 @@ void PellumarApplication::assembleTextModels(Platform& platform) {
     auto found = VerifiedModelCatalog::modelsDirectory(*locations);
     return found ? std::optional<QString>(*found) : std::nullopt;
   };
-  auto runner = platform.makeTextModelRunner(
-      InstalledTextModelFiles::lookup(models.modelSets, std::move(folder), models.verificationCache));
+  auto runner = platform.makeTextModelRunner(InstalledTextModelFiles::lookup(models.modelSets, folder, models.verificationCache));
   // The Models page offers the text model for download only where a runner can run it.
   if (runner) {
     if (const auto set = models.modelSets.formatting.find(InstalledTextModelFiles::textModelChoice);
@@ -24,9 +25,28 @@ void PellumarApplication::assembleTextModels(Platform& platform) {
       models.localRunners.insert(set->second.id);
     }
   }
+  // The models with folders of their own answer through the same runtime as the installed one, so
+  // only one of them is ever in memory.
+  DictationTextModels::FolderRunners folders;
+  if (const auto* shared = dynamic_cast<const VornPolishTextModelRunner*>(runner.get())) {
+    auto runnerOf = [&](PinnedModelBundle bundle) {
+      VornPolishTextModelRunnerSettings settings{.prewarmInstructions = VornPolishLanguageModel::systemPrompt};
+      settings.installedFolder = InstalledTextModelFiles::installedFolder(std::move(bundle), folder);
+      return std::make_shared<VornPolishTextModelRunner>(std::move(settings), shared->runtime());
+    };
+    if (const auto set = models.modelSets.formatting.find(VornPolishModelChoice::qwen35_2b);
+        set != models.modelSets.formatting.end()) {
+      folders.enhancement = runnerOf(InstalledTextModelFiles::bundleOf(set->second));
+      // The runtime runs its GGUF (llama.cpp knows its architecture), so its card offers it too.
+      models.localRunners.insert(set->second.id);
+    }
+    folders.polish[VornPolishModelChoice::vornPolishV22] = runnerOf(VornPolishLanguageModel::V22());
+    folders.polish[VornPolishModelChoice::vornPolishV22Lite] = runnerOf(VornPolishLanguageModel::V22Lite());
+    folders.polish[VornPolishModelChoice::vornPolishV32] = runnerOf(VornPolishLanguageModel::V32());
+  }
   auto deadline = std::make_shared<AsyncDeadline>(QStringLiteral("com.pellumar.app.polish"),
                                                   std::make_shared<platform::BootTimeClock>());
-  textModels_ = std::make_shared<const DictationTextModels>(std::move(runner), std::move(deadline));
+  textModels_ = std::make_shared<const DictationTextModels>(std::move(runner), std::move(deadline), std::move(folders));
   textModelWarmUp_ = std::make_shared<TextModelWarmUp>(textModels_);
 }
 

@@ -64,7 +64,7 @@ TEST(LongDictationPolishAhead, PiecesPolishedWhileRecordingAreTakenFromTheCacheA
   LlamaTextModelSettings settings{.threadCount = 2, .idleUnloadSeconds = 600};
   settings.installedModelFile = [path = model.value()] { return std::optional<QString>(path); };
   auto runner = std::make_shared<WatchedRunner>(std::make_shared<LlamaTextModel>(
-      std::move(settings), std::make_shared<TextModelGate>(), std::make_shared<platform::BootTimeClock>()));
+      std::move(settings), std::make_shared<MLXExclusive>(), std::make_shared<platform::BootTimeClock>()));
   auto deadline = std::make_shared<AsyncDeadline>(QStringLiteral("com.pellumar.app.polishAheadTest"),
                                                   std::make_shared<platform::BootTimeClock>());
   auto models = std::make_shared<const DictationTextModels>(runner, deadline);

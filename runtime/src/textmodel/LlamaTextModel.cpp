@@ -21,7 +21,7 @@ QString fileIdentity(const QString& path) {
 
 }  // namespace llamatextmodel
 
-LlamaTextModel::LlamaTextModel(LlamaTextModelSettings settings, std::shared_ptr<TextModelGate> gate,
+LlamaTextModel::LlamaTextModel(LlamaTextModelSettings settings, std::shared_ptr<MLXExclusive> gate,
                                std::shared_ptr<const ContinuousClock> clock)
     : settings_(std::move(settings)),
       gate_(std::move(gate)),
@@ -49,8 +49,8 @@ Expected<QString, LocalIntelligenceError> LlamaTextModel::generate(const TextGen
   if (now != LocalIntelligenceAvailability::available) return unexpected(LocalIntelligenceError::unavailable(now));
   // A caller stopped before its turn comes does no work, even when the gate is open.
   if (stop.stop_requested()) return unexpected(LocalIntelligenceError::timedOut());
-  std::optional<TextModelGate::Pass> pass = gate_->enter(stop);
-  if (!pass || stop.stop_requested()) return unexpected(LocalIntelligenceError::timedOut());
+  std::optional<MLXExclusive::Admission> admission = gate_->acquire(stop);
+  if (!admission || stop.stop_requested()) return unexpected(LocalIntelligenceError::timedOut());
   std::lock_guard lock(lock_);
   if (!ensureLoaded()) {
     return unexpected(LocalIntelligenceError::unavailable(LocalIntelligenceAvailability::modelNotReady));
@@ -63,7 +63,7 @@ Expected<QString, LocalIntelligenceError> LlamaTextModel::generate(const TextGen
 void LlamaTextModel::prewarm() const {
   if (availability() != LocalIntelligenceAvailability::available) return;
   // Loading takes the processors and the memory a running generation uses, so it waits its turn.
-  std::optional<TextModelGate::Pass> pass = gate_->enter(std::stop_token());
+  std::optional<MLXExclusive::Admission> admission = gate_->acquire(std::stop_token());
   std::lock_guard lock(lock_);
   if (ensureLoaded()) armIdleUnload();
 }

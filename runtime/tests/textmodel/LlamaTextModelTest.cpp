@@ -47,7 +47,7 @@ class LlamaTextModelTest : public ::testing::Test {
   static QString path(const char* name) { return folder_->filePath(QString::fromLatin1(name)); }
 
   static std::unique_ptr<LlamaTextModel> runner(std::optional<QString> file,
-                                                std::shared_ptr<TextModelGate> gate = std::make_shared<TextModelGate>(),
+                                                std::shared_ptr<MLXExclusive> gate = std::make_shared<MLXExclusive>(),
                                                 double idleSeconds = 600) {
     LlamaTextModelSettings settings{.threadCount = 2, .idleUnloadSeconds = idleSeconds};
     settings.installedModelFile = [file] { return file; };
@@ -109,14 +109,14 @@ TEST_F(LlamaTextModelTest, AStopBeforeTheStartDoesNoWork) {
 }
 
 TEST_F(LlamaTextModelTest, TheGateAdmitsOneAtATime) {
-  auto gate = std::make_shared<TextModelGate>();
+  auto gate = std::make_shared<MLXExclusive>();
   std::atomic<int> inside{0};
   std::atomic<int> most{0};
   std::vector<std::thread> callers;
   for (int caller = 0; caller < 4; ++caller) {
     callers.emplace_back([&] {
       for (int round = 0; round < 200; ++round) {
-        auto pass = gate->enter({});
+        auto pass = gate->acquire({});
         ASSERT_TRUE(pass);
         const int now = ++inside;
         int seen = most.load();
@@ -132,9 +132,9 @@ TEST_F(LlamaTextModelTest, TheGateAdmitsOneAtATime) {
 }
 
 TEST_F(LlamaTextModelTest, AWaitingCallerStopsAtTheGate) {
-  auto gate = std::make_shared<TextModelGate>();
+  auto gate = std::make_shared<MLXExclusive>();
   auto model = runner(path("tiny.gguf"), gate);
-  auto held = gate->enter({});
+  auto held = gate->acquire({});
   ASSERT_TRUE(held);
   std::stop_source stop;
   auto waiting = std::async(std::launch::async, [&] { return model->generate(request(8), stop.get_token()); });
@@ -148,7 +148,7 @@ TEST_F(LlamaTextModelTest, AWaitingCallerStopsAtTheGate) {
 // Two runners of the same gate: the second waits for the first's generation to end before it
 // even loads its model.
 TEST_F(LlamaTextModelTest, RunnersSharingAGateGenerateOneAfterTheOther) {
-  auto gate = std::make_shared<TextModelGate>();
+  auto gate = std::make_shared<MLXExclusive>();
   auto first = runner(path("slow.gguf"), gate);
   auto second = runner(path("tiny.gguf"), gate);
   std::stop_source stopFirst;
@@ -197,7 +197,7 @@ TEST_F(LlamaTextModelTest, NoTextIsAnEmptyResponse) {
 }
 
 TEST_F(LlamaTextModelTest, UnloadsOnceIdleAndLoadsAgainOnUse) {
-  auto model = runner(path("tiny.gguf"), std::make_shared<TextModelGate>(), 0.2);
+  auto model = runner(path("tiny.gguf"), std::make_shared<MLXExclusive>(), 0.2);
   ASSERT_TRUE(model->generate(request(4), {}));
   ASSERT_TRUE(testing::waitUntil([&] { return !model->isLoaded(); }, 10000));
   auto again = model->generate(request(4), {});

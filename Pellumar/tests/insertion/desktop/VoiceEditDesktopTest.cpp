@@ -196,7 +196,7 @@ TEST(VoiceEditDesktop, AShorterEditTheTextModelSpoilsLeavesTheSelectionAndSaysSo
   LlamaTextModelSettings settings{.threadCount = 2, .idleUnloadSeconds = 600};
   settings.installedModelFile = [path = model.value()] { return std::optional<QString>(path); };
   auto runner = std::make_shared<RecordingRunner>(std::make_shared<LlamaTextModel>(
-      std::move(settings), std::make_shared<TextModelGate>(), std::make_shared<platform::BootTimeClock>()));
+      std::move(settings), std::make_shared<MLXExclusive>(), std::make_shared<platform::BootTimeClock>()));
 
   const QString note = QStringLiteral(
       "Please ask Anna to send the 40 invoices to the Berlin office before Friday so that we can close the books this "

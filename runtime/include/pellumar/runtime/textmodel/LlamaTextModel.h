@@ -10,8 +10,8 @@
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/concurrency/ContinuousClock.h"
 #include "pellumar/core/concurrency/DeadlineTimer.h"
+#include "pellumar/core/concurrency/MLXExclusive.h"
 #include "pellumar/core/text/models/LocalTextModelRunner.h"
-#include "pellumar/runtime/textmodel/TextModelGate.h"
 
 namespace pellumar {
 
@@ -31,11 +31,13 @@ struct LlamaTextModelSettings {
 // The installed local text model, run by llama.cpp on the processor: loaded from its GGUF file on
 // the first generate() or prewarm(), answered greedily through the model's own chat template,
 // unloaded (its memory returned) once it has been idle for the settings' time. Generations of
-// every runner that shares `gate` run one at a time. Safe to share between threads.
+// every runner that shares `gate` run one at a time,
+// in the order they asked, with the other model jobs of the process; a caller that gives up while
+// it waits leaves the queue, and one that gives up during its generation stops it within a token. Safe to share between threads.
 class LlamaTextModel final : public LocalTextModelRunner {
  public:
   // The idle timer counts on `clock` (the platform's boot-time clock).
-  LlamaTextModel(LlamaTextModelSettings settings, std::shared_ptr<TextModelGate> gate,
+  LlamaTextModel(LlamaTextModelSettings settings, std::shared_ptr<MLXExclusive> gate,
                  std::shared_ptr<const ContinuousClock> clock);
   ~LlamaTextModel() override;
   LlamaTextModel(const LlamaTextModel&) = delete;
@@ -61,7 +63,7 @@ class LlamaTextModel final : public LocalTextModelRunner {
   void unloadIfIdle(unsigned long long use) const;
 
   LlamaTextModelSettings settings_;
-  std::shared_ptr<TextModelGate> gate_;
+  std::shared_ptr<MLXExclusive> gate_;
   mutable std::mutex lock_;
   mutable std::unique_ptr<LlamaSession> session_;
   // Whether session_ is set, readable while a generation holds lock_.
