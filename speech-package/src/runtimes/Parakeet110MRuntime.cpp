@@ -52,18 +52,14 @@ Parakeet110MRuntime::~Parakeet110MRuntime() = default;
 
 Expected<RuntimeResult, AsrFailure> Parakeet110MRuntime::transcribe(const QString& file, const RuntimeRequest& request) {
   if (request.cancellation.stop_requested()) return adapter110m::cancelled();
-  (void)file;
-  Expected<parakeetruntime::ParakeetResult, parakeetruntime::ParakeetFailure> result =
-      unexpected(parakeetruntime::ParakeetFailure(parakeetruntime::ParakeetError::badConfig(QStringLiteral("The 110M runtime cannot transcribe yet"))));
+  auto result = model_->transcribeFile(file, request.includeCtcLogProbabilities, request.cancellation);
   return finish(std::move(result), request);
 }
 
 Expected<RuntimeResult, AsrFailure> Parakeet110MRuntime::transcribe(const std::vector<float>& samples,
                                                                     const RuntimeRequest& request) {
   if (request.cancellation.stop_requested()) return adapter110m::cancelled();
-  (void)samples;
-  Expected<parakeetruntime::ParakeetResult, parakeetruntime::ParakeetFailure> result =
-      unexpected(parakeetruntime::ParakeetFailure(parakeetruntime::ParakeetError::badConfig(QStringLiteral("The 110M runtime cannot transcribe yet"))));
+  auto result = model_->transcribe(samples, request.includeCtcLogProbabilities, request.cancellation);
   return finish(std::move(result), request);
 }
 
@@ -73,7 +69,7 @@ Expected<RuntimeResult, AsrFailure> Parakeet110MRuntime::finish(
   // A result computed while the caller cancelled is dropped, and so is the failure of an
   // aborted call.
   if (request.cancellation.stop_requested()) return adapter110m::cancelled();
-  if (!result) return unexpected(AsrFailure(PassedOnFailure{parakeetruntime::describe(result.error())}));
+  if (!result) return unexpected(passedOn(result.error()));
   RuntimeResult converted;
   converted.text = result->text;
   converted.ctcText = result->ctcText;

@@ -11,7 +11,7 @@ Unexpected<AsrFailure> failed(const parakeetruntime::ParakeetFailure& failure, c
   // The model aborts between its own steps once the caller cancelled; that is the caller's
   // cancellation, not a failure of the model.
   if (request.cancellation.stop_requested()) return unexpected(AsrFailure(CancellationError{}));
-  return unexpected(AsrFailure(PassedOnFailure{parakeetruntime::describe(failure)}));
+  return unexpected(passedOn(failure));
 }
 
 }  // namespace adapterv3
@@ -22,39 +22,45 @@ ParakeetV3Runtime::ParakeetV3Runtime(std::unique_ptr<parakeetruntime::ParakeetTd
 
 ParakeetV3Runtime::~ParakeetV3Runtime() = default;
 
-namespace adapterv3 {
-const parakeetruntime::ParakeetFailure notYet =
-    parakeetruntime::ParakeetError::badConfig(QStringLiteral("The v3 runtime cannot transcribe yet"));
-}
-
 RuntimeResult ParakeetV3Runtime::convert(const parakeetruntime::ParakeetTdtV3Result& result) const {
   RuntimeResult converted;
   converted.text = result.text;
-  converted.tokens = RuntimeTokens::fromV3(result, [this](int id) { return id >= 0 && static_cast<size_t>(id) < model_->pieces().size() ? model_->pieces()[static_cast<size_t>(id)] : QString(); });
+  converted.tokens = RuntimeTokens::fromV3(result, [this](int id) { return model_->piece(id); });
+  for (const parakeetruntime::ParakeetWord& word : model_->words(result)) {
+    converted.words.push_back(TimedWord{word.text, word.start, word.end, word.confidence});
+  }
   return converted;
 }
 
 Expected<RuntimeResult, AsrFailure> ParakeetV3Runtime::transcribe(const QString& file, const RuntimeRequest& request) {
-  (void)file;
-  return adapterv3::failed(adapterv3::notYet, request);
+  auto result = model_->transcribe(file, request.cancellation);
+  if (!result) return adapterv3::failed(result.error(), request);
+  return convert(*result);
 }
 
 Expected<RuntimeResult, AsrFailure> ParakeetV3Runtime::transcribe(const std::vector<float>& samples,
                                                                   const RuntimeRequest& request) {
-  (void)samples;
-  return adapterv3::failed(adapterv3::notYet, request);
+  auto result = model_->transcribe(std::span<const float>(samples), request.cancellation);
+  if (!result) return adapterv3::failed(result.error(), request);
+  return convert(*result);
 }
 
 Status<AsrFailure> ParakeetV3Runtime::warmUp() {
-  return unexpected(AsrFailure(PassedOnFailure{parakeetruntime::describe(adapterv3::notYet)}));
+  auto warmed = model_->warmUp();
+  if (!warmed) return unexpected(passedOn(warmed.error()));
+  return Done{};
 }
 
 Expected<std::vector<TranscriptAlternative>, AsrFailure> ParakeetV3Runtime::alternatives(
     const std::vector<float>& samples, int beamSize, int nbest, const RuntimeRequest& request) {
-  (void)samples;
-  (void)beamSize;
-  (void)nbest;
-  return adapterv3::failed(adapterv3::notYet, request);
+  auto hypotheses = model_->alternatives(samples, beamSize, nbest, true, request.cancellation);
+  if (!hypotheses) return adapterv3::failed(hypotheses.error(), request);
+  std::vector<TranscriptAlternative> alternatives;
+  alternatives.reserve(hypotheses->size());
+  for (const auto& hypothesis : *hypotheses) {
+    alternatives.push_back(TranscriptAlternative{hypothesis.text, hypothesis.score, hypothesis.normalizedScore});
+  }
+  return alternatives;
 }
 
 }  // namespace pellumar::TidewrightAudio

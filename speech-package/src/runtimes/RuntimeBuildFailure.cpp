@@ -53,4 +53,9 @@ QString rendering(const RuntimeBuildFailure& failure) {
   return parakeetruntime::describe(passed);
 }
 
+AsrFailure passedOn(const parakeetruntime::ParakeetFailure& failure) {
+  if (std::holds_alternative<pellumar::CancellationError>(failure)) return TidewrightAudio::CancellationError{};
+  return PassedOnFailure{parakeetruntime::describe(failure)};
+}
+
 }  // namespace pellumar::TidewrightAudio

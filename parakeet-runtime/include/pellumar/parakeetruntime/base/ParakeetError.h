@@ -48,8 +48,8 @@ struct SystemError {
 };
 
 // What a runtime operation can fail with: the runtime's own error, a failure of the layer below
-// it (file, JSON, audio file, library, allocator), passed on as it came, or the caller's stop
-// request.
+// it (file, JSON, audio file, library, allocator), passed on as it came, or the caller's request
+// to stop, which ends a transcription without a partial result.
 using ParakeetFailure = std::variant<ParakeetError, FileSystemError, JsonDecodingError, platform::MediaReaderError,
                                      ParakeetLibraryError, SystemError, CancellationError>;
 

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "pellumar/parakeetruntime/base/ParakeetError.h"
+#include "pellumar/tidewright/types/AsrFailure.h"
 #include "pellumar/tidewright/types/TidewrightAudioError.h"
 
 namespace pellumar::TidewrightAudio {
@@ -17,5 +18,9 @@ using RuntimeBuildFailure = std::variant<TidewrightAudioError, parakeetruntime::
 // inside "Model failed to load: ".
 QString rendering(const RuntimeBuildFailure& failure);
 QString rendering(const TidewrightAudioError& error);
+
+// A runtime's failure during a call as the package passes it on: its stop as the caller's
+// cancellation, anything else with its own text.
+AsrFailure passedOn(const parakeetruntime::ParakeetFailure& failure);
 
 }  // namespace pellumar::TidewrightAudio
