@@ -37,6 +37,8 @@ struct SeamCase {
   int64_t windows;
 };
 
+void PrintTo(const SeamCase& c, std::ostream* os) { *os << c.name; }
+
 class FiveMinutes : public ::testing::TestWithParam<SeamCase> {};
 
 TEST_P(FiveMinutes, EveryTokenComesOutOnceAtItsTimeAndEveryFrameOnce) {
