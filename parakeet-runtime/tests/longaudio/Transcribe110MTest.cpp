@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
@@ -8,6 +10,8 @@
 #include <stop_token>
 
 #include "pellumar/parakeetruntime/audio/ParakeetAudio.h"
+#include "pellumar/parakeetruntime/cache/DecoderWeights.h"
+#include "pellumar/parakeetruntime/decoding/TdtDecoder.h"
 #include "pellumar/parakeetruntime/decoding/ParakeetWords.h"
 #include "pellumar/parakeetruntime/folder/ParakeetTdtCtc110M.h"
 #include "support/FailureText.h"
@@ -68,15 +72,14 @@ const std::vector<float>& longRecording() {
 }
 
 // Frames the merged result covers: the last window's frames from its first.
-int64_t framesOf(int64_t samples) {
-  const int64_t stride = 128000;
+int64_t framesOf(int64_t samples, int64_t stride = 128000) {
   int64_t start = 0;
   while (start + 160000 < samples) start += stride;
   return start / 1280 + EncoderWindow::validEncoderFrames(samples - start);
 }
 
-void expectShapes(const ParakeetResult& result, int64_t samples, bool values) {
-  EXPECT_EQ(result.ctcFrameCount, framesOf(samples));
+void expectShapes(const ParakeetResult& result, int64_t samples, bool values, int64_t stride = 128000) {
+  EXPECT_EQ(result.ctcFrameCount, framesOf(samples, stride));
   ASSERT_EQ(result.tokens.size(), result.tokenTimes.size());
   for (size_t i = 0; i < result.tokenTimes.size(); ++i) {
     const double frames = result.tokenTimes[i] / 0.08;
@@ -159,6 +162,60 @@ TEST(Transcribe110M, InCtcOnlyModeThePipelineAndTheSequentialLoopAgreeOnTheGener
   EXPECT_EQ(a->ctcText, b->ctcText);
   EXPECT_EQ(a->ctcFrameCount, b->ctcFrameCount);
   EXPECT_EQ(a->ctcLogProbabilities->values(), b->ctcLogProbabilities->values());
+}
+
+// The generated folder with its own CPU decoder weights named in config.json, adaptive long audio
+// on: recordings of a minute or more run on the long rung with 6 s of overlap and the TDT state
+// carried from window to window.
+bool writeAdaptiveFolder(const QString& directory) {
+  QDir().mkpath(directory);
+  for (const QString& name : {testing::tiny110MModelFile, testing::tiny110MCtcHeadFile, QStringLiteral("vocab.json")}) {
+    if (!QFile::link(QDir(testsupport::tiny110MFolder()).filePath(name), QDir(directory).filePath(name))) return false;
+  }
+  if (!DecoderWeights::write(testsupport::tiny110MModelPath(), DecoderWeights::Kind::tdt, directory)) return false;
+  QJsonArray tensors;
+  for (const auto& [name, shape] : TdtDecoder::layout(1025, 1030)) {
+    QJsonArray dimensions;
+    for (const int64_t d : shape) dimensions.append(static_cast<qint64>(d));
+    tensors.append(QJsonObject{{"name", name}, {"shape", dimensions}});
+  }
+  QJsonObject config = testing::tiny110MConfig();
+  config["tdt_decoder"] = QJsonObject{{"file", DecoderWeights::tdtDecoderFile}, {"tensors", tensors}};
+  QJsonObject longAudio = config["long_audio"].toObject();
+  longAudio["adaptive_long_audio"] = true;
+  config["long_audio"] = longAudio;
+  return testing::writeJsonFile(directory, "config.json", config);
+}
+
+TEST(Transcribe110M, ThreeMinutesWithPausesRunAdaptivelyWithCarriedStateAndTimesInOrder) {
+  ASSERT_FALSE(sentenceWav().isEmpty()) << "espeak-ng is needed";
+  auto sentence = ParakeetAudio::read(sentenceWav());
+  ASSERT_TRUE(sentence);
+  std::vector<float> recording;
+  while (recording.size() < 180u * 16000u) {
+    recording.insert(recording.end(), sentence->begin(), sentence->end());
+    recording.insert(recording.end(), 12000 + recording.size() % 9000, 0.0f);  // pauses of 0.75 to 1.3 s
+  }
+  QTemporaryDir dir;
+  ASSERT_TRUE(writeAdaptiveFolder(dir.filePath("110m")));
+  ParakeetTdtCtc110M::Options options;
+  options.directory = dir.filePath("110m");
+  options.cacheDirectory = dir.filePath("cache");
+  auto runtime = ParakeetTdtCtc110M::create(options);
+  ASSERT_TRUE(runtime) << messageOf(runtime.error()).toStdString();
+  ASSERT_TRUE(runtime.value()->adaptiveLongAudio());
+  ASSERT_TRUE(runtime.value()->usesCpuDecoder());
+  auto result = runtime.value()->transcribe(recording, true, {});
+  ASSERT_TRUE(result) << messageOf(result.error()).toStdString();
+  expectShapes(result.value(), static_cast<int64_t>(recording.size()), true, 64000);
+  ASSERT_FALSE(result->tokens.empty());
+  EXPECT_GT(result->tokenTimes.back(), 120.0) << "the last windows were decoded too";
+
+  // Under a minute the same runtime keeps the configured 2 s and fresh state per window.
+  const std::vector<float> shorter(recording.begin(), recording.begin() + 50 * 16000);
+  auto brief = runtime.value()->transcribe(shorter, false, {});
+  ASSERT_TRUE(brief);
+  expectShapes(brief.value(), 50 * 16000, false, 128000);
 }
 
 struct EdgeCase {
