@@ -68,7 +68,8 @@ Expected<RuntimeSelection, TidewrightAudioError> RuntimeSelection::resolve(const
   // Without a record nothing says which model the folder holds; assuming one would open a v3
   // folder as the 110M model. It is refused like any model no runtime knows.
   if (!model) {
-    return unexpected(TidewrightAudioError::withMessage(TidewrightAudioError::Case::unsupportedArchitecture, QString()));
+    return unexpected(TidewrightAudioError::withMessage(TidewrightAudioError::Case::unsupportedArchitecture,
+                                                        QStringLiteral("unknown (no model was given)")));
   }
   const QString& architecture = model->architecture.rawValue;
   if (architecture == AsrArchitecture::parakeetV3().rawValue) return runtimeselection::v3(*model, mode);

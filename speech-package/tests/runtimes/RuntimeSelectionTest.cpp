@@ -110,7 +110,7 @@ TEST(RuntimeSelectionTest, ARecordOutsideItsArchitecturesRuleIsRefusedWithTheRul
        DecodingMode::tdt, TidewrightAudioError::withMessage(Case::unsupportedArchitecture, QStringLiteral("x-net"))},
       // Nothing says which model a folder without a record holds: no model is guessed for it.
       {"no model at all", std::nullopt, DecodingMode::tdt,
-       TidewrightAudioError::withMessage(Case::unsupportedArchitecture, QString())},
+       TidewrightAudioError::withMessage(Case::unsupportedArchitecture, QStringLiteral("unknown (no model was given)"))},
   };
   for (const Refused& row : rows) {
     SCOPED_TRACE(row.name);
