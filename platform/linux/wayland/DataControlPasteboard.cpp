@@ -4,6 +4,7 @@
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -59,7 +60,7 @@ class DataControlPasteboard final : public Pasteboard {
     reader_.join();
     ::close(wake_);
     std::lock_guard lock(mutex_);
-    if (source_) zwlr_data_control_source_v1_destroy(source_);
+    for (const auto& [source, item] : served_) zwlr_data_control_source_v1_destroy(source);
     for (auto& offer : offers_) zwlr_data_control_offer_v1_destroy(offer.proxy);
     if (device_) zwlr_data_control_device_v1_destroy(device_);
     zwlr_data_control_manager_v1_destroy(manager_);
@@ -100,19 +101,17 @@ class DataControlPasteboard final : public Pasteboard {
       std::lock_guard lock(mutex_);
       static const zwlr_data_control_source_v1_listener listener = {&DataControlPasteboard::send,
                                                                     &DataControlPasteboard::cancelled};
-      if (source_) {
-        zwlr_data_control_source_v1_destroy(source_);
-        source_ = nullptr;
-      }
+      // The source we set before stays until the compositor cancels it: destroying it first would
+      // empty the selection for a moment, a change nobody made.
       zwlr_data_control_source_v1* source = nullptr;
       if (!items.empty() && !items.front().empty()) {
         source = zwlr_data_control_manager_v1_create_data_source(manager_);
         zwlr_data_control_source_v1_add_listener(source, &listener, this);
         for (const auto& [mime, bytes] : items.front()) zwlr_data_control_source_v1_offer(source, mime.toUtf8().constData());
+        served_[source] = items.front();
       }
       if (selection_ == Selection::primary) zwlr_data_control_device_v1_set_primary_selection(device_, source);
       else zwlr_data_control_device_v1_set_selection(device_, source);
-      source_ = source;
       owned_ = items.empty() ? Item{} : items.front();
       // Our own content counts now; the compositor's echo of it does not count again.
       ++changes_;
@@ -256,9 +255,10 @@ class DataControlPasteboard final : public Pasteboard {
     QByteArray bytes;
     {
       std::lock_guard lock(pasteboard->mutex_);
-      if (source == pasteboard->source_ && pasteboard->owned_) {
-        const auto found = pasteboard->owned_->find(QString::fromUtf8(mimeType));
-        if (found != pasteboard->owned_->end()) bytes = found->second;
+      const auto served = pasteboard->served_.find(source);
+      if (served != pasteboard->served_.end()) {
+        const auto found = served->second.find(QString::fromUtf8(mimeType));
+        if (found != served->second.end()) bytes = found->second;
       }
     }
     for (qsizetype done = 0; done < bytes.size();) {
@@ -281,7 +281,7 @@ class DataControlPasteboard final : public Pasteboard {
     auto* pasteboard = static_cast<DataControlPasteboard*>(self);
     std::lock_guard lock(pasteboard->mutex_);
     zwlr_data_control_source_v1_destroy(source);
-    if (source == pasteboard->source_) pasteboard->source_ = nullptr;
+    pasteboard->served_.erase(source);
   }
 
   std::unique_ptr<WaylandConnection> connection_;
@@ -291,7 +291,8 @@ class DataControlPasteboard final : public Pasteboard {
   mutable std::mutex mutex_;
   std::vector<Offer> offers_;
   zwlr_data_control_offer_v1* selected_ = nullptr;
-  zwlr_data_control_source_v1* source_ = nullptr;
+  // Our sources the compositor has not cancelled yet, with what each serves.
+  std::map<zwlr_data_control_source_v1*, Item> served_;
   // What we put there last, while it is the selection.
   std::optional<Item> owned_;
   qint64 changes_ = 0;

@@ -51,6 +51,28 @@ TEST(DataControlPasteboard, HandsContentToAnotherClientAndSeesItsCopies) {
   }
 }
 
+// Our content replaced by our own (the inserter's text, then the user's copy put back): one
+// change each, never a moment of an empty selection that would count as somebody else's, and
+// each content served as itself.
+TEST(DataControlPasteboard, ReplacingOurOwnContentIsOneChange) {
+  PELLUMAR_REQUIRE_SWAY();
+  auto ours = open(Selection::clipboard);
+  auto theirs = open(Selection::clipboard);
+  ASSERT_TRUE(ours && theirs);
+  const auto text = [](const char* bytes) { return Pasteboard::Item{{QStringLiteral("text/plain"), QByteArray(bytes)}}; };
+  const qint64 before = ours->changeCount();
+  for (const char* content : {"first", "second", "third"}) {
+    ours->write({text(content)});
+    ASSERT_TRUE(testing::waitUntil([&] { return theirs->items() == std::vector<Pasteboard::Item>{text(content)}; }, 10'000))
+        << content;
+  }
+  // Their copy comes after every echo of ours on our connection: by the time ours holds it,
+  // every change before it has been counted.
+  theirs->write({text("theirs")});
+  ASSERT_TRUE(testing::waitUntil([&] { return ours->items() == std::vector<Pasteboard::Item>{text("theirs")}; }, 10'000));
+  EXPECT_EQ(ours->changeCount(), before + 4);
+}
+
 TEST(DataControlPasteboard, CopyAloneLandsAndLargeContentCrosses) {
   PELLUMAR_REQUIRE_SWAY();
   auto ours = open(Selection::clipboard);

@@ -67,7 +67,7 @@ TEST(VirtualKeyboardSynth, TypesIntoTheFocusedTerminal) {
     const QString text = QString::fromUtf8(c.text);
     ASSERT_TRUE(typeOut(*keyboard, layout.current(), text)) << c.why;
     expected += text.toUtf8();
-    EXPECT_TRUE(terminal.waitForReceived(expected)) << c.why << ": " << terminal.received().toStdString();
+    ASSERT_TRUE(terminal.waitForReceived(expected)) << c.why << ": " << terminal.received().toStdString();
   }
 }
 
