@@ -147,8 +147,9 @@ void BM_TypeThousandCharacters(benchmark::State& state) {
     const double elapsed = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     // A side that lost characters leaves the terminal short; the next side starts from what is there.
     if (!arrived || terminal.tail(start) != expected) {
-      std::fprintf(stderr, "%s lost characters: %s\n", oursSide ? "ours" : "wtype",
-                   terminal.tail(start).left(40).constData());
+      std::fprintf(stderr, "%s lost characters (%s, %lld of %lld bytes after %.0f ms): %s\n", oursSide ? "ours" : "wtype",
+                   sent ? "sent" : "not sent", static_cast<long long>(terminal.size() - start),
+                   static_cast<long long>(expected.size()), elapsed, terminal.tail(start).left(40).constData());
       return std::nullopt;
     }
     return elapsed;
