@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include "pellumar/platform/insertion/KeyboardLayout.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
 #include "pellumar/runtime/insertion/TextInserter.h"
@@ -112,6 +116,45 @@ TEST(WaylandInsertion, PastesThroughTheClipboardAndGivesTheUsersCopyBack) {
   EXPECT_TRUE(testing::waitUntil([&] { return holdsText(*user, "the user's copy"); }, 10'000));
   // The dictated text is not left behind for another application to paste.
   EXPECT_FALSE(holdsText(*user, "pasted caf\xc3\xa9"));
+}
+
+// A Qt Quick line edit on Qt's Wayland platform, in a process of its own: it takes typed text
+// through our keymap, and pasted text from the clipboard data control set, and the user's copy
+// comes back.
+TEST(WaylandInsertion, AQtQuickLineEditTakesTypedAndPastedText) {
+  PELLUMAR_REQUIRE_SWAY();
+  WaylandInserter desktop;
+  QTemporaryDir folder;
+  const QString received = folder.filePath(QStringLiteral("received"));
+  QProcess window;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+  window.setProcessEnvironment(environment);
+  window.start(QStringLiteral(PELLUMAR_QUICK_LINE_EDIT_WINDOW), {received});
+  ASSERT_TRUE(window.waitForStarted());
+  ASSERT_TRUE(testing::waitUntil([&] { return desktop.windows->frontmostProcess() == window.processId(); }, 30'000))
+      << window.readAllStandardError().toStdString();
+  const auto target = desktop.windows->activeApplication();
+  ASSERT_TRUE(target && target->applicationId);
+  const auto text = [&] {
+    QFile file(received);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  };
+
+  const QString typed = QStringLiteral("Typed: Hello, W\u00f6rld (1+1=2) \U0001F600");
+  const InsertionAppRules typeHere({{*target->applicationId, QStringLiteral("tests"), InsertionMethod::type}});
+  ASSERT_EQ(desktop.insert(typed, typeHere), Result::pasted);
+  EXPECT_TRUE(testing::waitUntil([&] { return text() == typed; }, 30'000)) << text().toStdString();
+
+  auto user = theUsersClipboard();
+  ASSERT_TRUE(platform::copyPlainText(*user, QStringLiteral("the user's copy")));
+  ASSERT_TRUE(testing::waitUntil([&] { return holdsText(*desktop.pasteboard, "the user's copy"); }, 10'000));
+  ASSERT_EQ(desktop.insert(QStringLiteral(" pasted \u00e9"), {}), Result::pasted);
+  EXPECT_TRUE(testing::waitUntil([&] { return text() == typed + QStringLiteral(" pasted \u00e9"); }, 30'000))
+      << text().toStdString();
+  EXPECT_TRUE(testing::waitUntil([&] { return holdsText(*user, "the user's copy"); }, 10'000));
+  window.kill();
+  window.waitForFinished();
 }
 
 }  // namespace
