@@ -71,6 +71,7 @@ class Terminal {
     process_.waitForFinished();
   }
   qint64 pid() const { return process_.processId(); }
+  bool running() const { return process_.state() == QProcess::Running; }
   qint64 size() const { return QFileInfo(received_).size(); }
   QByteArray tail(qint64 from) const {
     QFile file(received_);
@@ -147,9 +148,12 @@ void BM_TypeThousandCharacters(benchmark::State& state) {
     const double elapsed = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     // A side that lost characters leaves the terminal short; the next side starts from what is there.
     if (!arrived || terminal.tail(start) != expected) {
-      std::fprintf(stderr, "%s lost characters (%s, %lld of %lld bytes after %.0f ms): %s\n", oursSide ? "ours" : "wtype",
-                   sent ? "sent" : "not sent", static_cast<long long>(terminal.size() - start),
-                   static_cast<long long>(expected.size()), elapsed, terminal.tail(start).left(40).constData());
+      std::fprintf(stderr, "%s lost characters (%s, %lld of %lld bytes after %.0f ms; the terminal %s, %s the focus): %s\n",
+                   oursSide ? "ours" : "wtype", sent ? "sent" : "not sent",
+                   static_cast<long long>(terminal.size() - start), static_cast<long long>(expected.size()), elapsed,
+                   terminal.running() ? "running" : "gone",
+                   windows->frontmostProcess() == terminal.pid() ? "with" : "without",
+                   terminal.tail(start).left(40).constData());
       return std::nullopt;
     }
     return elapsed;
