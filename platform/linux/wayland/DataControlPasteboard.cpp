@@ -103,6 +103,8 @@ class DataControlPasteboard final : public Pasteboard {
   void write(const std::vector<Item>& items) override {
     {
       std::lock_guard lock(mutex_);
+      // The compositor took our control away: nothing can be set any more.
+      if (!device_) return;
       static const zwlr_data_control_source_v1_listener listener = {&DataControlPasteboard::send,
                                                                     &DataControlPasteboard::cancelled};
       // The source we set before stays until the compositor cancels it: destroying it first would
