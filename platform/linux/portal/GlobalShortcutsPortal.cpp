@@ -2,6 +2,7 @@
 
 #include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
@@ -16,26 +17,48 @@ const QString interfaceName = QStringLiteral("org.freedesktop.portal.GlobalShort
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 constexpr int checkTimeoutMilliseconds = 5000;
 
-// The shortcuts as BindShortcuts takes them: a(sa{sv}).
-QDBusArgument shortcutList(const QList<GlobalShortcutsPortal::Shortcut>& shortcuts) {
-  QDBusArgument argument;
-  argument.beginArray(qMetaTypeId<QDBusArgument>());
-  for (const auto& shortcut : shortcuts) {
-    argument.beginStructure();
-    argument << shortcut.id;
-    QVariantMap properties{{QStringLiteral("description"), shortcut.description}};
-    if (!shortcut.preferredTrigger.isEmpty()) {
-      properties.insert(QStringLiteral("preferred_trigger"), shortcut.preferredTrigger);
-    }
-    argument << properties;
-    argument.endStructure();
-  }
-  argument.endArray();
+// One shortcut as BindShortcuts takes it: (sa{sv}), its id and its properties.
+struct ShortcutEntry {
+  QString id;
+  QVariantMap properties;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const ShortcutEntry& entry) {
+  argument.beginStructure();
+  argument << entry.id << entry.properties;
+  argument.endStructure();
   return argument;
 }
-}  // namespace globalshortcuts
 
-GlobalShortcutsPortal::GlobalShortcutsPortal(QDBusConnection bus, QObject* parent) : QObject(parent), bus_(std::move(bus)) {}
+const QDBusArgument& operator>>(const QDBusArgument& argument, ShortcutEntry& entry) {
+  argument.beginStructure();
+  argument >> entry.id >> entry.properties;
+  argument.endStructure();
+  return argument;
+}
+
+QList<ShortcutEntry> shortcutList(const QList<GlobalShortcutsPortal::Shortcut>& shortcuts) {
+  QList<ShortcutEntry> entries;
+  for (const auto& shortcut : shortcuts) {
+    ShortcutEntry entry{shortcut.id, {{QStringLiteral("description"), shortcut.description}}};
+    if (!shortcut.preferredTrigger.isEmpty()) {
+      entry.properties.insert(QStringLiteral("preferred_trigger"), shortcut.preferredTrigger);
+    }
+    entries.push_back(entry);
+  }
+  return entries;
+}
+}  // namespace globalshortcuts
+}  // namespace pellumar::platform
+
+Q_DECLARE_METATYPE(pellumar::platform::globalshortcuts::ShortcutEntry)
+
+namespace pellumar::platform {
+
+GlobalShortcutsPortal::GlobalShortcutsPortal(QDBusConnection bus, QObject* parent) : QObject(parent), bus_(std::move(bus)) {
+  qDBusRegisterMetaType<globalshortcuts::ShortcutEntry>();
+  qDBusRegisterMetaType<QList<globalshortcuts::ShortcutEntry>>();
+}
 
 void GlobalShortcutsPortal::check() {
   auto answer = [this](GlobalShortcutsAvailability availability) {
