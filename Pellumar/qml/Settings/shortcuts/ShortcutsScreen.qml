@@ -26,6 +26,7 @@ ColumnLayout {
     readonly property bool setup: tiles === "setup"
     readonly property bool showsAccessibilityHelp: setup && model.holdKeyNeedsAccessibility
     readonly property bool showsError: setup && model.shownError.length > 0
+    readonly property bool showsGuidance: model.desktopGuidance !== null && model.desktopGuidance.shown
     readonly property real maximumTileHeight: availableHeight > 0
         ? (availableHeight - 32 - (showsAccessibilityHelp ? accessibilityHelpHeight + 12 : 0)
            - (showsError ? 56 : 0) - 12) * 0.5
@@ -60,7 +61,8 @@ ColumnLayout {
                                        combo: model.editSelectionShortcut, resetLabel: qsTr("Reset edit selection shortcut") };
         case "nextLanguage": return { title: qsTr("Next language"), description: qsTr("Moves to the next language you speak"),
                                       combo: model.nextLanguageShortcut, resetLabel: qsTr("Reset next language shortcut") };
-        default: return { title: qsTr("Hold to dictate"), description: model.holdKeyDescription,
+        default: return { title: qsTr("Hold to dictate"),
+                          description: model.inputWatchAvailable ? model.holdKeyDescription : qsTr("Not on this desktop"),
                           combo: model.holdKey, resetLabel: qsTr("Reset hold key") };
         }
     }
@@ -93,6 +95,7 @@ ColumnLayout {
                 onReset: hold ? screen.model.resetHoldKey() : screen.model.resetShortcut(modelData)
                 accessory: VornSwitch {
                     visible: hold
+                    enabled: screen.model.inputWatchAvailable
                     label: qsTr("Hold to dictate")
                     checked: screen.model.holdToDictateEnabled
                     onToggled: screen.model.setHoldToDictateEnabled(checked)
@@ -105,6 +108,16 @@ ColumnLayout {
         id: controls
         ColumnLayout {
             spacing: 12
+            Loader {
+                visible: active
+                active: screen.showsGuidance
+                Layout.fillWidth: true
+                Layout.bottomMargin: 4
+                sourceComponent: DesktopShortcutGuidanceCard {
+                    objectName: "desktopShortcutGuidance"
+                    guidance: screen.model.desktopGuidance
+                }
+            }
             ColumnLayout {
                 id: grid
                 objectName: "shortcutGrid"
@@ -145,6 +158,13 @@ ColumnLayout {
                     visible: !(screen.setup && screen.progressiveSetup) || screen.showsAdditionalShortcuts
                     targets: screen.secondRow
                 }
+            }
+            VornBanner {
+                objectName: "inputWatchBanner"
+                visible: screen.setup && !screen.model.inputWatchAvailable
+                kind: "info"
+                icon: "info.circle"
+                text: screen.model.inputWatchMessage
             }
             VornBanner {
                 objectName: "accessibilityBanner"

@@ -2,7 +2,10 @@
 
 #include <QTimer>
 
+#include <QDBusConnection>
+
 #include "pellumar/app/trigger/HotKeyPreferences.h"
+#include "pellumar/platform/desktop/DesktopSession.h"
 
 namespace pellumar::app {
 
@@ -18,6 +21,8 @@ ShortcutSettings::ShortcutSettings(ShortcutWiring& shortcuts, HoldTriggers* hold
   initial.holdKey = HotKeyPreferences::loadHoldKey(triggerDefaults);
   initial.mouseTriggerEnabled = triggerDefaults.boolValue(HotKeyPreferences::mouseTriggerEnabledKey).value_or(false);
   initial.mouseTrigger = HotKeyPreferences::loadMouseTrigger(triggerDefaults);
+  // A Wayland desktop shows an application no key or button meant for another window.
+  initial.desktopLetsWatchInput = platform::currentDesktopSession() != platform::DesktopSessionKind::wayland;
 
   ShortcutSettingsModel::Delegate delegate;
   delegate.applyShortcut = [&shortcuts, applied = settings.shortcutApplied](ShortcutKind kind,
@@ -44,6 +49,31 @@ ShortcutSettings::ShortcutSettings(ShortcutWiring& shortcuts, HoldTriggers* hold
   };
   model_ = std::make_unique<ShortcutSettingsModel>(initial, std::move(delegate));
   input_ = std::make_unique<ShortcutCaptureInput>(*model_, std::move(taps));
+  guideDesktopShortcuts();
+}
+
+void ShortcutSettings::guideDesktopShortcuts() {
+  if (platform::currentDesktopSession() != platform::DesktopSessionKind::wayland) return;
+  gnomeShortcuts_ = platform::makeGnomeCustomShortcuts();
+  DesktopShortcutGuidance::Hooks hooks;
+  hooks.canWriteGnomeShortcut = [this] { return gnomeShortcuts_->isAvailable(); };
+  hooks.findGnomeShortcut = [this](const QString& command) { return gnomeShortcuts_->find(command); };
+  hooks.writeGnomeShortcut = [this](const platform::DesktopCommandShortcut& shortcut) {
+    return gnomeShortcuts_->write(shortcut);
+  };
+  const DesktopShortcutGuidance::Desktop desktop{
+      false, DesktopShortcutGuidance::desktopNamed(qEnvironmentVariable("XDG_CURRENT_DESKTOP"))};
+  guidance_ = std::make_unique<DesktopShortcutGuidance>(desktop, model_->shortcut(ShortcutKind::dictation),
+                                                        std::move(hooks));
+  QObject::connect(model_.get(), &ShortcutSettingsModel::changed, guidance_.get(),
+                   [this] { guidance_->setDictationShortcut(model_->shortcut(ShortcutKind::dictation)); });
+  shortcutsPortal_ = std::make_unique<platform::GlobalShortcutsPortal>(QDBusConnection::sessionBus());
+  QObject::connect(shortcutsPortal_.get(), &platform::GlobalShortcutsPortal::availabilityChanged, guidance_.get(),
+                   [this](platform::GlobalShortcutsAvailability availability) {
+                     guidance_->setShortcutsPortal(availability);
+                   });
+  shortcutsPortal_->check();
+  model_->setDesktopGuidance(guidance_.get());
 }
 
 }  // namespace pellumar::app
