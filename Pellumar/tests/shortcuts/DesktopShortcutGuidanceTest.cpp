@@ -71,11 +71,12 @@ struct GnomeSettings {
       return std::nullopt;
     };
     hooks.writeGnomeShortcut = [this](const platform::DesktopCommandShortcut& shortcut)
-        -> Expected<QString, platform::GnomeShortcutError> {
-      if (failure) return unexpected(*failure);
+        -> std::optional<Expected<QString, platform::GnomeShortcutError>> {
+      if (failure) return Expected<QString, platform::GnomeShortcutError>(unexpected(*failure));
       written.clear();
       written.push_back(shortcut);
-      return QStringLiteral("/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/custom0/");
+      return Expected<QString, platform::GnomeShortcutError>(
+          QStringLiteral("/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/custom0/"));
     };
     return hooks;
   }
@@ -90,7 +91,7 @@ struct GuidanceCase {
   bool shown = true;
   const char* mode = "command";
   const char* stepsHave = nullptr;
-  QString configurationLine;
+  QString configurationLine = {};
   bool gnomeButton = false;
 };
 
@@ -98,22 +99,23 @@ struct GuidanceCase {
 // where its portal binds the shortcut itself.
 TEST(DesktopShortcutGuidance, EachDesktopGetsItsOwnWay) {
   const GuidanceCase cases[] = {
-      {"X11", true, ShortcutDesktop::gnome, GlobalShortcutsAvailability::absent, true, false},
-      {"GNOME", false, ShortcutDesktop::gnome, GlobalShortcutsAvailability::absent, true, true, "command",
-       "Custom Shortcuts", {}, true},
-      {"GNOME without its settings daemon", false, ShortcutDesktop::gnome, GlobalShortcutsAvailability::absent, false,
-       true, "command", "Custom Shortcuts", {}, false},
-      {"KDE with the portal", false, ShortcutDesktop::kde, GlobalShortcutsAvailability::available, true, true, "portal"},
-      {"KDE before the portal answered", false, ShortcutDesktop::kde, GlobalShortcutsAvailability::unknown, true, true,
-       "command", "Command or Script"},
-      {"sway", false, ShortcutDesktop::sway, GlobalShortcutsAvailability::absent, true, true, "command",
-       "sway/config", QStringLiteral("bindsym Ctrl+Mod1+space exec xdg-open pellumar://toggle")},
-      {"another compositor", false, ShortcutDesktop::other, GlobalShortcutsAvailability::absent, true, true, "command",
-       "keyboard settings"},
+      {.name = "X11", .x11 = true, .desktop = ShortcutDesktop::gnome, .shown = false},
+      {.name = "GNOME", .desktop = ShortcutDesktop::gnome, .stepsHave = "Custom Shortcuts", .gnomeButton = true},
+      {.name = "GNOME without its settings daemon", .desktop = ShortcutDesktop::gnome, .gnomeSettings = false,
+       .stepsHave = "Custom Shortcuts"},
+      {.name = "KDE with the portal", .desktop = ShortcutDesktop::kde, .portal = GlobalShortcutsAvailability::available,
+       .mode = "portal"},
+      {.name = "KDE before the portal answered", .desktop = ShortcutDesktop::kde,
+       .portal = GlobalShortcutsAvailability::unknown, .stepsHave = "Command or Script"},
+      {.name = "sway", .desktop = ShortcutDesktop::sway, .stepsHave = "sway/config",
+       .configurationLine = QStringLiteral("bindsym Ctrl+Mod1+space exec xdg-open pellumar://toggle")},
+      {.name = "another compositor", .stepsHave = "keyboard settings"},
   };
+
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    GnomeSettings gnome{c.gnomeSettings};
+    GnomeSettings gnome;
+    gnome.present = c.gnomeSettings;
     DesktopShortcutGuidance guidance({c.x11, c.desktop}, HotKeyConfiguration::dictationDefault(), gnome.hooks());
     guidance.setShortcutsPortal(c.portal);
     EXPECT_EQ(guidance.shown(), c.shown);

@@ -21,14 +21,18 @@ ColumnLayout {
 
     property real rowWidth: 600
     property real accessibilityHelpHeight: 0
+    property real guidanceHeight: 0
+    property real inputWatchHelpHeight: 0
     property bool showsAdditionalShortcuts: false
 
     readonly property bool setup: tiles === "setup"
     readonly property bool showsAccessibilityHelp: setup && model.holdKeyNeedsAccessibility
     readonly property bool showsError: setup && model.shownError.length > 0
     readonly property bool showsGuidance: model.desktopGuidance !== null && model.desktopGuidance.shown
+    readonly property bool showsInputWatchHelp: setup && !model.inputWatchAvailable
     readonly property real maximumTileHeight: availableHeight > 0
         ? (availableHeight - 32 - (showsAccessibilityHelp ? accessibilityHelpHeight + 12 : 0)
+           - (showsGuidance ? guidanceHeight + 16 : 0) - (showsInputWatchHelp ? inputWatchHelpHeight + 12 : 0)
            - (showsError ? 56 : 0) - 12) * 0.5
         : 0
     // Recomputed whenever a shortcut's text, the width or the room changes.
@@ -50,6 +54,8 @@ ColumnLayout {
     // call before the first runs replaces its value.
     function reportRowWidth(width) { if (width > 0) screen.rowWidth = width; }
     function reportAccessibilityHelpHeight(height) { screen.accessibilityHelpHeight = height; }
+    function reportGuidanceHeight(height) { screen.guidanceHeight = height; }
+    function reportInputWatchHelpHeight(height) { screen.inputWatchHelpHeight = height; }
 
     function spec(target) {
         switch (target) {
@@ -113,6 +119,7 @@ ColumnLayout {
                 active: screen.showsGuidance
                 Layout.fillWidth: true
                 Layout.bottomMargin: 4
+                onHeightChanged: Qt.callLater(screen.reportGuidanceHeight, height)
                 sourceComponent: DesktopShortcutGuidanceCard {
                     objectName: "desktopShortcutGuidance"
                     guidance: screen.model.desktopGuidance
@@ -161,10 +168,11 @@ ColumnLayout {
             }
             VornBanner {
                 objectName: "inputWatchBanner"
-                visible: screen.setup && !screen.model.inputWatchAvailable
+                visible: screen.showsInputWatchHelp
                 kind: "info"
                 icon: "info.circle"
                 text: screen.model.inputWatchMessage
+                onHeightChanged: Qt.callLater(screen.reportInputWatchHelpHeight, height)
             }
             VornBanner {
                 objectName: "accessibilityBanner"

@@ -107,8 +107,10 @@ void DesktopShortcutGuidance::setDictationShortcut(const HotKeyConfiguration& di
 void DesktopShortcutGuidance::writeGnomeShortcut() {
   if (!offersGnomeShortcut()) return;
   const auto keys = DesktopShortcutBinding::gnomeAccelerator(dictation_);
-  const auto written =
+  const auto answer =
       hooks_.writeGnomeShortcut({gnomeShortcutName, DesktopShortcutBinding::toggleCommand, keys.value_or(QString())});
+  if (!answer) return;
+  const auto& written = *answer;
   if (!written) {
     gnomeStatus_ = platform::userMessage(written.error());
     gnomeStatusIsError_ = true;

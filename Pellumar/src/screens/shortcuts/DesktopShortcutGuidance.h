@@ -46,8 +46,9 @@ class DesktopShortcutGuidance final : public QObject {
     // GNOME's custom shortcut that runs the command, if the user has one.
     RequiredHook<std::optional<platform::DesktopCommandShortcut>(const QString& command)> findGnomeShortcut{
         "DesktopShortcutGuidance.Hooks.findGnomeShortcut"};
-    // Adds or updates it; the settings path it is kept under.
-    RequiredHook<Expected<QString, platform::GnomeShortcutError>(const platform::DesktopCommandShortcut&)>
+    // Adds or updates it; the settings path it is kept under. Nothing only when no one answers
+    // (an unset hook), which counts as not written.
+    RequiredHook<std::optional<Expected<QString, platform::GnomeShortcutError>>(const platform::DesktopCommandShortcut&)>
         writeGnomeShortcut{"DesktopShortcutGuidance.Hooks.writeGnomeShortcut"};
     // Whether GNOME's keyboard settings are there to write into.
     RequiredHook<bool()> canWriteGnomeShortcut{"DesktopShortcutGuidance.Hooks.canWriteGnomeShortcut"};

@@ -59,7 +59,7 @@ void ShortcutSettings::guideDesktopShortcuts() {
   hooks.canWriteGnomeShortcut = [this] { return gnomeShortcuts_->isAvailable(); };
   hooks.findGnomeShortcut = [this](const QString& command) { return gnomeShortcuts_->find(command); };
   hooks.writeGnomeShortcut = [this](const platform::DesktopCommandShortcut& shortcut) {
-    return gnomeShortcuts_->write(shortcut);
+    return std::optional<Expected<QString, platform::GnomeShortcutError>>(gnomeShortcuts_->write(shortcut));
   };
   const DesktopShortcutGuidance::Desktop desktop{
       false, DesktopShortcutGuidance::desktopNamed(qEnvironmentVariable("XDG_CURRENT_DESKTOP"))};
