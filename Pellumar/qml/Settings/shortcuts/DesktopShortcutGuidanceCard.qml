@@ -9,7 +9,11 @@ ColumnLayout {
     id: card
 
     required property QtObject guidance
+    // The first run's step has little room: the numbered steps are left to the Shortcuts page,
+    // except a configuration line's, which is the whole of the binding.
+    property bool compact: false
     readonly property bool commandMode: guidance.mode === "command"
+    readonly property bool showsSteps: commandMode && (!compact || guidance.configurationLine.length > 0)
 
     spacing: 10
 
@@ -56,7 +60,7 @@ ColumnLayout {
     }
 
     Text {
-        visible: card.commandMode && card.guidance.stepsTitle.length > 0
+        visible: card.showsSteps && card.guidance.stepsTitle.length > 0
         Layout.fillWidth: true
         Layout.topMargin: 4
         text: card.guidance.stepsTitle
@@ -64,7 +68,7 @@ ColumnLayout {
         color: VornTokens.semantic.textSecondary
     }
     Repeater {
-        model: card.commandMode ? card.guidance.steps : []
+        model: card.showsSteps ? card.guidance.steps : []
         RowLayout {
             Layout.fillWidth: true
             spacing: 8

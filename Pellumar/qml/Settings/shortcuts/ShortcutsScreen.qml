@@ -123,6 +123,7 @@ ColumnLayout {
                 sourceComponent: DesktopShortcutGuidanceCard {
                     objectName: "desktopShortcutGuidance"
                     guidance: screen.model.desktopGuidance
+                    compact: screen.compactLayout
                 }
             }
             ColumnLayout {
