@@ -20,6 +20,7 @@ struct BindingCase {
   HotKeyConfiguration shortcut;
   std::optional<QString> gnome;
   std::optional<QString> sway;
+  std::optional<QString> portal;
 };
 
 // Each desktop's settings read the keys by their X names, modifiers in their own words.
@@ -28,20 +29,21 @@ TEST(DesktopShortcutBinding, ShortcutsInTheDesktopsOwnForms) {
   const auto shiftSuper = HotKeyModifiers(HotKeyModifiers::shift().rawValue() | HotKeyModifiers::command().rawValue());
   const BindingCase cases[] = {
       {"the default", HotKeyConfiguration::dictationDefault(), QStringLiteral("<Control><Alt>space"),
-       QStringLiteral("bindsym Ctrl+Mod1+space exec xdg-open pellumar://toggle")},
+       QStringLiteral("bindsym Ctrl+Mod1+space exec xdg-open pellumar://toggle"), QStringLiteral("CTRL+ALT+space")},
       {"a letter", shortcut(2, shiftSuper, "D"), QStringLiteral("<Shift><Super>d"),
-       QStringLiteral("bindsym Shift+Mod4+d exec xdg-open pellumar://toggle")},
+       QStringLiteral("bindsym Shift+Mod4+d exec xdg-open pellumar://toggle"), QStringLiteral("SHIFT+LOGO+d")},
       {"a function key", shortcut(96, ctrlAlt, "F5"), QStringLiteral("<Control><Alt>F5"),
-       QStringLiteral("bindsym Ctrl+Mod1+F5 exec xdg-open pellumar://toggle")},
+       QStringLiteral("bindsym Ctrl+Mod1+F5 exec xdg-open pellumar://toggle"), QStringLiteral("CTRL+ALT+F5")},
       {"the backspace key", shortcut(51, ctrlAlt, "Delete"), QStringLiteral("<Control><Alt>BackSpace"),
-       QStringLiteral("bindsym Ctrl+Mod1+BackSpace exec xdg-open pellumar://toggle")},
-      {"a key without a name here", shortcut(10, ctrlAlt, "§"), std::nullopt, std::nullopt},
-      {"no modifier", shortcut(2, HotKeyModifiers(), "D"), std::nullopt, std::nullopt},
+       QStringLiteral("bindsym Ctrl+Mod1+BackSpace exec xdg-open pellumar://toggle"), QStringLiteral("CTRL+ALT+BackSpace")},
+      {"a key without a name here", shortcut(10, ctrlAlt, "§"), std::nullopt, std::nullopt, std::nullopt},
+      {"no modifier", shortcut(2, HotKeyModifiers(), "D"), std::nullopt, std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(DesktopShortcutBinding::gnomeAccelerator(c.shortcut), c.gnome);
     EXPECT_EQ(DesktopShortcutBinding::swayBindsym(c.shortcut), c.sway);
+    EXPECT_EQ(DesktopShortcutBinding::portalTrigger(c.shortcut), c.portal);
   }
 }
 

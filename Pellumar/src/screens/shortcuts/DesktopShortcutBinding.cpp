@@ -56,4 +56,16 @@ std::optional<QString> DesktopShortcutBinding::swayBindsym(const HotKeyConfigura
   return QStringLiteral("bindsym %1 exec %2").arg(parts.join(QLatin1Char('+')), toggleCommand);
 }
 
+std::optional<QString> DesktopShortcutBinding::portalTrigger(const HotKeyConfiguration& shortcut) {
+  const auto key = desktopbinding::keysymName(shortcut.keyLabel);
+  if (!key || !shortcut.isValid()) return std::nullopt;
+  QStringList parts;
+  if (shortcut.modifiers.contains(HotKeyModifiers::control())) parts << QStringLiteral("CTRL");
+  if (shortcut.modifiers.contains(HotKeyModifiers::option())) parts << QStringLiteral("ALT");
+  if (shortcut.modifiers.contains(HotKeyModifiers::shift())) parts << QStringLiteral("SHIFT");
+  if (shortcut.modifiers.contains(HotKeyModifiers::command())) parts << QStringLiteral("LOGO");
+  parts << *key;
+  return parts.join(QLatin1Char('+'));
+}
+
 }  // namespace pellumar::app

@@ -18,6 +18,8 @@ inline const QString toggleCommand = QStringLiteral("xdg-open pellumar://toggle"
 std::optional<QString> gnomeAccelerator(const HotKeyConfiguration& shortcut);
 // A sway configuration line: "bindsym Ctrl+Mod1+space exec xdg-open pellumar://toggle".
 std::optional<QString> swayBindsym(const HotKeyConfiguration& shortcut);
+// The form a GlobalShortcuts portal's preferred trigger takes: "CTRL+ALT+space".
+std::optional<QString> portalTrigger(const HotKeyConfiguration& shortcut);
 }  // namespace DesktopShortcutBinding
 
 }  // namespace pellumar::app

@@ -6,12 +6,14 @@
 
 #include "pellumar/app/trigger/HotKeyPreferences.h"
 #include "pellumar/platform/desktop/DesktopSession.h"
+#include "screens/shortcuts/DesktopShortcutBinding.h"
 
 namespace pellumar::app {
 
 ShortcutSettings::ShortcutSettings(ShortcutWiring& shortcuts, HoldTriggers* holdTriggers,
                                    const SettingsStore& triggerDefaults, std::shared_ptr<platform::EventTapService> taps,
-                                   Settings settings) {
+                                   Settings settings)
+    : shortcuts_(shortcuts) {
   ShortcutSettingsModel::Initial initial;
   initial.dictation = shortcuts.configuration(ShortcutKind::dictation);
   initial.pasteLast = shortcuts.configuration(ShortcutKind::pasteLast);
@@ -71,6 +73,15 @@ void ShortcutSettings::guideDesktopShortcuts() {
   QObject::connect(shortcutsPortal_.get(), &platform::GlobalShortcutsPortal::availabilityChanged, guidance_.get(),
                    [this](platform::GlobalShortcutsAvailability availability) {
                      guidance_->setShortcutsPortal(availability);
+                     if (availability != platform::GlobalShortcutsAvailability::available) return;
+                     // The desktop asks the user for the keys, offered ours.
+                     const auto dictation = model_->shortcut(ShortcutKind::dictation);
+                     shortcutsPortal_->bind({{ShortcutWiring::desktopShortcutId, QObject::tr("Start or stop a dictation"),
+                                              DesktopShortcutBinding::portalTrigger(dictation).value_or(QString())}});
+                   });
+  QObject::connect(shortcutsPortal_.get(), &platform::GlobalShortcutsPortal::activated, guidance_.get(),
+                   [this](const QString& id) {
+                     if (id == ShortcutWiring::desktopShortcutId) shortcuts_.desktopShortcutPressed(ShortcutKind::dictation);
                    });
   shortcutsPortal_->check();
   model_->setDesktopGuidance(guidance_.get());

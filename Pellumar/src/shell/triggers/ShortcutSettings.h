@@ -40,6 +40,7 @@ class ShortcutSettings {
   // its settings, and whether its GlobalShortcuts portal is there.
   void guideDesktopShortcuts();
 
+  ShortcutWiring& shortcuts_;
   std::unique_ptr<platform::GnomeCustomShortcuts> gnomeShortcuts_;
   std::unique_ptr<platform::GlobalShortcutsPortal> shortcutsPortal_;
   std::unique_ptr<DesktopShortcutGuidance> guidance_;
