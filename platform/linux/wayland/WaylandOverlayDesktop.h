@@ -14,8 +14,9 @@
 namespace pellumar::platform::wayland {
 
 // The compositor keeps windows where it shows them and tells no client of workspaces or of the
-// active window: a shown window counts as on the current desktop, nothing is asked of the
-// compositor and no change is ever told.
+// active window: a shown window counts as on the current desktop and no change is ever told. On
+// sway (SWAYSOCK) it first gives the compositor window rules through its IPC: the overlay's window
+// floats on every workspace and is never focused when it maps, which sway would otherwise do.
 std::unique_ptr<OverlayDesktop> makeWaylandOverlayDesktop();
 // No client may read another's window or process: every answer is "unknown" (none), never a
 // guess from Xwayland's windows.
