@@ -4,7 +4,10 @@
 # path, so that its own XDG_RUNTIME_DIR stays as it was) and SWAYSOCK for the compositor's IPC,
 # and no DISPLAY, as a Wayland session has none an application should rely on. sway refuses to
 # run as root, so a root caller runs it as nobody. Where sway is missing or does not start, the
-# command still runs with PELLUMAR_NO_SWAY saying why.
+# command still runs with PELLUMAR_NO_SWAY saying why. The seat has no keyboard until a client
+# makes a virtual one; a window that maps before then learns of it from the compositor and asks
+# for its own keyboard only afterwards, and keys sent meanwhile are lost: tests make their
+# keyboard before they start the window they type into.
 #   with-sway.sh <command> [arguments...]
 set -euo pipefail
 if ! command -v sway >/dev/null 2>&1; then

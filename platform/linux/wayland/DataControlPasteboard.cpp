@@ -76,11 +76,16 @@ class DataControlPasteboard final : public Pasteboard {
     if (owned_) return owned_->empty() ? std::vector<Item>{} : std::vector<Item>{*owned_};
     const Offer* offer = current();
     if (!offer) return {};
+    // The reader thread may take the offer away while we read: only its proxy and a copy of its
+    // types are kept across a transfer, and the proxy is used while it is still the selection.
+    zwlr_data_control_offer_v1* const proxy = offer->proxy;
+    const std::vector<QString> mimeTypes = offer->mimeTypes;
     Item item;
-    for (const auto& mime : offer->mimeTypes) {
+    for (const auto& mime : mimeTypes) {
+      if (selected_ != proxy) return {};
       int ends[2];
       if (::pipe2(ends, O_CLOEXEC) != 0) continue;
-      zwlr_data_control_offer_v1_receive(offer->proxy, mime.toUtf8().constData(), ends[1]);
+      zwlr_data_control_offer_v1_receive(proxy, mime.toUtf8().constData(), ends[1]);
       ::close(ends[1]);
       lock.unlock();
       connection_->flush();
@@ -88,10 +93,9 @@ class DataControlPasteboard final : public Pasteboard {
       ::close(ends[0]);
       lock.lock();
       if (bytes) item[mime] = *bytes;
-      // The selection changed while we read: what we read belongs to no one now.
-      offer = current();
-      if (!offer) return {};
     }
+    // The selection changed while we read: what we read belongs to no one now.
+    if (selected_ != proxy) return {};
     if (item.empty()) return {};
     return {item};
   }

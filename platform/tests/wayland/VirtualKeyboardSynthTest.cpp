@@ -41,13 +41,14 @@ bool typeOut(KeyboardSynth& keyboard, const KeyboardLayoutSnapshot& layout, cons
 TEST(VirtualKeyboardSynth, TypesIntoTheFocusedTerminal) {
   PELLUMAR_REQUIRE_SWAY();
   ASSERT_TRUE(testing::FootTerminal::installed()) << "foot is not installed (scripts/setup installs it)";
+  // The keyboard comes first: the seat has none before it, and a window learns of one only after
+  // the compositor tells it the seat has a keyboard again (see testing/data/with-sway.sh).
+  auto keyboard = makeKeyboardSynth();
+  ASSERT_FALSE(keyboard->unavailableReason().has_value()) << keyboard->unavailableReason()->toStdString();
   testing::FootTerminal terminal;
   ASSERT_TRUE(terminal.started());
   auto windows = makeTargetWindow();
   ASSERT_TRUE(terminal.waitUntilFocused(*windows));
-
-  auto keyboard = makeKeyboardSynth();
-  ASSERT_FALSE(keyboard->unavailableReason().has_value()) << keyboard->unavailableReason()->toStdString();
   KeyboardLayout layout;
   layout.refresh(*makeKeyboardLayoutReader());
   // The first key counts: the keymap is in place before it.
@@ -76,12 +77,12 @@ TEST(VirtualKeyboardSynth, TypesIntoTheFocusedTerminal) {
 TEST(VirtualKeyboardSynth, ReusesBorrowedKeysWithoutLosingCharacters) {
   PELLUMAR_REQUIRE_SWAY();
   ASSERT_TRUE(testing::FootTerminal::installed()) << "foot is not installed (scripts/setup installs it)";
+  auto keyboard = makeKeyboardSynth();
+  ASSERT_FALSE(keyboard->unavailableReason().has_value());
   testing::FootTerminal terminal;
   ASSERT_TRUE(terminal.started());
   auto windows = makeTargetWindow();
   ASSERT_TRUE(terminal.waitUntilFocused(*windows));
-  auto keyboard = makeKeyboardSynth();
-  ASSERT_FALSE(keyboard->unavailableReason().has_value());
   QString text;
   for (char32_t scalar = U'\u0410'; scalar < U'\u0410' + 300; ++scalar) text += QString::fromUcs4(&scalar, 1);
   for (const QChar character : text) ASSERT_TRUE(keyboard->postCharacter(character));

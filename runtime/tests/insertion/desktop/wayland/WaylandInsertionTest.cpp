@@ -65,9 +65,10 @@ struct TerminalCase {
 TEST(WaylandInsertion, TypesAndPastesIntoATerminalAndNoLineBreakRunsACommand) {
   PELLUMAR_REQUIRE_SWAY();
   ASSERT_TRUE(testing::FootTerminal::installed()) << "foot is not installed (scripts/setup installs it)";
+  // The keyboard comes before the window: see the virtual keyboard's own tests.
+  WaylandInserter desktop;
   testing::FootTerminal terminal;
   ASSERT_TRUE(terminal.started());
-  WaylandInserter desktop;
   ASSERT_FALSE(desktop.keyboard->unavailableReason().has_value()) << desktop.keyboard->unavailableReason()->toStdString();
   ASSERT_TRUE(terminal.waitUntilFocused(*desktop.windows));
   ASSERT_EQ(desktop.windows->activeApplication()->applicationId, QStringLiteral("foot"));
@@ -97,9 +98,9 @@ TEST(WaylandInsertion, TypesAndPastesIntoATerminalAndNoLineBreakRunsACommand) {
 TEST(WaylandInsertion, PastesThroughTheClipboardAndGivesTheUsersCopyBack) {
   PELLUMAR_REQUIRE_SWAY();
   ASSERT_TRUE(testing::FootTerminal::installed()) << "foot is not installed (scripts/setup installs it)";
+  WaylandInserter desktop;
   testing::FootTerminal terminal;
   ASSERT_TRUE(terminal.started());
-  WaylandInserter desktop;
   ASSERT_TRUE(terminal.waitUntilFocused(*desktop.windows));
   auto user = theUsersClipboard();
   ASSERT_TRUE(platform::copyPlainText(*user, QStringLiteral("the user's copy")));
