@@ -9,11 +9,11 @@ ColumnLayout {
     id: card
 
     required property QtObject guidance
-    // The first run's step has little room: the numbered steps are left to the Shortcuts page,
-    // except a configuration line's, which is the whole of the binding.
+    // The first run's step has little room: the numbered steps are left to the Shortcuts page; a
+    // configuration line, the whole of the binding, stays.
     property bool compact: false
     readonly property bool commandMode: guidance.mode === "command"
-    readonly property bool showsSteps: commandMode && (!compact || guidance.configurationLine.length > 0)
+    readonly property bool showsSteps: commandMode && !compact
 
     spacing: 10
 

@@ -12,6 +12,12 @@ ShortcutSettingsModel::ShortcutSettingsModel(Initial initial, Delegate delegate,
       mouseTrigger_(initial.mouseTrigger),
       desktopLetsWatchInput_(initial.desktopLetsWatchInput) {}
 
+void ShortcutSettingsModel::setDesktopLetsWatchInput(bool lets) {
+  if (lets == desktopLetsWatchInput_) return;
+  desktopLetsWatchInput_ = lets;
+  emit changed();
+}
+
 void ShortcutSettingsModel::setDesktopGuidance(QObject* guidance) {
   if (guidance == desktopGuidance_) return;
   desktopGuidance_ = guidance;

@@ -127,6 +127,8 @@ class ShortcutSettingsModel final : public QObject {
   bool inputWatchAvailable() const { return desktopLetsWatchInput_; }
   QString inputWatchMessage() const { return desktopLetsWatchInput_ ? QString() : inputWatchUnavailableMessage; }
   QObject* desktopGuidance() const { return desktopGuidance_; }
+  // Whether the desktop lets this application watch input (normally fixed at the start).
+  void setDesktopLetsWatchInput(bool lets);
   // The guidance the screens show (it outlives the model), or null.
   void setDesktopGuidance(QObject* guidance);
   QString mouseButtonName() const { return mouseTrigger_.displayName(); }
