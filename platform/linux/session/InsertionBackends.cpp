@@ -8,6 +8,7 @@
 #include "pellumar/platform/insertion/KeyboardSynth.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
 #include "pellumar/platform/insertion/TargetWindow.h"
+#include "portal/PortalKeyboard.h"
 #include "qt/QtClipboardPasteboard.h"
 #include "session/UnavailableKeyboardSynth.h"
 #include "wayland/WaylandInsertion.h"
@@ -24,8 +25,8 @@ std::unique_ptr<KeyboardSynth> makeKeyboardSynth() {
   if (!onWayland()) return x11::makeX11KeyboardSynth();
   auto virtualKeyboard = wayland::openVirtualKeyboardSynth();
   if (virtualKeyboard) return std::move(*virtualKeyboard);
-  return makeUnavailableKeyboardSynth(QCoreApplication::translate(
-      "Wayland", "This desktop does not let Pellumar type into other applications (%1).").arg(virtualKeyboard.error()));
+  // GNOME and KDE Plasma keep the virtual keyboard to themselves; their portal types for us.
+  return portal::makeSharedRemoteDesktopKeyboardSynth();
 }
 
 std::unique_ptr<KeyboardLayoutReader> makeKeyboardLayoutReader() {

@@ -10,6 +10,8 @@
 #include <cstdio>
 
 #include "OnboardingScreenRig.h"
+#include "pellumar/testing/InertHooks.h"
+#include "screens/shortcuts/DesktopShortcutGuidance.h"
 #include "support/ShotFolder.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
@@ -72,6 +74,29 @@ int main(int argc, char** argv) {
     QMetaObject::invokeMethod(more, "clicked");
   } else {
     shots.fail(QStringLiteral("the shortcut step has no More shortcuts"));
+  }
+  // A Wayland desktop: the way to bind the command in GNOME (with its button) and in sway, and
+  // the hold key off, saying why.
+  {
+    using pellumar::app::DesktopShortcutGuidance;
+    DesktopShortcutGuidance::Hooks hooks;
+    hooks.canWriteGnomeShortcut = [] { return true; };
+    hooks.findGnomeShortcut = [](const QString&) { return std::optional<pellumar::platform::DesktopCommandShortcut>(); };
+    pellumar::testing::setInert(hooks.writeGnomeShortcut);
+    DesktopShortcutGuidance gnome({false, pellumar::app::ShortcutDesktop::gnome},
+                                  rig.shortcuts->shortcut(pellumar::app::ShortcutKind::dictation), hooks);
+    DesktopShortcutGuidance sway({false, pellumar::app::ShortcutDesktop::sway},
+                                 rig.shortcuts->shortcut(pellumar::app::ShortcutKind::dictation), hooks);
+    for (auto* guidance : {&gnome, &sway}) {
+      guidance->setShortcutsPortal(pellumar::platform::GlobalShortcutsAvailability::absent);
+    }
+    rig.shortcuts->setDesktopLetsWatchInput(false);
+    rig.shortcuts->setDesktopGuidance(&gnome);
+    shots.save(grab(window, 700), QStringLiteral("onboarding-shortcuts-wayland-gnome"));
+    rig.shortcuts->setDesktopGuidance(&sway);
+    shots.save(grab(window, 700), QStringLiteral("onboarding-shortcuts-wayland-sway"));
+    rig.shortcuts->setDesktopGuidance(nullptr);
+    rig.shortcuts->setDesktopLetsWatchInput(true);
   }
 
   rig.screen->continueForward();
