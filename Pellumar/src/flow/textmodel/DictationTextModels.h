@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "flow/textmodel/FormattingTaggers.h"
 #include "pellumar/core/catalog/VornPolishModelChoice.h"
 #include "pellumar/core/concurrency/AsyncDeadline.h"
 #include "pellumar/core/text/models/LocalLanguageModel.h"
@@ -22,11 +23,14 @@ class DictationTextModels {
     std::shared_ptr<const LocalLanguageModel> toneRewriter;
     std::shared_ptr<const LocalLanguageModel> promptModel;
     std::shared_ptr<const LocalLanguageModel> structureModel;  // the Qwen3 1.7B choice
+    std::shared_ptr<const FormattingTaggers> taggers;          // null: no tagger formats
   };
 
   // The roles over `runner` (none when it is null); the tone rewrite and the model route of the
   // formatting pass race their answers on `deadline`.
-  DictationTextModels(std::shared_ptr<const LocalTextModelRunner> runner, std::shared_ptr<AsyncDeadline> deadline);
+  // The installed taggers serve the tagger choices (null: none does).
+  DictationTextModels(std::shared_ptr<const LocalTextModelRunner> runner, std::shared_ptr<AsyncDeadline> deadline,
+                      std::shared_ptr<const FormattingTaggers> taggers);
   // Roles given as they are, for a test that watches what each is asked.
   DictationTextModels(Roles roles, std::shared_ptr<AsyncDeadline> deadline);
 
@@ -39,9 +43,10 @@ class DictationTextModels {
   // while it cannot when it structures lists (the list stage then simply passes); any other model
   // that cannot answer gives way to the system formatter.
   std::shared_ptr<const LocalLanguageModel> dictationFormattingModel(VornPolishModelChoice choice) const;
-  // Whether formatting runs a tagger for the choice. No tagger runner is built on this system yet,
-  // so a tagger choice formats by the rules, and no screen may show a tagger as ready for use.
-  static bool formatsWithTagger(VornPolishModelChoice choice);
+  // The tagger that formats dictations for a tagger choice: its bundle's shared tagger while the
+  // bundle is installed and this computer has the ONNX runner; null otherwise (the rules format).
+  std::shared_ptr<const FormattingTagger> dictationFormattingTagger(VornPolishModelChoice choice) const;
+  const std::shared_ptr<const FormattingTaggers>& taggers() const { return taggers_; }
   const std::shared_ptr<const LocalLanguageModel>& toneRewriter() const { return toneRewriter_; }
   const std::shared_ptr<const LocalLanguageModel>& promptModel() const { return promptModel_; }
   const std::shared_ptr<AsyncDeadline>& deadline() const { return deadline_; }
@@ -54,6 +59,7 @@ class DictationTextModels {
   std::shared_ptr<const LocalLanguageModel> toneRewriter_;
   std::shared_ptr<const LocalLanguageModel> promptModel_;
   std::shared_ptr<const LocalLanguageModel> structureModel_;
+  std::shared_ptr<const FormattingTaggers> taggers_;
 };
 
 }  // namespace pellumar::app
