@@ -99,7 +99,7 @@ TEST_F(TextModelWarmUpTest, OnlyAPolishedDictationWithATextModelChosenWarmsUp) {
   for (size_t i = 0; i < warmed.size(); ++i) EXPECT_EQ(warmed[i].first, expected[i]);
 
   TextModelWarmUp withoutModels(std::make_shared<const DictationTextModels>(
-      std::shared_ptr<const LocalTextModelRunner>(), models->deadline()));
+      std::shared_ptr<const LocalTextModelRunner>(), models->deadline(), nullptr));
   EXPECT_FALSE(withoutModels.dictationStarted(M::smart, C::qwen3_1_7b)) << "no runner, no model to load";
 }
 

@@ -4,7 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "TinyTaggerFolder.h"
+#include "pellumar/testing/fixtures/TinyTaggerFolder.h"
 #include "pellumar/runtime/formatting/tagger/FormattingTaggerTokenizer.h"
 
 namespace pellumar {

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "TaggerTestSupport.h"
-#include "TinyTaggerFolder.h"
+#include "pellumar/testing/fixtures/TinyTaggerFolder.h"
 #include "pellumar/runtime/formatting/tagger/OnnxFormattingTagger.h"
 #include "pellumar/testing/WaitFor.h"
 
