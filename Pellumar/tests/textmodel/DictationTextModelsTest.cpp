@@ -50,7 +50,7 @@ struct Watched {
   std::shared_ptr<platform::FakeLocalLanguageModel> formatter = std::make_shared<platform::FakeLocalLanguageModel>();
   std::shared_ptr<platform::FakeLocalLanguageModel> toneRewriter = std::make_shared<platform::FakeLocalLanguageModel>();
   std::shared_ptr<const DictationTextModels> models =
-      std::make_shared<const DictationTextModels>(DictationTextModels::Roles{formatter, toneRewriter, nullptr, nullptr}, deadline());
+      std::make_shared<const DictationTextModels>(DictationTextModels::Roles{formatter, toneRewriter, nullptr, nullptr, nullptr}, deadline());
 };
 
 ActiveDictationBehavior emailBehaviour(const QString& tone) {

@@ -64,7 +64,7 @@ class TextModelWarmUpTest : public ::testing::Test {
       DictationTextModels::Roles{std::make_shared<LoggedWarmUpModel>(QStringLiteral("formatter"), log),
                                  std::make_shared<LoggedWarmUpModel>(QStringLiteral("tone"), log),
                                  std::make_shared<LoggedWarmUpModel>(QStringLiteral("prompt"), log),
-                                 std::make_shared<LoggedWarmUpModel>(QStringLiteral("structure"), log)},
+                                 std::make_shared<LoggedWarmUpModel>(QStringLiteral("structure"), log), nullptr},
       std::make_shared<AsyncDeadline>(QStringLiteral("com.pellumar.app.warmUpTest"),
                                       std::make_shared<platform::BootTimeClock>()));
 };
