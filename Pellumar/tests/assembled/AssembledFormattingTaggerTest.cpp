@@ -82,12 +82,14 @@ TEST_F(FormattingTaggerTest, AnInstalledTaggerIsInEffectAndFormatsAPolishedDicta
   EXPECT_EQ(formatting->modelExplanation(),
             QStringLiteral("Polished uses the Velloc Ondrel tagger: it marks each word and never rewrites one. English."));
 
-  ASSERT_NE(tagger(), nullptr);
-  EXPECT_FALSE(tagger()->isLoaded()) << "nothing loads the tagger before a dictation needs it";
+  const auto served = tagger();
+  ASSERT_NE(served, nullptr);
+  const OnnxFormattingTagger& onnx = *served;
+  EXPECT_FALSE(onnx.isLoaded()) << "nothing loads the tagger before a dictation needs it";
   pellumar::testing::LogCapture log;
   engineHears(taggedWords.join(u' '));
   ASSERT_NO_FATAL_FAILURE(startDictation());
-  ASSERT_TRUE(waitUntil([&] { return tagger()->isLoaded(); }, longWaitMs)) << "loaded while the speaker speaks";
+  ASSERT_TRUE(waitUntil([&] { return onnx.isLoaded(); }, longWaitMs)) << "loaded while the speaker speaks";
   speak(spokenSentence());
   ASSERT_NO_FATAL_FAILURE(finishDictation());
   ASSERT_EQ(app->state().phase().kind, DictationPhase::Kind::success) << qPrintable(app->state().phase().message);

@@ -126,6 +126,8 @@ bool OnnxFormattingTagger::isInstalled() const {
                      [&folder](const QString& name) { return QFileInfo::exists(folder.filePath(name)); });
 }
 
+bool OnnxFormattingTagger::isLoaded() const { return loaded_.load(); }
+
 int OnnxFormattingTagger::cachedWordCount() const { return cachedWords_.load(); }
 
 Expected<std::vector<WordTags>, FormattingTaggerError> OnnxFormattingTagger::tag(const QStringList& words, const QString&,

@@ -88,7 +88,7 @@ class OnnxFormattingTagger final : public FormattingTagger {
   const QString& directory() const { return directory_; }
   // Every required file present; stops at the first missing one.
   bool isInstalled() const;
-  bool isLoaded() const { return loaded_.load(); }
+  bool isLoaded() const;
 
   // The language code is accepted and ignored: the same words give the same tags in every language.
   Expected<std::vector<WordTags>, FormattingTaggerError> tag(const QStringList& words, const QString& languageCode,
