@@ -328,6 +328,22 @@ TEST_F(OnnxFormattingTaggerTest, PiecesAreCachedUpToTheLimitAndAFullCacheTakesNo
   EXPECT_EQ(tagger.cachedWordCount(), 0);
 }
 
+TEST_F(OnnxFormattingTaggerTest, PrewarmingLoadsAndArmsTheIdleReleaseAndNeverFailsOutward) {
+  OnnxFormattingTagger missing(models_.filePath("absent"), rig_.dependencies());
+  missing.prewarm();
+  auto answer = missing.tags({"one"});  // queued behind the prewarm, so it has run
+  ASSERT_FALSE(answer);
+  EXPECT_EQ(answer.error().description(), "The formatting tagger is not installed.");
+  EXPECT_FALSE(rig_.clock->earliestWake()) << "a failed prewarm arms nothing";
+
+  install(TinyTaggerFolder::configuration(64, 8), TinyTaggerFolder::thresholds());
+  OnnxFormattingTagger tagger(folder(), rig_.dependencies());
+  tagger.prewarm();
+  ASSERT_TRUE(testing::waitUntil([&] { return tagger.isLoaded() && rig_.clock->earliestWake().has_value(); }, 5000));
+  EXPECT_EQ(fake_->runs(), 1) << "one run on the two warm-up words";
+  EXPECT_EQ(tagger.cachedWordCount(), 2);
+}
+
 TEST_F(OnnxFormattingTaggerTest, ACallerThatStopsWaitingGetsAnErrorAtOnce) {
   install(TinyTaggerFolder::configuration(64, 8), TinyTaggerFolder::thresholds());
   OnnxFormattingTagger tagger(folder(), rig_.dependencies());
