@@ -174,6 +174,10 @@ void OnnxFormattingTagger::release() const {
   queue_.runAndWait([this] { releaseOnQueue(); });
 }
 
+void OnnxFormattingTagger::releaseSoon() const {
+  queue_.post([this] { releaseOnQueue(); });
+}
+
 Expected<std::vector<WordTags>, OnnxFormattingTaggerError> OnnxFormattingTagger::tagsOnQueue(
     const QStringList& words, const std::stop_token& stop) const {
   if (words.isEmpty()) return std::vector<WordTags>{};

@@ -78,7 +78,7 @@ void TaggerCache::releaseAll() {
     std::lock_guard guard(lock_);
     for (const auto& [folder, tagger] : taggers_) snapshot.push_back(tagger);
   }
-  for (const auto& tagger : snapshot) tagger->release();
+  for (const auto& tagger : snapshot) tagger->releaseSoon();
 }
 
 }  // namespace pellumar::VellocFormattingTagger

@@ -4,7 +4,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QJsonDocument>
+
 #include "TaggerTestSupport.h"
+#include "pellumar/testing/WaitFor.h"
+#include "pellumar/testing/fixtures/TinyTaggerFolder.h"
 #include "pellumar/runtime/formatting/tagger/VellocFormattingTagger.h"
 
 namespace pellumar {
@@ -88,6 +92,41 @@ TEST(VellocFormattingTagger, OneTaggerPerInstalledFolderKeptAcrossReleases) {
 
   cache.releaseAll();
   EXPECT_EQ(cache.tagger(V::ondrel(), models.path()), ondrel);
+}
+
+TEST(VellocFormattingTagger, ReleasingAllUnloadsEveryLoadedTagger) {
+  QTemporaryDir models;
+  auto fake = std::make_shared<platform::FakeOnnxEnvironment>();
+  testing::TaggerRig rig;
+  rig.environment = fake;
+  V::TaggerCache cache(rig.dependencies());
+  const testing::TinyTaggerFolder tiny({"one"});
+  const QString folder = models.filePath("tagger");
+  QDir().mkpath(folder);
+  for (const auto& [name, bytes] : std::vector<std::pair<QString, QByteArray>>{
+           {"tokenizer.json", tiny.tokenizerJson()},
+           {"tokenizer_config.json", "{}"},
+           {"tagger_config.json", QJsonDocument(testing::TinyTaggerFolder::configuration(64, 8)).toJson()},
+           {"thresholds.json", QJsonDocument(testing::TinyTaggerFolder::thresholds()).toJson()},
+           {"tagger.onnx", "graph"}})
+    ASSERT_TRUE(testing::TinyTaggerFolder::put(QDir(folder).filePath(name), bytes));
+  fake->addGraph(QDir(folder).filePath("tagger.onnx"), {"input_ids", "attention_mask", "word_index"}, {"punct", "case", "delete", "brk"},
+                 [](const platform::FakeOnnxEnvironment::Tensors&) -> Expected<platform::FakeOnnxEnvironment::Tensors, platform::OnnxError> {
+                   platform::FakeOnnxEnvironment::Tensors out;
+                   out["punct"].floats = {1, 0, 0, 0, 0, 0, 0, 0};
+                   out["case"].floats = {1, 0, 0, 0};
+                   out["delete"].floats = {1, 0, 0, 0};
+                   out["brk"].floats = {1, 0};
+                   return out;
+                 });
+  const auto tagger = cache.taggerForFolder(folder);
+  ASSERT_TRUE(tagger->tag({"one"}, "en", {}));
+  ASSERT_TRUE(tagger->isLoaded());
+  cache.releaseAll();
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !tagger->isLoaded(); }, 5000));
+  EXPECT_EQ(cache.taggerForFolder(folder + "/"), tagger);
+  ASSERT_TRUE(tagger->tag({"one"}, "en", {})) << "used again, it loads again";
+  EXPECT_TRUE(tagger->isLoaded());
 }
 
 }  // namespace

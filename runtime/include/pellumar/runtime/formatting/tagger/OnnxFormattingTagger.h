@@ -102,6 +102,8 @@ class OnnxFormattingTagger final : public FormattingTagger {
   // Drops the model, the environment, the tokenizer and the cached pieces at once; the settings
   // files are read again at the next load.
   void release() const;
+  // The same, done on the tagger's queue after the work already there, without waiting for it.
+  void releaseSoon() const;
 
   // How many words' pieces are cached now.
   int cachedWordCount() const;

@@ -44,7 +44,8 @@ class TaggerCache {
                                                const std::optional<QString>& modelsFolder);
   // The cached tagger of a folder the caller found installed, created on first request.
   std::shared_ptr<OnnxFormattingTagger> taggerForFolder(const QString& folder);
-  // Unloads every cached tagger, one after another, outside the cache's lock; they stay cached.
+  // Unloads every cached tagger, each on its own queue once its running work is done, without
+  // waiting; they stay cached and load again when next used. Nothing is held while they unload.
   void releaseAll();
 
  private:
