@@ -14,6 +14,7 @@
 #include "pellumar/testing/fixtures/LogCapture.h"
 #include "pellumar/testing/fixtures/TinyTaggerFolder.h"
 #include "screens/formatting/FormattingPageModel.h"
+#include "screens/settingswindow/ModelsPageModel.h"
 #include "screens/settingswindow/SettingsWindowController.h"
 
 namespace pellumar::app::assembled {
@@ -58,6 +59,16 @@ class FormattingTaggerTest : public AssembledApplicationTest {
     for (const auto& file : bundle.files) ASSERT_TRUE(QFile::copy(QDir(source).filePath(file.name), QDir(folder).filePath(file.name)));
   }
 
+  // The action of a card of the Models page's formatting section, "absent" when it has none.
+  static QString actionOf(ModelsPageModel& page, const QString& id) {
+    for (const QVariant& group : page.formattingGroups()) {
+      for (const QVariant& row : group.toMap().value(QStringLiteral("rows")).toList()) {
+        if (row.toMap().value(QStringLiteral("id")).toString() == id) return row.toMap().value(QStringLiteral("action")).toString();
+      }
+    }
+    return QStringLiteral("absent");
+  }
+
   std::shared_ptr<const OnnxFormattingTagger> tagger() const {
     return std::dynamic_pointer_cast<const OnnxFormattingTagger>(app->textModels().dictationFormattingTagger(C::vellocOndrel));
   }
@@ -81,6 +92,13 @@ TEST_F(FormattingTaggerTest, AnInstalledTaggerIsInEffectAndFormatsAPolishedDicta
   EXPECT_EQ(formatting->modelSelection(), VornPolishModelChoices::toString(C::vellocOndrel));
   EXPECT_EQ(formatting->modelExplanation(),
             QStringLiteral("Polished uses the Velloc Ondrel tagger: it marks each word and never rewrites one. English."));
+
+  // On the Models page the installed tagger is the one in use; the other, whose files are not
+  // published, is listed and offers no download.
+  ModelsPageModel* models = app->settingsWindow()->modelsPage();
+  ASSERT_NE(models, nullptr);
+  EXPECT_EQ(actionOf(*models, bundle.id), QStringLiteral("active"));
+  EXPECT_EQ(actionOf(*models, QStringLiteral("velloc-cavrel-1.0")), QStringLiteral("unsupported"));
 
   const auto served = tagger();
   ASSERT_NE(served, nullptr);
