@@ -12,6 +12,7 @@
 #include "pellumar/app/sound/DictationSoundPlayer.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/catalog/LaunchModelCatalogue.h"
+#include "pellumar/platform/onnx/OnnxSession.h"
 #include "pellumar/core/catalog/VerificationRecord.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/concurrency/MainLoopOneShotTimer.h"
@@ -114,6 +115,7 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
   platform.models.verificationCache = verifications;
   // Whisper's own Parakeet library runs the v3 preset's conversion.
   platform.models.localRunners = {EngineIdentifiers::parakeetTDTv3};
+  if (auto runner = platform::locateOnnxRunner()) platform.onnxRunner = *runner;
   platform.makeTextModelRunner = [defaults = platform.identityDefaults](InstalledTextModelFile installedFile) {
     return localTextModelRunner(std::move(installedFile), defaults);
   };

@@ -8,6 +8,32 @@
 
 namespace pellumar::app {
 
+namespace textmodelassembly {
+
+// The taggers of the tagger choices' bundles, on the ONNX runner when this computer has one; the
+// Models page then counts them as models that run here, so it and the pass agree on readiness.
+std::shared_ptr<const FormattingTaggers> formattingTaggers(ApplicationPlatform& platform,
+                                                           std::function<std::optional<QString>()> folder) {
+  auto& models = platform.models;
+  std::shared_ptr<VellocFormattingTagger::TaggerCache> cache;
+  if (platform.onnxRunner) {
+    OnnxFormattingTaggerDependencies dependencies;
+    dependencies.makeEnvironment = [location = *platform.onnxRunner] { return platform::makeOnnxRunnerEnvironment(location); };
+    dependencies.memoryMode = [defaults = platform.identityDefaults] {
+      return defaults ? MemoryModePreferences::load(*defaults) : MemoryMode::balanced;
+    };
+    dependencies.clock = std::make_shared<platform::BootTimeClock>();
+    cache = std::make_shared<VellocFormattingTagger::TaggerCache>(std::move(dependencies));
+    for (const auto& [choice, set] : models.modelSets.formatting)
+      if (VornPolishModelChoices::isFormattingTagger(choice)) models.localRunners.insert(set.id);
+  }
+  return std::make_shared<const FormattingTaggers>(models.modelSets.formatting, std::move(folder), std::move(cache));
+}
+
+}  // namespace textmodelassembly
+
+using textmodelassembly::formattingTaggers;
+
 void PellumarApplication::assembleTextModels(Platform& platform) {
   auto& models = platform.models;
   if (!models.verificationCache) models.verificationCache = std::make_shared<VerifiedModelCatalog::VerificationCache>();
@@ -17,7 +43,8 @@ void PellumarApplication::assembleTextModels(Platform& platform) {
     auto found = VerifiedModelCatalog::modelsDirectory(*locations);
     return found ? std::optional<QString>(*found) : std::nullopt;
   };
-  auto runner = platform.makeTextModelRunner(InstalledTextModelFiles::lookup(models.modelSets, folder, models.verificationCache));
+  auto runner = platform.makeTextModelRunner(
+      InstalledTextModelFiles::lookup(models.modelSets, folder, models.verificationCache));
   // The Models page offers the text model for download only where a runner can run it.
   if (runner) {
     if (const auto set = models.modelSets.formatting.find(InstalledTextModelFiles::textModelChoice);
@@ -46,7 +73,8 @@ void PellumarApplication::assembleTextModels(Platform& platform) {
   }
   auto deadline = std::make_shared<AsyncDeadline>(QStringLiteral("com.pellumar.app.polish"),
                                                   std::make_shared<platform::BootTimeClock>());
-  textModels_ = std::make_shared<const DictationTextModels>(std::move(runner), std::move(deadline), std::move(folders));
+  textModels_ = std::make_shared<const DictationTextModels>(std::move(runner), std::move(deadline), std::move(folders),
+                                                            formattingTaggers(platform, folder));
   textModelWarmUp_ = std::make_shared<TextModelWarmUp>(textModels_);
 }
 

@@ -67,7 +67,7 @@ TEST(LongDictationPolishAhead, PiecesPolishedWhileRecordingAreTakenFromTheCacheA
       std::move(settings), std::make_shared<MLXExclusive>(), std::make_shared<platform::BootTimeClock>()));
   auto deadline = std::make_shared<AsyncDeadline>(QStringLiteral("com.pellumar.app.polishAheadTest"),
                                                   std::make_shared<platform::BootTimeClock>());
-  auto models = std::make_shared<const DictationTextModels>(runner, deadline);
+  auto models = std::make_shared<const DictationTextModels>(runner, deadline, DictationTextModels::FolderRunners{}, nullptr);
   InMemorySettingsStore defaults;
   VornPolishPreferences::save(VornPolishModelChoice::appleIntelligence, defaults);
   TranscriptProcessing processing(defaults, nullptr, models);

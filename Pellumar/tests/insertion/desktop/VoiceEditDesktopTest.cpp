@@ -96,7 +96,7 @@ struct VoiceEditDesktopRig {
     if (runner) {
       models = std::make_shared<const DictationTextModels>(
           std::move(runner), std::make_shared<AsyncDeadline>(QStringLiteral("com.pellumar.app.polish"),
-                                                             std::make_shared<platform::BootTimeClock>()));
+                                                             std::make_shared<platform::BootTimeClock>()), DictationTextModels::FolderRunners{}, nullptr);
     }
     processing = std::make_unique<TranscriptProcessing>(defaults, nullptr, models);
     DictationInsertionHooks hooks;

@@ -144,6 +144,15 @@ int main(int argc, char** argv) {
   rig.queuedEnhancement.reset();
   rig.enhancement = pellumar::VornPolishModelChoice::rules;
   rig.screen->sourcesChanged();
+  // A tagger installed here: formatting uses it, so its card is ready and the first run goes on.
+  rig.installedTaggers.insert(pellumar::VornPolishModelChoice::vellocCavrel);
+  rig.enhancement = pellumar::VornPolishModelChoice::vellocCavrel;
+  rig.screen->sourcesChanged();
+  shots.save(grab(window, 500), QStringLiteral("onboarding-formatting-tagger-ready"));
+  if (!rig.screen->canContinue()) shots.fail(QStringLiteral("an installed tagger leaves Continue disabled"));
+  rig.installedTaggers.clear();
+  rig.enhancement = pellumar::VornPolishModelChoice::rules;
+  rig.screen->sourcesChanged();
 
   // The overlay: the top-of-screen look, then the floating panel with its options open.
   rig.screen->continueForward();

@@ -126,6 +126,8 @@ bool OnnxFormattingTagger::isInstalled() const {
                      [&folder](const QString& name) { return QFileInfo::exists(folder.filePath(name)); });
 }
 
+bool OnnxFormattingTagger::isLoaded() const { return loaded_.load(); }
+
 int OnnxFormattingTagger::cachedWordCount() const { return cachedWords_.load(); }
 
 Expected<std::vector<WordTags>, FormattingTaggerError> OnnxFormattingTagger::tag(const QStringList& words, const QString&,
@@ -170,6 +172,10 @@ Expected<std::vector<std::vector<int>>, OnnxFormattingTaggerError> OnnxFormattin
 
 void OnnxFormattingTagger::release() const {
   queue_.runAndWait([this] { releaseOnQueue(); });
+}
+
+void OnnxFormattingTagger::releaseSoon() const {
+  queue_.post([this] { releaseOnQueue(); });
 }
 
 Expected<std::vector<WordTags>, OnnxFormattingTaggerError> OnnxFormattingTagger::tagsOnQueue(

@@ -61,7 +61,11 @@ TaggerCache::TaggerCache(OnnxFormattingTaggerDependencies dependencies) : depend
 std::shared_ptr<OnnxFormattingTagger> TaggerCache::tagger(const PinnedModelBundle& bundle,
                                                           const std::optional<QString>& modelsFolder) {
   if (!isInstalled(bundle, modelsFolder)) return nullptr;
-  const QString folder = QDir::cleanPath(bundle.folder(*modelsFolder));
+  return taggerForFolder(bundle.folder(*modelsFolder));
+}
+
+std::shared_ptr<OnnxFormattingTagger> TaggerCache::taggerForFolder(const QString& path) {
+  const QString folder = QDir::cleanPath(path);
   std::lock_guard guard(lock_);
   auto& cached = taggers_[folder];
   if (!cached) cached = std::make_shared<OnnxFormattingTagger>(folder, dependencies_);
@@ -74,7 +78,7 @@ void TaggerCache::releaseAll() {
     std::lock_guard guard(lock_);
     for (const auto& [folder, tagger] : taggers_) snapshot.push_back(tagger);
   }
-  for (const auto& tagger : snapshot) tagger->release();
+  for (const auto& tagger : snapshot) tagger->releaseSoon();
 }
 
 }  // namespace pellumar::VellocFormattingTagger

@@ -88,7 +88,7 @@ class OnnxFormattingTagger final : public FormattingTagger {
   const QString& directory() const { return directory_; }
   // Every required file present; stops at the first missing one.
   bool isInstalled() const;
-  bool isLoaded() const { return loaded_.load(); }
+  bool isLoaded() const;
 
   // The language code is accepted and ignored: the same words give the same tags in every language.
   Expected<std::vector<WordTags>, FormattingTaggerError> tag(const QStringList& words, const QString& languageCode,
@@ -102,6 +102,8 @@ class OnnxFormattingTagger final : public FormattingTagger {
   // Drops the model, the environment, the tokenizer and the cached pieces at once; the settings
   // files are read again at the next load.
   void release() const;
+  // The same, done on the tagger's queue after the work already there, without waiting for it.
+  void releaseSoon() const;
 
   // How many words' pieces are cached now.
   int cachedWordCount() const;

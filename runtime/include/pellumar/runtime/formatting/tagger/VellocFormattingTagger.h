@@ -42,7 +42,10 @@ class TaggerCache {
   // same folder gives the same object every time; a new one loads nothing until it is used.
   std::shared_ptr<OnnxFormattingTagger> tagger(const PinnedModelBundle& bundle,
                                                const std::optional<QString>& modelsFolder);
-  // Unloads every cached tagger, one after another, outside the cache's lock; they stay cached.
+  // The cached tagger of a folder the caller found installed, created on first request.
+  std::shared_ptr<OnnxFormattingTagger> taggerForFolder(const QString& folder);
+  // Unloads every cached tagger, each on its own queue once its running work is done, without
+  // waiting; they stay cached and load again when next used. Nothing is held while they unload.
   void releaseAll();
 
  private:
