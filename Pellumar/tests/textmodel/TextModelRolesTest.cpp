@@ -57,7 +57,7 @@ TEST_P(TextModelRoleTest, SendsThePromptAndLimitUnderItsInstructions) {
     polish[choice] = installedRunner();
     folders.polish[choice] = polish[choice];
   }
-  const DictationTextModels models(installed, deadline(), folders);
+  const DictationTextModels models(installed, deadline(), folders, nullptr);
   const auto model = models.formattingModel(c.choice);
   ASSERT_NE(model, nullptr);
   const QString prompt = QStringLiteral("so um meet at three");
