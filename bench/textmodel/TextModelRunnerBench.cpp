@@ -1,20 +1,24 @@
-// The text-model runner against a bare llama.cpp decode loop over the same generated model (Qwen3-1.7B's
-// width, 8 of its 28 layers, quantised as the pinned Q4_K_M file), prompt and threads. Each round
-// runs both sides, their order swapped every round: the load, the first token (the prompt and one
-// answer token), and the time a further token takes. Then the runner's memory: before its first
-// load, loaded, and after its idle unload.
+// The application's text-model runner (a model folder's runner over the text-model runtime) against
+// a bare llama.cpp decode loop over the same generated model (Qwen3-1.7B's width, 8 of its 28
+// layers, quantised as the pinned Q4_K_M file), prompt and threads. Each round runs both sides,
+// their order swapped every round: the load, the first token (the prompt and one answer token), and
+// the time a further token takes. Then the runner's memory: before its first load, loaded, and
+// after its idle unload.
 #include <benchmark/benchmark.h>
 #include <llama.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "pellumar/platform/time/BootTimeClock.h"
-#include "pellumar/runtime/textmodel/LlamaTextModel.h"
+#include "pellumar/runtime/textmodel/VornPolishTextModelRunner.h"
 #include "pellumar/testing/textmodel/TinyQwen3Model.h"
 #include "support/BenchInputs.h"
 #include "support/Percentiles.h"
@@ -46,15 +50,21 @@ struct Figures {
   double tokenMs = 0;
 };
 
-const QString& modelFile() {
-  static QTemporaryDir folder;
-  static const QString file = [] {
-    auto written = testing::writeTinyQwen3Model(folder.filePath("qwen3-width.gguf"), testing::TinyQwen3Shape::qwen3_1_7BWidth());
+// The model's folder, as the Models page installs one: the generated GGUF alone in it.
+const QString& modelFolder() {
+  static QTemporaryDir root;
+  static const QString folder = [] {
+    const QString path = QDir(root.path()).filePath(QStringLiteral("qwen3-width"));
+    if (!QDir().mkpath(path)) qFatal("could not make the model folder");
+    auto written = testing::writeTinyQwen3Model(QDir(path).filePath(QStringLiteral("model.gguf")),
+                                                testing::TinyQwen3Shape::qwen3_1_7BWidth());
     if (!written) qFatal("%s", qPrintable(written.error()));
-    return *written;
+    return path;
   }();
-  return file;
+  return folder;
 }
+
+QString modelFile() { return QDir(modelFolder()).filePath(QStringLiteral("model.gguf")); }
 
 TextGenerationRequest request(int tokens) {
   return {QStringLiteral("Rewrite the dictation as clean written text."),
@@ -64,26 +74,73 @@ TextGenerationRequest request(int tokens) {
 
 int threads() { return bench::decodeThreadsFromEnvironment(2); }
 
-std::unique_ptr<LlamaTextModel> runner(double idleSeconds) {
-  LlamaTextModelSettings settings{.threadCount = threads(), .idleUnloadSeconds = idleSeconds};
-  settings.installedModelFile = [] { return std::optional<QString>(modelFile()); };
-  return std::make_unique<LlamaTextModel>(std::move(settings), std::make_shared<MLXExclusive>(),
-                                          std::make_shared<platform::BootTimeClock>());
+// The milliseconds of the runtime's last model load, from its timed log line "VornPolishLoad <ms> ms":
+// the load alone, as the bare loop's, without the warm-up answer that follows it.
+class LoadLine {
+ public:
+  LoadLine() { previous_ = qInstallMessageHandler(&LoadLine::record); }
+  ~LoadLine() { qInstallMessageHandler(previous_); }
+  static std::optional<double> milliseconds() {
+    std::lock_guard guard(mutex());
+    return last();
+  }
+
+ private:
+  static void record(QtMsgType, const QMessageLogContext& context, const QString& message) {
+    if (QLatin1String(context.category) != QLatin1String("com.pellumar.app.VornPolish")) return;
+    if (!message.startsWith(QLatin1String("VornPolishLoad "))) return;
+    bool number = false;
+    const double value = message.section(QLatin1Char(' '), 1, 1).toDouble(&number);
+    std::lock_guard guard(mutex());
+    if (number) last() = value;
+  }
+  static std::mutex& mutex() {
+    static std::mutex shared;
+    return shared;
+  }
+  static std::optional<double>& last() {
+    static std::optional<double> shared;
+    return shared;
+  }
+  QtMessageHandler previous_;
+};
+
+// A runner of the model's folder over a runtime of its own, as the application assembles one: the
+// generated folder is pinned by no catalogue, so it loads unchecked; `mode` sets the idle time.
+struct Runner {
+  std::shared_ptr<VornPolishRuntime> runtime;
+  std::unique_ptr<VornPolishTextModelRunner> model;
+};
+
+Runner runner(MemoryMode mode) {
+  VornPolishRuntimeSettings settings{.threadCount = threads()};
+  settings.pinnedFiles = [](const QString&) { return std::optional<std::vector<ModelArtifactVerifier::BundleFile>>(); };
+  settings.memoryMode = [mode] { return mode; };
+  auto runtime = std::make_shared<VornPolishRuntime>(std::move(settings), std::make_shared<MLXExclusive>(),
+                                                     std::make_shared<platform::BootTimeClock>());
+  VornPolishTextModelRunnerSettings runnerSettings{.prewarmInstructions = request(1).instructions};
+  runnerSettings.installedFolder = [] { return std::optional<QString>(modelFolder()); };
+  auto model = std::make_unique<VornPolishTextModelRunner>(std::move(runnerSettings), runtime);
+  return {std::move(runtime), std::move(model)};
 }
 
 Figures ours() {
   Figures figures;
-  auto model = runner(600);
+  Runner side = runner(MemoryMode::fastest);
+  {
+    LoadLine line;
+    side.model->prewarm();
+    const std::optional<double> load = LoadLine::milliseconds();
+    if (!load) qFatal("the runtime logged no load");
+    figures.loadMs = *load;
+  }
+  // The context for the request's length is made on first use, as it is in the bare loop's load.
+  (void)side.model->generate(request(1), {});
   auto begun = Clock::now();
-  model->prewarm();
-  figures.loadMs = milliseconds(Clock::now() - begun);
-  // The context is made on first use, as it is in the bare loop's load.
-  (void)model->generate(request(1), {});
-  begun = Clock::now();
-  (void)model->generate(request(1), {});
+  (void)side.model->generate(request(1), {});
   figures.firstTokenMs = milliseconds(Clock::now() - begun);
   begun = Clock::now();
-  auto answer = model->generate(request(answerTokens), {});
+  auto answer = side.model->generate(request(answerTokens), {});
   const double whole = milliseconds(Clock::now() - begun);
   if (!answer || answer->toUtf8().size() != answerTokens) qFatal("the runner gave no full answer");
   figures.tokenMs = (whole - figures.firstTokenMs) / (answerTokens - 1);
@@ -142,7 +199,7 @@ Figures bare(const std::string& prompt) {
 }
 
 void BM_RunnerAgainstBareLoop(benchmark::State& state) {
-  const QString& file = modelFile();
+  const QString file = modelFile();
   std::string prompt;
   {
     auto session = LlamaSession::load(file, threads());
@@ -181,13 +238,14 @@ void BM_RunnerAgainstBareLoop(benchmark::State& state) {
 BENCHMARK(BM_RunnerAgainstBareLoop)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MemoryAcrossIdleUnload(benchmark::State& state) {
-  (void)modelFile();
+  (void)modelFolder();
   for (auto _ : state) {
-    auto model = runner(0.5);
+    // The lowest memory mode's idle time, the runtime's shortest (15 s).
+    Runner side = runner(MemoryMode::lowest);
     const double before = residentMiB();
-    if (!model->generate(request(8), {})) qFatal("the runner gave no answer");
+    if (!side.model->generate(request(8), {})) qFatal("the runner gave no answer");
     const double loaded = residentMiB();
-    while (model->isLoaded()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (side.runtime->loadedDirectory()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const double after = residentMiB();
     state.counters["RSS before MiB"] = before;
     state.counters["RSS loaded MiB"] = loaded;
