@@ -108,6 +108,7 @@ class LoadLine {
 // A runner of the model's folder over a runtime of its own, as the application assembles one: the
 // generated folder is pinned by no catalogue, so it loads unchecked; `mode` sets the idle time.
 struct Runner {
+  std::shared_ptr<MLXExclusive> gate;
   std::shared_ptr<VornPolishRuntime> runtime;
   std::unique_ptr<VornPolishTextModelRunner> model;
 };
@@ -116,12 +117,12 @@ Runner runner(MemoryMode mode) {
   VornPolishRuntimeSettings settings{.threadCount = threads()};
   settings.pinnedFiles = [](const QString&) { return std::optional<std::vector<ModelArtifactVerifier::BundleFile>>(); };
   settings.memoryMode = [mode] { return mode; };
-  auto runtime = std::make_shared<VornPolishRuntime>(std::move(settings), std::make_shared<MLXExclusive>(),
-                                                     std::make_shared<platform::BootTimeClock>());
+  auto gate = std::make_shared<MLXExclusive>();
+  auto runtime = std::make_shared<VornPolishRuntime>(std::move(settings), gate, std::make_shared<platform::BootTimeClock>());
   VornPolishTextModelRunnerSettings runnerSettings{.prewarmInstructions = request(1).instructions};
   runnerSettings.installedFolder = [] { return std::optional<QString>(modelFolder()); };
   auto model = std::make_unique<VornPolishTextModelRunner>(std::move(runnerSettings), runtime);
-  return {std::move(runtime), std::move(model)};
+  return {std::move(gate), std::move(runtime), std::move(model)};
 }
 
 Figures ours() {
@@ -245,7 +246,11 @@ void BM_MemoryAcrossIdleUnload(benchmark::State& state) {
     const double before = residentMiB();
     if (!side.model->generate(request(8), {})) qFatal("the runner gave no answer");
     const double loaded = residentMiB();
-    while (side.runtime->loadedDirectory()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The runtime forgets the folder first and frees the model after, both inside the unload's job
+    // at the gate: the memory is back once the folder is gone and the gate is free.
+    while (side.runtime->loadedDirectory() || side.gate->isBusy()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     const double after = residentMiB();
     state.counters["RSS before MiB"] = before;
     state.counters["RSS loaded MiB"] = loaded;
