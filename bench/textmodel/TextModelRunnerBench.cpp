@@ -2,16 +2,18 @@
 // a bare llama.cpp decode loop over the same generated model (Qwen3-1.7B's width, 8 of its 28
 // layers, quantised as the pinned Q4_K_M file), prompt and threads. Each round runs both sides,
 // their order swapped every round: the load, the first token (the prompt and one answer token), and
-// the time a further token takes. Then the runner's memory: before its first load, loaded, and
-// after its idle unload.
+// the time a further token takes; and how long a stop takes to end a running generation. Then the
+// runner's memory: before its first load, loaded, and after its idle unload.
 #include <benchmark/benchmark.h>
 #include <llama.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -261,6 +263,92 @@ void BM_MemoryAcrossIdleUnload(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MemoryAcrossIdleUnload)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A stop comes this long after a long answer was asked: within its prompt or its first tokens.
+constexpr auto stopAfter = std::chrono::milliseconds(1500);
+constexpr int stoppedAnswerTokens = 1000;
+
+// From the stop to the runner's generation having ended: its caller hears the cancellation at once,
+// and the gate is free again once the decode has seen the stop.
+double runnerStopMs() {
+  Runner side = runner(MemoryMode::fastest);
+  side.model->prewarm();
+  std::stop_source stop;
+  auto running = std::async(std::launch::async, [&] { return side.model->generate(request(stoppedAnswerTokens), stop.get_token()); });
+  std::this_thread::sleep_for(stopAfter);
+  const auto stopped = Clock::now();
+  stop.request_stop();
+  if (running.get()) qFatal("the runner answered despite the stop");
+  while (side.gate->isBusy()) std::this_thread::yield();
+  return milliseconds(Clock::now() - stopped);
+}
+
+// The bare loop stopped the same way: llama.cpp's abort callback on a flag, also checked between tokens.
+double bareStopMs(const std::string& prompt) {
+  llama_model_params modelParameters = llama_model_default_params();
+  modelParameters.n_gpu_layers = 0;
+  llama_model* model = llama_model_load_from_file(QFile::encodeName(modelFile()).constData(), modelParameters);
+  const llama_vocab* vocab = llama_model_get_vocab(model);
+  std::vector<llama_token> tokens(prompt.size() + 8);
+  tokens.resize(static_cast<size_t>(llama_tokenize(vocab, prompt.data(), static_cast<int32_t>(prompt.size()),
+                                                   tokens.data(), static_cast<int32_t>(tokens.size()), true, true)));
+  const auto length = static_cast<uint32_t>((tokens.size() + stoppedAnswerTokens + 511) / 512 * 512);
+  llama_context_params contextParameters = llama_context_default_params();
+  contextParameters.n_ctx = length;
+  contextParameters.n_batch = length;
+  contextParameters.n_threads = threads();
+  contextParameters.n_threads_batch = threads();
+  contextParameters.no_perf = true;
+  llama_context* context = llama_init_from_model(model, contextParameters);
+  std::atomic<bool> stopping{false};
+  llama_set_abort_callback(
+      context, [](void* flag) { return static_cast<std::atomic<bool>*>(flag)->load(); }, &stopping);
+  llama_sampler* sampler = llama_sampler_chain_init(llama_sampler_chain_default_params());
+  llama_sampler_chain_add(sampler, llama_sampler_init_greedy());
+  std::thread decoding([&] {
+    llama_batch batch = llama_batch_get_one(tokens.data(), static_cast<int32_t>(tokens.size()));
+    llama_token next = 0;
+    for (int produced = 0; produced < stoppedAnswerTokens && !stopping.load(); ++produced) {
+      if (llama_decode(context, batch) != 0) break;
+      next = llama_sampler_sample(sampler, context, -1);
+      batch = llama_batch_get_one(&next, 1);
+    }
+  });
+  std::this_thread::sleep_for(stopAfter);
+  const auto stopped = Clock::now();
+  stopping = true;
+  decoding.join();
+  const double took = milliseconds(Clock::now() - stopped);
+  llama_sampler_free(sampler);
+  llama_free(context);
+  llama_model_free(model);
+  return took;
+}
+
+void BM_StopOfARunningGeneration(benchmark::State& state) {
+  std::string prompt;
+  {
+    auto session = LlamaSession::load(modelFile(), threads());
+    if (!session) qFatal("%s", qPrintable(session.error()));
+    prompt = (*session)->chatPrompt(request(stoppedAnswerTokens));
+  }
+  std::vector<double> stops[2];
+  int round = 0;
+  for (auto _ : state) {
+    for (int side = 0; side < 2; ++side) {
+      const bool runnerSide = (side + round) % 2 == 0;
+      stops[runnerSide ? 0 : 1].push_back(runnerSide ? runnerStopMs() : bareStopMs(prompt));
+    }
+    ++round;
+  }
+  const double ours = bench::percentile(stops[0], 0.5);
+  const double peer = bench::percentile(stops[1], 0.5);
+  state.counters["stop runner ms"] = ours;
+  state.counters["stop bare ms"] = peer;
+  bench::verdict("stop of a running generation", bench::number("%.1f ms", ours),
+                 bench::number("bare llama.cpp loop %.1f ms", peer), "<= 100 ms", ours <= 100);
+}
+BENCHMARK(BM_StopOfARunningGeneration)->Iterations(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
