@@ -143,8 +143,12 @@ Expected<QString, LocalIntelligenceError> LlamaSession::generate(const TextGener
     const int32_t status = llama_decode(context_, batch);
     if (stop.stop_requested()) return unexpected(LocalIntelligenceError::timedOut());
     if (status != 0) {
-      LlamaLog::warn(QStringLiteral("llama.cpp failed to decode (status %1)").arg(status));
-      break;
+      // The tokens so far are the start of an answer, not an answer: a caller that took them would
+      // insert a sentence cut off where the decode failed.
+      LlamaLog::warn(QStringLiteral("llama.cpp failed to decode (status %1) after %2 answer tokens")
+                         .arg(status)
+                         .arg(produced));
+      return unexpected(LocalIntelligenceError::emptyResponse());
     }
     next = llama_sampler_sample(sampler.get(), context_, -1);
     if (llama_vocab_is_eog(vocab, next)) break;

@@ -5,6 +5,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <atomic>
 #include <condition_variable>
@@ -13,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "pellumar/runtime/textmodel/VornPolishTextModelRunner.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/textmodel/TinyQwen3Model.h"
 
@@ -164,9 +167,16 @@ class VornPolishRuntimeTest : public ::testing::Test {
     return std::make_unique<VornPolishRuntime>(std::move(settings), gate_, clock_);
   }
 
-  static VornPolishRequest request(const QString& directory, int tokens) {
+  static VornPolishRequest request(const QString& directory, int tokens, std::optional<QString> grammar = std::nullopt) {
     return {QStringLiteral("so um the meeting is at three"), directory, tokens, QStringLiteral("Clean up the dictation."),
-            std::nullopt};
+            std::move(grammar)};
+  }
+
+  // A runner of the folder `installed` (none: not installed) over `runtime`.
+  static VornPolishTextModelRunner runnerOf(std::optional<QString> installed, std::shared_ptr<VornPolishRuntime> runtime) {
+    VornPolishTextModelRunnerSettings settings{.prewarmInstructions = QStringLiteral("Clean up the dictation.")};
+    settings.installedFolder = [installed] { return installed; };
+    return VornPolishTextModelRunner(std::move(settings), std::move(runtime));
   }
 
   std::shared_ptr<std::map<QString, std::vector<ModelArtifactVerifier::BundleFile>>> pinned_ =
@@ -385,6 +395,172 @@ TEST_F(VornPolishRuntimeTest, AGeneratedQwen35ModelAnswersAndUnloads) {
   EXPECT_EQ(runtime->loadedDirectory(), folder);
   runtime->unloadExclusively();
   EXPECT_FALSE(runtime->loadedDirectory());
+}
+
+// The generated model never ends an answer early and writes a byte a token, so the answer's length
+// in bytes is the number of tokens generated; held to characters that are no space, the answer
+// loses nothing to the runtime's trimming.
+TEST_F(VornPolishRuntimeTest, AnswersUpToTheTokenLimitAndNoFurther) {
+  auto runtime = makeRuntime();
+  for (int limit : {1, 7, 40}) {
+    auto answer = runtime->respond(request(folder("tiny-polish"), limit, QStringLiteral("root ::= [!-~]+")), {});
+    ASSERT_TRUE(answer) << limit;
+    EXPECT_EQ(answer->toUtf8().size(), limit) << answer->toStdString();
+  }
+}
+
+TEST_F(VornPolishRuntimeTest, ARequestStoppedBeforeItStartsLoadsNothing) {
+  auto runtime = makeRuntime();
+  std::stop_source stop;
+  stop.request_stop();
+  auto answer = runtime->respond(request(folder("tiny-polish"), 8), stop.get_token());
+  ASSERT_FALSE(answer);
+  EXPECT_TRUE(std::holds_alternative<CancellationError>(answer.error()));
+  EXPECT_FALSE(runtime->loadedDirectory());
+  EXPECT_EQ(runtime->verificationCount(), 0);
+  EXPECT_FALSE(gate_->isBusy());
+}
+
+// Another model job holds the gate: a caller that gives up while it waits hears so at once and
+// leaves the queue, and its folder is never checked nor loaded.
+TEST_F(VornPolishRuntimeTest, ACallerThatGivesUpAtTheGateLoadsNothing) {
+  auto runtime = makeRuntime();
+  std::optional<MLXExclusive::Admission> held = gate_->acquire({});
+  ASSERT_TRUE(held);
+  std::stop_source stop;
+  auto waiting = std::async(std::launch::async, [&] { return runtime->respond(request(folder("tiny-polish"), 8), stop.get_token()); });
+  ASSERT_TRUE(testing::waitUntil([&] { return gate_->waiterCount() == 1; }, 10000));
+  stop.request_stop();
+  auto answer = waiting.get();
+  ASSERT_FALSE(answer);
+  EXPECT_TRUE(std::holds_alternative<CancellationError>(answer.error()));
+  held.reset();
+  EXPECT_TRUE(testing::waitUntil([&] { return gate_->waiterCount() == 0 && !gate_->isBusy(); }, 10000));
+  EXPECT_FALSE(runtime->loadedDirectory());
+  EXPECT_EQ(runtime->verificationCount(), 0);
+}
+
+TEST_F(VornPolishRuntimeTest, AGrammarBindsTheAnswerToItsRecord) {
+  auto runtime = makeRuntime();
+  const QString grammar = QStringLiteral(R"(root ::= "{\"text\": \"" [a-z ]{1,24} "\"}")");
+  auto answer = runtime->respond(request(folder("tiny-polish"), 64, grammar), {});
+  ASSERT_TRUE(answer) << VornPolishErrors::description(answer.error()).toStdString();
+  QJsonParseError error;
+  const QJsonDocument record = QJsonDocument::fromJson(answer->toUtf8(), &error);
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << answer->toStdString();
+  ASSERT_TRUE(record.isObject());
+  EXPECT_EQ(record.object().keys(), QStringList{QStringLiteral("text")});
+  EXPECT_FALSE(record.object().value(QStringLiteral("text")).toString().isEmpty());
+}
+
+struct BrokenModelCase {
+  const char* name;
+  // Writes the folder's broken model file; answers whether it could.
+  bool (*write)(const QString& model, const QString& whole);
+  // Whether the failure names the model file (else the folder, which holds none).
+  bool namesTheFile;
+};
+
+class VornPolishBrokenModelTest : public VornPolishRuntimeTest, public ::testing::WithParamInterface<BrokenModelCase> {};
+
+// A folder of no pinned model whose GGUF llama.cpp cannot read: the failure says which file, the
+// model asked before stays loaded, and once a good file is put in its place the next request loads it.
+TEST_P(VornPolishBrokenModelTest, FailsClearlyAndLoadsOnceAGoodFileReplacesIt) {
+  QTemporaryDir root;
+  const QString broken = QDir(root.path()).filePath("broken-model");
+  ASSERT_TRUE(QDir().mkpath(broken));
+  const QString model = QDir(broken).filePath("model.gguf");
+  const QString whole = QDir(folder("tiny-polish")).filePath("model.gguf");
+  ASSERT_TRUE(GetParam().write(model, whole));
+
+  LogLines log;
+  auto runtime = makeRuntime();
+  ASSERT_TRUE(runtime->respond(request(folder("tiny-polish"), 4), {}));
+  auto answer = runtime->respond(request(broken, 8), {});
+  ASSERT_FALSE(answer);
+  ASSERT_TRUE(std::holds_alternative<VornPolishLoadFailure>(answer.error()));
+  EXPECT_TRUE(VornPolishErrors::description(answer.error()).contains(GetParam().namesTheFile ? model : broken))
+      << VornPolishErrors::description(answer.error()).toStdString();
+  EXPECT_EQ(VornPolishErrors::asLocalIntelligenceError(answer.error()),
+            LocalIntelligenceError::unavailable(LocalIntelligenceAvailability::modelNotReady));
+  EXPECT_EQ(LogLines::all().filter("VornPolish model load failed:").size(), 1);
+  EXPECT_EQ(runtime->loadedDirectory(), folder("tiny-polish"));
+
+  QFile::remove(model);
+  ASSERT_TRUE(QFile::copy(whole, model));
+  auto again = runtime->respond(request(broken, 8), {});
+  ASSERT_TRUE(again) << VornPolishErrors::description(again.error()).toStdString();
+  EXPECT_EQ(again->toUtf8().size(), 8);
+  EXPECT_EQ(runtime->loadedDirectory(), broken);
+}
+
+namespace brokenmodels {
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+bool garbage(const QString& model, const QString&) { return writeBytes(model, QByteArray(4096, 'x')); }
+bool truncated(const QString& model, const QString& whole) {
+  QFile source(whole);
+  return source.open(QIODevice::ReadOnly) && writeBytes(model, source.read(source.size() / 2));
+}
+bool empty(const QString& model, const QString&) { return writeBytes(model, {}); }
+bool none(const QString&, const QString&) { return true; }
+
+}  // namespace brokenmodels
+
+INSTANTIATE_TEST_SUITE_P(Files, VornPolishBrokenModelTest,
+                         ::testing::Values(BrokenModelCase{"garbage", brokenmodels::garbage, true},
+                                           BrokenModelCase{"truncatedHalfway", brokenmodels::truncated, true},
+                                           BrokenModelCase{"empty", brokenmodels::empty, true},
+                                           BrokenModelCase{"missing", brokenmodels::none, false}),
+                         [](const ::testing::TestParamInfo<BrokenModelCase>& info) { return info.param.name; });
+
+// A runner of a folder that is not installed says so before any work: nothing is checked, loaded
+// or warmed.
+TEST_F(VornPolishRuntimeTest, ARunnerOfNoInstalledFolderIsUnavailableBeforeAnyWork) {
+  std::shared_ptr<VornPolishRuntime> runtime = makeRuntime();
+  const VornPolishTextModelRunner runner = runnerOf(std::nullopt, runtime);
+  EXPECT_EQ(runner.availability(), LocalIntelligenceAvailability::modelNotReady);
+  auto answer = runner.generate({QStringLiteral("Clean up."), QStringLiteral("hello there"), 8, std::nullopt}, {});
+  ASSERT_FALSE(answer);
+  EXPECT_EQ(answer.error(), LocalIntelligenceError::unavailable(LocalIntelligenceAvailability::modelNotReady));
+  runner.prewarm();
+  EXPECT_FALSE(runtime->loadedDirectory());
+  EXPECT_EQ(runtime->verificationCount(), 0);
+  EXPECT_FALSE(gate_->isBusy());
+}
+
+TEST_F(VornPolishRuntimeTest, ARunnerOfAnInstalledFolderIsAvailableBeforeItLoadsAndPrewarmLoadsIt) {
+  std::shared_ptr<VornPolishRuntime> runtime = makeRuntime();
+  const VornPolishTextModelRunner runner = runnerOf(folder("tiny-polish"), runtime);
+  EXPECT_EQ(runner.availability(), LocalIntelligenceAvailability::available);
+  EXPECT_FALSE(runtime->loadedDirectory());
+  runner.prewarm();
+  EXPECT_EQ(runtime->loadedDirectory(), folder("tiny-polish"));
+}
+
+TEST_F(VornPolishRuntimeTest, ARunnerTurnsAnAnswerOfNoTextIntoAnEmptyResponse) {
+  std::shared_ptr<VornPolishRuntime> runtime = makeRuntime();
+  const VornPolishTextModelRunner runner = runnerOf(folder("tiny-polish"), runtime);
+  struct Case {
+    const char* name;
+    int tokens;
+    std::optional<QString> grammar;
+  };
+  const Case cases[] = {
+      {"a grammar that admits only the end", 16, QStringLiteral(R"(root ::= "")")},
+      {"a grammar that admits only spaces", 16, QStringLiteral(R"(root ::= " "{1,3})")},
+      {"no tokens allowed", 0, std::nullopt},
+  };
+  for (const Case& each : cases) {
+    auto answer = runner.generate({QStringLiteral("Clean up."), QStringLiteral("hello there"), each.tokens, each.grammar}, {});
+    ASSERT_FALSE(answer) << each.name;
+    EXPECT_EQ(answer.error(), LocalIntelligenceError::emptyResponse()) << each.name;
+  }
+  // The answers were the model's own: it loaded and stays.
+  EXPECT_EQ(runtime->loadedDirectory(), folder("tiny-polish"));
 }
 
 }  // namespace vornpolishruntimetest
