@@ -110,11 +110,42 @@ struct LoadJob {
 
 }  // namespace RecognizerEngineJobs
 
+// One load and everyone waiting for it. A future takes one continuation only, so each waiter
+// gets a promise of its own, resolved with the load's outcome when it arrives.
+struct SharedLoad {
+  using LoadOutcome = ParakeetCoreMLEngine::LoadOutcome;
+  std::mutex lock;
+  std::optional<LoadOutcome> outcome;
+  std::vector<std::shared_ptr<QPromise<LoadOutcome>>> waiters;
+
+  QFuture<LoadOutcome> join() {
+    std::lock_guard guard(lock);
+    if (outcome) return RecognizerEngineJobs::ready(*outcome);
+    auto promise = std::make_shared<QPromise<LoadOutcome>>();
+    promise->start();
+    waiters.push_back(promise);
+    return promise->future();
+  }
+
+  void resolve(const LoadOutcome& result) {
+    std::vector<std::shared_ptr<QPromise<LoadOutcome>>> waiting;
+    {
+      std::lock_guard guard(lock);
+      outcome = result;
+      waiting.swap(waiters);
+    }
+    for (const auto& promise : waiting) {
+      promise->addResult(result);
+      promise->finish();
+    }
+  }
+};
+
 struct ParakeetCoreMLEngine::State {
   struct Loading {
     std::uint64_t id = 0;
     std::stop_source stop;
-    QFuture<LoadOutcome> future;
+    std::shared_ptr<SharedLoad> share;
   };
   std::mutex lock;
   Recognizer recognizer;
@@ -162,37 +193,33 @@ bool ParakeetCoreMLEngine::needsFirstTimePreparation() const {
 
 QFuture<ParakeetCoreMLEngine::LoadOutcome> ParakeetCoreMLEngine::loadedRecognizer() {
   using namespace RecognizerEngineJobs;
-  std::uint64_t awaited = 0;
-  QFuture<LoadOutcome> pending;
+  std::shared_ptr<SharedLoad> share;
   {
     std::lock_guard guard(state_->lock);
     if (state_->recognizer) return ready(LoadOutcome(state_->recognizer));
     if (!state_->loading) {
       State::Loading loading;
       loading.id = ++state_->loads;
-      auto promise = std::make_shared<QPromise<LoadOutcome>>();
-      promise->start();
-      loading.future = promise->future();
+      loading.share = std::make_shared<SharedLoad>();
       LoadJob job{configuration_, dependencies_, preparationStamp(), loading.stop.get_token()};
-      workers_->start([promise, job = std::move(job)] {
-        promise->addResult(job.run());
-        promise->finish();
+      // The load keeps what it gave, unless a release came in between: then the recogniser serves
+      // the calls that waited for it and nothing is kept.
+      workers_->start([state = state_, id = loading.id, share = loading.share, job = std::move(job)] {
+        const LoadOutcome outcome = job.run();
+        {
+          std::lock_guard guard(state->lock);
+          if (state->loading && state->loading->id == id) {
+            if (outcome) state->recognizer = *outcome;
+            state->loading.reset();
+          }
+        }
+        share->resolve(outcome);
       });
       state_->loading = std::move(loading);
     }
-    awaited = state_->loading->id;
-    pending = state_->loading->future;
+    share = state_->loading->share;
   }
-  // The first waiter to resume keeps what the load gave, unless a release came in between: then
-  // the recogniser serves this call alone and nothing is kept.
-  return pending.then([state = state_, awaited](LoadOutcome outcome) {
-    std::lock_guard guard(state->lock);
-    if (state->loading && state->loading->id == awaited) {
-      if (outcome) state->recognizer = *outcome;
-      state->loading.reset();
-    }
-    return outcome;
-  });
+  return share->join();
 }
 
 QFuture<Status<EngineFailure>> ParakeetCoreMLEngine::prepare(std::stop_token) {
