@@ -89,7 +89,7 @@ struct LoadJob {
     if (!recognizer) return recognizer;
     if (stop.stop_requested()) return unexpected(AsrFailure(TidewrightAudio::CancellationError{}));
     // The warm-up moves the first call's cost here; the seconds it reports are not needed.
-    const auto warmed = (*recognizer)->prepare().result();
+    const auto warmed = (*recognizer)->prepare(stop).result();
     if (!warmed) return unexpected(warmed.error());
     if (stop.stop_requested()) return unexpected(AsrFailure(TidewrightAudio::CancellationError{}));
     // Written only after a load and a warm-up that both succeeded: the stamp of when it began.
@@ -98,7 +98,7 @@ struct LoadJob {
   }
 
   LoadOutcome open() const {
-    if (!preset.isNimbra()) return dependencies.loader->load(preset.model, stop).result();
+    if (!preset.isNimbra()) return dependencies.loader->load(preset.model, stop);
     // The application's own bundle is hashed on every load: nothing else vouches for its files.
     const auto folder = NimbraCoreMLBundle::directory(*dependencies.locations);
     if (!folder) return unexpected(passedOn(folder.error().message));

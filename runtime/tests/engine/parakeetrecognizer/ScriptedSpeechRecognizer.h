@@ -26,7 +26,7 @@ class ScriptedSpeechRecognizer final : public LoadedSpeechRecognizer {
   using Transcribed = Expected<TidewrightAudio::Transcript, TidewrightAudio::AsrFailure>;
   using Ranked = Expected<std::vector<TidewrightAudio::TranscriptAlternative>, TidewrightAudio::AsrFailure>;
 
-  QFuture<Expected<double, TidewrightAudio::AsrFailure>> prepare() override {
+  QFuture<Expected<double, TidewrightAudio::AsrFailure>> prepare(std::stop_token) override {
     ++warmUps;
     return finishedFuture(Expected<double, TidewrightAudio::AsrFailure>(0.25));
   }
@@ -61,13 +61,17 @@ class ScriptedSpeechRecognizer final : public LoadedSpeechRecognizer {
 // Opens recognisers: at once, or held until the test lets the load finish.
 class ScriptedRecognizerLoader final : public SpeechRecognizerLoader {
  public:
-  QFuture<Loaded> load(const TidewrightAudio::AsrModel& model, std::stop_token) override {
-    std::lock_guard guard(mutex);
-    loadedModels.push_back(model.id);
-    if (!holdsLoads) return finishedFuture(next());
-    held.emplace_back();
-    held.back().start();
-    return held.back().future();
+  Loaded load(const TidewrightAudio::AsrModel& model, std::stop_token) override {
+    QFuture<Loaded> waiting;
+    {
+      std::lock_guard guard(mutex);
+      loadedModels.push_back(model.id);
+      if (!holdsLoads) return next();
+      held.emplace_back();
+      held.back().start();
+      waiting = held.back().future();
+    }
+    return waiting.result();
   }
   Loaded open(const QString& directory, const TidewrightAudio::AsrModel& model) override {
     std::lock_guard guard(mutex);

@@ -23,7 +23,7 @@ class LoadedSpeechRecognizer {
   virtual ~LoadedSpeechRecognizer() = default;
 
   // Seconds the warm-up took.
-  virtual QFuture<Expected<double, TidewrightAudio::AsrFailure>> prepare() = 0;
+  virtual QFuture<Expected<double, TidewrightAudio::AsrFailure>> prepare(std::stop_token cancellation) = 0;
   virtual QFuture<Expected<TidewrightAudio::Transcript, TidewrightAudio::AsrFailure>> transcribe(
       std::vector<float> samples, bool includeCtcLogProbabilities, std::stop_token cancellation) = 0;
   // In the order the beam search ranks them.
@@ -37,10 +37,11 @@ class SpeechRecognizerLoader {
   using Loaded = Expected<std::shared_ptr<LoadedSpeechRecognizer>, TidewrightAudio::AsrFailure>;
   virtual ~SpeechRecognizerLoader() = default;
 
+  // Both block while the models load (seconds): the engine calls them from a thread of its own.
   // A package model through the package's store, which fetches and verifies missing files first;
-  // without progress.
-  virtual QFuture<Loaded> load(const TidewrightAudio::AsrModel& model, std::stop_token cancellation) = 0;
-  // A folder the application keeps itself; blocking.
+  // without progress. A stop makes it end with the cancellation.
+  virtual Loaded load(const TidewrightAudio::AsrModel& model, std::stop_token cancellation) = 0;
+  // A folder the application keeps itself.
   virtual Loaded open(const QString& directory, const TidewrightAudio::AsrModel& model) = 0;
 };
 
