@@ -64,7 +64,8 @@ class EngineRegistryAssemblyTest : public ::testing::Test {
       return EngineRegistryAssembly::nativeOnnxEngine(engineID, modelsDirectory);
     };
     makeParakeetRecognizer = [this](const ParakeetCoreMLConfiguration& preset, const QString& modelsDirectory) {
-      auto store = EngineRegistryAssembly::parakeetRecognizerStore(stores.path(), modelsDirectory, ModelDownloadTransport{});
+      auto store = EngineRegistryAssembly::parakeetRecognizerStore(stores.path(), modelsDirectory, ModelDownloadTransport{},
+                                                                   ParakeetCoreMLConfiguration::all());
       return EngineRegistryAssembly::parakeetRecognizerEngine(preset, modelsDirectory, std::move(store), stamps);
     };
   }

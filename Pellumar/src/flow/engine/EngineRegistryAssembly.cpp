@@ -144,14 +144,15 @@ Engine nativeParakeetEngine(const ParakeetTDTConfiguration& preset, const QStrin
 }
 
 std::shared_ptr<TidewrightAudio::ModelStore> parakeetRecognizerStore(const QString& root, const QString& modelsDirectory,
-                                                                    ModelDownloadTransport transport) {
+                                                                    ModelDownloadTransport transport,
+                                                                    const std::vector<ParakeetCoreMLConfiguration>& presets) {
   TidewrightAudio::ModelStoreOptions options;
   options.root = root;
   options.baseURL = QUrl(VerifiedModelCatalog::hubBaseURL);
   options.transport = std::move(transport);
   options.temporaryFolder = QDir(root).filePath(QStringLiteral("Downloads"));
   options.clock = std::make_shared<platform::BootTimeClock>();
-  for (const auto& preset : ParakeetCoreMLConfiguration::all()) {
+  for (const auto& preset : presets) {
     if (!isSingleModelFile(preset.model)) continue;
     const auto& file = preset.model.files.front();
     options.sharedFiles.push_back({file.sha256, QDir(modelsDirectory).filePath(file.path)});
@@ -211,7 +212,7 @@ Engine nativeParakeetRecognizerEngine(const ParakeetCoreMLConfiguration& preset,
                                       std::shared_ptr<SettingsStore> defaults) {
   const auto root = TidewrightAudio::ModelStore::defaultRoot(platform::XdgFileLocations());
   std::shared_ptr<TidewrightAudio::ModelStore> store;
-  if (root) store = parakeetRecognizerStore(*root, modelsDirectory, ModelDownloadTransport{});
+  if (root) store = parakeetRecognizerStore(*root, modelsDirectory, ModelDownloadTransport{}, ParakeetCoreMLConfiguration::all());
   return parakeetRecognizerEngine(preset, modelsDirectory, std::move(store), std::move(defaults));
 }
 

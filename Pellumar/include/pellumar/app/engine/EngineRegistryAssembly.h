@@ -84,11 +84,13 @@ EngineRegistry::Engine onnxEngine(const PinnedModelSet& set, const QString& mode
                                   const Expected<platform::OnnxRunnerLocation, platform::OnnxError>& runner);
 // The product's: the built-in set of `engineID` and the runner found on this system.
 EngineRegistry::Engine nativeOnnxEngine(const QString& engineID, const QString& modelsDirectory);
-// The speech package's store under `root`, fetching from the model hub over `transport`; the v3
-// model file is shared with the Parakeet TDT engine's copy in the models folder, so that one copy
-// on disk serves both engines and installing either makes both available.
+// The speech package's store under `root`, fetching from the model hub over `transport`; the
+// single model file of a preset (the v3 conversion) is shared with the Parakeet TDT engine's copy
+// in the models folder, so that one copy on disk serves both engines and installing either makes
+// both available.
 std::shared_ptr<TidewrightAudio::ModelStore> parakeetRecognizerStore(const QString& root, const QString& modelsDirectory,
-                                                                    ModelDownloadTransport transport);
+                                                                    ModelDownloadTransport transport,
+                                                                    const std::vector<ParakeetCoreMLConfiguration>& presets);
 // Whether a preset's files are in place: for a package model the store's verdict, or (the v3
 // file) the Parakeet TDT engine's copy at its pinned size; for the application's own bundle every
 // file at its pinned size. Never hashes.
