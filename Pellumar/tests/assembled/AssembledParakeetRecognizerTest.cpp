@@ -13,6 +13,7 @@
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/runtime/engine/parakeetrecognizer/ParakeetCoreMLEngine.h"
+#include "pellumar/testing/fixtures/TinyParakeetFolder.h"
 #include "pellumar/testing/fixtures/TinyParakeetModel.h"
 
 namespace pellumar::app::assembled {
