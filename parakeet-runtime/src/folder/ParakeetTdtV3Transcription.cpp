@@ -1,14 +1,11 @@
 // The transcription surface of the v3 runtime: one window decoded at once, longer audio in
 // windows joined at their seams, the warm-up, and the ranked alternatives of one window.
 #include <QDir>
-#include <cblas.h>
 #include <cmath>
 
-#include "decoding/DecoderWeightsFile.h"
 #include "pellumar/parakeetruntime/cache/DecoderWeights.h"
 #include "pellumar/parakeetruntime/decoding/RnntDecoder.h"
-#include "pellumar/parakeetruntime/decoding/TdtDecoder.h"
-#include "pellumar/parakeetruntime/decoding/TdtDecoderBeamNetworks.h"
+#include "pellumar/parakeetruntime/decoding/TdtTwoLayerBeamNetworks.h"
 #include "pellumar/parakeetruntime/decoding/V3GreedyDecoding.h"
 #include "pellumar/parakeetruntime/encoder/ParakeetV3Windows.h"
 #include "pellumar/parakeetruntime/folder/ParakeetTdtV3.h"
@@ -41,22 +38,19 @@ const CheckCancellation neverCancelled = [] { return Status<ParakeetFailure>(Don
 
 constexpr int64_t minimumSamples = 160;
 constexpr int64_t warmUpLongest = 320000;
-constexpr int projectionWidth = TdtDecoder::hiddenSize;
 
 }  // namespace v3transcription
 
 // What decoding holds beyond the model file's own greedy decode: the window models (the front end
 // and encoder per window length) with the CPU RNN-T decoder when the folder has one, and for the
-// ranked alternatives the TDT decoder and the joint's encoder projection derived from the model.
+// ranked alternatives the prediction network and joint derived from the model for the CPU.
 struct ParakeetTdtV3::Decoding {
   QString modelPath;
   QString cacheDirectory;
   std::optional<QString> modelSha256;
   std::unique_ptr<ParakeetV3Windows> windows;
   std::unique_ptr<RnntDecoder> cpuDecoder;
-  std::unique_ptr<TdtDecoder> tdtDecoder;
-  std::vector<float> projectionWeight;  // [640, 1024]
-  std::vector<float> projectionBias;    // [640]
+  std::unique_ptr<TdtTwoLayerBeamNetworks> beamNetworks;
 };
 
 namespace v3transcription {
@@ -221,44 +215,24 @@ Expected<std::vector<Hypothesis>, ParakeetFailure> ParakeetTdtV3::alternatives(s
     if (!encoder) return unexpected(encoder.error());
     d.windows = std::make_unique<ParakeetV3Windows>(std::move(encoder).value(), config_.windows, keepsAllWindows_);
   }
-  if (!d.tdtDecoder) {
-    auto folder = DecoderWeights::resolve(d.cacheDirectory, d.modelPath, DecoderWeights::Kind::tdt, d.modelSha256);
+  if (!d.beamNetworks) {
+    auto folder = DecoderWeights::resolve(d.cacheDirectory, d.modelPath, DecoderWeights::Kind::tdtTwoLayers, d.modelSha256);
     if (!folder) return unexpected(folder.error());
     const int tokens = static_cast<int>(contract_.blank) + 1;
-    auto decoder = TdtDecoder::load(QDir(folder.value()).filePath(DecoderWeights::tdtDecoderFile), tokens,
-                                    tokens + static_cast<int>(contract_.durations.size()), std::nullopt);
-    if (!decoder) return unexpected(decoder.error());
-    const DecoderLayout layout = {{QStringLiteral("joint_enc_w"), {projectionWidth, encoderWidth}},
-                                  {QStringLiteral("joint_enc_b"), {projectionWidth}}};
-    auto projection = decoderweights::read(QDir(folder.value()).filePath(DecoderWeights::encoderProjectionFile), layout,
-                                           DecoderWeights::encoderProjectionFile, std::nullopt);
-    if (!projection) return unexpected(projection.error());
-    d.projectionWeight = std::move(projection.value()[QStringLiteral("joint_enc_w")]);
-    d.projectionBias = std::move(projection.value()[QStringLiteral("joint_enc_b")]);
-    d.tdtDecoder = std::move(decoder).value();
+    auto networks = TdtTwoLayerBeamNetworks::load(QDir(folder.value()).filePath(DecoderWeights::tdtTwoLayerDecoderFile), tokens,
+                                                  tokens + static_cast<int>(contract_.durations.size()), static_cast<int>(encoderWidth));
+    if (!networks) return unexpected(networks.error());
+    d.beamNetworks = std::move(networks).value();
   }
   auto encoded = d.windows->encode(samples, requestWindowSamples_, check);
   if (!encoded) return unexpected(encoded.error());
-  const ParakeetTensors::Tensor& features = *encoded.value().features;
   const auto frames = static_cast<int>(encoded.value().frames);
-  const auto capacity = static_cast<int>(features.shape[2]);
-  // The joint's encoder side of every frame: frames × 640, frame after frame.
-  std::vector<float> projected(static_cast<size_t>(frames) * projectionWidth);
-  if (frames > 0) {
-    cblas_sgemm(CblasRowMajor, CblasTrans, CblasTrans, frames, projectionWidth, static_cast<int>(encoderWidth), 1.0f,
-                features.floats(), capacity, d.projectionWeight.data(), static_cast<int>(encoderWidth), 0.0f, projected.data(),
-                projectionWidth);
-  }
-  for (int f = 0; f < frames; ++f) {
-    for (int o = 0; o < projectionWidth; ++o) projected[static_cast<size_t>(f) * projectionWidth + static_cast<size_t>(o)] += d.projectionBias[static_cast<size_t>(o)];
-  }
-  TdtDecoderBeamNetworks networks(*d.tdtDecoder, projected);
+  d.beamNetworks->project(*encoded.value().features, frames);
   const V3GreedyDecoding::Rules rules{static_cast<int>(contract_.blank),
                                       std::vector<int>(contract_.durations.begin(), contract_.durations.end()),
                                       static_cast<int>(config_.maxSymbols)};
-  return ParakeetBeamSearch::search(networks, frames, beamSize, nbest, normalizeScores, rules, {pieces_, config_.punctuation}, check);
+  return ParakeetBeamSearch::search(*d.beamNetworks, frames, beamSize, nbest, normalizeScores, rules, {pieces_, config_.punctuation}, check);
 }
-
 std::vector<ParakeetWord> ParakeetTdtV3::words(const Result& result) const {
   return ParakeetWords::group(result, pieces_, wordPunctuation_, !contract_.durations.empty());
 }

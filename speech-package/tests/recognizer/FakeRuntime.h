@@ -73,6 +73,10 @@ class FakeRuntime final : public AsrRuntime {
     std::lock_guard guard(mutex_);
     return mostAtOnce_;
   }
+  std::vector<std::thread::id> threads() const {
+    std::lock_guard guard(mutex_);
+    return threads_;
+  }
   std::vector<bool> askedForCtc() const {
     std::lock_guard guard(mutex_);
     return askedForCtc_;
@@ -82,6 +86,7 @@ class FakeRuntime final : public AsrRuntime {
   void enter(const QString& call, const RuntimeRequest& request) {
     std::lock_guard guard(mutex_);
     calls_.push_back(call);
+    threads_.push_back(std::this_thread::get_id());
     askedForCtc_.push_back(request.includeCtcLogProbabilities);
     mostAtOnce_ = std::max(mostAtOnce_, ++inside_);
   }
@@ -108,6 +113,7 @@ class FakeRuntime final : public AsrRuntime {
   Expected<RuntimeResult, AsrFailure> result_ = RuntimeResult{QStringLiteral("hello"), std::nullopt, {}, std::nullopt, {}};
   std::vector<QString> calls_;
   std::vector<bool> askedForCtc_;
+  std::vector<std::thread::id> threads_;
   int inside_ = 0;
   int mostAtOnce_ = 0;
   int returned_ = 0;

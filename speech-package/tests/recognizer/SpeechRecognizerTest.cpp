@@ -47,6 +47,12 @@ TEST(SpeechRecognizerTest, RuntimeCallsRunOneAtATimeInTheOrderTheyCame) {
   EXPECT_EQ(runtime->calls(), (std::vector<QString>{QStringLiteral("samples 100"), QStringLiteral("warm-up"),
                                                     QStringLiteral("alternatives 4 3")}));
   EXPECT_EQ(runtime->mostAtOnce(), 1);
+  // All on the recogniser's one queue, none on the caller's thread.
+  const auto threads = runtime->threads();
+  ASSERT_EQ(threads.size(), 3u);
+  EXPECT_NE(threads[0], std::this_thread::get_id());
+  EXPECT_EQ(threads[1], threads[0]);
+  EXPECT_EQ(threads[2], threads[0]);
 }
 
 TEST(SpeechRecognizerTest, ACancelledCallerGetsTheCancellationWhateverTheRuntimeAnswered) {
