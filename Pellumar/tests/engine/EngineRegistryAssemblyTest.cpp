@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "pellumar/core/catalog/PinnedModelSet.h"
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
@@ -277,6 +278,51 @@ TEST_F(EngineRegistryAssemblyTest, TheOnnxEnginesAreListedWithTheReasonTheyCanno
     const bool isOmnilingual = dynamic_cast<const OmnilingualASREngine*>(engine.get()) != nullptr;
     EXPECT_EQ(isCohere, c.runnerFound && QString::fromLatin1(c.id) == "cohere-transcribe");
     EXPECT_EQ(isOmnilingual, c.runnerFound && QString::fromLatin1(c.id) == "omnilingual-asr-1b");
+  }
+}
+
+// The recogniser's v3 preset runs on the Parakeet TDT engine's file at its pinned size; the presets
+// whose files no runtime here reads are listed, saying so, while a folder of theirs is there.
+TEST_F(EngineRegistryAssemblyTest, TheRecognizerPresetsFollowTheirFiles) {
+  const QString v3File = path(catalogueFile("parakeet-tdt-v3"));
+  struct Row {
+    const char* name;
+    std::function<void()> install;
+    QStringList listed;
+  };
+  const Row rows[] = {
+      {"nothing installed", [] {}, {}},
+      {"the v3 file cut short", [&] { makeFile(v3File, Catalog::parakeetTDTv3WhisperCppSizeBytes - 1); }, {"parakeet-tdt-v3"}},
+      {"the v3 file at its size", [&] { makeFile(v3File, Catalog::parakeetTDTv3WhisperCppSizeBytes); },
+       {"parakeet-tdt-v3", "parakeet-tdt-v3-coreml"}},
+      {"bundle folders",
+       [&] {
+         makeFile(path("tavrino-quenby-en-coreml/") + Catalog::tavrinoQuenbyCoreMLConfigPath);
+         makeFile(path("parakeet-unified-en-coreml/") + Catalog::parakeetUnifiedCoreMLConfigPath);
+         makeFile(path("tavrino-nimbra-multilingual-coreml/config.json"));
+       },
+       {"parakeet-unified-en-coreml", "tavrino-quenby-en-coreml", "tavrino-nimbra-multilingual-coreml"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    QDir(folder.path()).removeRecursively();
+    QDir().mkpath(folder.path());
+    row.install();
+    QStringList ids = idsOf(installed(nullptr, folder.path()));
+    ids.removeAll("apple-speech");
+    EXPECT_EQ(ids, row.listed);
+    for (const auto& engine : installed(nullptr, folder.path())) {
+      const QString id = engine->descriptor().id;
+      if (!id.endsWith("-coreml")) continue;
+      const auto* listed = dynamic_cast<const UnavailableSpeechEngine*>(engine.get());
+      EXPECT_EQ(listed == nullptr, id == "parakeet-tdt-v3-coreml") << id.toStdString();
+      EXPECT_EQ(engine->isAvailable(), id == "parakeet-tdt-v3-coreml") << id.toStdString();
+      if (listed) {
+        ASSERT_TRUE(listed->reason().has_value());
+        EXPECT_TRUE(listed->reason()->startsWith("No published file of this model can be read on this computer"))
+            << listed->reason()->toStdString();
+      }
+    }
   }
 }
 
