@@ -108,8 +108,6 @@ struct LoadJob {
   }
 };
 
-}  // namespace RecognizerEngineJobs
-
 // One load and everyone waiting for it. A future takes one continuation only, so each waiter
 // gets a promise of its own, resolved with the load's outcome when it arrives.
 struct SharedLoad {
@@ -120,7 +118,7 @@ struct SharedLoad {
 
   QFuture<LoadOutcome> join() {
     std::lock_guard guard(lock);
-    if (outcome) return RecognizerEngineJobs::ready(*outcome);
+    if (outcome) return ready(*outcome);
     auto promise = std::make_shared<QPromise<LoadOutcome>>();
     promise->start();
     waiters.push_back(promise);
@@ -141,11 +139,13 @@ struct SharedLoad {
   }
 };
 
+}  // namespace RecognizerEngineJobs
+
 struct ParakeetCoreMLEngine::State {
   struct Loading {
     std::uint64_t id = 0;
     std::stop_source stop;
-    std::shared_ptr<SharedLoad> share;
+    std::shared_ptr<RecognizerEngineJobs::SharedLoad> share;
   };
   std::mutex lock;
   Recognizer recognizer;
@@ -193,14 +193,14 @@ bool ParakeetCoreMLEngine::needsFirstTimePreparation() const {
 
 QFuture<ParakeetCoreMLEngine::LoadOutcome> ParakeetCoreMLEngine::loadedRecognizer() {
   using namespace RecognizerEngineJobs;
-  std::shared_ptr<SharedLoad> share;
+  std::shared_ptr<RecognizerEngineJobs::SharedLoad> share;
   {
     std::lock_guard guard(state_->lock);
     if (state_->recognizer) return ready(LoadOutcome(state_->recognizer));
     if (!state_->loading) {
       State::Loading loading;
       loading.id = ++state_->loads;
-      loading.share = std::make_shared<SharedLoad>();
+      loading.share = std::make_shared<RecognizerEngineJobs::SharedLoad>();
       LoadJob job{configuration_, dependencies_, preparationStamp(), loading.stop.get_token()};
       // The load keeps what it gave, unless a release came in between: then the recogniser serves
       // the calls that waited for it and nothing is kept.
