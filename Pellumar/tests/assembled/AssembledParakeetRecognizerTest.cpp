@@ -14,6 +14,8 @@
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/runtime/engine/parakeetrecognizer/ParakeetCoreMLEngine.h"
 #include "pellumar/testing/fixtures/TinyParakeetFolder.h"
+#include "screens/settingswindow/ModelsPageModel.h"
+#include "screens/settingswindow/SettingsWindowController.h"
 #include "pellumar/testing/fixtures/TinyParakeetModel.h"
 
 namespace pellumar::app::assembled {
@@ -37,6 +39,11 @@ class ParakeetRecognizerAssembledTest : public AssembledApplicationTest {
     file.sha256 = *digest;
     file.size = QFileInfo(path).size();
     SelectedEnginePreferences::save(id, LanguagePreferences::load(*identity), *identity);
+    // The Models list's entry of the engine, pinned to the same file.
+    auto entry = pellumar::testing::TestCatalogue::servedEngine(
+        id, path, QUrl(QStringLiteral("https://127.0.0.1/pellumar-tests/parakeet")), file.path);
+    ASSERT_TRUE(entry);
+    engineCatalogue.engines.push_back(*entry);
 
     configureEdge = [this](PellumarApplication::Platform& edge) {
       auto& engines = edge.engines;
@@ -51,6 +58,9 @@ class ParakeetRecognizerAssembledTest : public AssembledApplicationTest {
                                                                      modelsDirectory, ModelDownloadTransport{}, {preset});
         return EngineRegistryAssembly::parakeetRecognizerEngine(preset, modelsDirectory, std::move(store), identity);
       };
+      edge.models.locations = std::make_shared<platform::XdgFileLocations>();
+      edge.models.catalogue = ModelManagerViewModel::Catalogue{VerifiedModelCatalog::allModels(), engineCatalogue.engineList()};
+      edge.models.localRunners = {EngineIdentifiers::parakeetTDTv3, id};
     };
   }
 
@@ -63,8 +73,20 @@ class ParakeetRecognizerAssembledTest : public AssembledApplicationTest {
     return nullptr;
   }
 
+  // The engine's row on the Models page: "active" once it is the one in use.
+  QString actionOf(ModelsPageModel& page) const {
+    if (page.activeRow().toMap().value(QStringLiteral("id")).toString() == id) return QStringLiteral("active");
+    for (const QVariant& group : page.voiceGroups()) {
+      for (const QVariant& row : group.toMap().value(QStringLiteral("rows")).toList()) {
+        if (row.toMap().value(QStringLiteral("id")).toString() == id) return row.toMap().value(QStringLiteral("action")).toString();
+      }
+    }
+    return QStringLiteral("absent");
+  }
+
   const QString id = EngineIdentifiers::parakeetTDTv3CoreML;
   ParakeetCoreMLConfiguration preset;
+  pellumar::testing::TestCatalogue engineCatalogue;
 };
 
 TEST_F(ParakeetRecognizerAssembledTest, ADictationWithTheChosenEngineDecodesAndInsertsText) {
@@ -73,6 +95,10 @@ TEST_F(ParakeetRecognizerAssembledTest, ADictationWithTheChosenEngineDecodesAndI
   const auto engine = std::dynamic_pointer_cast<ParakeetCoreMLEngine>(registeredEngine());
   ASSERT_NE(engine, nullptr) << "the recogniser engine, not a stand-in";
   EXPECT_TRUE(engine->isAvailable()) << "the Parakeet TDT engine's file serves this engine too";
+  ModelsPageModel* page = app->settingsWindow()->modelsPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(waitUntil([&] { return actionOf(*page) == QStringLiteral("active"); }, longWaitMs))
+      << "the Models list shows the engine in use: " << qPrintable(actionOf(*page));
 
   ASSERT_NO_FATAL_FAILURE(startDictation());
   ASSERT_NO_FATAL_FAILURE(speak(spokenSentence()));
