@@ -3,7 +3,8 @@
 // check) against the bare `SpeechRecognizer` call on the same samples, over one loaded recogniser
 // of a generated v3 model with the depth cut down (random weights: the words mean nothing, the work
 // per frame is the real model's). Both sides run alternately in one loop, the order turning each
-// round; the goal is a ratio of medians of at most 1.05.
+// round; the figure is the median of the rounds' paired ratios (so that machine load drifting across
+// rounds cancels), the goal at most 1.05.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -144,14 +145,18 @@ void BM_EngineDecodeAgainstTheBareRecognizer(benchmark::State& state) {
     }
     ++round;
   }
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < engineMs.size() && i < bareMs.size(); ++i) ratios.push_back(engineMs[i] / bareMs[i]);
   const double ours = bench::percentile(engineMs, 0.5);
   const double peer = bench::percentile(bareMs, 0.5);
+  const double ratio = bench::percentile(ratios, 0.5);
   state.counters["engine_ms"] = ours;
   state.counters["bare_ms"] = peer;
-  bench::verdict("Decode of 10 s through the engine", number("%.1f ms (ratio %.3f)", ours, ours / peer),
-                 number("the bare SpeechRecognizer call: %.1f ms", peer), "ratio at most 1.05", ours <= 1.05 * peer);
+  state.counters["ratio"] = ratio;
+  bench::verdict("Decode of 10 s through the engine", number("%.1f ms (median paired ratio %.3f)", ours, ratio),
+                 number("the bare SpeechRecognizer call: %.1f ms", peer), "ratio at most 1.05", ratio <= 1.05);
 }
 
-BENCHMARK(BM_EngineDecodeAgainstTheBareRecognizer)->Iterations(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineDecodeAgainstTheBareRecognizer)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
