@@ -89,30 +89,15 @@ class MemorySampler {
 };
 
 // An hour of bursts of noise whose level moves like speech, 2 to 4 s each, with pauses of 0.3 to
-// 0.8 s between them: the planner finds pauses in some windows and cuts by the fallback in others.
-std::vector<float> hourOfBursts() {
-  std::vector<float> audio(static_cast<size_t>(kHourSamples), 0.0f);
-  std::mt19937 random(17);
-  std::normal_distribution<float> normal(0.0f, 0.1f);
-  std::uniform_int_distribution<int64_t> burst(2 * kRate, 4 * kRate);
-  std::uniform_int_distribution<int64_t> pause(kRate * 3 / 10, kRate * 8 / 10);
-  for (int64_t at = 0; at < kHourSamples;) {
-    const int64_t end = std::min(kHourSamples, at + burst(random));
-    for (int64_t i = at; i < end; ++i) {
-      audio[static_cast<size_t>(i)] = normal(random) * static_cast<float>(0.55 + 0.45 * std::sin(static_cast<double>(i / 160) * 0.3));
-    }
-    at = end + pause(random);
-  }
-  return audio;
-}
-
-bool writeWav16(const QString& path, const std::vector<float>& samples) {
+// 0.8 s between them (the planner finds pauses in some windows and cuts by the fallback in
+// others), written as 16-bit samples block by block so that the hour is never in memory here.
+bool writeHourOfBursts(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   QByteArray header;
   const auto u32 = [&header](uint32_t v) { header.append(reinterpret_cast<const char*>(&v), 4); };
   const auto u16 = [&header](uint16_t v) { header.append(reinterpret_cast<const char*>(&v), 2); };
-  const auto dataBytes = static_cast<uint32_t>(samples.size() * 2);
+  const auto dataBytes = static_cast<uint32_t>(kHourSamples * 2);
   header.append("RIFF");
   u32(36 + dataBytes);
   header.append("WAVEfmt ");
@@ -126,13 +111,27 @@ bool writeWav16(const QString& path, const std::vector<float>& samples) {
   header.append("data");
   u32(dataBytes);
   if (file.write(header) != header.size()) return false;
+
+  std::mt19937 random(17);
+  std::normal_distribution<float> normal(0.0f, 0.1f);
+  std::uniform_int_distribution<int64_t> burst(2 * kRate, 4 * kRate);
+  std::uniform_int_distribution<int64_t> pause(kRate * 3 / 10, kRate * 8 / 10);
   std::vector<int16_t> block;
-  for (size_t at = 0; at < samples.size(); at += 1 << 16) {
-    const size_t end = std::min(samples.size(), at + (1 << 16));
-    block.clear();
-    for (size_t i = at; i < end; ++i) block.push_back(static_cast<int16_t>(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
-    const auto bytes = static_cast<qint64>(block.size() * 2);
-    if (file.write(reinterpret_cast<const char*>(block.data()), bytes) != bytes) return false;
+  int64_t burstEnd = burst(random);
+  int64_t pauseEnd = burstEnd + pause(random);
+  for (int64_t i = 0; i < kHourSamples; ++i) {
+    if (i == pauseEnd) {
+      burstEnd = i + burst(random);
+      pauseEnd = burstEnd + pause(random);
+    }
+    float sample = 0;
+    if (i < burstEnd) sample = normal(random) * static_cast<float>(0.55 + 0.45 * std::sin(static_cast<double>(i / 160) * 0.3));
+    block.push_back(static_cast<int16_t>(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
+    if (block.size() == (1u << 16) || i + 1 == kHourSamples) {
+      const auto bytes = static_cast<qint64>(block.size() * 2);
+      if (file.write(reinterpret_cast<const char*>(block.data()), bytes) != bytes) return false;
+      block.clear();
+    }
   }
   return true;
 }
@@ -155,7 +154,7 @@ const Fixture& fixture() {
     if (!QDir().mkpath(f.folder) || !pellumar::testing::writeTinyParakeetModel(model, pellumar::testing::tinyV3Shape())) return f;
     const QString digest = pellumar::FileDigest::sha256Hex(model).valueOr(QString());
     if (digest.isEmpty() || !writeV3FolderFiles(f.folder, "ggml-model.bin", digest)) return f;
-    f.ok = writeWav16(f.recording, hourOfBursts());
+    f.ok = writeHourOfBursts(f.recording);
     return f;
   }();
   return made;

@@ -1,8 +1,10 @@
-// What the speech recogniser adds to a transcription: 5 s of audio through
+// What the speech recogniser adds to a transcription: 30 s of audio through
 // SpeechRecognizer::transcribe (copy of the samples, its serial queue, the cancellation relay,
 // the future and the transcript) against the same runtime adapter called directly, alternately in
-// one loop with the order turning each round, on the generated 110M folder in CTC mode. The goal
-// is an overhead under 2 % of the bare call's median.
+// one loop with the order turning each round, on the generated 110M folder in CTC mode. The
+// figure is the median over rounds of each round's ratio, so that a busy machine slowing one
+// stretch of rounds slows both sides of them alike. The goal is an overhead under 2 %. The generated
+// model decodes far faster than a real one, so its calls are the harshest case for a fixed cost.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -50,7 +52,7 @@ void BM_RecognizerOverBareRuntime(benchmark::State& state) {
     return;
   }
   auto recognizer = SpeechRecognizer::overRuntime(*runtime, AsrModel::parakeetCtc110M());
-  const std::vector<float> samples = noise(80'000);
+  const std::vector<float> samples = noise(480'000);
   // Both sides load what the first call needs before anything is timed.
   if (!(*runtime)->warmUp() || !recognizer->prepare({}).result()) {
     state.SkipWithError("the warm-up failed");
@@ -59,6 +61,7 @@ void BM_RecognizerOverBareRuntime(benchmark::State& state) {
 
   std::vector<double> bare;
   std::vector<double> through;
+  std::vector<double> ratios;
   int round = 0;
   for (auto _ : state) {
     for (int turn = 0; turn < 2; ++turn) {
@@ -76,20 +79,21 @@ void BM_RecognizerOverBareRuntime(benchmark::State& state) {
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
       (direct ? bare : through).push_back(ms);
     }
+    ratios.push_back(through.back() / bare.back());
     ++round;
   }
   const double bareMedian = pellumar::bench::percentile(bare, 0.5);
   const double throughMedian = pellumar::bench::percentile(through, 0.5);
-  const double overhead = (throughMedian - bareMedian) / bareMedian;
+  const double overhead = pellumar::bench::percentile(ratios, 0.5) - 1.0;
   state.counters["bare_ms"] = bareMedian;
   state.counters["recognizer_ms"] = throughMedian;
   state.counters["overhead_percent"] = overhead * 100.0;
-  pellumar::bench::verdict("Speech recogniser over a bare runtime call (5 s)",
-                           number("%.2f ms median, ", throughMedian) + number("%+.2f %% overhead", overhead * 100.0),
+  pellumar::bench::verdict("Speech recogniser over a bare runtime call (30 s)",
+                           number("%.2f ms median, ", throughMedian) + number("%+.2f %% overhead (median paired ratio)", overhead * 100.0),
                            number("bare runtime call: %.2f ms median", bareMedian), "under 2 % overhead",
                            overhead < 0.02);
 }
-BENCHMARK(BM_RecognizerOverBareRuntime)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_RecognizerOverBareRuntime)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 }  // namespace
 

@@ -173,6 +173,8 @@ Expected<ParakeetTdtV3Result, ParakeetFailure> ParakeetTdtV3::transcribe(const Q
   const int64_t firstPiece = (config_.windows ? ParakeetV3LongAudio::longWindowSamples : defaultWindowSamples) + 1;
   auto first = reader.value()->read(firstPiece);
   if (!first) return unexpected(first.error());
+  // A file selects its window before the 15 s restriction is checked.
+  requestWindowSamples_ = windowSize(static_cast<int64_t>(first.value().size()));
   return transcribeLoaded(first.value(), reader.value().get(), std::move(stop));
 }
 

@@ -20,40 +20,52 @@ QByteArray contentOf(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-TEST(SpeechRecognizerLoadTest, ACatalogueModelIsDownloadedVerifiedAndOpened) {
-  parakeetruntime::testsupport::V3Folder folder(parakeetruntime::testsupport::v3Model());
-  ASSERT_TRUE(folder.ok);
-  testing::SyntheticModel fixture;  // its root, clock and temporary folder; its own hub is not used
-  AsrModel model = AsrModel::experimentalParakeetV3();
-  model.id = QStringLiteral("generated-v3");
-  model.repository = testing::SyntheticModel::repository;
-  model.revision = testing::SyntheticModel::revision;
-  model.version = QStringLiteral("1.0.0");
-  std::map<QString, QByteArray> served;
-  for (const QString& name : QDir(folder.directory()).entryList(QDir::Files)) {
-    const QByteArray bytes = contentOf(QDir(folder.directory()).filePath(name));
-    ASSERT_FALSE(bytes.isEmpty()) << name.toStdString();
-    model.files.push_back(AsrModel::File{name, name, bytes.size(),
-                                         QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())});
-    served[testing::SyntheticModel::urlPath(name)] = bytes;
+// The generated v3 folder as a catalogue entry, its files on a loopback hub, and a store over it.
+struct ServedV3Model {
+  ServedV3Model() {
+    if (!folder.ok) return;
+    model = AsrModel::experimentalParakeetV3();
+    model.id = QStringLiteral("generated-v3");
+    model.repository = testing::SyntheticModel::repository;
+    model.revision = testing::SyntheticModel::revision;
+    model.version = QStringLiteral("1.0.0");
+    std::map<QString, QByteArray> served;
+    for (const QString& name : QDir(folder.directory()).entryList(QDir::Files)) {
+      const QByteArray bytes = contentOf(QDir(folder.directory()).filePath(name));
+      if (bytes.isEmpty()) return;
+      model.files.push_back(AsrModel::File{name, name, bytes.size(),
+                                           QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())});
+      served[testing::SyntheticModel::urlPath(name)] = bytes;
+    }
+    hub = std::make_unique<pellumar::testing::LoopbackHttpsServer>(std::move(served));
+    ModelStoreOptions options = fixture.options(hub->url(QString()).toString());
+    options.transport.trustedAuthorities = hub->authorities();
+    if (auto made = ModelStore::create(options)) store = *made;
   }
-  pellumar::testing::LoopbackHttpsServer hub(std::move(served));
-  ModelStoreOptions options = fixture.options(hub.url(QString()).toString());
-  options.transport.trustedAuthorities = hub.authorities();
-  auto store = ModelStore::create(options);
-  ASSERT_TRUE(store.hasValue());
 
+  parakeetruntime::testsupport::V3Folder folder{parakeetruntime::testsupport::v3Model()};
+  testing::SyntheticModel fixture;  // its root, clock and temporary folder; its own hub is not used
+  AsrModel model;
+  std::unique_ptr<pellumar::testing::LoopbackHttpsServer> hub;
+  std::shared_ptr<ModelStore> store;
+};
+
+TEST(SpeechRecognizerLoadTest, ACatalogueModelIsDownloadedVerifiedAndOpened) {
+  ServedV3Model served;
+  ASSERT_TRUE(served.store);
+  const AsrModel& model = served.model;
+  const std::shared_ptr<ModelStore>& store = served.store;
   std::vector<DownloadProgress> reports;
   std::mutex reportsLock;
   auto loaded = waitForResult(SpeechRecognizer::load(
-      model, DecodingMode::tdt, ComputeUnits::cpu, *store,
+      model, DecodingMode::tdt, ComputeUnits::cpu, store,
       [&](const DownloadProgress& progress) {
         std::lock_guard guard(reportsLock);
         reports.push_back(progress);
       },
       {}));
   ASSERT_TRUE(loaded.hasValue());
-  EXPECT_TRUE((*store)->isDownloaded(model));
+  EXPECT_TRUE(store->isDownloaded(model));
   EXPECT_EQ((*loaded)->model(), model);
   EXPECT_EQ((*loaded)->capabilities().rawValue(), 77);
   {
@@ -65,7 +77,18 @@ TEST(SpeechRecognizerLoadTest, ACatalogueModelIsDownloadedVerifiedAndOpened) {
   ASSERT_TRUE(transcript.hasValue());
   EXPECT_DOUBLE_EQ(transcript->duration, 2.0);
   // The compiled state went below the store's root, not anywhere else.
-  EXPECT_TRUE(QDir((*store)->compiledModelsDirectory()).exists());
+  EXPECT_TRUE(QDir(store->compiledModelsDirectory()).exists());
+}
+
+TEST(SpeechRecognizerLoadTest, ACallerCancelledDuringTheDownloadGetsTheCancellationAndNoRecognizer) {
+  ServedV3Model served;
+  ASSERT_TRUE(served.store);
+  std::stop_source caller;
+  auto loaded = waitForResult(SpeechRecognizer::load(
+      served.model, DecodingMode::tdt, ComputeUnits::cpu, served.store,
+      [&](const DownloadProgress&) { caller.request_stop(); }, caller.get_token()));
+  ASSERT_FALSE(loaded.hasValue());
+  EXPECT_EQ(loaded.error(), AsrFailure(CancellationError{}));
 }
 
 }  // namespace
