@@ -33,6 +33,7 @@
 #include "pellumar/platform/settings/ProcessSettings.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTConfiguration.h"
+#include "pellumar/runtime/engine/parakeetrecognizer/ParakeetCoreMLConfiguration.h"
 #include "pellumar/runtime/engine/transcribe/TranscribeCppEngine.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "pellumar/platform/time/BootTimeClock.h"
@@ -113,8 +114,8 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
   };
   platform.models.catalogue = ModelManagerViewModel::Catalogue::forLaunch(*catalogue);
   platform.models.verificationCache = verifications;
-  // Whisper's own Parakeet library runs the v3 preset's conversion.
-  platform.models.localRunners = {EngineIdentifiers::parakeetTDTv3};
+  // Whisper's own Parakeet library runs the v3 conversion, for both engines over that one file.
+  platform.models.localRunners = {EngineIdentifiers::parakeetTDTv3, EngineIdentifiers::parakeetTDTv3CoreML};
   if (auto runner = platform::locateOnnxRunner()) platform.onnxRunner = *runner;
   platform.makeTextModelRunner = [defaults = platform.identityDefaults](InstalledTextModelFile installedFile) {
     return localTextModelRunner(std::move(installedFile), defaults);
@@ -154,6 +155,10 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
     return EngineRegistryAssembly::nativeTranscribeEngine(preset, path, verifications);
   };
   engines.makeOnnx = &EngineRegistryAssembly::nativeOnnxEngine;
+  engines.makeParakeetRecognizer = [defaults = platform.identityDefaults](const ParakeetCoreMLConfiguration& preset,
+                                                                         const QString& modelsDirectory) {
+    return EngineRegistryAssembly::nativeParakeetRecognizerEngine(preset, modelsDirectory, defaults);
+  };
   // The native speech libraries write their progress to the terminal unless told not to.
   TranscribeCppEngine::silenceLogs();
   engines.idleTimer = std::make_shared<MainLoopOneShotTimer>();

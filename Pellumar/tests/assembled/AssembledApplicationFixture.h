@@ -27,6 +27,7 @@
 #include "pellumar/runtime/audio/AudioSampleLoader.h"
 #include "pellumar/app/engine/EngineRegistryAssembly.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTConfiguration.h"
+#include "pellumar/runtime/engine/parakeetrecognizer/ParakeetCoreMLConfiguration.h"
 #include "pellumar/runtime/engine/transcribe/TranscribeCppConfiguration.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
@@ -124,6 +125,10 @@ class AssembledApplicationTest : public ::testing::Test {
       return EngineRegistryAssembly::nativeTranscribeEngine(preset, path, verifications);
     };
     engines.makeOnnx = &EngineRegistryAssembly::nativeOnnxEngine;
+    engines.makeParakeetRecognizer = [defaults = identity](const ParakeetCoreMLConfiguration& preset,
+                                                           const QString& modelsDirectory) {
+      return EngineRegistryAssembly::nativeParakeetRecognizerEngine(preset, modelsDirectory, defaults);
+    };
     if (engine == Engine::downloadable) {
       ASSERT_NO_FATAL_FAILURE(serveSentenceModel());
       engines.modelsDirectory = [] { return modelsFolder(); };

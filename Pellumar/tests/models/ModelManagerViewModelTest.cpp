@@ -312,7 +312,7 @@ TEST_F(ModelManagerTest, EnginesWhoseRuntimeIsAbsentOfferNoDownloadAndSayWhy) {
       {EngineIdentifiers::cohereTranscribe, "Cohere Transcribe is not supported on this computer."},
       {EngineIdentifiers::qwen3ASR, "Qwen3-ASR 0.6B is not supported on this computer."},
       {EngineIdentifiers::omnilingualASR, "Omnilingual ASR is not supported on this computer."},
-      {EngineIdentifiers::parakeetTDTv3CoreML, "NVIDIA Parakeet TDT 0.6B V3 (Neural Engine) is not supported on this computer."},
+      {EngineIdentifiers::parakeetTDTv3CoreML, "NVIDIA Parakeet TDT 0.6B V3 (with alternatives) is not supported on this computer."},
       {EngineIdentifiers::voxtralRealtime, "Voxtral Realtime is not supported on this computer."},
   };
   manager().refreshEngineSelection();

@@ -145,6 +145,7 @@ EngineRegistry SpeechEngineHost::makeEngineRegistry(const std::shared_ptr<Whispe
   inputs.makeParakeet = dependencies_.makeParakeet;
   inputs.makeTranscribe = dependencies_.makeTranscribe;
   inputs.makeOnnx = dependencies_.makeOnnx;
+  inputs.makeParakeetRecognizer = dependencies_.makeParakeetRecognizer;
   auto assembled = dependencies_.assembleRegistry(whisper, inputs);
   return assembled ? std::move(*assembled) : EngineRegistry({}, {});
 }

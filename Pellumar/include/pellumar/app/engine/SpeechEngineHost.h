@@ -59,6 +59,9 @@ class SpeechEngineHost : public QObject {
     EngineRegistryAssembly::TranscribeEngineMaker makeTranscribe{"SpeechEngineHost::Dependencies.makeTranscribe"};
     // The same for an ONNX engine (Cohere Transcribe, Omnilingual ASR) whose files lie there.
     EngineRegistryAssembly::OnnxEngineMaker makeOnnx{"SpeechEngineHost::Dependencies.makeOnnx"};
+    // The same for a preset of the speech package's recogniser, over the models folder.
+    EngineRegistryAssembly::ParakeetRecognizerEngineMaker makeParakeetRecognizer{
+        "SpeechEngineHost::Dependencies.makeParakeetRecognizer"};
     // This machine's memory, cores and architecture; always answers (nothing only when unset).
     RequiredHook<std::optional<HardwareProfile>()> hardware{"SpeechEngineHost::Dependencies.hardware"};
     std::shared_ptr<OneShotTimer> idleTimer;
