@@ -10,23 +10,52 @@
 #include "pellumar/platform/insertion/TargetWindow.h"
 #include "portal/PortalKeyboard.h"
 #include "qt/QtClipboardPasteboard.h"
-#include "session/UnavailableKeyboardSynth.h"
 #include "wayland/WaylandInsertion.h"
 #include "x11/X11Insertion.h"
 #include "xkb/XkbKeyboardLayoutReader.h"
 
 namespace pellumar::platform {
 
-namespace {
+namespace insertionbackends {
+
 bool onWayland() { return currentDesktopSession() == DesktopSessionKind::wayland; }
-}  // namespace
+
+// The portal's typist where the compositor gave us no virtual keyboard. While the portal cannot type
+// either, its reason alone would hide the first failure (an unreachable compositor, say): the user
+// hears both.
+class PortalAfterVirtualKeyboard final : public KeyboardSynth {
+ public:
+  PortalAfterVirtualKeyboard(QString virtualKeyboardFailure, std::unique_ptr<KeyboardSynth> portal)
+      : virtualKeyboardFailure_(std::move(virtualKeyboardFailure)), portal_(std::move(portal)) {}
+
+  std::optional<QString> unavailableReason() const override {
+    const auto portalReason = portal_->unavailableReason();
+    if (!portalReason) return std::nullopt;
+    return QCoreApplication::translate("Wayland", "This desktop does not let Pellumar type into other applications (%1; %2).")
+        .arg(virtualKeyboardFailure_, *portalReason);
+  }
+  bool isSecureInputEnabled() override { return portal_->isSecureInputEnabled(); }
+  quint32 heldModifiers() override { return portal_->heldModifiers(); }
+  bool post(const std::vector<SyntheticKeyEvent>& events) override { return portal_->post(events); }
+  bool postCharacter(const QString& character) override { return portal_->postCharacter(character); }
+  void finishCharacters() override { portal_->finishCharacters(); }
+
+ private:
+  QString virtualKeyboardFailure_;
+  std::unique_ptr<KeyboardSynth> portal_;
+};
+
+}  // namespace insertionbackends
+
+using insertionbackends::onWayland;
 
 std::unique_ptr<KeyboardSynth> makeKeyboardSynth() {
   if (!onWayland()) return x11::makeX11KeyboardSynth();
   auto virtualKeyboard = wayland::openVirtualKeyboardSynth();
   if (virtualKeyboard) return std::move(*virtualKeyboard);
   // GNOME and KDE Plasma keep the virtual keyboard to themselves; their portal types for us.
-  return portal::makeSharedRemoteDesktopKeyboardSynth();
+  return std::make_unique<insertionbackends::PortalAfterVirtualKeyboard>(virtualKeyboard.error(),
+                                                                         portal::makeSharedRemoteDesktopKeyboardSynth());
 }
 
 std::unique_ptr<KeyboardLayoutReader> makeKeyboardLayoutReader() {
