@@ -4,7 +4,8 @@
 // the dictation's formatting takes those pieces from the dictation's polish cache: the model is
 // asked only for the tail. The engine is the product's own Parakeet engine over a scripted library
 // that answers each window with a sentence, since the generated Parakeet model writes no sentence
-// ends to cut pieces at.
+// ends to cut pieces at. The generated text model's answers are random, so each piece's polish is
+// the rules' text the formatter falls back to: what is shown is where the polish comes from.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -78,7 +79,7 @@ QByteArray decoded(const QString& text) {
 
 // Syllable-like sound for `seconds`: loud and quiet stretches of 0.2 s that never make a pause and
 // never hold one level long enough to pass for a steady hum.
-std::vector<float> speech(double seconds) {
+std::vector<float> syllables(double seconds) {
   std::vector<float> samples(static_cast<std::size_t>(seconds * 16000));
   for (std::size_t i = 0; i < samples.size(); ++i) {
     const double amplitude = (i / 3200) % 2 == 0 ? 0.45 : 0.04;
@@ -185,10 +186,10 @@ TEST_F(PolishAheadTest, WindowsCutAtPausesArePolishedWhileRecordingAndTheStopAsk
   ASSERT_NE(cache, nullptr) << "the dictation runs long on the Parakeet engine";
   // Three windows of a minute, each ended by a pause, then a few seconds of tail.
   for (int window = 0; window < topics.size(); ++window) {
-    speak(speech(61));
+    speak(syllables(61));
     speak(silence(1));
   }
-  speak(speech(3));
+  speak(syllables(3));
   ASSERT_TRUE(waitUntil([&] { return decodes() == topics.size() && runner->answered() == topics.size(); }, 300'000))
       << "decoded " << decodes() << ", polished " << runner->answered() << ": "
       << qPrintable(runner->prompts().join(QStringLiteral("\n--\n")));
