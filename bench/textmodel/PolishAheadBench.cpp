@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <chrono>
@@ -15,7 +16,7 @@
 #include "pellumar/core/text/formatting/polish/PolishCache.h"
 #include "pellumar/core/text/models/SystemLanguageModels.h"
 #include "pellumar/platform/time/BootTimeClock.h"
-#include "pellumar/runtime/textmodel/LlamaTextModel.h"
+#include "pellumar/runtime/textmodel/VornPolishTextModelRunner.h"
 #include "pellumar/testing/textmodel/TinyQwen3Model.h"
 #include "support/Percentiles.h"
 #include "support/Verdict.h"
@@ -52,18 +53,28 @@ double milliseconds(Clock::duration span) { return std::chrono::duration<double,
 
 struct Rig {
   QTemporaryDir folder;
-  std::shared_ptr<LlamaTextModel> runner;
+  std::shared_ptr<VornPolishTextModelRunner> runner;
   std::shared_ptr<AsyncDeadline> deadline =
       std::make_shared<AsyncDeadline>(QStringLiteral("com.pellumar.app.polishAheadBench"), std::make_shared<platform::BootTimeClock>());
   std::shared_ptr<const LocalLanguageModel> formatter;
 
   Rig() {
-    auto written = testing::writeTinyQwen3Model(folder.filePath("tiny.gguf"));
+    // The model's folder, as the Models page installs one: the generated GGUF alone in it.
+    const QString model = folder.filePath(QStringLiteral("tiny-qwen3"));
+    if (!QDir().mkpath(model)) qFatal("could not make the model folder");
+    auto written = testing::writeTinyQwen3Model(QDir(model).filePath(QStringLiteral("model.gguf")));
     if (!written) qFatal("%s", qPrintable(written.error()));
-    LlamaTextModelSettings settings{.threadCount = 2, .idleUnloadSeconds = 600};
-    settings.installedModelFile = [path = *written] { return std::optional<QString>(path); };
-    runner = std::make_shared<LlamaTextModel>(std::move(settings), std::make_shared<TextModelGate>(),
-                                              std::make_shared<platform::BootTimeClock>());
+    // The application's runner over its text-model runtime; the folder is pinned by no catalogue, so
+    // it loads unchecked; the fastest memory mode keeps it loaded five minutes after each use, far
+    // longer than any gap between the polishes here.
+    VornPolishRuntimeSettings settings{.threadCount = 2};
+    settings.pinnedFiles = [](const QString&) { return std::optional<std::vector<ModelArtifactVerifier::BundleFile>>(); };
+    settings.memoryMode = [] { return MemoryMode::fastest; };
+    auto runtime = std::make_shared<VornPolishRuntime>(std::move(settings), std::make_shared<MLXExclusive>(),
+                                                       std::make_shared<platform::BootTimeClock>());
+    VornPolishTextModelRunnerSettings runnerSettings{.prewarmInstructions = QStringLiteral("Format the dictation.")};
+    runnerSettings.installedFolder = [model] { return std::optional<QString>(model); };
+    runner = std::make_shared<VornPolishTextModelRunner>(std::move(runnerSettings), std::move(runtime));
     runner->prewarm();
     formatter = std::make_shared<AppleDictationFormatter>(runner);
   }

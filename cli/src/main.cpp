@@ -4,10 +4,11 @@
 #include <QTextStream>
 #include <atomic>
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <pthread.h>
 #include <stop_token>
 #include <thread>
 
@@ -65,11 +66,12 @@ int parseError(const QCommandLineParser& parser, const char* help) {
 
 // SIGINT (Ctrl-C) and SIGTERM stop a transcription the way the Transcribe page's cancel does: the
 // run ends at its next check and removes its scratch audio, and the program ends with 128 and the
-// signal's number. A second signal ends it at once. The signals are blocked before any other
-// thread starts, so that only the watcher's sigwait takes them.
+// signal's number. A second signal ends it at once. Libraries start threads of their own before
+// main (the linear-algebra library's pool), so a signal may land on any thread: its handler only
+// writes the number to a pipe, and the watcher thread acts on what it reads.
 class InterruptionWatch {
  public:
-  // Lives as long as the process: the watcher may still wait in sigwait as the program ends.
+  // Lives as long as the process: the watcher may still wait on the pipe as the program ends.
   static InterruptionWatch& start() {
     static auto* watch = new InterruptionWatch;
     return *watch;
@@ -80,25 +82,35 @@ class InterruptionWatch {
   int received() const { return received_.load(); }
 
  private:
+  static inline int pipe_[2] = {-1, -1};
+
+  static void onSignal(int number) {
+    const unsigned char byte = static_cast<unsigned char>(number);
+    [[maybe_unused]] const ssize_t written = ::write(pipe_[1], &byte, 1);
+  }
+
   InterruptionWatch() {
-    sigemptyset(&signals_);
+    if (::pipe2(pipe_, O_CLOEXEC) != 0) return;
     for (const int number : {SIGINT, SIGTERM}) {
       // A signal the caller ignores (Ctrl-C for a job a script put in the background) stays ignored.
       struct sigaction current {};
-      if (sigaction(number, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) sigaddset(&signals_, number);
+      if (sigaction(number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
+      struct sigaction action {};
+      action.sa_handler = onSignal;
+      sigemptyset(&action.sa_mask);
+      action.sa_flags = SA_RESTART;
+      sigaction(number, &action, nullptr);
     }
-    pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
     std::thread([this] {
-      int number = 0;
-      if (sigwait(&signals_, &number) != 0) return;
-      received_ = number;
+      unsigned char byte = 0;
+      if (::read(pipe_[0], &byte, 1) != 1) return;
+      received_ = byte;
       stop_.request_stop();
-      if (sigwait(&signals_, &number) != 0) return;
-      std::_Exit(128 + number);
+      if (::read(pipe_[0], &byte, 1) != 1) return;
+      std::_Exit(128 + byte);
     }).detach();
   }
 
-  sigset_t signals_{};
   std::stop_source stop_;
   std::atomic<int> received_ = 0;
 };

@@ -38,7 +38,8 @@ pellumar_module(PellumarTextModel
 if(PELLUMAR_BUILD_TESTS OR PELLUMAR_BUILD_BENCHMARKS)
   # The generated Qwen3 model of the text model's tests and benchmark; it writes its files with
   # llama.cpp itself, so it stays out of the testing library that every test links.
-  add_library(PellumarTinyQwen3Model STATIC ${CMAKE_SOURCE_DIR}/testing/src/textmodel/TinyQwen3Model.cpp)
+  add_library(PellumarTinyQwen3Model STATIC ${CMAKE_SOURCE_DIR}/testing/src/textmodel/TinyQwen3Model.cpp
+              ${CMAKE_SOURCE_DIR}/testing/src/textmodel/TinyQwen3Adapter.cpp)
   target_include_directories(PellumarTinyQwen3Model PUBLIC ${CMAKE_SOURCE_DIR}/testing/include)
   target_link_libraries(PellumarTinyQwen3Model PUBLIC PellumarCore Qt6::Core PRIVATE pellumar_llama)
   pellumar_warnings(PellumarTinyQwen3Model)

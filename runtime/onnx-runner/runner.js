@@ -68,7 +68,14 @@ async function handle(frame) {
   const ok = () => new Writer().u8(0);
   switch (code) {
     case op.open: {
-      const session = await ort.InferenceSession.create(r.str());
+      const path = r.str();
+      // Then the session's options: intra-op threads (0: the runtime's choice) and whether every
+      // graph optimisation applies.
+      const options = {};
+      const threads = r.u32();
+      if (threads > 0) options.intraOpNumThreads = threads;
+      if (r.u8() === 1) options.graphOptimizationLevel = 'all';
+      const session = await ort.InferenceSession.create(path, options);
       const id = nextSession++;
       sessions.set(id, session);
       const w = ok().u32(id).u32(session.inputNames.length);

@@ -2,11 +2,13 @@
 
 #include <QApplication>
 
-// The main of the desktop tests: they need a real X11 connection for Qt (its clipboard, and
-// windows that take keys), not the offscreen platform the other tests run on.
+// The main of the desktop tests: they need a real display connection for Qt (its clipboard, and
+// windows that take keys), not the offscreen platform the other tests run on: the X server where
+// DISPLAY names one, else the Wayland compositor.
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (!qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "xcb");
+  else if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) qputenv("QT_QPA_PLATFORM", "wayland");
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pellumar/platform/onnx/OnnxSession.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWindow>
@@ -85,6 +87,9 @@ struct ApplicationPlatform {
   // Null: this build has no text-model runner, and every pass takes its rule route.
   RequiredHook<std::shared_ptr<const LocalTextModelRunner>(InstalledTextModelFile installedFile)> makeTextModelRunner{
       "PellumarApplication::Platform.makeTextModelRunner"};
+  // Where the ONNX runner is, which the formatting taggers load into; none: this computer runs no
+  // tagger, and a tagger choice formats by the rules.
+  std::optional<platform::OnnxRunnerLocation> onnxRunner;
   // The system's updater.
   RequiredHook<std::unique_ptr<platform::ApplicationUpdater>(platform::ApplicationUpdaterDelegate&,
                                                              platform::ApplicationUpdaterUserDriver&)>

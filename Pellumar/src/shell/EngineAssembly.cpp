@@ -48,8 +48,9 @@ void PellumarApplication::assembleEnginesAndModels(Platform& platform) {
   };
   // No local text model runs on this computer: the formatting has nothing to prewarm.
   engineCallbacks.prewarmFormatting = [] {};
-  // The idle unload lets go of the word-check model with the engines.
+  // The idle unload lets go of the word-check model and the formatting taggers with the engines.
   engineCallbacks.releaseTextModels = [self] {
+    if (self && self->textModels_ && self->textModels_->taggers()) self->textModels_->taggers()->releaseAll();
     return self && self->wordCheck_ ? self->wordCheck_->release() : QtFuture::makeReadyFuture();
   };
   auto hardware = platform.engines.hardware;

@@ -9,9 +9,11 @@
 
 #include "flow/insertion/FocusedFieldContext.h"
 #include "pellumar/app/engine/EngineUnavailableReasons.h"
+#include "flow/textmodel/TextModelRuntimeAssembly.h"
 #include "pellumar/app/sound/DictationSoundPlayer.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/core/catalog/LaunchModelCatalogue.h"
+#include "pellumar/platform/onnx/OnnxSession.h"
 #include "pellumar/core/catalog/VerificationRecord.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/concurrency/MainLoopOneShotTimer.h"
@@ -32,9 +34,9 @@
 #include "pellumar/platform/settings/ProcessSettings.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTConfiguration.h"
+#include "pellumar/runtime/engine/parakeetrecognizer/ParakeetCoreMLConfiguration.h"
 #include "pellumar/runtime/engine/transcribe/TranscribeCppEngine.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
-#include "pellumar/runtime/textmodel/LlamaTextModel.h"
 #include "pellumar/platform/time/BootTimeClock.h"
 #include "screens/audiohistory/FileDialogSaveLocation.h"
 #include "screens/settings/DesktopSettingsServices.h"
@@ -56,15 +58,15 @@ QMap<QString, QString> environmentMap() {
 BundleIdentifierPolicy runningPolicy() { return RuntimeIdentity::policy(platform::mainBundleIdentifier(), {}); }
 
 // The one place this desktop's local text-model runner is made: every text model of the
-// application generates through it, llama.cpp on the processor, with the decode threads' rule of
-// this machine and the memory mode's idle time as the run starts.
+// application answers through one text-model runtime (llama.cpp on the processor, with the decode
+// threads' rule of this machine), which checks each folder against its pinned files before it loads
+// it and unloads it after the memory mode's idle time, read at each use.
 std::shared_ptr<const LocalTextModelRunner> localTextModelRunner(InstalledTextModelFile installedFile,
-                                                                 const SettingsStore& defaults) {
-  LlamaTextModelSettings settings{.threadCount = ProcessorTopology::decodeThreadCount(platform::LinuxHardwareInformation()),
-                                  .idleUnloadSeconds = MemoryModes::idleUnloadSeconds(MemoryModePreferences::load(defaults))};
-  settings.installedModelFile = std::move(installedFile);
-  return std::make_shared<LlamaTextModel>(std::move(settings), std::make_shared<TextModelGate>(),
-                                          std::make_shared<platform::BootTimeClock>());
+                                                                 std::shared_ptr<const SettingsStore> defaults) {
+  return TextModelRuntimeAssembly::installedModelRunner(
+      std::move(installedFile), PinnedModelSets::Catalogue::builtIn(),
+      [defaults = std::move(defaults)] { return MemoryModePreferences::load(*defaults); },
+      ProcessorTopology::decodeThreadCount(platform::LinuxHardwareInformation()), std::make_shared<platform::BootTimeClock>());
 }
 
 }  // namespace
@@ -113,11 +115,12 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
   };
   platform.models.catalogue = ModelManagerViewModel::Catalogue::forLaunch(*catalogue);
   platform.models.verificationCache = verifications;
-  // Whisper's own Parakeet library runs the v3 preset's conversion.
-  platform.models.localRunners = {EngineIdentifiers::parakeetTDTv3};
+  // Whisper's own Parakeet library runs the v3 conversion, for both engines over that one file.
+  platform.models.localRunners = {EngineIdentifiers::parakeetTDTv3, EngineIdentifiers::parakeetTDTv3CoreML};
+  if (auto runner = platform::locateOnnxRunner()) platform.onnxRunner = *runner;
   platform.models.unavailableReasons = EngineUnavailableReasons::forThisDesktop();
   platform.makeTextModelRunner = [defaults = platform.identityDefaults](InstalledTextModelFile installedFile) {
-    return localTextModelRunner(std::move(installedFile), *defaults);
+    return localTextModelRunner(std::move(installedFile), defaults);
   };
   if (catalogue->testHub) {
     // A test build's own loopback model server: its downloads go there and trust only it.
@@ -155,6 +158,10 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
   };
   engines.makeOnnx = &EngineRegistryAssembly::nativeOnnxEngine;
   engines.makeSystemSpeech = &EngineRegistryAssembly::nativeSystemSpeechEngine;
+  engines.makeParakeetRecognizer = [defaults = platform.identityDefaults](const ParakeetCoreMLConfiguration& preset,
+                                                                         const QString& modelsDirectory) {
+    return EngineRegistryAssembly::nativeParakeetRecognizerEngine(preset, modelsDirectory, defaults);
+  };
   // The native speech libraries write their progress to the terminal unless told not to.
   TranscribeCppEngine::silenceLogs();
   engines.idleTimer = std::make_shared<MainLoopOneShotTimer>();

@@ -1,9 +1,14 @@
 #include <QPointer>
 
+#include <QFileInfo>
+
 #include "flow/dictation/transcript/TranscriptCorrections.h"
+#include "flow/wordcheck/RecognizerWordChecker.h"
 #include "pellumar/core/wordcheck/WordCheckModel.h"
 #include "pellumar/platform/parakeet/ParakeetLibrary.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetWordChecker.h"
+#include "pellumar/tidewright/catalog/AsrModel.h"
+#include "pellumar/tidewright/store/ModelStore.h"
 #include "shell/PellumarApplication.h"
 #include "shell/files/ChosenFilePanel.h"
 
@@ -20,9 +25,23 @@ void PellumarApplication::makeWordCheck(const ModelManagerViewModel::Dependencie
   dependencies.locations = models.locations;
   dependencies.model = WordCheckModel::verifiedModel();
   dependencies.verification = models.verificationCache;
+  // Until the GGUF file is published, the check hears through the speech package's CTC path: a
+  // 110M folder the user converted, kept where the package keeps its local-only models.
+  QString compiledModels;
+  if (models.locations) {
+    if (auto root = TidewrightAudio::ModelStore::defaultRoot(*models.locations)) {
+      dependencies.modelFolder = *root + QStringLiteral("/LocalOnly/") + TidewrightAudio::AsrModel::parakeetCtc110M().id;
+      compiledModels = *root + QStringLiteral("/CompiledModels");
+    }
+  }
   // The check's model is a Parakeet CTC model; one the library cannot run is reported in the
   // "WordCheck" log as not loadable, and dictation goes on without the check.
-  dependencies.loadChecker = [](const QString& path) -> std::optional<WordCheckerLoad> {
+  dependencies.loadChecker = [compiledModels](const QString& path) -> std::optional<WordCheckerLoad> {
+    if (QFileInfo(path).isDir()) {
+      auto folder = RecognizerWordChecker::load(path, compiledModels);
+      if (!folder) return WordCheckerLoad(unexpected(folder.error()));
+      return WordCheckerLoad(std::unique_ptr<WordChecker>(std::move(*folder)));
+    }
     auto loaded = ParakeetWordChecker::load(path, nativeParakeetLibrary());
     if (!loaded) return WordCheckerLoad(unexpected(loaded.error()));
     return WordCheckerLoad(std::unique_ptr<WordChecker>(std::move(*loaded)));

@@ -15,7 +15,7 @@
 #include "pellumar/app/shell/TerminationSignals.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/platform/audio/PartialRecordingRecovery.h"
-#include "pellumar/platform/desktop/DisplayAvailability.h"
+#include "pellumar/platform/desktop/DesktopSession.h"
 #include "pellumar/core/identity/RuntimeIdentity.h"
 #include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/platform/desktop/OwnSessionBus.h"
@@ -68,11 +68,19 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
-  if (const auto missing = pellumar::platform::missingX11Display()) {
-    std::fprintf(stderr,
-                 "Pellumar needs an X11 display, and %s. Start it inside an X11 desktop session "
-                 "(or set DISPLAY to a running X server).\n",
-                 qUtf8Printable(*missing));
+  pellumar::platform::chooseQtPlatformForSession();
+  if (const auto missing = pellumar::platform::missingDesktopDisplay()) {
+    if (pellumar::platform::currentDesktopSession() == pellumar::platform::DesktopSessionKind::wayland) {
+      std::fprintf(stderr,
+                   "Pellumar needs a Wayland display, and %s. Start it inside a desktop session "
+                   "(or set WAYLAND_DISPLAY to a running compositor).\n",
+                   qUtf8Printable(*missing));
+    } else {
+      std::fprintf(stderr,
+                   "Pellumar needs an X11 display, and %s. Start it inside an X11 desktop session "
+                   "(or set DISPLAY to a running X server).\n",
+                   qUtf8Printable(*missing));
+    }
     return 1;
   }
 

@@ -28,6 +28,7 @@
 #include "pellumar/app/engine/EngineRegistryAssembly.h"
 #include "pellumar/app/engine/EngineUnavailableReasons.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTConfiguration.h"
+#include "pellumar/runtime/engine/parakeetrecognizer/ParakeetCoreMLConfiguration.h"
 #include "pellumar/runtime/engine/transcribe/TranscribeCppConfiguration.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "pellumar/storage/crypto/KeychainVaultKeyProvider.h"
@@ -128,6 +129,10 @@ class AssembledApplicationTest : public ::testing::Test {
     };
     engines.makeOnnx = &EngineRegistryAssembly::nativeOnnxEngine;
     engines.makeSystemSpeech = &EngineRegistryAssembly::nativeSystemSpeechEngine;
+    engines.makeParakeetRecognizer = [defaults = identity](const ParakeetCoreMLConfiguration& preset,
+                                                           const QString& modelsDirectory) {
+      return EngineRegistryAssembly::nativeParakeetRecognizerEngine(preset, modelsDirectory, defaults);
+    };
     if (engine == Engine::downloadable) {
       ASSERT_NO_FATAL_FAILURE(serveSentenceModel());
       engines.modelsDirectory = [] { return modelsFolder(); };

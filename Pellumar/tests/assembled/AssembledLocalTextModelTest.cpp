@@ -9,7 +9,7 @@
 #include "pellumar/core/catalog/VornPolishPreferences.h"
 #include "pellumar/core/text/TranscriptFormattingPreferences.h"
 #include "pellumar/platform/time/BootTimeClock.h"
-#include "pellumar/runtime/textmodel/LlamaTextModel.h"
+#include "flow/textmodel/TextModelRuntimeAssembly.h"
 #include "pellumar/testing/fixtures/LogCapture.h"
 #include "pellumar/testing/textmodel/TinyQwen3Model.h"
 #include "screens/formatting/FormattingPageModel.h"
@@ -48,12 +48,12 @@ class LocalTextModelTest : public AssembledApplicationTest {
       transport.trustedAuthorities = hub->authorities();
       transport.hub = {QStringLiteral("127.0.0.1"), hub->port()};
       edge.models.downloader = VerifiedModelDownloader(transport);
-      // The desktop's own runner: llama.cpp over the verified installed file.
+      // The desktop's own runner: the text-model runtime over the verified installed file, its
+      // folder checked against the test catalogue's pinned file before each load.
       edge.makeTextModelRunner = [this](InstalledTextModelFile installedFile) {
-        LlamaTextModelSettings settings{.threadCount = 2, .idleUnloadSeconds = 600};
-        settings.installedModelFile = std::move(installedFile);
-        llama = std::make_shared<LlamaTextModel>(std::move(settings), std::make_shared<TextModelGate>(),
-                                                 std::make_shared<platform::BootTimeClock>());
+        llama = TextModelRuntimeAssembly::installedModelRunner(
+            std::move(installedFile), textModelCatalogue.modelSets(), [] { return MemoryMode::fastest; }, 2,
+            std::make_shared<platform::BootTimeClock>());
         return llama;
       };
     };
@@ -85,7 +85,7 @@ class LocalTextModelTest : public AssembledApplicationTest {
   QString generated;
   std::unique_ptr<pellumar::testing::LoopbackHttpsServer> hub;
   pellumar::testing::TestCatalogue textModelCatalogue;
-  std::shared_ptr<LlamaTextModel> llama;
+  std::shared_ptr<VornPolishTextModelRunner> llama;
 };
 
 TEST_F(LocalTextModelTest, TheQwenCardDownloadsTheGeneratedModelAndIsMarkedInUse) {
@@ -129,13 +129,14 @@ TEST_F(LocalTextModelTest, APolishedDictationTriesTheModelAndKeepsTheRulesTextTh
   TranscriptFormattingPreferences::save(TranscriptFormattingMode::smart, *identity);
   ASSERT_NO_FATAL_FAILURE(launch());
   ASSERT_EQ(llama->availability(), LocalIntelligenceAvailability::available);
-  EXPECT_FALSE(llama->isLoaded()) << "nothing loads the model before a dictation needs it";
+  EXPECT_FALSE(llama->runtime()->loadedDirectory()) << "nothing loads the model before a dictation needs it";
 
   pellumar::testing::LogCapture log;
   engineHears(QStringLiteral("um so we should meet at nine tomorrow"));
   ASSERT_NO_FATAL_FAILURE(startDictation());
   // The warm-up loads the model while the speaker still speaks.
-  ASSERT_TRUE(waitUntil([&] { return llama->isLoaded(); }, longWaitMs)) << qPrintable(llama->loadFailure());
+  ASSERT_TRUE(waitUntil([&] { return llama->runtime()->loadedDirectory().has_value(); }, longWaitMs));
+  EXPECT_EQ(llama->runtime()->verificationCount(), 1) << "the folder is checked before it loads";
   EXPECT_EQ(app->state().phase().kind, DictationPhase::Kind::listening);
   speak(spokenSentence());
   ASSERT_NO_FATAL_FAILURE(finishDictation());

@@ -47,7 +47,7 @@ struct ProcessingRig {
       std::make_shared<pellumar::testing::ScriptedTextModelRunner>();
   std::shared_ptr<const DictationTextModels> models = std::make_shared<const DictationTextModels>(
       runner, std::make_shared<AsyncDeadline>(QStringLiteral("com.pellumar.app.voiceEditProcessingTest"),
-                                              std::make_shared<platform::BootTimeClock>()));
+                                              std::make_shared<platform::BootTimeClock>()), DictationTextModels::FolderRunners{}, nullptr);
   TranscriptProcessing processing{defaults, nullptr, models};
 
   QStringList promptsStartingWith(const QString& opening) const {
@@ -103,7 +103,7 @@ TEST(TranscriptVoiceEditTest, WithoutATextModelOnlyTheRuleEditsAreMade) {
     runner->setAvailability(LocalIntelligenceAvailability::modelNotReady);
     auto models = hasModels ? std::make_shared<const DictationTextModels>(
                                   runner, std::make_shared<AsyncDeadline>(QStringLiteral("com.pellumar.app.noModelTest"),
-                                                                          std::make_shared<platform::BootTimeClock>()))
+                                                                          std::make_shared<platform::BootTimeClock>()), DictationTextModels::FolderRunners{}, nullptr)
                             : nullptr;
     TranscriptProcessing processing(defaults, nullptr, models);
     const auto bullets = processing.enhanceForMode(spoken(QStringLiteral("bullet points")), editing(groceries, true));

@@ -5,13 +5,16 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "pellumar/core/catalog/PinnedModelSet.h"
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "pellumar/core/catalog/VerifiedEngineFiles.h"
 #include "pellumar/runtime/engine/cohere/CohereTranscribeEngine.h"
 #include "pellumar/runtime/engine/omnilingual/OmnilingualASREngine.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTEngine.h"
+#include "pellumar/runtime/engine/parakeetrecognizer/ParakeetCoreMLEngine.h"
 #include "pellumar/runtime/engine/qwen3asr/Qwen3ASREngine.h"
 #include "pellumar/runtime/engine/transcribe/TranscribeCppEngine.h"
 #include "pellumar/runtime/engine/unavailable/UnavailableSpeechEngine.h"
@@ -62,27 +65,37 @@ class EngineRegistryAssemblyTest : public ::testing::Test {
       return EngineRegistryAssembly::nativeOnnxEngine(engineID, modelsDirectory);
     };
     makeSystemSpeech = &EngineRegistryAssembly::nativeSystemSpeechEngine;
+    makeParakeetRecognizer = [this](const ParakeetCoreMLConfiguration& preset, const QString& modelsDirectory) {
+      auto store = EngineRegistryAssembly::parakeetRecognizerStore(stores.path(), modelsDirectory, ModelDownloadTransport{},
+                                                                   ParakeetCoreMLConfiguration::all());
+      return EngineRegistryAssembly::parakeetRecognizerEngine(preset, modelsDirectory, std::move(store), stamps);
+    };
   }
   QString path(const QString& relative) const { return QDir(folder.path()).filePath(relative); }
   std::vector<EngineRegistry::Engine> installed(const std::shared_ptr<WhisperSpeechEngine>& main,
                                                 const std::optional<QString>& models) const {
     return EngineRegistryAssembly::installedEngines(main, models, makeParakeet, makeTranscribe, makeOnnx,
-                                                    makeSystemSpeech);
+                                                    makeParakeetRecognizer, makeSystemSpeech);
   }
   EngineRegistryAssembly::ParakeetEngineMaker makeParakeet{"EngineRegistryAssemblyTest.makeParakeet"};
   EngineRegistryAssembly::TranscribeEngineMaker makeTranscribe{"EngineRegistryAssemblyTest.makeTranscribe"};
   EngineRegistryAssembly::OnnxEngineMaker makeOnnx{"EngineRegistryAssemblyTest.makeOnnx"};
   EngineRegistryAssembly::SystemSpeechEngineMaker makeSystemSpeech{"EngineRegistryAssemblyTest.makeSystemSpeech"};
+  EngineRegistryAssembly::ParakeetRecognizerEngineMaker makeParakeetRecognizer{
+      "EngineRegistryAssemblyTest.makeParakeetRecognizer"};
+  QTemporaryDir stores;
+  std::shared_ptr<SettingsStore> stamps = std::make_shared<InMemorySettingsStore>();
   std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications =
       std::make_shared<VerifiedModelCatalog::VerificationCache>();
 
   // Every model this system can list, put into the folder in an order unlike the registry's.
   void installEverything() {
-    for (const char* id : {"nemotron-speech-multilingual", "parakeet-tdt-v2", "parakeet-tdt-v3",
-                              "tavrino-nimbra-multilingual-gguf", "voxtral-mini-4b-realtime", "parakeet-unified-en",
-                              "parakeet-ultra"}) {
+    for (const char* id : {"nemotron-speech-multilingual", "parakeet-tdt-v2", "tavrino-nimbra-multilingual-gguf",
+                           "voxtral-mini-4b-realtime", "parakeet-unified-en", "parakeet-ultra"}) {
       makeFile(path(catalogueFile(QString::fromLatin1(id))));
     }
+    // At its pinned size: the one file serves the Parakeet TDT engine and the recogniser's v3 preset.
+    makeFile(path(catalogueFile("parakeet-tdt-v3")), Catalog::parakeetTDTv3WhisperCppSizeBytes);
     makeFile(path("tavrino-nimbra-multilingual-coreml/config.json"));
     makeFile(path("tavrino-quenby-en-coreml/") + Catalog::tavrinoQuenbyCoreMLConfigPath);
     makeFile(path("parakeet-unified-en-coreml/") + Catalog::parakeetUnifiedCoreMLConfigPath);
@@ -127,11 +140,14 @@ TEST_F(EngineRegistryAssemblyTest, EveryInstalledEngineIsListedInTheFixedOrder) 
   const QStringList parakeet{"parakeet-ultra", "tavrino-nimbra-multilingual-gguf", "parakeet-tdt-v3", "parakeet-tdt-v2",
                              "nemotron-speech-multilingual"};
   const QStringList transcribe{"parakeet-unified-en", "voxtral-mini-4b-realtime"};
+  const QString recognizer = "parakeet-tdt-v3-coreml";
   for (const auto& engine : engines) {
     const QString id = engine->descriptor().id;
     const bool isParakeet = parakeet.contains(id);
     const bool isTranscribe = transcribe.contains(id);
-    EXPECT_EQ(engine->isAvailable(), engine == whisper || isParakeet || isTranscribe) << id.toStdString();
+    EXPECT_EQ(engine->isAvailable(), engine == whisper || isParakeet || isTranscribe || id == recognizer)
+        << id.toStdString();
+    EXPECT_EQ(dynamic_cast<const ParakeetCoreMLEngine*>(engine.get()) != nullptr, id == recognizer) << id.toStdString();
     const auto* transcribeEngine = dynamic_cast<const TranscribeCppEngine*>(engine.get());
     EXPECT_EQ(transcribeEngine != nullptr, isTranscribe) << id.toStdString();
     if (transcribeEngine) {
@@ -156,6 +172,7 @@ TEST_F(EngineRegistryAssemblyTest, AnInstalledQwen3ModelIsListedAsUnavailableWit
   inputs.makeTranscribe = makeTranscribe;
   inputs.makeOnnx = makeOnnx;
   inputs.makeSystemSpeech = makeSystemSpeech;
+  inputs.makeParakeetRecognizer = makeParakeetRecognizer;
   const EngineRegistry registry = EngineRegistryAssembly::makeEngineRegistry(whisper, inputs);
   const auto& engines = registry.engines();
   const auto found = std::find_if(engines.begin(), engines.end(),
@@ -207,6 +224,7 @@ TEST_F(EngineRegistryAssemblyTest, TheRegistryReachesWhisperAndTheSelectedParake
   inputs.makeTranscribe = makeTranscribe;
   inputs.makeOnnx = makeOnnx;
   inputs.makeSystemSpeech = makeSystemSpeech;
+  inputs.makeParakeetRecognizer = makeParakeetRecognizer;
   const EngineRegistry registry = EngineRegistryAssembly::makeEngineRegistry(whisper, inputs);
   EXPECT_EQ(registry.engines().size(), 16u);
   EXPECT_FALSE(registry.fallbackOrder().isEmpty());
@@ -218,7 +236,7 @@ TEST_F(EngineRegistryAssemblyTest, TheRegistryReachesWhisperAndTheSelectedParake
   ASSERT_NE(selected, nullptr);
   EXPECT_EQ(selected->descriptor().id, "parakeet-tdt-v3");
   // A selection of an engine that cannot run here falls back to the one that can.
-  EXPECT_EQ(registry.resolve(LanguageProfile::english(), QStringLiteral("parakeet-tdt-v3-coreml")), whisper);
+  EXPECT_EQ(registry.resolve(LanguageProfile::english(), QStringLiteral("parakeet-unified-en-coreml")), whisper);
 }
 
 // The ONNX engines' files are not published for Linux: listed, saying so, and never loaded. A set
@@ -264,6 +282,51 @@ TEST_F(EngineRegistryAssemblyTest, TheOnnxEnginesAreListedWithTheReasonTheyCanno
     const bool isOmnilingual = dynamic_cast<const OmnilingualASREngine*>(engine.get()) != nullptr;
     EXPECT_EQ(isCohere, c.runnerFound && QString::fromLatin1(c.id) == "cohere-transcribe");
     EXPECT_EQ(isOmnilingual, c.runnerFound && QString::fromLatin1(c.id) == "omnilingual-asr-1b");
+  }
+}
+
+// The recogniser's v3 preset runs on the Parakeet TDT engine's file at its pinned size; the presets
+// whose files no runtime here reads are listed, saying so, while a folder of theirs is there.
+TEST_F(EngineRegistryAssemblyTest, TheRecognizerPresetsFollowTheirFiles) {
+  const QString v3File = path(catalogueFile("parakeet-tdt-v3"));
+  struct Row {
+    const char* name;
+    std::function<void()> install;
+    QStringList listed;
+  };
+  const Row rows[] = {
+      {"nothing installed", [] {}, {}},
+      {"the v3 file cut short", [&] { makeFile(v3File, Catalog::parakeetTDTv3WhisperCppSizeBytes - 1); }, {"parakeet-tdt-v3"}},
+      {"the v3 file at its size", [&] { makeFile(v3File, Catalog::parakeetTDTv3WhisperCppSizeBytes); },
+       {"parakeet-tdt-v3", "parakeet-tdt-v3-coreml"}},
+      {"bundle folders",
+       [&] {
+         makeFile(path("tavrino-quenby-en-coreml/") + Catalog::tavrinoQuenbyCoreMLConfigPath);
+         makeFile(path("parakeet-unified-en-coreml/") + Catalog::parakeetUnifiedCoreMLConfigPath);
+         makeFile(path("tavrino-nimbra-multilingual-coreml/config.json"));
+       },
+       {"parakeet-unified-en-coreml", "tavrino-quenby-en-coreml", "tavrino-nimbra-multilingual-coreml"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    QDir(folder.path()).removeRecursively();
+    QDir().mkpath(folder.path());
+    row.install();
+    QStringList ids = idsOf(installed(nullptr, folder.path()));
+    ids.removeAll("apple-speech");
+    EXPECT_EQ(ids, row.listed);
+    for (const auto& engine : installed(nullptr, folder.path())) {
+      const QString id = engine->descriptor().id;
+      if (!id.endsWith("-coreml")) continue;
+      const auto* listed = dynamic_cast<const UnavailableSpeechEngine*>(engine.get());
+      EXPECT_EQ(listed == nullptr, id == "parakeet-tdt-v3-coreml") << id.toStdString();
+      EXPECT_EQ(engine->isAvailable(), id == "parakeet-tdt-v3-coreml") << id.toStdString();
+      if (listed) {
+        ASSERT_TRUE(listed->reason().has_value());
+        EXPECT_TRUE(listed->reason()->startsWith("No published file of this model can be read on this computer"))
+            << listed->reason()->toStdString();
+      }
+    }
   }
 }
 

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
+#include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/runtime/engine/parakeetrecognizer/ParakeetCoreMLConfiguration.h"
 #include "pellumar/runtime/engine/qwen3asr/Qwen3ASREngine.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
@@ -49,6 +51,11 @@ class InstalledSpeechEnginesTest : public ::testing::Test {
       return EngineRegistryAssembly::nativeOnnxEngine(engineID, modelsDirectory);
     };
     makers.makeSystemSpeech = &EngineRegistryAssembly::nativeSystemSpeechEngine;
+    makers.makeParakeetRecognizer = [this](const ParakeetCoreMLConfiguration& preset, const QString& modelsDirectory) {
+      auto store = EngineRegistryAssembly::parakeetRecognizerStore(stores.path(), modelsDirectory, ModelDownloadTransport{},
+                                                                   ParakeetCoreMLConfiguration::all());
+      return EngineRegistryAssembly::parakeetRecognizerEngine(preset, modelsDirectory, std::move(store), stamps);
+    };
   }
 
   QString path(const QString& relative) const { return QDir(folder.path()).filePath(relative); }
@@ -93,6 +100,8 @@ class InstalledSpeechEnginesTest : public ::testing::Test {
   std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications =
       std::make_shared<VerifiedModelCatalog::VerificationCache>();
   InstalledSpeechEngines::Makers makers;
+  QTemporaryDir stores;
+  std::shared_ptr<SettingsStore> stamps = std::make_shared<InMemorySettingsStore>();
 };
 
 // Every engine there, installed in an order unlike the listing's.

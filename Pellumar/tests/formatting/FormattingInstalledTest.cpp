@@ -111,5 +111,20 @@ TEST_F(FormattingInstalledTest, AModelArrivingIsShownAfterTheModelManagersNextLo
   EXPECT_EQ(page->modelSelection(), VornPolishModelChoices::toString(C::vellocCavrel));
 }
 
+// The bundle's files name no digest: with its runner here it is used once installed, and nothing
+// offers or starts its download, which could not be verified.
+TEST_F(FormattingInstalledTest, AnUnpublishedBundleIsUsedWhenInstalledAndNeverFetched) {
+  build({cavrelID});
+  EXPECT_FALSE(manager->isFormattingPublished(C::vellocCavrel));
+  EXPECT_FALSE(manager->offersDownload(cavrelID));
+  manager->downloadEnhancement(C::vellocCavrel);
+  EXPECT_FALSE(manager->downloadingEnhancement().has_value());
+  EXPECT_EQ(manager->errorMessage(), QStringLiteral("No version of this model that runs on this computer is published yet."));
+  ASSERT_NO_FATAL_FAILURE(install());
+  manager->refreshLocalInventory();
+  EXPECT_TRUE(manager->isFormattingInstalled(C::vellocCavrel));
+  EXPECT_EQ(page->modelSelection(), VornPolishModelChoices::toString(C::vellocCavrel));
+}
+
 }  // namespace
 }  // namespace pellumar::app

@@ -52,7 +52,8 @@ class LongDictationHostTest : public ::testing::Test {
                                                      pellumar::testing::unhurriedDecodeDeadline});
     };
     dependencies.assembleRegistry = &SpeechEngineHost::installedEngines;
-    pellumar::testing::setInert(dependencies.makeParakeet, dependencies.makeTranscribe, dependencies.makeOnnx);
+    pellumar::testing::setInert(dependencies.makeParakeet, dependencies.makeTranscribe, dependencies.makeOnnx,
+                                dependencies.makeParakeetRecognizer);
     dependencies.makeSystemSpeech = &EngineRegistryAssembly::nativeSystemSpeechEngine;
     dependencies.hardware = [] { return HardwareProfile(0, 1, QString(), 0); };
     dependencies.idleTimer = std::make_shared<platform::FakeOneShotTimer>();

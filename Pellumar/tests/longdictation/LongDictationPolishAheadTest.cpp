@@ -9,6 +9,7 @@
 
 #include "flow/dictation/transcript/TranscriptProcessing.h"
 #include "flow/longdictation/LongDictationPolish.h"
+#include "flow/textmodel/TextModelRuntimeAssembly.h"
 #include "flow/textmodel/DictationTextModels.h"
 #include "pellumar/app/longdictation/LongDictationSession.h"
 #include "pellumar/core/catalog/VornPolishPreferences.h"
@@ -16,7 +17,6 @@
 #include "pellumar/core/text/formatting/polish/PolishChunks.h"
 #include "pellumar/core/text/writtenforms/WrittenForms.h"
 #include "pellumar/platform/time/BootTimeClock.h"
-#include "pellumar/runtime/textmodel/LlamaTextModel.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/textmodel/TinyQwen3Model.h"
 
@@ -61,13 +61,14 @@ TEST(LongDictationPolishAhead, PiecesPolishedWhileRecordingAreTakenFromTheCacheA
   ASSERT_TRUE(folder.isValid());
   const auto model = pellumar::testing::writeTinyQwen3Model(folder.filePath(QStringLiteral("tiny.gguf")));
   ASSERT_TRUE(model.hasValue()) << qPrintable(model.error());
-  LlamaTextModelSettings settings{.threadCount = 2, .idleUnloadSeconds = 600};
-  settings.installedModelFile = [path = model.value()] { return std::optional<QString>(path); };
-  auto runner = std::make_shared<WatchedRunner>(std::make_shared<LlamaTextModel>(
-      std::move(settings), std::make_shared<TextModelGate>(), std::make_shared<platform::BootTimeClock>()));
+  // The application's runner over its text-model runtime; the generated file's folder is pinned by
+  // no catalogue, so it loads unchecked.
+  auto runner = std::make_shared<WatchedRunner>(TextModelRuntimeAssembly::installedModelRunner(
+      [path = model.value()] { return std::optional<QString>(path); }, {}, [] { return MemoryMode::fastest; }, 2,
+      std::make_shared<platform::BootTimeClock>()));
   auto deadline = std::make_shared<AsyncDeadline>(QStringLiteral("com.pellumar.app.polishAheadTest"),
                                                   std::make_shared<platform::BootTimeClock>());
-  auto models = std::make_shared<const DictationTextModels>(runner, deadline);
+  auto models = std::make_shared<const DictationTextModels>(runner, deadline, DictationTextModels::FolderRunners{}, nullptr);
   InMemorySettingsStore defaults;
   VornPolishPreferences::save(VornPolishModelChoice::appleIntelligence, defaults);
   TranscriptProcessing processing(defaults, nullptr, models);

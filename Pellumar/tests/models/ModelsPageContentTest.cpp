@@ -171,6 +171,36 @@ TEST(ModelsPageRules, TheRowActionFollowsTheState) {
   }
 }
 
+// A formatting model whose runner is here but whose files no pin names is listed with why it is
+// not fetched, and used once its files are there.
+TEST(ModelsPageRules, AnUnpublishedFormattingModelIsListedNotDownloaded) {
+  const QString ondrel = QStringLiteral("velloc-ondrel-1.0");
+  struct Case {
+    const char* name;
+    bool published;
+    bool installed;
+    ModelRowAction action;
+    const char* reason;
+  } cases[] = {
+      {"published, not installed", true, false, ModelRowAction::download, ""},
+      {"unpublished, not installed", false, false, ModelRowAction::unsupported,
+       "No version of this model that runs on this computer is published yet."},
+      {"unpublished, installed", false, true, ModelRowAction::use, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto inputs = nothingInstalled();
+    inputs.localRunners = {ondrel};
+    if (!c.published) inputs.unpublishedFormattingIDs = {ondrel};
+    if (c.installed) inputs.installedFormattingIDs = {ondrel};
+    const auto page = evaluate(inputs);
+    const auto* found = row(page, ondrel);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->action, c.action);
+    EXPECT_EQ(found->unsupportedReason, QString::fromUtf8(c.reason));
+  }
+}
+
 TEST(ModelsPageRules, TheListSplitsByWhatIsHereAndWhatCanRunHere) {
   auto inputs = nothingInstalled();
   inputs.installedModelIDs.insert(small);

@@ -198,9 +198,10 @@ TEST(OnboardingLaterSteps, EveryFormattingPressStoresTheChoiceAndTheSmartMode) {
   EXPECT_FALSE(rig.screen->canContinue()) << "chosen but not on this computer";
 }
 
-// Formatting runs no tagger on this computer yet: the taggers' cards say so instead of offering a
-// download or showing "Ready", installed or not, and asking for one downloads nothing.
-TEST(OnboardingLaterSteps, ATaggerFormattingDoesNotUseIsNeitherOfferedNorShownReady) {
+// A tagger formats once it is installed here (its bundle and the ONNX runner), and its files are
+// never fetched: a card not installed says formatting does not use it, offers no download and
+// asking for one downloads nothing; an installed one is "Ready" and can be chosen on.
+TEST(OnboardingLaterSteps, ATaggerIsReadyOnlyOnceInstalledAndNeverDownloaded) {
   LaterStepsRig rig;
   rig.openAt(OnboardingStep::formatting);
   rig.downloads.insert(QStringLiteral("parakeet-ultra"), 0.5);
@@ -214,11 +215,14 @@ TEST(OnboardingLaterSteps, ATaggerFormattingDoesNotUseIsNeitherOfferedNorShownRe
     EXPECT_FALSE(rig.downloading.has_value()) << qPrintable(name);
     EXPECT_FALSE(rig.queued.has_value()) << qPrintable(name);
     rig.installedTaggers.insert(tagger);
-    EXPECT_EQ(rig.footerKind(rig.card(rig.screen->formattingCards(), QStringLiteral("choice"), name)),
-              QStringLiteral("unsupported"))
-        << "installed, still not used";
+    const auto installed = rig.card(rig.screen->formattingCards(), QStringLiteral("choice"), name);
+    EXPECT_EQ(rig.footerKind(installed), QStringLiteral("ready")) << "installed, formatting uses it";
+    rig.screen->downloadFormatting(name);
+    EXPECT_FALSE(rig.downloading.has_value()) << "an installed tagger is not fetched again";
   }
   EXPECT_EQ(rig.enhancement, Choice::rules);
+  rig.screen->chooseFormatting(VornPolishModelChoices::toString(Choice::vellocCavrel));
+  EXPECT_TRUE(rig.screen->canContinue()) << "an installed tagger lets the first run go on";
 }
 
 TEST(OnboardingLaterSteps, TheLocalTextModelIsOfferedForDownloadWhereItRuns) {

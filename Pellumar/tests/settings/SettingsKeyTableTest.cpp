@@ -42,6 +42,7 @@
 #include "pellumar/core/text/snippets/SnippetPreferences.h"
 #include "pellumar/core/text/tone/TranscriptTonePreferences.h"
 #include "pellumar/core/updates/UpdatePreferences.h"
+#include "pellumar/runtime/engine/parakeetrecognizer/ParakeetCoreMLConfiguration.h"
 #include "pellumar/storage/preferences/AudioHistoryPreferences.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 #include "pellumar/testing/QtPrinters.h"
@@ -150,6 +151,7 @@ const std::vector<KeyRow>& keyTable() {
       {"Pellumar.updates.lastCheck", I, UpdatePreferences::lastCheckKey},
       {"share.cardTheme", S, shareCardThemeKey},
       {"share.chart", S, shareCardChartStyleKey},
+      {"ParakeetCoreMLEngine.preparedFor", I, ParakeetCoreMLConfiguration::preparedKeyBase},
   };
   return rows;
 }
@@ -157,9 +159,7 @@ const std::vector<KeyRow>& keyTable() {
 // Keys of the list whose screens or services this build does not have: no code may read or
 // write them until it names them in the table above.
 const QStringList& keysOfUnbuiltParts() {
-  static const QStringList keys{
-      QStringLiteral("ParakeetCoreMLEngine.preparedFor"),
-  };
+  static const QStringList keys{};
   return keys;
 }
 

@@ -334,21 +334,29 @@ TEST(ApplicationLifecycle, AnswersHelpAndVersionWithoutStarting) {
   }
 }
 
-TEST(ApplicationLifecycle, WithoutAnX11DisplayItSaysSoAndFails) {
+TEST(ApplicationLifecycle, WithoutADisplayItSaysSoAndFails) {
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
   QProcessEnvironment environment = appEnvironment(home);
   environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  environment.remove(QStringLiteral("XDG_SESSION_TYPE"));
   struct Case {
-    const char* display;  // nullptr: unset
+    const char* display;         // nullptr: unset
+    const char* waylandDisplay;  // nullptr: unset
+    const char* needs;
     const char* says;
   };
-  for (const Case& c : {Case{nullptr, "DISPLAY is not set"}, Case{":9471", "the display \":9471\" cannot be opened"}}) {
+  for (const Case& c : {Case{nullptr, nullptr, "Pellumar needs an X11 display", "DISPLAY is not set"},
+                        Case{":9471", nullptr, "Pellumar needs an X11 display", "the display \":9471\" cannot be opened"},
+                        Case{":9471", "pellumar-no-compositor", "Pellumar needs a Wayland display",
+                             "the Wayland display \"pellumar-no-compositor\" cannot be reached"}}) {
     if (c.display) environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.display));
     else environment.remove(QStringLiteral("DISPLAY"));
+    if (c.waylandDisplay) environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QString::fromLatin1(c.waylandDisplay));
+    else environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     const Finished run = runToEnd({}, environment);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains(QStringLiteral("Pellumar needs an X11 display"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.needs))) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
     EXPECT_FALSE(run.err.contains(QStringLiteral("Reinstalling"))) << run.err.toStdString();
   }

@@ -122,3 +122,22 @@ TEST_F(ShortcutWiringTest, PressesDoNothingWhileAShortcutIsCaptured) {
 
 }  // namespace
 }  // namespace pellumar::app
+
+namespace pellumar::app {
+namespace {
+
+// The desktop's own shortcut (its GlobalShortcuts portal) does what ours does, and likewise
+// nothing while a capture runs.
+TEST_F(ShortcutWiringTest, TheDesktopsShortcutTogglesLikeOursButNotDuringACapture) {
+  auto wiring = wire();
+  wiring->desktopShortcutPressed(ShortcutKind::dictation);
+  EXPECT_EQ(toggles, 1);
+  wiring->desktopShortcutPressed(ShortcutKind::nextLanguage);
+  EXPECT_EQ(nextLanguages, 1);
+  capturing = true;
+  wiring->desktopShortcutPressed(ShortcutKind::dictation);
+  EXPECT_EQ(toggles, 1);
+}
+
+}  // namespace
+}  // namespace pellumar::app

@@ -26,7 +26,7 @@ std::shared_ptr<AsyncDeadline> deadline() {
 // model that structures lists, the system choice the formatter, both over the one runner.
 TEST(DictationTextModelsTest, TheQwenChoiceStructuresListsAndTheSystemChoiceFormats) {
   const auto runner = std::make_shared<FakeTextModelRunner>([] { return std::optional<QString>(); });
-  const DictationTextModels models(runner, deadline());
+  const DictationTextModels models(runner, deadline(), DictationTextModels::FolderRunners{}, nullptr);
   ASSERT_NE(models.formattingModel(C::qwen3_1_7b), nullptr);
   EXPECT_NE(std::dynamic_pointer_cast<const DictationStructureModel>(models.formattingModel(C::qwen3_1_7b)), nullptr);
   ASSERT_NE(models.formattingModel(C::appleIntelligence), nullptr);
@@ -40,7 +40,7 @@ TEST(DictationTextModelsTest, TheQwenChoiceStructuresListsAndTheSystemChoiceForm
   EXPECT_EQ(models.runner(), runner);
 
   // Without a runner there is no text model at all.
-  const DictationTextModels none(std::shared_ptr<const LocalTextModelRunner>(), deadline());
+  const DictationTextModels none(std::shared_ptr<const LocalTextModelRunner>(), deadline(), DictationTextModels::FolderRunners{}, nullptr);
   for (const C choice : VornPolishModelChoices::allCases) EXPECT_EQ(none.formattingModel(choice), nullptr);
   EXPECT_EQ(none.toneRewriter(), nullptr);
   EXPECT_EQ(none.promptModel(), nullptr);
@@ -50,7 +50,7 @@ struct Watched {
   std::shared_ptr<platform::FakeLocalLanguageModel> formatter = std::make_shared<platform::FakeLocalLanguageModel>();
   std::shared_ptr<platform::FakeLocalLanguageModel> toneRewriter = std::make_shared<platform::FakeLocalLanguageModel>();
   std::shared_ptr<const DictationTextModels> models =
-      std::make_shared<const DictationTextModels>(DictationTextModels::Roles{formatter, toneRewriter, nullptr, nullptr}, deadline());
+      std::make_shared<const DictationTextModels>(DictationTextModels::Roles{formatter, toneRewriter, nullptr, nullptr, nullptr}, deadline());
 };
 
 ActiveDictationBehavior emailBehaviour(const QString& tone) {

@@ -64,7 +64,7 @@ class TextModelWarmUpTest : public ::testing::Test {
       DictationTextModels::Roles{std::make_shared<LoggedWarmUpModel>(QStringLiteral("formatter"), log),
                                  std::make_shared<LoggedWarmUpModel>(QStringLiteral("tone"), log),
                                  std::make_shared<LoggedWarmUpModel>(QStringLiteral("prompt"), log),
-                                 std::make_shared<LoggedWarmUpModel>(QStringLiteral("structure"), log)},
+                                 std::make_shared<LoggedWarmUpModel>(QStringLiteral("structure"), log), nullptr},
       std::make_shared<AsyncDeadline>(QStringLiteral("com.pellumar.app.warmUpTest"),
                                       std::make_shared<platform::BootTimeClock>()));
 };
@@ -99,7 +99,7 @@ TEST_F(TextModelWarmUpTest, OnlyAPolishedDictationWithATextModelChosenWarmsUp) {
   for (size_t i = 0; i < warmed.size(); ++i) EXPECT_EQ(warmed[i].first, expected[i]);
 
   TextModelWarmUp withoutModels(std::make_shared<const DictationTextModels>(
-      std::shared_ptr<const LocalTextModelRunner>(), models->deadline()));
+      std::shared_ptr<const LocalTextModelRunner>(), models->deadline(), DictationTextModels::FolderRunners{}, nullptr));
   EXPECT_FALSE(withoutModels.dictationStarted(M::smart, C::qwen3_1_7b)) << "no runner, no model to load";
 }
 

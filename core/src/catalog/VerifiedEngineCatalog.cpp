@@ -247,13 +247,19 @@ std::vector<VerifiedEngine> fixedEngines(const std::vector<SupportedLanguage>& l
                         "nvidia.parakeet.tdt.v3", "nvidia/parakeet-tdt-0.6b-v3", parakeetWhisperCppRepository,
                         parakeetTDTv3WhisperCppFilename, parakeetWhisperCppRevision, parakeetTDTv3WhisperCppSizeBytes,
                         parakeetTDTv3WhisperCppSHA256}));
-  list.push_back(build({"parakeet-tdt-v3-coreml", "NVIDIA Parakeet TDT 0.6B V3 (Neural Engine)",
-                        EngineFamily::parakeetTDT, parakeetV3, "Core ML FP16 (TidewrightAudio)", "NVIDIA", "CC-BY-4.0",
-                        QStringLiteral("Parakeet TDT 0.6B v3 by NVIDIA. Multilingual (25 European languages). Converted "
-                                       "to Core ML FP16 by Tidewright; runs on the Neural Engine."),
-                        "nvidia.parakeet.tdt.v3.coreml", "Tidewright/Parakeet-TDT-0.6B-V3-CoreML",
-                        "Tidewright/Parakeet-TDT-0.6B-V3-CoreML", "config.json", parakeetCoreMLRevision,
-                        parakeetCoreMLBundleSizeBytes, parakeetCoreMLConfigSHA256}));
+  // The speech package's recogniser over the same whisper.cpp conversion as "parakeet-tdt-v3": one
+  // download serves both; this engine adds ranked readings from the beam search, which place the
+  // user's vocabulary words where the recogniser was unsure.
+  list.push_back(build({"parakeet-tdt-v3-coreml", "NVIDIA Parakeet TDT 0.6B V3 (with alternatives)",
+                        EngineFamily::parakeetTDT, parakeetV3, "ggml (whisper.cpp Parakeet, TidewrightAudio)", "NVIDIA",
+                        "CC-BY-4.0",
+                        QStringLiteral("Parakeet TDT 0.6B v3 by NVIDIA. Multilingual (25 European languages). Adds "
+                                       "ranked alternatives from a beam search, so that your vocabulary words are "
+                                       "placed where a word was uncertain. Shares its model file with NVIDIA Parakeet "
+                                       "TDT 0.6B V3. Converted for whisper.cpp by ggml-org."),
+                        "nvidia.parakeet.tdt.v3.alternatives", "nvidia/parakeet-tdt-0.6b-v3", parakeetWhisperCppRepository,
+                        parakeetTDTv3WhisperCppFilename, parakeetWhisperCppRevision, parakeetTDTv3WhisperCppSizeBytes,
+                        parakeetTDTv3WhisperCppSHA256}));
   list.push_back(build({"tavrino-quenby-en-coreml", "Tavrino Quenby (Neural Engine)", EngineFamily::parakeetTDT, english,
                         "Core ML 6-bit (TidewrightAudio)", "Pellumar", "CC-BY-4.0",
                         QStringLiteral("Tavrino Quenby EN 1.0 by Pellumar: NVIDIA's Parakeet TDT 0.6B v3 (CC BY 4.0) with "

@@ -119,7 +119,8 @@ TEST(VerifiedEngineCatalog, DerivedNamesOfTheFixedEngines) {
 TEST(VerifiedEngineCatalog, NoFixedEngineIsDownloadableBeforeItsFilesArePinned) {
   for (const auto& engine : Engines::engines()) {
     if (engine.descriptor.family == EngineFamily::whisper || !engine.downloadURL) continue;
-    if (engine.descriptor.id == "parakeet-tdt-v3") continue;  // pinned: the test below
+    // Pinned: the test below.
+    if (engine.descriptor.id == "parakeet-tdt-v3" || engine.descriptor.id == "parakeet-tdt-v3-coreml") continue;
     SCOPED_TRACE(engine.descriptor.id.toStdString());
     EXPECT_EQ(engine.sourceRevision, notYetPinned);
     EXPECT_EQ(engine.sha256, notYetPinned);
@@ -131,17 +132,24 @@ TEST(VerifiedEngineCatalog, NoFixedEngineIsDownloadableBeforeItsFilesArePinned) 
 
 TEST(VerifiedEngineCatalog, ParakeetV3DownloadsThePinnedWhisperCppConversion) {
   const auto engine = *Engines::engine("parakeet-tdt-v3");
-  EXPECT_EQ(engine.descriptor.family, EngineFamily::parakeetTDT);
   EXPECT_EQ(engine.descriptor.format, "ggml (whisper.cpp Parakeet)");
   EXPECT_TRUE(engine.descriptor.attribution.endsWith("Runtime: whisper.cpp Parakeet (MIT)."));
-  EXPECT_EQ(engine.sourceRevision, "35156454d1a39de06863303dd209fd2bed6ee079");
-  EXPECT_EQ(engine.sha256, "4d64e9e96c2792186d072fde0034df0ad670cf680a2f53069052ead827fd600e");
-  EXPECT_EQ(engine.fileSizeBytes, 668757119);
-  EXPECT_EQ(engine.downloadFilename(), "ggml-parakeet-tdt-0.6b-v3-q8_0.bin");
-  EXPECT_EQ(engine.downloadURL->toString(QUrl::RemoveQuery),
-            "https://huggingface.co/ggml-org/parakeet-GGUF/resolve/35156454d1a39de06863303dd209fd2bed6ee079/"
-            "ggml-parakeet-tdt-0.6b-v3-q8_0.bin");
-  EXPECT_TRUE(ModelDownloadSource::isApproved(*engine.downloadURL, *engine.sourceRevision, *engine.downloadFilename()));
+  const auto recognizer = *Engines::engine("parakeet-tdt-v3-coreml");
+  EXPECT_TRUE(recognizer.descriptor.attribution.contains("ranked alternatives from a beam search"))
+      << recognizer.descriptor.attribution.toStdString();
+  // Both engines run on the one pinned file: either download makes both available.
+  for (const auto& pinned : {engine, recognizer}) {
+    SCOPED_TRACE(pinned.descriptor.id.toStdString());
+    EXPECT_EQ(pinned.descriptor.family, EngineFamily::parakeetTDT);
+    EXPECT_EQ(pinned.sourceRevision, "35156454d1a39de06863303dd209fd2bed6ee079");
+    EXPECT_EQ(pinned.sha256, "4d64e9e96c2792186d072fde0034df0ad670cf680a2f53069052ead827fd600e");
+    EXPECT_EQ(pinned.fileSizeBytes, 668757119);
+    EXPECT_EQ(pinned.downloadFilename(), "ggml-parakeet-tdt-0.6b-v3-q8_0.bin");
+    EXPECT_EQ(pinned.downloadURL->toString(QUrl::RemoveQuery),
+              "https://huggingface.co/ggml-org/parakeet-GGUF/resolve/35156454d1a39de06863303dd209fd2bed6ee079/"
+              "ggml-parakeet-tdt-0.6b-v3-q8_0.bin");
+    EXPECT_TRUE(ModelDownloadSource::isApproved(*pinned.downloadURL, *pinned.sourceRevision, *pinned.downloadFilename()));
+  }
 }
 
 TEST(VerifiedEngineCatalog, LanguageListsFollowTheLanguageCatalogue) {

@@ -26,6 +26,7 @@ QString describe(const ParakeetFailure& failure) {
     QString operator()(const platform::MediaReaderError& error) const { return parakeeterror::mediaText(error); }
     QString operator()(const ParakeetLibraryError& error) const { return error.message; }
     QString operator()(const SystemError& error) const { return error.message; }
+    QString operator()(const CancellationError& error) const { return error.description(); }
   };
   return std::visit(Describer{}, failure);
 }

@@ -172,12 +172,47 @@ Status<ParakeetFailure> writeRnnt(const ModelTensors& model, const QString& fold
   return decoder.finish();
 }
 
+Status<ParakeetFailure> writeTdtTwoLayers(const ModelTensors& model, const QString& folder) {
+  const int64_t tokens = model.vocabulary() + 1;
+  const int64_t outputs = tokens + model.durations();
+  auto embed = model.floats("decoder.prediction.embed.weight", {tokens, kHidden});
+  auto layer0 = lstmLayer(model, 0);
+  auto layer1 = lstmLayer(model, 1);
+  auto encWeight = model.floats("joint.enc.weight", {kHidden, model.encoderWidth()});
+  auto encBias = model.floats("joint.enc.bias", {kHidden});
+  auto predWeight = model.floats("joint.pred.weight", {kHidden, kHidden});
+  auto predBias = model.floats("joint.pred.bias", {kHidden});
+  auto outWeight = model.floats("joint.joint_net.2.weight", {outputs, kHidden});
+  auto outBias = model.floats("joint.joint_net.2.bias", {outputs});
+  if (model.predictionLayers() != 2 || model.durations() < 2 || !embed || !layer0 || !layer1 || !encWeight || !encBias ||
+      !predWeight || !predBias || !outWeight || !outBias) {
+    return unexpected(unexpectedTensors());
+  }
+  const std::vector<float> zeroBias(static_cast<size_t>(4 * kHidden), 0.0f);
+  FlatFile decoder(QDir(folder).filePath(tdtTwoLayerDecoderFile));
+  for (const std::vector<float>* tensor : std::initializer_list<const std::vector<float>*>{
+           &*embed, &layer0->inputWeights, &layer0->recurrentWeights, &layer0->bias, &zeroBias, &layer1->inputWeights,
+           &layer1->recurrentWeights, &layer1->bias, &zeroBias, &*encWeight, &*encBias, &*predWeight, &*predBias, &*outWeight,
+           &*outBias}) {
+    decoder.add(*tensor);
+  }
+  return decoder.finish();
+}
+
 }  // namespace decoderweights
 
 Status<ParakeetFailure> write(const QString& modelPath, Kind kind, const QString& folder) {
   auto model = decoderweights::ModelTensors::open(modelPath);
   if (!model) return unexpected(model.error());
-  return kind == Kind::tdt ? decoderweights::writeTdt(model.value(), folder) : decoderweights::writeRnnt(model.value(), folder);
+  switch (kind) {
+    case Kind::tdt:
+      return decoderweights::writeTdt(model.value(), folder);
+    case Kind::tdtTwoLayers:
+      return decoderweights::writeTdtTwoLayers(model.value(), folder);
+    case Kind::rnnt:
+      break;
+  }
+  return decoderweights::writeRnnt(model.value(), folder);
 }
 
 Expected<QString, ParakeetFailure> resolve(const QString& cacheDirectory, const QString& modelPath, Kind kind,
@@ -191,7 +226,10 @@ Expected<QString, ParakeetFailure> resolve(const QString& cacheDirectory, const 
     hash = content.value();
   }
   const DerivedWeightsCache cache(cacheDirectory);
-  const DerivedWeightsCache::Key key{kind == Kind::tdt ? QStringLiteral("TdtDecoder") : QStringLiteral("RnntDecoder"), hash,
+  const QString name = kind == Kind::tdt            ? QStringLiteral("TdtDecoder")
+                       : kind == Kind::tdtTwoLayers ? QStringLiteral("TdtTwoLayerDecoder")
+                                                    : QStringLiteral("RnntDecoder");
+  const DerivedWeightsCache::Key key{name, hash,
                                      DerivedWeightsCache::currentBuild()};
   return cache.resolve(key, [&](const QString& staging) { return write(modelPath, kind, staging); });
 }

@@ -9,6 +9,12 @@
 
 #include "base/JsonFields.h"
 #include "folder/DecoderLayouts.h"
+#include "pellumar/parakeetruntime/cache/DecoderWeights.h"
+#include "pellumar/parakeetruntime/decoding/TdtDecoder.h"
+#include "pellumar/parakeetruntime/encoder/Parakeet110MEncoder.h"
+#include "pellumar/parakeetruntime/longaudio/LongAudioPlan110M.h"
+#include "pellumar/parakeetruntime/windows/LoadLock.h"
+#include "pellumar/parakeetruntime/windows/ParakeetWindowRungs.h"
 #include "pellumar/platform/parakeet/ParakeetModelFile.h"
 
 namespace pellumar::parakeetruntime {
@@ -189,10 +195,46 @@ Expected<std::unique_ptr<ParakeetTdtCtc110M>, ParakeetFailure> ParakeetTdtCtc110
   if (QFileInfo(inFolder(options.directory, config.ctcHead)).size() != headBytes) {
     return unexpected(bad("Unexpected CTC head layout"));
   }
-  auto loaded = ParakeetModel::load(inFolder(options.directory, config.model));
-  if (!loaded) return unexpected(loaded.error());
-  runtime->model_ = std::move(loaded).value();
+  // Plans whose hand-over ranges could interleave would merge frames out of order: refused here,
+  // before anything is loaded, rather than found in the middle of a recording.
+  for (const auto& plan : longaudio110m::possiblePlans(runtime->planSettings())) {
+    if (!longaudio110m::handOversStayInOrder(plan)) return unexpected(bad("Invalid CTC long overlap"));
+  }
+
+  auto rungs = ParakeetWindowRungs::forRuntime(*runtime, options);
+  if (!rungs) return unexpected(rungs.error());
+  runtime->rungs_ = std::move(rungs).value();
+  std::optional<QString> projection;
+  if (!options.ctcOnly) {
+    const QString cacheDirectory = runtime->rungs_->cacheDirectory();
+    Expected<QString, ParakeetFailure> derived = [&] {
+      const LoadLock lock(cacheDirectory);
+      return DecoderWeights::resolve(cacheDirectory, inFolder(options.directory, config.model), DecoderWeights::Kind::tdt,
+                                     std::nullopt);
+    }();
+    if (!derived) return unexpected(derived.error());
+    projection = QDir(derived.value()).filePath(DecoderWeights::encoderProjectionFile);
+    // The folder's own decoder weights when it has them; else those derived from the model file.
+    const QString weights = config.tdtDecoder ? inFolder(options.directory, config.tdtDecoder->file)
+                                              : QDir(derived.value()).filePath(DecoderWeights::tdtDecoderFile);
+    const std::optional<QString> digest = config.tdtDecoder ? config.tdtDecoder->sha256 : std::nullopt;
+    const int tokens = static_cast<int>(runtime->pieces_.size()) + 1;
+    auto decoder = TdtDecoder::load(weights, tokens, tokens + static_cast<int>(config.tdtDurations.size()), digest);
+    if (!decoder) return unexpected(decoder.error());
+    runtime->decoder_ = std::move(decoder).value();
+  }
+  auto encoder = Parakeet110MEncoder::create(*runtime->rungs_, inFolder(options.directory, config.ctcHead), projection, !options.ctcOnly);
+  if (!encoder) return unexpected(encoder.error());
+  runtime->encoder_ = std::make_unique<Parakeet110MEncoder>(std::move(encoder).value());
   return runtime;
+}
+
+ParakeetTdtCtc110M::~ParakeetTdtCtc110M() = default;
+
+longaudio110m::PlanSettings ParakeetTdtCtc110M::planSettings() const {
+  const auto* longWindow = parakeet110m::longAudioWindow(config_);
+  return {ctcOnly_, ctcLongWindowSamples_, ctcLongOverlapSeconds_, config_.longAudio.overlapSeconds,
+          longWindow ? longWindow->samples : 0, adaptiveLongAudio_};
 }
 
 }  // namespace pellumar::parakeetruntime

@@ -268,6 +268,8 @@ Expected<std::unique_ptr<ParakeetTdtV3>, ParakeetFailure> ParakeetTdtV3::create(
     if (!made) return unexpected(made.error());
     *tensor = std::move(made).value();
   }
+  auto prepared = runtime->prepareDecoding(options);
+  if (!prepared) return unexpected(prepared.error());
   return runtime;
 }
 

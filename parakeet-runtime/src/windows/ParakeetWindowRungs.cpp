@@ -4,7 +4,6 @@
 #include <QStandardPaths>
 #include <algorithm>
 
-#include "pellumar/parakeetruntime/cache/DecoderWeights.h"
 #include "pellumar/parakeetruntime/windows/LoadLock.h"
 
 namespace pellumar::parakeetruntime {
@@ -97,17 +96,10 @@ Expected<std::vector<double>, ParakeetFailure> ParakeetWindowRungs::prepare(cons
   options.adaptiveLongAudio = std::nullopt;
   options.preferredShortWindowSeconds = 4.0;
   options.maximumLoadedWindows = 4;
+  // Construction derives the decoder weights into the cache and loads the rungs the policy names.
   auto runtime = ParakeetTdtCtc110M::create(options);
   if (!runtime) return unexpected(runtime.error());
-  const QString modelPath = QDir(directory).filePath(runtime.value()->config().model);
-  if (!ctcOnly) {
-    const LoadLock lock(*options.cacheDirectory);
-    auto derived = DecoderWeights::resolve(*options.cacheDirectory, modelPath, DecoderWeights::Kind::tdt, std::nullopt);
-    if (!derived) return unexpected(derived.error());
-  }
-  auto rungs = forRuntime(*runtime.value(), options);
-  if (!rungs) return unexpected(rungs.error());
-  return rungs.value()->loadedWindowSeconds();
+  return runtime.value()->rungs()->loadedWindowSeconds();
 }
 
 Status<ParakeetFailure> ParakeetWindowRungs::load(Rung& rung) {

@@ -111,7 +111,13 @@ TEST(ParakeetTdtCtc110M, EachConstructionCheckRefusesWithItsMessage) {
        [=](QJsonObject& c, Options&, const QString&) { c["windows"] = windowsOf({{"w10", 10, 160001}}); }, incompatible},
       {"overlap 0.079", [=](QJsonObject& c, Options&, const QString&) { longAudio(c, "overlap_seconds", 0.079); }, incompatible},
       {"overlap 9.92", [=](QJsonObject& c, Options&, const QString&) { longAudio(c, "overlap_seconds", 9.92); }, incompatible},
-      {"overlap 9.91", [=](QJsonObject& c, Options&, const QString&) { longAudio(c, "overlap_seconds", 9.91); }, {}},
+      // Within the window, but a stride of one frame: the hand-over ranges of neighbours interleave.
+      {"overlap 9.91", [=](QJsonObject& c, Options&, const QString&) { longAudio(c, "overlap_seconds", 9.91); },
+       "Invalid CTC long overlap"},
+      {"overlap 6.72, the largest whose hand-overs stay in order",
+       [=](QJsonObject& c, Options&, const QString&) { longAudio(c, "overlap_seconds", 6.72); }, {}},
+      {"overlap 6.8", [=](QJsonObject& c, Options&, const QString&) { longAudio(c, "overlap_seconds", 6.8); },
+       "Invalid CTC long overlap"},
       {"adaptive on a 76-frame window",
        [=](QJsonObject& c, Options& o, const QString&) {
          c["windows"] = windowsOf({{"w6", 6.08, 97280}});
@@ -128,6 +134,22 @@ TEST(ParakeetTdtCtc110M, EachConstructionCheckRefusesWithItsMessage) {
          longAudio(c, "adaptive_long_audio", true);
        },
        "Carrying TDT state requires the CPU decoder weights"},
+      {"adaptive on a 77-frame window: six seconds advance by two frames",
+       [=](QJsonObject& c, Options& o, const QString&) {
+         c["windows"] = windowsOf({{"w6", 6.16, 98560}});
+         longAudio(c, "window_function", "w6");
+         longAudio(c, "overlap_seconds", 1.0);
+         o.adaptiveLongAudio = true;
+         o.ctcOnly = true;
+       },
+       "Invalid CTC long overlap"},
+      {"a CTC long window of ten seconds with 6.8 s of overlap",
+       [](QJsonObject&, Options& o, const QString&) {
+         o.ctcOnly = true;
+         o.ctcLongWindowSeconds = 10.0;
+         o.ctcLongOverlapSeconds = 6.8;
+       },
+       "Invalid CTC long overlap"},
       {"adaptive in the config, off in the argument",
        [=](QJsonObject& c, Options& o, const QString&) {
          longAudio(c, "adaptive_long_audio", true);

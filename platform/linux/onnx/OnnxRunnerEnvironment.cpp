@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <mutex>
 
 #include "onnx/OnnxRunnerProcess.h"
@@ -161,9 +162,15 @@ class RunnerEnvironment final : public OnnxEnvironment {
   explicit RunnerEnvironment(OnnxRunnerLocation location) : runner_(std::make_shared<Runner>(std::move(location))) {}
 
   Expected<std::shared_ptr<OnnxSession>, OnnxError> createSession(const QString& modelPath) override {
+    return createSession(modelPath, OnnxSessionOptions{});
+  }
+
+  Expected<std::shared_ptr<OnnxSession>, OnnxError> createSession(const QString& modelPath,
+                                                                  const OnnxSessionOptions& options) override {
     std::lock_guard guard(runner_->mutex);
     MessageWriter message(Operation::open);
-    message.str(modelPath);
+    message.str(modelPath).u32(static_cast<std::uint32_t>(std::max(0, options.intraOpThreads)));
+    message.u8(options.fullOptimisation ? 1 : 0);
     auto answer = runner_->request(message);
     if (!answer) return unexpected(answer.error());
     MessageReader reader(*answer);

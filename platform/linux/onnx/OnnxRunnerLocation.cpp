@@ -62,6 +62,9 @@ class UnavailableOnnxEnvironment final : public OnnxEnvironment {
  public:
   explicit UnavailableOnnxEnvironment(OnnxError reason) : reason_(std::move(reason)) {}
   Expected<std::shared_ptr<OnnxSession>, OnnxError> createSession(const QString&) override { return unexpected(reason_); }
+  Expected<std::shared_ptr<OnnxSession>, OnnxError> createSession(const QString&, const OnnxSessionOptions&) override {
+    return unexpected(reason_);
+  }
   Expected<OnnxValuePtr, OnnxError> createTensor(std::vector<std::int64_t>, std::span<const float>) override {
     return unexpected(reason_);
   }

@@ -5,6 +5,8 @@
 #include <QMimeData>
 #include <QPointer>
 
+#include "qt/QtClipboardPasteboard.h"
+
 namespace pellumar::platform {
 
 namespace {
@@ -59,9 +61,9 @@ class QtClipboardPasteboard final : public Pasteboard {
 
 }  // namespace
 
-std::unique_ptr<Pasteboard> makePasteboard() { return std::make_unique<QtClipboardPasteboard>(QClipboard::Clipboard); }
+std::unique_ptr<Pasteboard> qt::makeQtPasteboard() { return std::make_unique<QtClipboardPasteboard>(QClipboard::Clipboard); }
 
-std::unique_ptr<Pasteboard> makePrimarySelection() {
+std::unique_ptr<Pasteboard> qt::makeQtPrimarySelection() {
   const QClipboard* clipboard = QGuiApplication::clipboard();
   if (!clipboard || !clipboard->supportsSelection()) return nullptr;
   return std::make_unique<QtClipboardPasteboard>(QClipboard::Selection);

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <set>
 
+#include "pellumar/platform/desktop/DesktopSession.h"
+#include "wayland/WaylandTriggers.h"
 #include "x11/X11Display.h"
 #include "x11/X11KeyTable.h"
 #include "pellumar/core/trigger/HoldKeyChoice.h"
@@ -367,6 +369,9 @@ std::vector<unsigned long> liveEventTapWindows() {
   return {liveWindows.begin(), liveWindows.end()};
 }
 
-std::shared_ptr<EventTapService> makeEventTapService() { return std::make_shared<X11EventTapService>(); }
+std::shared_ptr<EventTapService> makeEventTapService() {
+  if (currentDesktopSession() == DesktopSessionKind::wayland) return wayland::makeUnavailableEventTapService();
+  return std::make_shared<X11EventTapService>();
+}
 
 }  // namespace pellumar::platform

@@ -1,4 +1,5 @@
 #include "pellumar/platform/overlay/FocusedWindowProbe.h"
+#include "x11/X11Overlay.h"
 
 #include "x11/X11Display.h"
 #include "x11/X11WindowProperties.h"
@@ -51,6 +52,6 @@ class X11FocusedWindowProbe final : public FocusedWindowProbe {
 
 }  // namespace
 
-std::unique_ptr<FocusedWindowProbe> makeFocusedWindowProbe() { return std::make_unique<X11FocusedWindowProbe>(); }
+std::unique_ptr<FocusedWindowProbe> x11::makeX11FocusedWindowProbe() { return std::make_unique<X11FocusedWindowProbe>(); }
 
 }  // namespace pellumar::platform

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "pellumar/platform/desktop/DesktopSession.h"
+#include "wayland/WaylandTriggers.h"
 #include "x11/X11Display.h"
 #include "x11/X11KeyTable.h"
 #include "pellumar/core/base/Log.h"
@@ -228,6 +230,9 @@ class X11GlobalHotKeys final : public GlobalHotKeys {
 }  // namespace
 
 std::shared_ptr<GlobalHotKeys> makeGlobalHotKeys() {
+  if (currentDesktopSession() == DesktopSessionKind::wayland) {
+    return std::make_shared<UnavailableGlobalHotKeys>(wayland::triggersUnavailableMessage());
+  }
   auto connection = x11::Connection::open();
   if (!connection) {
     qCWarning(hotKeysLog, "%s", qPrintable(connection.error()));

@@ -8,6 +8,7 @@
 
 #include "pellumar/platform/input/OwnSyntheticInput.h"
 #include "x11/X11Display.h"
+#include "x11/X11Insertion.h"
 #include "xkb/XkbKeymap.h"
 
 #include <X11/XKBlib.h>
@@ -190,6 +191,6 @@ class X11KeyboardSynth final : public KeyboardSynth {
 
 }  // namespace
 
-std::unique_ptr<KeyboardSynth> makeKeyboardSynth() { return std::make_unique<X11KeyboardSynth>(); }
+std::unique_ptr<KeyboardSynth> x11::makeX11KeyboardSynth() { return std::make_unique<X11KeyboardSynth>(); }
 
 }  // namespace pellumar::platform

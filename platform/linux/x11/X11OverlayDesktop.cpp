@@ -1,4 +1,5 @@
 #include "pellumar/platform/overlay/OverlayDesktop.h"
+#include "x11/X11Overlay.h"
 
 #include <QMetaObject>
 #include <QSocketNotifier>
@@ -172,6 +173,6 @@ class X11OverlayDesktop final : public OverlayDesktop {
 
 }  // namespace
 
-std::unique_ptr<OverlayDesktop> makeOverlayDesktop() { return std::make_unique<X11OverlayDesktop>(); }
+std::unique_ptr<OverlayDesktop> x11::makeX11OverlayDesktop() { return std::make_unique<X11OverlayDesktop>(); }
 
 }  // namespace pellumar::platform

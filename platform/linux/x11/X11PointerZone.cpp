@@ -1,4 +1,5 @@
 #include "pellumar/platform/overlay/PointerZone.h"
+#include "x11/X11Overlay.h"
 
 #include <QSocketNotifier>
 #include <algorithm>
@@ -81,6 +82,8 @@ class X11PointerZone final : public PointerZone {
 
 }  // namespace
 
-std::unique_ptr<PointerZone> makePointerZone(const QRect& geometry) { return std::make_unique<X11PointerZone>(geometry); }
+std::unique_ptr<PointerZone> x11::makeX11PointerZone(const QRect& geometry) {
+  return std::make_unique<X11PointerZone>(geometry);
+}
 
 }  // namespace pellumar::platform

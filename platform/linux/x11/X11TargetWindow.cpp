@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "x11/X11Display.h"
+#include "x11/X11Insertion.h"
 #include "x11/X11WindowProperties.h"
 
 #include <X11/Xatom.h>
@@ -141,6 +142,6 @@ class X11TargetWindow final : public TargetWindow {
 
 }  // namespace
 
-std::unique_ptr<TargetWindow> makeTargetWindow() { return std::make_unique<X11TargetWindow>(); }
+std::unique_ptr<TargetWindow> x11::makeX11TargetWindow() { return std::make_unique<X11TargetWindow>(); }
 
 }  // namespace pellumar::platform

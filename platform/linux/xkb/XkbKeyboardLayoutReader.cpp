@@ -1,5 +1,6 @@
 #include "pellumar/platform/insertion/KeyboardLayoutReader.h"
 
+#include "xkb/XkbKeyboardLayoutReader.h"
 #include "xkb/XkbKeymap.h"
 
 namespace pellumar::platform {
@@ -18,6 +19,6 @@ class XkbKeyboardLayoutReader final : public KeyboardLayoutReader {
 
 }  // namespace
 
-std::unique_ptr<KeyboardLayoutReader> makeKeyboardLayoutReader() { return std::make_unique<XkbKeyboardLayoutReader>(); }
+std::unique_ptr<KeyboardLayoutReader> xkb::makeXkbKeyboardLayoutReader() { return std::make_unique<XkbKeyboardLayoutReader>(); }
 
 }  // namespace pellumar::platform

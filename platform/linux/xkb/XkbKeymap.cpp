@@ -37,6 +37,10 @@ std::unique_ptr<XkbKeymap> XkbKeymap::read() {
   return result;
 }
 
+std::unique_ptr<XkbKeymap> XkbKeymap::adopt(xkb_context* context, xkb_keymap* keymap) {
+  return std::unique_ptr<XkbKeymap>(new XkbKeymap(context, keymap, 0));
+}
+
 XkbKeymap::XkbKeymap(xkb_context* context, xkb_keymap* keymap, quint32 group)
     : context_(context), keymap_(keymap), group_(group), commandGroup_(group) {
   if (!groupTypesLatin(group_)) {

@@ -17,6 +17,9 @@ class XkbKeymap {
  public:
   // Nothing when there is no display or it has no XKB.
   static std::unique_ptr<XkbKeymap> read();
+  // A keymap compiled here (the one a Wayland virtual keyboard uploads), in its first group;
+  // takes over both references.
+  static std::unique_ptr<XkbKeymap> adopt(xkb_context* context, xkb_keymap* keymap);
   ~XkbKeymap();
   XkbKeymap(const XkbKeymap&) = delete;
   XkbKeymap& operator=(const XkbKeymap&) = delete;
@@ -27,6 +30,7 @@ class XkbKeymap {
   // the active group when that group types Latin letters, else of the first group that does (the
   // group applications read shortcuts from).
   std::optional<QString> translate(quint16 virtualKeyCode, KeyboardLayoutSnapshots::Layer layer) const;
+  xkb_keymap* keymap() const { return keymap_; }
 
  private:
   XkbKeymap(xkb_context* context, xkb_keymap* keymap, quint32 group);

@@ -21,25 +21,18 @@ bool abortDecode(void* session) { return static_cast<const std::stop_token*>(ses
 // Contexts grow in steps of this many positions, so that prompts of about the same length reuse one.
 constexpr int contextStep = 512;
 
-// llama.cpp's own chat formatting knows no Jinja: it recognises a template by what it contains and
-// writes the turns itself. Qwen3's template turns its thinking off (enable_thinking false) by
-// opening the answer with an empty think block, which the built-in formatting never writes, so the
-// block is ours to add, or the model reasons aloud before it answers. Qwen3's is a ChatML template
-// that knows think blocks.
-bool isQwen3Template(const std::string& chatTemplate) {
-  return chatTemplate.find("<|im_start|>") != std::string::npos && chatTemplate.find("<think>") != std::string::npos;
-}
-
-constexpr const char* emptyThinkBlock = "<think>\n\n</think>\n\n";
-
 }  // namespace llamasession
 
-Expected<std::unique_ptr<LlamaSession>, QString> LlamaSession::load(const QString& path, int threadCount) {
+void LlamaSession::initialiseBackend() {
   static std::once_flag backend;
   std::call_once(backend, [] {
     LlamaLog::route();
     llama_backend_init();
   });
+}
+
+Expected<std::unique_ptr<LlamaSession>, QString> LlamaSession::load(const QString& path, int threadCount) {
+  initialiseBackend();
   llama_model_params parameters = llama_model_default_params();
   parameters.n_gpu_layers = 0;
   llama_model* model = llama_model_load_from_file(QFile::encodeName(path).constData(), parameters);
@@ -47,46 +40,32 @@ Expected<std::unique_ptr<LlamaSession>, QString> LlamaSession::load(const QStrin
   return std::unique_ptr<LlamaSession>(new LlamaSession(model, threadCount));
 }
 
-LlamaSession::LlamaSession(llama_model* model, int threadCount) : model_(model), threadCount_(threadCount) {
-  const char* chatTemplate = llama_model_chat_template(model_, nullptr);
-  // A model without a template of its own gets llama.cpp's default, ChatML.
-  template_ = chatTemplate ? chatTemplate : "chatml";
-  qwen3Thinking_ = llamasession::isQwen3Template(template_);
-}
+LlamaSession::LlamaSession(llama_model* model, int threadCount)
+    : model_(model), threadCount_(threadCount), tokenizer_(model) {}
 
 LlamaSession::~LlamaSession() {
   if (context_) llama_free(context_);
   llama_model_free(model_);
 }
 
-std::string LlamaSession::chatPrompt(const TextGenerationRequest& request) const {
-  const QByteArray instructions = request.instructions.toUtf8();
-  const QByteArray prompt = request.prompt.toUtf8();
-  std::vector<llama_chat_message> messages;
-  if (!instructions.isEmpty()) messages.push_back({"system", instructions.constData()});
-  messages.push_back({"user", prompt.constData()});
-  std::string formatted(static_cast<size_t>(2 * (instructions.size() + prompt.size()) + 256), '\0');
-  int32_t length = llama_chat_apply_template(template_.c_str(), messages.data(), messages.size(), true,
-                                             formatted.data(), static_cast<int32_t>(formatted.size()));
-  if (length > static_cast<int32_t>(formatted.size())) {
-    formatted.resize(static_cast<size_t>(length));
-    length = llama_chat_apply_template(template_.c_str(), messages.data(), messages.size(), true,
-                                       formatted.data(), static_cast<int32_t>(formatted.size()));
-  }
-  if (length < 0) {
-    // A template llama.cpp does not recognise: the turns in ChatML, which most chat models read.
-    LlamaLog::warn(QStringLiteral("the text model's chat template is not one llama.cpp knows; using ChatML"));
-    length = llama_chat_apply_template("chatml", messages.data(), messages.size(), true, formatted.data(),
-                                       static_cast<int32_t>(formatted.size()));
-    if (length > static_cast<int32_t>(formatted.size())) {
-      formatted.resize(static_cast<size_t>(length));
-      length = llama_chat_apply_template("chatml", messages.data(), messages.size(), true, formatted.data(),
-                                         static_cast<int32_t>(formatted.size()));
+Expected<Done, QString> LlamaSession::applyAdapter(const QString& path) {
+  llama_adapter_lora* adapter = llama_adapter_lora_init(model_, QFile::encodeName(path).constData());
+  if (!adapter) return unexpected(QStringLiteral("llama.cpp could not load the adapter file %1").arg(path));
+  adapter_ = adapter;
+  if (context_) {
+    float scale = 1.0f;
+    if (llama_set_adapters_lora(context_, &adapter_, 1, &scale) != 0) {
+      return unexpected(QStringLiteral("llama.cpp could not apply the adapter file %1").arg(path));
     }
   }
-  formatted.resize(static_cast<size_t>(std::max(length, 0)));
-  if (qwen3Thinking_) formatted += llamasession::emptyThinkBlock;
-  return formatted;
+  return Done{};
+}
+
+std::string LlamaSession::chatPrompt(const TextGenerationRequest& request) const {
+  std::vector<ChatTurn> turns;
+  if (!request.instructions.isEmpty()) turns.push_back({QStringLiteral("system"), request.instructions});
+  turns.push_back({QStringLiteral("user"), request.prompt});
+  return tokenizer_.applyChatTemplate(turns, true).toStdString();
 }
 
 bool LlamaSession::ensureContext(int tokens) {
@@ -109,6 +88,15 @@ bool LlamaSession::ensureContext(int tokens) {
     return false;
   }
   contextLength_ = length;
+  if (adapter_) {
+    float scale = 1.0f;
+    if (llama_set_adapters_lora(context_, &adapter_, 1, &scale) != 0) {
+      llama_free(context_);
+      context_ = nullptr;
+      contextLength_ = 0;
+      return false;
+    }
+  }
   llama_set_abort_callback(context_, llamasession::abortDecode, &decoding_);
   return true;
 }
@@ -118,15 +106,10 @@ Expected<QString, LocalIntelligenceError> LlamaSession::generate(const TextGener
   if (stop.stop_requested()) return unexpected(LocalIntelligenceError::timedOut());
   if (request.maximumResponseTokens <= 0) return unexpected(LocalIntelligenceError::emptyResponse());
   const llama_vocab* vocab = llama_model_get_vocab(model_);
-  const std::string prompt = chatPrompt(request);
-  const int32_t promptLength = static_cast<int32_t>(prompt.size());
   // The template's turn markers are the model's special tokens, so they are read as such.
-  const int32_t needed = -llama_tokenize(vocab, prompt.data(), promptLength, nullptr, 0, true, true);
+  std::vector<llama_token> tokens = tokenizer_.encode(QString::fromStdString(chatPrompt(request)), true);
+  const int32_t needed = static_cast<int32_t>(tokens.size());
   if (needed <= 0) return unexpected(LocalIntelligenceError::emptyResponse());
-  std::vector<llama_token> tokens(static_cast<size_t>(needed));
-  if (llama_tokenize(vocab, prompt.data(), promptLength, tokens.data(), needed, true, true) != needed) {
-    return unexpected(LocalIntelligenceError::emptyResponse());
-  }
   if (!ensureContext(needed + request.maximumResponseTokens)) {
     LlamaLog::warn(QStringLiteral("llama.cpp could not make a context of %1 tokens").arg(needed + request.maximumResponseTokens));
     return unexpected(LocalIntelligenceError::unavailable(LocalIntelligenceAvailability::modelNotReady));
@@ -160,8 +143,12 @@ Expected<QString, LocalIntelligenceError> LlamaSession::generate(const TextGener
     const int32_t status = llama_decode(context_, batch);
     if (stop.stop_requested()) return unexpected(LocalIntelligenceError::timedOut());
     if (status != 0) {
-      LlamaLog::warn(QStringLiteral("llama.cpp failed to decode (status %1)").arg(status));
-      break;
+      // The tokens so far are the start of an answer, not an answer: a caller that took them would
+      // insert a sentence cut off where the decode failed.
+      LlamaLog::warn(QStringLiteral("llama.cpp failed to decode (status %1) after %2 answer tokens")
+                         .arg(status)
+                         .arg(produced));
+      return unexpected(LocalIntelligenceError::emptyResponse());
     }
     next = llama_sampler_sample(sampler.get(), context_, -1);
     if (llama_vocab_is_eog(vocab, next)) break;

@@ -10,7 +10,9 @@
 #include "pellumar/core/base/Expected.h"
 #include "pellumar/core/engine/LocalIntelligenceError.h"
 #include "pellumar/core/text/models/LocalTextModelRunner.h"
+#include "pellumar/runtime/textmodel/VornPolishTokenizer.h"
 
+struct llama_adapter_lora;
 struct llama_context;
 struct llama_model;
 
@@ -20,11 +22,17 @@ namespace pellumar {
 // one generation at a time.
 class LlamaSession {
  public:
+  // Routes llama.cpp's log and starts its backend, once for the process.
+  static void initialiseBackend();
   // Loads the GGUF at `path`; answers why it could not.
   static Expected<std::unique_ptr<LlamaSession>, QString> load(const QString& path, int threadCount);
   ~LlamaSession();
   LlamaSession(const LlamaSession&) = delete;
   LlamaSession& operator=(const LlamaSession&) = delete;
+
+  // Applies the low-rank adapter (a GGUF LoRA file made for this model) at `path` to every answer
+  // from now on; answers why it could not.
+  Expected<Done, QString> applyAdapter(const QString& path);
 
   // The request's prompt as the model reads it: its chat template over the instructions (as the
   // system message, when there are any) and the prompt (the user's), opened for the assistant.
@@ -39,12 +47,13 @@ class LlamaSession {
   bool ensureContext(int tokens);
 
   llama_model* model_;
+  // Owned by the model, which frees it with itself.
+  llama_adapter_lora* adapter_ = nullptr;
   llama_context* context_ = nullptr;
   int contextLength_ = 0;
   int threadCount_;
-  std::string template_;
-  // Whether the template is Qwen3's, whose thinking is turned off by an empty think block.
-  bool qwen3Thinking_ = false;
+  // The model's own tokenizer and chat template.
+  VornPolishTokenizerAdapter tokenizer_;
   // What the abort callback of the running decode reads.
   std::stop_token decoding_;
 };

@@ -56,8 +56,15 @@ QFuture<T> WordCheckService::onThread(Work work) {
 }
 
 std::optional<QString> WordCheckService::installedPath() const {
-  if (!dependencies_.locations) return std::nullopt;
-  return WordCheckModel::installedURL(dependencies_.model, *dependencies_.locations, *dependencies_.verification);
+  std::optional<QString> file;
+  if (dependencies_.locations) {
+    file = WordCheckModel::installedURL(dependencies_.model, *dependencies_.locations, *dependencies_.verification);
+  }
+  if (file || !dependencies_.modelFolder) return file;
+  // The folder's own files are checked when the model is built from it; a folder without its
+  // configuration is not a model yet.
+  if (!QFileInfo(*dependencies_.modelFolder + QStringLiteral("/config.json")).isFile()) return std::nullopt;
+  return dependencies_.modelFolder;
 }
 
 bool WordCheckService::isEnabled() const {

@@ -81,6 +81,20 @@ Expected<std::shared_ptr<OnnxSession>, OnnxError> FakeOnnxEnvironment::createSes
   return std::shared_ptr<OnnxSession>(std::make_shared<FakeOnnxSession>(*this, *found));
 }
 
+Expected<std::shared_ptr<OnnxSession>, OnnxError> FakeOnnxEnvironment::createSession(const QString& modelPath,
+                                                                               const OnnxSessionOptions& options) {
+  {
+    std::lock_guard guard(mutex_);
+    lastOptions_ = options;
+  }
+  return createSession(modelPath);
+}
+
+std::optional<OnnxSessionOptions> FakeOnnxEnvironment::lastSessionOptions() const {
+  std::lock_guard guard(mutex_);
+  return lastOptions_;
+}
+
 Expected<OnnxValuePtr, OnnxError> FakeOnnxEnvironment::createTensor(std::vector<std::int64_t> shape,
                                                                     std::span<const float> values) {
   std::lock_guard guard(mutex_);

@@ -76,12 +76,16 @@ void fillTensor(ggml_tensor* tensor, void* userData) {
   ggml_backend_tensor_set(tensor, half.data(), 0, ggml_nbytes(tensor));
 }
 
-std::string key(const char* name) { return std::string("qwen3.") + name; }
+const char* architectureName(const TinyQwen3Shape& shape) {
+  return shape.architecture == TinyQwen3Architecture::qwen35 ? "qwen35" : "qwen3";
+}
 
 gguf_context* metadata(const TinyQwen3Shape& shape, const std::vector<std::string>& tokens,
                        const std::vector<int32_t>& types) {
+  const std::string prefix = std::string(architectureName(shape)) + ".";
+  auto key = [&prefix](const char* name) { return prefix + name; };
   gguf_context* meta = gguf_init_empty();
-  gguf_set_val_str(meta, "general.architecture", "qwen3");
+  gguf_set_val_str(meta, "general.architecture", architectureName(shape));
   gguf_set_val_str(meta, "general.name", "Tiny Qwen3");
   gguf_set_val_u32(meta, key("context_length").c_str(), static_cast<uint32_t>(shape.contextLength));
   gguf_set_val_u32(meta, key("embedding_length").c_str(), static_cast<uint32_t>(shape.width));
@@ -93,6 +97,20 @@ gguf_context* metadata(const TinyQwen3Shape& shape, const std::vector<std::strin
   gguf_set_val_u32(meta, key("attention.value_length").c_str(), static_cast<uint32_t>(shape.headWidth));
   gguf_set_val_f32(meta, key("attention.layer_norm_rms_epsilon").c_str(), 1e-6f);
   gguf_set_val_f32(meta, key("rope.freq_base").c_str(), 1000000.0f);
+  if (shape.architecture == TinyQwen3Architecture::qwen35) {
+    // The recurrent layers' state: heads of the attention's width, twice as many value heads as
+    // key heads, as Qwen3.5's are; every second layer is full attention.
+    const uint32_t keyHeads = static_cast<uint32_t>(shape.keyValueHeads);
+    const uint32_t valueHeads = 2 * keyHeads;
+    gguf_set_val_u32(meta, key("ssm.conv_kernel").c_str(), 4);
+    gguf_set_val_u32(meta, key("ssm.state_size").c_str(), static_cast<uint32_t>(shape.headWidth));
+    gguf_set_val_u32(meta, key("ssm.group_count").c_str(), keyHeads);
+    gguf_set_val_u32(meta, key("ssm.time_step_rank").c_str(), valueHeads);
+    gguf_set_val_u32(meta, key("ssm.inner_size").c_str(), valueHeads * static_cast<uint32_t>(shape.headWidth));
+    gguf_set_val_u32(meta, key("full_attention_interval").c_str(), 2);
+    const int32_t sections[4] = {shape.headWidth / 4, shape.headWidth / 4, 0, 0};
+    gguf_set_arr_data(meta, key("rope.dimension_sections").c_str(), GGUF_TYPE_INT32, sections, 4);
+  }
 
   gguf_set_val_str(meta, "tokenizer.ggml.model", "gpt2");
   gguf_set_val_str(meta, "tokenizer.ggml.pre", "qwen2");

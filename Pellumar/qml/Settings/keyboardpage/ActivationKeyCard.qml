@@ -55,6 +55,7 @@ FlatCard {
             }
             VornSwitch {
                 objectName: "activationKeySwitch"
+                enabled: card.model.inputWatchMessage.length === 0
                 label: qsTr("Activation key")
                 checked: card.model.holdToDictateEnabled
                 onToggled: card.model.setHoldToDictateEnabled(checked)
@@ -78,11 +79,23 @@ FlatCard {
             }
             VornSwitch {
                 objectName: "mouseButtonSwitch"
+                enabled: card.model.inputWatchMessage.length === 0
                 label: qsTr("Mouse button")
                 checked: card.model.mouseTriggerEnabled
                 onToggled: card.model.setMouseTriggerEnabled(checked)
             }
         }
+    }
+    VornBanner {
+        objectName: "inputWatchBanner"
+        visible: card.model.inputWatchMessage.length > 0
+        Layout.fillWidth: true
+        Layout.leftMargin: 16
+        Layout.rightMargin: 16
+        Layout.bottomMargin: 16
+        kind: "info"
+        icon: "info.circle"
+        text: card.model.inputWatchMessage
     }
     VornBanner {
         objectName: "accessibilityBanner"

@@ -21,13 +21,18 @@ ColumnLayout {
 
     property real rowWidth: 600
     property real accessibilityHelpHeight: 0
+    property real guidanceHeight: 0
+    property real inputWatchHelpHeight: 0
     property bool showsAdditionalShortcuts: false
 
     readonly property bool setup: tiles === "setup"
     readonly property bool showsAccessibilityHelp: setup && model.holdKeyNeedsAccessibility
     readonly property bool showsError: setup && model.shownError.length > 0
+    readonly property bool showsGuidance: model.desktopGuidance !== null && model.desktopGuidance.shown
+    readonly property bool showsInputWatchHelp: setup && !model.inputWatchAvailable
     readonly property real maximumTileHeight: availableHeight > 0
         ? (availableHeight - 32 - (showsAccessibilityHelp ? accessibilityHelpHeight + 12 : 0)
+           - (showsGuidance ? guidanceHeight + 16 : 0) - (showsInputWatchHelp ? inputWatchHelpHeight + 12 : 0)
            - (showsError ? 56 : 0) - 12) * 0.5
         : 0
     // Recomputed whenever a shortcut's text, the width or the room changes.
@@ -49,6 +54,8 @@ ColumnLayout {
     // call before the first runs replaces its value.
     function reportRowWidth(width) { if (width > 0) screen.rowWidth = width; }
     function reportAccessibilityHelpHeight(height) { screen.accessibilityHelpHeight = height; }
+    function reportGuidanceHeight(height) { screen.guidanceHeight = height; }
+    function reportInputWatchHelpHeight(height) { screen.inputWatchHelpHeight = height; }
 
     function spec(target) {
         switch (target) {
@@ -60,7 +67,8 @@ ColumnLayout {
                                        combo: model.editSelectionShortcut, resetLabel: qsTr("Reset edit selection shortcut") };
         case "nextLanguage": return { title: qsTr("Next language"), description: qsTr("Moves to the next language you speak"),
                                       combo: model.nextLanguageShortcut, resetLabel: qsTr("Reset next language shortcut") };
-        default: return { title: qsTr("Hold to dictate"), description: model.holdKeyDescription,
+        default: return { title: qsTr("Hold to dictate"),
+                          description: model.inputWatchAvailable ? model.holdKeyDescription : qsTr("Not on this desktop"),
                           combo: model.holdKey, resetLabel: qsTr("Reset hold key") };
         }
     }
@@ -93,6 +101,7 @@ ColumnLayout {
                 onReset: hold ? screen.model.resetHoldKey() : screen.model.resetShortcut(modelData)
                 accessory: VornSwitch {
                     visible: hold
+                    enabled: screen.model.inputWatchAvailable
                     label: qsTr("Hold to dictate")
                     checked: screen.model.holdToDictateEnabled
                     onToggled: screen.model.setHoldToDictateEnabled(checked)
@@ -105,6 +114,18 @@ ColumnLayout {
         id: controls
         ColumnLayout {
             spacing: 12
+            Loader {
+                visible: active
+                active: screen.showsGuidance
+                Layout.fillWidth: true
+                Layout.bottomMargin: 4
+                onHeightChanged: Qt.callLater(screen.reportGuidanceHeight, height)
+                sourceComponent: DesktopShortcutGuidanceCard {
+                    objectName: "desktopShortcutGuidance"
+                    guidance: screen.model.desktopGuidance
+                    compact: screen.compactLayout
+                }
+            }
             ColumnLayout {
                 id: grid
                 objectName: "shortcutGrid"
@@ -145,6 +166,14 @@ ColumnLayout {
                     visible: !(screen.setup && screen.progressiveSetup) || screen.showsAdditionalShortcuts
                     targets: screen.secondRow
                 }
+            }
+            VornBanner {
+                objectName: "inputWatchBanner"
+                visible: screen.showsInputWatchHelp
+                kind: "info"
+                icon: "info.circle"
+                text: screen.model.inputWatchMessage
+                onHeightChanged: Qt.callLater(screen.reportInputWatchHelpHeight, height)
             }
             VornBanner {
                 objectName: "accessibilityBanner"

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import Pellumar.Design
 
-// The word check's row: Download before the model is in place, Cancel with the progress while it
+// The word check's row: Download before the model is in place (or why there is none while no
+// published file of it exists), Cancel with the progress while it
 // downloads, Remove and the by-ear switch once installed; a download or removal error under it.
 ColumnLayout {
     id: wordCheck
@@ -57,6 +58,18 @@ ColumnLayout {
         Layout.bottomMargin: 12
         value: wordCheck.profile.wordCheckDownload
         showsPercentage: true
+    }
+    Text {
+        objectName: "wordCheckUnavailable"
+        visible: wordCheck.action === "unavailable"
+        Layout.fillWidth: true
+        Layout.leftMargin: 16
+        Layout.rightMargin: 16
+        Layout.bottomMargin: 12
+        text: wordCheck.page.wordCheckUnavailableNote
+        wrapMode: Text.Wrap
+        font: VornTokens.typography.caption
+        color: VornTokens.semantic.textSecondary
     }
     Text {
         objectName: "wordCheckError"

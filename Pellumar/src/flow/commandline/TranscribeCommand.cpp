@@ -27,6 +27,7 @@
 #include "pellumar/platform/hardware/LinuxHardwareInformation.h"
 #include "pellumar/platform/settings/ProcessSettings.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTConfiguration.h"
+#include "pellumar/runtime/engine/parakeetrecognizer/ParakeetCoreMLConfiguration.h"
 #include "pellumar/runtime/engine/transcribe/TranscribeCppEngine.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "pellumar/runtime/filetranscription/FileTranscriber.h"
@@ -69,6 +70,11 @@ EngineRegistry engineRegistry(const SettingsStore& defaults, const QMap<QString,
   };
   inputs.makeOnnx = &EngineRegistryAssembly::nativeOnnxEngine;
   inputs.makeSystemSpeech = &EngineRegistryAssembly::nativeSystemSpeechEngine;
+  // The recogniser presets keep their preparation stamps where the application keeps them.
+  inputs.makeParakeetRecognizer = [stamps = RuntimeIdentity::userDefaults(platform::ProcessSettings::shared())](
+                                      const ParakeetCoreMLConfiguration& preset, const QString& modelsDirectory) {
+    return EngineRegistryAssembly::nativeParakeetRecognizerEngine(preset, modelsDirectory, stamps);
+  };
   // The transcript goes to the terminal: the native speech libraries' progress lines must not.
   TranscribeCppEngine::silenceLogs();
   return EngineRegistryAssembly::makeEngineRegistry(whisper, inputs);

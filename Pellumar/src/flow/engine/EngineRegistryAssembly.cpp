@@ -5,19 +5,23 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "pellumar/core/catalog/NimbraCoreMLBundle.h"
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/engine/EngineRecommendationEngine.h"
 #include "pellumar/core/wordcheck/VocabularyAlternativeSelection.h"
 #include "pellumar/platform/audio/MediaReader.h"
 #include "pellumar/platform/language/SystemPreferredLanguages.h"
+#include "pellumar/platform/files/AppPaths.h"
+#include "pellumar/platform/time/BootTimeClock.h"
 #include "pellumar/platform/parakeet/ParakeetLibrary.h"
 #include "pellumar/platform/speech/UnavailableSystemSpeechRecognizer.h"
-#include "pellumar/platform/time/BootTimeClock.h"
 #include "pellumar/platform/qwen3asr/UnavailableQwen3AsrRuntime.h"
 #include "pellumar/runtime/engine/cohere/CohereTranscribeEngine.h"
 #include "pellumar/runtime/engine/omnilingual/OmnilingualASREngine.h"
 #include "pellumar/runtime/engine/parakeet/ParakeetTDTEngine.h"
+#include "pellumar/runtime/engine/parakeetrecognizer/PackageSpeechRecognizerLoader.h"
+#include "pellumar/runtime/engine/parakeetrecognizer/ParakeetCoreMLEngine.h"
 #include "pellumar/runtime/engine/qwen3asr/Qwen3ASREngine.h"
 #include "pellumar/runtime/engine/systemspeech/AppleSpeechEngine.h"
 #include "pellumar/runtime/engine/transcribe/TranscribeCppEngine.h"
@@ -63,13 +67,16 @@ std::vector<ModelArtifactVerifier::BundleFile> bundleFiles(const PinnedModelSet&
   return files;
 }
 
-// The Core ML bundles: a folder named after the engine, holding the bundle's configuration.
-void addCoreMLIfInstalled(std::vector<Engine>& engines, const QString& folder, const QString& engineID,
-                          const QString& configPath) {
-  const QString bundle = QDir(folder).filePath(engineID);
-  if (QFileInfo(QDir(bundle).filePath(configPath)).isFile()) {
-    engines.push_back(std::make_shared<UnavailableSpeechEngine>(engineID, bundle));
-  }
+// Where a preset whose files cannot run here keeps its configuration inside its folder.
+QString recognizerConfigPath(const QString& engineID) {
+  if (engineID == Ids::parakeetUnifiedCoreML) return VerifiedEngineCatalog::parakeetUnifiedCoreMLConfigPath;
+  if (engineID == Ids::tavrinoQuenbyCoreML) return VerifiedEngineCatalog::tavrinoQuenbyCoreMLConfigPath;
+  return QStringLiteral("config.json");
+}
+
+// The single-file models (the whisper.cpp conversion): the file sits in the models folder too.
+bool isSingleModelFile(const TidewrightAudio::AsrModel& model) {
+  return model.files.size() == 1 && model.files.front().path.endsWith(QStringLiteral(".bin"));
 }
 
 // Qwen3-ASR over this system's runtime, which has none: listed, never available, and saying why.
@@ -88,6 +95,7 @@ std::vector<Engine> installedEngines(const std::shared_ptr<WhisperSpeechEngine>&
                                      const ParakeetEngineMaker& makeParakeet,
                                      const TranscribeEngineMaker& makeTranscribe,
                                      const OnnxEngineMaker& makeOnnx,
+                                     const ParakeetRecognizerEngineMaker& makeParakeetRecognizer,
                                      const SystemSpeechEngineMaker& makeSystemSpeech) {
   std::vector<Engine> engines;
   if (auto system = makeSystemSpeech()) engines.push_back(std::move(system));
@@ -103,11 +111,9 @@ std::vector<Engine> installedEngines(const std::shared_ptr<WhisperSpeechEngine>&
   addParakeetIfFileExists(engines, folder, Ids::tavrinoNimbraGGUF, makeParakeet);
   addParakeetIfFileExists(engines, folder, Ids::parakeetTDTv3, makeParakeet);
 
-  const QString config = QStringLiteral("config.json");
-  addCoreMLIfInstalled(engines, folder, Ids::parakeetTDTv3CoreML, config);
-  addCoreMLIfInstalled(engines, folder, Ids::parakeetUnifiedCoreML, VerifiedEngineCatalog::parakeetUnifiedCoreMLConfigPath);
-  addCoreMLIfInstalled(engines, folder, Ids::tavrinoQuenbyCoreML, VerifiedEngineCatalog::tavrinoQuenbyCoreMLConfigPath);
-  addCoreMLIfInstalled(engines, folder, Ids::tavrinoNimbraCoreML, config);
+  for (const auto& preset : ParakeetCoreMLConfiguration::all()) {
+    if (auto engine = makeParakeetRecognizer(preset, folder)) engines.push_back(std::move(engine));
+  }
 
   addParakeetIfFileExists(engines, folder, Ids::parakeetTDTv2, makeParakeet);
   addParakeetIfFileExists(engines, folder, Ids::nemotronSpeech, makeParakeet);
@@ -117,9 +123,8 @@ std::vector<Engine> installedEngines(const std::shared_ptr<WhisperSpeechEngine>&
 }
 
 EngineRegistry makeEngineRegistry(const std::shared_ptr<WhisperSpeechEngine>& whisper, const Inputs& inputs) {
-  auto engines =
-      installedEngines(whisper, inputs.modelsDirectory, inputs.makeParakeet, inputs.makeTranscribe, inputs.makeOnnx,
-                       inputs.makeSystemSpeech);
+  auto engines = installedEngines(whisper, inputs.modelsDirectory, inputs.makeParakeet, inputs.makeTranscribe,
+                                  inputs.makeOnnx, inputs.makeParakeetRecognizer, inputs.makeSystemSpeech);
   const EngineRegistry provisional(engines, QStringList{Ids::whisper});
   auto order = EngineRecommendationEngine::fallbackOrder(inputs.profile, inputs.hardware, provisional);
   return EngineRegistry(std::move(engines), std::move(order));
@@ -145,6 +150,79 @@ Engine nativeParakeetEngine(const ParakeetTDTConfiguration& preset, const QStrin
     return VocabularyAlternativeSelection::select(raw, words, alternatives, vocabulary);
   };
   return std::make_shared<ParakeetTDTEngine>(preset, modelPath, std::move(dependencies));
+}
+
+std::shared_ptr<TidewrightAudio::ModelStore> parakeetRecognizerStore(const QString& root, const QString& modelsDirectory,
+                                                                    ModelDownloadTransport transport,
+                                                                    const std::vector<ParakeetCoreMLConfiguration>& presets) {
+  TidewrightAudio::ModelStoreOptions options;
+  options.root = root;
+  options.baseURL = QUrl(VerifiedModelCatalog::hubBaseURL);
+  options.transport = std::move(transport);
+  options.temporaryFolder = QDir(root).filePath(QStringLiteral("Downloads"));
+  options.clock = std::make_shared<platform::BootTimeClock>();
+  for (const auto& preset : presets) {
+    if (!isSingleModelFile(preset.model)) continue;
+    const auto& file = preset.model.files.front();
+    options.sharedFiles.push_back({file.sha256, QDir(modelsDirectory).filePath(file.path)});
+  }
+  auto store = TidewrightAudio::ModelStore::create(std::move(options));
+  return store ? std::move(store).value() : nullptr;
+}
+
+bool parakeetRecognizerPresetIsInstalled(const ParakeetCoreMLConfiguration& preset, const TidewrightAudio::ModelStore& store,
+                                         const QString& modelsDirectory) {
+  if (preset.isNimbra()) {
+    const QDir bundle(QDir(modelsDirectory).filePath(preset.engineID));
+    for (const auto& file : NimbraCoreMLBundle::files()) {
+      const QFileInfo info(bundle.filePath(file.path));
+      if (!info.isFile() || info.size() != file.sizeBytes) return false;
+    }
+    return true;
+  }
+  if (store.isDownloaded(preset.model)) return true;
+  if (!isSingleModelFile(preset.model)) return false;
+  const auto& file = preset.model.files.front();
+  const QFileInfo shared(QDir(modelsDirectory).filePath(file.path));
+  return shared.isFile() && shared.size() == file.size;
+}
+
+Engine parakeetRecognizerEngine(const ParakeetCoreMLConfiguration& preset, const QString& modelsDirectory,
+                                std::shared_ptr<TidewrightAudio::ModelStore> store, std::shared_ptr<SettingsStore> defaults) {
+  if (const auto reason = preset.unavailableReason()) {
+    const QString bundle = QDir(modelsDirectory).filePath(preset.engineID);
+    if (!QFileInfo(QDir(bundle).filePath(recognizerConfigPath(preset.engineID))).isFile()) return nullptr;
+    return std::make_shared<UnavailableSpeechEngine>(preset.engineID, bundle, *reason);
+  }
+  if (!store || !parakeetRecognizerPresetIsInstalled(preset, *store, modelsDirectory)) return nullptr;
+  ParakeetCoreMLEngine::Dependencies dependencies;
+  dependencies.defaults = std::move(defaults);
+  dependencies.mediaReader = platform::systemMediaReader();
+  // This computer has no neural engine: the package's runtimes decode on the processor.
+  dependencies.loader = packageSpeechRecognizerLoader(store, TidewrightAudio::ComputeUnits::cpu);
+  dependencies.locations = std::make_shared<platform::XdgFileLocations>();
+  dependencies.catalogue = [](const QString& engineID) { return VerifiedEngineCatalog::engine(engineID); };
+  dependencies.isInstalled = [store, modelsDirectory](const ParakeetCoreMLConfiguration& installed) {
+    return parakeetRecognizerPresetIsInstalled(installed, *store, modelsDirectory);
+  };
+  dependencies.bundleFiles = [] {
+    std::vector<ModelArtifactVerifier::BundleFile> files;
+    for (const auto& file : NimbraCoreMLBundle::files()) files.push_back({file.path, file.sha256, file.sizeBytes});
+    return files;
+  };
+  dependencies.selectAlternative = [](const QString& raw, std::span<const TranscriptWord> words,
+                                      std::span<const TranscriptAlternative> alternatives, const QStringList& vocabulary) {
+    return VocabularyAlternativeSelection::select(raw, words, alternatives, vocabulary);
+  };
+  return std::make_shared<ParakeetCoreMLEngine>(preset, std::move(dependencies));
+}
+
+Engine nativeParakeetRecognizerEngine(const ParakeetCoreMLConfiguration& preset, const QString& modelsDirectory,
+                                      std::shared_ptr<SettingsStore> defaults) {
+  const auto root = TidewrightAudio::ModelStore::defaultRoot(platform::XdgFileLocations());
+  std::shared_ptr<TidewrightAudio::ModelStore> store;
+  if (root) store = parakeetRecognizerStore(*root, modelsDirectory, ModelDownloadTransport{}, ParakeetCoreMLConfiguration::all());
+  return parakeetRecognizerEngine(preset, modelsDirectory, std::move(store), std::move(defaults));
 }
 
 Engine nativeTranscribeEngine(const TranscribeCppConfiguration& preset, const QString& modelPath,

@@ -8,6 +8,7 @@
 #include "pellumar/platform/onnx/OnnxSession.h"
 #include "pellumar/platform/qwen3asr/UnavailableQwen3AsrRuntime.h"
 #include "pellumar/platform/speech/UnavailableSystemSpeechRecognizer.h"
+#include "pellumar/runtime/engine/parakeetrecognizer/ParakeetCoreMLConfiguration.h"
 
 namespace pellumar::app::EngineUnavailableReasons {
 
@@ -32,6 +33,10 @@ QHash<QString, QString> forThisDesktop() {
   QHash<QString, QString> reasons;
   reasons.insert(Ids::appleSpeech, *platform::UnavailableSystemSpeechRecognizer().unavailableReason());
   reasons.insert(Ids::qwen3ASR, *platform::UnavailableQwen3AsrRuntime().unavailableReason());
+  // The recogniser presets whose files nothing here runs say so themselves.
+  for (const auto& preset : ParakeetCoreMLConfiguration::all()) {
+    if (const auto reason = preset.unavailableReason()) reasons.insert(preset.engineID, *reason);
+  }
   for (const QString& id : {Ids::cohereTranscribe, Ids::omnilingualASR}) {
     const auto set = PinnedModelSets::engineSet(id);
     if (!set || !set->isPinned()) {

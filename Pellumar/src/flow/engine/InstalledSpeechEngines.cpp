@@ -56,6 +56,7 @@ std::vector<EngineRegistry::Engine> engines(const std::shared_ptr<WhisperSpeechE
   noSystemEngine = [] { return EngineRegistry::Engine(); };
   auto listed = EngineRegistryAssembly::installedEngines(whisper, modelsDirectory, makers.makeParakeet,
                                                          makers.makeTranscribe, makers.makeOnnx,
+                                                         makers.makeParakeetRecognizer,
                                                          includeSystemSpeech ? makers.makeSystemSpeech : noSystemEngine);
   std::stable_sort(listed.begin(), listed.end(), [&](const auto& lhs, const auto& rhs) {
     return installedEngineOrder::rank(lhs, whisper) < installedEngineOrder::rank(rhs, whisper);

@@ -146,6 +146,7 @@ EngineRegistry SpeechEngineHost::makeEngineRegistry(const std::shared_ptr<Whispe
   inputs.makeTranscribe = dependencies_.makeTranscribe;
   inputs.makeOnnx = dependencies_.makeOnnx;
   inputs.makeSystemSpeech = dependencies_.makeSystemSpeech;
+  inputs.makeParakeetRecognizer = dependencies_.makeParakeetRecognizer;
   auto assembled = dependencies_.assembleRegistry(whisper, inputs);
   return assembled ? std::move(*assembled) : EngineRegistry({}, {});
 }

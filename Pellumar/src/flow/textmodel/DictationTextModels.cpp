@@ -1,6 +1,8 @@
 #include "flow/textmodel/DictationTextModels.h"
 
+#include "flow/textmodel/QwenEnhanceLanguageModel.h"
 #include "flow/textmodel/QwenStructureLanguageModel.h"
+#include "flow/textmodel/VornPolishLanguageModel.h"
 #include "pellumar/core/text/lists/DictationStructureModel.h"
 #include "pellumar/core/text/models/SystemLanguageModels.h"
 
@@ -18,20 +20,28 @@ std::shared_ptr<const LocalLanguageModel> roleOver(const std::shared_ptr<const L
 }  // namespace textmodels
 
 DictationTextModels::DictationTextModels(std::shared_ptr<const LocalTextModelRunner> runner,
-                                         std::shared_ptr<AsyncDeadline> deadline)
+                                         std::shared_ptr<AsyncDeadline> deadline, FolderRunners folders,
+                                         std::shared_ptr<const FormattingTaggers> taggers)
     : runner_(std::move(runner)),
       deadline_(std::move(deadline)),
       formatter_(textmodels::roleOver<AppleDictationFormatter>(runner_)),
       toneRewriter_(textmodels::roleOver<AppleToneRewriter>(runner_)),
       promptModel_(textmodels::roleOver<AppleOnDeviceLanguageModel>(runner_)),
-      structureModel_(textmodels::roleOver<QwenStructureLanguageModel>(runner_)) {}
+      structureModel_(textmodels::roleOver<QwenStructureLanguageModel>(runner_)),
+      enhanceModel_(textmodels::roleOver<QwenEnhanceLanguageModel>(folders.enhancement)),
+      taggers_(std::move(taggers)) {
+  for (const auto& [choice, polishRunner] : folders.polish) {
+    if (auto model = textmodels::roleOver<VornPolishLanguageModel>(polishRunner)) polishModels_[choice] = std::move(model);
+  }
+}
 
 DictationTextModels::DictationTextModels(Roles roles, std::shared_ptr<AsyncDeadline> deadline)
     : deadline_(std::move(deadline)),
       formatter_(std::move(roles.formatter)),
       toneRewriter_(std::move(roles.toneRewriter)),
       promptModel_(std::move(roles.promptModel)),
-      structureModel_(std::move(roles.structureModel)) {}
+      structureModel_(std::move(roles.structureModel)),
+      taggers_(std::move(roles.taggers)) {}
 
 std::shared_ptr<const LocalLanguageModel> DictationTextModels::formattingModel(VornPolishModelChoice choice) const {
   using C = VornPolishModelChoice;
@@ -40,10 +50,14 @@ std::shared_ptr<const LocalLanguageModel> DictationTextModels::formattingModel(V
       return structureModel_;
     case C::appleIntelligence:
       return formatter_;
+    case C::qwen35_2b:
+      return enhanceModel_;
     case C::vornPolishV22:
     case C::vornPolishV22Lite:
-    case C::vornPolishV32:
-    case C::qwen35_2b:
+    case C::vornPolishV32: {
+      const auto found = polishModels_.find(choice);
+      return found == polishModels_.end() ? nullptr : found->second;
+    }
     case C::vellocOndrel:
     case C::vellocCavrel:
     case C::rules:
@@ -60,6 +74,8 @@ std::shared_ptr<const LocalLanguageModel> DictationTextModels::dictationFormatti
   return formatter_;
 }
 
-bool DictationTextModels::formatsWithTagger(VornPolishModelChoice) { return false; }
+std::shared_ptr<const FormattingTagger> DictationTextModels::dictationFormattingTagger(VornPolishModelChoice choice) const {
+  return taggers_ ? taggers_->tagger(choice) : nullptr;
+}
 
 }  // namespace pellumar::app

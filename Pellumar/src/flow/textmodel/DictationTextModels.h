@@ -1,7 +1,9 @@
 #pragma once
 
+#include <map>
 #include <memory>
 
+#include "flow/textmodel/FormattingTaggers.h"
 #include "pellumar/core/catalog/VornPolishModelChoice.h"
 #include "pellumar/core/concurrency/AsyncDeadline.h"
 #include "pellumar/core/text/models/LocalLanguageModel.h"
@@ -22,26 +24,37 @@ class DictationTextModels {
     std::shared_ptr<const LocalLanguageModel> toneRewriter;
     std::shared_ptr<const LocalLanguageModel> promptModel;
     std::shared_ptr<const LocalLanguageModel> structureModel;  // the Qwen3 1.7B choice
+    std::shared_ptr<const FormattingTaggers> taggers;          // null: no tagger formats
   };
 
-  // The roles over `runner` (none when it is null); the tone rewrite and the model route of the
-  // formatting pass race their answers on `deadline`.
-  DictationTextModels(std::shared_ptr<const LocalTextModelRunner> runner, std::shared_ptr<AsyncDeadline> deadline);
+  // The runners of the choices whose model has a folder of its own beside the installed text model:
+  // the Qwen3.5 2B model and the polish bundles. A choice without one has no text model.
+  struct FolderRunners {
+    std::shared_ptr<const LocalTextModelRunner> enhancement;
+    std::map<VornPolishModelChoice, std::shared_ptr<const LocalTextModelRunner>> polish;
+  };
+
+  // The roles over `runner` (none when it is null), and the models of `folders`; the tone rewrite
+  // and the model route of the formatting pass race their answers on `deadline`. The installed
+  // taggers serve the tagger choices (null: none does).
+  DictationTextModels(std::shared_ptr<const LocalTextModelRunner> runner, std::shared_ptr<AsyncDeadline> deadline,
+                      FolderRunners folders, std::shared_ptr<const FormattingTaggers> taggers);
   // Roles given as they are, for a test that watches what each is asked.
   DictationTextModels(Roles roles, std::shared_ptr<AsyncDeadline> deadline);
 
   // The text model of a formatting choice: the Qwen3 1.7B choice is the model that proposes list
   // structure (it transforms text and structures lists, and polishes nothing), the system-model
-  // choice the formatter; the taggers, the rules and the polish bundles that run on no runner here
-  // have no text model.
+  // choice the formatter, the Qwen3.5 2B choice the enhancement model and a polish bundle its
+  // polish model, when their folders have runners; the taggers and the rules have no text model.
   std::shared_ptr<const LocalLanguageModel> formattingModel(VornPolishModelChoice choice) const;
   // The model that formats dictations for a choice: its own model while it can answer, and also
   // while it cannot when it structures lists (the list stage then simply passes); any other model
   // that cannot answer gives way to the system formatter.
   std::shared_ptr<const LocalLanguageModel> dictationFormattingModel(VornPolishModelChoice choice) const;
-  // Whether formatting runs a tagger for the choice. No tagger runner is built on this system yet,
-  // so a tagger choice formats by the rules, and no screen may show a tagger as ready for use.
-  static bool formatsWithTagger(VornPolishModelChoice choice);
+  // The tagger that formats dictations for a tagger choice: its bundle's shared tagger while the
+  // bundle is installed and this computer has the ONNX runner; null otherwise (the rules format).
+  std::shared_ptr<const FormattingTagger> dictationFormattingTagger(VornPolishModelChoice choice) const;
+  const std::shared_ptr<const FormattingTaggers>& taggers() const { return taggers_; }
   const std::shared_ptr<const LocalLanguageModel>& toneRewriter() const { return toneRewriter_; }
   const std::shared_ptr<const LocalLanguageModel>& promptModel() const { return promptModel_; }
   const std::shared_ptr<AsyncDeadline>& deadline() const { return deadline_; }
@@ -54,6 +67,9 @@ class DictationTextModels {
   std::shared_ptr<const LocalLanguageModel> toneRewriter_;
   std::shared_ptr<const LocalLanguageModel> promptModel_;
   std::shared_ptr<const LocalLanguageModel> structureModel_;
+  std::shared_ptr<const LocalLanguageModel> enhanceModel_;
+  std::map<VornPolishModelChoice, std::shared_ptr<const LocalLanguageModel>> polishModels_;
+  std::shared_ptr<const FormattingTaggers> taggers_;
 };
 
 }  // namespace pellumar::app

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "flow/textmodel/VornPolishLanguageModel.h"
+
 namespace pellumar::app::InstalledTextModelFiles {
 
 std::optional<QString> verifiedFile(const PinnedModelSet& set, const std::optional<QString>& modelsFolder,
@@ -30,6 +32,40 @@ InstalledTextModelFile lookup(const PinnedModelSets::Catalogue& sets, std::funct
   if (found == sets.formatting.end()) return [] { return std::optional<QString>(); };
   return [set = found->second, modelsFolder = std::move(modelsFolder), cache = std::move(cache)] {
     return verifiedFile(set, modelsFolder(), *cache);
+  };
+}
+
+PinnedModelBundle bundleOf(const PinnedModelSet& set) {
+  PinnedModelBundle bundle{set.directoryName, set.directoryName, set.repository, set.revision, {}};
+  for (const auto& file : set.files) bundle.files.push_back({file.name, file.sha256, file.sizeBytes});
+  return bundle;
+}
+
+std::vector<PinnedModelBundle> textModelBundles(const PinnedModelSets::Catalogue& sets) {
+  std::vector<PinnedModelBundle> bundles;
+  for (const auto choice : {VornPolishModelChoice::qwen3_1_7b, VornPolishModelChoice::qwen35_2b}) {
+    if (const auto found = sets.formatting.find(choice); found != sets.formatting.end()) {
+      bundles.push_back(bundleOf(found->second));
+    }
+  }
+  for (PinnedModelBundle& polish : VornPolishLanguageModel::bundles()) bundles.push_back(std::move(polish));
+  return bundles;
+}
+
+std::optional<std::vector<ModelArtifactVerifier::BundleFile>> pinnedFiles(const std::vector<PinnedModelBundle>& bundles,
+                                                                          const QString& directoryName) {
+  for (const auto& bundle : bundles) {
+    if (bundle.directoryName == directoryName) return bundle.files;
+  }
+  return std::nullopt;
+}
+
+std::function<std::optional<QString>()> installedFolder(PinnedModelBundle bundle,
+                                                        std::function<std::optional<QString>()> modelsFolder) {
+  return [bundle = std::move(bundle), modelsFolder = std::move(modelsFolder)]() -> std::optional<QString> {
+    const std::optional<QString> folder = modelsFolder();
+    if (!bundle.isInstalled(folder)) return std::nullopt;
+    return bundle.folder(*folder);
   };
 }
 

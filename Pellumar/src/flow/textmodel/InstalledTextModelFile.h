@@ -4,6 +4,8 @@
 #include <functional>
 #include <optional>
 
+#include "pellumar/core/catalog/ModelArtifactVerifier.h"
+#include "pellumar/core/catalog/PinnedModelBundle.h"
 #include "pellumar/core/catalog/PinnedModelSet.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 
@@ -29,6 +31,25 @@ std::optional<QString> verifiedFile(const PinnedModelSet& set, const std::option
 InstalledTextModelFile lookup(const PinnedModelSets::Catalogue& sets,
                               std::function<std::optional<QString>()> modelsFolder,
                               std::shared_ptr<VerifiedModelCatalog::VerificationCache> cache);
+
+// A single-folder set as the bundle it is (its folder name is its model id).
+PinnedModelBundle bundleOf(const PinnedModelSet& set);
+
+// The folder of every text model by its name: the text-model sets of `sets` and the polish
+// bundles, as the bundle of each. The Qwen3 1.7B folder serves the structure choice and the system
+// formatter alike, from one copy.
+std::vector<PinnedModelBundle> textModelBundles(const PinnedModelSets::Catalogue& sets);
+
+// The pinned files the text-model runtime checks a folder named `directoryName` against before it
+// loads it; none for a folder of no text model.
+std::optional<std::vector<ModelArtifactVerifier::BundleFile>> pinnedFiles(const std::vector<PinnedModelBundle>& bundles,
+                                                                          const QString& directoryName);
+
+// The look-up of a bundle's folder in the folder `modelsFolder` gives at each call: the folder while
+// every pinned file is there at its size (nothing hashed: the runtime checks before it loads), none
+// otherwise.
+std::function<std::optional<QString>()> installedFolder(PinnedModelBundle bundle,
+                                                        std::function<std::optional<QString>()> modelsFolder);
 
 }  // namespace InstalledTextModelFiles
 

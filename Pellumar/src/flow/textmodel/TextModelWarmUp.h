@@ -10,7 +10,7 @@
 
 namespace pellumar::app {
 
-// Loads the text model while a dictation is still being spoken, so that its formatting (and a
+// Loads the text model (or the chosen formatting tagger) while a dictation is still being spoken, so that its formatting (and a
 // professional tone) does not wait for the load when the speaker stops: the formatter's and the
 // tone rewriter's warm-ups, one after the other on a thread of its own, as a warm-up blocks for as
 // long as the model takes to load. At most one runs at a time; a start while one runs is dropped,

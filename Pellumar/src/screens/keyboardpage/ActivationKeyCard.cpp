@@ -105,4 +105,6 @@ void ActivationKeyCard::setMouseTriggerEnabled(bool enabled) { shortcuts_.setMou
 
 void ActivationKeyCard::requestAccessibilityAccess() { settings_.requestAccessibilityAccess(); }
 
+QString ActivationKeyCard::inputWatchMessage() const { return shortcuts_.inputWatchMessage(); }
+
 }  // namespace pellumar::app

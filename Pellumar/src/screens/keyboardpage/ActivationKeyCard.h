@@ -30,6 +30,8 @@ class ActivationKeyCard final : public QObject {
   Q_PROPERTY(bool holdToDictateEnabled READ holdToDictateEnabled NOTIFY changed)
   Q_PROPERTY(bool mouseTriggerEnabled READ mouseTriggerEnabled NOTIFY changed)
   Q_PROPERTY(bool needsAccessibility READ needsAccessibility NOTIFY changed)
+  // Empty where the desktop lets the key and the button be watched; else why both stay off.
+  Q_PROPERTY(QString inputWatchMessage READ inputWatchMessage NOTIFY changed)
 
  public:
   static inline const QString recordOption = QStringLiteral("record");
@@ -47,6 +49,7 @@ class ActivationKeyCard final : public QObject {
   bool holdToDictateEnabled() const;
   bool mouseTriggerEnabled() const;
   bool needsAccessibility() const;
+  QString inputWatchMessage() const;
 
   // A picked entry: a key (or button) ends any capture and becomes the trigger; "record" starts
   // a capture, which does nothing while another runs.

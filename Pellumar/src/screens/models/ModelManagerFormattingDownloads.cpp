@@ -87,6 +87,11 @@ bool ModelManagerViewModel::isFormattingInstalled(VornPolishModelChoice choice) 
   return bundle && runsOnThisComputer(bundle->id) && isEnhancementInstalled(choice);
 }
 
+bool ModelManagerViewModel::isFormattingPublished(VornPolishModelChoice choice) const {
+  const PinnedModelSet* bundle = formattingBundle(choice);
+  return bundle && bundle->isPinned();
+}
+
 std::optional<EngineDownloadFailure> ModelManagerViewModel::formattingDownloadFailure(VornPolishModelChoice choice) const {
   const PinnedModelSet* bundle = formattingBundle(choice);
   return bundle ? engineDownloadFailure(bundle->id) : std::nullopt;
@@ -103,6 +108,11 @@ void ModelManagerViewModel::downloadEnhancement(VornPolishModelChoice choice) {
   // Nobody fetches a model this computer cannot run.
   if (!runsOnThisComputer(bundle->id)) {
     setErrorMessage(unsupportedReason(bundle->id));
+    return;
+  }
+  // Nor one whose files no pin names: what arrived could not be verified.
+  if (!bundle->isPinned()) {
+    setErrorMessage(tr("No version of this model that runs on this computer is published yet."));
     return;
   }
   const bool free = engineDownloadSlots_.empty() && !vornPolishDownloadTask_;

@@ -21,7 +21,8 @@ bool hasFileOfSize(const QString& path, std::optional<qint64> sizeBytes) {
 
 // The file inside an engine's own folder that a Core ML bundle is recognised by.
 std::optional<QString> coreMLConfigPath(const QString& id) {
-  if (id == Ids::parakeetTDTv3CoreML || id == Ids::tavrinoNimbraCoreML) return QStringLiteral("config.json");
+  // The v3 preset of the recogniser engine is not a bundle: it runs on the single v3 file.
+  if (id == Ids::tavrinoNimbraCoreML) return QStringLiteral("config.json");
   if (id == Ids::parakeetUnifiedCoreML) return VerifiedEngineCatalog::parakeetUnifiedCoreMLConfigPath;
   if (id == Ids::tavrinoQuenbyCoreML) return VerifiedEngineCatalog::tavrinoQuenbyCoreMLConfigPath;
   return std::nullopt;

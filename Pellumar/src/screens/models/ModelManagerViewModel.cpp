@@ -128,7 +128,7 @@ QString ModelManagerViewModel::unsupportedReason(const QString& id) const {
 bool ModelManagerViewModel::offersDownload(const QString& id) const {
   const QString canonical = EngineIdentifiers::canonical(id);
   if (const auto formatting = formattingChoice(canonical)) {
-    return runsOnThisComputer(canonical) && !isEnhancementInstalled(*formatting);
+    return runsOnThisComputer(canonical) && isFormattingPublished(*formatting) && !isEnhancementInstalled(*formatting);
   }
   const VerifiedEngine* engine = catalogueEngine(canonical);
   return engine && engine->descriptor.requiresDownload && runsOnThisComputer(canonical) &&

@@ -197,6 +197,9 @@ class ModelManagerViewModel final : public QObject {
   Q_INVOKABLE QString unsupportedReason(const QString& id) const;
   // Whether the engine's card offers a Download: it runs here, needs a download and is not installed.
   Q_INVOKABLE bool offersDownload(const QString& id) const;
+  // Whether the files of a formatting choice's bundle are pinned in this run, so that a download
+  // can be verified; false for a choice without files.
+  bool isFormattingPublished(VornPolishModelChoice choice) const;
 
   // ---- Published state ----
 

@@ -111,6 +111,9 @@ ModelRowContent row(const EngineCardSpec& card, bool formatting, const ModelsPag
     content.action = ModelRowAction::unsupported;
   } else if (installed) {
     content.action = ModelRowAction::use;
+  } else if (formatting && inputs.unpublishedFormattingIDs.contains(id)) {
+    content.action = ModelRowAction::unsupported;
+    content.unsupportedReason = text("No version of this model that runs on this computer is published yet.");
   } else {
     content.action = ModelRowAction::download;
   }

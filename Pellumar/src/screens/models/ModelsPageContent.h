@@ -36,6 +36,9 @@ struct ModelsPageInputs {
   std::optional<QString> selectedFormattingID;
   std::optional<QString> downloadingFormattingID;
   std::optional<ModelManagerViewModel::EngineDownloadState> formattingDownload;
+  // The formatting models (by card id) whose files no pin of this run names: a runner here uses
+  // them once installed, and nothing offers to fetch them.
+  QSet<QString> unpublishedFormattingIDs;
   // The models this run can load (the Whisper models) and the engines it knows, with their sizes.
   std::vector<VerifiedModel> whisperModels;
   std::vector<VerifiedEngine> engines;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 
-#include "flow/textmodel/DictationTextModels.h"
 #include "screens/onboarding/OnboardingEngineCards.h"
 #include "screens/onboarding/OnboardingFormattingCards.h"
 #include "screens/onboarding/OnboardingLanguageChoices.h"
@@ -320,7 +319,9 @@ QVariantList OnboardingScreenModel::formattingCards() const {
     inputs.unsupportedReason = sources.formattingUnsupportedReason(card.choice);
     if (const auto failure = sources.formattingDownloadFailure(card.choice)) inputs.failure = failure->message;
     const bool tagger = VornPolishModelChoices::isFormattingTagger(card.choice);
-    inputs.formattingUsesChoice = !tagger || DictationTextModels::formatsWithTagger(card.choice);
+    // A tagger formats exactly when it is installed here (its bundle and the ONNX runner): the
+    // same test makes it ready. It is never downloaded, so one not installed is not offered.
+    inputs.formattingUsesChoice = !tagger || inputs.isReady;
     QVariantMap row = cardBase(card.icon, card.brand, card.title,
                                makerLine(card.maker, tagger ? inputs.bundleBytes : std::nullopt), card.badge,
                                card.badgeKind, card.detail, card.choice == selected,
@@ -407,9 +408,10 @@ void OnboardingScreenModel::chooseFormatting(const QString& choice) {
 }
 
 void OnboardingScreenModel::downloadFormatting(const QString& choice) {
-  // A tagger that formatting would not use is not worth its download.
+  // The taggers' files are not published for this computer: a tagger is used when installed and
+  // never fetched.
   const auto parsed = VornPolishModelChoices::fromString(choice);
-  if (parsed && (!VornPolishModelChoices::isFormattingTagger(*parsed) || DictationTextModels::formatsWithTagger(*parsed))) {
+  if (parsed && !VornPolishModelChoices::isFormattingTagger(*parsed)) {
     flow_.downloadFormatting(*parsed);
   }
   afterAction();

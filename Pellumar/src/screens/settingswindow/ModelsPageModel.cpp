@@ -105,6 +105,7 @@ ModelsPageInputs ModelsPageModel::inputsOf(const ModelManagerViewModel& manager)
     const auto id = manager.formattingCardID(choice);
     if (!id) continue;
     if (manager.isFormattingInstalled(choice)) inputs.installedFormattingIDs.insert(*id);
+    if (!manager.isFormattingPublished(choice)) inputs.unpublishedFormattingIDs.insert(*id);
     if (choice == manager.selectedEnhancement()) inputs.selectedFormattingID = *id;
     if (manager.downloadingEnhancement() == choice) {
       inputs.formattingDownload = ModelManagerViewModel::EngineDownloadState{

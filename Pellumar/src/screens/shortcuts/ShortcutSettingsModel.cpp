@@ -9,7 +9,20 @@ ShortcutSettingsModel::ShortcutSettingsModel(Initial initial, Delegate delegate,
       holdToDictateEnabled_(initial.holdToDictateEnabled),
       holdKey_(initial.holdKey),
       mouseTriggerEnabled_(initial.mouseTriggerEnabled),
-      mouseTrigger_(initial.mouseTrigger) {}
+      mouseTrigger_(initial.mouseTrigger),
+      desktopLetsWatchInput_(initial.desktopLetsWatchInput) {}
+
+void ShortcutSettingsModel::setDesktopLetsWatchInput(bool lets) {
+  if (lets == desktopLetsWatchInput_) return;
+  desktopLetsWatchInput_ = lets;
+  emit changed();
+}
+
+void ShortcutSettingsModel::setDesktopGuidance(QObject* guidance) {
+  if (guidance == desktopGuidance_) return;
+  desktopGuidance_ = guidance;
+  emit changed();
+}
 
 ShortcutSettingsModel::~ShortcutSettingsModel() {
   // The live shortcuts must not stay suspended when the screen's model goes away mid-capture.
@@ -69,10 +82,12 @@ void ShortcutSettingsModel::beginShortcutCapture(const QString& target) {
 }
 
 void ShortcutSettingsModel::beginHoldKeyCapture() {
+  if (!desktopLetsWatchInput_) return;
   beginCapture([this] { capturingHoldKey_ = true; });
 }
 
 void ShortcutSettingsModel::beginMouseButtonCapture() {
+  if (!desktopLetsWatchInput_) return;
   const bool began = beginCapture([this] { capturingMouseButton_ = true; });
   if (!began) return;
   delegate_.schedule(mouseCaptureTimeoutMs, [this, generation = captureGeneration_] {
@@ -151,12 +166,18 @@ void ShortcutSettingsModel::resetHoldKey() {
 
 void ShortcutSettingsModel::setHoldKey(HoldKeyChoice key) {
   holdKey_ = key;
-  delegate_.applyHoldToDictate(holdToDictateEnabled_, key);
+  delegate_.applyHoldToDictate(holdToDictateEnabled(), key);
   shortcutError_.reset();
   emit changed();
 }
 
 void ShortcutSettingsModel::setHoldToDictateEnabled(bool enabled) {
+  // Nothing could hear the key: the switch stays off and the saved choice is kept for a desktop
+  // that can.
+  if (!desktopLetsWatchInput_) {
+    emit changed();
+    return;
+  }
   holdToDictateEnabled_ = enabled;
   delegate_.applyHoldToDictate(enabled, holdKey_);
   if (enabled && !delegate_.isAccessibilityAllowed()) {
@@ -170,12 +191,16 @@ void ShortcutSettingsModel::setHoldToDictateEnabled(bool enabled) {
 
 void ShortcutSettingsModel::setMouseTrigger(MouseTrigger trigger) {
   mouseTrigger_ = trigger;
-  delegate_.applyMouseTrigger(mouseTriggerEnabled_, trigger);
+  delegate_.applyMouseTrigger(mouseTriggerEnabled(), trigger);
   shortcutError_.reset();
   emit changed();
 }
 
 void ShortcutSettingsModel::setMouseTriggerEnabled(bool enabled) {
+  if (!desktopLetsWatchInput_) {
+    emit changed();
+    return;
+  }
   mouseTriggerEnabled_ = enabled;
   delegate_.applyMouseTrigger(enabled, mouseTrigger_);
   if (enabled && !delegate_.isAccessibilityAllowed()) {

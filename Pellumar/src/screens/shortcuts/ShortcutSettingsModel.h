@@ -43,6 +43,13 @@ class ShortcutSettingsModel final : public QObject {
   Q_PROPERTY(bool accessibilityAllowed READ accessibilityAllowed NOTIFY changed)
   Q_PROPERTY(bool holdKeyNeedsAccessibility READ holdKeyNeedsAccessibility NOTIFY changed)
   Q_PROPERTY(QString shownError READ shownError NOTIFY changed)
+  // False where the desktop lets no application watch keys and buttons (Wayland): the hold key
+  // and the mouse button stay off and say so in `inputWatchMessage`.
+  Q_PROPERTY(bool inputWatchAvailable READ inputWatchAvailable NOTIFY changed)
+  Q_PROPERTY(QString inputWatchMessage READ inputWatchMessage NOTIFY changed)
+  // How to start a dictation from the desktop's own shortcut settings; null where the
+  // application's own shortcuts work.
+  Q_PROPERTY(QObject* desktopGuidance READ desktopGuidance NOTIFY changed)
 
  public:
   static inline const QString missingModifierMessage = QStringLiteral("Include Ctrl, Alt, Shift or Super.");
@@ -57,6 +64,9 @@ class ShortcutSettingsModel final : public QObject {
       QStringLiteral("Hold to dictate needs Accessibility permission to detect the key outside Pellumar.");
   static inline const QString mouseNeedsAccessibilityMessage =
       QStringLiteral("The mouse button needs Accessibility permission to work outside Pellumar.");
+  static inline const QString inputWatchUnavailableMessage = QStringLiteral(
+      "This desktop does not let an application watch keys or mouse buttons, so hold to dictate and the mouse button "
+      "stay off. Start a dictation with a shortcut instead.");
   static constexpr quint32 escapeKeyCode = 53;
   static constexpr int mouseCaptureTimeoutMs = 10000;
 
@@ -86,6 +96,9 @@ class ShortcutSettingsModel final : public QObject {
     HoldKeyChoice holdKey = HoldKeyChoices::defaultChoice;
     bool mouseTriggerEnabled = false;
     MouseTrigger mouseTrigger = MouseTrigger::defaultTrigger();
+    // Whether the desktop lets this application see keys and buttons meant for other windows.
+    // The assembly says it for the session it runs in.
+    bool desktopLetsWatchInput = true;
   };
 
   ShortcutSettingsModel(Initial initial, Delegate delegate, QObject* parent = nullptr);
@@ -107,15 +120,22 @@ class ShortcutSettingsModel final : public QObject {
   bool isCapturingHoldKey() const { return capturingHoldKey_; }
   bool isCapturingMouseButton() const { return capturingMouseButton_; }
   bool isCapturingAnyShortcut() const { return shortcutTarget_ || capturingHoldKey_ || capturingMouseButton_; }
-  bool holdToDictateEnabled() const { return holdToDictateEnabled_; }
+  bool holdToDictateEnabled() const { return holdToDictateEnabled_ && desktopLetsWatchInput_; }
   QString holdKeyName() const { return HoldKeyChoices::displayName(holdKey_); }
   QString holdKeyDescription() const;
-  bool mouseTriggerEnabled() const { return mouseTriggerEnabled_; }
+  bool mouseTriggerEnabled() const { return mouseTriggerEnabled_ && desktopLetsWatchInput_; }
+  bool inputWatchAvailable() const { return desktopLetsWatchInput_; }
+  QString inputWatchMessage() const { return desktopLetsWatchInput_ ? QString() : inputWatchUnavailableMessage; }
+  QObject* desktopGuidance() const { return desktopGuidance_; }
+  // Whether the desktop lets this application watch input (normally fixed at the start).
+  void setDesktopLetsWatchInput(bool lets);
+  // The guidance the screens show (it outlives the model), or null.
+  void setDesktopGuidance(QObject* guidance);
   QString mouseButtonName() const { return mouseTrigger_.displayName(); }
   QString shortcutError() const { return shortcutError_.value_or(QString()); }
   bool accessibilityAllowed() const { return delegate_.isAccessibilityAllowed(); }
   // Hold to dictate is on without Accessibility: the first-run tiles show the Accessibility banner.
-  bool holdKeyNeedsAccessibility() const { return holdToDictateEnabled_ && !accessibilityAllowed(); }
+  bool holdKeyNeedsAccessibility() const { return holdToDictateEnabled() && !accessibilityAllowed(); }
   // The error the screens show under the shortcuts. A refusal for want of Accessibility is left
   // out: while a trigger lacks it, the Accessibility banner of the tiles or of the activation
   // key card says so with its Allow Access, and once allowed the refusal is no longer true.
@@ -184,6 +204,8 @@ class ShortcutSettingsModel final : public QObject {
   HoldKeyChoice holdKey_ = HoldKeyChoices::defaultChoice;
   bool mouseTriggerEnabled_ = false;
   MouseTrigger mouseTrigger_;
+  bool desktopLetsWatchInput_ = true;
+  QObject* desktopGuidance_ = nullptr;
   std::optional<QString> shortcutError_;
   // Each capture's time-out checks that it still belongs to the capture that scheduled it.
   quint64 captureGeneration_ = 0;

@@ -35,7 +35,7 @@ void VoiceProfileViewModel::updateWordCheckInstalled(std::function<void()> then)
 }
 
 void VoiceProfileViewModel::downloadWordCheck() {
-  if (wordCheckTask_) return;
+  if (wordCheckTask_ || !wordCheckDownloadable()) return;
   wordCheckErrorMessage_.reset();
   wordCheckDownload_ = 0.0;
   wordCheckTask_ = std::make_unique<WordCheckTask>();

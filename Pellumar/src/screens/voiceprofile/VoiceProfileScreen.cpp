@@ -186,7 +186,14 @@ QString VoiceProfileScreen::copyWatchNote() const {
 
 QString VoiceProfileScreen::wordCheckAction() const {
   if (profile_.isDownloadingWordCheck()) return QStringLiteral("cancel");
-  return profile_.wordCheckInstalled() ? QStringLiteral("remove") : QStringLiteral("download");
+  if (profile_.wordCheckInstalled()) return QStringLiteral("remove");
+  // No download is offered that cannot succeed.
+  return profile_.wordCheckDownloadable() ? QStringLiteral("download") : QStringLiteral("unavailable");
+}
+
+QString VoiceProfileScreen::wordCheckUnavailableNote() const {
+  return tr("Listening again needs a model that no published file provides yet: the Parakeet TDT-CTC 110M model with "
+            "its CTC head, converted on this computer and placed in the speech models folder.");
 }
 
 QString VoiceProfileScreen::wordCheckExplanation() const {

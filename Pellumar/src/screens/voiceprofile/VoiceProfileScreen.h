@@ -41,6 +41,7 @@ class VoiceProfileScreen final : public QObject {
   // "download", "cancel" or "remove".
   Q_PROPERTY(QString wordCheckAction READ wordCheckAction NOTIFY wordCheckChanged)
   Q_PROPERTY(QString wordCheckExplanation READ wordCheckExplanation CONSTANT)
+  Q_PROPERTY(QString wordCheckUnavailableNote READ wordCheckUnavailableNote CONSTANT)
   Q_PROPERTY(bool exportWarningShown READ exportWarningShown NOTIFY exportWarningChanged)
   Q_PROPERTY(QString exportWarningTitle READ exportWarningTitleText CONSTANT)
   Q_PROPERTY(QString exportWarningMessage READ exportWarningMessageText CONSTANT)
@@ -85,6 +86,8 @@ class VoiceProfileScreen final : public QObject {
   QString copyWatchNote() const;
   QString wordCheckAction() const;
   QString wordCheckExplanation() const;
+  // Why the row offers no download while no published file of the model exists.
+  QString wordCheckUnavailableNote() const;
   bool exportWarningShown() const { return exportWarningShown_; }
   QString exportWarningTitleText() const { return exportWarningTitle; }
   QString exportWarningMessageText() const { return exportWarningMessage; }

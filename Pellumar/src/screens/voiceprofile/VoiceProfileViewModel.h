@@ -75,6 +75,9 @@ class VoiceProfileViewModel final : public QObject {
   bool wordCheckInstalled() const { return wordCheckInstalled_; }
   const std::optional<double>& wordCheckDownload() const { return wordCheckDownload_; }
   bool isDownloadingWordCheck() const { return wordCheckTask_ != nullptr; }
+  // Whether a published file of the word-check model is pinned: only then is there a download
+  // that can succeed.
+  bool wordCheckDownloadable() const { return services_.wordCheckModel.isPinned(); }
   const std::optional<QString>& wordCheckErrorMessage() const { return wordCheckErrorMessage_; }
   const std::optional<QString>& statusMessage() const { return statusMessage_; }
   const std::optional<QString>& errorMessage() const { return errorMessage_; }

@@ -2,13 +2,18 @@
 
 #include <QTimer>
 
+#include <QDBusConnection>
+
 #include "pellumar/app/trigger/HotKeyPreferences.h"
+#include "pellumar/platform/desktop/DesktopSession.h"
+#include "screens/shortcuts/DesktopShortcutBinding.h"
 
 namespace pellumar::app {
 
 ShortcutSettings::ShortcutSettings(ShortcutWiring& shortcuts, HoldTriggers* holdTriggers,
                                    const SettingsStore& triggerDefaults, std::shared_ptr<platform::EventTapService> taps,
-                                   Settings settings) {
+                                   Settings settings)
+    : shortcuts_(shortcuts) {
   ShortcutSettingsModel::Initial initial;
   initial.dictation = shortcuts.configuration(ShortcutKind::dictation);
   initial.pasteLast = shortcuts.configuration(ShortcutKind::pasteLast);
@@ -18,6 +23,8 @@ ShortcutSettings::ShortcutSettings(ShortcutWiring& shortcuts, HoldTriggers* hold
   initial.holdKey = HotKeyPreferences::loadHoldKey(triggerDefaults);
   initial.mouseTriggerEnabled = triggerDefaults.boolValue(HotKeyPreferences::mouseTriggerEnabledKey).value_or(false);
   initial.mouseTrigger = HotKeyPreferences::loadMouseTrigger(triggerDefaults);
+  // A Wayland desktop shows an application no key or button meant for another window.
+  initial.desktopLetsWatchInput = platform::currentDesktopSession() != platform::DesktopSessionKind::wayland;
 
   ShortcutSettingsModel::Delegate delegate;
   delegate.applyShortcut = [&shortcuts, applied = settings.shortcutApplied](ShortcutKind kind,
@@ -44,6 +51,40 @@ ShortcutSettings::ShortcutSettings(ShortcutWiring& shortcuts, HoldTriggers* hold
   };
   model_ = std::make_unique<ShortcutSettingsModel>(initial, std::move(delegate));
   input_ = std::make_unique<ShortcutCaptureInput>(*model_, std::move(taps));
+  guideDesktopShortcuts();
+}
+
+void ShortcutSettings::guideDesktopShortcuts() {
+  if (platform::currentDesktopSession() != platform::DesktopSessionKind::wayland) return;
+  gnomeShortcuts_ = platform::makeGnomeCustomShortcuts();
+  DesktopShortcutGuidance::Hooks hooks;
+  hooks.canWriteGnomeShortcut = [this] { return gnomeShortcuts_->isAvailable(); };
+  hooks.findGnomeShortcut = [this](const QString& command) { return gnomeShortcuts_->find(command); };
+  hooks.writeGnomeShortcut = [this](const platform::DesktopCommandShortcut& shortcut) {
+    return std::optional<Expected<QString, platform::GnomeShortcutError>>(gnomeShortcuts_->write(shortcut));
+  };
+  const DesktopShortcutGuidance::Desktop desktop{
+      false, DesktopShortcutGuidance::desktopNamed(qEnvironmentVariable("XDG_CURRENT_DESKTOP"))};
+  guidance_ = std::make_unique<DesktopShortcutGuidance>(desktop, model_->shortcut(ShortcutKind::dictation),
+                                                        std::move(hooks));
+  QObject::connect(model_.get(), &ShortcutSettingsModel::changed, guidance_.get(),
+                   [this] { guidance_->setDictationShortcut(model_->shortcut(ShortcutKind::dictation)); });
+  shortcutsPortal_ = std::make_unique<platform::GlobalShortcutsPortal>(QDBusConnection::sessionBus());
+  QObject::connect(shortcutsPortal_.get(), &platform::GlobalShortcutsPortal::availabilityChanged, guidance_.get(),
+                   [this](platform::GlobalShortcutsAvailability availability) {
+                     guidance_->setShortcutsPortal(availability);
+                     if (availability != platform::GlobalShortcutsAvailability::available) return;
+                     // The desktop asks the user for the keys, offered ours.
+                     const auto dictation = model_->shortcut(ShortcutKind::dictation);
+                     shortcutsPortal_->bind({{ShortcutWiring::desktopShortcutId, QObject::tr("Start or stop a dictation"),
+                                              DesktopShortcutBinding::portalTrigger(dictation).value_or(QString())}});
+                   });
+  QObject::connect(shortcutsPortal_.get(), &platform::GlobalShortcutsPortal::activated, guidance_.get(),
+                   [this](const QString& id) {
+                     if (id == ShortcutWiring::desktopShortcutId) shortcuts_.desktopShortcutPressed(ShortcutKind::dictation);
+                   });
+  shortcutsPortal_->check();
+  model_->setDesktopGuidance(guidance_.get());
 }
 
 }  // namespace pellumar::app

@@ -6,6 +6,9 @@
 #include "pellumar/platform/input/EventTap.h"
 #include "shell/triggers/HoldTriggers.h"
 #include "shell/triggers/ShortcutWiring.h"
+#include "pellumar/platform/desktop/GnomeCustomShortcut.h"
+#include "pellumar/platform/portal/GlobalShortcutsPortal.h"
+#include "screens/shortcuts/DesktopShortcutGuidance.h"
 #include "screens/shortcuts/ShortcutCaptureInput.h"
 #include "screens/shortcuts/ShortcutSettingsModel.h"
 
@@ -33,6 +36,14 @@ class ShortcutSettings {
   ShortcutSettingsModel& model() { return *model_; }
 
  private:
+  // Where the desktop keeps shortcuts to itself (Wayland): how to bind the dictation command in
+  // its settings, and whether its GlobalShortcuts portal is there.
+  void guideDesktopShortcuts();
+
+  ShortcutWiring& shortcuts_;
+  std::unique_ptr<platform::GnomeCustomShortcuts> gnomeShortcuts_;
+  std::unique_ptr<platform::GlobalShortcutsPortal> shortcutsPortal_;
+  std::unique_ptr<DesktopShortcutGuidance> guidance_;
   std::unique_ptr<ShortcutSettingsModel> model_;
   std::unique_ptr<ShortcutCaptureInput> input_;
 };

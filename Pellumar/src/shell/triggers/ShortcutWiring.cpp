@@ -54,6 +54,16 @@ Expected<std::shared_ptr<GlobalHotKey>, HotKeyError> ShortcutWiring::make(Shortc
   });
 }
 
+void ShortcutWiring::desktopShortcutPressed(ShortcutKind kind) {
+  if (actions_.isCapturingAnyShortcut()) return;
+  switch (kind) {
+    case ShortcutKind::dictation: actions_.toggleRecording(); return;
+    case ShortcutKind::pasteLast: actions_.pasteLast(); return;
+    case ShortcutKind::editSelection: actions_.toggleEditSelection(); return;
+    case ShortcutKind::nextLanguage: actions_.selectNextLanguage(); return;
+  }
+}
+
 int ShortcutWiring::rotationSize() const {
   return static_cast<int>(LanguageRotationPreferences::load(identityDefaults_).size());
 }

@@ -48,6 +48,11 @@ class ShortcutWiring {
   // A shortcut recorded in the settings; the error's description is shown under the control.
   Status<HotKeyError> apply(ShortcutKind kind, const HotKeyConfiguration& shortcut);
   void shortcutCaptureDidChange(bool capturing);
+  // The desktop's own shortcut for `kind` was pressed (its GlobalShortcuts portal): the same
+  // action as ours, and likewise nothing while a capture runs.
+  void desktopShortcutPressed(ShortcutKind kind);
+  // The id the dictation shortcut has among the desktop's own.
+  static inline const QString desktopShortcutId = QStringLiteral("dictation");
 
   const HotKeyConfiguration& configuration(ShortcutKind kind) const { return shortcuts_.configuration(kind); }
   std::shared_ptr<GlobalHotKey> hotKey(ShortcutKind kind) const { return shortcuts_.hotKey(kind); }

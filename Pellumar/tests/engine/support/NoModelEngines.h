@@ -22,7 +22,7 @@ inline SpeechEngineHost::Dependencies noModelEngines(std::shared_ptr<SettingsSto
   pellumar::testing::setInert(engines.makeWhisper);
   engines.assembleRegistry = &SpeechEngineHost::installedEngines;
   // No models folder, so no Parakeet, transcribe.cpp or ONNX file either.
-  pellumar::testing::setInert(engines.makeParakeet, engines.makeTranscribe, engines.makeOnnx);
+  pellumar::testing::setInert(engines.makeParakeet, engines.makeTranscribe, engines.makeOnnx, engines.makeParakeetRecognizer);
   // The system engine needs no model: it is the desktop's, listed and not available.
   engines.makeSystemSpeech = &EngineRegistryAssembly::nativeSystemSpeechEngine;
   engines.hardware = [] { return HardwareProfile(0, 1, QString(), 0); };

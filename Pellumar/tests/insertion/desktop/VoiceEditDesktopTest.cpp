@@ -14,11 +14,11 @@
 #include "flow/dictation/transcript/TranscriptProcessing.h"
 #include "flow/insertion/DesktopTextTarget.h"
 #include "flow/insertion/DictationInsertion.h"
+#include "flow/textmodel/TextModelRuntimeAssembly.h"
 #include "insertion/desktop/support/DesktopWindows.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/platform/accessibility/AtspiFocusedFieldReader.h"
 #include "pellumar/platform/time/BootTimeClock.h"
-#include "pellumar/runtime/textmodel/LlamaTextModel.h"
 #include "pellumar/testing/InertHooks.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/textmodel/TinyQwen3Model.h"
@@ -96,7 +96,7 @@ struct VoiceEditDesktopRig {
     if (runner) {
       models = std::make_shared<const DictationTextModels>(
           std::move(runner), std::make_shared<AsyncDeadline>(QStringLiteral("com.pellumar.app.polish"),
-                                                             std::make_shared<platform::BootTimeClock>()));
+                                                             std::make_shared<platform::BootTimeClock>()), DictationTextModels::FolderRunners{}, nullptr);
     }
     processing = std::make_unique<TranscriptProcessing>(defaults, nullptr, models);
     DictationInsertionHooks hooks;
@@ -193,10 +193,11 @@ TEST(VoiceEditDesktop, AShorterEditTheTextModelSpoilsLeavesTheSelectionAndSaysSo
   QTemporaryDir folder;
   const auto model = pellumar::testing::writeTinyQwen3Model(folder.filePath(QStringLiteral("tiny-qwen3.gguf")));
   ASSERT_TRUE(model) << model.error().toStdString();
-  LlamaTextModelSettings settings{.threadCount = 2, .idleUnloadSeconds = 600};
-  settings.installedModelFile = [path = model.value()] { return std::optional<QString>(path); };
-  auto runner = std::make_shared<RecordingRunner>(std::make_shared<LlamaTextModel>(
-      std::move(settings), std::make_shared<TextModelGate>(), std::make_shared<platform::BootTimeClock>()));
+  // The application's runner over its text-model runtime; the generated file's folder is pinned by
+  // no catalogue, so it loads unchecked.
+  auto runner = std::make_shared<RecordingRunner>(TextModelRuntimeAssembly::installedModelRunner(
+      [path = model.value()] { return std::optional<QString>(path); }, {}, [] { return MemoryMode::fastest; }, 2,
+      std::make_shared<platform::BootTimeClock>()));
 
   const QString note = QStringLiteral(
       "Please ask Anna to send the 40 invoices to the Berlin office before Friday so that we can close the books this "

@@ -10,6 +10,8 @@
 #include <cstdio>
 
 #include "OnboardingScreenRig.h"
+#include "pellumar/testing/InertHooks.h"
+#include "screens/shortcuts/DesktopShortcutGuidance.h"
 #include "support/ShotFolder.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
@@ -73,6 +75,29 @@ int main(int argc, char** argv) {
   } else {
     shots.fail(QStringLiteral("the shortcut step has no More shortcuts"));
   }
+  // A Wayland desktop: the way to bind the command in GNOME (with its button) and in sway, and
+  // the hold key off, saying why.
+  {
+    using pellumar::app::DesktopShortcutGuidance;
+    DesktopShortcutGuidance::Hooks hooks;
+    hooks.canWriteGnomeShortcut = [] { return true; };
+    hooks.findGnomeShortcut = [](const QString&) { return std::optional<pellumar::platform::DesktopCommandShortcut>(); };
+    pellumar::testing::setInert(hooks.writeGnomeShortcut);
+    DesktopShortcutGuidance gnome({false, pellumar::app::ShortcutDesktop::gnome},
+                                  rig.shortcuts->shortcut(pellumar::app::ShortcutKind::dictation), hooks);
+    DesktopShortcutGuidance sway({false, pellumar::app::ShortcutDesktop::sway},
+                                 rig.shortcuts->shortcut(pellumar::app::ShortcutKind::dictation), hooks);
+    for (auto* guidance : {&gnome, &sway}) {
+      guidance->setShortcutsPortal(pellumar::platform::GlobalShortcutsAvailability::absent);
+    }
+    rig.shortcuts->setDesktopLetsWatchInput(false);
+    rig.shortcuts->setDesktopGuidance(&gnome);
+    shots.save(grab(window, 700), QStringLiteral("onboarding-shortcuts-wayland-gnome"));
+    rig.shortcuts->setDesktopGuidance(&sway);
+    shots.save(grab(window, 700), QStringLiteral("onboarding-shortcuts-wayland-sway"));
+    rig.shortcuts->setDesktopGuidance(nullptr);
+    rig.shortcuts->setDesktopLetsWatchInput(true);
+  }
 
   rig.screen->continueForward();
   shots.save(grab(window, 700), QStringLiteral("onboarding-language"));
@@ -122,6 +147,15 @@ int main(int argc, char** argv) {
   shots.save(grab(window, 500), QStringLiteral("onboarding-formatting-downloads"));
   rig.downloadingEnhancement.reset();
   rig.queuedEnhancement.reset();
+  rig.enhancement = pellumar::VornPolishModelChoice::rules;
+  rig.screen->sourcesChanged();
+  // A tagger installed here: formatting uses it, so its card is ready and the first run goes on.
+  rig.installedTaggers.insert(pellumar::VornPolishModelChoice::vellocCavrel);
+  rig.enhancement = pellumar::VornPolishModelChoice::vellocCavrel;
+  rig.screen->sourcesChanged();
+  shots.save(grab(window, 500), QStringLiteral("onboarding-formatting-tagger-ready"));
+  if (!rig.screen->canContinue()) shots.fail(QStringLiteral("an installed tagger leaves Continue disabled"));
+  rig.installedTaggers.clear();
   rig.enhancement = pellumar::VornPolishModelChoice::rules;
   rig.screen->sourcesChanged();
 

@@ -71,9 +71,11 @@ int main(int argc, char** argv) {
   pellumar::app::FormattingModelChoices::Installed installed;
   pellumar::app::FormattingPageModel::Sources sources;
   sources.installedChoices = [&installed] { return installed; };
-  // This computer runs the local text model only, as the application's model manager says.
-  sources.unsupportedReason = [](VornPolishModelChoice choice) {
-    return pellumar::VornPolishModelChoices::isFormattingTagger(choice)
+  // This computer runs the local text model, and the taggers once the ONNX runner is found, as the
+  // application's model manager says.
+  bool taggersRun = false;
+  sources.unsupportedReason = [&taggersRun](VornPolishModelChoice choice) {
+    return pellumar::VornPolishModelChoices::isFormattingTagger(choice) && !taggersRun
                ? pellumar::app::FormattingModelChoices::formattingDisplayName(choice) +
                      QStringLiteral(" is not supported on this computer.")
                : QString();
@@ -134,6 +136,20 @@ int main(int argc, char** argv) {
     QMetaObject::invokeMethod(info, "clicked");
   } else {
     shots.fail(QStringLiteral("the formatting model row has no explanation for a model that cannot run here"));
+  }
+  // The tagger installed where the ONNX runner is: formatting uses it, and the row says how.
+  taggersRun = true;
+  installed.insert(VornPolishModelChoice::vellocOndrel);
+  page.refreshInstalled();
+  page.redraw();
+  if (page.modelSelection() != pellumar::VornPolishModelChoices::toString(VornPolishModelChoice::vellocOndrel))
+    shots.fail(QStringLiteral("the installed tagger is not the model in effect"));
+  if (QQuickItem* info = infoButtonWith(window->contentItem(), page.modelExplanation())) {
+    QMetaObject::invokeMethod(info, "clicked");
+    save(window, QStringLiteral("formatting-model-tagger-chosen"));
+    QMetaObject::invokeMethod(info, "clicked");
+  } else {
+    shots.fail(QStringLiteral("the formatting model row has no explanation for the tagger"));
   }
 
   page.chooseTone(QStringLiteral("email"), QStringLiteral("professional"));

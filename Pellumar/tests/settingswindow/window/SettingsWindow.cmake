@@ -37,7 +37,7 @@ add_executable(PellumarShortcutsScreenShots ${PELLUMAR_SETTINGS_WINDOW_DIR}/Shor
 target_include_directories(PellumarShortcutsScreenShots PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
 target_link_libraries(PellumarShortcutsScreenShots PRIVATE PellumarApp PellumarSettingsplugin PellumarTesting PellumarShotFolder)
 pellumar_warnings(PellumarShortcutsScreenShots)
-pellumar_shots_tests(ShortcutsScreen PellumarShortcutsScreenShots settings)
+pellumar_shots_tests(ShortcutsScreen PellumarShortcutsScreenShots settings LIGHT)
 
 # The Formatting content of the Personalisation page, and its pictures.
 add_executable(PellumarFormattingPageShots ${PELLUMAR_SETTINGS_WINDOW_DIR}/FormattingPageShots.cpp)

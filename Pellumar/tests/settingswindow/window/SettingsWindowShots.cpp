@@ -223,6 +223,18 @@ int main(int argc, char** argv) {
            in.selectedFormattingID = qwen;
          },
          QStringLiteral("modelRow-") + qwen, QString()},
+        // The taggers where the ONNX runner is: one installed and in use, the other listed with
+        // why it is not fetched (no version of its files is published).
+        {"models-tagger-in-use",
+         [&](auto& in) {
+           const QString ondrel = QStringLiteral("velloc-ondrel-1.0");
+           const QString cavrel = QStringLiteral("velloc-cavrel-1.0");
+           in.localRunners = {ondrel, cavrel};
+           in.unpublishedFormattingIDs = {ondrel, cavrel};
+           in.installedFormattingIDs = {ondrel};
+           in.selectedFormattingID = ondrel;
+         },
+         QStringLiteral("modelRow-velloc-cavrel-1.0"), QString()},
         {"models-recommendation",
          [](auto& in) { in.hardware = pellumar::HardwareProfile(16ULL << 30, 8, QStringLiteral("x86_64"), 0); }, QString(),
          QString()},

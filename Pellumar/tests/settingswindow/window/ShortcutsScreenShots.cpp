@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
+#include <memory>
 
 #include "InertWindowHooks.h"
 #include "pellumar/testing/InertHooks.h"
@@ -22,6 +23,7 @@
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
 #include "screens/settingswindow/SettingsWindowController.h"
+#include "screens/shortcuts/DesktopShortcutGuidance.h"
 #include "screens/shortcuts/ShortcutSettingsModel.h"
 
 Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
@@ -133,5 +135,70 @@ int main(int argc, char** argv) {
   model.setHoldToDictateEnabled(false);
   if (screen) screen->setProperty("showsAdditionalShortcuts", false);
   save(&setup, QStringLiteral("shortcuts-compact-hold-off"));
+  setup.close();
+
+  // A Wayland desktop: no application shortcut, hold key or mouse button; the guidance of each
+  // desktop instead, on the Keyboard page and in the first-run step.
+  ShortcutSettingsModel::Initial onWayland = initial;
+  onWayland.desktopLetsWatchInput = false;
+  onWayland.mouseTriggerEnabled = true;
+  ShortcutSettingsModel waylandModel(onWayland, delegate);
+  bool gnomeWritten = false;
+  pellumar::app::DesktopShortcutGuidance::Hooks gnomeHooks;
+  gnomeHooks.canWriteGnomeShortcut = [] { return true; };
+  gnomeHooks.findGnomeShortcut = [&gnomeWritten](const QString& command)
+      -> std::optional<pellumar::platform::DesktopCommandShortcut> {
+    if (!gnomeWritten) return std::nullopt;
+    return pellumar::platform::DesktopCommandShortcut{QStringLiteral("Pellumar dictation"), command,
+                                                      QStringLiteral("<Control><Alt>space")};
+  };
+  gnomeHooks.writeGnomeShortcut = [&gnomeWritten](const pellumar::platform::DesktopCommandShortcut&) {
+    gnomeWritten = true;
+    return std::optional<pellumar::Expected<QString, pellumar::platform::GnomeShortcutError>>(
+        QStringLiteral("/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/custom0/"));
+  };
+  using pellumar::app::DesktopShortcutGuidance;
+  using pellumar::app::ShortcutDesktop;
+  const auto guidanceFor = [&](ShortcutDesktop desktop) {
+    auto guidance = std::make_unique<DesktopShortcutGuidance>(DesktopShortcutGuidance::Desktop{false, desktop},
+                                                              waylandModel.shortcut(pellumar::app::ShortcutKind::dictation),
+                                                              gnomeHooks);
+    guidance->setShortcutsPortal(pellumar::platform::GlobalShortcutsAvailability::absent);
+    return guidance;
+  };
+  auto gnome = guidanceFor(ShortcutDesktop::gnome);
+  auto sway = guidanceFor(ShortcutDesktop::sway);
+  auto kde = guidanceFor(ShortcutDesktop::kde);
+  kde->setShortcutsPortal(pellumar::platform::GlobalShortcutsAvailability::available);
+
+  waylandModel.setDesktopGuidance(gnome.get());
+  pellumar::app::SettingsWindowController waylandWindow(store, notifications,
+                                                        pellumar::app::windowtest::inertWindowHooks());
+  waylandWindow.root().setShortcuts(&waylandModel);
+  waylandWindow.show(false);
+  QQuickWindow* wayland = waylandWindow.window();
+  if (!wayland || !QTest::qWaitForWindowExposed(wayland)) return 2;
+  wayland->resize(pellumar::app::SettingsWindowFit::preferredContentSize);
+  notifications.postShowSettingsSection(QStringLiteral("Keyboard"));
+  save(wayland, QStringLiteral("shortcuts-wayland-gnome"));
+  gnome->writeGnomeShortcut();
+  save(wayland, QStringLiteral("shortcuts-wayland-gnome-added"));
+  waylandModel.setDesktopGuidance(kde.get());
+  save(wayland, QStringLiteral("shortcuts-wayland-kde-portal"));
+  wayland->close();
+
+  QQuickView waylandSetup;
+  pellumar::design::DesignSystem::addImportPath(*waylandSetup.engine());
+  waylandModel.setDesktopGuidance(sway.get());
+  waylandSetup.setInitialProperties(
+      {{QStringLiteral("shortcuts"), QVariant::fromValue(static_cast<QObject*>(&waylandModel))},
+       {QStringLiteral("compact"), true}, {QStringLiteral("progressive"), true}});
+  waylandSetup.setSource(QUrl::fromLocalFile(source.fileName()));
+  if (!waylandSetup.rootObject()) return 2;
+  waylandSetup.show();
+  if (!QTest::qWaitForWindowExposed(&waylandSetup)) return 2;
+  save(&waylandSetup, QStringLiteral("shortcuts-setup-wayland-sway"));
+  waylandModel.setDesktopGuidance(gnome.get());
+  save(&waylandSetup, QStringLiteral("shortcuts-setup-wayland-gnome"));
   return shots.exitCode();
 }

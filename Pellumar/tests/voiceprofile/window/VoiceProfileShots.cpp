@@ -24,6 +24,7 @@
 #include "screens/settingswindow/SettingsWindowController.h"
 #include "settingswindow/window/SettingsPageItems.h"
 #include "support/ShotFolder.h"
+#include "pellumar/core/wordcheck/WordCheckModel.h"
 #include "voiceprofile/VoiceProfileFixtures.h"
 #include "screens/voiceprofile/VoiceProfileScreen.h"
 #include "pellumar/testing/InertHooks.h"
@@ -219,6 +220,24 @@ int main(int argc, char** argv) {
   expect(visible(window, QStringLiteral("removeWordCheck")), "an installed model shows no Remove");
   expect(visible(window, QStringLiteral("checksWordsByEarSwitch")), "an installed model shows no by-ear switch");
   save(window, QStringLiteral("wordcheck-installed"));
+
+  // While no published file of the model exists: what the check needs, and no download.
+  pellumar::app::testing::WordCheckRig unpublishedRig;
+  auto unpublishedServices = unpublishedRig.services(store);
+  unpublishedServices.wordCheckModel = WordCheckModel::verifiedModel();
+  VoiceProfileViewModel unpublished(std::move(unpublishedServices));
+  VoiceProfileScreen::Services unpublishedPanels;
+  pellumar::testing::setInert(unpublishedPanels.chooseImportFile, unpublishedPanels.chooseExportFile);
+  VoiceProfileScreen unpublishedPage(unpublished, std::move(unpublishedPanels));
+  unpublished.setRepairsSoundAlikes(true);
+  controller.root().setVoiceProfilePage(&unpublishedPage);
+  settle();
+  scrollTo(window, QStringLiteral("parakeetHearsRow"));
+  expect(visible(window, QStringLiteral("wordCheckUnavailable")), "an unpublished model shows no note of what it needs");
+  expect(!visible(window, QStringLiteral("downloadWordCheck")), "an unpublished model offers a download");
+  save(window, QStringLiteral("wordcheck-unpublished"));
+  controller.root().setVoiceProfilePage(&page);
+  settle();
 
   // Suggestions on with nothing left to ask about.
   for (const DictionarySuggestion& suggestion : profile.suggestions()) expect(bool(vault.dismissSuggestion(suggestion)), "the store refused the picture's dismissSuggestion");

@@ -8,6 +8,7 @@
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "pellumar/core/catalog/VerifiedEngineFiles.h"
 #include "pellumar/core/concurrency/CancellableResult.h"
+#include "pellumar/core/concurrency/MLXExclusive.h"
 #include "pellumar/core/engine/EngineError.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/language/LanguageCatalog.h"
@@ -127,7 +128,12 @@ bool Qwen3ASREngine::isAvailable() const {
 void Qwen3ASREngine::postJob(std::function<void()> work) {
   jobsOutstanding_.fetch_add(1);
   jobs_->post([this, work = std::move(work)] {
-    work();
+    {
+      // The model's work takes the processors a text model's would: it waits its turn at the
+      // process's one model gate, first come first served with the text models' jobs.
+      std::optional<MLXExclusive::Admission> admission = MLXExclusive::shared()->acquire({});
+      work();
+    }
     jobsOutstanding_.fetch_sub(1);
   });
 }

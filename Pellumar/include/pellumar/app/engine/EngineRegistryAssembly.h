@@ -12,12 +12,18 @@
 #include "pellumar/core/engine/EngineRegistry.h"
 #include "pellumar/core/hardware/HardwareProfile.h"
 #include "pellumar/core/language/LanguageProfile.h"
+#include "pellumar/platform/network/ModelDownloadTransport.h"
 #include "pellumar/platform/onnx/OnnxSession.h"
 
 namespace pellumar {
+class SettingsStore;
 class WhisperSpeechEngine;
+struct ParakeetCoreMLConfiguration;
 struct ParakeetTDTConfiguration;
 struct TranscribeCppConfiguration;
+namespace TidewrightAudio {
+class ModelStore;
+}
 }
 
 // Builds the engine registry from the engines whose models are on this machine, always in the
@@ -40,6 +46,10 @@ using OnnxEngineMaker = RequiredHook<EngineRegistry::Engine(const QString& engin
 
 // Builds the system speech engine over this system's recogniser service.
 using SystemSpeechEngineMaker = RequiredHook<EngineRegistry::Engine()>;
+// Builds the engine of one preset run through the speech package's recogniser, or nothing while
+// its files are not in place.
+using ParakeetRecognizerEngineMaker = RequiredHook<EngineRegistry::Engine(const ParakeetCoreMLConfiguration& preset,
+                                                                          const QString& modelsDirectory)>;
 
 struct Inputs {
   // Nothing when the models folder cannot be found: only the engines that need none are listed.
@@ -50,6 +60,7 @@ struct Inputs {
   TranscribeEngineMaker makeTranscribe{"EngineRegistryAssembly::Inputs.makeTranscribe"};
   OnnxEngineMaker makeOnnx{"EngineRegistryAssembly::Inputs.makeOnnx"};
   SystemSpeechEngineMaker makeSystemSpeech{"EngineRegistryAssembly::Inputs.makeSystemSpeech"};
+  ParakeetRecognizerEngineMaker makeParakeetRecognizer{"EngineRegistryAssembly::Inputs.makeParakeetRecognizer"};
 };
 
 // The engines found, in registration order; the registry adds the fallback order to them.
@@ -58,6 +69,7 @@ std::vector<EngineRegistry::Engine> installedEngines(const std::shared_ptr<Whisp
                                                      const ParakeetEngineMaker& makeParakeet,
                                                      const TranscribeEngineMaker& makeTranscribe,
                                                      const OnnxEngineMaker& makeOnnx,
+                                                     const ParakeetRecognizerEngineMaker& makeParakeetRecognizer,
                                                      const SystemSpeechEngineMaker& makeSystemSpeech);
 
 // The product's Parakeet engine: the native library, the verified engine catalogue, the system's
@@ -79,6 +91,26 @@ EngineRegistry::Engine nativeOnnxEngine(const QString& engineID, const QString& 
 // The product's system speech engine, over this desktop's recogniser service (which has none, so
 // the engine is listed and says why it cannot run).
 EngineRegistry::Engine nativeSystemSpeechEngine();
+// The speech package's store under `root`, fetching from the model hub over `transport`; the
+// single model file of a preset (the v3 conversion) is shared with the Parakeet TDT engine's copy
+// in the models folder, so that one copy on disk serves both engines and installing either makes
+// both available.
+std::shared_ptr<TidewrightAudio::ModelStore> parakeetRecognizerStore(const QString& root, const QString& modelsDirectory,
+                                                                    ModelDownloadTransport transport,
+                                                                    const std::vector<ParakeetCoreMLConfiguration>& presets);
+// Whether a preset's files are in place: for a package model the store's verdict, or (the v3
+// file) the Parakeet TDT engine's copy at its pinned size; for the application's own bundle every
+// file at its pinned size. Never hashes.
+bool parakeetRecognizerPresetIsInstalled(const ParakeetCoreMLConfiguration& preset, const TidewrightAudio::ModelStore& store,
+                                         const QString& modelsDirectory);
+// The preset's engine over `store` when it is installed; a preset with no file that runs here is
+// listed, saying why, while a folder of it is in the models folder; otherwise nothing.
+EngineRegistry::Engine parakeetRecognizerEngine(const ParakeetCoreMLConfiguration& preset, const QString& modelsDirectory,
+                                                std::shared_ptr<TidewrightAudio::ModelStore> store,
+                                                std::shared_ptr<SettingsStore> defaults);
+// The product's: the store in the user's data folder, fetching from the public model hub.
+EngineRegistry::Engine nativeParakeetRecognizerEngine(const ParakeetCoreMLConfiguration& preset,
+                                                      const QString& modelsDirectory, std::shared_ptr<SettingsStore> defaults);
 EngineRegistry makeEngineRegistry(const std::shared_ptr<WhisperSpeechEngine>& whisper, const Inputs& inputs);
 
 }  // namespace pellumar::app::EngineRegistryAssembly

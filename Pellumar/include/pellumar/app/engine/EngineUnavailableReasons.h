@@ -12,8 +12,8 @@ namespace pellumar::app::EngineUnavailableReasons {
 QString unpublished(const QString& displayName);
 
 // The reason of every engine whose runtime this desktop lacks, by canonical engine id: the system
-// recogniser, the ONNX engines while their files or runner are missing, and
-// Qwen3-ASR. An engine not named here either runs or awaits a published conversion.
+// recogniser, the recogniser presets whose files nothing here runs, the ONNX engines while their
+// files or runner are missing, and Qwen3-ASR. An engine not named here either runs or awaits a published conversion.
 QHash<QString, QString> forThisDesktop();
 
 }  // namespace pellumar::app::EngineUnavailableReasons

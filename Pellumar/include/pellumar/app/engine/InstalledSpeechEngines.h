@@ -25,6 +25,8 @@ struct Makers {
   EngineRegistryAssembly::ParakeetEngineMaker makeParakeet{"InstalledSpeechEngines::Makers.makeParakeet"};
   EngineRegistryAssembly::TranscribeEngineMaker makeTranscribe{"InstalledSpeechEngines::Makers.makeTranscribe"};
   EngineRegistryAssembly::OnnxEngineMaker makeOnnx{"InstalledSpeechEngines::Makers.makeOnnx"};
+  EngineRegistryAssembly::ParakeetRecognizerEngineMaker makeParakeetRecognizer{
+      "InstalledSpeechEngines::Makers.makeParakeetRecognizer"};
   EngineRegistryAssembly::SystemSpeechEngineMaker makeSystemSpeech{"InstalledSpeechEngines::Makers.makeSystemSpeech"};
 };
 

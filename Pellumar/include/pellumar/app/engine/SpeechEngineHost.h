@@ -61,6 +61,9 @@ class SpeechEngineHost : public QObject {
     EngineRegistryAssembly::OnnxEngineMaker makeOnnx{"SpeechEngineHost::Dependencies.makeOnnx"};
     // The system speech engine, always listed first.
     EngineRegistryAssembly::SystemSpeechEngineMaker makeSystemSpeech{"SpeechEngineHost::Dependencies.makeSystemSpeech"};
+    // The same for a preset of the speech package's recogniser, over the models folder.
+    EngineRegistryAssembly::ParakeetRecognizerEngineMaker makeParakeetRecognizer{
+        "SpeechEngineHost::Dependencies.makeParakeetRecognizer"};
     // This machine's memory, cores and architecture; always answers (nothing only when unset).
     RequiredHook<std::optional<HardwareProfile>()> hardware{"SpeechEngineHost::Dependencies.hardware"};
     std::shared_ptr<OneShotTimer> idleTimer;

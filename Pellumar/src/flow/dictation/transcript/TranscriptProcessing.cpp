@@ -102,9 +102,9 @@ FormattingPass::Request TranscriptProcessing::formattingRequest(const QString& t
   request.mode = behavior.formattingMode;
   request.languageCode = behavior.languageProfile.inputLanguageCode;
   request.destination = behavior.destination;
-  // The chosen text model, when the application has one for the choice; no tagger runs here.
+  // The chosen text model or installed tagger, when the application has one for the choice.
   request.model = textModels_ ? textModels_->dictationFormattingModel(choice) : nullptr;
-  request.tagger = nullptr;
+  request.tagger = textModels_ ? textModels_->dictationFormattingTagger(choice) : nullptr;
   if (!behavior.formattingContext.isEmpty()) request.context = behavior.formattingContext;
   request.allowsParagraphs = behavior.allowsParagraphs;
   request.tone = TranscriptTones::fromString(behavior.tone).value_or(TranscriptTone::neutral);

@@ -7,6 +7,7 @@
 
 #include "DesignSystem.h"
 #include "pellumar/core/base/Log.h"
+#include "pellumar/platform/overlay/OverlayDesktop.h"
 
 PELLUMAR_LOG_CATEGORY(overlayPanelLog, "Overlay")
 
@@ -21,7 +22,7 @@ OverlayHUDPanel::OverlayHUDPanel(QObject* model, QObject* content) {
   surface.setAlphaBufferSize(8);
   setFormat(surface);
   setColor(Qt::transparent);
-  setTitle(QStringLiteral("Pellumar overlay"));
+  setTitle(QString::fromLatin1(platform::overlayWindowTitle));
   setResizeMode(QQuickView::SizeRootObjectToView);
   setInitialProperties({{QStringLiteral("overlay"), QVariant::fromValue(model)},
                         {QStringLiteral("view"), QVariant::fromValue(content)}});

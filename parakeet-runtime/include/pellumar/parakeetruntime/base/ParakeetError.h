@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "pellumar/core/base/FileSystemError.h"
+#include "pellumar/core/concurrency/CancellationError.h"
 #include "pellumar/platform/audio/MediaReader.h"
 
 namespace pellumar::parakeetruntime {
@@ -46,10 +47,11 @@ struct SystemError {
   friend bool operator==(const SystemError&, const SystemError&) = default;
 };
 
-// What a runtime operation can fail with: the runtime's own error, or a failure of the layer
-// below it (file, JSON, audio file, library, allocator), passed on as it came.
-using ParakeetFailure =
-    std::variant<ParakeetError, FileSystemError, JsonDecodingError, platform::MediaReaderError, ParakeetLibraryError, SystemError>;
+// What a runtime operation can fail with: the runtime's own error, a failure of the layer below
+// it (file, JSON, audio file, library, allocator), passed on as it came, or the caller's request
+// to stop, which ends a transcription without a partial result.
+using ParakeetFailure = std::variant<ParakeetError, FileSystemError, JsonDecodingError, platform::MediaReaderError,
+                                     ParakeetLibraryError, SystemError, CancellationError>;
 
 // The text a caller shows: the runtime's own sentence, or the passed-on error's own description.
 QString describe(const ParakeetFailure& failure);

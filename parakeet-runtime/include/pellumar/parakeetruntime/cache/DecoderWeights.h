@@ -17,16 +17,22 @@ namespace pellumar::parakeetruntime::DecoderWeights {
 enum class Kind {
   tdt,   // one LSTM layer, a joint whose output holds the tokens and then the durations
   rnnt,  // two LSTM layers and the whole joint, encoder projection included
+  tdtTwoLayers,  // two LSTM layers and the whole joint, its output holding the tokens and the durations
 };
 
 inline const QString tdtDecoderFile = QStringLiteral("TdtDecoder.bin");
 inline const QString rnntDecoderFile = QStringLiteral("RnntDecoder.bin");
+// The 0.6B TDT model's prediction network and joint: "embed" [T, 640], per layer l "lstm<l>_w_ih",
+// "lstm<l>_w_hh" [2560, 640], "lstm<l>_b_ih", "lstm<l>_b_hh" [2560], then "joint_enc_w"
+// [640, encoder width], "joint_enc_b" [640], "joint_pred_w" [640, 640], "joint_pred_b" [640],
+// "joint_out_w" [O, 640], "joint_out_b" [O], O = T + the durations.
+inline const QString tdtTwoLayerDecoderFile = QStringLiteral("TdtTwoLayerDecoder.bin");
 // The joint's encoder projection, "joint_enc_w" [640, encoder width] then "joint_enc_b" [640], in
 // the same format: what the TDT decoder is given per encoder frame.
 inline const QString encoderProjectionFile = QStringLiteral("EncoderProjection.bin");
 
 // Writes the decoder's files for the model into `folder`: for tdt the TDT decoder and the encoder
-// projection, for rnnt the RNN-T decoder (tokens = the model's blank id + 1, its first rows of the
+// projection, for tdtTwoLayers its one file, for rnnt the RNN-T decoder (tokens = the model's blank id + 1, its first rows of the
 // joint's output). A model whose tensors do not fit the layout: badConfig("Unexpected decoder
 // tensors in the model file").
 Status<ParakeetFailure> write(const QString& modelPath, Kind kind, const QString& folder);

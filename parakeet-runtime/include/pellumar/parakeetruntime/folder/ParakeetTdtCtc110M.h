@@ -3,13 +3,23 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <span>
+#include <stop_token>
 #include <vector>
 
 #include "pellumar/core/base/Expected.h"
 #include "pellumar/parakeetruntime/base/ParakeetError.h"
-#include "pellumar/parakeetruntime/folder/ParakeetModel.h"
+#include "pellumar/parakeetruntime/results/ParakeetResult.h"
 
 namespace pellumar::parakeetruntime {
+
+class ParakeetWindowRungs;
+class Parakeet110MEncoder;
+class TdtDecoder;
+namespace longaudio110m {
+class RuntimeWindowModels;
+struct PlanSettings;
+}
 
 // The runtime of the 110M model with a TDT head and a CTC head. Its folder holds config.json,
 // vocab.json (1,024 pieces), the Parakeet model file config.json names ("model"), the CTC head
@@ -65,7 +75,26 @@ class ParakeetTdtCtc110M {
   static constexpr int64_t pieceCount = 1024;
   static constexpr int64_t hidden = 640;
 
+  // Reads and checks the folder, then loads what transcription runs on: the window rungs the
+  // loading policy names, the CTC head and, unless CTC-only, the TDT decoder and the encoder
+  // projection (derived once into the cache folder from the model file).
   static Expected<std::unique_ptr<ParakeetTdtCtc110M>, ParakeetFailure> create(const Options& options);
+  ~ParakeetTdtCtc110M();
+  ParakeetTdtCtc110M(const ParakeetTdtCtc110M&) = delete;
+  ParakeetTdtCtc110M& operator=(const ParakeetTdtCtc110M&) = delete;
+
+  // Transcribes 16 kHz mono samples: windows of the long-audio length (or the CTC long window in
+  // CTC-only mode) with overlaps, joined where both windows read blank. A sample that is not
+  // finite fails with invalidAudio("PCM samples must be finite") before any model work; fewer
+  // than 320 samples give the empty result. The CTC log-probabilities are kept only when asked
+  // for. A stop request fails the call with CancellationError and no partial result, at the
+  // latest after the window in progress. One call at a time.
+  Expected<ParakeetResult, ParakeetFailure> transcribe(std::span<const float> samples, bool includeCtcLogProbs,
+                                                       std::stop_token cancellation);
+  // The same for any audio file the runtime's reader decodes; it holds one window and the first
+  // minute of samples in memory, never the whole recording. Reader errors are passed on.
+  Expected<ParakeetResult, ParakeetFailure> transcribeFile(const QString& path, bool includeCtcLogProbs,
+                                                           std::stop_token cancellation);
   static Expected<Config, ParakeetFailure> decodeConfig(const QByteArray& bytes);
 
   const Config& config() const { return config_; }
@@ -78,7 +107,14 @@ class ParakeetTdtCtc110M {
   // CTC-only: no TDT decoder of any kind.
   bool ctcOnly() const { return ctcOnly_; }
   bool usesCpuDecoder() const { return config_.tdtDecoder.has_value() && !ctcOnly_; }
-  const ParakeetModel& model() const { return *model_; }
+  bool ctcPipeline() const { return ctcPipeline_; }
+  bool ctcConsistentJoin() const { return ctcConsistentJoin_; }
+  bool ctcFitLastWindow() const { return ctcFitLastWindow_; }
+  std::optional<double> ctcLongOverlapSeconds() const { return ctcLongOverlapSeconds_; }
+  // The rungs transcription runs on; null only inside construction.
+  ParakeetWindowRungs* rungs() const { return rungs_.get(); }
+  // What the window plan of a call is made from.
+  longaudio110m::PlanSettings planSettings() const;
 
  private:
   ParakeetTdtCtc110M() = default;
@@ -97,7 +133,10 @@ class ParakeetTdtCtc110M {
   bool ctcPipeline_ = true;
   bool ctcConsistentJoin_ = true;
   std::vector<QString> pieces_;
-  std::shared_ptr<ParakeetModel> model_;
+  std::unique_ptr<ParakeetWindowRungs> rungs_;
+  std::unique_ptr<Parakeet110MEncoder> encoder_;
+  std::unique_ptr<TdtDecoder> decoder_;  // absent in CTC-only mode
+  friend class longaudio110m::RuntimeWindowModels;
 };
 
 }  // namespace pellumar::parakeetruntime

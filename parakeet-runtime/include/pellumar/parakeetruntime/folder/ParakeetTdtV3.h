@@ -1,16 +1,25 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
+#include <stop_token>
 #include <vector>
 
 #include "pellumar/core/base/Expected.h"
+#include "pellumar/parakeetruntime/audio/ParakeetAudio.h"
 #include "pellumar/parakeetruntime/base/ParakeetError.h"
+#include "pellumar/parakeetruntime/decoding/BeamSearch.h"
+#include "pellumar/parakeetruntime/decoding/ParakeetWords.h"
 #include "pellumar/parakeetruntime/folder/ModelManifest.h"
 #include "pellumar/parakeetruntime/folder/ParakeetModel.h"
+#include "pellumar/parakeetruntime/longaudio/v3/V3TokenTrack.h"
+#include "pellumar/parakeetruntime/longaudio/v3/V3WindowPlan.h"
+#include "pellumar/parakeetruntime/results/ParakeetTdtV3Result.h"
 #include "pellumar/parakeetruntime/tensor/TensorStorage.h"
 
 namespace pellumar::parakeetruntime {
@@ -67,12 +76,51 @@ class ParakeetTdtV3 {
     std::optional<bool> keepsAllWindows;  // absent: true
   };
 
+  using Result = ParakeetTdtV3Result;
+  using WindowPlan = ParakeetV3LongAudio::WindowPlan;
+  using PendingWindow = ParakeetV3LongAudio::PendingWindow;
+  using TokenTrack = ParakeetV3LongAudio::TokenTrack;
+  using SeamJoin = ParakeetV3LongAudio::SeamJoin;
+
   static constexpr int64_t defaultWindowSamples = 240000;
   static constexpr int64_t predictorWidth = 640;
   static constexpr int64_t encoderWidth = 1024;
   static constexpr int64_t melBands = 128;
 
   static Expected<std::unique_ptr<ParakeetTdtV3>, ParakeetFailure> create(const Options& options);
+  ~ParakeetTdtV3();
+  ParakeetTdtV3(const ParakeetTdtV3&) = delete;
+  ParakeetTdtV3& operator=(const ParakeetTdtV3&) = delete;
+
+  // The transcription of 16 kHz mono samples, emission frames counted from the first sample.
+  // Audio that fits one window is decoded at once; longer audio (which needs
+  // allowExperimentalLongAudio) in overlapping windows joined at their seams. A non-finite sample
+  // is "PCM samples must be finite"; a stop request ends the call with CancellationError and no
+  // partial result. One call at a time per runtime.
+  Expected<Result, ParakeetFailure> transcribe(std::span<const float> samples, std::stop_token stop);
+  // The same for an audio file, read as the windows move on: at most one window and one read of
+  // samples are held, never the whole recording.
+  Expected<Result, ParakeetFailure> transcribe(const QString& file, std::stop_token stop);
+  // Loads and runs every configured window once (the longest first), so that the first real call
+  // does not pay for it; the request window size is 240,000 afterwards.
+  Status<ParakeetFailure> warmUp();
+  // A ranked n-best list of one window of audio (at most the window windowSize picks), best first,
+  // from a beam search over the TDT head. The refusals are ParakeetBeamSearch::checkRequest's.
+  Expected<std::vector<Hypothesis>, ParakeetFailure> alternatives(std::span<const float> samples, int beamSize, int nbest,
+                                                                  bool normalizeScores, std::stop_token stop);
+
+  // The timed words of a result of this runtime.
+  std::vector<ParakeetWord> words(const Result& result) const;
+  // The vocabulary piece of an id, "" outside the vocabulary.
+  QString piece(int id) const;
+
+  static WindowPlan planWindow(std::span<const float> samples, int64_t windowSamples) {
+    return ParakeetV3LongAudio::planWindow(samples, windowSamples);
+  }
+  static SeamJoin join(const Result& previous, int64_t previousStart, size_t previousFirst, const Result& next,
+                       int64_t nextStart, int64_t seam) {
+    return ParakeetV3LongAudio::join(previous, previousStart, previousFirst, next, nextStart, seam);
+  }
 
   // Decodes config.json's bytes (the JSON reader's error when a key is missing or mistyped).
   static Expected<Config, ParakeetFailure> decodeConfig(const QByteArray& bytes);
@@ -99,7 +147,15 @@ class ParakeetTdtV3 {
   const ParakeetTensors::Tensor& encoderStep() const { return encoderStep_; }
 
  private:
-  ParakeetTdtV3() = default;
+  struct Decoding;
+  ParakeetTdtV3();
+  // Loads what decoding needs beyond the model: the CPU decoder and the window models it reads.
+  Status<ParakeetFailure> prepareDecoding(const Options& options);
+  // The greedy decode of one window of at most requestWindowSamples() samples.
+  Expected<Result, ParakeetFailure> decode(std::span<const float> samples,
+                                           const std::function<Status<ParakeetFailure>()>& checkCancellation);
+  Expected<Result, ParakeetFailure> transcribeLoaded(std::span<const float> first, ParakeetAudio::Reader* reader,
+                                                     std::stop_token stop);
 
   bool allowExperimentalLongAudio_ = false;
   Config config_;
@@ -117,6 +173,7 @@ class ParakeetTdtV3 {
   ParakeetTensors::Tensor candidateCell_;
   ParakeetTensors::Tensor decoderStep_;
   ParakeetTensors::Tensor encoderStep_;
+  std::unique_ptr<Decoding> decoding_;
 };
 
 // The model file's tensors as the contract checks see them: the predictor's and joint's inputs

@@ -67,6 +67,13 @@ class OnnxSession {
                                                                    const QStringList& outputs) = 0;
 };
 
+// How the runtime runs one session's graph.
+struct OnnxSessionOptions {
+  int intraOpThreads = 0;         // threads inside one operator; 0 leaves it to the runtime
+  bool fullOptimisation = false;  // every graph optimisation the runtime has, not just its default set
+  friend bool operator==(const OnnxSessionOptions&, const OnnxSessionOptions&) = default;
+};
+
 // The runtime: sessions and tensors. Cheap to create; the backend starts its process on first use
 // and ends it with the last owner.
 class OnnxEnvironment {
@@ -74,6 +81,9 @@ class OnnxEnvironment {
   virtual ~OnnxEnvironment() = default;
   // A session from a graph file; external weights are read from beside it.
   virtual Expected<std::shared_ptr<OnnxSession>, OnnxError> createSession(const QString& modelPath) = 0;
+  // The same, run with `options`.
+  virtual Expected<std::shared_ptr<OnnxSession>, OnnxError> createSession(const QString& modelPath,
+                                                                          const OnnxSessionOptions& options) = 0;
   virtual Expected<OnnxValuePtr, OnnxError> createTensor(std::vector<std::int64_t> shape,
                                                         std::span<const float> values) = 0;
   virtual Expected<OnnxValuePtr, OnnxError> createTensor(std::vector<std::int64_t> shape,

@@ -5,6 +5,9 @@
 
 namespace pellumar::platform {
 
+// The recording overlay's window title: how a compositor's window rules find that window.
+inline constexpr const char* overlayWindowTitle = "Pellumar overlay";
+
 // What the recording overlay needs of the window manager beyond what Qt's window flags say: a
 // panel kept above every window on every desktop and out of the taskbar and the pager, whether
 // it is still shown on the desktop in front, an activation asked for by the user's own wish, and
@@ -35,7 +38,9 @@ class OverlayDesktop : public QObject {
 };
 
 // The X11 desktop through Xlib; without a display every answer is "not on the desktop" and no
-// change is ever told.
+// change is ever told. On Wayland the compositor's answers (see the Wayland backend): on sway the
+// overlay is made a floating window on every workspace that is never given the focus. Made before
+// the overlay is first shown.
 std::unique_ptr<OverlayDesktop> makeOverlayDesktop();
 
 }  // namespace pellumar::platform

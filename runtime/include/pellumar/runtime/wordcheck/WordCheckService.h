@@ -39,6 +39,10 @@ class WordCheckService {
     VerifiedModel model;
     // Verdicts on the model file, shared with whoever else checks it.
     std::shared_ptr<VerifiedModelCatalog::VerificationCache> verification;
+    // A model folder that serves in place of that file while the file is not installed (the
+    // 110M folder with its CTC head): installed once it holds its config.json. None: the file only.
+    std::optional<QString> modelFolder;
+    // Loads the checker from the installed file, or from the folder.
     WordCheckerLoader loadChecker{"WordCheckService.loadChecker"};
     // The ordinary-word test of the candidate search (none: common words only).
     DictionaryRepair::WordTest spelling;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "pellumar/platform/onnx/OnnxSession.h"
 
@@ -22,7 +23,12 @@ class FakeOnnxEnvironment final : public OnnxEnvironment {
   int sessionsCreated() const;
   int runs() const;
 
+  // The options of the last session asked for with options.
+  std::optional<OnnxSessionOptions> lastSessionOptions() const;
+
   Expected<std::shared_ptr<OnnxSession>, OnnxError> createSession(const QString& modelPath) override;
+  Expected<std::shared_ptr<OnnxSession>, OnnxError> createSession(const QString& modelPath,
+                                                                  const OnnxSessionOptions& options) override;
   Expected<OnnxValuePtr, OnnxError> createTensor(std::vector<std::int64_t> shape, std::span<const float> values) override;
   Expected<OnnxValuePtr, OnnxError> createTensor(std::vector<std::int64_t> shape,
                                                 std::span<const std::int64_t> values) override;
@@ -42,6 +48,7 @@ class FakeOnnxEnvironment final : public OnnxEnvironment {
   std::optional<OnnxError> failure_;
   int sessions_ = 0;
   int runs_ = 0;
+  std::optional<OnnxSessionOptions> lastOptions_;
 };
 
 }  // namespace pellumar::platform

@@ -29,8 +29,8 @@ class MediaReader;
 // Two queues of its own. The engine's state (the loaded model, the load in progress, the load
 // generation, the transcriptions in flight) lives on the first and changes one step at a time;
 // the model work (verifying and loading, transcribing, clearing the runtime's cache) runs on the
-// second, one job at a time, so a job that has started always runs to its end whatever happens to
-// its caller. A caller stopped through its token hears the cancellation at once; its job, when it
+// second, one job at a time and each at the process's one model gate (shared with the text models),
+// so a job that has started always runs to its end whatever happens to its caller. A caller stopped through its token hears the cancellation at once; its job, when it
 // has not started yet, never runs.
 class Qwen3ASREngine final : public SpeechEngine {
  public:

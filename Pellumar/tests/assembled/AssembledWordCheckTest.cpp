@@ -1,0 +1,61 @@
+// The word check in the application as it is assembled: a 110M model folder converted on this
+// computer, in the speech package's local-only models, serves the check, which then listens to
+// every finished dictation through the folder's CTC head.
+#include <gtest/gtest.h>
+
+#include "AssembledApplicationFixture.h"
+#include "pellumar/core/learning/LocalLearningPreferences.h"
+#include "pellumar/testing/fixtures/LogCapture.h"
+#include "pellumar/testing/fixtures/TinyParakeetFolder.h"
+#include "pellumar/tidewright/catalog/AsrModel.h"
+
+namespace pellumar::app::assembled {
+namespace {
+
+TEST_F(AssembledApplicationTest, WithA110MFolderInPlaceTheWordCheckHearsAFinishedDictation) {
+  ASSERT_TRUE(SpeechFixtures::shared().ready) << qPrintable(SpeechFixtures::shared().problem);
+  auto support = platform::XdgFileLocations().applicationSupportDirectory();
+  ASSERT_TRUE(support.hasValue());
+  const QString folder = *support + QStringLiteral("/TidewrightAudio/LocalOnly/") +
+                         TidewrightAudio::AsrModel::parakeetCtc110M().id;
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(pellumar::testing::writeTiny110MFolder(folder));
+  LocalLearningPreferences preferences(*identity);
+  preferences.setRepairsSoundAlikes(true);
+  preferences.setChecksWordsByEar(true);
+  configureEdge = [](PellumarApplication::Platform& edge) {
+    edge.models.locations = std::make_shared<platform::XdgFileLocations>();
+  };
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_TRUE(app->wordCheck().isEnabled());
+  EXPECT_FALSE(app->wordCheck().hasChecker().result());
+
+  bool added = false;
+  app->history().runAndWait([&](storage::DictationVault* vault) {
+    added = vault && vault->addDictionaryTerm(QStringLiteral("Kafka"), CorrectionLanguageScope::all,
+                                              QUuid::createUuid(), QDateTime::currentDateTimeUtc());
+  });
+  ASSERT_TRUE(added);
+  const QString spoken = QStringLiteral("We use cafka daily.");
+  TranscriptionResult heard = platform::FakeSpeechEngine::resultFor(speech->descriptor().id, spoken);
+  double start = 0;
+  for (const QString& word : spoken.split(u' ')) {
+    heard.words.emplace_back(word, start, start + 0.4, 0.9);
+    start += 0.5;
+  }
+  speech->scriptTranscription(heard);
+
+  pellumar::testing::LogCapture logs;
+  startDictation();
+  speak(spokenSentence());
+  finishDictation();
+  ASSERT_EQ(app->state().phase().kind, DictationPhase::Kind::success) << qPrintable(app->state().phase().message);
+  // The finished dictation's check loaded the folder's model and heard the recording through it.
+  EXPECT_TRUE(waitUntil([&] { return app->wordCheck().hasChecker().result(); }, longWaitMs));
+  for (const QString& line : logs.captured()) {
+    EXPECT_FALSE(line.startsWith(QStringLiteral("WordCheck"))) << qPrintable(line);
+  }
+}
+
+}  // namespace
+}  // namespace pellumar::app::assembled

@@ -1,0 +1,29 @@
+#include "pellumar/parakeetruntime/longaudio/CtcMerge110M.h"
+
+#include <algorithm>
+
+namespace pellumar::parakeetruntime::longaudio110m {
+
+CtcMerge::CtcMerge(int64_t blankId, bool keepValues, int64_t estimatedSampleCount) : blankId_(blankId), lastClass_(blankId) {
+  if (!keepValues) return;
+  values_.emplace();
+  const int64_t melFrames = std::max<int64_t>(estimatedSampleCount, 0) / 160;
+  values_->reserve(static_cast<size_t>((melFrames + 7) / 8 * Parakeet110MEncoder::classes));
+}
+
+void CtcMerge::append(const Parakeet110MEncoder::Window& window, int64_t from, int64_t to) {
+  from = std::clamp<int64_t>(from, 0, window.frames);
+  to = std::clamp<int64_t>(to, from, window.frames);
+  frameCount_ += to - from;
+  if (values_ && window.values) {
+    const auto begin = window.values->begin();
+    values_->insert(values_->end(), begin + from * Parakeet110MEncoder::classes, begin + to * Parakeet110MEncoder::classes);
+  }
+  for (int64_t i = from; i < to; ++i) {
+    const int64_t c = window.ctcTokens[static_cast<size_t>(i)];
+    if (c != lastClass_ && c != blankId_) tokens_.push_back(c);
+    lastClass_ = c;
+  }
+}
+
+}  // namespace pellumar::parakeetruntime::longaudio110m

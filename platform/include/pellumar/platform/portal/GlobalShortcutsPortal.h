@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+
+namespace pellumar::platform {
+
+// Whether the desktop's portal lets an application have a shortcut of its own. Known only once
+// the portal answered: Debian's portal service has the interface only where the desktop's own
+// backend implements it, so it is asked at run time, never guessed from the desktop's name.
+enum class GlobalShortcutsAvailability { unknown, available, absent };
+
+// The desktop's GlobalShortcuts portal (org.freedesktop.portal.GlobalShortcuts): one session
+// whose shortcuts the user binds in the desktop's own settings, told back as Activated and
+// Deactivated signals. Main thread, with its event loop.
+class GlobalShortcutsPortal final : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Shortcut {
+    QString id;
+    QString description;
+    // The keys offered to the user, in the portal's form ("CTRL+ALT+D"); the desktop decides.
+    QString preferredTrigger;
+  };
+
+  explicit GlobalShortcutsPortal(QDBusConnection bus, QObject* parent = nullptr);
+
+  GlobalShortcutsAvailability availability() const { return availability_; }
+  // Asks the portal whether it has the interface; the answer comes as `availabilityChanged`.
+  void check();
+  // Creates the session and asks the desktop to bind the shortcuts; `bound` tells the outcome.
+  // Needs `available`.
+  void bind(const QList<Shortcut>& shortcuts);
+
+ Q_SIGNALS:
+  void availabilityChanged(pellumar::platform::GlobalShortcutsAvailability availability);
+  void bound(bool succeeded);
+  void activated(const QString& id);
+  void deactivated(const QString& id);
+
+ private Q_SLOTS:
+  void requestAnswered(const QDBusMessage& message);
+  void shortcutSignal(const QDBusMessage& message);
+
+ private:
+  void callBind();
+  void listen(const QString& path);
+
+  QDBusConnection bus_;
+  GlobalShortcutsAvailability availability_ = GlobalShortcutsAvailability::unknown;
+  QList<Shortcut> shortcuts_;
+  QString session_;
+  QString pendingRequest_;
+  bool binding_ = false;
+};
+
+}  // namespace pellumar::platform

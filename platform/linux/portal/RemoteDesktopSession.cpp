@@ -1,0 +1,218 @@
+#include "pellumar/platform/portal/RemoteDesktopSession.h"
+
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusReply>
+#include <QVariantMap>
+
+#include "portal/PortalRequestPath.h"
+
+namespace pellumar::platform {
+
+namespace remotedesktop {
+const QString interfaceName = QStringLiteral("org.freedesktop.portal.RemoteDesktop");
+// The device types of SelectDevices: the keyboard only, never the pointer or the touch screen.
+constexpr uint keyboardDevice = 1;
+// Kept until the user takes it back in the desktop's settings.
+constexpr uint persistUntilRevoked = 2;
+// The Response codes of a portal request.
+constexpr uint responseSuccess = 0;
+constexpr uint responseCancelled = 1;
+
+const QString askingText = QStringLiteral("Waiting for the desktop to allow Pellumar to type into other windows.");
+const QString idleText =
+    QStringLiteral("This desktop asks before an application may type into other windows; it asks at the next dictation.");
+const QString refusedText = QStringLiteral(
+    "The desktop did not allow Pellumar to type into other windows. Dictated text is left on the clipboard.");
+const QString closedText = QStringLiteral(
+    "The desktop ended Pellumar's permission to type into other windows. Dictated text is left on the clipboard.");
+const QString failedText = QStringLiteral("This desktop's remote desktop portal did not answer: %1");
+}  // namespace remotedesktop
+
+RemoteDesktopSession::RemoteDesktopSession(QDBusConnection bus, Keychain& secrets, QObject* parent)
+    : QObject(parent), bus_(std::move(bus)), secrets_(secrets), reason_(remotedesktop::idleText) {}
+
+RemoteDesktopSession::~RemoteDesktopSession() { close(); }
+
+std::optional<QString> RemoteDesktopSession::unavailableReason() const {
+  if (state_.load() == RemoteDesktopState::started) return std::nullopt;
+  std::lock_guard lock(mutex_);
+  return reason_;
+}
+
+QString RemoteDesktopSession::sessionHandle() const {
+  std::lock_guard lock(mutex_);
+  return session_;
+}
+
+void RemoteDesktopSession::start() {
+  const RemoteDesktopState now = state_.load();
+  if (now == RemoteDesktopState::asking || now == RemoteDesktopState::started) return;
+  if (!bus_.isConnected()) {
+    finish(RemoteDesktopState::failed, remotedesktop::failedText.arg(QStringLiteral("no session bus")));
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    session_.clear();
+    reason_ = remotedesktop::askingText;
+  }
+  state_ = RemoteDesktopState::asking;
+  emit stateChanged(RemoteDesktopState::asking);
+  call(Step::createSession);
+}
+
+void RemoteDesktopSession::call(Step step) {
+  const auto request = portal::nextRequestPath(bus_, QStringLiteral("rd"));
+  if (!pendingRequest_.isEmpty()) {
+    bus_.disconnect(portal::desktopService, pendingRequest_, portal::requestInterface, QStringLiteral("Response"), this,
+                    SLOT(requestAnswered(QDBusMessage)));
+  }
+  pendingRequest_ = request.path;
+  pendingStep_ = step;
+  bus_.connect(portal::desktopService, request.path, portal::requestInterface, QStringLiteral("Response"), this,
+               SLOT(requestAnswered(QDBusMessage)));
+
+  QVariantMap options{{QStringLiteral("handle_token"), request.token}};
+  QDBusMessage message;
+  switch (step) {
+    case Step::createSession:
+      options.insert(QStringLiteral("session_handle_token"), portal::nextSessionToken(QStringLiteral("rds")));
+      message = QDBusMessage::createMethodCall(portal::desktopService, portal::desktopPath, remotedesktop::interfaceName,
+                                               QStringLiteral("CreateSession"));
+      message << options;
+      break;
+    case Step::selectDevices: {
+      options.insert(QStringLiteral("types"), QVariant::fromValue(remotedesktop::keyboardDevice));
+      options.insert(QStringLiteral("persist_mode"), QVariant::fromValue(remotedesktop::persistUntilRevoked));
+      const auto kept = secrets_.find(tokenService, tokenAccount);
+      if (kept && !kept.value().isEmpty()) options.insert(QStringLiteral("restore_token"), QString::fromUtf8(kept.value()));
+      message = QDBusMessage::createMethodCall(portal::desktopService, portal::desktopPath, remotedesktop::interfaceName,
+                                               QStringLiteral("SelectDevices"));
+      message << QVariant::fromValue(QDBusObjectPath(sessionHandle())) << options;
+      break;
+    }
+    case Step::startSession:
+      message = QDBusMessage::createMethodCall(portal::desktopService, portal::desktopPath, remotedesktop::interfaceName,
+                                               QStringLiteral("Start"));
+      // No parent window: the portal's question is a window of its own.
+      message << QVariant::fromValue(QDBusObjectPath(sessionHandle())) << QString() << options;
+      break;
+  }
+  auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, path = request.path](QDBusPendingCallWatcher* done) {
+    done->deleteLater();
+    if (!done->isError() || path != pendingRequest_) return;
+    finish(RemoteDesktopState::failed, remotedesktop::failedText.arg(done->error().message()));
+  });
+}
+
+void RemoteDesktopSession::requestAnswered(const QDBusMessage& message) {
+  if (message.path() != pendingRequest_ || state_.load() != RemoteDesktopState::asking) return;
+  bus_.disconnect(portal::desktopService, pendingRequest_, portal::requestInterface, QStringLiteral("Response"), this,
+                  SLOT(requestAnswered(QDBusMessage)));
+  pendingRequest_.clear();
+  const QList<QVariant> arguments = message.arguments();
+  const uint response = arguments.value(0).toUInt();
+  const QVariantMap results = qdbus_cast<QVariantMap>(arguments.value(1));
+  if (response == remotedesktop::responseCancelled) {
+    finish(RemoteDesktopState::refused, remotedesktop::refusedText);
+    return;
+  }
+  if (response != remotedesktop::responseSuccess) {
+    finish(RemoteDesktopState::failed, remotedesktop::failedText.arg(QStringLiteral("the request ended with an error")));
+    return;
+  }
+  switch (pendingStep_) {
+    case Step::createSession: {
+      const QString handle = results.value(QStringLiteral("session_handle")).toString();
+      if (handle.isEmpty()) {
+        finish(RemoteDesktopState::failed, remotedesktop::failedText.arg(QStringLiteral("no session was made")));
+        return;
+      }
+      {
+        std::lock_guard lock(mutex_);
+        session_ = handle;
+      }
+      bus_.connect(portal::desktopService, handle, portal::sessionInterface, QStringLiteral("Closed"), this,
+                   SLOT(sessionClosed(QDBusMessage)));
+      call(Step::selectDevices);
+      return;
+    }
+    case Step::selectDevices:
+      call(Step::startSession);
+      return;
+    case Step::startSession: {
+      const uint devices = results.value(QStringLiteral("devices")).toUInt();
+      if (!(devices & remotedesktop::keyboardDevice)) {
+        finish(RemoteDesktopState::refused, remotedesktop::refusedText);
+        return;
+      }
+      const QString token = results.value(QStringLiteral("restore_token")).toString();
+      if (!token.isEmpty()) keepToken(token);
+      finish(RemoteDesktopState::started, QString());
+      return;
+    }
+  }
+}
+
+void RemoteDesktopSession::keepToken(const QString& token) {
+  // A token is good for one start only: the new one takes the old one's place.
+  (void)secrets_.remove(tokenService, tokenAccount);
+  (void)secrets_.add(tokenService, tokenAccount, token.toUtf8());
+}
+
+void RemoteDesktopSession::sessionClosed(const QDBusMessage& message) {
+  if (message.path() != sessionHandle()) return;
+  finish(RemoteDesktopState::closed, remotedesktop::closedText);
+}
+
+void RemoteDesktopSession::finish(RemoteDesktopState state, const QString& reason) {
+  const QString handle = sessionHandle();
+  if (state != RemoteDesktopState::started && !handle.isEmpty()) {
+    bus_.disconnect(portal::desktopService, handle, portal::sessionInterface, QStringLiteral("Closed"), this,
+                    SLOT(sessionClosed(QDBusMessage)));
+  }
+  if (state != RemoteDesktopState::started && !pendingRequest_.isEmpty()) {
+    bus_.disconnect(portal::desktopService, pendingRequest_, portal::requestInterface, QStringLiteral("Response"), this,
+                    SLOT(requestAnswered(QDBusMessage)));
+    pendingRequest_.clear();
+  }
+  {
+    std::lock_guard lock(mutex_);
+    reason_ = reason;
+    if (state != RemoteDesktopState::started) session_.clear();
+  }
+  state_ = state;
+  emit stateChanged(state);
+}
+
+void RemoteDesktopSession::close() {
+  const QString handle = sessionHandle();
+  const RemoteDesktopState now = state_.load();
+  if (now != RemoteDesktopState::started && now != RemoteDesktopState::asking) return;
+  if (!handle.isEmpty()) {
+    bus_.call(QDBusMessage::createMethodCall(portal::desktopService, handle, portal::sessionInterface,
+                                             QStringLiteral("Close")),
+              QDBus::NoBlock);
+  }
+  finish(RemoteDesktopState::idle, remotedesktop::idleText);
+}
+
+bool RemoteDesktopSession::notifyKeysym(quint32 keysym, bool pressed) {
+  if (state_.load() != RemoteDesktopState::started) return false;
+  const QString handle = sessionHandle();
+  if (handle.isEmpty()) return false;
+  QDBusMessage message = QDBusMessage::createMethodCall(portal::desktopService, portal::desktopPath,
+                                                        remotedesktop::interfaceName,
+                                                        QStringLiteral("NotifyKeyboardKeysym"));
+  message << QVariant::fromValue(QDBusObjectPath(handle)) << QVariantMap() << static_cast<int>(keysym)
+          << static_cast<uint>(pressed ? 1 : 0);
+  const QDBusMessage reply = bus_.call(message, QDBus::Block, keysymReplyTimeoutMilliseconds);
+  return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+}  // namespace pellumar::platform

@@ -1,0 +1,26 @@
+// The overlay's services for the desktop session this process runs in: the X11 backends in an
+// X11 session (and without any display, so that they answer "not on the desktop"), the Wayland
+// answers in a Wayland session, where Xwayland's windows would only mislead.
+#include "pellumar/platform/desktop/DesktopSession.h"
+#include "wayland/WaylandOverlayDesktop.h"
+#include "x11/X11Overlay.h"
+
+namespace pellumar::platform {
+
+namespace overlaybackends {
+bool onWayland() { return currentDesktopSession() == DesktopSessionKind::wayland; }
+}  // namespace overlaybackends
+
+std::unique_ptr<OverlayDesktop> makeOverlayDesktop() {
+  return overlaybackends::onWayland() ? wayland::makeWaylandOverlayDesktop() : x11::makeX11OverlayDesktop();
+}
+
+std::unique_ptr<FocusedWindowProbe> makeFocusedWindowProbe() {
+  return overlaybackends::onWayland() ? wayland::makeWaylandFocusedWindowProbe() : x11::makeX11FocusedWindowProbe();
+}
+
+std::unique_ptr<PointerZone> makePointerZone(const QRect& geometry) {
+  return overlaybackends::onWayland() ? wayland::makeWaylandPointerZone(geometry) : x11::makeX11PointerZone(geometry);
+}
+
+}  // namespace pellumar::platform

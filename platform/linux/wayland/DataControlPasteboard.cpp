@@ -1,0 +1,327 @@
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <thread>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include "pellumar/core/base/Log.h"
+#include "wayland/WaylandConnection.h"
+#include "wayland/WaylandInsertion.h"
+#include "wlr-data-control-unstable-v1-client-protocol.h"
+
+PELLUMAR_LOG_CATEGORY(dataControlLog, "WaylandClipboard")
+
+namespace pellumar::platform::wayland {
+
+namespace datacontrol {
+
+// How long another application may take to hand over one type of its clipboard.
+constexpr int transferMilliseconds = 1500;
+
+struct Offer {
+  zwlr_data_control_offer_v1* proxy = nullptr;
+  std::vector<QString> mimeTypes;
+};
+
+// The seat's selection through data control: every change of it reaches us whatever window has
+// the focus, and what we put there is served from here to whoever pastes. The compositor's
+// events are read on a thread of our own, so that a paste into another application is served
+// while the main thread waits for it.
+class DataControlPasteboard final : public Pasteboard {
+ public:
+  DataControlPasteboard(std::unique_ptr<WaylandConnection> connection, zwlr_data_control_manager_v1* manager,
+                        Selection selection)
+      : connection_(std::move(connection)), manager_(manager), selection_(selection) {
+    static const zwlr_data_control_device_v1_listener listener = {&DataControlPasteboard::offered,
+                                                                  &DataControlPasteboard::selected,
+                                                                  &DataControlPasteboard::finished,
+                                                                  &DataControlPasteboard::primarySelected};
+    device_ = zwlr_data_control_manager_v1_get_data_device(manager_, connection_->seat());
+    zwlr_data_control_device_v1_add_listener(device_, &listener, this);
+    // The selection the seat holds now comes before we answer anything.
+    connection_->roundtrip();
+    changes_ = 0;
+    wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    reader_ = std::thread([this] { readEvents(); });
+  }
+
+  ~DataControlPasteboard() override {
+    const std::uint64_t one = 1;
+    stopping_ = true;
+    (void)::write(wake_, &one, sizeof one);
+    reader_.join();
+    ::close(wake_);
+    std::lock_guard lock(mutex_);
+    for (const auto& [source, item] : served_) zwlr_data_control_source_v1_destroy(source);
+    for (auto& offer : offers_) zwlr_data_control_offer_v1_destroy(offer.proxy);
+    if (device_) zwlr_data_control_device_v1_destroy(device_);
+    zwlr_data_control_manager_v1_destroy(manager_);
+  }
+
+  qint64 changeCount() const override {
+    std::lock_guard lock(mutex_);
+    return changes_;
+  }
+
+  std::vector<Item> items() const override {
+    std::unique_lock lock(mutex_);
+    if (owned_) return owned_->empty() ? std::vector<Item>{} : std::vector<Item>{*owned_};
+    const Offer* offer = current();
+    if (!offer) return {};
+    // The reader thread may take the offer away while we read: only its proxy and a copy of its
+    // types are kept across a transfer, and the proxy is used while it is still the selection.
+    zwlr_data_control_offer_v1* const proxy = offer->proxy;
+    const std::vector<QString> mimeTypes = offer->mimeTypes;
+    Item item;
+    for (const auto& mime : mimeTypes) {
+      if (selected_ != proxy) return {};
+      int ends[2];
+      if (::pipe2(ends, O_CLOEXEC) != 0) continue;
+      zwlr_data_control_offer_v1_receive(proxy, mime.toUtf8().constData(), ends[1]);
+      ::close(ends[1]);
+      lock.unlock();
+      connection_->flush();
+      auto bytes = readAll(ends[0]);
+      ::close(ends[0]);
+      lock.lock();
+      if (bytes) item[mime] = *bytes;
+    }
+    // The selection changed while we read: what we read belongs to no one now.
+    if (selected_ != proxy) return {};
+    if (item.empty()) return {};
+    return {item};
+  }
+
+  void write(const std::vector<Item>& items) override {
+    {
+      std::lock_guard lock(mutex_);
+      // The compositor took our control away: nothing can be set any more.
+      if (!device_) return;
+      static const zwlr_data_control_source_v1_listener listener = {&DataControlPasteboard::send,
+                                                                    &DataControlPasteboard::cancelled};
+      // The source we set before stays until the compositor cancels it: destroying it first would
+      // empty the selection for a moment, a change nobody made.
+      zwlr_data_control_source_v1* source = nullptr;
+      if (!items.empty() && !items.front().empty()) {
+        source = zwlr_data_control_manager_v1_create_data_source(manager_);
+        zwlr_data_control_source_v1_add_listener(source, &listener, this);
+        for (const auto& [mime, bytes] : items.front()) zwlr_data_control_source_v1_offer(source, mime.toUtf8().constData());
+        served_[source] = items.front();
+      }
+      if (selection_ == Selection::primary) zwlr_data_control_device_v1_set_primary_selection(device_, source);
+      else zwlr_data_control_device_v1_set_selection(device_, source);
+      owned_ = items.empty() ? Item{} : items.front();
+      // Our own content counts now; the compositor's echo of it does not count again.
+      ++changes_;
+      ++echoes_;
+    }
+    connection_->flush();
+  }
+
+ private:
+  const Offer* current() const {
+    for (const auto& offer : offers_) {
+      if (offer.proxy == selected_) return &offer;
+    }
+    return nullptr;
+  }
+
+  static std::optional<QByteArray> readAll(int fd) {
+    QByteArray bytes;
+    timespec start{};
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+      timespec now{};
+      ::clock_gettime(CLOCK_MONOTONIC, &now);
+      const long elapsed = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1'000'000;
+      if (elapsed >= transferMilliseconds) return std::nullopt;
+      pollfd readable{fd, POLLIN, 0};
+      const int ready = ::poll(&readable, 1, static_cast<int>(transferMilliseconds - elapsed));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) return std::nullopt;
+      char chunk[65536];
+      const ssize_t got = ::read(fd, chunk, sizeof chunk);
+      if (got == 0) return bytes;
+      if (got < 0) {
+        if (errno == EINTR || errno == EAGAIN) continue;
+        return std::nullopt;
+      }
+      bytes.append(chunk, got);
+    }
+  }
+
+  void readEvents() {
+    // A reader that closes its end early must not end the process: the write fails instead.
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+    wl_display* display = connection_->display();
+    while (!stopping_) {
+      while (wl_display_prepare_read(display) != 0) wl_display_dispatch_pending(display);
+      wl_display_flush(display);
+      pollfd watched[2] = {{wl_display_get_fd(display), POLLIN, 0}, {wake_, POLLIN, 0}};
+      if (::poll(watched, 2, -1) < 0 && errno != EINTR) {
+        wl_display_cancel_read(display);
+        break;
+      }
+      if (watched[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+        if (wl_display_read_events(display) < 0) {
+          qCWarning(dataControlLog, "The compositor closed the connection; the clipboard is no longer seen");
+          break;
+        }
+      } else {
+        wl_display_cancel_read(display);
+      }
+      wl_display_dispatch_pending(display);
+    }
+  }
+
+  static void offered(void* self, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1* proxy) {
+    static const zwlr_data_control_offer_v1_listener listener = {&DataControlPasteboard::offerType};
+    auto* pasteboard = static_cast<DataControlPasteboard*>(self);
+    std::lock_guard lock(pasteboard->mutex_);
+    pasteboard->offers_.push_back({proxy, {}});
+    zwlr_data_control_offer_v1_add_listener(proxy, &listener, self);
+  }
+
+  static void offerType(void* self, zwlr_data_control_offer_v1* proxy, const char* mimeType) {
+    auto* pasteboard = static_cast<DataControlPasteboard*>(self);
+    std::lock_guard lock(pasteboard->mutex_);
+    for (auto& offer : pasteboard->offers_) {
+      if (offer.proxy == proxy) offer.mimeTypes.push_back(QString::fromUtf8(mimeType));
+    }
+  }
+
+  void take(zwlr_data_control_offer_v1* proxy) {
+    std::lock_guard lock(mutex_);
+    selected_ = proxy;
+    if (echoes_ > 0) {
+      --echoes_;
+    } else {
+      ++changes_;
+      owned_.reset();
+    }
+    dropUnused();
+  }
+
+  // Offers neither held as our selection nor just introduced for it.
+  void dropUnused(zwlr_data_control_offer_v1* alsoDrop = nullptr) {
+    std::erase_if(offers_, [&](const Offer& offer) {
+      if (offer.proxy != selected_ || offer.proxy == alsoDrop) {
+        zwlr_data_control_offer_v1_destroy(offer.proxy);
+        return true;
+      }
+      return false;
+    });
+  }
+
+  static void selected(void* self, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1* proxy) {
+    auto* pasteboard = static_cast<DataControlPasteboard*>(self);
+    if (pasteboard->selection_ == Selection::clipboard) return pasteboard->take(proxy);
+    std::lock_guard lock(pasteboard->mutex_);
+    pasteboard->dropOther(proxy);
+  }
+
+  static void primarySelected(void* self, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1* proxy) {
+    auto* pasteboard = static_cast<DataControlPasteboard*>(self);
+    if (pasteboard->selection_ == Selection::primary) return pasteboard->take(proxy);
+    std::lock_guard lock(pasteboard->mutex_);
+    pasteboard->dropOther(proxy);
+  }
+
+  // An offer for the other selection than ours.
+  void dropOther(zwlr_data_control_offer_v1* proxy) {
+    if (!proxy || proxy == selected_) return;
+    std::erase_if(offers_, [&](const Offer& offer) {
+      if (offer.proxy != proxy) return false;
+      zwlr_data_control_offer_v1_destroy(offer.proxy);
+      return true;
+    });
+  }
+
+  static void finished(void* self, zwlr_data_control_device_v1*) {
+    auto* pasteboard = static_cast<DataControlPasteboard*>(self);
+    std::lock_guard lock(pasteboard->mutex_);
+    qCWarning(dataControlLog, "The compositor ended our clipboard control");
+    zwlr_data_control_device_v1_destroy(pasteboard->device_);
+    pasteboard->device_ = nullptr;
+  }
+
+  static void send(void* self, zwlr_data_control_source_v1* source, const char* mimeType, int fd) {
+    auto* pasteboard = static_cast<DataControlPasteboard*>(self);
+    QByteArray bytes;
+    {
+      std::lock_guard lock(pasteboard->mutex_);
+      const auto served = pasteboard->served_.find(source);
+      if (served != pasteboard->served_.end()) {
+        const auto found = served->second.find(QString::fromUtf8(mimeType));
+        if (found != served->second.end()) bytes = found->second;
+      }
+    }
+    for (qsizetype done = 0; done < bytes.size();) {
+      const ssize_t wrote = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote <= 0) break;
+      done += wrote;
+    }
+    ::close(fd);
+    // A SIGPIPE the failed write left pending on this thread goes with it.
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    const timespec none{0, 0};
+    while (sigtimedwait(&pipeSignal, nullptr, &none) > 0) {
+    }
+  }
+
+  static void cancelled(void* self, zwlr_data_control_source_v1* source) {
+    auto* pasteboard = static_cast<DataControlPasteboard*>(self);
+    std::lock_guard lock(pasteboard->mutex_);
+    zwlr_data_control_source_v1_destroy(source);
+    pasteboard->served_.erase(source);
+  }
+
+  std::unique_ptr<WaylandConnection> connection_;
+  zwlr_data_control_manager_v1* manager_;
+  const Selection selection_;
+  zwlr_data_control_device_v1* device_ = nullptr;
+  mutable std::mutex mutex_;
+  std::vector<Offer> offers_;
+  zwlr_data_control_offer_v1* selected_ = nullptr;
+  // Our sources the compositor has not cancelled yet, with what each serves.
+  std::map<zwlr_data_control_source_v1*, Item> served_;
+  // What we put there last, while it is the selection.
+  std::optional<Item> owned_;
+  qint64 changes_ = 0;
+  int echoes_ = 0;
+  int wake_ = -1;
+  std::atomic<bool> stopping_{false};
+  std::thread reader_;
+};
+
+}  // namespace datacontrol
+
+Expected<std::unique_ptr<Pasteboard>, QString> openDataControlPasteboard(Selection selection) {
+  auto connection = WaylandConnection::open();
+  if (!connection) return unexpected(connection.error());
+  const unsigned offered = (*connection)->versionOf(zwlr_data_control_manager_v1_interface.name);
+  if (offered == 0) return unexpected(missingProtocolMessage(zwlr_data_control_manager_v1_interface.name));
+  if (selection == Selection::primary && offered < 2) {
+    return unexpected(QCoreApplication::translate("Wayland", "the compositor's clipboard control has no primary selection"));
+  }
+  auto* manager = static_cast<zwlr_data_control_manager_v1*>(
+      (*connection)->bind(zwlr_data_control_manager_v1_interface, 2));
+  return std::unique_ptr<Pasteboard>(
+      std::make_unique<datacontrol::DataControlPasteboard>(std::move(*connection), manager, selection));
+}
+
+}  // namespace pellumar::platform::wayland

@@ -1,0 +1,104 @@
+#include "wayland/SwayIpc.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <cstring>
+
+namespace pellumar::platform::wayland {
+
+namespace swayipc {
+
+constexpr char magic[] = "i3-ipc";
+constexpr qsizetype magicSize = 6;
+constexpr qsizetype headerSize = magicSize + 8;
+constexpr quint32 runCommand = 0;
+constexpr quint32 getTree = 4;
+// A tree of a busy desktop answers at once; a sway that does not is as good as none.
+constexpr int answerMilliseconds = 2000;
+
+void collect(const QJsonObject& node, std::vector<SwayWindow>& windows) {
+  const QString type = node.value(QLatin1String("type")).toString();
+  if ((type == QLatin1String("con") || type == QLatin1String("floating_con")) && node.contains(QLatin1String("pid"))) {
+    SwayWindow window;
+    window.processId = node.value(QLatin1String("pid")).toInteger();
+    window.focused = node.value(QLatin1String("focused")).toBool();
+    const QString appId = node.value(QLatin1String("app_id")).toString();
+    const QString windowClass =
+        node.value(QLatin1String("window_properties")).toObject().value(QLatin1String("class")).toString();
+    if (!appId.isEmpty()) window.applicationId = appId;
+    else if (!windowClass.isEmpty()) window.applicationId = windowClass;
+    windows.push_back(window);
+  }
+  for (const char* children : {"nodes", "floating_nodes"}) {
+    for (const auto& child : node.value(QLatin1String(children)).toArray()) collect(child.toObject(), windows);
+  }
+}
+
+}  // namespace swayipc
+
+std::unique_ptr<SwayIpc> SwayIpc::fromEnvironment() {
+  const QString path = qEnvironmentVariable("SWAYSOCK");
+  if (path.isEmpty()) return nullptr;
+  return std::make_unique<SwayIpc>(path);
+}
+
+Expected<QJsonDocument, QString> SwayIpc::request(quint32 type, const QByteArray& payload) const {
+  QLocalSocket socket;
+  socket.connectToServer(socketPath_);
+  if (!socket.waitForConnected(swayipc::answerMilliseconds)) {
+    return unexpected(QStringLiteral("sway's IPC socket %1 cannot be reached: %2").arg(socketPath_, socket.errorString()));
+  }
+  QByteArray message(swayipc::magic, swayipc::magicSize);
+  const quint32 length = static_cast<quint32>(payload.size());
+  message.append(reinterpret_cast<const char*>(&length), sizeof length);
+  message.append(reinterpret_cast<const char*>(&type), sizeof type);
+  message.append(payload);
+  socket.write(message);
+  if (!socket.waitForBytesWritten(swayipc::answerMilliseconds)) return unexpected(QStringLiteral("sway took no request"));
+  QByteArray answer;
+  qsizetype wanted = swayipc::headerSize;
+  while (answer.size() < wanted) {
+    if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(swayipc::answerMilliseconds)) {
+      return unexpected(QStringLiteral("sway did not answer"));
+    }
+    answer.append(socket.readAll());
+    if (wanted == swayipc::headerSize && answer.size() >= swayipc::headerSize) {
+      if (!answer.startsWith(swayipc::magic)) return unexpected(QStringLiteral("sway answered something else"));
+      quint32 answerLength = 0;
+      std::memcpy(&answerLength, answer.constData() + swayipc::magicSize, sizeof answerLength);
+      wanted = swayipc::headerSize + answerLength;
+    }
+  }
+  QJsonParseError error{};
+  auto document = QJsonDocument::fromJson(answer.mid(swayipc::headerSize, wanted - swayipc::headerSize), &error);
+  if (error.error != QJsonParseError::NoError) return unexpected(QStringLiteral("sway's answer is not JSON"));
+  return document;
+}
+
+Expected<std::vector<SwayWindow>, QString> SwayIpc::windows() const {
+  auto tree = request(swayipc::getTree, {});
+  if (!tree) return unexpected(tree.error());
+  std::vector<SwayWindow> windows;
+  swayipc::collect(tree->object(), windows);
+  return windows;
+}
+
+std::optional<SwayWindow> SwayIpc::focusedWindow() const {
+  auto all = windows();
+  if (!all) return std::nullopt;
+  for (const auto& window : *all) {
+    if (window.focused) return window;
+  }
+  return std::nullopt;
+}
+
+Expected<bool, QString> SwayIpc::run(const QString& command) const {
+  auto answer = request(swayipc::runCommand, command.toUtf8());
+  if (!answer) return unexpected(answer.error());
+  bool all = true;
+  for (const auto& result : answer->array()) all = all && result.toObject().value(QLatin1String("success")).toBool();
+  return all;
+}
+
+}  // namespace pellumar::platform::wayland

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+
+#include "pellumar/platform/insertion/KeyboardSynth.h"
+#include "pellumar/platform/insertion/TargetWindow.h"
+
+// The X11 backends of the insertion services, which the session's dispatch hands out.
+namespace pellumar::platform::x11 {
+
+// XTest on the X11 display; a synth that says why when there is none.
+std::unique_ptr<KeyboardSynth> makeX11KeyboardSynth();
+// The EWMH active window and its process.
+std::unique_ptr<TargetWindow> makeX11TargetWindow();
+
+}  // namespace pellumar::platform::x11

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <QList>
+#include <memory>
+
+#include "pellumar/platform/portal/GlobalShortcutsPortal.h"
+#include "pellumar/testing/WaitFor.h"
+#include "pellumar/testing/fixtures/PrivateSessionBus.h"
+#include "pellumar/testing/fixtures/ScriptedDesktopPortal.h"
+
+namespace pellumar::platform {
+namespace {
+
+using testing::ScriptedDesktopPortal;
+constexpr int shortcutAnswerTimeoutMs = 10000;
+
+struct AvailabilityCase {
+  const char* name;
+  bool portalOnTheBus;
+  bool hasGlobalShortcuts;
+  GlobalShortcutsAvailability expected;
+};
+
+// Whether the desktop gives a shortcut is what its portal answers, whatever the desktop is called.
+TEST(GlobalShortcutsPortal, AvailabilityIsThePortalsAnswer) {
+  const AvailabilityCase cases[] = {
+      {"backend implements it", true, true, GlobalShortcutsAvailability::available},
+      {"portal without it", true, false, GlobalShortcutsAvailability::absent},
+      {"no portal at all", false, false, GlobalShortcutsAvailability::absent},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::PrivateSessionBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << bus.failure().toStdString();
+    std::unique_ptr<ScriptedDesktopPortal> portal;
+    if (c.portalOnTheBus) {
+      portal = std::make_unique<ScriptedDesktopPortal>(bus.connect(QStringLiteral("portal")),
+                                                       ScriptedDesktopPortal::Script{.hasGlobalShortcuts = c.hasGlobalShortcuts});
+      ASSERT_TRUE(portal->registered());
+    }
+    GlobalShortcutsPortal shortcuts(bus.connect(QStringLiteral("application")));
+    EXPECT_EQ(shortcuts.availability(), GlobalShortcutsAvailability::unknown);
+    shortcuts.check();
+    ASSERT_TRUE(pellumar::testing::waitUntil(
+        [&] { return shortcuts.availability() != GlobalShortcutsAvailability::unknown; }, shortcutAnswerTimeoutMs));
+    EXPECT_EQ(shortcuts.availability(), c.expected);
+  }
+}
+
+TEST(GlobalShortcutsPortal, BindsTheToggleAndHearsItPressed) {
+  testing::PrivateSessionBus bus;
+  ASSERT_FALSE(bus.address().isEmpty()) << bus.failure().toStdString();
+  ScriptedDesktopPortal portal(bus.connect(QStringLiteral("portal")), {.hasGlobalShortcuts = true});
+  ASSERT_TRUE(portal.registered());
+  GlobalShortcutsPortal shortcuts(bus.connect(QStringLiteral("application")));
+  QList<bool> bound;
+  QStringList activated;
+  QObject::connect(&shortcuts, &GlobalShortcutsPortal::bound, [&](bool succeeded) { bound.push_back(succeeded); });
+  QObject::connect(&shortcuts, &GlobalShortcutsPortal::activated, [&](const QString& id) { activated.push_back(id); });
+
+  shortcuts.bind({{QStringLiteral("toggle"), QStringLiteral("Start or stop a dictation"), QStringLiteral("CTRL+ALT+D")}});
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !bound.isEmpty(); }, shortcutAnswerTimeoutMs));
+  EXPECT_FALSE(bound.first()) << "nothing is bound before the portal said it has the interface";
+
+  shortcuts.check();
+  ASSERT_TRUE(pellumar::testing::waitUntil(
+      [&] { return shortcuts.availability() == GlobalShortcutsAvailability::available; }, shortcutAnswerTimeoutMs));
+  bound.clear();
+  shortcuts.bind({{QStringLiteral("toggle"), QStringLiteral("Start or stop a dictation"), QStringLiteral("CTRL+ALT+D")}});
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !bound.isEmpty(); }, shortcutAnswerTimeoutMs));
+  EXPECT_TRUE(bound.first());
+  EXPECT_EQ(portal.boundShortcuts(),
+            (std::vector<std::pair<QString, QString>>{{QStringLiteral("toggle"), QStringLiteral("Start or stop a dictation")}}));
+  const QStringList order{QStringLiteral("Properties.Get"), QStringLiteral("GlobalShortcuts.CreateSession"),
+                          QStringLiteral("GlobalShortcuts.BindShortcuts")};
+  EXPECT_EQ(portal.calls(), order);
+
+  portal.activate(QStringLiteral("toggle"));
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !activated.isEmpty(); }, shortcutAnswerTimeoutMs));
+  EXPECT_EQ(activated.first(), QStringLiteral("toggle"));
+}
+
+}  // namespace
+}  // namespace pellumar::platform

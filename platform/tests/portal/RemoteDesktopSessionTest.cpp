@@ -1,0 +1,194 @@
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "pellumar/platform/portal/RemoteDesktopSession.h"
+#include "pellumar/testing/WaitFor.h"
+#include "pellumar/testing/fakes/FakeKeychain.h"
+#include "pellumar/testing/fixtures/PrivateSessionBus.h"
+#include "pellumar/testing/fixtures/ScriptedDesktopPortal.h"
+
+namespace pellumar::platform {
+namespace {
+
+using testing::ScriptedDesktopPortal;
+constexpr int answerTimeoutMs = 10000;
+
+bool settled(RemoteDesktopState state) {
+  return state != RemoteDesktopState::idle && state != RemoteDesktopState::asking;
+}
+
+// Runs `keys` as the inserter does, on a thread of its own, while this thread's event loop lets
+// the scripted portal answer; its answer.
+bool onTypingThread(const std::function<bool()>& keys) {
+  std::atomic<bool> done = false;
+  bool posted = false;
+  std::thread typing([&] {
+    posted = keys();
+    done = true;
+  });
+  const bool finished = pellumar::testing::waitUntil([&] { return done.load(); }, answerTimeoutMs);
+  typing.join();
+  EXPECT_TRUE(finished);
+  return posted;
+}
+
+// A scripted portal and the application's connection, two clients of one private session bus.
+struct RemoteDesktopFixture : ::testing::Test {
+  testing::PrivateSessionBus bus;
+  std::unique_ptr<FakeKeychain> secrets = std::make_unique<FakeKeychain>();
+  std::unique_ptr<ScriptedDesktopPortal> portal;
+
+  void SetUp() override { ASSERT_FALSE(bus.address().isEmpty()) << bus.failure().toStdString(); }
+
+  void putPortal(ScriptedDesktopPortal::Script script) {
+    portal = std::make_unique<ScriptedDesktopPortal>(bus.connect(QStringLiteral("portal")), script);
+    ASSERT_TRUE(portal->registered());
+  }
+
+  std::unique_ptr<RemoteDesktopSession> startSession(const QString& connectionName) {
+    auto session = std::make_unique<RemoteDesktopSession>(bus.connect(connectionName), *secrets);
+    session->start();
+    EXPECT_TRUE(pellumar::testing::waitUntil([&] { return settled(session->state()); }, answerTimeoutMs));
+    return session;
+  }
+
+  std::optional<QString> keptToken() const {
+    auto token = secrets->item(RemoteDesktopSession::tokenService, RemoteDesktopSession::tokenAccount);
+    if (!token) return std::nullopt;
+    return QString::fromUtf8(*token);
+  }
+};
+
+struct StartCase {
+  const char* name;
+  bool portalOnTheBus;
+  bool refuseConsent;
+  RemoteDesktopState expected;
+  QStringList expectedCalls;
+  std::optional<QString> tokenKept;
+  const char* reasonHas;
+};
+
+// Every way a start ends: the calls the portal saw, in order, the token kept and what the user
+// is told. Only a granted keyboard lets keys through.
+TEST_F(RemoteDesktopFixture, StartOutcomes) {
+  const QStringList fullOrder{QStringLiteral("RemoteDesktop.CreateSession"), QStringLiteral("RemoteDesktop.SelectDevices"),
+                              QStringLiteral("RemoteDesktop.Start")};
+  const StartCase cases[] = {
+      {"granted", true, false, RemoteDesktopState::started, fullOrder, QStringLiteral("grant-1"), nullptr},
+      {"consent refused", true, true, RemoteDesktopState::refused, fullOrder, std::nullopt, "did not allow"},
+      {"no portal", false, false, RemoteDesktopState::failed, {}, std::nullopt, "portal did not answer"},
+  };
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    portal.reset();
+    secrets = std::make_unique<FakeKeychain>();
+    if (c.portalOnTheBus) putPortal({.refuseConsent = c.refuseConsent});
+    auto session = startSession(QStringLiteral("application-%1").arg(++round));
+    EXPECT_EQ(session->state(), c.expected);
+    if (portal) {
+      EXPECT_EQ(portal->calls(), c.expectedCalls);
+    }
+    EXPECT_EQ(keptToken(), c.tokenKept);
+    if (c.reasonHas) {
+      ASSERT_TRUE(session->unavailableReason().has_value());
+      EXPECT_TRUE(session->unavailableReason()->contains(QLatin1String(c.reasonHas)))
+          << session->unavailableReason()->toStdString();
+    } else {
+      EXPECT_FALSE(session->unavailableReason().has_value());
+    }
+    auto keyboard = makeRemoteDesktopKeyboardSynth(*session);
+    EXPECT_EQ(onTypingThread([&] { return keyboard->post({{0, true, 0}, {0, false, 0}}); }),
+              c.expected == RemoteDesktopState::started);
+    if (portal && c.expected != RemoteDesktopState::started) {
+      EXPECT_FALSE(portal->calls().contains(QStringLiteral("RemoteDesktop.NotifyKeyboardKeysym")));
+    }
+  }
+}
+
+TEST_F(RemoteDesktopFixture, AsksForTheKeyboardOnlyAndAGrantThatLasts) {
+  putPortal({});
+  auto session = startSession(QStringLiteral("application"));
+  const QVariantMap options = portal->selectOptions();
+  EXPECT_EQ(options.value(QStringLiteral("types")).toUInt(), 1u) << "keyboard, never the pointer";
+  EXPECT_EQ(options.value(QStringLiteral("persist_mode")).toUInt(), 2u);
+  EXPECT_FALSE(options.contains(QStringLiteral("restore_token"))) << "nothing kept yet";
+}
+
+// The second start hands over the token the first one got, and keeps the new one in its place.
+TEST_F(RemoteDesktopFixture, TheKeptTokenIsHandedOverAndReplaced) {
+  putPortal({});
+  auto first = startSession(QStringLiteral("first-run"));
+  ASSERT_EQ(first->state(), RemoteDesktopState::started);
+  first.reset();
+  auto second = startSession(QStringLiteral("second-run"));
+  ASSERT_EQ(second->state(), RemoteDesktopState::started);
+  EXPECT_EQ(portal->selectOptions().value(QStringLiteral("restore_token")).toString(), QStringLiteral("grant-1"));
+  EXPECT_EQ(portal->tokensGiven(), (QStringList{QStringLiteral("grant-1"), QStringLiteral("grant-2")}));
+  EXPECT_EQ(keptToken(), QStringLiteral("grant-2"));
+  EXPECT_TRUE(portal->calls().contains(QStringLiteral("Session.Close"))) << "the first session was ended";
+}
+
+struct KeyCase {
+  const char* name;
+  std::vector<SyntheticKeyEvent> events;
+  QString character;
+  std::vector<std::pair<int, bool>> expected;
+};
+
+// Keys go by the keysym of their key, modifiers included; a character without a key by its own
+// keysym, Latin-1 as itself and everything else as its Unicode keysym.
+TEST_F(RemoteDesktopFixture, KeysAndCharactersArriveAsKeysyms) {
+  putPortal({});
+  auto session = startSession(QStringLiteral("application"));
+  ASSERT_EQ(session->state(), RemoteDesktopState::started);
+  auto keyboard = makeRemoteDesktopKeyboardSynth(*session);
+  const KeyCase cases[] = {
+      {"shifted b", {{56, true, 0}, {11, true, 0}, {11, false, 0}, {56, false, 0}}, {},
+       {{XK_Shift_L, true}, {XK_b, true}, {XK_b, false}, {XK_Shift_L, false}}},
+      {"latin-1 character", {}, QStringLiteral("é"), {{0xe9, true}, {0xe9, false}}},
+      {"character beyond latin-1", {}, QStringLiteral("€"), {{0x10020ac, true}, {0x10020ac, false}}},
+      {"astral character", {}, QStringLiteral("😀"), {{0x101f600, true}, {0x101f600, false}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t before = portal->keys().size();
+    if (c.character.isEmpty()) {
+      ASSERT_TRUE(onTypingThread([&] { return keyboard->post(c.events); }));
+    } else {
+      ASSERT_TRUE(onTypingThread([&] { return keyboard->postCharacter(c.character); }));
+    }
+    const auto keys = portal->keys();
+    const std::vector<std::pair<int, bool>> taken(keys.begin() + static_cast<long>(before), keys.end());
+    EXPECT_EQ(taken, c.expected);
+  }
+  EXPECT_FALSE(onTypingThread([&] { return keyboard->post({{0xfff, true, 0}}); })) << "a key code with no key";
+}
+
+TEST_F(RemoteDesktopFixture, ASessionTheDesktopEndsStopsTheKeysAndSaysWhy) {
+  putPortal({});
+  auto session = startSession(QStringLiteral("application"));
+  ASSERT_EQ(session->state(), RemoteDesktopState::started);
+  auto keyboard = makeRemoteDesktopKeyboardSynth(*session);
+  ASSERT_TRUE(onTypingThread([&] { return keyboard->post({{0, true, 0}, {0, false, 0}}); }));
+  portal->closeSession();
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return session->state() == RemoteDesktopState::closed; },
+                                           answerTimeoutMs));
+  EXPECT_FALSE(onTypingThread([&] { return keyboard->post({{0, true, 0}}); }));
+  ASSERT_TRUE(keyboard->unavailableReason().has_value());
+  EXPECT_TRUE(keyboard->unavailableReason()->contains(QLatin1String("ended")));
+  EXPECT_EQ(keptToken(), QStringLiteral("grant-1")) << "the grant stays for the next start";
+  session->start();
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return session->state() == RemoteDesktopState::started; },
+                                           answerTimeoutMs));
+  EXPECT_EQ(portal->selectOptions().value(QStringLiteral("restore_token")).toString(), QStringLiteral("grant-1"));
+}
+
+}  // namespace
+}  // namespace pellumar::platform

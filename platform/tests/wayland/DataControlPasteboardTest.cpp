@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "pellumar/platform/insertion/Pasteboard.h"
+#include "pellumar/testing/RequireSway.h"
+#include "pellumar/testing/WaitFor.h"
+#include "wayland/WaylandInsertion.h"
+
+namespace pellumar::platform {
+namespace {
+
+using wayland::Selection;
+
+std::unique_ptr<Pasteboard> open(Selection selection) {
+  auto opened = wayland::openDataControlPasteboard(selection);
+  EXPECT_TRUE(opened.hasValue()) << (opened ? std::string() : opened.error().toStdString());
+  return opened ? std::move(*opened) : nullptr;
+}
+
+// Two clients of the seat's clipboard: ours and another application's, each on its own
+// connection, so each hands its content over to the other through the compositor.
+TEST(DataControlPasteboard, HandsContentToAnotherClientAndSeesItsCopies) {
+  PELLUMAR_REQUIRE_SWAY();
+  for (const Selection selection : {Selection::clipboard, Selection::primary}) {
+    SCOPED_TRACE(selection == Selection::clipboard ? "clipboard" : "primary selection");
+    auto ours = open(selection);
+    auto theirs = open(selection);
+    ASSERT_TRUE(ours && theirs);
+
+    const Pasteboard::Item dictated{{QStringLiteral("text/plain"), QByteArray("dictated \xc3\xa9")},
+                                    {QStringLiteral("application/x-pellumar-marker"), QByteArray("1")}};
+    const qint64 before = ours->changeCount();
+    ours->write({dictated});
+    // Ours counts at once, and reads back what it holds.
+    EXPECT_EQ(ours->changeCount(), before + 1);
+    EXPECT_EQ(ours->items(), std::vector<Pasteboard::Item>{dictated});
+    ASSERT_TRUE(testing::waitUntil([&] { return theirs->items() == std::vector<Pasteboard::Item>{dictated}; }, 10'000));
+    // The compositor's echo of our own content is not a change of somebody else's.
+    const qint64 theirsSaw = theirs->changeCount();
+    EXPECT_GE(theirsSaw, 1);
+
+    const Pasteboard::Item copied{{QStringLiteral("text/plain;charset=utf-8"), QByteArray("the user's copy")}};
+    theirs->write({copied});
+    ASSERT_TRUE(testing::waitUntil([&] { return ours->changeCount() == before + 2; }, 10'000)) << ours->changeCount();
+    EXPECT_EQ(ours->items(), std::vector<Pasteboard::Item>{copied});
+    EXPECT_EQ(ours->changeCount(), before + 2);
+
+    // An empty write clears the selection for everyone.
+    ours->write({});
+    EXPECT_TRUE(ours->items().empty());
+    EXPECT_TRUE(testing::waitUntil([&] { return theirs->items().empty(); }, 10'000));
+  }
+}
+
+// Our content replaced by our own (the inserter's text, then the user's copy put back): one
+// change each, never a moment of an empty selection that would count as somebody else's, and
+// each content served as itself.
+TEST(DataControlPasteboard, ReplacingOurOwnContentIsOneChange) {
+  PELLUMAR_REQUIRE_SWAY();
+  auto ours = open(Selection::clipboard);
+  auto theirs = open(Selection::clipboard);
+  ASSERT_TRUE(ours && theirs);
+  const auto text = [](const char* bytes) { return Pasteboard::Item{{QStringLiteral("text/plain"), QByteArray(bytes)}}; };
+  const qint64 before = ours->changeCount();
+  for (const char* content : {"first", "second", "third"}) {
+    ours->write({text(content)});
+    ASSERT_TRUE(testing::waitUntil([&] { return theirs->items() == std::vector<Pasteboard::Item>{text(content)}; }, 10'000))
+        << content;
+  }
+  // Their copy comes after every echo of ours on our connection: by the time ours holds it,
+  // every change before it has been counted.
+  theirs->write({text("theirs")});
+  ASSERT_TRUE(testing::waitUntil([&] { return ours->items() == std::vector<Pasteboard::Item>{text("theirs")}; }, 10'000));
+  EXPECT_EQ(ours->changeCount(), before + 4);
+}
+
+TEST(DataControlPasteboard, CopyAloneLandsAndLargeContentCrosses) {
+  PELLUMAR_REQUIRE_SWAY();
+  auto ours = open(Selection::clipboard);
+  auto theirs = open(Selection::clipboard);
+  ASSERT_TRUE(ours && theirs);
+  // Larger than a pipe holds, so that the transfer needs both sides at once.
+  QByteArray picture(3 * 1024 * 1024, '\0');
+  for (qsizetype index = 0; index < picture.size(); ++index) picture[index] = static_cast<char>(index * 7);
+  ASSERT_TRUE(copyPngImage(*ours, picture));
+  EXPECT_TRUE(testing::waitUntil(
+      [&] {
+        const auto items = theirs->items();
+        return items.size() == 1 && items.front().size() == 1 && items.front().at(QStringLiteral("image/png")) == picture;
+      },
+      20'000));
+}
+
+}  // namespace
+}  // namespace pellumar::platform

@@ -1,0 +1,44 @@
+// The overlay's process in the Wayland overlay test: the overlay desktop is made first, as the
+// recording overlay makes it, then a window like the overlay's is shown. It says "shown 1" once
+// the window is on the screen and counts as on the current desktop, and runs until it is ended.
+#include <QGuiApplication>
+#include <QPainter>
+#include <QRasterWindow>
+#include <QTimer>
+#include <cstdio>
+
+#include "pellumar/platform/overlay/OverlayDesktop.h"
+
+namespace {
+
+class OverlayLikeWindow final : public QRasterWindow {
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(QRect(0, 0, width(), height()), Qt::darkBlue);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "wayland");
+  QGuiApplication application(argc, argv);
+  auto desktop = pellumar::platform::makeOverlayDesktop();
+  OverlayLikeWindow window;
+  window.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+                  Qt::NoDropShadowWindowHint);
+  window.setProperty("_q_showWithoutActivating", true);
+  window.setTitle(QString::fromLatin1(pellumar::platform::overlayWindowTitle));
+  window.resize(360, 56);
+  window.show();
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!window.isExposed()) return;
+    poll.stop();
+    std::printf("shown %d\n", desktop->isOnCurrentDesktop(quintptr(window.winId())) ? 1 : 0);
+    std::fflush(stdout);
+  });
+  poll.start(20);
+  return application.exec();
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <vector>
+
+#include "pellumar/core/base/Expected.h"
+#include "pellumar/core/base/RequiredHook.h"
+#include "pellumar/core/concurrency/ContinuousClock.h"
+#include "pellumar/core/concurrency/DeadlineTimer.h"
+#include "pellumar/core/concurrency/SerialDispatchQueue.h"
+#include "pellumar/core/hardware/MemoryMode.h"
+#include "pellumar/core/text/formatting/tagger/FormattingTagger.h"
+#include "pellumar/core/text/formatting/tagger/FormattingTaggerPlanning.h"
+#include "pellumar/platform/onnx/OnnxSession.h"
+#include "pellumar/runtime/formatting/tagger/FormattingTaggerTokenizer.h"
+
+namespace pellumar {
+
+struct OnnxFormattingTaggerError {
+  enum class Kind {
+    notInstalled,   // "The formatting tagger is not installed."
+    outputMissing,  // "The formatting tagger gave no <name> output."; `detail` is the name
+    passedOn,       // a file, settings, tokenizer or runtime error: `detail` is its own text
+    stopped,        // the caller stopped waiting
+  };
+  Kind kind = Kind::notInstalled;
+  QString detail;
+
+  QString description() const;
+  friend bool operator==(const OnnxFormattingTaggerError&, const OnnxFormattingTaggerError&) = default;
+};
+
+// The window and token-id settings of "tagger_config.json".
+struct OnnxFormattingTaggerConfiguration {
+  QString kind;
+  int maxTokens = 0;
+  int overlap = 0;
+  int maxSubwordsPerWord = 0;
+  int bosID = 0;
+  int eosID = 0;
+  int padID = 0;
+  bool spacePrefix = false;
+
+  friend bool operator==(const OnnxFormattingTaggerConfiguration&, const OnnxFormattingTaggerConfiguration&) = default;
+
+  // Every key required and of its type. Windows need room for the begin and end ids and a word
+  // needs a count of zero or more pieces, so "max_tokens" below 2 and a negative
+  // "max_subwords_per_word" are refused here rather than failing later in the planning.
+  static Expected<OnnxFormattingTaggerConfiguration, QString> decode(const QByteArray& json);
+};
+
+// What a tagger runs on; the assembly gives every field.
+struct OnnxFormattingTaggerDependencies {
+  // A fresh ONNX environment at each load; dropping it at release ends what it holds.
+  RequiredHook<std::shared_ptr<platform::OnnxEnvironment>()> makeEnvironment{"OnnxFormattingTagger.makeEnvironment"};
+  // The stored memory mode, read each time an idle release is armed.
+  RequiredHook<MemoryMode()> memoryMode{"OnnxFormattingTagger.memoryMode"};
+  // The clock the idle time counts on.
+  std::shared_ptr<const ContinuousClock> clock;
+};
+
+// The word tagger of one installed tagger folder: an ONNX token classifier with its tokenizer,
+// window settings and thresholds. Loads lazily at the first tagging or prewarm, and releases
+// everything once it has been idle for the memory mode's time (never under 15 s). Loading,
+// tagging and releasing run one at a time on the tagger's own queue, so a release never meets a
+// load halfway. Safe to share between threads.
+class OnnxFormattingTagger final : public FormattingTagger {
+ public:
+  static const QString modelFilename;  // "tagger.onnx"
+  // The files a folder must hold, in the order they are looked for.
+  static const QStringList& requiredFiles();
+  // The floor of the idle time, whatever the memory mode.
+  static constexpr double minimumIdleSeconds = 15.0;
+  static constexpr int cachedWordLimit = 50'000;
+
+  // Touches no file.
+  OnnxFormattingTagger(QString directory, OnnxFormattingTaggerDependencies dependencies);
+  ~OnnxFormattingTagger() override;
+  OnnxFormattingTagger(const OnnxFormattingTagger&) = delete;
+  OnnxFormattingTagger& operator=(const OnnxFormattingTagger&) = delete;
+
+  const QString& directory() const { return directory_; }
+  // Every required file present; stops at the first missing one.
+  bool isInstalled() const;
+  bool isLoaded() const;
+
+  // The language code is accepted and ignored: the same words give the same tags in every language.
+  Expected<std::vector<WordTags>, FormattingTaggerError> tag(const QStringList& words, const QString& languageCode,
+                                                           std::stop_token stop) const override;
+  // Loads and runs once on two words; reports nothing.
+  void prewarm() const override;
+
+  Expected<std::vector<WordTags>, OnnxFormattingTaggerError> tags(const QStringList& words) const;
+  Expected<std::vector<WordTagProbabilities>, OnnxFormattingTaggerError> probabilities(const QStringList& words) const;
+  Expected<std::vector<std::vector<int>>, OnnxFormattingTaggerError> pieces(const QStringList& words) const;
+  // Drops the model, the environment, the tokenizer and the cached pieces at once; the settings
+  // files are read again at the next load.
+  void release() const;
+  // The same, done on the tagger's queue after the work already there, without waiting for it.
+  void releaseSoon() const;
+
+  // How many words' pieces are cached now.
+  int cachedWordCount() const;
+
+ private:
+  using Failure = OnnxFormattingTaggerError;
+
+  // On the queue.
+  Expected<std::vector<WordTags>, Failure> tagsOnQueue(const QStringList& words, const std::stop_token& stop) const;
+  Status<Failure> loadOnQueue() const;
+  Expected<std::vector<std::vector<int>>, Failure> piecesOnQueue(const QStringList& words) const;
+  Expected<std::vector<WordTagProbabilities>, Failure> probabilitiesOnQueue(const QStringList& words,
+                                                                           const std::stop_token& stop) const;
+  Expected<std::vector<WordTagProbabilities>, Failure> run(const FormattingTaggerWindow& window) const;
+  void releaseOnQueue() const;
+  void armIdleRelease() const;
+
+  QString directory_;
+  OnnxFormattingTaggerDependencies dependencies_;
+
+  // Touched on the queue only.
+  mutable std::shared_ptr<platform::OnnxEnvironment> environment_;
+  mutable std::shared_ptr<platform::OnnxSession> session_;
+  mutable std::optional<FormattingTaggerTokenizer> tokenizer_;
+  mutable std::optional<OnnxFormattingTaggerConfiguration> configuration_;
+  mutable std::optional<FormattingTaggerThresholds> thresholds_;
+  mutable QHash<QString, std::vector<int>> cache_;
+  mutable std::stop_source idleRelease_;
+  mutable unsigned long long uses_ = 0;
+
+  mutable std::atomic<bool> loaded_{false};
+  mutable std::atomic<int> cachedWords_{0};
+  // Destroyed before the state above: the queue finishes its work first, and the timer (last)
+  // stops before the queue goes.
+  mutable SerialDispatchQueue queue_;
+  mutable DeadlineTimer idleTimer_;
+};
+
+}  // namespace pellumar

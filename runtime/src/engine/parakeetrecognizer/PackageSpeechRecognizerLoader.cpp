@@ -1,0 +1,103 @@
+#include "pellumar/runtime/engine/parakeetrecognizer/PackageSpeechRecognizerLoader.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "pellumar/parakeetruntime/folder/ParakeetV3FolderWriter.h"
+#include "pellumar/tidewright/recognizer/SpeechRecognizer.h"
+
+namespace pellumar {
+
+namespace PackageRecognizers {
+
+using TidewrightAudio::AsrFailure;
+using TidewrightAudio::AsrModel;
+using TidewrightAudio::SpeechRecognizer;
+
+class PackageRecognizer final : public LoadedSpeechRecognizer {
+ public:
+  explicit PackageRecognizer(std::shared_ptr<SpeechRecognizer> recognizer) : recognizer_(std::move(recognizer)) {}
+
+  QFuture<Expected<double, AsrFailure>> prepare(std::stop_token cancellation) override {
+    return recognizer_->prepare(std::move(cancellation));
+  }
+  QFuture<Expected<TidewrightAudio::Transcript, AsrFailure>> transcribe(std::vector<float> samples,
+                                                                         bool includeCtcLogProbabilities,
+                                                                         std::stop_token cancellation) override {
+    return recognizer_->transcribe(std::move(samples), includeCtcLogProbabilities, std::move(cancellation));
+  }
+  QFuture<Expected<std::vector<TidewrightAudio::TranscriptAlternative>, AsrFailure>> alternatives(
+      std::vector<float> samples, int beamSize, int nbest, std::stop_token cancellation) override {
+    return recognizer_->alternatives(std::move(samples), beamSize, nbest, std::move(cancellation));
+  }
+
+ private:
+  std::shared_ptr<SpeechRecognizer> recognizer_;
+};
+
+SpeechRecognizerLoader::Loaded wrapped(Expected<std::shared_ptr<SpeechRecognizer>, AsrFailure> opened) {
+  if (!opened) return unexpected(opened.error());
+  return packageSpeechRecognizer(std::move(opened).value());
+}
+
+AsrFailure fromStore(const TidewrightAudio::ModelStoreFailure& failure) {
+  if (const auto* own = std::get_if<TidewrightAudio::TidewrightAudioError>(&failure)) return *own;
+  if (std::holds_alternative<DownloadCancelled>(failure)) return TidewrightAudio::CancellationError{};
+  return TidewrightAudio::PassedOnFailure{TidewrightAudio::description(failure)};
+}
+
+// The pinned whisper.cpp conversion is one file; its runtime reads the folder's configuration and
+// vocabulary beside it, which the file itself describes.
+Status<AsrFailure> completeSingleFileFolder(const QString& directory, const AsrModel& model) {
+  if (model.files.size() != 1 || !model.files.front().path.endsWith(QStringLiteral(".bin"))) return Done{};
+  if (QFileInfo(QDir(directory).filePath(QStringLiteral("config.json"))).isFile()) return Done{};
+  const auto& file = model.files.front();
+  if (auto written = parakeetruntime::writeV3FolderFiles(directory, file.path, file.sha256); !written) {
+    return unexpected(AsrFailure(TidewrightAudio::PassedOnFailure{parakeetruntime::describe(written.error())}));
+  }
+  return Done{};
+}
+
+class PackageLoader final : public SpeechRecognizerLoader {
+ public:
+  PackageLoader(std::shared_ptr<TidewrightAudio::ModelStore> store, TidewrightAudio::ComputeUnits computeUnits)
+      : store_(std::move(store)), computeUnits_(computeUnits) {}
+
+  Loaded load(const AsrModel& model, std::stop_token cancellation) override {
+    if (cancellation.stop_requested()) return unexpected(AsrFailure(TidewrightAudio::CancellationError{}));
+    if (model.repository.isEmpty()) {
+      return unexpected(AsrFailure(TidewrightAudio::TidewrightAudioError::invalidModelConfiguration(
+          QStringLiteral("Experimental models are local-only; use SpeechRecognizer(directory:model:)"))));
+    }
+    // The package's own load, with the folder completed between the download and the opening.
+    auto directory = store_->download(model, {}, cancellation).result();
+    if (!directory) return unexpected(fromStore(directory.error()));
+    if (cancellation.stop_requested()) return unexpected(AsrFailure(TidewrightAudio::CancellationError{}));
+    if (auto completed = completeSingleFileFolder(*directory, model); !completed) return unexpected(completed.error());
+    auto opened = SpeechRecognizer::open(*directory, model, TidewrightAudio::DecodingMode::tdt, computeUnits_,
+                                         store_->compiledModelsDirectory());
+    if (cancellation.stop_requested()) return unexpected(AsrFailure(TidewrightAudio::CancellationError{}));
+    return wrapped(std::move(opened));
+  }
+
+  Loaded open(const QString& directory, const AsrModel& model) override {
+    return wrapped(SpeechRecognizer::open(directory, model, TidewrightAudio::DecodingMode::tdt, computeUnits_));
+  }
+
+ private:
+  std::shared_ptr<TidewrightAudio::ModelStore> store_;
+  TidewrightAudio::ComputeUnits computeUnits_;
+};
+
+}  // namespace PackageRecognizers
+
+std::shared_ptr<SpeechRecognizerLoader> packageSpeechRecognizerLoader(std::shared_ptr<TidewrightAudio::ModelStore> store,
+                                                                      TidewrightAudio::ComputeUnits computeUnits) {
+  return std::make_shared<PackageRecognizers::PackageLoader>(std::move(store), computeUnits);
+}
+
+std::shared_ptr<LoadedSpeechRecognizer> packageSpeechRecognizer(std::shared_ptr<TidewrightAudio::SpeechRecognizer> recognizer) {
+  return std::make_shared<PackageRecognizers::PackageRecognizer>(std::move(recognizer));
+}
+
+}  // namespace pellumar

@@ -1,0 +1,329 @@
+#include "pellumar/runtime/formatting/tagger/OnnxFormattingTagger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+
+namespace pellumar {
+
+namespace OnnxTaggerLoading {
+
+using Failure = OnnxFormattingTaggerError;
+
+Failure passedOn(QString text) { return {Failure::Kind::passedOn, std::move(text)}; }
+
+Expected<QByteArray, Failure> readFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return unexpected(passedOn(QStringLiteral("Cannot read ") + path + ": " + file.errorString()));
+  return file.readAll();
+}
+
+// The outputs of one window, in the order they are looked up, with the class lists they fill.
+const QStringList outputNames{QStringLiteral("punct"), QStringLiteral("case"), QStringLiteral("delete"), QStringLiteral("brk")};
+
+// Waits for work posted to a queue unless the caller stops first.
+template <typename T>
+struct PendingAnswer {
+  std::mutex mutex;
+  std::condition_variable done;
+  std::optional<T> answer;
+
+  void set(T value) {
+    {
+      std::lock_guard lock(mutex);
+      answer = std::move(value);
+    }
+    done.notify_all();
+  }
+  std::optional<T> wait(const std::stop_token& stop) {
+    // Registered before the lock is taken: a token already stopped runs the callback at once.
+    std::stop_callback wake(stop, [this] {
+      std::lock_guard inner(mutex);
+      done.notify_all();
+    });
+    std::unique_lock lock(mutex);
+    done.wait(lock, [&] { return answer.has_value() || stop.stop_requested(); });
+    return answer;
+  }
+};
+
+}  // namespace OnnxTaggerLoading
+
+namespace L = OnnxTaggerLoading;
+
+QString OnnxFormattingTaggerError::description() const {
+  switch (kind) {
+    case Kind::notInstalled: return QStringLiteral("The formatting tagger is not installed.");
+    case Kind::outputMissing: return QStringLiteral("The formatting tagger gave no ") + detail + QStringLiteral(" output.");
+    case Kind::stopped: return QStringLiteral("The formatting tagger was stopped before it answered.");
+    case Kind::passedOn: break;
+  }
+  return detail;
+}
+
+Expected<OnnxFormattingTaggerConfiguration, QString> OnnxFormattingTaggerConfiguration::decode(const QByteArray& json) {
+  QJsonParseError error{};
+  const auto document = QJsonDocument::fromJson(json, &error);
+  if (error.error != QJsonParseError::NoError || !document.isObject())
+    return unexpected(QStringLiteral("The tagger configuration is not a JSON object: ") + error.errorString());
+  const QJsonObject object = document.object();
+  std::optional<QString> problem;
+  const auto integer = [&](const char* key) {
+    const QJsonValue value = object.value(QLatin1String(key));
+    const double number = value.toDouble();
+    if (!value.isDouble() || number != static_cast<double>(static_cast<int>(number))) {
+      if (!problem) problem = QStringLiteral("The tagger configuration has no integer \"%1\".").arg(QLatin1String(key));
+      return 0;
+    }
+    return static_cast<int>(number);
+  };
+  OnnxFormattingTaggerConfiguration c;
+  const QJsonValue kind = object.value(QStringLiteral("kind"));
+  if (!kind.isString()) return unexpected(QStringLiteral("The tagger configuration has no text \"kind\"."));
+  c.kind = kind.toString();
+  c.maxTokens = integer("max_tokens");
+  c.overlap = integer("overlap");
+  c.maxSubwordsPerWord = integer("max_subwords_per_word");
+  c.bosID = integer("bos_id");
+  c.eosID = integer("eos_id");
+  c.padID = integer("pad_id");
+  const QJsonValue prefix = object.value(QStringLiteral("space_prefix"));
+  if (!problem && !prefix.isBool()) problem = QStringLiteral("The tagger configuration has no Boolean \"space_prefix\".");
+  c.spacePrefix = prefix.toBool();
+  if (problem) return unexpected(*problem);
+  if (c.maxTokens < 2)
+    return unexpected(QStringLiteral("The tagger configuration's \"max_tokens\" is %1: a window needs at least 2.").arg(c.maxTokens));
+  if (c.maxSubwordsPerWord < 0)
+    return unexpected(QStringLiteral("The tagger configuration's \"max_subwords_per_word\" is %1: it cannot be negative.")
+                          .arg(c.maxSubwordsPerWord));
+  return c;
+}
+
+const QString OnnxFormattingTagger::modelFilename = QStringLiteral("tagger.onnx");
+
+const QStringList& OnnxFormattingTagger::requiredFiles() {
+  static const QStringList files{modelFilename, QStringLiteral("tokenizer.json"), QStringLiteral("tokenizer_config.json"),
+                                 QStringLiteral("tagger_config.json"), QStringLiteral("thresholds.json")};
+  return files;
+}
+
+OnnxFormattingTagger::OnnxFormattingTagger(QString directory, OnnxFormattingTaggerDependencies dependencies)
+    : directory_(std::move(directory)),
+      dependencies_(std::move(dependencies)),
+      queue_(QStringLiteral("com.pellumar.formattingTagger")),
+      idleTimer_(QStringLiteral("com.pellumar.formattingTagger.idle"), dependencies_.clock) {}
+
+OnnxFormattingTagger::~OnnxFormattingTagger() = default;
+
+bool OnnxFormattingTagger::isInstalled() const {
+  const QDir folder(directory_);
+  return std::all_of(requiredFiles().begin(), requiredFiles().end(),
+                     [&folder](const QString& name) { return QFileInfo::exists(folder.filePath(name)); });
+}
+
+bool OnnxFormattingTagger::isLoaded() const { return loaded_.load(); }
+
+int OnnxFormattingTagger::cachedWordCount() const { return cachedWords_.load(); }
+
+Expected<std::vector<WordTags>, FormattingTaggerError> OnnxFormattingTagger::tag(const QStringList& words, const QString&,
+                                                                                std::stop_token stop) const {
+  if (words.isEmpty()) return std::vector<WordTags>{};
+  auto pending = std::make_shared<L::PendingAnswer<Expected<std::vector<WordTags>, Failure>>>();
+  queue_.post([this, pending, words, stop] { pending->set(tagsOnQueue(words, stop)); });
+  auto answer = pending->wait(stop);
+  if (!answer) return unexpected(FormattingTaggerError{Failure{Failure::Kind::stopped, {}}.description()});
+  if (!*answer) return unexpected(FormattingTaggerError{answer->error().description()});
+  return std::move(*answer).value();
+}
+
+void OnnxFormattingTagger::prewarm() const {
+  queue_.post([this] {
+    auto scores = probabilitiesOnQueue({QStringLiteral("warm"), QStringLiteral("up")}, {});
+    if (!scores || !thresholds_) return;
+    armIdleRelease();
+    (void)FormattingTaggerPlanning::resolve(*scores, {QStringLiteral("warm"), QStringLiteral("up")}, *thresholds_);
+  });
+}
+
+Expected<std::vector<WordTags>, OnnxFormattingTaggerError> OnnxFormattingTagger::tags(const QStringList& words) const {
+  std::optional<Expected<std::vector<WordTags>, Failure>> answer;
+  queue_.runAndWait([&] { answer = tagsOnQueue(words, {}); });
+  return std::move(*answer);
+}
+
+Expected<std::vector<WordTagProbabilities>, OnnxFormattingTaggerError> OnnxFormattingTagger::probabilities(
+    const QStringList& words) const {
+  std::optional<Expected<std::vector<WordTagProbabilities>, Failure>> answer;
+  queue_.runAndWait([&] { answer = probabilitiesOnQueue(words, {}); });
+  return std::move(*answer);
+}
+
+Expected<std::vector<std::vector<int>>, OnnxFormattingTaggerError> OnnxFormattingTagger::pieces(
+    const QStringList& words) const {
+  std::optional<Expected<std::vector<std::vector<int>>, Failure>> answer;
+  queue_.runAndWait([&] { answer = piecesOnQueue(words); });
+  return std::move(*answer);
+}
+
+void OnnxFormattingTagger::release() const {
+  queue_.runAndWait([this] { releaseOnQueue(); });
+}
+
+void OnnxFormattingTagger::releaseSoon() const {
+  queue_.post([this] { releaseOnQueue(); });
+}
+
+Expected<std::vector<WordTags>, OnnxFormattingTaggerError> OnnxFormattingTagger::tagsOnQueue(
+    const QStringList& words, const std::stop_token& stop) const {
+  if (words.isEmpty()) return std::vector<WordTags>{};
+  auto scores = probabilitiesOnQueue(words, stop);
+  if (!scores) return unexpected(scores.error());
+  if (!thresholds_) return unexpected(Failure{Failure::Kind::notInstalled, {}});
+  armIdleRelease();
+  return FormattingTaggerPlanning::resolve(*scores, words, *thresholds_);
+}
+
+Status<OnnxFormattingTaggerError> OnnxFormattingTagger::loadOnQueue() const {
+  if (session_ && tokenizer_) return Done{};
+  if (!isInstalled()) return unexpected(Failure{Failure::Kind::notInstalled, {}});
+  const QDir folder(directory_);
+
+  auto settings = L::readFile(folder.filePath(QStringLiteral("tagger_config.json")));
+  if (!settings) return unexpected(settings.error());
+  auto configuration = OnnxFormattingTaggerConfiguration::decode(*settings);
+  if (!configuration) return unexpected(L::passedOn(configuration.error()));
+  configuration_ = *configuration;
+
+  auto thresholdFile = L::readFile(folder.filePath(QStringLiteral("thresholds.json")));
+  if (!thresholdFile) return unexpected(thresholdFile.error());
+  auto thresholds = FormattingTaggerThresholds::decode(*thresholdFile);
+  if (!thresholds) return unexpected(L::passedOn(thresholds.error()));
+  thresholds_ = *thresholds;
+
+  auto tokenizer = FormattingTaggerTokenizer::load(folder.filePath(QStringLiteral("tokenizer.json")));
+  if (!tokenizer) return unexpected(L::passedOn(tokenizer.error()));
+  tokenizer_ = std::move(*tokenizer);
+
+  auto environment = dependencies_.makeEnvironment();
+  if (!environment) return unexpected(L::passedOn(QStringLiteral("No ONNX runtime is available.")));
+  auto session = environment->createSession(folder.filePath(modelFilename),
+                                            platform::OnnxSessionOptions{.intraOpThreads = 4, .fullOptimisation = true});
+  if (!session) return unexpected(L::passedOn(session.error().description()));
+  environment_ = std::move(environment);
+  session_ = std::move(*session);
+  loaded_ = true;
+  return Done{};
+}
+
+Expected<std::vector<std::vector<int>>, OnnxFormattingTaggerError> OnnxFormattingTagger::piecesOnQueue(
+    const QStringList& words) const {
+  if (auto loaded = loadOnQueue(); !loaded) return unexpected(loaded.error());
+  if (!tokenizer_ || !configuration_) return unexpected(Failure{Failure::Kind::notInstalled, {}});
+  const auto& c = *configuration_;
+  std::vector<std::vector<int>> all;
+  all.reserve(static_cast<std::size_t>(words.size()));
+  for (const QString& word : words) {
+    if (const auto cached = cache_.constFind(word); cached != cache_.constEnd()) {
+      all.push_back(*cached);
+      continue;
+    }
+    std::vector<int> ids = tokenizer_->encode(c.spacePrefix ? u' ' + word : word);
+    if (static_cast<int>(ids.size()) > c.maxSubwordsPerWord) ids.resize(static_cast<std::size_t>(c.maxSubwordsPerWord));
+    if (ids.empty()) ids.push_back(c.padID);
+    // A full cache takes nothing new and evicts nothing: the words it holds are the common ones.
+    if (cache_.size() < cachedWordLimit) {
+      cache_.insert(word, ids);
+      cachedWords_ = static_cast<int>(cache_.size());
+    }
+    all.push_back(std::move(ids));
+  }
+  return all;
+}
+
+Expected<std::vector<WordTagProbabilities>, OnnxFormattingTaggerError> OnnxFormattingTagger::probabilitiesOnQueue(
+    const QStringList& words, const std::stop_token& stop) const {
+  auto pieces = piecesOnQueue(words);
+  if (!pieces) return unexpected(pieces.error());
+  if (!session_ || !configuration_) return unexpected(Failure{Failure::Kind::notInstalled, {}});
+  const auto& c = *configuration_;
+  const auto windows = FormattingTaggerPlanning::windows(*pieces, c.maxTokens, c.overlap, c.bosID, c.eosID);
+  std::vector<std::vector<WordTagProbabilities>> outputs;
+  outputs.reserve(windows.size());
+  for (const auto& window : windows) {
+    if (stop.stop_requested()) return unexpected(Failure{Failure::Kind::stopped, {}});
+    auto output = run(window);
+    if (!output) return unexpected(output.error());
+    outputs.push_back(std::move(*output));
+  }
+  return FormattingTaggerPlanning::merge(windows, outputs, static_cast<int>(words.size()));
+}
+
+Expected<std::vector<WordTagProbabilities>, OnnxFormattingTaggerError> OnnxFormattingTagger::run(
+    const FormattingTaggerWindow& window) const {
+  const auto n = static_cast<std::int64_t>(window.ids.size());
+  const auto w = static_cast<std::int64_t>(window.wordPositions.size());
+  const std::vector<std::int64_t> ids(window.ids.begin(), window.ids.end());
+  const std::vector<std::int64_t> mask(static_cast<std::size_t>(n), 1);
+  const std::vector<std::int64_t> positions(window.wordPositions.begin(), window.wordPositions.end());
+  auto inputIDs = environment_->createTensor({1, n}, std::span<const std::int64_t>(ids));
+  if (!inputIDs) return unexpected(L::passedOn(inputIDs.error().description()));
+  auto attention = environment_->createTensor({1, n}, std::span<const std::int64_t>(mask));
+  if (!attention) return unexpected(L::passedOn(attention.error().description()));
+  auto wordIndex = environment_->createTensor({1, w}, std::span<const std::int64_t>(positions));
+  if (!wordIndex) return unexpected(L::passedOn(wordIndex.error().description()));
+
+  auto outputs = session_->run({{QStringLiteral("input_ids"), *inputIDs},
+                                {QStringLiteral("attention_mask"), *attention},
+                                {QStringLiteral("word_index"), *wordIndex}},
+                               L::outputNames);
+  if (!outputs) return unexpected(L::passedOn(outputs.error().description()));
+
+  std::vector<std::vector<std::vector<float>>> heads;
+  for (const QString& name : L::outputNames) {
+    const auto found = outputs->find(name);
+    if (found == outputs->end() || !found->second) return unexpected(Failure{Failure::Kind::outputMissing, name});
+    auto data = environment_->read(*found->second);
+    if (!data) return unexpected(L::passedOn(data.error().description()));
+    // A head whose scores do not split evenly among the words answers nothing for this window.
+    auto perWord = FormattingTaggerPlanning::slices(data->floats, static_cast<int>(w));
+    if (!perWord) return std::vector<WordTagProbabilities>{};
+    heads.push_back(std::move(*perWord));
+  }
+  std::vector<WordTagProbabilities> scores(static_cast<std::size_t>(w));
+  for (std::size_t i = 0; i < scores.size(); ++i) {
+    scores[i] = {std::move(heads[0][i]), std::move(heads[1][i]), std::move(heads[2][i]), std::move(heads[3][i])};
+  }
+  return scores;
+}
+
+void OnnxFormattingTagger::releaseOnQueue() const {
+  idleRelease_.request_stop();
+  idleRelease_ = std::stop_source();
+  session_.reset();
+  environment_.reset();
+  tokenizer_.reset();
+  cache_.clear();
+  cachedWords_ = 0;
+  loaded_ = false;
+}
+
+void OnnxFormattingTagger::armIdleRelease() const {
+  idleRelease_.request_stop();
+  idleRelease_ = std::stop_source();
+  const auto use = ++uses_;
+  const double seconds =
+      std::max(minimumIdleSeconds, MemoryModes::idleUnloadSeconds(dependencies_.memoryMode()));
+  idleTimer_.schedule(seconds, idleRelease_.get_token(), [this, use] {
+    queue_.post([this, use] {
+      // A use after this timer was armed has armed its own.
+      if (use == uses_) releaseOnQueue();
+    });
+  });
+}
+
+}  // namespace pellumar
