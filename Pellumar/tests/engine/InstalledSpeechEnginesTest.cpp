@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
+#include "pellumar/core/catalog/VerifiedEngineFiles.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/runtime/engine/parakeetrecognizer/ParakeetCoreMLConfiguration.h"
 #include "pellumar/runtime/engine/qwen3asr/Qwen3ASREngine.h"
@@ -79,7 +80,9 @@ class InstalledSpeechEnginesTest : public ::testing::Test {
         writeFile(path(Qwen3ASREngine::directoryName + "/" + file.name), file.sizeBytes);
       return;
     }
-    writeFile(path(Catalog::engine(id)->downloadFilename().value_or(QString())));
+    // The v3 file at its pinned size: the recogniser's v3 preset shares it.
+    const qint64 size = id == "parakeet-tdt-v3" ? Catalog::parakeetTDTv3WhisperCppSizeBytes : 1;
+    writeFile(path(Catalog::engine(id)->downloadFilename().value_or(QString())), size);
   }
 
   void installCoreML(const QString& id) {
@@ -141,8 +144,8 @@ TEST_F(InstalledSpeechEnginesTest, ListsWhatIsInstalledInTheFixedOrder) {
         "voxtral-mini-4b-realtime", "omnilingual-asr-1b", "cohere-transcribe", "qwen3-asr-0.6b"}},
       {"v2 without v3", {"parakeet-tdt-v2"}, true, true, true, {"apple-speech", "whisper", "parakeet-tdt-v2"}},
       {"nothing installed", {}, true, true, true, {"apple-speech", "whisper"}},
-      {"without the system engine", {"parakeet-tdt-v3", "qwen3-asr-0.6b"}, false, true, false,
-       {"parakeet-tdt-v3", "qwen3-asr-0.6b"}},
+      {"without the system engine: the v3 file serves both of its engines", {"parakeet-tdt-v3", "qwen3-asr-0.6b"}, false,
+       true, false, {"parakeet-tdt-v3-coreml", "parakeet-tdt-v3", "qwen3-asr-0.6b"}},
       {"without a models folder", everyEngine, true, false, false, {"whisper"}},
       {"no folder, no Whisper, no system engine", everyEngine, false, false, false, {}},
   };
