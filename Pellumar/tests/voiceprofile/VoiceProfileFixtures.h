@@ -68,6 +68,9 @@ class WordCheckRig {
     checks.defaults = defaults;
     checks.locations = locations;
     checks.model = model;
+    // Where a 110M folder would serve in place of the file; absent until a test makes it.
+    modelFolder = root.filePath(QStringLiteral("Application Support/TidewrightAudio/LocalOnly/parakeet-ctc-110m"));
+    checks.modelFolder = modelFolder;
     checks.loadChecker = [this](const QString&) -> Expected<std::unique_ptr<WordChecker>, QString> {
       ++loads;
       return unexpected(QStringLiteral("no runner in this test"));
@@ -110,6 +113,7 @@ class WordCheckRig {
   VerifiedModel model;
   std::shared_ptr<platform::FakeFileLocations> locations;
   QString modelPath;
+  QString modelFolder;
   std::unique_ptr<WordCheckService> service;
   int loads = 0;
 

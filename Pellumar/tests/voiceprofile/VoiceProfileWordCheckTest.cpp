@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "dictation/support/DictationTestDoubles.h"
@@ -142,6 +143,24 @@ TEST_F(VoiceProfileWordCheckTest, RemovalReleasesTheModelDeletesAnyFileOfItsName
   profile->removeWordCheck([&](bool done) { removed = done; });
   ASSERT_TRUE(waitUntil([&] { return removed.has_value(); }, waitMs));
   EXPECT_FALSE(QFile::exists(modelPath));
+}
+
+// A model folder in our own data that serves in place of the file is the model the row shows as
+// installed: Remove takes it away too, or the row would still say installed.
+TEST_F(VoiceProfileWordCheckTest, RemovalTakesAwayAModelFolderThatServesInPlaceOfTheFile) {
+  ASSERT_TRUE(QDir().mkpath(rig.modelFolder));
+  QFile config(rig.modelFolder + QStringLiteral("/config.json"));
+  ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+  config.write("{}");
+  config.close();
+  auto profile = makeModel();
+  ASSERT_TRUE(waitUntil([&] { return profile->wordCheckInstalled(); }, waitMs));
+  std::optional<bool> removed;
+  profile->removeWordCheck([&](bool done) { removed = done; });
+  ASSERT_TRUE(waitUntil([&] { return removed.has_value(); }, waitMs));
+  EXPECT_TRUE(*removed);
+  EXPECT_FALSE(QFileInfo::exists(rig.modelFolder));
+  EXPECT_FALSE(profile->wordCheckInstalled());
 }
 
 TEST_F(VoiceProfileWordCheckTest, RemovingWhileADownloadRunsDoesNothing) {

@@ -115,8 +115,11 @@ void VoiceProfileViewModel::removeWordCheck(Answer answer) {
     wordCheckErrorMessage_.reset();
     emit wordCheckChanged();
   }
+  // The model may also be a folder in our own data that serves in place of the file: it goes too,
+  // or the row would still say the model is installed after Remove.
+  const std::optional<QString> modelFolder = services_.wordCheck ? services_.wordCheck->modelFolder() : std::nullopt;
   QPointer<VoiceProfileViewModel> self(this);
-  auto deleteFile = [self, path, answer] {
+  auto deleteFile = [self, path, modelFolder, answer] {
     if (!self) return;
     // Whatever its size: a file of the right name but not the model is removed too.
     QFile file(path);
@@ -124,6 +127,11 @@ void VoiceProfileViewModel::removeWordCheck(Answer answer) {
     if (file.exists() && !file.remove()) {
       removed = false;
       self->wordCheckErrorMessage_ = file.errorString();
+      emit self->wordCheckChanged();
+    }
+    if (modelFolder && QFileInfo::exists(*modelFolder) && !QDir(*modelFolder).removeRecursively()) {
+      removed = false;
+      self->wordCheckErrorMessage_ = tr("The word check's model folder could not be removed: %1").arg(*modelFolder);
       emit self->wordCheckChanged();
     }
     self->updateWordCheckInstalled([answer, removed] {

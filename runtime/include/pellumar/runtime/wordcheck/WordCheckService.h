@@ -70,6 +70,8 @@ class WordCheckService {
   QFuture<void> release();
   // Whether a model is loaded now; for the owner's checks, answered from the service's thread.
   QFuture<bool> hasChecker();
+  // The model folder that serves in place of the file (see Dependencies), as configured.
+  const std::optional<QString>& modelFolder() const { return dependencies_.modelFolder; }
 
  private:
   // The modification stamp of a file that failed to load: while it is unchanged it is not read again.
