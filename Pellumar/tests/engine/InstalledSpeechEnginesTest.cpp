@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "flow/textmodel/VornPolishLanguageModel.h"
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "pellumar/core/catalog/VerifiedEngineFiles.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
@@ -189,9 +190,9 @@ TEST_F(InstalledSpeechEnginesTest, EachFormattingChoiceResolvesToItsSourceOrItsR
     bool countsInstalled;
   };
   const std::vector<Case> cases{
-      {C::vornPolishV22, false, Kind::polishModel, "vorn-polish-v22-4bit", unpublished, false},
+      {C::vornPolishV22, false, Kind::polishModel, "vorn-polish-v22-4bit", VornPolishLanguageModel::unpublishedReason, false},
       {C::vornPolishV22Lite, true, Kind::polishModel, "vorn-polish-v22-lite", std::nullopt, true},
-      {C::vornPolishV32, false, Kind::polishModel, "vorn-polish-v32-4bit", unpublished, false},
+      {C::vornPolishV32, false, Kind::polishModel, "vorn-polish-v32-4bit", VornPolishLanguageModel::unpublishedReason, false},
       {C::qwen3_1_7b, false, Kind::textModel, "qwen3-1.7b-4bit", notDownloaded, false},
       {C::qwen3_1_7b, true, Kind::textModel, "qwen3-1.7b-4bit", std::nullopt, true},
       {C::qwen35_2b, false, Kind::textModel, "qwen3.5-2b-4bit", notDownloaded, false},

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include "flow/textmodel/VornPolishLanguageModel.h"
+
 namespace pellumar::app::InstalledSpeechEngines {
 
 namespace installedFormatting {
@@ -31,9 +33,12 @@ FormattingKind kindOf(VornPolishModelChoice choice) {
 QString text(const char* source) { return QCoreApplication::translate("InstalledSpeechEngines", source); }
 
 // Why a downloaded model cannot be used yet; none when every file is there.
-std::optional<QString> bundleMissingReason(const PinnedModelSet& bundle, const std::optional<QString>& modelsDirectory) {
+std::optional<QString> bundleMissingReason(FormattingKind kind, const PinnedModelSet& bundle,
+                                           const std::optional<QString>& modelsDirectory) {
   if (!modelsDirectory) return text("The models folder cannot be found, so no downloaded model can be used.");
   if (bundle.isInstalled(*modelsDirectory)) return std::nullopt;
+  // The polish model's own words, as its runner says them.
+  if (!bundle.isPinned() && kind == FormattingKind::polishModel) return VornPolishLanguageModel::unpublishedReason;
   if (!bundle.isPinned())
     return text("Its files are not on this computer, and no verified copy of them is published to download.");
   return text("Its files are not downloaded yet.");
@@ -51,7 +56,7 @@ FormattingSource formattingSource(VornPolishModelChoice choice, const std::optio
                           std::nullopt};
   if (source.bundle) {
     if (modelsDirectory) source.folder = source.bundle->folder(*modelsDirectory);
-    source.missingReason = installedFormatting::bundleMissingReason(*source.bundle, modelsDirectory);
+    source.missingReason = installedFormatting::bundleMissingReason(source.kind, *source.bundle, modelsDirectory);
   } else if (source.kind == FormattingKind::systemFormatter) {
     source.missingReason = systemFormatterReason;
   }
