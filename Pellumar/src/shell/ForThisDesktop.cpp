@@ -6,6 +6,7 @@
 #include <QLoggingCategory>
 #include <QProcessEnvironment>
 #include <QSslCertificate>
+#include <algorithm>
 
 #include "flow/insertion/FocusedFieldContext.h"
 #include "pellumar/app/engine/EngineUnavailableReasons.h"
@@ -38,6 +39,7 @@
 #include "pellumar/runtime/engine/transcribe/TranscribeCppEngine.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "pellumar/platform/time/BootTimeClock.h"
+#include "pellumar/tidewright/store/ModelStore.h"
 #include "screens/audiohistory/FileDialogSaveLocation.h"
 #include "screens/settings/DesktopSettingsServices.h"
 #include "shell/dictation/ProcessRecorder.h"
@@ -67,6 +69,25 @@ std::shared_ptr<const LocalTextModelRunner> localTextModelRunner(InstalledTextMo
       std::move(installedFile), PinnedModelSets::Catalogue::builtIn(),
       [defaults = std::move(defaults)] { return MemoryModePreferences::load(*defaults); },
       ProcessorTopology::decodeThreadCount(platform::LinuxHardwareInformation()), std::make_shared<platform::BootTimeClock>());
+}
+
+// The recogniser's presets with a test catalogue's pins of their single files (a model a test
+// generated) in place of the published ones; the published presets when it pins none.
+std::vector<ParakeetCoreMLConfiguration> recognizerPresetsPinnedBy(const std::vector<LaunchModelCatalogue::TestEngineFile>& pins) {
+  std::vector<ParakeetCoreMLConfiguration> presets = ParakeetCoreMLConfiguration::all();
+  for (const auto& pin : pins) {
+    for (auto& preset : presets) {
+      if (preset.engineID != pin.engineID) continue;
+      if (preset.model.files.size() != 1 || preset.model.files.front().path != pin.filename) {
+        qCWarning(applicationLog, "The test catalogue's file %s is not the single file of %s; it is ignored",
+                  qUtf8Printable(pin.filename), qUtf8Printable(pin.engineID));
+        continue;
+      }
+      preset.model.files.front().sha256 = pin.sha256;
+      preset.model.files.front().size = pin.sizeBytes;
+    }
+  }
+  return presets;
 }
 
 }  // namespace
@@ -158,9 +179,23 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
   };
   engines.makeOnnx = &EngineRegistryAssembly::nativeOnnxEngine;
   engines.makeSystemSpeech = &EngineRegistryAssembly::nativeSystemSpeechEngine;
-  engines.makeParakeetRecognizer = [defaults = platform.identityDefaults](const ParakeetCoreMLConfiguration& preset,
-                                                                         const QString& modelsDirectory) {
-    return EngineRegistryAssembly::nativeParakeetRecognizerEngine(preset, modelsDirectory, defaults);
+  auto recognizerPresets =
+      std::make_shared<const std::vector<ParakeetCoreMLConfiguration>>(recognizerPresetsPinnedBy(catalogue->testEngineFiles));
+  engines.makeParakeetRecognizer = [defaults = platform.identityDefaults, catalogue, recognizerPresets](
+                                       const ParakeetCoreMLConfiguration& preset, const QString& modelsDirectory) {
+    if (catalogue->testEngineFiles.empty()) {
+      return EngineRegistryAssembly::nativeParakeetRecognizerEngine(preset, modelsDirectory, defaults);
+    }
+    // A test build's pinned files: the store shares and the engine verifies those, not the published ones.
+    const auto root = TidewrightAudio::ModelStore::defaultRoot(platform::XdgFileLocations());
+    std::shared_ptr<TidewrightAudio::ModelStore> store;
+    if (root) {
+      store = EngineRegistryAssembly::parakeetRecognizerStore(*root, modelsDirectory, ModelDownloadTransport{}, *recognizerPresets);
+    }
+    const auto pinned = std::find_if(recognizerPresets->begin(), recognizerPresets->end(),
+                                     [&](const ParakeetCoreMLConfiguration& own) { return own.engineID == preset.engineID; });
+    return EngineRegistryAssembly::parakeetRecognizerEngine(pinned != recognizerPresets->end() ? *pinned : preset,
+                                                            modelsDirectory, std::move(store), defaults);
   };
   // The native speech libraries write their progress to the terminal unless told not to.
   TranscribeCppEngine::silenceLogs();

@@ -70,6 +70,16 @@ set_tests_properties(EndToEndDictation.TheEditSelectionShortcutTurnsTheSelection
   RESOURCE_LOCK pellumar-endtoend
   TIMEOUT 300)
 
+# The Parakeet recogniser engine over a generated v3 model its test catalogue pins, in a session
+# of its own: the generated model writes meaningless words, so only their arrival is compared.
+add_test(NAME EndToEndDictation.TheChosenParakeetRecognizerDictates
+  COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} $<TARGET_FILE:PellumarEndToEndTests>
+    --gtest_filter=EndToEndDictation.TheChosenParakeetRecognizerDictatesIntoTheFocusedField)
+set_tests_properties(EndToEndDictation.TheChosenParakeetRecognizerDictates PROPERTIES
+  ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>;PELLUMAR_SESSION_MODEL_SHAPE=parakeet-v3;PELLUMAR_DECODE_THREADS=2;PELLUMAR_BUILD_DIR=${CMAKE_BINARY_DIR}"
+  RESOURCE_LOCK pellumar-endtoend
+  TIMEOUT 300)
+
 # The settings window reached from the tray menu, in a session of its own.
 add_test(NAME EndToEndSettingsWindow.OpenPellumarInTheTrayMenu
   COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} $<TARGET_FILE:PellumarEndToEndTests>

@@ -16,6 +16,9 @@
 #include "pellumar/core/catalog/LaunchModelCatalogue.h"
 #include "pellumar/testing/catalog/TestCatalogueReader.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
+#include "pellumar/core/engine/EngineIdentifiers.h"
+#include "pellumar/core/engine/SelectedEnginePreferences.h"
+#include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/identity/DictationURLPreferences.h"
 #include "pellumar/core/identity/RuntimeIdentity.h"
 #include "pellumar/core/live/LiveDictationPreferences.h"
@@ -177,6 +180,27 @@ TEST_F(EndToEndDictation, TheShortcutDictatesIntoTheFocusedField) {
   ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok);
   expectTheTextArrivedAndWasKept();
   EXPECT_TRUE(waitFor([] { return !overlayIsShown(); }, 5'000)) << "the overlay stayed after the dictation";
+}
+
+// The Parakeet recogniser engine chosen, over the generated v3 file the session's catalogue pins
+// for it (the "parakeet-v3" model shape): a shortcut dictation decodes with that engine, its text
+// arrives and the history names the engine.
+TEST_F(EndToEndDictation, TheChosenParakeetRecognizerDictatesIntoTheFocusedField) {
+  if (qEnvironmentVariable("PELLUMAR_SESSION_MODEL_SHAPE") != QStringLiteral("parakeet-v3")) {
+    GTEST_SKIP() << "needs the session's generated Parakeet v3 model";
+  }
+  {
+    auto defaults = RuntimeIdentity::userDefaults(platform::ProcessSettings::shared());
+    SelectedEnginePreferences::save(EngineIdentifiers::parakeetTDTv3CoreML, LanguagePreferences::load(*defaults), *defaults);
+  }
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_NO_FATAL_FAILURE(expectListeningAfter([] { ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok); }));
+  ASSERT_NO_FATAL_FAILURE(speak());
+  ASSERT_TRUE(DesktopSession::pressKeys(QStringLiteral("ctrl+alt+space")).ok);
+  ASSERT_NO_FATAL_FAILURE(expectTheTextArrivedAndWasKept());
+  const auto newest = Records::newestRecord();
+  ASSERT_TRUE(newest && newest->has_value()) << "no history record";
+  EXPECT_EQ((*newest)->modelID, EngineIdentifiers::parakeetTDTv3CoreML) << qPrintable(app_->log());
 }
 
 // A snippet in the library replaces its spoken trigger in the text typed into the field in

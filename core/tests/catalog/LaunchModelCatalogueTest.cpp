@@ -12,6 +12,7 @@
 #include "pellumar/core/catalog/LaunchModelCatalogue.h"
 #include "pellumar/testing/catalog/TestCatalogueReader.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
+#include "pellumar/core/engine/EngineIdentifiers.h"
 
 namespace pellumar {
 namespace {
@@ -198,6 +199,72 @@ TEST_F(TestCatalogueFile, ALaunchAddsTheTestEntriesAfterTheBuiltInOnes) {
   EXPECT_EQ(catalogue.modelWithFilename(builtIn.front().filename), builtIn.front());
   EXPECT_EQ(catalogue.testEntryCount, 1u);
   EXPECT_EQ(catalogue.modelWithFilename(generated.filename), generated);
+}
+
+// An engine file pin re-pins a built-in engine's file for the run, so it is taken only for a known
+// engine, under a plain file name, with a real digest and size, and once an engine; a catalogue
+// without pins has none, and a launch carries the pins it read.
+TEST_F(TestCatalogueFile, EngineFilePinsAreTakenOnlyWhenCompleteAndForABuiltInEngine) {
+  const QString digest = QString(64, QLatin1Char('a'));
+  const LaunchModelCatalogue::TestEngineFile pin{EngineIdentifiers::parakeetTDTv3CoreML,
+                                                 QStringLiteral("ggml-parakeet.bin"), digest, 1234};
+  const auto withPins = [](const QJsonValue& pins) {
+    QJsonObject catalogue{{QStringLiteral("models"), QJsonArray()}};
+    if (!pins.isUndefined()) catalogue[QStringLiteral("engineFiles")] = pins;
+    return QJsonDocument(catalogue).toJson();
+  };
+  const auto edited = [&](std::function<void(QJsonObject&)> edit) {
+    QJsonObject entry = LaunchModelCatalogue::testEngineFileJson(pin);
+    edit(entry);
+    return QJsonValue(QJsonArray{entry});
+  };
+
+  const auto none = LaunchModelCatalogue::readTestEngineFiles(write(withPins(QJsonValue::Undefined)));
+  ASSERT_TRUE(none) << none.error().message.toStdString();
+  EXPECT_TRUE(none->empty());
+
+  const QString path = write(withPins(QJsonArray{LaunchModelCatalogue::testEngineFileJson(pin)}));
+  const auto read = LaunchModelCatalogue::readTestEngineFiles(path);
+  ASSERT_TRUE(read) << read.error().message.toStdString();
+  ASSERT_EQ(read->size(), 1u);
+  EXPECT_EQ(read->front().engineID, pin.engineID);
+  EXPECT_EQ(read->front().filename, pin.filename);
+  EXPECT_EQ(read->front().sha256, pin.sha256);
+  EXPECT_EQ(read->front().sizeBytes, pin.sizeBytes);
+  const auto launch = LaunchModelCatalogue::forLaunch({{LaunchModelCatalogue::testCatalogueVariable, path}});
+  ASSERT_EQ(launch.testEngineFiles.size(), 1u);
+  EXPECT_EQ(launch.testEngineFiles.front().sha256, digest);
+
+  const struct {
+    const char* name;
+    QJsonValue pins;
+  } refused[] = {
+      {"not a list", QJsonValue(QStringLiteral("parakeet"))},
+      {"an unknown engine", edited([](QJsonObject& e) { e[QStringLiteral("engine")] = QStringLiteral("no-such-engine"); })},
+      {"a file name with a folder",
+       edited([](QJsonObject& e) { e[QStringLiteral("filename")] = QStringLiteral("../ggml-parakeet.bin"); })},
+      {"no file name", edited([](QJsonObject& e) { e.remove(QStringLiteral("filename")); })},
+      {"a digest in capitals", edited([&](QJsonObject& e) { e[QStringLiteral("sha256")] = digest.toUpper(); })},
+      {"a short digest", edited([](QJsonObject& e) { e[QStringLiteral("sha256")] = QStringLiteral("abc"); })},
+      {"no size", edited([](QJsonObject& e) { e[QStringLiteral("size")] = 0; })},
+      {"one engine twice",
+       QJsonArray{LaunchModelCatalogue::testEngineFileJson(pin), LaunchModelCatalogue::testEngineFileJson(pin)}},
+  };
+  for (const auto& c : refused) {
+    const QString refusedPath = write(withPins(c.pins));
+    const auto pins = LaunchModelCatalogue::readTestEngineFiles(refusedPath);
+    ASSERT_FALSE(pins) << c.name;
+    EXPECT_EQ(pins.error().kind, FileSystemError::Kind::invalidContent) << c.name;
+    QString refusal;
+    const auto refusedLaunch =
+        LaunchModelCatalogue::forLaunch({{LaunchModelCatalogue::testCatalogueVariable, refusedPath}}, &refusal);
+    EXPECT_TRUE(refusedLaunch.testEngineFiles.empty()) << c.name;
+    EXPECT_FALSE(refusal.isEmpty()) << c.name;
+  }
+  EXPECT_FALSE(LaunchModelCatalogue::readTestEngineFiles(
+      write(withPins(QJsonArray{LaunchModelCatalogue::testEngineFileJson(pin)}),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::WriteOther)))
+      << "a file others may write to pins nothing";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 
 // Linked only into the test hosts and test programs (testing/CMakeLists.txt): a program a user
@@ -120,6 +121,51 @@ Expected<std::optional<TestModelHub>, FileSystemError> readTestModelHub(const QS
     return refused(FileSystemError::Kind::invalidContent, path, QStringLiteral("its hub has no port or no certificate"));
   }
   return std::optional<TestModelHub>(result);
+}
+
+Expected<std::vector<TestEngineFile>, FileSystemError> readTestEngineFiles(const QString& path) {
+  auto contents = readPrivateFile(path);
+  if (!contents) return unexpected(contents.error());
+  const QJsonDocument document = QJsonDocument::fromJson(*contents);
+  const QJsonValue value = document.isObject() ? document.object().value(QStringLiteral("engineFiles")) : QJsonValue();
+  std::vector<TestEngineFile> files;
+  if (value.isUndefined()) return files;
+  if (!value.isArray()) {
+    return refused(FileSystemError::Kind::invalidContent, path, QStringLiteral("its \"engineFiles\" is not a list"));
+  }
+  static const QRegularExpression digest(QStringLiteral("^[0-9a-f]{64}$"));
+  const QJsonArray list = value.toArray();
+  for (qsizetype index = 0; index < list.size(); ++index) {
+    const QJsonObject object = list.at(index).toObject();
+    const TestEngineFile file{object.value(QStringLiteral("engine")).toString(),
+                              object.value(QStringLiteral("filename")).toString(),
+                              object.value(QStringLiteral("sha256")).toString(),
+                              object.value(QStringLiteral("size")).toInteger()};
+    const QString where = QStringLiteral("engine file %1 ").arg(index + 1);
+    if (!VerifiedEngineCatalog::engine(file.engineID)) {
+      return refused(FileSystemError::Kind::invalidContent, path, where + QStringLiteral("names no built-in engine"));
+    }
+    if (!isPlainFileName(file.filename)) {
+      return refused(FileSystemError::Kind::invalidContent, path, where + QStringLiteral("has no plain file name"));
+    }
+    if (!digest.match(file.sha256).hasMatch() || file.sizeBytes <= 0) {
+      return refused(FileSystemError::Kind::invalidContent, path, where + QStringLiteral("is not pinned"));
+    }
+    for (const auto& earlier : files) {
+      if (earlier.engineID == file.engineID) {
+        return refused(FileSystemError::Kind::invalidContent, path, where + QStringLiteral("repeats an earlier engine"));
+      }
+    }
+    files.push_back(file);
+  }
+  return files;
+}
+
+QJsonObject testEngineFileJson(const TestEngineFile& file) {
+  return QJsonObject{{QStringLiteral("engine"), file.engineID},
+                     {QStringLiteral("filename"), file.filename},
+                     {QStringLiteral("sha256"), file.sha256},
+                     {QStringLiteral("size"), file.sizeBytes}};
 }
 
 }  // namespace pellumar::LaunchModelCatalogue

@@ -22,6 +22,14 @@ ModelManagerViewModel::Catalogue ModelManagerViewModel::Catalogue::forLaunch(con
   for (size_t index = firstTestEntry; index < launch.models.size(); ++index) {
     catalogue.engines.push_back(VerifiedEngineCatalog::whisperEngine(launch.models[index]));
   }
+  // A test catalogue's engine file pins: the Models list checks the generated file against them.
+  for (const auto& pin : launch.testEngineFiles) {
+    for (auto& entry : catalogue.engines) {
+      if (entry.descriptor.id != pin.engineID) continue;
+      entry.sha256 = pin.sha256;
+      entry.fileSizeBytes = pin.sizeBytes;
+    }
+  }
   return catalogue;
 }
 

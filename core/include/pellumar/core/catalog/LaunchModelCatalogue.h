@@ -27,6 +27,15 @@ struct TestModelHub {
   QByteArray certificatePEM;
 };
 
+// A test catalogue's pin of a built-in engine's single file: the file a test generated, under the
+// name the engine looks for in the models folder, pinned in place of the published one.
+struct TestEngineFile {
+  QString engineID;
+  QString filename;
+  QString sha256;
+  qint64 sizeBytes = 0;
+};
+
 struct Catalogue {
   // The built-in entries (current, then retired), then any accepted test entries.
   std::vector<VerifiedModel> models;
@@ -34,6 +43,8 @@ struct Catalogue {
   size_t testEntryCount = 0;
   // The test catalogue's model server, when it names one.
   std::optional<TestModelHub> testHub;
+  // The test catalogue's engine file pins, when it has any.
+  std::vector<TestEngineFile> testEngineFiles;
 
   // The entry of this exact file name, first match in `models`.
   std::optional<VerifiedModel> modelWithFilename(const QString& filename) const;

@@ -114,13 +114,14 @@ auto MLXExclusive::runToCompletion(Body body, std::stop_token stop)
   };
   auto job = std::make_shared<JobAdmission>();
   auto result = CancellableResult<Value, CancellationError>::create();
-  std::stop_callback onCancel(stop, [job] {
+  const auto giveUp = [job] {
     {
       std::lock_guard guard(job->lock);
       if (!job->started) job->canceled = true;
     }
     job->abandoned.request_stop();
-  });
+  };
+  std::stop_callback onCancel(stop, giveUp);
   if (stop.stop_requested()) return unexpected(CancellationError{});
   std::shared_ptr<Waiter> place = enqueue();
   std::thread([gate = shared_from_this(), place = std::move(place), job, result, body = std::move(body)]() mutable {
@@ -142,7 +143,13 @@ auto MLXExclusive::runToCompletion(Body body, std::stop_token stop)
     result->resolve(std::move(value));
   }).detach();
   auto outcome = result->value(stop);
-  if (!outcome || stop.stop_requested()) return unexpected(CancellationError{});
+  if (!outcome || stop.stop_requested()) {
+    // The stop's callbacks run one after another on the stopping thread: the result's may wake
+    // this caller first, and leaving here unregisters `onCancel` before it has run. The job must
+    // hear that its caller gave up all the same, or it would still run once admitted.
+    giveUp();
+    return unexpected(CancellationError{});
+  }
   return std::move(outcome).value();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 #include <vector>
 
@@ -25,5 +26,14 @@ Expected<std::vector<VerifiedModel>, FileSystemError> readTestCatalogue(const QS
 // The file's optional "hub": {"host", "port", "certificate" (PEM)}, read under the same checks. A
 // host other than the loopback address, a port outside 1...65535 or no certificate is refused.
 Expected<std::optional<TestModelHub>, FileSystemError> readTestModelHub(const QString& path);
+
+// The file's optional "engineFiles": [{"engine", "filename", "sha256", "size"}, ...], read under the
+// same checks: each pins the single file of a built-in engine (by its id) to a file a test
+// generated, under a plain file name, with a 64-digit lower-case SHA-256 and a size above zero; an
+// unknown engine or a second pin of one engine is refused.
+Expected<std::vector<TestEngineFile>, FileSystemError> readTestEngineFiles(const QString& path);
+
+// The JSON of one such pin, as a test catalogue's writer puts it in "engineFiles".
+QJsonObject testEngineFileJson(const TestEngineFile& file);
 
 }  // namespace pellumar::LaunchModelCatalogue
