@@ -79,7 +79,7 @@ std::vector<ParakeetCoreMLConfiguration> recognizerPresetsPinnedBy(const std::ve
     for (auto& preset : presets) {
       if (preset.engineID != pin.engineID) continue;
       if (preset.model.files.size() != 1 || preset.model.files.front().path != pin.filename) {
-        qCWarning(applicationLog, "The test catalogue's file %s is not the single file of %s; it is ignored",
+        qCWarning(applicationLog, "The pinned file %s is not the single file of %s; the pin is ignored",
                   qUtf8Printable(pin.filename), qUtf8Printable(pin.engineID));
         continue;
       }
