@@ -2,9 +2,9 @@
 """Writes a tiny formatting-tagger graph: each word's scores are a row of a table chosen by the token
 id at the word's first piece, so a test decides the tags through the tokenizer's ids.
 
-usage: make-formatting-tagger-graph.py <spec.json> <out.onnx>
-spec: {"vocabulary": V, "heads": {"punct": [[8 floats] * V], "case": ..., "delete": ..., "brk": ...}}
-A head left out of the spec is left out of the graph's outputs."""
+usage: make-formatting-tagger-graph.py <heads.json> <out.onnx>
+heads.json: {"vocabulary": V, "heads": {"punct": [[8 floats] * V], "case": ..., "delete": ..., "brk": ...}}
+A head left out of heads.json is left out of the graph's outputs."""
 import json
 import sys
 
@@ -12,9 +12,9 @@ import numpy as np
 import onnx
 from onnx import TensorProto, helper, numpy_helper
 
-spec_path, out_path = sys.argv[1], sys.argv[2]
-with open(spec_path) as f:
-    spec = json.load(f)
+heads_path, out_path = sys.argv[1], sys.argv[2]
+with open(heads_path) as f:
+    heads_file = json.load(f)
 
 inputs = [
     helper.make_tensor_value_info("input_ids", TensorProto.INT64, [1, "n"]),
@@ -30,7 +30,7 @@ nodes = [
 initializers = [zero]
 outputs = []
 for name in ("punct", "case", "delete", "brk"):
-    rows = spec["heads"].get(name)
+    rows = heads_file["heads"].get(name)
     if rows is None:
         continue
     table = np.array(rows, dtype=np.float32)
