@@ -19,16 +19,14 @@ class ManualClock final : public ContinuousClock {
  public:
   std::int64_t nowNanoseconds() const override { return now_.load(); }
   bool sleepFor(double seconds, std::stop_token cancellation) const override {
+    // The stop-aware wait: a token stopped before the sleep began ends it at once. (A stop
+    // callback made under this lock would run at once for such a token and take the lock again.)
     std::unique_lock lock(mutex_);
     const std::int64_t end = now_.load() + static_cast<std::int64_t>(seconds * 1e9);
     sleepers_.push_back(end);
-    std::stop_callback wake(cancellation, [this] {
-      std::lock_guard inner(mutex_);
-      changed_.notify_all();
-    });
-    changed_.wait(lock, [&] { return now_.load() >= end || cancellation.stop_requested(); });
+    const bool passed = changed_.wait(lock, cancellation, [&] { return now_.load() >= end; });
     sleepers_.erase(std::find(sleepers_.begin(), sleepers_.end(), end));
-    return now_.load() >= end;
+    return passed;
   }
   void advance(double seconds) {
     std::lock_guard lock(mutex_);
@@ -46,7 +44,7 @@ class ManualClock final : public ContinuousClock {
  private:
   std::atomic<std::int64_t> now_{1'000'000'000};
   mutable std::mutex mutex_;
-  mutable std::condition_variable changed_;
+  mutable std::condition_variable_any changed_;
   mutable std::vector<std::int64_t> sleepers_;
 };
 
