@@ -10,6 +10,7 @@
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "pellumar/core/catalog/VerifiedEngineFiles.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/platform/time/BootTimeClock.h"
 #include "pellumar/runtime/engine/parakeetrecognizer/ParakeetCoreMLConfiguration.h"
 #include "pellumar/runtime/engine/qwen3asr/Qwen3ASREngine.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
@@ -100,6 +101,7 @@ class InstalledSpeechEnginesTest : public ::testing::Test {
   }
 
   QTemporaryDir folder;
+  const InstalledSpeechEngines::FormattingBundles bundles = PinnedModelSets::Catalogue::builtIn().formatting;
   std::shared_ptr<WhisperSpeechEngine> whisper;
   std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications =
       std::make_shared<VerifiedModelCatalog::VerificationCache>();
@@ -177,52 +179,92 @@ TEST_F(InstalledSpeechEnginesTest, WithNothingInstalledOnlyWhisperIsACandidate) 
 }
 
 TEST_F(InstalledSpeechEnginesTest, EachFormattingChoiceResolvesToItsSourceOrItsReason) {
-  const QString notDownloaded = QStringLiteral("Its files are not downloaded yet.");
+  const QString notDownloaded = QStringLiteral("The chosen model is not downloaded yet.");
   const QString unpublished =
-      QStringLiteral("Its files are not on this computer, and no verified copy of them is published to download.");
-  const QString noSystemModel = QStringLiteral("No system text model runs on this computer.");
+      QStringLiteral("The chosen model is not on this computer, and no verified copy of it is published to download.");
+  const QString noRunner = QStringLiteral("no runner here");
   struct Case {
     VornPolishModelChoice choice;
     bool installed;
+    bool runnerHere;
     Kind kind;
     std::optional<QString> folderName;
     std::optional<QString> reason;
     bool countsInstalled;
   };
   const std::vector<Case> cases{
-      {C::vornPolishV22, false, Kind::polishModel, "vorn-polish-v22-4bit", VornPolishLanguageModel::unpublishedReason, false},
-      {C::vornPolishV22Lite, true, Kind::polishModel, "vorn-polish-v22-lite", std::nullopt, true},
-      {C::vornPolishV32, false, Kind::polishModel, "vorn-polish-v32-4bit", VornPolishLanguageModel::unpublishedReason, false},
-      {C::qwen3_1_7b, false, Kind::textModel, "qwen3-1.7b-4bit", notDownloaded, false},
-      {C::qwen3_1_7b, true, Kind::textModel, "qwen3-1.7b-4bit", std::nullopt, true},
-      {C::qwen35_2b, false, Kind::textModel, "qwen3.5-2b-4bit", notDownloaded, false},
-      {C::vellocOndrel, false, Kind::tagger, "velloc-ondrel-1.0", unpublished, false},
-      {C::vellocCavrel, true, Kind::tagger, "velloc-cavrel-1.0", std::nullopt, true},
-      {C::appleIntelligence, false, Kind::systemFormatter, std::nullopt, noSystemModel, false},
-      {C::rules, false, Kind::rulesOnly, std::nullopt, std::nullopt, false},
+      {C::vornPolishV22, false, true, Kind::polishModel, "vorn-polish-v22-4bit", VornPolishLanguageModel::unpublishedReason,
+       false},
+      {C::vornPolishV22Lite, true, true, Kind::polishModel, "vorn-polish-v22-lite", std::nullopt, true},
+      {C::vornPolishV32, false, false, Kind::polishModel, "vorn-polish-v32-4bit", VornPolishLanguageModel::unpublishedReason,
+       false},
+      {C::qwen3_1_7b, false, true, Kind::textModel, "qwen3-1.7b-4bit", notDownloaded, false},
+      {C::qwen3_1_7b, false, false, Kind::textModel, "qwen3-1.7b-4bit", noRunner, false},
+      {C::qwen3_1_7b, true, true, Kind::textModel, "qwen3-1.7b-4bit", std::nullopt, true},
+      // Complete files with nothing to run them are installed, yet format nothing.
+      {C::qwen3_1_7b, true, false, Kind::textModel, "qwen3-1.7b-4bit", noRunner, true},
+      {C::qwen35_2b, false, true, Kind::textModel, "qwen3.5-2b-4bit", notDownloaded, false},
+      {C::vellocOndrel, false, true, Kind::tagger, "velloc-ondrel-1.0", unpublished, false},
+      {C::vellocCavrel, true, true, Kind::tagger, "velloc-cavrel-1.0", std::nullopt, true},
+      {C::vellocCavrel, true, false, Kind::tagger, "velloc-cavrel-1.0", noRunner, true},
+      // The system formatter is the local text model here: ready with it, and never installed.
+      {C::appleIntelligence, false, true, Kind::systemFormatter, std::nullopt,
+       "This computer's text model is Qwen3 1.7B. " + notDownloaded, false},
+      {C::appleIntelligence, true, true, Kind::systemFormatter, std::nullopt, std::nullopt, false},
+      {C::rules, false, true, Kind::rulesOnly, std::nullopt, std::nullopt, false},
   };
   for (const auto& c : cases) {
     QTemporaryDir fresh;
     folder.swap(fresh);
-    if (c.installed) installBundle(c.choice);
-    const std::string name = VornPolishModelChoices::toString(c.choice).toStdString() + (c.installed ? " installed" : "");
-    const Source source = InstalledSpeechEngines::formattingSource(c.choice, folder.path(), noSystemModel);
+    if (c.installed) installBundle(c.choice == C::appleIntelligence ? C::qwen3_1_7b : c.choice);
+    const std::string name = VornPolishModelChoices::toString(c.choice).toStdString() +
+                             (c.installed ? " installed" : "") + (c.runnerHere ? "" : " without a runner");
+    const auto runnerMissing = [&](const PinnedModelSet&) {
+      return c.runnerHere ? std::nullopt : std::optional<QString>(noRunner);
+    };
+    const Source source = InstalledSpeechEngines::formattingSource(c.choice, bundles, folder.path(), runnerMissing);
     EXPECT_EQ(source.kind, c.kind) << name;
     EXPECT_EQ(source.bundle.has_value(), c.folderName.has_value()) << name;
     EXPECT_EQ(source.folder, c.folderName ? std::optional<QString>(path(*c.folderName)) : std::nullopt) << name;
     EXPECT_EQ(source.missingReason, c.reason) << name;
-    EXPECT_EQ(InstalledSpeechEngines::isFormattingInstalled(c.choice, folder.path()), c.countsInstalled) << name;
-    EXPECT_EQ(InstalledSpeechEngines::formattingBundle(c.choice).has_value(), c.folderName.has_value()) << name;
+    EXPECT_EQ(InstalledSpeechEngines::isFormattingInstalled(c.choice, bundles, folder.path()), c.countsInstalled) << name;
+    EXPECT_EQ(InstalledSpeechEngines::formattingBundle(c.choice, bundles).has_value(), c.folderName.has_value()) << name;
   }
 }
 
 TEST_F(InstalledSpeechEnginesTest, WithoutAModelsFolderNoDownloadedModelIsReady) {
+  const auto runs = [](const PinnedModelSet&) { return std::optional<QString>(); };
   for (const auto choice : VornPolishModelChoices::allCases) {
-    const Source source = InstalledSpeechEngines::formattingSource(choice, std::nullopt, std::nullopt);
+    const Source source = InstalledSpeechEngines::formattingSource(choice, bundles, std::nullopt, runs);
     EXPECT_FALSE(source.folder.has_value());
-    EXPECT_EQ(source.isReady(), !source.bundle.has_value()) << VornPolishModelChoices::toString(choice).toStdString();
-    EXPECT_FALSE(InstalledSpeechEngines::isFormattingInstalled(choice, std::nullopt));
+    EXPECT_EQ(source.isReady(), choice == C::rules) << VornPolishModelChoices::toString(choice).toStdString();
+    EXPECT_FALSE(InstalledSpeechEngines::isFormattingInstalled(choice, bundles, std::nullopt));
   }
+}
+
+TEST_F(InstalledSpeechEnginesTest, OnlyAnInstalledTaggerBundleGivesATaggerAndAlwaysTheSameOne) {
+  // Nothing here loads a model: the tagger is only handed out.
+  OnnxFormattingTaggerDependencies dependencies;
+  dependencies.makeEnvironment = []() -> std::shared_ptr<platform::OnnxEnvironment> {
+    ADD_FAILURE() << "a tagger was loaded";
+    return nullptr;
+  };
+  dependencies.memoryMode = [] { return MemoryMode::balanced; };
+  dependencies.clock = std::make_shared<platform::BootTimeClock>();
+  VellocFormattingTagger::TaggerCache cache(std::move(dependencies));
+  installBundle(C::vellocCavrel);
+  installBundle(C::qwen3_1_7b);
+  const auto tagger = InstalledSpeechEngines::formattingTagger(C::vellocCavrel, bundles, folder.path(), &cache);
+  ASSERT_NE(tagger, nullptr);
+  EXPECT_EQ(InstalledSpeechEngines::formattingTagger(C::vellocCavrel, bundles, folder.path(), &cache), tagger)
+      << "one tagger per folder, so its loaded model serves every dictation";
+  EXPECT_EQ(InstalledSpeechEngines::formattingTagger(C::vellocOndrel, bundles, folder.path(), &cache), nullptr)
+      << "not installed";
+  EXPECT_EQ(InstalledSpeechEngines::formattingTagger(C::qwen3_1_7b, bundles, folder.path(), &cache), nullptr)
+      << "a text model is no tagger";
+  EXPECT_EQ(InstalledSpeechEngines::formattingTagger(C::vellocCavrel, bundles, std::nullopt, &cache), nullptr);
+  EXPECT_EQ(InstalledSpeechEngines::formattingTagger(C::vellocCavrel, bundles, folder.path(), nullptr), nullptr)
+      << "no ONNX runner on this computer";
 }
 
 }  // namespace pellumar::app::InstalledSpeechEnginesTests

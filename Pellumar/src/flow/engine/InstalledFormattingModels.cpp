@@ -1,4 +1,4 @@
-#include "pellumar/app/engine/InstalledSpeechEngines.h"
+#include "pellumar/app/engine/InstalledFormattingModels.h"
 
 #include <QCoreApplication>
 
@@ -32,40 +32,61 @@ FormattingKind kindOf(VornPolishModelChoice choice) {
 
 QString text(const char* source) { return QCoreApplication::translate("InstalledSpeechEngines", source); }
 
-// Why a downloaded model cannot be used yet; none when every file is there.
+// Why a downloaded model cannot format yet; none when every file is there and something runs it.
 std::optional<QString> bundleMissingReason(FormattingKind kind, const PinnedModelSet& bundle,
-                                           const std::optional<QString>& modelsDirectory) {
+                                           const std::optional<QString>& modelsDirectory,
+                                           const RunnerMissingReason& runnerMissing) {
   if (!modelsDirectory) return text("The models folder cannot be found, so no downloaded model can be used.");
-  if (bundle.isInstalled(*modelsDirectory)) return std::nullopt;
+  // Files placed by hand count as long as they are complete; only a runner is needed then.
+  if (bundle.isInstalled(*modelsDirectory)) return runnerMissing(bundle);
   // The polish model's own words, as its runner says them.
   if (!bundle.isPinned() && kind == FormattingKind::polishModel) return VornPolishLanguageModel::unpublishedReason;
   if (!bundle.isPinned())
-    return text("Its files are not on this computer, and no verified copy of them is published to download.");
-  return text("Its files are not downloaded yet.");
+    return text("The chosen model is not on this computer, and no verified copy of it is published to download.");
+  if (auto missing = runnerMissing(bundle)) return missing;
+  return text("The chosen model is not downloaded yet.");
 }
 
 }  // namespace installedFormatting
 
-std::optional<PinnedModelSet> formattingBundle(VornPolishModelChoice choice) {
-  return PinnedModelSets::formattingBundle(choice);
+std::optional<PinnedModelSet> formattingBundle(VornPolishModelChoice choice, const FormattingBundles& bundles) {
+  const auto found = bundles.find(choice);
+  return found == bundles.end() ? std::nullopt : std::optional<PinnedModelSet>(found->second);
 }
 
-FormattingSource formattingSource(VornPolishModelChoice choice, const std::optional<QString>& modelsDirectory,
-                                  const std::optional<QString>& systemFormatterReason) {
-  FormattingSource source{choice, installedFormatting::kindOf(choice), formattingBundle(choice), std::nullopt,
+FormattingSource formattingSource(VornPolishModelChoice choice, const FormattingBundles& bundles,
+                                  const std::optional<QString>& modelsDirectory,
+                                  const RunnerMissingReason& runnerMissing) {
+  FormattingSource source{choice, installedFormatting::kindOf(choice), formattingBundle(choice, bundles), std::nullopt,
                           std::nullopt};
   if (source.bundle) {
     if (modelsDirectory) source.folder = source.bundle->folder(*modelsDirectory);
-    source.missingReason = installedFormatting::bundleMissingReason(source.kind, *source.bundle, modelsDirectory);
+    source.missingReason =
+        installedFormatting::bundleMissingReason(source.kind, *source.bundle, modelsDirectory, runnerMissing);
   } else if (source.kind == FormattingKind::systemFormatter) {
-    source.missingReason = systemFormatterReason;
+    const auto local = formattingSource(VornPolishModelChoice::qwen3_1_7b, bundles, modelsDirectory, runnerMissing);
+    if (!local.bundle) {
+      source.missingReason = installedFormatting::text("No text model runs on this computer.");
+    } else if (local.missingReason) {
+      source.missingReason =
+          installedFormatting::text("This computer's text model is Qwen3 1.7B. %1").arg(*local.missingReason);
+    }
   }
   return source;
 }
 
-bool isFormattingInstalled(VornPolishModelChoice choice, const std::optional<QString>& modelsDirectory) {
-  const auto bundle = formattingBundle(choice);
+bool isFormattingInstalled(VornPolishModelChoice choice, const FormattingBundles& bundles,
+                           const std::optional<QString>& modelsDirectory) {
+  const auto bundle = formattingBundle(choice, bundles);
   return bundle && modelsDirectory && bundle->isInstalled(*modelsDirectory);
+}
+
+std::shared_ptr<const FormattingTagger> formattingTagger(VornPolishModelChoice choice, const FormattingBundles& bundles,
+                                                         const std::optional<QString>& modelsDirectory,
+                                                         VellocFormattingTagger::TaggerCache* cache) {
+  if (!cache || installedFormatting::kindOf(choice) != FormattingKind::tagger) return nullptr;
+  if (!isFormattingInstalled(choice, bundles, modelsDirectory)) return nullptr;
+  return cache->taggerForFolder(bundles.at(choice).folder(*modelsDirectory));
 }
 
 }  // namespace pellumar::app::InstalledSpeechEngines

@@ -1,5 +1,7 @@
 #include "flow/textmodel/FormattingTaggers.h"
 
+#include "pellumar/app/engine/InstalledFormattingModels.h"
+
 namespace pellumar::app {
 
 FormattingTaggers::FormattingTaggers(std::map<VornPolishModelChoice, PinnedModelSet> bundles,
@@ -11,13 +13,8 @@ FormattingTaggers::FormattingTaggers(std::map<VornPolishModelChoice, PinnedModel
 }
 
 std::shared_ptr<const FormattingTagger> FormattingTaggers::tagger(VornPolishModelChoice choice) const {
-  if (!cache_) return nullptr;
-  const auto bundle = bundles_.find(choice);
-  if (bundle == bundles_.end()) return nullptr;
-  const auto folder = modelsFolder_();
-  // The same size-only test the Models page makes, so that what it shows installed is what runs.
-  if (!folder || !bundle->second.isInstalled(*folder)) return nullptr;
-  return cache_->taggerForFolder(bundle->second.folder(*folder));
+  // The look-up the screens decide readiness by, so that what they show installed is what runs.
+  return InstalledSpeechEngines::formattingTagger(choice, bundles_, modelsFolder_(), cache_.get());
 }
 
 void FormattingTaggers::releaseAll() const {

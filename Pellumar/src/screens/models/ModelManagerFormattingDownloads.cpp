@@ -73,18 +73,23 @@ bool ModelManagerViewModel::isDownloadingEnhancement(VornPolishModelChoice choic
 }
 
 bool ModelManagerViewModel::isEnhancementInstalled(VornPolishModelChoice choice) const {
-  const PinnedModelSet* bundle = formattingBundle(choice);
-  const auto folder = modelsDirectory();
   // A partial download is no model: every pinned file must be there at its size.
-  return bundle && folder && bundle->isInstalled(*folder);
+  return InstalledSpeechEngines::isFormattingInstalled(choice, dependencies_.modelSets.formatting, modelsDirectory());
+}
+
+InstalledSpeechEngines::FormattingSource ModelManagerViewModel::formattingSource(VornPolishModelChoice choice) const {
+  return InstalledSpeechEngines::formattingSource(
+      choice, dependencies_.modelSets.formatting, modelsDirectory(),
+      [this](const PinnedModelSet& bundle) -> std::optional<QString> {
+        if (runsOnThisComputer(bundle.id)) return std::nullopt;
+        return unsupportedReason(bundle.id);
+      });
 }
 
 bool ModelManagerViewModel::isFormattingInstalled(VornPolishModelChoice choice) const {
-  // This desktop has no operating-system text model: its system-model choice is the formatter over
-  // the installed local text model, ready once that model is.
-  if (choice == VornPolishModelChoice::appleIntelligence) return isFormattingInstalled(VornPolishModelChoice::qwen3_1_7b);
-  const PinnedModelSet* bundle = formattingBundle(choice);
-  return bundle && runsOnThisComputer(bundle->id) && isEnhancementInstalled(choice);
+  // The rules need no model, so they are never an installed one.
+  const auto source = formattingSource(choice);
+  return source.kind != InstalledSpeechEngines::FormattingKind::rulesOnly && source.isReady();
 }
 
 bool ModelManagerViewModel::isFormattingPublished(VornPolishModelChoice choice) const {

@@ -18,6 +18,7 @@
 #include <stop_token>
 #include <vector>
 
+#include "pellumar/app/engine/InstalledFormattingModels.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/base/Expected.h"
 #include "pellumar/core/catalog/LaunchModelCatalogue.h"
@@ -161,8 +162,8 @@ class ModelManagerViewModel final : public QObject {
   bool isDownloadingEnhancement(VornPolishModelChoice choice) const;
   // Every pinned file of its bundle present at its exact size.
   bool isEnhancementInstalled(VornPolishModelChoice choice) const;
-  // Installed and able to run here: its bundle is complete and this build has its runner. A look
-  // at the disk; false for the choices without files.
+  // Able to format here: its bundle is complete and this build has its runner; the system-model
+  // choice once the local text model is. A look at the disk; false for the rules.
   bool isFormattingInstalled(VornPolishModelChoice choice) const;
   // "<name> is not supported on this computer." for a formatting model with files whose runner this
   // build lacks; empty for one that runs here and for the choices without files.
@@ -302,6 +303,8 @@ class ModelManagerViewModel final : public QObject {
   // A formatting card's choice, when the id names a bundle of this run.
   std::optional<VornPolishModelChoice> formattingChoice(const QString& id) const;
   const PinnedModelSet* formattingBundle(VornPolishModelChoice choice) const;
+  // What serves the choice here, by the application's formatting look-up.
+  InstalledSpeechEngines::FormattingSource formattingSource(VornPolishModelChoice choice) const;
   QString formattingTitle(VornPolishModelChoice choice) const;
   void startQueuedEnhancementIfPossible();
   void finishEnhancementDownload(const QUuid& downloadID, const Status<DownloadFailure>& result);
