@@ -123,7 +123,7 @@ TEST(ModelsPageRules, SizeTexts) {
     return *std::find_if(all.begin(), all.end(), [&](const EngineCardSpec& card) { return card.id == id; });
   };
   EXPECT_EQ(sizeText(cardOf(large), inputs), ModelSize::gigabytes(VerifiedModelCatalog::model(large)->fileSizeBytes));
-  EXPECT_EQ(sizeText(cardOf(EngineIdentifiers::appleSpeech), inputs), QStringLiteral("macOS"));
+  EXPECT_EQ(sizeText(cardOf(EngineIdentifiers::appleSpeech), inputs), QStringLiteral("System"));
   // A formatting model's size is its files' together, pinned or not yet.
   EXPECT_EQ(sizeText(cardOf(QStringLiteral("qwen3-1.7b-4bit")), inputs), ModelSize::gigabytes(1'282'439'264));
   EXPECT_EQ(sizeText(cardOf(QStringLiteral("velloc-ondrel-1.0")), inputs),

@@ -135,7 +135,11 @@ Engine nativeSystemSpeechEngine() {
   dependencies.recognizer = std::make_shared<platform::UnavailableSystemSpeechRecognizer>();
   dependencies.preferredLanguages = std::make_shared<platform::SystemPreferredLanguages>();
   dependencies.clock = std::make_shared<platform::BootTimeClock>();
-  return std::make_shared<AppleSpeechEngine>(true, std::move(dependencies));
+  auto engine = std::make_shared<AppleSpeechEngine>(true, std::move(dependencies));
+  // Its languages are read in the background once, when the engine list is made at launch (and
+  // again whenever it is made anew): the seed codes serve until the answer comes.
+  (void)engine->refreshSupportedLanguages();
+  return engine;
 }
 
 Engine nativeParakeetEngine(const ParakeetTDTConfiguration& preset, const QString& modelPath,

@@ -216,7 +216,8 @@ QString qualityWord(const std::optional<double>& fill) {
 }
 
 QString sizeText(const EngineCardSpec& card, const ModelsPageInputs& inputs) {
-  if (card.builtIn) return QStringLiteral("macOS");
+  // Part of the operating system, where it has such a model: nothing to download, no size to give.
+  if (card.builtIn) return text("System");
   const QString id = EngineIdentifiers::canonical(card.id);
   std::optional<qint64> bytes;
   if (const auto set = formattingCardSet(id)) {

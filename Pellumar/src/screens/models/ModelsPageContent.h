@@ -146,8 +146,8 @@ std::optional<double> accuracyFill(const std::optional<EngineBenchmark>& benchma
 std::optional<double> speedFill(const std::optional<EngineBenchmark>& benchmark, bool formatting);
 // "excellent", "very good", "good", "fair", or "not measured".
 QString qualityWord(const std::optional<double>& fill);
-// The download size shown in the row: the engine's pinned size, else the Whisper file's; "macOS"
-// for what comes with that system; "—" when no catalogue gives one.
+// The download size shown in the row: the engine's pinned size, else the Whisper file's; "System"
+// for what comes with the operating system; "—" when no catalogue gives one.
 QString sizeText(const EngineCardSpec& card, const ModelsPageInputs& inputs);
 // "92.14% word accuracy · 141.4× real time" in the current locale.
 QString benchmarkLine(const EngineBenchmark& benchmark);
