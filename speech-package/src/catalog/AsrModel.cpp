@@ -26,7 +26,7 @@ constexpr AsrCapabilities ctcCapabilities{AsrCapabilities::ctc, AsrCapabilities:
 // The Core ML bundles these entries name have no counterpart the Parakeet library here reads, and
 // no conversion of them is published: they are listed so that callers know them, and refused.
 const QString unpublished = QStringLiteral(
-    "No published file of this model can be read on this computer; convert it yourself and provide a model directory");
+    "No published file of this model can be read on this computer; convert it yourself and provide a model directory.");
 
 // An entry the package names but can't download: its repository stays for identification, with no
 // revision (none is pinned) and no files.
