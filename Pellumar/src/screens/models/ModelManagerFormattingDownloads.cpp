@@ -92,6 +92,11 @@ bool ModelManagerViewModel::isFormattingInstalled(VornPolishModelChoice choice) 
   return source.kind != InstalledSpeechEngines::FormattingKind::rulesOnly && source.isReady();
 }
 
+std::optional<qint64> ModelManagerViewModel::formattingBundleBytes(VornPolishModelChoice choice) const {
+  const PinnedModelSet* bundle = formattingBundle(choice);
+  return bundle ? std::optional<qint64>(bundle->bundleSizeBytes()) : std::nullopt;
+}
+
 bool ModelManagerViewModel::isFormattingPublished(VornPolishModelChoice choice) const {
   const PinnedModelSet* bundle = formattingBundle(choice);
   return bundle && bundle->isPinned();

@@ -165,6 +165,8 @@ class ModelManagerViewModel final : public QObject {
   // Able to format here: its bundle is complete and this build has its runner; the system-model
   // choice once the local text model is. A look at the disk; false for the rules.
   bool isFormattingInstalled(VornPolishModelChoice choice) const;
+  // The bytes the choice's bundle downloads; none for the choices without files.
+  std::optional<qint64> formattingBundleBytes(VornPolishModelChoice choice) const;
   // "<name> is not supported on this computer." for a formatting model with files whose runner this
   // build lacks; empty for one that runs here and for the choices without files.
   QString formattingUnsupportedReason(VornPolishModelChoice choice) const;

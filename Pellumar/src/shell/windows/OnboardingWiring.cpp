@@ -2,7 +2,6 @@
 #include <QPointer>
 #include <algorithm>
 
-#include "pellumar/core/catalog/PinnedModelSet.h"
 #include "pellumar/core/hardware/HardwareProfile.h"
 #include "pellumar/core/engine/LocalIntelligenceError.h"
 #include "pellumar/platform/files/AppPaths.h"
@@ -130,9 +129,9 @@ void PellumarApplication::makeOnboardingScreen() {
   sources.cancelEnhancementDownload = [self](VornPolishModelChoice choice) {
     if (self) self->modelManager_->cancelEnhancementDownload(choice);
   };
-  sources.formattingBundleBytes = [](VornPolishModelChoice choice) -> std::optional<qint64> {
-    const auto bundle = PinnedModelSets::formattingBundle(choice);
-    return bundle ? std::optional<qint64>(bundle->bundleSizeBytes()) : std::nullopt;
+  // The run's own bundles, as the Models page sizes them.
+  sources.formattingBundleBytes = [self](VornPolishModelChoice choice) -> std::optional<qint64> {
+    return self ? self->modelManager_->formattingBundleBytes(choice) : std::nullopt;
   };
   sources.audioLevel = [self] { return self ? self->state_->audioLevel().level() : 0.0; };
   // The shortcut as it is installed, not as the settings model last heard of it: the Shortcuts
