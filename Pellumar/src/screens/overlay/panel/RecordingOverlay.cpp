@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QScreen>
 #include <QGuiApplication>
 
 #include "screens/overlay/panel/OverlayScreens.h"
@@ -33,18 +34,30 @@ RecordingOverlay::~RecordingOverlay() {
   controller_.reset();
 }
 
+namespace recordingoverlay {
+
+// The overlay's sizes are logical pixels, as its QML draws them; a point size would grow them by
+// the screen's dots per inch (12 pt is 16 px at 96 dpi) and make every capsule too wide.
+QFont inPixels(QFont font, double pixels) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const double dotsPerInch = screen && screen->logicalDotsPerInchY() > 0 ? screen->logicalDotsPerInchY() : 96.0;
+  font.setPointSizeF(pixels * 72.0 / dotsPerInch);
+  return font;
+}
+
+}  // namespace recordingoverlay
+
 double RecordingOverlay::measure(const QString& text, OverlayPanelController::TextStyle style) {
+  using recordingoverlay::inPixels;
   QFont font = QGuiApplication::font();
   if (style == OverlayPanelController::TextStyle::error) {
     // As the error row draws it.
-    font.setPixelSize(11);
     font.setWeight(QFont::Medium);
-    return QFontMetricsF(font).horizontalAdvance(text);
+    return QFontMetricsF(inPixels(font, 11)).horizontalAdvance(text);
   }
   const bool notice = style == OverlayPanelController::TextStyle::notice;
-  font.setPointSizeF(notice ? 12.5 : 12);
   font.setWeight(notice ? QFont::DemiBold : QFont::Medium);
-  return QFontMetricsF(font).horizontalAdvance(text);
+  return QFontMetricsF(inPixels(font, notice ? 12.5 : 12)).horizontalAdvance(text);
 }
 
 }  // namespace pellumar::app
