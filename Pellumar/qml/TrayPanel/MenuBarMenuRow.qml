@@ -3,8 +3,10 @@ import QtQuick.Layouts
 import Pellumar.Design
 
 // A tray panel row that opens a menu from a click anywhere on it: the row is the menu's label,
-// with the up-and-down chevron as its accessory. `entries` are the menu's (see VornMenu);
-// `triggered` gives the index of the chosen one.
+// with the up-and-down chevron as its accessory. The menu is a window of its own below the row
+// (the panel is too short to hold it under the lower rows, and above them it would cover the rows
+// over it). `entries` are the menu's (see VornMenuEntries); `triggered` gives the index of the
+// chosen one.
 VornPressButton {
     id: control
 
@@ -15,7 +17,7 @@ VornPressButton {
     property alias brand: row.brand
     property string label: ""
     property alias entries: menu.entries
-    readonly property bool menuOpen: menu.opened
+    readonly property bool menuOpen: menu.visible
     signal triggered(int index)
 
     implicitWidth: row.implicitWidth
@@ -27,7 +29,7 @@ VornPressButton {
     Accessible.role: Accessible.ButtonMenu
     Accessible.name: label
     Accessible.description: subtitle
-    onClicked: menu.opened ? menu.close() : menu.open()
+    onClicked: menu.visible ? menu.close() : menu.open()
 
     contentItem: MenuBarRow {
         id: row
@@ -39,9 +41,10 @@ VornPressButton {
     }
     background: null
 
-    VornMenu {
+    VornMenuWindow {
         id: menu
         objectName: control.objectName + "Menu"
+        anchor: control
         onTriggered: (index) => control.triggered(index)
     }
 }

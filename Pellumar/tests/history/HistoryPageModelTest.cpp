@@ -3,6 +3,8 @@
 // the rows' copy and menu, and the spelling sheet.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "screens/historypage/HistoryPageModel.h"
 #include "history/support/FakeHistoryVault.h"
 #include "history/support/HistoryModelServices.h"
@@ -179,6 +181,45 @@ TEST_F(HistoryPageModelTest, CopyWritesOnlyATranscriptThatHasText) {
 }
 
 // The row's menu runs its entries by path; deleting from it asks first.
+// With nothing selected the selection bar, and with it "Delete selected", is gone: the count it
+// shows by is 0 however the selection came to be empty, the page says so, and asking to delete
+// the selection asks nothing. The delete-all button is not the selection's: it stays while the
+// tab holds records.
+TEST_F(HistoryPageModelTest, NothingSelectedLeavesNoDeleteOfTheSelection) {
+  struct Case {
+    const char* how;
+    std::function<void(HistoryPageModel&)> empty;
+  };
+  const std::vector<Case> cases{
+      {"cleared", [](HistoryPageModel& p) { p.clearSelection(); }},
+      {"toggled off", [this](HistoryPageModel& p) { p.toggleSelection(idOf(standard)); }},
+      {"another tab", [](HistoryPageModel& p) { p.selectTab(QStringLiteral("recovery")); }},
+      {"deleted", [](HistoryPageModel& p) {
+         p.askDeleteSelected();
+         p.confirmAlert();
+         FakeHistoryVault::settle();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    page.reset();
+    history.reset();
+    SetUp();
+    page->containerShown();
+    EXPECT_EQ(page->selectionCount(), 0) << "a fresh page selects nothing";
+    EXPECT_TRUE(page->canDeleteAll()) << "the delete-all button goes by the tab's records";
+    page->toggleSelection(idOf(standard));
+    ASSERT_EQ(page->selectionCount(), 1);
+    int announced = 0;
+    QObject::connect(page.get(), &HistoryPageModel::pageChanged, [&announced] { ++announced; });
+    c.empty(*page);
+    EXPECT_EQ(page->selectionCount(), 0);
+    EXPECT_GT(announced, 0) << "the bar would stay on screen";
+    page->askDeleteSelected();
+    EXPECT_FALSE(page->showsAlert()) << "an empty selection is never offered for deletion";
+  }
+}
+
 TEST_F(HistoryPageModelTest, TheRowMenuRunsItsEntriesAndDeletingAsksFirst) {
   const QVariantList entries = page->menuEntries(idOf(standard));
   ASSERT_FALSE(pathOf(entries, QStringLiteral("Notes")).isEmpty());

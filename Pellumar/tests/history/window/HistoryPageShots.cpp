@@ -78,6 +78,9 @@ int main(int argc, char** argv) {
   rig.settle();
 
   expect(visible(window, QStringLiteral("historyGroups")), "the day groups are not shown");
+  // Nothing selected: no selection bar and no "Delete selected"; only the delete-all button.
+  expect(!visible(window, QStringLiteral("historySelectionBar")) && !visible(window, QStringLiteral("deleteSelectedButton")),
+         "the selection bar shows while nothing is selected");
   save(window, QStringLiteral("history-day-groups"));
 
   const QString longId = records[1].id.toString(QUuid::WithoutBraces);
@@ -117,6 +120,10 @@ int main(int argc, char** argv) {
   page.dismissAlert();
   page.clearSelection();
   rig.settle();
+  // "Clear" takes the bar away with the selection.
+  scrollTo(window, QString());
+  expect(!visible(window, QStringLiteral("historySelectionBar")), "the selection bar stays once the selection is cleared");
+  save(window, QStringLiteral("history-selection-cleared"));
   scrollTo(window, QStringLiteral("historySearch"));
 
   page.askDeleteAll();

@@ -7,6 +7,7 @@
 // A test program, never installed; it fails on any QML warning or error and on a
 // state that does not show.
 #include <QGuiApplication>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -103,6 +104,20 @@ std::vector<DictationInsightEvent> manyApplications() {
 
 void settle() { QTest::qWait(120); }
 
+// The text of the tool tip the page shows, empty while none shows. Every attached tool tip of a
+// QML engine is one shared pop-up, which the engine keeps once the first one has been asked for.
+QString shownToolTip(QQuickWindow* window) {
+  QQuickItem* page = findItem(window->contentItem(), QStringLiteral("settingsPage"));
+  const QQmlEngine* engine = page ? qmlEngine(page) : nullptr;
+  const QObject* tip = engine ? engine->property("_q_QQuickToolTip").value<QObject*>() : nullptr;
+  return tip && tip->property("visible").toBool() ? tip->property("text").toString() : QString();
+}
+
+// The pointer leaves the window, as a user's would once done with the page: an item that scrolls
+// under a pointer left resting on the page would take the hover, and its tool tip would show in
+// a picture of a state without one.
+void parkPointer(QQuickWindow* window) { QTest::mouseMove(window, QPoint(-40, -40)); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,9 +125,16 @@ int main(int argc, char** argv) {
   QGuiApplication::setQuitOnLastWindowClosed(false);
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   pellumar::app::testing::ShotFolder shots(app);
-  const auto save = [&shots](QQuickWindow* window, const QString& name) { return shots.save(window, name, 800); };
   const auto expect = [&shots](bool holds, const QString& what) {
     if (!holds) shots.fail(what);
+  };
+  // Only a picture of a hover shows a tool tip.
+  const auto saveHovered = [&shots](QQuickWindow* window, const QString& name) { return shots.save(window, name, 800); };
+  const auto save = [&shots, &expect](QQuickWindow* window, const QString& name) {
+    const bool saved = shots.save(window, name, 800);
+    const QString tip = shownToolTip(window);
+    expect(tip.isEmpty(), QStringLiteral("%1 shows the tool tip \"%2\" where no pointer hovers").arg(name, tip));
+    return saved;
   };
 
   platform::FakeDisplayAccessibility accessibility;
@@ -216,7 +238,7 @@ int main(int argc, char** argv) {
     settle();
     expect(visible("usageDot"), QStringLiteral("hovering the line shows no dot"));
     save(window, QStringLiteral("insights-month-line-hover"));
-    QTest::mouseMove(window, QPoint(5, 5));
+    parkPointer(window);
     if (QQuickItem* flickable = pellumar::app::testing::pageFlickable(window)) flickable->setProperty("contentY", 0);
   } else {
     shots.fail(QStringLiteral("no usage chart"));
@@ -264,11 +286,11 @@ int main(int argc, char** argv) {
   if (QQuickItem* row = findItem(window->contentItem(), QStringLiteral("breakdownRow-Slack"))) {
     QTest::mouseMove(window, row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
     settle();
-    save(window, QStringLiteral("insights-breakdown-apps-hover"));
+    saveHovered(window, QStringLiteral("insights-breakdown-apps-hover"));
     QTest::mouseClick(window, Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
     settle();
     expect(opened == 1, QStringLiteral("a click on a row opened History %1 times").arg(opened));
-    QTest::mouseMove(window, QPoint(5, 5));
+    parkPointer(window);
   } else {
     shots.fail(QStringLiteral("no row for Slack"));
   }
@@ -294,6 +316,7 @@ int main(int argc, char** argv) {
   QQuickItem* retention = findItem(window->contentItem(), QStringLiteral("retentionSwitch"));
   if (retention) {
     QTest::mouseClick(window, Qt::LeftButton, {}, retention->mapToScene(QPointF(retention->width() / 2, retention->height() / 2)).toPoint());
+    parkPointer(window);
     settle();
     expect(page.privacy()->hasPendingRetention(), QStringLiteral("flipping the switch asks nothing"));
     expect(retention->property("checked").toBool(), QStringLiteral("the switch moved before the confirmation"));
