@@ -3,10 +3,8 @@ import QtQuick.Layouts
 import Pellumar.Design
 
 // A tray panel row that opens a menu from a click anywhere on it: the row is the menu's label,
-// with the up-and-down chevron as its accessory. The menu is a window of its own below the row
-// (the panel is too short to hold it under the lower rows, and above them it would cover the rows
-// over it). `entries` are the menu's (see VornMenuEntries); `triggered` gives the index of the
-// chosen one.
+// with the up-and-down chevron as its accessory. `entries` are the menu's (see VornMenu);
+// `triggered` gives the index of the chosen one.
 VornPressButton {
     id: control
 
@@ -17,7 +15,7 @@ VornPressButton {
     property alias brand: row.brand
     property string label: ""
     property alias entries: menu.entries
-    readonly property bool menuOpen: menu.visible
+    readonly property bool menuOpen: menu.opened
     signal triggered(int index)
 
     implicitWidth: row.implicitWidth
@@ -29,7 +27,7 @@ VornPressButton {
     Accessible.role: Accessible.ButtonMenu
     Accessible.name: label
     Accessible.description: subtitle
-    onClicked: menu.visible ? menu.close() : menu.open()
+    onClicked: menu.opened ? menu.close() : menu.open()
 
     contentItem: MenuBarRow {
         id: row
@@ -41,10 +39,9 @@ VornPressButton {
     }
     background: null
 
-    VornMenuWindow {
+    VornMenu {
         id: menu
         objectName: control.objectName + "Menu"
-        anchor: control
         onTriggered: (index) => control.triggered(index)
     }
 }

@@ -6,7 +6,6 @@
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QScreen>
-#include <algorithm>
 
 #include "DesignSystem.h"
 #include "pellumar/core/base/Log.h"
@@ -124,7 +123,7 @@ void MenuBarPanelController::outsidePress(const platform::TappedEvent& event) {
     const qreal ratio = screen && screen->devicePixelRatio() > 0 ? screen->devicePixelRatio() : 1;
     at = QPoint(qRound(event.location->x() / ratio), qRound(event.location->y() / ratio));
   }
-  if (view_->geometry().contains(at) || trayArea_.contains(at) || panelMenuContains(at)) return;
+  if (view_->geometry().contains(at) || trayArea_.contains(at)) return;
   qCInfo(trayPanelLog, "A press at %d,%d outside the panel closes it", at.x(), at.y());
   // After the press has been handled wherever it landed.
   QPointer<MenuBarPanelController> self(this);
@@ -134,15 +133,6 @@ void MenuBarPanelController::outsidePress(const platform::TappedEvent& event) {
         if (self) self->close();
       },
       Qt::QueuedConnection);
-}
-
-bool MenuBarPanelController::panelMenuContains(const QPoint& at) const {
-  // The panel's menus are windows of their own that may reach past its edge; a press in one is
-  // a press in the panel.
-  const QList<QWindow*> windows = QGuiApplication::topLevelWindows();
-  return std::any_of(windows.begin(), windows.end(), [this, at](const QWindow* window) {
-    return window->isVisible() && window->transientParent() == view_.get() && window->geometry().contains(at);
-  });
 }
 
 void MenuBarPanelController::activationChanged() {

@@ -96,7 +96,6 @@ class MenuBarPanelController final : public QObject {
   void watchOutside();
   void stopWatchingOutside();
   void outsidePress(const platform::TappedEvent& event);
-  bool panelMenuContains(const QPoint& at) const;
   void activationChanged();
   void runClosed(const std::function<void()>& action);
 

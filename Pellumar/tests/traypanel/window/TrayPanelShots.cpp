@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -80,33 +79,6 @@ void openMenu(QQuickView* view, const char* name) {
     QMetaObject::invokeMethod(menu, "open");
   else
     std::fprintf(stderr, "problem: no %s\n", name);
-}
-
-// The panel with its open menu, as a user sees them: the menu is a window of its own that may
-// reach past the panel's edge, so the picture is of both, on the area they cover together.
-void saveWithMenu(app::testing::ShotFolder& shots, QQuickView* view, const char* name, const QString& picture) {
-  auto* menu = view->rootObject()->findChild<QQuickWindow*>(QString::fromLatin1(name));
-  if (!menu || !menu->isVisible()) {
-    shots.fail(QStringLiteral("%1: the menu %2 is not open").arg(picture, QString::fromLatin1(name)));
-    return;
-  }
-  // Drawn twice: the menu's window gets its first frame only once shown.
-  QTest::qWait(450);
-  // Grabs come in device pixels; both are drawn in points.
-  const qreal ratio = view->devicePixelRatio();
-  QImage panelImage = view->grabWindow();
-  QImage menuImage = menu->grabWindow();
-  panelImage.setDevicePixelRatio(ratio);
-  menuImage.setDevicePixelRatio(ratio);
-  const QRect area = view->geometry().united(menu->geometry());
-  QImage both(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-  both.setDevicePixelRatio(ratio);
-  both.fill(Qt::transparent);
-  QPainter painter(&both);
-  painter.drawImage(view->geometry().topLeft() - area.topLeft(), panelImage);
-  painter.drawImage(menu->geometry().topLeft() - area.topLeft(), menuImage);
-  painter.end();
-  shots.save(both, picture);
 }
 
 void closeMenu(QQuickView* view, const char* name) {
@@ -197,16 +169,16 @@ int main(int argc, char** argv) {
   settings.refreshMicrophones();
   controller.nowTab().chooseMicrophone(QStringLiteral("second"));
   openMenu(view, "inputDeviceRowMenu");
-  saveWithMenu(shots, view, "inputDeviceRowMenu", QStringLiteral("now-device-menu-two-microphones"));
+  shots.save(view, QStringLiteral("now-device-menu-two-microphones"), 450);
   closeMenu(view, "inputDeviceRowMenu");
   if (second.ok) pulse.tool(QStringLiteral("pactl"), {QStringLiteral("unload-module"), second.output.trimmed()});
   QTest::qWait(800);
   settings.refreshMicrophones();
   openMenu(view, "inputDeviceRowMenu");
-  saveWithMenu(shots, view, "inputDeviceRowMenu", QStringLiteral("now-device-menu-microphone-unplugged"));
+  shots.save(view, QStringLiteral("now-device-menu-microphone-unplugged"), 450);
   closeMenu(view, "inputDeviceRowMenu");
   openMenu(view, "sttModelRowMenu");
-  saveWithMenu(shots, view, "sttModelRowMenu", QStringLiteral("now-model-menu"));
+  shots.save(view, QStringLiteral("now-model-menu"), 450);
   closeMenu(view, "sttModelRowMenu");
 
   // The History tab.

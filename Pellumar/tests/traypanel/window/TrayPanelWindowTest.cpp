@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QQuickWindow>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -353,11 +352,8 @@ TEST_F(TrayPanelWindowTest, TheCopyButtonPutsTheLatestTranscriptOnTheClipboard) 
 // The device menu opened by a click on its row, with few microphones or more than the panel has
 // room for: it lies inside the panel, wholly below or wholly above the row, never over it, and
 // shows every entry unless it is longer than the larger side, where it scrolls.
-// The device menu is a window of its own below its row, so that it covers none of the rows above
-// (the panel is too short to hold it under the lower rows). Only a screen with more room above
-// and not enough below turns it upwards; a menu longer than the room scrolls.
-TEST(TrayPanelDeviceMenuTest, TheMenuOpensBelowItsRowInAWindowOfItsOwn) {
-  for (const int microphones : {1, 2, 7, 16}) {
+TEST(TrayPanelDeviceMenuTest, TheMenuOpensBesideItsRowNeverOverIt) {
+  for (const int microphones : {1, 3, 7, 16}) {
     SCOPED_TRACE(microphones);
     settingstest::Rig rig;
     std::vector<CaptureDeviceInfo> devices;
@@ -371,41 +367,37 @@ TEST(TrayPanelDeviceMenuTest, TheMenuOpensBelowItsRowInAWindowOfItsOwn) {
     tabs.settings = &rig.make();
     testing::TrayPanelFixture panel(std::move(tabs));
     MenuBarPanelController& controller = *panel.controller;
-    controller.show(QRect(), QPoint(200, 0));
+    controller.show(QRect(), QPoint(200, 200));
     QQuickView* view = controller.window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
     QQuickItem* row = shownItem(view, QStringLiteral("inputDeviceRow"));
-    QQuickItem* above = shownItem(view, QStringLiteral("copyButton0"));
-    auto* menu = view->rootObject()->findChild<QQuickWindow*>(QStringLiteral("inputDeviceRowMenu"));
-    ASSERT_TRUE(row && above && menu);
+    QObject* menu = view->rootObject()->findChild<QObject*>(QStringLiteral("inputDeviceRowMenu"));
+    ASSERT_TRUE(row && menu);
     const QRectF rowRect = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
     QTest::mouseClick(view, Qt::LeftButton, {}, rowRect.center().toPoint());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 30'000));
-    EXPECT_EQ(menu->transientParent(), view);
-    const QRectF menuRect(menu->geometry());
-    const QRectF rowOnScreen = rowRect.translated(view->position());
-    const QRectF aboveOnScreen =
-        above->mapRectToScene(QRectF(0, 0, above->width(), above->height())).translated(view->position());
-    const QRectF screen(view->screen()->geometry());
-    EXPECT_TRUE(screen.contains(menuRect)) << "off the screen";
-    EXPECT_FALSE(menuRect.intersects(rowOnScreen)) << "over its row";
-    EXPECT_NEAR(menuRect.right(), rowOnScreen.right(), 1) << "right edges aligned";
-    auto* entries = menu->findChild<QQuickItem*>(QStringLiteral("menuEntries"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 30'000));
+    auto* background = qvariant_cast<QQuickItem*>(menu->property("background"));
+    ASSERT_TRUE(background);
+    const QRectF menuRect = background->mapRectToScene(QRectF(0, 0, background->width(), background->height()));
+    const QRectF window(0, 0, view->width(), view->height());
+    EXPECT_TRUE(window.contains(menuRect)) << "inside the panel";
+    EXPECT_TRUE(menuRect.top() >= rowRect.bottom() || menuRect.bottom() <= rowRect.top())
+        << "over its row: row " << rowRect.top() << "-" << rowRect.bottom() << ", menu " << menuRect.top() << "-"
+        << menuRect.bottom();
+    // The entries scroll inside the menu's frame: all of them are shown when the frame is as tall
+    // as they are.
+    auto* entries = qvariant_cast<QQuickItem*>(menu->property("contentItem"));
     ASSERT_TRUE(entries);
     const qreal entriesHeight = entries->property("contentHeight").toReal();
-    // 4 between row and menu, 8 from the screen's edge.
-    const qreal roomBelow = screen.bottom() - rowOnScreen.bottom() - 12;
-    if (entriesHeight + 8 <= roomBelow) {
-      EXPECT_NEAR(menuRect.top(), rowOnScreen.bottom() + 4, 1) << "not just below its row";
-      EXPECT_FALSE(menuRect.intersects(aboveOnScreen)) << "over the Last Transcripts row";
+    const qreal full = entriesHeight + (menuRect.height() - entries->height());
+    // 4 between row and menu, 8 from the window's edge.
+    const qreal larger = std::max(rowRect.top(), window.bottom() - rowRect.bottom()) - 12;
+    if (full <= larger) {
       EXPECT_GE(entries->height(), entriesHeight) << "an entry is cut off";
     } else {
       EXPECT_TRUE(entries->property("interactive").toBool()) << "a menu cut short does not scroll";
+      EXPECT_GE(menuRect.height(), larger - 1) << "a long menu does not take the larger side";
     }
-    // A press elsewhere in the panel closes the menu and leaves the panel open.
-    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }, 30'000));
-    EXPECT_TRUE(controller.isVisible());
     controller.close();
   }
 }
