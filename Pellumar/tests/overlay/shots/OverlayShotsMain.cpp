@@ -211,6 +211,11 @@ QQuickItem* findItem(QQuickItem* item, const QString& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A real window on the run's desktop: the X server the test asks for, or on a Wayland desktop
+  // with no X display the compositor, where the overlay is a Wayland window.
+  if (qEnvironmentVariableIsEmpty("DISPLAY") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    qputenv("QT_QPA_PLATFORM", "wayland");
+  }
   QGuiApplication app(argc, argv);
   QCommandLineParser parser;
   parser.addHelpOption();
