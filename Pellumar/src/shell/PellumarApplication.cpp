@@ -16,6 +16,7 @@
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/settings/RemovedFeaturePreferences.h"
 #include "pellumar/core/text/CommonWords.h"
+#include "pellumar/platform/desktop/DesktopSession.h"
 #include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 #include "screens/settings/SettingsMigrations.h"
@@ -51,6 +52,8 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
     : QObject(parent),
       standardStore_(std::move(platform.standardStore)),
       identityDefaults_(std::move(platform.identityDefaults)) {
+  // Before any window: on Wayland a window closed just after it showed must survive its next show.
+  platform::keepClosedWindowsUnexposed();
   sounds_ = std::move(platform.sounds);
   audioPlayback_ = std::move(platform.audioPlayback);
   fileManager_ = std::move(platform.fileManager);

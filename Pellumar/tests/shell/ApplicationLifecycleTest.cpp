@@ -260,7 +260,7 @@ QMap<qint64, QString> processesWithEnvironment(const QByteArray& entry, qint64 e
 // Started outside a desktop session it still reaches a bus, for the keyring that holds the
 // history's key; the bus and what the bus started end with the application.
 TEST(ApplicationLifecycle, WithoutASessionBusTheBusAndKeyringItNeedsEndWithIt) {
-  PELLUMAR_REQUIRE_X11();
+  PELLUMAR_REQUIRE_DESKTOP_DISPLAY();
   if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty()) FAIL() << "dbus-daemon is missing (scripts/setup)";
   QTemporaryDir home;
   QProcessEnvironment environment = appEnvironment(home);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QtGlobal>
+#include <optional>
+#include <vector>
 
 
 #include "pellumar/app/trigger/HotKeyPreferences.h"
@@ -295,9 +298,41 @@ TEST(ShortcutCapture, TheHoldTilesDefaultStopsTheCaptureAndRestoresTheDefaultKey
 }
 
 // The model as the application wires it: the live shortcuts of a scripted shortcut service.
+// The session the settings are made in decides whether the desktop lets them watch keys and
+// buttons; it is named here rather than taken from the run's display.
+enum class Session { x11, wayland };
+
+// The session's variables for as long as it lives, the run's own afterwards.
+class SessionEnvironment {
+ public:
+  explicit SessionEnvironment(Session session) {
+    for (const char* name : names) saved_.push_back(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+    qputenv("XDG_SESSION_TYPE", session == Session::wayland ? "wayland" : "x11");
+    if (session == Session::wayland) qputenv("WAYLAND_DISPLAY", "wayland-pellumar-test");
+    else qunsetenv("WAYLAND_DISPLAY");
+  }
+  ~SessionEnvironment() {
+    for (std::size_t index = 0; index < std::size(names); ++index) {
+      if (saved_[index]) qputenv(names[index], *saved_[index]);
+      else qunsetenv(names[index]);
+    }
+  }
+  SessionEnvironment(const SessionEnvironment&) = delete;
+  SessionEnvironment& operator=(const SessionEnvironment&) = delete;
+
+ private:
+  static constexpr const char* names[] = {"XDG_SESSION_TYPE", "WAYLAND_DISPLAY"};
+  std::vector<std::optional<QByteArray>> saved_;
+};
+
 class LiveShortcutSettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { build(Session::x11); }
+
+  void build(Session session) {
+    settings.reset();
+    wiring.reset();
+    const SessionEnvironment environment(session);
     ShortcutWiring::Actions actions;
     actions.toggleRecording = [this] { ++toggles; };
     actions.isCapturingAnyShortcut = [this] { return settings && settings->model().isCapturingAnyShortcut(); };
@@ -370,6 +405,28 @@ TEST_F(LiveShortcutSettingsTest, TheHoldKeyAndAllowAccessAskForAccessibility) {
   EXPECT_EQ(accessibilityRequests, 1);
   model.requestAccessibilityAccess();
   EXPECT_EQ(accessibilityRequests, 2);
+}
+
+// A Wayland desktop lets no application watch keys: the hold key stays off and asks for no access
+// it could not use, no mouse button is captured, and a press during a shortcut's capture still
+// starts no dictation.
+TEST_F(LiveShortcutSettingsTest, InAWaylandSessionTheHoldKeyAndMouseButtonStayOffAndACaptureStillHoldsPresses) {
+  build(Session::wayland);
+  auto& model = settings->model();
+  EXPECT_FALSE(model.inputWatchAvailable());
+  model.setHoldToDictateEnabled(true);
+  EXPECT_FALSE(model.holdToDictateEnabled());
+  EXPECT_EQ(accessibilityRequests, 0);
+  model.beginMouseButtonCapture();
+  EXPECT_FALSE(model.isCapturingMouseButton());
+  model.beginShortcutCapture(ShortcutKind::pasteLast);
+  service->press(space, controlOption);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(toggles, 0);
+  model.cancelShortcutCapture();
+  service->press(space, controlOption);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(toggles, 1);
 }
 
 TEST_F(LiveShortcutSettingsTest, ACombinationAnotherProgramHoldsIsRefusedAndTheOldOneKept) {

@@ -35,15 +35,20 @@ TEST(X11KeyTable, MouseButtonsSkipTheWheel) {
   for (unsigned int wheel = 4; wheel <= 7; ++wheel) EXPECT_EQ(x11::buttonNumberForXButton(wheel), std::nullopt);
 }
 
-// Without a reachable X11 display (a Wayland session, or none) the services say so plainly.
+// Without a reachable X11 display the X11 services say so plainly. They are what a session without
+// a Wayland display gets, so the run's own Wayland display (a run on sway) is put aside meanwhile.
 TEST(X11TriggerBackends, WithoutADisplayTheServicesSaySo) {
   const QByteArray display = qgetenv("DISPLAY");
+  const bool hadWayland = qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+  const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
   qputenv("DISPLAY", ":4711");
+  qunsetenv("WAYLAND_DISPLAY");
   auto hotKeys = makeGlobalHotKeys();
   auto taps = makeEventTapService();
   const bool trusted = taps->isTrusted();
   auto tap = taps->createTap(EventMasks::holdKey, std::nullopt, [](const TappedEvent&) { return TapVerdict::pass; });
   qputenv("DISPLAY", display);
+  if (hadWayland) qputenv("WAYLAND_DISPLAY", wayland);
 
   ASSERT_TRUE(hotKeys->unavailableReason().has_value());
   EXPECT_TRUE(hotKeys->unavailableReason()->contains(QStringLiteral("need an X11 session")));

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 
@@ -46,8 +47,17 @@ bool saysThisRunHasNoGl(const QString& message) {
                    message.startsWith(QLatin1String("failed to acquire GL context to resolve capabilities")));
 }
 
+// On a Wayland desktop the pictures' windows map side by side on one compositor, which moves the
+// keyboard between them; Qt's Wayland platform remarks on a focus change it did not expect. That
+// is about the compositor's focus, not about the picture.
+bool isAKeyboardFocusRemark(const QMessageLogContext& context, const QString& message) {
+  return context.category && std::strcmp(context.category, "qt.qpa.wayland") == 0 &&
+         message.startsWith(QLatin1String("Ignoring unexpected wl_keyboard.leave event"));
+}
+
 void countProblems(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (type != QtDebugMsg && type != QtInfoMsg && !saysThisRunHasNoGl(message)) ++qmlProblems;
+  if (type != QtDebugMsg && type != QtInfoMsg && !saysThisRunHasNoGl(message) && !isAKeyboardFocusRemark(context, message))
+    ++qmlProblems;
   std::fprintf(stderr, "%s%s\n", type == QtDebugMsg || type == QtInfoMsg ? "" : "problem: ",
                qUtf8Printable(qFormatLogMessage(type, context, message)));
 }
@@ -211,6 +221,11 @@ QQuickItem* findItem(QQuickItem* item, const QString& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A real window on the run's desktop: the X server the test asks for, or on a Wayland desktop
+  // with no X display the compositor, where the overlay is a Wayland window.
+  if (qEnvironmentVariableIsEmpty("DISPLAY") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    qputenv("QT_QPA_PLATFORM", "wayland");
+  }
   QGuiApplication app(argc, argv);
   QCommandLineParser parser;
   parser.addHelpOption();

@@ -34,4 +34,11 @@ void chooseQtPlatformForSession();
 // nothing when it can: the Wayland compositor in a Wayland session, else the X server.
 std::optional<QString> missingDesktopDisplay();
 
+// Once the GUI application is made, on Qt's Wayland platform: a window that was closed while Qt
+// still held an expose for it (the compositor's answer to its showing) is not handed that expose.
+// Qt Quick's threaded renderer would otherwise give the closed window a new surface and draw into
+// it before the surface has a role, and the compositor ends the whole connection the next time
+// the window shows ("xdg_surface must not have a buffer at creation"). Elsewhere it does nothing.
+void keepClosedWindowsUnexposed();
+
 }  // namespace pellumar::platform
