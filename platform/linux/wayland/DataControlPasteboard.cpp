@@ -88,7 +88,7 @@ class DataControlPasteboard final : public Pasteboard {
       zwlr_data_control_offer_v1_receive(proxy, mime.toUtf8().constData(), ends[1]);
       ::close(ends[1]);
       lock.unlock();
-      connection_->flush();
+      connection_->flushWhileAnotherThreadReads();
       auto bytes = readAll(ends[0]);
       ::close(ends[0]);
       lock.lock();
@@ -123,7 +123,7 @@ class DataControlPasteboard final : public Pasteboard {
       ++changes_;
       ++echoes_;
     }
-    connection_->flush();
+    connection_->flushWhileAnotherThreadReads();
   }
 
  private:

@@ -80,6 +80,17 @@ bool WaylandConnection::flush() {
   return true;
 }
 
+bool WaylandConnection::flushWhileAnotherThreadReads() {
+  while (wl_display_flush(display_) < 0) {
+    if (errno != EAGAIN) return false;
+    // The reading thread drains the socket; room comes as the compositor reads ours.
+    pollfd socket{wl_display_get_fd(display_), POLLOUT, 0};
+    if (::poll(&socket, 1, -1) < 0 && errno != EINTR) return false;
+    if (socket.revents & (POLLERR | POLLHUP)) return false;
+  }
+  return true;
+}
+
 bool WaylandConnection::roundtrip() { return wl_display_roundtrip(display_) >= 0; }
 
 QString missingProtocolMessage(const char* interfaceName) {

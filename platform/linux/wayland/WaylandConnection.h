@@ -32,8 +32,13 @@ class WaylandConnection {
   // The version the compositor offers of the interface (0: none).
   unsigned versionOf(const char* interfaceName) const;
   // Sends what is queued, waiting for room when the socket is full; false when the connection
-  // is broken.
+  // is broken. While it waits it reads and dispatches the compositor's events itself, which only
+  // the thread that owns the event queue may do.
   bool flush();
+  // The same for a connection whose events another thread reads and dispatches: it waits for
+  // room and never touches the event queue. Two threads dispatching one queue let a proxy be
+  // released by one while the other still hands it an event.
+  bool flushWhileAnotherThreadReads();
   // Waits until the compositor has handled every request sent so far; false when it is broken.
   bool roundtrip();
 
