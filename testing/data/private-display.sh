@@ -20,7 +20,17 @@ teardown() {
   local status=$?
   for (( index=${#pids[@]}-1; index>=0; index-- )); do kill "${pids[index]}" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$root"
+  # A FUSE folder a portal mounted in the private runtime folder (the documents portal's "doc")
+  # goes first: its process outlives the session bus that started it, and rm cannot enter it.
+  local _device mountpoint _rest
+  while read -r _device mountpoint _rest; do
+    case "$mountpoint" in
+      "$root"/*) fusermount3 -u -z "$mountpoint" 2>/dev/null || fusermount -u -z "$mountpoint" 2>/dev/null ||
+        umount -l "$mountpoint" 2>/dev/null || true ;;
+    esac
+  done </proc/mounts
+  # What is left behind is only a temporary folder: it never decides the command's outcome.
+  rm -rf "$root" 2>/dev/null || echo "with-$harness_name: could not remove all of $root" >&2
   exit "$status"
 }
 
