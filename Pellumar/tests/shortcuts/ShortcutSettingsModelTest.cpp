@@ -346,6 +346,16 @@ class LiveShortcutSettingsTest : public ::testing::Test {
         ShortcutSettings::Settings{[this] { ++accessibilityRequests; }, [this] { ++shortcutsHeard; }});
   }
   bool registered(quint32 keyCode, quint32 masks) const { return service->isRegistered(keyCode, masks); }
+  // A capture under way holds the dictation shortcut back; once it is cancelled, the shortcut dictates.
+  void expectPressesHeldBackUntilTheCaptureEnds() {
+    service->press(space, controlOption);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(toggles, 0);
+    settings->model().cancelShortcutCapture();
+    service->press(space, controlOption);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(toggles, 1);
+  }
 
   static constexpr quint32 controlOption = platform::HotKeyMasks::control | platform::HotKeyMasks::option;
   std::shared_ptr<platform::FakeGlobalHotKeys> service = std::make_shared<platform::FakeGlobalHotKeys>();
@@ -420,13 +430,7 @@ TEST_F(LiveShortcutSettingsTest, InAWaylandSessionTheHoldKeyAndMouseButtonStayOf
   model.beginMouseButtonCapture();
   EXPECT_FALSE(model.isCapturingMouseButton());
   model.beginShortcutCapture(ShortcutKind::pasteLast);
-  service->press(space, controlOption);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(toggles, 0);
-  model.cancelShortcutCapture();
-  service->press(space, controlOption);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(toggles, 1);
+  expectPressesHeldBackUntilTheCaptureEnds();
 }
 
 TEST_F(LiveShortcutSettingsTest, ACombinationAnotherProgramHoldsIsRefusedAndTheOldOneKept) {
@@ -451,13 +455,7 @@ TEST_F(LiveShortcutSettingsTest, DefaultRestoresTheBuiltInShortcut) {
 TEST_F(LiveShortcutSettingsTest, PressesDuringACaptureStartNoDictation) {
   auto& model = settings->model();
   model.beginMouseButtonCapture();
-  service->press(space, controlOption);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(toggles, 0);
-  model.cancelShortcutCapture();
-  service->press(space, controlOption);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(toggles, 1);
+  expectPressesHeldBackUntilTheCaptureEnds();
 }
 
 }  // namespace
