@@ -22,18 +22,15 @@
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
 
+#include "EngineFolderSupport.h"
+
 namespace pellumar::app {
 namespace {
 
 namespace Catalog = VerifiedEngineCatalog;
 
-// Files of the given size (sparse, so that the multi-gigabyte sizes cost nothing).
-void makeFile(const QString& path, qint64 size = 1) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-  ASSERT_TRUE(file.resize(size));
-}
+using enginefolders::idsOf;
+using enginefolders::makeFile;
 
 QString catalogueFile(const QString& engineID) {
   return Catalog::engine(engineID)->downloadFilename().value_or(QString());
@@ -42,11 +39,6 @@ QString catalogueFile(const QString& engineID) {
 // Cohere's five files lie in the models folder itself.
 std::vector<PinnedModelFile> cohereFiles() { return PinnedModelSets::engineSet("cohere-transcribe")->files; }
 
-QStringList idsOf(const std::vector<EngineRegistry::Engine>& engines) {
-  QStringList ids;
-  for (const auto& engine : engines) ids.append(engine->descriptor().id);
-  return ids;
-}
 
 class EngineRegistryAssemblyTest : public ::testing::Test {
  protected:

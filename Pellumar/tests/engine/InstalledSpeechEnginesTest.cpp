@@ -16,6 +16,8 @@
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
 
+#include "EngineFolderSupport.h"
+
 namespace pellumar::app::InstalledSpeechEnginesTests {
 
 namespace Catalog = VerifiedEngineCatalog;
@@ -23,19 +25,9 @@ using Source = InstalledSpeechEngines::FormattingSource;
 using Kind = InstalledSpeechEngines::FormattingKind;
 using C = VornPolishModelChoice;
 
-// A file of the given size (sparse: the gigabyte sizes cost nothing).
-void writeFile(const QString& path, qint64 size = 1) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-  ASSERT_TRUE(file.resize(size));
-}
+using enginefolders::idsOf;
+using enginefolders::makeFile;
 
-QStringList idsOf(const std::vector<EngineRegistry::Engine>& engines) {
-  QStringList ids;
-  for (const auto& engine : engines) ids.append(engine->descriptor().id);
-  return ids;
-}
 
 class InstalledSpeechEnginesTest : public ::testing::Test {
  protected:
@@ -66,38 +58,38 @@ class InstalledSpeechEnginesTest : public ::testing::Test {
   void installEngine(const QString& id) {
     if (id.endsWith("-coreml")) return installCoreML(id);
     if (id == "omnilingual-asr-1b") {
-      writeFile(path(Catalog::omnilingualDirectoryName + "/" + Catalog::omnilingualModelFilename),
+      makeFile(path(Catalog::omnilingualDirectoryName + "/" + Catalog::omnilingualModelFilename),
                 Catalog::omnilingualModelSizeBytes);
-      writeFile(path(Catalog::omnilingualDirectoryName + "/" + Catalog::omnilingualTokensFilename),
+      makeFile(path(Catalog::omnilingualDirectoryName + "/" + Catalog::omnilingualTokensFilename),
                 Catalog::omnilingualTokensSizeBytes);
       return;
     }
     if (id == "cohere-transcribe") {
       const auto set = PinnedModelSets::engineSet(id);
-      for (const auto& file : set->files) writeFile(path(file.name), file.sizeBytes);
+      for (const auto& file : set->files) makeFile(path(file.name), file.sizeBytes);
       return;
     }
     if (id == "qwen3-asr-0.6b") {
       for (const auto& file : Qwen3ASREngine::pinnedFiles())
-        writeFile(path(Qwen3ASREngine::directoryName + "/" + file.name), file.sizeBytes);
+        makeFile(path(Qwen3ASREngine::directoryName + "/" + file.name), file.sizeBytes);
       return;
     }
     // The v3 file at its pinned size: the recogniser's v3 preset shares it.
     const qint64 size = id == "parakeet-tdt-v3" ? Catalog::parakeetTDTv3WhisperCppSizeBytes : 1;
-    writeFile(path(Catalog::engine(id)->downloadFilename().value_or(QString())), size);
+    makeFile(path(Catalog::engine(id)->downloadFilename().value_or(QString())), size);
   }
 
   void installCoreML(const QString& id) {
     const QString config = id == "tavrino-quenby-en-coreml"     ? Catalog::tavrinoQuenbyCoreMLConfigPath
                            : id == "parakeet-unified-en-coreml" ? Catalog::parakeetUnifiedCoreMLConfigPath
                                                                 : QStringLiteral("config.json");
-    writeFile(path(id + "/" + config));
+    makeFile(path(id + "/" + config));
   }
 
   void installBundle(VornPolishModelChoice choice) {
     const auto bundle = PinnedModelSets::formattingBundle(choice);
     ASSERT_TRUE(bundle);
-    for (const auto& file : bundle->files) writeFile(QDir(bundle->folder(folder.path())).filePath(file.name), file.sizeBytes);
+    for (const auto& file : bundle->files) makeFile(QDir(bundle->folder(folder.path())).filePath(file.name), file.sizeBytes);
   }
 
   QTemporaryDir folder;
