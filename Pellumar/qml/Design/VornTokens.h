@@ -67,7 +67,9 @@ class VornTokens : public QObject {
   Q_PROPERTY(QEasingCurve easeOut READ easeOut CONSTANT)
 
  public:
-  explicit VornTokens(QObject* parent = nullptr);
+  // No default argument: Qt 6.4 builds a default-constructible singleton with its constructor and
+  // never calls create(), so an engine pinned to the dark appearance would follow the desktop.
+  explicit VornTokens(QObject* parent);
 
   // The settings every engine's singleton follows; set by the composition root before the first
   // screen loads. Without one, standard contrast and full motion.

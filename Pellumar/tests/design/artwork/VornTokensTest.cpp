@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlEngineExtensionPlugin>
 #include <QSignalSpy>
 #include <memory>
 
+#include "DesignSystem.h"
 #include "VornTokens.h"
 #include "pellumar/testing/fakes/FakeDesktopAppearance.h"
 #include "pellumar/testing/fakes/FakeDisplayAccessibility.h"
+
+Q_IMPORT_QML_PLUGIN(Pellumar_DesignPlugin)
 
 namespace pellumar::design {
 namespace {
@@ -36,7 +41,7 @@ class VornTokensTest : public ::testing::Test {
 };
 
 TEST_F(VornTokensTest, FollowsTheDesktopsPreferenceWhileRunning) {
-  VornTokens tokens;
+  VornTokens tokens(nullptr);
   QSignalSpy changes(&tokens, &VornTokens::colorsChanged);
   EXPECT_TRUE(tokens.dark());
   EXPECT_EQ(member(tokens.semantic(), "textPrimary"), QColor(Qt::white));
@@ -61,7 +66,7 @@ TEST_F(VornTokensTest, FollowsTheDesktopsPreferenceWhileRunning) {
 
 TEST_F(VornTokensTest, IncreasedContrastStrengthensTextLinesAndFills) {
   appearance_.setColorScheme(DesktopColorScheme::light);
-  VornTokens tokens;
+  VornTokens tokens(nullptr);
   QSignalSpy changes(&tokens, &VornTokens::colorsChanged);
   EXPECT_EQ(member(tokens.semantic(), "textSecondary"), QColor(0x55, 0x57, 0x5E));
   EXPECT_EQ(keycap(tokens, "solid", "face"), QColor(0x25, 0x63, 0xEB));
@@ -95,6 +100,26 @@ TEST_F(VornTokensTest, AnEnginePinnedToTheDarkAppearanceKeepsIt) {
   accessibility_.setIncreasedContrast(true);
   EXPECT_EQ(pinnedChanges.count(), 1);
   EXPECT_EQ(member(pinned->semantic(), "textSecondary"), QColor(0xD6, 0xD6, 0xDC));
+}
+
+
+// What the overlay's QML reads: the singleton as the engine makes it, not one made by hand.
+TEST_F(VornTokensTest, QmlOfAnEnginePinnedToTheDarkAppearanceReadsTheDarkColours) {
+  appearance_.setColorScheme(DesktopColorScheme::light);
+  const QByteArray source = "import QtQuick\nimport Pellumar.Design\n"
+                            "QtObject { property color text: VornTokens.semantic.textPrimary;"
+                            " property bool dark: VornTokens.dark }";
+  for (const bool pinned : {true, false}) {
+    QQmlEngine engine;
+    DesignSystem::addImportPath(engine);
+    if (pinned) DesignSystem::drawInDarkAppearance(engine);
+    QQmlComponent component(&engine);
+    component.setData(source, QUrl(QStringLiteral("qrc:/pinned-test.qml")));
+    std::unique_ptr<QObject> object(component.create());
+    ASSERT_NE(object, nullptr) << component.errorString().toStdString();
+    EXPECT_EQ(object->property("dark").toBool(), pinned);
+    EXPECT_EQ(object->property("text").value<QColor>() == QColor(Qt::white), pinned);
+  }
 }
 
 }  // namespace
