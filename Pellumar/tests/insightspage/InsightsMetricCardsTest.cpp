@@ -127,35 +127,35 @@ TEST(InsightsMetricCardsTest, TheUsageCardAveragesDatesAndSpeaksItsBuckets) {
   EXPECT_EQ(InsightsUsageCard::averageLine(r, InsightsMetric::words, english), QStringLiteral("Avg 117 words per day"));
   EXPECT_EQ(InsightsUsageCard::averageLine(r, InsightsMetric::minutes, english), QStringLiteral("Avg 0 min per day"));
   EXPECT_EQ(InsightsUsageCard::chartMetric(InsightsMetric::fixes), InsightsMetric::words);
-  EXPECT_EQ(InsightsUsageCard::tooltip(r.buckets[0], 0.4, InsightsMetric::minutes, r.bucketSize, english, false),
+  EXPECT_EQ(InsightsUsageCard::tooltip(r.buckets[0], 0.4, InsightsMetric::minutes, r.bucketSize, QTimeZone::systemTimeZone(), english, false),
             QStringLiteral("Tue, Mar 3 \u00b7 <1 min"));
-  EXPECT_EQ(InsightsUsageCard::tooltip(r.buckets[1], std::nullopt, InsightsMetric::minutes, r.bucketSize, english, false),
+  EXPECT_EQ(InsightsUsageCard::tooltip(r.buckets[1], std::nullopt, InsightsMetric::minutes, r.bucketSize, QTimeZone::systemTimeZone(), english, false),
             QStringLiteral("Wed, Mar 4 \u00b7 Unavailable"));
-  EXPECT_EQ(InsightsUsageCard::spokenSummary(r, InsightsMetric::words, english),
+  EXPECT_EQ(InsightsUsageCard::spokenSummary(r, InsightsMetric::words, QTimeZone::systemTimeZone(), english),
             QStringLiteral("350 words in available buckets. Busiest recorded day: Wed, Mar 4, 250 words."));
-  EXPECT_EQ(InsightsUsageCard::spokenSummary(r, InsightsMetric::minutes, english),
+  EXPECT_EQ(InsightsUsageCard::spokenSummary(r, InsightsMetric::minutes, QTimeZone::systemTimeZone(), english),
             QStringLiteral("<1 min in available buckets. Busiest recorded day: Tue, Mar 3, <1 min. 1 unavailable day buckets."));
   EXPECT_EQ(InsightsUsageCard::accessibleLabel(InsightsMetric::words, InsightsBucketSize::day), QStringLiteral("Words per day"));
 
   InsightsBucket week = day(3, {});
   week.end = QDateTime(QDate(2026, 3, 9), QTime(0, 0));
-  EXPECT_EQ(InsightsUsageCard::tooltipDate(week, InsightsBucketSize::week, english), QStringLiteral("Mar 3 \u2013 Mar 9"));
+  EXPECT_EQ(InsightsUsageCard::tooltipDate(week, InsightsBucketSize::week, QTimeZone::systemTimeZone(), english), QStringLiteral("Mar 3 \u2013 Mar 9"));
   // Monthly labels carry the year on the first label and on the first of each new year.
   std::vector<InsightsBucket> months;
   for (const QDate& d : {QDate(2024, 11, 1), QDate(2024, 12, 1), QDate(2025, 1, 1), QDate(2025, 2, 1)})
     months.push_back({QDateTime(d, QTime(0, 0)), QDateTime(d, QTime(0, 0)), {}, true});
   QStringList labels;
   for (std::size_t i = 0; i < months.size(); ++i)
-    labels << InsightsUsageCard::axisDate(months[i], i > 0 ? &months[i - 1] : nullptr, InsightsBucketSize::month, english);
+    labels << InsightsUsageCard::axisDate(months[i], i > 0 ? &months[i - 1] : nullptr, InsightsBucketSize::month, QTimeZone::systemTimeZone(), english);
   EXPECT_EQ(labels, QStringList({"Nov 2024", "Dec", "Jan 2025", "Feb"}));
-  EXPECT_EQ(InsightsUsageCard::tooltipDate(months[0], InsightsBucketSize::month, english), QStringLiteral("November 2024"));
+  EXPECT_EQ(InsightsUsageCard::tooltipDate(months[0], InsightsBucketSize::month, QTimeZone::systemTimeZone(), english), QStringLiteral("November 2024"));
 
   r.buckets = {day(3, totals(0, -1)), day(4, totals(0, -1))};
-  EXPECT_EQ(InsightsUsageCard::spokenSummary(r, InsightsMetric::minutes, english),
+  EXPECT_EQ(InsightsUsageCard::spokenSummary(r, InsightsMetric::minutes, QTimeZone::systemTimeZone(), english),
             QStringLiteral("Activity unavailable in this range. 2 unavailable day buckets."));
   EXPECT_EQ(InsightsUsageCard::averageLine(r, InsightsMetric::minutes, english), std::nullopt);
   r.buckets = {day(3, totals(0, 0, 0))};
-  EXPECT_EQ(InsightsUsageCard::spokenSummary(r, InsightsMetric::words, english),
+  EXPECT_EQ(InsightsUsageCard::spokenSummary(r, InsightsMetric::words, QTimeZone::systemTimeZone(), english),
             QStringLiteral("No recorded activity in available buckets."));
 }
 

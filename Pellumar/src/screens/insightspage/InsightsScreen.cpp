@@ -91,7 +91,7 @@ void InsightsScreen::setShowsShareCard(bool shown) {
   showsShareCard_ = shown;
   if (shown && shareSheet_) {
     shareSheet_->present(InsightsShareRecords::shareSummary(report()),
-                         InsightsShareRecords::shareDetails(report(), services_.locale));
+                         InsightsShareRecords::shareDetails(report(), services_.now().timeZone(), services_.locale));
   }
   emit sheetsChanged();
 }
@@ -163,9 +163,10 @@ QVariantMap InsightsScreen::usage() const {
   const auto& r = report();
   const InsightsMetric metric = chartMetric();
   const auto values = InsightsUsageCard::values(r, metric);
+  const QTimeZone zone = services_.now().timeZone();
   QVariantList tooltips;
   for (std::size_t i = 0; i < r.buckets.size(); ++i)
-    tooltips.append(InsightsUsageCard::tooltip(r.buckets[i], values[i], metric, r.bucketSize, services_.locale, true));
+    tooltips.append(InsightsUsageCard::tooltip(r.buckets[i], values[i], metric, r.bucketSize, zone, services_.locale, true));
   QVariantList metrics;
   for (const auto& [tab, title] : {std::pair{InsightsMetric::words, "Words"}, std::pair{InsightsMetric::minutes, "Time"},
                                    std::pair{InsightsMetric::sessions, "Dictations"}})
@@ -178,7 +179,7 @@ QVariantMap InsightsScreen::usage() const {
           {QStringLiteral("metrics"), metrics},
           {QStringLiteral("tooltips"), tooltips},
           {QStringLiteral("accessibleLabel"), InsightsUsageCard::accessibleLabel(metric, r.bucketSize)},
-          {QStringLiteral("spokenSummary"), InsightsUsageCard::spokenSummary(r, metric, services_.locale)}};
+          {QStringLiteral("spokenSummary"), InsightsUsageCard::spokenSummary(r, metric, zone, services_.locale)}};
 }
 
 QString InsightsScreen::breakdownSubtitle() const {
@@ -314,7 +315,8 @@ QVariantMap InsightsScreen::chartGeometry(double width, double height) const {
     dates.append(QVariantMap{
         {QStringLiteral("x"), label.centerX},
         {QStringLiteral("text"), InsightsUsageCard::axisDate(r.buckets[static_cast<std::size_t>(label.index)], previous,
-                                                             r.bucketSize, services_.locale)},
+                                                             r.bucketSize, services_.now().timeZone(),
+                                                             services_.locale)},
         {QStringLiteral("alignment"), label.alignment}});
   }
   return {{QStringLiteral("plotLeft"), InsightsUsageChart::plotLeft},

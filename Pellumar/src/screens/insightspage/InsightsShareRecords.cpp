@@ -53,10 +53,10 @@ ShareCardSummary shareSummary(const InsightsReport& report) {
                           report.currentStreakDays, static_cast<qint64>(report.applications.size()));
 }
 
-ShareCardDetails shareDetails(const InsightsReport& report, const QLocale& locale) {
+ShareCardDetails shareDetails(const InsightsReport& report, const QTimeZone& zone, const QLocale& locale) {
   ShareCardDetails out;
   out.rangeTitle = InsightsRecap::rangeTitle(report.range);
-  out.dateSpan = shareDateSpan(report, locale);
+  out.dateSpan = shareDateSpan(report, zone, locale);
   out.longestStreakDays = report.longestStreakDays;
   out.dictationCount = report.current.sessions();
   // A speed that cannot be rounded to a figure (not finite) is no speed: the card says so.
@@ -74,14 +74,14 @@ ShareCardDetails shareDetails(const InsightsReport& report, const QLocale& local
   return out;
 }
 
-std::optional<QString> shareDateSpan(const InsightsReport& report, const QLocale& locale) {
+std::optional<QString> shareDateSpan(const InsightsReport& report, const QTimeZone& zone, const QLocale& locale) {
   if (report.buckets.empty()) return std::nullopt;
-  const QDate first = report.buckets.front().start.date();
+  const QDate first = report.buckets.front().start.toTimeZone(zone).date();
   if (report.range == storage::InsightsRange::allTime) {
     return InsightsTexts::fill("Since %@", {ShareCardDates::written(first, "yMMM", locale)});
   }
   return ShareCardDates::written(first, "MMMd", locale) + QStringLiteral(" \u2013 ") +
-         ShareCardDates::written(report.buckets.back().end.date(), "MMMd", locale);
+         ShareCardDates::written(report.buckets.back().end.toTimeZone(zone).date(), "MMMd", locale);
 }
 
 ShareCardChartData shareChartData(const InsightsReport& report) {

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <QTimeZone>
 #include <optional>
 
 #include "pellumar/storage/insights/InsightsReport.h"
@@ -15,9 +16,12 @@ namespace pellumar::app {
 namespace InsightsShareRecords {
 
 ShareCardSummary shareSummary(const storage::InsightsReport& report);
-ShareCardDetails shareDetails(const storage::InsightsReport& report, const QLocale& locale = QLocale());
+// Its dates are the days of `zone`, the zone the report counted its days in.
+ShareCardDetails shareDetails(const storage::InsightsReport& report, const QTimeZone& zone,
+                              const QLocale& locale = QLocale());
 // "Mar 3 – Mar 9", or "Since Mar 2025" for all time; none without periods.
-std::optional<QString> shareDateSpan(const storage::InsightsReport& report, const QLocale& locale = QLocale());
+std::optional<QString> shareDateSpan(const storage::InsightsReport& report, const QTimeZone& zone,
+                                     const QLocale& locale = QLocale());
 ShareCardChartData shareChartData(const storage::InsightsReport& report);
 // (current − previous) ÷ previous × 100, rounded half away from zero; none below 1 earlier word,
 // or when not finite or of magnitude 1,000,000 or more.

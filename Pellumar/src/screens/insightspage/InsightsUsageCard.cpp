@@ -60,28 +60,31 @@ std::optional<QString> averageLine(const InsightsReport& report, InsightsMetric 
 }
 
 QString axisDate(const InsightsBucket& bucket, const InsightsBucket* previous, InsightsBucketSize size,
-                 const QLocale& locale) {
-  const QDate start = bucket.start.date();
+                 const QTimeZone& zone, const QLocale& locale) {
+  const QDate start = bucket.start.toTimeZone(zone).date();
   if (size != InsightsBucketSize::month) return locale.toString(start, QStringLiteral("MMM d"));
-  if (previous && previous->start.date().year() == start.year()) return locale.toString(start, QStringLiteral("MMM"));
+  if (previous && previous->start.toTimeZone(zone).date().year() == start.year())
+    return locale.toString(start, QStringLiteral("MMM"));
   return locale.toString(start, QStringLiteral("MMM yyyy"));
 }
 
-QString tooltipDate(const InsightsBucket& bucket, InsightsBucketSize size, const QLocale& locale) {
+QString tooltipDate(const InsightsBucket& bucket, InsightsBucketSize size, const QTimeZone& zone,
+                    const QLocale& locale) {
+  const QDate start = bucket.start.toTimeZone(zone).date();
   switch (size) {
-    case InsightsBucketSize::day: return locale.toString(bucket.start.date(), QStringLiteral("ddd, MMM d"));
+    case InsightsBucketSize::day: return locale.toString(start, QStringLiteral("ddd, MMM d"));
     case InsightsBucketSize::week:
-      return locale.toString(bucket.start.date(), QStringLiteral("MMM d")) + QStringLiteral(" \u2013 ") +
-             locale.toString(bucket.end.date(), QStringLiteral("MMM d"));
+      return locale.toString(start, QStringLiteral("MMM d")) + QStringLiteral(" \u2013 ") +
+             locale.toString(bucket.end.toTimeZone(zone).date(), QStringLiteral("MMM d"));
     case InsightsBucketSize::month: break;
   }
-  return locale.toString(bucket.start.date(), QStringLiteral("MMMM yyyy"));
+  return locale.toString(start, QStringLiteral("MMMM yyyy"));
 }
 
 QString tooltip(const InsightsBucket& bucket, std::optional<double> value, InsightsMetric metric,
-                InsightsBucketSize size, const QLocale& locale, bool styled) {
+                InsightsBucketSize size, const QTimeZone& zone, const QLocale& locale, bool styled) {
   QString valueText = value ? fill("%@ %@", {label(*value, metric, locale), storage::unit(metric)}) : text("Unavailable");
-  const QString date = tooltipDate(bucket, size, locale);
+  const QString date = tooltipDate(bucket, size, zone, locale);
   if (styled) return fill("%@ · %@", {date.toHtmlEscaped(), QStringLiteral("<b>") + valueText.toHtmlEscaped() + QStringLiteral("</b>")});
   return fill("%@ · %@", {date, valueText});
 }
@@ -90,7 +93,8 @@ QString accessibleLabel(InsightsMetric metric, InsightsBucketSize size) {
   return fill("%@ per %@", {storage::title(metric), bucketWord(size)});
 }
 
-QString spokenSummary(const InsightsReport& report, InsightsMetric metric, const QLocale& locale) {
+QString spokenSummary(const InsightsReport& report, InsightsMetric metric, const QTimeZone& zone,
+                      const QLocale& locale) {
   const auto all = values(report, metric);
   double sum = 0;
   std::optional<std::size_t> busiest;
@@ -109,7 +113,7 @@ QString spokenSummary(const InsightsReport& report, InsightsMetric metric, const
   if (sum > 0) {
     const QString unit = storage::unit(metric);
     return fill("%@ %@ in available buckets. Busiest recorded %@: %@, %@ %@.",
-                {label(sum, metric, locale), unit, word, tooltipDate(report.buckets[*busiest], report.bucketSize, locale),
+                {label(sum, metric, locale), unit, word, tooltipDate(report.buckets[*busiest], report.bucketSize, zone, locale),
                  label(*all[*busiest], metric, locale), unit}) +
            suffix;
   }
