@@ -16,7 +16,7 @@ inline void setIdleControllerHooks(app::DictationControllerHooks& hooks) {
                               hooks.beginOnboardingTest, hooks.awaitedOnboardingTest, hooks.reportOnboardingTestError,
                               hooks.liveInsertedStableTranscript, hooks.confirmReview, hooks.scheduleRecoveryExpiry,
                               hooks.dictationDataChanged, hooks.captureSelection, hooks.beginLivePreviewSession,
-                              hooks.resetLivePreviewSession, hooks.showHUDNotice);
+                              hooks.resetLivePreviewSession, hooks.showHUDNotice, hooks.warmUpTextModels);
   hooks.isResettingVault = [] { return false; };
   hooks.isCheckingMicrophone = [] { return false; };
   hooks.holdGestureIsIdle = [] { return true; };

@@ -72,7 +72,7 @@ Item {
             anchors.centerIn: parent
             ink: VornTokens.semantic.danger
         }
-        // The wipe: the danger face with the caption in white, cut at the fill's trailing edge,
+        // The wipe: the danger fill with the caption in white, cut at the fill's trailing edge,
         // so the part under the fill turns white on danger and the rest stays danger on the keycap.
         Item {
             id: wipe
@@ -83,7 +83,7 @@ Item {
                 width: face.width
                 height: face.height
                 radius: 8
-                color: VornTokens.semantic.danger
+                color: VornTokens.semantic.dangerFill
                 HoldCaption {
                     anchors.centerIn: parent
                     ink: VornTokens.semantic.textOnDanger

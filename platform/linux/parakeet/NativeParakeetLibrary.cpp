@@ -13,6 +13,7 @@ const ParakeetLibrary& nativeParakeetLibrary() {
       parakeet_capi_transcribe_pcm_batch_json,
       parakeet_capi_transcribe_pcm_batch_json_lang,
       parakeet_capi_transcribe_pcm_nbest_json,
+      parakeet_capi_ranked_reading_limit,
       parakeet_capi_transcribe_pcm_logits,
       parakeet_capi_free_logits,
       parakeet_capi_stream_begin,

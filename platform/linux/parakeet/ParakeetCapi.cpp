@@ -294,6 +294,11 @@ char* parakeet_capi_transcribe_pcm_nbest_json(parakeet_capi_context* context, co
   return copyOut(hypothesesJson(decoded.value(), beam_size));
 }
 
+int32_t parakeet_capi_ranked_reading_limit(parakeet_capi_context* /*context*/) {
+  // The n-best call above answers the one greedy reading, whatever the beam.
+  return 1;
+}
+
 int32_t parakeet_capi_transcribe_pcm_logits(parakeet_capi_context* context, const float* /*samples*/,
                                             int32_t /*sample_count*/, int32_t /*sample_rate*/, float** logits,
                                             int32_t* frame_count, int32_t* values_per_frame) {

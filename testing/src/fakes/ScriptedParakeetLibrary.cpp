@@ -78,6 +78,7 @@ const ParakeetLibrary& ScriptedParakeetLibrary::table() {
       &transcribePcmBatchJson,
       &transcribePcmBatchJsonLang,
       &transcribePcmNbestJson,
+      &rankedReadingLimit,
       &transcribePcmLogits,
       &freeLogits,
       &streamBegin,
@@ -361,6 +362,19 @@ char* ScriptedParakeetLibrary::transcribePcmBatchJsonLang(parakeet_capi_context*
                                           batchSize, sampleRate, flags);
   call.language = scriptedparakeet::textOrNone(language);
   return scriptedparakeet::current().answerString(std::move(call));
+}
+
+std::int32_t ScriptedParakeetLibrary::rankedReadingLimit(parakeet_capi_context* context) {
+  ScriptedParakeetLibrary& script = scriptedparakeet::current();
+  Entry entry(script);
+  std::lock_guard guard(script.mutex_);
+  script.calls_.push_back(Call{Function::rankedReadingLimit, context});
+  return script.rankedReadingLimit_;
+}
+
+void ScriptedParakeetLibrary::setRankedReadingLimit(std::int32_t limit) {
+  std::lock_guard guard(mutex_);
+  rankedReadingLimit_ = limit;
 }
 
 char* ScriptedParakeetLibrary::transcribePcmNbestJson(parakeet_capi_context* context, const float* samples,

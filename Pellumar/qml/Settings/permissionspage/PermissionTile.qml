@@ -76,14 +76,14 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: tile.allowed ? "checkmark.circle.fill" : tile.blocked ? "xmark.circle.fill" : "circle.dashed"
                 size: 12
-                color: tile.allowed ? VornTokens.insights.green : tile.blocked ? VornTokens.semantic.danger
+                color: tile.allowed ? VornTokens.semantic.success : tile.blocked ? VornTokens.semantic.danger
                                                                               : VornTokens.semantic.textTertiary
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: tile.allowed ? qsTr("Allowed") : tile.blocked ? qsTr("Turned off on this desktop") : qsTr("Not allowed yet")
                 font: VornTokens.typography.captionStrong
-                color: tile.allowed ? VornTokens.insights.green : tile.blocked ? VornTokens.semantic.danger
+                color: tile.allowed ? VornTokens.semantic.success : tile.blocked ? VornTokens.semantic.danger
                                                                               : VornTokens.semantic.textTertiary
             }
         }

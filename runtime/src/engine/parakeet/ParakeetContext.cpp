@@ -1,13 +1,17 @@
 #include "pellumar/runtime/engine/parakeet/ParakeetContext.h"
 
+#include <QLoggingCategory>
 #include <cmath>
 #include <limits>
 
 #include "engine/parakeet/ParakeetAnswerReader.h"
+#include "pellumar/core/base/Log.h"
 
 namespace pellumar {
 
 namespace parakeetcontext {
+
+Q_LOGGING_CATEGORY(parakeetContextLog, PELLUMAR_LOG_SUBSYSTEM ".Parakeet", QtInfoMsg)
 
 // Whole-buffer decodes other than the plain one always run at this rate.
 constexpr std::int32_t decodeSampleRate = 16000;
@@ -100,6 +104,12 @@ Expected<std::shared_ptr<ParakeetContext>, ParakeetError> ParakeetContext::load(
   const QByteArray path = modelPath.toUtf8();
   parakeet_capi_context* handle = library.load(path.constData());
   if (handle == nullptr) {
+    // The error names the file for the screens; why the library refused it is for the log, read at
+    // once, since the library keeps it only until this thread's next load.
+    const char* reason = library.lastError(nullptr);
+    qCWarning(parakeetcontext::parakeetContextLog).noquote()
+        << "Could not load the Parakeet model" << modelPath << "-"
+        << (reason ? QString::fromUtf8(reason) : QStringLiteral("the library gave no reason"));
     return unexpected(ParakeetError::cannotLoadModel(modelPath));
   }
   return std::shared_ptr<ParakeetContext>(new ParakeetContext(library, handle));
@@ -175,6 +185,8 @@ Expected<ParakeetDecodedTranscript, ParakeetError> ParakeetContext::transcribeDe
   }
   return std::move(transcripts.front());
 }
+
+bool ParakeetContext::ranksReadings() const { return library_.rankedReadingLimit(handle_) > 1; }
 
 Expected<std::vector<RecognitionAlternative>, ParakeetError> ParakeetContext::alternatives(
     std::span<const float> samples, const std::optional<QString>& languageCode, std::int64_t beamSize,

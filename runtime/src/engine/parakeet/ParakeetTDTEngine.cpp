@@ -174,12 +174,12 @@ ParakeetTDTEngine::Outcome ParakeetTDTEngine::transcribeOnQueue(const QString& a
   std::vector<TranscriptWord> words = decoded->transcriptWords();
 
   // A second decode costs as much as the first: only short recordings with vocabulary to find,
-  // heard with some doubt, on a preset that ranks readings, ask for one.
+  // heard with some doubt, on a preset and a library that rank readings, ask for one.
   const QStringList vocabulary = NextDictationContext::vocabulary(initialPrompt);
   std::vector<TranscriptAlternative> alternatives;
   bool alternativesUnavailable = false;
   if (configuration_.family == EngineFamily::parakeetTDT && !vocabulary.isEmpty() &&
-      samples->size() <= alternativesSampleLimit && anyUncertain(words)) {
+      samples->size() <= alternativesSampleLimit && anyUncertain(words) && (*context)->ranksReadings()) {
     auto ranked = (*context)->alternatives(*samples, hint);
     if (ranked) {
       alternatives = std::move(ranked).value();

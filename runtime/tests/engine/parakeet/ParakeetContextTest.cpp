@@ -9,6 +9,7 @@
 #include "pellumar/runtime/engine/parakeet/ParakeetStreamingSession.h"
 #include "pellumar/testing/QtPrinters.h"
 #include "pellumar/testing/fakes/ScriptedParakeetLibrary.h"
+#include "pellumar/testing/fixtures/LogCapture.h"
 #include "pellumar/testing/fixtures/OversizedSamples.h"
 
 // Named rather than anonymous: the engine's tests beside this file share its unity batch.
@@ -84,8 +85,11 @@ class ParakeetContextTest : public ::testing::Test {
 TEST_F(ParakeetContextTest, LoadPassesThePathAsUtf8AndARefusalNamesIt) {
   const QString path = QStringLiteral("/models/Modèle ü/parakeet.bin");
   script.refuseNextLoad("not a Parakeet file");
+  testing::LogCapture log;
   const auto refused = ParakeetContext::load(ScriptedParakeetLibrary::table(), path);
   ASSERT_FALSE(refused);
+  // The library's reason reaches the log beside the path.
+  EXPECT_EQ(log.captured().filter(QStringLiteral("not a Parakeet file")).filter(path).size(), 1) << log.captured().join('\n').toStdString();
   EXPECT_EQ(refused.error(), ParakeetError::cannotLoadModel(path));
   EXPECT_EQ(refused.error().description(), QStringLiteral("Could not load Parakeet model at ") + path + ".");
   EXPECT_EQ(script.callsOf(Function::load).back().modelPath, path.toUtf8());

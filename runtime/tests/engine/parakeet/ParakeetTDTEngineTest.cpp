@@ -275,6 +275,7 @@ TEST(ParakeetTDTEngine, TheAlternativesGate) {
     std::optional<QString> prompt;
     double confidence;
     int rankedCalls;
+    std::int32_t libraryRanks = 4;
   };
   const Row rows[] = {
       {"30 s exactly", Preset::v3(), 480'000, prompt, 0.59, 1},
@@ -282,11 +283,14 @@ TEST(ParakeetTDTEngine, TheAlternativesGate) {
       {"no vocabulary", Preset::v3(), 16'000, std::nullopt, 0.1, 0},
       {"every word at 0.6", Preset::v3(), 16'000, prompt, 0.6, 0},
       {"the streaming preset", Preset::nemotron(), 16'000, prompt, 0.1, 0},
+      // This build's library decodes greedily: a ranked call would only decode the same reading again.
+      {"a library with one reading", Preset::v3(), 16'000, prompt, 0.1, 0, 1},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     ParakeetEngineFixture local;
     local.install(row.preset);
+    local.library.setRankedReadingLimit(row.libraryRanks);
     auto engine = local.engine(row.preset);
     local.answerDetailedLang(testing::transcriptJson("cube", {{"sure", 0.95}, {"cube", row.confidence}}));
     local.library.queue(Function::transcribePcmNbestJson, Answer::json(testing::hypothesesJson(4, 1)));

@@ -47,6 +47,10 @@ char* parakeet_capi_transcribe_pcm_nbest_json(parakeet_capi_context* context, co
                                               int32_t hypothesis_count, int32_t normalize_scores,
                                               const char* language);
 
+// How many different readings an n-best call on this context can give: 1 where the library only
+// decodes greedily, so a caller never pays for a second decode that can only repeat the first.
+int32_t parakeet_capi_ranked_reading_limit(parakeet_capi_context* context);
+
 // Frame-by-frame log-probabilities of a CTC model's pieces and blank: 0 on success, with a buffer of
 // *frame_count × *values_per_frame floats released by parakeet_capi_free_logits.
 int32_t parakeet_capi_transcribe_pcm_logits(parakeet_capi_context* context, const float* samples,

@@ -16,6 +16,7 @@ struct ParakeetLibrary {
   decltype(&parakeet_capi_transcribe_pcm_batch_json) transcribePcmBatchJson;
   decltype(&parakeet_capi_transcribe_pcm_batch_json_lang) transcribePcmBatchJsonLang;
   decltype(&parakeet_capi_transcribe_pcm_nbest_json) transcribePcmNbestJson;
+  decltype(&parakeet_capi_ranked_reading_limit) rankedReadingLimit;
   decltype(&parakeet_capi_transcribe_pcm_logits) transcribePcmLogits;
   decltype(&parakeet_capi_free_logits) freeLogits;
   decltype(&parakeet_capi_stream_begin) streamBegin;

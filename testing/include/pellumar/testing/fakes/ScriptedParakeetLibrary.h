@@ -32,6 +32,7 @@ class ScriptedParakeetLibrary {
     transcribePcmBatchJson,
     transcribePcmBatchJsonLang,
     transcribePcmNbestJson,
+    rankedReadingLimit,
     transcribePcmLogits,
     freeLogits,
     streamBegin,
@@ -99,6 +100,8 @@ class ScriptedParakeetLibrary {
   // The next stream start (with or without a language) answers null.
   void refuseNextStreamBegin(std::optional<QByteArray> lastError = std::nullopt);
   void setLastError(std::optional<QByteArray> lastError);
+  // What parakeet_capi_ranked_reading_limit answers: 4 unless set (a library that ranks readings).
+  void setRankedReadingLimit(std::int32_t limit);
   // Calls of a string-returning `function` wait at a closed gate before they answer, so that a
   // test holds the caller's thread at a known point; opening it lets every waiting call go on.
   void closeGate(Function function);
@@ -147,6 +150,7 @@ class ScriptedParakeetLibrary {
   static char* transcribePcmBatchJsonLang(parakeet_capi_context* context, const float* samples,
                                           const std::int32_t* sampleCounts, std::int32_t batchSize,
                                           std::int32_t sampleRate, std::int32_t flags, const char* language);
+  static std::int32_t rankedReadingLimit(parakeet_capi_context* context);
   static char* transcribePcmNbestJson(parakeet_capi_context* context, const float* samples,
                                       std::int32_t sampleCount, std::int32_t sampleRate, std::int32_t beamSize,
                                       std::int32_t hypothesisCount, std::int32_t normalizeScores,
@@ -174,6 +178,7 @@ class ScriptedParakeetLibrary {
   std::deque<std::optional<QByteArray>> loadRefusals_;
   std::deque<std::optional<QByteArray>> streamRefusals_;
   std::optional<QByteArray> lastError_;
+  std::int32_t rankedReadingLimit_ = 4;
   std::vector<Call> calls_;
   int unscripted_ = 0;
   std::vector<QByteArray> handedOut_;

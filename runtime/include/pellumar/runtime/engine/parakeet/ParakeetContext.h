@@ -51,6 +51,10 @@ class ParakeetContext {
                                                                            std::int64_t beamSize,
                                                                            std::int64_t maximumAlternatives);
 
+  // Whether the library can give more than one reading: one that decodes greedily answers a
+  // ranked call with its one reading again, at the price of a second decode.
+  bool ranksReadings() const;
+
   // Up to four ranked readings of a 16 kHz buffer, in the library's order.
   Expected<std::vector<TranscriptAlternative>, ParakeetError> alternatives(std::span<const float> samples,
                                                                           const std::optional<QString>& languageCode);
