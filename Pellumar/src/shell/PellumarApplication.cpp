@@ -241,6 +241,8 @@ void PellumarApplication::transcribeRecordings(const QList<QUrl>& files) {
   }
   qCInfo(applicationLog, "Queued %lld file(s) for the file transcription", static_cast<long long>(files.size()));
   fileTranscriptions_->enqueue(files);
+  // The Transcribe page shows the queue the files joined, and what it refused of them.
+  if (settingsWindow_) settingsWindow_->openSection(QStringLiteral("Transcribe"));
 }
 
 void PellumarApplication::chooseRecordingsToTranscribe() {

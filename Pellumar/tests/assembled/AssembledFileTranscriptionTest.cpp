@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QWindow>
 
 #include "AssembledApplicationFixture.h"
@@ -23,6 +25,7 @@
 #include "pellumar/testing/fakes/desktop/FakeFileManager.h"
 #include "screens/audiohistory/AudioHistoryPageModel.h"
 #include "screens/settingswindow/SettingsWindowController.h"
+#include "settingswindow/window/SettingsPageItems.h"
 
 namespace pellumar::app::assembled {
 namespace {
@@ -43,6 +46,16 @@ TEST_F(AssembledApplicationTest, AHandedOverRecordingIsTranscribedIntoATextFileN
   ASSERT_TRUE(QFile::copy(SpeechFixtures::shared().speechWav16k, recording));
 
   app->transcribeRecordings({QUrl::fromLocalFile(recording)});
+  // Handed over after the launch, the files are shown on the Transcribe page.
+  ASSERT_NE(app->settingsWindow(), nullptr);
+  QQuickWindow* window = app->settingsWindow()->window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        QQuickItem* loader = testing::findItem(window->contentItem(), QStringLiteral("settingsPage"));
+        return window->isVisible() && loader && loader->property("section").toString() == QLatin1String("Transcribe");
+      },
+      longWaitMs));
   const QString text = QDir(folder).filePath(QStringLiteral("Interview.txt"));
   ASSERT_TRUE(waitUntil([&] { return QFile::exists(text) && !app->fileTranscriptions()->isWorking(); }, longWaitMs));
   QFile saved(text);
