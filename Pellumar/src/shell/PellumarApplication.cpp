@@ -210,7 +210,9 @@ void PellumarApplication::launch() {
       // once it is finished the application starts in the tray and the window opens from there.
       named("onboarding and first settings window",
             [this] {
-              if (settingsWindow_ && onboarding_->isPresented()) settingsWindow_->show(false);
+              // The one show at the end of launching plays the window's fade and rise; every other
+              // show (tray, menu, a second start, the Transcribe entry points) is immediate.
+              if (settingsWindow_ && onboarding_->isPresented()) settingsWindow_->show(true);
             }),
       named("device and insights notifications", notBuiltYet),
       // Until a settings window exists, edits to the settings files are how the user changes them.
