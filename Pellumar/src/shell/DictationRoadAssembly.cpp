@@ -81,11 +81,23 @@ void PellumarApplication::assembleDictationRoad(Platform& platform) {
     // dictation's final formatting reads it.
     auto cache = std::make_shared<PolishCache>();
     self->controller_->activeDictationBehavior().polishCache = cache;
-    auto prepare = [self, modelID = spec.modelID](const QString& text) -> std::optional<FormattingPass::Request> {
-      if (!self || !self->pipeline_ || !self->textModels_) return std::nullopt;
-      return LongDictationPolish::preparedRequest(text, self->controller_->activeDictationBehavior(), modelID,
-                                                  self->pipeline_->processing(), *self->textModels_,
-                                                  *self->identityDefaults_);
+    // The user's correction rules and Dictionary words change a window's text before it is polished,
+    // as they will at the stop: a window polished without them would miss the cache there.
+    LongDictationPolish::Prepare prepare = [self, modelID = spec.modelID](
+                                               const QString& text,
+                                               std::function<void(std::optional<FormattingPass::Request>)> done) {
+      if (!self || !self->pipeline_ || !self->textModels_) return done(std::nullopt);
+      const ActiveDictationBehavior behavior = self->controller_->activeDictationBehavior();
+      auto plan = LongDictationPolish::plan(text, behavior, self->pipeline_->processing(), *self->textModels_,
+                                            *self->identityDefaults_);
+      if (!plan) return done(std::nullopt);
+      TranscriptCorrections(*self->history_, *self->identityDefaults_, nullptr)
+          .correct(plan->refinedText, behavior, std::nullopt,
+                   [self, plan = *plan, behavior, modelID, done](std::optional<CorrectionApplication> corrections) {
+                     if (!self || !self->pipeline_) return done(std::nullopt);
+                     done(LongDictationPolish::request(plan, corrections ? corrections->text : plan.refinedText,
+                                                       behavior, modelID, self->pipeline_->processing()));
+                   });
     };
     auto polishAhead = LongDictationPolish::polishingAhead(cache, std::move(prepare),
                                                            self->textModels_ ? self->textModels_->deadline() : nullptr,

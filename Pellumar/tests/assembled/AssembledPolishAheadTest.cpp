@@ -15,6 +15,7 @@
 #include "flow/textmodel/TextModelRuntimeAssembly.h"
 #include "pellumar/core/catalog/VornPolishPreferences.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
+#include "pellumar/core/learning/CorrectionRule.h"
 #include "pellumar/core/text/TranscriptFormattingPreferences.h"
 #include "pellumar/core/text/formatting/polish/PolishCache.h"
 #include "pellumar/platform/audio/MediaReader.h"
@@ -227,6 +228,55 @@ TEST_F(PolishAheadTest, WindowsCutAtPausesArePolishedWhileRecordingAndTheStopAsk
   ASSERT_TRUE(waitUntil([&] { return !records().empty(); }, longWaitMs));
   EXPECT_EQ(records().front().finalTranscript, inserted);
   EXPECT_EQ(records().front().modelID, preset.engineID);
+}
+
+
+// The user's correction rules apply to a window before it is polished ahead, as they do at the
+// stop: with a rule that changes every window, the cache still serves the stop, which asks the
+// model only for the tail.
+TEST_F(PolishAheadTest, AWindowIsPolishedAheadWithTheUsersCorrectionRulesApplied) {
+  ASSERT_NO_FATAL_FAILURE(installTextModel());
+  VornPolishPreferences::save(C::appleIntelligence, *identity);
+  TranscriptFormattingPreferences::save(TranscriptFormattingMode::smart, *identity);
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_NE(runner, nullptr);
+  bool added = false;
+  app->history().runAndWait([&](storage::DictationVault* vault) {
+    added = vault && vault->addCorrectionRule(QStringLiteral("kubernetis"), QStringLiteral("Kubernetes"),
+                                              CorrectionLanguageScope::all, QUuid::createUuid(),
+                                              QDateTime::currentDateTimeUtc(), CorrectionRuleOrigin::manual);
+  });
+  ASSERT_TRUE(added);
+
+  const QStringList topics{QStringLiteral("kubernetis garden"), QStringLiteral("kubernetis budget")};
+  for (const QString& topic : topics) library.queue(Function::transcribePcmBatchJsonLang, Answer::json(decoded(windowSentence(topic))));
+  library.queue(Function::transcribePcmBatchJsonLang, Answer::json(decoded(QStringLiteral("and then we all went home"))));
+
+  ASSERT_NO_FATAL_FAILURE(startDictation());
+  const std::shared_ptr<PolishCache> cache = app->controller().activeDictationBehavior().polishCache;
+  ASSERT_NE(cache, nullptr) << "the dictation runs long on the Parakeet engine";
+  for (int window = 0; window < topics.size(); ++window) {
+    speak(syllables(61));
+    speak(silence(1));
+  }
+  speak(syllables(3));
+  ASSERT_TRUE(waitUntil([&] { return decodes() == topics.size() && runner->answered() == topics.size(); }, 300'000))
+      << "decoded " << decodes() << ", polished " << runner->answered();
+  const QStringList ahead = runner->prompts();
+  ASSERT_EQ(ahead.size(), topics.size());
+  for (const QString& prompt : ahead) {
+    EXPECT_TRUE(prompt.contains(QLatin1String("Kubernetes"))) << qPrintable(prompt);
+    EXPECT_FALSE(prompt.contains(QLatin1String("kubernetis"))) << qPrintable(prompt);
+  }
+
+  ASSERT_NO_FATAL_FAILURE(finishDictation());
+  ASSERT_EQ(app->state().phase().kind, DictationPhase::Kind::success) << qPrintable(app->state().phase().message);
+  const QStringList atTheStop = runner->prompts().mid(ahead.size());
+  ASSERT_EQ(atTheStop.size(), 1) << "only the tail reaches the model at the stop: "
+                                 << qPrintable(atTheStop.join(QStringLiteral("\n--\n")));
+  EXPECT_TRUE(atTheStop.front().contains(QLatin1String("went home"))) << qPrintable(atTheStop.front());
+  EXPECT_EQ(pellumar::testing::waitForResult(cache->hits()), topics.size());
+  EXPECT_FALSE(app->state().lastTranscript().contains(QLatin1String("kubernetis"))) << qPrintable(app->state().lastTranscript());
 }
 
 }  // namespace polishahead

@@ -89,15 +89,18 @@ TEST(LongDictationPolishAhead, PiecesPolishedWhileRecordingAreTakenFromTheCacheA
                            return QtFuture::makeReadyFuture(Expected<QString, EngineFailure>(windows[decoded++]));
                          }};
   SerialDispatchQueue polishQueue(QStringLiteral("com.pellumar.app.polishAheadTest"));
-  auto prepare = [&](const QString& text) {
-    return LongDictationPolish::preparedRequest(text, behavior, spec.modelID, processing, *models, defaults);
+  const auto request = [&](const QString& text) -> std::optional<FormattingPass::Request> {
+    const auto plan = LongDictationPolish::plan(text, behavior, processing, *models, defaults);
+    if (!plan) return std::nullopt;
+    return LongDictationPolish::request(*plan, plan->refinedText, behavior, spec.modelID, processing);
   };
+  LongDictationPolish::Prepare prepare = [&](const QString& text, auto done) { done(request(text)); };
   LongDictationSession session(spec, LongDictationPolish::polishingAhead(cache, prepare, deadline, polishQueue), 10);
   const auto silence = [](SampleRange range) { return std::vector<float>(static_cast<std::size_t>(range.upper - range.lower)); };
 
   for (long long pause : {600, 1200, 1800}) session.pause(pause, silence);
   const QString spoken = windows.mid(0, 3).join(QLatin1Char(' '));
-  const auto prepared = prepare(spoken);
+  const auto prepared = request(spoken);
   ASSERT_TRUE(prepared.has_value());
   const auto pieces = PolishChunks::split(WrittenForms::apply(prepared->transcript)).complete;
   ASSERT_EQ(pieces.size(), 3u) << qPrintable(prepared->transcript);

@@ -9,6 +9,7 @@
 #include "flow/dictation/transcript/TranscriptProcessing.h"
 #include "flow/textmodel/DictationTextModels.h"
 #include "pellumar/app/longdictation/LongDictationSession.h"
+#include "pellumar/core/catalog/VornPolishModelChoice.h"
 #include "pellumar/core/concurrency/SerialDispatchQueue.h"
 #include "pellumar/core/settings/SettingsStore.h"
 #include "pellumar/core/text/formatting/FormattingPass.h"
@@ -16,20 +17,37 @@
 namespace pellumar::app {
 
 // What a long dictation polishes ahead while the user still speaks: the finished windows' text,
-// refined and put in the formatting pass's request as the final formatting will form it, so that
-// the final pass finds the same pieces in the dictation's polish cache.
+// refined, corrected by the user's rules and put in the formatting pass's request as the final
+// formatting will form it, so that the final pass finds the same pieces in the dictation's polish
+// cache.
 namespace LongDictationPolish {
 
-// The request for the text decoded so far, or nothing when nothing is to be polished ahead: an
-// edit of a selection, or no text model of the stored choice that can answer now.
-std::optional<FormattingPass::Request> preparedRequest(const QString& text, const ActiveDictationBehavior& behavior,
-                                                       const QString& modelID, const TranscriptProcessing& processing,
-                                                       const DictationTextModels& models, const SettingsStore& defaults);
+// The text decoded so far, refined, with the text model that will polish it.
+struct Plan {
+  QString refinedText;
+  std::shared_ptr<const LocalLanguageModel> model;
+  VornPolishModelChoice choice = VornPolishModelChoice::rules;
+};
 
-// The session's polish ahead: each text decoded so far is prepared on the calling (main) thread
-// and polished into `cache` on `queue`, stopping between pieces when the session's token stops.
-LongDictationSession::PolishAhead polishingAhead(std::shared_ptr<PolishCache> cache,
-                                                 std::function<std::optional<FormattingPass::Request>(const QString&)> prepare,
+// Nothing when nothing is to be polished ahead: an edit of a selection, or no text model of the
+// stored choice that can answer now.
+std::optional<Plan> plan(const QString& text, const ActiveDictationBehavior& behavior,
+                         const TranscriptProcessing& processing, const DictationTextModels& models,
+                         const SettingsStore& defaults);
+
+// The request for the plan's text once the correction rules have had their say (`correctedText`,
+// the refined text itself where they changed nothing or could not be read).
+FormattingPass::Request request(const Plan& plan, const QString& correctedText, const ActiveDictationBehavior& behavior,
+                                const QString& modelID, const TranscriptProcessing& processing);
+
+// Prepares a text decoded so far on the calling (main) thread and hands its request, or nothing,
+// to `done` there, at once or once the correction rules were read.
+using Prepare =
+    std::function<void(const QString& text, std::function<void(std::optional<FormattingPass::Request>)> done)>;
+
+// The session's polish ahead: each text decoded so far is prepared and polished into `cache` on
+// `queue`, stopping between pieces when the session's token stops.
+LongDictationSession::PolishAhead polishingAhead(std::shared_ptr<PolishCache> cache, Prepare prepare,
                                                  std::shared_ptr<AsyncDeadline> deadline, SerialDispatchQueue& queue);
 
 }  // namespace LongDictationPolish
