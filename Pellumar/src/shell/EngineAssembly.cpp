@@ -53,6 +53,11 @@ void PellumarApplication::assembleEnginesAndModels(Platform& platform) {
     if (self && self->textModels_ && self->textModels_->taggers()) self->textModels_->taggers()->releaseAll();
     return self && self->wordCheck_ ? self->wordCheck_->release() : QtFuture::makeReadyFuture();
   };
+  // After a Parakeet engine is ready the word check loads its model too, ahead of the dictation.
+  engineCallbacks.mainEngineWarmedUp = [self](const QString& engineID) {
+    if (!self || !self->wordCheck_ || !EngineIdentifiers::isParakeet(engineID)) return QtFuture::makeReadyFuture();
+    return self->wordCheck_->refresh();
+  };
   auto hardware = platform.engines.hardware;
   engineHost_ = std::make_unique<SpeechEngineHost>(std::move(platform.engines), std::move(engineCallbacks));
   auto& models = platform.models;

@@ -187,11 +187,8 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
       return EngineRegistryAssembly::nativeParakeetRecognizerEngine(preset, modelsDirectory, defaults);
     }
     // A test build's pinned files: the store shares and the engine verifies those, not the published ones.
-    const auto root = TidewrightAudio::ModelStore::defaultRoot(platform::XdgFileLocations());
-    std::shared_ptr<TidewrightAudio::ModelStore> store;
-    if (root) {
-      store = EngineRegistryAssembly::parakeetRecognizerStore(*root, modelsDirectory, ModelDownloadTransport{}, *recognizerPresets);
-    }
+    auto store = defaults ? EngineRegistryAssembly::sharedParakeetRecognizerStore(modelsDirectory, *recognizerPresets, *defaults)
+                          : nullptr;
     const auto pinned = std::find_if(recognizerPresets->begin(), recognizerPresets->end(),
                                      [&](const ParakeetCoreMLConfiguration& own) { return own.engineID == preset.engineID; });
     return EngineRegistryAssembly::parakeetRecognizerEngine(pinned != recognizerPresets->end() ? *pinned : preset,

@@ -142,6 +142,9 @@ int main(int argc, char** argv) {
   // temporary files of downloads go. Files another process is still writing are left alone.
   pellumar::recoverPartialRecordings(pellumar::AudioRecorder::defaultRecordingsFolder());
   pellumar::StaleDownloadSweep::run(pellumar::StaleDownloadSweep::downloadsFolder());
+  if (const auto store = pellumar::StaleDownloadSweep::packageDownloadsFolder(pellumar::platform::XdgFileLocations())) {
+    pellumar::StaleDownloadSweep::run(*store);
+  }
   // Copies a retry from the history made and a killed run never removed.
   if (const int swept = pellumar::app::RetryWorkspace::sweepLeftovers(); swept > 0)
     qCInfo(appLog, "Removed %d leftover retry folder(s)", swept);

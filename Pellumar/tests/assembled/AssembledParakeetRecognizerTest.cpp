@@ -55,7 +55,7 @@ class ParakeetRecognizerAssembledTest : public AssembledApplicationTest {
           return EngineRegistryAssembly::nativeParakeetRecognizerEngine(listed, modelsDirectory, identity);
         }
         auto store = EngineRegistryAssembly::parakeetRecognizerStore(home.filePath(QStringLiteral("TidewrightAudio")),
-                                                                     modelsDirectory, ModelDownloadTransport{}, {preset});
+                                                                     modelsDirectory, ModelDownloadTransport{}, {preset}, *identity);
         return EngineRegistryAssembly::parakeetRecognizerEngine(preset, modelsDirectory, std::move(store), identity);
       };
       edge.models.locations = std::make_shared<platform::XdgFileLocations>();

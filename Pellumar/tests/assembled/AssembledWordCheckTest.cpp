@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "AssembledApplicationFixture.h"
+#include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "pellumar/testing/fixtures/LogCapture.h"
 #include "pellumar/testing/fixtures/TinyParakeetFolder.h"
@@ -37,7 +38,8 @@ TEST_F(AssembledApplicationTest, WithA110MFolderInPlaceTheWordCheckHearsAFinishe
   });
   ASSERT_TRUE(added);
   const QString spoken = QStringLiteral("We use cafka daily.");
-  TranscriptionResult heard = platform::FakeSpeechEngine::resultFor(speech->descriptor().id, spoken);
+  // Parakeet's timed words: the only ones the check is given.
+  TranscriptionResult heard = platform::FakeSpeechEngine::resultFor(EngineIdentifiers::parakeetTDTv3, spoken);
   double start = 0;
   for (const QString& word : spoken.split(u' ')) {
     heard.words.emplace_back(word, start, start + 0.4, 0.9);
@@ -51,6 +53,63 @@ TEST_F(AssembledApplicationTest, WithA110MFolderInPlaceTheWordCheckHearsAFinishe
   finishDictation();
   ASSERT_EQ(app->state().phase().kind, DictationPhase::Kind::success) << qPrintable(app->state().phase().message);
   // The finished dictation's check loaded the folder's model and heard the recording through it.
+  EXPECT_TRUE(waitUntil([&] { return app->wordCheck().hasChecker().result(); }, longWaitMs));
+  for (const QString& line : logs.captured()) {
+    EXPECT_FALSE(line.startsWith(QStringLiteral("WordCheck"))) << qPrintable(line);
+  }
+}
+
+
+// A dictation that failed and is retried from the history is listened to again as a finished one
+// is: the retry's Parakeet words with a Dictionary word near them reach the word check, which
+// loads the folder's model and hears the retried recording.
+TEST_F(AssembledApplicationTest, AHistoryRetryOfAParakeetDictationReachesTheWordCheck) {
+  ASSERT_TRUE(SpeechFixtures::shared().ready) << qPrintable(SpeechFixtures::shared().problem);
+  auto support = platform::XdgFileLocations().applicationSupportDirectory();
+  ASSERT_TRUE(support.hasValue());
+  const QString folder = *support + QStringLiteral("/TidewrightAudio/LocalOnly/") +
+                         TidewrightAudio::AsrModel::parakeetCtc110M().id;
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(pellumar::testing::writeTiny110MFolder(folder));
+  LocalLearningPreferences preferences(*identity);
+  preferences.setRepairsSoundAlikes(true);
+  preferences.setChecksWordsByEar(true);
+  configureEdge = [](PellumarApplication::Platform& edge) {
+    edge.models.locations = std::make_shared<platform::XdgFileLocations>();
+  };
+  ASSERT_NO_FATAL_FAILURE(launch());
+  bool added = false;
+  app->history().runAndWait([&](storage::DictationVault* vault) {
+    added = vault && vault->addDictionaryTerm(QStringLiteral("Kafka"), CorrectionLanguageScope::all,
+                                              QUuid::createUuid(), QDateTime::currentDateTimeUtc());
+  });
+  ASSERT_TRUE(added);
+
+  speech->scriptTranscriptionFailure(QStringLiteral("The engine stopped."));
+  startDictation();
+  speak(spokenSentence());
+  finishDictation();
+  ASSERT_TRUE(waitUntil([&] { return !app->state().isBusy(); }, longWaitMs));
+  std::optional<storage::DictationRecord> failed;
+  for (const auto& record : records()) {
+    if (record.status == storage::DictationStatus::failed) failed = record;
+  }
+  ASSERT_TRUE(failed.has_value());
+  EXPECT_FALSE(app->wordCheck().hasChecker().result()) << "the failed dictation had nothing to check";
+
+  const QString spoken = QStringLiteral("We use cafka daily.");
+  TranscriptionResult heard = platform::FakeSpeechEngine::resultFor(EngineIdentifiers::parakeetTDTv3, spoken);
+  double start = 0;
+  for (const QString& word : spoken.split(u' ')) {
+    heard.words.emplace_back(word, start, start + 0.4, 0.9);
+    start += 0.5;
+  }
+  speech->scriptTranscription(heard);
+  pellumar::testing::LogCapture logs;
+  std::optional<Status<HistoryRetryError>> answer;
+  app->retryHistoryRecord(*failed, [&](Status<HistoryRetryError> status) { answer = status; });
+  ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }, longWaitMs));
+  ASSERT_TRUE(answer->hasValue()) << qPrintable(answer->error().localizedDescription());
   EXPECT_TRUE(waitUntil([&] { return app->wordCheck().hasChecker().result(); }, longWaitMs));
   for (const QString& line : logs.captured()) {
     EXPECT_FALSE(line.startsWith(QStringLiteral("WordCheck"))) << qPrintable(line);

@@ -59,7 +59,7 @@ class EngineRegistryAssemblyTest : public ::testing::Test {
     makeSystemSpeech = &EngineRegistryAssembly::nativeSystemSpeechEngine;
     makeParakeetRecognizer = [this](const ParakeetCoreMLConfiguration& preset, const QString& modelsDirectory) {
       auto store = EngineRegistryAssembly::parakeetRecognizerStore(stores.path(), modelsDirectory, ModelDownloadTransport{},
-                                                                   ParakeetCoreMLConfiguration::all());
+                                                                   ParakeetCoreMLConfiguration::all(), *stamps);
       return EngineRegistryAssembly::parakeetRecognizerEngine(preset, modelsDirectory, std::move(store), stamps);
     };
   }

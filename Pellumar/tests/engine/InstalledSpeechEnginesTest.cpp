@@ -48,7 +48,7 @@ class InstalledSpeechEnginesTest : public ::testing::Test {
     makers.makeSystemSpeech = &EngineRegistryAssembly::nativeSystemSpeechEngine;
     makers.makeParakeetRecognizer = [this](const ParakeetCoreMLConfiguration& preset, const QString& modelsDirectory) {
       auto store = EngineRegistryAssembly::parakeetRecognizerStore(stores.path(), modelsDirectory, ModelDownloadTransport{},
-                                                                   ParakeetCoreMLConfiguration::all());
+                                                                   ParakeetCoreMLConfiguration::all(), *stamps);
       return EngineRegistryAssembly::parakeetRecognizerEngine(preset, modelsDirectory, std::move(store), stamps);
     };
   }

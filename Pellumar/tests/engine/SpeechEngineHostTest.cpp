@@ -49,6 +49,10 @@ class SpeechEngineHostTest : public ::testing::Test {
       ++textModelReleases;
       return QtFuture::makeReadyFuture();
     };
+    callbacks.mainEngineWarmedUp = [this](const QString& engineID) {
+      warmedUp.append(engineID);
+      return QtFuture::makeReadyFuture();
+    };
     host = std::make_unique<SpeechEngineHost>(dependencies, callbacks);
   }
 
@@ -68,6 +72,7 @@ class SpeechEngineHostTest : public ::testing::Test {
   bool recording = false;
   int registriesBuilt = 0;
   int formattingPrewarms = 0;
+  QStringList warmedUp;
   int textModelReleases = 0;
   QStringList errors;
   std::unique_ptr<SpeechEngineHost> host;
@@ -81,6 +86,9 @@ TEST_F(SpeechEngineHostTest, OfThreeQuickWarmUpsOnlyTheLastPrepares) {
   host->warmUpEngines();
   pellumar::testing::waitForFinished(host->warmUp());
   EXPECT_EQ(engine->prepareCount() - afterConfiguration, 1);
+  // The rest of the application hears once a warm-up prepared the chosen engine, and which one.
+  ASSERT_FALSE(warmedUp.isEmpty());
+  EXPECT_EQ(warmedUp.last(), QStringLiteral("parakeet-tdt-v2"));
 }
 
 TEST_F(SpeechEngineHostTest, NoRegistryMeansNoWarmUpAndNoIdleTimer) {

@@ -63,6 +63,7 @@ class LongDictationHostTest : public ::testing::Test {
     pellumar::testing::setInert(callbacks.isBusy, callbacks.isRecording, callbacks.historyBookkeeping,
                                 callbacks.showModelError, callbacks.refreshEngineViews, callbacks.prewarmFormatting);
     callbacks.releaseTextModels = [] { return QtFuture::makeReadyFuture(); };
+    callbacks.mainEngineWarmedUp = [](const QString&) { return QtFuture::makeReadyFuture(); };
     engines = std::make_unique<SpeechEngineHost>(dependencies, callbacks);
     engines->configureEngines();
     pellumar::testing::waitForFinished(engines->configuration());

@@ -49,6 +49,19 @@ class HeldDeliveries final : public DictationHistoryAccess {
 // A word-check model of the rig's own, served over loopback HTTPS, pinned by the rig's record,
 // downloaded into a models folder of its own; a word-check service that finds it but has no
 // runner to load it with.
+// A model that loads and hears nothing: a folder that loads counts as installed.
+class SilentChecker final : public WordChecker {
+ public:
+  Expected<std::vector<WordCheckFrames>, QString> frames(const std::vector<float>&,
+                                                         const std::vector<WordCheck::Window>&) override {
+    return std::vector<WordCheckFrames>();
+  }
+  const WordPieces& pieces() const override { return pieces_; }
+
+ private:
+  WordPieces pieces_{QStringList()};
+};
+
 class WordCheckRig {
  public:
   WordCheckRig() {
@@ -73,6 +86,7 @@ class WordCheckRig {
     checks.modelFolder = modelFolder;
     checks.loadChecker = [this](const QString&) -> Expected<std::unique_ptr<WordChecker>, QString> {
       ++loads;
+      if (folderLoads) return std::unique_ptr<WordChecker>(std::make_unique<SilentChecker>());
       return unexpected(QStringLiteral("no runner in this test"));
     };
     service = std::make_unique<WordCheckService>(std::move(checks));
@@ -116,6 +130,8 @@ class WordCheckRig {
   QString modelFolder;
   std::unique_ptr<WordCheckService> service;
   int loads = 0;
+  // Whether the loader makes a checker of a model folder (no runner here otherwise).
+  bool folderLoads = false;
 
  private:
   QByteArray content_;

@@ -337,5 +337,31 @@ TEST_F(VoiceProfileScreenTest, TheWordCheckRowOffersDownloadCancelOrRemoveByStat
   EXPECT_EQ(shown.wordCheckAction(), QStringLiteral("remove"));
 }
 
+
+// Remove asks first, as the other deletions do: Cancel keeps the model, Remove takes it away.
+TEST_F(VoiceProfileScreenTest, RemovingTheWordCheckModelAsksFirst) {
+  testing::WordCheckRig rig;
+  ASSERT_TRUE(rig.server->isListening());
+  ASSERT_TRUE(rig.install());
+  profile = std::make_unique<VoiceProfileViewModel>(rig.services(store));
+  VoiceProfileScreen::Services panels;
+  pellumar::testing::setInert(panels.chooseImportFile, panels.chooseExportFile);
+  page = std::make_unique<VoiceProfileScreen>(*profile, std::move(panels));
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return profile->wordCheckInstalled(); }, 30'000));
+
+  page->removeWordCheck();
+  EXPECT_TRUE(page->wordCheckRemovalAsked());
+  page->cancelWordCheckRemoval();
+  EXPECT_FALSE(page->wordCheckRemovalAsked());
+  EXPECT_TRUE(QFile::exists(rig.modelPath)) << "Cancel removed the model";
+
+  page->removeWordCheck();
+  page->confirmWordCheckRemoval();
+  EXPECT_FALSE(page->wordCheckRemovalAsked());
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !profile->wordCheckInstalled(); }, 30'000));
+  EXPECT_FALSE(QFile::exists(rig.modelPath));
+  EXPECT_EQ(profile->statusMessage(), QStringLiteral("Removed the word check's model."));
+}
+
 }  // namespace
 }  // namespace pellumar::app

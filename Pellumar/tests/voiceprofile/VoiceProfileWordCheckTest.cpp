@@ -148,6 +148,7 @@ TEST_F(VoiceProfileWordCheckTest, RemovalReleasesTheModelDeletesAnyFileOfItsName
 // A model folder in our own data that serves in place of the file is the model the row shows as
 // installed: Remove takes it away too, or the row would still say installed.
 TEST_F(VoiceProfileWordCheckTest, RemovalTakesAwayAModelFolderThatServesInPlaceOfTheFile) {
+  rig.folderLoads = true;
   ASSERT_TRUE(QDir().mkpath(rig.modelFolder));
   QFile config(rig.modelFolder + QStringLiteral("/config.json"));
   ASSERT_TRUE(config.open(QIODevice::WriteOnly));
@@ -160,6 +161,48 @@ TEST_F(VoiceProfileWordCheckTest, RemovalTakesAwayAModelFolderThatServesInPlaceO
   ASSERT_TRUE(waitUntil([&] { return removed.has_value(); }, waitMs));
   EXPECT_TRUE(*removed);
   EXPECT_FALSE(QFileInfo::exists(rig.modelFolder));
+  EXPECT_FALSE(profile->wordCheckInstalled());
+}
+
+// The model folder is a link to a folder of the user's: Remove takes the link away and never
+// follows it, so the user's files stay where they were, and the status line says what was done.
+TEST_F(VoiceProfileWordCheckTest, RemovalOfALinkedModelFolderRemovesTheLinkAndKeepsTheUsersFiles) {
+  QTemporaryDir users;
+  ASSERT_TRUE(users.isValid());
+  const QString own = users.filePath(QStringLiteral("my-converted-model"));
+  ASSERT_TRUE(QDir().mkpath(own + QStringLiteral("/notes")));
+  for (const QString& name : {QStringLiteral("config.json"), QStringLiteral("notes/thesis.txt")}) {
+    QFile file(own + u'/' + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("the user's own");
+  }
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(rig.modelFolder).absolutePath()));
+  ASSERT_TRUE(QFile::link(own, rig.modelFolder));
+  auto profile = makeModel();
+  std::optional<bool> removed;
+  profile->removeWordCheck([&](bool done) { removed = done; });
+  ASSERT_TRUE(waitUntil([&] { return removed.has_value(); }, waitMs));
+  EXPECT_TRUE(*removed);
+  EXPECT_FALSE(QFileInfo(rig.modelFolder).isSymLink());
+  EXPECT_FALSE(QFileInfo::exists(rig.modelFolder));
+  EXPECT_TRUE(QFileInfo::exists(own + QStringLiteral("/config.json")));
+  EXPECT_TRUE(QFileInfo::exists(own + QStringLiteral("/notes/thesis.txt")));
+  EXPECT_EQ(profile->wordCheckErrorMessage(), std::nullopt);
+  EXPECT_EQ(profile->statusMessage().value_or(QString()),
+            QStringLiteral("Removed the link to the word check's model. The folder it pointed to, %1, was kept.").arg(own));
+}
+
+// A folder that holds a configuration but does not load is no model: the row does not offer
+// Remove and a switch for a check that would silently do nothing.
+TEST_F(VoiceProfileWordCheckTest, AModelFolderThatDoesNotLoadIsNotInstalled) {
+  ASSERT_TRUE(QDir().mkpath(rig.modelFolder));
+  QFile config(rig.modelFolder + QStringLiteral("/config.json"));
+  ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+  config.write("{}");
+  config.close();
+  auto profile = makeModel();
+  ASSERT_TRUE(waitUntil([&] { return rig.loads > 0; }, waitMs));
+  EXPECT_FALSE(pellumar::testing::waitForResult(service->modelInstalled()));
   EXPECT_FALSE(profile->wordCheckInstalled());
 }
 

@@ -26,7 +26,14 @@ TEST_F(WordCheckUnavailableTest, WithoutAPublishedModelTheWordCheckRowOffersNoDo
   VoiceProfileScreen page(profile, std::move(panels));
 
   EXPECT_EQ(page.wordCheckAction(), QStringLiteral("unavailable"));
-  EXPECT_TRUE(page.wordCheckUnavailableNote().contains(QStringLiteral("no published file provides yet")));
+  // Plainly: not published for this computer, and where the check really reads a model from.
+  EXPECT_EQ(page.wordCheckUnavailableNote(),
+            QStringLiteral("Listening again needs a model that is not published for this computer yet: the Parakeet "
+                           "TDT-CTC 110M model with its CTC head, converted into a speech package folder at %1.")
+                .arg(rig.modelFolder));
+  // No download is promised.
+  EXPECT_FALSE(page.wordCheckExplanation().contains(QStringLiteral("download")));
+  EXPECT_FALSE(page.wordCheckExplanation().contains(WordCheckModel::formattedFileSize()));
   profile.downloadWordCheck();
   EXPECT_FALSE(profile.isDownloadingWordCheck());
   EXPECT_EQ(page.wordCheckAction(), QStringLiteral("unavailable"));

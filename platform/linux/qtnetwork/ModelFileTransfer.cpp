@@ -72,7 +72,7 @@ Status<FileSystemError> moveFile(const QString& from, const QString& to) {
   QFile in(from);
   QFile out(to);
   if (!in.open(QIODevice::ReadOnly)) return unexpected(fileError(QStringLiteral("Could not read"), from, in.errorString()));
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
     return unexpected(fileError(QStringLiteral("Could not write"), to, out.errorString()));
   }
   std::vector<char> buffer(blockBytes);
@@ -108,6 +108,8 @@ struct ModelFileTransfer::Fetch {
   bool requiresPartialContent = false;
   // Set when the fetch was stopped for a reason of its own (a refused redirect, a failed write).
   std::optional<DownloadFailure> refusal;
+  // An answer that is not the file (an error page): its status is the answer, its body is not read.
+  bool errorStatus = false;
   // An exclusive lock on the file for as long as the transfer runs (the file itself is closed
   // when its request ends), so that a sweep of left-over downloads knows it is live.
   int lock = -1;
@@ -156,12 +158,12 @@ class ModelFileTransfer::Session {
 
     raw->file.setFileName(owner_.temporaryFileName(suffix));
     reaper.retain(raw->file.fileName());
-    if (!raw->file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Owner-only from its creation, and never a file (or a link) that was there before.
+    if (!raw->file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
       raw->refusal = fileError(QStringLiteral("Could not write"), raw->file.fileName(), raw->file.errorString());
       raw->done = true;
       return raw;
     }
-    raw->file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     raw->lockFile();
     if (cancelled_ || exceeded_) {
       // A request made after the transfer was stopped never goes out.
@@ -194,13 +196,20 @@ class ModelFileTransfer::Session {
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this, raw] {
       // Judge the status as soon as it arrives, so that a server answering a later range with the
       // whole file is stopped before it sends it.
+      const QVariant status = raw->reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
       if (raw->requiresPartialContent && !raw->refusal) {
-        const QVariant status = raw->reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (status.isValid() && status.toInt() != 206) {
           raw->refusal = VerifiedModelDownloadError::rangeUnsupported;
           raw->reply->abort();
           return;
         }
+      }
+      // The status decides before the size: an error page longer than a small file is still an
+      // error (to retry, or to report with its status), never a file of the wrong size.
+      if (status.isValid() && (status.toInt() < 200 || status.toInt() > 399) && !raw->refusal) {
+        raw->errorStatus = true;
+        raw->reply->abort();
+        return;
       }
       if (!checkAnnouncedLength_) return;
       const QVariant announced = raw->reply->header(QNetworkRequest::ContentLengthHeader);
@@ -301,7 +310,7 @@ class ModelFileTransfer::Session {
   }
 
   void drain(Fetch& fetch) {
-    if (!fetch.reply) return;
+    if (!fetch.reply || fetch.errorStatus) return;
     while (fetch.reply->bytesAvailable() > 0) {
       const qint64 read = fetch.reply->read(buffer_.data(), blockBytes);
       if (read <= 0) break;

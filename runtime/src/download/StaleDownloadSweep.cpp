@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "pellumar/core/base/Log.h"
+#include "pellumar/tidewright/store/ModelStore.h"
 
 PELLUMAR_LOG_CATEGORY(sweepLog, "DownloadSweep")
 
@@ -41,12 +42,22 @@ qint64 removeIfStale(const QString& path, std::chrono::seconds quietTime) {
 
 QString StaleDownloadSweep::downloadsFolder() { return QDir::tempPath(); }
 
+std::optional<QString> StaleDownloadSweep::packageDownloadsFolder(const FileLocations& locations) {
+  auto root = TidewrightAudio::ModelStore::defaultRoot(locations);
+  if (!root) return std::nullopt;
+  return TidewrightAudio::ModelStore::transferFolder(*root);
+}
+
 StaleDownloadSweep StaleDownloadSweep::run(const QString& folder, std::chrono::seconds quietTime) {
+  // The application's transfers ("Pellumar-<UUID>.part" / ".download") and the speech package
+  // store's ("TidewrightAudio-<UUID>", no suffix).
   static const QRegularExpression leftOverName(
-      QStringLiteral("^Pellumar-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.(part|download)$"));
+      QStringLiteral("^(Pellumar-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.(part|download)|"
+                     "TidewrightAudio-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12})$"));
   StaleDownloadSweep sweep;
   const QDir directory(QDir::cleanPath(folder));
-  for (const QString& name : directory.entryList({QStringLiteral("Pellumar-*")}, QDir::Files | QDir::System)) {
+  for (const QString& name :
+       directory.entryList({QStringLiteral("Pellumar-*"), QStringLiteral("TidewrightAudio-*")}, QDir::Files | QDir::System)) {
     if (!leftOverName.match(name).hasMatch()) continue;
     const qint64 freed = removeIfStale(directory.filePath(name), quietTime);
     if (freed < 0) continue;

@@ -75,7 +75,20 @@ bool WordCheckService::isEnabled() const {
 }
 
 QFuture<bool> WordCheckService::modelInstalled() {
-  return onThread<bool>([this] { return installedPath().has_value(); });
+  return onThread<bool>([this] {
+    const auto path = installedPath();
+    if (!path) return false;
+    // The file has passed its digest; a folder only counts once it loads, or the row would offer
+    // Remove and the switch while every check silently did nothing.
+    if (dependencies_.modelFolder && *path == *dependencies_.modelFolder) {
+      const bool wasLoaded = checker_ != nullptr;
+      const bool loads = loadedChecker() != nullptr;
+      // Loaded only to answer: the model stays in memory only when the check itself loaded it.
+      if (loads && !wasLoaded) checker_.reset();
+      return loads;
+    }
+    return true;
+  });
 }
 
 std::optional<WordCheckService::FileStamp> WordCheckService::stampOf(const QString& path) {

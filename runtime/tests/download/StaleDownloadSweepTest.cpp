@@ -10,10 +10,13 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "pellumar/runtime/download/StaleDownloadSweep.h"
 #include "pellumar/runtime/download/VerifiedModelDownloader.h"
+#include "pellumar/testing/fakes/FakeFileLocations.h"
 #include "pellumar/testing/fixtures/ChildProcess.h"
 #include "pellumar/testing/fixtures/LoopbackHttpsServer.h"
 
@@ -103,6 +106,39 @@ TEST(StaleDownloadSweep, TheFilesOfAKilledDownloadGoAndALiveOnesStay) {
   EXPECT_EQ(sweep.filesRemoved, 4);
   EXPECT_GT(sweep.bytesRemoved, 0);
   EXPECT_EQ(partsIn(temporary.path()), (QStringList{QFileInfo(link).fileName(), QFileInfo(unrelated).fileName()}));
+}
+
+
+// The speech package's store keeps its transfers in <its root>/Downloads, named
+// "TidewrightAudio-<UUID>": a stale one goes at launch, one a transfer still holds locked stays.
+TEST(StaleDownloadSweep, TheStoresStaleTransferGoesAndALockedOneStays) {
+  QTemporaryDir support;
+  ASSERT_TRUE(support.isValid());
+  const auto folder = StaleDownloadSweep::packageDownloadsFolder(platform::FakeFileLocations(support.path()));
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(*folder, support.filePath(QStringLiteral("TidewrightAudio/Downloads")));
+  ASSERT_TRUE(QDir().mkpath(*folder));
+  const auto make = [&](const QString& name) {
+    const QString path = QDir(*folder).filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1000, 'x'));
+    return path;
+  };
+  const QString stale = make(QStringLiteral("TidewrightAudio-0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9"));
+  const QString locked = make(QStringLiteral("TidewrightAudio-11111111-2222-3333-4444-555555555555"));
+  const QString suffixed = make(QStringLiteral("TidewrightAudio-0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9.json"));
+  const int holder = ::open(QFile::encodeName(locked).constData(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+
+  const auto sweep = StaleDownloadSweep::run(*folder, std::chrono::seconds(0));
+  ::close(holder);
+  EXPECT_EQ(sweep.filesRemoved, 1);
+  EXPECT_EQ(sweep.bytesRemoved, 1000);
+  EXPECT_FALSE(QFileInfo::exists(stale));
+  EXPECT_TRUE(QFileInfo::exists(locked)) << "a live transfer's file was removed";
+  EXPECT_TRUE(QFileInfo::exists(suffixed));
 }
 
 }  // namespace

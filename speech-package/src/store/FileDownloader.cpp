@@ -5,6 +5,7 @@
 #include <QNetworkRequest>
 
 #include "pellumar/platform/network/ModelFileTransfer.h"
+#include "pellumar/tidewright/store/ModelStore.h"
 
 namespace pellumar::TidewrightAudio {
 
@@ -22,7 +23,7 @@ Expected<DownloadedFile, DownloadFailure> FileDownloader::download(const QUrl& u
 
   platform::TransferOptions options;
   options.temporaryFolder = temporaryFolder_;
-  options.temporaryPrefix = QStringLiteral("TidewrightAudio-");
+  options.temporaryPrefix = ModelStore::transferPrefix;
   options.singleRequest = true;
   QNetworkAccessManager network;
   platform::ModelFileTransfer transfer(network, transport_, std::move(options), progress, cancellation);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QUuid>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <unistd.h>
 
@@ -31,16 +32,61 @@ ModelStoreFailure storeFailure(const DownloadFailure& failure) {
   return std::visit(Convert{}, failure);
 }
 
-// Links `from` to `to` in one step, replacing what is at `to`.
-bool linkInto(const QString& from, const QString& to) {
-  const QString staged = QFileInfo(to).absolutePath() + QStringLiteral("/.") + QFileInfo(to).fileName() + u'.' +
-                         QUuid::createUuid().toString(QUuid::WithoutBraces);
-  if (::link(QFile::encodeName(from).constData(), QFile::encodeName(staged).constData()) != 0) return false;
-  if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(to).constData()) != 0) {
+// A name beside `to` for a file being put in place, hidden and unique.
+QString stagedNameFor(const QString& to) {
+  return QFileInfo(to).absolutePath() + QStringLiteral("/.") + QFileInfo(to).fileName() + u'.' +
+         QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// Puts `staged` at `to` in one step. A rename replaces what is there, so a reader (another
+// store's final check, an engine) sees the old file or the new one, never no file.
+bool renameOver(const QString& staged, const QString& to) {
+  if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(to).constData()) == 0) return true;
+  QFile::remove(staged);
+  return false;
+}
+
+// Links `from` to `to` in one step, replacing what is at `to`; the link's errno on failure, else 0.
+int linkInto(const QString& from, const QString& to) {
+  const QString staged = stagedNameFor(to);
+  if (::link(QFile::encodeName(from).constData(), QFile::encodeName(staged).constData()) != 0) return errno;
+  return renameOver(staged, to) ? 0 : EIO;
+}
+
+// Copies `from` beside `to` with owner-only permissions, checks the copy against its pin and puts
+// it in place: the store's folder and the shared copy lie on different file systems.
+bool copyVerifiedInto(const QString& from, const QString& to, const AsrModel::File& file) {
+  const QString staged = stagedNameFor(to);
+  {
+    QFile out(staged);
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+      return false;
+    }
+    constexpr qint64 block = 4 * 1024 * 1024;
+    QByteArray buffer(block, Qt::Uninitialized);
+    while (true) {
+      const qint64 read = in.read(buffer.data(), block);
+      if (read == 0) break;
+      if (read < 0 || out.write(buffer.constData(), read) != read) {
+        out.close();
+        QFile::remove(staged);
+        return false;
+      }
+    }
+    if (!out.flush()) {
+      out.close();
+      QFile::remove(staged);
+      return false;
+    }
+  }
+  auto intact = StoredFiles::isIntact(staged, file);
+  if (!intact || !*intact) {
     QFile::remove(staged);
     return false;
   }
-  return true;
+  return renameOver(staged, to);
 }
 
 }  // namespace download
@@ -58,9 +104,12 @@ Expected<QString, ModelStoreFailure> ModelDownload::run() {
   const QString folder = store_.directory(model_);
   if (store_.isMarkedDownloaded(model_)) return folder;
 
-  const QString models = store_.options.root + QStringLiteral("/Models");
-  if (auto made = platform::AppPaths::ensurePrivateDirectory(models); !made) {
-    return unexpected(ModelStoreFailure{made.error()});
+  // The store's folders, the transfers' one included: a transfer can't open its file in a
+  // folder nobody made.
+  for (const QString& own : {store_.options.root + QStringLiteral("/Models"), store_.options.temporaryFolder}) {
+    if (auto made = platform::AppPaths::ensurePrivateDirectory(own); !made) {
+      return unexpected(ModelStoreFailure{made.error()});
+    }
   }
   // From here the folder does not count as downloaded until every file passed.
   StoredFiles::deleteMarker(folder);
@@ -111,7 +160,14 @@ bool ModelDownload::linkSharedCopy(const AsrModel::File& file, const QString& de
     auto intact = StoredFiles::isIntact(shared.path, file);
     if (!intact || !*intact) continue;
     if (!platform::AppPaths::ensurePrivateDirectory(QFileInfo(destination).absolutePath())) return false;
-    if (download::linkInto(shared.path, destination)) return true;
+    const int linked = download::linkInto(shared.path, destination);
+    if (linked == 0) return true;
+    // Another file system (or one without hard links): a copy of the verified file still saves
+    // fetching it again.
+    if ((linked == EXDEV || linked == EPERM || linked == EMLINK) &&
+        download::copyVerifiedInto(shared.path, destination, file)) {
+      return true;
+    }
   }
   return false;
 }
@@ -195,13 +251,21 @@ Status<ModelStoreFailure> ModelDownload::fetchOnce(const AsrModel::File& file, c
     if (auto made = platform::AppPaths::ensurePrivateDirectory(QFileInfo(destination).absolutePath()); !made) {
       return made;
     }
-    if (QFileInfo::exists(destination) || QFileInfo(destination).isSymLink()) {
-      if (!QFile::remove(destination) && !QDir(destination).removeRecursively()) {
-        return unexpected(FileSystemError{FileSystemError::Kind::writeFailed,
-                                          QStringLiteral("Could not replace %1.").arg(destination)});
-      }
+    // A folder where the file belongs can't be renamed over; a file or a link can, in one step.
+    const QFileInfo existing(destination);
+    if (existing.isDir() && !existing.isSymLink() && !QDir(destination).removeRecursively()) {
+      return unexpected(FileSystemError{FileSystemError::Kind::writeFailed,
+                                        QStringLiteral("Could not replace %1.").arg(destination)});
     }
-    return platform::moveFile(temporary, destination);
+    // Beside the destination first (a copy when the transfer folder is on another file system),
+    // then renamed over whatever is there: never a moment without a file.
+    const QString staged = download::stagedNameFor(destination);
+    if (auto moved = platform::moveFile(temporary, staged); !moved) return moved;
+    if (!download::renameOver(staged, destination)) {
+      return unexpected(FileSystemError{FileSystemError::Kind::writeFailed,
+                                        QStringLiteral("Could not replace %1.").arg(destination)});
+    }
+    return Done{};
   }();
   if (!placed) {
     discard();

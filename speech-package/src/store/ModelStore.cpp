@@ -74,6 +74,8 @@ Expected<QString, FileSystemError> ModelStore::defaultRoot(const FileLocations& 
   return *support + QStringLiteral("/TidewrightAudio");
 }
 
+QString ModelStore::transferFolder(const QString& root) { return root + QStringLiteral("/Downloads"); }
+
 const QString& ModelStore::root() const { return state_->options.root; }
 
 QString ModelStore::directory(const AsrModel& model) const { return state_->directory(model); }
@@ -82,19 +84,35 @@ QString ModelStore::compiledModelsDirectory() const { return state_->options.roo
 
 bool ModelStore::isDownloaded(const AsrModel& model) const {
   if (model.isLocalOnly() || model.unpublishedReason) return false;
+  if (state_->isMarkedDownloaded(model)) return true;
   const QString folder = state_->directory(model);
-  const std::optional<QString> marker = StoredFiles::readMarker(folder);
-  if (marker) return state_->isMarkedDownloaded(model);
-  // No marker (a download that stopped just before it, say): the files themselves decide, by
-  // size first so that a partial folder costs no hashing.
+  // A marker of another revision says the folder is not this one; only a missing marker is
+  // worth a look at the files, and only when their sizes already agree.
+  if (StoredFiles::readMarker(folder)) return false;
   for (const AsrModel::File& file : model.files) {
     if (StoredFiles::sizeOf(folder + u'/' + file.path) != file.size) return false;
   }
-  for (const AsrModel::File& file : model.files) {
-    auto intact = StoredFiles::isIntact(folder + u'/' + file.path, file);
-    if (!intact || !*intact) return false;
-  }
-  return true;
+  (void)recheck(model);
+  return false;
+}
+
+QFuture<bool> ModelStore::recheck(const AsrModel& model) const {
+  const QString folder = state_->directory(model);
+  std::lock_guard lock(state_->rechecksMutex);
+  if (auto known = state_->rechecks.find(folder); known != state_->rechecks.end()) return known->second;
+  auto check = modelstore::onOwnThread<bool>([state = state_, model, folder]() -> bool {
+    if (model.isLocalOnly() || model.unpublishedReason) return false;
+    auto held = state->folders.acquire(folder, std::stop_token(), /*create=*/false);
+    if (state->isMarkedDownloaded(model)) return true;
+    if (StoredFiles::readMarker(folder)) return false;
+    for (const AsrModel::File& file : model.files) {
+      auto intact = StoredFiles::isIntact(folder + u'/' + file.path, file);
+      if (!intact || !*intact) return false;
+    }
+    return static_cast<bool>(StoredFiles::writeMarker(folder, model.revision));
+  });
+  state_->rechecks.emplace(folder, check);
+  return check;
 }
 
 QFuture<Expected<QString, ModelStoreFailure>> ModelStore::download(const AsrModel& model, ProgressSink progress,
@@ -110,9 +128,11 @@ QFuture<Expected<QString, ModelStoreFailure>> ModelStore::download(const AsrMode
       return unexpected(ModelStoreFailure{TidewrightAudioError::invalidModelConfiguration(
           QStringLiteral("Local-only models cannot be downloaded; provide a model directory"))});
     }
-    auto held = state->folders.acquire(state->directory(model), cancellation);
+    auto held = state->folders.acquire(state->directory(model), cancellation, /*create=*/true);
     if (!held) return modelstore::cancelled();
-    return detail::ModelDownload(*state, model, progress, cancellation).run();
+    auto downloaded = detail::ModelDownload(*state, model, progress, cancellation).run();
+    state->forgetRecheck(state->directory(model));
+    return downloaded;
   });
 }
 
@@ -123,7 +143,7 @@ QFuture<Expected<bool, ModelStoreFailure>> ModelStore::verify(const AsrModel& mo
     if (model.isLocalOnly() || model.unpublishedReason) return false;
     if (model.files.empty()) return true;
     const QString folder = state->directory(model);
-    auto held = state->folders.acquire(folder, cancellation);
+    auto held = state->folders.acquire(folder, cancellation, /*create=*/false);
     if (!held) return modelstore::cancelled();
     for (const AsrModel::File& file : model.files) {
       if (cancellation.stop_requested()) return modelstore::cancelled();
@@ -146,9 +166,10 @@ QFuture<Status<ModelStoreFailure>> ModelStore::remove(const AsrModel& model) {
           QStringLiteral("Local-only model directories are managed by the caller"))});
     }
     const QString folder = state->directory(model);
-    auto held = state->folders.acquire(folder, std::stop_token());
+    auto held = state->folders.acquire(folder, std::stop_token(), /*create=*/false);
     const QFileInfo info(folder);
     if (!info.exists() && !info.isSymLink()) return Done{};
+    state->forgetRecheck(folder);
     const bool removed = info.isDir() && !info.isSymLink() ? QDir(folder).removeRecursively() : QFile::remove(folder);
     if (!removed) {
       return unexpected(ModelStoreFailure{FileSystemError{FileSystemError::Kind::writeFailed,

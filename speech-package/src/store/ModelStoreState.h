@@ -2,6 +2,10 @@
 
 #include "pellumar/tidewright/store/FileDownloader.h"
 #include "pellumar/tidewright/store/ModelStore.h"
+#include <QFuture>
+#include <map>
+#include <mutex>
+
 #include "store/FolderLocks.h"
 
 namespace pellumar::TidewrightAudio {
@@ -13,7 +17,15 @@ struct ModelStore::State {
 
   ModelStoreOptions options;
   FileDownloader downloader;
-  detail::FolderLocks folders;
+  detail::FolderLocks& folders = detail::FolderLocks::process();
+  // The checks of folders found without their marker, by folder; a download or a remove of the
+  // folder forgets its check.
+  std::mutex rechecksMutex;
+  std::map<QString, QFuture<bool>> rechecks;
+  void forgetRecheck(const QString& folder) {
+    std::lock_guard lock(rechecksMutex);
+    rechecks.erase(folder);
+  }
 
   QString directory(const AsrModel& model) const;
   // The marker names the revision and every file has its pinned size.

@@ -81,6 +81,23 @@ TEST(ModelStoreTest, ServerErrorsAndTooManyRequestsAreTriedThreeTimesWithGrowing
   }
 }
 
+// An error page longer than the small file it stands for is the error it says, not a file of the
+// wrong size: the status decides first, so it is retried and reported with its status.
+TEST(ModelStoreTest, AnErrorPageLongerThanTheFileIsJudgedByItsStatus) {
+  SyntheticModel fixture;
+  ServerFaults unavailable;
+  unavailable.statusOverride = 503;
+  unavailable.statusPage = QByteArray(5'000, '<');  // c.json is 700 bytes
+  fixture.server->setFaultsFor(SyntheticModel::urlPath(QStringLiteral("c.json")), unavailable);
+  auto store = fixture.store();
+  const TidewrightAudioError error = audioError(download(*store, fixture.model));
+  EXPECT_EQ(error.errorDescription(), QStringLiteral("Download of c.json failed (HTTP 503)"));
+  EXPECT_EQ(fixture.requestsFor(QStringLiteral("c.json")), 3);
+  EXPECT_EQ(fixture.clock->waits(), (std::vector<double>{2.0, 4.0}));
+  EXPECT_FALSE(QFileInfo::exists(markerOf(*store, fixture.model)));
+  EXPECT_TRUE(fixture.temporaryFiles().isEmpty());
+}
+
 TEST(ModelStoreTest, WrongSizedBodiesAreDiscardedWithoutRetry) {
   // One byte short, and one byte too many (cut off as soon as it passes the pinned size).
   for (const qint64 extra : {qint64{-1}, qint64{1}}) {
@@ -153,13 +170,24 @@ TEST(ModelStoreTest, AMarkerThatIsNotExactlyTheRevisionMakesTheFilesCountAgain) 
   }
 }
 
-TEST(ModelStoreTest, WithoutAMarkerTheDigestsDecide) {
+// Without its marker a folder is not downloaded until its files were checked, once and in the
+// background: the question itself never reads a file's content.
+TEST(ModelStoreTest, WithoutAMarkerTheFilesAreCheckedOnceInTheBackground) {
   SyntheticModel fixture;
   auto store = fixture.store();
   ASSERT_TRUE(download(*store, fixture.model));
   QFile::remove(markerOf(*store, fixture.model));
+  EXPECT_FALSE(store->isDownloaded(fixture.model));
+  EXPECT_TRUE(waitForResult(store->recheck(fixture.model)));
+  EXPECT_EQ(readAll(markerOf(*store, fixture.model)), SyntheticModel::revision.toUtf8());
   EXPECT_TRUE(store->isDownloaded(fixture.model));
+}
 
+TEST(ModelStoreTest, WithoutAMarkerADamagedFileIsFoundAndTheAnswerKept) {
+  SyntheticModel fixture;
+  auto store = fixture.store();
+  ASSERT_TRUE(download(*store, fixture.model));
+  QFile::remove(markerOf(*store, fixture.model));
   // Same size, one byte changed: the sizes alone would pass it.
   QFile file(store->directory(fixture.model) + QStringLiteral("/c.json"));
   ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -167,6 +195,24 @@ TEST(ModelStoreTest, WithoutAMarkerTheDigestsDecide) {
   file.write("!");
   file.close();
   EXPECT_FALSE(store->isDownloaded(fixture.model));
+  const QFuture<bool> check = store->recheck(fixture.model);
+  EXPECT_FALSE(waitForResult(check));
+  EXPECT_FALSE(QFileInfo::exists(markerOf(*store, fixture.model)));
+  EXPECT_FALSE(store->isDownloaded(fixture.model));
+  // The answer is kept: with the byte put back, the files are not read again.
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  file.seek(10);
+  file.write(fixture.bytesOf.at(QStringLiteral("c.json")).mid(10, 1));
+  file.close();
+  EXPECT_FALSE(store->isDownloaded(fixture.model));
+  EXPECT_FALSE(waitForResult(store->recheck(fixture.model)));
+  EXPECT_FALSE(QFileInfo::exists(markerOf(*store, fixture.model)));
+
+  // A download forgets it: the folder passes and is marked again.
+  ASSERT_TRUE(download(*store, fixture.model));
+  EXPECT_TRUE(store->isDownloaded(fixture.model));
+  QFile::remove(markerOf(*store, fixture.model));
+  EXPECT_TRUE(waitForResult(store->recheck(fixture.model)));
 }
 
 TEST(ModelStoreTest, VerifyOfADamagedFileDeletesTheMarker) {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Pellumar.Design
+import Pellumar.Settings
 
 // The word check's row: Download before the model is in place (or why there is none while no
 // published file of it exists), Cancel with the progress while it
@@ -70,6 +71,23 @@ ColumnLayout {
         wrapMode: Text.Wrap
         font: VornTokens.typography.caption
         color: VornTokens.semantic.textSecondary
+    }
+    PrivacyAlert {
+        id: removal
+        objectName: "wordCheckRemovalAlert"
+        title: qsTr("Remove the word check's model?")
+        message: qsTr("Dictation goes on without listening again for your Dictionary words until the model is back.")
+        confirmTitle: qsTr("Remove")
+        destructive: true
+        onConfirmed: wordCheck.page.confirmWordCheckRemoval()
+        onCancelled: wordCheck.page.cancelWordCheckRemoval()
+    }
+    Connections {
+        target: wordCheck.page
+        function onWordCheckRemovalChanged() {
+            if (wordCheck.page.wordCheckRemovalAsked) removal.open();
+            else if (removal.visible) removal.close();
+        }
     }
     Text {
         objectName: "wordCheckError"

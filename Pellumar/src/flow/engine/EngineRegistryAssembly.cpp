@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <mutex>
 
 #include "pellumar/core/catalog/NimbraCoreMLBundle.h"
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
@@ -28,6 +29,11 @@
 #include "pellumar/runtime/engine/transcribe/TranscribeLibrary.h"
 #include "pellumar/runtime/engine/unavailable/UnavailableSpeechEngine.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
+#include "pellumar/tidewright/store/ModelHubSetting.h"
+#include "pellumar/core/base/Log.h"
+#include "pellumar/core/settings/SettingsStore.h"
+
+PELLUMAR_LOG_CATEGORY(engineAssemblyLog, "EngineAssembly")
 
 namespace pellumar::app::EngineRegistryAssembly {
 
@@ -158,12 +164,21 @@ Engine nativeParakeetEngine(const ParakeetTDTConfiguration& preset, const QStrin
 
 std::shared_ptr<TidewrightAudio::ModelStore> parakeetRecognizerStore(const QString& root, const QString& modelsDirectory,
                                                                     ModelDownloadTransport transport,
-                                                                    const std::vector<ParakeetCoreMLConfiguration>& presets) {
+                                                                    const std::vector<ParakeetCoreMLConfiguration>& presets,
+                                                                    const SettingsStore& settings) {
   TidewrightAudio::ModelStoreOptions options;
   options.root = root;
-  options.baseURL = QUrl(VerifiedModelCatalog::hubBaseURL);
+  auto hub = TidewrightAudio::ModelHubSetting::baseURL(settings);
+  if (!hub) {
+    // A mistyped mirror must not take the engine away: the files are pinned by digest wherever
+    // they come from, so the public hub serves as well.
+    qCWarning(engineAssemblyLog, "%s; downloading from %s instead", qUtf8Printable(hub.error().errorDescription()),
+              qUtf8Printable(TidewrightAudio::ModelHubSetting::defaultValue));
+    hub = TidewrightAudio::ModelHubSetting::validated(TidewrightAudio::ModelHubSetting::defaultValue);
+  }
+  options.baseURL = *hub;
   options.transport = std::move(transport);
-  options.temporaryFolder = QDir(root).filePath(QStringLiteral("Downloads"));
+  options.temporaryFolder = TidewrightAudio::ModelStore::transferFolder(root);
   options.clock = std::make_shared<platform::BootTimeClock>();
   for (const auto& preset : presets) {
     if (!isSingleModelFile(preset.model)) continue;
@@ -172,6 +187,26 @@ std::shared_ptr<TidewrightAudio::ModelStore> parakeetRecognizerStore(const QStri
   }
   auto store = TidewrightAudio::ModelStore::create(std::move(options));
   return store ? std::move(store).value() : nullptr;
+}
+
+std::shared_ptr<TidewrightAudio::ModelStore> sharedParakeetRecognizerStore(
+    const QString& modelsDirectory, const std::vector<ParakeetCoreMLConfiguration>& presets, const SettingsStore& settings) {
+  const auto root = TidewrightAudio::ModelStore::defaultRoot(platform::XdgFileLocations());
+  if (!root) return nullptr;
+  // What the store is made of: a changed hub setting or models folder makes a new one.
+  QStringList key{*root, modelsDirectory, settings.stringValue(TidewrightAudio::ModelHubSetting::key).value_or(QString())};
+  for (const auto& preset : presets) {
+    for (const auto& file : preset.model.files) key << file.sha256;
+  }
+  static std::mutex mutex;
+  static QStringList madeFor;
+  static std::shared_ptr<TidewrightAudio::ModelStore> shared;
+  std::lock_guard lock(mutex);
+  if (!shared || madeFor != key) {
+    shared = parakeetRecognizerStore(*root, modelsDirectory, ModelDownloadTransport{}, presets, settings);
+    madeFor = key;
+  }
+  return shared;
 }
 
 bool parakeetRecognizerPresetIsInstalled(const ParakeetCoreMLConfiguration& preset, const TidewrightAudio::ModelStore& store,
@@ -223,9 +258,7 @@ Engine parakeetRecognizerEngine(const ParakeetCoreMLConfiguration& preset, const
 
 Engine nativeParakeetRecognizerEngine(const ParakeetCoreMLConfiguration& preset, const QString& modelsDirectory,
                                       std::shared_ptr<SettingsStore> defaults) {
-  const auto root = TidewrightAudio::ModelStore::defaultRoot(platform::XdgFileLocations());
-  std::shared_ptr<TidewrightAudio::ModelStore> store;
-  if (root) store = parakeetRecognizerStore(*root, modelsDirectory, ModelDownloadTransport{}, ParakeetCoreMLConfiguration::all());
+  auto store = defaults ? sharedParakeetRecognizerStore(modelsDirectory, ParakeetCoreMLConfiguration::all(), *defaults) : nullptr;
   return parakeetRecognizerEngine(preset, modelsDirectory, std::move(store), std::move(defaults));
 }
 

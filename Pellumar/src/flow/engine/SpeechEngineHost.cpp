@@ -208,8 +208,11 @@ void SpeechEngineHost::prepareMainEngine(const std::shared_ptr<Task>& task, cons
   if (task->stop.stop_requested()) return task->done.finish();
   // No engine of this system needs a first preparation long enough to announce, so the
   // "preparing" flag is left as it is. A failure is met again, and reported, by the decode.
-  registry.prepare(profile, selectedID, task->stop.get_token()).then(this, [task](Status<EngineFailure>) {
-    task->done.finish();
+  const auto main = registry.resolve(profile, selectedID);
+  const QString engineID = main ? main->descriptor().id : QString();
+  registry.prepare(profile, selectedID, task->stop.get_token()).then(this, [this, task, engineID](Status<EngineFailure>) {
+    if (task->stop.stop_requested()) return task->done.finish();
+    callbacks_.mainEngineWarmedUp(engineID).then(this, [task] { task->done.finish(); });
   });
 }
 

@@ -75,14 +75,19 @@ void LiveDictationCompletion::readWholeRecording(TypedDictation typed) {
                                             promptOf(behavior), stop);
   QPointer<LiveDictationCompletion> self(this);
   transcription.then(this, [self, stop, typed = std::move(typed)](Expected<TranscriptionResult, EngineFailure> decoded) {
-    QFile::remove(typed.recordingCopy);
-    if (!self || stop.stop_requested() || !decoded) return;
+    if (!self || stop.stop_requested() || !decoded) {
+      QFile::remove(typed.recordingCopy);
+      return;
+    }
+    // The copy serves the word check too, which listens to it again; it goes once that is done.
     self->services_.corrections.refine(
         *decoded, *typed.behavior, self->services_.processing.recognizer(),
         [self, stop, typed](ProcessedTranscription processed) {
+          QFile::remove(typed.recordingCopy);
           if (!self || stop.stop_requested()) return;
           self->replaceTypedText(self->services_.processing.enhanceForMode(processed, *typed.behavior), typed);
-        });
+        },
+        typed.recordingCopy);
   });
 }
 

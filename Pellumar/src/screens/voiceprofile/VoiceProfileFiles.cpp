@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QPromise>
+#include <QThreadPool>
+#include <memory>
+#include <optional>
 
 #include "pellumar/core/base/AtomicFile.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
@@ -100,6 +104,64 @@ void VoiceProfileViewModel::finishWordCheckDownload(const Expected<QString, Down
   });
 }
 
+namespace voiceprofilefiles {
+
+// What a removal of the word-check model did: a sentence for the status line, or what failed.
+struct Removal {
+  QString report;
+  std::optional<QString> error;
+};
+
+// Removes the model file (whatever its size: a file of the right name but not the model goes too)
+// and the folder that serves in its place. A link is removed itself and never followed: what it
+// points to is the user's, not ours.
+Removal removeWordCheckModel(const QString& file, const std::optional<QString>& folder) {
+  Removal done;
+  bool removedSomething = false;
+  const QFileInfo fileInfo(file);
+  if (fileInfo.exists() || fileInfo.isSymLink()) {
+    QFile model(file);
+    if (!model.remove()) {
+      done.error = model.errorString();
+      return done;
+    }
+    removedSomething = true;
+  }
+  if (folder) {
+    const QFileInfo folderInfo(*folder);
+    if (folderInfo.isSymLink()) {
+      const QString target = folderInfo.symLinkTarget();
+      if (!QFile::remove(*folder)) {
+        done.error = QCoreApplication::translate("VoiceProfileViewModel",
+                                                 "The link to the word check's model could not be removed: %1")
+                         .arg(*folder);
+        return done;
+      }
+      done.report = QCoreApplication::translate("VoiceProfileViewModel",
+                                                "Removed the link to the word check's model. The folder it pointed to, "
+                                                "%1, was kept.")
+                        .arg(target);
+      return done;
+    }
+    if (folderInfo.isDir()) {
+      // removeRecursively deletes a link inside the folder, never what it points to.
+      if (!QDir(*folder).removeRecursively()) {
+        done.error = QCoreApplication::translate("VoiceProfileViewModel",
+                                                 "The word check's model folder could not be removed: %1")
+                         .arg(*folder);
+        return done;
+      }
+      removedSomething = true;
+    }
+  }
+  if (removedSomething) {
+    done.report = QCoreApplication::translate("VoiceProfileViewModel", "Removed the word check's model.");
+  }
+  return done;
+}
+
+}  // namespace voiceprofilefiles
+
 void VoiceProfileViewModel::removeWordCheck(Answer answer) {
   if (wordCheckTask_ || !services_.locations) {
     if (answer) answer(false);
@@ -119,30 +181,35 @@ void VoiceProfileViewModel::removeWordCheck(Answer answer) {
   // or the row would still say the model is installed after Remove.
   const std::optional<QString> modelFolder = services_.wordCheck ? services_.wordCheck->modelFolder() : std::nullopt;
   QPointer<VoiceProfileViewModel> self(this);
-  auto deleteFile = [self, path, modelFolder, answer] {
+  auto deleteFiles = [self, path, modelFolder, answer] {
     if (!self) return;
-    // Whatever its size: a file of the right name but not the model is removed too.
-    QFile file(path);
-    bool removed = true;
-    if (file.exists() && !file.remove()) {
-      removed = false;
-      self->wordCheckErrorMessage_ = file.errorString();
-      emit self->wordCheckChanged();
-    }
-    if (modelFolder && QFileInfo::exists(*modelFolder) && !QDir(*modelFolder).removeRecursively()) {
-      removed = false;
-      self->wordCheckErrorMessage_ = tr("The word check's model folder could not be removed: %1").arg(*modelFolder);
-      emit self->wordCheckChanged();
-    }
-    self->updateWordCheckInstalled([answer, removed] {
-      if (answer) answer(removed);
+    // The disk work runs off the main thread; its report comes back to it.
+    auto promise = std::make_shared<QPromise<voiceprofilefiles::Removal>>();
+    QFuture<voiceprofilefiles::Removal> removal = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, path, modelFolder] {
+      promise->addResult(voiceprofilefiles::removeWordCheckModel(path, modelFolder));
+      promise->finish();
+    });
+    removal.then(self.data(), [self, answer](const voiceprofilefiles::Removal& done) {
+      if (!self) return;
+      if (done.error) {
+        self->wordCheckErrorMessage_ = *done.error;
+        emit self->wordCheckChanged();
+      } else if (!done.report.isEmpty()) {
+        self->setStatus(done.report);
+      }
+      const bool removed = !done.error.has_value();
+      self->updateWordCheckInstalled([answer, removed] {
+        if (answer) answer(removed);
+      });
     });
   };
   // The service lets go of the model before its file goes.
   if (services_.wordCheck) {
-    services_.wordCheck->release().then(this, deleteFile);
+    services_.wordCheck->release().then(this, deleteFiles);
   } else {
-    deleteFile();
+    deleteFiles();
   }
 }
 

@@ -192,16 +192,24 @@ QString VoiceProfileScreen::wordCheckAction() const {
 }
 
 QString VoiceProfileScreen::wordCheckUnavailableNote() const {
-  return tr("Listening again needs a model that no published file provides yet: the Parakeet TDT-CTC 110M model with "
-            "its CTC head, converted on this computer and placed in the speech models folder.");
+  // Said plainly, with the folder the check really reads: no download can bring this model yet.
+  const std::optional<QString> folder = profile_.wordCheckModelFolder();
+  if (!folder) {
+    return tr("Listening again needs a model that is not published for this computer yet: the Parakeet TDT-CTC "
+              "110M model with its CTC head, converted into a speech package folder.");
+  }
+  return tr("Listening again needs a model that is not published for this computer yet: the Parakeet TDT-CTC 110M "
+            "model with its CTC head, converted into a speech package folder at %1.")
+      .arg(*folder);
 }
 
 QString VoiceProfileScreen::wordCheckExplanation() const {
-  return tr("A small Parakeet model listens again where Parakeet wrote something close to a word in your dictionary, "
-            "and writes the word when the sound fits it better, such as “Gink” for Nginx. Only words that are not "
-            "ordinary English are changed, and only in English. A %1 download; it runs only when a word needs "
-            "checking.")
-      .arg(WordCheckModel::formattedFileSize());
+  const QString what = tr("A small Parakeet model listens again where Parakeet wrote something close to a word in "
+                          "your dictionary, and writes the word when the sound fits it better, such as “Gink” for "
+                          "Nginx. Only words that are not ordinary English are changed, and only in English.");
+  // A download is promised only where one can succeed.
+  if (!profile_.wordCheckDownloadable()) return what + u' ' + tr("It runs only when a word needs checking.");
+  return what + u' ' + tr("A %1 download; it runs only when a word needs checking.").arg(WordCheckModel::formattedFileSize());
 }
 
 void VoiceProfileScreen::pageShown() {
@@ -283,6 +291,25 @@ void VoiceProfileScreen::setExportWarningShown(bool shown) {
 }
 
 void VoiceProfileScreen::exportDictionary() { setExportWarningShown(true); }
+
+void VoiceProfileScreen::removeWordCheck() {
+  if (wordCheckRemovalAsked_) return;
+  wordCheckRemovalAsked_ = true;
+  emit wordCheckRemovalChanged();
+}
+
+void VoiceProfileScreen::cancelWordCheckRemoval() {
+  if (!wordCheckRemovalAsked_) return;
+  wordCheckRemovalAsked_ = false;
+  emit wordCheckRemovalChanged();
+}
+
+void VoiceProfileScreen::confirmWordCheckRemoval() {
+  if (!wordCheckRemovalAsked_) return;
+  wordCheckRemovalAsked_ = false;
+  emit wordCheckRemovalChanged();
+  profile_.removeWordCheck();
+}
 
 void VoiceProfileScreen::cancelExport() { setExportWarningShown(false); }
 

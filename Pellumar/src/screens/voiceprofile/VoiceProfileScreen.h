@@ -45,6 +45,8 @@ class VoiceProfileScreen final : public QObject {
   Q_PROPERTY(bool exportWarningShown READ exportWarningShown NOTIFY exportWarningChanged)
   Q_PROPERTY(QString exportWarningTitle READ exportWarningTitleText CONSTANT)
   Q_PROPERTY(QString exportWarningMessage READ exportWarningMessageText CONSTANT)
+  // Remove asks first, as the other deletions do.
+  Q_PROPERTY(bool wordCheckRemovalAsked READ wordCheckRemovalAsked NOTIFY wordCheckRemovalChanged)
 
  public:
   struct Services {
@@ -110,7 +112,10 @@ class VoiceProfileScreen final : public QObject {
   void deleteAllRules(std::function<void(bool)> finish);
   Q_INVOKABLE void accept(const QString& id);
   Q_INVOKABLE void dismiss(const QString& id);
-  Q_INVOKABLE void removeWordCheck() { profile_.removeWordCheck(); }
+  Q_INVOKABLE void removeWordCheck();
+  Q_INVOKABLE void confirmWordCheckRemoval();
+  Q_INVOKABLE void cancelWordCheckRemoval();
+  bool wordCheckRemovalAsked() const { return wordCheckRemovalAsked_; }
   Q_INVOKABLE void importDictionary();
   // The file holds the words in clear text: the warning comes first, the save panel after it.
   Q_INVOKABLE void exportDictionary();
@@ -124,6 +129,7 @@ class VoiceProfileScreen final : public QObject {
   void suggestionsChanged();
   void wordCheckChanged();
   void exportWarningChanged();
+  void wordCheckRemovalChanged();
 
  private:
   void setExportWarningShown(bool shown);
@@ -139,6 +145,7 @@ class VoiceProfileScreen final : public QObject {
   bool addingRule_ = false;
   bool addingTerm_ = false;
   bool exportWarningShown_ = false;
+  bool wordCheckRemovalAsked_ = false;
   // Bumped when the page is shown again: an add answered after that clears no fresh field.
   quint64 typingGeneration_ = 0;
 };

@@ -78,6 +78,10 @@ class VoiceProfileViewModel final : public QObject {
   // Whether a published file of the word-check model is pinned: only then is there a download
   // that can succeed.
   bool wordCheckDownloadable() const { return services_.wordCheckModel.isPinned(); }
+  // The folder the word check reads a converted model from, when it has one.
+  std::optional<QString> wordCheckModelFolder() const {
+    return services_.wordCheck ? services_.wordCheck->modelFolder() : std::nullopt;
+  }
   const std::optional<QString>& wordCheckErrorMessage() const { return wordCheckErrorMessage_; }
   const std::optional<QString>& statusMessage() const { return statusMessage_; }
   const std::optional<QString>& errorMessage() const { return errorMessage_; }

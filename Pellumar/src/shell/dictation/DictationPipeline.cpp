@@ -196,11 +196,11 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
   livePreview_ = std::make_unique<LivePreviewController>(
       LivePreviewController::Services{services_.state, controller, services_.recorder, services_.engines,
                                       services_.history, *target_, services_.clock, services_.defaults,
-                                      TranscriptCorrections(services_.history, services_.defaults)},
+                                      TranscriptCorrections(services_.history, services_.defaults, services_.wordCheck)},
       std::move(liveHooks));
   liveCompletion_ = std::make_unique<LiveDictationCompletion>(LiveDictationCompletion::Services{
       *livePreview_, *completion_, *target_, processing_, services_.engines, services_.defaults, services_.history,
-      TranscriptCorrections(services_.history, services_.defaults)});
+      TranscriptCorrections(services_.history, services_.defaults, services_.wordCheck)});
 
   DictationFinishing::Hooks finishingHooks;
   auto* live = livePreview_.get();
@@ -241,14 +241,16 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
   HistoryRetry::Hooks retryHooks;
   retryHooks.isResettingVault = services_.isResettingHistory;
   retryHooks.cancelIdleReset = [&controller] { controller.idleReset().cancel(); };
+  // A retried recording is listened to again for the Dictionary's words as a dictation is.
   retryHooks.processResult = [this](const TranscriptionResult& result, const ActiveDictationBehavior& behavior,
-                                    const QString&, std::function<void(ProcessedTranscription)> done) {
+                                    const QString& audioPath, std::function<void(ProcessedTranscription)> done) {
     QPointer<DictationPipeline> self(this);
-    TranscriptCorrections(services_.history, services_.defaults)
+    TranscriptCorrections(services_.history, services_.defaults, services_.wordCheck)
         .refine(result, behavior, processing_.recognizer(),
                 [self, behavior, done = std::move(done)](ProcessedTranscription refined) {
                   if (self) done(self->processing_.enhanceForMode(refined, behavior));
-                });
+                },
+                audioPath);
   };
   retryHooks.preferredVocabulary = [this](storage::DictationVault& vault, CorrectionLanguageScope scope) {
     return TranscriptCorrections::preferredVocabulary(services_.defaults, vault, scope);

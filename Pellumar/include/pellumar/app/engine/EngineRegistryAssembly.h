@@ -95,9 +95,17 @@ EngineRegistry::Engine nativeSystemSpeechEngine();
 // single model file of a preset (the v3 conversion) is shared with the Parakeet TDT engine's copy
 // in the models folder, so that one copy on disk serves both engines and installing either makes
 // both available.
+// The hub is the "TidewrightAudio.modelHubBaseURL" setting of `settings` (an HTTPS address; the
+// public hub when none is stored or the stored one is refused).
 std::shared_ptr<TidewrightAudio::ModelStore> parakeetRecognizerStore(const QString& root, const QString& modelsDirectory,
                                                                     ModelDownloadTransport transport,
-                                                                    const std::vector<ParakeetCoreMLConfiguration>& presets);
+                                                                    const std::vector<ParakeetCoreMLConfiguration>& presets,
+                                                                    const SettingsStore& settings);
+// The process's one store over the user's data folder, made on first use and kept while the
+// models folder, the hub setting and the presets' files stay the same: every engine of the
+// application and of the command-line program shares it.
+std::shared_ptr<TidewrightAudio::ModelStore> sharedParakeetRecognizerStore(
+    const QString& modelsDirectory, const std::vector<ParakeetCoreMLConfiguration>& presets, const SettingsStore& settings);
 // Whether a preset's files are in place: for a package model the store's verdict, or (the v3
 // file) the Parakeet TDT engine's copy at its pinned size; for the application's own bundle every
 // file at its pinned size. Never hashes.

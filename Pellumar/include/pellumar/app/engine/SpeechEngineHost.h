@@ -85,6 +85,9 @@ class SpeechEngineHost : public QObject {
     RequiredHook<void()> prewarmFormatting{"SpeechEngineHost::Callbacks.prewarmFormatting"};
     // Releases the text models beside the speech engines (polish model, taggers, word checker).
     RequiredHook<QFuture<void>()> releaseTextModels{"SpeechEngineHost::Callbacks.releaseTextModels"};
+    // The warm-up prepared the engine chosen for dictation (whether or not that succeeded); the
+    // warm-up ends when the answer does. The word check loads its model after a Parakeet engine.
+    RequiredHook<QFuture<void>(const QString& engineID)> mainEngineWarmedUp{"SpeechEngineHost::Callbacks.mainEngineWarmedUp"};
   };
 
   // The registry of the engines whose models are on this machine (EngineRegistryAssembly), as the

@@ -4,6 +4,8 @@
 
 #include "flow/dictation/transcript/TranscriptProcessing.h"
 #include "pellumar/core/base/Log.h"
+#include "pellumar/core/catalog/VerifiedEngineCatalog.h"
+#include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/learning/DictionaryRepair.h"
 #include "pellumar/core/learning/LocalLearningPreferences.h"
 #include "pellumar/core/text/OrdinaryEnglishWords.h"
@@ -19,6 +21,19 @@ namespace {
 // The words handed to the speech engine: the store's first 40 (the active language's first, then
 // the most used, then the oldest); the prompt keeps as many of them as fit.
 constexpr qint64 preferredVocabularyLimit = 40;
+
+// The word check's model hears English only, and the timed words it is given come from Parakeet:
+// a Parakeet engine's words, for a dictation in English or in the automatic language with a
+// Parakeet model that writes English only.
+bool heardWordsServeTheWordCheck(const QString& modelID, const LanguageProfile& profile) {
+  if (!EngineIdentifiers::isParakeet(modelID)) return false;
+  if (profile.inputLanguageCode == QStringLiteral("en")) return true;
+  if (profile.inputLanguageCode != LanguageProfile::automaticCode) return false;
+  const auto engine = VerifiedEngineCatalog::engine(modelID);
+  if (!engine) return false;
+  const auto& languages = engine->descriptor.supportedLanguages;
+  return languages.size() == 1 && languages.front().code == QStringLiteral("en");
+}
 
 }  // namespace
 
@@ -102,6 +117,8 @@ void TranscriptCorrections::refine(const TranscriptionResult& result, const Acti
   const InstantRefineResult refinement = TranscriptProcessing::refinement(result, behavior, recognizer);
   std::optional<std::vector<TranscriptWord>> heard;
   if (!result.words.empty()) heard = result.words;
+  // Other engines' words still serve the Dictionary repair; only the listening again is English.
+  if (!heardWordsServeTheWordCheck(result.modelID, behavior.languageProfile)) recording.reset();
   correct(refinement.text, behavior, std::move(heard),
           [result, refinement, done = std::move(done)](std::optional<CorrectionApplication> corrections) {
             done(ProcessedTranscription::combining(result, refinement, corrections));

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <chrono>
+#include <optional>
+
+#include "pellumar/core/settings/FileLocations.h"
 
 namespace pellumar {
 
@@ -17,12 +20,15 @@ struct StaleDownloadSweep {
 
   // Where transfers keep their temporary files: the system's temporary folder.
   static QString downloadsFolder();
+  // Where the speech package's store keeps its transfers: <its root>/Downloads; nothing when the
+  // user's data folder is unknown.
+  static std::optional<QString> packageDownloadsFolder(const FileLocations& locations);
 
   int filesRemoved = 0;
   qint64 bytesRemoved = 0;
 
-  // Removes the left-over download files ("Pellumar-<UUID>.part" / ".download") of this user in
-  // the folder; a locked (live) file, a recent one, a link and another user's file are left.
+  // Removes the left-over download files ("Pellumar-<UUID>.part" / ".download", and the speech
+  // package store's "TidewrightAudio-<UUID>") of this user in the folder; a locked (live) file, a recent one, a link and another user's file are left.
   static StaleDownloadSweep run(const QString& folder, std::chrono::seconds quietTime = defaultQuietTime);
 };
 

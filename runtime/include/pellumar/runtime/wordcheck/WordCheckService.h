@@ -58,7 +58,8 @@ class WordCheckService {
   // Sound-alike repair and by-ear checking both on, and the verified model in place. The first
   // answer for a model file reads it whole: keep it off the main thread.
   bool isEnabled() const;
-  // Whether the verified model file is in place, answered from the service's thread.
+  // Whether the verified model file is in place, or the model folder loads, answered from the
+  // service's thread.
   QFuture<bool> modelInstalled();
 
   // The Dictionary words the audio supports, at most one per heard word, in word order.

@@ -50,14 +50,24 @@ class ModelStore {
   static Expected<std::shared_ptr<ModelStore>, TidewrightAudioError> create(ModelStoreOptions options);
   // "TidewrightAudio" in the user's data folder.
   static Expected<QString, FileSystemError> defaultRoot(const FileLocations& locations);
+  // <root>/Downloads: where the store's transfers put their files ("TidewrightAudio-<UUID>"),
+  // made with the store's other folders on the first download.
+  static QString transferFolder(const QString& root);
+  static inline const QString transferPrefix = QStringLiteral("TidewrightAudio-");
 
   const QString& root() const;
   // Path arithmetic only; any thread.
   QString directory(const AsrModel& model) const;
   QString compiledModelsDirectory() const;
-  // Any thread. The marker naming the revision and every file at its pinned size; without a
-  // marker, every file by size and digest.
+  // Any thread, never reading a file's content: the marker naming the revision and every file at
+  // its pinned size. A folder with every file at its size but no marker (a download stopped just
+  // before it, a full disk) answers false and has its files checked once, in the background (see
+  // recheck): when they pass, the marker is written and the next question answers true.
   bool isDownloaded(const AsrModel& model) const;
+  // The background check of a folder without its marker: every file by size and digest, writing
+  // the marker when all pass. Started once per folder and remembered until a download or a remove
+  // of it; a later call answers the same check.
+  QFuture<bool> recheck(const AsrModel& model) const;
 
   // Installs the model unless it is already, resuming file by file, and answers its folder.
   // `progress` (may be empty) is called on the download's thread; its bytes never go back and
