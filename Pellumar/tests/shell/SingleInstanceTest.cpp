@@ -193,13 +193,14 @@ TEST(SingleInstance, ACommandReachesTheRunningInstanceAndIsAnswered) {
   QObject::connect(&instance, &SingleInstance::linkReceived, [&](const QString& link) { links << link; });
   for (const char* command : {"start", "stop", "toggle", "cancel", "edit-selection"}) {
     SingleInstance::CommandOutcome outcome;
-    std::atomic<bool> done = false;
+    std::atomic<bool> done{false};
     std::thread sender([&] {
       outcome = SingleInstance::sendCommand(path, QString::fromLatin1(command));
       done = true;
     });
-    ASSERT_TRUE(testing::waitUntil([&] { return done; }, 30'000));
+    const bool answered = testing::waitUntil([&] { return done.load(); }, 30'000);
     sender.join();
+    ASSERT_TRUE(answered);
     EXPECT_EQ(outcome.delivery, SingleInstance::CommandDelivery::delivered) << command << ": " << qPrintable(outcome.reason);
     EXPECT_EQ(commands.value(commands.size() - 1), QString::fromLatin1(command));
   }

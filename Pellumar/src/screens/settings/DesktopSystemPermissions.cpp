@@ -25,7 +25,7 @@ QString PermissionStatuses::toString(PermissionStatus status) {
 
 namespace {
 
-QString text(const char* source) { return QCoreApplication::translate("SettingsViewModel", source); }
+QString permissionText(const char* source) { return QCoreApplication::translate("SettingsViewModel", source); }
 
 class DesktopSystemPermissions final : public SystemPermissions {
  public:
@@ -48,25 +48,7 @@ class DesktopSystemPermissions final : public SystemPermissions {
   }
 
   QString accessibilityRequirement() override {
-    using Route = platform::TextInsertionAccess::Route;
-    if (!insertion_) {
-      return text("Turn on the desktop's accessibility support (the AT-SPI bus) and use an X11 session "
-                  "with the XInput extension.");
-    }
-    switch (insertion_->route()) {
-      case Route::virtualKeyboard:
-        return text("Turn on the desktop's accessibility support (the AT-SPI bus). This desktop lets Pellumar "
-                    "type through its virtual keyboard.");
-      case Route::clipboardControl:
-        return text("Turn on the desktop's accessibility support (the AT-SPI bus). This desktop lets Pellumar "
-                    "put the text on the clipboard for you to paste.");
-      case Route::remoteDesktopPortal:
-        return text("Turn on the desktop's accessibility support (the AT-SPI bus), then choose Allow: the "
-                    "desktop asks whether Pellumar may type into other windows.");
-      case Route::none: break;
-    }
-    return text("Turn on the desktop's accessibility support (the AT-SPI bus). This desktop offers Pellumar no "
-                "way to type into other windows: no virtual keyboard, clipboard control or remote desktop portal.");
+    return accessibilityRequirementOn(insertion_ ? std::optional(insertion_->route()) : std::nullopt);
   }
 
   bool requestAccessibility() override { return insertion_ && insertion_->request(); }
@@ -87,6 +69,28 @@ class DesktopSystemPermissions final : public SystemPermissions {
 };
 
 }  // namespace
+
+QString accessibilityRequirementOn(std::optional<platform::TextInsertionAccess::Route> waylandRoute) {
+  using Route = platform::TextInsertionAccess::Route;
+  if (!waylandRoute) {
+    return permissionText("Turn on the desktop's accessibility support (the AT-SPI bus) and use an X11 session "
+                "with the XInput extension.");
+  }
+  switch (*waylandRoute) {
+    case Route::virtualKeyboard:
+      return permissionText("Turn on the desktop's accessibility support (the AT-SPI bus). This desktop lets Pellumar "
+                  "type through its virtual keyboard.");
+    case Route::clipboardControl:
+      return permissionText("Turn on the desktop's accessibility support (the AT-SPI bus). This desktop lets Pellumar "
+                  "put the text on the clipboard for you to paste.");
+    case Route::remoteDesktopPortal:
+      return permissionText("Turn on the desktop's accessibility support (the AT-SPI bus), then choose Allow: the "
+                  "desktop asks whether Pellumar may type into other windows.");
+    case Route::none: break;
+  }
+  return permissionText("Turn on the desktop's accessibility support (the AT-SPI bus). This desktop offers Pellumar no "
+              "way to type into other windows: no virtual keyboard, clipboard control or remote desktop portal.");
+}
 
 std::unique_ptr<SystemPermissions> makeDesktopSystemPermissions(std::shared_ptr<MicrophoneCatalog> microphones,
                                                                 std::shared_ptr<platform::EventTapService> eventTaps) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "pellumar/platform/insertion/TextInsertionAccess.h"
 #include "screens/settings/PermissionStatus.h"
 
 namespace pellumar {
@@ -43,5 +44,9 @@ class SystemPermissions {
 // any of them may be absent, which denies what it answers for.
 std::unique_ptr<SystemPermissions> makeDesktopSystemPermissions(std::shared_ptr<MicrophoneCatalog> microphones,
                                                                 std::shared_ptr<platform::EventTapService> eventTaps);
+
+// What the Accessibility card says this desktop needs: on X11 (no route) the input extension,
+// on Wayland the accessibility bus and the way the desktop lets Pellumar type.
+QString accessibilityRequirementOn(std::optional<platform::TextInsertionAccess::Route> waylandRoute);
 
 }  // namespace pellumar::app

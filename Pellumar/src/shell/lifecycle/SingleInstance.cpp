@@ -31,7 +31,7 @@ bool isServedByThisUser(const QLocalSocket& socket) {
   return peer.uid == ::getuid();
 }
 
-QString text(const char* source) { return QCoreApplication::translate("SingleInstance", source); }
+QString instanceText(const char* source) { return QCoreApplication::translate("SingleInstance", source); }
 
 // How long a start waits for another start at the same moment to become the running instance.
 constexpr int startLockWaitMilliseconds = 10'000;
@@ -67,20 +67,20 @@ SingleInstance::CommandOutcome SingleInstance::sendCommand(const QString& socket
                                                            std::chrono::milliseconds answerTimeout) {
   struct stat found {};
   if (::lstat(QFile::encodeName(socketPath).constData(), &found) != 0)
-    return {CommandDelivery::notRunning, text("Pellumar is not running. Start Pellumar first, then try again.")};
+    return {CommandDelivery::notRunning, instanceText("Pellumar is not running. Start Pellumar first, then try again.")};
   if (!S_ISSOCK(found.st_mode)) {
     return {CommandDelivery::refused,
-            text("%1 is not Pellumar's socket; nothing was sent. Remove it and start Pellumar again.").arg(socketPath)};
+            instanceText("%1 is not Pellumar's socket; nothing was sent. Remove it and start Pellumar again.").arg(socketPath)};
   }
   QLocalSocket socket;
   socket.connectToServer(socketPath);
   // A socket left behind by an instance that ended: nobody listens on it.
   if (!socket.waitForConnected(1000))
-    return {CommandDelivery::notRunning, text("Pellumar is not running. Start Pellumar first, then try again.")};
+    return {CommandDelivery::notRunning, instanceText("Pellumar is not running. Start Pellumar first, then try again.")};
   if (!isServedByThisUser(socket)) {
     qCWarning(instanceLog, "The program at %s runs as another user; the command was not sent", qPrintable(socketPath));
     return {CommandDelivery::refused,
-            text("The program listening at %1 runs as another user; nothing was sent.").arg(socketPath)};
+            instanceText("The program listening at %1 runs as another user; nothing was sent.").arg(socketPath)};
   }
   socket.write((commandPrefix + command).toUtf8().replace('\n', ' ') + '\n');
   socket.flush();
@@ -90,7 +90,7 @@ SingleInstance::CommandOutcome SingleInstance::sendCommand(const QString& socket
   const QByteArray reply = socket.canReadLine() ? socket.readLine().trimmed() : QByteArray();
   socket.disconnectFromServer();
   if (reply == "ok") return {CommandDelivery::delivered, {}};
-  return {CommandDelivery::unanswered, text("Pellumar did not answer. It may be busy or stopping; try again.")};
+  return {CommandDelivery::unanswered, instanceText("Pellumar did not answer. It may be busy or stopping; try again.")};
 }
 
 SingleInstance::Start SingleInstance::startOrHandOver(const QString& socketPath, const QStringList& messages) {
@@ -166,8 +166,10 @@ void SingleInstance::answer(QLocalSocket* socket, const QString& line) {
     return;
   }
   emit commandReceived(line.mid(commandPrefix.size()));
-  // The handler may have closed the connection meanwhile (the application quitting, say).
+  // The handler may have closed the connection meanwhile (the application quitting, say), and a
+  // second start hands its request over without waiting for the answer.
   if (std::find(connections_.begin(), connections_.end(), socket) == connections_.end()) return;
+  if (socket->state() != QLocalSocket::ConnectedState) return;
   socket->write("ok\n");
   socket->flush();
 }
