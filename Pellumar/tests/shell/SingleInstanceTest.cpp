@@ -70,8 +70,15 @@ PELLUMAR_TEST_CHILD(serveLinksWithFewDescriptors, [](const QStringList& argument
 
 // A start of the application as main() makes it: it either becomes the running instance, says
 // "instance" and prints each message it receives until it is ended, or hands its message over,
-// says "handed" and ends.
+// says "handed" and ends. It starts once the file named third exists.
 PELLUMAR_TEST_CHILD(startOrHandOver, [](const QStringList& arguments) {
+  // All starts go at one moment, once the test has seen every process up: the moment a user's
+  // double click and an autostart share.
+  std::printf("ready\n");
+  std::fflush(stdout);
+  const QByteArray go = QFile::encodeName(arguments.value(2));
+  QDeadlineTimer wait(30'000);
+  while (::access(go.constData(), F_OK) != 0 && !wait.hasExpired()) ::usleep(200);
   auto start = SingleInstance::startOrHandOver(arguments.value(0), {SingleInstance::commandPrefix + arguments.value(1)});
   if (start.handedOver) {
     std::printf("handed\n");
@@ -288,10 +295,17 @@ TEST(SingleInstance, TenStartsAtOnceLeaveOneInstance) {
   const QString path = folder.filePath(QStringLiteral("links"));
   constexpr int starts = 10;
   std::vector<std::unique_ptr<QProcess>> processes;
+  const QString go = folder.filePath(QStringLiteral("go"));
   for (int index = 0; index < starts; ++index) {
     processes.push_back(std::make_unique<QProcess>());
-    testing::startChild(*processes.back(), QStringLiteral("startOrHandOver"), {path, QStringLiteral("start-%1").arg(index)});
+    testing::startChild(*processes.back(), QStringLiteral("startOrHandOver"),
+                        {path, QStringLiteral("start-%1").arg(index), go});
   }
+  for (auto& process : processes) {
+    ASSERT_TRUE(process->waitForReadyRead(30'000)) << process->readAllStandardError().toStdString();
+    ASSERT_EQ(process->readLine().trimmed(), QByteArray("ready"));
+  }
+  ASSERT_TRUE(QFile(go).open(QIODevice::WriteOnly));
   QProcess* instance = nullptr;
   int handed = 0;
   QByteArray instanceOutput;

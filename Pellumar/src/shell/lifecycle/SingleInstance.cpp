@@ -4,10 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QLoggingCategory>
 #include <QUrl>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,18 +96,28 @@ SingleInstance::CommandOutcome SingleInstance::sendCommand(const QString& socket
 }
 
 SingleInstance::Start SingleInstance::startOrHandOver(const QString& socketPath, const QStringList& messages) {
-  QLockFile lock(socketPath + QStringLiteral(".lock"));
-  // A lock whose holder has ended is taken over at once; one still held this long belongs to a
-  // start that hangs, and waiting longer would only hang this one too.
-  if (!lock.tryLock(startLockWaitMilliseconds))
-    qCWarning(instanceLog, "Another start of Pellumar holds %s; going on without it", qPrintable(lock.fileName()));
+  // An advisory lock on a file beside the socket: the kernel lets it go with the process that
+  // held it, so a start that crashed holds up nobody. Polled briefly, as the one holding it either
+  // listens or hands over within moments.
+  const QByteArray lockPath = QFile::encodeName(socketPath + QStringLiteral(".lock"));
+  const int lock = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  bool locked = false;
+  if (lock >= 0) {
+    QDeadlineTimer wait(startLockWaitMilliseconds);
+    while (!(locked = ::flock(lock, LOCK_EX | LOCK_NB) == 0) && errno == EWOULDBLOCK && !wait.hasExpired()) ::usleep(5'000);
+  }
+  // A start that hangs holding it, or a lock file that cannot be made: going on risks a second
+  // instance, which is better than no application at all.
+  if (!locked)
+    qCWarning(instanceLog, "Could not take %s; starting without waiting for other starts", lockPath.constData());
   Start start;
   if (sendToRunningInstance(socketPath, messages)) {
     start.handedOver = true;
-    return start;
+  } else {
+    start.instance = std::make_unique<SingleInstance>(socketPath);
+    start.instance->listen();
   }
-  start.instance = std::make_unique<SingleInstance>(socketPath);
-  start.instance->listen();
+  if (lock >= 0) ::close(lock);
   return start;
 }
 

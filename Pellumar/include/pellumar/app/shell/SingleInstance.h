@@ -53,7 +53,7 @@ class SingleInstance final : public QObject {
 
   // A start of the application: either the running instance takes `messages` (and this start
   // ends), or this one becomes the running instance and listens. Starts at the same moment take
-  // turns under a lock file beside the socket, so exactly one of them listens: binding the socket
+  // turns under a lock on a file beside the socket, so exactly one of them listens: binding the socket
   // replaces whatever is at its path, a live socket too, so the check before it must not race.
   struct Start {
     // Set when this start is the running instance.
