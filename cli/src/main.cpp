@@ -9,12 +9,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <stop_token>
 #include <thread>
 
 #include <whisper.h>
 
 #include "flow/commandline/TranscribeCommand.h"
+#include "pellumar/app/shell/SingleInstance.h"
+#include "pellumar/core/identity/DictationURLAction.h"
+#include "pellumar/platform/files/BundleIdentity.h"
 #include "pellumar/runtime/engine/whisper/DecodeThreadWaits.h"
 
 // Decode threads that wait sleep rather than spin (DecodeThreadWaits.h).
@@ -25,10 +30,17 @@ namespace {
 // The help names the program, never the path it was started by.
 const char usage[] =
     "Usage: pellumar [options]\n"
+    "       pellumar start|stop|toggle|cancel|edit-selection\n"
     "       pellumar transcribe FILE [--srt] [--vtt] [--output <folder>]\n"
     "Pellumar: local dictation and transcription.\n"
     "\n"
     "Commands:\n"
+    "  start            Starts dictating in the running Pellumar.\n"
+    "  stop             Finishes the dictation and inserts its text.\n"
+    "  toggle           Starts a dictation, or finishes the one under way.\n"
+    "  cancel           Cancels the dictation without inserting anything.\n"
+    "  edit-selection   Starts or finishes an edit of the selected text.\n"
+    "                   Bind these to a desktop shortcut; they work while dictation links are off.\n"
     "  transcribe FILE  Prints the transcript of a recording with your Transcribe settings.\n"
     "                   See 'pellumar transcribe --help'.\n"
     "\n"
@@ -122,6 +134,44 @@ QMap<QString, QString> environment() {
   return map;
 }
 
+// The dictation commands, by the names a user types, and the action each hands the application.
+std::optional<pellumar::DictationURLAction> dictationCommand(const char* name) {
+  using pellumar::DictationURLAction;
+  static const std::pair<const char*, DictationURLAction> commands[] = {
+      {"start", DictationURLAction::start},   {"stop", DictationURLAction::stop},
+      {"toggle", DictationURLAction::toggle}, {"cancel", DictationURLAction::cancel},
+      {"edit-selection", DictationURLAction::editSelection}};
+  for (const auto& [command, action] : commands) {
+    if (std::strcmp(name, command) == 0) return action;
+  }
+  return std::nullopt;
+}
+
+// Hands the action to the running application over its single-instance socket: 0 once it has
+// taken it, 1 with the reason when it is not running or the socket is not its own.
+int sendDictationCommand(const QStringList& arguments, pellumar::DictationURLAction action) {
+  const QString name = arguments.value(1);
+  if (arguments.size() > 2) {
+    const QString extra = arguments.at(2);
+    if (extra == QLatin1String("-h") || extra == QLatin1String("--help")) {
+      std::fputs(usage, stdout);
+      return 0;
+    }
+    return usageError(QStringLiteral("%1 takes no arguments").arg(name));
+  }
+  const auto socket = pellumar::app::SingleInstance::socketPath(
+      pellumar::platform::mainBundleIdentifier().value_or(QStringLiteral("com.pellumar.app")));
+  if (!socket) {
+    std::fprintf(stderr, "pellumar: Pellumar's runtime folder can't be used: %s\n", qUtf8Printable(socket.error().message));
+    return 1;
+  }
+  const auto outcome =
+      pellumar::app::SingleInstance::sendCommand(*socket, pellumar::DictationURLActions::toString(action));
+  if (outcome.delivery == pellumar::app::SingleInstance::CommandDelivery::delivered) return 0;
+  std::fprintf(stderr, "pellumar: %s\n", qUtf8Printable(outcome.reason));
+  return 1;
+}
+
 int transcribe(QStringList arguments, const InterruptionWatch& interruption) {
   const char* help = "pellumar transcribe --help";
   QCommandLineParser parser;
@@ -165,6 +215,9 @@ int main(int argc, char** argv) {
 
   const QStringList arguments = QCoreApplication::arguments();
   if (interruption) return transcribe(arguments, *interruption);
+  if (argc > 1) {
+    if (const auto action = dictationCommand(argv[1])) return sendDictationCommand(arguments, *action);
+  }
 
   QCommandLineParser parser;
   const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});

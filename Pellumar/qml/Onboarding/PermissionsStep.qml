@@ -41,7 +41,9 @@ ColumnLayout {
             Layout.fillHeight: true
             kind: "accessibility"
             status: step.settings ? step.settings.accessibilityStatus : "notRequested"
-            help: step.settings ? step.settings.howToAllow("accessibility") : ""
+            // Read again as the status moves: where the desktop asks its own question, what it
+            // needs next follows its answer.
+            help: step.settings ? (status, step.settings.howToAllow("accessibility")) : ""
             onActivated: if (step.settings) step.settings.requestAccessibilityAccess()
         }
     }

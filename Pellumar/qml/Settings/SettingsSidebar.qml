@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import Pellumar.Design
 
-// The list of sections: the brand header, then one row per section. The rows share the height
-// under the header; below 34 each, the list scrolls, without visible indicators.
+// The list of sections: the brand header, then one row per section, and Quit at the foot (the
+// way out where the desktop has no tray). The rows share the height between the header and the
+// foot; below 34 each, the list scrolls, without visible indicators.
 Rectangle {
     id: sidebar
 
@@ -12,13 +13,16 @@ Rectangle {
     property real brandHeight: header.implicitHeight > 0 ? header.implicitHeight : 68
     // The section under the pointer; cleared only by the row it names.
     property string hoveredSection: ""
-    readonly property real rowHeight: root.rowHeight(height, brandHeight, root.sections.length)
+    readonly property real rowHeight: root.rowHeight(list.height, brandHeight, root.sections.length)
 
     color: VornTokens.semantic.sidebarBackground
 
     Flickable {
         id: list
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: foot.top
         contentWidth: width
         contentHeight: column.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
@@ -78,6 +82,24 @@ Rectangle {
                     }
                 }
             }
+        }
+    }
+
+    Item {
+        id: foot
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: quitButton.implicitHeight + 24
+
+        VornSecondaryButton {
+            id: quitButton
+            objectName: "quitButton"
+            x: 16
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("Quit Pellumar")
+            systemImage: "xmark"
+            onClicked: sidebar.root.quitApplication()
         }
     }
 }

@@ -19,16 +19,31 @@ QString DictationLinkHandler::linksOffNotice() {
 
 void DictationLinkHandler::handleOpenedLink(const QString& link) {
   if (!launchFinished_) {
-    pending_ << link;
+    pending_.push_back({link});
     return;
   }
   handleDictationURL(link);
 }
 
+void DictationLinkHandler::handleCommand(DictationURLAction action) {
+  if (!launchFinished_) {
+    pending_.push_back({QString(), action});
+    return;
+  }
+  qCInfo(linkLog, "Command %s", qPrintable(DictationURLActions::toString(action)));
+  perform(action);
+}
+
 void DictationLinkHandler::handlePendingOpenedItems() {
   launchFinished_ = true;
-  const QStringList waiting = std::exchange(pending_, {});
-  for (const auto& link : waiting) handleDictationURL(link);
+  const std::vector<Waiting> waiting = std::exchange(pending_, {});
+  for (const auto& item : waiting) {
+    if (item.link.isEmpty()) {
+      handleCommand(item.command);
+    } else {
+      handleDictationURL(item.link);
+    }
+  }
 }
 
 void DictationLinkHandler::handleDictationURL(const QString& link) {

@@ -229,10 +229,24 @@ void PellumarApplication::launch() {
   const QList<QUrl> files = std::exchange(pendingOpenedRecordings_, {});
   transcribeRecordings(files);
   links_->handlePendingOpenedItems();
+  if (std::exchange(windowAskedForDuringLaunch_, false)) showSettingsWindow();
   qCInfo(applicationLog, "Launch complete");
 }
 
 void PellumarApplication::openLink(const QString& link) { links_->handleOpenedLink(link); }
+
+void PellumarApplication::performCommand(DictationURLAction action) { links_->handleCommand(action); }
+
+void PellumarApplication::showSettingsWindow() {
+  // A start during the launch is answered once the launch has built the window.
+  if (!launchSetupComplete_) {
+    windowAskedForDuringLaunch_ = true;
+    return;
+  }
+  if (!settingsWindow_) return;
+  qCInfo(applicationLog, "A second start opens the settings window");
+  settingsWindow_->show(false);
+}
 
 void PellumarApplication::transcribeRecordings(const QList<QUrl>& files) {
   if (files.isEmpty()) return;

@@ -90,6 +90,11 @@ class PellumarApplication final : public QObject {
 
   // Entry points.
   void openLink(const QString& link);
+  // A command of the command-line program (`pellumar toggle`), which obeys no link switch.
+  void performCommand(DictationURLAction action);
+  // A second start with nothing to hand over: the settings window (or the first run), the way
+  // back in on a desktop without a tray.
+  void showSettingsWindow();
   void transcribeRecordings(const QList<QUrl>& files);
   // The History screens' retry of a failed dictation; `answer` gets why it could not start.
   void retryHistoryRecord(const storage::DictationRecord& record, std::function<void(Status<HistoryRetryError>)> answer);
@@ -310,6 +315,7 @@ class PellumarApplication final : public QObject {
   std::unique_ptr<MenuBarPanelController> trayPanel_;
   std::unique_ptr<LinkControls> linkControls_;
   std::unique_ptr<DictationLinkHandler> links_;
+  bool windowAskedForDuringLaunch_ = false;
   std::unique_ptr<ApplicationTermination> termination_;
   std::unique_ptr<LiveSettings> liveSettings_;
   std::unique_ptr<SettingsViewModel> settings_;

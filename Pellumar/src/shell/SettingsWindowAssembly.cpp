@@ -74,6 +74,7 @@ void PellumarApplication::makeSettingsWindowController() {
     if (voiceProfile_) voiceProfile_->refresh();
   };
   settingsWindow_ = std::make_unique<SettingsWindowController>(*standardStore_, settingsNotifications_, std::move(hooks));
+  connect(&settingsWindow_->root(), &SettingsRootModel::quitRequested, this, [this] { quit(); });
   // The trigger choices live in the standard store, as the hold triggers read them.
   // Its access request is the Permissions page's; a shortcut it changes is what the other pages
   // name at once.

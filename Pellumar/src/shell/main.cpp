@@ -14,6 +14,7 @@
 #include "shell/PellumarApplication.h"
 #include "pellumar/app/shell/TerminationSignals.h"
 #include "pellumar/core/base/Log.h"
+#include "pellumar/core/identity/DictationURLAction.h"
 #include "pellumar/platform/audio/PartialRecordingRecovery.h"
 #include "pellumar/platform/desktop/DesktopSession.h"
 #include "pellumar/core/identity/RuntimeIdentity.h"
@@ -41,8 +42,9 @@ namespace {
 
 const char usage[] =
     "Usage: Pellumar [options] [pellumar:link | file ...]\n"
-    "Starts Pellumar in the system tray. Links given here (or by a second start) are handed to the\n"
-    "running application.\n"
+    "Starts Pellumar in the system tray. A second start opens the running application's window,\n"
+    "or hands it the links and files given here. 'pellumar toggle' and its siblings start and stop\n"
+    "dictations from a desktop shortcut (see 'pellumar --help').\n"
     "\n"
     "  -h, --help     Shows this help and exits.\n"
     "  -v, --version  Prints the version and the speech library it was built with, and exits.\n"
@@ -70,17 +72,12 @@ int main(int argc, char** argv) {
   }
   pellumar::platform::chooseQtPlatformForSession();
   if (const auto missing = pellumar::platform::missingDesktopDisplay()) {
-    if (pellumar::platform::currentDesktopSession() == pellumar::platform::DesktopSessionKind::wayland) {
-      std::fprintf(stderr,
-                   "Pellumar needs a Wayland display, and %s. Start it inside a desktop session "
-                   "(or set WAYLAND_DISPLAY to a running compositor).\n",
-                   qUtf8Printable(*missing));
-    } else {
-      std::fprintf(stderr,
-                   "Pellumar needs an X11 display, and %s. Start it inside an X11 desktop session "
-                   "(or set DISPLAY to a running X server).\n",
-                   qUtf8Printable(*missing));
-    }
+    // Either kind of session will do; the reason names the one this process tried.
+    std::fprintf(stderr,
+                 "Pellumar needs a desktop display (Wayland or X11), and %s. Start it inside a Wayland or X11 "
+                 "desktop session, or set WAYLAND_DISPLAY to a running Wayland compositor or DISPLAY to a running "
+                 "X server.\n",
+                 qUtf8Printable(*missing));
     return 1;
   }
 
@@ -113,13 +110,19 @@ int main(int argc, char** argv) {
     // Better two running copies than links handed to a socket someone else may have planted.
     qCWarning(appLog, "Starting without the single-instance socket: %s; links opened by a later start "
               "won't reach this one", qUtf8Printable(instanceSocket.error().message));
-  } else if (pellumar::app::SingleInstance::sendToRunningInstance(*instanceSocket, openedLinks + openedFiles)) {
-    qCInfo(appLog, "Pellumar is already running; handed it %lld link(s) and file(s)",
-           static_cast<long long>(openedLinks.size() + openedFiles.size()));
-    return 0;
   } else {
-    instance = std::make_unique<pellumar::app::SingleInstance>(*instanceSocket);
-    instance->listen();
+    // A start with nothing to hand over asks for the window: on a desktop without a tray it is
+    // the way back in.
+    QStringList messages = openedLinks + openedFiles;
+    if (messages.isEmpty())
+      messages << pellumar::app::SingleInstance::commandPrefix + pellumar::app::SingleInstance::showWindowCommand;
+    auto start = pellumar::app::SingleInstance::startOrHandOver(*instanceSocket, messages);
+    if (start.handedOver) {
+      qCInfo(appLog, "Pellumar is already running; handed it %lld link(s) and file(s)",
+             static_cast<long long>(openedLinks.size() + openedFiles.size()));
+      return 0;
+    }
+    instance = std::move(start.instance);
   }
   pellumar::app::PellumarApplication application(pellumar::app::PellumarApplication::forThisDesktop());
   // Links may arrive from now on; they wait until the launch is complete.
@@ -130,6 +133,18 @@ int main(int argc, char** argv) {
                          application.transcribeRecordings({QUrl(message)});
                        } else {
                          application.openLink(message);
+                       }
+                     });
+    // The command-line program's commands (`pellumar toggle`) and a second start's request for
+    // the window: from the user's own programs, so no link switch applies.
+    QObject::connect(instance.get(), &pellumar::app::SingleInstance::commandReceived, &application,
+                     [&application](const QString& command) {
+                       if (command == pellumar::app::SingleInstance::showWindowCommand) {
+                         application.showSettingsWindow();
+                       } else if (const auto action = pellumar::DictationURLActions::fromString(command)) {
+                         application.performCommand(*action);
+                       } else {
+                         qCWarning(appLog, "Ignored an unknown command from the command line");
                        }
                      });
   }

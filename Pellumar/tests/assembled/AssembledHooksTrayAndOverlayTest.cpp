@@ -111,7 +111,7 @@ TEST_F(AssembledApplicationTest, TheShortcutsAllowAccessMakesThePermissionsPages
   EXPECT_TRUE(app->settingsViewModel().permissionsHint().isEmpty());
   shortcuts.requestAccessibilityAccess();
   EXPECT_EQ(identity->boolValue(SettingsViewModel::accessibilityRequestedKey), std::optional<bool>(true));
-  EXPECT_EQ(app->settingsViewModel().permissionsHint(), SettingsViewModel::howToAllow(QStringLiteral("accessibility")));
+  EXPECT_EQ(app->settingsViewModel().permissionsHint(), app->settingsViewModel().howToAllow(QStringLiteral("accessibility")));
 }
 
 // A shortcut changed on the Shortcuts tiles is what the rest of the settings name at once: the

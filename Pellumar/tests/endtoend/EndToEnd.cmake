@@ -27,8 +27,12 @@ pellumar_warnings(PellumarEndToEndSupport)
 pellumar_test_executable(PellumarEndToEndTests
   SOURCES ${PELLUMAR_ENDTOEND_DIR}/EndToEndDictationTest.cpp ${PELLUMAR_ENDTOEND_DIR}/EndToEndSettingsWindowTest.cpp
           ${PELLUMAR_ENDTOEND_DIR}/EndToEndFirstRunTest.cpp ${PELLUMAR_ENDTOEND_DIR}/EndToEndFileTranscriptionTest.cpp
+          ${PELLUMAR_ENDTOEND_DIR}/EndToEndSwayFirstRunTest.cpp
   LIBS PellumarEndToEndSupport
   ROOT ${PELLUMAR_ENDTOEND_DIR})
+# The command-line program a desktop shortcut runs (`pellumar toggle`), as the tests' build has it.
+target_compile_definitions(PellumarEndToEndTests PRIVATE PELLUMAR_CLI_BINARY="$<TARGET_FILE:pellumarTestHost>")
+add_dependencies(PellumarEndToEndTests pellumarTestHost)
 
 set(PELLUMAR_WITH_DESKTOP_SESSION ${PROJECT_SOURCE_DIR}/testing/data/with-desktop-session.sh)
 set(PELLUMAR_ENDTOEND_CASES
@@ -111,6 +115,15 @@ set_tests_properties(EndToEndTrayPanel.ALeftClickOpensThePanel PROPERTIES
 add_test(NAME EndToEndFirstRun.ANewUserDownloadsAModelAndDictatesIntoTheTestBox
   COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} $<TARGET_FILE:PellumarEndToEndTests> --gtest_filter=EndToEndFirstRun.*)
 set_tests_properties(EndToEndFirstRun.ANewUserDownloadsAModelAndDictatesIntoTheTestBox PROPERTIES
+  ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>;PELLUMAR_SESSION_MODEL_SHAPE=sentence;PELLUMAR_DECODE_THREADS=2"
+  RESOURCE_LOCK pellumar-endtoend
+  TIMEOUT 300)
+# The same first run on a headless sway (no X display), every step by keys through wtype, and the
+# dictations started, stopped and cancelled by the command-line program, in a session of its own.
+add_test(NAME EndToEndFirstRun.OnSwayANewUserFinishesByKeysAndDictatesWithTheCommands
+  COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} ${PROJECT_SOURCE_DIR}/testing/data/with-sway.sh
+    $<TARGET_FILE:PellumarEndToEndTests> --gtest_filter=EndToEndSwayFirstRun.*)
+set_tests_properties(EndToEndFirstRun.OnSwayANewUserFinishesByKeysAndDictatesWithTheCommands PROPERTIES
   ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>;PELLUMAR_SESSION_MODEL_SHAPE=sentence;PELLUMAR_DECODE_THREADS=2"
   RESOURCE_LOCK pellumar-endtoend
   TIMEOUT 300)

@@ -21,6 +21,7 @@
 #include "pellumar/platform/settings/ProcessSettings.h"
 #include "pellumar/testing/fixtures/LoopbackHttpsServer.h"
 #include "support/DesktopSession.h"
+#include "support/FirstRunWalk.h"
 #include "support/RunningApplication.h"
 #include "support/SessionChecks.h"
 #include "support/SessionModel.h"
@@ -29,18 +30,8 @@
 namespace pellumar::endtoend {
 namespace {
 
-const QRegularExpression prepared(QStringLiteral("The first run's engine \\S+ is prepared"));
-const QRegularExpression testTookText(QStringLiteral("The first-run test box took the dictation \\((\\d+) characters\\)"));
-
-bool pollUntil(const std::function<bool()>& condition, int timeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < timeoutMs) {
-    if (condition()) return true;
-    QThread::msleep(100);
-  }
-  return condition();
-}
+const QRegularExpression& prepared = firstRunEnginePrepared;
+const QRegularExpression& testTookText = firstRunTestTookText;
 
 // With PELLUMAR_FIRST_RUN_SHOTS naming a folder, the screen at a moment of the run, as an X dump.
 void shot(const QString& name) {
@@ -53,28 +44,6 @@ bool key(const QString& keys, int settleMs = 1200) {
   const bool pressed = DesktopSession::pressKeys(keys).ok;
   QThread::msleep(settleMs);
   return pressed;
-}
-
-// The session's test catalogue, rewritten so that its model downloads from `server`: the entry
-// names the server's repository, and the hub block names the server and its certificate.
-bool pointCatalogueAt(const pellumar::testing::LoopbackHttpsServer& server) {
-  QFile in(DesktopSession::testCatalogue());
-  if (!in.open(QIODevice::ReadOnly)) return false;
-  QJsonObject catalogue = QJsonDocument::fromJson(in.readAll()).object();
-  in.close();
-  QJsonArray models = catalogue.value(QStringLiteral("models")).toArray();
-  if (models.isEmpty()) return false;
-  QJsonObject model = models.at(0).toObject();
-  model[QStringLiteral("sourceRepository")] = server.url(QStringLiteral("/pellumar-tests/generated")).toString();
-  models[0] = model;
-  catalogue[QStringLiteral("models")] = models;
-  catalogue[QStringLiteral("hub")] = QJsonObject{
-      {QStringLiteral("host"), QStringLiteral("127.0.0.1")},
-      {QStringLiteral("port"), server.port()},
-      {QStringLiteral("certificate"), QString::fromLatin1(server.authorities().first().toPem())}};
-  QSaveFile out(DesktopSession::testCatalogue());
-  return out.open(QIODevice::WriteOnly) && out.write(QJsonDocument(catalogue).toJson()) > 0 &&
-         out.setPermissions(QFile::ReadOwner | QFile::WriteOwner) && out.commit();
 }
 
 TEST(EndToEndFirstRun, ANewUserDownloadsAModelAndDictatesIntoTheTestBoxBeforeStartingToUsePellumar) {

@@ -17,6 +17,9 @@ class StubPermissions final : public SystemPermissions {
   bool trusted = true;
   PermissionStatus microphoneStatus() override { return microphone; }
   bool isAccessibilityTrusted() override { return trusted; }
+  QString requirement = QStringLiteral("Turn on the accessibility bus.");
+  QString accessibilityRequirement() override { return requirement; }
+  bool requestAccessibility() override { return false; }
   bool openPanel(Panel) override { return false; }
 };
 

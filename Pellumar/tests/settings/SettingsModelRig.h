@@ -24,10 +24,19 @@ class FakePermissions final : public SystemPermissions {
   PermissionStatus microphone = PermissionStatus::allowed;
   bool trusted = false;
   bool hasPanels = true;
+  // The desktop asks its own question when Allow is chosen (the remote desktop portal).
+  bool asksItself = false;
+  int requests = 0;
+  QString requirement = QStringLiteral("Turn on the accessibility bus.");
   std::vector<Panel> opened;
 
   PermissionStatus microphoneStatus() override { return microphone; }
   bool isAccessibilityTrusted() override { return trusted; }
+  QString accessibilityRequirement() override { return requirement; }
+  bool requestAccessibility() override {
+    ++requests;
+    return asksItself;
+  }
   bool openPanel(Panel panel) override {
     opened.push_back(panel);
     return hasPanels;

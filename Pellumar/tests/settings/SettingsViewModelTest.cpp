@@ -151,6 +151,30 @@ TEST(SettingsViewModelTest, AccessibilityRequestsAndTheWatchReapplyTheHoldKey) {
   EXPECT_FALSE(model.isWatchingPermissions());
 }
 
+// Where the desktop asks its own question (the remote desktop portal on GNOME and KDE Plasma),
+// Allow puts that question: no settings panel opens and the card waits for the answer as "not
+// allowed yet", saying what this desktop needs, until the grant makes it allowed.
+TEST(SettingsViewModelTest, AllowAsksTheDesktopWhereItAsksItselfAndTheCardSaysWhatThisDesktopNeeds) {
+  Rig rig;
+  auto& model = rig.make();
+  rig.permissions->asksItself = true;
+  rig.permissions->requirement = QStringLiteral("Choose Allow: the desktop asks.");
+  EXPECT_EQ(model.howToAllow(QStringLiteral("accessibility")), QStringLiteral("Choose Allow: the desktop asks."));
+
+  model.requestAccessibilityAccess();
+  EXPECT_EQ(rig.permissions->requests, 1);
+  EXPECT_TRUE(rig.permissions->opened.empty()) << "the desktop's own question, not its settings";
+  EXPECT_FALSE(rig.defaults->contains(SettingsViewModel::accessibilityRequestedKey));
+  EXPECT_EQ(model.accessibilityStatus(), PermissionStatus::notRequested) << "waiting for the answer";
+  EXPECT_TRUE(model.isWatchingPermissions());
+
+  rig.permissions->trusted = true;
+  ASSERT_TRUE(waitUntil([&] { return model.accessibilityStatus() == PermissionStatus::allowed; }, 30'000));
+  model.requestAccessibilityAccess();
+  EXPECT_EQ(rig.permissions->requests, 1) << "nothing is asked once allowed";
+  model.endWatchingPermissions();
+}
+
 // The Shortcuts screen stores the hold key and the mouse button in the standard store while this
 // model runs; when the desktop's input access arrives, the triggers come on as stored then, and a
 // trigger the user turned off stays off.

@@ -346,9 +346,9 @@ TEST(ApplicationLifecycle, WithoutADisplayItSaysSoAndFails) {
     const char* needs;
     const char* says;
   };
-  for (const Case& c : {Case{nullptr, nullptr, "Pellumar needs an X11 display", "DISPLAY is not set"},
-                        Case{":9471", nullptr, "Pellumar needs an X11 display", "the display \":9471\" cannot be opened"},
-                        Case{":9471", "pellumar-no-compositor", "Pellumar needs a Wayland display",
+  for (const Case& c : {Case{nullptr, nullptr, "Pellumar needs a desktop display (Wayland or X11)", "DISPLAY is not set"},
+                        Case{":9471", nullptr, "Pellumar needs a desktop display (Wayland or X11)", "the display \":9471\" cannot be opened"},
+                        Case{":9471", "pellumar-no-compositor", "Pellumar needs a desktop display (Wayland or X11)",
                              "the Wayland display \"pellumar-no-compositor\" cannot be reached"}}) {
     if (c.display) environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.display));
     else environment.remove(QStringLiteral("DISPLAY"));
@@ -360,6 +360,66 @@ TEST(ApplicationLifecycle, WithoutADisplayItSaysSoAndFails) {
     EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
     EXPECT_FALSE(run.err.contains(QStringLiteral("Reinstalling"))) << run.err.toStdString();
   }
+}
+
+// The command-line program's commands reach the running application over its socket while the
+// dictation links are off (as they are until the user turns them on), and a link opened
+// meanwhile is still refused; a start with nothing to hand over opens the window. Once the
+// application has quit, a command says it is not running and ends with status 1.
+TEST(ApplicationLifecycle, TheCommandLineCommandsReachTheRunningApplicationWithLinksOff) {
+  QTemporaryDir home;
+  QProcessEnvironment environment = appEnvironment(home);
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  struct Ran {
+    int status = -1;
+    QString err;
+  };
+  const auto command = [&](const QString& name) {
+    QProcess cli;
+    cli.setProcessEnvironment(environment);
+    cli.start(QStringLiteral(PELLUMAR_CLI_BINARY), {name});
+    Ran ran;
+    if (!cli.waitForFinished(30'000)) {
+      cli.kill();
+      cli.waitForFinished();
+      return ran;
+    }
+    ran.status = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
+    ran.err = QString::fromUtf8(cli.readAllStandardError());
+    return ran;
+  };
+  {
+    RunningApp app(environment);
+    ASSERT_TRUE(app.waitForLine(QRegularExpression(QStringLiteral("Launch complete")), startWaitMs).hasMatch())
+        << qPrintable(app.log());
+    // Cancel first: nothing is under way, and a start afterwards has something to stop.
+    for (const char* name : {"cancel", "start", "stop", "toggle", "cancel", "edit-selection"}) {
+      SCOPED_TRACE(name);
+      const int before = app.log().count(QStringLiteral("Command %1").arg(QLatin1String(name)));
+      const Ran ran = command(QString::fromLatin1(name));
+      EXPECT_EQ(ran.status, 0) << qPrintable(ran.err);
+      // The (before + 1)-th such line.
+      const QRegularExpression arrived(QStringLiteral("(?:.*?Command %1\\b){%2}")
+                                           .arg(QRegularExpression::escape(QLatin1String(name)))
+                                           .arg(before + 1),
+                                       QRegularExpression::DotMatchesEverythingOption);
+      EXPECT_TRUE(app.waitForLine(arrived, 30'000).hasMatch()) << qPrintable(app.log());
+    }
+    EXPECT_FALSE(app.log().contains(QStringLiteral("links are off"))) << "a command obeys no link switch";
+
+    RunningApp link(environment, {QStringLiteral("pellumar://toggle")});
+    EXPECT_TRUE(app.waitForLine(QRegularExpression(QStringLiteral("Refused the link action toggle: links are off")), 30'000)
+                    .hasMatch())
+        << qPrintable(app.log());
+    RunningApp second(environment);
+    EXPECT_TRUE(app.waitForLine(QRegularExpression(QStringLiteral("A second start opens the settings window")), 30'000)
+                    .hasMatch())
+        << qPrintable(app.log());
+    EXPECT_GE(app.terminate(unhurriedQuitMs), 0) << qPrintable(app.log());
+  }
+  const Ran after = command(QStringLiteral("toggle"));
+  EXPECT_EQ(after.status, 1);
+  EXPECT_EQ(after.err, QStringLiteral("pellumar: Pellumar is not running. Start Pellumar first, then try again.\n"));
 }
 
 // What the desktop passes (a link or a file for %u) and Qt's own options start the application;

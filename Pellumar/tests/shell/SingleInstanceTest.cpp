@@ -3,14 +3,24 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "pellumar/app/shell/SingleInstance.h"
@@ -53,6 +63,43 @@ PELLUMAR_TEST_CHILD(serveLinksWithFewDescriptors, [](const QStringList& argument
     std::printf("%s\n", qPrintable(link));
     std::fflush(stdout);
   });
+  std::printf("listening\n");
+  std::fflush(stdout);
+  return QCoreApplication::exec();
+});
+
+// A start of the application as main() makes it: it either becomes the running instance, says
+// "instance" and prints each message it receives until it is ended, or hands its message over,
+// says "handed" and ends. It starts once the file named third exists.
+PELLUMAR_TEST_CHILD(startOrHandOver, [](const QStringList& arguments) {
+  // All starts go at one moment, once the test has seen every process up: the moment a user's
+  // double click and an autostart share.
+  std::printf("ready\n");
+  std::fflush(stdout);
+  const QByteArray go = QFile::encodeName(arguments.value(2));
+  QDeadlineTimer wait(30'000);
+  while (::access(go.constData(), F_OK) != 0 && !wait.hasExpired()) ::usleep(200);
+  auto start = SingleInstance::startOrHandOver(arguments.value(0), {SingleInstance::commandPrefix + arguments.value(1)});
+  if (start.handedOver) {
+    std::printf("handed\n");
+    return 0;
+  }
+  if (!start.instance) return 3;
+  QObject::connect(start.instance.get(), &SingleInstance::commandReceived, [](const QString& command) {
+    std::printf("received %s\n", qPrintable(command));
+    std::fflush(stdout);
+  });
+  std::printf("instance\n");
+  std::fflush(stdout);
+  return QCoreApplication::exec();
+});
+
+// A running instance of another user: the process gives up root for "nobody" and listens in a
+// folder of that user's.
+PELLUMAR_TEST_CHILD(listenAsAnotherUser, [](const QStringList& arguments) {
+  if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 4;
+  SingleInstance instance(arguments.value(0));
+  if (!instance.listen()) return 3;
   std::printf("listening\n");
   std::fflush(stdout);
   return QCoreApplication::exec();
@@ -138,6 +185,169 @@ TEST(SingleInstance, KeepsABoundedNumberOfConnectionsForAShortTime) {
   // Whatever they sent, connections are closed after the timeout.
   EXPECT_TRUE(testing::waitUntil([&] { return stillConnected(idle) == 0 && instance.openConnections() == 0; }, 30'000))
       << stillConnected(idle) << " still open";
+}
+
+// The command-line program's commands (`pellumar toggle`) reach the running instance, which
+// answers each: the sender knows it was taken.
+TEST(SingleInstance, ACommandReachesTheRunningInstanceAndIsAnswered) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("links"));
+  SingleInstance instance(path);
+  ASSERT_TRUE(instance.listen());
+  QStringList commands;
+  QStringList links;
+  QObject::connect(&instance, &SingleInstance::commandReceived, [&](const QString& command) { commands << command; });
+  QObject::connect(&instance, &SingleInstance::linkReceived, [&](const QString& link) { links << link; });
+  for (const char* command : {"start", "stop", "toggle", "cancel", "edit-selection"}) {
+    SingleInstance::CommandOutcome outcome;
+    std::atomic<bool> done{false};
+    std::thread sender([&] {
+      outcome = SingleInstance::sendCommand(path, QString::fromLatin1(command));
+      done = true;
+    });
+    const bool answered = testing::waitUntil([&] { return done.load(); }, 30'000);
+    sender.join();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(outcome.delivery, SingleInstance::CommandDelivery::delivered) << command << ": " << qPrintable(outcome.reason);
+    EXPECT_EQ(commands.value(commands.size() - 1), QString::fromLatin1(command));
+  }
+  EXPECT_EQ(commands.size(), 5);
+  EXPECT_TRUE(links.isEmpty()) << "a command is no link";
+}
+
+// What the command-line program meets instead of a running instance: nothing there and a socket
+// nobody serves are "not running"; a plain file and another user's instance are refused, and
+// nothing is sent to them.
+TEST(SingleInstance, ACommandWithoutTheUsersRunningInstanceSaysWhy) {
+  QTemporaryDir folder;
+  struct Case {
+    const char* name;
+    std::function<QString()> plant;
+    SingleInstance::CommandDelivery delivery;
+    const char* says;
+  };
+  std::unique_ptr<QProcess> otherUser;
+  const Case cases[] = {
+      {"nothing at the path", [&] { return folder.filePath(QStringLiteral("none")); },
+       SingleInstance::CommandDelivery::notRunning, "Pellumar is not running"},
+      {"a socket left behind",
+       [&] {
+         const QString path = folder.filePath(QStringLiteral("left"));
+         // Bound and closed without removing its file, as a crash leaves it.
+         const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         const QByteArray encoded = QFile::encodeName(path);
+         std::memcpy(address.sun_path, encoded.constData(), std::min<size_t>(encoded.size(), sizeof address.sun_path - 1));
+         const bool bound = ::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+         ::close(descriptor);
+         return bound ? path : QString();
+       },
+       SingleInstance::CommandDelivery::notRunning, "Pellumar is not running"},
+      {"a plain file",
+       [&] {
+         const QString path = folder.filePath(QStringLiteral("plain"));
+         QFile file(path);
+         if (file.open(QIODevice::WriteOnly)) file.write("not a socket");
+         return path;
+       },
+       SingleInstance::CommandDelivery::refused, "is not Pellumar's socket"},
+      {"another user's instance",
+       [&] {
+         const QString theirs = folder.filePath(QStringLiteral("theirs"));
+         ::mkdir(QFile::encodeName(theirs).constData(), 0700);
+         if (::chown(QFile::encodeName(theirs).constData(), 65534, 65534) != 0) return QString();
+         ::chmod(QFile::encodeName(folder.path()).constData(), 0711);
+         const QString path = theirs + QStringLiteral("/links");
+         otherUser = std::make_unique<QProcess>();
+         testing::startChild(*otherUser, QStringLiteral("listenAsAnotherUser"), {path});
+         if (!otherUser->waitForReadyRead(10000) || otherUser->readLine().trimmed() != "listening") return QString();
+         return path;
+       },
+       SingleInstance::CommandDelivery::refused, "runs as another user"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (QByteArray(c.name) == "another user's instance" && ::getuid() != 0) {
+      // Only root can be another user here; the peer check itself is the same for every path.
+      continue;
+    }
+    const QString path = c.plant();
+    ASSERT_FALSE(path.isEmpty()) << "could not plant it";
+    const auto outcome = SingleInstance::sendCommand(path, QStringLiteral("toggle"), 3s);
+    EXPECT_EQ(outcome.delivery, c.delivery) << qPrintable(outcome.reason);
+    EXPECT_TRUE(outcome.reason.contains(QString::fromUtf8(c.says))) << qPrintable(outcome.reason);
+  }
+  if (otherUser) {
+    otherUser->kill();
+    otherUser->waitForFinished(5000);
+  }
+  QFile plain(folder.filePath(QStringLiteral("plain")));
+  ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+  EXPECT_EQ(plain.readAll(), QByteArray("not a socket")) << "the file is left as it was";
+}
+
+// Binding the socket replaces whatever is at its path, a live socket too: starts at the same
+// moment must take turns, or two of them run. Ten at once leave one instance, which every other
+// start handed its message to.
+TEST(SingleInstance, TenStartsAtOnceLeaveOneInstance) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("links"));
+  constexpr int starts = 10;
+  std::vector<std::unique_ptr<QProcess>> processes;
+  const QString go = folder.filePath(QStringLiteral("go"));
+  for (int index = 0; index < starts; ++index) {
+    processes.push_back(std::make_unique<QProcess>());
+    testing::startChild(*processes.back(), QStringLiteral("startOrHandOver"),
+                        {path, QStringLiteral("start-%1").arg(index), go});
+  }
+  for (auto& process : processes) {
+    ASSERT_TRUE(process->waitForReadyRead(30'000)) << process->readAllStandardError().toStdString();
+    ASSERT_EQ(process->readLine().trimmed(), QByteArray("ready"));
+  }
+  ASSERT_TRUE(QFile(go).open(QIODevice::WriteOnly));
+  QProcess* instance = nullptr;
+  int handed = 0;
+  QByteArray instanceOutput;
+  // Every start but one ends once it has handed over; the one left is the instance.
+  const bool settled = testing::waitUntil(
+      [&] {
+        handed = 0;
+        int running = 0;
+        for (auto& process : processes) {
+          if (process->state() == QProcess::NotRunning) {
+            if (process->exitCode() == 0) ++handed;
+          } else {
+            ++running;
+          }
+        }
+        return handed + running == starts && running <= 1 && handed == starts - 1;
+      },
+      60'000);
+  int instances = 0;
+  for (auto& process : processes) {
+    if (process->state() != QProcess::NotRunning) {
+      instance = process.get();
+      ++instances;
+    } else {
+      const QByteArray out = process->readAllStandardOutput();
+      EXPECT_TRUE(out.startsWith("handed")) << out.toStdString();
+    }
+  }
+  EXPECT_TRUE(settled) << handed << " handed over";
+  ASSERT_EQ(instances, 1);
+  // Each of the nine messages reached the one instance.
+  EXPECT_TRUE(testing::waitUntil(
+      [&] {
+        instance->waitForReadyRead(100);
+        instanceOutput += instance->readAllStandardOutput();
+        return instanceOutput.count("received start-") == starts - 1;
+      },
+      30'000))
+      << instanceOutput.toStdString();
+  EXPECT_TRUE(instanceOutput.startsWith("instance")) << instanceOutput.toStdString();
+  instance->kill();
+  instance->waitForFinished(5000);
 }
 
 }  // namespace

@@ -29,13 +29,13 @@ TEST(DesktopShortcutBinding, ShortcutsInTheDesktopsOwnForms) {
   const auto shiftSuper = HotKeyModifiers(HotKeyModifiers::shift().rawValue() | HotKeyModifiers::command().rawValue());
   const BindingCase cases[] = {
       {"the default", HotKeyConfiguration::dictationDefault(), QStringLiteral("<Control><Alt>space"),
-       QStringLiteral("bindsym Ctrl+Mod1+space exec xdg-open pellumar://toggle"), QStringLiteral("CTRL+ALT+space")},
+       QStringLiteral("bindsym Ctrl+Mod1+space exec pellumar toggle"), QStringLiteral("CTRL+ALT+space")},
       {"a letter", shortcut(2, shiftSuper, "D"), QStringLiteral("<Shift><Super>d"),
-       QStringLiteral("bindsym Shift+Mod4+d exec xdg-open pellumar://toggle"), QStringLiteral("SHIFT+LOGO+d")},
+       QStringLiteral("bindsym Shift+Mod4+d exec pellumar toggle"), QStringLiteral("SHIFT+LOGO+d")},
       {"a function key", shortcut(96, ctrlAlt, "F5"), QStringLiteral("<Control><Alt>F5"),
-       QStringLiteral("bindsym Ctrl+Mod1+F5 exec xdg-open pellumar://toggle"), QStringLiteral("CTRL+ALT+F5")},
+       QStringLiteral("bindsym Ctrl+Mod1+F5 exec pellumar toggle"), QStringLiteral("CTRL+ALT+F5")},
       {"the backspace key", shortcut(51, ctrlAlt, "Delete"), QStringLiteral("<Control><Alt>BackSpace"),
-       QStringLiteral("bindsym Ctrl+Mod1+BackSpace exec xdg-open pellumar://toggle"), QStringLiteral("CTRL+ALT+BackSpace")},
+       QStringLiteral("bindsym Ctrl+Mod1+BackSpace exec pellumar toggle"), QStringLiteral("CTRL+ALT+BackSpace")},
       {"a key without a name here", shortcut(10, ctrlAlt, "§"), std::nullopt, std::nullopt, std::nullopt},
       {"no modifier", shortcut(2, HotKeyModifiers(), "D"), std::nullopt, std::nullopt, std::nullopt},
   };
@@ -110,7 +110,7 @@ TEST(DesktopShortcutGuidance, EachDesktopGetsItsOwnWay) {
       {.name = "KDE before the portal answered", .desktop = ShortcutDesktop::kde,
        .portal = GlobalShortcutsAvailability::unknown, .stepsHave = "Command or Script"},
       {.name = "sway", .desktop = ShortcutDesktop::sway, .stepsHave = "sway/config",
-       .configurationLine = QStringLiteral("bindsym Ctrl+Mod1+space exec xdg-open pellumar://toggle")},
+       .configurationLine = QStringLiteral("bindsym Ctrl+Mod1+space exec pellumar toggle")},
       {.name = "another compositor", .stepsHave = "keyboard settings"},
   };
 
@@ -123,7 +123,7 @@ TEST(DesktopShortcutGuidance, EachDesktopGetsItsOwnWay) {
     EXPECT_EQ(guidance.shown(), c.shown);
     if (!c.shown) continue;
     EXPECT_EQ(guidance.mode(), QLatin1String(c.mode));
-    EXPECT_EQ(guidance.command(), QStringLiteral("xdg-open pellumar://toggle"));
+    EXPECT_EQ(guidance.command(), QStringLiteral("pellumar toggle"));
     if (c.stepsHave) {
       EXPECT_TRUE(guidance.steps().join(QLatin1Char(' ')).contains(QLatin1String(c.stepsHave)))
           << guidance.steps().join(QLatin1Char('|')).toStdString();
@@ -144,7 +144,7 @@ TEST(DesktopShortcutGuidance, TheButtonWritesTheGnomeShortcutAndThenUpdatesIt) {
   guidance.writeGnomeShortcut();
   ASSERT_EQ(gnome.written.size(), 1u);
   EXPECT_EQ(gnome.written.front(), (platform::DesktopCommandShortcut{QStringLiteral("Pellumar dictation"),
-                                                                      QStringLiteral("xdg-open pellumar://toggle"),
+                                                                      QStringLiteral("pellumar toggle"),
                                                                       QStringLiteral("<Control><Alt>space")}));
   EXPECT_FALSE(guidance.gnomeStatusIsError());
   EXPECT_TRUE(guidance.gnomeStatus().contains(QStringLiteral("Ctrl+Alt+Space")));

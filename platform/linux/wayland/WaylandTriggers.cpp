@@ -8,7 +8,7 @@ QString triggersUnavailableMessage() {
   return QCoreApplication::translate(
       "Wayland",
       "This desktop does not let an application watch keys or take a keyboard shortcut of its own. Start a "
-      "dictation with a shortcut of the desktop's own that runs xdg-open pellumar://toggle: Keyboard, Shortcuts "
+      "dictation with a shortcut of the desktop's own that runs pellumar toggle: Keyboard, Shortcuts "
       "shows how.");
 }
 

@@ -126,8 +126,9 @@ QString noDisplayMessage(const QString& service) {
                           ? QCoreApplication::translate("X11", "no X11 display is set (DISPLAY is empty)")
                           : QCoreApplication::translate("X11", "the X11 display %1 cannot be reached").arg(QString::fromLocal8Bit(display));
   const QString what = service.isEmpty() ? QCoreApplication::translate("X11", "Global shortcuts, the hold key and the mouse trigger") : service;
-  return QCoreApplication::translate("X11", "%1 need an X11 session, and %2. Wayland sessions are not supported; "
-                                            "the rest of Pellumar keeps working.").arg(what, why);
+  // Only the X11 backends say this: a Wayland session has backends of its own, and its windows
+  // never come here.
+  return QCoreApplication::translate("X11", "%1 need an X11 session here, and %2.").arg(what, why);
 }
 
 }  // namespace pellumar::platform::x11

@@ -59,7 +59,8 @@ TEST(X11TriggerBackends, WithoutADisplayTheServicesSaySo) {
   EXPECT_FALSE(trusted);
   ASSERT_FALSE(tap.hasValue());
   EXPECT_EQ(tap.error().kind, EventTapError::Kind::noDisplay);
-  EXPECT_TRUE(tap.error().message.contains(QStringLiteral("Wayland sessions are not supported")));
+  EXPECT_TRUE(tap.error().message.contains(QStringLiteral("need an X11 session here")));
+  EXPECT_FALSE(tap.error().message.contains(QStringLiteral("not supported"))) << "Wayland has backends of its own";
 }
 
 // The trust question comes on every recovery tick on the main thread: it must not cost a new

@@ -18,7 +18,7 @@ TEST(WaylandTriggers, ShortcutsAndTapsSayWhyAndWhatWorksInstead) {
     auto hotKeys = makeGlobalHotKeys();
     auto taps = makeEventTapService();
     ASSERT_TRUE(hotKeys->unavailableReason().has_value());
-    EXPECT_TRUE(hotKeys->unavailableReason()->contains(QStringLiteral("xdg-open pellumar://toggle")));
+    EXPECT_TRUE(hotKeys->unavailableReason()->contains(QStringLiteral("pellumar toggle")));
     const auto registration = hotKeys->registerHotKey(49, 6144, HotKeyIdentity{1, 1});
     ASSERT_FALSE(registration.hasValue());
     EXPECT_EQ(registration.error().kind, GlobalHotKeysErrorKind::noDisplay);

@@ -448,15 +448,22 @@ void SettingsViewModel::openPanelOrExplain(SystemPermissions::Panel panel) {
   }
 }
 
-QString SettingsViewModel::howToAllow(const QString& kind) {
+QString SettingsViewModel::howToAllow(const QString& kind) const {
   if (kind == QLatin1String("microphone"))
     return text("Connect a microphone and make sure the sound server (PulseAudio or PipeWire) is running.");
-  return text("Turn on the desktop's accessibility support (the AT-SPI bus) and use an X11 session "
-              "with the XInput extension.");
+  if (services_.permissions) return services_.permissions->accessibilityRequirement();
+  return text("Turn on the desktop's accessibility support (the AT-SPI bus).");
 }
 
 void SettingsViewModel::requestAccessibilityAccess() {
   if (services_.permissions && services_.permissions->isAccessibilityTrusted()) {
+    refreshSystemStatus();
+    return;
+  }
+  // Where the desktop asks the question itself (the remote desktop portal), the card waits for
+  // its answer as "not allowed yet" rather than sending the user to the settings.
+  if (services_.permissions && services_.permissions->requestAccessibility()) {
+    beginWatchingPermissions();
     refreshSystemStatus();
     return;
   }

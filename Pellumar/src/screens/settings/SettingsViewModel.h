@@ -237,7 +237,7 @@ class SettingsViewModel final : public QObject {
   Q_INVOKABLE void requestAccessibilityAccess();
   Q_INVOKABLE void requestMicrophoneAccess();
   // What turns the permission ("microphone" or "accessibility") on on this desktop.
-  Q_INVOKABLE static QString howToAllow(const QString& kind);
+  Q_INVOKABLE QString howToAllow(const QString& kind) const;
 
   // The microphone check.
   Q_INVOKABLE void checkMicrophone();

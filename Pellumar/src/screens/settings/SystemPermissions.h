@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "pellumar/platform/insertion/TextInsertionAccess.h"
 #include "screens/settings/PermissionStatus.h"
 
 namespace pellumar {
@@ -25,9 +26,15 @@ class SystemPermissions {
   virtual ~SystemPermissions() = default;
   // Allowed when the sound server answers and has a source to record from.
   virtual PermissionStatus microphoneStatus() = 0;
-  // Whether the accessibility bus answers and the display offers the input extension: what
-  // typing into fields and the hold key need.
+  // Whether the accessibility bus answers and this desktop lets Pellumar type into other
+  // windows: on X11 the display's input extension (which the hold key needs too), on Wayland the
+  // compositor's virtual keyboard, its clipboard control or the remote desktop portal's grant.
   virtual bool isAccessibilityTrusted() = 0;
+  // What this desktop needs for that, in the user's words.
+  virtual QString accessibilityRequirement() = 0;
+  // Asks the desktop itself where it grants the access (the portal's question); false when
+  // there is nothing to ask and the user turns it on in the desktop's settings.
+  virtual bool requestAccessibility() = 0;
   // Opens the desktop's settings panel that turns the permission on; false when this desktop has
   // none that is known, and the page then says what to turn on.
   virtual bool openPanel(Panel panel) = 0;
@@ -37,5 +44,9 @@ class SystemPermissions {
 // any of them may be absent, which denies what it answers for.
 std::unique_ptr<SystemPermissions> makeDesktopSystemPermissions(std::shared_ptr<MicrophoneCatalog> microphones,
                                                                 std::shared_ptr<platform::EventTapService> eventTaps);
+
+// What the Accessibility card says this desktop needs: on X11 (no route) the input extension,
+// on Wayland the accessibility bus and the way the desktop lets Pellumar type.
+QString accessibilityRequirementOn(std::optional<platform::TextInsertionAccess::Route> waylandRoute);
 
 }  // namespace pellumar::app

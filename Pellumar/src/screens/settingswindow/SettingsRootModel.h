@@ -96,6 +96,9 @@ class SettingsRootModel final : public QObject {
   Q_INVOKABLE void openModels();
   // The window appeared: a section named under "PellumarOpenSection" is selected.
   Q_INVOKABLE void windowAppeared();
+  // The sidebar's Quit: on a desktop without a tray (stock GNOME, sway) the tray menu's Quit is
+  // out of reach, so the window offers the way out too.
+  Q_INVOKABLE void quitApplication() { emit quitRequested(); }
 
   // The height of each of `rowCount` sidebar rows in a sidebar `sidebarHeight` high under a
   // header `brandHeight` high: they share what is left, never below 34.
@@ -191,6 +194,7 @@ class SettingsRootModel final : public QObject {
   }
 
  signals:
+  void quitRequested();
   void privacyPagesChanged();
   void overviewChanged();
   void historyPageChanged();

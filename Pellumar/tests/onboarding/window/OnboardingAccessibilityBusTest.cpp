@@ -35,6 +35,8 @@ class DesktopAccessibilityOnly final : public SystemPermissions {
   DesktopAccessibilityOnly() : desktop_(makeDesktopSystemPermissions(nullptr, platform::makeEventTapService())) {}
   PermissionStatus microphoneStatus() override { return PermissionStatus::allowed; }
   bool isAccessibilityTrusted() override { return desktop_->isAccessibilityTrusted(); }
+  QString accessibilityRequirement() override { return desktop_->accessibilityRequirement(); }
+  bool requestAccessibility() override { return desktop_->requestAccessibility(); }
   bool openPanel(Panel) override { return false; }
 
  private:

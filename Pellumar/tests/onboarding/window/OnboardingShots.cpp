@@ -11,6 +11,7 @@
 
 #include "OnboardingScreenRig.h"
 #include "pellumar/testing/InertHooks.h"
+#include "screens/settings/SystemPermissions.h"
 #include "screens/shortcuts/DesktopShortcutGuidance.h"
 #include "support/ShotFolder.h"
 
@@ -58,6 +59,15 @@ int main(int argc, char** argv) {
   rig.permissions->trusted = true;
   rig.settings->refreshSystemStatus();
   shots.save(grab(window, 700), QStringLiteral("onboarding-permissions-allowed"));
+  // On sway: the accessibility bus and the virtual keyboard, said as this desktop needs them.
+  rig.permissions->requirement =
+      pellumar::app::accessibilityRequirementOn(pellumar::platform::TextInsertionAccess::Route::virtualKeyboard);
+  rig.permissions->trusted = false;
+  rig.settings->refreshSystemStatus();
+  shots.save(grab(window, 700), QStringLiteral("onboarding-permissions-wayland-sway-one-missing"));
+  rig.permissions->trusted = true;
+  rig.settings->refreshSystemStatus();
+  shots.save(grab(window, 700), QStringLiteral("onboarding-permissions-wayland-sway-allowed"));
 
   rig.screen->continueForward();
   shots.save(grab(window, 700), QStringLiteral("onboarding-shortcuts"));

@@ -147,6 +147,22 @@ TEST_F(SettingsWindowTest, ClickingARowSelectsItsSection) {
   EXPECT_TRUE(waitForPage("Snippets"));
 }
 
+// Without a tray (stock GNOME, sway) the tray menu's Quit is out of reach: the sidebar's Quit
+// asks the application to quit.
+TEST_F(SettingsWindowTest, TheSidebarsQuitAsksTheApplicationToQuit) {
+  int quits = 0;
+  QObject::connect(&controller->root(), &SettingsRootModel::quitRequested, [&] { ++quits; });
+  controller->show(false);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+  QQuickItem* quit = item("quitButton");
+  ASSERT_NE(quit, nullptr);
+  ASSERT_TRUE(quit->isVisible());
+  QTest::qWait(50);
+  const QPoint centre = quit->mapToScene(QPointF(quit->width() / 2, quit->height() / 2)).toPoint();
+  QTest::mouseClick(controller->window(), Qt::LeftButton, Qt::NoModifier, centre);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return quits == 1; }, 5000));
+}
+
 TEST_F(SettingsWindowTest, TheOpenSectionKeyChoosesTheFirstPage) {
   store.setString(SettingsRootModel::openSectionKey, "Keyboard");
   controller->show(false);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
+#include <vector>
 
 #include "pellumar/core/identity/DictationURLAction.h"
 #include "pellumar/core/settings/SettingsStore.h"
@@ -23,14 +23,17 @@ class DictationLinkControls {
   virtual void showNotice(const QString& title) = 0;
 };
 
-// Receives opened "pellumar:" links. Any local program can open one, so a link does something
-// only while links are switched on, and only in the exact forms the parser knows; links that
-// arrive before launching has finished wait, in order, until it has. Main thread only.
+// Receives opened "pellumar:" links and the command-line program's commands. Any local program
+// (a web page too) can open a link, so a link does something only while links are switched on,
+// and only in the exact forms the parser knows. A command comes over the user's own socket from
+// `pellumar start` and its siblings, which the user ran, so it needs no switch. What arrives
+// before launching has finished waits, in order, until it has. Main thread only.
 class DictationLinkHandler {
  public:
   DictationLinkHandler(DictationLinkControls& controls, SettingsStore& standardStore);
 
   void handleOpenedLink(const QString& link);
+  void handleCommand(DictationURLAction action);
   // Launching has finished: the links that waited are handled now.
   void handlePendingOpenedItems();
 
@@ -43,7 +46,12 @@ class DictationLinkHandler {
   DictationLinkControls& controls_;
   SettingsStore& standardStore_;
   bool launchFinished_ = false;
-  QStringList pending_;
+  // A link, or a command when the link is empty.
+  struct Waiting {
+    QString link;
+    DictationURLAction command = DictationURLAction::toggle;
+  };
+  std::vector<Waiting> pending_;
 };
 
 }  // namespace pellumar::app

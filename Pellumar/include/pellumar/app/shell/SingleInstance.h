@@ -17,8 +17,13 @@ namespace pellumar::app {
 
 // One running application per user and build: a second start hands the links it was opened
 // with (a desktop's x-scheme-handler/pellumar entry starts "Pellumar %u") to the running one
-// and ends. The socket lies in a folder only the user can reach (see PrivateRuntimeFolder), so no
-// other user can stand in for the running instance; without such a folder there is no socket.
+// and ends, and the command-line program hands it its commands (`pellumar toggle`). The socket
+// lies in a folder only the user can reach (see PrivateRuntimeFolder), and each side checks that
+// the other runs as the same user, so no other user can stand in for the running instance or
+// send it anything; without such a folder there is no socket.
+//
+// A message is one line: a "pellumar:" link, a "file:" URL of an opened recording, or
+// "command:" and a command's name, which the running instance answers with "ok".
 class SingleInstance final : public QObject {
   Q_OBJECT
  public:
@@ -28,6 +33,34 @@ class SingleInstance final : public QObject {
   // Sends the links to the running instance; false when none answers, or when the one answering
   // runs as another user.
   static bool sendToRunningInstance(const QString& socketPath, const QStringList& links);
+
+  static inline const QString commandPrefix = QStringLiteral("command:");
+  // What a second start with nothing to hand over asks: the running instance's window.
+  static inline const QString showWindowCommand = QStringLiteral("show-window");
+
+  // How a command fared.
+  enum class CommandDelivery { delivered, notRunning, refused, unanswered };
+  struct CommandOutcome {
+    CommandDelivery delivery = CommandDelivery::notRunning;
+    // Why it was not delivered, for the user.
+    QString reason;
+  };
+  // Hands one command to the running instance and waits for its answer. Nothing at the socket
+  // path, or a socket nobody listens on, is "not running"; a file that is no socket, or a
+  // socket served by another user, is refused.
+  static CommandOutcome sendCommand(const QString& socketPath, const QString& command,
+                                    std::chrono::milliseconds answerTimeout = std::chrono::seconds(5));
+
+  // A start of the application: either the running instance takes `messages` (and this start
+  // ends), or this one becomes the running instance and listens. Starts at the same moment take
+  // turns under a lock on a file beside the socket, so exactly one of them listens: binding the socket
+  // replaces whatever is at its path, a live socket too, so the check before it must not race.
+  struct Start {
+    // Set when this start is the running instance.
+    std::unique_ptr<SingleInstance> instance;
+    bool handedOver = false;
+  };
+  static Start startOrHandOver(const QString& socketPath, const QStringList& messages);
 
   // Any local program of the user may connect, and connections cost descriptors: at most
   // `maximumConnections` are open at once (a new one closes the oldest), and each is closed
@@ -50,9 +83,12 @@ class SingleInstance final : public QObject {
 
  signals:
   void linkReceived(const QString& link);
+  // A "command:" message, without its prefix; the sender has been answered.
+  void commandReceived(const QString& command);
 
  private:
   void accept();
+  void answer(QLocalSocket* socket, const QString& line);
   void drop(QLocalSocket* socket);
   void listenAgainIfStopped();
 

@@ -1,0 +1,46 @@
+#include "support/FirstRunWalk.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QThread>
+
+#include "pellumar/testing/fixtures/LoopbackHttpsServer.h"
+#include "support/DesktopSession.h"
+
+namespace pellumar::endtoend {
+
+bool pollUntil(const std::function<bool()>& condition, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < timeoutMs) {
+    if (condition()) return true;
+    QThread::msleep(100);
+  }
+  return condition();
+}
+
+bool pointCatalogueAt(const pellumar::testing::LoopbackHttpsServer& server) {
+  QFile in(DesktopSession::testCatalogue());
+  if (!in.open(QIODevice::ReadOnly)) return false;
+  QJsonObject catalogue = QJsonDocument::fromJson(in.readAll()).object();
+  in.close();
+  QJsonArray models = catalogue.value(QStringLiteral("models")).toArray();
+  if (models.isEmpty()) return false;
+  QJsonObject model = models.at(0).toObject();
+  model[QStringLiteral("sourceRepository")] = server.url(QStringLiteral("/pellumar-tests/generated")).toString();
+  models[0] = model;
+  catalogue[QStringLiteral("models")] = models;
+  catalogue[QStringLiteral("hub")] = QJsonObject{
+      {QStringLiteral("host"), QStringLiteral("127.0.0.1")},
+      {QStringLiteral("port"), server.port()},
+      {QStringLiteral("certificate"), QString::fromLatin1(server.authorities().first().toPem())}};
+  QSaveFile out(DesktopSession::testCatalogue());
+  return out.open(QIODevice::WriteOnly) && out.write(QJsonDocument(catalogue).toJson()) > 0 &&
+         out.setPermissions(QFile::ReadOwner | QFile::WriteOwner) && out.commit();
+}
+
+}  // namespace pellumar::endtoend

@@ -1,0 +1,27 @@
+#pragma once
+
+// What the end-to-end walks through the first run share, on X11 and on Wayland: the lines the
+// application logs as the flow goes on, and the loopback hub the session's model is downloaded from.
+#include <QRegularExpression>
+#include <functional>
+
+namespace pellumar::testing {
+class LoopbackHttpsServer;
+}
+
+namespace pellumar::endtoend {
+
+// The engine step (and again the test step) has the chosen engine ready.
+inline const QRegularExpression firstRunEnginePrepared(QStringLiteral("The first run's engine \\S+ is prepared"));
+// The test step's box took the dictation's text.
+inline const QRegularExpression firstRunTestTookText(
+    QStringLiteral("The first-run test box took the dictation \\((\\d+) characters\\)"));
+
+// Polls the condition every 100 ms until it holds or the time is up; answers it then.
+bool pollUntil(const std::function<bool()>& condition, int timeoutMs);
+
+// The session's test catalogue, rewritten so that its model downloads from `server`: the entry
+// names the server's repository, and the hub block names the server and its certificate.
+bool pointCatalogueAt(const pellumar::testing::LoopbackHttpsServer& server);
+
+}  // namespace pellumar::endtoend
