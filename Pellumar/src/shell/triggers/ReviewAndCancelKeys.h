@@ -34,9 +34,10 @@ class ReviewAndCancelKeys final : public QObject {
     RequiredHook<void(const QString&)> showCancelHint{"ReviewAndCancelKeys::Actions.showCancelHint"};
   };
 
-  static inline const QString commandCancelHint = QStringLiteral("To cancel, use your shortcut for pellumar cancel");
+  // Short enough for the listening line of the narrowest capsule, which cuts a longer one.
+  static inline const QString commandCancelHint = QStringLiteral("Cancel: your pellumar cancel shortcut");
   static inline const QString desktopShortcutCancelHint =
-      QStringLiteral("To cancel, use your desktop's \"Cancel a dictation\" shortcut");
+      QStringLiteral("Cancel: your \"Cancel a dictation\" keys");
 
   // Without `grabs` the keys are only watched.
   ReviewAndCancelKeys(std::shared_ptr<platform::EventTapService> taps, std::shared_ptr<platform::GlobalHotKeys> grabs,

@@ -207,6 +207,11 @@ int main(int argc, char** argv) {
   waylandSetup.show();
   if (!QTest::qWaitForWindowExposed(&waylandSetup)) return 2;
   save(&waylandSetup, QStringLiteral("shortcuts-setup-wayland-sway"));
+  waylandModel.setDesktopGuidance(kde.get());
+  waylandModel.setDesktopHoldRoute(pellumar::app::DesktopHoldRoute::desktopShortcut);
+  waylandModel.setHoldToDictateEnabled(true);
+  save(&waylandSetup, QStringLiteral("shortcuts-setup-wayland-hold-portal"));
+  waylandModel.setHoldToDictateEnabled(false);
   waylandModel.setDesktopHoldRoute(pellumar::app::DesktopHoldRoute::none);
   waylandModel.setDesktopGuidance(gnome.get());
   save(&waylandSetup, QStringLiteral("shortcuts-setup-wayland-gnome"));
