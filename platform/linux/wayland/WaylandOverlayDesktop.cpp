@@ -64,7 +64,12 @@ class SwayPlacement {
 
  private:
   void run(std::stop_token stop) {
-    pthread_setname_np(pthread_self(), "pellumar.swaymv");
+    // The label's last part, as the serial queues name their threads (at most 15 bytes).
+    pthread_setname_np(pthread_self(), QStringLiteral("com.pellumar.app.swayPlacement")
+                                           .section(QLatin1Char('.'), -1)
+                                           .left(15)
+                                           .toUtf8()
+                                           .constData());
     std::optional<QRect> frame;
     int triesLeft = 0;
     while (!stop.stop_requested()) {
