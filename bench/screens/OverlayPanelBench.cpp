@@ -127,6 +127,7 @@ class BenchDesktop final : public platform::OverlayDesktop {
   bool isOnCurrentDesktop(quintptr) override { return true; }
   void activate(quintptr) override {}
   void setFramePassesPointer(quintptr, bool) override {}
+  void placeWindow(quintptr, const QRect&) override {}
 };
 
 class NoFocus final : public FocusedWindowQuery {

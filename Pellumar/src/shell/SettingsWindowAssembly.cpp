@@ -78,9 +78,16 @@ void PellumarApplication::makeSettingsWindowController() {
   // The trigger choices live in the standard store, as the hold triggers read them.
   // Its access request is the Permissions page's; a shortcut it changes is what the other pages
   // name at once.
-  shortcutSettings_ = std::make_unique<ShortcutSettings>(
-      *shortcuts_, holdTriggers_.get(), *standardStore_, captureTaps_,
-      ShortcutSettings::Settings{[this] { settings_->requestAccessibilityAccess(); }, [this] { settingsShortcutsInstalled(); }});
+  ShortcutSettings::Settings shortcutSettings{[this] { settings_->requestAccessibilityAccess(); },
+                                             [this] { settingsShortcutsInstalled(); }};
+  shortcutSettings.desktopCancelPressed = [this] {
+    if (reviewAndCancelKeys_) reviewAndCancelKeys_->desktopCancelPressed();
+  };
+  shortcutSettings.desktopCancelShortcutBound = [this](bool bound) {
+    if (reviewAndCancelKeys_) reviewAndCancelKeys_->setDesktopCancelShortcut(bound);
+  };
+  shortcutSettings_ = std::make_unique<ShortcutSettings>(*shortcuts_, holdTriggers_.get(), *standardStore_, captureTaps_,
+                                                         std::move(shortcutSettings));
   settingsWindow_->root().setShortcuts(&shortcutSettings_->model());
   settingsWindow_->useModelManager(*modelManager_, *identityDefaults_, settings_.get());
   settingsWindow_->useDictationPage(

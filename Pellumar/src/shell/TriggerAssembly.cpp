@@ -59,6 +59,10 @@ void PellumarApplication::assembleTriggers(Platform& platform) {
     keys.discardReview = [self] {
       if (self && self->pipeline_) self->pipeline_->review().discardReview();
     };
+    keys.showCancelHint = [self](const QString& hint) {
+      // A hint already there (a locked hold's) says more than how to cancel.
+      if (self && !self->state_->listeningHint()) self->state_->setListeningHint(hint);
+    };
     reviewAndCancelKeys_ = std::make_unique<ReviewAndCancelKeys>(platform.eventTaps, hotKeys_, std::move(keys));
     // Keys typed into this application's own windows are never taken from them.
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {

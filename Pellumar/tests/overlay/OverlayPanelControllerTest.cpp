@@ -293,6 +293,32 @@ TEST(OverlayPanelController, PlacesThePanelInQtCoordinatesAndPublishesTheCapsule
   EXPECT_EQ(rig.panel.frames.size(), framesSet);
 }
 
+// A compositor that places windows itself (sway) hears every frame the panel is given, and the
+// current one again each time the panel is mapped: a hidden window's place is forgotten there.
+TEST(OverlayPanelController, TheCompositorIsToldEachPlaceAndAgainAfterEveryMapping) {
+  ControllerRig rig;
+  OverlayNotifications notifications;
+  OverlayPreferences::saveHUDStyle(RecordingHUDStyle::floatingPanel, rig.defaults, notifications);
+  OverlayPreferences::saveHUDPosition(RecordingHUDPosition::topMiddle, rig.defaults, notifications);
+  rig.controller->show();
+  rig.focus.pending.back()(std::nullopt);
+  rig.setPhase(Phase::listening());
+  ASSERT_FALSE(rig.panel.frames.empty());
+  ASSERT_EQ(rig.desktop.placed.size(), rig.panel.frames.size()) << "each frame set is told";
+  const std::pair<quintptr, QRect> topMiddle{panelId, QRect(488, 19, 464, 88)};
+  EXPECT_EQ(rig.desktop.placed.back(), topMiddle);
+
+  OverlayPreferences::saveHUDPosition(RecordingHUDPosition::bottomRight, rig.defaults, notifications);
+  rig.setPhase(Phase::listening());
+  const std::pair<quintptr, QRect> bottomRight{panelId, QRect(982, 818, 464, 88)};
+  EXPECT_EQ(rig.desktop.placed.back(), bottomRight);
+
+  const auto told = rig.desktop.placed.size();
+  rig.controller->panelMapped();
+  ASSERT_EQ(rig.desktop.placed.size(), told + 1);
+  EXPECT_EQ(rig.desktop.placed.back(), bottomRight) << "the mapped panel is placed where it already is";
+}
+
 TEST(OverlayPanelController, AnErrorsMessageSizesThePanelSoThatAllOfItShows) {
   ControllerRig rig;
   OverlayNotifications notifications;

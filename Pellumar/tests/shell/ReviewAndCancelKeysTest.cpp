@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <string>
 #include <vector>
 
 #include "pellumar/testing/fakes/FakeEventTapService.h"
@@ -30,6 +31,7 @@ struct KeysRig {
     made.cancelDictation = [this] { acted.push_back("cancel"); };
     made.confirmReview = [this] { acted.push_back("confirm"); };
     made.discardReview = [this] { acted.push_back("discard"); };
+    made.showCancelHint = [this](const QString& hint) { hints.push_back(hint); };
     return made;
   }
 
@@ -57,6 +59,7 @@ struct KeysRig {
   std::shared_ptr<FakeEventTapService> taps = std::make_shared<FakeEventTapService>();
   std::shared_ptr<FakeGlobalHotKeys> grabs = std::make_shared<FakeGlobalHotKeys>();
   std::vector<std::string> acted;
+  std::vector<QString> hints;
   ReviewAndCancelKeys keys;
 };
 
@@ -132,6 +135,68 @@ TEST(ReviewAndCancelKeysTest, WithoutATapTheDictationGoesOnUnwatched) {
   rig.taps->failCreation = false;
   rig.keys.phaseChanged(DictationPhase::reviewing());
   EXPECT_TRUE(rig.keys.isWatching());
+}
+
+// Where Escape can't be watched (a Wayland desktop), the listening display says how else to
+// cancel: the desktop's cancel shortcut once it is bound, else the command the user binds. Only
+// listening says it; the review has its own buttons.
+TEST(ReviewAndCancelKeysTest, WithoutATapTheListeningLineSaysHowToCancel) {
+  struct Case {
+    const char* name;
+    bool desktopShortcutBound;
+    DictationPhase phase;
+    std::vector<QString> hints;
+  };
+  const std::vector<Case> cases = {
+      {"no desktop shortcut", false, DictationPhase::listening(), {ReviewAndCancelKeys::commandCancelHint}},
+      {"the desktop's shortcut", true, DictationPhase::listening(), {ReviewAndCancelKeys::desktopShortcutCancelHint}},
+      {"review", false, DictationPhase::reviewing(), {}},
+      {"idle", true, DictationPhase::idle(), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeysRig rig;
+    rig.taps->failCreation = true;
+    rig.keys.setDesktopCancelShortcut(c.desktopShortcutBound);
+    rig.keys.phaseChanged(c.phase);
+    EXPECT_EQ(rig.hints, c.hints);
+  }
+  KeysRig watched;
+  watched.keys.phaseChanged(DictationPhase::listening());
+  EXPECT_TRUE(watched.hints.empty()) << "where Escape is watched nothing needs saying";
+  EXPECT_EQ(QString(ReviewAndCancelKeys::commandCancelHint).contains(QLatin1String("pellumar cancel")), true);
+}
+
+// The desktop's cancel shortcut does what Escape does in the phase, whether or not a tap could be
+// made, and nothing outside the two phases.
+TEST(ReviewAndCancelKeysTest, TheDesktopsCancelShortcutActsAsEscape) {
+  struct Case {
+    DictationPhase phase;
+    std::vector<std::string> acted;
+  };
+  const std::vector<Case> cases = {
+      {DictationPhase::listening(), {"cancel"}},
+      {DictationPhase::reviewing(), {"discard"}},
+      {DictationPhase::idle(), {}},
+      {DictationPhase::transcribing(), {}},
+      {DictationPhase::inserting(), {}},
+  };
+  for (const bool tapFails : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(tapFails ? "no tap, " : "tap, ") + std::to_string(static_cast<int>(c.phase.kind)));
+      KeysRig rig;
+      rig.taps->failCreation = tapFails;
+      rig.keys.phaseChanged(c.phase);
+      rig.keys.desktopCancelPressed();
+      EXPECT_EQ(rig.acted, c.acted);
+    }
+  }
+  KeysRig ended;
+  ended.taps->failCreation = true;
+  ended.keys.phaseChanged(DictationPhase::listening());
+  ended.keys.phaseChanged(DictationPhase::transcribing());
+  ended.keys.desktopCancelPressed();
+  EXPECT_TRUE(ended.acted.empty()) << "a press after listening ended cancels nothing";
 }
 
 // The keys are taken for exactly the phase: from listening to review Return is added, and the

@@ -303,6 +303,58 @@ TEST(ShortcutCapture, TheHoldTilesDefaultStopsTheCaptureAndRestoresTheDefaultKey
 enum class Session { x11, wayland };
 
 // The session's variables for as long as it lives, the run's own afterwards.
+// Where the desktop watches the keys, how the hold key comes to us decides the switch: the
+// desktop's own shortcut makes it work (and needs no access to other windows), sway's bindsym
+// pair leaves it off and gives the two lines for the chosen key, and with neither it stays off
+// and says why.
+TEST(ShortcutSettingsModelHoldRoute, TheDesktopsWayDecidesTheHoldSwitchAndItsWords) {
+  struct Case {
+    const char* name;
+    DesktopHoldRoute route;
+    HoldKeyChoice key;
+    bool switchWorks;
+    QString message;
+  };
+  const Case cases[] = {
+      {"the desktop's shortcut", DesktopHoldRoute::desktopShortcut, HoldKeyChoice::rightControl, true,
+       ShortcutSettingsModel::holdShortcutMessage},
+      {"sway's pair", DesktopHoldRoute::desktopBinding, HoldKeyChoice::rightControl, false,
+       ShortcutSettingsModel::holdBindingMessage.arg(QStringLiteral("Right Control")) +
+           QStringLiteral("\nbindsym Control_R exec pellumar start\nbindsym --release Control_R exec pellumar stop")},
+      {"sway's pair, left Super", DesktopHoldRoute::desktopBinding, HoldKeyChoice::leftCommand, false,
+       ShortcutSettingsModel::holdBindingMessage.arg(HoldKeyChoices::displayName(HoldKeyChoice::leftCommand)) +
+           QStringLiteral("\nbindsym Super_L exec pellumar start\nbindsym --release Super_L exec pellumar stop")},
+      {"sway, but Fn", DesktopHoldRoute::desktopBinding, HoldKeyChoice::function, false,
+       ShortcutSettingsModel::inputWatchUnavailableMessage},
+      {"neither", DesktopHoldRoute::none, HoldKeyChoice::rightControl, false,
+       ShortcutSettingsModel::inputWatchUnavailableMessage},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recorder recorder;
+    recorder.accessibility = false;
+    ShortcutSettingsModel::Initial initial;
+    initial.desktopLetsWatchInput = false;
+    initial.holdKey = c.key;
+    ShortcutSettingsModel model(initial, recorder.delegate());
+    int changes = 0;
+    QObject::connect(&model, &ShortcutSettingsModel::changed, [&] { ++changes; });
+    model.setDesktopHoldRoute(c.route);
+    EXPECT_EQ(changes, c.route == DesktopHoldRoute::none ? 0 : 1);
+    EXPECT_EQ(model.holdKeyAvailable(), c.switchWorks);
+    EXPECT_EQ(model.inputWatchMessage(), c.message);
+    model.setHoldToDictateEnabled(true);
+    EXPECT_EQ(model.holdToDictateEnabled(), c.switchWorks);
+    EXPECT_EQ(recorder.holdApplied.size(), c.switchWorks ? 1u : 0u);
+    EXPECT_EQ(recorder.accessibilityRequests, 0) << "the desktop's keys need no Accessibility";
+    EXPECT_FALSE(model.holdKeyNeedsAccessibility());
+    EXPECT_TRUE(model.shownError().isEmpty());
+    EXPECT_FALSE(model.mouseTriggerEnabled());
+    model.beginHoldKeyCapture();
+    EXPECT_FALSE(model.isCapturingHoldKey()) << "nothing here could hear the key being captured";
+  }
+}
+
 class SessionEnvironment {
  public:
   explicit SessionEnvironment(Session session) {
@@ -341,9 +393,9 @@ class LiveShortcutSettingsTest : public ::testing::Test {
                                 actions.dictationShortcutChanged);
     wiring = std::make_unique<ShortcutWiring>(service, standard, identity, actions);
     wiring->configureHotKey();
-    settings = std::make_unique<ShortcutSettings>(
-        *wiring, nullptr, standard, nullptr,
-        ShortcutSettings::Settings{[this] { ++accessibilityRequests; }, [this] { ++shortcutsHeard; }});
+    ShortcutSettings::Settings heard{[this] { ++accessibilityRequests; }, [this] { ++shortcutsHeard; }};
+    pellumar::testing::setInert(heard.desktopCancelPressed, heard.desktopCancelShortcutBound);
+    settings = std::make_unique<ShortcutSettings>(*wiring, nullptr, standard, nullptr, std::move(heard));
   }
   bool registered(quint32 keyCode, quint32 masks) const { return service->isRegistered(keyCode, masks); }
   // A capture under way holds the dictation shortcut back; once it is cancelled, the shortcut dictates.

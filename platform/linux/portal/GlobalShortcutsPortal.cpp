@@ -171,10 +171,14 @@ void GlobalShortcutsPortal::shortcutSignal(const QDBusMessage& message) {
   if (arguments.size() < 2) return;
   if (qdbus_cast<QDBusObjectPath>(arguments.at(0)).path() != session_) return;
   const QString id = arguments.at(1).toString();
+  // A desktop that sends no time, or one of another type, leaves it to the receiver's clock.
+  const quint64 timestamp = arguments.size() > 2 && arguments.at(2).userType() == QMetaType::ULongLong
+                                ? arguments.at(2).toULongLong()
+                                : 0;
   if (message.member() == QLatin1String("Activated")) {
-    emit activated(id);
+    emit activated(id, timestamp);
   } else {
-    emit deactivated(id);
+    emit deactivated(id, timestamp);
   }
 }
 

@@ -16,6 +16,9 @@ constexpr quint32 runCommand = 0;
 constexpr quint32 getTree = 4;
 // A tree of a busy desktop answers at once; a sway that does not is as good as none.
 constexpr int answerMilliseconds = 2000;
+// The largest answer taken: a busy desktop's tree is a few hundred kilobytes, and a header that
+// claims more is not sway's (or not sane) and must not make us hold gigabytes.
+constexpr quint32 maximumAnswerBytes = 64u * 1024u * 1024u;
 
 void collect(const QJsonObject& node, std::vector<SwayWindow>& windows) {
   const QString type = node.value(QLatin1String("type")).toString();
@@ -67,6 +70,9 @@ Expected<QJsonDocument, QString> SwayIpc::request(quint32 type, const QByteArray
       if (!answer.startsWith(swayipc::magic)) return unexpected(QStringLiteral("sway answered something else"));
       quint32 answerLength = 0;
       std::memcpy(&answerLength, answer.constData() + swayipc::magicSize, sizeof answerLength);
+      if (answerLength > swayipc::maximumAnswerBytes) {
+        return unexpected(QStringLiteral("sway's answer claims %1 bytes, more than an answer can be").arg(answerLength));
+      }
       wanted = swayipc::headerSize + answerLength;
     }
   }

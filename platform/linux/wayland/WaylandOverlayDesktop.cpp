@@ -2,6 +2,12 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <pthread.h>
+#include <thread>
 
 #include "wayland/SwayIpc.h"
 
@@ -11,6 +17,12 @@ namespace overlaydesktop {
 
 Q_LOGGING_CATEGORY(overlayRulesLog, "com.pellumar.app.overlay")
 
+QString overlayCriteria() {
+  return QStringLiteral("[pid=%1 title=\"^%2$\"]")
+      .arg(QCoreApplication::applicationPid())
+      .arg(QString::fromLatin1(overlayWindowTitle));
+}
+
 // sway tiles a new window and gives it the focus, whatever Qt's flags ask: without a rule the
 // overlay would take the keys meant for the window the user dictates into. Its rules make the
 // overlay's window (this process's, by its title) float above the tiles on every workspace, and
@@ -18,9 +30,7 @@ Q_LOGGING_CATEGORY(overlayRulesLog, "com.pellumar.app.overlay")
 void askSwayToLeaveTheFocus() {
   const auto ipc = wayland::SwayIpc::fromEnvironment();
   if (!ipc) return;
-  const QString criteria = QStringLiteral("[pid=%1 title=\"^%2$\"]")
-                               .arg(QCoreApplication::applicationPid())
-                               .arg(QString::fromLatin1(overlayWindowTitle));
+  const QString criteria = overlayCriteria();
   // The rule's commands are quoted: unquoted, sway's command list would end at the first comma
   // and run the rest at once on whatever has the focus.
   const auto ran =
@@ -31,13 +41,104 @@ void askSwayToLeaveTheFocus() {
   }
 }
 
+// A Wayland client can't place its own window; sway moves a floating one where it is told. The
+// requests go to sway's socket on a thread of their own, so that the GUI thread never waits on
+// the compositor; only the newest place counts, one still waiting is replaced by the next.
+class SwayPlacement {
+ public:
+  explicit SwayPlacement(std::unique_ptr<SwayIpc> ipc) : ipc_(std::move(ipc)) {
+    thread_ = std::jthread([this](std::stop_token stop) { run(std::move(stop)); });
+  }
+  ~SwayPlacement() {
+    thread_.request_stop();
+    wake_.notify_all();
+  }
+
+  void place(const QRect& frame) {
+    {
+      std::lock_guard lock(mutex_);
+      pending_ = frame;
+    }
+    wake_.notify_all();
+  }
+
+ private:
+  void run(std::stop_token stop) {
+    // The label's last part, as the serial queues name their threads (at most 15 bytes).
+    pthread_setname_np(pthread_self(), QStringLiteral("com.pellumar.app.swayPlacement")
+                                           .section(QLatin1Char('.'), -1)
+                                           .left(15)
+                                           .toUtf8()
+                                           .constData());
+    std::optional<QRect> frame;
+    int triesLeft = 0;
+    while (!stop.stop_requested()) {
+      {
+        std::unique_lock lock(mutex_);
+        // A window is in sway's tree only once its first picture is there, a moment after Qt
+        // says it is shown: a place it could not take yet is asked again a little later, unless
+        // a newer one came meanwhile.
+        if (frame && triesLeft > 0) {
+          wake_.wait_for(lock, stop, retryDelay, [this] { return pending_.has_value(); });
+        } else {
+          wake_.wait(lock, stop, [this] { return pending_.has_value(); });
+        }
+        if (stop.stop_requested()) return;
+        if (pending_) {
+          frame = std::exchange(pending_, std::nullopt);
+          triesLeft = maximumTries;
+        }
+      }
+      if (!frame || triesLeft == 0) continue;
+      --triesLeft;
+      // Absolute: sway's plain position counts from the workspace's output, Qt's from the
+      // desktop's top-left, as sway's absolute one does.
+      const auto ran = ipc_->run(QStringLiteral("%1 move absolute position %2 px %3 px")
+                                     .arg(overlayCriteria())
+                                     .arg(frame->x())
+                                     .arg(frame->y()));
+      if (ran && ran.value()) {
+        frame.reset();
+        continue;
+      }
+      if (!ran) {
+        // No sway to ask: trying again would only wait on it once more.
+        qCWarning(overlayRulesLog, "sway did not move the overlay's window: %s", qUtf8Printable(ran.error()));
+        frame.reset();
+      } else if (triesLeft == 0) {
+        qCWarning(overlayRulesLog, "sway did not move the overlay's window to %d,%d", frame->x(), frame->y());
+      }
+    }
+  }
+
+  static constexpr std::chrono::milliseconds retryDelay{50};
+  static constexpr int maximumTries = 40;
+
+  std::unique_ptr<SwayIpc> ipc_;
+  std::mutex mutex_;
+  std::condition_variable_any wake_;
+  std::optional<QRect> pending_;
+  // Last, so that it stops and is joined before what it uses goes.
+  std::jthread thread_;
+};
+
 class WaylandOverlayDesktop final : public OverlayDesktop {
  public:
-  WaylandOverlayDesktop() { askSwayToLeaveTheFocus(); }
+  WaylandOverlayDesktop() {
+    askSwayToLeaveTheFocus();
+    if (auto ipc = SwayIpc::fromEnvironment()) placement_ = std::make_unique<SwayPlacement>(std::move(ipc));
+  }
   void keepAboveOnEveryDesktop(quintptr) override {}
   bool isOnCurrentDesktop(quintptr window) override { return window != 0; }
   void activate(quintptr) override {}
   void setFramePassesPointer(quintptr, bool) override {}
+  // Elsewhere (GNOME's, KDE's compositor) the window shows where the compositor puts it.
+  void placeWindow(quintptr window, const QRect& frame) override {
+    if (placement_ && window != 0) placement_->place(frame);
+  }
+
+ private:
+  std::unique_ptr<SwayPlacement> placement_;
 };
 
 class UnknownFocusedWindow final : public FocusedWindowProbe {

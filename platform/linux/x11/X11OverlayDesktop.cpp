@@ -94,6 +94,9 @@ class X11OverlayDesktop final : public OverlayDesktop {
     readEventsLater();
   }
 
+  // The window manager honours the geometry Qt gives the window.
+  void placeWindow(quintptr, const QRect&) override {}
+
   void setFramePassesPointer(quintptr window, bool passes) override {
     if (!usable() || !window) return;
     Display* display = connection_->display();

@@ -1,9 +1,12 @@
 // The overlay's process in the Wayland overlay test: the overlay desktop is made first, as the
 // recording overlay makes it, then a window like the overlay's is shown. It says "shown 1" once
 // the window is on the screen and counts as on the current desktop, and runs until it is ended.
+// Once shown it asks to be placed at the top edge of its screen, centred, as the overlay's
+// controller does after each mapping, and says "placed X Y W H".
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRasterWindow>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 
@@ -37,6 +40,10 @@ int main(int argc, char** argv) {
     if (!window.isExposed()) return;
     poll.stop();
     std::printf("shown %d\n", desktop->isOnCurrentDesktop(quintptr(window.winId())) ? 1 : 0);
+    const QRect screen = window.screen()->geometry();
+    const QRect top(screen.x() + (screen.width() - window.width()) / 2, screen.y(), window.width(), window.height());
+    desktop->placeWindow(quintptr(window.winId()), top);
+    std::printf("placed %d %d %d %d\n", top.x(), top.y(), top.width(), top.height());
     std::fflush(stdout);
   });
   poll.start(20);

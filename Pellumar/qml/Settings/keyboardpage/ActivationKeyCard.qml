@@ -55,7 +55,7 @@ FlatCard {
             }
             VornSwitch {
                 objectName: "activationKeySwitch"
-                enabled: card.model.inputWatchMessage.length === 0
+                enabled: card.model.holdKeyAvailable
                 label: qsTr("Activation key")
                 checked: card.model.holdToDictateEnabled
                 onToggled: card.model.setHoldToDictateEnabled(checked)

@@ -68,7 +68,7 @@ ColumnLayout {
         case "nextLanguage": return { title: qsTr("Next language"), description: qsTr("Moves to the next language you speak"),
                                       combo: model.nextLanguageShortcut, resetLabel: qsTr("Reset next language shortcut") };
         default: return { title: qsTr("Hold to dictate"),
-                          description: model.inputWatchAvailable ? model.holdKeyDescription : qsTr("Not on this desktop"),
+                          description: model.holdKeyAvailable ? model.holdKeyDescription : qsTr("Not on this desktop"),
                           combo: model.holdKey, resetLabel: qsTr("Reset hold key") };
         }
     }
@@ -101,7 +101,7 @@ ColumnLayout {
                 onReset: hold ? screen.model.resetHoldKey() : screen.model.resetShortcut(modelData)
                 accessory: VornSwitch {
                     visible: hold
-                    enabled: screen.model.inputWatchAvailable
+                    enabled: screen.model.holdKeyAvailable
                     label: qsTr("Hold to dictate")
                     checked: screen.model.holdToDictateEnabled
                     onToggled: screen.model.setHoldToDictateEnabled(checked)

@@ -72,7 +72,9 @@ bool ActivationKeyCard::holdToDictateEnabled() const { return shortcuts_.holdToD
 bool ActivationKeyCard::mouseTriggerEnabled() const { return shortcuts_.mouseTriggerEnabled(); }
 
 bool ActivationKeyCard::needsAccessibility() const {
-  return (shortcuts_.holdToDictateEnabled() || shortcuts_.mouseTriggerEnabled()) &&
+  // The desktop's own hold shortcut watches nothing of other windows.
+  const bool watchesHoldKey = shortcuts_.holdToDictateEnabled() && shortcuts_.inputWatchAvailable();
+  return (watchesHoldKey || shortcuts_.mouseTriggerEnabled()) &&
          settings_.accessibilityStatus() != PermissionStatus::allowed;
 }
 
@@ -106,5 +108,7 @@ void ActivationKeyCard::setMouseTriggerEnabled(bool enabled) { shortcuts_.setMou
 void ActivationKeyCard::requestAccessibilityAccess() { settings_.requestAccessibilityAccess(); }
 
 QString ActivationKeyCard::inputWatchMessage() const { return shortcuts_.inputWatchMessage(); }
+
+bool ActivationKeyCard::holdKeyAvailable() const { return shortcuts_.holdKeyAvailable(); }
 
 }  // namespace pellumar::app

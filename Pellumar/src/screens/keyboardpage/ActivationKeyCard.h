@@ -32,6 +32,8 @@ class ActivationKeyCard final : public QObject {
   Q_PROPERTY(bool needsAccessibility READ needsAccessibility NOTIFY changed)
   // Empty where the desktop lets the key and the button be watched; else why both stay off.
   Q_PROPERTY(QString inputWatchMessage READ inputWatchMessage NOTIFY changed)
+  // Whether the key's switch can be turned on (the key is watched, or the desktop's shortcut is it).
+  Q_PROPERTY(bool holdKeyAvailable READ holdKeyAvailable NOTIFY changed)
 
  public:
   static inline const QString recordOption = QStringLiteral("record");
@@ -50,6 +52,7 @@ class ActivationKeyCard final : public QObject {
   bool mouseTriggerEnabled() const;
   bool needsAccessibility() const;
   QString inputWatchMessage() const;
+  bool holdKeyAvailable() const;
 
   // A picked entry: a key (or button) ends any capture and becomes the trigger; "record" starts
   // a capture, which does nothing while another runs.

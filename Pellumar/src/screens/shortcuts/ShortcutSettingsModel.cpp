@@ -1,5 +1,7 @@
 #include "screens/shortcuts/ShortcutSettingsModel.h"
 
+#include "screens/shortcuts/DesktopHoldBinding.h"
+
 namespace pellumar::app {
 
 ShortcutSettingsModel::ShortcutSettingsModel(Initial initial, Delegate delegate, QObject* parent)
@@ -16,6 +18,28 @@ void ShortcutSettingsModel::setDesktopLetsWatchInput(bool lets) {
   if (lets == desktopLetsWatchInput_) return;
   desktopLetsWatchInput_ = lets;
   emit changed();
+}
+
+void ShortcutSettingsModel::setDesktopHoldRoute(DesktopHoldRoute route) {
+  if (route == holdRoute_) return;
+  holdRoute_ = route;
+  emit changed();
+}
+
+QString ShortcutSettingsModel::inputWatchMessage() const {
+  if (desktopLetsWatchInput_) return {};
+  switch (holdRoute_) {
+    case DesktopHoldRoute::desktopShortcut: return holdShortcutMessage;
+    case DesktopHoldRoute::desktopBinding: {
+      const auto lines = DesktopHoldBinding::swayLines(holdKey_);
+      // Fn has no name sway binds: the hold key's own choice says so, as today.
+      if (!lines) return inputWatchUnavailableMessage;
+      return holdBindingMessage.arg(HoldKeyChoices::displayName(holdKey_)) + QLatin1Char('\n') +
+             lines->join(QLatin1Char('\n'));
+    }
+    case DesktopHoldRoute::none: break;
+  }
+  return inputWatchUnavailableMessage;
 }
 
 void ShortcutSettingsModel::setDesktopGuidance(QObject* guidance) {
@@ -174,13 +198,14 @@ void ShortcutSettingsModel::setHoldKey(HoldKeyChoice key) {
 void ShortcutSettingsModel::setHoldToDictateEnabled(bool enabled) {
   // Nothing could hear the key: the switch stays off and the saved choice is kept for a desktop
   // that can.
-  if (!desktopLetsWatchInput_) {
+  if (!holdKeyAvailable()) {
     emit changed();
     return;
   }
   holdToDictateEnabled_ = enabled;
   delegate_.applyHoldToDictate(enabled, holdKey_);
-  if (enabled && !delegate_.isAccessibilityAllowed()) {
+  // The desktop's own shortcut needs no access to other windows' keys.
+  if (enabled && desktopLetsWatchInput_ && !delegate_.isAccessibilityAllowed()) {
     shortcutError_ = holdNeedsAccessibilityMessage;
     delegate_.requestAccessibilityAccess();
   } else {

@@ -17,6 +17,17 @@
 
 namespace pellumar::app {
 
+// How the hold key reaches this application where the desktop lets it watch no keys (Wayland).
+enum class DesktopHoldRoute {
+  // Nothing brings it: hold to dictate stays off.
+  none,
+  // The desktop's own shortcut (its GlobalShortcuts portal) is the hold key: the switch works.
+  desktopShortcut,
+  // The desktop's configuration runs our start and stop commands (sway's bindsym pair); the
+  // switch stays off, as the desktop does the holding.
+  desktopBinding,
+};
+
 // What the Shortcuts screen shows and does: the four shortcuts, the hold key and the mouse
 // button, and the capture of a new one by pressing it. At most one capture runs at a time; while
 // it runs the application's live shortcuts, hold key and mouse button are suspended (the
@@ -47,6 +58,9 @@ class ShortcutSettingsModel final : public QObject {
   // and the mouse button stay off and say so in `inputWatchMessage`.
   Q_PROPERTY(bool inputWatchAvailable READ inputWatchAvailable NOTIFY changed)
   Q_PROPERTY(QString inputWatchMessage READ inputWatchMessage NOTIFY changed)
+  // Whether the hold to dictate switch can be turned on: the key is watched, or the desktop's own
+  // shortcut stands in for it.
+  Q_PROPERTY(bool holdKeyAvailable READ holdKeyAvailable NOTIFY changed)
   // How to start a dictation from the desktop's own shortcut settings; null where the
   // application's own shortcuts work.
   Q_PROPERTY(QObject* desktopGuidance READ desktopGuidance NOTIFY changed)
@@ -67,6 +81,12 @@ class ShortcutSettingsModel final : public QObject {
   static inline const QString inputWatchUnavailableMessage = QStringLiteral(
       "This desktop does not let an application watch keys or mouse buttons, so hold to dictate and the mouse button "
       "stay off. Start a dictation with a shortcut instead.");
+  static inline const QString holdShortcutMessage = QStringLiteral(
+      "Hold to dictate uses your desktop's shortcut \"Hold to dictate\": hold its keys to dictate, tap them to lock. "
+      "The desktop's keyboard settings change the keys; the mouse button stays off on this desktop.");
+  static inline const QString holdBindingMessage = QStringLiteral(
+      "sway holds the key here: add these lines to ~/.config/sway/config and reload sway (Super+Shift+C), then hold "
+      "%1 to dictate. The mouse button stays off on this desktop.");
   static constexpr quint32 escapeKeyCode = 53;
   static constexpr int mouseCaptureTimeoutMs = 10000;
 
@@ -120,12 +140,17 @@ class ShortcutSettingsModel final : public QObject {
   bool isCapturingHoldKey() const { return capturingHoldKey_; }
   bool isCapturingMouseButton() const { return capturingMouseButton_; }
   bool isCapturingAnyShortcut() const { return shortcutTarget_ || capturingHoldKey_ || capturingMouseButton_; }
-  bool holdToDictateEnabled() const { return holdToDictateEnabled_ && desktopLetsWatchInput_; }
+  bool holdToDictateEnabled() const { return holdToDictateEnabled_ && holdKeyAvailable(); }
   QString holdKeyName() const { return HoldKeyChoices::displayName(holdKey_); }
   QString holdKeyDescription() const;
   bool mouseTriggerEnabled() const { return mouseTriggerEnabled_ && desktopLetsWatchInput_; }
   bool inputWatchAvailable() const { return desktopLetsWatchInput_; }
-  QString inputWatchMessage() const { return desktopLetsWatchInput_ ? QString() : inputWatchUnavailableMessage; }
+  bool holdKeyAvailable() const { return desktopLetsWatchInput_ || holdRoute_ == DesktopHoldRoute::desktopShortcut; }
+  QString inputWatchMessage() const;
+  DesktopHoldRoute desktopHoldRoute() const { return holdRoute_; }
+  // Where the desktop watches the keys: how the hold key comes to us (found at run time: the
+  // portal answers later).
+  void setDesktopHoldRoute(DesktopHoldRoute route);
   QObject* desktopGuidance() const { return desktopGuidance_; }
   // Whether the desktop lets this application watch input (normally fixed at the start).
   void setDesktopLetsWatchInput(bool lets);
@@ -135,7 +160,9 @@ class ShortcutSettingsModel final : public QObject {
   QString shortcutError() const { return shortcutError_.value_or(QString()); }
   bool accessibilityAllowed() const { return delegate_.isAccessibilityAllowed(); }
   // Hold to dictate is on without Accessibility: the first-run tiles show the Accessibility banner.
-  bool holdKeyNeedsAccessibility() const { return holdToDictateEnabled() && !accessibilityAllowed(); }
+  bool holdKeyNeedsAccessibility() const {
+    return desktopLetsWatchInput_ && holdToDictateEnabled() && !accessibilityAllowed();
+  }
   // The error the screens show under the shortcuts. A refusal for want of Accessibility is left
   // out: while a trigger lacks it, the Accessibility banner of the tiles or of the activation
   // key card says so with its Allow Access, and once allowed the refusal is no longer true.
@@ -205,6 +232,7 @@ class ShortcutSettingsModel final : public QObject {
   bool mouseTriggerEnabled_ = false;
   MouseTrigger mouseTrigger_;
   bool desktopLetsWatchInput_ = true;
+  DesktopHoldRoute holdRoute_ = DesktopHoldRoute::none;
   QObject* desktopGuidance_ = nullptr;
   std::optional<QString> shortcutError_;
   // Each capture's time-out checks that it still belongs to the capture that scheduled it.

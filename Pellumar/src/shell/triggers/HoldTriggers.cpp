@@ -51,17 +51,28 @@ HoldTriggers::HoldTriggers(Services services, QObject* parent)
   };
   options.dictationModifiers = [this] { return services_.dictationModifiers(); };
   handler_ = std::make_unique<HoldTriggerHandler>(*controls_, *holdState_, services_.defaults, std::move(options));
+  // The desktop's hold shortcut is the hold key by other means: the same handler, the same source.
+  desktopHold_ = std::make_unique<DesktopHoldShortcut>();
+  auto* handler = handler_.get();
+  connect(desktopHold_.get(), &DesktopHoldShortcut::pressed, this,
+          [handler](double at) { handler->holdTriggerPressed(HoldSource::key, at); });
+  connect(desktopHold_.get(), &DesktopHoldShortcut::released, this,
+          [handler](double at) { handler->holdTriggerReleased(HoldSource::key, at); });
+  connect(desktopHold_.get(), &DesktopHoldShortcut::cancelled, this,
+          [handler] { handler->cancelHoldGesture(HoldSource::key); });
 }
 
 HoldTriggers::~HoldTriggers() {
   // The watchers go first, so that nothing they still deliver reaches a handler that is gone.
   mouse_.reset();
   holdKey_.reset();
+  desktopHold_.reset();
 }
 
 void HoldTriggers::applyHoldToDictate(bool enabled, HoldKeyChoice key, bool suppressUntilRelease) {
   services_.defaults.setBool(HotKeyPreferences::holdToDictateEnabledKey, enabled);
   HotKeyPreferences::saveHoldKey(key, services_.defaults);
+  desktopHold_->setEnabled(enabled);
   if (!holdKey_) {
     configureHoldToDictate();
     return;
@@ -86,6 +97,7 @@ void HoldTriggers::setCapturing(bool capturing) {
 void HoldTriggers::configureHoldToDictate() {
   const bool enabled = services_.defaults.boolValue(HotKeyPreferences::holdToDictateEnabledKey).value_or(false);
   const HoldKeyChoice key = HotKeyPreferences::loadHoldKey(services_.defaults);
+  desktopHold_->setEnabled(enabled);
   if (holdKey_) {
     holdKey_->update(enabled, key, false);
     return;

@@ -6,6 +6,7 @@
 
 #include "shell/app/AppState.h"
 #include "flow/dictation/controller/DictationController.h"
+#include "pellumar/app/trigger/DesktopHoldShortcut.h"
 #include "pellumar/app/trigger/HoldToDictateController.h"
 #include "pellumar/app/trigger/HoldTriggerHandler.h"
 #include "pellumar/app/trigger/MouseTriggerController.h"
@@ -54,6 +55,9 @@ class HoldTriggers final : public QObject {
   void setCapturing(bool capturing);
 
   HoldTriggerHandler* handler() { return handler_.get(); }
+  // The hold key as the desktop's own shortcut (Wayland's GlobalShortcuts portal): its signals go
+  // here, and it is on while hold to dictate is.
+  DesktopHoldShortcut& desktopHoldShortcut() { return *desktopHold_; }
 
  private:
   class Controls;
@@ -64,6 +68,7 @@ class HoldTriggers final : public QObject {
   std::unique_ptr<HoldState> holdState_;
   std::unique_ptr<HoldTriggerHandler> handler_;
   std::unique_ptr<HoldToDictateController> holdKey_;
+  std::unique_ptr<DesktopHoldShortcut> desktopHold_;
   std::unique_ptr<MouseTriggerController> mouse_;
 };
 

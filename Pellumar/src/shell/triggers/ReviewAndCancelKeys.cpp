@@ -60,6 +60,8 @@ void ReviewAndCancelKeys::setOwnWindowFocused(bool focused) {
 }
 
 void ReviewAndCancelKeys::watch(Watch wanted) {
+  // The phase's keys count for the desktop's cancel shortcut even when no tap could be made.
+  wanted_ = wanted;
   if (wanted == watching_) return;
   ++generation_;
   releaseTakenKeys();
@@ -84,6 +86,9 @@ void ReviewAndCancelKeys::watch(Watch wanted) {
                               });
   if (!tap) {
     qCWarning(reviewAndCancelKeysLog, "Escape cannot cancel this dictation: %s", qUtf8Printable(tap.error().message));
+    if (wanted == Watch::cancel) {
+      actions_.showCancelHint(desktopCancelShortcut_ ? desktopShortcutCancelHint : commandCancelHint);
+    }
     return;
   }
   tap_ = *tap;
@@ -107,6 +112,14 @@ void ReviewAndCancelKeys::updateTakenKeys() {
       qCWarning(reviewAndCancelKeysLog, "%s also reaches the application in front, it could not be taken: %s",
                 key == escapeKeyCode ? "Escape" : "Return", qUtf8Printable(registration.error().message));
     }
+  }
+}
+
+void ReviewAndCancelKeys::desktopCancelPressed() {
+  switch (wanted_) {
+    case Watch::cancel: actions_.cancelDictation(); break;
+    case Watch::review: actions_.discardReview(); break;
+    case Watch::none: break;
   }
 }
 

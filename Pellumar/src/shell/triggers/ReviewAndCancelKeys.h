@@ -29,7 +29,15 @@ class ReviewAndCancelKeys final : public QObject {
     RequiredHook<void()> cancelDictation{"ReviewAndCancelKeys::Actions.cancelDictation"};
     RequiredHook<void()> confirmReview{"ReviewAndCancelKeys::Actions.confirmReview"};
     RequiredHook<void()> discardReview{"ReviewAndCancelKeys::Actions.discardReview"};
+    // Where Escape can't be watched (Wayland), the line under the listening display says how
+    // else to cancel; it leaves a hint already shown alone.
+    RequiredHook<void(const QString&)> showCancelHint{"ReviewAndCancelKeys::Actions.showCancelHint"};
   };
+
+  // Short enough for the listening line of the narrowest capsule, which cuts a longer one.
+  static inline const QString commandCancelHint = QStringLiteral("Cancel: your pellumar cancel shortcut");
+  static inline const QString desktopShortcutCancelHint =
+      QStringLiteral("Cancel: your \"Cancel a dictation\" keys");
 
   // Without `grabs` the keys are only watched.
   ReviewAndCancelKeys(std::shared_ptr<platform::EventTapService> taps, std::shared_ptr<platform::GlobalHotKeys> grabs,
@@ -42,6 +50,11 @@ class ReviewAndCancelKeys final : public QObject {
   // Whether one of this application's windows has the keyboard focus: its keys are its own then.
   void setOwnWindowFocused(bool focused);
   bool isTaking() const { return !taken_.empty(); }
+  // The desktop's own cancel shortcut (its GlobalShortcuts portal) was pressed: what Escape does
+  // in the phase now, whether or not the keys could be watched.
+  void desktopCancelPressed();
+  // Whether the desktop bound that shortcut: the hint names it instead of the command.
+  void setDesktopCancelShortcut(bool bound) { desktopCancelShortcut_ = bound; }
 
  private:
   enum class Watch { none, cancel, review };
@@ -58,6 +71,9 @@ class ReviewAndCancelKeys final : public QObject {
   Actions actions_;
   std::shared_ptr<platform::EventTap> tap_;
   Watch watching_ = Watch::none;
+  // The phase's keys, watched or not.
+  Watch wanted_ = Watch::none;
+  bool desktopCancelShortcut_ = false;
   // A key delivered for a watch that has since been removed or replaced acts no more.
   quint64 generation_ = 0;
 };

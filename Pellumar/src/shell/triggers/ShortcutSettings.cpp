@@ -6,6 +6,7 @@
 
 #include "pellumar/app/trigger/HotKeyPreferences.h"
 #include "pellumar/platform/desktop/DesktopSession.h"
+#include "screens/shortcuts/DesktopHoldBinding.h"
 #include "screens/shortcuts/DesktopShortcutBinding.h"
 
 namespace pellumar::app {
@@ -13,7 +14,8 @@ namespace pellumar::app {
 ShortcutSettings::ShortcutSettings(ShortcutWiring& shortcuts, HoldTriggers* holdTriggers,
                                    const SettingsStore& triggerDefaults, std::shared_ptr<platform::EventTapService> taps,
                                    Settings settings)
-    : shortcuts_(shortcuts) {
+    : shortcuts_(shortcuts), holdTriggers_(holdTriggers), desktopCancelPressed_(std::move(settings.desktopCancelPressed)),
+      desktopCancelShortcutBound_(std::move(settings.desktopCancelShortcutBound)) {
   ShortcutSettingsModel::Initial initial;
   initial.dictation = shortcuts.configuration(ShortcutKind::dictation);
   initial.pasteLast = shortcuts.configuration(ShortcutKind::pasteLast);
@@ -71,20 +73,51 @@ void ShortcutSettings::guideDesktopShortcuts() {
                    [this] { guidance_->setDictationShortcut(model_->shortcut(ShortcutKind::dictation)); });
   shortcutsPortal_ = std::make_unique<platform::GlobalShortcutsPortal>(QDBusConnection::sessionBus());
   QObject::connect(shortcutsPortal_.get(), &platform::GlobalShortcutsPortal::availabilityChanged, guidance_.get(),
-                   [this](platform::GlobalShortcutsAvailability availability) {
-                     guidance_->setShortcutsPortal(availability);
-                     if (availability != platform::GlobalShortcutsAvailability::available) return;
-                     // The desktop asks the user for the keys, offered ours.
-                     const auto dictation = model_->shortcut(ShortcutKind::dictation);
-                     shortcutsPortal_->bind({{ShortcutWiring::desktopShortcutId, QObject::tr("Start or stop a dictation"),
-                                              DesktopShortcutBinding::portalTrigger(dictation).value_or(QString())}});
-                   });
+                   [this](platform::GlobalShortcutsAvailability availability) { desktopShortcutsAnswered(availability); });
+  QObject::connect(shortcutsPortal_.get(), &platform::GlobalShortcutsPortal::bound, guidance_.get(), [this](bool succeeded) {
+    desktopCancelShortcutBound_(succeeded);
+    // Refused or failed: the desktop gives no hold key, and says so as where it has no portal.
+    if (!succeeded) desktopShortcutsAnswered(platform::GlobalShortcutsAvailability::absent);
+  });
   QObject::connect(shortcutsPortal_.get(), &platform::GlobalShortcutsPortal::activated, guidance_.get(),
-                   [this](const QString& id) {
+                   [this](const QString& id, quint64 timestampMs) {
                      if (id == ShortcutWiring::desktopShortcutId) shortcuts_.desktopShortcutPressed(ShortcutKind::dictation);
+                     if (id == desktopHoldShortcutId && holdTriggers_) {
+                       holdTriggers_->desktopHoldShortcut().desktopActivated(timestampMs);
+                     }
+                     if (id == desktopCancelShortcutId && !model_->isCapturingAnyShortcut()) desktopCancelPressed_();
+                   });
+  QObject::connect(shortcutsPortal_.get(), &platform::GlobalShortcutsPortal::deactivated, guidance_.get(),
+                   [this](const QString& id, quint64 timestampMs) {
+                     if (id == desktopHoldShortcutId && holdTriggers_) {
+                       holdTriggers_->desktopHoldShortcut().desktopDeactivated(timestampMs);
+                     }
                    });
   shortcutsPortal_->check();
   model_->setDesktopGuidance(guidance_.get());
+}
+
+void ShortcutSettings::desktopShortcutsAnswered(platform::GlobalShortcutsAvailability availability) {
+  guidance_->setShortcutsPortal(availability);
+  if (availability != platform::GlobalShortcutsAvailability::available) {
+    if (holdTriggers_) holdTriggers_->desktopHoldShortcut().lost();
+    // sway runs a command as a key goes down and another as it comes up.
+    const bool sway = DesktopShortcutGuidance::desktopNamed(qEnvironmentVariable("XDG_CURRENT_DESKTOP")) ==
+                          ShortcutDesktop::sway ||
+                      !qEnvironmentVariableIsEmpty("SWAYSOCK");
+    model_->setDesktopHoldRoute(sway ? DesktopHoldRoute::desktopBinding : DesktopHoldRoute::none);
+    return;
+  }
+  model_->setDesktopHoldRoute(DesktopHoldRoute::desktopShortcut);
+  // The desktop asks the user for the keys, offered ours. All three in one binding: a desktop
+  // asks once per session, and the hold and cancel shortcuts act only while they mean something.
+  const auto dictation = model_->shortcut(ShortcutKind::dictation);
+  shortcutsPortal_->bind(
+      {{ShortcutWiring::desktopShortcutId, QObject::tr("Start or stop a dictation"),
+        DesktopShortcutBinding::portalTrigger(dictation).value_or(QString())},
+       {desktopHoldShortcutId, QObject::tr("Hold to dictate"),
+        DesktopHoldBinding::keysymName(model_->holdKey()).value_or(QString())},
+       {desktopCancelShortcutId, QObject::tr("Cancel a dictation"), desktopCancelTrigger}});
 }
 
 }  // namespace pellumar::app

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/platform/input/EventTap.h"
 #include "shell/triggers/HoldTriggers.h"
 #include "shell/triggers/ShortcutWiring.h"
@@ -24,7 +25,19 @@ class ShortcutSettings {
   struct Settings {
     std::function<void()> requestAccessibilityAccess;
     std::function<void()> shortcutApplied;
+    // The desktop's cancel shortcut was pressed (its GlobalShortcuts portal): what Escape does
+    // while a dictation listens or waits for review.
+    RequiredHook<void()> desktopCancelPressed{"ShortcutSettings::Settings.desktopCancelPressed"};
+    // Whether the desktop bound that cancel shortcut.
+    RequiredHook<void(bool)> desktopCancelShortcutBound{"ShortcutSettings::Settings.desktopCancelShortcutBound"};
   };
+
+  // The ids of the hold key's and of the cancel key's shortcuts among the desktop's own.
+  static inline const QString desktopHoldShortcutId = QStringLiteral("hold");
+  static inline const QString desktopCancelShortcutId = QStringLiteral("cancel");
+  // The keys offered to the desktop for the cancel shortcut. Escape alone is not offered: a
+  // desktop's shortcut holds its keys all the time, and Escape would then reach no window.
+  static inline const QString desktopCancelTrigger = QStringLiteral("SHIFT+Escape");
 
   // `holdTriggers` and `taps` may be absent (no desktop input to watch).
   ShortcutSettings(ShortcutWiring& shortcuts, HoldTriggers* holdTriggers, const SettingsStore& triggerDefaults,
@@ -40,7 +53,13 @@ class ShortcutSettings {
   // its settings, and whether its GlobalShortcuts portal is there.
   void guideDesktopShortcuts();
 
+  // Where the desktop keeps the keys: how the hold key comes to us, from the portal's answer.
+  void desktopShortcutsAnswered(platform::GlobalShortcutsAvailability availability);
+
   ShortcutWiring& shortcuts_;
+  HoldTriggers* holdTriggers_ = nullptr;
+  RequiredHook<void()> desktopCancelPressed_;
+  RequiredHook<void(bool)> desktopCancelShortcutBound_;
   std::unique_ptr<platform::GnomeCustomShortcuts> gnomeShortcuts_;
   std::unique_ptr<platform::GlobalShortcutsPortal> shortcutsPortal_;
   std::unique_ptr<DesktopShortcutGuidance> guidance_;

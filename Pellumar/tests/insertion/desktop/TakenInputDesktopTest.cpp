@@ -32,6 +32,7 @@ TEST(TakenInputDesktop, EscapeAndReturnOfADictationNeverReachTheTerminal) {
   actions.cancelDictation = [&] { acted.push_back("cancel"); };
   actions.confirmReview = [&] { acted.push_back("confirm"); };
   actions.discardReview = [&] { acted.push_back("discard"); };
+  actions.showCancelHint = [&](const QString&) { acted.push_back("hint"); };
   ReviewAndCancelKeys keys(platform::makeEventTapService(), platform::makeGlobalHotKeys(), std::move(actions));
 
   struct Case {

@@ -285,7 +285,7 @@ TEST(OverlayWindowDesktop, ReturnInTheReviewEditorConfirmsWithoutBreakingTheLine
   std::vector<QString> confirmed;
   ReviewAndCancelKeys::Actions actions;
   actions.confirmReview = [&] { confirmed.push_back(rig.state.reviewDraft()); };
-  pellumar::testing::setInert(actions.cancelDictation, actions.discardReview);
+  pellumar::testing::setInert(actions.cancelDictation, actions.discardReview, actions.showCancelHint);
   ReviewAndCancelKeys keys(platform::makeEventTapService(), platform::makeGlobalHotKeys(), std::move(actions));
 
   const QString draft = QStringLiteral("Ship it today");

@@ -19,6 +19,7 @@
 #include "DesignSystem.h"
 #include "VornTokens.h"
 #include "shell/app/AppState.h"
+#include "shell/triggers/ReviewAndCancelKeys.h"
 #include "flow/dictation/recording/QtDictationClock.h"
 #include "screens/overlay/ErrorCapsule.h"
 #include "screens/overlay/OverlayPlacement.h"
@@ -96,6 +97,17 @@ std::map<QString, Shot> shots() {
                               s.setPendingLanguageProfile(pellumar::LanguageProfile{QStringLiteral("de")});
                               s.setPhase(DictationPhase::listening());
                             }};
+  // Where Escape can't be watched (Wayland): how else to cancel, by the command or the desktop's shortcut.
+  const auto cancelHint = [](const QString& hint) {
+    return [hint](AppState& s) {
+      s.setListeningHint(hint);
+      s.setPhase(DictationPhase::listening());
+    };
+  };
+  all["listening-cancel-command"] = {{420, 44}, false, false,
+                                     cancelHint(pellumar::app::ReviewAndCancelKeys::commandCancelHint)};
+  all["listening-cancel-shortcut"] = {{420, 44}, false, false,
+                                      cancelHint(pellumar::app::ReviewAndCancelKeys::desktopShortcutCancelHint)};
   all["listening-live"] = {{420, 44}, false, false, [](AppState& s) {
                              s.setLivePreviewEnabled(true);
                              s.setLiveTranscriptPreview(QStringLiteral("move the design review to Thursday"));

@@ -185,6 +185,15 @@ int main(int argc, char** argv) {
   save(wayland, QStringLiteral("shortcuts-wayland-gnome-added"));
   waylandModel.setDesktopGuidance(kde.get());
   save(wayland, QStringLiteral("shortcuts-wayland-kde-portal"));
+  // The desktop's portal binds the hold key too: the switch works and says whose keys they are.
+  waylandModel.setDesktopHoldRoute(pellumar::app::DesktopHoldRoute::desktopShortcut);
+  save(wayland, QStringLiteral("shortcuts-wayland-hold-portal"));
+  waylandModel.setHoldToDictateEnabled(true);
+  save(wayland, QStringLiteral("shortcuts-wayland-hold-portal-on"));
+  waylandModel.setHoldToDictateEnabled(false);
+  waylandModel.setDesktopGuidance(sway.get());
+  waylandModel.setDesktopHoldRoute(pellumar::app::DesktopHoldRoute::desktopBinding);
+  save(wayland, QStringLiteral("shortcuts-wayland-hold-sway"));
   wayland->close();
 
   QQuickView waylandSetup;
@@ -198,6 +207,12 @@ int main(int argc, char** argv) {
   waylandSetup.show();
   if (!QTest::qWaitForWindowExposed(&waylandSetup)) return 2;
   save(&waylandSetup, QStringLiteral("shortcuts-setup-wayland-sway"));
+  waylandModel.setDesktopGuidance(kde.get());
+  waylandModel.setDesktopHoldRoute(pellumar::app::DesktopHoldRoute::desktopShortcut);
+  waylandModel.setHoldToDictateEnabled(true);
+  save(&waylandSetup, QStringLiteral("shortcuts-setup-wayland-hold-portal"));
+  waylandModel.setHoldToDictateEnabled(false);
+  waylandModel.setDesktopHoldRoute(pellumar::app::DesktopHoldRoute::none);
   waylandModel.setDesktopGuidance(gnome.get());
   save(&waylandSetup, QStringLiteral("shortcuts-setup-wayland-gnome"));
   return shots.exitCode();

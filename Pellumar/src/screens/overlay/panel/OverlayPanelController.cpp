@@ -86,6 +86,8 @@ bool OverlayPanelController::isPanelOnActiveSpace() {
 void OverlayPanelController::panelMapped() {
   const quintptr id = services_.panel.nativeId();
   services_.desktop.keepAboveOnEveryDesktop(id);
+  // A compositor that places windows itself forgets the place of one that was hidden.
+  services_.desktop.placeWindow(id, services_.panel.frame().toAlignedRect());
   // The window manager's frame is new with every mapping.
   updateMouseHandling(services_.state.phase().kind);
 }
@@ -313,7 +315,10 @@ void OverlayPanelController::apply(const OverlayPlacement::Placement& placement,
 }
 
 void OverlayPanelController::setFrame(const OverlayRect& frame, bool animated, double primaryHeight) {
-  services_.panel.setFrame(toWindowGeometry(frame, primaryHeight), animated);
+  const QRectF geometry = toWindowGeometry(frame, primaryHeight);
+  services_.panel.setFrame(geometry, animated);
+  // Where the compositor places windows itself (Wayland) it is told where this one goes.
+  services_.desktop.placeWindow(services_.panel.nativeId(), geometry.toAlignedRect());
 }
 
 }  // namespace pellumar::app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QRect>
 #include <memory>
 
 namespace pellumar::platform {
@@ -31,6 +32,11 @@ class OverlayDesktop : public QObject {
   // input shape on it), or takes them again. The window's own input shape is Qt's
   // (Qt::WindowTransparentForInput); a frame keeps its own, and would catch the clicks.
   virtual void setFramePassesPointer(quintptr window, bool passes) = 0;
+  // The window's frame (Qt's screen coordinates), once more to the compositor: where a client may
+  // not place its own window (Wayland), the compositor is asked to put it there; where Qt's own
+  // geometry is obeyed (X11) nothing more is needed. Also after each mapping, as a compositor
+  // forgets the place of a window that went away.
+  virtual void placeWindow(quintptr window, const QRect& frame) = 0;
 
  signals:
   void currentDesktopChanged();

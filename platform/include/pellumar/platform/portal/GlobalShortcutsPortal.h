@@ -37,8 +37,10 @@ class GlobalShortcutsPortal final : public QObject {
  Q_SIGNALS:
   void availabilityChanged(pellumar::platform::GlobalShortcutsAvailability availability);
   void bound(bool succeeded);
-  void activated(const QString& id);
-  void deactivated(const QString& id);
+  // `timestampMs` is the desktop's time of the key event, in milliseconds on a clock of its own
+  // (0 when it gave none): only the difference between two of them means anything.
+  void activated(const QString& id, quint64 timestampMs);
+  void deactivated(const QString& id, quint64 timestampMs);
 
  private Q_SLOTS:
   void requestAnswered(const QDBusMessage& message);

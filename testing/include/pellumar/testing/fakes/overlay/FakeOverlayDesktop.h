@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "pellumar/platform/overlay/OverlayDesktop.h"
@@ -19,6 +20,7 @@ class FakeOverlayDesktop final : public platform::OverlayDesktop {
   }
   void activate(quintptr window) override { activated.push_back(window); }
   void setFramePassesPointer(quintptr, bool passes) override { framePassesPointer = passes; }
+  void placeWindow(quintptr window, const QRect& frame) override { placed.emplace_back(window, frame); }
 
   void switchDesktop() { emit currentDesktopChanged(); }
   void activateAnotherWindow() { emit activeWindowChanged(); }
@@ -26,6 +28,7 @@ class FakeOverlayDesktop final : public platform::OverlayDesktop {
   std::set<quintptr> onCurrentDesktop;
   std::vector<quintptr> keptAbove;
   std::vector<quintptr> activated;
+  std::vector<std::pair<quintptr, QRect>> placed;
   int desktopChecks = 0;
   bool framePassesPointer = false;
 };
