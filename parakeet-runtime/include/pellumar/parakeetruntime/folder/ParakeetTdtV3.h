@@ -74,6 +74,10 @@ class ParakeetTdtV3 {
     QString cacheDirectory;  // compiled state and verification markers
     bool allowExperimentalLongAudio = false;
     std::optional<bool> keepsAllWindows;  // absent: true
+    // The files the installed model pins (path → digest). The folder's own configuration is not
+    // pinned, so its manifest cannot vouch for itself: when given, every file it names must be one
+    // of these with the same digest. Empty for a folder no installation pins (a local model).
+    ModelManifest::Manifest pinnedFiles = {};
   };
 
   using Result = ParakeetTdtV3Result;
