@@ -5,6 +5,7 @@
 
 #include "base/JsonFields.h"
 #include "folder/DecoderLayouts.h"
+#include "pellumar/parakeetruntime/decoding/ParakeetWords.h"
 
 namespace pellumar::parakeetruntime {
 
@@ -270,11 +271,9 @@ Expected<std::unique_ptr<ParakeetTdtV3>, ParakeetFailure> ParakeetTdtV3::create(
   for (size_t i = 0; i < runtime->pieces_.size(); ++i) {
     if (runtime->pieces_[i] != QString::fromStdString(modelPieces[i])) return unexpected(bad(wrongVocabulary));
   }
-  for (const QString& piece : config.punctuation) {
-    if (std::find(runtime->pieces_.begin(), runtime->pieces_.end(), piece) != runtime->pieces_.end()) {
-      runtime->wordPunctuation_.insert(piece);
-    }
-  }
+  // From the vocabulary itself, never from the configuration's list: a mark the configuration
+  // claims (an inverted question mark, say) would join the word after it to the one before.
+  runtime->wordPunctuation_ = ParakeetWords::punctuation(runtime->pieces_);
 
   auto model = ParakeetModel::load(modelPath);
   if (!model) return unexpected(model.error());

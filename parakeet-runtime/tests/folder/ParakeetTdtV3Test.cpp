@@ -15,6 +15,7 @@
 
 #include "folder/GeneratedFolders.h"
 #include "pellumar/parakeetruntime/audio/ParakeetAudio.h"
+#include "pellumar/parakeetruntime/decoding/ParakeetWords.h"
 #include "pellumar/testing/fixtures/ReadWatch.h"
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
 
@@ -253,6 +254,21 @@ TEST(ParakeetTdtV3, TheDerivedFilesReplaceALinkAtTheirNameAndWriteNothingOutside
   }
   const auto refused = writeV3FolderFiles(QTemporaryDir().path(), "../ggml-model.bin", model.sha256);
   EXPECT_FALSE(refused);
+}
+
+TEST(ParakeetTdtV3, WordPunctuationComesFromTheVocabularyNotFromTheConfiguration) {
+  V3Folder folder(testsupport::v3Model());
+  ASSERT_TRUE(folder.ok);
+  QJsonObject config = folder.config();
+  // "¿" opens the word after it; a configuration that lists it, or lists nothing, changes nothing.
+  for (const QJsonArray& listed : {QJsonArray{"\u00bf", "<unk>", "a"}, QJsonArray{}}) {
+    config["punctuation"] = listed;
+    ASSERT_TRUE(folder.setConfig(config));
+    auto runtime = construct(folder);
+    ASSERT_TRUE(runtime) << messageOf(runtime.error()).toStdString();
+    EXPECT_EQ(runtime.value()->wordPunctuation(), ParakeetWords::punctuation(runtime.value()->pieces()));
+    EXPECT_EQ(runtime.value()->wordPunctuation().count(QStringLiteral("\u00bf")), 0u);
+  }
 }
 
 TEST(ParakeetTdtV3, AVocabularyThatIsNotTheModelsIsRefusedEvenWithItsDigestInTheManifest) {
