@@ -7,10 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <random>
 
 #include "pellumar/testing/fixtures/TinyParakeetFolder.h"
 
@@ -320,6 +323,50 @@ TEST(ParakeetTdtCtc110M, ACutOrDeeplyNestedConfigIsRefusedAsJson) {
     ASSERT_FALSE(runtime);
     EXPECT_TRUE(std::holds_alternative<JsonDecodingError>(runtime.error())) << messageOf(runtime.error()).toStdString();
     EXPECT_TRUE(messageOf(runtime.error()).contains("config.json")) << messageOf(runtime.error()).toStdString();
+  }
+}
+
+// Random damage to config.json's text with a fixed seed, bounded in count: construction answers a
+// runtime or a failure with its reason, and never throws (a std::bad_alloc from a claimed size
+// would end the thread pool it runs on).
+TEST(ParakeetTdtCtc110M, RandomDamageToTheConfigurationIsAnsweredNeverThrown) {
+  Folder110M folder;
+  ASSERT_TRUE(folder.ok);
+  const QByteArray original = QJsonDocument(testing::tiny110MConfig()).toJson(QJsonDocument::Compact);
+  static const char* const telling[] = {"1e308", "-1", "0", "12800000000000", "\"x\"", "[]", "{}", "null", "true", "9.91"};
+  std::mt19937 random(20261228);
+  for (int i = 0; i < 300; ++i) {
+    SCOPED_TRACE(i);
+    QByteArray bytes = original;
+    const auto at = [&] { return static_cast<qsizetype>(random() % static_cast<uint32_t>(bytes.size())); };
+    switch (random() % 4) {
+      case 0: bytes[at()] = static_cast<char>(random() % 128); break;
+      case 1: bytes.truncate(at()); break;
+      default: {
+        // A number (or a value) replaced by a telling one.
+        qsizetype start = at();
+        while (start < bytes.size() && !(std::isdigit(static_cast<unsigned char>(bytes[start])) || bytes[start] == '-')) ++start;
+        qsizetype end = start;
+        while (end < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == '.' ||
+                                      bytes[end] == '-' || bytes[end] == 'e')) {
+          ++end;
+        }
+        if (start < bytes.size()) bytes.replace(start, end - start, telling[random() % std::size(telling)]);
+        break;
+      }
+    }
+    QFile file(QDir(folder.path()).filePath("config.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    try {
+      auto runtime = ParakeetTdtCtc110M::create(optionsFor(folder.path()));
+      if (!runtime) {
+        EXPECT_FALSE(messageOf(runtime.error()).isEmpty());
+      }
+    } catch (const std::exception& thrown) {
+      ADD_FAILURE() << "construction threw " << thrown.what() << " for " << bytes.toStdString();
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,71 @@ TEST_F(ParakeetModelFileTest, AFifoInTheModelsPlaceIsRefusedWithoutWaitingForAWr
   ASSERT_FALSE(checked);
   EXPECT_EQ(checked.error(), "The model file is not a regular file.");
   EXPECT_EQ(parakeet_capi_load(path.toUtf8().constData()), nullptr);
+}
+
+// Random damage with a fixed seed, bounded in count: whatever the reader accepts the library loads
+// without ending the process, and whatever it refuses it refuses with a reason. Most changes land
+// in the file's structure (header, sections, record headers), where a lie sizes something.
+TEST_F(ParakeetModelFileTest, RandomDamageIsRefusedOrLoadsAndNeverEndsTheProcess) {
+  std::mt19937 random(20261228);
+  const std::vector<int32_t> telling = {0, -1, 1, 2, 3, 7, 8, 255, 1 << 16, 1 << 20, 1 << 26, kHuge,
+                                        std::numeric_limits<int32_t>::min()};
+  const int structure = records.back().nameAt;  // the data of the last record is the bulk of the file
+  const auto offset = [&](int size, bool inStructure) {
+    return static_cast<int>(random() % static_cast<uint32_t>(std::max(1, inStructure ? std::min(size, structure) : size)));
+  };
+  int accepted = 0;
+  constexpr int kMutants = 1500;
+  for (int i = 0; i < kMutants; ++i) {
+    QByteArray bytes = original;
+    const int changes = 1 + static_cast<int>(random() % 3);
+    for (int c = 0; c < changes && !bytes.isEmpty(); ++c) {
+      const bool inStructure = random() % 4 != 0;
+      switch (random() % 5) {
+        case 0:
+          bytes[offset(static_cast<int>(bytes.size()), inStructure)] ^= static_cast<char>(1u << (random() % 8));
+          break;
+        case 1: {
+          const int at = offset(static_cast<int>(bytes.size()) - 4, inStructure) & ~3;
+          writeInt(bytes, at, telling[random() % telling.size()]);
+          break;
+        }
+        case 2:
+          bytes.truncate(offset(static_cast<int>(bytes.size()), inStructure));
+          break;
+        case 3: {
+          const int at = offset(static_cast<int>(bytes.size()), inStructure);
+          bytes.insert(at, bytes.mid(offset(static_cast<int>(bytes.size()), true), 1 + static_cast<int>(random() % 64)));
+          break;
+        }
+        default: {
+          const int at = offset(static_cast<int>(bytes.size()), inStructure);
+          bytes.remove(at, 1 + static_cast<int>(random() % 64));
+          break;
+        }
+      }
+    }
+    SCOPED_TRACE(i);
+    const QString path = write(QStringLiteral("mutant.bin"), bytes);
+    auto checked = checkParakeetModelFile(path);
+    if (!checked) {
+      EXPECT_FALSE(checked.error().empty());
+      continue;
+    }
+    ++accepted;
+    parakeet_capi_context* context = parakeet_capi_load(path.toUtf8().constData());
+    if (!context) {
+      EXPECT_NE(parakeet_capi_last_error(nullptr), nullptr);
+      continue;
+    }
+    const std::vector<float> samples(16000, 0.01f);
+    char* text = parakeet_capi_transcribe_pcm(context, samples.data(), static_cast<int32_t>(samples.size()), 16000, 0);
+    parakeet_capi_free_string(text);
+    parakeet_capi_free(context);
+  }
+  // Changes to the weights' data (and equal rewrites) pass, the rest is refused.
+  EXPECT_GT(accepted, 0);
+  EXPECT_LT(accepted, kMutants);
 }
 
 }  // namespace

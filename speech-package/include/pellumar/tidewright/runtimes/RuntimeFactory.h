@@ -1,8 +1,7 @@
 #pragma once
 
-#include <map>
-
 #include <QString>
+#include <map>
 #include <memory>
 
 #include "pellumar/core/base/Expected.h"
