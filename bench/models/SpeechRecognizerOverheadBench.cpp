@@ -46,7 +46,7 @@ void BM_RecognizerOverBareRuntime(benchmark::State& state) {
     return;
   }
   auto selection = RuntimeSelection::resolve(AsrModel::parakeetCtc110M(), DecodingMode::ctc);
-  auto runtime = RuntimeFactory::make(*selection, folder, ComputeUnits::cpu, dir.filePath(QStringLiteral("cache")));
+  auto runtime = RuntimeFactory::make(*selection, folder, ComputeUnits::cpu, dir.filePath(QStringLiteral("cache")), {});
   if (!runtime) {
     state.SkipWithError(rendering(runtime.error()).toStdString().c_str());
     return;

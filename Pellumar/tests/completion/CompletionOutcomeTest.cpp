@@ -164,5 +164,20 @@ TEST(CompletionTest, TheFinishedRecordLeavesTheInFlightSets) {
   EXPECT_FALSE(rig.insertion.requests.front().shouldPersist);
 }
 
+// The record is begun with the engine chosen at the start; when another engine had to decode (the
+// chosen one failed and the walk moved on), the kept record names the one that wrote the text.
+TEST(CompletionTest, TheKeptRecordNamesTheEngineThatDecoded) {
+  CompletionRig rig;
+  rig.base.setHistoryEnabled(true);
+  const QUuid id = rig.beginRecord();
+  ASSERT_EQ(rig.record(id)->modelID, "whisper-base");
+  ProcessedTranscription processed = CompletionRig::transcription("Hello there.", "hello there");
+  processed.result.modelID = QStringLiteral("whisper-small");
+  rig.complete(std::move(processed), id, QStringLiteral("Hello there."));
+  const auto record = rig.record(id);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->modelID, "whisper-small");
+}
+
 }  // namespace
 }  // namespace pellumar::app

@@ -4,11 +4,14 @@
 #include <QPromise>
 #include <functional>
 
+#include "pellumar/core/base/Log.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/language/LanguageCatalog.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
 
 namespace pellumar {
+
+PELLUMAR_LOG_CATEGORY(engineRegistryLog, "EngineRegistry")
 
 namespace {
 
@@ -66,6 +69,10 @@ void walkOn(const std::shared_ptr<CandidateWalk<T>>& walk) {
         if (outcome.error().isCancellation() || walk->cancellation.stop_requested()) {
           return walk->finish(unexpected(EngineFailure::cancelled()));
         }
+        // Never silent: the engine that could not decode, and why, before the next one is tried.
+        qCWarning(engineRegistryLog).noquote()
+            << "The engine" << id << "failed:" << outcome.error().localizedDescription()
+            << (walk->next < walk->candidates.size() ? "- trying the next engine." : "- no engine is left to try.");
         walk->lastFailure.emplace(id, outcome.error());
         walkOn(walk);
       })

@@ -80,8 +80,10 @@ Expected<std::vector<float>, ParakeetFailure> read(const QString& path) {
   if (!reader) return unexpected(reader.error());
   std::vector<float> samples;
   // Reserved once, beyond the estimate by a block; a length a file merely claims reserves no more
-  // than four and a half hours of samples.
-  samples.reserve(std::min<size_t>(static_cast<size_t>(reader.value()->estimatedSampleCount()) + blockFrames, size_t{1} << 28));
+  // than four minutes of samples (a one-second file may claim weeks), and longer audio grows the
+  // buffer as it is actually read.
+  const auto estimate = static_cast<size_t>(std::max<int64_t>(reader.value()->estimatedSampleCount(), 0));
+  samples.reserve(std::min<size_t>(estimate, size_t{1} << 22) + blockFrames);
   for (;;) {
     auto part = reader.value()->read(wholeFileReadSamples);
     if (!part) return unexpected(part.error());

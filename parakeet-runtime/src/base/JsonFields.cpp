@@ -1,5 +1,7 @@
 #include "base/JsonFields.h"
 
+#include "pellumar/core/base/BoundedFileRead.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -7,18 +9,19 @@
 
 namespace pellumar::parakeetruntime::jsonfields {
 
+// Far above a vocabulary of 8,192 pieces or any configuration, far below what would hurt.
+constexpr qint64 kLargestFolderJson = 64LL * 1024 * 1024;
+
 Expected<QByteArray, ParakeetFailure> readFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    const auto kind = file.exists() ? FileSystemError::Kind::readFailed : FileSystemError::Kind::notFound;
-    return unexpected(ParakeetFailure(FileSystemError{kind, QStringLiteral("Could not open %1: %2").arg(path, file.errorString())}));
+  // Opened without waiting and read only when it is a regular file: a FIFO or a device planted
+  // in a model folder is refused at once instead of hanging the load.
+  auto bytes = readBoundedRegularFile(path, kLargestFolderJson);
+  if (!bytes) {
+    FileSystemError error = bytes.error();
+    error.message = QStringLiteral("Could not read %1: %2").arg(path, error.message);
+    return unexpected(ParakeetFailure(std::move(error)));
   }
-  QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    return unexpected(ParakeetFailure(
-        FileSystemError{FileSystemError::Kind::readFailed, QStringLiteral("Could not read %1: %2").arg(path, file.errorString())}));
-  }
-  return bytes;
+  return std::move(bytes).value();
 }
 
 namespace jsonfieldsparse {

@@ -189,7 +189,7 @@ QString DerivedWeightsCache::programBuildId() {
 }
 
 QString DerivedWeightsCache::currentBuild() {
-  return programBuildId() + u'-' + derivedcache::folderSafe(ParakeetEncoderModel::libraryVersion());
+  return QStringLiteral("derivation%1-").arg(derivationVersion) + derivedcache::folderSafe(ParakeetEncoderModel::libraryVersion());
 }
 
 QString DerivedWeightsCache::manifestHash(const QString& fileName, const QString& sha256) {

@@ -39,6 +39,12 @@ QString ParakeetEncoderModel::libraryVersion() { return QString::fromUtf8(parake
 
 Expected<std::unique_ptr<ParakeetWindowState>, ParakeetFailure> ParakeetWindowState::create(
     std::shared_ptr<ParakeetEncoderModel> model, int64_t windowSamples) {
+  if (windowSamples < 1 || windowSamples > EncoderWindow::longestWindowSamples) {
+    return unexpected(ParakeetFailure(ParakeetError::badConfig(
+        QStringLiteral("A window of %1 samples is not one a Parakeet model takes (1 to %2).")
+            .arg(windowSamples)
+            .arg(EncoderWindow::longestWindowSamples))));
+  }
   std::string log;
   parakeet_state* state = nullptr;
   {

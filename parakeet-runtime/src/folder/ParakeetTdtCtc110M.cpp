@@ -11,6 +11,7 @@
 #include "folder/DecoderLayouts.h"
 #include "pellumar/parakeetruntime/cache/DecoderWeights.h"
 #include "pellumar/parakeetruntime/decoding/TdtDecoder.h"
+#include "pellumar/parakeetruntime/encoder/ParakeetEncoderModel.h"
 #include "pellumar/parakeetruntime/encoder/Parakeet110MEncoder.h"
 #include "pellumar/parakeetruntime/longaudio/LongAudioPlan110M.h"
 #include "pellumar/parakeetruntime/windows/LoadLock.h"
@@ -22,6 +23,7 @@ namespace pellumar::parakeetruntime {
 namespace parakeet110m {
 
 ParakeetFailure bad(const char* message) { return ParakeetFailure(ParakeetError::badConfig(QString::fromUtf8(message))); }
+ParakeetFailure bad(const QString& message) { return ParakeetFailure(ParakeetError::badConfig(message)); }
 ParakeetFailure incompatible() { return bad("Incompatible architecture, vocabulary, windows or overlap"); }
 
 const ParakeetTdtCtc110M::Window* longAudioWindow(const ParakeetTdtCtc110M::Config& config) {
@@ -47,6 +49,41 @@ bool contractHolds(const ParakeetTdtCtc110M::Config& config, size_t pieces) {
   if (!longWindow || longWindow->samples % config.encoderFrameSamples != 0) return false;
   const double overlap = config.longAudio.overlapSeconds;
   return std::isfinite(overlap) && overlap >= 0.08 && overlap * 16000 < static_cast<double>(longWindow->samples - 1280);
+}
+
+// What the 110M family's configurations hold, far above the published folder (four windows of up
+// to 20 s, 10 symbols per frame): a number past these sizes allocations or loops from a claim.
+constexpr int64_t kMostWindows = 16;
+constexpr int64_t kMostSymbolsPerFrame = 100;
+
+// Bounds the numbers the contract leaves open, each with its own reason, before any of them sizes
+// a buffer, a loop or a plan.
+std::optional<QString> boundsProblem(const ParakeetTdtCtc110M::Config& config) {
+  if (static_cast<int64_t>(config.windows.size()) > kMostWindows) {
+    return QStringLiteral("config.json lists %1 windows; a 110M model folder has at most %2.")
+        .arg(config.windows.size())
+        .arg(kMostWindows);
+  }
+  for (const auto& window : config.windows) {
+    if (window.samples > EncoderWindow::longestWindowSamples) {
+      return QStringLiteral("config.json's window \"%1\" holds %2 samples; a 110M window holds at most %3 (60 s).")
+          .arg(window.function)
+          .arg(window.samples)
+          .arg(EncoderWindow::longestWindowSamples);
+    }
+    if (!std::isfinite(window.seconds) || window.seconds <= 0 ||
+        window.seconds > static_cast<double>(EncoderWindow::longestWindowSamples) / 16000) {
+      return QStringLiteral("config.json's window \"%1\" lasts %2 seconds; a 110M window lasts more than 0 and at most 60.")
+          .arg(window.function)
+          .arg(window.seconds);
+    }
+  }
+  if (config.tdtMaxSymbolsPerFrame > kMostSymbolsPerFrame) {
+    return QStringLiteral("config.json's \"tdt_max_symbols_per_frame\" is %1; a 110M model emits at most %2 symbols per frame.")
+        .arg(config.tdtMaxSymbolsPerFrame)
+        .arg(kMostSymbolsPerFrame);
+  }
+  return std::nullopt;
 }
 
 QString inFolder(const QString& directory, const QString& name) { return QDir(directory).filePath(name); }
@@ -123,6 +160,7 @@ Expected<std::unique_ptr<ParakeetTdtCtc110M>, ParakeetFailure> ParakeetTdtCtc110
   auto decoded = decodeConfig(bytes.value());
   if (!decoded) return unexpected(decoded.error());
   const Config& config = runtime->config_ = std::move(decoded).value();
+  if (auto problem = boundsProblem(config)) return unexpected(bad(*problem));
   runtime->adaptiveLongAudio_ = options.adaptiveLongAudio.value_or(config.longAudio.adaptiveLongAudio.value_or(false));
 
   auto vocabularyBytes = jsonfields::readFile(inFolder(options.directory, QStringLiteral("vocab.json")));

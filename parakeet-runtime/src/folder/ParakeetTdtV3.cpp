@@ -5,6 +5,7 @@
 
 #include "base/JsonFields.h"
 #include "folder/DecoderLayouts.h"
+#include "pellumar/parakeetruntime/decoding/ParakeetWords.h"
 
 namespace pellumar::parakeetruntime {
 
@@ -91,6 +92,30 @@ Status<ParakeetFailure> checkWindows(const std::vector<ParakeetTdtV3::Window>& w
 std::vector<int64_t> contractDurations(const std::vector<int32_t>& durations) {
   if (durations.size() == 1 && durations.front() == 0) return {};
   return {durations.begin(), durations.end()};
+}
+
+// Every file the configuration names beside vocab.json (which it derives from the model and is
+// checked against the model's own vocabulary) must be a pinned file of the installed model, with
+// its pinned digest: a configuration that names another file, or its own digest for a pinned one,
+// is refused before anything it names is read.
+Status<ParakeetFailure> checkPinned(const ParakeetTdtV3::Config& config, const ModelManifest::Manifest& pinned) {
+  if (pinned.empty()) return Done{};
+  std::vector<QString> named{config.model};
+  if (config.cpuDecoder) named.push_back(config.cpuDecoder->file);
+  for (const auto& [path, digest] : config.files) {
+    if (path != QLatin1String("vocab.json")) named.push_back(path);
+  }
+  for (const QString& path : named) {
+    const auto found = pinned.find(path);
+    if (found == pinned.end()) {
+      return unexpected(bad(QStringLiteral("The model folder's configuration names %1, which is not a file of the installed model").arg(path)));
+    }
+    const auto listed = config.files.find(path);
+    if (listed == config.files.end() || listed->second != found->second) {
+      return unexpected(bad(QStringLiteral("The model folder's configuration gives %1 a digest other than the installed model's").arg(path)));
+    }
+  }
+  return Done{};
 }
 
 Expected<ParakeetTensors::Tensor, ParakeetFailure> allocated(const std::vector<int64_t>& shape, DataType type) {
@@ -209,6 +234,8 @@ Expected<std::unique_ptr<ParakeetTdtV3>, ParakeetFailure> ParakeetTdtV3::create(
     }
   }
 
+  if (auto pinned = checkPinned(config, options.pinnedFiles); !pinned) return unexpected(pinned.error());
+
   auto verified = ModelManifest::verify(config.files, options.directory, options.cacheDirectory, runtime->configSha256_);
   if (!verified) return unexpected(verified.error());
 
@@ -244,11 +271,9 @@ Expected<std::unique_ptr<ParakeetTdtV3>, ParakeetFailure> ParakeetTdtV3::create(
   for (size_t i = 0; i < runtime->pieces_.size(); ++i) {
     if (runtime->pieces_[i] != QString::fromStdString(modelPieces[i])) return unexpected(bad(wrongVocabulary));
   }
-  for (const QString& piece : config.punctuation) {
-    if (std::find(runtime->pieces_.begin(), runtime->pieces_.end(), piece) != runtime->pieces_.end()) {
-      runtime->wordPunctuation_.insert(piece);
-    }
-  }
+  // From the vocabulary itself, never from the configuration's list: a mark the configuration
+  // claims (an inverted question mark, say) would join the word after it to the one before.
+  runtime->wordPunctuation_ = ParakeetWords::punctuation(runtime->pieces_);
 
   auto model = ParakeetModel::load(modelPath);
   if (!model) return unexpected(model.error());

@@ -10,6 +10,7 @@
 #include "pellumar/parakeetruntime/encoder/ParakeetV3Windows.h"
 #include "pellumar/parakeetruntime/folder/ParakeetTdtV3.h"
 #include "pellumar/parakeetruntime/longaudio/v3/V3LongWindowRecovery.h"
+#include "pellumar/platform/parakeet/ParakeetModelFile.h"
 #include "pellumar/parakeetruntime/longaudio/v3/V3WindowLoop.h"
 
 namespace pellumar::parakeetruntime {
@@ -45,6 +46,7 @@ constexpr int64_t warmUpLongest = 320000;
 // and encoder per window length) with the CPU RNN-T decoder when the folder has one, and for the
 // ranked alternatives the prediction network and joint derived from the model for the CPU.
 struct ParakeetTdtV3::Decoding {
+  QString directory;
   QString modelPath;
   QString cacheDirectory;
   std::optional<QString> modelSha256;
@@ -82,6 +84,7 @@ ParakeetTdtV3::~ParakeetTdtV3() = default;
 
 Status<ParakeetFailure> ParakeetTdtV3::prepareDecoding(const Options& options) {
   decoding_ = std::make_unique<Decoding>();
+  decoding_->directory = options.directory;
   decoding_->modelPath = QDir(options.directory).filePath(config_.model);
   decoding_->cacheDirectory = options.cacheDirectory;
   if (const auto digest = config_.files.find(config_.model); digest != config_.files.end()) decoding_->modelSha256 = digest->second;
@@ -212,6 +215,15 @@ Expected<std::vector<Hypothesis>, ParakeetFailure> ParakeetTdtV3::alternatives(s
   const CheckCancellation check = stopCheck(std::move(stop));
 
   Decoding& d = *decoding_;
+  if (!d.windows || !d.beamNetworks) {
+    // The model file is opened again here, perhaps long after construction: it is checked again
+    // (a status call per file while nothing changed, a full hash otherwise), so nothing is derived
+    // under the digest of a file that has since been replaced.
+    auto verified = ModelManifest::verify(config_.files, d.directory, d.cacheDirectory, configSha256_);
+    if (!verified) return unexpected(verified.error());
+    auto checked = parakeetcapi::checkParakeetModelFile(d.modelPath);
+    if (!checked) return unexpected(ParakeetFailure(ParakeetLibraryError{QString::fromStdString(checked.error())}));
+  }
   if (!d.windows) {
     auto encoder = ParakeetEncoderModel::load(d.modelPath);
     if (!encoder) return unexpected(encoder.error());

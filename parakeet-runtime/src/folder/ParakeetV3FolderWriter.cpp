@@ -5,7 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "pellumar/core/base/AtomicFile.h"
+#include "pellumar/core/base/FolderFileReplace.h"
 #include "pellumar/parakeetruntime/folder/ModelManifest.h"
 #include "pellumar/platform/parakeet/ParakeetModelFile.h"
 
@@ -22,6 +22,11 @@ bool isPunctuation(const QString& piece) {
 }  // namespace v3folderwriter
 
 Status<ParakeetFailure> writeV3FolderFiles(const QString& directory, const QString& modelFileName, const QString& modelSha256) {
+  // The model is a file of the folder; the derived files are written beside it and nowhere else.
+  if (modelFileName.isEmpty() || modelFileName.contains(u'/') || modelFileName == QLatin1String("..") ||
+      modelFileName == QLatin1String(".")) {
+    return unexpected(ParakeetFailure(ParakeetError::missingModel(modelFileName)));
+  }
   const QDir folder(directory);
   auto description = parakeetcapi::describeParakeetModelFile(folder.filePath(modelFileName));
   if (!description) return unexpected(ParakeetFailure(ParakeetLibraryError{QString::fromStdString(description.error())}));
@@ -40,7 +45,8 @@ Status<ParakeetFailure> writeV3FolderFiles(const QString& directory, const QStri
     if (v3folderwriter::isPunctuation(text)) punctuation.append(text);
   }
   const QByteArray vocabularyBytes = QJsonDocument(vocabulary).toJson(QJsonDocument::Compact);
-  auto written = writeFileAtomically(folder.filePath(QStringLiteral("vocab.json")), vocabularyBytes);
+  // Replaced, never written through: a link planted at either name is removed, its target kept.
+  auto written = replaceFileInFolder(directory, QStringLiteral("vocab.json"), vocabularyBytes);
   if (!written) return unexpected(ParakeetFailure(written.error()));
 
   QJsonObject config;
@@ -58,7 +64,7 @@ Status<ParakeetFailure> writeV3FolderFiles(const QString& directory, const QStri
   config[QStringLiteral("model")] = modelFileName;
   config[QStringLiteral("files")] = QJsonObject{{QStringLiteral("vocab.json"), ModelManifest::sha256Hex(vocabularyBytes)},
                                                 {modelFileName, modelSha256}};
-  written = writeFileAtomically(folder.filePath(QStringLiteral("config.json")), QJsonDocument(config).toJson());
+  written = replaceFileInFolder(directory, QStringLiteral("config.json"), QJsonDocument(config).toJson());
   if (!written) return unexpected(ParakeetFailure(written.error()));
   return Done{};
 }

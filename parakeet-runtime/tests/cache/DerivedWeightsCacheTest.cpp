@@ -78,7 +78,7 @@ TEST(DerivedWeightsCache, AnotherBuildMakesANewEntryAndRemovesTheOldOneOfTheSame
                                                 "TdtDecoder-fedcba9876543210-build1"}));
 }
 
-TEST(DerivedWeightsCache, TheKeysBuildIsThisProgramsBuildIdAndTheLibraryVersion) {
+TEST(DerivedWeightsCache, TheProgramsBuildIdIsWhatTheToolchainWrote) {
   const QString id = DerivedWeightsCache::programBuildId();
   ASSERT_TRUE(QRegularExpression("^[0-9a-f]{16,}$").match(id).hasMatch()) << id.toStdString();
   // The same id as the toolchain reads from the program's notes.
@@ -87,8 +87,39 @@ TEST(DerivedWeightsCache, TheKeysBuildIsThisProgramsBuildIdAndTheLibraryVersion)
   if (readelf.waitForFinished(-1) && readelf.exitCode() == 0) {
     EXPECT_TRUE(readelf.readAllStandardOutput().contains(("Build ID: " + id).toLatin1()));
   }
-  EXPECT_TRUE(DerivedWeightsCache::currentBuild().startsWith(id + u'-'));
-  EXPECT_FALSE(DerivedWeightsCache::currentBuild().contains(u'/'));
+}
+
+// The application and `pellumar` are two executables with two build ids; the key holds neither, so
+// a derivation made by one is a hit for the other.
+TEST(DerivedWeightsCache, TheKeysBuildIsTheDerivationsVersionAndTheLibrarysNotTheExecutables) {
+  const QString build = DerivedWeightsCache::currentBuild();
+  EXPECT_TRUE(build.startsWith(QStringLiteral("derivation%1-").arg(DerivedWeightsCache::derivationVersion))) << build.toStdString();
+  EXPECT_FALSE(build.contains(DerivedWeightsCache::programBuildId()));
+  EXPECT_FALSE(build.contains(u'/'));
+}
+
+TEST(DerivedWeightsCache, AnEntryDerivedByAnotherProcessIsAHit) {
+  QTemporaryDir dir;
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("PELLUMAR_DERIVED_CACHE_FOLDER", dir.path());
+  child.setProcessEnvironment(environment);
+  child.start(QFile::symLinkTarget("/proc/self/exe"),
+              {"--gtest_also_run_disabled_tests", "--gtest_filter=DerivedWeightsCacheChild.DISABLED_DerivesOneEntry"});
+  ASSERT_TRUE(child.waitForFinished(-1));
+  ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+  CountingDerivation derivation;
+  const DerivedWeightsCache cache(dir.path());
+  auto entry = cache.resolve({"TdtDecoder", "0123456789abcdef", DerivedWeightsCache::currentBuild()}, derivation());
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(derivation.runs, 0) << "the other process's entry is used as it is";
+}
+
+TEST(DerivedWeightsCacheChild, DISABLED_DerivesOneEntry) {
+  CountingDerivation derivation;
+  const DerivedWeightsCache cache(qEnvironmentVariable("PELLUMAR_DERIVED_CACHE_FOLDER"));
+  ASSERT_TRUE(cache.resolve({"TdtDecoder", "0123456789abcdef", DerivedWeightsCache::currentBuild()}, derivation()));
+  EXPECT_EQ(derivation.runs, 1);
 }
 
 struct Damage {

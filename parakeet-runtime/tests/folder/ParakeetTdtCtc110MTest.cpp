@@ -7,10 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <random>
 
 #include "pellumar/testing/fixtures/TinyParakeetFolder.h"
 
@@ -237,6 +240,132 @@ TEST(ParakeetTdtCtc110M, EachConstructionCheckRefusesWithItsMessage) {
     } else {
       ASSERT_FALSE(runtime) << c.name;
       EXPECT_EQ(messageOf(runtime.error()), c.message) << c.name;
+    }
+  }
+}
+
+// Numbers the contract leaves open, set to what no 110M folder holds: each is refused with its own
+// reason before it sizes a window state, a loop or a plan, and no value of any type throws.
+TEST(ParakeetTdtCtc110M, ConfigNumbersBeyondTheFamilyAreRefusedWithTheirReason) {
+  const auto window = [](const char* function, const QJsonValue& seconds, const QJsonValue& samples) {
+    return QJsonObject{{"function", function}, {"seconds", seconds}, {"samples", samples}};
+  };
+  const auto withWindow = [=](const QJsonObject& extra) {
+    return [=](QJsonObject& c) { c["windows"] = QJsonArray{window("w10", 10.0, 160000), extra}; };
+  };
+  const QString mistypedWindows = "<passed on> config.json: the value of \"windows\" has the wrong type.";
+  struct Case {
+    const char* name;
+    std::function<void(QJsonObject&)> edit;
+    QString message;
+  };
+  QJsonArray seventeen;
+  for (int i = 0; i < 17; ++i) seventeen.append(window(i == 0 ? "w10" : "w", 10.0, 160000 + 1280 * i));
+  const std::vector<Case> cases = {
+      {"a window of 12,800,000,000,000 samples", withWindow(window("huge", 8e8, 12800000000000.0)),
+       "config.json's window \"huge\" holds 12800000000000 samples; a 110M window holds at most 960000 (60 s)."},
+      {"a window of 960,001 samples", withWindow(window("long", 60.0, 960001)),
+       "config.json's window \"long\" holds 960001 samples; a 110M window holds at most 960000 (60 s)."},
+      {"a window of 1e308 samples", withWindow(window("huge", 10.0, 1e308)), mistypedWindows},
+      {"a window of -1 samples", withWindow(window("minus", 10.0, -1)),
+       "Incompatible architecture, vocabulary, windows or overlap"},
+      {"a window of samples written as text", withWindow(window("text", 10.0, "160000")), mistypedWindows},
+      {"a window of 1e308 seconds", withWindow(window("forever", 1e308, 64000)),
+       "config.json's window \"forever\" lasts 1e+308 seconds; a 110M window lasts more than 0 and at most 60."},
+      {"a window of -4 seconds", withWindow(window("back", -4.0, 64000)),
+       "config.json's window \"back\" lasts -4 seconds; a 110M window lasts more than 0 and at most 60."},
+      {"seventeen windows", [=](QJsonObject& c) { c["windows"] = seventeen; },
+       "config.json lists 17 windows; a 110M model folder has at most 16."},
+      {"a million symbols per frame", [](QJsonObject& c) { c["tdt_max_symbols_per_frame"] = 1000000; },
+       "config.json's \"tdt_max_symbols_per_frame\" is 1000000; a 110M model emits at most 100 symbols per frame."},
+      {"symbols per frame of 1e308", [](QJsonObject& c) { c["tdt_max_symbols_per_frame"] = 1e308; },
+       "<passed on> config.json: the value of \"tdt_max_symbols_per_frame\" has the wrong type."},
+      {"a negative blank", [](QJsonObject& c) { c["blank_id"] = -1; }, "Incompatible architecture, vocabulary, windows or overlap"},
+      {"durations as text", [](QJsonObject& c) { c["tdt_durations"] = "0,1,2,3,4"; },
+       "<passed on> config.json: the value of \"tdt_durations\" has the wrong type."},
+      {"durations of 1e308", [](QJsonObject& c) { c["tdt_durations"] = QJsonArray{0, 1, 2, 3, 1e308}; },
+       "<passed on> config.json: the value of \"tdt_durations\" has the wrong type."},
+      {"an overlap of 1e308", [](QJsonObject& c) {
+         QJsonObject longAudio = c["long_audio"].toObject();
+         longAudio["overlap_seconds"] = 1e308;
+         c["long_audio"] = longAudio;
+       },
+       "Incompatible architecture, vocabulary, windows or overlap"},
+      {"the long-audio block as a list", [](QJsonObject& c) { c["long_audio"] = QJsonArray{1, 2}; },
+       "<passed on> config.json: the value of \"long_audio\" has the wrong type."},
+      {"a frame rate as an object", [](QJsonObject& c) { c["encoder_frame_samples"] = QJsonObject{}; },
+       "<passed on> config.json: the value of \"encoder_frame_samples\" has the wrong type."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder110M folder;
+    ASSERT_TRUE(folder.ok);
+    QJsonObject config = testing::tiny110MConfig();
+    c.edit(config);
+    ASSERT_TRUE(testing::writeJsonFile(folder.path(), "config.json", config));
+    auto runtime = ParakeetTdtCtc110M::create(optionsFor(folder.path()));
+    ASSERT_FALSE(runtime);
+    EXPECT_EQ(messageOf(runtime.error()), c.message);
+  }
+}
+
+TEST(ParakeetTdtCtc110M, ACutOrDeeplyNestedConfigIsRefusedAsJson) {
+  for (const QByteArray& bytes : {QByteArray("{\"blank_id\": 1024, \"sample_r"), QByteArray(100000, '[') + QByteArray(100000, ']'),
+                                  QByteArray("[]"), QByteArray()}) {
+    SCOPED_TRACE(bytes.left(20).toStdString());
+    Folder110M folder;
+    ASSERT_TRUE(folder.ok);
+    QFile file(QDir(folder.path()).filePath("config.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    auto runtime = ParakeetTdtCtc110M::create(optionsFor(folder.path()));
+    ASSERT_FALSE(runtime);
+    EXPECT_TRUE(std::holds_alternative<JsonDecodingError>(runtime.error())) << messageOf(runtime.error()).toStdString();
+    EXPECT_TRUE(messageOf(runtime.error()).contains("config.json")) << messageOf(runtime.error()).toStdString();
+  }
+}
+
+// Random damage to config.json's text with a fixed seed, bounded in count: construction answers a
+// runtime or a failure with its reason, and never throws (a std::bad_alloc from a claimed size
+// would end the thread pool it runs on).
+TEST(ParakeetTdtCtc110M, RandomDamageToTheConfigurationIsAnsweredNeverThrown) {
+  Folder110M folder;
+  ASSERT_TRUE(folder.ok);
+  const QByteArray original = QJsonDocument(testing::tiny110MConfig()).toJson(QJsonDocument::Compact);
+  static const char* const telling[] = {"1e308", "-1", "0", "12800000000000", "\"x\"", "[]", "{}", "null", "true", "9.91"};
+  std::mt19937 random(20261228);
+  for (int i = 0; i < 300; ++i) {
+    SCOPED_TRACE(i);
+    QByteArray bytes = original;
+    const auto at = [&] { return static_cast<qsizetype>(random() % static_cast<uint32_t>(bytes.size())); };
+    switch (random() % 4) {
+      case 0: bytes[at()] = static_cast<char>(random() % 128); break;
+      case 1: bytes.truncate(at()); break;
+      default: {
+        // A number (or a value) replaced by a telling one.
+        qsizetype start = at();
+        while (start < bytes.size() && !(std::isdigit(static_cast<unsigned char>(bytes[start])) || bytes[start] == '-')) ++start;
+        qsizetype end = start;
+        while (end < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == '.' ||
+                                      bytes[end] == '-' || bytes[end] == 'e')) {
+          ++end;
+        }
+        if (start < bytes.size()) bytes.replace(start, end - start, telling[random() % std::size(telling)]);
+        break;
+      }
+    }
+    QFile file(QDir(folder.path()).filePath("config.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    try {
+      auto runtime = ParakeetTdtCtc110M::create(optionsFor(folder.path()));
+      if (!runtime) {
+        EXPECT_FALSE(messageOf(runtime.error()).isEmpty());
+      }
+    } catch (const std::exception& thrown) {
+      ADD_FAILURE() << "construction threw " << thrown.what() << " for " << bytes.toStdString();
     }
   }
 }

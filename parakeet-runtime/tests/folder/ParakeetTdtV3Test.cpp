@@ -6,9 +6,16 @@
 
 #include <QJsonArray>
 #include <functional>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "folder/GeneratedFolders.h"
 #include "pellumar/parakeetruntime/audio/ParakeetAudio.h"
+#include "pellumar/parakeetruntime/decoding/ParakeetWords.h"
 #include "pellumar/testing/fixtures/ReadWatch.h"
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
 
@@ -113,6 +120,26 @@ TEST(ParakeetTdtV3, EachConstructionCheckRefusesWithItsMessage) {
        "<passed on> config.json: the key \"max_symbols\" is missing."},
       {"mistyped key", [](QJsonObject& c) { c["blank_id"] = "8192"; },
        "<passed on> config.json: the value of \"blank_id\" has the wrong type."},
+      {"window length 1e308", [](QJsonObject& c) { c["window_samples"] = 1e308; },
+       "<passed on> config.json: the value of \"window_samples\" has the wrong type."},
+      {"negative blank", [](QJsonObject& c) { c["blank_id"] = -8192; }, contract},
+      {"a quadrillion symbols", [](QJsonObject& c) { c["max_symbols"] = 1e15; }, contract},
+      {"a window of 1e308 samples", [](QJsonObject& c) { c["windows"] = QJsonArray{QJsonObject{{"samples", 1e308}, {"function", "w15"}}}; },
+       "<passed on> config.json: the value of \"windows\" has the wrong type."},
+      {"windows as an object", [](QJsonObject& c) { c["windows"] = QJsonObject{}; },
+       "<passed on> config.json: the value of \"windows\" has the wrong type."},
+      {"a digest that is a number", [&](QJsonObject& c) { files(c, [](QJsonObject& f) { f["vocab.json"] = 1e308; }); },
+       "<passed on> config.json: the value of \"files\" has the wrong type."},
+      {"an absolute model path", [&](QJsonObject& c) {
+         c["model"] = "/etc/passwd";
+         files(c, [](QJsonObject& f) { f["/etc/passwd"] = QString(64, u'0'); });
+       },
+       "Invalid model manifest path or checksum"},
+      {"a model path out of the folder", [&](QJsonObject& c) {
+         c["model"] = "../ggml-model.bin";
+         files(c, [](QJsonObject& f) { f["../ggml-model.bin"] = QString(64, u'0'); });
+       },
+       "Invalid model manifest path or checksum"},
   };
   for (const Case& c : cases) {
     V3Folder folder(testsupport::v3Model());
@@ -127,6 +154,120 @@ TEST(ParakeetTdtV3, EachConstructionCheckRefusesWithItsMessage) {
       ASSERT_FALSE(runtime) << c.name;
       EXPECT_EQ(messageOf(runtime.error()), c.message) << c.name;
     }
+  }
+}
+
+// The installed record pins the model file; the folder's own configuration is not pinned and must
+// not vouch for a file of its choosing.
+TEST(ParakeetTdtV3, AConfigurationIsHeldToTheFilesTheInstalledModelPins) {
+  const auto& model = testsupport::v3Model();
+  struct Case {
+    const char* name;
+    std::function<void(QJsonObject&, const QString& directory)> edit;
+    QString message;  // empty: accepted
+  };
+  const std::vector<Case> cases = {
+      {"the folder as written", [](QJsonObject&, const QString&) {}, {}},
+      {"another model file named beside the pinned one, with its own digest",
+       [&](QJsonObject& c, const QString& directory) {
+         QFile::copy(model.path, QDir(directory).filePath("other.bin"));
+         c["model"] = "other.bin";
+         QJsonObject files = c["files"].toObject();
+         files["other.bin"] = model.sha256;
+         c["files"] = files;
+       },
+       "The model folder's configuration names other.bin, which is not a file of the installed model"},
+      {"a digest of the folder's own for the pinned file",
+       [](QJsonObject& c, const QString&) {
+         QJsonObject files = c["files"].toObject();
+         files["ggml-model.bin"] = QString(64, u'a');
+         c["files"] = files;
+       },
+       "The model folder's configuration gives ggml-model.bin a digest other than the installed model's"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    V3Folder folder(model);
+    ASSERT_TRUE(folder.ok);
+    QJsonObject config = folder.config();
+    c.edit(config, folder.directory());
+    ASSERT_TRUE(folder.setConfig(config));
+    ParakeetTdtV3::Options options{folder.directory(), folder.cache(), false, std::nullopt};
+    options.pinnedFiles = {{QStringLiteral("ggml-model.bin"), model.sha256}};
+    auto runtime = ParakeetTdtV3::create(options);
+    if (c.message.isEmpty()) {
+      EXPECT_TRUE(runtime) << messageOf(runtime.error()).toStdString();
+    } else {
+      ASSERT_FALSE(runtime);
+      EXPECT_EQ(messageOf(runtime.error()), c.message);
+    }
+  }
+}
+
+TEST(ParakeetTdtV3, AFifoOrAFolderInPlaceOfAFolderFileIsRefusedAtOnce) {
+  for (const char* name : {"config.json", "vocab.json"}) {
+    for (const bool fifo : {true, false}) {
+      SCOPED_TRACE(std::string(name) + (fifo ? " as a FIFO" : " as a folder"));
+      V3Folder folder(testsupport::v3Model());
+      ASSERT_TRUE(folder.ok);
+      const QString path = QDir(folder.directory()).filePath(name);
+      ASSERT_TRUE(QFile::remove(path));
+      if (fifo) {
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+      } else {
+        ASSERT_TRUE(QDir().mkdir(path));
+      }
+      auto runtime = construct(folder);
+      ASSERT_FALSE(runtime);
+      const auto* error = std::get_if<FileSystemError>(&runtime.error());
+      ASSERT_NE(error, nullptr) << messageOf(runtime.error()).toStdString();
+      EXPECT_TRUE(error->message.contains(name)) << error->message.toStdString();
+    }
+  }
+}
+
+// The derived files are written into the folder whatever was planted at their names: a link is
+// replaced by a file of our own, its target outside the folder left as it was.
+TEST(ParakeetTdtV3, TheDerivedFilesReplaceALinkAtTheirNameAndWriteNothingOutsideTheFolder) {
+  const auto& model = testsupport::v3Model();
+  for (const char* planted : {"vocab.json", "config.json"}) {
+    SCOPED_TRACE(planted);
+    QTemporaryDir home;
+    const QString directory = QDir(home.path()).filePath("folder");
+    ASSERT_TRUE(QDir().mkpath(directory));
+    ASSERT_TRUE(QFile::link(model.path, QDir(directory).filePath("ggml-model.bin")));
+    const QString outside = QDir(home.path()).filePath("notes.txt");
+    {
+      QFile notes(outside);
+      ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+      notes.write("the user's own notes");
+    }
+    ASSERT_TRUE(QFile::link(outside, QDir(directory).filePath(planted)));
+    auto written = writeV3FolderFiles(directory, "ggml-model.bin", model.sha256);
+    ASSERT_TRUE(written) << messageOf(written.error()).toStdString();
+    QFile notes(outside);
+    ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+    EXPECT_EQ(notes.readAll(), "the user's own notes");
+    EXPECT_FALSE(QFileInfo(QDir(directory).filePath(planted)).isSymLink());
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"folder", "notes.txt"}));
+  }
+  const auto refused = writeV3FolderFiles(QTemporaryDir().path(), "../ggml-model.bin", model.sha256);
+  EXPECT_FALSE(refused);
+}
+
+TEST(ParakeetTdtV3, WordPunctuationComesFromTheVocabularyNotFromTheConfiguration) {
+  V3Folder folder(testsupport::v3Model());
+  ASSERT_TRUE(folder.ok);
+  QJsonObject config = folder.config();
+  // "¿" opens the word after it; a configuration that lists it, or lists nothing, changes nothing.
+  for (const QJsonArray& listed : {QJsonArray{"\u00bf", "<unk>", "a"}, QJsonArray{}}) {
+    config["punctuation"] = listed;
+    ASSERT_TRUE(folder.setConfig(config));
+    auto runtime = construct(folder);
+    ASSERT_TRUE(runtime) << messageOf(runtime.error()).toStdString();
+    EXPECT_EQ(runtime.value()->wordPunctuation(), ParakeetWords::punctuation(runtime.value()->pieces()));
+    EXPECT_EQ(runtime.value()->wordPunctuation().count(QStringLiteral("\u00bf")), 0u);
   }
 }
 

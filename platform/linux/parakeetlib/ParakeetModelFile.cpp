@@ -3,11 +3,19 @@
 #include <ggml.h>
 
 #include <QFile>
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
-#include <optional>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <limits>
+#include <optional>
+#include <unordered_map>
+
+#include "parakeetlib/ParakeetModelLayout.h"
 
 namespace pellumar::parakeetcapi {
 
@@ -18,6 +26,18 @@ constexpr uint32_t kGgufMagic = 0x46554747;  // "GGUF" read as a little-endian w
 // Far above any real model's value, low enough that a corrupt field is caught before it sizes a read.
 constexpr int32_t kLargestDimension = 1 << 20;
 constexpr int32_t kLongestName = 1024;
+// Limits of fields that no tensor record ties to the file, each far above what the converter
+// writes (5,000 frames, 24 or 17 encoder layers, 1 or 2 prediction layers, 5 durations of up to
+// 4 frames, 10 tokens per step): the library sizes its state and loops from them alone.
+constexpr int32_t kLongestAudioContext = 20000;
+constexpr int32_t kMostEncoderLayers = 256;
+constexpr int32_t kMostPredictionLayers = 16;
+constexpr int32_t kMostDurations = 64;
+constexpr int32_t kLongestDuration = 1024;
+constexpr int32_t kMostTokensPerStep = 100;
+constexpr int32_t kLargestFft = 1 << 16;
+// The library's encoder front end is three convolutions of stride 2.
+constexpr int32_t kSubsampling = 8;
 
 std::string hex(uint32_t value) {
   char text[16];
@@ -51,37 +71,166 @@ std::string truncated(const char* part) {
   return std::string("The model file is cut short in its ") + part + ".";
 }
 
+struct FieldRule {
+  const char* name;
+  int32_t ParakeetModelHeader::*field;
+  int32_t largest;
+};
+
+std::string noModelHas(const char* name, int32_t value) {
+  return "The model header's " + std::string(name) + " is " + std::to_string(value) + ", which no Parakeet model has.";
+}
+
 Expected<ParakeetModelHeader, std::string> readHeader(Reader& in) {
+  using H = ParakeetModelHeader;
+  // File order; the weight type is checked on its own.
+  static const std::array<FieldRule, 15> rules = {{
+      {"vocabulary size", &H::vocabularySize, kLargestDimension},
+      {"audio context", &H::audioContext, kLongestAudioContext},
+      {"encoder width", &H::audioState, kLargestDimension},
+      {"attention heads", &H::audioHeads, kLargestDimension},
+      {"encoder layers", &H::audioLayers, kMostEncoderLayers},
+      {"mel bands", &H::mels, kLargestDimension},
+      {"weight type", &H::fileType, 0},
+      {"FFT size", &H::fftSize, kLargestFft},
+      {"subsampling factor", &H::subsamplingFactor, kLargestDimension},
+      {"subsampling channels", &H::subsamplingChannels, kLargestDimension},
+      {"convolution kernel", &H::convolutionKernel, kLargestDimension},
+      {"prediction width", &H::predictionWidth, kLargestDimension},
+      {"prediction layers", &H::predictionLayers, kMostPredictionLayers},
+      {"duration count", &H::durations, kMostDurations},
+      {"tokens per step", &H::maxTokensPerStep, kMostTokensPerStep},
+  }};
   ParakeetModelHeader h;
-  std::array<int32_t*, 15> fields = {&h.vocabularySize,      &h.audioContext,      &h.audioState,
-                                     &h.audioHeads,          &h.audioLayers,       &h.mels,
-                                     &h.fileType,            &h.fftSize,           &h.subsamplingFactor,
-                                     &h.subsamplingChannels, &h.convolutionKernel, &h.predictionWidth,
-                                     &h.predictionLayers,    &h.durations,         &h.maxTokensPerStep};
-  static const std::array<const char*, 15> names = {
-      "vocabulary size",      "audio context",       "encoder width",    "attention heads", "encoder layers",
-      "mel bands",            "weight type",         "FFT size",         "subsampling factor",
-      "subsampling channels", "convolution kernel",  "prediction width", "prediction layers",
-      "duration count",       "tokens per step"};
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (!in.value(*fields[i])) return unexpected(truncated("header"));
-    const bool isType = fields[i] == &h.fileType;
-    const int32_t value = *fields[i];
-    const bool fits = isType ? value >= 0 : (value > 0 && value <= kLargestDimension);
-    if (!fits) {
-      return unexpected("The model header's " + std::string(names[i]) + " is " + std::to_string(value) +
-                        ", which no Parakeet model has.");
+  for (const FieldRule& rule : rules) {
+    int32_t& value = h.*rule.field;
+    if (!in.value(value)) return unexpected(truncated("header"));
+    if (rule.field == &H::fileType) {
+      if (!weightTensorType(value)) {
+        return unexpected("The model header names weight type " + std::to_string(value) +
+                          ", which this Parakeet library cannot read.");
+      }
+    } else if (value <= 0 || value > rule.largest) {
+      return unexpected(noModelHas(rule.name, value));
     }
   }
-  const int32_t type = h.fileType % GGML_QNT_VERSION_FACTOR;
-  if (ggml_ftype_to_ggml_type(static_cast<ggml_ftype>(type)) == GGML_TYPE_COUNT) {
-    return unexpected("The model header names weight type " + std::to_string(h.fileType) +
-                      ", which this Parakeet library cannot read.");
+  if (h.subsamplingFactor != kSubsampling) {
+    return unexpected("The model header's subsampling factor is " + std::to_string(h.subsamplingFactor) +
+                      "; this Parakeet library's encoder subsamples by " + std::to_string(kSubsampling) + ".");
   }
   if (h.audioState % h.audioHeads != 0 || h.mels % h.subsamplingFactor != 0) {
     return unexpected(std::string("The model header's widths do not divide as a Parakeet model's do."));
   }
+  // An even kernel would shorten every convolution's output by a frame, which the library's
+  // encoder does not expect of its residual sums.
+  if (h.convolutionKernel % 2 == 0) return unexpected(noModelHas("convolution kernel", h.convolutionKernel));
+  if ((h.fftSize & (h.fftSize - 1)) != 0 || h.fftSize < 2) return unexpected(noModelHas("FFT size", h.fftSize));
   return h;
+}
+
+struct RecordHeader {
+  int32_t dimensions = 0;
+  int32_t nameLength = 0;
+  int32_t type = 0;
+  std::array<int64_t, 4> extents{1, 1, 1, 1};
+  int64_t values = 1;
+};
+
+std::string recordProblem(int records, const std::string& what) {
+  return "The model's tensor record " + std::to_string(records + 1) + " " + what + ".";
+}
+
+std::string shapeText(const std::array<int64_t, 4>& extents) {
+  std::string text = "[";
+  for (size_t i = 0; i < extents.size(); ++i) text += (i ? ", " : "") + std::to_string(extents[i]);
+  return text + "]";
+}
+
+// The fixed part of one record, its extents multiplied with checked arithmetic.
+std::optional<std::string> readRecordHeader(Reader& in, int records, RecordHeader& r) {
+  if (!in.value(r.dimensions) || !in.value(r.nameLength) || !in.value(r.type)) return truncated("tensors");
+  if (r.dimensions < 0 || r.dimensions > 4 || r.nameLength <= 0 || r.nameLength > kLongestName || r.type < 0 ||
+      r.type >= GGML_TYPE_COUNT || ggml_type_size(static_cast<ggml_type>(r.type)) == 0 ||
+      ggml_blck_size(static_cast<ggml_type>(r.type)) <= 0) {
+    return recordProblem(records, "is malformed");
+  }
+  for (int32_t i = 0; i < r.dimensions; ++i) {
+    int32_t extent = 0;
+    if (!in.value(extent)) return truncated("tensors");
+    if (extent <= 0) return recordProblem(records, "has an extent of " + std::to_string(extent));
+    r.extents[static_cast<size_t>(i)] = extent;
+    // The library counts values in 32 bits: a product past that (or one that wraps 64 bits to
+    // nothing) would size its read wrongly.
+    if (__builtin_mul_overflow(r.values, static_cast<int64_t>(extent), &r.values) ||
+        r.values > std::numeric_limits<int32_t>::max()) {
+      return recordProblem(records, "claims more values than a Parakeet library can count");
+    }
+  }
+  const auto block = static_cast<int64_t>(ggml_blck_size(static_cast<ggml_type>(r.type)));
+  if (r.values % block != 0) return recordProblem(records, "is malformed");
+  return std::nullopt;
+}
+
+int64_t recordBytes(const RecordHeader& r) {
+  const auto type = static_cast<ggml_type>(r.type);
+  return r.values / static_cast<int64_t>(ggml_blck_size(type)) * static_cast<int64_t>(ggml_type_size(type));
+}
+
+// The records must be exactly the tensors the library makes for the header, each once, of its
+// shape, type and size: the library allocates all of them before it reads the first record.
+std::optional<std::string> checkTensors(Reader& in, const ParakeetModelHeader& h,
+                                        ParakeetModelDescription* description) {
+  if (in.left() == 0) return std::string("The model file holds no weights.");
+  auto expected = expectedTensors(h);
+  if (!expected) return expected.error();
+  int64_t total = 0;
+  for (const ExpectedTensor& tensor : expected.value()) {
+    if (__builtin_add_overflow(total, tensor.bytes, &total)) total = std::numeric_limits<int64_t>::max();
+  }
+  if (total > in.left()) {
+    return "The model file is cut short in its tensors: its header calls for " + std::to_string(total) +
+           " bytes of weights, and " + std::to_string(in.left()) + " bytes follow its vocabulary.";
+  }
+  std::unordered_map<std::string, size_t> byName;
+  for (size_t i = 0; i < expected->size(); ++i) byName.emplace((*expected)[i].name, i);
+  std::vector<bool> seen(expected->size(), false);
+  int records = 0;
+  while (in.left() > 0) {
+    RecordHeader r;
+    if (auto problem = readRecordHeader(in, records, r)) return problem;
+    std::string name(static_cast<size_t>(r.nameLength), '\0');
+    if (!in.read(name.data(), r.nameLength)) return truncated("tensors");
+    const auto found = byName.find(name);
+    if (found == byName.end()) {
+      return "The model holds a tensor " + name + " that a Parakeet model of its header does not have.";
+    }
+    const ExpectedTensor& want = (*expected)[found->second];
+    if (seen[found->second]) return "The model holds its tensor " + name + " twice.";
+    seen[found->second] = true;
+    if (r.extents != want.extents) {
+      return "The model's tensor " + name + " is " + shapeText(r.extents) + " where its header makes it " +
+             shapeText(want.extents) + ".";
+    }
+    // The file writes the one-value batch counter as a float; the library reads its bytes as an integer.
+    const bool counter = want.type == GGML_TYPE_I32 && r.type == GGML_TYPE_F32;
+    if (r.type != want.type && !counter) {
+      return "The model's tensor " + name + " is stored as " + ggml_type_name(static_cast<ggml_type>(r.type)) +
+             " where its header's weight type makes it " + ggml_type_name(static_cast<ggml_type>(want.type)) + ".";
+    }
+    const int64_t bytes = recordBytes(r);
+    if (bytes != want.bytes) return recordProblem(records, "is malformed");
+    if (description) {
+      std::vector<int64_t> shape(r.extents.begin(), r.extents.begin() + r.dimensions);
+      std::reverse(shape.begin(), shape.end());  // the file writes the fastest dimension first
+      description->tensors.push_back({std::move(name), r.type, std::move(shape), in.position(), bytes});
+    }
+    if (!in.skip(bytes)) return truncated("tensors");
+    ++records;
+  }
+  for (size_t i = 0; i < seen.size(); ++i) {
+    if (!seen[i]) return "The model lacks its tensor " + (*expected)[i].name + ", which its header calls for.";
+  }
+  return std::nullopt;
 }
 
 // `description`, when given, receives the durations and the vocabulary as they are read.
@@ -97,17 +246,20 @@ std::optional<std::string> checkBody(Reader& in, const ParakeetModelHeader& h, P
   int32_t window = 0;
   if (!in.value(window)) return truncated("window");
   if (window <= 0 || window > h.fftSize) {
-    return "The model's window has " + std::to_string(window) + " values, more than its FFT size of " +
-           std::to_string(h.fftSize) + ".";
+    return "The model's window has " + std::to_string(window) + " values where its FFT size of " +
+           std::to_string(h.fftSize) + " allows 1 to " + std::to_string(h.fftSize) + ".";
   }
   if (!in.skip(static_cast<qint64>(window) * 4)) return truncated("window");
-  if (description) {
-    description->durations.resize(static_cast<size_t>(h.durations));
-    for (int32_t& duration : description->durations) {
-      if (!in.value(duration)) return truncated("durations");
+  // The decoder moves on by these many frames: a negative one (a large unsigned value read as
+  // the library's int) would send it back for ever.
+  for (int32_t i = 0; i < h.durations; ++i) {
+    uint32_t duration = 0;
+    if (!in.value(duration)) return truncated("durations");
+    if (duration > static_cast<uint32_t>(kLongestDuration)) {
+      return "The model's duration " + std::to_string(i + 1) + " is " + std::to_string(duration) +
+             " frames, which no Parakeet model has.";
     }
-  } else if (!in.skip(static_cast<qint64>(h.durations) * 4)) {
-    return truncated("durations");
+    if (description) description->durations.push_back(static_cast<int32_t>(duration));
   }
   int32_t pieces = 0;
   if (!in.value(pieces)) return truncated("vocabulary");
@@ -126,51 +278,23 @@ std::optional<std::string> checkBody(Reader& in, const ParakeetModelHeader& h, P
       return truncated("vocabulary");
     }
   }
-  // The tensor records, to the end of the file.
-  int records = 0;
-  while (in.left() > 0) {
-    int32_t dimensions = 0;
-    int32_t nameLength = 0;
-    int32_t type = 0;
-    if (!in.value(dimensions) || !in.value(nameLength) || !in.value(type)) return truncated("tensors");
-    if (dimensions < 0 || dimensions > 4 || nameLength <= 0 || nameLength > kLongestName || type < 0 ||
-        type >= GGML_TYPE_COUNT || ggml_type_size(static_cast<ggml_type>(type)) == 0) {
-      return "The model's tensor record " + std::to_string(records + 1) + " is malformed.";
-    }
-    int64_t elements = 1;
-    std::vector<int64_t> shape;
-    for (int32_t i = 0; i < dimensions; ++i) {
-      int32_t extent = 0;
-      if (!in.value(extent)) return truncated("tensors");
-      if (extent <= 0 || extent > (1 << 26)) {
-        return "The model's tensor record " + std::to_string(records + 1) + " is malformed.";
-      }
-      elements *= extent;
-      shape.insert(shape.begin(), extent);  // the file writes the fastest dimension first
-    }
-    const auto block = static_cast<int64_t>(ggml_blck_size(static_cast<ggml_type>(type)));
-    if (block <= 0 || elements % block != 0) {
-      return "The model's tensor record " + std::to_string(records + 1) + " is malformed.";
-    }
-    const int64_t bytes = elements / block * static_cast<int64_t>(ggml_type_size(static_cast<ggml_type>(type)));
-    if (description) {
-      std::string name(static_cast<size_t>(nameLength), '\0');
-      if (!in.read(name.data(), nameLength)) return truncated("tensors");
-      description->tensors.push_back({std::move(name), type, std::move(shape), in.position(), bytes});
-      if (!in.skip(bytes)) return truncated("tensors");
-    } else if (!in.skip(nameLength) || !in.skip(bytes)) {
-      return truncated("tensors");
-    }
-    ++records;
-  }
-  if (records == 0) return std::string("The model file holds no weights.");
-  return std::nullopt;
+  return checkTensors(in, h, description);
 }
 
 // Checks the file and, when `description` is given, keeps its durations and vocabulary there.
 Expected<ParakeetModelHeader, std::string> checkFile(const QString& path, ParakeetModelDescription* description) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  // Opened without waiting and read only as a regular file: a FIFO or a device put in the model's
+  // place is refused at once rather than blocking the load for ever.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return unexpected("The model file cannot be opened: " + std::string(std::strerror(errno)) + ".");
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return unexpected(std::string("The model file is not a regular file."));
+  }
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
     return unexpected("The model file cannot be opened: " + file.errorString().toStdString() + ".");
   }
   Reader in(file);

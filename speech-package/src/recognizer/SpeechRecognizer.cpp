@@ -113,7 +113,12 @@ Expected<std::shared_ptr<SpeechRecognizer>, AsrFailure> SpeechRecognizer::open(
     }
     cache = data + QStringLiteral("/TidewrightAudio/CompiledModels");
   }
-  auto runtime = RuntimeFactory::make(*selection, directory, computeUnits, cache);
+  // A downloaded record pins its files; a local-only one has nothing to hold the folder to.
+  std::map<QString, QString> pinned;
+  if (!model->isLocalOnly()) {
+    for (const auto& file : model->files) pinned[file.path] = file.sha256;
+  }
+  auto runtime = RuntimeFactory::make(*selection, directory, computeUnits, cache, pinned);
   if (!runtime) {
     return unexpected(AsrFailure(
         TidewrightAudioError::withMessage(TidewrightAudioError::Case::modelLoadFailed, rendering(runtime.error()))));

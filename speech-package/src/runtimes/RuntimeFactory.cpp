@@ -11,8 +11,10 @@ namespace runtimefactory {
 // One build for both v3-family architectures; the folder's decoder must be the one the
 // architecture names (durations for v3, none for the unified model).
 Expected<std::shared_ptr<AsrRuntime>, RuntimeBuildFailure> v3Family(const QString& directory, const QString& cache,
-                                                                    bool wantsRnnt, AsrCapabilities capabilities) {
+                                                                    bool wantsRnnt, AsrCapabilities capabilities,
+                                                                    const std::map<QString, QString>& pinnedFiles) {
   parakeetruntime::ParakeetTdtV3::Options options;
+  options.pinnedFiles = pinnedFiles;
   options.directory = directory;
   options.cacheDirectory = cache;
   options.allowExperimentalLongAudio = true;
@@ -29,13 +31,14 @@ Expected<std::shared_ptr<AsrRuntime>, RuntimeBuildFailure> v3Family(const QStrin
 
 Expected<std::shared_ptr<AsrRuntime>, RuntimeBuildFailure> make(const RuntimeSelection& selection,
                                                                 const QString& directory, ComputeUnits computeUnits,
-                                                                const QString& cache) {
+                                                                const QString& cache,
+                                                                const std::map<QString, QString>& pinnedFiles) {
   const QString& architecture = selection.architecture.rawValue;
   if (architecture == AsrArchitecture::parakeetV3().rawValue) {
-    return runtimefactory::v3Family(directory, cache, false, AsrCapabilities(77));
+    return runtimefactory::v3Family(directory, cache, false, AsrCapabilities(77), pinnedFiles);
   }
   if (architecture == AsrArchitecture::parakeetUnifiedEn().rawValue) {
-    return runtimefactory::v3Family(directory, cache, true, AsrCapabilities(140));
+    return runtimefactory::v3Family(directory, cache, true, AsrCapabilities(140), pinnedFiles);
   }
   if (architecture == AsrArchitecture::parakeet110M().rawValue) {
     auto runtime = Parakeet110MRuntime::make(directory, selection, computeUnits, cache);

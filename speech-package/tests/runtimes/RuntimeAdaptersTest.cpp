@@ -73,7 +73,7 @@ TEST(RuntimeBuildFailureTest, AFailureRendersAsItsCaseWithItsPayload) {
 
 TEST(RuntimeFactoryTest, AnArchitectureWithoutARuntimeIsRefused) {
   RuntimeSelection selection{AsrArchitecture{QStringLiteral("x-net")}, DecodingMode::tdt, AsrCapabilities(77), std::nullopt};
-  auto runtime = RuntimeFactory::make(selection, QStringLiteral("/nowhere"), ComputeUnits::cpu, QStringLiteral("/nowhere"));
+  auto runtime = RuntimeFactory::make(selection, QStringLiteral("/nowhere"), ComputeUnits::cpu, QStringLiteral("/nowhere"), {});
   ASSERT_FALSE(runtime.hasValue());
   EXPECT_EQ(std::get<TidewrightAudioError>(runtime.error()).errorDescription(),
             QStringLiteral("No runtime is available for architecture x-net"));
@@ -127,7 +127,7 @@ TEST(ParakeetV3RuntimeTest, ARequestForCtcFramesGetsNoneAndNoError) {
   parakeetruntime::testsupport::V3Folder folder(parakeetruntime::testsupport::v3Model());
   ASSERT_TRUE(folder.ok);
   RuntimeSelection selection{AsrArchitecture::parakeetV3(), DecodingMode::tdt, AsrCapabilities(77), std::nullopt};
-  auto runtime = RuntimeFactory::make(selection, folder.directory(), ComputeUnits::cpu, folder.cache());
+  auto runtime = RuntimeFactory::make(selection, folder.directory(), ComputeUnits::cpu, folder.cache(), {});
   ASSERT_TRUE(runtime.hasValue()) << rendering(runtime.error()).toStdString();
   EXPECT_EQ((*runtime)->capabilities().rawValue(), 77);
   EXPECT_FALSE((*runtime)->keywordSpotter().has_value());

@@ -108,6 +108,15 @@ Status<VaultError> DictationVault::storeTranscript(const QUuid& id, const QStrin
   return runChanging(*database_, *statement);
 }
 
+Status<VaultError> DictationVault::recordDecodingModel(const QUuid& id, const QString& modelID) {
+  if (modelID.isEmpty()) return unexpected(DictationVaultError::invalidRecord());
+  auto statement = database_->prepare("UPDATE dictations SET model_id = ? WHERE id = ?;");
+  if (!statement) return unexpected(statement.error());
+  statement->bind(1, modelID);
+  statement->bind(2, upperText(id));
+  return runChanging(*database_, *statement);
+}
+
 Status<VaultError> DictationVault::updateFinalTranscript(const QUuid& id, const QString& finalTranscript) {
   const qint64 words = DictationWordCounter::count(finalTranscript);
   auto final = cipher_.seal(finalTranscript, encryptionContext(id, QStringLiteral("final")));

@@ -124,6 +124,8 @@ TEST_F(DictationLifecycleTest, EveryRefusalWritesNothing) {
       {"markFailed an unknown id", [&] { return vault->markFailed(other, "x", true, at(5)); }, K::missingRecord},
       {"discard an unknown id", [&] { return vault->discard(other); }, K::missingRecord},
       {"suppress an unknown id", [&] { return vault->suppressPersistence(other); }, K::missingRecord},
+      {"name the decoding engine of an unknown id", [&] { return vault->recordDecodingModel(other, "whisper-small"); },
+       K::missingRecord},
   };
   for (const Refusal& refusal : beforeBegin) EXPECT_TRUE(failsWith(refusal.call(), refusal.kind)) << refusal.name;
   EXPECT_EQ(column(id, "status"), QStringLiteral("<no row>"));
@@ -145,6 +147,7 @@ TEST_F(DictationLifecycleTest, EveryRefusalWritesNothing) {
       {"insertion outcome failed", [&] { return vault->markInsertion(id, DictationStatus::failed); }, K::invalidRecord},
       {"insertion outcome recording", [&] { return vault->markInsertion(id, DictationStatus::recording); },
        K::invalidRecord},
+      {"a decoding engine without a name", [&] { return vault->recordDecodingModel(id, QString()); }, K::invalidRecord},
   };
   for (const Refusal& refusal : afterBegin) EXPECT_TRUE(failsWith(refusal.call(), refusal.kind)) << refusal.name;
   EXPECT_EQ(column(id, "status"), QStringLiteral("recording"));

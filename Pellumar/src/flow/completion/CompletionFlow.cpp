@@ -218,8 +218,14 @@ void CompletionFlow::keep(std::shared_ptr<Run> run) {
       [id, result, metricsVersion = run->processed.metricsVersion,
        now = services_.clock.now()](DictationHistoryAccess::OpenedStore vault) -> Status<storage::VaultError> {
         if (!vault) return unexpected(vault.error());
-        return (*vault)->storeTranscript(id, result.rawTranscript, result.finalTranscript, now, result.correctionCount,
-                                         result.isPartial, result.isPartial ? 0 : metricsVersion);
+        auto stored = (*vault)->storeTranscript(id, result.rawTranscript, result.finalTranscript, now,
+                                                result.correctionCount, result.isPartial,
+                                                result.isPartial ? 0 : metricsVersion);
+        if (!stored) return stored;
+        // The row names the engine chosen at the start; when that one could not decode and another
+        // took over, the row says which one wrote the text.
+        if (result.modelID.isEmpty()) return stored;
+        return (*vault)->recordDecodingModel(id, result.modelID);
       },
       [this, alive, run, id, next](Status<storage::VaultError> stored) {
         if (!alive.expired()) afterStoring(run, id, stored, next);

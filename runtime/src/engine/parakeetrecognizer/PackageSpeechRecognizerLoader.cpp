@@ -2,6 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "pellumar/core/base/BoundedFileRead.h"
+#include "pellumar/core/base/FileDigest.h"
 
 #include "pellumar/parakeetruntime/folder/ParakeetV3FolderWriter.h"
 #include "pellumar/tidewright/recognizer/SpeechRecognizer.h"
@@ -46,11 +51,33 @@ AsrFailure fromStore(const TidewrightAudio::ModelStoreFailure& failure) {
   return TidewrightAudio::PassedOnFailure{TidewrightAudio::description(failure)};
 }
 
+// Whether the derived files already there are the ones the pinned file gives: regular files (not
+// links, FIFOs or folders), a configuration naming the pinned file with its pinned digest, and a
+// vocabulary of the digest the configuration lists. Anything else is written anew, so a damaged
+// or planted configuration is mended by the next load instead of refusing every one.
+bool derivedFilesHold(const QString& directory, const AsrModel::File& file) {
+  const QDir folder(directory);
+  const QString configPath = folder.filePath(QStringLiteral("config.json"));
+  const QString vocabularyPath = folder.filePath(QStringLiteral("vocab.json"));
+  if (QFileInfo(configPath).isSymLink() || QFileInfo(vocabularyPath).isSymLink()) return false;
+  constexpr qint64 largestConfiguration = 1024 * 1024;
+  auto bytes = readBoundedRegularFile(configPath, largestConfiguration);
+  if (!bytes) return false;
+  const QJsonObject config = QJsonDocument::fromJson(*bytes).object();
+  const QJsonObject files = config.value(QLatin1String("files")).toObject();
+  if (config.value(QLatin1String("model")).toString() != file.path ||
+      files.value(file.path).toString() != file.sha256) {
+    return false;
+  }
+  auto vocabulary = FileDigest::sha256Hex(vocabularyPath);
+  return vocabulary && *vocabulary == files.value(QLatin1String("vocab.json")).toString();
+}
+
 // The pinned whisper.cpp conversion is one file; its runtime reads the folder's configuration and
 // vocabulary beside it, which the file itself describes.
 Status<AsrFailure> completeSingleFileFolder(const QString& directory, const AsrModel& model) {
   if (model.files.size() != 1 || !model.files.front().path.endsWith(QStringLiteral(".bin"))) return Done{};
-  if (QFileInfo(QDir(directory).filePath(QStringLiteral("config.json"))).isFile()) return Done{};
+  if (derivedFilesHold(directory, model.files.front())) return Done{};
   const auto& file = model.files.front();
   if (auto written = parakeetruntime::writeV3FolderFiles(directory, file.path, file.sha256); !written) {
     return unexpected(AsrFailure(TidewrightAudio::PassedOnFailure{parakeetruntime::describe(written.error())}));

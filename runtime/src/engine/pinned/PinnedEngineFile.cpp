@@ -1,5 +1,7 @@
 #include "engine/pinned/PinnedEngineFile.h"
 
+#include <QCoreApplication>
+
 #include "pellumar/core/catalog/ModelArtifactVerifier.h"
 
 namespace pellumar {
@@ -12,7 +14,13 @@ std::optional<EngineFailure> pinnedEngineFileRefusal(const std::optional<Verifie
     return EngineFailure::engineSpecific(
         ModelArtifactVerifier::description(ModelArtifactVerifier::VerificationError::invalidArtifact));
   };
-  if (!entry || !entry->sha256 || !entry->fileSizeBytes) return invalidArtifact();
+  // Nothing to download again: without a known size and digest no file can ever pass, so the
+  // refusal says that instead of sending the user to Models.
+  const auto unpinned = [] {
+    return EngineFailure::engineSpecific(QCoreApplication::translate(
+        "PinnedEngineFile", "This build has no pinned SHA-256 and size for this model's file, so it cannot be verified and is not loaded."));
+  };
+  if (!entry || !entry->sha256 || !entry->fileSizeBytes) return unpinned();
   VerifiedModel pinned;
   pinned.id = engineID;
   pinned.filename = filename;
@@ -20,6 +28,7 @@ std::optional<EngineFailure> pinnedEngineFileRefusal(const std::optional<Verifie
   pinned.sourceRevision = entry->sourceRevision.value_or(QString());
   pinned.sha256 = *entry->sha256;
   pinned.fileSizeBytes = *entry->fileSizeBytes;
+  if (!pinned.isPinned()) return unpinned();
   const auto verdict = VerifiedModelCatalog::verifyForListing(path, pinned, verifications);
   if (!verdict) return EngineFailure::engineSpecific(ModelArtifactVerifier::description(verdict.error()));
   if (!*verdict) return invalidArtifact();

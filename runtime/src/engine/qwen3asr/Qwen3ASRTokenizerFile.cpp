@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,7 +11,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "pellumar/core/base/AtomicFile.h"
+#include "pellumar/core/base/FolderFileReplace.h"
 #include "pellumar/core/base/BoundedFileRead.h"
 
 namespace pellumar {
@@ -204,10 +205,13 @@ Status<Failure> ensure(const QString& folder) {
   auto bytes = make(folder);
   if (!bytes) return unexpected(bytes.error());
   const QString path = QDir(folder).filePath(filename);
-  QFile existing(path);
-  if (existing.open(QIODevice::ReadOnly) && existing.readAll() == *bytes) return Done{};
-  existing.close();
-  auto written = writeFileAtomically(path, *bytes);
+  // Kept only when it is a regular file of these bytes; a link, a FIFO or anything else there is
+  // replaced by a file of our own, never written through nor waited on.
+  if (!QFileInfo(path).isSymLink()) {
+    auto existing = readBoundedRegularFile(path, TokenizerInputs::largestInput);
+    if (existing && *existing == *bytes) return Done{};
+  }
+  auto written = replaceFileInFolder(folder, filename, *bytes);
   if (!written) return unexpected(Failure(written.error()));
   return Done{};
 }

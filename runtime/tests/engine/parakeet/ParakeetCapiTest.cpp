@@ -349,9 +349,9 @@ TEST_F(ParakeetCapiTest, FilesThatAreNotParakeetModelsAreRefusedWithTheReason) {
   }
 }
 
-TEST_F(ParakeetCapiTest, AFileOfTheRightSizeWithAChangedHeaderGivesTheLibrarysReason) {
+TEST_F(ParakeetCapiTest, AFileOfTheRightSizeWithAChangedHeaderIsRefusedBeforeTheLibrarySizesItsTensors) {
   // Twice the encoder width: every record still fits the file, but not the tensors the library
-  // makes for that width.
+  // would allocate for that width before reading any of them.
   const QString path = changedModel("wider.bin", [](QByteArray& b) {
     int32_t width = 0;
     std::memcpy(&width, b.data() + 12, 4);
@@ -361,8 +361,7 @@ TEST_F(ParakeetCapiTest, AFileOfTheRightSizeWithAChangedHeaderGivesTheLibrarysRe
   EXPECT_EQ(QFileInfo(path).size(), QFileInfo(modelPath).size());
   EXPECT_EQ(parakeet_capi_load(path.toUtf8().constData()), nullptr);
   const std::string error = parakeet_capi_last_error(nullptr);
-  EXPECT_EQ(error.rfind("The Parakeet library could not load the model: ", 0), 0u) << error;
-  EXPECT_NE(error.find("encoder.pre_encode.out.weight"), std::string::npos) << error;
+  EXPECT_EQ(error.rfind("The model file is cut short in its tensors: its header calls for ", 0), 0u) << error;
 }
 
 TEST_F(ParakeetCapiTest, TheLoadErrorBelongsToTheThreadThatLoaded) {

@@ -136,13 +136,16 @@ TEST(ParakeetTDTEngine, AnEntryWithoutDigestOrSizeRefusesASoundFile) {
   struct Row {
     const char* name;
     std::function<void(std::optional<VerifiedEngine>&)> change;
+    QString refusal = integrityText;  // a file that can be downloaded again; else why none can pass
   };
+  const QString unpinned =
+      QStringLiteral("This build has no pinned SHA-256 and size for this model's file, so it cannot be verified and is not loaded.");
   const Row rows[] = {
-      {"no entry", [](auto& entry) { entry.reset(); }},
-      {"no digest", [](auto& entry) { entry->sha256.reset(); }},
-      {"no size", [](auto& entry) { entry->fileSizeBytes.reset(); }},
-      {"unpinned digest", [](auto& entry) { entry->sha256 = notYetPinned; }},
-      {"unpinned revision", [](auto& entry) { entry->sourceRevision = notYetPinned; }},
+      {"no entry", [](auto& entry) { entry.reset(); }, unpinned},
+      {"no digest", [](auto& entry) { entry->sha256.reset(); }, unpinned},
+      {"no size", [](auto& entry) { entry->fileSizeBytes.reset(); }, unpinned},
+      {"unpinned digest", [](auto& entry) { entry->sha256 = notYetPinned; }, unpinned},
+      {"unpinned revision", [](auto& entry) { entry->sourceRevision = notYetPinned; }, unpinned},
       {"other digest", [](auto& entry) { entry->sha256 = QString(64, u'0'); }},
       {"other size", [](auto& entry) { *entry->fileSizeBytes += 1; }},
   };
@@ -154,8 +157,8 @@ TEST(ParakeetTDTEngine, AnEntryWithoutDigestOrSizeRefusesASoundFile) {
     auto engine = local.engine(Preset::v3());
     const auto prepared = await(engine->prepare({}));
     ASSERT_FALSE(prepared);
-    EXPECT_EQ(prepared.error().localizedDescription(), integrityText);
-    EXPECT_EQ(failureText(await(engine->enqueuePreview(std::vector<float>(1600), english, {}))), integrityText);
+    EXPECT_EQ(prepared.error().localizedDescription(), row.refusal);
+    EXPECT_EQ(failureText(await(engine->enqueuePreview(std::vector<float>(1600), english, {}))), row.refusal);
     EXPECT_EQ(local.library.count(Function::load), 0);
     EXPECT_FALSE(engine->isLoaded());
   }

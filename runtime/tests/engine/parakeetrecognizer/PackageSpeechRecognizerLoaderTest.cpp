@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <functional>
 #include <sys/stat.h>
 
 #include "pellumar/core/base/FileDigest.h"
@@ -101,6 +102,60 @@ TEST_F(PackageSpeechRecognizerLoaderTest, LoadsThatCannotStartSayWhyBeforeTouchi
     EXPECT_EQ(describe(loaded.error()), row.failure);
   }
   EXPECT_FALSE(QFileInfo::exists(store->directory(model))) << "nothing was placed";
+}
+
+// A folder with one damage each to its derived files, or another model file named beside the pinned
+// one: the load writes the derived files anew from the pinned file (a link is replaced, never
+// written through), loads, and nothing outside the folder changes.
+TEST_F(PackageSpeechRecognizerLoaderTest, DamagedOrPlantedDerivedFilesAreWrittenAnewFromThePinnedFile) {
+  auto loader = packageSpeechRecognizerLoader(store, Audio::ComputeUnits::cpu);
+  ASSERT_TRUE(loader->load(model, {}));
+  const QDir folder(store->directory(model));
+  const QString outside = dir.filePath(QStringLiteral("notes.txt"));
+  const auto writeFile = [](const QString& path, const QByteArray& bytes) {
+    QFile::remove(path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  };
+  writeFile(outside, "the user's own notes");
+  const auto configPath = folder.filePath(QStringLiteral("config.json"));
+  const auto vocabularyPath = folder.filePath(QStringLiteral("vocab.json"));
+  struct Damage {
+    const char* name;
+    std::function<void()> apply;
+  };
+  const std::vector<Damage> damages = {
+      {"a link at config.json", [&] { QFile::remove(configPath); ASSERT_TRUE(QFile::link(outside, configPath)); }},
+      {"a link at vocab.json", [&] { QFile::remove(vocabularyPath); ASSERT_TRUE(QFile::link(outside, vocabularyPath)); }},
+      {"a FIFO at config.json",
+       [&] { QFile::remove(configPath); ASSERT_EQ(::mkfifo(QFile::encodeName(configPath).constData(), 0600), 0); }},
+      {"a cut config.json", [&] { writeFile(configPath, "{\"model\": \"ggml-"); }},
+      {"a config.json nested deeply", [&] { writeFile(configPath, QByteArray(5000, '[') + QByteArray(5000, ']')); }},
+      {"a config.json naming another model with its own digest",
+       [&] {
+         QFile file(configPath);
+         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+         QByteArray bytes = file.readAll();
+         file.close();
+         bytes.replace(model.files.front().path.toUtf8(), "planted.bin");
+         writeFile(configPath, bytes);
+       }},
+      {"a changed vocabulary", [&] { writeFile(vocabularyPath, "[\"<unk>\"]"); }},
+  };
+  for (const auto& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    damage.apply();
+    const auto loaded = loader->load(model, {});
+    ASSERT_TRUE(loaded) << qPrintable(describe(loaded.error()));
+    for (const QString& path : {configPath, vocabularyPath}) {
+      EXPECT_FALSE(QFileInfo(path).isSymLink()) << qPrintable(path);
+      EXPECT_TRUE(QFileInfo(path).isFile()) << qPrintable(path);
+    }
+    QFile notes(outside);
+    ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+    EXPECT_EQ(notes.readAll(), "the user's own notes");
+  }
 }
 
 }  // namespace PackageSpeechRecognizerLoaderTests

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -275,6 +277,34 @@ TEST_F(Qwen3ASRTokenizerFileTest, EnsureWritesOnlyWhenTheFileIsMissingOrDiffers)
   ASSERT_TRUE(TokenizerFile::ensure(folder.path()).hasValue());
   EXPECT_NE(read("tokenizer.json"), *expected);
   EXPECT_EQ(read("tokenizer.json"), *TokenizerFile::make(folder.path()));
+}
+
+TEST_F(Qwen3ASRTokenizerFileTest, ALinkOrAFifoAtTheTokenizerIsReplacedNeverWrittenThroughOrWaitedOn) {
+  QTemporaryDir elsewhere;
+  const QString outside = QDir(elsewhere.path()).filePath("notes.txt");
+  {
+    QFile notes(outside);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("the user's own notes");
+  }
+  const auto expected = TokenizerFile::make(folder.path());
+  ASSERT_TRUE(expected.hasValue());
+  for (const bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "a FIFO" : "a link");
+    QFile::remove(path("tokenizer.json"));
+    if (fifo) {
+      ASSERT_EQ(::mkfifo(QFile::encodeName(path("tokenizer.json")).constData(), 0600), 0);
+    } else {
+      ASSERT_TRUE(QFile::link(outside, path("tokenizer.json")));
+    }
+    ASSERT_TRUE(TokenizerFile::ensure(folder.path()).hasValue());
+    EXPECT_FALSE(QFileInfo(path("tokenizer.json")).isSymLink());
+    EXPECT_TRUE(QFileInfo(path("tokenizer.json")).isFile());
+    EXPECT_EQ(read("tokenizer.json"), *expected);
+    QFile notes(outside);
+    ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+    EXPECT_EQ(notes.readAll(), "the user's own notes");
+  }
 }
 
 TEST_F(Qwen3ASRTokenizerFileTest, NothingIsWrittenWhenBuildingFails) {

@@ -104,12 +104,15 @@ TEST(TranscribeCppEngine, AFileTheCatalogueDoesNotPinNeverLoads) {
   struct Row {
     const char* name;
     std::function<void(std::optional<VerifiedEngine>&)> change;
+    QString refusal = integrityText;  // a file that can be downloaded again; else why none can pass
   };
+  const QString unpinned =
+      QStringLiteral("This build has no pinned SHA-256 and size for this model's file, so it cannot be verified and is not loaded.");
   const Row rows[] = {
-      {"no entry", [](auto& entry) { entry.reset(); }},
-      {"no digest", [](auto& entry) { entry->sha256.reset(); }},
-      {"no size", [](auto& entry) { entry->fileSizeBytes.reset(); }},
-      {"unpinned digest", [](auto& entry) { entry->sha256 = notYetPinned; }},
+      {"no entry", [](auto& entry) { entry.reset(); }, unpinned},
+      {"no digest", [](auto& entry) { entry->sha256.reset(); }, unpinned},
+      {"no size", [](auto& entry) { entry->fileSizeBytes.reset(); }, unpinned},
+      {"unpinned digest", [](auto& entry) { entry->sha256 = notYetPinned; }, unpinned},
       {"other digest", [](auto& entry) { entry->sha256 = QString(64, u'0'); }},
       {"other size", [](auto& entry) { *entry->fileSizeBytes += 1; }},
   };
@@ -123,10 +126,10 @@ TEST(TranscribeCppEngine, AFileTheCatalogueDoesNotPinNeverLoads) {
     for (int attempt = 0; attempt < 2; ++attempt) {
       const auto prepared = awaitEngine(engine->prepare({}));
       ASSERT_FALSE(prepared);
-      EXPECT_EQ(prepared.error().localizedDescription(), integrityText);
+      EXPECT_EQ(prepared.error().localizedDescription(), row.refusal);
     }
-    EXPECT_EQ(failureText(awaitEngine(engine->enqueuePreview(std::vector<float>(1600), english, {}))), integrityText);
-    EXPECT_EQ(failureText(awaitEngine(engine->beginLiveStream(english))), integrityText);
+    EXPECT_EQ(failureText(awaitEngine(engine->enqueuePreview(std::vector<float>(1600), english, {}))), row.refusal);
+    EXPECT_EQ(failureText(awaitEngine(engine->beginLiveStream(english))), row.refusal);
     EXPECT_EQ(local.library.count(Function::modelLoadFile), 0);
     EXPECT_FALSE(engine->isLoaded());
   }

@@ -18,7 +18,7 @@ class DerivedWeightsCache {
   struct Key {
     QString name;   // what is derived, e.g. "TdtDecoder"
     QString hash;   // 16 lower-case hex digits of the source's content or manifest digest
-    QString build;  // what derived it: this program's build id and the library's version
+    QString build;  // what derived it: the derivation's version and the library's version
     QString entryName() const { return name + u'-' + hash + u'-' + build; }
   };
 
@@ -42,7 +42,12 @@ class DerivedWeightsCache {
 
   const QString& folder() const { return folder_; }
 
-  // The build part of a key: this program's build id, "-", the library's version.
+  // The version of the derivations themselves: raised whenever what is written from a model
+  // changes, and only then, so that every program of one release (the application, `pellumar`)
+  // finds the entries another derived.
+  static constexpr int derivationVersion = 1;
+  // The build part of a key: "derivation", the derivation version, "-", the library's version.
+  // Nothing of the executable is in it: two programs, or two builds, share an entry.
   static QString currentBuild();
   // The GNU build id of the running program's executable in hex, or "unknown" without one.
   static QString programBuildId();

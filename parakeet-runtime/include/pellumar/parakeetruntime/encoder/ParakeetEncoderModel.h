@@ -40,6 +40,10 @@ class ParakeetEncoderModel {
 // The window arithmetic of both runtimes, 16 kHz samples in 10 ms mel frames (160 samples) and
 // 80 ms encoder frames (eight mel frames).
 namespace EncoderWindow {
+// The longest window either runtime sizes a state for: 60 s, twice the longest window of the
+// model families. A state allocates and encodes a whole window at once, so a length a folder's
+// configuration claims is bounded before it sizes anything.
+constexpr int64_t longestWindowSamples = 960000;
 // Mel frames the library computes for n samples (centred frames: one more than whole hops).
 constexpr int64_t melFrames(int64_t samples) { return samples / 160 + 1; }
 // Encoder frames of a window of that many samples: the mel frames taken eight at a time, the last

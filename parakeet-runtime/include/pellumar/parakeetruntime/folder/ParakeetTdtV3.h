@@ -74,6 +74,10 @@ class ParakeetTdtV3 {
     QString cacheDirectory;  // compiled state and verification markers
     bool allowExperimentalLongAudio = false;
     std::optional<bool> keepsAllWindows;  // absent: true
+    // The files the installed model pins (path → digest). The folder's own configuration is not
+    // pinned, so its manifest cannot vouch for itself: when given, every file it names must be one
+    // of these with the same digest. Empty for a folder no installation pins (a local model).
+    ModelManifest::Manifest pinnedFiles = {};
   };
 
   using Result = ParakeetTdtV3Result;
@@ -133,6 +137,8 @@ class ParakeetTdtV3 {
   const Config& config() const { return config_; }
   const Contract& contract() const { return contract_; }
   const std::vector<QString>& pieces() const { return pieces_; }
+  // The punctuation marks of the vocabulary that close up to the word before them.
+  const std::set<QString>& wordPunctuation() const { return wordPunctuation_; }
   // SHA-256 of the config.json this runtime was built from: a catalogue compares it with its
   // pinned value; a folder whose config it has not pinned is local-only, never verified by it.
   const QString& configSha256() const { return configSha256_; }

@@ -28,11 +28,14 @@ struct ParakeetModelHeader {
   int32_t maxTokensPerStep = 0;
 };
 
-// Reads the file's layout before the library is given it: the library answers a file it cannot
-// take with only a null and a log line (and reads past the end of a short one), so what is wrong
-// is found here and said plainly. Checks the magic (a GGUF file is named as one), every header
-// field, the filter bank, window, durations and vocabulary, and that the tensor records fill the
-// file exactly; the tensors' data is stepped over, never read. The error is the user-facing reason.
+// Reads the file's layout before the library is given it: the library sizes its allocations from
+// the header alone, asserts on values it does not know, and answers other files it cannot take
+// with only a null and a log line, so what is wrong is found here and said plainly. Checks the
+// magic (a GGUF file is named as one), every header field against its bounds and the others, the
+// filter bank, window, durations and vocabulary, and that the tensor records are exactly the
+// tensors the library makes for the header (each once, of its shape and type, extents multiplied
+// with checked arithmetic) and fill the file exactly; the tensors' data is stepped over, never
+// read. The error is the user-facing reason.
 Expected<ParakeetModelHeader, std::string> checkParakeetModelFile(const QString& path);
 
 // Where one tensor's data lies in the file: its name, ggml element type, shape (slowest dimension

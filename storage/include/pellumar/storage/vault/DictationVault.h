@@ -105,6 +105,9 @@ class DictationVault {
   Status<VaultError> storeTranscript(const QUuid& id, const QString& rawTranscript, const QString& finalTranscript,
                                      const QDateTime& completedAt, qint64 correctionCount, bool isPartial,
                                      qint64 metricsVersion);
+  // The engine that actually decoded the dictation, when another engine than the one chosen at the
+  // start had to take over; an empty identifier is `invalidRecord`.
+  Status<VaultError> recordDecodingModel(const QUuid& id, const QString& modelID);
   // Only for a row that already has a final transcript.
   Status<VaultError> updateFinalTranscript(const QUuid& id, const QString& finalTranscript);
   // `outcome` is `inserted` or `copiedOnly`.
