@@ -81,7 +81,14 @@ void LiveDictationCompletion::readWholeRecording(TypedDictation typed) {
         *decoded, *typed.behavior, self->services_.processing.recognizer(),
         [self, stop, typed](ProcessedTranscription processed) {
           if (!self || stop.stop_requested()) return;
-          self->replaceTypedText(self->services_.processing.enhanceForMode(processed, *typed.behavior), typed);
+          // The formatting may wait on the text model: off the main thread. A new dictation
+          // begun meanwhile stops this reading, and the late text is dropped.
+          self->services_.processing.enhanceForModeInBackground(
+              std::move(processed), *typed.behavior, self.data(),
+              [self, stop, typed](ProcessedTranscription upgraded) {
+                if (!self || stop.stop_requested()) return;
+                self->replaceTypedText(upgraded, typed);
+              });
         });
   });
 }

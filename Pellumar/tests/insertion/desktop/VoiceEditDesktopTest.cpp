@@ -138,10 +138,13 @@ struct VoiceEditDesktopRig {
     behavior.forcesVoiceEdit = true;
     const TranscriptionResult heard(engineWords, engineWords, 0, false, QStringLiteral("parakeet-tdt-v3"), 0.3, {}, 0, {},
                                     {}, false, false, SubtitleTimingSource::word);
-    const ProcessedTranscription final =
-        processing->enhanceForMode(TranscriptProcessing::refined(heard, behavior), behavior);
+    // As the pipeline does it: the edit off the main thread, the text back on it.
+    std::optional<ProcessedTranscription> final;
+    processing->enhanceForModeInBackground(TranscriptProcessing::refined(heard, behavior), behavior, &context,
+                                           [&](ProcessedTranscription edited) { final = std::move(edited); });
+    if (!pellumar::testing::waitUntil([&] { return final.has_value(); }, 20'000)) return false;
     bool done = false;
-    insertion->pasteTranscript(final.result.finalTranscript, std::nullopt, false, std::nullopt, target, behavior,
+    insertion->pasteTranscript(final->result.finalTranscript, std::nullopt, false, std::nullopt, target, behavior,
                                [&] { done = true; });
     return pellumar::testing::waitUntil([&] { return done; }, 20'000);
   }
