@@ -163,5 +163,30 @@ TEST_F(TextModelWaitTest, ATranslatedDictationWaitsForTheModelOffTheMainThread) 
   EXPECT_EQ(app->state().lastTranscript(), runner->translationAnswer);
 }
 
+// While the model works the dictation is being processed: a start or a cancel then is refused, as
+// during decoding, and the one dictation ends with its own text, inserted once.
+TEST_F(TextModelWaitTest, AStartOrACancelDuringTheWaitChangesNothing) {
+  LanguagePreferences::save(LanguageProfile{QStringLiteral("de"), TranscriptionOutputMode::englishTranslation}, *identity);
+  runner->translationAnswer = QStringLiteral("We meet tomorrow at nine in the office.");
+  ASSERT_NO_FATAL_FAILURE(launch());
+  engineHears(QStringLiteral("Wir treffen uns morgen um neun im Büro."));
+  ASSERT_NO_FATAL_FAILURE(startDictation());
+  speak(spokenSentence());
+  const int promptsBefore = runner->prompts;
+  app->controller().toggleRecording();
+  ASSERT_TRUE(waitUntil([&] { return runner->prompts > promptsBefore; }, longWaitMs)) << "the model is asked";
+  EXPECT_EQ(app->state().phase().kind, DictationPhase::Kind::transcribing);
+  app->controller().toggleRecording();
+  app->controller().cancelRecording(false);
+  EXPECT_EQ(app->state().phase().kind, DictationPhase::Kind::transcribing) << "still the one dictation, processing";
+  EXPECT_FALSE(app->controller().isCaptureRunning()) << "no new recording began";
+  ASSERT_TRUE(waitUntil([&] { return app->state().phase().kind == DictationPhase::Kind::success; }, longWaitMs))
+      << qPrintable(app->state().phase().message);
+  EXPECT_EQ(app->state().lastTranscript(), runner->translationAnswer);
+  ASSERT_TRUE(waitUntil([&] { return !records().empty(); }, longWaitMs));
+  EXPECT_EQ(records().size(), 1u);
+  EXPECT_EQ(records().front().finalTranscript, runner->translationAnswer);
+}
+
 }  // namespace
 }  // namespace pellumar::app::assembled
