@@ -131,9 +131,12 @@ void FormattingPageModel::redraw() {
     modelOptions_.append(VornPolishModelChoices::toString(choice));
   modelSelection_ = VornPolishModelChoices::toString(FormattingModelChoices::effectiveChoice(saved, installed_));
   modelExplanation_ = FormattingModelChoices::explanation(saved, installed_, sources_.unsupportedReason(saved));
-  // Until it is downloaded, the card tells of the text model that can be.
-  if (const QString offer = FormattingModelChoices::textModelOffer(installed_, sources_.textModelBytes()); !offer.isEmpty())
-    modelExplanation_ += u' ' + offer;
+  // While the rules format, until it is downloaded, the card tells of the text model that can be.
+  if (FormattingModelChoices::effectiveChoice(saved, installed_) == VornPolishModelChoice::rules) {
+    if (const QString offer = FormattingModelChoices::textModelOffer(installed_, sources_.textModelBytes());
+        !offer.isEmpty())
+      modelExplanation_ += u' ' + offer;
+  }
 
   toneRows_.clear();
   for (const ToneContext context : ToneContexts::all) {
