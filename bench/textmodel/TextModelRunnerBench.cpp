@@ -145,7 +145,9 @@ Figures ours() {
   begun = Clock::now();
   auto answer = side.model->generate(request(answerTokens), {});
   const double whole = milliseconds(Clock::now() - begun);
-  if (!answer || answer->toUtf8().size() != answerTokens) qFatal("the runner gave no full answer");
+  // The generated model never ends an answer by itself: a full answer is one the runner reports
+  // cut off at the limit.
+  if (answer || !(answer.error() == LocalIntelligenceError::cutOff())) qFatal("the runner gave no full answer");
   figures.tokenMs = (whole - figures.firstTokenMs) / (answerTokens - 1);
   return figures;
 }

@@ -13,6 +13,7 @@ ColumnLayout {
     spacing: 20
 
     OnboardingHeading {
+        artwork: "personalisation"
         icon: "wand.and.stars"
         title: qsTr("Choose how Pellumar polishes text.")
         detail: qsTr("Start with Pellumar Rules. Formatting stays on this computer, with no extra download.")

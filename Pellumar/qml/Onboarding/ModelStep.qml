@@ -15,6 +15,7 @@ ColumnLayout {
     spacing: 20
 
     OnboardingHeading {
+        artwork: "models"
         icon: "waveform"
         title: qsTr("Choose your speech engine.")
         detail: step.model.modelDetail

@@ -118,7 +118,8 @@ void PellumarApplication::assembleDictationRoad(Platform& platform) {
   // A Polished dictation's text model loads while the speaker speaks, on the warm-up's own thread.
   hooks.warmUpTextModels = [warmUp = textModelWarmUp_,
                             defaults = identityDefaults_](const ActiveDictationBehavior& behavior) {
-    warmUp->dictationStarted(behavior.formattingMode, VornPolishPreferences::loadChoice(*defaults));
+    warmUp->dictationStarted(behavior.formattingMode, VornPolishPreferences::loadChoice(*defaults),
+                             behavior.languageProfile.inputLanguageCode);
   };
   hooks.resetLivePreviewSession = [self] {
     if (self && self->pipeline_) self->pipeline_->livePreview().resetLivePreviewSession();
@@ -165,6 +166,9 @@ void PellumarApplication::assembleDictationRoad(Platform& platform) {
                                                  .onboarding = onboarding_.get(),
                                                  .wordCheck = wordCheck_.get()};
     pipelineServices.dictationDataChanged = dictationDataChanged;
+    pipelineServices.formattingUnreadyReason = [self](VornPolishModelChoice choice) -> std::optional<QString> {
+      return self ? self->modelManager_->formattingUnreadyReason(choice) : std::nullopt;
+    };
     pipelineServices.refreshStartStopTitle = [self] {
       if (self) self->refreshStartStopTitle();
     };

@@ -5,9 +5,12 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "pellumar/core/catalog/VornPolishPreferences.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/language/LanguagePreferences.h"
 #include "pellumar/core/onboarding/OnboardingPreferences.h"
+#include "pellumar/core/text/TranscriptFormattingPreferences.h"
+#include "pellumar/core/text/tone/TranscriptTonePreferences.h"
 #include "pellumar/platform/language/SystemPreferredLanguages.h"
 
 namespace pellumar::app {
@@ -46,8 +49,18 @@ void PellumarApplication::assembleEnginesAndModels(Platform& platform) {
   engineCallbacks.refreshEngineViews = [self] {
     if (self && self->modelManager_) self->modelManager_->refreshEngineSelection();
   };
-  // No local text model runs on this computer: the formatting has nothing to prewarm.
-  engineCallbacks.prewarmFormatting = [] {};
+  // The formatting model, tagger and tone rewriter of the saved choices load ahead of the first
+  // dictation, on the warm-up's own thread.
+  engineCallbacks.prewarmFormatting = [self] {
+    if (!self || !self->textModelWarmUp_) return;
+    SettingsStore& defaults = *self->identityDefaults_;
+    bool professional = false;
+    for (const ToneContext context : ToneContexts::all)
+      professional = professional || TranscriptTonePreferences::load(context, defaults) == TranscriptTone::professional;
+    self->textModelWarmUp_->enginesWarmedUp(TranscriptFormattingPreferences::load(defaults),
+                                            VornPolishPreferences::loadChoice(defaults),
+                                            LanguagePreferences::load(defaults).inputLanguageCode, professional);
+  };
   // The idle unload lets go of the word-check model and the formatting taggers with the engines.
   engineCallbacks.releaseTextModels = [self] {
     if (self && self->textModels_ && self->textModels_->taggers()) self->textModels_->taggers()->releaseAll();

@@ -7,6 +7,7 @@
 #include "flow/filetranscription/FileManagerActions.h"
 #include "flow/filetranscription/FileTranscriptionScratchFolder.h"
 #include "flow/filetranscription/TranscriptHistoryFolder.h"
+#include "pellumar/core/catalog/VornPolishPreferences.h"
 #include "pellumar/core/identity/RuntimeIdentity.h"
 #include "pellumar/platform/files/AppPaths.h"
 #include "pellumar/platform/files/BundleIdentity.h"
@@ -51,6 +52,13 @@ void PellumarApplication::makeFileTranscriptionCoordinator() {
           .value_or(QString());
   dependencies.beginDecode = [self]() -> std::shared_ptr<DecodesInFlight::Lease> {
     return self ? self->engineHost_->beginDecode() : nullptr;
+  };
+  // A transcript is formatted with the text model and tagger a dictation at that level would use.
+  dependencies.formattingModels = [models = textModels_, defaults = identityDefaults_] {
+    const VornPolishModelChoice choice = VornPolishPreferences::loadChoice(*defaults);
+    if (!models) return FileTranscriptionCoordinator::FormattingModels{};
+    return FileTranscriptionCoordinator::FormattingModels{models->dictationFormattingModel(choice),
+                                                          models->dictationFormattingTagger(choice), models->deadline()};
   };
   fileTranscriptions_ = std::make_unique<FileTranscriptionCoordinator>(std::move(dependencies));
   fileTranscriptions_->onStateChange = [self] {

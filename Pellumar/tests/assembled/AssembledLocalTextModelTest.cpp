@@ -5,8 +5,12 @@
 // guard refuses it, so the dictation keeps the rules' text and its trace says why.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "AssembledApplicationFixture.h"
 #include "pellumar/core/catalog/VornPolishPreferences.h"
+#include "pellumar/core/filetranscript/FileTranscriptFormatter.h"
+#include "pellumar/core/filetranscript/FileTranscriptionPreferences.h"
 #include "pellumar/core/text/TranscriptFormattingPreferences.h"
 #include "pellumar/platform/time/BootTimeClock.h"
 #include "flow/textmodel/TextModelRuntimeAssembly.h"
@@ -20,6 +24,24 @@ namespace pellumar::app::assembled {
 namespace {
 
 using C = VornPolishModelChoice;
+
+// The application's runner, with a count of the prompts it is asked.
+class CountingRunner final : public LocalTextModelRunner {
+ public:
+  explicit CountingRunner(std::shared_ptr<const LocalTextModelRunner> runner) : runner_(std::move(runner)) {}
+  LocalIntelligenceAvailability availability() const override { return runner_->availability(); }
+  Expected<QString, LocalIntelligenceError> generate(const TextGenerationRequest& request,
+                                                     std::stop_token stop) const override {
+    ++prompts;
+    return runner_->generate(request, std::move(stop));
+  }
+  void prewarm() const override { runner_->prewarm(); }
+
+  mutable std::atomic<int> prompts = 0;
+
+ private:
+  std::shared_ptr<const LocalTextModelRunner> runner_;
+};
 
 class LocalTextModelTest : public AssembledApplicationTest {
  protected:
@@ -153,6 +175,89 @@ TEST_F(LocalTextModelTest, APolishedDictationTriesTheModelAndKeepsTheRulesTextTh
   ASSERT_EQ(finished.size(), 1) << qPrintable(log.captured().join(u'\n'));
   EXPECT_TRUE(finished.front().endsWith(QStringLiteral("words=6 modelUsed=0 rejected=0 fallback=unsafeOutput")))
       << qPrintable(finished.front());
+}
+
+// A file of the pinned size whose contents are not the model's (here all zeros) is never counted
+// installed: the Models card offers the download again, the Formatting menu keeps to the rules, and
+// a Polished dictation says it used the rules, and why, once.
+TEST_F(LocalTextModelTest, AWrongFileOfThePinnedSizeIsNotActiveAndPolishedSaysItUsedTheRules) {
+  ASSERT_TRUE(QDir().mkpath(set().folder(*modelsFolder())));
+  {
+    QFile wrong(installedPath());
+    ASSERT_TRUE(wrong.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(wrong.resize(set().files.front().sizeBytes));
+  }
+  VornPolishPreferences::save(C::qwen3_1_7b, *identity);
+  TranscriptFormattingPreferences::save(TranscriptFormattingMode::smart, *identity);
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ModelsPageModel* page = app->settingsWindow()->modelsPage();
+  ASSERT_NE(page, nullptr);
+  const QString integrity =
+      QStringLiteral("The installed model failed integrity verification. Download it again in Models.");
+  // The check reads the file off the main thread; until then and after it the card is no model.
+  EXPECT_NE(actionOf(*page), QStringLiteral("active"));
+  ASSERT_TRUE(waitUntil([&] { return app->modelManager().formattingUnreadyReason(C::qwen3_1_7b) == integrity; },
+                        longWaitMs))
+      << qPrintable(app->modelManager().formattingUnreadyReason(C::qwen3_1_7b).value_or(QStringLiteral("ready")));
+  EXPECT_NE(actionOf(*page), QStringLiteral("active"));
+  EXPECT_NE(actionOf(*page), QStringLiteral("use"));
+  EXPECT_FALSE(app->modelManager().isFormattingInstalled(C::qwen3_1_7b));
+  FormattingPageModel* formatting = app->settingsWindow()->formattingPage();
+  ASSERT_NE(formatting, nullptr);
+  formatting->pageShown();
+  EXPECT_EQ(formatting->modelSelection(), VornPolishModelChoices::toString(C::rules));
+  EXPECT_FALSE(formatting->modelOptions().contains(VornPolishModelChoices::toString(C::qwen3_1_7b)));
+
+  engineHears(QStringLiteral("um so we should meet at nine tomorrow"));
+  ASSERT_NO_FATAL_FAILURE(startDictation());
+  speak(spokenSentence());
+  ASSERT_NO_FATAL_FAILURE(finishDictation());
+  EXPECT_EQ(app->state().lastTranscript(), QStringLiteral("We should meet at nine tomorrow."));
+  const QString said = app->state().phase().message;
+  EXPECT_TRUE(said.startsWith(QStringLiteral("Polished formatting used the rules"))) << qPrintable(said);
+  EXPECT_TRUE(said.contains(integrity)) << qPrintable(said);
+  // Once: the next dictation with the same cause ends as a plain success.
+  engineHears(QStringLiteral("and then we go home"));
+  ASSERT_NO_FATAL_FAILURE(startDictation());
+  speak(spokenSentence());
+  ASSERT_NO_FATAL_FAILURE(finishDictation());
+  EXPECT_EQ(app->state().phase().kind, DictationPhase::Kind::success) << qPrintable(app->state().phase().message);
+}
+
+// A recording transcribed at the Polished level is formatted with the same text model a Polished
+// dictation is, on the run's own thread: the generated model is asked for the transcript's text.
+TEST_F(LocalTextModelTest, ARecordingTranscribedAtPolishedAsksTheTextModelAsADictationDoes) {
+  ASSERT_NO_FATAL_FAILURE(installModel());
+  VornPolishPreferences::save(C::appleIntelligence, *identity);
+  FileTranscriptionPreferences::saveFormattingMode(TranscriptFormattingMode::smart, *identity);
+  const QString folder = home.filePath(QStringLiteral("Transcripts"));
+  FileTranscriptionPreferences::saveOutputFolder(QUrl::fromLocalFile(folder), *identity);
+  std::shared_ptr<CountingRunner> counted;
+  configureEdge = [this, &counted, configure = configureEdge](PellumarApplication::Platform& edge) {
+    configure(edge);
+    edge.makeTextModelRunner = [&counted, make = std::move(edge.makeTextModelRunner)](InstalledTextModelFile file) {
+      counted = std::make_shared<CountingRunner>(make(std::move(file)));
+      return counted;
+    };
+  };
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_NE(counted, nullptr);
+  ASSERT_EQ(llama->availability(), LocalIntelligenceAvailability::available);
+  engineHears(QStringLiteral("um so we should meet at nine tomorrow"));
+  const QString recording = home.filePath(QStringLiteral("Standup.wav"));
+  ASSERT_TRUE(QFile::copy(SpeechFixtures::shared().speechWav16k, recording));
+
+  app->transcribeRecordings({QUrl::fromLocalFile(recording)});
+  const QString text = QDir(folder).filePath(QStringLiteral("Standup.txt"));
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(text) && !app->fileTranscriptions()->isWorking(); }, longWaitMs));
+  EXPECT_GE(counted->prompts, 1) << "the transcript's formatting asked the model";
+  // Its random answer is no transcript: the text keeps the form the file formatter's rules give.
+  const QString rules = FileTranscriptFormatter(TranscriptFormattingMode::smart, QStringLiteral("en"), nullptr, nullptr,
+                                                false)
+                            .format(QStringLiteral("um so we should meet at nine tomorrow"));
+  QFile saved(text);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(saved.readAll()), rules + QLatin1Char('\n'));
 }
 
 }  // namespace

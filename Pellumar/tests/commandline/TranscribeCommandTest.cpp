@@ -115,7 +115,7 @@ class TranscribeCommandTest : public ::testing::Test {
     services.transcribe = FileTranscriptionCoordinator::onDeviceTranscriber();
     services.defaults = defaults;
     services.temporaryDirectory = home.path();
-    pellumar::testing::setInert(services.beginDecode);
+    pellumar::testing::setInert(services.beginDecode, services.formattingModels);
     FileTranscriptionCoordinator coordinator(std::move(services));
     pellumar::testing::setInert(coordinator.onStateChange, coordinator.onJobFinished);
     coordinator.enqueue({QUrl::fromLocalFile(recording)});

@@ -5,6 +5,7 @@
 
 #include "flow/dictation/transcript/TranscriptProcessing.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
+#include "pellumar/core/text/edit/VoiceEditor.h"
 #include "pellumar/platform/time/BootTimeClock.h"
 #include "pellumar/testing/fakes/ScriptedTextModelRunner.h"
 
@@ -116,6 +117,25 @@ TEST(TranscriptVoiceEditTest, WithoutATextModelOnlyTheRuleEditsAreMade) {
     EXPECT_EQ(processing.completionNotice(), noModelNotice);
     EXPECT_EQ(runner->generateCount(), 0);
   }
+}
+
+// A selection longer than the text model takes whole is never handed to it (nor cut to fit): it
+// stays as it was and the user is told why; the rule edits still take it.
+TEST(TranscriptVoiceEditTest, ASelectionTooLongForTheModelStaysAsItWasAndSaysSo) {
+  QString selection;
+  while (selection.size() <= VoiceEditor::mostModelSelectionLength) selection += QStringLiteral("we ship on friday. ");
+  selection = selection.trimmed();
+  ProcessingRig rig;
+  rig.runner->script({QStringLiteral("We ship on Friday.")});
+  const auto shorter = rig.processing.enhanceForMode(spoken(QStringLiteral("make this shorter")), editing(selection, true));
+  EXPECT_EQ(shorter.result.finalTranscript, selection);
+  EXPECT_EQ(rig.processing.completionNotice(),
+            QStringLiteral("The selection is too long to edit by voice. Select less text and try again."));
+  EXPECT_TRUE(rig.promptsStartingWith(QStringLiteral("Edit the text below")).isEmpty()) << "the model was not asked";
+  rig.processing.clearCompletionNotice();
+  const auto upper = rig.processing.enhanceForMode(spoken(QStringLiteral("all caps")), editing(selection, true));
+  EXPECT_EQ(upper.result.finalTranscript, selection.toUpper());
+  EXPECT_FALSE(rig.processing.completionNotice());
 }
 
 TEST(TranscriptVoiceEditTest, DictationThatIsNoInstructionIsDictatedOverTheSelection) {

@@ -139,6 +139,7 @@ struct CoordinatorRig {
     dependencies.transcribe = transcriber.function();
     dependencies.temporaryDirectory = root.path();
     dependencies.beginDecode = [decodes = decodes] { return decodes->begin(); };
+    dependencies.formattingModels = [this] { return formattingModels; };
     coordinator = std::make_unique<FileTranscriptionCoordinator>(std::move(dependencies));
     // A test that follows the list or the finished jobs sets its own.
     pellumar::testing::setInert(coordinator->onStateChange, coordinator->onJobFinished);
@@ -175,6 +176,8 @@ struct CoordinatorRig {
   ScriptedTranscriber transcriber;
   // The speech host's count of decodes that hold the engines.
   std::shared_ptr<DecodesInFlight> decodes = DecodesInFlight::make();
+  // What the runs format with: none, the rules.
+  FileTranscriptionCoordinator::FormattingModels formattingModels;
   std::unique_ptr<FileTranscriptionCoordinator> coordinator;
 };
 

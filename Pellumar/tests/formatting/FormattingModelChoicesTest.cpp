@@ -48,7 +48,8 @@ TEST(FormattingModelChoicesTest, TheEffectiveChoiceOptionsAndExplanationFollowWh
       // Here the system model is the installed text model's formatter.
       {"the system model saved, the text model installed", C::appleIntelligence,
        {C::qwen3_1_7b, C::appleIntelligence}, C::appleIntelligence, {C::rules, C::qwen3_1_7b, C::appleIntelligence},
-       QStringLiteral("Polished uses a text model on this computer.")},
+       QStringLiteral("Polished lets the text model on this computer, Qwen3 1.7B, rewrite the whole dictation as "
+                     "clean written text. Slower than its list finding; runs offline.")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

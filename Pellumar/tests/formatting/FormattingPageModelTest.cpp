@@ -36,6 +36,7 @@ class FormattingPageModelTest : public ::testing::Test {
         return installed;
       };
       sources.unsupportedReason = [this](C choice) { return unsupported.value(raw(choice)); };
+      sources.textModelBytes = [this] { return textModelBytes; };
       page_ = std::make_unique<FormattingPageModel>(*defaults, *settings, std::move(sources));
     }
     return *page_;
@@ -57,6 +58,8 @@ class FormattingPageModelTest : public ::testing::Test {
   }
 
   std::shared_ptr<InMemorySettingsStore> defaults = std::make_shared<InMemorySettingsStore>();
+  // The local text model's download, where one runs here; none by default.
+  std::optional<qint64> textModelBytes;
   FormattingModelChoices::Installed installed;
   // Why a model cannot run here, by raw value; a model not named runs here.
   QHash<QString, QString> unsupported;
@@ -280,6 +283,26 @@ TEST_F(FormattingPageModelTest, TheCommandSearchFiltersAndStartsEmptyEachTimeThe
   EXPECT_EQ(page().commandsQuery(), QString());
   EXPECT_EQ(page().commandGroups().size(), 6);
   EXPECT_EQ(page().noMatchText(), QString());
+}
+
+// Until the local text model is downloaded, the model row tells of it: its size, what it does and
+// where to get it; once it is installed the row says what the chosen model does instead.
+TEST_F(FormattingPageModelTest, TheModelRowOffersTheLocalTextModelUntilItIsDownloaded) {
+  textModelBytes = 1'107'409'952;
+  const QString offer = QStringLiteral(
+      "A text model, Qwen3 1.7B (1.11 GB), can be downloaded in Models. It runs offline on this computer: it finds "
+      "spoken lists and writes them as lists, or rewrites the whole dictation.");
+  EXPECT_TRUE(page().modelExplanation().endsWith(offer)) << page().modelExplanation().toStdString();
+  EXPECT_TRUE(page().modelExplanation().startsWith(QStringLiteral("Polished uses Pellumar Rules")));
+  installed = {C::qwen3_1_7b, C::appleIntelligence};
+  page().refreshInstalled();
+  EXPECT_FALSE(page().modelExplanation().contains(offer));
+  // The two choices of the one model, told apart.
+  page().chooseModel(raw(C::qwen3_1_7b));
+  EXPECT_TRUE(page().modelExplanation().contains(QStringLiteral("list structure"))) << page().modelExplanation().toStdString();
+  page().chooseModel(raw(C::appleIntelligence));
+  EXPECT_TRUE(page().modelExplanation().contains(QStringLiteral("rewrite the whole dictation")))
+      << page().modelExplanation().toStdString();
 }
 
 }  // namespace

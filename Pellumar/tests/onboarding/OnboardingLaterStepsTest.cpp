@@ -247,6 +247,43 @@ TEST(OnboardingLaterSteps, TheLocalTextModelIsOfferedForDownloadWhereItRuns) {
             QStringLiteral("No connection to the model server."));
 }
 
+// The local text model is optional: its download never keeps the user on the step, a failed one
+// leaves Continue there, the card is ready once the model is installed (with its size on the
+// maker line), and the choice survives the application coming to the front again.
+TEST(OnboardingLaterSteps, TheLocalTextModelsDownloadNeverStrandsTheFormattingStep) {
+  LaterStepsRig rig;
+  rig.localTextModelRuns = true;
+  rig.openAt(OnboardingStep::formatting);
+  OnboardingFlow& flow = rig.screen->flow();
+  ASSERT_EQ(flow.step(), OnboardingStep::formatting);
+  const QString qwen = VornPolishModelChoices::toString(Choice::qwen3_1_7b);
+  EXPECT_TRUE(rig.card(rig.screen->formattingCards(), QStringLiteral("choice"), qwen)
+                  .value(QStringLiteral("maker"))
+                  .toString()
+                  .contains(QStringLiteral("0.25 GB")));
+  rig.screen->downloadFormatting(qwen);
+  EXPECT_EQ(rig.enhancement, Choice::qwen3_1_7b);
+  EXPECT_TRUE(flow.canContinue()) << "downloading";
+  flow.applicationBecameActive();
+  EXPECT_EQ(rig.enhancement, Choice::qwen3_1_7b) << "not reverted to the rules";
+
+  rig.downloading.reset();
+  rig.textModelFailure = EngineDownloadFailure{EngineDownloadFailure::Kind::noConnection,
+                                               QStringLiteral("No connection to the model server."), QString()};
+  EXPECT_TRUE(flow.canContinue()) << "its download failed: the rules format meanwhile";
+  rig.textModelFailure.reset();
+  EXPECT_FALSE(flow.canContinue()) << "chosen, never downloaded";
+
+  rig.installedTaggers.insert(Choice::qwen3_1_7b);
+  const auto ready = rig.card(rig.screen->formattingCards(), QStringLiteral("choice"), qwen);
+  EXPECT_EQ(rig.footerKind(ready), QStringLiteral("ready"));
+  EXPECT_TRUE(flow.canContinue());
+  flow.applicationBecameActive();
+  EXPECT_EQ(rig.enhancement, Choice::qwen3_1_7b);
+  flow.continueForward();
+  EXPECT_EQ(flow.step(), OnboardingStep::hud);
+}
+
 TEST(OnboardingLaterSteps, TheFormattingStepAsksForTheSystemModelEveryFiveSecondsOnlyWhileItIsGettingReady) {
   LaterStepsRig rig;
   rig.systemModel = LocalIntelligenceAvailability::modelNotReady;

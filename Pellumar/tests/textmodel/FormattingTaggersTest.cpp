@@ -8,9 +8,11 @@
 
 #include "flow/dictation/transcript/TranscriptProcessing.h"
 #include "flow/textmodel/DictationTextModels.h"
+#include "flow/textmodel/TextModelWarmUp.h"
 #include "pellumar/core/catalog/VornPolishPreferences.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/platform/time/BootTimeClock.h"
+#include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeOnnxEnvironment.h"
 
 namespace pellumar::app {
@@ -111,6 +113,7 @@ TEST_F(FormattingTaggersTest, TheSameFolderGivesTheSameTaggerAndThePassGetsIt) {
   TranscriptProcessing processing(defaults, nullptr, textModels);
   ActiveDictationBehavior behavior;
   behavior.formattingMode = TranscriptFormattingMode::smart;
+  behavior.languageProfile = LanguageProfile::english();
   VornPolishPreferences::save(C::vellocOndrel, defaults);
   EXPECT_EQ(processing.formattingRequest(QStringLiteral("hello"), behavior, QString()).tagger, ondrel);
   VornPolishPreferences::save(C::rules, defaults);
@@ -119,6 +122,39 @@ TEST_F(FormattingTaggersTest, TheSameFolderGivesTheSameTaggerAndThePassGetsIt) {
   VornPolishPreferences::save(C::vellocOndrel, defaults);
   EXPECT_EQ(processing.formattingRequest(QStringLiteral("hello"), behavior, QString()).tagger, nullptr)
       << "a bundle removed while running is no longer used";
+}
+
+// The taggers are English models: with one installed and chosen, only a dictation whose input
+// language code begins with "en" is handed to it, and only such a dictation loads it ahead.
+TEST_F(FormattingTaggersTest, OnlyEnglishDictationsGetTheTaggerAndWarmItUp) {
+  install(C::vellocOndrel);
+  DictationTextModels::Roles roles;
+  roles.taggers = std::make_shared<const FormattingTaggers>(taggers(true));
+  const auto textModels = std::make_shared<const DictationTextModels>(
+      roles, std::make_shared<AsyncDeadline>(QStringLiteral("com.pellumar.app.taggersTest"),
+                                             std::make_shared<platform::BootTimeClock>()));
+  const auto tagger = textModels->dictationFormattingTagger(C::vellocOndrel);
+  ASSERT_NE(tagger, nullptr);
+  InMemorySettingsStore defaults;
+  VornPolishPreferences::save(C::vellocOndrel, defaults);
+  TranscriptProcessing processing(defaults, nullptr, textModels);
+  struct Case {
+    const char* code;
+    bool tagged;
+  };
+  const Case cases[] = {{"en", true}, {"en-GB", true}, {"de", false}, {"es", false}, {"auto", false}, {"hi", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    ActiveDictationBehavior behavior;
+    behavior.formattingMode = TranscriptFormattingMode::smart;
+    behavior.languageProfile.inputLanguageCode = QString::fromLatin1(c.code);
+    EXPECT_EQ(processing.formattingRequest(QStringLiteral("hello"), behavior, QString()).tagger,
+              c.tagged ? tagger : nullptr);
+    TextModelWarmUp warmUp(textModels);
+    EXPECT_EQ(warmUp.dictationStarted(TranscriptFormattingMode::smart, C::vellocOndrel, QString::fromLatin1(c.code)),
+              c.tagged);
+    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return !warmUp.isRunning(); }, 10'000));
+  }
 }
 
 }  // namespace

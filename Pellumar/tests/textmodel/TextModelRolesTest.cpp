@@ -191,8 +191,11 @@ TEST_F(GeneratedTextModelTest, TheStructureModelAnswersThroughTheRuntimeAndTheEn
   ASSERT_TRUE(proposed) << qPrintable(proposed.error().description());
   // Held to the list record's grammar: a record's opening, whatever the random weights pick.
   EXPECT_TRUE(proposed->startsWith(u'{')) << qPrintable(*proposed);
+  // The generated model never ends an answer by itself: its twelve tokens reach the limit, and the
+  // runner says the answer was cut off rather than hand on its start.
   const auto enhanced = enhancement.generate(QStringLiteral("so um meet at three"), 12, {});
-  ASSERT_TRUE(enhanced);
+  ASSERT_FALSE(enhanced);
+  EXPECT_EQ(enhanced.error(), LocalIntelligenceError::cutOff());
   EXPECT_EQ(runtime_->loadedDirectory(), folder_);
   EXPECT_EQ(runtime_->verificationCount(), 1);
   // The warm-up finds the folder loaded and loads nothing again.

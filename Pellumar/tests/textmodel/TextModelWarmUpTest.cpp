@@ -88,7 +88,7 @@ TEST_F(TextModelWarmUpTest, OnlyAPolishedDictationWithATextModelChosenWarmsUp) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TextModelWarmUp warmUp(models);
-    EXPECT_EQ(warmUp.dictationStarted(c.mode, c.choice), c.warms);
+    EXPECT_EQ(warmUp.dictationStarted(c.mode, c.choice, QStringLiteral("en")), c.warms);
     ASSERT_TRUE(waitUntil([&] { return !warmUp.isRunning(); }, 10'000));
   }
   // Only the started ones warmed, each the choice's model (Qwen3 1.7B serves the list structure, the
@@ -100,7 +100,7 @@ TEST_F(TextModelWarmUpTest, OnlyAPolishedDictationWithATextModelChosenWarmsUp) {
 
   TextModelWarmUp withoutModels(std::make_shared<const DictationTextModels>(
       std::shared_ptr<const LocalTextModelRunner>(), models->deadline(), DictationTextModels::FolderRunners{}, nullptr));
-  EXPECT_FALSE(withoutModels.dictationStarted(M::smart, C::qwen3_1_7b)) << "no runner, no model to load";
+  EXPECT_FALSE(withoutModels.dictationStarted(M::smart, C::qwen3_1_7b, QStringLiteral("en"))) << "no runner, no model to load";
 }
 
 // The load runs on the warm-up's own thread, never the caller's; a dictation that starts while a
@@ -108,16 +108,16 @@ TEST_F(TextModelWarmUpTest, OnlyAPolishedDictationWithATextModelChosenWarmsUp) {
 TEST_F(TextModelWarmUpTest, OneWarmUpRunsAtATimeOffTheCallersThread) {
   TextModelWarmUp warmUp(models);
   log->setShut(true);
-  ASSERT_TRUE(warmUp.dictationStarted(M::smart, C::qwen3_1_7b)) << "the call returns while the load waits";
+  ASSERT_TRUE(warmUp.dictationStarted(M::smart, C::qwen3_1_7b, QStringLiteral("en"))) << "the call returns while the load waits";
   ASSERT_TRUE(waitUntil([&] { return !log->all().empty(); }, 10'000));
   EXPECT_TRUE(warmUp.isRunning());
-  EXPECT_FALSE(warmUp.dictationStarted(M::smart, C::qwen3_1_7b)) << "one is running";
+  EXPECT_FALSE(warmUp.dictationStarted(M::smart, C::qwen3_1_7b, QStringLiteral("en"))) << "one is running";
   EXPECT_NE(log->all().front().second, std::this_thread::get_id());
 
   log->setShut(false);
   ASSERT_TRUE(waitUntil([&] { return !warmUp.isRunning(); }, 10'000));
   EXPECT_EQ(log->all().size(), 2u) << "the dropped start added nothing";
-  EXPECT_TRUE(warmUp.dictationStarted(M::smart, C::qwen3_1_7b));
+  EXPECT_TRUE(warmUp.dictationStarted(M::smart, C::qwen3_1_7b, QStringLiteral("en")));
   ASSERT_TRUE(waitUntil([&] { return !warmUp.isRunning(); }, 10'000));
   EXPECT_EQ(log->all().size(), 4u);
 }
@@ -126,7 +126,7 @@ TEST_F(TextModelWarmUpTest, OneWarmUpRunsAtATimeOffTheCallersThread) {
 TEST_F(TextModelWarmUpTest, GoingAwayWaitsForTheRunningWarmUp) {
   auto warmUp = std::make_unique<TextModelWarmUp>(models);
   log->setShut(true);
-  ASSERT_TRUE(warmUp->dictationStarted(M::smart, C::qwen3_1_7b));
+  ASSERT_TRUE(warmUp->dictationStarted(M::smart, C::qwen3_1_7b, QStringLiteral("en")));
   ASSERT_TRUE(waitUntil([&] { return !log->all().empty(); }, 10'000));
   // The load ends from another thread, before or while the owner lets the warm-up go: either way
   // the warm-up is gone only once both roles are warm.
@@ -134,6 +134,42 @@ TEST_F(TextModelWarmUpTest, GoingAwayWaitsForTheRunningWarmUp) {
   warmUp.reset();
   opener.join();
   EXPECT_EQ(log->all().size(), 2u) << "both roles were warmed before the warm-up went";
+}
+
+// The engines' warm-up (at launch) loads what the saved choices will use: the Polished mode's
+// model unless the language is Hindi, and the professional tone's rewriter in any mode.
+TEST_F(TextModelWarmUpTest, TheEnginesWarmUpLoadsTheSavedChoicesModels) {
+  struct Case {
+    const char* what;
+    M mode;
+    const char* code;
+    bool professional;
+    std::vector<QString> warmed;
+  };
+  const Case cases[] = {
+      {"Polished in English", M::smart, "en", false, {QStringLiteral("structure")}},
+      {"Polished in German", M::smart, "de", false, {QStringLiteral("structure")}},
+      {"Polished in Hindi", M::smart, "hi", false, {}},
+      {"Polished in Hindi, professional", M::smart, "hi", true, {QStringLiteral("tone")}},
+      {"Polished and professional", M::smart, "en", true, {QStringLiteral("structure"), QStringLiteral("tone")}},
+      {"Clean and professional", M::clean, "en", true, {QStringLiteral("tone")}},
+      {"Clean", M::clean, "en", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t before = log->all().size();
+    TextModelWarmUp warmUp(models);
+    EXPECT_EQ(warmUp.enginesWarmedUp(c.mode, C::qwen3_1_7b, QString::fromLatin1(c.code), c.professional),
+              !c.warmed.empty());
+    ASSERT_TRUE(waitUntil([&] { return !warmUp.isRunning(); }, 10'000));
+    const auto all = log->all();
+    std::vector<QString> warmed;
+    for (std::size_t i = before; i < all.size(); ++i) {
+      warmed.push_back(all[i].first);
+      EXPECT_NE(all[i].second, std::this_thread::get_id()) << "never on the caller's thread";
+    }
+    EXPECT_EQ(warmed, c.warmed);
+  }
 }
 
 }  // namespace

@@ -273,6 +273,29 @@ Expected<bool, FileSystemError> verifyForListing(const QString& path, const Veri
   return verdict;
 }
 
+std::optional<bool> rememberedVerdict(const QString& path, const VerifiedModel& model, VerificationCache& cache) {
+  auto attributes = FileDigest::attributes(path);
+  if (!attributes) return std::nullopt;
+  if (!attributes->isRegularFile || attributes->sizeBytes != model.fileSizeBytes) return false;
+  const FileIdentity identity = identityOf(path, model, *attributes);
+  if (const auto cached = cache.result(identity)) return *cached;
+  VerificationRecord* const record = cache.record();
+  if (record && attributes->changedAtNanoseconds && record->confirms(identity, *attributes->changedAtNanoseconds)) {
+    cache.store(identity, true);
+    return true;
+  }
+  return std::nullopt;
+}
+
+void rememberVerified(const QString& path, const VerifiedModel& model, VerificationCache& cache) {
+  auto attributes = FileDigest::attributes(path);
+  if (!attributes || !attributes->isRegularFile || attributes->sizeBytes != model.fileSizeBytes) return;
+  const FileIdentity identity = identityOf(path, model, *attributes);
+  cache.store(identity, true);
+  if (VerificationRecord* const record = cache.record(); record && attributes->changedAtNanoseconds)
+    (void)record->remember(identity, *attributes->changedAtNanoseconds);
+}
+
 size_t FileIdentityHash::operator()(const FileIdentity& identity) const {
   return qHashMulti(0, identity.modelID, identity.expectedSHA256, identity.path, identity.sizeBytes,
                     identity.modifiedAt.value_or(-1), identity.modifiedAt.has_value(),

@@ -13,6 +13,12 @@ QString LocalIntelligenceError::description() const {
     case Kind::unreadableResponse:
       return QCoreApplication::translate("LocalIntelligenceError",
                                          "The on-device language model returned an answer that could not be read.");
+    case Kind::cutOff:
+      return QCoreApplication::translate("LocalIntelligenceError",
+                                         "The on-device language model's answer was cut off at its length limit.");
+    case Kind::promptTooLong:
+      return QCoreApplication::translate("LocalIntelligenceError",
+                                         "The text is too long for the on-device language model.");
     case Kind::unavailable:
       break;
   }

@@ -25,12 +25,14 @@ QStringList nonEmptyParts(const QString& text) {
 
 FileTranscriptFormatter::FileTranscriptFormatter(TranscriptFormattingMode mode, QString languageCode,
                                                  std::shared_ptr<const LocalLanguageModel> model,
-                                                 std::shared_ptr<const FormattingTagger> tagger, bool writesPlainWords)
+                                                 std::shared_ptr<const FormattingTagger> tagger, bool writesPlainWords,
+                                                 std::shared_ptr<AsyncDeadline> deadline)
     : mode_(mode),
       languageCode_(std::move(languageCode)),
-      model_(isEnglish(languageCode_) ? std::move(model) : nullptr),
-      tagger_(isEnglish(languageCode_) ? std::move(tagger) : nullptr),
-      writesPlainWords_(writesPlainWords) {}
+      model_(isEnglish(languageCode_) && deadline ? std::move(model) : nullptr),
+      tagger_(isEnglish(languageCode_) && deadline ? std::move(tagger) : nullptr),
+      writesPlainWords_(writesPlainWords),
+      deadline_(std::move(deadline)) {}
 
 QStringList FileTranscriptFormatter::paragraphs(const FileTranscriptPiece& piece) {
   if (piece.segments.size() < 2) return nonEmptyParts(piece.text);
@@ -52,8 +54,11 @@ FormattingPass::Request FileTranscriptFormatter::request(const QString& paragrap
   request.tone = TranscriptTone::neutral;
   request.toneContext = ToneContext::other;
   request.splitsLongText = true;
-  request.englishFormatter = isEnglish(languageCode_) && !model_ ? FormattingPass::EnglishFormatter::cleanupRules
-                                                                 : FormattingPass::EnglishFormatter::vornPolish;
+  // English is left to the model only while it can answer: a model whose file is missing or
+  // failed its check leaves it to the clean-up rules, as in a dictation.
+  const bool modelAnswers = model_ && model_->availability() == LocalIntelligenceAvailability::available;
+  request.englishFormatter = isEnglish(languageCode_) && !modelAnswers ? FormattingPass::EnglishFormatter::cleanupRules
+                                                                       : FormattingPass::EnglishFormatter::vornPolish;
   request.makesCountedLists = false;
   request.writesPlainWords = writesPlainWords_;
   request.tagger = tagger_;
@@ -66,7 +71,7 @@ QString FileTranscriptFormatter::format(const QString& paragraph) const {
   const QString text = refined.wasRejected ? paragraph : refined.text;
   // A paragraph that opens with «verbatim» keeps its words as they were said.
   if (VerbatimEscape::stripped(text)) return text;
-  return FormattingPass().run(request(text)).text;
+  return FormattingPass(nullptr, deadline_).run(request(text)).text;
 }
 
 QString FileTranscriptFormatter::format(const FileTranscriptPiece& piece, std::stop_token stop) const {

@@ -3,6 +3,7 @@
 #include <llama.h>
 
 #include <QFile>
+#include <algorithm>
 #include <mutex>
 
 #include "textmodel/LlamaLog.h"
@@ -68,13 +69,30 @@ std::string LlamaSession::chatPrompt(const TextGenerationRequest& request) const
   return tokenizer_.applyChatTemplate(turns, true).toStdString();
 }
 
+std::vector<int32_t> LlamaSession::promptTokens(const TextGenerationRequest& request) const {
+  std::vector<ChatTurn> turns;
+  if (!request.instructions.isEmpty()) turns.push_back({QStringLiteral("system"), request.instructions});
+  turns.push_back({QStringLiteral("user"), request.prompt});
+  // The template's turn markers are the model's special tokens; the instructions and the prompt
+  // (which carry the user's dictation, selection and context) are text, markers and all.
+  return tokenizer_.encodeChat(turns, true);
+}
+
+int LlamaSession::contextBound() const {
+  const int32_t trained = llama_model_n_ctx_train(model_);
+  // A model that names no trained context is held to the cap alone.
+  return trained > 0 ? std::min<int>(trained, mostContextTokens) : mostContextTokens;
+}
+
 bool LlamaSession::ensureContext(int tokens) {
   if (context_ && contextLength_ >= tokens) return true;
   if (context_) {
     llama_free(context_);
     context_ = nullptr;
   }
-  const int length = (tokens + llamasession::contextStep - 1) / llamasession::contextStep * llamasession::contextStep;
+  // Rounded up to the step, but never past the bound the request was checked against.
+  const int length = std::min(
+      (tokens + llamasession::contextStep - 1) / llamasession::contextStep * llamasession::contextStep, contextBound());
   llama_context_params parameters = llama_context_default_params();
   parameters.n_ctx = static_cast<uint32_t>(length);
   // The whole prompt goes in one decode.
@@ -101,15 +119,23 @@ bool LlamaSession::ensureContext(int tokens) {
   return true;
 }
 
-Expected<QString, LocalIntelligenceError> LlamaSession::generate(const TextGenerationRequest& request,
-                                                                 std::stop_token stop) {
+Expected<LlamaSession::Answer, LocalIntelligenceError> LlamaSession::generate(const TextGenerationRequest& request,
+                                                                              std::stop_token stop) {
   if (stop.stop_requested()) return unexpected(LocalIntelligenceError::timedOut());
   if (request.maximumResponseTokens <= 0) return unexpected(LocalIntelligenceError::emptyResponse());
   const llama_vocab* vocab = llama_model_get_vocab(model_);
-  // The template's turn markers are the model's special tokens, so they are read as such.
-  std::vector<llama_token> tokens = tokenizer_.encode(QString::fromStdString(chatPrompt(request)), true);
+  std::vector<llama_token> tokens = promptTokens(request);
   const int32_t needed = static_cast<int32_t>(tokens.size());
   if (needed <= 0) return unexpected(LocalIntelligenceError::emptyResponse());
+  // Past the trained context the model's answer is nonsense, and past the cap its context would
+  // hold gigabytes: such a request is refused before any context is made for it.
+  if (static_cast<qint64>(needed) + request.maximumResponseTokens > contextBound()) {
+    LlamaLog::warn(QStringLiteral("a prompt of %1 tokens and an answer of %2 exceed the text model's %3 positions")
+                       .arg(needed)
+                       .arg(request.maximumResponseTokens)
+                       .arg(contextBound()));
+    return unexpected(LocalIntelligenceError::promptTooLong());
+  }
   if (!ensureContext(needed + request.maximumResponseTokens)) {
     LlamaLog::warn(QStringLiteral("llama.cpp could not make a context of %1 tokens").arg(needed + request.maximumResponseTokens));
     return unexpected(LocalIntelligenceError::unavailable(LocalIntelligenceAvailability::modelNotReady));
@@ -139,6 +165,7 @@ Expected<QString, LocalIntelligenceError> LlamaSession::generate(const TextGener
   std::string answer;
   llama_batch batch = llama_batch_get_one(tokens.data(), needed);
   llama_token next = 0;
+  bool reachedTokenLimit = false;
   for (int produced = 0;;) {
     const int32_t status = llama_decode(context_, batch);
     if (stop.stop_requested()) return unexpected(LocalIntelligenceError::timedOut());
@@ -152,15 +179,21 @@ Expected<QString, LocalIntelligenceError> LlamaSession::generate(const TextGener
     }
     next = llama_sampler_sample(sampler.get(), context_, -1);
     if (llama_vocab_is_eog(vocab, next)) break;
+    // The token after the limit's last is sampled too: an answer that fills the limit exactly and
+    // ends there is whole; one that would go on is cut off.
+    if (produced >= request.maximumResponseTokens) {
+      reachedTokenLimit = true;
+      break;
+    }
     char piece[256];
     const int32_t pieceLength = llama_token_to_piece(vocab, next, piece, sizeof piece, 0, false);
     if (pieceLength > 0) answer.append(piece, static_cast<size_t>(pieceLength));
-    if (++produced >= request.maximumResponseTokens) break;
+    ++produced;
     batch = llama_batch_get_one(&next, 1);
   }
   QString text = QString::fromUtf8(answer.data(), static_cast<qsizetype>(answer.size()));
   if (text.trimmed().isEmpty()) return unexpected(LocalIntelligenceError::emptyResponse());
-  return text;
+  return Answer{std::move(text), reachedTokenLimit};
 }
 
 }  // namespace pellumar

@@ -37,8 +37,26 @@ class LlamaSession {
   // The request's prompt as the model reads it: its chat template over the instructions (as the
   // system message, when there are any) and the prompt (the user's), opened for the assistant.
   std::string chatPrompt(const TextGenerationRequest& request) const;
+  // The ids of that prompt as the model is given them: the frame's markers as its special tokens,
+  // the instructions and the prompt as text only.
+  std::vector<int32_t> promptTokens(const TextGenerationRequest& request) const;
+  // A generated answer, and whether it reached the request's token limit before the model ended
+  // it (an end-of-generation token): then it is the start of an answer only.
+  struct Answer {
+    QString text;
+    bool reachedTokenLimit = false;
+  };
+  // The most positions a context is ever made with, prompt and answer together: a context's
+  // memory grows with it (about 110 KiB a position for Qwen3 1.7B, so some 0.9 GB here), and the
+  // application's prompts (a dictation, a bounded selection) are far shorter.
+  static constexpr int mostContextTokens = 8192;
+  // The positions a prompt and its answer may take for this model: its trained context, within
+  // the cap above. A longer request is refused with `promptTooLong` before a context is made.
+  int contextBound() const;
+  // The positions of the context made so far (0 before the first generation).
+  int contextLength() const { return contextLength_; }
   // The greedy answer to `request`, stopped within a token once `stop` is stopped.
-  Expected<QString, LocalIntelligenceError> generate(const TextGenerationRequest& request, std::stop_token stop);
+  Expected<Answer, LocalIntelligenceError> generate(const TextGenerationRequest& request, std::stop_token stop);
 
  private:
   LlamaSession(llama_model* model, int threadCount);

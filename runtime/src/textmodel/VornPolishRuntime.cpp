@@ -86,6 +86,13 @@ bool VornPolishRuntime::hasUnclosedReasoning(const QString& text) {
 }
 
 Expected<QString, VornPolishError> VornPolishRuntime::respond(const VornPolishRequest& request, std::stop_token stop) {
+  auto answer = respondDetailed(request, std::move(stop));
+  if (!answer) return unexpected(answer.error());
+  return std::move(answer->text);
+}
+
+Expected<VornPolishAnswer, VornPolishError> VornPolishRuntime::respondDetailed(const VornPolishRequest& request,
+                                                                              std::stop_token stop) {
   auto outcome = gate_->runToCompletion(
       [this, request](std::stop_token abandoned) { return respondExclusively(request, abandoned); }, stop);
   if (!outcome) return unexpected(VornPolishError(CancellationError{}));
@@ -132,8 +139,8 @@ int VornPolishRuntime::verificationCount() const {
   return verifications_;
 }
 
-Expected<QString, VornPolishError> VornPolishRuntime::respondExclusively(const VornPolishRequest& request,
-                                                                         std::stop_token stop) {
+Expected<VornPolishAnswer, VornPolishError> VornPolishRuntime::respondExclusively(const VornPolishRequest& request,
+                                                                                  std::stop_token stop) {
   cancelScheduledUnload();
   auto session = preparedSession(request.directory);
   if (!session) {
@@ -147,8 +154,8 @@ Expected<QString, VornPolishError> VornPolishRuntime::respondExclusively(const V
   if (!answer) return unexpected(VornPolishError(answer.error()));
   // A reasoning block that never closed ran to the token limit: what follows it, the answer, was
   // never written, and the text before it is no answer either.
-  if (hasUnclosedReasoning(answer.value())) return unexpected(VornPolishError(LocalIntelligenceError::emptyResponse()));
-  return stripReasoning(answer.value());
+  if (hasUnclosedReasoning(answer->text)) return unexpected(VornPolishError(LocalIntelligenceError::emptyResponse()));
+  return VornPolishAnswer{stripReasoning(answer->text), answer->reachedTokenLimit};
 }
 
 void VornPolishRuntime::prewarmExclusively(const QString& directory, const QString& instructions, std::stop_token stop) {

@@ -15,12 +15,14 @@ Expected<QString, LocalIntelligenceError> VornPolishTextModelRunner::generate(co
                                                                               std::stop_token stop) const {
   const std::optional<QString> folder = settings_.installedFolder();
   if (!folder) return unexpected(LocalIntelligenceError::unavailable(LocalIntelligenceAvailability::modelNotReady));
-  auto answer = runtime_->respond({request.prompt, *folder, request.maximumResponseTokens, request.instructions,
-                                   request.grammar},
-                                  std::move(stop));
+  auto answer = runtime_->respondDetailed({request.prompt, *folder, request.maximumResponseTokens, request.instructions,
+                                           request.grammar},
+                                          std::move(stop));
   if (!answer) return unexpected(VornPolishErrors::asLocalIntelligenceError(answer.error()));
-  if (answer->isEmpty()) return unexpected(LocalIntelligenceError::emptyResponse());
-  return std::move(answer).value();
+  // Every role puts its answer in place of the user's text: the start of one would cut it short.
+  if (answer->reachedTokenLimit) return unexpected(LocalIntelligenceError::cutOff());
+  if (answer->text.isEmpty()) return unexpected(LocalIntelligenceError::emptyResponse());
+  return std::move(answer->text);
 }
 
 void VornPolishTextModelRunner::prewarm() const {

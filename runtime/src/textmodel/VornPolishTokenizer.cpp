@@ -3,6 +3,7 @@
 #include <llama.h>
 
 #include <QFile>
+#include <algorithm>
 
 #include "textmodel/LlamaLog.h"
 #include "textmodel/LlamaSession.h"
@@ -51,15 +52,75 @@ VornPolishTokenizerAdapter::VornPolishTokenizerAdapter(const llama_model* model,
   for (int32_t id = 0; id < count; ++id) ids_.insert(QString::fromUtf8(llama_vocab_get_text(vocab_, id)), id);
 }
 
-std::vector<int32_t> VornPolishTokenizerAdapter::encode(const QString& text, bool addSpecialTokens) const {
-  const QByteArray bytes = text.toUtf8();
+std::vector<int32_t> VornPolishTokenizerAdapter::tokenize(const QByteArray& bytes, bool addSpecialTokens,
+                                                         bool parseSpecial) const {
   const int32_t needed = -llama_tokenize(vocab_, bytes.constData(), static_cast<int32_t>(bytes.size()), nullptr, 0,
-                                         addSpecialTokens, true);
+                                         addSpecialTokens, parseSpecial);
   if (needed <= 0) return {};
   std::vector<int32_t> tokens(static_cast<size_t>(needed));
   const int32_t written = llama_tokenize(vocab_, bytes.constData(), static_cast<int32_t>(bytes.size()), tokens.data(),
-                                         needed, addSpecialTokens, true);
+                                         needed, addSpecialTokens, parseSpecial);
   tokens.resize(static_cast<size_t>(std::max(written, 0)));
+  return tokens;
+}
+
+std::vector<int32_t> VornPolishTokenizerAdapter::encode(const QString& text, bool addSpecialTokens) const {
+  return tokenize(text.toUtf8(), addSpecialTokens, true);
+}
+
+std::vector<int32_t> VornPolishTokenizerAdapter::encodeText(const QString& text) const {
+  // With special-token parsing off llama.cpp still reads the vocabulary's user-defined added tokens
+  // (Qwen3's "<think>" and "</think>") as themselves wherever their text appears. Every such marker
+  // opens with "<", so the text is tokenised in pieces that each end just after a "<": no piece
+  // holds a whole marker, and the marker's characters stay characters.
+  const QByteArray bytes = text.toUtf8();
+  std::vector<int32_t> tokens;
+  qsizetype start = 0;
+  while (start < bytes.size()) {
+    const qsizetype open = bytes.indexOf('<', start);
+    const qsizetype end = open < 0 ? bytes.size() : open + 1;
+    const std::vector<int32_t> piece = tokenize(bytes.mid(start, end - start), false, false);
+    tokens.insert(tokens.end(), piece.begin(), piece.end());
+    start = end;
+  }
+  return tokens;
+}
+
+std::vector<int32_t> VornPolishTokenizerAdapter::encodeChat(const std::vector<ChatTurn>& turns,
+                                                           bool addGenerationPrompt) const {
+  // The template is written over place-holders in place of the contents, so that what is frame
+  // and what is content is known by position; each place-holder is then replaced by its content's
+  // text tokens. The place-holder is one that no content holds.
+  QString holder = QChar(0x1F) + QStringLiteral("pellumar-content-");
+  const auto anyHolds = [&turns](const QString& text) {
+    return std::any_of(turns.begin(), turns.end(), [&text](const ChatTurn& turn) { return turn.content.contains(text); });
+  };
+  while (anyHolds(holder)) holder += QLatin1Char('#');
+  std::vector<ChatTurn> framed = turns;
+  for (size_t index = 0; index < framed.size(); ++index)
+    framed[index].content = holder + QString::number(index) + QChar(0x1F);
+  const QString frame = applyChatTemplate(framed, addGenerationPrompt);
+
+  std::vector<int32_t> tokens;
+  qsizetype at = 0;
+  bool first = true;
+  const auto appendFrame = [&](const QString& piece) {
+    // The begin token, when the model adds one, opens the whole prompt, once.
+    const std::vector<int32_t> ids = tokenize(piece.toUtf8(), first, true);
+    tokens.insert(tokens.end(), ids.begin(), ids.end());
+    first = false;
+  };
+  for (size_t index = 0; index < turns.size(); ++index) {
+    const QString marker = holder + QString::number(index) + QChar(0x1F);
+    const qsizetype found = frame.indexOf(marker, at);
+    // A template that leaves a turn out (or repeats it) writes only what it wrote.
+    if (found < 0) continue;
+    appendFrame(frame.mid(at, found - at));
+    const std::vector<int32_t> content = encodeText(turns[index].content);
+    tokens.insert(tokens.end(), content.begin(), content.end());
+    at = found + marker.size();
+  }
+  appendFrame(frame.mid(at));
   return tokens;
 }
 

@@ -399,13 +399,32 @@ TEST_F(VornPolishRuntimeTest, AGeneratedQwen35ModelAnswersAndUnloads) {
 
 // The generated model never ends an answer early and writes a byte a token, so the answer's length
 // in bytes is the number of tokens generated; held to characters that are no space, the answer
-// loses nothing to the runtime's trimming.
-TEST_F(VornPolishRuntimeTest, AnswersUpToTheTokenLimitAndNoFurther) {
+// loses nothing to the runtime's trimming. Every such answer stopped at the limit, not at an end of
+// its own: the runtime says it was cut off, and a text-model role takes it as no answer.
+TEST_F(VornPolishRuntimeTest, AnswersUpToTheTokenLimitAndSaysTheAnswerWasCutOff) {
   auto runtime = makeRuntime();
   for (int limit : {1, 7, 40}) {
-    auto answer = runtime->respond(request(folder("tiny-polish"), limit, QStringLiteral("root ::= [!-~]+")), {});
+    auto answer = runtime->respondDetailed(request(folder("tiny-polish"), limit, QStringLiteral("root ::= [!-~]+")), {});
     ASSERT_TRUE(answer) << limit;
-    EXPECT_EQ(answer->toUtf8().size(), limit) << answer->toStdString();
+    EXPECT_EQ(answer->text.toUtf8().size(), limit) << answer->text.toStdString();
+    EXPECT_TRUE(answer->reachedTokenLimit) << limit;
+  }
+  const VornPolishTextModelRunner runner = runnerOf(folder("tiny-polish"), std::move(runtime));
+  const auto cut = runner.generate({QString(), QStringLiteral("hello"), 7, QStringLiteral("root ::= [!-~]+")}, {});
+  ASSERT_FALSE(cut);
+  EXPECT_EQ(cut.error(), LocalIntelligenceError::cutOff());
+}
+
+// A grammar the answer completes ends it: before the limit, and also exactly at it, the answer is
+// whole.
+TEST_F(VornPolishRuntimeTest, AnAnswerThatEndsByTheLimitIsWhole) {
+  auto runtime = makeRuntime();
+  for (int limit : {40, 3}) {
+    auto answer = runtime->respondDetailed(
+        request(folder("tiny-polish"), limit, QStringLiteral("root ::= [!-~] [!-~] [!-~]")), {});
+    ASSERT_TRUE(answer) << limit;
+    EXPECT_EQ(answer->text.toUtf8().size(), 3) << answer->text.toStdString();
+    EXPECT_FALSE(answer->reachedTokenLimit) << limit;
   }
 }
 

@@ -111,7 +111,8 @@ int run(const Request& request, const QMap<QString, QString>& environment, QText
       file, engine, language, mode, FileTranscriptionCoordinator::windowSeconds,
       FileTranscriptionCoordinator::maximumWindowSeconds, scratch);
   if (!transcription) return fail(err, FileTranscriptionError::unreadableAudio(info.fileName()).errorDescription());
-  const FileTranscriptFormatter formatter = FileTranscriptionCoordinator::pieceFormatter(*engine, language, mode);
+  // The command runs in a process of its own, which loads no text model: the rules of the mode.
+  const FileTranscriptFormatter formatter = FileTranscriptionCoordinator::pieceFormatter(*engine, language, mode, {});
   const auto transcript = FileTranscriber::transcribe(
       *transcription,
       [&formatter](const FileTranscriptPiece& piece, std::stop_token stop) { return formatter.format(piece, stop); },

@@ -67,11 +67,14 @@ FileTranscriptionCoordinator::FileTranscriptionCoordinator(Dependencies dependen
 
 FileTranscriptFormatter FileTranscriptionCoordinator::pieceFormatter(const SpeechEngine& engine,
                                                                      const LanguageProfile& language,
-                                                                     TranscriptFormattingMode mode) {
-  // No local text model or tagger runs on this computer yet: the pieces are formatted by the
-  // rules of the chosen mode.
-  return FileTranscriptFormatter(mode, language.inputLanguageCode, nullptr, nullptr,
-                                 EngineFamilies::writesPlainWords(engine.descriptor().family));
+                                                                     TranscriptFormattingMode mode,
+                                                                     FormattingModels models) {
+  // The transcript is formatted as a dictation at the same level would be: with the text model and
+  // tagger of the formatting choice, where they are installed (the formatter keeps both to the
+  // languages they serve).
+  return FileTranscriptFormatter(mode, language.inputLanguageCode, std::move(models.model), std::move(models.tagger),
+                                 EngineFamilies::writesPlainWords(engine.descriptor().family),
+                                 std::move(models.deadline));
 }
 
 FileTranscriptionCoordinator::Transcribe FileTranscriptionCoordinator::onDeviceTranscriber() {
@@ -325,7 +328,6 @@ void FileTranscriptionCoordinator::runWith(const QUuid& jobID, const std::shared
     fail(jobID, FileTranscriptionError::unreadableAudio(found->fileURL.fileName()).errorDescription());
     return finishRun(engine);
   }
-  const FileTranscriptFormatter formatter = pieceFormatter(*engine, language, mode);
   runningJob_ = RunningJob{jobID, std::stop_source()};
   // Held by the run, and let go as soon as it has ended.
   auto lease = dependencies_.beginDecode();
@@ -333,9 +335,11 @@ void FileTranscriptionCoordinator::runWith(const QUuid& jobID, const std::shared
   qCInfo(fileTranscriptionLog, "Transcribing %s with %s", qUtf8Printable(found->fileURL.toLocalFile()),
          qUtf8Printable(engine->descriptor().id));
   // The worker is joined before this object goes, so events it posts never outlive it.
-  worker_->post([this, jobID, engine, request = *request, formatter, stop = runningJob_->stop,
+  worker_->post([this, jobID, engine, request = *request, language, mode, stop = runningJob_->stop,
                  transcribe = dependencies_.transcribe, isDictating = dependencies_.isDictating,
-                 lease = std::move(lease)]() mutable {
+                 formattingModels = dependencies_.formattingModels, lease = std::move(lease)]() mutable {
+    // Here, off the main thread: the look-up of the text model's file may hash it.
+    const FileTranscriptFormatter formatter = pieceFormatter(*engine, language, mode, formattingModels());
     const auto sink = [this, jobID](const FileTranscriptionEvent& event) {
       QMetaObject::invokeMethod(this, [this, jobID, event] { handle(event, jobID); }, Qt::QueuedConnection);
     };

@@ -40,6 +40,14 @@ class FileTranscriptionCoordinator final : public QObject {
       const FileTranscriptionRequest& request, const FileTranscriber::PieceFormatter& format,
       const DictationPriority& dictation, const FileTranscriber::EventSink& sink, std::stop_token stop)>;
 
+  // The text model and the tagger that format a transcript (none: the rules of the mode).
+  struct FormattingModels {
+    std::shared_ptr<const LocalLanguageModel> model;
+    std::shared_ptr<const FormattingTagger> tagger;
+    // Where their answers race their time limits; none: the rules.
+    std::shared_ptr<AsyncDeadline> deadline;
+  };
+
   struct Dependencies {
     // The registry built now (null before the first build).
     RequiredHook<std::shared_ptr<const EngineRegistry>()> currentEngineRegistry{
@@ -67,6 +75,9 @@ class FileTranscriptionCoordinator final : public QObject {
     // engine in the middle of a recording.
     RequiredHook<std::shared_ptr<DecodesInFlight::Lease>()> beginDecode{
         "FileTranscriptionCoordinator::Dependencies.beginDecode"};
+    // The text model and tagger a dictation would format with now, for the saved formatting
+    // choice. Asked on the run's own thread: finding the model's file may read all of it.
+    RequiredHook<FormattingModels()> formattingModels{"FileTranscriptionCoordinator::Dependencies.formattingModels"};
     // The user's languages, for the engines' availability; none answers as a desktop without any.
     std::shared_ptr<const PreferredLanguages> preferredLanguages;
   };
@@ -76,7 +87,7 @@ class FileTranscriptionCoordinator final : public QObject {
   static constexpr double maximumWindowSeconds = 90;
   // What formats a run's pieces with `engine` in `mode`; the command-line program's runs too.
   static FileTranscriptFormatter pieceFormatter(const SpeechEngine& engine, const LanguageProfile& language,
-                                                TranscriptFormattingMode mode);
+                                                TranscriptFormattingMode mode, FormattingModels models);
   // The file transcriber as the application runs it: with the run's piece formatter and dictation
   // priority, never resuming or saving a checkpoint, and with no transform or rewrite of the
   // engine's results (those serve other callers of the transcriber). The formatter is what gives a

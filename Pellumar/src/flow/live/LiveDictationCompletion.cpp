@@ -85,7 +85,14 @@ void LiveDictationCompletion::readWholeRecording(TypedDictation typed) {
         [self, stop, typed](ProcessedTranscription processed) {
           QFile::remove(typed.recordingCopy);
           if (!self || stop.stop_requested()) return;
-          self->replaceTypedText(self->services_.processing.enhanceForMode(processed, *typed.behavior), typed);
+          // The formatting may wait on the text model: off the main thread. A new dictation
+          // begun meanwhile stops this reading, and the late text is dropped.
+          self->services_.processing.enhanceForModeInBackground(
+              std::move(processed), *typed.behavior, self.data(),
+              [self, stop, typed](ProcessedTranscription upgraded) {
+                if (!self || stop.stop_requested()) return;
+                self->replaceTypedText(upgraded, typed);
+              });
         },
         typed.recordingCopy);
   });

@@ -26,6 +26,10 @@ class FormattingTaggers {
                     std::function<std::optional<QString>()> modelsFolder,
                     std::shared_ptr<VellocFormattingTagger::TaggerCache> cache);
 
+  // Whether a tagger formats dictations in the language `languageCode`: the taggers are trained on
+  // English, and their filler deletions would remove words of other languages ("er", "so").
+  static bool servesLanguage(const QString& languageCode) { return languageCode.startsWith(QLatin1String("en")); }
+
   // Whether this computer runs taggers at all.
   bool runsHere() const { return cache_ != nullptr; }
   // The shared tagger of the choice's installed bundle folder; null for a choice that is no

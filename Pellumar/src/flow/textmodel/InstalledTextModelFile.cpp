@@ -7,14 +7,11 @@
 
 namespace pellumar::app::InstalledTextModelFiles {
 
-std::optional<QString> verifiedFile(const PinnedModelSet& set, const std::optional<QString>& modelsFolder,
-                                    VerifiedModelCatalog::VerificationCache& cache) {
-  if (!modelsFolder || set.files.size() != 1 || !set.isPinned()) return std::nullopt;
+namespace {
+
+// The set's one file as the catalogue's verifier knows a model file.
+VerifiedModel pinnedModelOf(const PinnedModelSet& set) {
   const PinnedModelFile& file = set.files.front();
-  const QString path = QDir(set.folder(*modelsFolder)).filePath(file.name);
-  const QFileInfo info(path);
-  // The size first: a partial download is no model, and needs no digest to tell.
-  if (!info.isFile() || info.size() != file.sizeBytes) return std::nullopt;
   VerifiedModel pinned;
   pinned.id = set.id;
   pinned.filename = file.name;
@@ -22,8 +19,37 @@ std::optional<QString> verifiedFile(const PinnedModelSet& set, const std::option
   pinned.sourceRevision = set.revision;
   pinned.sha256 = file.sha256;
   pinned.fileSizeBytes = file.sizeBytes;
-  const auto verdict = VerifiedModelCatalog::verifyForListing(path, pinned, cache);
+  return pinned;
+}
+
+QString filePath(const PinnedModelSet& set, const QString& modelsFolder) {
+  return QDir(set.folder(modelsFolder)).filePath(set.files.front().name);
+}
+
+}  // namespace
+
+std::optional<QString> verifiedFile(const PinnedModelSet& set, const std::optional<QString>& modelsFolder,
+                                    VerifiedModelCatalog::VerificationCache& cache) {
+  if (!modelsFolder || set.files.size() != 1 || !set.isPinned()) return std::nullopt;
+  const PinnedModelFile& file = set.files.front();
+  const QString path = filePath(set, *modelsFolder);
+  const QFileInfo info(path);
+  // The size first: a partial download is no model, and needs no digest to tell.
+  if (!info.isFile() || info.size() != file.sizeBytes) return std::nullopt;
+  const auto verdict = VerifiedModelCatalog::verifyForListing(path, pinnedModelOf(set), cache);
   return verdict && *verdict ? std::optional<QString>(path) : std::nullopt;
+}
+
+std::optional<bool> rememberedVerdict(const PinnedModelSet& set, const std::optional<QString>& modelsFolder,
+                                      VerifiedModelCatalog::VerificationCache& cache) {
+  if (!modelsFolder || set.files.size() != 1 || !set.isPinned()) return false;
+  return VerifiedModelCatalog::rememberedVerdict(filePath(set, *modelsFolder), pinnedModelOf(set), cache);
+}
+
+void rememberVerified(const PinnedModelSet& set, const std::optional<QString>& modelsFolder,
+                      VerifiedModelCatalog::VerificationCache& cache) {
+  if (!modelsFolder || set.files.size() != 1 || !set.isPinned()) return;
+  VerifiedModelCatalog::rememberVerified(filePath(set, *modelsFolder), pinnedModelOf(set), cache);
 }
 
 InstalledTextModelFile lookup(const PinnedModelSets::Catalogue& sets, std::function<std::optional<QString>()> modelsFolder,

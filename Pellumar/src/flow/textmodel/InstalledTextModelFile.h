@@ -26,6 +26,14 @@ inline constexpr VornPolishModelChoice textModelChoice = VornPolishModelChoice::
 std::optional<QString> verifiedFile(const PinnedModelSet& set, const std::optional<QString>& modelsFolder,
                                     VerifiedModelCatalog::VerificationCache& cache);
 
+// What is remembered of `set`'s single file in `modelsFolder`, without reading it: verified
+// (true), seen to be wrong or not there at its size (false), or not known yet (none).
+std::optional<bool> rememberedVerdict(const PinnedModelSet& set, const std::optional<QString>& modelsFolder,
+                                      VerifiedModelCatalog::VerificationCache& cache);
+// Remembers `set`'s file as verified: its download has just checked it.
+void rememberVerified(const PinnedModelSet& set, const std::optional<QString>& modelsFolder,
+                      VerifiedModelCatalog::VerificationCache& cache);
+
 // The look-up of the text model's file in the catalogue `sets`, in the folder `modelsFolder` gives
 // at each call.
 InstalledTextModelFile lookup(const PinnedModelSets::Catalogue& sets,

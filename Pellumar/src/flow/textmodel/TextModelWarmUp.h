@@ -24,10 +24,17 @@ class TextModelWarmUp {
   TextModelWarmUp(const TextModelWarmUp&) = delete;
   TextModelWarmUp& operator=(const TextModelWarmUp&) = delete;
 
-  // A dictation in `mode` began with `choice` the saved formatting model: in the Polished mode,
-  // when the choice has a text model, its warm-ups start unless some are running. Whether they
-  // started. Whether the model's file is installed is the warm-ups' own look, off this thread.
-  bool dictationStarted(TranscriptFormattingMode mode, VornPolishModelChoice choice);
+  // A dictation in `mode` and the language `languageCode` began with `choice` the saved formatting
+  // model: in the Polished mode, when the choice has a text model (or a tagger, for a language the
+  // taggers serve), its warm-ups start unless some are running. Whether they started. Whether the
+  // model's file is installed is the warm-ups' own look, off this thread.
+  bool dictationStarted(TranscriptFormattingMode mode, VornPolishModelChoice choice, const QString& languageCode);
+  // The warm-up of the engines (at launch, after an idle unload): in the Polished mode, for a
+  // language other than Hindi, the choice's text model (when it can answer) and, for a language
+  // the taggers serve, the choice's tagger; the professional tone's rewriter when `professionalTone`.
+  // Whether anything was started; never when a warm-up runs already.
+  bool enginesWarmedUp(TranscriptFormattingMode mode, VornPolishModelChoice choice, const QString& languageCode,
+                       bool professionalTone);
   bool isRunning() const { return running_->load(); }
 
  private:

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include "pellumar/core/catalog/ModelSize.h"
+
 namespace pellumar::app::FormattingModelChoices {
 
 namespace {
@@ -64,11 +66,19 @@ QString explanation(VornPolishModelChoice saved, const Installed& installed) {
     case VornPolishModelChoice::vellocCavrel:
       return tr("Polished uses the Velloc Cavrel tagger: it marks each word and never rewrites one. English.");
     case VornPolishModelChoice::appleIntelligence:
-      return tr("Polished uses a text model on this computer.");
+      return tr("Polished lets the text model on this computer, Qwen3 1.7B, rewrite the whole dictation as clean "
+                "written text. Slower than its list finding; runs offline.");
     case VornPolishModelChoice::rules:
       break;
   }
   return tr("Polished uses Pellumar Rules: fillers out, numbers fixed, no model in memory. Fastest.");
+}
+
+QString textModelOffer(const Installed& installed, std::optional<qint64> bytes) {
+  if (!bytes || installed.contains(VornPolishModelChoice::qwen3_1_7b)) return {};
+  return tr("A text model, Qwen3 1.7B (%1), can be downloaded in Models. It runs offline on this computer: it "
+            "finds spoken lists and writes them as lists, or rewrites the whole dictation.")
+      .arg(ModelSize::gigabytes(*bytes));
 }
 
 QString explanation(VornPolishModelChoice saved, const Installed& installed, const QString& unsupportedReason) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -32,5 +33,9 @@ QString explanation(VornPolishModelChoice saved, const Installed& installed);
 // `unsupportedReason` is the model manager's reason for the saved choice, empty for one it runs
 // (a model that runs here but is not downloaded needs no reason: the Models page offers it).
 QString explanation(VornPolishModelChoice saved, const Installed& installed, const QString& unsupportedReason);
+
+// The offer of the local text model, when it runs here and is not downloaded: its size, what it
+// does and where to get it. Empty when it is installed, or when none runs here (`bytes` none).
+QString textModelOffer(const Installed& installed, std::optional<qint64> bytes);
 
 }  // namespace pellumar::app::FormattingModelChoices

@@ -71,6 +71,12 @@ std::unique_ptr<FormattingPageModel> FormattingPageModel::forModelManager(ModelM
     return installed;
   };
   sources.unsupportedReason = [&manager](VornPolishModelChoice choice) { return manager.formattingUnsupportedReason(choice); };
+  sources.textModelBytes = [&manager]() -> std::optional<qint64> {
+    const VornPolishModelChoice textModel = VornPolishModelChoice::qwen3_1_7b;
+    if (!manager.formattingUnsupportedReason(textModel).isEmpty() || !manager.isFormattingPublished(textModel))
+      return std::nullopt;
+    return manager.formattingBundleBytes(textModel);
+  };
   auto page = std::make_unique<FormattingPageModel>(defaults, settings, std::move(sources), parent);
   FormattingPageModel* model = page.get();
   using M = ModelManagerViewModel;
@@ -125,6 +131,12 @@ void FormattingPageModel::redraw() {
     modelOptions_.append(VornPolishModelChoices::toString(choice));
   modelSelection_ = VornPolishModelChoices::toString(FormattingModelChoices::effectiveChoice(saved, installed_));
   modelExplanation_ = FormattingModelChoices::explanation(saved, installed_, sources_.unsupportedReason(saved));
+  // While the rules format, until it is downloaded, the card tells of the text model that can be.
+  if (FormattingModelChoices::effectiveChoice(saved, installed_) == VornPolishModelChoice::rules) {
+    if (const QString offer = FormattingModelChoices::textModelOffer(installed_, sources_.textModelBytes());
+        !offer.isEmpty())
+      modelExplanation_ += u' ' + offer;
+  }
 
   toneRows_.clear();
   for (const ToneContext context : ToneContexts::all) {

@@ -53,6 +53,8 @@ class FormattingPageModel final : public QObject {
     RequiredHook<FormattingModelChoices::Installed()> installedChoices{"FormattingPageModel.Sources.installedChoices"};
     // Why a formatting model cannot run on this computer; empty for one that can.
     RequiredHook<QString(VornPolishModelChoice)> unsupportedReason{"FormattingPageModel.Sources.unsupportedReason"};
+    // The bytes the local text model downloads, when one runs on this computer; none otherwise.
+    RequiredHook<std::optional<qint64>()> textModelBytes{"FormattingPageModel.Sources.textModelBytes"};
     // The spoken-command reference the card lists.
     QList<LocalVoiceCommandReferenceGroup> commands = SpokenCommandReference::referenceGroups();
   };

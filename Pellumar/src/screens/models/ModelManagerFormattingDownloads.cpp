@@ -2,7 +2,10 @@
 // engine downloads. Every write is fenced by the download's own id.
 #include <QCoreApplication>
 #include <QPointer>
+#include <utility>
 
+#include "flow/textmodel/InstalledTextModelFile.h"
+#include "pellumar/core/catalog/ModelArtifactVerifier.h"
 #include "screens/models/EngineCardSpec.h"
 #include "screens/models/ModelManagerViewModel.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
@@ -81,9 +84,45 @@ InstalledSpeechEngines::FormattingSource ModelManagerViewModel::formattingSource
   return InstalledSpeechEngines::formattingSource(
       choice, dependencies_.modelSets.formatting, modelsDirectory(),
       [this](const PinnedModelSet& bundle) -> std::optional<QString> {
-        if (runsOnThisComputer(bundle.id)) return std::nullopt;
-        return unsupportedReason(bundle.id);
+        if (!runsOnThisComputer(bundle.id)) return unsupportedReason(bundle.id);
+        return textModelCheckReason(bundle);
       });
+}
+
+std::optional<QString> ModelManagerViewModel::textModelCheckReason(const PinnedModelSet& bundle) const {
+  const PinnedModelSet* textModel = formattingBundle(InstalledTextModelFiles::textModelChoice);
+  const auto cache = dependencies_.verificationCache;
+  if (!textModel || textModel->id != bundle.id || !cache) return std::nullopt;
+  const std::optional<QString> folder = modelsDirectory();
+  // A file not at its size is not there at all, which the card already says.
+  if (!folder || !bundle.isInstalled(*folder)) return std::nullopt;
+  // The file's attributes only: its digest is read on the verification queue, never here.
+  const std::optional<bool> verdict = InstalledTextModelFiles::rememberedVerdict(bundle, folder, *cache);
+  if (verdict && *verdict) return std::nullopt;
+  if (verdict) return ModelArtifactVerifier::description(ModelArtifactVerifier::VerificationError::invalidArtifact);
+  if (!std::exchange(textModelCheckPending_, true)) {
+    QPointer<ModelManagerViewModel> self(const_cast<ModelManagerViewModel*>(this));
+    verificationQueue_->post([self, bundle, folder, cache, abandon = abandonVerification_] {
+      (void)InstalledTextModelFiles::verifiedFile(bundle, folder, *cache);
+      if (abandon->load()) return;
+      QMetaObject::invokeMethod(
+          qApp,
+          [self] {
+            if (!self) return;
+            self->textModelCheckPending_ = false;
+            // Every screen that counts the model reads it again, now with the verdict.
+            emit self->localInventoryChanged();
+          },
+          Qt::QueuedConnection);
+    });
+  }
+  return tr("The downloaded model is being checked.");
+}
+
+std::optional<QString> ModelManagerViewModel::formattingUnreadyReason(VornPolishModelChoice choice) const {
+  const auto source = formattingSource(choice);
+  if (source.kind == InstalledSpeechEngines::FormattingKind::rulesOnly) return std::nullopt;
+  return source.missingReason;
 }
 
 bool ModelManagerViewModel::isFormattingInstalled(VornPolishModelChoice choice) const {
@@ -192,6 +231,12 @@ void ModelManagerViewModel::finishEnhancementDownload(const QUuid& downloadID, c
     // Told on the card that failed too, in the words a user can act on, with its Retry.
     if (const PinnedModelSet* bundle = downloadingEnhancement_ ? formattingBundle(*downloadingEnhancement_) : nullptr)
       setDownloadFailure(bundle->id, EngineDownloadFailure::of(result.error()));
+  }
+  // The download checked the text model's digest before it kept the file: that is remembered, so
+  // the card counts it at once.
+  if (result && downloadingEnhancement_ == InstalledTextModelFiles::textModelChoice && dependencies_.verificationCache) {
+    if (const PinnedModelSet* bundle = formattingBundle(*downloadingEnhancement_))
+      InstalledTextModelFiles::rememberVerified(*bundle, modelsDirectory(), *dependencies_.verificationCache);
   }
   setDownloadingEnhancement(std::nullopt);
   vornPolishDownloadID_.reset();

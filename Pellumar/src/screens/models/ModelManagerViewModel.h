@@ -162,8 +162,12 @@ class ModelManagerViewModel final : public QObject {
   bool isDownloadingEnhancement(VornPolishModelChoice choice) const;
   // Every pinned file of its bundle present at its exact size.
   bool isEnhancementInstalled(VornPolishModelChoice choice) const;
-  // Able to format here: its bundle is complete and this build has its runner; the system-model
-  // choice once the local text model is. A look at the disk; false for the rules.
+  // Why the choice's model cannot format now (not downloaded, its check failed, no runner); none
+  // when it can, and for the rules. Reads file attributes only.
+  std::optional<QString> formattingUnreadyReason(VornPolishModelChoice choice) const;
+  // Able to format here: its bundle is complete (the local text model's file verified) and this
+  // build has its runner; the system-model choice once the local text model is. A look at the
+  // disk's attributes; false for the rules.
   bool isFormattingInstalled(VornPolishModelChoice choice) const;
   // The bytes the choice's bundle downloads; none for the choices without files.
   std::optional<qint64> formattingBundleBytes(VornPolishModelChoice choice) const;
@@ -308,6 +312,10 @@ class ModelManagerViewModel final : public QObject {
   // What serves the choice here, by the application's formatting look-up.
   InstalledSpeechEngines::FormattingSource formattingSource(VornPolishModelChoice choice) const;
   QString formattingTitle(VornPolishModelChoice choice) const;
+  // Why `bundle`, when it is the local text model's file at its size, cannot count as installed
+  // yet: its check failed (the verifier's words), or has not been made, which starts it off this
+  // thread. None when the file verified, or for any other bundle.
+  std::optional<QString> textModelCheckReason(const PinnedModelSet& bundle) const;
   void startQueuedEnhancementIfPossible();
   void finishEnhancementDownload(const QUuid& downloadID, const Status<DownloadFailure>& result);
   void applyEnhancementProgress(const QUuid& downloadID, ModelSetProgress progress);
@@ -351,6 +359,8 @@ class ModelManagerViewModel final : public QObject {
   std::optional<QUuid> vornPolishDownloadID_;
   std::shared_ptr<std::stop_source> vornPolishDownloadTask_;
   std::vector<DownloadInFlight> downloadsInFlight_;
+  // A check of the text model's file is on the verification queue.
+  mutable bool textModelCheckPending_ = false;
   // Declared last: it is joined first, while everything its work hands back to still exists.
   std::unique_ptr<SerialDispatchQueue> verificationQueue_;
 };

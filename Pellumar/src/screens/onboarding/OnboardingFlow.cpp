@@ -28,7 +28,7 @@ std::optional<OnboardingStep> OnboardingFlow::correction() const {
     const QString chosen = chosenEngineID();
     if (!selected || *selected != chosen || !sources_.installedEngineIDs().contains(chosen)) return Step::model;
   }
-  if (isAtOrAfter(step_, Step::hud) && !isFormattingReady(sources_.selectedEnhancement())) return Step::formatting;
+  if (isAtOrAfter(step_, Step::hud) && !canLeaveFormatting(sources_.selectedEnhancement())) return Step::formatting;
   return std::nullopt;
 }
 
@@ -43,7 +43,7 @@ bool OnboardingFlow::canContinue() const {
     case Step::permissions: return sources_.microphoneAllowed() && sources_.accessibilityAllowed();
     case Step::shortcut: return sources_.shortcutsSettled();
     case Step::model: return hasReadySpeechEngine();
-    case Step::formatting: return isFormattingReady(sources_.selectedEnhancement());
+    case Step::formatting: return canLeaveFormatting(sources_.selectedEnhancement());
     case Step::welcome:
     case Step::language:
     case Step::hud:
@@ -62,7 +62,7 @@ void OnboardingFlow::continueForward() {
   if (!canContinue()) return;
   if (step_ == Step::formatting) {
     refreshFormattingAvailability();
-    if (!isFormattingReady(sources_.selectedEnhancement())) return;
+    if (!canLeaveFormatting(sources_.selectedEnhancement())) return;
     OnboardingFlowPreferences::saveSmartFormattingUnlessChosen(identity_);
   }
   if (step_ == Step::test) return finish();
@@ -108,16 +108,24 @@ bool OnboardingFlow::hasReadySpeechEngine() const {
 bool OnboardingFlow::isFormattingReady(VornPolishModelChoice choice) const {
   switch (choice) {
     case VornPolishModelChoice::vellocOndrel:
-    case VornPolishModelChoice::vellocCavrel: return sources_.isFormattingInstalled(choice);
+    case VornPolishModelChoice::vellocCavrel:
+    // The local text model's card is ready once its download is installed and verified.
+    case VornPolishModelChoice::qwen3_1_7b: return sources_.isFormattingInstalled(choice);
     case VornPolishModelChoice::appleIntelligence: return systemModel_ == LocalIntelligenceAvailability::available;
     case VornPolishModelChoice::rules: return true;
     case VornPolishModelChoice::vornPolishV22:
     case VornPolishModelChoice::vornPolishV22Lite:
     case VornPolishModelChoice::vornPolishV32:
-    case VornPolishModelChoice::qwen3_1_7b:
     case VornPolishModelChoice::qwen35_2b: return false;
   }
   return false;
+}
+
+bool OnboardingFlow::canLeaveFormatting(VornPolishModelChoice choice) const {
+  if (isFormattingReady(choice)) return true;
+  if (choice != VornPolishModelChoice::qwen3_1_7b) return false;
+  return sources_.downloadingEnhancement() == choice || sources_.queuedEnhancement() == choice ||
+         sources_.formattingDownloadFailure(choice).has_value();
 }
 
 QString OnboardingFlow::preparationKey() const {
@@ -137,6 +145,9 @@ void OnboardingFlow::refreshFormattingAvailability() {
   switch (choice) {
     case VornPolishModelChoice::vellocOndrel:
     case VornPolishModelChoice::vellocCavrel:
+    // The local text model is one of the step's own cards: chosen, it stays chosen, downloaded or
+    // not, whenever the application comes to the front again.
+    case VornPolishModelChoice::qwen3_1_7b:
     case VornPolishModelChoice::rules: return;
     case VornPolishModelChoice::appleIntelligence:
       if (systemModel_ == LocalIntelligenceAvailability::available) return;

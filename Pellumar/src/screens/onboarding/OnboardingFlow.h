@@ -129,6 +129,10 @@ class OnboardingFlow {
   QString chosenEngineID() const;
   bool hasReadySpeechEngine() const;
   bool isFormattingReady(VornPolishModelChoice choice) const;
+  // Whether the formatting step may be left with `choice`: it is ready, or it is the local text
+  // model on its way (downloading, waiting, or its download failed). That model is optional: the
+  // rules format until it is there, so its download never keeps the user on the step.
+  bool canLeaveFormatting(VornPolishModelChoice choice) const;
   QString preparationKey() const;
   void refreshFormattingAvailability();
 

@@ -43,15 +43,16 @@ std::vector<Card> cards(LocalIntelligenceAvailability systemModel, bool localTex
   if (localTextModelRuns) {
     cards.push_back({Choice::qwen3_1_7b, QStringLiteral("wand.and.stars"), ModelBrand::qwen,
                      onboardingName(Choice::qwen3_1_7b), QStringLiteral("Qwen"), std::nullopt, QStringLiteral("neutral"),
-                     text("A text model on this computer rewrites Polished dictation as clean written text. Runs "
-                          "offline after download.")});
+                     text("An optional text model that runs offline on this computer: Polished then writes spoken "
+                          "lists as lists, and the rules do the rest. Download it now or later in Models.")});
   }
   if (systemModel == LocalIntelligenceAvailability::available) {
     // The installed local text model's formatter, rewriting the whole dictation.
     cards.push_back({Choice::appleIntelligence, QStringLiteral("wand.and.stars"), ModelBrand::qwen,
                      onboardingName(Choice::appleIntelligence), text("This computer"), text("Installed"),
                      QStringLiteral("success"),
-                     text("The text model on this computer rewrites the whole dictation. Nothing more to download.")});
+                     text("Uses the downloaded text model to rewrite the whole dictation as clean written text. "
+                          "Slower; nothing more to download.")});
   }
   return cards;
 }

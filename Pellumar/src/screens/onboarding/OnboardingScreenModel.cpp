@@ -323,7 +323,10 @@ QVariantList OnboardingScreenModel::formattingCards() const {
     // same test makes it ready. It is never downloaded, so one not installed is not offered.
     inputs.formattingUsesChoice = !tagger || inputs.isReady;
     QVariantMap row = cardBase(card.icon, card.brand, card.title,
-                               makerLine(card.maker, tagger ? inputs.bundleBytes : std::nullopt), card.badge,
+                               makerLine(card.maker, tagger || card.choice == VornPolishModelChoice::qwen3_1_7b
+                                                         ? inputs.bundleBytes
+                                                         : std::nullopt),
+                               card.badge,
                                card.badgeKind, card.detail, card.choice == selected,
                                OnboardingFormattingCards::footer(inputs));
     row[QStringLiteral("choice")] = VornPolishModelChoices::toString(card.choice);

@@ -40,6 +40,7 @@ class DictationPipeline::InsertionStep final : public DictationInsertionStep {
 DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopTextTarget> target, QObject* parent)
     : QObject(parent), services_(services), target_(std::move(target)), processing_(services.defaults, services.recognizer, services.textModels) {
   auto& controller = services_.controller;
+  processing_.setUnreadyReason([this](VornPolishModelChoice choice) { return services_.formattingUnreadyReason(choice); });
   auto showError = [&controller](const QString& message, bool noSpeech) { controller.showError(message, noSpeech); };
 
   // A purge takes recovery audio out of the history: the screens that offer it read it again.
@@ -140,7 +141,9 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
   CompletionFlowHooks completionHooks;
   completionHooks.enhanceForMode = [this](ProcessedTranscription processed, const ActiveDictationBehavior& behavior,
                                           std::function<void(ProcessedTranscription)> done) {
-    done(processing_.enhanceForMode(processed, behavior));
+    // The text model answers in seconds: it does so on the processing's queue, and the overlay
+    // shows the dictation as processing until the answer is back.
+    processing_.enhanceForModeInBackground(std::move(processed), behavior, this, std::move(done));
   };
   completionHooks.showError = showError;
   completionHooks.resetActiveDictationBehavior = [&controller] { controller.resetActiveDictationBehavior(); };
@@ -248,7 +251,7 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
     TranscriptCorrections(services_.history, services_.defaults, services_.wordCheck)
         .refine(result, behavior, processing_.recognizer(),
                 [self, behavior, done = std::move(done)](ProcessedTranscription refined) {
-                  if (self) done(self->processing_.enhanceForMode(refined, behavior));
+                  if (self) self->processing_.enhanceForModeInBackground(std::move(refined), behavior, self, done);
                 },
                 audioPath);
   };

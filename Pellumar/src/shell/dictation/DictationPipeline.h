@@ -76,6 +76,10 @@ class DictationPipeline final : public QObject {
     RequiredHook<bool()> isResettingHistory{"DictationPipeline.isResettingHistory"};
     // A transcription recorded a benchmark: the model manager reads them again.
     RequiredHook<void()> refreshBenchmarks{"DictationPipeline.refreshBenchmarks"};
+    // Why a formatting choice's model cannot format now, as the Models page says it: a Polished
+    // dictation formatted by the rules instead tells the user.
+    RequiredHook<std::optional<QString>(VornPolishModelChoice)> formattingUnreadyReason{
+        "DictationPipeline.formattingUnreadyReason"};
     // The overlay's presentation, for how long a success stays on screen; none before it is built.
     RequiredHook<std::optional<OverlayKind>()> overlayKind{"DictationPipeline.overlayKind"};
   };

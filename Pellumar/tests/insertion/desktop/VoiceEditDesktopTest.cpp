@@ -67,7 +67,7 @@ class TextEditWindow {
   int reports_ = 0;
 };
 
-// The runner under test, with what it answered kept: the test tells a refused answer from a late one.
+// The runner under test, with what it answered kept: the test tells a cut-off answer from a late one.
 class RecordingRunner final : public LocalTextModelRunner {
  public:
   explicit RecordingRunner(std::shared_ptr<const LocalTextModelRunner> runner) : runner_(std::move(runner)) {}
@@ -76,11 +76,11 @@ class RecordingRunner final : public LocalTextModelRunner {
                                                      std::stop_token stop) const override {
     auto answer = runner_->generate(request, std::move(stop));
     const std::lock_guard lock(mutex_);
-    answers_.push_back(answer ? std::optional<QString>(answer.value()) : std::nullopt);
+    answers_.push_back(answer);
     return answer;
   }
   void prewarm() const override { runner_->prewarm(); }
-  std::vector<std::optional<QString>> answers() const {
+  std::vector<Expected<QString, LocalIntelligenceError>> answers() const {
     const std::lock_guard lock(mutex_);
     return answers_;
   }
@@ -88,7 +88,7 @@ class RecordingRunner final : public LocalTextModelRunner {
  private:
   std::shared_ptr<const LocalTextModelRunner> runner_;
   mutable std::mutex mutex_;
-  mutable std::vector<std::optional<QString>> answers_;
+  mutable std::vector<Expected<QString, LocalIntelligenceError>> answers_;
 };
 
 struct VoiceEditDesktopRig {
@@ -138,10 +138,13 @@ struct VoiceEditDesktopRig {
     behavior.forcesVoiceEdit = true;
     const TranscriptionResult heard(engineWords, engineWords, 0, false, QStringLiteral("parakeet-tdt-v3"), 0.3, {}, 0, {},
                                     {}, false, false, SubtitleTimingSource::word);
-    const ProcessedTranscription final =
-        processing->enhanceForMode(TranscriptProcessing::refined(heard, behavior), behavior);
+    // As the pipeline does it: the edit off the main thread, the text back on it.
+    std::optional<ProcessedTranscription> final;
+    processing->enhanceForModeInBackground(TranscriptProcessing::refined(heard, behavior), behavior, &context,
+                                           [&](ProcessedTranscription edited) { final = std::move(edited); });
+    if (!pellumar::testing::waitUntil([&] { return final.has_value(); }, 20'000)) return false;
     bool done = false;
-    insertion->pasteTranscript(final.result.finalTranscript, std::nullopt, false, std::nullopt, target, behavior,
+    insertion->pasteTranscript(final->result.finalTranscript, std::nullopt, false, std::nullopt, target, behavior,
                                [&] { done = true; });
     return pellumar::testing::waitUntil([&] { return done; }, 20'000);
   }
@@ -186,8 +189,9 @@ TEST(VoiceEditDesktop, TurnThisIntoBulletsReplacesTheSelectionWithThreeLines) {
   EXPECT_EQ(rig.successes, 1);
 }
 
-// The generated text model answers 600 random characters: far from the selection's facts, so the
-// edit is refused and the selection goes back over itself as it was.
+// The generated text model never ends an answer: its 600 random characters reach the editor's
+// token limit, the runner says the answer was cut off, so the edit is refused and the selection
+// goes back over itself as it was.
 TEST(VoiceEditDesktop, AShorterEditTheTextModelSpoilsLeavesTheSelectionAndSaysSo) {
   REQUIRE_WINDOW_MANAGER();
   QTemporaryDir folder;
@@ -211,7 +215,8 @@ TEST(VoiceEditDesktop, AShorterEditTheTextModelSpoilsLeavesTheSelectionAndSaysSo
   const int reportsBefore = notes.reports();
   ASSERT_TRUE(rig.dictateEdit(QStringLiteral("make this shorter"), *selection, notes.processId()));
   ASSERT_EQ(runner->answers().size(), 1u);
-  ASSERT_TRUE(runner->answers().front().has_value()) << "the model answered in time: the checks refused it";
+  ASSERT_FALSE(runner->answers().front());
+  EXPECT_EQ(runner->answers().front().error(), LocalIntelligenceError::cutOff()) << "answered in time, cut off";
   EXPECT_EQ(rig.notices, std::vector<QString>{QStringLiteral("Couldn't make that edit. Your selection is unchanged.")});
   EXPECT_EQ(rig.successes, 0);
   // The selection went back over itself: the window told a change, and its text is what it was.

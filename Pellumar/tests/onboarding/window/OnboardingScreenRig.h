@@ -85,6 +85,7 @@ struct OnboardingWindowRig {
     sources.queuedEnhancement = [this] { return queuedEnhancement; };
     sources.enhancementProgress = [this] { return enhancementProgress; };
     sources.formattingBundleBytes = [](VornPolishModelChoice choice) -> std::optional<qint64> {
+      if (choice == VornPolishModelChoice::qwen3_1_7b) return 1'107'409'952;
       if (!VornPolishModelChoices::isFormattingTagger(choice)) return std::nullopt;
       return choice == VornPolishModelChoice::vellocOndrel ? 268'000'000 : 412'000'000;
     };

@@ -165,6 +165,18 @@ int main(int argc, char** argv) {
   rig.screen->sourcesChanged();
   shots.save(grab(window, 500), QStringLiteral("onboarding-formatting-tagger-ready"));
   if (!rig.screen->canContinue()) shots.fail(QStringLiteral("an installed tagger leaves Continue disabled"));
+  // The local text model downloading, then installed: Continue stays available throughout.
+  rig.enhancement = pellumar::VornPolishModelChoice::qwen3_1_7b;
+  rig.downloadingEnhancement = pellumar::VornPolishModelChoice::qwen3_1_7b;
+  rig.enhancementProgress = 0.4;
+  rig.screen->sourcesChanged();
+  shots.save(grab(window, 500), QStringLiteral("onboarding-formatting-text-model-downloading"));
+  if (!rig.screen->canContinue()) shots.fail(QStringLiteral("the text model's download leaves Continue disabled"));
+  rig.downloadingEnhancement.reset();
+  rig.installedTaggers.insert(pellumar::VornPolishModelChoice::qwen3_1_7b);
+  rig.screen->sourcesChanged();
+  shots.save(grab(window, 500), QStringLiteral("onboarding-formatting-text-model-ready"));
+  if (!rig.screen->canContinue()) shots.fail(QStringLiteral("the installed text model leaves Continue disabled"));
   rig.installedTaggers.clear();
   rig.enhancement = pellumar::VornPolishModelChoice::rules;
   rig.screen->sourcesChanged();

@@ -74,6 +74,8 @@ int main(int argc, char** argv) {
   // This computer runs the local text model, and the taggers once the ONNX runner is found, as the
   // application's model manager says.
   bool taggersRun = false;
+  // The local text model runs here and is published: until it is downloaded the row offers it.
+  sources.textModelBytes = [] { return std::optional<qint64>(1'107'409'952); };
   sources.unsupportedReason = [&taggersRun](VornPolishModelChoice choice) {
     return pellumar::VornPolishModelChoices::isFormattingTagger(choice) && !taggersRun
                ? pellumar::app::FormattingModelChoices::formattingDisplayName(choice) +
@@ -92,6 +94,14 @@ int main(int argc, char** argv) {
 
   notifications.postShowSettingsSection(QStringLiteral("Personalisation"));
   save(window, QStringLiteral("formatting-page"));
+  // Nothing downloaded: the row's explanation offers the local text model, its size and Models.
+  if (QQuickItem* info = infoButtonWith(window->contentItem(), page.modelExplanation())) {
+    QMetaObject::invokeMethod(info, "clicked");
+    save(window, QStringLiteral("formatting-model-text-model-offered"));
+    QMetaObject::invokeMethod(info, "clicked");
+  } else {
+    shots.fail(QStringLiteral("the formatting model row has no explanation offering the text model"));
+  }
   for (const char* level : {"off", "clean", "smart"}) {
     page.chooseLevel(QString::fromLatin1(level));
     save(window, QStringLiteral("formatting-level-") + QString::fromLatin1(level));

@@ -49,6 +49,7 @@ class FormattingPageWindowTest : public ::testing::Test {
     FormattingPageModel::Sources sources;
     sources.installedChoices = [this] { return installed; };
     sources.unsupportedReason = [](VornPolishModelChoice) { return QString(); };
+    sources.textModelBytes = [] { return std::optional<qint64>(); };
     controller = std::make_unique<SettingsWindowController>(*defaults, notifications, windowtest::inertWindowHooks());
     controller->useFormattingPage(std::make_unique<FormattingPageModel>(*defaults, *settings, std::move(sources)));
   }

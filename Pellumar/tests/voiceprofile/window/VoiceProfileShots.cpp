@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
   FormattingPageModel::Sources sources;
   sources.installedChoices = [] { return FormattingModelChoices::Installed{}; };
   sources.unsupportedReason = [](VornPolishModelChoice) { return QString(); };
+  sources.textModelBytes = [] { return std::optional<qint64>(); };
 
   // The Dictionary tab's: a real store, and a word-check model served over loopback HTTPS.
   pellumar::app::testing::WordCheckRig rig;

@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "pellumar/core/concurrency/GuiThreadCheck.h"
 #include "pellumar/core/base/RegexCache.h"
 #include "pellumar/core/concurrency/AsyncDeadline.h"
 #include "pellumar/core/text/edit/EditFacts.h"
@@ -214,6 +215,8 @@ bool VoiceEditor::accepts(const QString& answer, const VoiceEditInstruction& ins
 }
 
 std::optional<QString> VoiceEditor::answer(const QString& prompt, std::stop_token stop) const {
+  // The caller waits here for up to the time limit.
+  PELLUMAR_ASSERT_OFF_GUI_THREAD();
   auto outcome = deadline_->run(
       timeoutSeconds_,
       [model = model_, prompt](std::stop_token modelStop) {
@@ -222,6 +225,17 @@ std::optional<QString> VoiceEditor::answer(const QString& prompt, std::stop_toke
       std::move(stop));
   if (!outcome) return std::nullopt;
   return std::move(outcome).value();
+}
+
+bool VoiceEditor::asksModel(const VoiceEditInstruction& instruction, const QString& selection) {
+  using voiceeditor::Kind;
+  const Kind kind = instruction.kind();
+  if ((kind == Kind::bullets || kind == Kind::numbered) && ListRules::list(selection)) return false;
+  return kind != Kind::lowercase && kind != Kind::uppercase && kind != Kind::titleCase;
+}
+
+QString VoiceEditor::tooLongNotice() {
+  return voiceeditor::translated("The selection is too long to edit by voice. Select less text and try again.");
 }
 
 VoiceEditResult VoiceEditor::applyDetailed(const VoiceEditInstruction& instruction, const QString& selection,

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "pellumar/core/concurrency/GuiThreadCheck.h"
 #include "pellumar/core/concurrency/AsyncDeadline.h"
 #include "pellumar/core/dictation/NextDictationContext.h"
 #include "pellumar/core/text/enhance/VornIntelligenceEngine.h"
@@ -101,6 +102,8 @@ QString SmartFormattingEngine::candidateText(const QString& answer) {
 
 std::optional<QString> SmartFormattingEngine::generateWithTimeout(int responseTokens, const QString& prompt,
                                                                   std::stop_token stop) const {
+  // The caller waits here for up to the time limit.
+  PELLUMAR_ASSERT_OFF_GUI_THREAD();
   auto outcome = deadline_->run(
       static_cast<double>(timeoutNanoseconds_) / smartformatting::nanosecondsPerSecond,
       [model = model_, prompt, responseTokens](std::stop_token modelStop) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pellumar/core/concurrency/GuiThreadCheck.h"
 #include "pellumar/core/concurrency/AsyncDeadline.h"
 #include "pellumar/core/text/tone/ToneRewriteGuard.h"
 #include "pellumar/core/text/tone/ToneRules.h"
@@ -40,6 +41,8 @@ QString ToneEngine::apply(const QString& text, TranscriptTone tone, ToneContext 
 }
 
 std::optional<QString> ToneEngine::rewrite(const QString& text, ToneContext context, std::stop_token stop) const {
+  // The caller waits here for up to the time limit.
+  PELLUMAR_ASSERT_OFF_GUI_THREAD();
   auto outcome = deadline_->run(
       std::max(timeoutSeconds_, 0.1),
       [rewriter = rewriter_, request = prompt(text, context)](std::stop_token modelStop) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Graphemes.h"
+#include "pellumar/core/concurrency/GuiThreadCheck.h"
 #include "pellumar/core/base/RegexCache.h"
 #include "pellumar/core/concurrency/AsyncDeadline.h"
 #include "text/edit/EditText.h"
@@ -138,6 +139,8 @@ bool DictationTranslator::accepts(const QString& original, const QString& candid
 DictationTranslation DictationTranslator::translate(const QString& transcript, std::stop_token stop) const {
   const DictationTranslation untranslated{transcript, false};
   if (model_->availability() != LocalIntelligenceAvailability::available) return untranslated;
+  // The caller waits here for an answer per piece.
+  PELLUMAR_ASSERT_OFF_GUI_THREAD();
   const QList<Piece> parts = pieces(transcript);
   if (parts.isEmpty()) return untranslated;
   QString output;

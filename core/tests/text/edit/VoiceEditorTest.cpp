@@ -332,5 +332,33 @@ TEST(VoiceEditor, AnInstructionHiddenInTheSelectionIsRefusedByTheFactChecks) {
   }
 }
 
+// An answer the runner reports cut off at its token limit is the start of an edit only: for the
+// kinds that replace the selection with the model's text, the same words that edit when whole
+// leave the selection as it was when cut.
+TEST(VoiceEditor, AnAnswerCutOffAtTheTokenLimitMakesNoEdit) {
+  struct Case {
+    const char* instruction;
+    QString selection;
+    QString answer;
+  };
+  const Case cases[] = {
+      {"translate this to German", tenWords, QStringLiteral("Wir sollten uns nächste Woche wieder treffen")},
+      {"turn this into a question", tenWords, QStringLiteral("Should we meet again next week to talk it over?")},
+      {"make this shorter", thirtyWords, QStringLiteral("We will share the plan notes with the team before the next meeting.")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.instruction);
+    EditorRig rig;
+    EXPECT_EQ(rig.edit(c.instruction, c.selection, c.answer).outcome, Outcome::edited(c.answer)) << "the whole answer";
+    rig.runner->script({unexpected(LocalIntelligenceError::cutOff())});
+    const VoiceEditResult cut =
+        rig.editor().applyDetailed(VoiceEditInstruction(QString::fromUtf8(c.instruction)), c.selection);
+    EXPECT_EQ(cut.outcome, Outcome::rejected());
+    EXPECT_EQ(cut.candidate, std::nullopt);
+    EXPECT_EQ(VoiceEditor::notice(cut.outcome, VoiceEditInstruction(QString::fromUtf8(c.instruction)).kind()),
+              rejectedNotice);
+  }
+}
+
 }  // namespace voiceeditortest
 }  // namespace pellumar

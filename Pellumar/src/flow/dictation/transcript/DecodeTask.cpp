@@ -94,7 +94,16 @@ void DecodeTask::corrected(std::shared_ptr<DecodeTask> self, ProcessedTranscript
 }
 
 void DecodeTask::upgradeEarlyText(std::shared_ptr<DecodeTask> self, ProcessedTranscription processed) {
-  ProcessedTranscription enhanced = services_.processing.enhanceForMode(processed, *inputs_.behavior);
+  if (!owner_) return;
+  // The formatting may wait on the text model: it runs off the main thread, and the target is
+  // focused once its text is back.
+  services_.processing.enhanceForModeInBackground(
+      std::move(processed), *inputs_.behavior, owner_.data(),
+      [self](ProcessedTranscription enhanced) { self->replaceEarlyText(self, std::move(enhanced)); });
+}
+
+void DecodeTask::replaceEarlyText(std::shared_ptr<DecodeTask> self, ProcessedTranscription enhanced) {
+  if (!owner_) return;
   auto finish = [self, enhanced](bool activated) {
     if (!self->owner_) return;
     auto& services = self->services_;

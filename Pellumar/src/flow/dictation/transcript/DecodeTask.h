@@ -64,6 +64,8 @@ class DecodeTask {
   void decoded(std::shared_ptr<DecodeTask> self, const TranscriptionResult& result);
   void corrected(std::shared_ptr<DecodeTask> self, ProcessedTranscription processed);
   void upgradeEarlyText(std::shared_ptr<DecodeTask> self, ProcessedTranscription processed);
+  // The formatted text over the early one, once the formatting is back.
+  void replaceEarlyText(std::shared_ptr<DecodeTask> self, ProcessedTranscription enhanced);
   void transcriptionFailed(const QString& message);
   void mark(DictationPerformanceTrace::Stage stage) const;
   std::optional<ProcessedTranscription> fallbackTranscription() const;

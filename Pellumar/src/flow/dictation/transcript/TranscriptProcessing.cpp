@@ -1,5 +1,7 @@
 #include "flow/dictation/transcript/TranscriptProcessing.h"
 
+#include <QMetaObject>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include "flow/dictation/controller/DictationPerformanceEvents.h"
@@ -104,7 +106,9 @@ FormattingPass::Request TranscriptProcessing::formattingRequest(const QString& t
   request.destination = behavior.destination;
   // The chosen text model or installed tagger, when the application has one for the choice.
   request.model = textModels_ ? textModels_->dictationFormattingModel(choice) : nullptr;
-  request.tagger = textModels_ ? textModels_->dictationFormattingTagger(choice) : nullptr;
+  request.tagger = textModels_ && FormattingTaggers::servesLanguage(request.languageCode)
+                       ? textModels_->dictationFormattingTagger(choice)
+                       : nullptr;
   if (!behavior.formattingContext.isEmpty()) request.context = behavior.formattingContext;
   request.allowsParagraphs = behavior.allowsParagraphs;
   request.tone = TranscriptTones::fromString(behavior.tone).value_or(TranscriptTone::neutral);
@@ -128,9 +132,55 @@ FormattingPass::Request TranscriptProcessing::formattingRequest(const QString& t
 
 ProcessedTranscription TranscriptProcessing::enhanceForMode(const ProcessedTranscription& processed,
                                                             const ActiveDictationBehavior& behavior) {
+  Enhanced result = enhanced(processed, behavior);
+  if (result.notice) completionNotice_ = std::move(result.notice);
+  return std::move(result.processed);
+}
+
+void TranscriptProcessing::enhanceForModeInBackground(ProcessedTranscription processed, ActiveDictationBehavior behavior,
+                                                      QObject* context,
+                                                      std::function<void(ProcessedTranscription)> done) {
+  if (!background_) background_ = std::make_unique<SerialDispatchQueue>(QStringLiteral("com.pellumar.app.textModelWork"));
+  QPointer<QObject> answerTo(context);
+  // Asked here, on the main thread, where the Models page's look at the files lives.
+  std::optional<QString> why;
+  if (unreadyReason_ && behavior.formattingMode == TranscriptFormattingMode::smart)
+    why = unreadyReason_(VornPolishPreferences::loadChoice(defaults_));
+  background_->post([this, answerTo, why, processed = std::move(processed), behavior = std::move(behavior),
+                     done = std::move(done)]() mutable {
+    Enhanced result = enhanced(processed, behavior);
+    // Posted to the application, which outlives every context: whether the context still exists
+    // is asked on its own thread.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this, answerTo, why, result = std::move(result), done = std::move(done)]() mutable {
+          // The processing lives as long as the context: with it gone, so is the dictation, and
+          // its text is dropped.
+          if (!answerTo) return;
+          if (result.notice) completionNotice_ = std::move(result.notice);
+          if (!result.fellBackToRules) {
+            shownFallbackNotice_.reset();
+          } else if (const QString fallback = rulesFallbackNotice(why);
+                     fallback != shownFallbackNotice_ && !completionNotice_) {
+            completionNotice_ = fallback;
+            shownFallbackNotice_ = fallback;
+          }
+          done(std::move(result.processed));
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+QString TranscriptProcessing::rulesFallbackNotice(const std::optional<QString>& why) {
+  const QString said = tr("Polished formatting used the rules: the text model could not be used.");
+  return why ? said + QLatin1Char(' ') + *why : said;
+}
+
+TranscriptProcessing::Enhanced TranscriptProcessing::enhanced(const ProcessedTranscription& processed,
+                                                              const ActiveDictationBehavior& behavior) const {
   const QString& transcript = processed.result.finalTranscript;
   const QString& selection = behavior.selectedText;
-  if (transcript.isEmpty()) return processed;
+  if (transcript.isEmpty()) return {processed, std::nullopt};
 
   // A spoken edit of the selection. The edit-selection action makes anything said an instruction,
   // and with nothing usable said the selection goes back as it was; in a prose field a short
@@ -139,19 +189,27 @@ ProcessedTranscription TranscriptProcessing::enhanceForMode(const ProcessedTrans
     const auto instruction =
         VoiceEditInstruction::resolve(transcript, selection, behavior.destination, behavior.forcesVoiceEdit);
     if (instruction) return voiceEdited(processed, *instruction, selection);
-    if (behavior.forcesVoiceEdit) return processed.replacingFinalTranscript(selection, 0);
+    if (behavior.forcesVoiceEdit) return {processed.replacingFinalTranscript(selection, 0), std::nullopt};
   }
 
   if (const auto verbatim = VerbatimEscape::stripped(processed.result.rawTranscript))
-    return processed.replacingFinalTranscript(trimmedOfSpacesAndTabs(*verbatim), 0);
+    return {processed.replacingFinalTranscript(trimmedOfSpacesAndTabs(*verbatim), 0), std::nullopt};
 
   const int words = DictationWordCounter::count(transcript);
   markStage(behavior, DictationPerformanceTrace::Stage::formattingStarted);
   DictationPerformanceEvents::record("FormattingStarted", QStringLiteral("words=%1").arg(words));
+  const FormattingPass::Request request = formattingRequest(transcript, behavior, processed.result.modelID);
+  const VornPolishModelChoice choice = VornPolishPreferences::loadChoice(defaults_);
+  // A text model was chosen for Polished and none could answer: the rules format it, and the user
+  // is told why (the tagger choices and the rules never had a model to miss).
+  const bool fellBackToRules = behavior.formattingMode == TranscriptFormattingMode::smart &&
+                               choice != VornPolishModelChoice::rules &&
+                               !VornPolishModelChoices::isFormattingTagger(choice) &&
+                               request.englishFormatter == FormattingPass::EnglishFormatter::cleanupRules;
   const FormattingPass::Outcome outcome =
       FormattingPass(textModels_ ? textModels_->toneRewriter() : nullptr, textModels_ ? textModels_->deadline() : nullptr,
                      recognizer_.get())
-          .run(formattingRequest(transcript, behavior, processed.result.modelID), {}, behavior.polishCache.get());
+          .run(request, {}, behavior.polishCache.get());
   markStage(behavior, DictationPerformanceTrace::Stage::formattingFinished);
   DictationPerformanceEvents::record(
       "FormattingFinished",
@@ -171,7 +229,8 @@ ProcessedTranscription TranscriptProcessing::enhanceForMode(const ProcessedTrans
   ProcessedTranscription formatted =
       processed.replacingFinalTranscript(text, FormattingChangeCounter::changedSpanCount(transcript, text));
 
-  if (const QString english = translatedIfAsked(formatted.result.finalTranscript, processed, behavior);
+  std::optional<QString> notice;
+  if (const QString english = translatedIfAsked(formatted.result.finalTranscript, processed, behavior, notice);
       english != formatted.result.finalTranscript) {
     formatted = formatted.replacingFinalTranscript(english, 0);
   }
@@ -179,12 +238,18 @@ ProcessedTranscription TranscriptProcessing::enhanceForMode(const ProcessedTrans
   const QList<VoiceSnippet> snippets = behavior.snippets;
   const InstantRefineResult expanded =
       SnippetEngine::apply(formatted.result.finalTranscript, snippets, !snippets.isEmpty(), behavior.snippetBundleID);
-  return formatted.replacingFinalTranscript(expanded.text, 0);
+  return {formatted.replacingFinalTranscript(expanded.text, 0), std::move(notice), fellBackToRules};
 }
 
-ProcessedTranscription TranscriptProcessing::voiceEdited(const ProcessedTranscription& processed,
-                                                         const VoiceEditInstruction& instruction,
-                                                         const QString& selection) {
+TranscriptProcessing::Enhanced TranscriptProcessing::voiceEdited(const ProcessedTranscription& processed,
+                                                                 const VoiceEditInstruction& instruction,
+                                                                 const QString& selection) const {
+  // A selection past what the model can take whole is never cut to fit: it stays as it was.
+  if (selection.size() > VoiceEditor::mostModelSelectionLength && VoiceEditor::asksModel(instruction, selection)) {
+    DictationPerformanceEvents::record("VoiceEditFinished", QStringLiteral("kind=%1 outcome=tooLong")
+                                                                .arg(VoiceEditInstructionKinds::toString(instruction.kind())));
+    return {processed.replacingFinalTranscript(selection, 0), VoiceEditor::tooLongNotice()};
+  }
   const VoiceEditor editor(textModels_ ? textModels_->promptModel() : nullptr, voiceEditTimeoutSeconds,
                            textModels_ ? textModels_->deadline() : nullptr);
   const VoiceEditResult result = editor.applyDetailed(instruction, selection);
@@ -193,14 +258,14 @@ ProcessedTranscription TranscriptProcessing::voiceEdited(const ProcessedTranscri
                                          .arg(VoiceEditInstructionKinds::toString(instruction.kind()))
                                          .arg(static_cast<int>(result.outcome.kind)));
   if (result.outcome.kind == VoiceEditOutcome::Kind::edited) {
-    return processed.replacingFinalTranscript(result.outcome.editedText, 0);
+    return {processed.replacingFinalTranscript(result.outcome.editedText, 0), std::nullopt};
   }
-  completionNotice_ = VoiceEditor::notice(result.outcome, instruction.kind());
-  return processed.replacingFinalTranscript(selection, 0);
+  return {processed.replacingFinalTranscript(selection, 0), VoiceEditor::notice(result.outcome, instruction.kind())};
 }
 
 QString TranscriptProcessing::translatedIfAsked(const QString& text, const ProcessedTranscription& processed,
-                                                const ActiveDictationBehavior& behavior) {
+                                                const ActiveDictationBehavior& behavior,
+                                                std::optional<QString>& notice) const {
   if (!behavior.languageProfile.shouldTranslateToEnglish()) return text;
   if (EngineIdentifiers::translatesWhileDecoding(processed.result.modelID)) return text;
   if (text.trimmed().isEmpty()) return text;
@@ -213,7 +278,7 @@ QString TranscriptProcessing::translatedIfAsked(const QString& text, const Proce
     if (translation.translated) return translation.text;
   }
   // The dictation is inserted and kept as spoken, and the user is told so.
-  completionNotice_ = translationFailedNotice();
+  notice = translationFailedNotice();
   return text;
 }
 

@@ -3,12 +3,15 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
+#include <QObject>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "flow/dictation/controller/ActiveDictationBehavior.h"
 #include "flow/dictation/transcript/ProcessedTranscription.h"
 #include "flow/textmodel/DictationTextModels.h"
+#include "pellumar/core/concurrency/SerialDispatchQueue.h"
 #include "pellumar/core/engine/TranscriptionResult.h"
 #include "pellumar/core/language/LanguageRecognizer.h"
 #include "pellumar/core/settings/SettingsStore.h"
@@ -21,7 +24,9 @@ namespace pellumar::app {
 // What every dictation's text goes through between the engine and the completion flow: the quick
 // refinement and the user's correction rules right after decoding,
 // then, before insertion, a spoken edit of the selection or the formatting pass for the field,
-// the continuation of the text before the caret, translation and snippets. Main thread.
+// the continuation of the text before the caret, translation and snippets. Main thread, except
+// the text-model work: enhanceForModeInBackground runs it on the processing's own queue and
+// answers on the main thread, so that a model answer of several seconds freezes no screen.
 //
 // The formatting pass gets the text model of the stored formatting choice and the tone rewriter
 // from the application's text models; without them it takes its rule routes. A spoken edit of a
@@ -37,6 +42,15 @@ class TranscriptProcessing {
   explicit TranscriptProcessing(const SettingsStore& defaults,
                                 std::shared_ptr<const LanguageRecognizer> recognizer = nullptr,
                                 std::shared_ptr<const DictationTextModels> textModels = nullptr);
+
+  // Why a formatting choice's model cannot format now (the Models page's words), asked on the main
+  // thread before a Polished dictation is formatted; none answers: the notice gives no reason.
+  using UnreadyReason = std::function<std::optional<QString>(VornPolishModelChoice)>;
+  void setUnreadyReason(UnreadyReason reason) { unreadyReason_ = std::move(reason); }
+
+  // What a Polished dictation that had a text model chosen, formatted by the rules because the
+  // model could not answer, tells the user; `why` is the reason, when known.
+  static QString rulesFallbackNotice(const std::optional<QString>& why);
 
   // The time limit of one answer to a spoken edit.
   static constexpr double voiceEditTimeoutSeconds = 8.0;
@@ -61,6 +75,22 @@ class TranscriptProcessing {
   // that failed, set completionNotice().
   ProcessedTranscription enhanceForMode(const ProcessedTranscription& processed, const ActiveDictationBehavior& behavior);
 
+  // enhanceForMode's text and the notice it would set, touching no state of the processing: what
+  // the background queue runs.
+  struct Enhanced {
+    ProcessedTranscription processed;
+    std::optional<QString> notice;
+    // Polished had a text model chosen that could not answer: the rules formatted it.
+    bool fellBackToRules = false;
+  };
+  Enhanced enhanced(const ProcessedTranscription& processed, const ActiveDictationBehavior& behavior) const;
+
+  // enhanceForMode on the processing's own queue: `done` runs on `context`'s (the main) thread
+  // with the result, after the notice was set, and never once `context` is gone. Called on the
+  // main thread.
+  void enhanceForModeInBackground(ProcessedTranscription processed, ActiveDictationBehavior behavior, QObject* context,
+                                  std::function<void(ProcessedTranscription)> done);
+
   // What the completion flow tells the user when it inserts the last processed dictation: why a
   // spoken edit left the selection unchanged, or that the dictation could not be translated.
   const std::optional<QString>& completionNotice() const { return completionNotice_; }
@@ -78,16 +108,23 @@ class TranscriptProcessing {
   const SettingsStore& defaults_;
   std::shared_ptr<const LanguageRecognizer> recognizer_;
   std::shared_ptr<const DictationTextModels> textModels_;
-  // The spoken edit of `selection` that `instruction` asks for; sets the notice when the selection
+  // The spoken edit of `selection` that `instruction` asks for; gives the notice when the selection
   // stays as it was.
-  ProcessedTranscription voiceEdited(const ProcessedTranscription& processed, const VoiceEditInstruction& instruction,
-                                     const QString& selection);
+  Enhanced voiceEdited(const ProcessedTranscription& processed, const VoiceEditInstruction& instruction,
+                       const QString& selection) const;
   // The text in English when the dictation asks for a translation the engine did not make while
-  // decoding; sets the notice when the translation failed.
+  // decoding; sets `notice` when the translation failed.
   QString translatedIfAsked(const QString& text, const ProcessedTranscription& processed,
-                            const ActiveDictationBehavior& behavior);
+                            const ActiveDictationBehavior& behavior, std::optional<QString>& notice) const;
 
   std::optional<QString> completionNotice_;
+  UnreadyReason unreadyReason_;
+  // The fallback notice shown last: it is shown once, until the model answers again or the
+  // reason changes.
+  std::optional<QString> shownFallbackNotice_;
+  // The queue of the text-model work, made at its first use; last, so that it ends (finishing the
+  // work it holds) while what that work reads is still there.
+  std::unique_ptr<SerialDispatchQueue> background_;
 };
 
 }  // namespace pellumar::app

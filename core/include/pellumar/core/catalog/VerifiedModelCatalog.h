@@ -110,5 +110,12 @@ class VerificationCache {
 // re-checks an unchanged file with one attribute read.
 Expected<bool, FileSystemError> verifyForListing(const QString& path, const VerifiedModel& model,
                                                  VerificationCache& cache);
+// The verdict `cache` (or its record of earlier runs) holds for the file as it is now, read from
+// its attributes alone: never its contents, so it answers at once on any thread. None when no
+// verdict of this very file is remembered; false for a file that is missing or of another size.
+std::optional<bool> rememberedVerdict(const QString& path, const VerifiedModel& model, VerificationCache& cache);
+// Remembers the file as it is now as verified: for a file whose digest its writer has just
+// checked (a finished download), so that nobody reads it again to learn what is known.
+void rememberVerified(const QString& path, const VerifiedModel& model, VerificationCache& cache);
 
 }  // namespace pellumar::VerifiedModelCatalog

@@ -16,10 +16,11 @@ namespace pellumar {
 // Holds no mutable state: copies may run on any thread.
 class FileTranscriptFormatter {
  public:
-  // The model and the tagger are kept for English only ("en" and its regions).
+  // The model and the tagger are kept for English only ("en" and its regions); they answer within
+  // the time limits kept on `deadline`, which they need: without one the rules format.
   FileTranscriptFormatter(TranscriptFormattingMode mode, QString languageCode,
                           std::shared_ptr<const LocalLanguageModel> model, std::shared_ptr<const FormattingTagger> tagger,
-                          bool writesPlainWords);
+                          bool writesPlainWords, std::shared_ptr<AsyncDeadline> deadline = nullptr);
 
   // Never fails; once `stop` is requested the remaining paragraphs stay as they were.
   QString format(const FileTranscriptPiece& piece, std::stop_token stop = {}) const;
@@ -35,6 +36,7 @@ class FileTranscriptFormatter {
   std::shared_ptr<const LocalLanguageModel> model_;
   std::shared_ptr<const FormattingTagger> tagger_;
   bool writesPlainWords_;
+  std::shared_ptr<AsyncDeadline> deadline_;
 };
 
 }  // namespace pellumar

@@ -43,6 +43,13 @@ struct VornPolishRequest {
   std::optional<QString> grammar;
 };
 
+// A model folder's answer, and whether it reached the request's token limit before the model ended
+// it: then it is only the start of an answer.
+struct VornPolishAnswer {
+  QString text;
+  bool reachedTokenLimit = false;
+};
+
 // The one owner of a loaded local text model: every text model of the application (the polish
 // bundles, the Qwen structure and enhancement models) answers through it, so at most one model is
 // in memory at a time, and a request for another folder replaces it. A folder is checked against
@@ -68,6 +75,8 @@ class VornPolishRuntime {
   // that into their empty-response error). A caller that gives up (`stop`) hears the cancellation
   // at once; a generation then running stops within a token, and the gate goes on.
   Expected<QString, VornPolishError> respond(const VornPolishRequest& request, std::stop_token stop);
+  // respond's answer, saying whether it was cut off at the token limit.
+  Expected<VornPolishAnswer, VornPolishError> respondDetailed(const VornPolishRequest& request, std::stop_token stop);
   // Loads `directory` unless it is loaded, and primes it with a one-token answer to "ok" under
   // `instructions`; failures only start the idle time.
   void prewarm(const QString& directory, const QString& instructions, std::stop_token stop = {});
@@ -88,7 +97,8 @@ class VornPolishRuntime {
   int verificationCount() const;
 
  private:
-  Expected<QString, VornPolishError> respondExclusively(const VornPolishRequest& request, std::stop_token stop);
+  Expected<VornPolishAnswer, VornPolishError> respondExclusively(const VornPolishRequest& request,
+                                                                 std::stop_token stop);
   void prewarmExclusively(const QString& directory, const QString& instructions, std::stop_token stop);
   // The loaded session for `directory`, loading (after verifying) it when another or none is loaded.
   // Called inside a gate job.

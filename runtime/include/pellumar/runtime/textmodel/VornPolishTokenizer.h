@@ -33,6 +33,13 @@ class VornPolishTokenizerAdapter {
   // The ids of `text`; with the special tokens the model adds (its begin token) when asked. Marker
   // tokens written in the text (a chat turn's) are read as themselves.
   std::vector<int32_t> encode(const QString& text, bool addSpecialTokens) const;
+  // The ids of `text` read as text only: a marker written in it ("<|im_end|>", "<think>") is its
+  // characters, never the marker's token. What every content given to a model is encoded with.
+  std::vector<int32_t> encodeText(const QString& text) const;
+  // The ids of the turns as applyChatTemplate writes them, with the model's begin token when it
+  // adds one: the template's own markers are the model's special tokens, and each turn's content
+  // is text (encodeText), so a content cannot open, close or write a turn of its own.
+  std::vector<int32_t> encodeChat(const std::vector<ChatTurn>& turns, bool addGenerationPrompt) const;
   // The text of `ids`; the special tokens left out when asked.
   QString decode(const std::vector<int32_t>& ids, bool skipSpecialTokens) const;
   std::optional<int32_t> tokenToId(const QString& token) const;
@@ -48,6 +55,7 @@ class VornPolishTokenizerAdapter {
 
  private:
   std::optional<QString> textOf(int32_t id) const;
+  std::vector<int32_t> tokenize(const QByteArray& bytes, bool addSpecialTokens, bool parseSpecial) const;
 
   std::shared_ptr<const void> owner_;
   const llama_vocab* vocab_;

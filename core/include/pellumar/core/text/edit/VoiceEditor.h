@@ -49,6 +49,14 @@ class VoiceEditor {
   // The time limit the dictation gives one answer.
   static constexpr double answerTimeoutSeconds = 8.0;
   static constexpr int maximumResponseTokens = 600;
+  // The longest selection (in UTF-16 code units) a model is given to edit: its prompt and its
+  // answer then fit the text model's context in any script. A longer one is refused before the
+  // model is asked, with tooLongNotice(); the rule edits take any length.
+  static constexpr qsizetype mostModelSelectionLength = 6000;
+  // Whether the edit of `selection` that `instruction` asks for goes to the model (it is no rule
+  // edit of a recognisable list or of letter case).
+  static bool asksModel(const VoiceEditInstruction& instruction, const QString& selection);
+  static QString tooLongNotice();
 
   // `model` may be null: no model, and only rule edits are made. `deadline`, the racer that keeps
   // the time limit, is required whenever there is a model.

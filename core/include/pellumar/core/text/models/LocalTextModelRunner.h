@@ -29,8 +29,8 @@ class LocalTextModelRunner {
   virtual LocalIntelligenceAvailability availability() const = 0;
   // Greedy answer to `request`. Blocks the calling thread; stops within a token once `stop` is
   // stopped (the answer so far is dropped, the error is `timedOut`). Fails with `unavailable`
-  // before any work when no model is installed, and with `emptyResponse` when the answer has no
-  // text.
+  // before any work when no model is installed, with `emptyResponse` when the answer has no
+  // text, and with `cutOff` when it reached the token limit before the model ended it.
   virtual Expected<QString, LocalIntelligenceError> generate(const TextGenerationRequest& request,
                                                              std::stop_token stop) const = 0;
   // Loads the model ahead of first use; never fails outward.
