@@ -23,6 +23,7 @@
 #include "pellumar/platform/files/BundleIdentity.h"
 #include "pellumar/runtime/audio/AudioRecorder.h"
 #include "pellumar/runtime/download/StaleDownloadSweep.h"
+#include "pellumar/storage/audioexport/AudioArchiveExporter.h"
 #include "pellumar/runtime/engine/whisper/DecodeThreadWaits.h"
 
 PELLUMAR_LOG_CATEGORY(appLog, "Application")
@@ -163,6 +164,11 @@ int main(int argc, char** argv) {
   // Copies a retry from the history made and a killed run never removed.
   if (const int swept = pellumar::app::RetryWorkspace::sweepLeftovers(); swept > 0)
     qCInfo(appLog, "Removed %d leftover retry folder(s)", swept);
+  // The opened recordings an audio export that a killed run never finished left beside its zip.
+  if (const int swept = pellumar::storage::AudioArchiveExporter::sweepLeftovers(
+          pellumar::storage::AudioArchiveExporter::defaultEnvironment().temporaryDirectory);
+      swept > 0)
+    qCInfo(appLog, "Removed %d leftover audio export folder(s)", swept);
   // The window audio of file transcriptions that a killed run, this program's or the command-line
   // program's, left behind.
   if (const int swept = pellumar::app::FileTranscriptionScratchFolder::sweepLeftovers(

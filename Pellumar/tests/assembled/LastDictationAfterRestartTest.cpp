@@ -107,7 +107,8 @@ TEST(LastDictationAfterRestart, CopyAndPasteTakeTheStoredDictationAndTheTrayCoun
   QAction* copy = menuItem(tray, QStringLiteral("Copy Last Transcript"));
   ASSERT_NE(copy, nullptr);
   copy->trigger();
-  EXPECT_EQ(clipboard.text(), earlierText);
+  // The stored text comes from the history's queue, which the main thread does not wait for.
+  EXPECT_TRUE(waitUntil([&] { return clipboard.text() == earlierText; }, 30'000)) << "nothing was copied";
   EXPECT_TRUE(application.state().phase().kind != DictationPhase::Kind::error) << "no \"No transcript yet.\"";
 
   // Back to idle before the next action, as a user would be.

@@ -329,6 +329,10 @@ TEST_F(AudioHistoryViewModelTest, CopyingTellsEverythingThroughTheStatus) {
     EXPECT_EQ(model->statusMessage(), QStringLiteral("This recording's text is no longer in History.")) << i;
     EXPECT_FALSE(pasteboard.text()) << "the pasteboard is left as it was";
   }
+  // The text is there but the clipboard refuses it: the user is told so, not that it is gone.
+  pasteboard.refuseEveryWrite();
+  model->copyTranscript(at(*model, 0));
+  EXPECT_EQ(model->statusMessage(), QStringLiteral("The text could not be put on the clipboard."));
   store.failing[QStringLiteral("vault")] = HistoryFailure{QStringLiteral("locked")};
   model->copyTranscript(at(*model, 0));
   EXPECT_EQ(model->statusMessage(), QStringLiteral("This recording's text is no longer in History."));

@@ -41,6 +41,27 @@ TEST(DictationOnboardingTest, ATestDictationCarriesItsTagAndReportsItsFailures) 
   EXPECT_EQ(rig.reported, std::vector<QString>{QStringLiteral("The selected microphone disconnected.")});
 }
 
+// The first run's test is prose whatever application is in front, and reads no field: an
+// ordinary dictation in front of the same terminal is the terminal's and reads its field.
+TEST(DictationOnboardingTest, ATestDictationIsProseWithNothingReadFromTheFieldInFront) {
+  for (const bool test : {true, false}) {
+    SCOPED_TRACE(test ? "the test dictation" : "an ordinary one");
+    OnboardingStartRig rig;
+    if (!test) {
+      rig.answer = OnboardingTestStart::ordinary();
+      rig.awaited.reset();
+    }
+    rig.fields.hostDestination = DictationDestination::terminal;
+    rig.controller->toggleRecording();
+    rig.history.completeOpening();
+    rig.recorder.completeStart();
+    EXPECT_EQ(rig.controller->activeDictationBehavior().destination,
+              test ? DictationDestination::prose : DictationDestination::terminal);
+    EXPECT_EQ(rig.fields.fieldReads.size(), test ? 0u : 1u);
+    EXPECT_TRUE(rig.controller->activeDictationBehavior().selectedText.isEmpty());
+  }
+}
+
 TEST(DictationOnboardingTest, ARefusedTestRecordsNothing) {
   OnboardingStartRig rig;
   rig.answer = OnboardingTestStart::refusedStart();

@@ -58,6 +58,7 @@ struct CaptureCase {
   bool keyboardAvailable = true;
   QString expected = QString();
   std::vector<quint16> keysDown = {};
+  bool frontKnown = true;
 };
 
 // Where the selection comes from, which keys copy it, and that the user's copy is there after.
@@ -71,6 +72,9 @@ TEST(DesktopSelectionCaptureTest, ReadsTheFieldOrCopiesWithTheUsersCopyPutBack) 
        .front = QStringLiteral("Gnome-terminal"), .expected = QStringLiteral("ls -la"), .keysDown = {59, 56, 8}},
       {.name = "nothing selected anywhere", .keysDown = {59, 8}},
       {.name = "no synthetic keyboard", .copied = QStringLiteral("never"), .keyboardAvailable = false},
+      // A desktop that does not say which window is in front (Wayland outside sway): it may be a
+      // terminal, where Control-C would stop its program.
+      {.name = "an unknown window in front", .copied = QStringLiteral("never"), .frontKnown = false},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
@@ -79,6 +83,7 @@ TEST(DesktopSelectionCaptureTest, ReadsTheFieldOrCopiesWithTheUsersCopyPutBack) 
     field.selectedText = row.fieldSelection;
     rig.fields.setSnapshot(field);
     rig.windows.active->applicationId = row.front;
+    if (!row.frontKnown) rig.windows.active.reset();
     rig.keyboard.available = row.keyboardAvailable;
     if (row.copied) rig.copiesOnTheCopyKey(*row.copied);
 

@@ -50,7 +50,8 @@ TEST(DictationInsertionTest, EveryOutcomeEndsWithItsNoticeAndRecord) {
        .status = DictationStatus::copiedOnly, .leftWithMarkers = true},
       {.name = "target never comes back", .target = otherProcess, .notice = InsertionNotices::targetUnreachable,
        .status = DictationStatus::copiedOnly, .leftWithMarkers = true},
-      {.name = "no synthetic keys here", .trusted = false, .notice = InsertionNotices::autoPasteUnavailable,
+      {.name = "no synthetic keys here", .trusted = false, .notice = QStringLiteral("Copied\u2014auto-paste is not available here: no synthetic input here. "
+                                                                    "Paste the transcript manually."),
        .status = DictationStatus::copiedOnly, .leftWithMarkers = true},
       {.name = "paste keys fail", .notice = InsertionNotices::keysNotSent, .status = DictationStatus::copiedOnly,
        .leftWithMarkers = true, .failKeyCall = 1},

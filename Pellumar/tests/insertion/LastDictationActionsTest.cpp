@@ -73,7 +73,8 @@ TEST(LastDictationActionsTest, InsertAgainEndsLikeAnInsertionWithoutTheHistory) 
   const std::vector<ResultCase> cases = {
       {"pasted", false, true, false, std::nullopt},
       {"copy-only", true, true, false, std::nullopt},
-      {"no synthetic keys here", false, false, false, InsertionNotices::autoPasteUnavailable},
+      {"no synthetic keys here", false, false, false,
+       QStringLiteral("Copied\u2014auto-paste is not available here: no synthetic input here. Paste the transcript manually.")},
       {"paste keys fail", false, true, false, InsertionNotices::keysNotSent, 1},
       {"secure input", false, true, true, QStringLiteral("Copied\u2014Pellumar does not paste into password fields.")},
   };
@@ -150,6 +151,7 @@ TEST(LastDictationActionsTest, AfterARestartCopyAndPasteTakeTheNewestStoredText)
     EXPECT_TRUE(rig.notices.empty()) << (rig.notices.empty() ? std::string() : rig.notices.front().toStdString());
     EXPECT_EQ(rig.successes, 1);
     EXPECT_EQ(rig.pasteboard.text(), QStringLiteral("said before the restart"));
+    EXPECT_EQ(rig.history.waits, 0) << "the main thread waited for the history's queue";
   }
 }
 

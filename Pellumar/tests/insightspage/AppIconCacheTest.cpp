@@ -19,6 +19,7 @@ class CountedApplications final : public platform::DesktopApplications {
     return entries.find(applicationId);
   }
   std::vector<platform::InstalledApplication> installed() const override { return {}; }
+  QStringList windowNames(const QString&) const override { return {}; }
   platform::FakeDesktopApplications entries;
   mutable QStringList asked;
 };

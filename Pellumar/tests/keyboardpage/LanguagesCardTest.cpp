@@ -25,7 +25,7 @@ class LanguagesCardTest : public ::testing::Test {
 };
 
 TEST_F(LanguagesCardTest, AnEmptyRotationShowsTheCurrentLanguageAloneAndAsksForASecond) {
-  LanguagesCard card(rig.make());
+  LanguagesCard card(rig.make(), LanguagesCard::Shortcuts::application);
   const QVariantList chips = card.chips();
   ASSERT_EQ(chips.size(), 1);
   EXPECT_EQ(at(chips, 0).value("name"), QStringLiteral("English"));
@@ -45,7 +45,7 @@ TEST_F(LanguagesCardTest, AnEmptyRotationShowsTheCurrentLanguageAloneAndAsksForA
 }
 
 TEST_F(LanguagesCardTest, ALanguageIsAddedOnceAndLeavesTheMenuAndAutomaticDetectionComesLast) {
-  LanguagesCard card(rig.make());
+  LanguagesCard card(rig.make(), LanguagesCard::Shortcuts::application);
   ASSERT_TRUE(ids(card.candidates()).contains(french.id()));
   EXPECT_EQ(ids(card.candidates()).last(), automatic.id());
   EXPECT_FALSE(ids(card.candidates()).contains(LanguageProfile::english().id())) << "already in the rotation";
@@ -56,7 +56,7 @@ TEST_F(LanguagesCardTest, ALanguageIsAddedOnceAndLeavesTheMenuAndAutomaticDetect
 }
 
 TEST_F(LanguagesCardTest, RemovingTheCurrentLanguageKeepsItInUseAndMarksNoChip) {
-  LanguagesCard card(rig.make());
+  LanguagesCard card(rig.make(), LanguagesCard::Shortcuts::application);
   card.add(french.id());
   card.remove(LanguageProfile::english().id());
   EXPECT_EQ(rig.model->languageProfile(), LanguageProfile::english());
@@ -67,7 +67,7 @@ TEST_F(LanguagesCardTest, RemovingTheCurrentLanguageKeepsItInUseAndMarksNoChip) 
 
 TEST_F(LanguagesCardTest, WithoutAModelALanguageSaysSoAndNothingElseCanBeAdded) {
   rig.canUseLanguage = [](const LanguageProfile& profile) { return profile == LanguageProfile::english(); };
-  LanguagesCard card(rig.make());
+  LanguagesCard card(rig.make(), LanguagesCard::Shortcuts::application);
   // Kept from an earlier model: it stays, marked, and is not offered again.
   rig.model->addRotationLanguage(french);
   EXPECT_FALSE(at(card.chips(), 0).value("needsModel").toBool());
@@ -78,7 +78,7 @@ TEST_F(LanguagesCardTest, WithoutAModelALanguageSaysSoAndNothingElseCanBeAdded) 
 }
 
 TEST_F(LanguagesCardTest, TheFlowPlacesSizesFromTheScreen) {
-  LanguagesCard card(rig.make());
+  LanguagesCard card(rig.make(), LanguagesCard::Shortcuts::application);
   const QVariantList sizes{QVariantMap{{"width", 100}, {"height", 30}}, QVariantMap{{"width", 100}, {"height", 30}},
                            QVariantMap{{"width", 100}, {"height", 30}}};
   const QVariantMap flow = card.flow(215, sizes);
@@ -87,6 +87,18 @@ TEST_F(LanguagesCardTest, TheFlowPlacesSizesFromTheScreen) {
   ASSERT_EQ(points.size(), 3);
   EXPECT_EQ(at(points, 1).value("x").toDouble(), 108);
   EXPECT_EQ(at(points, 2).value("y").toDouble(), 38);
+}
+
+// On a Wayland desktop no key of ours moves to the next language: the card promises none.
+TEST_F(LanguagesCardTest, WhereTheDesktopKeepsTheShortcutsNoShortcutIsPromised) {
+  LanguagesCard card(rig.make(), LanguagesCard::Shortcuts::desktopShortcuts);
+  const QString rest = QStringLiteral(
+      "On this desktop no shortcut moves to the next one: choose it from the tray menu's Language item. The HUD shows "
+      "which you are on.");
+  EXPECT_EQ(card.subtitle(), QStringLiteral("Add a second language here. ") + rest);
+  card.add(french.id());
+  EXPECT_EQ(card.subtitle(), rest);
+  EXPECT_FALSE(card.subtitle().contains(QStringLiteral("from anywhere")));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <functional>
 #include <QStandardPaths>
 
 #include "InertSettingsCallbacks.h"
@@ -26,6 +27,11 @@ bool lists(const SettingsViewModel& model, const QString& id) {
   return false;
 }
 
+const QString clearChange = QStringLiteral(
+    "A clear change in input level was captured. This checks microphone levels, not transcription accuracy.");
+const QString veryQuiet =
+    QStringLiteral("The phrase was very quiet. Check mute, move closer, or try a microphone near your mouth.");
+
 class SettingsMicrophonesPulseTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -37,6 +43,33 @@ class SettingsMicrophonesPulseTest : public ::testing::Test {
     services.launchAtLogin.reset();
     model = std::make_unique<SettingsViewModel>(std::move(services), SettingsViewModel::Initial{},
                                                 settingstest::inertCallbacks());
+  }
+
+  // The check hears the system default. A plain null sink's monitor starts delivering only some two
+  // seconds after a stream connects, which would starve the check's first stage as no microphone
+  // does; a sink without rewinds delivers at once, so the check's default is its monitor.
+  void hearAPromptSink() {
+    const auto loaded = pulse.tool(QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                                                             QStringLiteral("sink_name=prompt"), QStringLiteral("norewinds=1")});
+    ASSERT_TRUE(loaded.ok) << loaded.output.toStdString();
+    const auto chosen = pulse.tool(QStringLiteral("pactl"), {QStringLiteral("set-default-source"), QStringLiteral("prompt.monitor")});
+    ASSERT_TRUE(chosen.ok) << chosen.output.toStdString();
+  }
+  // Runs one check to its end; `duringPhrase` runs when the check asks for the phrase.
+  QString runCheck(const std::function<void()>& duringPhrase) {
+    bool asked = false;
+    const auto connection = QObject::connect(model.get(), &SettingsViewModel::microphoneCheckChanged, [&] {
+      if (!asked && model->microphoneCheckMessageText().contains(QStringLiteral("say \u2018"))) {
+        asked = true;
+        if (duringPhrase) duringPhrase();
+      }
+    });
+    model->checkMicrophone();
+    EXPECT_TRUE(model->isCheckingMicrophone());
+    EXPECT_TRUE(waitUntil([&] { return !model->isCheckingMicrophone(); }, 30'000));
+    QObject::disconnect(connection);
+    EXPECT_TRUE(asked) << "the check never asked for the phrase";
+    return model->microphoneCheckMessageText();
   }
 
   pellumar::testing::PrivatePulseServer pulse;
@@ -63,25 +96,23 @@ TEST_F(SettingsMicrophonesPulseTest, ASecondSourceIsAMicrophoneAndAnUnpluggedCho
   EXPECT_EQ(model->microphoneSelectionDescription(), QStringLiteral("Pinned to Disconnected microphone"));
 }
 
-TEST_F(SettingsMicrophonesPulseTest, TheCheckOnSpokenWordsGivesADiagnosisAndCancellingSaysSo) {
+// Speech played while the check asks for the phrase, after a quiet background: the input level
+// changed clearly. Silence in both stages: the phrase was very quiet.
+TEST_F(SettingsMicrophonesPulseTest, SpeechAfterQuietIsAClearChangeAndSilenceIsTooQuiet) {
   const auto& speech = pellumar::testing::SpeechFixtures::shared();
   ASSERT_TRUE(speech.ready) << speech.problem.toStdString();
+  ASSERT_NO_FATAL_FAILURE(hearAPromptSink());
   QProcess player;
   pulse.configure(player);
-  // The speech plays in the second stage, as a user says the phrase when asked to.
-  QObject::connect(model.get(), &SettingsViewModel::microphoneCheckChanged, [&] {
-    if (model->microphoneCheckMessageText().contains(QStringLiteral("say")) && player.state() == QProcess::NotRunning)
-      player.start(QStringLiteral("paplay"), {QStringLiteral("-d"), QStringLiteral("test"), speech.speechWav16k});
+  const QString spoken = runCheck([&] {
+    player.start(QStringLiteral("paplay"), {QStringLiteral("-d"), QStringLiteral("prompt"), speech.speechWav16k});
   });
-  model->checkMicrophone();
-  ASSERT_TRUE(model->isCheckingMicrophone());
-  ASSERT_TRUE(waitUntil([&] { return !model->isCheckingMicrophone(); }, 20000));
-  player.waitForFinished(5000);
-  const QString message = model->microphoneCheckMessageText();
-  EXPECT_TRUE(message.startsWith(model->selectedMicrophoneName() + QStringLiteral(": "))) << message.toStdString();
-  EXPECT_FALSE(message.contains(QStringLiteral("could not be saved"))) << message.toStdString();
-  EXPECT_FALSE(message.contains(QStringLiteral("stay quiet")) || message.contains(QStringLiteral("say \u2018")))
-      << message.toStdString();
+  player.waitForFinished(10'000);
+  const QString name = model->selectedMicrophoneName() + QStringLiteral(": ");
+  EXPECT_EQ(spoken, name + clearChange);
+
+  const QString silent = runCheck({});
+  EXPECT_EQ(silent, name + veryQuiet);
 
   model->checkMicrophone();
   ASSERT_TRUE(waitUntil([&] { return model->microphoneCheckMessageText().contains(QStringLiteral("stay quiet")); }, 30'000));
@@ -90,38 +121,31 @@ TEST_F(SettingsMicrophonesPulseTest, TheCheckOnSpokenWordsGivesADiagnosisAndCanc
   EXPECT_EQ(model->microphoneCheckMessage(), QStringLiteral("Microphone check canceled."));
 }
 
-
 // A muted microphone during the check: the speech plays all along, the source hears none of it,
 // and the check sends the user to the microphone. (The page's quiet-device banner answers a dictation
 // that heard nothing; the check answers with its own line.)
 TEST_F(SettingsMicrophonesPulseTest, TheCheckOfAMutedSourceSendsTheUserToTheMicrophone) {
   const auto& speech = pellumar::testing::SpeechFixtures::shared();
   ASSERT_TRUE(speech.ready) << speech.problem.toStdString();
-  const auto muted = pulse.tool(QStringLiteral("pactl"), {QStringLiteral("set-source-mute"), QStringLiteral("test.monitor"),
+  ASSERT_NO_FATAL_FAILURE(hearAPromptSink());
+  const auto muted = pulse.tool(QStringLiteral("pactl"), {QStringLiteral("set-source-mute"), QStringLiteral("prompt.monitor"),
                                                           QStringLiteral("1")});
   ASSERT_TRUE(muted.ok) << muted.output.toStdString();
   QProcess player;
   pulse.configure(player);
-  const auto play = [&] { player.start(QStringLiteral("paplay"), {QStringLiteral("-d"), QStringLiteral("test"), speech.speechWav16k}); };
-  // The sink keeps running through both stages, so the source delivers its (silenced) audio.
+  bool checking = true;
+  const auto play = [&] {
+    player.start(QStringLiteral("paplay"), {QStringLiteral("-d"), QStringLiteral("prompt"), speech.speechWav16k});
+  };
+  // The speech keeps playing through both stages.
   QObject::connect(&player, &QProcess::finished, [&] {
-    if (model->isCheckingMicrophone()) play();
+    if (checking) play();
   });
   play();
-  // A sink that was idle takes a moment before its monitor delivers anything.
-  pellumar::testing::spinFor(2500);
-  model->checkMicrophone();
-  ASSERT_TRUE(model->isCheckingMicrophone());
-  ASSERT_TRUE(waitUntil([&] { return !model->isCheckingMicrophone(); }, 20000));
-  player.waitForFinished(5000);
-  // The sound server delivers a muted monitor's stream sparsely, so the check finds either too
-  // little audio or a very quiet phrase: both send the user to the microphone.
-  const QString name = model->selectedMicrophoneName() + QStringLiteral(": ");
-  const QStringList toTheMicrophone{
-      name + QStringLiteral("Not enough audio was captured. Check the selected microphone and try again."),
-      name + QStringLiteral("The phrase was very quiet. Check mute, move closer, or try a microphone near your mouth.")};
-  EXPECT_TRUE(toTheMicrophone.contains(model->microphoneCheckMessageText()))
-      << model->microphoneCheckMessageText().toStdString();
+  const QString verdict = runCheck({});
+  checking = false;
+  player.waitForFinished(10'000);
+  EXPECT_EQ(verdict, model->selectedMicrophoneName() + QStringLiteral(": ") + veryQuiet);
 }
 
 }  // namespace

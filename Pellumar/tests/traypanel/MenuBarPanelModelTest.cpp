@@ -132,6 +132,25 @@ TEST_F(MenuBarPanelModelTest, ListsTheFinishedDictationsNewestFirstAndCountsThei
   EXPECT_EQ(model.wordsThisWeek(), 4);
 }
 
+// A dictation whose text was heard but which then failed counts for its day as any other.
+TEST_F(MenuBarPanelModelTest, AFailedDictationsWordsCountForItsDay) {
+  storeDictation(QStringLiteral("kept"), now.addSecs(-120));
+  storage::DictationVault& vault = *store.vault;
+  const QUuid failed = QUuid::createUuid();
+  const QDateTime startedAt = now.addSecs(-60);
+  ASSERT_TRUE(vault.begin(storage::DictationDraft{failed, startedAt, QStringLiteral("en"), QStringLiteral("whisper-base"),
+                                                  std::nullopt, std::nullopt, storage::DictationCategory::other,
+                                                  vault.recoveryAudioPath(failed)}));
+  ASSERT_TRUE(vault.markTranscribing(failed, 60));
+  ASSERT_TRUE(vault.storeTranscript(failed, QStringLiteral("three words heard"), QStringLiteral("three words heard"),
+                                    startedAt.addSecs(30), 0, false, 1));
+  ASSERT_TRUE(vault.markFailed(failed, QStringLiteral("The text could not be inserted."), false, startedAt.addSecs(40)));
+  model.reload();
+  history.settle();
+  EXPECT_EQ(listedTexts(), (std::vector<QString>{QStringLiteral("three words heard"), QStringLiteral("kept")}));
+  EXPECT_EQ(wordsOn(now.date()), 4);
+}
+
 TEST_F(MenuBarPanelModelTest, OnlyTheLatestOfTwoLoadsIsShownWhicheverAnswersLast) {
   storeDictation(QStringLiteral("first"), now.addSecs(-600));
   model.reload();

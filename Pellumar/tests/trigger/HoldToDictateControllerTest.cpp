@@ -152,6 +152,29 @@ TEST_F(HoldControllerTest, AHoldKeyChosenWhileHeldIsIgnoredUntilReleased) {
   EXPECT_EQ(presses.size(), 1u);
 }
 
+// A paste this process posts while the key is held presses a real Control key, which the tap
+// reports as a modifier change: ours, so neither other input nor a release.
+TEST_F(HoldControllerTest, OwnModifierKeysOnTheTapAreNotTheUsersInput) {
+  make();
+  tap().send(rightOptionDown);
+  TappedEvent ownControlDown = flags(59, 0x80040 | 0x40001);
+  ownControlDown.postedByThisProcess = true;
+  TappedEvent ownControlUp = flags(59, 0x80040);
+  ownControlUp.postedByThisProcess = true;
+  tap().send(ownControlDown);
+  tap().send(keyDown(9, 0x80040 | 0x40001, true));
+  tap().send(ownControlUp);
+  settle();
+  EXPECT_EQ(otherInputs, 0);
+  EXPECT_EQ(presses.size(), 1u);
+  EXPECT_TRUE(releases.empty());
+  EXPECT_EQ(cancels, 0);
+  // The user's own Control still counts.
+  tap().send(flags(59, 0x80040 | 0x40001));
+  settle();
+  EXPECT_EQ(otherInputs, 1);
+}
+
 TEST_F(HoldControllerTest, OwnPostedEventsNeverCountOnTheTapButDoOnTheMonitors) {
   make();
   tap().send(rightOptionDown);
@@ -282,6 +305,12 @@ TEST(HoldToDictateX11, HoldingTheKeyStartsAndFinishesAndADeadTapComesBack) {
   platform::OwnSyntheticInput::note(platform::OwnSyntheticInput::Kind::key, a, false);
   XTestFakeKeyEvent(display, a, True, CurrentTime);
   XTestFakeKeyEvent(display, a, False, CurrentTime);
+  // So is a modifier key it presses, as a paste does with Shift or Control.
+  const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+  platform::OwnSyntheticInput::note(platform::OwnSyntheticInput::Kind::key, shift, true);
+  platform::OwnSyntheticInput::note(platform::OwnSyntheticInput::Kind::key, shift, false);
+  XTestFakeKeyEvent(display, shift, True, CurrentTime);
+  XTestFakeKeyEvent(display, shift, False, CurrentTime);
   XSync(display, False);
   testing::spinFor(400);
   EXPECT_EQ(otherInputs, 0);

@@ -145,6 +145,34 @@ TEST_F(HoldHandlerTest, NoSecondRecordingAndNothingDuringACapture) {
   EXPECT_EQ(handler->holdSource(), std::nullopt);
 }
 
+// A capture holds every trigger back: a locked hands-free dictation is finished when one begins,
+// a first tap awaiting its second is dropped, and nothing is left recording.
+TEST_F(HoldHandlerTest, AShortcutCaptureEndsWhatTheHoldTriggersStarted) {
+  make("rightOption");
+  press(HoldSource::key, 0);
+  release(HoldSource::key, 0.05);  // a tap: locks (right Option locks by single tap)
+  ASSERT_TRUE(handler->holdGesture().isLocked());
+  handler->endForShortcutCapture();
+  EXPECT_EQ(host.finishes, 1);
+  EXPECT_TRUE(host.cancels.empty());
+  EXPECT_EQ(host.hint, std::nullopt);
+  EXPECT_EQ(handler->holdSource(), std::nullopt);
+
+  make("leftCommand");
+  press(HoldSource::key, 10);
+  release(HoldSource::key, 10.1);  // awaits a second tap
+  ASSERT_TRUE(handler->isDoubleTapExpiryPending());
+  handler->endForShortcutCapture();
+  EXPECT_EQ(host.cancels, std::vector<bool>{true});
+  EXPECT_FALSE(handler->isDoubleTapExpiryPending());
+  EXPECT_FALSE(watches);
+
+  // With nothing under way, nothing is finished.
+  host.holdStarted = false;
+  handler->endForShortcutCapture();
+  EXPECT_EQ(host.finishes, 1);
+}
+
 TEST_F(HoldHandlerTest, LosingTheKeyFinishesARunningDictation) {
   make("rightOption");
   press(HoldSource::key, 0);

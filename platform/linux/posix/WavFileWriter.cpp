@@ -125,17 +125,19 @@ Status<FileSystemError> WavFileWriter::finish() {
   char bytes[headerSize];
   header(bytes, sampleRate_, frames_);
   const bool ok = ::pwrite(fd_, bytes, headerSize, 0) == headerSize && ::fsync(fd_) == 0;
-  const int error = errno;
+  int error = errno;
   ::close(fd_);
   fd_ = -1;
-  if (!ok || ::rename(QFile::encodeName(temporaryPath_).constData(), QFile::encodeName(path_).constData()) != 0) {
-    const int renameError = ok ? errno : error;
-    ::unlink(QFile::encodeName(temporaryPath_).constData());
+  if (ok && ::rename(QFile::encodeName(temporaryPath_).constData(), QFile::encodeName(path_).constData()) == 0) {
     temporaryPath_.clear();
-    return unexpected(systemError(QStringLiteral("Could not save %1").arg(path_), renameError));
+    return Done{};
   }
+  if (ok) error = errno;
+  // What was recorded is kept: the partial file holds every frame written, and the launch's
+  // recovery of partial recordings makes it the playable file at the recording's place.
+  const QString kept = temporaryPath_;
   temporaryPath_.clear();
-  return Done{};
+  return unexpected(systemError(QStringLiteral("Could not save %1 (the audio is kept in %2)").arg(path_, kept), error));
 }
 
 void WavFileWriter::abandon() {

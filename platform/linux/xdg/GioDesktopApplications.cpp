@@ -88,6 +88,23 @@ class GioDesktopApplications final : public DesktopApplications {
     return std::nullopt;
   }
 
+  QStringList windowNames(const QString& id) const override {
+    const QString wanted = id.trimmed().toLower();
+    if (wanted.isEmpty()) return {};
+    QMutexLocker lock(&mutex_);
+    load();
+    for (const Entry& entry : entries_) {
+      if (recordedIdentity(entry).toLower() != wanted && applicationIdOfDesktopId(entry.desktopId).toLower() != wanted)
+        continue;
+      QStringList names;
+      if (!entry.windowClass.isEmpty()) names << entry.windowClass;
+      names << entry.otherNames;
+      names.removeDuplicates();
+      return names;
+    }
+    return {};
+  }
+
   std::vector<InstalledApplication> installed() const override {
     QMutexLocker lock(&mutex_);
     load();

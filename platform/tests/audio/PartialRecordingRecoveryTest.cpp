@@ -111,6 +111,27 @@ TEST_F(PartialRecordingRecoveryTest, AKilledRecordingBecomesAPlayableFileAndALiv
   kill(live);
 }
 
+// A recording whose finish fails (here its place was taken by a folder) is kept, not deleted:
+// the failure is reported and the launch's recovery makes it playable.
+TEST_F(PartialRecordingRecoveryTest, AFailedFinishKeepsWhatWasRecorded) {
+  const QString path = folder.filePath(QStringLiteral("take.wav"));
+  WavFileWriter writer;
+  ASSERT_TRUE(writer.open(path, 16000));
+  std::vector<float> samples(1600);
+  for (long long n = 0; n < 1600; ++n) samples[static_cast<std::size_t>(n)] = sampleAt(n);
+  ASSERT_TRUE(writer.write(samples.data(), 1600));
+  ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/taken")));
+  const auto finished = writer.finish();
+  ASSERT_FALSE(finished) << "a failure reported as done";
+  ASSERT_EQ(partials().size(), 1) << "the recording was deleted";
+  ASSERT_TRUE(QDir(path).removeRecursively());
+
+  const auto recovered = recoverPartialRecordings(folder.path());
+  ASSERT_EQ(recovered.size(), 1u);
+  EXPECT_EQ(recovered.front().recoveredPath, path);
+  expectWholeRecording(path, 58 + 1600 * 4);
+}
+
 TEST_F(PartialRecordingRecoveryTest, ATakenNameIsNeverOverwritten) {
   for (const QString& taken : {QStringLiteral("take.wav"), QStringLiteral("take-recovered-1.wav")}) {
     QFile file(folder.filePath(taken));

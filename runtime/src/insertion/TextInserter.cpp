@@ -1,5 +1,7 @@
 #include "pellumar/runtime/insertion/TextInserter.h"
 
+#include "pellumar/runtime/insertion/AppRuleLookup.h"
+
 #include <QPointer>
 #include <QPromise>
 #include <chrono>
@@ -244,7 +246,8 @@ QFuture<TextInserter::InsertResult> TextInserter::insert(const QString& dictated
 
   const InsertionMethod method =
       copyOnly ? InsertionMethod::copyOnly
-               : InsertionMethods::resolved(appRules.method(target.applicationId), target.applicationId);
+               : InsertionMethods::resolved(appRuleMethod(appRules, target.applicationId, services_.applications.get()),
+                                            target.applicationId);
   const std::optional<QString> subrole = focused ? focused->subrole() : std::nullopt;
   const bool terminal = InsertionHosts::isTerminal(target.applicationId);
   QString text = InsertableText::withoutControlCharacters(dictated);

@@ -29,13 +29,25 @@ QString upperUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces).
 
 QString utcText(const QDateTime& time) { return time.toUTC().toString(Qt::ISODate); }
 
-// Removes the work folder when the export ends, however it ends.
+const QString workPrefix = QStringLiteral("PellumarAudioExport-");
+const QString markerSuffix = QStringLiteral(".folder");
+
+// Removes the work folder and the note that names it when the export ends, however it ends.
 struct WorkFolder {
   QString path;
+  QString marker;
   ~WorkFolder() {
     if (!path.isEmpty()) (void)QDir(path).removeRecursively();
+    if (!marker.isEmpty()) (void)QFile::remove(marker);
   }
 };
+
+// A folder that is this export's own and no link to somewhere else.
+bool isWorkFolder(const QString& path) {
+  const QFileInfo info(path);
+  return info.isAbsolute() && info.fileName().startsWith(QLatin1Char('.') + workPrefix) && info.isDir() &&
+         !info.isSymLink();
+}
 
 Status<AudioArchiveExportFailure> makePrivateFolder(const QString& path) {
   if (!QDir().mkpath(path) || !QFile::setPermissions(path, ownerOnlyFolder)) {
@@ -122,21 +134,11 @@ Status<AudioArchiveExportFailure> writeManifest(const QJsonArray& entries, const
   return Done{};
 }
 
-// Copies the zip beside the destination under a hidden name and renames it over the destination,
-// which either keeps the old file or holds the whole new one.
+// The zip was written in the destination's own folder: a rename puts it in place, so the
+// destination either keeps the old file or holds the whole new one.
 Status<AudioArchiveExportFailure> replaceFile(const QString& source, const QString& destination) {
-  const QFileInfo target(destination);
-  const QString temporary =
-      target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.') + upperUuid();
-  QString failure;
-  if (!QFile::copy(source, temporary)) {
-    failure = QStringLiteral("Could not write into %1.").arg(target.absolutePath());
-  } else if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(destination).constData()) != 0) {
-    failure = QStringLiteral("Could not replace %1.").arg(destination);
-  }
-  if (failure.isEmpty()) return Done{};
-  (void)QFile::remove(temporary);
-  return unexpected(AudioArchiveExportError::archiveFailed(failure));
+  if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(destination).constData()) == 0) return Done{};
+  return unexpected(AudioArchiveExportError::archiveFailed(QStringLiteral("Could not replace %1.").arg(destination)));
 }
 
 }  // namespace
@@ -145,6 +147,28 @@ Environment defaultEnvironment() {
   QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
   if (runtime.isEmpty() || !QFileInfo(runtime).isDir()) runtime = QDir::tempPath();
   return Environment{runtime, [] { return QDateTime::currentDateTimeUtc(); }};
+}
+
+int sweepLeftovers(const QString& temporaryDirectory) {
+  int removed = 0;
+  const QDir folder(temporaryDirectory);
+  for (const QFileInfo& found : folder.entryInfoList({workPrefix + QLatin1Char('*')}, QDir::AllEntries | QDir::System)) {
+    if (found.isSymLink()) {
+      (void)QFile::remove(found.absoluteFilePath());
+    } else if (found.isDir()) {
+      // An earlier version staged its exports here.
+      if (QDir(found.absoluteFilePath()).removeRecursively()) ++removed;
+    } else if (found.fileName().endsWith(markerSuffix)) {
+      QFile note(found.absoluteFilePath());
+      if (note.open(QIODevice::ReadOnly) && note.size() <= 4096) {
+        const QString work = QFile::decodeName(note.readAll());
+        if (isWorkFolder(work) && QDir(work).removeRecursively()) ++removed;
+      }
+      note.close();
+      (void)QFile::remove(found.absoluteFilePath());
+    }
+  }
+  return removed;
 }
 
 Expected<std::optional<QByteArray>, VaultError> openedOrNothing(Expected<QByteArray, VaultError> opened) {
@@ -167,10 +191,18 @@ Status<AudioArchiveExportFailure> exportArchive(const std::vector<AudioArchiveRe
                                                 const TranscriptProvider& transcriptProvider,
                                                 const Environment& environment) {
   if (records.empty()) return unexpected(AudioArchiveExportError::noRecords());
-  const QString work = QDir(environment.temporaryDirectory).filePath(QStringLiteral("PellumarAudioExport-") + upperUuid());
+  // The opened recordings and the zip are written on the destination's file system, in a hidden
+  // private folder beside it: the temporary folder is often memory, and too small for twice the
+  // selection. A note in the temporary folder names the work folder, so that the next launch
+  // removes what an export that was killed left in the clear.
+  const QString id = upperUuid();
+  const QString work = QFileInfo(destination).absolutePath() + QStringLiteral("/.") + workPrefix + id;
   const QString staging = work + QLatin1Char('/') + folderName;
+  const QString marker = QDir(environment.temporaryDirectory).filePath(workPrefix + id + markerSuffix);
+  if (auto noted = writePrivate(marker, QFile::encodeName(work)); !noted) return noted;
+  WorkFolder cleanup{QString(), marker};
   if (auto made = makePrivateFolder(work); !made) return made;
-  WorkFolder cleanup{work};
+  cleanup.path = work;
   if (auto made = makePrivateFolder(staging); !made) return made;
 
   auto entries = stage(records, options, staging, audioData, transcriptProvider);

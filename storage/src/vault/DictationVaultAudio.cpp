@@ -396,6 +396,20 @@ void DictationVault::sealUnfinishedRecordings() {
                 qUtf8Printable(found.recoveredPath));
     }
   }
+  // A failed dictation's recording whose sealing failed (a full disk, say) was kept in the clear
+  // so that nothing recorded was lost: it is sealed now. Sealing replaces the file only once the
+  // sealed copy is whole, so a second failure still loses nothing.
+  auto kept = recoveryEntries("status = 'failed'", {});
+  if (!kept) {
+    qCWarning(vaultAudioLog, "Could not list the failed dictations' recordings: %s", qUtf8Printable(describe(kept.error())));
+    return;
+  }
+  for (const AudioEntry& entry : *kept) {
+    if (!validatedRecoveryAudioPath(entry.path, entry.id)) continue;
+    if (auto sealed = sealRecoveryAudio(entry.id); !sealed) {
+      qCWarning(vaultAudioLog, "Could not seal a failed dictation's recording: %s", qUtf8Printable(describe(sealed.error())));
+    }
+  }
 }
 
 }  // namespace pellumar::storage

@@ -266,7 +266,12 @@ Expected<UsageTotals, VaultError> DictationVault::usageTotals(const QDateTime& s
 
 Expected<std::map<QDate, qint64>, VaultError> DictationVault::wordsPerDay(const QDateTime& start, const QDateTime& end,
                                                                            const QDateTime& now) {
-  auto statement = prepareUsage(*database_, "SELECT started_at, word_count FROM insights_live ", start, end, now);
+  // Not the Insights' dictations alone: the tray panel's days count failed ones as well.
+  auto statement = prepareUsage(*database_,
+                                "SELECT started_at, word_count FROM (SELECT started_at, completed_at, word_count "
+                                "FROM dictations WHERE is_partial = 0 AND persistence_suppressed = 0 "
+                                "AND completed_at IS NOT NULL AND word_count > 0) ",
+                                start, end, now);
   if (!statement) return unexpected(statement.error());
   std::map<QDate, qint64> words;
   while (true) {

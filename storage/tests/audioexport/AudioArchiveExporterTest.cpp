@@ -88,8 +88,9 @@ class AudioArchiveExporterTest : public ::testing::Test {
     return [this](const QUuid& id) -> Expected<std::optional<QByteArray>, VaultError> {
       ++audioCalls;
       EXPECT_EQ(permissionsOfWork(), QStringLiteral("700/700")) << "the work folder and its staging folder are private";
+      EXPECT_EQ(markers().size(), 1) << "the work folder is named where the next launch looks";
       for (const QString& work : workFolders()) {
-        const QDir staging(temp.filePath(work) + QStringLiteral("/PellumarAudioHistory"));
+        const QDir staging(out.filePath(work) + QStringLiteral("/PellumarAudioHistory"));
         for (const QString& staged : staging.entryList(QDir::Files))
           EXPECT_EQ(testing::permissionsOf(staging.filePath(staged)), QStringLiteral("600")) << staged.toStdString();
       }
@@ -100,11 +101,16 @@ class AudioArchiveExporterTest : public ::testing::Test {
   QString permissionsOfWork() {
     const QStringList works = workFolders();
     if (works.size() != 1) return QStringLiteral("no single work folder");
-    const QString work = temp.filePath(works.front());
+    const QString work = out.filePath(works.front());
     return testing::permissionsOf(work) + QLatin1Char('/') + testing::permissionsOf(work + QStringLiteral("/PellumarAudioHistory"));
   }
+  // The work folder is beside the destination; the temporary folder holds only the note naming it.
   QStringList workFolders() const {
-    return QDir(temp.path()).entryList({QStringLiteral("PellumarAudioExport-*")}, QDir::Dirs | QDir::Hidden);
+    return QDir(out.path()).entryList({QStringLiteral(".PellumarAudioExport-*")}, QDir::Dirs | QDir::Hidden) +
+           QDir(temp.path()).entryList({QStringLiteral("PellumarAudioExport-*")}, QDir::Dirs | QDir::Hidden);
+  }
+  QStringList markers() const {
+    return QDir(temp.path()).entryList({QStringLiteral("PellumarAudioExport-*")}, QDir::Files | QDir::Hidden);
   }
   AudioArchiveExporter::Environment environment() {
     return {temp.path(), [] { return QDateTime(QDate(2025, 1, 2), QTime(8, 4, 5), Qt::UTC); }};
@@ -131,6 +137,64 @@ class AudioArchiveExporterTest : public ::testing::Test {
   std::map<QUuid, QByteArray> audio;
   int audioCalls = 0;
 };
+
+// An export killed half-way left opened recordings in its work folder: the next launch removes
+// them, and a leftover of an earlier version's staging in the temporary folder too, but nothing
+// a note names that is not an export's own work folder.
+TEST_F(AudioArchiveExporterTest, TheLaunchSweepRemovesWhatAKilledExportLeftInTheClear) {
+  const QString work = out.filePath(QStringLiteral(".PellumarAudioExport-0F8FAD5B-D9CB-469F-A165-70867728950E"));
+  ASSERT_TRUE(QDir().mkpath(work + QStringLiteral("/PellumarAudioHistory")));
+  writeBytes(work + QStringLiteral("/PellumarAudioHistory/2025-01-02-080405.wav"), wav(1600));
+  writeBytes(temp.filePath(QStringLiteral("PellumarAudioExport-0F8FAD5B-D9CB-469F-A165-70867728950E.folder")),
+             QFile::encodeName(work));
+  const QString older = temp.filePath(QStringLiteral("PellumarAudioExport-11111111-2222-4333-8444-555555555555"));
+  ASSERT_TRUE(QDir().mkpath(older + QStringLiteral("/PellumarAudioHistory")));
+  writeBytes(older + QStringLiteral("/PellumarAudioHistory/a.wav"), wav(16));
+  // A note that names the user's own folder is dropped, the folder kept.
+  writeBytes(destination(), QByteArrayLiteral("an earlier export"));
+  writeBytes(temp.filePath(QStringLiteral("PellumarAudioExport-22222222-2222-4333-8444-555555555555.folder")),
+             QFile::encodeName(out.path()));
+
+  EXPECT_EQ(AudioArchiveExporter::sweepLeftovers(temp.path()), 2);
+  EXPECT_FALSE(QFileInfo::exists(work));
+  EXPECT_FALSE(QFileInfo::exists(older));
+  EXPECT_TRUE(markers().isEmpty());
+  EXPECT_EQ(readBytes(destination()), QByteArrayLiteral("an earlier export"));
+  EXPECT_EQ(AudioArchiveExporter::sweepLeftovers(temp.path()), 0);
+}
+
+// The temporary folder is memory on most desktops, often small: an export needs room only on the
+// destination's disk. Eight recordings of 50 MB go out through a runtime folder of 200 MiB.
+TEST_F(AudioArchiveExporterTest, EightRecordingsOf50MBGoOutThroughA200MiBRuntimeFolder) {
+  QTemporaryDir mountPoint;
+  ASSERT_TRUE(mountPoint.isValid());
+  QProcess mount;
+  mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                        QStringLiteral("size=200m,mode=700"), QStringLiteral("tmpfs"), mountPoint.path()});
+  if (!mount.waitForFinished(30'000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0) {
+    GTEST_SKIP() << "a small memory file system cannot be mounted here (not root)";
+  }
+  struct Unmount {
+    QString path;
+    ~Unmount() { QProcess::execute(QStringLiteral("umount"), {path}); }
+  } unmount{mountPoint.path()};
+
+  std::vector<AudioArchiveRecord> records;
+  for (int i = 0; i < 8; ++i) {
+    const QString id = QStringLiteral("{%1-2222-4333-8444-555555555555}").arg(i + 1, 8, 10, QLatin1Char('0'));
+    records.push_back(record(id.toLatin1().constData(), QDateTime(QDate(2025, 1, 2), QTime(8, i, 5), Qt::UTC)));
+    audio[records.back().id] = wav(50'000'000 / 2);
+  }
+  const AudioArchiveExporter::AudioProvider opened = [&](const QUuid& id) -> Expected<std::optional<QByteArray>, VaultError> {
+    return std::optional<QByteArray>(audio.at(id));
+  };
+  auto exported = AudioArchiveExporter::exportArchive(records, AudioArchiveExportOptions{false}, destination(), opened, {},
+                                                      {mountPoint.path(), [] { return QDateTime::currentDateTimeUtc(); }});
+  ASSERT_TRUE(exported) << describe(exported.error()).toStdString();
+  EXPECT_GT(QFileInfo(destination()).size(), 8LL * 50'000'000);
+  EXPECT_TRUE(QDir(mountPoint.path()).isEmpty());
+  EXPECT_TRUE(workFolders().isEmpty());
+}
 
 TEST_F(AudioArchiveExporterTest, AnEmptySelectionFailsAndMakesNoFolder) {
   auto exported = run({}, false);

@@ -76,6 +76,28 @@ TEST_F(UnfinishedRecordingsTest, AKilledDictationsRecordingBecomesItsSealedRecov
   EXPECT_TRUE(audio->startsWith("RIFF"));
 }
 
+// The disk was full when a failed dictation's recording was to be sealed, so the finished
+// recording stayed in the clear: the next opening seals it, and it still plays.
+TEST_F(UnfinishedRecordingsTest, AFailedDictationsRecordingLeftPlainIsSealedAtTheNextOpening) {
+  const QUuid id = QUuid::createUuid();
+  ASSERT_TRUE(vault->begin(draftFor(*vault, id)));
+  ASSERT_TRUE(vault->markFailed(id, QStringLiteral("No speech detected."), true, at(1'000'050), std::nullopt));
+  WavFileWriter writer;
+  ASSERT_TRUE(writer.open(vault->recoveryAudioPath(id), 16000));
+  const std::vector<float> samples(1600, 0.25f);
+  ASSERT_TRUE(writer.write(samples.data(), 1600));
+  ASSERT_TRUE(writer.finish());
+  ASSERT_TRUE(testing::readBytes(vault->recoveryAudioPath(id)).startsWith("RIFF"));
+
+  reopen();
+  EXPECT_EQ(recoveryFiles(root), QStringList{QFileInfo(vault->recoveryAudioPath(id)).fileName()});
+  EXPECT_FALSE(testing::readBytes(vault->recoveryAudioPath(id)).startsWith("RIFF")) << "no recording stays in the clear";
+  auto audio = vault->recoveryAudioData(id);
+  ASSERT_TRUE(audio) << describe(audio.error()).toStdString();
+  EXPECT_EQ(audio->size(), 58 + 1600 * 4);
+  EXPECT_TRUE(audio->startsWith("RIFF"));
+}
+
 TEST_F(UnfinishedRecordingsTest, ALaunchThatKeepsNoFailedAudioLeavesNoneOfIt) {
   const QUuid id = QUuid::createUuid();
   ASSERT_TRUE(vault->begin(draftFor(*vault, id)));

@@ -103,7 +103,11 @@ void DesktopSelectionCapture::capture(std::function<void(QString)> done) {
 
 bool DesktopSelectionCapture::postCopyKey() {
   const auto front = services_.windows.activeApplication();
-  const bool terminal = front && InsertionHosts::isTerminal(front->applicationId);
+  // A desktop that does not tell which window is in front may have a terminal there, where the
+  // plain copy key stops the running program: nothing is sent, and only what the field itself
+  // tells of its selection is used.
+  if (!front) return false;
+  const bool terminal = InsertionHosts::isTerminal(front->applicationId);
   const quint16 key = services_.layout.commandKey(QStringLiteral("c")).value_or(fallbackCopyKeyCode);
   return services_.keyboard.post(copyKeyEvents(key, terminal));
 }

@@ -12,6 +12,7 @@ DesktopTextTarget::Backends DesktopTextTarget::forThisDesktop() {
   backends.accessibility = platform::makeAccessibilityInsertion();
   backends.windows = platform::makeTargetWindow();
   backends.selectionKeyboard = platform::makeKeyboardSynth();
+  backends.applications = platform::makeDesktopApplications();
   return backends;
 }
 
@@ -22,7 +23,8 @@ DesktopTextTarget::DesktopTextTarget(Backends backends, QObject* parent)
   layout_.refresh(*layoutReader_);
   inserter_ = std::make_unique<TextInserter>(TextInserterServices{*backends_.pasteboard, *backends_.keyboard, layout_,
                                                                   *backends_.accessibility, *backends_.windows,
-                                                                  backends_.primarySelection.get()});
+                                                                  backends_.primarySelection.get(), std::nullopt,
+                                                                  backends_.applications});
 }
 
 DesktopTextTarget::~DesktopTextTarget() {

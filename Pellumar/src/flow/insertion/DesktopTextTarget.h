@@ -36,6 +36,8 @@ class DesktopTextTarget final : public QObject, public DictationTextTarget {
     std::unique_ptr<platform::TargetWindow> windows;
     // The copy key of the selection capture, apart from the inserter's typing thread.
     std::unique_ptr<platform::KeyboardSynth> selectionKeyboard;
+    // The installed applications' entries, by which a per-application rule finds its windows.
+    std::shared_ptr<const platform::DesktopApplications> applications = nullptr;
   };
 
   // This desktop's own: the X11 clipboard and primary selection through Qt, XTest keys, AT-SPI

@@ -116,7 +116,7 @@ void DictationInsertion::insertNow(std::shared_ptr<Insertion> insertion) {
         }
         const QString advice =
             result == TextInserter::InsertResult::blockedBySecureInput ? self->hooks_.secureInputAdvice() : QString();
-        const bool autoPaste = !self->services_.inserter.autoPasteUnavailableReason();
+        const auto autoPaste = self->services_.inserter.autoPasteUnavailableReason();
         self->settle(insertion, Outcome::copiedOnly,
                      InsertionNotices::forResult(result, insertion->copyOnly, advice, autoPaste));
       });

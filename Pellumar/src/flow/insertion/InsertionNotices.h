@@ -11,10 +11,9 @@ namespace pellumar::app::InsertionNotices {
 inline const QString copiedPrefix = QStringLiteral("Copied\u2014");
 inline const QString targetUnreachable =
     QStringLiteral("Copied\u2014could not return to the original app. Paste the transcript manually.");
-// Typing and pasting into other applications need an X11 session whose server has XTest; nothing
-// is granted by the user here.
-inline const QString autoPasteUnavailable =
-    QStringLiteral("Copied\u2014auto-paste needs an X11 session with the XTest extension. Paste the transcript manually.");
+// Why keys cannot be sent here at all, as the desktop's keyboard says it (no X server, no XTest,
+// a Wayland desktop that offers no way to type); nothing is granted by the user here.
+QString autoPasteUnavailable(const QString& reason);
 inline const QString keysNotSent =
     QStringLiteral("Copied\u2014the keys could not be sent to the app. Paste the transcript manually.");
 inline const QString historyNotSavedPrefix = QStringLiteral("Output ready, but history was not saved: ");
@@ -26,10 +25,11 @@ inline const QString secureInputSuffix =
     QStringLiteral(" has secure input on, blocking auto-paste. Click another app and back, or reopen it.");
 
 // The notice for what the inserter answered: none for a paste, none for a copy the user asked for
-// with the copy-only setting, else why the text was only copied (`autoPasteAvailable`: whether
-// the inserter can send keys here at all).
+// with the copy-only setting, else why the text was only copied (`autoPasteUnavailableReason`:
+// why the inserter cannot send keys here at all, none when it can).
 std::optional<QString> forResult(TextInserter::InsertResult result, bool copyOnlySetting,
-                                 const QString& secureInputAdvice, bool autoPasteAvailable);
+                                 const QString& secureInputAdvice,
+                                 const std::optional<QString>& autoPasteUnavailableReason);
 
 // Why a paste was blocked: another application holding the keyboard (named when known), or a
 // password field.

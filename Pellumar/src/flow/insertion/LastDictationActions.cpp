@@ -31,7 +31,7 @@ void LastDictationActions::insertAgain(const QString& text, std::function<void()
           const QString advice = result == TextInserter::InsertResult::blockedBySecureInput
                                      ? self->hooks_.secureInputAdvice()
                                      : QString();
-          const bool autoPaste = !self->services_.inserter.autoPasteUnavailableReason();
+          const auto autoPaste = self->services_.inserter.autoPasteUnavailableReason();
           if (const auto notice = InsertionNotices::forResult(result, copyOnly, advice, autoPaste))
             self->hooks_.showNotice(*notice);
           else
@@ -41,21 +41,27 @@ void LastDictationActions::insertAgain(const QString& text, std::function<void()
       });
 }
 
-QString LastDictationActions::savedTranscript() const {
-  if (!services_.state.lastTranscript().isEmpty()) return services_.state.lastTranscript();
-  if (!storage::HistoryPreferences(services_.defaults).hasEverEnabledHistory()) return QString();
+void LastDictationActions::withSavedTranscript(std::function<void(QString)> then) {
+  if (!services_.state.lastTranscript().isEmpty()) return then(services_.state.lastTranscript());
   // Only a store that is open already: these actions never open it. After a restart it holds
-  // the last dictation, which this run's memory does not. The user waits for this answer.
-  return services_.history.waitForStore(
-      [](storage::DictationVault& vault) {
-        auto records = vault.recent(savedRecordsLooked);
+  // the last dictation, which this run's memory does not. Its answer comes back to this thread.
+  if (!storage::HistoryPreferences(services_.defaults).hasEverEnabledHistory() || !services_.history.isOpen()) {
+    return then(QString());
+  }
+  QPointer<LastDictationActions> self(this);
+  services_.history.onStore(
+      [](DictationHistoryAccess::OpenedStore vault) {
+        if (!vault) return QString();
+        auto records = (*vault)->recent(savedRecordsLooked);
         if (!records) return QString();
         for (const auto& record : *records) {
           if (record.finalTranscript && !record.finalTranscript->isEmpty()) return *record.finalTranscript;
         }
         return QString();
       },
-      QString());
+      [self, then = std::move(then)](QString text) {
+        if (self) then(std::move(text));
+      });
 }
 
 void LastDictationActions::pasteLastTranscript(std::function<void()> done) {
@@ -63,25 +69,27 @@ void LastDictationActions::pasteLastTranscript(std::function<void()> done) {
     if (done) done();
     return;
   }
-  const QString text = savedTranscript();
-  if (text.isEmpty()) {
-    hooks_.showNotice(InsertionNotices::nothingToPaste);
-    if (done) done();
-    return;
-  }
-  insertAgain(text, std::move(done));
+  withSavedTranscript([this, done](QString text) {
+    if (text.isEmpty()) {
+      hooks_.showNotice(InsertionNotices::nothingToPaste);
+      if (done) done();
+      return;
+    }
+    insertAgain(text, done);
+  });
 }
 
 void LastDictationActions::copyLastTranscript() {
   if (!isIdle()) return;
-  const QString text = savedTranscript();
-  if (text.isEmpty()) {
-    hooks_.showNotice(InsertionNotices::nothingToCopy);
-    return;
-  }
-  // The user asked for this copy: a plain entry that clipboard histories may keep.
-  services_.pasteboard.write({platform::Pasteboard::Item{{QStringLiteral("text/plain"), text.toUtf8()}}});
-  hooks_.showSuccess();
+  withSavedTranscript([this](QString text) {
+    if (text.isEmpty()) {
+      hooks_.showNotice(InsertionNotices::nothingToCopy);
+      return;
+    }
+    // The user asked for this copy: a plain entry that clipboard histories may keep.
+    services_.pasteboard.write({platform::Pasteboard::Item{{QStringLiteral("text/plain"), text.toUtf8()}}});
+    hooks_.showSuccess();
+  });
 }
 
 bool LastDictationActions::copyLastDictation() {

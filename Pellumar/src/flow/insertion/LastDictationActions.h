@@ -56,8 +56,9 @@ class LastDictationActions final : public QObject {
  private:
   // How many of the newest records are looked through for one with a text.
   static constexpr qint64 savedRecordsLooked = 5;
-  // This run's last transcript, else the newest final text in the open store, else nothing.
-  QString savedTranscript() const;
+  // Hands `then` this run's last transcript, else the newest one of a store that is open already,
+  // else an empty text; on the main thread, and never by waiting there for the store.
+  void withSavedTranscript(std::function<void(QString)> then);
 
   Services services_;
   Hooks hooks_;

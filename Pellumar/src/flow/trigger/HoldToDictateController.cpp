@@ -32,9 +32,9 @@ struct HoldToDictateController::KeyTapState final : TapState {
     }
     const auto type = holdKeyEventType(event.type);
     if (!type) return;
-    // What this application posts itself (typed text) is never the user's input; modifier
-    // changes are not filtered.
-    if (*type != HoldKeyEventType::flagsChanged && event.postedByThisProcess) return;
+    // What this application posts itself is never the user's input: typed text, and the modifier
+    // keys of a paste, which this desktop reports as modifier changes of their own.
+    if (event.postedByThisProcess) return;
     classify(*type, event.type == TappedEventType::keyDown || event.type == TappedEventType::keyUp ||
                             event.type == TappedEventType::flagsChanged
                         ? event.keyCode

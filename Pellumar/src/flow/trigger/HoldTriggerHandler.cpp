@@ -124,6 +124,14 @@ void HoldTriggerHandler::cancelHoldGesture(HoldSource source) {
   resetHoldGesture();
 }
 
+void HoldTriggerHandler::endForShortcutCapture() {
+  if (holdSource_) {
+    cancelHoldGesture(*holdSource_);
+    return;
+  }
+  resetHoldGesture();
+}
+
 void HoldTriggerHandler::holdKeyOtherInput() {
   if (holdSource_ != HoldSource::key) return;
   if (holdGesture_.interrupt() != Action::cancel) return;

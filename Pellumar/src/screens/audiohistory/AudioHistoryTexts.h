@@ -39,6 +39,8 @@ std::optional<qint64> customSizeBytes(const QString& entry);
 inline const QString playFailedMessage = QStringLiteral("That recording could not be played.");
 inline const QString textGoneMessage = QStringLiteral("This recording's text is no longer in History.");
 inline const QString copiedMessage = QStringLiteral("Copied the text.");
+// The desktop's clipboard took nothing (no clipboard here, or it refused the text).
+inline const QString copyFailedMessage = QStringLiteral("The text could not be put on the clipboard.");
 
 }  // namespace AudioHistoryTexts
 

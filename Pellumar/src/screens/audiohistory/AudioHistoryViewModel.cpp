@@ -178,7 +178,7 @@ void AudioHistoryViewModel::copyTranscript(const storage::AudioArchiveRecord& re
     (*vault)->record(dictationID, guarded([this, gone](Expected<std::optional<storage::DictationRecord>, HistoryFailure> found) {
       if (!found || !*found || !(*found)->finalTranscript || (*found)->finalTranscript->isEmpty()) return gone();
       if (!services_.pasteboard || !platform::copyPlainText(*services_.pasteboard, *(*found)->finalTranscript)) {
-        return gone();
+        return setStatusMessage(AudioHistoryTexts::copyFailedMessage);
       }
       setStatusMessage(AudioHistoryTexts::copiedMessage);
     }));

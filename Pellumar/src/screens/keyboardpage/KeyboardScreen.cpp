@@ -1,5 +1,6 @@
 #include "screens/keyboardpage/KeyboardScreen.h"
 
+#include "pellumar/platform/desktop/DesktopSession.h"
 #include "screens/shortcuts/ShortcutSettingsModel.h"
 
 namespace pellumar::app {
@@ -9,7 +10,9 @@ KeyboardScreen::KeyboardScreen(ShortcutSettingsModel& shortcuts, SettingsViewMod
     : QObject(parent),
       shortcuts_(shortcuts),
       activationKey_(shortcuts, settings),
-      languages_(settings),
+      languages_(settings, platform::currentDesktopSession() == platform::DesktopSessionKind::wayland
+                               ? LanguagesCard::Shortcuts::desktopShortcuts
+                               : LanguagesCard::Shortcuts::application),
       links_(std::move(links)) {}
 
 QObject* KeyboardScreen::shortcutsObject() const { return &shortcuts_; }

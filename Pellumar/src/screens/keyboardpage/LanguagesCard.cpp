@@ -4,7 +4,8 @@
 
 namespace pellumar::app {
 
-LanguagesCard::LanguagesCard(SettingsViewModel& settings, QObject* parent) : QObject(parent), settings_(settings) {
+LanguagesCard::LanguagesCard(SettingsViewModel& settings, Shortcuts shortcuts, QObject* parent)
+    : QObject(parent), settings_(settings), shortcuts_(shortcuts) {
   connect(&settings_, &SettingsViewModel::languageChanged, this, &LanguagesCard::changed);
   connect(&settings_, &SettingsViewModel::shortcutsChanged, this, &LanguagesCard::changed);
 }
@@ -35,6 +36,13 @@ QVariantList LanguagesCard::candidates() const {
 }
 
 QString LanguagesCard::subtitle() const {
+  if (shortcuts_ == Shortcuts::desktopShortcuts) {
+    // This desktop binds only the dictation shortcut, to our command; no key moves on here.
+    const QString rest = tr("On this desktop no shortcut moves to the next one: choose it from the tray menu's "
+                            "Language item. The HUD shows which you are on.");
+    if (settings_.displayedLanguageRotation().size() < 2) return tr("Add a second language here. ") + rest;
+    return rest;
+  }
   const QString shortcut = settings_.nextLanguageShortcut().displayName();
   const QString rest = tr(" moves to the next one from anywhere. The HUD shows which you are on.");
   if (settings_.displayedLanguageRotation().size() < 2) return tr("Add a second language and ") + shortcut + rest;

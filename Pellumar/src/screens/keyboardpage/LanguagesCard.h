@@ -29,7 +29,11 @@ class LanguagesCard final : public QObject {
  public:
   static constexpr double chipSpacing = 8;
 
-  explicit LanguagesCard(SettingsViewModel& settings, QObject* parent = nullptr);
+  // Where shortcuts of our own are on what this desktop is (`Shortcuts::desktopShortcuts`, a
+  // Wayland session), the next-language shortcut does not exist and the card says where the
+  // languages are switched instead.
+  enum class Shortcuts { application, desktopShortcuts };
+  LanguagesCard(SettingsViewModel& settings, Shortcuts shortcuts, QObject* parent = nullptr);
 
   QVariantList chips() const;
   QVariantList candidates() const;
@@ -49,6 +53,7 @@ class LanguagesCard final : public QObject {
 
  private:
   SettingsViewModel& settings_;
+  Shortcuts shortcuts_;
 };
 
 }  // namespace pellumar::app

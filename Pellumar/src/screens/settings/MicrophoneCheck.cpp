@@ -28,7 +28,8 @@ void MicrophoneCheck::start(std::optional<QString> deviceUID, QString name, Obse
   name_ = std::move(name);
   recorder_ = services_.makeRecorder();
   if (!recorder_) return fail(RecorderErrors::description(RecorderError::unableToCreateRecorder));
-  // The recording goes into a folder only this user can read, deleted with the check.
+  // Nothing is written to disk (the recorder measures the input only when it keeps no file); the
+  // recorder still names a location, so it is one in a folder only this user can read.
   const QString parent = services_.temporaryFolder.isEmpty() ? QDir::tempPath() : services_.temporaryFolder;
   folder_ = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/pellumar-microphone-check-XXXXXX"));
   if (!folder_->isValid()) return fail(RecorderErrors::description(RecorderError::writeFailed));
@@ -40,7 +41,7 @@ void MicrophoneCheck::start(std::optional<QString> deviceUID, QString name, Obse
   options.selectedDeviceUID = std::move(deviceUID);
   options.capturesLiveSamples = false;
   options.speechInputMode = SpeechInputMode::standard;
-  options.writesAudioFile = true;
+  options.writesAudioFile = false;
   options.levelChanged = [](double, const AudioSpectrumMeter::Bars&) {};
   awaitingRecorder_ = true;
   recorder_->recorder().start(std::move(options), [this](Status<RecorderError> started) {
@@ -83,7 +84,7 @@ void MicrophoneCheck::stopped(std::optional<DictationRecorder::RecordedAudio> re
   const AudioInputAssessment phrase = recorder_->inputAssessment();
   if (recorded && !recorded->path.isEmpty()) QFile::remove(recorded->path);
   if (cancelled_) return fail(checkText("Microphone check canceled."));
-  // Only a real write failure fails the check; the file itself is not wanted.
+  // Only a real failure of the recording fails the check.
   if (!recorded || recorded->writeFailed) return fail(RecorderErrors::description(RecorderError::writeFailed));
   finish(name_ + QStringLiteral(": ") + AudioInputAssessment::diagnosis(background_, phrase));
 }

@@ -205,6 +205,8 @@ void SettingsWindowController::windowWillClose() {
   hooks_.hideOnboardingTest();
   // A recording heard on the Audio tab ends with the window, as it does when the tab is left.
   if (audioHistoryPage_) audioHistoryPage_->disappeared();
+  // So does a microphone check: left running it would hold the microphone and refuse dictations.
+  if (dictationPage_) dictationPage_->audio().disappeared();
   hooks_.cancelShortcutCapture();
   hooks_.endWatchingPermissions();
 }

@@ -90,8 +90,16 @@ void HoldTriggers::applyMouseTrigger(bool enabled, MouseTrigger trigger) {
 void HoldTriggers::setCapturing(bool capturing) {
   if (holdState_->isCapturingAnyShortcut() == capturing) return;
   holdState_->setCapturing(capturing);
-  // A press held when the capture began must not finish or lock anything afterwards.
-  handler_->resetHoldGesture();
+  // The watchers hold back while a capture runs: the mouse button then reaches the capture.
+  if (holdKey_) holdKey_->setSuspended(capturing);
+  if (mouse_) mouse_->setSuspended(capturing);
+  // A press held when the capture began must not finish or lock anything afterwards; a dictation
+  // the hold triggers started ends now, since no trigger could end it while the capture runs.
+  if (capturing) {
+    handler_->endForShortcutCapture();
+  } else {
+    handler_->resetHoldGesture();
+  }
 }
 
 void HoldTriggers::configureHoldToDictate() {
@@ -104,6 +112,7 @@ void HoldTriggers::configureHoldToDictate() {
   }
   holdKey_ = std::make_unique<HoldToDictateController>(
       enabled, key, HoldToDictateController::Services{services_.taps, services_.monitors});
+  if (holdState_->isCapturingAnyShortcut()) holdKey_->setSuspended(true);
   auto* handler = handler_.get();
   connect(holdKey_.get(), &TapTriggerController::pressed, this,
           [handler](double at) { handler->holdTriggerPressed(HoldSource::key, at); });
@@ -122,6 +131,7 @@ void HoldTriggers::configureMouseTrigger() {
     return;
   }
   mouse_ = std::make_unique<MouseTriggerController>(enabled, trigger, services_.taps);
+  if (holdState_->isCapturingAnyShortcut()) mouse_->setSuspended(true);
   auto* handler = handler_.get();
   connect(mouse_.get(), &TapTriggerController::pressed, this,
           [handler](double at) { handler->holdTriggerPressed(HoldSource::mouse, at); });

@@ -23,6 +23,12 @@ void PellumarApplication::toggleTrayPanel(const QRect& trayIcon, const QPoint& p
       if (self->historyViewModel_) self->historyViewModel_->refresh();
     };
     trayPanelModel_ = std::make_unique<MenuBarPanelModel>(std::move(services), std::make_unique<MainLoopOneShotTimer>());
+    // The History list of the settings window changed (a deletion, a clear, a refresh): the panel
+    // reloads, shown or not, so both show the same dictations.
+    if (historyViewModel_) {
+      connect(historyViewModel_.get(), &HistoryViewModel::recordsChanged, trayPanelModel_.get(),
+              [model = trayPanelModel_.get()] { model->historyListChanged(); });
+    }
     MenuBarPanelController::Actions actions;
     actions.toggleRecording = [self] {
       if (self) self->controller_->toggleRecording();

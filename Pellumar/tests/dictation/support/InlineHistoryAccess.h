@@ -12,9 +12,15 @@ class InlineHistoryAccess : public DictationHistoryAccess {
   virtual storage::DictationVault* openVault() const = 0;
 
   void post(std::function<void(OpenedStore)> work) override { resolveVault(std::move(work)); }
-  void runAndWait(const std::function<void(storage::DictationVault*)>& work) override { work(openVault()); }
+  void runAndWait(const std::function<void(storage::DictationVault*)>& work) override {
+    ++waits;
+    work(openVault());
+  }
   void deliver(std::function<void()> then) override { then(); }
   bool isOpen() const override { return openVault() != nullptr; }
+
+  // How often the caller waited for the store: the main thread never should.
+  int waits = 0;
 };
 
 }  // namespace pellumar::app::testing

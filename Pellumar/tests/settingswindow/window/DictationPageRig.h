@@ -40,8 +40,10 @@ struct DictationPageRig {
   std::unique_ptr<DictationSoundPlayer> player;
   std::unique_ptr<SettingsWindowController> controller;
 
-  // `applyBar` is the application's part of the bar switch.
-  explicit DictationPageRig(std::function<void(bool)> applyBar = {}) {
+  // `applyBar` is the application's part of the bar switch; `checkStage` the length of each stage
+  // of the microphone check.
+  explicit DictationPageRig(std::function<void(bool)> applyBar = {},
+                            std::chrono::milliseconds checkStage = std::chrono::milliseconds(400)) {
     for (DictationSoundSet set : DictationSoundSets::allCases) {
       for (DictationSoundCue cue : DictationSoundCues::allCases) {
         const QString path = sounds.path() + u'/' + toString(set) + u'/' + toString(cue) + QStringLiteral(".wav");
@@ -54,7 +56,7 @@ struct DictationPageRig {
         {settingstest::device("usb-mic", "USB Microphone"), settingstest::device("airpods", "Jo's AirPods Pro"),
          settingstest::device("yeti", "Blue Yeti Stereo Microphone")});
     settings.applyVornBarPreference = std::move(applyBar);
-    auto& model = settings.make(std::chrono::milliseconds(400));
+    auto& model = settings.make(checkStage);
     player = std::make_unique<DictationSoundPlayer>(settings.defaults, output, QStringList{sounds.path()});
     controller = std::make_unique<SettingsWindowController>(standard, notifications, windowtest::inertWindowHooks());
     controller->useDictationPage(std::make_unique<DictationScreen>(

@@ -104,6 +104,22 @@ TEST_F(DictationPageTest, TheBarSwitchAppliesAtOnceAndFollowsAChangeMadeElsewher
   EXPECT_FALSE(toggle->property("checked").toBool());
 }
 
+// Closing the window ends a running microphone check, as leaving the page does: the microphone is
+// free again and a dictation is no longer refused.
+TEST_F(DictationPageTest, ClosingTheWindowCancelsARunningMicrophoneCheck) {
+  rig.reset();
+  rig = std::make_unique<testing::DictationPageRig>(std::function<void(bool)>{}, std::chrono::milliseconds(60'000));
+  openDictation();
+  rig->model().checkMicrophone();
+  ASSERT_TRUE(rig->model().isCheckingMicrophone());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !rig->settings.capture.runningDevice().isEmpty(); }, 30'000));
+  rig->controller->window()->close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !rig->model().isCheckingMicrophone(); }, 30'000));
+  EXPECT_EQ(rig->model().microphoneCheckMessage(), QStringLiteral("Microphone check canceled."));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return rig->settings.capture.runningDevice().isEmpty(); }, 30'000))
+      << "the microphone still records";
+}
+
 }  // namespace
 }  // namespace pellumar::app
 

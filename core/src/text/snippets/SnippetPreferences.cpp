@@ -46,7 +46,13 @@ Status<QString> save(const QList<VoiceSnippet>& snippets, SettingsStore& default
                             .arg(snippet.name));
     }
   }
-  defaults.setData(preferenceKey, VoiceSnippetJson::encode(snippets));
+  const QByteArray encoded = VoiceSnippetJson::encode(snippets);
+  defaults.setData(preferenceKey, encoded);
+  // A store may refuse a change without a word (a settings file past its size limit keeps what it
+  // held): only a library read back as written was saved.
+  if (defaults.dataValue(preferenceKey) != encoded) {
+    return unexpected(QStringLiteral("the settings did not take them (the library may be too large to store)"));
+  }
   return Done{};
 }
 

@@ -195,3 +195,47 @@ TEST(SnippetPreferences, ATextWithoutAUtf8FormIsRefusedAndTheStoredLibraryStays)
 
 }  // namespace
 }  // namespace pellumar
+
+namespace pellumar {
+namespace {
+
+// A store that keeps what it is given only up to a size, and refuses larger values silently, as
+// the settings file does past its bound.
+class BoundedStore final : public SettingsStore {
+ public:
+  explicit BoundedStore(qsizetype bound) : bound_(bound) {}
+  std::optional<QVariant> object(const QString& k) const override { return inner_.object(k); }
+  void setObject(const QString& k, const QVariant& value) override {
+    if (value.toByteArray().size() <= bound_) inner_.setObject(k, value);
+  }
+  void removeObject(const QString& k) override { inner_.removeObject(k); }
+  QStringList allKeys() const override { return inner_.allKeys(); }
+  void updateObject(const QString& k, const ObjectChange& change) override {
+    if (auto value = change(inner_.object(k))) setObject(k, *value);
+  }
+
+ private:
+  qsizetype bound_;
+  InMemorySettingsStore inner_;
+};
+
+TEST(SnippetPreferences, ALibraryTheStoreRefusesIsReportedAndTheStoredOneStays) {
+  BoundedStore defaults(4096);
+  const QList<VoiceSnippet> stored{snippetNamed("Sign", "insert my signature", "Best")};
+  ASSERT_TRUE(SnippetPreferences::save(stored, defaults));
+  const QByteArray before = *defaults.dataValue(key);
+
+  QList<VoiceSnippet> imported = stored;
+  for (int i = 0; i < 15; ++i) {
+    const QByteArray name = "Imported " + QByteArray::number(i);
+    imported.append(snippetNamed(name.constData(), "insert imported", QByteArray(1000, 'x').constData()));
+  }
+  const auto saved = SnippetPreferences::save(imported, defaults);
+  ASSERT_FALSE(saved) << "a refused library reported as saved";
+  EXPECT_TRUE(saved.error().contains(QStringLiteral("too large"))) << saved.error().toStdString();
+  EXPECT_EQ(*defaults.dataValue(key), before);
+  EXPECT_EQ(SnippetPreferences::load(defaults), stored);
+}
+
+}  // namespace
+}  // namespace pellumar

@@ -67,6 +67,9 @@ class HoldTriggerHandler final : public QObject {
   void cancelHoldGesture(HoldSource source);
   void holdKeyOtherInput();
   void resetHoldGesture();
+  // A shortcut capture begins: a dictation a hold trigger started is finished (a first tap that
+  // awaits its second is dropped), and the gesture starts over.
+  void endForShortcutCapture();
 
   // The anticipatory warm-up: a modifier change (key code and flags of a flags-changed event).
   void anticipatoryWarmUp(quint32 keyCode, quint64 flags);

@@ -79,6 +79,14 @@ void DictationController::startRecorder(bool startedByHold) {
   }
   activeDictationBehavior_ = std::move(*behavior);
   editSelectionCapture_.reset();
+  if (onboardingTestID_) {
+    // The first run's test dictation ends on its own page: the application and the field behind
+    // it have no part in it, so it is prose with nothing selected and nothing read.
+    activeDictationBehavior_.destination = DictationDestination::prose;
+    activeDictationBehavior_.selectedText.clear();
+    activeDictationBehavior_.textBeforeCursor.clear();
+    pendingEditSelection_.reset();
+  }
   if (pendingEditSelection_ &&
       pendingEditSelection_->requestedAt.msecsTo(services_.clock.now()) < qint64(editSelectionLifetime * 1000)) {
     activeDictationBehavior_.forcesVoiceEdit = true;
@@ -94,7 +102,7 @@ void DictationController::startRecorder(bool startedByHold) {
     }, Qt::QueuedConnection);
   }
   state.setLanguageProfile(activeDictationBehavior_.languageProfile);
-  readFocusedField(bundleIdentifier);
+  if (!onboardingTestID_) readFocusedField(bundleIdentifier);
 
   if (!historyEnabled()) {
     continueWithRecorder(startedByHold, std::nullopt);

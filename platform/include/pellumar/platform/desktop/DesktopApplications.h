@@ -38,6 +38,11 @@ class DesktopApplications {
   // Every application a menu would show, once per desktop id (the first data directory's entry
   // wins), by name: entries marked Hidden or NoDisplay are left out.
   virtual std::vector<InstalledApplication> installed() const = 0;
+  // Every name the windows of the application chosen under `id` (an `InstalledApplication.id`, or
+  // the desktop id without ".desktop" that earlier choices recorded) may go by, lower-cased: the
+  // entry's StartupWMClass, its desktop id and that id's last dotted part, and its program's file
+  // name, as X11 window classes and Wayland programs name it; empty when no entry has that id.
+  virtual QStringList windowNames(const QString& id) const = 0;
 };
 
 // A desktop id without its ".desktop" suffix; any other text of the id is kept as it is.

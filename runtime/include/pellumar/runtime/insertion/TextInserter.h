@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pellumar/core/insertion/InsertionAppRules.h"
+#include "pellumar/platform/desktop/DesktopApplications.h"
 #include "pellumar/platform/insertion/AccessibilityInsertion.h"
 #include "pellumar/platform/insertion/KeyboardLayout.h"
 #include "pellumar/platform/insertion/KeyboardSynth.h"
@@ -33,6 +34,10 @@ struct TextInserterServices {
   platform::Pasteboard* primarySelection = nullptr;
   // The time the clipboard restores wait on; none: boot time and Qt timers on the inserter's thread.
   std::optional<TargetFocus::Clock> clock = std::nullopt;
+  // The desktop entries, which tell the names an application's windows go by, so that a rule
+  // chosen from the list of installed applications finds its windows; none: a rule applies only
+  // to windows known by the very name it was chosen under.
+  std::shared_ptr<const platform::DesktopApplications> applications = nullptr;
 };
 
 // Puts a finished dictation into the focused application: by pasting it with the user's

@@ -29,7 +29,8 @@ using AudioProvider = std::function<Expected<std::optional<QByteArray>, VaultErr
 using TranscriptProvider = std::function<std::optional<QString>(const QUuid& dictationID)>;
 
 struct Environment {
-  // Where the private work folder goes.
+  // Where the note naming the private work folder goes (the folder itself is beside the
+  // destination).
   QString temporaryDirectory;
   std::function<QDateTime()> now;
 };
@@ -41,6 +42,11 @@ Status<AudioArchiveExportFailure> exportArchive(const std::vector<AudioArchiveRe
                                                 const AudioProvider& audioData,
                                                 const TranscriptProvider& transcriptProvider = {},
                                                 const Environment& environment = defaultEnvironment());
+
+// What exports a killed run left behind, named in `temporaryDirectory` (the Environment's):
+// their work folders beside their destinations, with the opened recordings in them. Run at
+// launch, before any export; answers how many folders were removed.
+int sweepLeftovers(const QString& temporaryDirectory);
 
 // The audio of the store's archive for the exporter: a recording whose sealed file is gone or no
 // longer valid is "nothing", other failures (the key, say) pass on.

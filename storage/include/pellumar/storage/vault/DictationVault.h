@@ -138,8 +138,9 @@ class DictationVault {
   // The same dictations as `history` without filters, only counted: nothing is opened, so it
   // costs one indexed query however many there are.
   Expected<UsageTotals, VaultError> usageTotals(const QDateTime& start, const QDateTime& end, const QDateTime& now);
-  // The same dictations' words, totalled per local calendar day of their start (days without a
-  // dictation are absent); one query, nothing opened.
+  // The words of every finished dictation (whatever its outcome, a failed one too, but no partial
+  // one) totalled per local calendar day of its start (days without a dictation are absent); one
+  // query, nothing opened.
   Expected<std::map<QDate, qint64>, VaultError> wordsPerDay(const QDateTime& start, const QDateTime& end,
                                                              const QDateTime& now);
 

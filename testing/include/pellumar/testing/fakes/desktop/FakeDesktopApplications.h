@@ -25,6 +25,9 @@ class FakeDesktopApplications final : public DesktopApplications {
   // What a test lists as installed, in its order.
   std::vector<InstalledApplication> installedApplications;
   std::vector<InstalledApplication> installed() const override { return installedApplications; }
+  // The window names a test gives an application's id (lower-cased keys).
+  QMap<QString, QStringList> windowNamesOf;
+  QStringList windowNames(const QString& id) const override { return windowNamesOf.value(id.toLower()); }
 
  private:
   QMap<QString, DesktopApplication> entries_;
