@@ -2,7 +2,7 @@
 // The ONNX runner: holds ONNX Runtime sessions and named tensors for the application, which
 // speaks to it over stdin and stdout. Every message is a little-endian u32 length followed by
 // that many bytes: an operation code and its fields (see OnnxRunnerProtocol.h). Requests are
-// answered one at a time, in order; a free needs no answer. The runner ends when its input ends,
+// answered one at a time, in order; a free and a close need no answer. The runner ends when its input ends,
 // that is, with the process that started it.
 
 const ort = require('onnxruntime-node');
@@ -139,20 +139,21 @@ async function handle(frame) {
       const session = sessions.get(id);
       sessions.delete(id);
       if (session) await session.release();
-      return ok();
+      return null;
     }
     default:
       throw new Error(`unknown operation ${code}`);
   }
 }
 
-// Frees are sent without an answer; every other request gets one, its error included.
+// Frees and closes are sent without an answer; every other request gets one, its error included.
 async function answer(frame) {
+  const answerless = frame.length > 0 && (frame.readUInt8(0) === op.free || frame.readUInt8(0) === op.close);
   try {
     const reply = await handle(frame);
     if (reply) send(reply);
   } catch (error) {
-    if (frame.readUInt8(0) !== op.free) send(new Writer().u8(1).str(String(error && error.message ? error.message : error)));
+    if (!answerless) send(new Writer().u8(1).str(String(error && error.message ? error.message : error)));
   }
 }
 
