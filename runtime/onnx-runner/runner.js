@@ -2,7 +2,7 @@
 // The ONNX runner: holds ONNX Runtime sessions and named tensors for the application, which
 // speaks to it over stdin and stdout. Every message is a little-endian u32 length followed by
 // that many bytes: an operation code and its fields (see OnnxRunnerProtocol.h). Requests are
-// answered one at a time, in order; a free needs no answer. The runner ends when its input ends,
+// answered one at a time, in order; a free and a close need no answer. The runner ends when its input ends,
 // that is, with the process that started it.
 
 const ort = require('onnxruntime-node');
@@ -37,10 +37,10 @@ class Writer {
 }
 
 function send(writer) {
-  const body = Buffer.concat(writer.parts);
+  const length = writer.parts.reduce((total, part) => total + part.length, 0);
   const head = Buffer.alloc(4);
-  head.writeUInt32LE(body.length);
-  process.stdout.write(Buffer.concat([head, body]));
+  head.writeUInt32LE(length);
+  process.stdout.write(Buffer.concat([head, ...writer.parts], 4 + length));
 }
 
 function typeCode(tensor) {
@@ -55,11 +55,13 @@ function tensorOf(id) {
   return tensor;
 }
 
-// The bytes copied into storage of their own, so that typed arrays are aligned.
+// The bytes as a typed array wants them: where they lie when they start on an 8-byte boundary of
+// their storage (a large frame is laid out so), else copied into storage of their own.
 function aligned(bytes) {
+  if (bytes.byteOffset % 8 === 0) return { buffer: bytes.buffer, offset: bytes.byteOffset, length: bytes.length };
   const copy = new ArrayBuffer(bytes.length);
   new Uint8Array(copy).set(bytes);
-  return copy;
+  return { buffer: copy, offset: 0, length: bytes.length };
 }
 
 async function handle(frame) {
@@ -89,8 +91,11 @@ async function handle(frame) {
       const type = r.u8();
       const dims = r.dims();
       const data = aligned(r.rest());
-      if (type === dtype.float32) tensors.set(id, new ort.Tensor('float32', new Float32Array(data), dims));
-      else if (type === dtype.int64) tensors.set(id, new ort.Tensor('int64', new BigInt64Array(data), dims));
+      if (type === dtype.float32) {
+        tensors.set(id, new ort.Tensor('float32', new Float32Array(data.buffer, data.offset, data.length / 4), dims));
+      } else if (type === dtype.int64) {
+        tensors.set(id, new ort.Tensor('int64', new BigInt64Array(data.buffer, data.offset, data.length / 8), dims));
+      }
       else throw new Error(`unsupported tensor type ${type}`);
       return ok();
     }
@@ -139,37 +144,72 @@ async function handle(frame) {
       const session = sessions.get(id);
       sessions.delete(id);
       if (session) await session.release();
-      return ok();
+      return null;
     }
     default:
       throw new Error(`unknown operation ${code}`);
   }
 }
 
-// Frees are sent without an answer; every other request gets one, its error included.
+// Frees and closes are sent without an answer; every other request gets one, its error included.
 async function answer(frame) {
+  const answerless = frame.length > 0 && (frame.readUInt8(0) === op.free || frame.readUInt8(0) === op.close);
   try {
     const reply = await handle(frame);
     if (reply) send(reply);
   } catch (error) {
-    if (frame.readUInt8(0) !== op.free) send(new Writer().u8(1).str(String(error && error.message ? error.message : error)));
+    if (!answerless) send(new Writer().u8(1).str(String(error && error.message ? error.message : error)));
   }
 }
 
+// What has arrived and is not yet a frame: the chunks as they came, and their total. Each frame is
+// joined once, when all of it is there, so a large message costs one copy however many chunks
+// bring it.
 let chunks = [];
 let buffered = 0;
+let frameLength = -1;  // the length of the frame under way, once its four bytes have come
 let queue = Promise.resolve();
 
+// The next `count` buffered bytes, leaving the rest: the first chunk itself when it holds them all,
+// else one copy into storage of the frame's own, one byte in, so that a tensor's data (after a
+// put's 7 + 8 x rank bytes of fields) starts on an 8-byte boundary and is used where it lies.
+function take(count) {
+  buffered -= count;
+  const first = chunks[0];
+  if (first.length >= count) {
+    if (first.length === count) chunks.shift();
+    else chunks[0] = first.subarray(count);
+    return first.subarray(0, count);
+  }
+  const storage = Buffer.allocUnsafeSlow(count + 1);
+  let at = 1;
+  let used = 0;
+  while (at < count + 1) {
+    const chunk = chunks[used];
+    const wanted = count + 1 - at;
+    if (chunk.length <= wanted) {
+      chunk.copy(storage, at);
+      at += chunk.length;
+      used++;
+    } else {
+      chunk.copy(storage, at, 0, wanted);
+      chunks[used] = chunk.subarray(wanted);
+      at += wanted;
+    }
+  }
+  chunks.splice(0, used);
+  return storage.subarray(1);
+}
+
 function takeFrames() {
-  while (buffered >= 4) {
-    let all = chunks.length === 1 ? chunks[0] : Buffer.concat(chunks);
-    chunks = [all];
-    const length = all.readUInt32LE(0);
-    if (buffered < 4 + length) return;
-    const frame = all.subarray(4, 4 + length);
-    const rest = all.subarray(4 + length);
-    chunks = rest.length ? [rest] : [];
-    buffered = rest.length;
+  for (;;) {
+    if (frameLength < 0) {
+      if (buffered < 4) return;
+      frameLength = take(4).readUInt32LE(0);
+    }
+    if (buffered < frameLength) return;
+    const frame = frameLength > 0 ? take(frameLength) : Buffer.alloc(0);
+    frameLength = -1;
     queue = queue.then(() => answer(frame));
   }
 }

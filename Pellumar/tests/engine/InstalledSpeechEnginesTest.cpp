@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
 
 #include "flow/textmodel/VornPolishLanguageModel.h"
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
@@ -14,6 +16,7 @@
 #include "pellumar/runtime/engine/parakeetrecognizer/ParakeetCoreMLConfiguration.h"
 #include "pellumar/runtime/engine/qwen3asr/Qwen3ASREngine.h"
 #include "pellumar/runtime/engine/whisper/WhisperSpeechEngine.h"
+#include "pellumar/testing/fakes/FakeOnnxEnvironment.h"
 #include "pellumar/testing/fixtures/SpeechFixtures.h"
 
 #include "EngineFolderSupport.h"
@@ -257,6 +260,51 @@ TEST_F(InstalledSpeechEnginesTest, OnlyAnInstalledTaggerBundleGivesATaggerAndAlw
   EXPECT_EQ(InstalledSpeechEngines::formattingTagger(C::vellocCavrel, bundles, std::nullopt, &cache), nullptr);
   EXPECT_EQ(InstalledSpeechEngines::formattingTagger(C::vellocCavrel, bundles, folder.path(), nullptr), nullptr)
       << "no ONNX runner on this computer";
+}
+
+// A tagger bundle's digests, where it has them, are what the tagger it hands out checks before it
+// loads; an entry without one is used as it is.
+TEST_F(InstalledSpeechEnginesTest, TheTaggerItHandsOutChecksTheBundlesDigests) {
+  const QString taggerFolder = QDir(folder.path()).filePath("pinned-tagger");
+  QDir().mkpath(taggerFolder);
+  std::vector<PinnedModelFile> files;
+  for (const char* name : {"tagger.onnx", "tokenizer.json", "tokenizer_config.json", "tagger_config.json", "thresholds.json"}) {
+    QFile file(QDir(taggerFolder).filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(name);
+    files.push_back({QString::fromLatin1(name), static_cast<qint64>(std::strlen(name)), notYetPinned});
+  }
+  const auto sha = [](const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+  };
+  const struct {
+    QString graphDigest;
+    QString answer;
+  } cases[] = {
+      {sha("tagger.onnz"), "The installed model failed integrity verification. Download it again in Models."},
+      // Past the check, the load reads the settings, which these files are not.
+      {sha("tagger.onnx"), "The tagger configuration is not a JSON object: illegal value"},
+  };
+  for (const auto& c : cases) {
+    auto environments = std::make_shared<std::atomic<int>>(0);
+    OnnxFormattingTaggerDependencies dependencies;
+    dependencies.makeEnvironment = [environments]() -> std::shared_ptr<platform::OnnxEnvironment> {
+      ++*environments;
+      return std::make_shared<platform::FakeOnnxEnvironment>();
+    };
+    dependencies.memoryMode = [] { return MemoryMode::balanced; };
+    dependencies.clock = std::make_shared<platform::BootTimeClock>();
+    VellocFormattingTagger::TaggerCache cache(std::move(dependencies));
+    PinnedModelSet bundle{"pinned-tagger", "maker/pinned-tagger", notYetPinned, "pinned-tagger", files, {}};
+    bundle.files[0].sha256 = c.graphDigest;
+    const InstalledSpeechEngines::FormattingBundles pinned{{C::vellocOndrel, bundle}};
+    const auto tagger = InstalledSpeechEngines::formattingTagger(C::vellocOndrel, pinned, folder.path(), &cache);
+    ASSERT_NE(tagger, nullptr);
+    auto tags = tagger->tag({"one"}, "en", {});
+    ASSERT_FALSE(tags.hasValue());
+    EXPECT_EQ(tags.error().message, c.answer);
+    EXPECT_EQ(environments->load(), 0) << "no runner before the files are read";
+  }
 }
 
 }  // namespace pellumar::app::InstalledSpeechEnginesTests

@@ -10,6 +10,11 @@ struct MLXExclusive::Waiter {
   bool isAdmitted = false;
 };
 
+MLXExclusive::MLXExclusive()
+    : MLXExclusive([](std::function<void()> job) { std::thread(std::move(job)).detach(); }) {}
+
+MLXExclusive::MLXExclusive(ThreadStarter startThread) : startThread_(std::move(startThread)) {}
+
 const std::shared_ptr<MLXExclusive>& MLXExclusive::shared() {
   static const std::shared_ptr<MLXExclusive> gate = std::make_shared<MLXExclusive>();
   return gate;
@@ -40,6 +45,17 @@ std::optional<MLXExclusive::Admission> MLXExclusive::awaitAdmission(const std::s
   // Given up while waiting: out of the queue, so that its turn never comes.
   waiters_.remove(waiter);
   return std::nullopt;
+}
+
+void MLXExclusive::withdraw(const std::shared_ptr<Waiter>& waiter) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!waiter->isAdmitted) {
+      waiters_.remove(waiter);
+      return;
+    }
+  }
+  release();
 }
 
 void MLXExclusive::release() {

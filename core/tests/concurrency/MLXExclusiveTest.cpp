@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -208,6 +209,33 @@ TEST(MLXExclusiveTest, ACallerGivenUpBeforeItAsksIsNeverQueuedAndItsBodyNeverRun
   EXPECT_FALSE(ran);
   EXPECT_FALSE(gate->isBusy());
   EXPECT_EQ(gate->waiterCount(), 0u);
+}
+
+// The system has no thread for a job: whether the gate was free (the place admitted at once) or
+// held (the place queued), the place goes with the job, and the gate works on as before.
+TEST(MLXExclusiveTest, AJobWhoseThreadCannotStartGivesItsPlaceBack) {
+  std::atomic<int> refusals{2};
+  auto gate = std::make_shared<MLXExclusive>([&](std::function<void()> job) {
+    if (refusals.fetch_sub(1) > 0) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    std::thread(std::move(job)).detach();
+  });
+  bool ran = false;
+  const auto whileFree = gate->runToCompletion([&](std::stop_token) { return ran = true; }, {});
+  EXPECT_FALSE(whileFree.hasValue());
+  EXPECT_FALSE(gate->isBusy()) << "the place admitted at once is given back";
+
+  std::optional<MLXExclusive::Admission> held = gate->acquire({});
+  ASSERT_TRUE(held);
+  const auto whileHeld = gate->runToCompletion([&](std::stop_token) { return ran = true; }, {});
+  EXPECT_FALSE(whileHeld.hasValue());
+  EXPECT_EQ(gate->waiterCount(), 0u) << "the queued place left the queue";
+  held.reset();
+  EXPECT_FALSE(gate->isBusy()) << "the turn went to nobody";
+  EXPECT_FALSE(ran);
+
+  const auto next = gate->runToCompletion([](std::stop_token) { return 4; }, {});
+  ASSERT_TRUE(next.hasValue());
+  EXPECT_EQ(next.value(), 4);
 }
 
 // A body's own failure reaches its caller as it is, and the next waiter is admitted after it.

@@ -73,6 +73,7 @@ class UnavailableOnnxEnvironment final : public OnnxEnvironment {
   }
   Expected<OnnxValuePtr, OnnxError> createZeroTensor(std::vector<std::int64_t>) override { return unexpected(reason_); }
   Expected<OnnxTensorData, OnnxError> read(const OnnxValue&) override { return unexpected(reason_); }
+  void shutDown() override {}
 
  private:
   OnnxError reason_;

@@ -4,6 +4,7 @@
 // each is a little-endian u32 length and that many bytes, starting with an operation code.
 // Strings are a u32 byte count and UTF-8; shapes a u8 rank and that many i64 dimensions.
 // An answer starts with 0 (done, then the operation's fields) or 1 (failed, then a message).
+// A free and a close have no answer.
 
 #include <QByteArray>
 #include <QString>
@@ -15,6 +16,27 @@
 namespace pellumar::platform::OnnxRunnerProtocol {
 
 enum class Operation : std::uint8_t { open = 1, put = 2, zeros = 3, run = 4, read = 5, free = 6, close = 7 };
+
+// The bytes of one element of a type code the runner sent; 0 for a code of no type we know.
+inline std::size_t elementBytes(std::uint8_t type) {
+  if (type == 1) return 4;  // float32
+  if (type == 7) return 8;  // int64
+  return 0;
+}
+
+// The bytes a tensor of `shape` holds, or none for a negative dimension or a size past `limit`:
+// a shape may be the runner's claim, so it is multiplied out with checked arithmetic before
+// anything is sized from it.
+inline std::optional<std::size_t> tensorBytes(const std::vector<std::int64_t>& shape, std::size_t elementSize,
+                                              std::size_t limit) {
+  std::size_t total = elementSize;
+  for (const auto d : shape) {
+    if (d < 0) return std::nullopt;
+    if (__builtin_mul_overflow(total, static_cast<std::size_t>(d), &total)) return std::nullopt;
+  }
+  if (total > limit) return std::nullopt;
+  return total;
+}
 
 class MessageWriter {
  public:

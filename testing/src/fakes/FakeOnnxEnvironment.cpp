@@ -90,6 +90,17 @@ Expected<std::shared_ptr<OnnxSession>, OnnxError> FakeOnnxEnvironment::createSes
   return createSession(modelPath);
 }
 
+void FakeOnnxEnvironment::shutDown() {
+  std::lock_guard guard(mutex_);
+  ++shutDowns_;
+  failure_ = OnnxError{OnnxError::Kind::runnerStopped, QStringLiteral("The ONNX runner was shut down.")};
+}
+
+int FakeOnnxEnvironment::shutDowns() const {
+  std::lock_guard guard(mutex_);
+  return shutDowns_;
+}
+
 std::optional<OnnxSessionOptions> FakeOnnxEnvironment::lastSessionOptions() const {
   std::lock_guard guard(mutex_);
   return lastOptions_;

@@ -37,7 +37,8 @@ std::optional<QString> bundleMissingReason(FormattingKind kind, const PinnedMode
                                            const std::optional<QString>& modelsDirectory,
                                            const RunnerMissingReason& runnerMissing) {
   if (!modelsDirectory) return text("The models folder cannot be found, so no downloaded model can be used.");
-  // Files placed by hand count as long as they are complete; only a runner is needed then.
+  // Files placed by hand count as long as they are complete (the tagger checks the digests it
+  // has before it loads); only a runner is needed then.
   if (bundle.isInstalled(*modelsDirectory)) return runnerMissing(bundle);
   // The polish model's own words, as its runner says them.
   if (!bundle.isPinned() && kind == FormattingKind::polishModel) return VornPolishLanguageModel::unpublishedReason;
@@ -86,7 +87,14 @@ std::shared_ptr<const FormattingTagger> formattingTagger(VornPolishModelChoice c
                                                          VellocFormattingTagger::TaggerCache* cache) {
   if (!cache || installedFormatting::kindOf(choice) != FormattingKind::tagger) return nullptr;
   if (!isFormattingInstalled(choice, bundles, modelsDirectory)) return nullptr;
-  return cache->taggerForFolder(bundles.at(choice).folder(*modelsDirectory));
+  // The sizes alone decide that the bundle is installed; its digests, where the bundle has them,
+  // are checked by the tagger before it loads, on its own queue, and remembered while the files
+  // stay as they are. The built-in tagger bundles have no published digests: their files are used
+  // unverified (as the README says), since refusing them would leave no tagger to use at all.
+  const PinnedModelSet& bundle = bundles.at(choice);
+  std::vector<PinnedModelBundle::File> pins;
+  for (const auto& file : bundle.files) pins.push_back({file.name, file.sha256, file.sizeBytes});
+  return cache->taggerForFolder(bundle.folder(*modelsDirectory), pins);
 }
 
 }  // namespace pellumar::app::InstalledSpeechEngines

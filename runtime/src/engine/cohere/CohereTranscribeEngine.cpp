@@ -64,7 +64,13 @@ CohereTranscribeEngine::CohereTranscribeEngine(QString modelsDirectory, Dependen
   Q_ASSERT(dependencies_.onnx && dependencies_.mediaReader);
 }
 
-CohereTranscribeEngine::~CohereTranscribeEngine() { queue_->runAndWait([] {}); }
+CohereTranscribeEngine::~CohereTranscribeEngine() {
+  // A job waiting on a runner that does not answer would hold this thread (the main thread, when
+  // the engine list is rebuilt) until its deadline: the runner is ended first, so the jobs still
+  // queued fail at once and the wait below is short.
+  dependencies_.onnx->shutDown();
+  queue_->runAndWait([] {});
+}
 
 EngineDescriptor CohereTranscribeEngine::descriptor() const {
   const auto entry = VerifiedEngineCatalog::engine(engineID);
@@ -172,7 +178,7 @@ QFuture<void> CohereTranscribeEngine::release() {
 QFuture<CohereTranscribeEngine::Outcome> CohereTranscribeEngine::transcribe(const QUrl& audioURL,
                                                                             const LanguageProfile& profile,
                                                                             const std::optional<QString>&,
-                                                                            std::stop_token) {
+                                                                            std::stop_token cancellation) {
   using namespace CohereJobs;
   auto promise = startedPromise<Outcome>();
   if (!isAvailable()) {
@@ -184,21 +190,30 @@ QFuture<CohereTranscribeEngine::Outcome> CohereTranscribeEngine::transcribe(cons
     finish(*promise, Outcome(unexpected(failure(CohereError::Kind::unsupportedLanguage))));
     return promise->future();
   }
-  queue_->post([this, promise, path = audioURL.toLocalFile(), code = profile.inputLanguageCode] {
-    finish(*promise, transcribeOnQueue(path, code));
+  if (cancellation.stop_requested()) {
+    finish(*promise, Outcome(unexpected(EngineFailure::cancelled())));
+    return promise->future();
+  }
+  queue_->post([this, promise, path = audioURL.toLocalFile(), code = profile.inputLanguageCode, cancellation] {
+    finish(*promise, transcribeOnQueue(path, code, cancellation));
   });
   return promise->future();
 }
 
 CohereTranscribeEngine::Outcome CohereTranscribeEngine::transcribeOnQueue(const QString& path,
-                                                                          const QString& languageCode) {
+                                                                          const QString& languageCode,
+                                                                          const std::stop_token& stop) {
+  // A caller that gave up while the job waited its turn costs no load and no encoding.
+  if (stop.stop_requested()) return unexpected(EngineFailure::cancelled());
   auto loaded = loadOnQueue();
   if (!loaded) return unexpected(loaded.error());
   QElapsedTimer clock;
   clock.start();
   auto samples = AudioSampleLoader::load16kHzMonoFloatSamples(path, dependencies_.mediaReader);
   if (!samples) return unexpected(EngineFailure::engineSpecific(samples.error().description()));
-  auto decoded = greedyDecode(CohereMelSpectrogram::normalize(std::move(samples).value()), languageCode, *loaded);
+  if (stop.stop_requested()) return unexpected(EngineFailure::cancelled());
+  auto decoded =
+      greedyDecode(CohereMelSpectrogram::normalize(std::move(samples).value()), languageCode, *loaded, stop);
   if (!decoded) return unexpected(decoded.error());
   const QString collapsed = TranscriptRepetition::collapsingRunawayReporting(decoded->text).text;
   return TranscriptionResult(decoded->text, collapsed, 0, decoded->truncated, engineID,
@@ -207,7 +222,7 @@ CohereTranscribeEngine::Outcome CohereTranscribeEngine::transcribeOnQueue(const 
 }
 
 Expected<CohereTranscribeEngine::Decoded, EngineFailure> CohereTranscribeEngine::greedyDecode(
-    const std::vector<float>& samples, const QString& languageCode, const Loaded& loaded) {
+    const std::vector<float>& samples, const QString& languageCode, const Loaded& loaded, const std::stop_token& stop) {
   using namespace CohereJobs;
   auto& onnx = *dependencies_.onnx;
   auto audio = onnx.createTensor({1, static_cast<std::int64_t>(samples.size())}, std::span<const float>(samples));
@@ -232,6 +247,8 @@ Expected<CohereTranscribeEngine::Decoded, EngineFailure> CohereTranscribeEngine:
   const int budget = maxNewTokens(static_cast<int>(promptLength), static_cast<double>(samples.size()) / 16000.0);
 
   for (int step = 0;; ++step) {
+    // Each step is one short run: a stop is heard between two of them.
+    if (stop.stop_requested()) return unexpected(EngineFailure::cancelled());
     const std::vector<std::int64_t> input = step == 0 ? tokens : std::vector<std::int64_t>{tokens.back()};
     const std::int64_t offset = step == 0 ? 0 : static_cast<std::int64_t>(tokens.size()) - 1;
     auto ids = onnx.createTensor({1, static_cast<std::int64_t>(input.size())}, std::span<const std::int64_t>(input));
@@ -254,6 +271,10 @@ Expected<CohereTranscribeEngine::Decoded, EngineFailure> CohereTranscribeEngine:
     auto logits = onnx.read(*outputs->at("logits"));
     if (!logits) return unexpected(dropIfStopped(logits.error()));
     const std::size_t rows = input.size();
+    // One row of scores per fed token, each at least one wide: anything else read nothing sound.
+    if (logits->floats.empty() || logits->floats.size() % rows != 0) {
+      return unexpected(failure(CohereError::Kind::decoderOutputMissing));
+    }
     const std::size_t width = logits->floats.size() / rows;
     const auto last = std::span<const float>(logits->floats).subspan((rows - 1) * width, width);
     const std::int64_t next = bestIndex(last);

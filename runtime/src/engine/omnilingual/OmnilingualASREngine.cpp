@@ -52,7 +52,13 @@ OmnilingualASREngine::OmnilingualASREngine(QString modelsDirectory, Dependencies
   Q_ASSERT(dependencies_.onnx && dependencies_.mediaReader);
 }
 
-OmnilingualASREngine::~OmnilingualASREngine() { queue_->runAndWait([] {}); }
+OmnilingualASREngine::~OmnilingualASREngine() {
+  // A job waiting on a runner that does not answer would hold this thread (the main thread, when
+  // the engine list is rebuilt) until its deadline: the runner is ended first, so the jobs still
+  // queued fail at once and the wait below is short.
+  dependencies_.onnx->shutDown();
+  queue_->runAndWait([] {});
+}
 
 EngineDescriptor OmnilingualASREngine::descriptor() const {
   const auto entry = VerifiedEngineCatalog::engine(engineID);
@@ -169,16 +175,21 @@ Expected<QString, platform::OnnxError> OmnilingualASREngine::decodeChunk(std::sp
   const auto found = outputs->find(outputName_);
   if (found == outputs->end()) return unexpected(OmnilingualJobs::chunkFailure());
   const auto& shape = found->second->shape();
-  if (shape.size() != 3 || shape[2] < 1) return unexpected(OmnilingualJobs::chunkFailure());
+  if (shape.size() != 3 || shape[1] < 0 || shape[2] < 1) return unexpected(OmnilingualJobs::chunkFailure());
   auto scores = onnx.read(*found->second);
   if (!scores) return unexpected(scores.error());
+  // The shape is the runtime's word: multiplied out with a check, and held against the scores
+  // that came back before a row is read.
   const auto frames = static_cast<std::size_t>(shape[1]), width = static_cast<std::size_t>(shape[2]);
+  std::size_t cells = 0;
+  if (__builtin_mul_overflow(frames, width, &cells) || scores->floats.size() != cells) {
+    return unexpected(OmnilingualJobs::chunkFailure());
+  }
   std::vector<std::int64_t> ids;
-  if (scores->floats.size() >= frames * width) {
-    for (std::size_t t = 0; t < frames; ++t) {
-      const float* row = scores->floats.data() + t * width;
-      ids.push_back(std::max_element(row, row + width) - row);
-    }
+  ids.reserve(frames);
+  for (std::size_t t = 0; t < frames; ++t) {
+    const float* row = scores->floats.data() + t * width;
+    ids.push_back(std::max_element(row, row + width) - row);
   }
   return greedyText(ids, tokens_);
 }

@@ -28,15 +28,19 @@ struct Call {
 
   std::shared_ptr<Result> result = Result::create();
   std::shared_ptr<std::atomic<int>> admission = std::make_shared<std::atomic<int>>(waiting);
+  // Stopped with the caller's stop: a job still waiting at the model gate then leaves its queue.
+  std::shared_ptr<std::stop_source> stopped = std::make_shared<std::stop_source>();
   std::optional<std::stop_callback<std::function<void()>>> onStop;
 
   // The future of the answer, watching `cancellation` until the call ends.
   QFuture<Expected<T, EngineFailure>> watch(std::stop_token cancellation) {
     auto promise = EnginePromises::startedPromise<Expected<T, EngineFailure>>();
     result->whenResolved([promise](const Expected<T, EngineFailure>& outcome) { EnginePromises::finish(*promise, outcome); });
-    onStop.emplace(std::move(cancellation), std::function<void()>([result = result, admission = admission] {
+    onStop.emplace(std::move(cancellation), std::function<void()>([result = result, admission = admission,
+                                                                   stopped = stopped] {
                      int expected = waiting;
                      admission->compare_exchange_strong(expected, withdrawn);
+                     stopped->request_stop();
                      result->resolve(unexpected(EngineFailure::cancelled()));
                    }));
     return promise->future();
@@ -49,6 +53,13 @@ struct Call {
   }
 };
 
+// The model's work takes the processors a text model's would: it waits its turn at the process's
+// one model gate, first come first served with the text models' jobs; none when `stop` is stopped
+// first, and the waiter has then left the gate's queue.
+std::optional<MLXExclusive::Admission> modelTurn(std::stop_token stop) {
+  return MLXExclusive::shared()->acquire(std::move(stop));
+}
+
 }  // namespace Qwen3ASRCalls
 
 // A load in progress: the callers waiting for its model, answered once (by the load or by a
@@ -56,7 +67,7 @@ struct Call {
 struct Qwen3ASREngine::LoadTask {
   std::vector<LoadWaiter> waiters;  // on the state queue only
   bool answered = false;            // on the state queue only
-  std::atomic<bool> cancelled{false};
+  std::stop_source cancel;  // a release's: the load leaves the gate's queue, or stops between its steps
 
   void answer(const LoadOutcome& outcome) {
     if (answered) return;
@@ -128,12 +139,7 @@ bool Qwen3ASREngine::isAvailable() const {
 void Qwen3ASREngine::postJob(std::function<void()> work) {
   jobsOutstanding_.fetch_add(1);
   jobs_->post([this, work = std::move(work)] {
-    {
-      // The model's work takes the processors a text model's would: it waits its turn at the
-      // process's one model gate, first come first served with the text models' jobs.
-      std::optional<MLXExclusive::Admission> admission = MLXExclusive::shared()->acquire({});
-      work();
-    }
+    work();
     jobsOutstanding_.fetch_sub(1);
   });
 }
@@ -163,14 +169,18 @@ void Qwen3ASREngine::prepareOnState(LoadWaiter then) {
 
 Qwen3ASREngine::LoadOutcome Qwen3ASREngine::loadOnJobs(const LoadTask& task) {
   const auto cancelled = [] { return LoadOutcome(unexpected(EngineFailure::cancelled())); };
-  if (task.cancelled.load()) return cancelled();
+  if (task.cancel.stop_requested()) return cancelled();
+  // Hashing the weights reads 860 MB from disk and takes no model's processors: done before the
+  // turn at the gate, so that the text models' jobs do not wait behind it.
   const auto verified = ModelArtifactVerifier::verifyBundle(modelDirectory_, dependencies_.pinnedFiles());
   if (!verified) return unexpected(EngineFailure::engineSpecific(ModelArtifactVerifier::description(verified.error())));
   // A release during the verification still stops the load before the model is read.
-  if (task.cancelled.load()) return cancelled();
+  if (task.cancel.stop_requested()) return cancelled();
   if (auto tokenizer = Qwen3ASRTokenizerFile::ensure(modelDirectory_); !tokenizer) {
     return unexpected(EngineFailure::engineSpecific(Qwen3ASRTokenizerFile::description(tokenizer.error())));
   }
+  const auto turn = Qwen3ASRCalls::modelTurn(task.cancel.get_token());
+  if (!turn) return cancelled();
   auto model = dependencies_.runtime->load(modelDirectory_);
   if (!model) return unexpected(EngineFailure::engineSpecific(model.error().description));
   return std::move(model).value();
@@ -219,8 +229,11 @@ QFuture<Qwen3ASREngine::Outcome> Qwen3ASREngine::transcribe(const QUrl& audioURL
       // model, and the cache may not be cleared under it.
       ++transcribesInFlight_;
       postJob([this, call, model = *model, path, options, profile] {
-        Outcome outcome = call->admit() ? transcribeOnJobs(*model, path, options, profile)
-                                        : Outcome(unexpected(EngineFailure::cancelled()));
+        Outcome outcome = unexpected(EngineFailure::cancelled());
+        {
+          const auto turn = Qwen3ASRCalls::modelTurn(call->stopped->get_token());
+          if (turn && call->admit()) outcome = transcribeOnJobs(*model, path, options, profile);
+        }
         state_->post([this, call, outcome = std::move(outcome)] {
           endTranscription();
           call->result->resolve(outcome);
@@ -247,7 +260,10 @@ void Qwen3ASREngine::endTranscription() {
   if (transcribesInFlight_ != 0 || !cacheClearOwed_) return;
   // The release that came while transcriptions ran left the cache to the last of them.
   cacheClearOwed_ = false;
-  postJob([this] { dependencies_.runtime->clearBufferCache(); });
+  postJob([this] {
+    const auto turn = Qwen3ASRCalls::modelTurn({});
+    dependencies_.runtime->clearBufferCache();
+  });
 }
 
 QFuture<void> Qwen3ASREngine::release() {
@@ -255,7 +271,7 @@ QFuture<void> Qwen3ASREngine::release() {
   state_->post([this, promise] {
     ++loadGeneration_;
     if (loadTask_) {
-      loadTask_->cancelled.store(true);
+      loadTask_->cancel.request_stop();
       loadTask_->answer(unexpected(EngineFailure::cancelled()));
       loadTask_.reset();
     }
@@ -267,7 +283,10 @@ QFuture<void> Qwen3ASREngine::release() {
       return;
     }
     postJob([this, promise] {
-      dependencies_.runtime->clearBufferCache();
+      {
+        const auto turn = Qwen3ASRCalls::modelTurn({});
+        dependencies_.runtime->clearBufferCache();
+      }
       promise->finish();
     });
   });

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <sys/stat.h>
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -51,6 +53,32 @@ struct PendingAnswer {
     return answer;
   }
 };
+
+// The files whose digest is known; a file not pinned yet has nothing to be checked against.
+std::vector<ModelArtifactVerifier::BundleFile> withDigests(std::vector<ModelArtifactVerifier::BundleFile> files) {
+  std::erase_if(files, [](const ModelArtifactVerifier::BundleFile& file) {
+    static const QRegularExpression digest(QStringLiteral("^[0-9a-f]{64}$"));
+    return !digest.match(file.sha256).hasMatch();
+  });
+  return files;
+}
+
+// What changes with a file's contents short of reading them: size, change time and inode.
+QByteArray stamp(const QString& folder, const std::vector<ModelArtifactVerifier::BundleFile>& files) {
+  QByteArray all;
+  for (const auto& file : files) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(QDir(folder).filePath(file.name)).constData(), &status) != 0) {
+      all += "missing;";
+      continue;
+    }
+    all += QByteArray::number(static_cast<qint64>(status.st_size)) + ',' +
+           QByteArray::number(static_cast<qint64>(status.st_ctim.tv_sec)) + '.' +
+           QByteArray::number(static_cast<qint64>(status.st_ctim.tv_nsec)) + ',' +
+           QByteArray::number(static_cast<quint64>(status.st_ino)) + ';';
+  }
+  return all;
+}
 
 }  // namespace OnnxTaggerLoading
 
@@ -113,12 +141,27 @@ const QStringList& OnnxFormattingTagger::requiredFiles() {
 }
 
 OnnxFormattingTagger::OnnxFormattingTagger(QString directory, OnnxFormattingTaggerDependencies dependencies)
+    : OnnxFormattingTagger(std::move(directory), std::move(dependencies), {}) {}
+
+OnnxFormattingTagger::OnnxFormattingTagger(QString directory, OnnxFormattingTaggerDependencies dependencies,
+                                           std::vector<ModelArtifactVerifier::BundleFile> pinnedFiles)
     : directory_(std::move(directory)),
       dependencies_(std::move(dependencies)),
+      pinnedFiles_(L::withDigests(std::move(pinnedFiles))),
       queue_(QStringLiteral("com.pellumar.formattingTagger")),
       idleTimer_(QStringLiteral("com.pellumar.formattingTagger.idle"), dependencies_.clock) {}
 
-OnnxFormattingTagger::~OnnxFormattingTagger() = default;
+OnnxFormattingTagger::~OnnxFormattingTagger() {
+  {
+    // A tagging abandoned by its caller may still wait on the runner: ended now, it fails at once.
+    std::lock_guard guard(liveLock_);
+    ending_ = true;
+    if (live_) live_->shutDown();
+  }
+  // The jobs still queued run to their end here, while every member they touch (the idle timer
+  // among them) is alive; the last cancels the idle release they armed.
+  queue_.runAndWait([this] { idleRelease_.request_stop(); });
+}
 
 bool OnnxFormattingTagger::isInstalled() const {
   const QDir folder(directory_);
@@ -188,10 +231,30 @@ Expected<std::vector<WordTags>, OnnxFormattingTaggerError> OnnxFormattingTagger:
   return FormattingTaggerPlanning::resolve(*scores, words, *thresholds_);
 }
 
+Status<OnnxFormattingTaggerError> OnnxFormattingTagger::verifyOnQueue() const {
+  if (pinnedFiles_.empty()) return Done{};
+  QByteArray now = L::stamp(directory_, pinnedFiles_);
+  if (verified_ && verified_->first == now) return verified_->second;
+  // Hashed on the tagger's queue, never on the caller's thread; remembered until a file changes.
+  const auto checked = ModelArtifactVerifier::verifyBundle(directory_, pinnedFiles_);
+  Status<Failure> verdict = checked ? Status<Failure>(Done{})
+                                    : Status<Failure>(unexpected(L::passedOn(ModelArtifactVerifier::description(checked.error()))));
+  verified_.emplace(std::move(now), verdict);
+  return verdict;
+}
+
 Status<OnnxFormattingTaggerError> OnnxFormattingTagger::loadOnQueue() const {
   if (session_ && tokenizer_) return Done{};
   if (!isInstalled()) return unexpected(Failure{Failure::Kind::notInstalled, {}});
   const QDir folder(directory_);
+  // A pipe or a device in a file's place would hold the queue in its read (or the runner in its
+  // open) for as long as nobody writes to it.
+  for (const QString& name : requiredFiles()) {
+    if (!QFileInfo(folder.filePath(name)).isFile()) {
+      return unexpected(L::passedOn(QStringLiteral("The formatting tagger's %1 is not a regular file.").arg(name)));
+    }
+  }
+  if (auto verified = verifyOnQueue(); !verified) return verified;
 
   auto settings = L::readFile(folder.filePath(QStringLiteral("tagger_config.json")));
   if (!settings) return unexpected(settings.error());
@@ -209,11 +272,25 @@ Status<OnnxFormattingTaggerError> OnnxFormattingTagger::loadOnQueue() const {
   if (!tokenizer) return unexpected(L::passedOn(tokenizer.error()));
   tokenizer_ = std::move(*tokenizer);
 
+  {
+    std::lock_guard guard(liveLock_);
+    if (ending_) return unexpected(Failure{Failure::Kind::stopped, {}});
+  }
   auto environment = dependencies_.makeEnvironment();
   if (!environment) return unexpected(L::passedOn(QStringLiteral("No ONNX runtime is available.")));
+  {
+    // Published before the graph is opened: an open that hangs is ended by the destructor too.
+    std::lock_guard guard(liveLock_);
+    if (ending_) return unexpected(Failure{Failure::Kind::stopped, {}});
+    live_ = environment;
+  }
   auto session = environment->createSession(folder.filePath(modelFilename),
                                             platform::OnnxSessionOptions{.intraOpThreads = 4, .fullOptimisation = true});
-  if (!session) return unexpected(L::passedOn(session.error().description()));
+  if (!session) {
+    std::lock_guard guard(liveLock_);
+    live_.reset();
+    return unexpected(L::passedOn(session.error().description()));
+  }
   environment_ = std::move(environment);
   session_ = std::move(*session);
   loaded_ = true;
@@ -271,24 +348,24 @@ Expected<std::vector<WordTagProbabilities>, OnnxFormattingTaggerError> OnnxForma
   const std::vector<std::int64_t> mask(static_cast<std::size_t>(n), 1);
   const std::vector<std::int64_t> positions(window.wordPositions.begin(), window.wordPositions.end());
   auto inputIDs = environment_->createTensor({1, n}, std::span<const std::int64_t>(ids));
-  if (!inputIDs) return unexpected(L::passedOn(inputIDs.error().description()));
+  if (!inputIDs) return unexpected(dropIfStopped(inputIDs.error()));
   auto attention = environment_->createTensor({1, n}, std::span<const std::int64_t>(mask));
-  if (!attention) return unexpected(L::passedOn(attention.error().description()));
+  if (!attention) return unexpected(dropIfStopped(attention.error()));
   auto wordIndex = environment_->createTensor({1, w}, std::span<const std::int64_t>(positions));
-  if (!wordIndex) return unexpected(L::passedOn(wordIndex.error().description()));
+  if (!wordIndex) return unexpected(dropIfStopped(wordIndex.error()));
 
   auto outputs = session_->run({{QStringLiteral("input_ids"), *inputIDs},
                                 {QStringLiteral("attention_mask"), *attention},
                                 {QStringLiteral("word_index"), *wordIndex}},
                                L::outputNames);
-  if (!outputs) return unexpected(L::passedOn(outputs.error().description()));
+  if (!outputs) return unexpected(dropIfStopped(outputs.error()));
 
   std::vector<std::vector<std::vector<float>>> heads;
   for (const QString& name : L::outputNames) {
     const auto found = outputs->find(name);
     if (found == outputs->end() || !found->second) return unexpected(Failure{Failure::Kind::outputMissing, name});
     auto data = environment_->read(*found->second);
-    if (!data) return unexpected(L::passedOn(data.error().description()));
+    if (!data) return unexpected(dropIfStopped(data.error()));
     // A head whose scores do not split evenly among the words answers nothing for this window.
     auto perWord = FormattingTaggerPlanning::slices(data->floats, static_cast<int>(w));
     if (!perWord) return std::vector<WordTagProbabilities>{};
@@ -301,11 +378,28 @@ Expected<std::vector<WordTagProbabilities>, OnnxFormattingTaggerError> OnnxForma
   return scores;
 }
 
+OnnxFormattingTaggerError OnnxFormattingTagger::dropIfStopped(const platform::OnnxError& error) const {
+  if (error.kind == platform::OnnxError::Kind::runnerStopped) {
+    session_.reset();
+    environment_.reset();
+    {
+      std::lock_guard guard(liveLock_);
+      live_.reset();
+    }
+    loaded_ = false;
+  }
+  return L::passedOn(error.description());
+}
+
 void OnnxFormattingTagger::releaseOnQueue() const {
   idleRelease_.request_stop();
   idleRelease_ = std::stop_source();
   session_.reset();
   environment_.reset();
+  {
+    std::lock_guard guard(liveLock_);
+    live_.reset();
+  }
   tokenizer_.reset();
   cache_.clear();
   cachedWords_ = 0;

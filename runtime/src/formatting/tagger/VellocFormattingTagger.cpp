@@ -64,11 +64,14 @@ std::shared_ptr<OnnxFormattingTagger> TaggerCache::tagger(const PinnedModelBundl
   return taggerForFolder(bundle.folder(*modelsFolder));
 }
 
-std::shared_ptr<OnnxFormattingTagger> TaggerCache::taggerForFolder(const QString& path) {
+std::shared_ptr<OnnxFormattingTagger> TaggerCache::taggerForFolder(const QString& path) { return taggerForFolder(path, {}); }
+
+std::shared_ptr<OnnxFormattingTagger> TaggerCache::taggerForFolder(const QString& path,
+                                                                   const std::vector<PinnedModelBundle::File>& pinnedFiles) {
   const QString folder = QDir::cleanPath(path);
   std::lock_guard guard(lock_);
   auto& cached = taggers_[folder];
-  if (!cached) cached = std::make_shared<OnnxFormattingTagger>(folder, dependencies_);
+  if (!cached) cached = std::make_shared<OnnxFormattingTagger>(folder, dependencies_, pinnedFiles);
   return cached;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
@@ -12,6 +13,8 @@
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"
 #include "pellumar/testing/fakes/FakeMediaReader.h"
 #include "pellumar/testing/fakes/FakeOnnxEnvironment.h"
+#include "pellumar/testing/WaitFor.h"
+#include "pellumar/testing/fixtures/HostileOnnxRunner.h"
 #include "pellumar/testing/fixtures/OnnxFixtureGraphs.h"
 
 namespace pellumar {
@@ -240,6 +243,7 @@ class CohereFakeTest : public CohereEngineTest {
     fake_->addGraph(folder_.filePath(Catalog::cohereDecoderFilename), {}, {},
                     [this](const auto& inputs) -> Expected<platform::FakeOnnxEnvironment::Tensors, platform::OnnxError> {
                       ++steps_;
+                      onStep_();
                       const auto rows = inputs.at("tokens").int64s.size();
                       OnnxTensorData logits{platform::OnnxElementType::float32, {1, static_cast<std::int64_t>(rows), 60},
                                             std::vector<float>(rows * 60, 0.0f), {}};
@@ -255,6 +259,7 @@ class CohereFakeTest : public CohereEngineTest {
   std::shared_ptr<platform::FakeOnnxEnvironment> fake_ = std::make_shared<platform::FakeOnnxEnvironment>();
   std::vector<std::int64_t> script_;
   int steps_ = 0;
+  std::function<void()> onStep_ = [] {};
 };
 
 TEST_F(CohereFakeTest, TheBudgetOfTwoSecondsEndsAPartialResultAfterFiftySixTokens) {
@@ -282,6 +287,53 @@ TEST_F(CohereFakeTest, EndTokenFirstAndALoopStopWithoutPartial) {
   ASSERT_TRUE(looped.hasValue());
   EXPECT_EQ(steps_, 8);
   EXPECT_FALSE(looped->isPartial);
+}
+
+// The caller's stop is heard between two decoder steps, and a caller stopped before it asks costs
+// no load at all.
+TEST_F(CohereFakeTest, AStopEndsTheDecodingBetweenTwoStepsAndAStoppedCallerLoadsNothing) {
+  for (int i = 0; i < 100; ++i) script_.push_back(40 + (i * i) % 17);
+  setAudio("/long.wav", 60.0);
+  auto cohere = engine(fake_);
+  std::stop_source already;
+  already.request_stop();
+  auto refused = wait(cohere->transcribe(QUrl::fromLocalFile("/long.wav"), profileFor("en"), std::nullopt, already.get_token()));
+  ASSERT_FALSE(refused.hasValue());
+  EXPECT_TRUE(refused.error().isCancellation());
+  EXPECT_EQ(fake_->sessionsCreated(), 0);
+
+  std::stop_source stop;
+  onStep_ = [&] {
+    if (steps_ == 3) stop.request_stop();
+  };
+  auto stopped = wait(cohere->transcribe(QUrl::fromLocalFile("/long.wav"), profileFor("en"), std::nullopt, stop.get_token()));
+  ASSERT_FALSE(stopped.hasValue());
+  EXPECT_TRUE(stopped.error().isCancellation()) << stopped.error().localizedDescription().toStdString();
+  EXPECT_EQ(steps_, 3) << "no step after the stop";
+}
+
+// The engine list is rebuilt on the main thread, which drops the engines it replaces: one whose
+// runner hangs in the middle of a transcription must go at once, not after the call's deadline.
+TEST_F(CohereEngineTest, AnEngineWhoseRunnerHangsIsDestroyedWithinTwoSeconds) {
+  for (const QString& name : {Catalog::cohereEncoderFilename, Catalog::cohereEncoderDataFilename,
+                              Catalog::cohereDecoderFilename, Catalog::cohereDecoderDataFilename}) {
+    write(name, name.toUtf8());
+  }
+  write(Catalog::cohereTokenizerFilename, tokenList.toUtf8());
+  pinAll();
+  setAudio("/speech.wav", 2.0);
+  QTemporaryDir runnerFolder;
+  auto hung = testing::HostileOnnxRunner::make(runnerFolder.path(), "silent", "run");
+  ASSERT_TRUE(hung.hasValue()) << hung.error().toStdString();
+  auto cohere = engine(platform::makeOnnxRunnerEnvironment(*hung));
+  auto pending = cohere->transcribe(QUrl::fromLocalFile("/speech.wav"), profileFor("en"), std::nullopt, {});
+  ASSERT_TRUE(testing::waitUntil([&] { return QFile::exists(runnerFolder.filePath("spent")); }, 20'000));
+  QElapsedTimer clock;
+  clock.start();
+  cohere.reset();
+  EXPECT_LT(clock.elapsed(), 2000);
+  ASSERT_TRUE(pending.isFinished());
+  EXPECT_FALSE(pending.result().hasValue());
 }
 
 TEST_F(CohereFakeTest, LanguagesOutsideItsListAndMissingFilesAreRefused) {

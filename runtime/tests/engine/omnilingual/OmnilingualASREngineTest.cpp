@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -11,6 +12,8 @@
 #include "pellumar/core/dictation/DictationPerformanceTrace.h"
 #include "pellumar/testing/fakes/FakeMediaReader.h"
 #include "pellumar/testing/fakes/FakeOnnxEnvironment.h"
+#include "pellumar/testing/WaitFor.h"
+#include "pellumar/testing/fixtures/HostileOnnxRunner.h"
 #include "pellumar/testing/fixtures/OnnxFixtureGraphs.h"
 
 namespace pellumar {
@@ -126,6 +129,52 @@ TEST_F(OmnilingualEngineTest, TheFixtureGraphRunsThroughTheRunnerUnderItsOwnInpu
   EXPECT_EQ(preview->rawTranscript, "llo llo");
   EXPECT_TRUE(preview->isPartial);
   EXPECT_EQ(preview->modelID, "omnilingual-asr-1b");
+}
+
+// The engine list is rebuilt on the main thread, which drops the engines it replaces: one whose
+// runner hangs in the middle of a decoding must go at once, not after the call's deadline.
+TEST_F(OmnilingualEngineTest, AnEngineWhoseRunnerHangsIsDestroyedWithinTwoSeconds) {
+  QFile model(QDir(folder_).filePath(Catalog::omnilingualModelFilename));
+  ASSERT_TRUE(model.open(QIODevice::WriteOnly));
+  model.write("graph");
+  model.close();
+  pin();
+  QTemporaryDir runnerFolder;
+  auto hung = testing::HostileOnnxRunner::make(runnerFolder.path(), "silent", "run");
+  ASSERT_TRUE(hung.hasValue()) << hung.error().toStdString();
+  auto omnilingual = engine(platform::makeOnnxRunnerEnvironment(*hung));
+  auto pending = omnilingual->enqueuePreview(std::vector<float>(16'000, 0.1f), LanguageProfile{}, {});
+  ASSERT_TRUE(testing::waitUntil([&] { return QFile::exists(runnerFolder.filePath("spent")); }, 20'000));
+  QElapsedTimer clock;
+  clock.start();
+  omnilingual.reset();
+  EXPECT_LT(clock.elapsed(), 2000);
+  ASSERT_TRUE(pending.isFinished());
+  EXPECT_FALSE(pending.result().hasValue());
+}
+
+// Scores that do not fill the shape they came with (or a shape whose cells overflow) fail the
+// chunk; nothing is read past the scores.
+TEST_F(OmnilingualEngineTest, ScoresThatDoNotMatchTheirShapeFailTheChunk) {
+  QFile model(QDir(folder_).filePath(Catalog::omnilingualModelFilename));
+  ASSERT_TRUE(model.open(QIODevice::WriteOnly));
+  model.write("graph");
+  model.close();
+  pin();
+  for (const std::vector<std::int64_t>& shape : {std::vector<std::int64_t>{1, 3, 10}, {1, 1LL << 62, 1LL << 62},
+                                                  {1, -1, 10}}) {
+    auto fake = std::make_shared<platform::FakeOnnxEnvironment>();
+    fake->addGraph(model.fileName(), {"x"}, {"logits"},
+                   [shape](const platform::FakeOnnxEnvironment::Tensors&)
+                       -> Expected<platform::FakeOnnxEnvironment::Tensors, platform::OnnxError> {
+                     platform::OnnxTensorData logits{platform::OnnxElementType::float32, shape, std::vector<float>(20, 0.0f), {}};
+                     return platform::FakeOnnxEnvironment::Tensors{{"logits", logits}};
+                   });
+    auto omnilingual = engine(fake);
+    auto failed = wait(omnilingual->enqueuePreview(std::vector<float>(16'000, 0.1f), LanguageProfile{}, {}));
+    ASSERT_FALSE(failed.hasValue()) << shape[1];
+    EXPECT_EQ(failed.error().localizedDescription(), "Omnilingual ASR could not decode this audio.");
+  }
 }
 
 TEST_F(OmnilingualEngineTest, AFailedChunkMarksThePartialResultAndEveryFailedChunkFailsTheRecording) {

@@ -9,6 +9,7 @@
 
 #include "ScriptedQwen3AsrRuntime.h"
 #include "pellumar/core/catalog/ModelArtifactVerifier.h"
+#include "pellumar/core/concurrency/MLXExclusive.h"
 #include "pellumar/core/engine/EngineError.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/platform/qwen3asr/UnavailableQwen3AsrRuntime.h"
@@ -159,6 +160,39 @@ TEST_F(Qwen3ASREngineTest, AlteredWeightsOfTheRightSizeFailTheVerificationBefore
   EXPECT_EQ(failureText(prepared.error()),
             "The installed model failed integrity verification. Download it again in Models.");
   EXPECT_EQ(runtime->loads(), 0);
+}
+
+// Hashing 860 MB takes no model's processors: it is done before the turn at the model gate, so a
+// text model holding the gate neither delays the verdict nor waits behind the hashing.
+TEST_F(Qwen3ASREngineTest, TheVerificationRunsOutsideTheModelGate) {
+  put("model.safetensors", QByteArray(4096, '\x5b'));
+  std::optional<MLXExclusive::Admission> textModel = MLXExclusive::shared()->acquire({});
+  ASSERT_TRUE(textModel);
+  auto prepared = engine->prepare({});
+  ASSERT_TRUE(waitUntil([&] { return prepared.isFinished(); }, waitMs)) << "the verdict waited for the gate";
+  textModel.reset();
+  ASSERT_FALSE(prepared.result().hasValue());
+  EXPECT_EQ(failureText(prepared.result().error()),
+            "The installed model failed integrity verification. Download it again in Models.");
+  EXPECT_EQ(runtime->loads(), 0);
+}
+
+// A transcription waiting for its turn at the gate that its caller gives up leaves the gate's
+// queue at once; the job behind the text model never runs.
+TEST_F(Qwen3ASREngineTest, ACallerStoppedWhileItsJobWaitsAtTheModelGateLeavesTheQueue) {
+  ASSERT_TRUE(waitForResult(engine->prepare({})).hasValue());
+  std::optional<MLXExclusive::Admission> textModel = MLXExclusive::shared()->acquire({});
+  ASSERT_TRUE(textModel);
+  std::stop_source stop;
+  auto waiting = transcribe(LanguageProfile::english(), std::nullopt, stop.get_token());
+  ASSERT_TRUE(waitUntil([&] { return MLXExclusive::shared()->waiterCount() == 1; }, waitMs));
+  stop.request_stop();
+  EXPECT_TRUE(waitForResult(waiting).error().isCancellation());
+  EXPECT_TRUE(waitUntil([&] { return MLXExclusive::shared()->waiterCount() == 0; }, waitMs))
+      << "the given-up job still waits its turn";
+  textModel.reset();
+  ASSERT_TRUE(waitForResult(transcribe()).hasValue());
+  EXPECT_EQ(callsOf(1), 1) << "only the last transcription ran";
 }
 
 TEST_F(Qwen3ASREngineTest, TheLoadWritesTheTokenizerFirstAndATokenizerThatCannotBeBuiltFailsIt) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <stop_token>
+#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -34,7 +36,12 @@ class MLXExclusive : public std::enable_shared_from_this<MLXExclusive> {
   // The process-wide gate, made on first use.
   static const std::shared_ptr<MLXExclusive>& shared();
 
-  MLXExclusive() = default;
+  // How a job of runToCompletion gets its thread: started and detached at once, or a
+  // std::system_error thrown, as std::thread does when the system has no thread to give.
+  using ThreadStarter = std::function<void(std::function<void()>)>;
+
+  MLXExclusive();
+  explicit MLXExclusive(ThreadStarter startThread);
   MLXExclusive(const MLXExclusive&) = delete;
   MLXExclusive& operator=(const MLXExclusive&) = delete;
 
@@ -68,7 +75,9 @@ class MLXExclusive : public std::enable_shared_from_this<MLXExclusive> {
   // returns to wait, so calls made one after another are admitted in that order. The caller waits for the value, or hears the
   // cancellation error as soon as `stop` is stopped (before the call, while queued or while the body
   // runs; a value that comes after the stop is dropped). `abandoned` is stopped when the caller
-  // has given up, so a body that can end early (a generation) frees the gate sooner.
+  // has given up, so a body that can end early (a generation) frees the gate sooner. When no thread
+  // can be started, the body never runs, the place leaves the queue (or the gate goes on, when it
+  // was admitted at once) and the call answers the cancellation error.
   template <typename Body>
   auto runToCompletion(Body body, std::stop_token stop)
       -> Expected<std::invoke_result_t<Body&, std::stop_token>, CancellationError>;
@@ -85,8 +94,11 @@ class MLXExclusive : public std::enable_shared_from_this<MLXExclusive> {
   std::shared_ptr<Waiter> enqueue();
   // Waits until the place is admitted; none when `stop` is stopped first (the place then leaves).
   std::optional<Admission> awaitAdmission(const std::shared_ptr<Waiter>& waiter, std::stop_token stop);
+  // Gives up a place whose job will never run: out of the queue, or the gate on to the next.
+  void withdraw(const std::shared_ptr<Waiter>& waiter);
   void release();
 
+  ThreadStarter startThread_;
   mutable std::mutex mutex_;
   bool busy_ = false;
   std::list<std::shared_ptr<Waiter>> waiters_;
@@ -124,7 +136,7 @@ auto MLXExclusive::runToCompletion(Body body, std::stop_token stop)
   std::stop_callback onCancel(stop, giveUp);
   if (stop.stop_requested()) return unexpected(CancellationError{});
   std::shared_ptr<Waiter> place = enqueue();
-  std::thread([gate = shared_from_this(), place = std::move(place), job, result, body = std::move(body)]() mutable {
+  auto work = [gate = shared_from_this(), place, job, result, body = std::move(body)]() mutable {
     const std::stop_token abandoned = job->abandoned.get_token();
     std::optional<Admission> admission = gate->awaitAdmission(place, abandoned);
     {
@@ -141,7 +153,16 @@ auto MLXExclusive::runToCompletion(Body body, std::stop_token stop)
     // The gate goes on before the value is handed back.
     admission.reset();
     result->resolve(std::move(value));
-  }).detach();
+  };
+  try {
+    // Shared, so that a body that cannot be copied still travels in a std::function.
+    startThread_([work = std::make_shared<decltype(work)>(std::move(work))] { (*work)(); });
+  } catch (const std::system_error&) {
+    // The place was taken before the thread that would have used it: given back, or the gate
+    // would stay taken (or its turn be handed to nobody) for the rest of the run.
+    withdraw(place);
+    return unexpected(CancellationError{});
+  }
   auto outcome = result->value(stop);
   if (!outcome || stop.stop_requested()) {
     // The stop's callbacks run one after another on the stopping thread: the result's may wake

@@ -38,6 +38,7 @@ struct OnnxTensorData {
   std::vector<float> floats;
   std::vector<std::int64_t> int64s;
 
+  // The product of the dimensions; -1 for a negative one or a product past 64 bits.
   std::int64_t elementCount() const;
 };
 
@@ -92,6 +93,10 @@ class OnnxEnvironment {
   virtual Expected<OnnxValuePtr, OnnxError> createZeroTensor(std::vector<std::int64_t> shape) = 0;
   // Copies a tensor's contents back.
   virtual Expected<OnnxTensorData, OnnxError> read(const OnnxValue& value) = 0;
+  // Ends the runtime's process now and refuses every later call with `runnerStopped`; a call
+  // waiting on the runtime on another thread returns at once. Callable from any thread: what an
+  // owner that is going away does first, so that it never waits on a runtime that does not answer.
+  virtual void shutDown() = 0;
 };
 
 // Where the runner of the system backend comes from: the Node.js program, our runner script and
@@ -108,8 +113,21 @@ struct OnnxRunnerLocation {
 // scripts/install-onnx-runner fills).
 Expected<OnnxRunnerLocation, OnnxError> locateOnnxRunner();
 
-// The environment of the system backend over the runner at `location`.
+// How long one call to the runner may take before the runner is taken for hung: it is then ended
+// and the call fails with `runnerStopped`. Every call gets its base time and, on top, a time for
+// each mebibyte it works on (the bytes a tensor sends or reads back, the inputs a run is given,
+// the graph file an open loads), so a whole recording gets longer than a tagging's window.
+struct OnnxCallDeadlines {
+  double callSeconds = 60;
+  double openSeconds = 300;         // the base of an open: a large graph from a slow disk
+  double secondsPerMebibyte = 4;
+  friend bool operator==(const OnnxCallDeadlines&, const OnnxCallDeadlines&) = default;
+};
+
+// The environment of the system backend over the runner at `location`, with the standard deadlines
+// or `deadlines`.
 std::shared_ptr<OnnxEnvironment> makeOnnxRunnerEnvironment(OnnxRunnerLocation location);
+std::shared_ptr<OnnxEnvironment> makeOnnxRunnerEnvironment(OnnxRunnerLocation location, OnnxCallDeadlines deadlines);
 
 // The system's environment: the runner when it is found, otherwise one whose every call fails
 // with `unavailable` and the reason.

@@ -34,6 +34,9 @@ class FakeOnnxEnvironment final : public OnnxEnvironment {
                                                 std::span<const std::int64_t> values) override;
   Expected<OnnxValuePtr, OnnxError> createZeroTensor(std::vector<std::int64_t> shape) override;
   Expected<OnnxTensorData, OnnxError> read(const OnnxValue& value) override;
+  // Every later call fails with `runnerStopped`, as the runner's environment does.
+  void shutDown() override;
+  int shutDowns() const;
 
   struct Entry {
     QStringList inputs;
@@ -48,6 +51,7 @@ class FakeOnnxEnvironment final : public OnnxEnvironment {
   std::optional<OnnxError> failure_;
   int sessions_ = 0;
   int runs_ = 0;
+  int shutDowns_ = 0;
   std::optional<OnnxSessionOptions> lastOptions_;
 };
 

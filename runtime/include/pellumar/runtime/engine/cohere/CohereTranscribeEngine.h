@@ -31,13 +31,14 @@ struct CohereError {
 
 // The Cohere Transcribe encoder-decoder on ONNX Runtime: the whole recording encoded at once, then
 // text tokens chosen greedily with the decoder's key-value caches kept in the runtime, until the
-// end token, a repetition loop or the token budget. Loads lazily, after verifying its five files;
-// every model operation runs on its own serial queue.
+// end token, a repetition loop, the token budget or the caller's stop (heard between two steps).
+// Loads lazily, after verifying its five files; every model operation runs on its own serial queue.
 class CohereTranscribeEngine final : public SpeechEngine {
  public:
   using Outcome = Expected<TranscriptionResult, EngineFailure>;
 
   struct Dependencies {
+    // The engine's own runtime: shut down when the engine goes.
     std::shared_ptr<platform::OnnxEnvironment> onnx;
     std::shared_ptr<const platform::MediaReader> mediaReader;
     // The five files with their pinned digests and sizes (the verified catalogue in the product).
@@ -85,9 +86,9 @@ class CohereTranscribeEngine final : public SpeechEngine {
   };
 
   Expected<Loaded, EngineFailure> loadOnQueue();
-  Outcome transcribeOnQueue(const QString& path, const QString& languageCode);
+  Outcome transcribeOnQueue(const QString& path, const QString& languageCode, const std::stop_token& stop);
   Expected<Decoded, EngineFailure> greedyDecode(const std::vector<float>& samples, const QString& languageCode,
-                                                const Loaded& loaded);
+                                                const Loaded& loaded, const std::stop_token& stop);
   // A runner that stopped took the sessions with it: the next use loads them again.
   EngineFailure dropIfStopped(const platform::OnnxError& error);
 

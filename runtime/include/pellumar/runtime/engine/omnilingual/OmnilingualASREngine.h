@@ -39,6 +39,7 @@ class OmnilingualASREngine final : public SpeechEngine, public PCMPreviewEngine 
   using Outcome = Expected<TranscriptionResult, EngineFailure>;
 
   struct Dependencies {
+    // The engine's own runtime: shut down when the engine goes.
     std::shared_ptr<platform::OnnxEnvironment> onnx;
     std::shared_ptr<const platform::MediaReader> mediaReader;
     // The model file and the character list with their pinned digests and sizes.

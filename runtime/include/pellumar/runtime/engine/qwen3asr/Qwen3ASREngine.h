@@ -91,6 +91,7 @@ class Qwen3ASREngine final : public SpeechEngine {
   void prepareOnState(LoadWaiter then);
   void finishLoad(const std::shared_ptr<LoadTask>& task, std::uint64_t generation, const LoadOutcome& outcome);
   void endTranscription();
+  // Runs `work` on the model jobs queue; each job takes its own turn at the model gate.
   void postJob(std::function<void()> work);
   LoadOutcome loadOnJobs(const LoadTask& task);
   Outcome transcribeOnJobs(platform::Qwen3AsrModel& model, const QString& path, const platform::Qwen3AsrOptions& options,

@@ -5,12 +5,15 @@
 #include <QStringList>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <utility>
 #include <stop_token>
 #include <vector>
 
 #include "pellumar/core/base/Expected.h"
 #include "pellumar/core/base/RequiredHook.h"
+#include "pellumar/core/catalog/ModelArtifactVerifier.h"
 #include "pellumar/core/concurrency/ContinuousClock.h"
 #include "pellumar/core/concurrency/DeadlineTimer.h"
 #include "pellumar/core/concurrency/SerialDispatchQueue.h"
@@ -67,7 +70,8 @@ struct OnnxFormattingTaggerDependencies {
 
 // The word tagger of one installed tagger folder: an ONNX token classifier with its tokenizer,
 // window settings and thresholds. Loads lazily at the first tagging or prewarm, and releases
-// everything once it has been idle for the memory mode's time (never under 15 s). Loading,
+// everything once it has been idle for the memory mode's time (never under 15 s); a runner that
+// stopped is let go of, and the next tagging starts a new one. Loading,
 // tagging and releasing run one at a time on the tagger's own queue, so a release never meets a
 // load halfway. Safe to share between threads.
 class OnnxFormattingTagger final : public FormattingTagger {
@@ -79,8 +83,11 @@ class OnnxFormattingTagger final : public FormattingTagger {
   static constexpr double minimumIdleSeconds = 15.0;
   static constexpr int cachedWordLimit = 50'000;
 
-  // Touches no file.
+  // Touches no file. The files of `pinnedFiles` that carry a digest are hashed before the first
+  // load and again whenever one of them changes; the rest of the folder is used as it is.
   OnnxFormattingTagger(QString directory, OnnxFormattingTaggerDependencies dependencies);
+  OnnxFormattingTagger(QString directory, OnnxFormattingTaggerDependencies dependencies,
+                       std::vector<ModelArtifactVerifier::BundleFile> pinnedFiles);
   ~OnnxFormattingTagger() override;
   OnnxFormattingTagger(const OnnxFormattingTagger&) = delete;
   OnnxFormattingTagger& operator=(const OnnxFormattingTagger&) = delete;
@@ -119,10 +126,15 @@ class OnnxFormattingTagger final : public FormattingTagger {
                                                                            const std::stop_token& stop) const;
   Expected<std::vector<WordTagProbabilities>, Failure> run(const FormattingTaggerWindow& window) const;
   void releaseOnQueue() const;
+  // A runner that stopped took the session with it: the next tagging loads a new one.
+  Failure dropIfStopped(const platform::OnnxError& error) const;
+  // The pinned files checked, or the remembered verdict while none of them changed.
+  Status<Failure> verifyOnQueue() const;
   void armIdleRelease() const;
 
   QString directory_;
   OnnxFormattingTaggerDependencies dependencies_;
+  std::vector<ModelArtifactVerifier::BundleFile> pinnedFiles_;  // those with a digest only
 
   // Touched on the queue only.
   mutable std::shared_ptr<platform::OnnxEnvironment> environment_;
@@ -133,11 +145,20 @@ class OnnxFormattingTagger final : public FormattingTagger {
   mutable QHash<QString, std::vector<int>> cache_;
   mutable std::stop_source idleRelease_;
   mutable unsigned long long uses_ = 0;
+  // The pinned files' stamp (size, change time, inode) when they were last hashed, and the verdict.
+  mutable std::optional<std::pair<QByteArray, Status<Failure>>> verified_;
+
+  // The environment in use, for the destructor to shut down from its own thread: a tagging waiting
+  // on a runner that does not answer then ends at once. Once ending, no environment is made.
+  mutable std::mutex liveLock_;
+  mutable std::shared_ptr<platform::OnnxEnvironment> live_;
+  mutable bool ending_ = false;
 
   mutable std::atomic<bool> loaded_{false};
   mutable std::atomic<int> cachedWords_{0};
-  // Destroyed before the state above: the queue finishes its work first, and the timer (last)
-  // stops before the queue goes.
+  // The destructor runs the queue's last jobs while everything above and the timer are alive (a
+  // job arms the timer), and cancels the idle release; the timer (last) then stops before the
+  // queue goes, so a release it posts still finds its queue.
   mutable SerialDispatchQueue queue_;
   mutable DeadlineTimer idleTimer_;
 };

@@ -42,8 +42,11 @@ class TaggerCache {
   // same folder gives the same object every time; a new one loads nothing until it is used.
   std::shared_ptr<OnnxFormattingTagger> tagger(const PinnedModelBundle& bundle,
                                                const std::optional<QString>& modelsFolder);
-  // The cached tagger of a folder the caller found installed, created on first request.
+  // The cached tagger of a folder the caller found installed, created on first request; `pinnedFiles`
+  // (those with a digest) are what the tagger it creates checks before it loads.
   std::shared_ptr<OnnxFormattingTagger> taggerForFolder(const QString& folder);
+  std::shared_ptr<OnnxFormattingTagger> taggerForFolder(const QString& folder,
+                                                        const std::vector<PinnedModelBundle::File>& pinnedFiles);
   // Unloads every cached tagger, each on its own queue once its running work is done, without
   // waiting; they stay cached and load again when next used. Nothing is held while they unload.
   void releaseAll();
