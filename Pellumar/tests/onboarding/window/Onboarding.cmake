@@ -28,5 +28,9 @@ add_executable(PellumarOnboardingBusTests ${PELLUMAR_ONBOARDING_WINDOW_DIR}/Onbo
 target_include_directories(PellumarOnboardingBusTests PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
 target_link_libraries(PellumarOnboardingBusTests PRIVATE PellumarApp PellumarTesting Qt6::Test GTest::gtest)
 pellumar_warnings(PellumarOnboardingBusTests)
-add_test(NAME OnboardingAccessibilityBus COMMAND dbus-run-session -- $<TARGET_FILE:PellumarOnboardingBusTests>)
-set_tests_properties(OnboardingAccessibilityBus PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RESOURCE_LOCK x11-input)
+# The accessibility bus is published on the display's root window: a private display keeps it
+# from the tests running beside it.
+add_test(NAME OnboardingAccessibilityBus
+         COMMAND ${PROJECT_SOURCE_DIR}/testing/data/with-private-display.sh
+                 dbus-run-session -- $<TARGET_FILE:PellumarOnboardingBusTests>)
+set_tests_properties(OnboardingAccessibilityBus PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
