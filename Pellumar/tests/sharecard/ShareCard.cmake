@@ -17,4 +17,4 @@ target_compile_definitions(PellumarShareCardPictures PRIVATE
   PELLUMAR_SHARE_CARD_LOGO="${PROJECT_SOURCE_DIR}/Pellumar/resources/Brand/VornLogoCircle.png")
 pellumar_warnings(PellumarShareCardPictures)
 add_test(NAME ShareCard.Pictures COMMAND PellumarShareCardPictures --out ${CMAKE_BINARY_DIR}/screenshots/sharecard)
-set_tests_properties(ShareCard.Pictures PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+set_tests_properties(ShareCard.Pictures PROPERTIES LABELS pictures ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
