@@ -5,6 +5,7 @@
 
 #include "screens/overlay/OverlayPreferences.h"
 #include "screens/overlay/OverlayScreenChoice.h"
+#include "pellumar/core/concurrency/QueueAssertion.h"
 #include "pellumar/core/live/LiveTranscriptPreview.h"
 #include "pellumar/core/settings/SettingsStore.h"
 
@@ -44,6 +45,7 @@ OverlayPanelController::OverlayPanelController(Services services, OverlayKind ki
 OverlayPanelController::~OverlayPanelController() = default;
 
 void OverlayPanelController::show() {
+  PELLUMAR_ASSERT_ON_MAIN_THREAD();
   isShowing_ = true;
   services_.state.setOverlayVisible(true);
   setOnScreen(true);
@@ -61,6 +63,7 @@ void OverlayPanelController::show() {
 }
 
 void OverlayPanelController::hide() {
+  PELLUMAR_ASSERT_ON_MAIN_THREAD();
   isShowing_ = false;
   services_.state.setOverlayVisible(false);
   cancelPendingReassertions();
@@ -119,6 +122,7 @@ void OverlayPanelController::refreshFocusedScreen() {
 }
 
 void OverlayPanelController::focusAnswered(int query, std::optional<platform::FocusedWindow> window) {
+  PELLUMAR_ASSERT_ON_MAIN_THREAD();
   // Only the newest question's answer counts.
   if (query != focusedScreenQuery_) return;
   if (!window) {
@@ -137,6 +141,7 @@ void OverlayPanelController::focusAnswered(int query, std::optional<platform::Fo
 }
 
 void OverlayPanelController::stateChanged() {
+  PELLUMAR_ASSERT_ON_MAIN_THREAD();
   const AppState& state = services_.state;
   if (state.liveTranscriptPreview() != seen_.transcript) {
     seen_.transcript = state.liveTranscriptPreview();
@@ -196,6 +201,7 @@ void OverlayPanelController::notchPeekChanged() {
 }
 
 void OverlayPanelController::transcriptChanged(const QString& transcript) {
+  PELLUMAR_ASSERT_ON_MAIN_THREAD();
   if (!isShowing_ || services_.state.phase().kind != Phase::listening || !liveWidthBounds_) return;
   CapsuleWidthInputs inputs = widthInputs();
   inputs.transcriptIsEmpty = transcript.isEmpty();
@@ -313,6 +319,7 @@ void OverlayPanelController::apply(const OverlayPlacement::Placement& placement,
 }
 
 void OverlayPanelController::setFrame(const OverlayRect& frame, bool animated, double primaryHeight) {
+  PELLUMAR_ASSERT_ON_MAIN_THREAD();
   services_.panel.setFrame(toWindowGeometry(frame, primaryHeight), animated);
 }
 
