@@ -17,7 +17,7 @@ foreach(target PellumarOnboardingScreenTests PellumarOnboardingShots)
   target_compile_definitions(${target} PRIVATE PELLUMAR_RESOURCES="${PROJECT_SOURCE_DIR}/Pellumar/resources")
   pellumar_warnings(${target})
 endforeach()
-gtest_discover_tests(PellumarOnboardingScreenTests DISCOVERY_MODE PRE_TEST
+gtest_discover_tests(PellumarOnboardingScreenTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${PELLUMAR_DISCOVERY_TIMEOUT}
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
 
