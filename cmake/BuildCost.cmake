@@ -7,14 +7,17 @@
 # profiler need), full information for a debugging session with PELLUMAR_DEBUG_INFO=full. Full
 # information made each compile a fifth slower and each link of a test program several times
 # slower. Either way it is compressed, so that a whole build with its tests fits on a small disk.
-set(PELLUMAR_DEBUG_INFO "lines" CACHE STRING "Debug information of RelWithDebInfo and Debug builds: lines or full")
+# A Release build (the default, and what users build) carries them too: they change no generated code.
+set(PELLUMAR_DEBUG_INFO "lines" CACHE STRING "Debug information of Release, RelWithDebInfo and Debug builds: lines or full")
 set_property(CACHE PELLUMAR_DEBUG_INFO PROPERTY STRINGS lines full)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   if(PELLUMAR_DEBUG_INFO STREQUAL "lines")
-    add_compile_options($<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
+    add_compile_options($<$<CONFIG:Release,RelWithDebInfo,Debug>:-g1>)
+  else()
+    add_compile_options($<$<CONFIG:Release>:-g>)
   endif()
-  add_compile_options($<$<CONFIG:RelWithDebInfo,Debug>:-gz>)
-  add_link_options($<$<CONFIG:RelWithDebInfo,Debug>:-gz>)
+  add_compile_options($<$<CONFIG:Release,RelWithDebInfo,Debug>:-gz>)
+  add_link_options($<$<CONFIG:Release,RelWithDebInfo,Debug>:-gz>)
 endif()
 
 # mold links a program that carries the application in a second where the GNU linker took half a

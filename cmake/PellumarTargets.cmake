@@ -36,22 +36,40 @@ function(pellumar_module target)
   pellumar_warnings(${target})
 endfunction()
 
-# pellumar_test(<target> SOURCES ... LIBS ... [MODULE lib] [ROOT dir])
+# pellumar_test(<target> SOURCES ... LIBS ... [MODULE lib] [ROOT dir] [PRESSING filter])
 # One GoogleTest executable whose cases CTest discovers when the tests run, not at build time,
 # so that building never needs a display or a sound server. Its helpers are included by their
 # path below the tests folder (ROOT, the current folder unless given), and the tested module's
 # private headers by their path below that module's private root.
+# PRESSING names (as a GoogleTest filter, suites joined by ':') the cases that press keys or
+# buttons on the X server all tests share, or grab them there: only those hold the x11-input lock,
+# one at a time, while the program's other cases run beside everything else.
 function(pellumar_test target)
-  cmake_parse_arguments(ARG "" "MODULE;ROOT" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "MODULE;ROOT;PRESSING" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   pellumar_test_executable(${target} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} MODULE "${ARG_MODULE}" ROOT "${ARG_ROOT}")
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    # One variable per property: a list value would be split into separate arguments on its way
-    # through test discovery, and the second variable lost.
-    PROPERTIES ENVIRONMENT "PELLUMAR_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data"
-               ENVIRONMENT_MODIFICATION "PELLUMAR_BUILD_DIR=set:${CMAKE_BINARY_DIR}" ${ARG_PROPERTIES})
+  # One variable per property: a list value would be split into separate arguments on its way
+  # through test discovery, and the second variable lost.
+  set(properties ENVIRONMENT "PELLUMAR_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data"
+                 ENVIRONMENT_MODIFICATION "PELLUMAR_BUILD_DIR=set:${CMAKE_BINARY_DIR}" ${ARG_PROPERTIES})
+  if(ARG_PRESSING)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${PELLUMAR_DISCOVERY_TIMEOUT}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} TEST_FILTER "${ARG_PRESSING}" TEST_LIST ${target}_PRESSING
+      PROPERTIES ${properties} RESOURCE_LOCK x11-input)
+    set(filter TEST_FILTER "-${ARG_PRESSING}")
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${PELLUMAR_DISCOVERY_TIMEOUT}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} ${filter}
+    PROPERTIES ${properties})
 endfunction()
+
+# How long listing a test program's cases may take. Under AddressSanitizer the largest programs
+# need several seconds just to start (8.5 s measured), ten times their plain start, and a loaded
+# machine adds to either: a listing that runs out of time fails the whole program's tests.
+if(PELLUMAR_SANITIZE)
+  set(PELLUMAR_DISCOVERY_TIMEOUT 120)
+else()
+  set(PELLUMAR_DISCOVERY_TIMEOUT 30)
+endif()
 
 # The executable of a test target: its helpers by their path below ROOT (the current folder
 # unless given), the tested MODULE's private headers below that module's private root.

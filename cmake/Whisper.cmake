@@ -26,5 +26,8 @@ add_subdirectory("${PELLUMAR_WHISPER_DIR}" "${CMAKE_BINARY_DIR}/third-party/whis
 foreach(third_party_target whisper ggml ggml-base ggml-cpu)
   if(TARGET ${third_party_target})
     target_compile_options(${third_party_target} PRIVATE -w $<$<CONFIG:RelWithDebInfo>:-O3>)
+    # Its own assert()s stay as its Release build has them (off) when our checks are on
+    # (PELLUMAR_CHECKS): they sit in its innermost loops, and the tests check our code, not its.
+    target_compile_definitions(${third_party_target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:NDEBUG>)
   endif()
 endforeach()

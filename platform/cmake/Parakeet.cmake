@@ -9,6 +9,7 @@ endif()
 # reasons are those of whisper in cmake/Whisper.cmake). It is one source file, so it adds about a
 # minute to a build on two processors.
 target_compile_options(parakeet PRIVATE -w $<$<CONFIG:RelWithDebInfo>:-O3>)
+target_compile_definitions(parakeet PRIVATE $<$<NOT:$<CONFIG:Debug>>:NDEBUG>)
 target_link_libraries(PellumarPlatform PRIVATE parakeet)
 
 # Streams and calls at other rates than 16 kHz resample with libswresample. Only its headers are

@@ -7,5 +7,5 @@ if(PELLUMAR_BUILD_TESTS)
   target_link_libraries(PellumarInsertionDesktopTests PRIVATE PellumarRuntime PellumarTesting PellumarDesktopTestMain Qt6::Widgets GTest::gtest)
   pellumar_warnings(PellumarInsertionDesktopTests)
   # They own the X server's focus, keyboard and clipboard while they run: nothing runs beside them.
-  gtest_discover_tests(PellumarInsertionDesktopTests DISCOVERY_MODE PRE_TEST PROPERTIES RUN_SERIAL TRUE)
+  gtest_discover_tests(PellumarInsertionDesktopTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${PELLUMAR_DISCOVERY_TIMEOUT} PROPERTIES RUN_SERIAL TRUE)
 endif()

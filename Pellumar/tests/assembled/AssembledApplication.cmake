@@ -21,15 +21,18 @@ pellumar_warnings(PellumarAssembledApplicationTests)
 # The cue sounds the application ships, for the tests that play them on a sound server.
 target_compile_definitions(PellumarAssembledApplicationTests PRIVATE
                            PELLUMAR_SHIPPED_SOUNDS="${PROJECT_SOURCE_DIR}/Pellumar/resources/Sounds")
-# The assembled application maps its windows on the shared display: tests that send the pointer's
-# buttons to a window of their own there must not find one of these over it.
+# The assembled application maps its windows: each test maps them on a private display of its own,
+# never on the shared one, where tests that send the pointer's buttons to a window of their own
+# must not find one of these over it. So they run beside every other test.
+pellumar_private_display_tests(PellumarAssembledApplicationTests)
 gtest_discover_tests(PellumarAssembledApplicationTests DISCOVERY_MODE PRE_TEST
-  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES RESOURCE_LOCK x11-input)
+  DISCOVERY_TIMEOUT ${PELLUMAR_DISCOVERY_TIMEOUT} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 # Each section of the assembled application's settings window drawn for a look by eye, at 1x and
-# 2x, on the screen of the other pictures (offscreen, so the desktop main leaves the platform alone).
+# 2x, on the screen of the other pictures (offscreen, so the desktop main leaves the platform alone;
+# named by its file, so that no private display is started for it).
 foreach(scale 1 2)
   add_test(NAME AssembledSettingsWindow.Shots.${scale}x
-    COMMAND PellumarAssembledApplicationTests --gtest_filter=AssembledApplicationTest.EverySectionOfTheSettingsWindowShowsItsPage)
-  set_tests_properties(AssembledSettingsWindow.Shots.${scale}x PROPERTIES ENVIRONMENT
+    COMMAND $<TARGET_FILE:PellumarAssembledApplicationTests> --gtest_filter=AssembledApplicationTest.EverySectionOfTheSettingsWindowShowsItsPage)
+  set_tests_properties(AssembledSettingsWindow.Shots.${scale}x PROPERTIES LABELS pictures ENVIRONMENT
     "DISPLAY=;PELLUMAR_SHOTS_OUT=${CMAKE_BINARY_DIR}/screenshots/settingswindow;PELLUMAR_SHOTS_SUFFIX=-${scale}x;QT_SCALE_FACTOR=${scale};QT_QUICK_BACKEND=software;QT_QPA_PLATFORM=offscreen:configfile=${PELLUMAR_SHOTS_SCREEN}")
 endforeach()

@@ -3,4 +3,4 @@ add_executable(PellumarFilePanelTests ${CMAKE_CURRENT_LIST_DIR}/FilePanelPresent
                ${CMAKE_CURRENT_LIST_DIR}/RecordingPanelFiltersTest.cpp)
 target_link_libraries(PellumarFilePanelTests PRIVATE PellumarApp PellumarTesting Qt6::Widgets GTest::gtest)
 pellumar_warnings(PellumarFilePanelTests)
-gtest_discover_tests(PellumarFilePanelTests DISCOVERY_MODE PRE_TEST)
+gtest_discover_tests(PellumarFilePanelTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${PELLUMAR_DISCOVERY_TIMEOUT})

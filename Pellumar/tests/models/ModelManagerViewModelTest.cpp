@@ -272,11 +272,19 @@ TEST_F(ModelManagerTest, OnlyTheNewestOfTwoRefreshesPublishes) {
   install(small, corrupt);
   ModelSelectionPreferences::save(small, *defaults);
   // The first check (at construction) sees the broken copy; its answer waits for the event loop.
+  // So its verdict is waited for without running that loop: run, the loop could publish the
+  // answer before the second check starts, and there would be no older answer left to drop.
   manager();
-  ASSERT_TRUE(waitUntil([&] { return verdicts->size() == 1; }, 30'000)) << "the first check never read the file";
+  const QDeadlineTimer deadline(30'000);
+  while (verdicts->size() != 1 && !deadline.hasExpired()) QThread::msleep(2);
+  ASSERT_EQ(verdicts->size(), 1u) << "the first check never read the file";
   install(small, smallBytes);
-  settle();
-  EXPECT_EQ(savedModelID(), small.id) << "the older answer was dropped";
+  manager().refresh();
+  // Answers land in the order they were sent: once the second is in, the first has been handled.
+  ASSERT_TRUE(waitUntil([&] { return manager().installedModelIDs().contains(small.id); }, 30'000))
+      << "the second check never published";
+  pellumar::testing::spinFor(50);
+  EXPECT_EQ(savedModelID(), small.id) << "the older answer was published";
   EXPECT_EQ(manager().errorMessage(), std::nullopt);
   EXPECT_TRUE(manager().installedModelIDs().contains(small.id));
   EXPECT_EQ(invalidations, 0);

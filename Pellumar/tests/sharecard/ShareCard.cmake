@@ -8,7 +8,7 @@ add_executable(PellumarShareCardTests ${PELLUMAR_SHARE_CARD_TEST_DIR}/ShareCardT
 target_include_directories(PellumarShareCardTests PRIVATE ${PELLUMAR_SHARE_CARD_TEST_DIR}/..)
 target_link_libraries(PellumarShareCardTests PRIVATE PellumarShareCard PellumarTesting GTest::gtest)
 pellumar_warnings(PellumarShareCardTests)
-gtest_discover_tests(PellumarShareCardTests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+gtest_discover_tests(PellumarShareCardTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${PELLUMAR_DISCOVERY_TIMEOUT} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 
 add_executable(PellumarShareCardPictures ${PELLUMAR_SHARE_CARD_TEST_DIR}/pictures/RenderShareCards.cpp)
 target_include_directories(PellumarShareCardPictures PRIVATE ${PELLUMAR_SHARE_CARD_TEST_DIR}/..)
@@ -17,4 +17,4 @@ target_compile_definitions(PellumarShareCardPictures PRIVATE
   PELLUMAR_SHARE_CARD_LOGO="${PROJECT_SOURCE_DIR}/Pellumar/resources/Brand/VornLogoCircle.png")
 pellumar_warnings(PellumarShareCardPictures)
 add_test(NAME ShareCard.Pictures COMMAND PellumarShareCardPictures --out ${CMAKE_BINARY_DIR}/screenshots/sharecard)
-set_tests_properties(ShareCard.Pictures PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+set_tests_properties(ShareCard.Pictures PROPERTIES LABELS pictures ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -10,7 +10,7 @@ target_link_libraries(PellumarShareSheetTests PRIVATE PellumarApp PellumarTestin
 pellumar_warnings(PellumarShareSheetTests)
 # Each run on an X server of its own, whose clipboard no test beside it can take.
 pellumar_private_display_tests(PellumarShareSheetTests)
-gtest_discover_tests(PellumarShareSheetTests DISCOVERY_MODE PRE_TEST)
+gtest_discover_tests(PellumarShareSheetTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${PELLUMAR_DISCOVERY_TIMEOUT})
 
 # The sheet's pictures over the Insights page, at 1x and 2x.
 add_executable(PellumarShareSheetShots ${CMAKE_CURRENT_LIST_DIR}/window/ShareSheetShots.cpp)

@@ -5,7 +5,8 @@
 # window at the size the application opens it, so that a window keeps at 2x the size it has at 1x
 # (twice the pixels) and the controllers fit nothing down to a small screen. With LIGHT, also
 # <name>.Shots.light.1x and .2x: the same on a desktop that prefers the light appearance
-# (NAME-light-1x.png, NAME-light-2x.png).
+# (NAME-light-1x.png, NAME-light-2x.png). Every picture test is labelled "pictures": `ctest -L pictures`
+# runs them alone, `ctest -LE pictures` leaves them out.
 set(PELLUMAR_SHOTS_SCREEN ${CMAKE_CURRENT_LIST_DIR}/OffscreenScreen.json)
 function(pellumar_shots_tests name program area)
   cmake_parse_arguments(ARG "LIGHT" "" "ARGS" ${ARGN})
@@ -13,11 +14,11 @@ function(pellumar_shots_tests name program area)
   foreach(scale 1 2)
     add_test(NAME ${name}.Shots.${scale}x
       COMMAND ${program} ${ARG_ARGS} --out ${CMAKE_BINARY_DIR}/screenshots/${area} --suffix -${scale}x)
-    set_tests_properties(${name}.Shots.${scale}x PROPERTIES ENVIRONMENT "QT_SCALE_FACTOR=${scale};${environment}")
+    set_tests_properties(${name}.Shots.${scale}x PROPERTIES LABELS pictures ENVIRONMENT "QT_SCALE_FACTOR=${scale};${environment}")
     if(ARG_LIGHT)
       add_test(NAME ${name}.Shots.light.${scale}x
         COMMAND ${program} ${ARG_ARGS} --light --out ${CMAKE_BINARY_DIR}/screenshots/${area} --suffix -light-${scale}x)
-      set_tests_properties(${name}.Shots.light.${scale}x PROPERTIES ENVIRONMENT "QT_SCALE_FACTOR=${scale};${environment}")
+      set_tests_properties(${name}.Shots.light.${scale}x PROPERTIES LABELS pictures ENVIRONMENT "QT_SCALE_FACTOR=${scale};${environment}")
     endif()
   endforeach()
 endfunction()

@@ -2,10 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <thread>
+
 namespace pellumar {
 namespace {
 
 void touchQueueState(const SerialDispatchQueue& queue) { PELLUMAR_ASSERT_ON_QUEUE(queue); }
+void touchScreenState() { PELLUMAR_ASSERT_ON_MAIN_THREAD(); }
+
+TEST(QueueAssertionTest, PassesOnTheMainThread) {
+  ASSERT_NE(QCoreApplication::instance(), nullptr);
+  touchScreenState();
+  SUCCEED();
+}
 
 TEST(QueueAssertionTest, PassesOnTheQueue) {
   SerialDispatchQueue queue(QStringLiteral("com.pellumar.app.assertion-test"));
@@ -26,6 +36,11 @@ TEST(QueueAssertionDeathTest, StopsADebugBuildCalledOffTheQueueAndNamesTheQueue)
         touchQueueState(queue);
       },
       "touchQueueState must run on com.pellumar.app.assertion-test");
+}
+
+TEST(QueueAssertionDeathTest, StopsACallOffTheMainThreadAndSaysSo) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(std::thread(touchScreenState).join(), "touchScreenState must run on the main thread");
 }
 #else
 TEST(QueueAssertionTest, IsCompiledOutOfAReleaseBuild) {

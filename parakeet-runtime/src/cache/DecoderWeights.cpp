@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -56,7 +59,17 @@ class ModelTensors {
     if (type == GGML_TYPE_F32) {
       std::memcpy(values.data(), source, values.size() * sizeof(float));
     } else if (const auto* traits = ggml_get_type_traits(type); traits && traits->to_float) {
-      traits->to_float(source, values.data(), count);
+      // ggml's converters read their element type (ggml_fp16_t, a quantised block) through the
+      // pointer as it is, while a tensor lies at whatever offset the file gives it: one at an
+      // offset its type cannot be read from is copied to a buffer aligned for any type first.
+      std::vector<std::max_align_t> aligned;
+      const void* input = source;
+      if (reinterpret_cast<std::uintptr_t>(source) % alignof(std::max_align_t) != 0) {
+        aligned.resize((static_cast<size_t>(record.bytes) + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t));
+        std::memcpy(aligned.data(), source, static_cast<size_t>(record.bytes));
+        input = aligned.data();
+      }
+      traits->to_float(input, values.data(), count);
     } else {
       return std::nullopt;
     }

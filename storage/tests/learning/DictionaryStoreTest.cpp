@@ -290,7 +290,9 @@ TEST_F(DictionaryStoreTest, AStoreErrorInALongFileKeepsExactlyTheLinesBeforeIt) 
   EXPECT_EQ(imported.added, keptWords + rulesBefore);
   EXPECT_EQ(imported.hiddenCharacters, 1);
   QSet<QString> stored;
-  for (const DictionaryTerm& term : vault->dictionaryTerms().value()) stored.insert(term.text);
+  // The answer is held while its list is walked: value() of a temporary answer would end with it.
+  const auto terms = vault->dictionaryTerms();
+  for (const DictionaryTerm& term : terms.value()) stored.insert(term.text);
   EXPECT_EQ(stored.size(), keptWords);
   const int lastKept = keptWords / 9 * 10 + keptWords % 9 - 1;
   EXPECT_TRUE(stored.contains(QStringLiteral("Name%1").arg(lastKept)));
@@ -327,12 +329,14 @@ TEST_F(DictionaryStoreTest, ALongFileReadsTheSameWhateverBreaksItsLines) {
     EXPECT_FALSE(imported.error.has_value());
     EXPECT_EQ(imported.added, 20'000);
     QSet<QString> words;
-    for (const DictionaryTerm& term : store.dictionaryTerms().value()) words.insert(term.text);
+    const auto terms = store.dictionaryTerms();
+    for (const DictionaryTerm& term : terms.value()) words.insert(term.text);
     EXPECT_EQ(words.size(), 13'334);
     EXPECT_TRUE(words.contains(QStringLiteral("Word0")));
     EXPECT_TRUE(words.contains(QStringLiteral("Word19999")));
     QSet<QString> rules;
-    for (const CorrectionRule& rule : store.correctionRules().value()) rules.insert(rule.source + u'>' + rule.replacement);
+    const auto storedRules = store.correctionRules();
+    for (const CorrectionRule& rule : storedRules.value()) rules.insert(rule.source + u'>' + rule.replacement);
     EXPECT_EQ(rules.size(), 6'666);
     EXPECT_TRUE(rules.contains(QStringLiteral("heard 2>Written2")));
     EXPECT_TRUE(rules.contains(QStringLiteral("heard 19997>Written19997")));

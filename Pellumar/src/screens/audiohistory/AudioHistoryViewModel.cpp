@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "screens/audiohistory/AudioHistoryTexts.h"
+#include "pellumar/core/concurrency/QueueAssertion.h"
 #include "pellumar/platform/audio/AudioPlayback.h"
 #include "pellumar/platform/desktop/FileManager.h"
 #include "pellumar/platform/insertion/Pasteboard.h"
@@ -67,6 +68,7 @@ void AudioHistoryViewModel::refresh() {
 }
 
 void AudioHistoryViewModel::refreshNow(std::function<void()> done, bool clearsError) {
+  PELLUMAR_ASSERT_ON_MAIN_THREAD();
   const quint64 generation = ++refreshGeneration_;
   auto finish = [done] {
     if (done) done();
@@ -204,6 +206,7 @@ void AudioHistoryViewModel::setIncludeTranscriptsInExport(bool include) {
 }
 
 void AudioHistoryViewModel::setRecords(Recordings records) {
+  PELLUMAR_ASSERT_ON_MAIN_THREAD();
   records_ = std::move(records);
   emit recordsChanged();
 }
@@ -228,6 +231,7 @@ void AudioHistoryViewModel::setPlayingRecordID(std::optional<QUuid> id) {
 }
 
 void AudioHistoryViewModel::setErrorMessage(std::optional<QString> message) {
+  PELLUMAR_ASSERT_ON_MAIN_THREAD();
   if (message == errorMessage_) return;
   errorMessage_ = std::move(message);
   emit errorMessageChanged();

@@ -5,6 +5,7 @@
 #include "screens/history/InsightsFilterDescription.h"
 #include "screens/history/SoundAlikeRequest.h"
 #include "screens/traypanel/MenuBarPanelFormats.h"
+#include "pellumar/core/concurrency/QueueAssertion.h"
 
 namespace pellumar::app {
 
@@ -122,6 +123,7 @@ void HistoryViewModel::pruneSelectionToVisible() {
 }
 
 void HistoryViewModel::refreshNow(std::function<void()> done) {
+  PELLUMAR_ASSERT_ON_MAIN_THREAD();
   const quint64 generation = ++refreshGeneration_;
   setIsLoading(true);
   auto finish = [done] {
@@ -177,6 +179,7 @@ void HistoryViewModel::chooseRecords(HistoryVault& vault, HistoryAnswer<Records>
 }
 
 void HistoryViewModel::publish(Loaded loaded) {
+  PELLUMAR_ASSERT_ON_MAIN_THREAD();
   if (loaded.usageMetadataEnabled != usageMetadataEnabled_) {
     usageMetadataEnabled_ = loaded.usageMetadataEnabled;
     emit usageMetadataEnabledChanged();
@@ -208,6 +211,7 @@ void HistoryViewModel::loadSoundAlikeFixes(const Records& records,
 }
 
 void HistoryViewModel::setRecords(Records records) {
+  PELLUMAR_ASSERT_ON_MAIN_THREAD();
   records_ = std::move(records);
   folded_.reset();
   emit recordsChanged();
@@ -220,6 +224,7 @@ void HistoryViewModel::setSelection(QSet<QUuid> selection) {
 }
 
 void HistoryViewModel::setErrorMessage(std::optional<QString> message) {
+  PELLUMAR_ASSERT_ON_MAIN_THREAD();
   if (message == errorMessage_) return;
   errorMessage_ = std::move(message);
   emit errorMessageChanged();

@@ -9,6 +9,7 @@
 #include "pellumar/core/catalog/ModelProfileTransition.h"
 #include "pellumar/core/catalog/ModelRecommendationEngine.h"
 #include "pellumar/core/catalog/ModelSelectionPreferences.h"
+#include "pellumar/core/concurrency/QueueAssertion.h"
 #include "pellumar/core/catalog/VornPolishPreferences.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
@@ -144,24 +145,28 @@ bool ModelManagerViewModel::offersDownload(const QString& id) const {
 }
 
 void ModelManagerViewModel::setErrorMessage(std::optional<QString> message) {
+  PELLUMAR_ASSERT_ON_MAIN_THREAD();
   if (errorMessage_ == message) return;
   errorMessage_ = std::move(message);
   emit errorMessageChanged();
 }
 
 void ModelManagerViewModel::setInstalledModelIDs(QSet<QString> ids) {
+  PELLUMAR_ASSERT_ON_MAIN_THREAD();
   if (installedModelIDs_ == ids) return;
   installedModelIDs_ = std::move(ids);
   emit installedModelIDsChanged();
 }
 
 void ModelManagerViewModel::setSelectedEngineID(std::optional<QString> id) {
+  PELLUMAR_ASSERT_ON_MAIN_THREAD();
   if (selectedEngineID_ == id) return;
   selectedEngineID_ = std::move(id);
   emit selectedEngineIDChanged();
 }
 
 void ModelManagerViewModel::setPendingEngineSelectionID(std::optional<QString> id) {
+  PELLUMAR_ASSERT_ON_MAIN_THREAD();
   if (pendingEngineSelectionID_ == id) return;
   pendingEngineSelectionID_ = std::move(id);
   emit pendingEngineSelectionIDChanged();
@@ -193,6 +198,7 @@ QStringList ModelManagerViewModel::installedEngineIDList() const {
 // ---- Verification of the Whisper files ----
 
 void ModelManagerViewModel::refresh() {
+  PELLUMAR_ASSERT_ON_MAIN_THREAD();
   refreshBenchmarks();
   refreshEngineInstallStatus();
   const quint64 generation = ++verificationGeneration_;
@@ -218,6 +224,8 @@ void ModelManagerViewModel::refresh() {
 
 void ModelManagerViewModel::publishVerification(quint64 generation, const QSet<QString>& verifiedIDs,
                                                 const QHash<QString, QString>& unchecked) {
+  // The generation is the main thread's: an answer compared anywhere else could race a refresh.
+  PELLUMAR_ASSERT_ON_MAIN_THREAD();
   // A newer refresh has started: its answer is the one that counts.
   if (generation != verificationGeneration_) return;
   QSet<QString> installed = verifiedIDs;

@@ -38,6 +38,7 @@ QString AppState::label(const Phase& phase) {
 }
 
 void AppState::setPhase(Phase phase) {
+  PELLUMAR_ASSERT_ON_MAIN_THREAD();
   const Phase previous = std::exchange(phase_, std::move(phase));
   emit changed();
   publishDictationActivity();
@@ -78,6 +79,7 @@ void AppState::toggleStatusMessage(SettingsStore& defaults) {
 
 void AppState::recordSuccessfulDictation(const QString& transcript, double durationSeconds, int runawayWordsCut,
                                          const std::optional<QString>& decodeWarning) {
+  PELLUMAR_ASSERT_ON_MAIN_THREAD();
   lastTranscript_ = transcript;
   lastDecodeWarning_ = runawayWordsCut >= loopedDecoderWordCount
                            ? std::optional<QString>(QCoreApplication::translate("AppState", "the decoder looped \u2014 check the inserted text"))

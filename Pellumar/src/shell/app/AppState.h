@@ -11,6 +11,7 @@
 #include "shell/app/HUDNotice.h"
 #include "shell/app/InsertionSummary.h"
 #include "shell/app/LastDictation.h"
+#include "pellumar/core/concurrency/QueueAssertion.h"
 #include "pellumar/core/dictation/DictationActivity.h"
 #include "pellumar/core/dictation/DictationPhase.h"
 #include "pellumar/core/language/LanguageProfile.h"
@@ -124,6 +125,9 @@ class AppState final : public QObject {
  private:
   template <typename T>
   void assign(T& field, T value) {
+    // The screens read this state on the main thread, between its events: a write from any other
+    // thread races their reads and emits `changed` to them from the wrong thread.
+    PELLUMAR_ASSERT_ON_MAIN_THREAD();
     field = std::move(value);
     emit changed();
   }

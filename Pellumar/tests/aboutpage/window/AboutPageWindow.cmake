@@ -9,6 +9,6 @@ target_link_libraries(PellumarAboutPageWindowTests PRIVATE PellumarApp PellumarS
 pellumar_warnings(PellumarAboutPageWindowTests)
 # On an X server (xcb) of its own, where the clipboard is the desktop's and xclip reads it back.
 pellumar_private_display_tests(PellumarAboutPageWindowTests)
-gtest_discover_tests(PellumarAboutPageWindowTests DISCOVERY_MODE PRE_TEST
+gtest_discover_tests(PellumarAboutPageWindowTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${PELLUMAR_DISCOVERY_TIMEOUT}
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_QUICK_BACKEND=software")

@@ -10,4 +10,4 @@ target_link_libraries(PellumarPastedSpellingDesktopTests PRIVATE PellumarApp Pel
 pellumar_warnings(PellumarPastedSpellingDesktopTests)
 # Each run on an X server of its own, whose clipboard no test beside it can take.
 pellumar_private_display_tests(PellumarPastedSpellingDesktopTests)
-gtest_discover_tests(PellumarPastedSpellingDesktopTests DISCOVERY_MODE PRE_TEST)
+gtest_discover_tests(PellumarPastedSpellingDesktopTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${PELLUMAR_DISCOVERY_TIMEOUT})

@@ -17,7 +17,7 @@ foreach(target PellumarOnboardingScreenTests PellumarOnboardingShots)
   target_compile_definitions(${target} PRIVATE PELLUMAR_RESOURCES="${PROJECT_SOURCE_DIR}/Pellumar/resources")
   pellumar_warnings(${target})
 endforeach()
-gtest_discover_tests(PellumarOnboardingScreenTests DISCOVERY_MODE PRE_TEST
+gtest_discover_tests(PellumarOnboardingScreenTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${PELLUMAR_DISCOVERY_TIMEOUT}
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
 
@@ -28,5 +28,9 @@ add_executable(PellumarOnboardingBusTests ${PELLUMAR_ONBOARDING_WINDOW_DIR}/Onbo
 target_include_directories(PellumarOnboardingBusTests PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)
 target_link_libraries(PellumarOnboardingBusTests PRIVATE PellumarApp PellumarTesting Qt6::Test GTest::gtest)
 pellumar_warnings(PellumarOnboardingBusTests)
-add_test(NAME OnboardingAccessibilityBus COMMAND dbus-run-session -- $<TARGET_FILE:PellumarOnboardingBusTests>)
-set_tests_properties(OnboardingAccessibilityBus PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RESOURCE_LOCK x11-input)
+# The accessibility bus is published on the display's root window: a private display keeps it
+# from the tests running beside it.
+add_test(NAME OnboardingAccessibilityBus
+         COMMAND ${PROJECT_SOURCE_DIR}/testing/data/with-private-display.sh
+                 dbus-run-session -- $<TARGET_FILE:PellumarOnboardingBusTests>)
+set_tests_properties(OnboardingAccessibilityBus PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

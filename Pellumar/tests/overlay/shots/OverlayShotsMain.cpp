@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "DesignSystem.h"
 #include "VornTokens.h"
@@ -286,8 +287,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "problem: %s\n", qUtf8Printable(component.errorString()));
     return 2;
   }
-  auto* root = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
-      {{QStringLiteral("view"), QVariant::fromValue(static_cast<QObject*>(&view))}}));
+  // Owned here: a visual parent does not delete its items, and an item left alive at exit keeps
+  // its whole tree (bindings, the painted dot matrix and its buffers) allocated. Declared after
+  // the engine and the window, it goes before them.
+  std::unique_ptr<QQuickItem> rootItem(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+      {{QStringLiteral("view"), QVariant::fromValue(static_cast<QObject*>(&view))}})));
+  QQuickItem* root = rootItem.get();
   if (!root) {
     std::fprintf(stderr, "problem: %s\n", qUtf8Printable(component.errorString()));
     return 2;

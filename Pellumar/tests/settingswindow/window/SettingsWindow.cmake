@@ -11,7 +11,7 @@ target_link_libraries(PellumarSettingsWindowTests PRIVATE PellumarApp PellumarSe
                       PellumarOverlay PellumarTesting
                       Qt6::Test GTest::gtest)
 pellumar_warnings(PellumarSettingsWindowTests)
-gtest_discover_tests(PellumarSettingsWindowTests DISCOVERY_MODE PRE_TEST
+gtest_discover_tests(PellumarSettingsWindowTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${PELLUMAR_DISCOVERY_TIMEOUT}
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   # Offscreen, where minimising works without a window manager.
   PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
@@ -29,7 +29,7 @@ target_include_directories(PellumarShortcutsScreenTests PRIVATE $<TARGET_PROPERT
 target_link_libraries(PellumarShortcutsScreenTests PRIVATE PellumarApp PellumarSettingsplugin PellumarTesting
                       Qt6::Test GTest::gtest)
 pellumar_warnings(PellumarShortcutsScreenTests)
-gtest_discover_tests(PellumarShortcutsScreenTests DISCOVERY_MODE PRE_TEST
+gtest_discover_tests(PellumarShortcutsScreenTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${PELLUMAR_DISCOVERY_TIMEOUT}
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
 
@@ -51,7 +51,7 @@ target_include_directories(PellumarFormattingPageWindowTests PRIVATE $<TARGET_PR
 target_link_libraries(PellumarFormattingPageWindowTests PRIVATE PellumarApp PellumarSettingsplugin PellumarTesting
                       Qt6::Test GTest::gtest)
 pellumar_warnings(PellumarFormattingPageWindowTests)
-gtest_discover_tests(PellumarFormattingPageWindowTests DISCOVERY_MODE PRE_TEST
+gtest_discover_tests(PellumarFormattingPageWindowTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${PELLUMAR_DISCOVERY_TIMEOUT}
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
 # The Dictation page (its previews draw with the overlay's items) and its pictures.
@@ -61,7 +61,7 @@ target_include_directories(PellumarDictationPageTests PRIVATE $<TARGET_PROPERTY:
 target_link_libraries(PellumarDictationPageTests PRIVATE PellumarApp PellumarSettingsplugin PellumarOverlayplugin
                       PellumarOverlay PellumarTesting Qt6::Test GTest::gtest)
 pellumar_warnings(PellumarDictationPageTests)
-gtest_discover_tests(PellumarDictationPageTests DISCOVERY_MODE PRE_TEST
+gtest_discover_tests(PellumarDictationPageTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${PELLUMAR_DISCOVERY_TIMEOUT}
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
 
@@ -106,6 +106,6 @@ target_include_directories(PellumarPillSizeWindowTests PRIVATE $<TARGET_PROPERTY
 target_link_libraries(PellumarPillSizeWindowTests PRIVATE PellumarApp PellumarSettingsplugin PellumarOverlayplugin
                       PellumarOverlay PellumarTesting Qt6::Test GTest::gtest)
 pellumar_warnings(PellumarPillSizeWindowTests)
-gtest_discover_tests(PellumarPillSizeWindowTests DISCOVERY_MODE PRE_TEST
+gtest_discover_tests(PellumarPillSizeWindowTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${PELLUMAR_DISCOVERY_TIMEOUT}
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")

@@ -9,7 +9,7 @@ target_include_directories(PellumarTrayPanelWindowTests PRIVATE $<TARGET_PROPERT
 target_link_libraries(PellumarTrayPanelWindowTests PRIVATE PellumarApp PellumarTrayPanelplugin PellumarTesting
                       Qt6::Test GTest::gtest)
 pellumar_warnings(PellumarTrayPanelWindowTests)
-gtest_discover_tests(PellumarTrayPanelWindowTests DISCOVERY_MODE PRE_TEST
+gtest_discover_tests(PellumarTrayPanelWindowTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${PELLUMAR_DISCOVERY_TIMEOUT}
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
 

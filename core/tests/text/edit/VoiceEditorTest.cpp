@@ -106,8 +106,10 @@ TEST(VoiceEditor, AModelThatFailsOrAnswersLateIsRejectedWithoutACandidate) {
 TEST(VoiceEditor, ThePromptCarriesTheDetailedInstructionAndTheSelectionAsItIs) {
   EditorRig rig;
   (void)rig.edit("make this shorter", tenWords, QStringLiteral("Meet next week."));
-  ASSERT_EQ(rig.runner->requests().size(), 1u);
-  const auto& request = rig.runner->requests().front();
+  // requests() hands out a copy: the request is kept by value, not by a reference into it.
+  const auto requests = rig.runner->requests();
+  ASSERT_EQ(requests.size(), 1u);
+  const auto request = requests.front();
   EXPECT_EQ(request.prompt,
             QStringLiteral("Edit the text below as instructed. Keep its meaning and language. Return only the edited text, "
                            "with no quotes, notes or explanation.\n\nInstruction: make this shorter (rewrite it in at most "

@@ -206,15 +206,14 @@ QFuture<Status<EngineFailure>> AppleSpeechEngine::prepareOnQueue(std::stop_token
   auto future = promise->future();
   promise->start();
   queue_.post([this, cancellation, step = std::move(step), promise] {
-    Status<EngineFailure> status = Done{};
-    if (const auto reason = unavailableReason()) {
-      status = unexpected(EngineFailure::engineSpecific(*reason));
-    } else if (cancellation.stop_requested()) {
-      status = unexpected(EngineFailure::cancelled());
-    } else {
-      status = step();
-    }
-    promise->addResult(std::move(status));
+    // Each outcome is made where it is decided, never assigned over a placeholder: assigning one
+    // Status over another moves a nested variant whose storage GCC 12 at -O3 cannot prove set.
+    const auto settle = [&]() -> Status<EngineFailure> {
+      if (const auto reason = unavailableReason()) return unexpected(EngineFailure::engineSpecific(*reason));
+      if (cancellation.stop_requested()) return unexpected(EngineFailure::cancelled());
+      return step();
+    };
+    promise->addResult(settle());
     promise->finish();
   });
   return future;

@@ -5,6 +5,7 @@
 
 #include "screens/overlay/OverlayPreferences.h"
 #include "screens/overlay/OverlayScreenChoice.h"
+#include "pellumar/core/concurrency/QueueAssertion.h"
 #include "pellumar/core/live/LiveTranscriptPreview.h"
 #include "pellumar/core/settings/SettingsStore.h"
 
@@ -44,6 +45,7 @@ OverlayPanelController::OverlayPanelController(Services services, OverlayKind ki
 OverlayPanelController::~OverlayPanelController() = default;
 
 void OverlayPanelController::show() {
+  PELLUMAR_ASSERT_ON_MAIN_THREAD();
   isShowing_ = true;
   services_.state.setOverlayVisible(true);
   setOnScreen(true);
@@ -61,6 +63,7 @@ void OverlayPanelController::show() {
 }
 
 void OverlayPanelController::hide() {
+  PELLUMAR_ASSERT_ON_MAIN_THREAD();
   isShowing_ = false;
   services_.state.setOverlayVisible(false);
   cancelPendingReassertions();
@@ -121,6 +124,7 @@ void OverlayPanelController::refreshFocusedScreen() {
 }
 
 void OverlayPanelController::focusAnswered(int query, std::optional<platform::FocusedWindow> window) {
+  PELLUMAR_ASSERT_ON_MAIN_THREAD();
   // Only the newest question's answer counts.
   if (query != focusedScreenQuery_) return;
   if (!window) {
@@ -139,6 +143,7 @@ void OverlayPanelController::focusAnswered(int query, std::optional<platform::Fo
 }
 
 void OverlayPanelController::stateChanged() {
+  PELLUMAR_ASSERT_ON_MAIN_THREAD();
   const AppState& state = services_.state;
   if (state.liveTranscriptPreview() != seen_.transcript) {
     seen_.transcript = state.liveTranscriptPreview();
@@ -198,6 +203,7 @@ void OverlayPanelController::notchPeekChanged() {
 }
 
 void OverlayPanelController::transcriptChanged(const QString& transcript) {
+  PELLUMAR_ASSERT_ON_MAIN_THREAD();
   if (!isShowing_ || services_.state.phase().kind != Phase::listening || !liveWidthBounds_) return;
   CapsuleWidthInputs inputs = widthInputs();
   inputs.transcriptIsEmpty = transcript.isEmpty();
@@ -315,6 +321,7 @@ void OverlayPanelController::apply(const OverlayPlacement::Placement& placement,
 }
 
 void OverlayPanelController::setFrame(const OverlayRect& frame, bool animated, double primaryHeight) {
+  PELLUMAR_ASSERT_ON_MAIN_THREAD();
   const QRectF geometry = toWindowGeometry(frame, primaryHeight);
   services_.panel.setFrame(geometry, animated);
   // Where the compositor places windows itself (Wayland) it is told where this one goes.
