@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "pellumar/core/learning/CorrectionRule.h"
 #include "flow/dictation/recording/ThreadedDictationRecorder.h"
 #include "flow/insertion/FocusedFieldContext.h"
 #include "pellumar/platform/files/AppPaths.h"
@@ -307,6 +308,16 @@ class AssembledApplicationTest : public ::testing::Test {
     speak(spokenSentence());
     finishDictation();
     return app->state().lastTranscript();
+  }
+
+  // A rule the user added by hand in the running application's store: `heard` is written `written`.
+  bool addManualCorrectionRule(const QString& heard, const QString& written) {
+    bool added = false;
+    app->history().runAndWait([&](storage::DictationVault* vault) {
+      added = vault && vault->addCorrectionRule(heard, written, CorrectionLanguageScope::all, QUuid::createUuid(),
+                                                QDateTime::currentDateTimeUtc(), CorrectionRuleOrigin::manual);
+    });
+    return added;
   }
 
   // The history store in the test's folder, as the application opens it: a test may fill it

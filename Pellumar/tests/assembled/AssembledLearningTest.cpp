@@ -125,13 +125,7 @@ TEST_F(AssembledApplicationTest, CommitOnPauseTypesEveryPhraseWithTheUsersRules)
     }
   });
   ASSERT_NO_FATAL_FAILURE(launch());
-  bool added = false;
-  app->history().runAndWait([&](storage::DictationVault* vault) {
-    added = vault && vault->addCorrectionRule(QStringLiteral("kubernetis"), QStringLiteral("Kubernetes"),
-                                              CorrectionLanguageScope::all, QUuid::createUuid(),
-                                              QDateTime::currentDateTimeUtc(), CorrectionRuleOrigin::manual);
-  });
-  ASSERT_TRUE(added);
+  ASSERT_TRUE(addManualCorrectionRule(QStringLiteral("kubernetis"), QStringLiteral("Kubernetes")));
   // What the clipboard held at each paste.
   std::mutex pastedLock;
   QStringList pasted;

@@ -156,6 +156,25 @@ class PolishAheadTest : public AssembledApplicationTest {
     ASSERT_TRUE(QFile::copy(generated, QDir(set.folder(*modelsFolder())).filePath(set.files.front().name)));
   }
 
+  // A long dictation of one window of a minute per topic, each ended by a pause, then a few seconds
+  // of tail; returns once every window was decoded and polished, while the user still speaks.
+  void speakWindowsAndWaitForTheirPolish(const QStringList& topics) {
+    for (const QString& topic : topics)
+      library.queue(Function::transcribePcmBatchJsonLang, Answer::json(decoded(windowSentence(topic))));
+    library.queue(Function::transcribePcmBatchJsonLang, Answer::json(decoded(QStringLiteral("and then we all went home"))));
+    ASSERT_NO_FATAL_FAILURE(startDictation());
+    ASSERT_NE(app->controller().activeDictationBehavior().polishCache, nullptr)
+        << "the dictation runs long on the Parakeet engine";
+    for (int window = 0; window < topics.size(); ++window) {
+      speak(syllables(61));
+      speak(silence(1));
+    }
+    speak(syllables(3));
+    ASSERT_TRUE(waitUntil([&] { return decodes() == topics.size() && runner->answered() == topics.size(); }, 300'000))
+        << "decoded " << decodes() << ", polished " << runner->answered() << ": "
+        << qPrintable(runner->prompts().join(QStringLiteral("\n--\n")));
+  }
+
   // The windows the library has decoded so far, with or without a language.
   int decodes() const {
     return library.count(Function::transcribePcmBatchJsonLang) + library.count(Function::transcribePcmBatchJson);
@@ -179,21 +198,8 @@ TEST_F(PolishAheadTest, WindowsCutAtPausesArePolishedWhileRecordingAndTheStopAsk
   ASSERT_EQ(runner->availability(), LocalIntelligenceAvailability::available);
 
   const QStringList topics{QStringLiteral("garden"), QStringLiteral("budget"), QStringLiteral("holiday")};
-  for (const QString& topic : topics) library.queue(Function::transcribePcmBatchJsonLang, Answer::json(decoded(windowSentence(topic))));
-  library.queue(Function::transcribePcmBatchJsonLang, Answer::json(decoded(QStringLiteral("and then we all went home"))));
-
-  ASSERT_NO_FATAL_FAILURE(startDictation());
+  ASSERT_NO_FATAL_FAILURE(speakWindowsAndWaitForTheirPolish(topics));
   const std::shared_ptr<PolishCache> cache = app->controller().activeDictationBehavior().polishCache;
-  ASSERT_NE(cache, nullptr) << "the dictation runs long on the Parakeet engine";
-  // Three windows of a minute, each ended by a pause, then a few seconds of tail.
-  for (int window = 0; window < topics.size(); ++window) {
-    speak(syllables(61));
-    speak(silence(1));
-  }
-  speak(syllables(3));
-  ASSERT_TRUE(waitUntil([&] { return decodes() == topics.size() && runner->answered() == topics.size(); }, 300'000))
-      << "decoded " << decodes() << ", polished " << runner->answered() << ": "
-      << qPrintable(runner->prompts().join(QStringLiteral("\n--\n")));
   ASSERT_EQ(app->state().phase().kind, DictationPhase::Kind::listening) << "all of it while the user still speaks";
   const QStringList ahead = runner->prompts();
   ASSERT_EQ(ahead.size(), topics.size()) << "each window once: " << qPrintable(ahead.join(QStringLiteral("\n--\n")));
@@ -240,28 +246,11 @@ TEST_F(PolishAheadTest, AWindowIsPolishedAheadWithTheUsersCorrectionRulesApplied
   TranscriptFormattingPreferences::save(TranscriptFormattingMode::smart, *identity);
   ASSERT_NO_FATAL_FAILURE(launch());
   ASSERT_NE(runner, nullptr);
-  bool added = false;
-  app->history().runAndWait([&](storage::DictationVault* vault) {
-    added = vault && vault->addCorrectionRule(QStringLiteral("kubernetis"), QStringLiteral("Kubernetes"),
-                                              CorrectionLanguageScope::all, QUuid::createUuid(),
-                                              QDateTime::currentDateTimeUtc(), CorrectionRuleOrigin::manual);
-  });
-  ASSERT_TRUE(added);
+  ASSERT_TRUE(addManualCorrectionRule(QStringLiteral("kubernetis"), QStringLiteral("Kubernetes")));
 
   const QStringList topics{QStringLiteral("kubernetis garden"), QStringLiteral("kubernetis budget")};
-  for (const QString& topic : topics) library.queue(Function::transcribePcmBatchJsonLang, Answer::json(decoded(windowSentence(topic))));
-  library.queue(Function::transcribePcmBatchJsonLang, Answer::json(decoded(QStringLiteral("and then we all went home"))));
-
-  ASSERT_NO_FATAL_FAILURE(startDictation());
+  ASSERT_NO_FATAL_FAILURE(speakWindowsAndWaitForTheirPolish(topics));
   const std::shared_ptr<PolishCache> cache = app->controller().activeDictationBehavior().polishCache;
-  ASSERT_NE(cache, nullptr) << "the dictation runs long on the Parakeet engine";
-  for (int window = 0; window < topics.size(); ++window) {
-    speak(syllables(61));
-    speak(silence(1));
-  }
-  speak(syllables(3));
-  ASSERT_TRUE(waitUntil([&] { return decodes() == topics.size() && runner->answered() == topics.size(); }, 300'000))
-      << "decoded " << decodes() << ", polished " << runner->answered();
   const QStringList ahead = runner->prompts();
   ASSERT_EQ(ahead.size(), topics.size());
   for (const QString& prompt : ahead) {
