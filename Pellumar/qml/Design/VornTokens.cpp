@@ -1,5 +1,7 @@
 #include "VornTokens.h"
 
+#include "pellumar/core/design/ContrastRatio.h"
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -255,6 +257,13 @@ QColor VornTokens::keycapFace(const QString& kind, bool pressed, bool enabled) c
   const auto parsed = keycapKind(kind);
   if (!parsed) return Qt::transparent;
   return toQColor(VornKeycapStyle::face(*parsed, pressed, enabled).resolved(scheme()));
+}
+
+QColor VornTokens::readableInk(const QColor& hue, const QColor& ground) const {
+  const auto vorn = [](const QColor& color) {
+    return VornColor::rgb(color.redF(), color.greenF(), color.blueF(), color.alphaF());
+  };
+  return toQColor(ContrastRatio::readableInk(vorn(hue), vorn(ground)));
 }
 
 QColor VornTokens::keycapEdge(const QString& kind) const {

@@ -124,6 +124,8 @@ class VornTokens : public QObject {
   // Keycap of kind "solid", "muted" or "danger".
   Q_INVOKABLE QColor keycapFace(const QString& kind, bool pressed, bool enabled) const;
   Q_INVOKABLE QColor keycapEdge(const QString& kind) const;
+  // A page's hue as text on `ground` (opaque), deepened or lightened just enough to read at 4.5:1.
+  Q_INVOKABLE QColor readableInk(const QColor& hue, const QColor& ground) const;
   // The freedesktop icon name of a symbol, and its bundled drawing.
   Q_INVOKABLE QString symbolThemeName(const QString& symbol) const;
   Q_INVOKABLE QUrl symbolSource(const QString& symbol) const;

@@ -14,13 +14,18 @@ VornPressButton {
     implicitWidth: label.implicitWidth + 24
     Accessible.name: text
 
-    readonly property color ink: kind === "plain" ? VornTokens.semantic.textPrimary : VornTokens.semantic.textOnAccent
+    // The accent's face is the page's hue, translucent over the page: its title is that hue made
+    // readable there. White on the danger face needs the deeper danger fill.
+    readonly property color face: kind === "plain" ? VornTokens.component.shortcutBackground
+                                : kind === "accent" ? HistoryStyle.hueAt(0.35) : VornTokens.semantic.dangerFill
+    readonly property color ink: kind === "plain" ? VornTokens.semantic.textPrimary
+                               : kind === "accent" ? VornTokens.readableInk(HistoryStyle.hue, Qt.tint(VornTokens.semantic.canvas, face))
+                               : VornTokens.semantic.textOnDanger
 
     Rectangle {
         anchors.fill: parent
         radius: 8
-        color: button.kind === "plain" ? VornTokens.component.shortcutBackground
-             : button.kind === "accent" ? HistoryStyle.hueAt(0.35) : VornTokens.semantic.danger
+        color: button.face
         opacity: button.down ? 0.8 : 1
     }
     Row {

@@ -28,4 +28,19 @@ double between(const VornColor& first, const VornColor& second) {
   return (std::max(one, two) + 0.05) / (std::min(one, two) + 0.05);
 }
 
+VornColor readableInk(const VornColor& hue, const VornColor& ground, double minimum) {
+  const VornColor opaqueGround = composited(ground, VornColor::white());
+  const VornColor seen = composited(hue, opaqueGround);
+  if (between(seen, opaqueGround) >= minimum) return hue;
+  const VornColor toward = relativeLuminance(opaqueGround) > 0.18 ? VornColor::black() : VornColor::white();
+  // Twenty steps of 5 % keep the hue recognisable and always end at black or white, which read.
+  for (int step = 1; step <= 20; ++step) {
+    const double share = step / 20.0;
+    const auto mix = [share](double from, double to) { return from + (to - from) * share; };
+    const VornColor mixed{mix(seen.red, toward.red), mix(seen.green, toward.green), mix(seen.blue, toward.blue), 1};
+    if (between(mixed, opaqueGround) >= minimum) return mixed;
+  }
+  return toward;
+}
+
 }  // namespace pellumar::ContrastRatio

@@ -155,6 +155,35 @@ TEST(ContrastRatio, LaysATranslucentColourOverWhatLiesUnder) {
   EXPECT_EQ(ContrastRatio::composited(VornColor::clear(), VornColor::hex(0x151920)), VornColor::hex(0x151920));
 }
 
+// The pages' hues as text: kept where they read, deepened on light grounds and lightened on dark
+// ones just enough where they do not, and never past black or white.
+TEST(ContrastRatio, AHueAsTextIsMadeReadableOnItsGround) {
+  struct Case {
+    const char* name;
+    VornColor hue;
+    VornColor ground;
+    bool keptAsItIs;
+  };
+  const Case cases[] = {
+      {"amber on white", VornColor::hex(0xF5A524), VornColor::white(), false},
+      {"green on the light well", VornColor::hex(0x34D399), VornColor::hex(0xE6E9EE), false},
+      {"bright blue on white", VornColor::hex(0x60A5FA), VornColor::white(), false},
+      {"deep blue on white", VornColor::hex(0x1D4ED8), VornColor::white(), true},
+      {"amber on the dark surface", VornColor::hex(0xF5A524), VornColor::hex(0x272A31), true},
+      {"deep blue on the dark surface", VornColor::hex(0x1E3A8A), VornColor::hex(0x272A31), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const VornColor ink = ContrastRatio::readableInk(c.hue, c.ground);
+    const VornColor ground = ContrastRatio::composited(c.ground, VornColor::white());
+    EXPECT_GE(ContrastRatio::between(ink, ground), ContrastRatio::bodyTextMinimum);
+    EXPECT_EQ(ink == c.hue, c.keptAsItIs);
+    if (!c.keptAsItIs) {
+      EXPECT_LT(ContrastRatio::between(c.hue, ground), ContrastRatio::bodyTextMinimum);
+    }
+  }
+}
+
 TEST(TextContrast, EveryTextReadsOnEveryGroundItIsDrawnOn) {
   std::printf("| text | ground | light | light, increased | dark | dark, increased |\n|---|---|---|---|---|---|\n");
   for (const Pairing& pairing : pairings()) {

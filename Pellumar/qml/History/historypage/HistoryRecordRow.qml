@@ -128,7 +128,7 @@ Rectangle {
                     text: card.row.expanded ? qsTr("Show less") : qsTr("Show more")
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
-                    color: HistoryStyle.hue
+                    color: VornTokens.readableInk(HistoryStyle.hue, VornTokens.semantic.surface)
                 }
                 onClicked: card.page.toggleExpanded(card.row.id)
             }

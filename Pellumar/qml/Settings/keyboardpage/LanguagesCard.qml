@@ -155,11 +155,12 @@ FlatCard {
                         }
                         RowLayout {
                             id: addRow
+                            readonly property color ink: VornTokens.readableInk(card.hue, VornTokens.semantic.surface)
                             anchors.centerIn: parent
                             spacing: 5
                             opacity: addButton.enabled ? 1 : 0.45
-                            VornSymbol { symbol: "plus"; size: 11; color: card.hue }
-                            Text { text: qsTr("Add language"); font: VornTokens.typography.captionStrong; color: card.hue }
+                            VornSymbol { symbol: "plus"; size: 11; color: addRow.ink }
+                            Text { text: qsTr("Add language"); font: VornTokens.typography.captionStrong; color: addRow.ink }
                         }
                     }
                     // Every language the installed engines can dictate: a long list, so it

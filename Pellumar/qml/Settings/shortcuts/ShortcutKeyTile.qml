@@ -95,7 +95,7 @@ Rectangle {
                 text: "Listening…"
                 font.pixelSize: 17
                 font.weight: Font.DemiBold
-                color: tile.hue
+                color: VornTokens.readableInk(tile.hue, VornTokens.semantic.canvas)
                 opacity: tile.isCapturing ? 1 : 0
                 Behavior on opacity { NumberAnimation { duration: VornTokens.controlDuration } }
             }

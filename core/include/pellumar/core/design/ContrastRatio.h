@@ -19,4 +19,9 @@ VornColor composited(const VornColor& top, const VornColor& bottom);
 // Both colours are taken as opaque; composite a translucent one first.
 double between(const VornColor& first, const VornColor& second);
 
+// A page's hue as text on `ground`: the hue itself where it reads at `minimum` or more, else the
+// hue mixed toward black on a light ground (toward white on a dark one) just far enough to read.
+// The hues are bright on purpose, and on a light page amber or green text is barely there.
+VornColor readableInk(const VornColor& hue, const VornColor& ground, double minimum = bodyTextMinimum);
+
 }  // namespace pellumar::ContrastRatio
