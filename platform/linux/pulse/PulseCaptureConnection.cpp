@@ -36,6 +36,8 @@ Expected<std::shared_ptr<Connection>, AudioCaptureError> Connection::connect(con
       }
       pa_threaded_mainloop_wait(connection->loop_);
     }
+    // The queue exists before the first notice can look for it (notices come on the loop's thread).
+    connection->notices_ = std::make_unique<SerialDispatchQueue>(QStringLiteral("com.pellumar.app.microphones"));
     pa_context_set_subscribe_callback(connection->context_, &Connection::onSubscription, connection.get());
     pa_operation* subscribed = pa_context_subscribe(
         connection->context_, static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER),
@@ -43,7 +45,6 @@ Expected<std::shared_ptr<Connection>, AudioCaptureError> Connection::connect(con
         connection->loop_);
     connection->wait(subscribed);
   }
-  connection->notices_ = std::make_unique<SerialDispatchQueue>(QStringLiteral("com.pellumar.app.microphones"));
   return connection;
 }
 
@@ -52,7 +53,9 @@ Connection::~Connection() {
     Locked lock(*this);
     pa_context_set_subscribe_callback(context_, nullptr, nullptr);
   }
-  // No notice is queued any more; let the queued ones finish before the context goes.
+  // No notice is queued any more; let the queued ones finish before the context goes, while the
+  // queue they check they run on is still there (reset() empties the pointer before it drains).
+  if (notices_) notices_->runAndWait([] {});
   notices_.reset();
   if (loop_) {
     if (context_) {
