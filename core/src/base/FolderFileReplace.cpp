@@ -1,5 +1,7 @@
 #include "pellumar/core/base/FolderFileReplace.h"
 
+#include "pellumar/core/base/FileDescriptor.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 #include <cerrno>
@@ -18,21 +20,6 @@ Unexpected<FileSystemError> failed(const char* what, const QString& path, int er
                                     QStringLiteral("Could not %1 %2: %3")
                                         .arg(QLatin1String(what), path, QString::fromLocal8Bit(std::strerror(error)))});
 }
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 bool writeAll(int fd, QByteArrayView bytes) {
   qsizetype done = 0;
@@ -55,13 +42,13 @@ Status<FileSystemError> replaceFileInFolder(const QString& folder, const QString
                                       QStringLiteral("%1 is not a plain file name inside its folder").arg(name)});
   }
   const QString target = folder + u'/' + name;
-  const Descriptor directory(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const FileDescriptor directory(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.get() < 0) return failed("open the folder of", target, errno);
   const QByteArray finalName = QFile::encodeName(name);
   const QByteArray temporary =
       "." + finalName + "." + QByteArray::number(QRandomGenerator::system()->generate64(), 16) + ".new";
   // O_EXCL and O_NOFOLLOW: the new file is ours, made here, whatever else appears under its name.
-  Descriptor file(::openat(directory.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+  FileDescriptor file(::openat(directory.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
   if (file.get() < 0) return failed("create a new file for", target, errno);
   const auto discard = [&](const char* what, int error) {
     ::unlinkat(directory.get(), temporary.constData(), 0);

@@ -1,5 +1,7 @@
 #include "screens/voiceprofile/DictionaryFileReader.h"
 
+#include "pellumar/core/base/FileDescriptor.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -31,21 +33,6 @@ QString tooLarge(const QString& name) {
       .arg(name);
 }
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    // Nothing was written, so a failing close loses nothing.
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
 Expected<QString, QString> read(const QString& path) {
@@ -56,7 +43,7 @@ Expected<QString, QString> read(const QString& path) {
   if (!S_ISREG(before.st_mode)) return unexpected(notOrdinary(name));
   if (before.st_size > largestFileBytes) return unexpected(tooLarge(name));
   // Without waiting, in case the path became a FIFO since; what was opened is checked again.
-  const Descriptor file(::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  const FileDescriptor file(::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (file.get() < 0) return unexpected(unreadable(name, errno));
   struct stat opened {};
   if (::fstat(file.get(), &opened) != 0) return unexpected(unreadable(name, errno));
