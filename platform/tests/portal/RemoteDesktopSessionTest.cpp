@@ -6,6 +6,8 @@
 #include <memory>
 #include <thread>
 
+#include <QDBusMessage>
+
 #include "pellumar/platform/portal/RemoteDesktopSession.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/fakes/FakeKeychain.h"
@@ -63,6 +65,19 @@ struct RemoteDesktopFixture : ::testing::Test {
     return QString::fromUtf8(*token);
   }
 };
+
+// "No portal" must mean none: the test's bus starts no program for a name nobody owns, so the
+// machine's own portal never answers in the scripted one's place, late or not at all.
+TEST_F(RemoteDesktopFixture, ANameNobodyOwnsIsRefusedAtOnce) {
+  QDBusConnection client = bus.connect(QStringLiteral("client"));
+  const QDBusMessage reply = client.call(
+      QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"),
+                                     QStringLiteral("/org/freedesktop/portal/desktop"),
+                                     QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect")),
+      QDBus::Block, answerTimeoutMs);
+  EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+  EXPECT_EQ(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown")) << reply.errorMessage().toStdString();
+}
 
 struct StartCase {
   const char* name;
