@@ -74,8 +74,9 @@ class MainThreadWatchdog {
   qint64 longestGapMs_ = 0;
 };
 
-// Far below the model's second, and generous for a loaded machine.
-constexpr qint64 mostGapMs = 300;
+// Below the model's second, so that any wait for an answer shows, and above what the main thread's
+// own work takes on a machine running eight tests a processor (359 ms seen there).
+constexpr qint64 mostGapMs = 700;
 
 class TextModelWaitTest : public AssembledApplicationTest {
  protected:

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <future>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -14,8 +15,9 @@
 namespace pellumar::platform {
 namespace {
 
-// Deadlines short enough for a test that waits them out; the script answers in milliseconds.
-constexpr OnnxCallDeadlines quick{.callSeconds = 1.0, .openSeconds = 1.0, .secondsPerMebibyte = 0.0};
+// Deadlines short enough for a test that waits them out; the script answers in milliseconds. An open
+// also waits for a restarted runner's Node.js to start, which takes over a second on a loaded machine.
+constexpr OnnxCallDeadlines quick{.callSeconds = 1.0, .openSeconds = 3.0, .secondsPerMebibyte = 0.0};
 // How far past its deadline a call may end on a loaded machine.
 constexpr qint64 slackMilliseconds = 4000;
 
@@ -90,7 +92,7 @@ TEST_F(OnnxRunnerSupervisionTest, EveryMisbehaviourEndsInAnErrorWithinItsDeadlin
     const qint64 took = clock.elapsed();
     ASSERT_FALSE(spoilt.hasValue());
     EXPECT_EQ(spoilt.error().kind, OnnxError::Kind::runnerStopped) << spoilt.error().message.toStdString();
-    EXPECT_LT(took, static_cast<qint64>(quick.callSeconds * 1000) + slackMilliseconds);
+    EXPECT_LT(took, static_cast<qint64>(std::max(quick.callSeconds, quick.openSeconds) * 1000) + slackMilliseconds);
     EXPECT_TRUE(QFile::exists(folder_.filePath("spent"))) << "the runner was never asked what it spoils";
 
     auto next = attempt(*environment, graph_);
