@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "pellumar/core/base/Expected.h"
+#include "wayland/SwayLayout.h"
 
 namespace pellumar::platform::wayland {
 
@@ -28,6 +29,8 @@ class SwayIpc {
   // Every window, in the tree's order.
   Expected<std::vector<SwayWindow>, QString> windows() const;
   std::optional<SwayWindow> focusedWindow() const;
+  // The active outputs, where sway lays them out.
+  Expected<std::vector<SwayOutput>, QString> outputs() const;
   // Runs sway commands ("[pid=42] focus"); answers whether each succeeded.
   Expected<bool, QString> run(const QString& command) const;
 

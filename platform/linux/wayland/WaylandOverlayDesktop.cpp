@@ -1,7 +1,9 @@
 #include "wayland/WaylandOverlayDesktop.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QScreen>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -10,6 +12,7 @@
 #include <thread>
 
 #include "wayland/SwayIpc.h"
+#include "wayland/SwayLayout.h"
 
 namespace pellumar::platform::wayland {
 
@@ -41,6 +44,16 @@ void askSwayToLeaveTheFocus() {
   }
 }
 
+// The screen a frame of Qt's layout is on, as the placement thread needs it: read here, on the
+// GUI thread, which owns the screens.
+QtScreenArea screenAreaOf(const QRect& frame) {
+  const QScreen* screen = QGuiApplication::screenAt(frame.center());
+  if (!screen) screen = QGuiApplication::screenAt(frame.topLeft());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return {};
+  return {screen->name(), screen->geometry()};
+}
+
 // A Wayland client can't place its own window; sway moves a floating one where it is told. The
 // requests go to sway's socket on a thread of their own, so that the GUI thread never waits on
 // the compositor; only the newest place counts, one still waiting is replaced by the next.
@@ -55,9 +68,10 @@ class SwayPlacement {
   }
 
   void place(const QRect& frame) {
+    const QtScreenArea screen = screenAreaOf(frame);
     {
       std::lock_guard lock(mutex_);
-      pending_ = frame;
+      pending_ = Place{frame, screen};
     }
     wake_.notify_all();
   }
@@ -70,7 +84,7 @@ class SwayPlacement {
                                            .left(15)
                                            .toUtf8()
                                            .constData());
-    std::optional<QRect> frame;
+    std::optional<Place> frame;
     int triesLeft = 0;
     while (!stop.stop_requested()) {
       {
@@ -92,11 +106,16 @@ class SwayPlacement {
       if (!frame || triesLeft == 0) continue;
       --triesLeft;
       // Absolute: sway's plain position counts from the workspace's output, Qt's from the
-      // desktop's top-left, as sway's absolute one does.
+      // desktop's top-left, as sway's absolute one does; in sway's logical pixels, which Qt's
+      // scale divides (an older sway that tells no outputs gets Qt's own).
+      const auto outputs = ipc_->outputs();
+      const QPoint position =
+          (outputs ? swayLayoutPosition(frame->frame.topLeft(), frame->screen, *outputs) : std::nullopt)
+              .value_or(frame->frame.topLeft());
       const auto ran = ipc_->run(QStringLiteral("%1 move absolute position %2 px %3 px")
                                      .arg(overlayCriteria())
-                                     .arg(frame->x())
-                                     .arg(frame->y()));
+                                     .arg(position.x())
+                                     .arg(position.y()));
       if (ran && ran.value()) {
         frame.reset();
         continue;
@@ -106,10 +125,15 @@ class SwayPlacement {
         qCWarning(overlayRulesLog, "sway did not move the overlay's window: %s", qUtf8Printable(ran.error()));
         frame.reset();
       } else if (triesLeft == 0) {
-        qCWarning(overlayRulesLog, "sway did not move the overlay's window to %d,%d", frame->x(), frame->y());
+        qCWarning(overlayRulesLog, "sway did not move the overlay's window to %d,%d", position.x(), position.y());
       }
     }
   }
+
+  struct Place {
+    QRect frame;
+    QtScreenArea screen;
+  };
 
   static constexpr std::chrono::milliseconds retryDelay{50};
   static constexpr int maximumTries = 40;
@@ -117,7 +141,7 @@ class SwayPlacement {
   std::unique_ptr<SwayIpc> ipc_;
   std::mutex mutex_;
   std::condition_variable_any wake_;
-  std::optional<QRect> pending_;
+  std::optional<Place> pending_;
   // Last, so that it stops and is joined before what it uses goes.
   std::jthread thread_;
 };
