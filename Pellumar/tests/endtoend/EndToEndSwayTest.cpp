@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QThread>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -298,11 +299,22 @@ TEST_F(EndToEndSway, TheHoldKeyPairTheShortcutsPageGivesDictatesIntoATerminal) {
   EXPECT_EQ(relay.ran().join(QStringLiteral(", ")).toStdString(), "start -> 0, stop -> 0");
 }
 
+// Runs sway commands through its IPC; whether each succeeded.
+bool swayCommand(const QString& command) {
+  const auto ran = DesktopSession::run(QStringLiteral("swaymsg"), {command});
+  return ran.ok && !ran.output.contains(QLatin1String("\"success\": false"));
+}
+
 // The overlay while a dictation listens, as sway's tree shows it: at the top centre of the output
 // the terminal in front is on, 8 points below its top edge, as large as the overlay is in points
 // (the output's pixels are sway's logical ones: Qt's scale counts on top), and the focus never
-// leaves the terminal.
+// leaves the terminal. The desktop has a second output to the right of the first, and the
+// terminal is moved from one to the other.
 TEST_F(EndToEndSway, TheOverlaySitsAtTheTopCentreOfTheFocusedOutputAtEachScale) {
+  ASSERT_TRUE(swayCommand(QStringLiteral("create_output")));
+  // Both placed: sway arranges an output it was told nothing of again when another one moves.
+  ASSERT_TRUE(swayCommand(QStringLiteral("output HEADLESS-2 resolution 1280x800 position 1280 0")));
+  ASSERT_TRUE(swayCommand(QStringLiteral("output HEADLESS-1 position 0 0")));
   for (const int scale : {1, 2}) {
     SCOPED_TRACE(QStringLiteral("QT_SCALE_FACTOR=%1").arg(scale).toStdString());
     QProcessEnvironment scaled;
@@ -312,49 +324,65 @@ TEST_F(EndToEndSway, TheOverlaySitsAtTheTopCentreOfTheFocusedOutputAtEachScale) 
     ASSERT_TRUE(terminal.started());
     auto windows = platform::makeTargetWindow();
     ASSERT_TRUE(terminal.waitUntilFocused(*windows)) << "the terminal never had the focus";
-    const auto terminalNode = findInSwayTree([&](const QJsonObject& node) {
-      return node.value(QStringLiteral("pid")).toInteger() == terminal.processId();
-    });
-    ASSERT_TRUE(terminalNode.has_value());
-    const QJsonObject output = terminalNode->output.value(QStringLiteral("rect")).toObject();
-    const int outputX = output.value(QStringLiteral("x")).toInt(), outputY = output.value(QStringLiteral("y")).toInt();
-    const int outputWidth = output.value(QStringLiteral("width")).toInt();
-    ASSERT_GT(outputWidth, 0);
-
-    ASSERT_EQ(runCommand(QStringLiteral("toggle")), 0);
-    ASSERT_TRUE(pollUntil(recording, 15'000)) << qPrintable(app_->log());
-    const QString title = QString::fromLatin1(platform::overlayWindowTitle);
-    const auto overlay = [&] {
+    const auto terminalIsFocused = [&] {
       return findInSwayTree([&](const QJsonObject& node) {
-        return node.value(QStringLiteral("name")).toString() == title && node.value(QStringLiteral("visible")).toBool();
+        return node.value(QStringLiteral("pid")).toInteger() == terminal.processId() &&
+               node.value(QStringLiteral("focused")).toBool();
       });
     };
-    // The overlay at the top edge, centred, its size in points times the scale.
-    const int width = 420 * scale, height = 44 * scale;
-    const auto rectOf = [](const SwayNode& node) { return node.node.value(QStringLiteral("rect")).toObject(); };
-    const auto inPlace = [&](const SwayNode& node) {
-      const QJsonObject rect = rectOf(node);
-      const auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
-      return node.output.value(QStringLiteral("name")) == terminalNode->output.value(QStringLiteral("name")) &&
-             near(rect.value(QStringLiteral("x")).toInt(), outputX + (outputWidth - width) / 2) &&
-             near(rect.value(QStringLiteral("y")).toInt(), outputY + 8 * scale) &&
-             near(rect.value(QStringLiteral("width")).toInt(), width) &&
-             near(rect.value(QStringLiteral("height")).toInt(), height);
-    };
-    const bool placed = pollUntil([&] { const auto found = overlay(); return found && inPlace(*found); }, 15'000);
-    const auto last = overlay();
-    EXPECT_TRUE(placed) << "the overlay is at "
-                        << (last ? QJsonDocument(rectOf(*last)).toJson(QJsonDocument::Compact).toStdString() : std::string("nowhere"))
-                        << " on " << (last ? qPrintable(last->output.value(QStringLiteral("name")).toString()) : "no output")
-                        << "; expected " << outputX + (outputWidth - width) / 2 << "," << outputY + 8 * scale << " "
-                        << width << "x" << height << "\n" << qPrintable(app_->log());
-    if (last) {
-      EXPECT_FALSE(last->node.value(QStringLiteral("focused")).toBool()) << "the overlay took the focus";
-    }
-    EXPECT_EQ(windows->frontmostProcess(), terminal.processId()) << "the focus left the terminal";
 
-    ASSERT_EQ(runCommand(QStringLiteral("cancel")), 0);
-    EXPECT_TRUE(pollUntil([] { return !recording(); }, 30'000)) << qPrintable(app_->log());
+    for (const QString& outputName : {QStringLiteral("HEADLESS-1"), QStringLiteral("HEADLESS-2")}) {
+      SCOPED_TRACE(outputName.toStdString());
+      const QString criteria = QStringLiteral("[pid=%1]").arg(terminal.processId());
+      ASSERT_TRUE(swayCommand(QStringLiteral("%1 move container to output %2").arg(criteria, outputName)));
+      ASSERT_TRUE(swayCommand(QStringLiteral("%1 focus").arg(criteria)));
+      std::optional<SwayNode> terminalNode;
+      ASSERT_TRUE(pollUntil([&] {
+        terminalNode = terminalIsFocused();
+        return terminalNode && terminalNode->output.value(QStringLiteral("name")).toString() == outputName;
+      }, 10'000)) << "the terminal did not move to " << qPrintable(outputName);
+      const QJsonObject output = terminalNode->output.value(QStringLiteral("rect")).toObject();
+      const int outputX = output.value(QStringLiteral("x")).toInt(), outputY = output.value(QStringLiteral("y")).toInt();
+      const int outputWidth = output.value(QStringLiteral("width")).toInt();
+      ASSERT_GT(outputWidth, 0);
+
+      ASSERT_EQ(runCommand(QStringLiteral("toggle")), 0);
+      ASSERT_TRUE(pollUntil(recording, 15'000)) << qPrintable(app_->log());
+      const QString title = QString::fromLatin1(platform::overlayWindowTitle);
+      const auto overlay = [&] {
+        return findInSwayTree([&](const QJsonObject& node) {
+          return node.value(QStringLiteral("name")).toString() == title && node.value(QStringLiteral("visible")).toBool();
+        });
+      };
+      // The overlay at the top edge, centred, its size in points times the scale.
+      const int width = 420 * scale, height = 44 * scale;
+      const int x = outputX + (outputWidth - width) / 2, y = outputY + 8 * scale;
+      const auto rectOf = [](const SwayNode& node) { return node.node.value(QStringLiteral("rect")).toObject(); };
+      const auto inPlace = [&](const SwayNode& node) {
+        const QJsonObject rect = rectOf(node);
+        const auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
+        // sway keeps a floating window at least 50 pixels high (its floating_minimum_size), the
+        // user's setting: the overlay's lower edge may sit that far down.
+        const int rectHeight = rect.value(QStringLiteral("height")).toInt();
+        return near(rect.value(QStringLiteral("x")).toInt(), x) && near(rect.value(QStringLiteral("y")).toInt(), y) &&
+               near(rect.value(QStringLiteral("width")).toInt(), width) && rectHeight >= height - 1 &&
+               rectHeight <= std::max(height, 50) + 1;
+      };
+      const bool placed = pollUntil([&] { const auto found = overlay(); return found && inPlace(*found); }, 15'000);
+      const auto last = overlay();
+      EXPECT_TRUE(placed) << "the overlay is at "
+                          << (last ? QJsonDocument(rectOf(*last)).toJson(QJsonDocument::Compact).toStdString() : std::string("nowhere"))
+                          << "; expected " << x << "," << y << " " << width << "x" << height << "\n" << qPrintable(app_->log());
+      if (last) {
+        EXPECT_FALSE(last->node.value(QStringLiteral("focused")).toBool()) << "the overlay took the focus";
+      }
+      EXPECT_TRUE(terminalIsFocused().has_value()) << "the focus left the terminal";
+
+      ASSERT_EQ(runCommand(QStringLiteral("cancel")), 0);
+      EXPECT_TRUE(pollUntil([] { return !recording(); }, 30'000)) << qPrintable(app_->log());
+      // Gone before the next dictation shows it again.
+      EXPECT_TRUE(pollUntil([&] { return !overlay().has_value(); }, 10'000)) << "the overlay stayed after the dictation";
+    }
     EXPECT_TRUE(app_->quit(RunningApplication::unhurriedQuitMs)) << qPrintable(app_->log());
     app_.reset();
   }

@@ -27,6 +27,9 @@ void collect(const QJsonObject& node, std::vector<SwayWindow>& windows) {
     SwayWindow window;
     window.processId = node.value(QLatin1String("pid")).toInteger();
     window.focused = node.value(QLatin1String("focused")).toBool();
+    const QJsonObject rect = node.value(QLatin1String("rect")).toObject();
+    window.rect = QRect(rect.value(QLatin1String("x")).toInt(), rect.value(QLatin1String("y")).toInt(),
+                        rect.value(QLatin1String("width")).toInt(), rect.value(QLatin1String("height")).toInt());
     const QString appId = node.value(QLatin1String("app_id")).toString();
     const QString windowClass =
         node.value(QLatin1String("window_properties")).toObject().value(QLatin1String("class")).toString();

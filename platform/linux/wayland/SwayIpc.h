@@ -16,6 +16,8 @@ struct SwayWindow {
   // Its Wayland app_id, or the X11 class of an Xwayland window; nothing when it has neither.
   std::optional<QString> applicationId;
   bool focused = false;
+  // Where it is in sway's layout, in logical pixels.
+  QRect rect;
 };
 
 // sway's IPC socket (SWAYSOCK): the window tree and commands. One request at a time; each

@@ -29,4 +29,9 @@ struct QtScreenArea {
 std::optional<QPoint> swayLayoutPosition(const QPoint& point, const QtScreenArea& screen,
                                          const std::vector<SwayOutput>& outputs);
 
+// The other way: where a rectangle of sway's layout (a window) lies in Qt's, on the screen of the
+// output that holds its centre. Nothing when no output holds it or no screen is that output's.
+std::optional<QRect> qtLayoutRect(const QRect& rect, const std::vector<QtScreenArea>& screens,
+                                  const std::vector<SwayOutput>& outputs);
+
 }  // namespace pellumar::platform::wayland

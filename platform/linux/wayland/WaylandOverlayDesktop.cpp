@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 #include <QScreen>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -165,6 +166,79 @@ class WaylandOverlayDesktop final : public OverlayDesktop {
   std::unique_ptr<SwayPlacement> placement_;
 };
 
+// What the focus probe's thread knows of Qt's screens: copied on the GUI thread, which owns
+// them, whenever they come, go or change.
+class ScreenSnapshot {
+ public:
+  struct Screens {
+    std::vector<QtScreenArea> areas;
+    double primaryPixelRatio = 1;
+  };
+
+  Screens read() const {
+    std::lock_guard lock(mutex_);
+    return screens_;
+  }
+
+  void update() {
+    Screens screens;
+    for (const QScreen* screen : QGuiApplication::screens()) screens.areas.push_back({screen->name(), screen->geometry()});
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) screens.primaryPixelRatio = primary->devicePixelRatio();
+    std::lock_guard lock(mutex_);
+    screens_ = std::move(screens);
+  }
+
+  // Keeps the copy current from the GUI thread for the application's life.
+  static std::shared_ptr<ScreenSnapshot> followed() {
+    auto snapshot = std::make_shared<ScreenSnapshot>();
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!application) return snapshot;
+    snapshot->update();
+    const auto follow = [snapshot, application](QScreen* screen) {
+      QObject::connect(screen, &QScreen::geometryChanged, application, [snapshot] { snapshot->update(); });
+    };
+    for (QScreen* screen : QGuiApplication::screens()) follow(screen);
+    QObject::connect(application, &QGuiApplication::screenAdded, application, [snapshot, follow](QScreen* screen) {
+      follow(screen);
+      snapshot->update();
+    });
+    QObject::connect(application, &QGuiApplication::screenRemoved, application, [snapshot] { snapshot->update(); });
+    QObject::connect(application, &QGuiApplication::primaryScreenChanged, application, [snapshot] { snapshot->update(); });
+    return snapshot;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  Screens screens_;
+};
+
+// sway tells the focused window and where it is: its rectangle comes back in Qt's layout, so
+// that the overlay shows on the output the user works on.
+class SwayFocusedWindow final : public FocusedWindowProbe {
+ public:
+  explicit SwayFocusedWindow(std::unique_ptr<SwayIpc> ipc) : ipc_(std::move(ipc)), screens_(ScreenSnapshot::followed()) {}
+
+  std::optional<FocusedWindow> focusedWindow() override {
+    const auto window = ipc_->focusedWindow();
+    if (!window || window->processId <= 0 || window->rect.isEmpty()) return std::nullopt;
+    const auto outputs = ipc_->outputs();
+    if (!outputs) return std::nullopt;
+    const auto screens = screens_->read();
+    const auto rect = qtLayoutRect(window->rect, screens.areas, *outputs);
+    if (!rect) return std::nullopt;
+    // The overlay reads a focused window's place in device pixels, as X11 tells it, and divides
+    // them by the screen's pixel ratio.
+    const double ratio = screens.primaryPixelRatio > 0 ? screens.primaryPixelRatio : 1;
+    const auto device = [ratio](int value) { return int(std::lround(value * ratio)); };
+    return FocusedWindow{window->processId, device(rect->x()), device(rect->y()), device(rect->width()),
+                         device(rect->height())};
+  }
+
+ private:
+  std::unique_ptr<SwayIpc> ipc_;
+  std::shared_ptr<ScreenSnapshot> screens_;
+};
+
 class UnknownFocusedWindow final : public FocusedWindowProbe {
  public:
   std::optional<FocusedWindow> focusedWindow() override { return std::nullopt; }
@@ -189,6 +263,7 @@ std::unique_ptr<OverlayDesktop> makeWaylandOverlayDesktop() {
 }
 
 std::unique_ptr<FocusedWindowProbe> makeWaylandFocusedWindowProbe() {
+  if (auto ipc = SwayIpc::fromEnvironment()) return std::make_unique<overlaydesktop::SwayFocusedWindow>(std::move(ipc));
   return std::make_unique<overlaydesktop::UnknownFocusedWindow>();
 }
 

@@ -150,5 +150,39 @@ TEST(SwayLayout, AQtPointLandsWhereSwayLaysOutItsOutput) {
   }
 }
 
+// A window of sway's layout in Qt's, on the screen of the output that holds its centre: where the
+// overlay finds the output the user works on.
+TEST(SwayLayout, AWindowOfSwaysLayoutLandsOnItsOutputsScreen) {
+  const std::vector<SwayOutput> two{{QStringLiteral("HEADLESS-1"), QRect(0, 0, 1280, 800)},
+                                    {QStringLiteral("HEADLESS-2"), QRect(1280, 0, 1280, 800)}};
+  const std::vector<QtScreenArea> unscaled{{QStringLiteral("HEADLESS-1"), QRect(0, 0, 1280, 800)},
+                                           {QStringLiteral("HEADLESS-2"), QRect(1280, 0, 1280, 800)}};
+  const std::vector<QtScreenArea> halved{{QStringLiteral("HEADLESS-1"), QRect(0, 0, 640, 400)},
+                                         {QStringLiteral("HEADLESS-2"), QRect(1280, 0, 640, 400)}};
+  struct Case {
+    const char* name;
+    QRect window;
+    std::vector<QtScreenArea> screens;
+    std::vector<SwayOutput> outputs;
+    std::optional<QRect> expected;
+  };
+  const Case cases[] = {
+      {"the first output", QRect(0, 0, 1280, 800), unscaled, two, QRect(0, 0, 1280, 800)},
+      {"the second output", QRect(1300, 100, 600, 400), unscaled, two, QRect(1300, 100, 600, 400)},
+      {"the second output at QT_SCALE_FACTOR=2", QRect(1300, 100, 600, 400), halved, two, QRect(1290, 50, 300, 200)},
+      {"mostly on the second output", QRect(1200, 0, 400, 200), unscaled, two, QRect(1200, 0, 400, 200)},
+      {"the only screen, by another name", QRect(100, 100, 200, 200), {{QStringLiteral("eDP-1"), QRect(0, 0, 640, 400)}},
+       {{QStringLiteral("HEADLESS-1"), QRect(0, 0, 1280, 800)}}, QRect(50, 50, 100, 100)},
+      {"outside every output", QRect(3000, 0, 100, 100), unscaled, two, std::nullopt},
+      {"no screen is its output's", QRect(1300, 100, 600, 400), {{QStringLiteral("HEADLESS-1"), QRect(0, 0, 1280, 800)}},
+       two, std::nullopt},
+      {"no screens", QRect(0, 0, 100, 100), {}, two, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(qtLayoutRect(c.window, c.screens, c.outputs), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace pellumar::platform::wayland
