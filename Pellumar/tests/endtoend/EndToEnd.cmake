@@ -27,7 +27,7 @@ pellumar_warnings(PellumarEndToEndSupport)
 pellumar_test_executable(PellumarEndToEndTests
   SOURCES ${PELLUMAR_ENDTOEND_DIR}/EndToEndDictationTest.cpp ${PELLUMAR_ENDTOEND_DIR}/EndToEndSettingsWindowTest.cpp
           ${PELLUMAR_ENDTOEND_DIR}/EndToEndFirstRunTest.cpp ${PELLUMAR_ENDTOEND_DIR}/EndToEndFileTranscriptionTest.cpp
-          ${PELLUMAR_ENDTOEND_DIR}/EndToEndSwayFirstRunTest.cpp
+          ${PELLUMAR_ENDTOEND_DIR}/EndToEndSwayTest.cpp
   LIBS PellumarEndToEndSupport
   ROOT ${PELLUMAR_ENDTOEND_DIR})
 # The command-line program a desktop shortcut runs (`pellumar toggle`), as the tests' build has it.
@@ -119,14 +119,25 @@ set_tests_properties(EndToEndFirstRun.ANewUserDownloadsAModelAndDictatesIntoTheT
   RESOURCE_LOCK pellumar-endtoend
   TIMEOUT 300)
 # The same first run on a headless sway (no X display), every step by keys through wtype, and the
-# dictations started, stopped and cancelled by the command-line program, in a session of its own.
-add_test(NAME EndToEndFirstRun.OnSwayANewUserFinishesByKeysAndDictatesWithTheCommands
-  COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} ${PROJECT_SOURCE_DIR}/testing/data/with-sway.sh
-    $<TARGET_FILE:PellumarEndToEndTests> --gtest_filter=EndToEndSwayFirstRun.*)
-set_tests_properties(EndToEndFirstRun.OnSwayANewUserFinishesByKeysAndDictatesWithTheCommands PROPERTIES
-  ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>;PELLUMAR_SESSION_MODEL_SHAPE=sentence;PELLUMAR_DECODE_THREADS=2"
-  RESOURCE_LOCK pellumar-endtoend
-  TIMEOUT 300)
+# dictations started, stopped and cancelled by the command-line program; then the hold key bound
+# in sway as the Shortcuts page says, and the overlay's place in sway's tree: each in a session of
+# its own.
+set(PELLUMAR_ENDTOEND_SWAY_CASES
+  "EndToEndFirstRun.OnSwayANewUserFinishesByKeysAndDictatesWithTheCommands=ANewUserFinishesTheFirstRunByKeysAndDictatesIntoATerminalWithTheCommands"
+  "EndToEndSway.TheHoldKeyPairDictates=TheHoldKeyPairTheShortcutsPageGivesDictatesIntoATerminal"
+  "EndToEndSway.TheOverlaySitsAtTheTopCentre=TheOverlaySitsAtTheTopCentreOfTheFocusedOutputAtEachScale")
+foreach(entry IN LISTS PELLUMAR_ENDTOEND_SWAY_CASES)
+  string(REPLACE "=" ";" entry "${entry}")
+  list(GET entry 0 name)
+  list(GET entry 1 case)
+  add_test(NAME ${name}
+    COMMAND ${PELLUMAR_WITH_DESKTOP_SESSION} ${PROJECT_SOURCE_DIR}/testing/data/with-sway.sh
+      $<TARGET_FILE:PellumarEndToEndTests> --gtest_filter=EndToEndSway.${case})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "PELLUMAR_MODEL_WRITER=$<TARGET_FILE:PellumarSessionModelWriter>;PELLUMAR_SESSION_MODEL_SHAPE=sentence;PELLUMAR_DECODE_THREADS=2"
+    RESOURCE_LOCK pellumar-endtoend
+    TIMEOUT 300)
+endforeach()
 # A click on a window that takes no focus, under a window manager that hands out the focus as a
 # user's desktop does.
 add_test(NAME EndToEndTrayPanel.AClickOnAWindowThatTakesNoFocusClosesThePanel

@@ -320,10 +320,10 @@ TEST(ShortcutSettingsModelHoldRoute, TheDesktopsWayDecidesTheHoldSwitchAndItsWor
        ShortcutSettingsModel::holdShortcutMessage},
       {"sway's pair", DesktopHoldRoute::desktopBinding, HoldKeyChoice::rightControl, false,
        ShortcutSettingsModel::holdBindingMessage.arg(QStringLiteral("Right Control")) +
-           QStringLiteral("\nbindsym Control_R exec pellumar start\nbindsym --release Control_R exec pellumar stop")},
+           QStringLiteral("\nbindsym --no-repeat Control_R exec pellumar start\nbindsym --release Control_R exec pellumar stop")},
       {"sway's pair, left Super", DesktopHoldRoute::desktopBinding, HoldKeyChoice::leftCommand, false,
        ShortcutSettingsModel::holdBindingMessage.arg(HoldKeyChoices::displayName(HoldKeyChoice::leftCommand)) +
-           QStringLiteral("\nbindsym Super_L exec pellumar start\nbindsym --release Super_L exec pellumar stop")},
+           QStringLiteral("\nbindsym --no-repeat Super_L exec pellumar start\nbindsym --release Super_L exec pellumar stop")},
       {"sway, but Fn", DesktopHoldRoute::desktopBinding, HoldKeyChoice::function, false,
        ShortcutSettingsModel::inputWatchUnavailableMessage},
       {"neither", DesktopHoldRoute::none, HoldKeyChoice::rightControl, false,

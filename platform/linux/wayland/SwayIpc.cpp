@@ -13,6 +13,7 @@ constexpr char magic[] = "i3-ipc";
 constexpr qsizetype magicSize = 6;
 constexpr qsizetype headerSize = magicSize + 8;
 constexpr quint32 runCommand = 0;
+constexpr quint32 getOutputs = 3;
 constexpr quint32 getTree = 4;
 // A tree of a busy desktop answers at once; a sway that does not is as good as none.
 constexpr int answerMilliseconds = 2000;
@@ -26,6 +27,9 @@ void collect(const QJsonObject& node, std::vector<SwayWindow>& windows) {
     SwayWindow window;
     window.processId = node.value(QLatin1String("pid")).toInteger();
     window.focused = node.value(QLatin1String("focused")).toBool();
+    const QJsonObject rect = node.value(QLatin1String("rect")).toObject();
+    window.rect = QRect(rect.value(QLatin1String("x")).toInt(), rect.value(QLatin1String("y")).toInt(),
+                        rect.value(QLatin1String("width")).toInt(), rect.value(QLatin1String("height")).toInt());
     const QString appId = node.value(QLatin1String("app_id")).toString();
     const QString windowClass =
         node.value(QLatin1String("window_properties")).toObject().value(QLatin1String("class")).toString();
@@ -97,6 +101,21 @@ std::optional<SwayWindow> SwayIpc::focusedWindow() const {
     if (window.focused) return window;
   }
   return std::nullopt;
+}
+
+Expected<std::vector<SwayOutput>, QString> SwayIpc::outputs() const {
+  auto answer = request(swayipc::getOutputs, {});
+  if (!answer) return unexpected(answer.error());
+  std::vector<SwayOutput> outputs;
+  for (const auto& value : answer->array()) {
+    const QJsonObject output = value.toObject();
+    if (!output.value(QLatin1String("active")).toBool()) continue;
+    const QJsonObject rect = output.value(QLatin1String("rect")).toObject();
+    outputs.push_back({output.value(QLatin1String("name")).toString(),
+                       QRect(rect.value(QLatin1String("x")).toInt(), rect.value(QLatin1String("y")).toInt(),
+                             rect.value(QLatin1String("width")).toInt(), rect.value(QLatin1String("height")).toInt())});
+  }
+  return outputs;
 }
 
 Expected<bool, QString> SwayIpc::run(const QString& command) const {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "pellumar/core/base/Expected.h"
+#include "wayland/SwayLayout.h"
 
 namespace pellumar::platform::wayland {
 
@@ -15,6 +16,8 @@ struct SwayWindow {
   // Its Wayland app_id, or the X11 class of an Xwayland window; nothing when it has neither.
   std::optional<QString> applicationId;
   bool focused = false;
+  // Where it is in sway's layout, in logical pixels.
+  QRect rect;
 };
 
 // sway's IPC socket (SWAYSOCK): the window tree and commands. One request at a time; each
@@ -28,6 +31,8 @@ class SwayIpc {
   // Every window, in the tree's order.
   Expected<std::vector<SwayWindow>, QString> windows() const;
   std::optional<SwayWindow> focusedWindow() const;
+  // The active outputs, where sway lays them out.
+  Expected<std::vector<SwayOutput>, QString> outputs() const;
   // Runs sway commands ("[pid=42] focus"); answers whether each succeeded.
   Expected<bool, QString> run(const QString& command) const;
 

@@ -1,8 +1,11 @@
 #include "wayland/WaylandOverlayDesktop.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QScreen>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -10,6 +13,7 @@
 #include <thread>
 
 #include "wayland/SwayIpc.h"
+#include "wayland/SwayLayout.h"
 
 namespace pellumar::platform::wayland {
 
@@ -41,6 +45,16 @@ void askSwayToLeaveTheFocus() {
   }
 }
 
+// The screen a frame of Qt's layout is on, as the placement thread needs it: read here, on the
+// GUI thread, which owns the screens.
+QtScreenArea screenAreaOf(const QRect& frame) {
+  const QScreen* screen = QGuiApplication::screenAt(frame.center());
+  if (!screen) screen = QGuiApplication::screenAt(frame.topLeft());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return {};
+  return {screen->name(), screen->geometry()};
+}
+
 // A Wayland client can't place its own window; sway moves a floating one where it is told. The
 // requests go to sway's socket on a thread of their own, so that the GUI thread never waits on
 // the compositor; only the newest place counts, one still waiting is replaced by the next.
@@ -55,9 +69,10 @@ class SwayPlacement {
   }
 
   void place(const QRect& frame) {
+    const QtScreenArea screen = screenAreaOf(frame);
     {
       std::lock_guard lock(mutex_);
-      pending_ = frame;
+      pending_ = Place{frame, screen};
     }
     wake_.notify_all();
   }
@@ -70,7 +85,7 @@ class SwayPlacement {
                                            .left(15)
                                            .toUtf8()
                                            .constData());
-    std::optional<QRect> frame;
+    std::optional<Place> frame;
     int triesLeft = 0;
     while (!stop.stop_requested()) {
       {
@@ -92,11 +107,16 @@ class SwayPlacement {
       if (!frame || triesLeft == 0) continue;
       --triesLeft;
       // Absolute: sway's plain position counts from the workspace's output, Qt's from the
-      // desktop's top-left, as sway's absolute one does.
+      // desktop's top-left, as sway's absolute one does; in sway's logical pixels, which Qt's
+      // scale divides (an older sway that tells no outputs gets Qt's own).
+      const auto outputs = ipc_->outputs();
+      const QPoint position =
+          (outputs ? swayLayoutPosition(frame->frame.topLeft(), frame->screen, *outputs) : std::nullopt)
+              .value_or(frame->frame.topLeft());
       const auto ran = ipc_->run(QStringLiteral("%1 move absolute position %2 px %3 px")
                                      .arg(overlayCriteria())
-                                     .arg(frame->x())
-                                     .arg(frame->y()));
+                                     .arg(position.x())
+                                     .arg(position.y()));
       if (ran && ran.value()) {
         frame.reset();
         continue;
@@ -106,10 +126,15 @@ class SwayPlacement {
         qCWarning(overlayRulesLog, "sway did not move the overlay's window: %s", qUtf8Printable(ran.error()));
         frame.reset();
       } else if (triesLeft == 0) {
-        qCWarning(overlayRulesLog, "sway did not move the overlay's window to %d,%d", frame->x(), frame->y());
+        qCWarning(overlayRulesLog, "sway did not move the overlay's window to %d,%d", position.x(), position.y());
       }
     }
   }
+
+  struct Place {
+    QRect frame;
+    QtScreenArea screen;
+  };
 
   static constexpr std::chrono::milliseconds retryDelay{50};
   static constexpr int maximumTries = 40;
@@ -117,7 +142,7 @@ class SwayPlacement {
   std::unique_ptr<SwayIpc> ipc_;
   std::mutex mutex_;
   std::condition_variable_any wake_;
-  std::optional<QRect> pending_;
+  std::optional<Place> pending_;
   // Last, so that it stops and is joined before what it uses goes.
   std::jthread thread_;
 };
@@ -139,6 +164,79 @@ class WaylandOverlayDesktop final : public OverlayDesktop {
 
  private:
   std::unique_ptr<SwayPlacement> placement_;
+};
+
+// What the focus probe's thread knows of Qt's screens: copied on the GUI thread, which owns
+// them, whenever they come, go or change.
+class ScreenSnapshot {
+ public:
+  struct Screens {
+    std::vector<QtScreenArea> areas;
+    double primaryPixelRatio = 1;
+  };
+
+  Screens read() const {
+    std::lock_guard lock(mutex_);
+    return screens_;
+  }
+
+  void update() {
+    Screens screens;
+    for (const QScreen* screen : QGuiApplication::screens()) screens.areas.push_back({screen->name(), screen->geometry()});
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) screens.primaryPixelRatio = primary->devicePixelRatio();
+    std::lock_guard lock(mutex_);
+    screens_ = std::move(screens);
+  }
+
+  // Keeps the copy current from the GUI thread for the application's life.
+  static std::shared_ptr<ScreenSnapshot> followed() {
+    auto snapshot = std::make_shared<ScreenSnapshot>();
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!application) return snapshot;
+    snapshot->update();
+    const auto follow = [snapshot, application](QScreen* screen) {
+      QObject::connect(screen, &QScreen::geometryChanged, application, [snapshot] { snapshot->update(); });
+    };
+    for (QScreen* screen : QGuiApplication::screens()) follow(screen);
+    QObject::connect(application, &QGuiApplication::screenAdded, application, [snapshot, follow](QScreen* screen) {
+      follow(screen);
+      snapshot->update();
+    });
+    QObject::connect(application, &QGuiApplication::screenRemoved, application, [snapshot] { snapshot->update(); });
+    QObject::connect(application, &QGuiApplication::primaryScreenChanged, application, [snapshot] { snapshot->update(); });
+    return snapshot;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  Screens screens_;
+};
+
+// sway tells the focused window and where it is: its rectangle comes back in Qt's layout, so
+// that the overlay shows on the output the user works on.
+class SwayFocusedWindow final : public FocusedWindowProbe {
+ public:
+  explicit SwayFocusedWindow(std::unique_ptr<SwayIpc> ipc) : ipc_(std::move(ipc)), screens_(ScreenSnapshot::followed()) {}
+
+  std::optional<FocusedWindow> focusedWindow() override {
+    const auto window = ipc_->focusedWindow();
+    if (!window || window->processId <= 0 || window->rect.isEmpty()) return std::nullopt;
+    const auto outputs = ipc_->outputs();
+    if (!outputs) return std::nullopt;
+    const auto screens = screens_->read();
+    const auto rect = qtLayoutRect(window->rect, screens.areas, *outputs);
+    if (!rect) return std::nullopt;
+    // The overlay reads a focused window's place in device pixels, as X11 tells it, and divides
+    // them by the screen's pixel ratio.
+    const double ratio = screens.primaryPixelRatio > 0 ? screens.primaryPixelRatio : 1;
+    const auto device = [ratio](int value) { return int(std::lround(value * ratio)); };
+    return FocusedWindow{window->processId, device(rect->x()), device(rect->y()), device(rect->width()),
+                         device(rect->height())};
+  }
+
+ private:
+  std::unique_ptr<SwayIpc> ipc_;
+  std::shared_ptr<ScreenSnapshot> screens_;
 };
 
 class UnknownFocusedWindow final : public FocusedWindowProbe {
@@ -165,6 +263,7 @@ std::unique_ptr<OverlayDesktop> makeWaylandOverlayDesktop() {
 }
 
 std::unique_ptr<FocusedWindowProbe> makeWaylandFocusedWindowProbe() {
+  if (auto ipc = SwayIpc::fromEnvironment()) return std::make_unique<overlaydesktop::SwayFocusedWindow>(std::move(ipc));
   return std::make_unique<overlaydesktop::UnknownFocusedWindow>();
 }
 

@@ -18,8 +18,9 @@ namespace pellumar::platform::wayland {
 // sway (SWAYSOCK) it first gives the compositor window rules through its IPC: the overlay's window
 // floats on every workspace and is never focused when it maps, which sway would otherwise do.
 std::unique_ptr<OverlayDesktop> makeWaylandOverlayDesktop();
-// No client may read another's window or process: every answer is "unknown" (none), never a
-// guess from Xwayland's windows.
+// No client may read another's window or process: sway (SWAYSOCK) tells the focused window
+// through its IPC; elsewhere every answer is "unknown" (none), never a guess from Xwayland's
+// windows.
 std::unique_ptr<FocusedWindowProbe> makeWaylandFocusedWindowProbe();
 // Nothing sees the pointer outside our own windows: a zone that never reports it.
 std::unique_ptr<PointerZone> makeWaylandPointerZone(const QRect& geometry);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "wayland/SwayIpc.h"
+#include "wayland/SwayLayout.h"
 
 namespace pellumar::platform::wayland {
 namespace {
@@ -80,6 +81,106 @@ TEST(SwayIpc, AnAnswerThatIsNotSwaysIsRefused) {
       EXPECT_TRUE(ran.error().contains(QLatin1String(c.refusalSays))) << ran.error().toStdString();
     }
     sway.wait();
+  }
+}
+
+// The outputs sway lays out, in its logical pixels: an output that is off has no place, and an
+// answer that is no list gives none.
+TEST(SwayIpc, TheOutputsAreTheActiveOnesWithTheirLogicalRectangles) {
+  const QByteArray outputs = R"([{"name":"HEADLESS-1","active":true,"scale":2.0,"rect":{"x":0,"y":0,"width":640,"height":400}},)"
+                             R"({"name":"HEADLESS-2","active":false,"rect":{"x":0,"y":0,"width":0,"height":0}},)"
+                             R"({"name":"HEADLESS-3","active":true,"rect":{"x":640,"y":0,"width":1280,"height":800}}])";
+  struct Case {
+    const char* name;
+    QByteArray answer;
+    std::vector<SwayOutput> expected;
+  };
+  const Case cases[] = {
+      {"two active, one off", outputs,
+       {{QStringLiteral("HEADLESS-1"), QRect(0, 0, 640, 400)}, {QStringLiteral("HEADLESS-3"), QRect(640, 0, 1280, 800)}}},
+      {"not a list", QByteArray(R"({"success":true})"), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("sway-ipc.sock"));
+    AnsweringSocket sway(path, swayHeader(quint32(c.answer.size()), 3) + c.answer);
+    sway.start();
+    for (int i = 0; i < 500 && !sway.listening(); ++i) QThread::msleep(10);
+    ASSERT_TRUE(sway.listening());
+    const auto found = SwayIpc(path).outputs();
+    ASSERT_TRUE(found) << found.error().toStdString();
+    ASSERT_EQ(found->size(), c.expected.size());
+    for (std::size_t i = 0; i < c.expected.size(); ++i) {
+      EXPECT_EQ((*found)[i].name, c.expected[i].name);
+      EXPECT_EQ((*found)[i].rect, c.expected[i].rect);
+    }
+    sway.wait();
+  }
+}
+
+// A point of Qt's layout in sway's: scaled by the output's logical size over the screen's about
+// the screen's top-left, which Qt keeps where the output has it; the output found by the
+// screen's name, or the only one; none to guess from among several.
+TEST(SwayLayout, AQtPointLandsWhereSwayLaysOutItsOutput) {
+  const std::vector<SwayOutput> two{{QStringLiteral("HEADLESS-1"), QRect(0, 0, 1280, 800)},
+                                    {QStringLiteral("HEADLESS-2"), QRect(1280, 0, 1280, 800)}};
+  const std::vector<SwayOutput> one{{QStringLiteral("HEADLESS-1"), QRect(0, 0, 1280, 800)}};
+  struct Case {
+    const char* name;
+    QPoint point;
+    QtScreenArea screen;
+    std::vector<SwayOutput> outputs;
+    std::optional<QPoint> expected;
+  };
+  const Case cases[] = {
+      {"scale 1", {430, 8}, {QStringLiteral("HEADLESS-1"), QRect(0, 0, 1280, 800)}, one, QPoint(430, 8)},
+      {"QT_SCALE_FACTOR=2", {110, 8}, {QStringLiteral("HEADLESS-1"), QRect(0, 0, 640, 400)}, one, QPoint(220, 16)},
+      {"QT_SCALE_FACTOR=1.5", {217, 8}, {QStringLiteral("HEADLESS-1"), QRect(0, 0, 853, 533)}, one, QPoint(326, 12)},
+      {"the second output at scale 2", {1390, 8}, {QStringLiteral("HEADLESS-2"), QRect(1280, 0, 640, 400)}, two,
+       QPoint(1500, 16)},
+      {"the only output, by another name", {110, 8}, {QStringLiteral("eDP-1"), QRect(0, 0, 640, 400)}, one, QPoint(220, 16)},
+      {"an unknown name among several", {110, 8}, {QStringLiteral("eDP-1"), QRect(0, 0, 640, 400)}, two, std::nullopt},
+      {"no outputs", {110, 8}, {QStringLiteral("HEADLESS-1"), QRect(0, 0, 640, 400)}, {}, std::nullopt},
+      {"an empty screen", {110, 8}, {QStringLiteral("HEADLESS-1"), QRect()}, one, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(swayLayoutPosition(c.point, c.screen, c.outputs), c.expected);
+  }
+}
+
+// A window of sway's layout in Qt's, on the screen of the output that holds its centre: where the
+// overlay finds the output the user works on.
+TEST(SwayLayout, AWindowOfSwaysLayoutLandsOnItsOutputsScreen) {
+  const std::vector<SwayOutput> two{{QStringLiteral("HEADLESS-1"), QRect(0, 0, 1280, 800)},
+                                    {QStringLiteral("HEADLESS-2"), QRect(1280, 0, 1280, 800)}};
+  const std::vector<QtScreenArea> unscaled{{QStringLiteral("HEADLESS-1"), QRect(0, 0, 1280, 800)},
+                                           {QStringLiteral("HEADLESS-2"), QRect(1280, 0, 1280, 800)}};
+  const std::vector<QtScreenArea> halved{{QStringLiteral("HEADLESS-1"), QRect(0, 0, 640, 400)},
+                                         {QStringLiteral("HEADLESS-2"), QRect(1280, 0, 640, 400)}};
+  struct Case {
+    const char* name;
+    QRect window;
+    std::vector<QtScreenArea> screens;
+    std::vector<SwayOutput> outputs;
+    std::optional<QRect> expected;
+  };
+  const Case cases[] = {
+      {"the first output", QRect(0, 0, 1280, 800), unscaled, two, QRect(0, 0, 1280, 800)},
+      {"the second output", QRect(1300, 100, 600, 400), unscaled, two, QRect(1300, 100, 600, 400)},
+      {"the second output at QT_SCALE_FACTOR=2", QRect(1300, 100, 600, 400), halved, two, QRect(1290, 50, 300, 200)},
+      {"mostly on the second output", QRect(1200, 0, 400, 200), unscaled, two, QRect(1200, 0, 400, 200)},
+      {"the only screen, by another name", QRect(100, 100, 200, 200), {{QStringLiteral("eDP-1"), QRect(0, 0, 640, 400)}},
+       {{QStringLiteral("HEADLESS-1"), QRect(0, 0, 1280, 800)}}, QRect(50, 50, 100, 100)},
+      {"outside every output", QRect(3000, 0, 100, 100), unscaled, two, std::nullopt},
+      {"no screen is its output's", QRect(1300, 100, 600, 400), {{QStringLiteral("HEADLESS-1"), QRect(0, 0, 1280, 800)}},
+       two, std::nullopt},
+      {"no screens", QRect(0, 0, 100, 100), {}, two, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(qtLayoutRect(c.window, c.screens, c.outputs), c.expected);
   }
 }
 

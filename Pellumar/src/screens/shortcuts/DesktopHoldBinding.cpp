@@ -20,7 +20,10 @@ std::optional<QString> keysymName(HoldKeyChoice key) {
 std::optional<QStringList> swayLines(HoldKeyChoice key) {
   const auto name = keysymName(key);
   if (!name) return std::nullopt;
-  return QStringList{QStringLiteral("bindsym %1 exec %2").arg(*name, startCommand),
+  // sway runs a held key's binding again and again at the key's repeat rate: each run would be
+  // one more `pellumar start`, and one still on its way when the key comes up would start a
+  // dictation after the stop.
+  return QStringList{QStringLiteral("bindsym --no-repeat %1 exec %2").arg(*name, startCommand),
                      QStringLiteral("bindsym --release %1 exec %2").arg(*name, stopCommand)};
 }
 

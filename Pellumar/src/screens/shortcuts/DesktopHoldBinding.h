@@ -20,7 +20,7 @@ inline const QString cancelCommand = QStringLiteral("pellumar cancel");
 // The key's X keysym name, as sway's bindsym and the portal's triggers take it ("Control_R").
 // Nothing for Fn, which no desktop here hands on.
 std::optional<QString> keysymName(HoldKeyChoice key);
-// "bindsym Control_R exec pellumar start" and "bindsym --release Control_R exec pellumar stop".
+// "bindsym --no-repeat Control_R exec pellumar start" and "bindsym --release Control_R exec pellumar stop".
 std::optional<QStringList> swayLines(HoldKeyChoice key);
 }  // namespace DesktopHoldBinding
 

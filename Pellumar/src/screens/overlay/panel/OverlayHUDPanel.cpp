@@ -1,6 +1,7 @@
 #include "screens/overlay/panel/OverlayHUDPanel.h"
 
 #include <QEasingCurve>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQuickItem>
 #include <QSurfaceFormat>
@@ -13,7 +14,8 @@ PELLUMAR_LOG_CATEGORY(overlayPanelLog, "Overlay")
 
 namespace pellumar::app {
 
-OverlayHUDPanel::OverlayHUDPanel(QObject* model, QObject* content) {
+OverlayHUDPanel::OverlayHUDPanel(QObject* model, QObject* content)
+    : placeUntold_(QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
   setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
            Qt::NoDropShadowWindowHint);
   // Shown in front without taking the activation from the application the user works in.
@@ -47,12 +49,14 @@ OverlayHUDPanel::~OverlayHUDPanel() = default;
 QRectF OverlayHUDPanel::frame() const {
   // While a frame change animates, its end is the frame.
   if (frameAnimation_.state() == QAbstractAnimation::Running) return QRectF(frameAnimation_.endValue().toRect());
+  if (placeUntold_ && askedPlace_) return QRectF(QRect(*askedPlace_, geometry().size()));
   return QRectF(geometry());
 }
 
 void OverlayHUDPanel::setFrame(const QRectF& frame, bool animated) {
   frameAnimation_.stop();
   const QRect target = frame.toAlignedRect();
+  askedPlace_ = target.topLeft();
   if (!animated || !isVisible()) {
     setGeometry(target);
     return;

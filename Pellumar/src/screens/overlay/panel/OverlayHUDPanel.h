@@ -3,6 +3,7 @@
 #include <QQuickView>
 #include <QUrl>
 #include <QVariantAnimation>
+#include <optional>
 
 #include "screens/overlay/panel/OverlayPanelWindow.h"
 
@@ -49,6 +50,11 @@ class OverlayHUDPanel final : public QQuickView, public OverlayPanelWindow {
  private:
   bool allowsKey_ = false;
   bool exposed_ = false;
+  // A Wayland client is never told where its window is: once the window maps, Qt says it sits at
+  // its screen's top-left, and a re-placement after the mapping would send it there. There the
+  // frame's place is the one last asked for.
+  bool placeUntold_ = false;
+  std::optional<QPoint> askedPlace_;
   QVariantAnimation frameAnimation_;
 };
 

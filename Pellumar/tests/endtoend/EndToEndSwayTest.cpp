@@ -1,0 +1,392 @@
+// Pellumar as a user meets it on Wayland: a fresh home in a private desktop session whose display
+// is a headless sway (no X display at all), the application as built, keys typed through wtype.
+// The first run passed step by step, with the session's model downloaded from a loopback hub and
+// the test dictation started and stopped by `pellumar toggle` (what the desktop's shortcut runs
+// there); dictations by the same command into a foot terminal, without a Return, and `pellumar
+// cancel` cancelling one while it listens, with links off throughout; the hold key as the
+// Shortcuts page tells the user to bind it in sway; and the overlay where sway shows it.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QThread>
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+
+#include "pellumar/core/identity/RuntimeIdentity.h"
+#include "pellumar/core/onboarding/OnboardingPreferences.h"
+#include "pellumar/core/trigger/HoldKeyChoice.h"
+#include "pellumar/platform/insertion/TargetWindow.h"
+#include "pellumar/platform/overlay/OverlayDesktop.h"
+#include "pellumar/platform/settings/ProcessSettings.h"
+#include "pellumar/testing/RequireSway.h"
+#include "pellumar/testing/fixtures/FootTerminal.h"
+#include "pellumar/testing/fixtures/LoopbackHttpsServer.h"
+#include "screens/shortcuts/DesktopHoldBinding.h"
+#include "support/DesktopSession.h"
+#include "support/FirstRunWalk.h"
+#include "support/RunningApplication.h"
+#include "support/SessionChecks.h"
+#include "support/SessionModel.h"
+#include "support/SinkRecorder.h"
+#include "support/SwayCommandRelay.h"
+
+namespace pellumar::endtoend {
+namespace {
+
+// A cue is well above the null sink's silence (0) and the noise of resampling; a busy sound
+// server may start it a good while after it was asked.
+constexpr int swayCuePeak = 500;
+constexpr int swayCueWaitMs = 30'000;
+const QRegularExpression swayAppStarted(QStringLiteral("Pellumar \\S+ started"));
+
+// Runs the command-line program as a desktop shortcut does; answers its status.
+int runCommand(const QString& command) {
+  QProcess cli;
+  cli.start(QStringLiteral(PELLUMAR_CLI_BINARY), {command});
+  if (!cli.waitForFinished(30'000)) {
+    cli.kill();
+    cli.waitForFinished();
+    return -1;
+  }
+  return cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
+}
+
+// sway's window tree (swaymsg -t get_tree), or an empty object when sway did not answer.
+QJsonObject swayTree() {
+  const auto tree = DesktopSession::run(QStringLiteral("swaymsg"), {QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_tree")});
+  return tree.ok ? QJsonDocument::fromJson(tree.output.toUtf8()).object() : QJsonObject();
+}
+
+// Where a window sits in sway's tree, with the output it is on.
+struct SwayNode {
+  QJsonObject node;
+  QJsonObject output;
+};
+
+// The first window of the tree that `matches`, with its output.
+std::optional<SwayNode> findInSwayTree(const std::function<bool(const QJsonObject&)>& matches) {
+  std::function<std::optional<SwayNode>(const QJsonObject&, const QJsonObject&)> find =
+      [&](const QJsonObject& node, const QJsonObject& output) -> std::optional<SwayNode> {
+    const QJsonObject here = node.value(QStringLiteral("type")).toString() == QLatin1String("output") ? node : output;
+    if (matches(node)) return SwayNode{node, here};
+    for (const char* children : {"nodes", "floating_nodes"}) {
+      for (const auto& child : node.value(QLatin1String(children)).toArray()) {
+        if (auto found = find(child.toObject(), here)) return found;
+      }
+    }
+    return std::nullopt;
+  };
+  return find(swayTree(), {});
+}
+
+// Whether sway shows a window titled "Pellumar": the application's own window, not the overlay.
+bool swayShowsPellumarWindow() {
+  return findInSwayTree([](const QJsonObject& node) {
+           return node.value(QStringLiteral("name")).toString() == QLatin1String("Pellumar") &&
+                  node.value(QStringLiteral("visible")).toBool();
+         })
+      .has_value();
+}
+
+// The headless sway of testing/data/with-sway.sh inside a private desktop session, with a
+// keyboard on its seat.
+class EndToEndSway : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const auto reason = DesktopSession::unavailableReason()) {
+      if (qEnvironmentVariableIntValue("PELLUMAR_REQUIRE_DISPLAY") == 1) FAIL() << qPrintable(*reason);
+      GTEST_SKIP() << qPrintable(*reason);
+    }
+    PELLUMAR_REQUIRE_SWAY();
+    ASSERT_TRUE(qEnvironmentVariableIsEmpty("DISPLAY")) << "a Wayland session with no X display";
+    // A keyboard on the seat before any window maps: a window that maps before the seat has one
+    // asks for its keyboard only later, and keys sent meanwhile are lost.
+    seatKeyboard_.start(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("3600000")});
+    ASSERT_TRUE(seatKeyboard_.waitForStarted(5'000));
+    QThread::msleep(300);
+  }
+
+  void TearDown() override {
+    if (app_ && app_->isRunning()) {
+      EXPECT_TRUE(app_->quit(RunningApplication::unhurriedQuitMs)) << qPrintable(app_->log());
+    }
+    app_.reset();
+    seatKeyboard_.kill();
+    seatKeyboard_.waitForFinished(5'000);
+  }
+
+  // The application as a returning user starts it on Wayland, up and taking commands.
+  void launch(const QProcessEnvironment& extra = {}) {
+    QProcessEnvironment wayland = extra;
+    wayland.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    app_ = std::make_unique<RunningApplication>(QStringList{}, wayland);
+    ASSERT_TRUE(app_->waitForLine(swayAppStarted, 30'000).hasMatch()) << qPrintable(app_->log());
+  }
+
+  // One key as a user types it, through a virtual keyboard of wtype's own, and a moment for the
+  // screen to follow.
+  static bool typeOnSway(const QStringList& keys, int settleMs = 1200) {
+    const bool typed = DesktopSession::run(QStringLiteral("wtype"), keys).ok;
+    QThread::msleep(settleMs);
+    return typed;
+  }
+
+  // Runs `begin`, then expects a dictation to listen: the microphone taken and the start cue
+  // heard, after which the null sink delivers what plays into it.
+  void expectListeningAfter(const std::function<void()>& begin) {
+    SinkRecorder sink;
+    ASSERT_TRUE(sink.isRecording());
+    begin();
+    ASSERT_TRUE(pollUntil(recording, 15'000)) << "no dictation started\n" << qPrintable(app_->log());
+    EXPECT_GT(sink.stopOnceLouderThan(swayCuePeak, swayCueWaitMs), swayCuePeak) << "the start cue did not reach the sink";
+  }
+
+  void speak() {
+    const auto speech = DesktopSession::spokenSentence(sessionModelSentence, QStringLiteral("sway-sentence"));
+    ASSERT_TRUE(speech) << "espeak-ng or sox could not make the sentence";
+    const auto played = DesktopSession::playIntoMicrophone(*speech);
+    ASSERT_TRUE(played.ok) << qPrintable(played.output);
+  }
+
+  QProcess seatKeyboard_;
+  std::unique_ptr<RunningApplication> app_;
+};
+
+TEST_F(EndToEndSway, ANewUserFinishesTheFirstRunByKeysAndDictatesIntoATerminalWithTheCommands) {
+  // The generated model is served by a loopback hub and is not on this computer yet.
+  const QString modelPath = DesktopSession::generatedModel();
+  QFile modelFile(modelPath);
+  ASSERT_TRUE(modelFile.open(QIODevice::ReadOnly)) << qPrintable(modelPath);
+  pellumar::testing::LoopbackHttpsServer server(modelFile.readAll());
+  modelFile.close();
+  ASSERT_TRUE(server.isListening());
+  ASSERT_TRUE(pointCatalogueAt(server));
+  ASSERT_TRUE(QFile::remove(modelPath));
+
+  const auto speech = DesktopSession::spokenSentence(sessionModelSentence, QStringLiteral("sway-first-run"));
+  ASSERT_TRUE(speech.has_value());
+  QProcessEnvironment wayland;
+  wayland.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+  app_ = std::make_unique<RunningApplication>(QStringList{}, wayland, RunningApplication::Home::firstRun);
+  RunningApplication& app = *app_;
+  ASSERT_TRUE(pollUntil(swayShowsPellumarWindow, 30'000)) << "the first run did not open at launch\n" << qPrintable(app.log());
+  QThread::msleep(1500);  // the first show's fade
+
+  // Welcome; permissions (on Wayland: the accessibility bus and the virtual keyboard); shortcuts;
+  // language.
+  for (int step = 0; step < 4; ++step) ASSERT_TRUE(typeOnSway({QStringLiteral("-k"), QStringLiteral("Return")}));
+  // The engine step: the first card's download button, reached from the heading.
+  ASSERT_TRUE(typeOnSway({QStringLiteral("-k"), QStringLiteral("Tab")}, 300));
+  ASSERT_TRUE(typeOnSway({QStringLiteral("-k"), QStringLiteral("Tab")}, 300));
+  ASSERT_TRUE(typeOnSway({QStringLiteral("-k"), QStringLiteral("space")}, 500));
+  ASSERT_TRUE(pollUntil([&] { return QFileInfo(modelPath).size() == server.fileSize(); }, 90'000))
+      << "the model was not downloaded: the permissions step may not have let the user on\n" << qPrintable(app.log());
+  ASSERT_TRUE(pollUntil([&] { return app.log().count(firstRunEnginePrepared) >= 1; }, 60'000)) << qPrintable(app.log());
+  ASSERT_TRUE(typeOnSway({QStringLiteral("-k"), QStringLiteral("Return")}));
+  // Formatting (the rules) and the overlay.
+  ASSERT_TRUE(typeOnSway({QStringLiteral("-k"), QStringLiteral("Return")}));
+  ASSERT_TRUE(typeOnSway({QStringLiteral("-k"), QStringLiteral("Return")}, 500));
+  ASSERT_TRUE(pollUntil([&] { return app.log().count(firstRunEnginePrepared) >= 2; }, 60'000)) << qPrintable(app.log());
+
+  // The test dictation, started and stopped as the desktop's shortcut does it.
+  ASSERT_EQ(runCommand(QStringLiteral("toggle")), 0) << qPrintable(app.log());
+  ASSERT_TRUE(pollUntil(recording, 15'000)) << "pellumar toggle started no test dictation\n" << qPrintable(app.log());
+  QThread::msleep(2500);  // an idle null sink delivers nothing for a moment
+  ASSERT_TRUE(DesktopSession::playIntoMicrophone(*speech).ok);
+  ASSERT_EQ(runCommand(QStringLiteral("toggle")), 0);
+  const auto took = app.waitForLine(firstRunTestTookText, 60'000);
+  ASSERT_TRUE(took.hasMatch()) << "the test box got no text\n" << qPrintable(app.log());
+  EXPECT_GT(took.captured(1).toInt(), 0);
+
+  // "Start using Pellumar".
+  ASSERT_TRUE(typeOnSway({QStringLiteral("-k"), QStringLiteral("Return")}, 1500));
+  auto store = RuntimeIdentity::userDefaults(platform::ProcessSettings::shared());
+  ASSERT_TRUE(pollUntil([&] { return store->boolValue(OnboardingPreferences::completionKey).value_or(false); }, 5'000))
+      << qPrintable(app.log());
+
+  // A terminal in front, and a dictation into it.
+  pellumar::testing::FootTerminal terminal;
+  ASSERT_TRUE(terminal.started());
+  auto windows = platform::makeTargetWindow();
+  ASSERT_TRUE(terminal.waitUntilFocused(*windows)) << "the terminal never had the focus";
+  ASSERT_EQ(runCommand(QStringLiteral("toggle")), 0);
+  ASSERT_TRUE(pollUntil(recording, 15'000)) << "pellumar toggle started no dictation\n" << qPrintable(app.log());
+  QThread::msleep(2500);
+  ASSERT_TRUE(DesktopSession::playIntoMicrophone(*speech).ok);
+  ASSERT_EQ(runCommand(QStringLiteral("toggle")), 0);
+  ASSERT_TRUE(pollUntil([&] { return terminal.received().contains("quarterly report"); }, 60'000))
+      << "typed into the terminal: \"" << terminal.received().toStdString() << "\"\n" << qPrintable(app.log());
+  // The text alone: no Return (a raw terminal shows it as a carriage return).
+  const QByteArray typed = terminal.received();
+  EXPECT_FALSE(typed.contains('\r') || typed.contains('\n')) << typed.toStdString();
+  EXPECT_FALSE(app.log().contains(QStringLiteral("links are off"))) << "the commands need no links";
+
+  // A dictation cancelled while it listens inserts nothing.
+  const qsizetype readyBefore = app.log().count(QStringLiteral("-> Ready"));
+  ASSERT_EQ(runCommand(QStringLiteral("toggle")), 0);
+  ASSERT_TRUE(pollUntil(recording, 15'000)) << qPrintable(app.log());
+  ASSERT_EQ(runCommand(QStringLiteral("cancel")), 0);
+  EXPECT_TRUE(pollUntil([&] { return !recording() && app.log().count(QStringLiteral("-> Ready")) > readyBefore; }, 30'000))
+      << qPrintable(app.log());
+  EXPECT_EQ(terminal.received(), typed) << "a cancelled dictation typed something";
+
+  EXPECT_TRUE(app.quit(RunningApplication::unhurriedQuitMs)) << qPrintable(app.log());
+  // With the application gone, the command says so and fails.
+  EXPECT_EQ(runCommand(QStringLiteral("toggle")), 1);
+}
+
+// A key held down on a virtual keyboard of wtype's own until release(): wtype presses it, then
+// reads its standard input (typing nothing, as nothing comes) and lets the key go at its end.
+class HeldKey {
+ public:
+  explicit HeldKey(const QString& keysym) {
+    wtype_.start(QStringLiteral("wtype"), {QStringLiteral("-P"), keysym, QStringLiteral("-"), QStringLiteral("-p"), keysym});
+  }
+  ~HeldKey() { release(); }
+  bool started() { return wtype_.waitForStarted(5'000); }
+  bool release() {
+    if (wtype_.state() == QProcess::NotRunning) return wtype_.exitStatus() == QProcess::NormalExit && wtype_.exitCode() == 0;
+    wtype_.closeWriteChannel();
+    if (wtype_.waitForFinished(10'000)) return wtype_.exitStatus() == QProcess::NormalExit && wtype_.exitCode() == 0;
+    wtype_.kill();
+    wtype_.waitForFinished();
+    return false;
+  }
+
+ private:
+  QProcess wtype_;
+};
+
+// The hold key as the Shortcuts page tells a sway user to bind it: the pair of lines, added to
+// the running sway, start a dictation as the key goes down and stop it as it comes up, and the
+// text is typed into the terminal in front. sway repeats a held key's binding unless told not
+// to: the start runs once, however long the key is held.
+TEST_F(EndToEndSway, TheHoldKeyPairTheShortcutsPageGivesDictatesIntoATerminal) {
+  SwayCommandRelay relay{QStringLiteral(PELLUMAR_CLI_BINARY)};
+  ASSERT_TRUE(relay.ready());
+  const auto lines = app::DesktopHoldBinding::swayLines(HoldKeyChoices::defaultChoice);
+  ASSERT_TRUE(lines.has_value());
+  for (const QString& line : *lines) ASSERT_TRUE(relay.bind(line)) << qPrintable(line);
+  const auto key = app::DesktopHoldBinding::keysymName(HoldKeyChoices::defaultChoice);
+  ASSERT_TRUE(key.has_value());
+
+  ASSERT_NO_FATAL_FAILURE(launch());
+  pellumar::testing::FootTerminal terminal;
+  ASSERT_TRUE(terminal.started());
+  auto windows = platform::makeTargetWindow();
+  ASSERT_TRUE(terminal.waitUntilFocused(*windows)) << "the terminal never had the focus";
+
+  std::optional<HeldKey> held;
+  ASSERT_NO_FATAL_FAILURE(expectListeningAfter([&] {
+    held.emplace(*key);
+    ASSERT_TRUE(held->started());
+  }));
+  ASSERT_NO_FATAL_FAILURE(speak());
+  // Held well past sway's repeat delay by now (the cue and the sentence).
+  ASSERT_TRUE(held->release());
+  ASSERT_TRUE(pollUntil([&] { return terminal.received().contains("quarterly report"); }, 60'000))
+      << "typed into the terminal: \"" << terminal.received().toStdString() << "\"\nran: "
+      << qPrintable(relay.ran().join(u',')) << "\n" << qPrintable(app_->log());
+  EXPECT_FALSE(terminal.received().contains('\r')) << "a Return came with the text";
+  EXPECT_TRUE(pollUntil([&] { return !recording(); }, 10'000)) << "a dictation started again after the key came up";
+  EXPECT_EQ(relay.ran().join(QStringLiteral(", ")).toStdString(), "start -> 0, stop -> 0");
+}
+
+// Runs sway commands through its IPC; whether each succeeded.
+bool swayCommand(const QString& command) {
+  const auto ran = DesktopSession::run(QStringLiteral("swaymsg"), {command});
+  return ran.ok && !ran.output.contains(QLatin1String("\"success\": false"));
+}
+
+// The overlay while a dictation listens, as sway's tree shows it: at the top centre of the output
+// the terminal in front is on, 8 points below its top edge, as large as the overlay is in points
+// (the output's pixels are sway's logical ones: Qt's scale counts on top), and the focus never
+// leaves the terminal. The desktop has a second output to the right of the first, and the
+// terminal is moved from one to the other.
+TEST_F(EndToEndSway, TheOverlaySitsAtTheTopCentreOfTheFocusedOutputAtEachScale) {
+  ASSERT_TRUE(swayCommand(QStringLiteral("create_output")));
+  // Both placed: sway arranges an output it was told nothing of again when another one moves.
+  ASSERT_TRUE(swayCommand(QStringLiteral("output HEADLESS-2 resolution 1280x800 position 1280 0")));
+  ASSERT_TRUE(swayCommand(QStringLiteral("output HEADLESS-1 position 0 0")));
+  for (const int scale : {1, 2}) {
+    SCOPED_TRACE(QStringLiteral("QT_SCALE_FACTOR=%1").arg(scale).toStdString());
+    QProcessEnvironment scaled;
+    scaled.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale));
+    ASSERT_NO_FATAL_FAILURE(launch(scaled));
+    pellumar::testing::FootTerminal terminal;
+    ASSERT_TRUE(terminal.started());
+    auto windows = platform::makeTargetWindow();
+    ASSERT_TRUE(terminal.waitUntilFocused(*windows)) << "the terminal never had the focus";
+    const auto terminalIsFocused = [&] {
+      return findInSwayTree([&](const QJsonObject& node) {
+        return node.value(QStringLiteral("pid")).toInteger() == terminal.processId() &&
+               node.value(QStringLiteral("focused")).toBool();
+      });
+    };
+
+    for (const QString& outputName : {QStringLiteral("HEADLESS-1"), QStringLiteral("HEADLESS-2")}) {
+      SCOPED_TRACE(outputName.toStdString());
+      const QString criteria = QStringLiteral("[pid=%1]").arg(terminal.processId());
+      ASSERT_TRUE(swayCommand(QStringLiteral("%1 move container to output %2").arg(criteria, outputName)));
+      ASSERT_TRUE(swayCommand(QStringLiteral("%1 focus").arg(criteria)));
+      std::optional<SwayNode> terminalNode;
+      ASSERT_TRUE(pollUntil([&] {
+        terminalNode = terminalIsFocused();
+        return terminalNode && terminalNode->output.value(QStringLiteral("name")).toString() == outputName;
+      }, 10'000)) << "the terminal did not move to " << qPrintable(outputName);
+      const QJsonObject output = terminalNode->output.value(QStringLiteral("rect")).toObject();
+      const int outputX = output.value(QStringLiteral("x")).toInt(), outputY = output.value(QStringLiteral("y")).toInt();
+      const int outputWidth = output.value(QStringLiteral("width")).toInt();
+      ASSERT_GT(outputWidth, 0);
+
+      ASSERT_EQ(runCommand(QStringLiteral("toggle")), 0);
+      ASSERT_TRUE(pollUntil(recording, 15'000)) << qPrintable(app_->log());
+      const QString title = QString::fromLatin1(platform::overlayWindowTitle);
+      const auto overlay = [&] {
+        return findInSwayTree([&](const QJsonObject& node) {
+          return node.value(QStringLiteral("name")).toString() == title && node.value(QStringLiteral("visible")).toBool();
+        });
+      };
+      // The overlay at the top edge, centred, its size in points times the scale.
+      const int width = 420 * scale, height = 44 * scale;
+      const int x = outputX + (outputWidth - width) / 2, y = outputY + 8 * scale;
+      const auto rectOf = [](const SwayNode& node) { return node.node.value(QStringLiteral("rect")).toObject(); };
+      const auto inPlace = [&](const SwayNode& node) {
+        const QJsonObject rect = rectOf(node);
+        const auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
+        // sway keeps a floating window at least 50 pixels high (its floating_minimum_size), the
+        // user's setting: the overlay's lower edge may sit that far down.
+        const int rectHeight = rect.value(QStringLiteral("height")).toInt();
+        return near(rect.value(QStringLiteral("x")).toInt(), x) && near(rect.value(QStringLiteral("y")).toInt(), y) &&
+               near(rect.value(QStringLiteral("width")).toInt(), width) && rectHeight >= height - 1 &&
+               rectHeight <= std::max(height, 50) + 1;
+      };
+      const bool placed = pollUntil([&] { const auto found = overlay(); return found && inPlace(*found); }, 15'000);
+      const auto last = overlay();
+      EXPECT_TRUE(placed) << "the overlay is at "
+                          << (last ? QJsonDocument(rectOf(*last)).toJson(QJsonDocument::Compact).toStdString() : std::string("nowhere"))
+                          << "; expected " << x << "," << y << " " << width << "x" << height << "\n" << qPrintable(app_->log());
+      if (last) {
+        EXPECT_FALSE(last->node.value(QStringLiteral("focused")).toBool()) << "the overlay took the focus";
+      }
+      EXPECT_TRUE(terminalIsFocused().has_value()) << "the focus left the terminal";
+
+      ASSERT_EQ(runCommand(QStringLiteral("cancel")), 0);
+      EXPECT_TRUE(pollUntil([] { return !recording(); }, 30'000)) << qPrintable(app_->log());
+      // Gone before the next dictation shows it again.
+      EXPECT_TRUE(pollUntil([&] { return !overlay().has_value(); }, 10'000)) << "the overlay stayed after the dictation";
+    }
+    EXPECT_TRUE(app_->quit(RunningApplication::unhurriedQuitMs)) << qPrintable(app_->log());
+    app_.reset();
+  }
+}
+
+}  // namespace
+}  // namespace pellumar::endtoend
