@@ -169,6 +169,9 @@ void PellumarApplication::assembleDictationRoad(Platform& platform) {
     pipelineServices.formattingUnreadyReason = [self](VornPolishModelChoice choice) -> std::optional<QString> {
       return self ? self->modelManager_->formattingUnreadyReason(choice) : std::nullopt;
     };
+    pipelineServices.showHUDNotice = [self](HUDNotice notice, double seconds) {
+      if (self) self->showHUDNotice(std::move(notice), seconds);
+    };
     pipelineServices.refreshStartStopTitle = [self] {
       if (self) self->refreshStartStopTitle();
     };

@@ -192,7 +192,8 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
     const auto pinned = std::find_if(recognizerPresets->begin(), recognizerPresets->end(),
                                      [&](const ParakeetCoreMLConfiguration& own) { return own.engineID == preset.engineID; });
     return EngineRegistryAssembly::parakeetRecognizerEngine(pinned != recognizerPresets->end() ? *pinned : preset,
-                                                            modelsDirectory, std::move(store), defaults);
+                                                            modelsDirectory, std::move(store), defaults,
+                                                            &EngineRegistryAssembly::tensorDiagnosticsFromLog);
   };
   // The native speech libraries write their progress to the terminal unless told not to.
   TranscribeCppEngine::silenceLogs();

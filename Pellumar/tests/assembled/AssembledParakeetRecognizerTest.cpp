@@ -56,7 +56,8 @@ class ParakeetRecognizerAssembledTest : public AssembledApplicationTest {
         }
         auto store = EngineRegistryAssembly::parakeetRecognizerStore(home.filePath(QStringLiteral("TidewrightAudio")),
                                                                      modelsDirectory, ModelDownloadTransport{}, {preset}, *identity);
-        return EngineRegistryAssembly::parakeetRecognizerEngine(preset, modelsDirectory, std::move(store), identity);
+        return EngineRegistryAssembly::parakeetRecognizerEngine(preset, modelsDirectory, std::move(store), identity,
+                                                                &EngineRegistryAssembly::tensorDiagnosticsFromLog);
       };
       edge.models.locations = std::make_shared<platform::XdgFileLocations>();
       edge.models.catalogue = ModelManagerViewModel::Catalogue{VerifiedModelCatalog::allModels(), engineCatalogue.engineList()};
@@ -110,6 +111,8 @@ TEST_F(ParakeetRecognizerAssembledTest, ADictationWithTheChosenEngineDecodesAndI
   EXPECT_EQ(records().front().modelID, id) << "the dictation was decoded by the recogniser engine";
   EXPECT_TRUE(engine->isLoaded());
   EXPECT_FALSE(engine->needsFirstTimePreparation()) << "the load's warm-up wrote the stamp";
+  // The loaded recogniser's loader among them: it asked the assembly for the tensor observer.
+  EXPECT_EQ(RequiredHooks::unsetNames(), QStringList()) << "hooks the assembly left unset";
   // One copy on disk: the store's file is a link to the models folder's.
   const auto stored = QDir(home.filePath(QStringLiteral("TidewrightAudio")));
   QStringList found;

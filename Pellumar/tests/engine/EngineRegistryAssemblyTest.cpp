@@ -60,7 +60,8 @@ class EngineRegistryAssemblyTest : public ::testing::Test {
     makeParakeetRecognizer = [this](const ParakeetCoreMLConfiguration& preset, const QString& modelsDirectory) {
       auto store = EngineRegistryAssembly::parakeetRecognizerStore(stores.path(), modelsDirectory, ModelDownloadTransport{},
                                                                    ParakeetCoreMLConfiguration::all(), *stamps);
-      return EngineRegistryAssembly::parakeetRecognizerEngine(preset, modelsDirectory, std::move(store), stamps);
+      return EngineRegistryAssembly::parakeetRecognizerEngine(preset, modelsDirectory, std::move(store), stamps,
+                                                              &EngineRegistryAssembly::tensorDiagnosticsFromLog);
     };
   }
   QString path(const QString& relative) const { return QDir(folder.path()).filePath(relative); }

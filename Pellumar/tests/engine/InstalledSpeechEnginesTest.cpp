@@ -52,7 +52,8 @@ class InstalledSpeechEnginesTest : public ::testing::Test {
     makers.makeParakeetRecognizer = [this](const ParakeetCoreMLConfiguration& preset, const QString& modelsDirectory) {
       auto store = EngineRegistryAssembly::parakeetRecognizerStore(stores.path(), modelsDirectory, ModelDownloadTransport{},
                                                                    ParakeetCoreMLConfiguration::all(), *stamps);
-      return EngineRegistryAssembly::parakeetRecognizerEngine(preset, modelsDirectory, std::move(store), stamps);
+      return EngineRegistryAssembly::parakeetRecognizerEngine(preset, modelsDirectory, std::move(store), stamps,
+                                                              &EngineRegistryAssembly::tensorDiagnosticsFromLog);
     };
   }
 

@@ -34,6 +34,13 @@ QString unsupportedLanguageName(const LanguageProfile& profile, const PreferredL
   return profile.inputLanguageCode.toUpper();
 }
 
+// What a walk answers: the outcome of the engine it ended with, and every failure met on the way.
+template <typename T>
+struct Walked {
+  Expected<T, EngineFailure> outcome;
+  std::vector<FailedEngine> failures;
+};
+
 // One walk over the candidates, kept alive by the continuations that carry it from one engine to
 // the next. Only one engine runs at a time, so its fields are never touched concurrently.
 template <typename T>
@@ -44,12 +51,12 @@ struct CandidateWalk {
   std::function<QFuture<Outcome>(SpeechEngine&)> run;
   std::function<EngineError(const QString&, const EngineFailure&)> wrapLastFailure;
   std::stop_token cancellation;
-  QPromise<Outcome> promise;
+  QPromise<Walked<T>> promise;
   size_t next = 0;
-  std::optional<std::pair<QString, EngineFailure>> lastFailure;
+  std::vector<FailedEngine> failures;
 
   void finish(Outcome outcome) {
-    promise.addResult(std::move(outcome));
+    promise.addResult(Walked<T>{std::move(outcome), std::move(failures)});
     promise.finish();
   }
 };
@@ -58,8 +65,8 @@ template <typename T>
 void walkOn(const std::shared_ptr<CandidateWalk<T>>& walk) {
   if (walk->cancellation.stop_requested()) return walk->finish(unexpected(EngineFailure::cancelled()));
   if (walk->next == walk->candidates.size()) {
-    const auto& [id, error] = *walk->lastFailure;
-    return walk->finish(unexpected(EngineFailure(walk->wrapLastFailure(id, error))));
+    const FailedEngine last = walk->failures.back();
+    return walk->finish(unexpected(EngineFailure(walk->wrapLastFailure(last.engineID, last.failure))));
   }
   const auto engine = walk->candidates[walk->next++];
   const QString id = engine->descriptor().id;
@@ -73,14 +80,14 @@ void walkOn(const std::shared_ptr<CandidateWalk<T>>& walk) {
         qCWarning(engineRegistryLog).noquote()
             << "The engine" << id << "failed:" << outcome.error().localizedDescription()
             << (walk->next < walk->candidates.size() ? "- trying the next engine." : "- no engine is left to try.");
-        walk->lastFailure.emplace(id, outcome.error());
+        walk->failures.push_back(FailedEngine{id, outcome.error()});
         walkOn(walk);
       })
       .onCanceled([walk] { walk->finish(unexpected(EngineFailure::cancelled())); });
 }
 
 template <typename T>
-QFuture<Expected<T, EngineFailure>> walkCandidates(
+QFuture<Walked<T>> walkCandidates(
     std::vector<EngineRegistry::Engine> candidates,
     std::function<QFuture<Expected<T, EngineFailure>>(SpeechEngine&)> run,
     std::function<EngineError(const QString&, const EngineFailure&)> wrapLastFailure, std::stop_token cancellation) {
@@ -252,22 +259,43 @@ QFuture<Status<EngineFailure>> EngineRegistry::prepare(const LanguageProfile& pr
                                                        const std::optional<QString>& selectedID,
                                                        std::stop_token cancellation) const {
   return walkCandidates<Done>(
-      candidateEngines(profile, selectedID),
-      [cancellation](SpeechEngine& engine) { return engine.prepare(cancellation); },
-      [](const QString& id, const EngineFailure& error) { return EngineError::preparationFailed(id, error); },
-      cancellation);
+             candidateEngines(profile, selectedID),
+             [cancellation](SpeechEngine& engine) { return engine.prepare(cancellation); },
+             [](const QString& id, const EngineFailure& error) { return EngineError::preparationFailed(id, error); },
+             cancellation)
+      .then([](Walked<Done> walked) { return std::move(walked.outcome); });
+}
+
+QFuture<EngineRegistry::Transcription> EngineRegistry::transcribeReportingFailures(
+    const QUrl& audioURL, const LanguageProfile& profile, const std::optional<QString>& selectedID,
+    const std::optional<QString>& initialPrompt, std::stop_token cancellation) const {
+  return walkCandidates<TranscriptionResult>(
+             candidateEngines(profile, selectedID),
+             [audioURL, profile, initialPrompt, cancellation](SpeechEngine& engine) {
+               return engine.transcribe(audioURL, profile, initialPrompt, cancellation);
+             },
+             [](const QString& id, const EngineFailure& error) { return EngineError::transcriptionFailed(id, error); },
+             cancellation)
+      .then([](Walked<TranscriptionResult> walked) {
+        return Transcription{std::move(walked.outcome), std::move(walked.failures)};
+      });
 }
 
 QFuture<Expected<TranscriptionResult, EngineFailure>> EngineRegistry::transcribe(
     const QUrl& audioURL, const LanguageProfile& profile, const std::optional<QString>& selectedID,
     const std::optional<QString>& initialPrompt, std::stop_token cancellation) const {
-  return walkCandidates<TranscriptionResult>(
-      candidateEngines(profile, selectedID),
-      [audioURL, profile, initialPrompt, cancellation](SpeechEngine& engine) {
-        return engine.transcribe(audioURL, profile, initialPrompt, cancellation);
-      },
-      [](const QString& id, const EngineFailure& error) { return EngineError::transcriptionFailed(id, error); },
-      cancellation);
+  return transcribeReportingFailures(audioURL, profile, selectedID, initialPrompt, std::move(cancellation))
+      .then([](Transcription transcription) { return std::move(transcription.outcome); });
+}
+
+std::optional<FailedEngine> EngineRegistry::selectedEngineFailure(const std::vector<FailedEngine>& failures,
+                                                                  const std::optional<QString>& selectedID) {
+  if (!selectedID) return std::nullopt;
+  const QString selected = EngineIdentifiers::canonical(*selectedID);
+  for (const auto& failed : failures) {
+    if (EngineIdentifiers::canonical(failed.engineID) == selected) return failed;
+  }
+  return std::nullopt;
 }
 
 QFuture<Expected<TranscriptionResult, EngineFailure>> EngineRegistry::transcribe(

@@ -116,6 +116,7 @@ Expected<ParakeetTdtV3Result, ParakeetFailure> ParakeetTdtV3::decode(std::span<c
   if (decoding_->cpuDecoder) {
     auto encoded = decoding_->windows->encode(samples, requestWindowSamples_, checkCancellation);
     if (!encoded) return unexpected(encoded.error());
+    diagnose(QStringLiteral("encoder"), *encoded.value().features);
     return V3GreedyDecoding::decodeOnCpu(*decoding_->cpuDecoder, *encoded.value().features, static_cast<int>(encoded.value().frames),
                                          rules, vocabulary, checkCancellation);
   }

@@ -349,6 +349,38 @@ TEST(ParakeetTdtV3, WindowSizeTakesTheFirstWindowLongEnough) {
   }
 }
 
+// The observer gets a flat copy in row-major order of the logical shape, read through the
+// strides; without one, diagnose reads nothing (a tensor with no storage behind it passes).
+TEST(ParakeetTdtV3, DiagnoseHandsTheObserverARowMajorCopyAndReadsNothingWithoutOne) {
+  V3Folder folder(testsupport::v3Model());
+  ASSERT_TRUE(folder.ok);
+  auto runtime = construct(folder);
+  ASSERT_TRUE(runtime) << messageOf(runtime.error()).toStdString();
+  auto block = ParakeetTensors::alignedOutput({2, 3}, ParakeetTensors::DataType::float32);
+  ASSERT_TRUE(block);
+  for (int i = 0; i < 6; ++i) block.value().floats()[i] = static_cast<float>(i);
+  // The transposed view: shape [3, 2] over the same storage, not contiguous.
+  ParakeetTensors::Tensor transposed = block.value();
+  transposed.shape = {3, 2};
+  transposed.strides = {1, 3};
+
+  ParakeetTensors::Tensor nothingBehind;
+  nothingBehind.shape = {4, 4};
+  nothingBehind.strides = {4, 1};
+  runtime.value()->diagnose(QStringLiteral("encoder"), nothingBehind);
+
+  std::vector<std::pair<QString, std::vector<float>>> seen;
+  runtime.value()->setDiagnostics(
+      [&seen](const QString& name, const std::vector<float>& values) { seen.emplace_back(name, values); });
+  runtime.value()->diagnose(QStringLiteral("encoder"), block.value());
+  runtime.value()->diagnose(QStringLiteral("joint"), transposed);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].first, "encoder");
+  EXPECT_EQ(seen[0].second, (std::vector<float>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(seen[1].first, "joint");
+  EXPECT_EQ(seen[1].second, (std::vector<float>{0, 3, 1, 4, 2, 5}));
+}
+
 TEST(ParakeetTdtV3, TheGeneratedModelDecodesSpeechToTokensWithFramesFromItsEncoderOutput) {
   const auto& speech = testing::SpeechFixtures::shared();
   ASSERT_TRUE(speech.ready) << speech.problem.toStdString();

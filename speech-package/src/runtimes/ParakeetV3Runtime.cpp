@@ -45,6 +45,10 @@ Expected<RuntimeResult, AsrFailure> ParakeetV3Runtime::transcribe(const std::vec
   return convert(*result);
 }
 
+void ParakeetV3Runtime::setTensorDiagnostics(TensorDiagnostics diagnostics) {
+  model_->setDiagnostics(std::move(diagnostics));
+}
+
 Status<AsrFailure> ParakeetV3Runtime::warmUp() {
   auto warmed = model_->warmUp();
   if (!warmed) return unexpected(passedOn(warmed.error()));

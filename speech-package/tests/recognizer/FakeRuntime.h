@@ -31,6 +31,8 @@ class FakeRuntime final : public AsrRuntime {
     enter(QStringLiteral("samples %1").arg(samples.size()), request);
     return leave(request);
   }
+  void setTensorDiagnostics(TensorDiagnostics diagnostics) override { tensorDiagnostics = std::move(diagnostics); }
+  TensorDiagnostics tensorDiagnostics;
   Status<AsrFailure> warmUp() override {
     enter(QStringLiteral("warm-up"), RuntimeRequest{});
     auto outcome = leave(RuntimeRequest{});

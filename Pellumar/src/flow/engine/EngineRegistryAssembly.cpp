@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <mutex>
 
 #include "pellumar/core/catalog/NimbraCoreMLBundle.h"
@@ -34,6 +37,8 @@
 #include "pellumar/core/settings/SettingsStore.h"
 
 PELLUMAR_LOG_CATEGORY(engineAssemblyLog, "EngineAssembly")
+// Quiet unless asked for: with its debug output on, every decode copies its tensors for it.
+Q_LOGGING_CATEGORY(parakeetTensorLog, PELLUMAR_LOG_SUBSYSTEM ".ParakeetTensors", QtInfoMsg)
 
 namespace pellumar::app::EngineRegistryAssembly {
 
@@ -226,8 +231,33 @@ bool parakeetRecognizerPresetIsInstalled(const ParakeetCoreMLConfiguration& pres
   return shared.isFile() && shared.size() == file.size;
 }
 
+std::optional<TidewrightAudio::TensorDiagnostics> tensorDiagnosticsFromLog() {
+  if (!parakeetTensorLog().isDebugEnabled()) return std::nullopt;
+  return [](const QString& name, const std::vector<float>& values) {
+    // A summary, not the values: an encoder output is a megabyte of them.
+    double sum = 0;
+    float lowest = std::numeric_limits<float>::infinity();
+    float highest = -std::numeric_limits<float>::infinity();
+    qsizetype nonFinite = 0;
+    for (const float value : values) {
+      if (!std::isfinite(value)) {
+        ++nonFinite;
+        continue;
+      }
+      sum += value;
+      lowest = std::min(lowest, value);
+      highest = std::max(highest, value);
+    }
+    const qsizetype finite = static_cast<qsizetype>(values.size()) - nonFinite;
+    qCDebug(parakeetTensorLog).noquote() << name << "values:" << values.size() << "not finite:" << nonFinite
+                                         << "min:" << (finite ? lowest : 0.0f) << "max:" << (finite ? highest : 0.0f)
+                                         << "mean:" << (finite ? sum / static_cast<double>(finite) : 0.0);
+  };
+}
+
 Engine parakeetRecognizerEngine(const ParakeetCoreMLConfiguration& preset, const QString& modelsDirectory,
-                                std::shared_ptr<TidewrightAudio::ModelStore> store, std::shared_ptr<SettingsStore> defaults) {
+                                std::shared_ptr<TidewrightAudio::ModelStore> store, std::shared_ptr<SettingsStore> defaults,
+                                TensorDiagnosticsSource tensorDiagnostics) {
   if (const auto reason = preset.unavailableReason()) {
     const QString bundle = QDir(modelsDirectory).filePath(preset.engineID);
     if (!QFileInfo(QDir(bundle).filePath(recognizerConfigPath(preset.engineID))).isFile()) return nullptr;
@@ -238,7 +268,8 @@ Engine parakeetRecognizerEngine(const ParakeetCoreMLConfiguration& preset, const
   dependencies.defaults = std::move(defaults);
   dependencies.mediaReader = platform::systemMediaReader();
   // This computer has no neural engine: the package's runtimes decode on the processor.
-  dependencies.loader = packageSpeechRecognizerLoader(store, TidewrightAudio::ComputeUnits::cpu);
+  dependencies.loader =
+      packageSpeechRecognizerLoader(store, TidewrightAudio::ComputeUnits::cpu, std::move(tensorDiagnostics));
   dependencies.locations = std::make_shared<platform::XdgFileLocations>();
   dependencies.catalogue = [](const QString& engineID) { return VerifiedEngineCatalog::engine(engineID); };
   dependencies.isInstalled = [store, modelsDirectory](const ParakeetCoreMLConfiguration& installed) {
@@ -259,7 +290,7 @@ Engine parakeetRecognizerEngine(const ParakeetCoreMLConfiguration& preset, const
 Engine nativeParakeetRecognizerEngine(const ParakeetCoreMLConfiguration& preset, const QString& modelsDirectory,
                                       std::shared_ptr<SettingsStore> defaults) {
   auto store = defaults ? sharedParakeetRecognizerStore(modelsDirectory, ParakeetCoreMLConfiguration::all(), *defaults) : nullptr;
-  return parakeetRecognizerEngine(preset, modelsDirectory, std::move(store), std::move(defaults));
+  return parakeetRecognizerEngine(preset, modelsDirectory, std::move(store), std::move(defaults), &tensorDiagnosticsFromLog);
 }
 
 Engine nativeTranscribeEngine(const TranscribeCppConfiguration& preset, const QString& modelPath,

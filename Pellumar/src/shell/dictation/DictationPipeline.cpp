@@ -233,6 +233,7 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
     return QStringLiteral("unknown");
   };
   finishingHooks.refreshStartStopTitle = services_.refreshStartStopTitle;
+  finishingHooks.showNotice = services_.showHUDNotice;
   finishing_ = std::make_unique<DictationFinishing>(
       DictationFinishing::Services{services_.state, controller, services_.recorder, services_.engines, services_.history,
                                    records_, services_.clock, services_.defaults, *completion_, *target_, processing_,

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "shell/app/AppState.h"
+#include "shell/app/HUDNotice.h"
 #include "flow/completion/CompletionFlow.h"
 #include "flow/completion/HistoryBookkeeping.h"
 #include "flow/completion/PastedSpellingWatcher.h"
@@ -60,6 +61,8 @@ class DictationPipeline final : public QObject {
     RequiredHook<void()> dictationDataChanged{"DictationPipeline::Services.dictationDataChanged"};
     // The tray menu's start/stop item follows the dictation's phase.
     RequiredHook<void()> refreshStartStopTitle{"DictationPipeline::Services.refreshStartStopTitle"};
+    // The overlay's notice (the chosen engine failed and another wrote the text).
+    RequiredHook<void(HUDNotice notice, double seconds)> showHUDNotice{"DictationPipeline::Services.showHUDNotice"};
     // Tells the language of a dictation made in "auto"; absent: such look-ups stay unresolved.
     std::shared_ptr<const LanguageRecognizer> recognizer;
     // The application's text models; absent: the formatting and tone passes take their rule routes.

@@ -25,6 +25,7 @@ struct DictationFinishingRig : DictationControllerRig {
                                 finishingHooks.startLiveCommitCompletion, finishingHooks.takeLongDictation,
                                 finishingHooks.longDictationTail, finishingHooks.isFirstRunTestDictation,
                                 finishingHooks.whisperModelID, finishingHooks.refreshStartStopTitle);
+    finishingHooks.showNotice = [this](HUDNotice notice, double seconds) { notices.emplace_back(std::move(notice), seconds); };
     target.frontmost = ScriptedTextTarget::application(targetProcess);
     hooks.frontmostApplication = [this] { return target.frontmost; };
     controller = std::make_unique<DictationController>(
@@ -76,6 +77,8 @@ struct DictationFinishingRig : DictationControllerRig {
   TranscriptProcessing processing{defaults};
   InFlightHistoryRecords records;
   DictationFinishing::Hooks finishingHooks;
+  // The overlay notices the finish asked for, with how long each was to stay.
+  std::vector<std::pair<HUDNotice, double>> notices;
   std::unique_ptr<DictationFinishing> finishing;
 };
 

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "dictation/support/ManualDictationClock.h"
+#include "flow/dictation/transcript/ChosenEngineFailure.h"
 #include "screens/overlay/OverlayPreferences.h"
 #include "screens/overlay/view/LivePreviewOverlayView.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
@@ -298,6 +299,36 @@ TEST(LivePreviewOverlayView, AnErrorShowsItsWholeMessageAndItsButtonOnlyWhileSho
   EXPECT_EQ(rig.view->errorMessage(),
             "ggml-base.en.bin failed local size or SHA-256 verification and was not selected.");
   EXPECT_EQ(rig.view->errorActionTitle(), "Open Models");
+}
+
+// The chosen engine failed and another wrote the text: "Inserted" first, then, at idle, the notice
+// row with the chosen engine's name and the remedy, and why; every part read out as one.
+TEST(LivePreviewOverlayView, TheChosenEnginesFailureShowsInTheNoticeRowOnceTheTextIsIn) {
+  OverlayViewRig rig;
+  const QString reason = QStringLiteral("The model file is not a regular file.");
+  rig.state.setOverlayVisible(true);
+  rig.state.setPhase(Phase::transcribing());
+  rig.state.setHUDNotice(ChosenEngineFailure::fallbackNotice(QStringLiteral("Parakeet TDT v3"),
+                                                             EngineFailure::engineSpecific(reason)));
+  rig.state.setPhase(Phase::success());
+  EXPECT_EQ(rig.view->contentKind(), "status") << "the success is said first";
+  rig.clock.advance(1);
+  rig.state.setPhase(Phase::idle());
+  EXPECT_EQ(rig.view->contentKind(), "notice");
+  EXPECT_EQ(rig.view->noticeBadge(), "");
+  EXPECT_EQ(rig.view->noticeTitle(), QStringLiteral("Parakeet TDT v3 could not be used \u2014 open Models"));
+  EXPECT_EQ(rig.view->noticeDetail(), reason);
+  EXPECT_FALSE(rig.view->plateShown());
+
+  // No engine could: the error row shows the chosen engine's whole message.
+  const QString message = ChosenEngineFailure::failureMessage(QStringLiteral("Parakeet TDT v3"),
+                                                              EngineFailure::engineSpecific(reason));
+  EXPECT_EQ(message, QStringLiteral("Parakeet TDT v3 could not be used: The model file is not a regular file. "
+                                    "Open Models to replace it or choose another engine."));
+  rig.state.setHUDNotice(std::nullopt);
+  rig.state.setPhase(Phase::error(message));
+  EXPECT_EQ(rig.view->contentKind(), "error");
+  EXPECT_EQ(rig.view->errorMessage(), message);
 }
 
 TEST(LivePreviewOverlayView, TheFloatingCapsuleGrowsIntoTheRoomMadeForAWrappedError) {

@@ -7,6 +7,7 @@
 
 #include "pellumar/core/base/BoundedFileRead.h"
 #include "pellumar/core/base/FileDigest.h"
+#include "pellumar/core/base/RequiredHook.h"
 
 #include "pellumar/parakeetruntime/folder/ParakeetV3FolderWriter.h"
 #include "pellumar/tidewright/recognizer/SpeechRecognizer.h"
@@ -40,8 +41,11 @@ class PackageRecognizer final : public LoadedSpeechRecognizer {
   std::shared_ptr<SpeechRecognizer> recognizer_;
 };
 
-SpeechRecognizerLoader::Loaded wrapped(Expected<std::shared_ptr<SpeechRecognizer>, AsrFailure> opened) {
+SpeechRecognizerLoader::Loaded wrapped(Expected<std::shared_ptr<SpeechRecognizer>, AsrFailure> opened,
+                                      const RequiredHook<std::optional<TidewrightAudio::TensorDiagnostics>()>& diagnostics) {
   if (!opened) return unexpected(opened.error());
+  // Before anything else holds the recogniser, so that its queue is the only one to use it after.
+  if (auto observer = diagnostics()) opened.value()->setTensorDiagnostics(std::move(*observer));
   return packageSpeechRecognizer(std::move(opened).value());
 }
 
@@ -87,8 +91,11 @@ Status<AsrFailure> completeSingleFileFolder(const QString& directory, const AsrM
 
 class PackageLoader final : public SpeechRecognizerLoader {
  public:
-  PackageLoader(std::shared_ptr<TidewrightAudio::ModelStore> store, TidewrightAudio::ComputeUnits computeUnits)
-      : store_(std::move(store)), computeUnits_(computeUnits) {}
+  PackageLoader(std::shared_ptr<TidewrightAudio::ModelStore> store, TidewrightAudio::ComputeUnits computeUnits,
+                TensorDiagnosticsSource tensorDiagnostics)
+      : store_(std::move(store)), computeUnits_(computeUnits) {
+    tensorDiagnostics_ = std::move(tensorDiagnostics);
+  }
 
   Loaded load(const AsrModel& model, std::stop_token cancellation) override {
     if (cancellation.stop_requested()) return unexpected(AsrFailure(TidewrightAudio::CancellationError{}));
@@ -104,23 +111,27 @@ class PackageLoader final : public SpeechRecognizerLoader {
     auto opened = SpeechRecognizer::open(*directory, model, TidewrightAudio::DecodingMode::tdt, computeUnits_,
                                          store_->compiledModelsDirectory());
     if (cancellation.stop_requested()) return unexpected(AsrFailure(TidewrightAudio::CancellationError{}));
-    return wrapped(std::move(opened));
+    return wrapped(std::move(opened), tensorDiagnostics_);
   }
 
   Loaded open(const QString& directory, const AsrModel& model) override {
-    return wrapped(SpeechRecognizer::open(directory, model, TidewrightAudio::DecodingMode::tdt, computeUnits_));
+    return wrapped(SpeechRecognizer::open(directory, model, TidewrightAudio::DecodingMode::tdt, computeUnits_),
+                   tensorDiagnostics_);
   }
 
  private:
   std::shared_ptr<TidewrightAudio::ModelStore> store_;
   TidewrightAudio::ComputeUnits computeUnits_;
+  RequiredHook<std::optional<TidewrightAudio::TensorDiagnostics>()> tensorDiagnostics_{
+      "packageSpeechRecognizerLoader.tensorDiagnostics"};
 };
 
 }  // namespace PackageRecognizers
 
 std::shared_ptr<SpeechRecognizerLoader> packageSpeechRecognizerLoader(std::shared_ptr<TidewrightAudio::ModelStore> store,
-                                                                      TidewrightAudio::ComputeUnits computeUnits) {
-  return std::make_shared<PackageRecognizers::PackageLoader>(std::move(store), computeUnits);
+                                                                      TidewrightAudio::ComputeUnits computeUnits,
+                                                                      TensorDiagnosticsSource tensorDiagnostics) {
+  return std::make_shared<PackageRecognizers::PackageLoader>(std::move(store), computeUnits, std::move(tensorDiagnostics));
 }
 
 std::shared_ptr<LoadedSpeechRecognizer> packageSpeechRecognizer(std::shared_ptr<TidewrightAudio::SpeechRecognizer> recognizer) {

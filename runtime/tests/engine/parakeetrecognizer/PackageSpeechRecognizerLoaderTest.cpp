@@ -24,6 +24,9 @@ QString describe(const Audio::AsrFailure& failure) {
   return QStringLiteral("cancelled");
 }
 
+// No tensor observer at any load.
+std::optional<Audio::TensorDiagnostics> noTensorObserver() { return std::nullopt; }
+
 ino_t inodeOf(const QString& path) {
   struct stat info {};
   return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
@@ -60,7 +63,12 @@ class PackageSpeechRecognizerLoaderTest : public ::testing::Test {
 };
 
 TEST_F(PackageSpeechRecognizerLoaderTest, TheSharedV3FileIsLinkedCompletedIntoAFolderAndDecodes) {
-  auto loader = packageSpeechRecognizerLoader(store, Audio::ComputeUnits::cpu);
+  // Every load asks the assembly for the runtime's tensor observer.
+  int asked = 0;
+  auto loader = packageSpeechRecognizerLoader(store, Audio::ComputeUnits::cpu, [&asked] {
+    ++asked;
+    return noTensorObserver();
+  });
   auto loaded = loader->load(model, {});
   ASSERT_TRUE(loaded) << qPrintable(describe(loaded.error()));
   const QString folder = store->directory(model);
@@ -77,6 +85,7 @@ TEST_F(PackageSpeechRecognizerLoaderTest, TheSharedV3FileIsLinkedCompletedIntoAF
   EXPECT_DOUBLE_EQ(transcript->duration, 2.0);
   // A second load finds the folder complete and opens it as it is.
   EXPECT_TRUE(loader->load(model, {}));
+  EXPECT_EQ(asked, 2);
 }
 
 TEST_F(PackageSpeechRecognizerLoaderTest, LoadsThatCannotStartSayWhyBeforeTouchingTheStore) {
@@ -94,7 +103,7 @@ TEST_F(PackageSpeechRecognizerLoaderTest, LoadsThatCannotStartSayWhyBeforeTouchi
        QStringLiteral("Invalid model configuration: Experimental models are local-only; use "
                       "SpeechRecognizer(directory:model:)")},
   };
-  auto loader = packageSpeechRecognizerLoader(store, Audio::ComputeUnits::cpu);
+  auto loader = packageSpeechRecognizerLoader(store, Audio::ComputeUnits::cpu, noTensorObserver);
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     const auto loaded = loader->load(row.model, row.stop);
@@ -108,7 +117,7 @@ TEST_F(PackageSpeechRecognizerLoaderTest, LoadsThatCannotStartSayWhyBeforeTouchi
 // one: the load writes the derived files anew from the pinned file (a link is replaced, never
 // written through), loads, and nothing outside the folder changes.
 TEST_F(PackageSpeechRecognizerLoaderTest, DamagedOrPlantedDerivedFilesAreWrittenAnewFromThePinnedFile) {
-  auto loader = packageSpeechRecognizerLoader(store, Audio::ComputeUnits::cpu);
+  auto loader = packageSpeechRecognizerLoader(store, Audio::ComputeUnits::cpu, noTensorObserver);
   ASSERT_TRUE(loader->load(model, {}));
   const QDir folder(store->directory(model));
   const QString outside = dir.filePath(QStringLiteral("notes.txt"));

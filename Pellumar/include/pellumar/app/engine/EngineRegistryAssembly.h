@@ -14,6 +14,7 @@
 #include "pellumar/core/language/LanguageProfile.h"
 #include "pellumar/platform/network/ModelDownloadTransport.h"
 #include "pellumar/platform/onnx/OnnxSession.h"
+#include "pellumar/runtime/engine/parakeetrecognizer/PackageSpeechRecognizerLoader.h"
 
 namespace pellumar {
 class SettingsStore;
@@ -111,11 +112,17 @@ std::shared_ptr<TidewrightAudio::ModelStore> sharedParakeetRecognizerStore(
 // file at its pinned size. Never hashes.
 bool parakeetRecognizerPresetIsInstalled(const ParakeetCoreMLConfiguration& preset, const TidewrightAudio::ModelStore& store,
                                          const QString& modelsDirectory);
+// The observer of the Parakeet runtimes' tensors the assembly gives a recogniser at its load:
+// summaries of each tensor in the log while the "com.pellumar.app.ParakeetTensors" category's
+// debug output is on (QT_LOGGING_RULES), none otherwise, so that a decode copies nothing for it.
+std::optional<TidewrightAudio::TensorDiagnostics> tensorDiagnosticsFromLog();
 // The preset's engine over `store` when it is installed; a preset with no file that runs here is
 // listed, saying why, while a folder of it is in the models folder; otherwise nothing.
+// `tensorDiagnostics` is asked at every load for the runtime's tensor observer.
 EngineRegistry::Engine parakeetRecognizerEngine(const ParakeetCoreMLConfiguration& preset, const QString& modelsDirectory,
                                                 std::shared_ptr<TidewrightAudio::ModelStore> store,
-                                                std::shared_ptr<SettingsStore> defaults);
+                                                std::shared_ptr<SettingsStore> defaults,
+                                                TensorDiagnosticsSource tensorDiagnostics);
 // The product's: the store in the user's data folder, fetching from the public model hub.
 EngineRegistry::Engine nativeParakeetRecognizerEngine(const ParakeetCoreMLConfiguration& preset,
                                                       const QString& modelsDirectory, std::shared_ptr<SettingsStore> defaults);

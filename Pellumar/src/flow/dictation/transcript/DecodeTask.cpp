@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "flow/dictation/controller/DictationPerformanceEvents.h"
+#include "flow/dictation/transcript/ChosenEngineFailure.h"
 #include "pellumar/core/engine/EngineError.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
 
@@ -57,20 +58,33 @@ void DecodeTask::transcribe(std::shared_ptr<DecodeTask> self) {
   const ActiveDictationBehavior& behavior = *inputs_.behavior;
   const std::optional<QString> prompt = behavior.context.isEmpty() ? std::nullopt : std::optional<QString>(behavior.context);
   // Engines mark their own stages on the trace bound while the call is made.
-  QFuture<Expected<TranscriptionResult, EngineFailure>> transcription =
+  QFuture<EngineRegistry::Transcription> transcription =
       DictationPerformanceContext::withTrace(behavior.performanceTrace, [&] {
-        return inputs_.registry->transcribe(QUrl::fromLocalFile(inputs_.recordedAudio.path), behavior.languageProfile,
-                                            SelectedEnginePreferences::load(behavior.languageProfile, services_.defaults),
-                                            prompt, {});
+        return inputs_.registry->transcribeReportingFailures(
+            QUrl::fromLocalFile(inputs_.recordedAudio.path), behavior.languageProfile,
+            SelectedEnginePreferences::load(behavior.languageProfile, services_.defaults), prompt, {});
       });
-  transcription.then(owner_.data(), [self](Expected<TranscriptionResult, EngineFailure> outcome) {
+  transcription.then(owner_.data(), [self](EngineRegistry::Transcription answered) {
     if (!self->owner_) return;
-    if (!outcome) {
-      self->transcriptionFailed(outcome.error().localizedDescription());
+    const auto chosen = self->chosenEngineFailure(answered.failures);
+    const auto name = [&] { return ChosenEngineFailure::engineName(*self->inputs_.registry, chosen->engineID); };
+    if (!answered.outcome) {
+      // The error names the engine the user chose, not whichever one was tried last.
+      self->transcriptionFailed(chosen ? ChosenEngineFailure::failureMessage(name(), chosen->failure)
+                                       : answered.outcome.error().localizedDescription());
       return;
     }
-    self->decoded(self, *outcome);
+    if (chosen) {
+      self->services_.showNotice(ChosenEngineFailure::fallbackNotice(name(), chosen->failure),
+                                 ChosenEngineFailure::noticeSeconds);
+    }
+    self->decoded(self, *answered.outcome);
   });
+}
+
+std::optional<FailedEngine> DecodeTask::chosenEngineFailure(const std::vector<FailedEngine>& failures) const {
+  return ChosenEngineFailure::of(failures,
+                                 SelectedEnginePreferences::load(inputs_.behavior->languageProfile, services_.defaults));
 }
 
 void DecodeTask::decoded(std::shared_ptr<DecodeTask> self, const TranscriptionResult& result) {

@@ -16,7 +16,9 @@
 #include "flow/dictation/transcript/TranscriptCorrections.h"
 #include "flow/dictation/transcript/TranscriptProcessing.h"
 #include "pellumar/app/longdictation/LongDictationSession.h"
+#include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/engine/EngineRegistry.h"
+#include "shell/app/HUDNotice.h"
 #include "pellumar/core/settings/SettingsStore.h"
 
 namespace pellumar::app {
@@ -34,6 +36,9 @@ class DecodeTask {
     DictationTextTarget& target;
     TranscriptProcessing& processing;
     TranscriptCorrections corrections;
+    // Tells the user, in the overlay, that the engine they chose failed and another one wrote
+    // the text in its place.
+    RequiredHook<void(HUDNotice notice, double seconds)> showNotice{"DecodeTask::Services.showNotice"};
   };
 
   struct Inputs {
@@ -67,6 +72,8 @@ class DecodeTask {
   // The formatted text over the early one, once the formatting is back.
   void replaceEarlyText(std::shared_ptr<DecodeTask> self, ProcessedTranscription enhanced);
   void transcriptionFailed(const QString& message);
+  // The selected engine's failure, if it failed for a reason of its own on the way.
+  std::optional<FailedEngine> chosenEngineFailure(const std::vector<FailedEngine>& failures) const;
   void mark(DictationPerformanceTrace::Stage stage) const;
   std::optional<ProcessedTranscription> fallbackTranscription() const;
 

@@ -174,11 +174,12 @@ void DictationFinishing::startDecode(std::shared_ptr<Stop> stop) {
     decode.historyID = stop->historyID;
     decode.longDictation = stop->longDictation;
     decode.whisperModelID = self->hooks_.whisperModelID();
-    DecodeTask::start(self, DecodeTask::Services{self->services_.defaults, self->services_.completion,
-                                                 self->services_.target, self->services_.processing,
-                                                 TranscriptCorrections(self->services_.history, self->services_.defaults,
-                                                                       self->services_.wordCheck)},
-                      std::move(decode));
+    DecodeTask::Services services{self->services_.defaults, self->services_.completion, self->services_.target,
+                                  self->services_.processing,
+                                  TranscriptCorrections(self->services_.history, self->services_.defaults,
+                                                        self->services_.wordCheck)};
+    services.showNotice = self->hooks_.showNotice;
+    DecodeTask::start(self, std::move(services), std::move(decode));
     self->endStop();
   });
 }

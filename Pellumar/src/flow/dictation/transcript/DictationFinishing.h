@@ -85,6 +85,8 @@ class DictationFinishing final : public QObject, public DictationFinisher {
     // The Whisper model the history names for live text whose engine the preview did not record.
     RequiredHook<QString()> whisperModelID{"DictationFinishing::Hooks.whisperModelID"};
     RequiredHook<void()> refreshStartStopTitle{"DictationFinishing::Hooks.refreshStartStopTitle"};
+    // The overlay's notice, for the decode to say that the chosen engine failed (DecodeTask).
+    RequiredHook<void(HUDNotice notice, double seconds)> showNotice{"DictationFinishing::Hooks.showNotice"};
   };
 
   // Whether the live text may be typed before the decode, given what is known at the stop.

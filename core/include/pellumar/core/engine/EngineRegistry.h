@@ -11,6 +11,7 @@
 
 #include "pellumar/core/engine/EngineAvailability.h"
 #include "pellumar/core/engine/EngineFailure.h"
+#include "pellumar/core/engine/FailedEngine.h"
 #include "pellumar/core/base/Expected.h"
 #include "pellumar/core/language/LanguageProfile.h"
 #include "pellumar/core/language/PreferredLanguages.h"
@@ -32,6 +33,14 @@ namespace pellumar {
 class EngineRegistry {
  public:
   using Engine = std::shared_ptr<SpeechEngine>;
+
+  // A transcription's answer with the engines that failed on the way to it, in the order tried:
+  // on success those tried before the one that answered, on failure every one tried (the last of
+  // them is the one the error names).
+  struct Transcription {
+    Expected<TranscriptionResult, EngineFailure> outcome;
+    std::vector<FailedEngine> failures;
+  };
 
   EngineRegistry(std::vector<Engine> engines, QStringList fallbackOrder);
 
@@ -75,6 +84,15 @@ class EngineRegistry {
                                                                    const SettingsStore& defaults,
                                                                    const std::optional<QString>& initialPrompt,
                                                                    std::stop_token cancellation) const;
+  // The same walk as transcribe(), answering with the failures met on the way as well.
+  QFuture<Transcription> transcribeReportingFailures(const QUrl& audioURL, const LanguageProfile& profile,
+                                                     const std::optional<QString>& selectedID,
+                                                     const std::optional<QString>& initialPrompt,
+                                                     std::stop_token cancellation) const;
+  // The failure of the selected engine among `failures` (identifiers compared as canonical ones),
+  // if it was tried and failed.
+  static std::optional<FailedEngine> selectedEngineFailure(const std::vector<FailedEngine>& failures,
+                                                           const std::optional<QString>& selectedID);
   // Releases every engine, one after the other, in registration order.
   QFuture<void> releaseAll() const;
 

@@ -147,6 +147,15 @@ class ParakeetTdtV3 {
   int64_t requestWindowSamples() const { return requestWindowSamples_; }
   const ParakeetModel& model() const { return *model_; }
 
+  // An observer of the tensors a decode passes through: a feature name ("encoder" for a window's
+  // encoder output) and the tensor's values in row-major order, called on the decoding thread.
+  // For looking into a model that decodes wrongly; the runtime never sets one itself.
+  using Diagnostics = std::function<void(const QString& name, const std::vector<float>& values)>;
+  void setDiagnostics(Diagnostics diagnostics) { diagnostics_ = std::move(diagnostics); }
+  // Hands a flat copy of a float32 tensor, read through its strides, to the observer; without
+  // one it reads and allocates nothing.
+  void diagnose(const QString& name, const ParakeetTensors::Tensor& tensor) const;
+
   // The state tensors of decoding, page-aligned and zero-filled.
   const ParakeetTensors::Tensor& targets() const { return targets_; }
   const ParakeetTensors::Tensor& hidden() const { return hidden_; }
@@ -180,6 +189,7 @@ class ParakeetTdtV3 {
   ParakeetTensors::Tensor decoderStep_;
   ParakeetTensors::Tensor encoderStep_;
   std::unique_ptr<Decoding> decoding_;
+  Diagnostics diagnostics_;
 };
 
 // The model file's tensors as the contract checks see them: the predictor's and joint's inputs

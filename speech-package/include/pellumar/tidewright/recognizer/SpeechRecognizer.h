@@ -19,6 +19,7 @@
 #include "pellumar/tidewright/types/AsrRuntime.h"
 #include "pellumar/tidewright/types/DecodingMode.h"
 #include "pellumar/tidewright/types/DownloadProgress.h"
+#include "pellumar/tidewright/types/TensorDiagnostics.h"
 #include "pellumar/tidewright/types/Transcript.h"
 
 namespace pellumar {
@@ -44,6 +45,10 @@ class SpeechRecognizer {
   // spotter once.
   static std::shared_ptr<SpeechRecognizer> overRuntime(std::shared_ptr<AsrRuntime> runtime,
                                                        std::optional<AsrModel> model);
+
+  // The observer of the runtime's tensors. Set it before the recogniser is first used or shared:
+  // from then on only the recogniser's queue touches the runtime.
+  void setTensorDiagnostics(TensorDiagnostics diagnostics) { runtime_->setTensorDiagnostics(std::move(diagnostics)); }
 
   // A model folder the caller manages: the selection's refusal as it came; a runtime that cannot
   // be built as modelLoadFailed with the rendering of its failure. Blocks while the models load.

@@ -41,6 +41,8 @@ class Parakeet110MRuntime final : public AsrRuntime {
                                                  const RuntimeRequest& request) override;
   // One second of silence through the same path as a real call.
   Status<AsrFailure> warmUp() override;
+  // Its encoder runs inside the library as one call: no tensor of its own to show.
+  void setTensorDiagnostics(TensorDiagnostics) override {}
   // Always "ranked alternatives": this model has no beam search.
   Expected<std::vector<TranscriptAlternative>, AsrFailure> alternatives(const std::vector<float>& samples,
                                                                         int beamSize, int nbest,

@@ -32,6 +32,7 @@ class ParakeetV3Runtime final : public AsrRuntime {
   Expected<RuntimeResult, AsrFailure> transcribe(const std::vector<float>& samples,
                                                  const RuntimeRequest& request) override;
   Status<AsrFailure> warmUp() override;
+  void setTensorDiagnostics(TensorDiagnostics diagnostics) override;
   // The beam search's hypotheses with normalised scores, in its order.
   Expected<std::vector<TranscriptAlternative>, AsrFailure> alternatives(const std::vector<float>& samples,
                                                                         int beamSize, int nbest,

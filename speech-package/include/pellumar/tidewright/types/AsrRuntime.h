@@ -6,6 +6,7 @@
 
 #include "pellumar/core/base/Expected.h"
 #include "pellumar/tidewright/spotting/KeywordSpotter.h"
+#include "pellumar/tidewright/types/TensorDiagnostics.h"
 #include "pellumar/tidewright/types/AsrCapabilities.h"
 #include "pellumar/tidewright/types/AsrFailure.h"
 #include "pellumar/tidewright/types/DecodingMode.h"
@@ -31,6 +32,9 @@ class AsrRuntime {
                                                          const RuntimeRequest& request) = 0;
   // Loads and runs the models once, so that the first real call is fast.
   virtual Status<AsrFailure> warmUp() = 0;
+  // The observer of the runtime's tensors from the next call on; a runtime that exchanges no
+  // tensors it could show ignores it. Set before the runtime is first used.
+  virtual void setTensorDiagnostics(TensorDiagnostics diagnostics) = 0;
   // In the order the beam search ranks them.
   virtual Expected<std::vector<TranscriptAlternative>, AsrFailure> alternatives(const std::vector<float>& samples,
                                                                                 int beamSize, int nbest,
