@@ -4,6 +4,7 @@
 
 #include "flow/insertion/InsertionPreferences.h"
 #include "live/support/LivePreviewRig.h"
+#include "live/support/ScriptedParakeetEngines.h"
 #include "pellumar/core/settings/SettingsStore.h"
 
 namespace pellumar::app::testing {
@@ -271,6 +272,96 @@ TEST_F(LiveStreaming, AFailedFeedTurnsTheSessionToWindows) {
   recorder.latchPause();
   tick();
   EXPECT_EQ(preview->decodedSizes.size(), 1u);
+}
+
+// Phrase context -------------------------------------------------------------------------------
+
+// Where a committed phrase starts, how much audio before it the Parakeet engine hears with it.
+struct ContextCase {
+  const char* name;
+  double silenceBefore;   // seconds of silence skipped before the phrase
+  double contextSeconds;  // what the engine is given of it
+};
+
+// A base before the rig, so that the scripted library outlives the engines the rig holds.
+struct WithScriptedParakeet {
+  ScriptedParakeetEngines parakeets;
+};
+
+class LivePhraseContextOnParakeet : public ::testing::TestWithParam<ContextCase>,
+                                    public WithScriptedParakeet,
+                                    public LivePreviewRig {
+ protected:
+  LivePhraseContextOnParakeet() {
+    parakeet = parakeets.engine(ParakeetTDTConfiguration::v3());
+    engines.registry = std::make_shared<EngineRegistry>(std::vector<EngineRegistry::Engine>{parakeet},
+                                                        QStringList{parakeet->descriptor().id});
+  }
+  std::shared_ptr<ParakeetTDTEngine> parakeet;
+};
+
+TEST_P(LivePhraseContextOnParakeet, TheCommittedPhraseIsDecodedAfterItsContextAndTheContextsWordsAreCut) {
+  const ContextCase& row = GetParam();
+  const double c = row.contextSeconds;
+  // The engine's answer: a word heard in the context, one that lies mostly in it, then the phrase.
+  if (c > 0) {
+    parakeets.answerWords({{"earlier", {0.0, c * 0.5}}, {"straddled", {c - 0.3, c + 0.1}},
+                           {"hello", {c + 0.15, c + 0.45}}, {"there", {c + 0.5, c + 0.9}}});
+  } else {
+    parakeets.answerWords({{"hello", {0.15, 0.45}}, {"there", {0.5, 0.9}}});
+  }
+  startAndReadField();
+  ASSERT_EQ(live->previewEngine(), parakeet);
+  if (row.silenceBefore > 0) {
+    recorder.record(row.silenceBefore, false);
+    recorder.latchPause();
+    tick();
+  }
+  speakPhrase(1.0);
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] {
+    settle();
+    return !live->stableFinalTranscript().isEmpty() || (!live->isInFlight() && parakeets.decodedSampleCounts().size() == 1);
+  }, 10000));
+  ASSERT_EQ(parakeets.decodedSampleCounts(), (std::vector<int>{static_cast<int>(16000 * (c + 1.0))}));
+  EXPECT_EQ(live->stableFinalTranscript(), QStringLiteral("Hello there"));
+  EXPECT_EQ(live->stableRawTranscript(), QStringLiteral("hello there"));
+  EXPECT_EQ(live->committedSampleIndex(), static_cast<long long>(16000 * (row.silenceBefore + 1.0)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, LivePhraseContextOnParakeet,
+                         ::testing::Values(ContextCase{"atTheStart", 0, 0}, ContextCase{"afterOneSecond", 1, 1},
+                                           ContextCase{"afterFiveSeconds", 5, 2.5}),
+                         [](const ::testing::TestParamInfo<ContextCase>& info) { return std::string(info.param.name); });
+
+// Only the Parakeet TDT engines are given context.
+TEST_F(LivePreview, AnEngineOtherThanParakeetDecodesThePhraseAlone) {
+  listen();
+  recorder.record(3, false);
+  recorder.latchPause();
+  tick();
+  commitPhrase(QStringLiteral("hello"));
+  EXPECT_EQ(preview->decodedSizes, (std::vector<long long>{16000}));
+}
+
+// Tail windows are shown, never typed: they get trailing silence and no context.
+TEST(LivePhraseContextOnParakeetTail, ATailWindowGetsSilenceAfterItAndNoContext) {
+  ScriptedParakeetEngines parakeets;
+  LivePreviewRig rig;
+  auto parakeet = parakeets.engine(ParakeetTDTConfiguration::v3());
+  rig.engines.registry = std::make_shared<EngineRegistry>(std::vector<EngineRegistry::Engine>{parakeet},
+                                                          QStringList{parakeet->descriptor().id});
+  parakeets.answerWords({{"words", {0.1, 0.4}}});
+  rig.startAndReadField();
+  rig.recorder.record(3, false);
+  rig.recorder.latchPause();
+  rig.tick();
+  rig.recorder.record(0.5, true);
+  rig.tick();
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] {
+    LivePreviewRig::settle();
+    return !rig.live->isInFlight() && parakeets.decodedSampleCounts().size() == 1;
+  }, 10000));
+  EXPECT_EQ(parakeets.decodedSampleCounts(), (std::vector<int>{8000 + 8000}));
 }
 
 }  // namespace

@@ -11,11 +11,13 @@
 #include "pellumar/core/engine/LiveStreamingEngine.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
 #include "pellumar/core/live/LiveDictationPreferences.h"
+#include "pellumar/core/live/LivePhraseContext.h"
 #include "pellumar/core/live/LivePreviewWindow.h"
 #include "pellumar/core/live/StableTranscriptComposer.h"
 #include "pellumar/core/text/PhantomTranscript.h"
 #include "pellumar/core/text/commands/LocalVoiceCommandEngine.h"
 #include "pellumar/core/text/snippets/SnippetEngine.h"
+#include "pellumar/runtime/engine/parakeet/ParakeetTDTEngine.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 
 namespace pellumar::app {
@@ -230,8 +232,17 @@ void LivePreviewController::decodeLiveSegment(DictationRecorder::StableAudioSegm
   const ActiveDictationBehavior behavior = services_.controller.activeDictationBehavior();
   const SampleRange range = rangeOf(segment);
   const long long end = segment.endSampleIndex;
-  std::vector<float> samples = commits ? std::move(segment.samples)
-                                       : LivePreviewWindow::withTrailingSilence(segment.samples, sampleRate);
+  // A Parakeet TDT model decoding a phrase cold mishears its first words: it hears the audio
+  // before the phrase too, and the words of that context are cut from its answer.
+  double contextSeconds = 0;
+  std::vector<float> samples;
+  if (commits && dynamic_cast<const ParakeetTDTEngine*>(engine_.get())) {
+    samples = services_.recorder.samples(LivePhraseContext::range(range.lower, sampleRate));
+    contextSeconds = static_cast<double>(samples.size()) / sampleRate;
+    samples.insert(samples.end(), segment.samples.begin(), segment.samples.end());
+  } else {
+    samples = commits ? std::move(segment.samples) : LivePreviewWindow::withTrailingSilence(segment.samples, sampleRate);
+  }
   std::optional<QString> prompt;
   if (commits && !behavior.context.isEmpty()) prompt = behavior.context;
   task_ = std::make_shared<std::stop_source>();
@@ -239,8 +250,10 @@ void LivePreviewController::decodeLiveSegment(DictationRecorder::StableAudioSegm
   QPointer<LivePreviewController> self(this);
   LivePreviewDecoding::transcribePreview(engine_, std::move(samples), behavior.languageProfile, prompt,
                                          task_->get_token(), hooks_.temporaryParentFolder)
-      .then(this, [self, session, behavior, range, end, commits, started](Expected<TranscriptionResult, EngineFailure> decoded) {
+      .then(this, [self, session, behavior, range, end, commits, started,
+                   contextSeconds](Expected<TranscriptionResult, EngineFailure> decoded) {
         if (!self || self->sessionID_ != session) return;
+        if (decoded && contextSeconds > 0) decoded = LivePhraseContext::removingContext(*decoded, contextSeconds);
         if (!decoded) {
           const double now = self->uptime();
           self->cadence_.completed(now - started, now);
