@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "flow/insertion/InsertionPreferences.h"
+#include "pellumar/core/language/LanguagePreferences.h"
 #include "live/support/LivePreviewRig.h"
 #include "live/support/ScriptedParakeetEngines.h"
 #include "pellumar/core/settings/SettingsStore.h"
@@ -363,6 +364,86 @@ TEST(LivePhraseContextOnParakeetTail, ATailWindowGetsSilenceAfterItAndNoContext)
   }, 10000));
   EXPECT_EQ(parakeets.decodedSampleCounts(), (std::vector<int>{8000 + 8000}));
 }
+
+// The Nemotron stream ------------------------------------------------------------------------------
+
+// What the user chose and has, and whether the preview streams with the Nemotron engine.
+struct NemotronCase {
+  const char* name;
+  bool switchOn;
+  QString language;
+  bool fileInstalled;
+  bool commitOnPause;
+  bool streams;
+};
+
+void PrintTo(const NemotronCase& row, std::ostream* out) { *out << row.name; }
+
+// The chosen engine (the scripted Whisper one) cannot stream; the Nemotron preset's engine, when
+// its file is there, is the product's engine over the scripted library.
+class NemotronStreamingPreview : public ::testing::TestWithParam<NemotronCase>,
+                                 public WithScriptedParakeet,
+                                 public LivePreviewRig {
+ protected:
+  NemotronStreamingPreview() {
+    const NemotronCase& row = GetParam();
+    nemotron = parakeets.engine(ParakeetTDTConfiguration::nemotron());
+    if (!row.fileInstalled) QFile::remove(nemotron->modelPath());
+    engines.registry = std::make_shared<EngineRegistry>(std::vector<EngineRegistry::Engine>{preview, nemotron},
+                                                        QStringList{QStringLiteral("whisper-base")});
+    defaults.setBool(LiveDictationPreferences::nemotronStreamingKey, row.switchOn);
+    setCommitOnPause(row.commitOnPause);
+    LanguagePreferences::save(LanguageProfile{row.language, TranscriptionOutputMode::spokenLanguage}, defaults);
+  }
+  std::shared_ptr<ParakeetTDTEngine> nemotron;
+};
+
+TEST_P(NemotronStreamingPreview, StreamsOnlyForEnglishWithTheSwitchOnAndTheFileThere) {
+  const NemotronCase& row = GetParam();
+  startAndReadField();
+  ASSERT_EQ(controller->activeDictationBehavior().languageProfile.inputLanguageCode, row.language);
+  if (!row.streams) {
+    EXPECT_FALSE(live->isStreaming());
+    EXPECT_EQ(parakeets.library.count(ScriptedParakeetEngines::Function::streamBeginLang) +
+                  parakeets.library.count(ScriptedParakeetEngines::Function::streamBegin),
+              0);
+    // The windowed road: the phrase goes to the chosen engine.
+    speakPhrase();
+    EXPECT_EQ(preview->decodedSizes.size(), 1u);
+    return;
+  }
+  EXPECT_TRUE(live->isStreaming());
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] {
+    settle();
+    return !live->isInFlight();
+  }, 10000));
+  ASSERT_TRUE(live->isStreaming()) << "the stream opened";
+  const auto begun = parakeets.library.callsOf(ScriptedParakeetEngines::Function::streamBeginLang);
+  ASSERT_EQ(begun.size(), 1u);
+  EXPECT_EQ(begun.front().language, QByteArray("en"));
+
+  parakeets.answerStreamWords("good morning");
+  recorder.record(0.4, true);
+  tick();
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] {
+    settle();
+    return !state->liveTranscriptPreview().isEmpty();
+  }, 10000));
+  EXPECT_EQ(state->liveTranscriptPreview(), QStringLiteral("good morning"));
+  EXPECT_TRUE(preview->decodedSizes.empty()) << "nothing is decoded in windows while the stream runs";
+  const auto fed = parakeets.library.callsOf(ScriptedParakeetEngines::Function::streamFeedJson);
+  ASSERT_EQ(fed.size(), 1u);
+  EXPECT_EQ(fed.front().sampleCount, 6400);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, NemotronStreamingPreview,
+    ::testing::Values(NemotronCase{"onEnglishInstalled", true, QStringLiteral("en"), true, false, true},
+                      NemotronCase{"off", false, QStringLiteral("en"), true, false, false},
+                      NemotronCase{"onGerman", true, QStringLiteral("de"), true, false, false},
+                      NemotronCase{"onWithoutTheFile", true, QStringLiteral("en"), false, false, false},
+                      NemotronCase{"onWithCommitOnPause", true, QStringLiteral("en"), true, true, false}),
+    [](const ::testing::TestParamInfo<NemotronCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pellumar::app::testing

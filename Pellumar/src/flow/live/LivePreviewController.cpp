@@ -8,6 +8,7 @@
 #include "flow/dictation/transcript/TranscriptProcessing.h"
 #include "flow/insertion/InsertionPreferences.h"
 #include "flow/live/LivePreviewDecoding.h"
+#include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/engine/LiveStreamingEngine.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
 #include "pellumar/core/live/LiveDictationPreferences.h"
@@ -78,34 +79,47 @@ void LivePreviewController::beginLivePreviewSession() {
   scheduleTick();
 }
 
-void LivePreviewController::startStream(const LanguageProfile& profile) {
+LivePreviewController::StreamStarter LivePreviewController::liveStreamStarter(const LanguageProfile& profile) const {
   const auto registry = services_.engines.engineRegistry();
-  if (!registry) return;
+  if (!registry) return {};
+  // The engine kept alive by the starter until its stream has answered.
   const auto engine = registry->resolve(profile, SelectedEnginePreferences::load(profile, services_.defaults));
-  auto* streaming = dynamic_cast<LiveStreamingEngine*>(engine.get());
-  if (!streaming) return;
+  if (auto* streaming = dynamic_cast<LiveStreamingEngine*>(engine.get()))
+    return [engine, streaming, profile] { return streaming->beginLiveStream(profile); };
+  // An English dictation whose engine cannot stream may stream its preview with the Nemotron
+  // engine, when its file is installed.
+  if (!LiveDictationPreferences::isNemotronStreamingEnabled(services_.defaults) ||
+      profile.inputLanguageCode != QStringLiteral("en"))
+    return {};
+  const auto nemotron =
+      std::dynamic_pointer_cast<ParakeetTDTEngine>(registry->preferredEngine(profile, EngineIdentifiers::nemotronSpeech));
+  if (!nemotron) return {};
+  return [nemotron, profile] { return nemotron->beginLiveStream(profile); };
+}
+
+void LivePreviewController::startStream(const LanguageProfile& profile) {
+  const StreamStarter starter = liveStreamStarter(profile);
+  if (!starter) return;
   streamingEnabled_ = true;
   inFlight_ = true;
   const QUuid session = sessionID_;
   QPointer<LivePreviewController> self(this);
-  // The engine is kept alive by the continuation until its stream has answered.
-  streaming->beginLiveStream(profile).then(
-      this, [self, session, engine](Expected<std::shared_ptr<LiveTranscriptionStream>, EngineFailure> started) {
-        const bool current = self && self->sessionID_ == session;
-        if (started && !current) {
-          // The dictation ended while the stream opened: nobody will feed it.
-          auto stream = *started;
-          stream->cancel().then([stream] {});
-          return;
-        }
-        if (!current) return;
-        self->inFlight_ = false;
-        if (started) {
-          self->stream_ = *started;
-        } else {
-          self->streamingEnabled_ = false;
-        }
-      });
+  starter().then(this, [self, session, starter](Expected<std::shared_ptr<LiveTranscriptionStream>, EngineFailure> started) {
+    const bool current = self && self->sessionID_ == session;
+    if (started && !current) {
+      // The dictation ended while the stream opened: nobody will feed it.
+      auto stream = *started;
+      stream->cancel().then([stream] {});
+      return;
+    }
+    if (!current) return;
+    self->inFlight_ = false;
+    if (started) {
+      self->stream_ = *started;
+    } else {
+      self->streamingEnabled_ = false;
+    }
+  });
 }
 
 void LivePreviewController::scheduleTick() {

@@ -62,6 +62,19 @@ struct ScriptedParakeetEngines {
     library.queue(Function::transcribePcmBatchJson, Answer::json(json));
   }
 
+  // The open stream's next piece commits these words.
+  void answerStreamWords(const QByteArray& text) {
+    QByteArray list;
+    double start = 0;
+    for (const QByteArray& word : text.split(' ')) {
+      if (!list.isEmpty()) list += ',';
+      list += "{\"w\":\"" + word + "\",\"start\":" + QByteArray::number(start) +
+              ",\"end\":" + QByteArray::number(start + 0.4) + ",\"conf\":0.9}";
+      start += 0.5;
+    }
+    library.queue(Function::streamFeedJson, Answer::json("{\"text\":\"" + text + "\",\"words\":[" + list + "]}"));
+  }
+
   // The sample counts of the detailed decodes so far (the warm-up is another call).
   std::vector<int> decodedSampleCounts() const {
     std::vector<int> counts;
