@@ -103,7 +103,7 @@ struct Dictation {
                                         TranscriptCorrections(history, defaults)},
         liveHooks());
     completion = std::make_unique<LiveDictationCompletion>(
-        LiveDictationCompletion::Services{*live, sink, target, processing, engines, defaults, history,
+        LiveDictationCompletion::Services{*state, *live, sink, target, processing, engines, defaults, history,
                                           TranscriptCorrections(history, defaults)});
     DictationFinishing::Hooks finishingHooks;
     bench::setIdleFinishingHooks(finishingHooks);

@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include "flow/live/WholeReadingCopy.h"
 #include "pellumar/core/base/Log.h"
 #include "pellumar/storage/preferences/AudioHistoryPreferences.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
@@ -55,6 +56,9 @@ void PellumarApplication::configureHistoryStorage() {
   history_->onStore(
       [settings, now = QDateTime::currentDateTime()](DictationHistoryAccess::OpenedStore opened) -> Failures {
         if (!opened) return unexpected(opened.error());
+        // The copies of recordings a run that quit during a whole-recording reading left beside them.
+        if (const int swept = WholeReadingCopy::sweepLeftovers((*opened)->recoveryDirectory()); swept > 0)
+          qCInfo(applicationLog, "Removed %d leftover whole-recording copies", swept);
         return storage::HistoryLaunchMaintenance::runStoreSteps(**opened, settings, now);
       },
       [self](Failures failures) {

@@ -54,7 +54,11 @@ std::vector<ApplicationTermination::NamedStep> PellumarApplication::terminationS
   return {
       {QStringLiteral("live preview"),
        [self](Next next) {
-         if (self && self->pipeline_) self->pipeline_->livePreview().invalidateTimer();
+         if (self && self->pipeline_) {
+           self->pipeline_->livePreview().invalidateTimer();
+           // A whole-recording reading still running keeps no copy of the recording.
+           self->pipeline_->liveCompletion().endReading();
+         }
          next();
        }},
       {QStringLiteral("long dictation"),

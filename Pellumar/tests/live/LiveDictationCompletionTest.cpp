@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+#include <unistd.h>
 
+#include "flow/live/WholeReadingCopy.h"
 #include "live/support/LivePreviewRig.h"
 #include "pellumar/core/engine/EngineError.h"
 #include "pellumar/core/learning/CorrectionRule.h"
@@ -197,6 +201,114 @@ TEST_F(LiveCompletion, TheNextDictationStopsTheReadingOfThePreviousOne) {
   }, 10000));
   settle();
   EXPECT_TRUE(target.replacements.empty());
+}
+
+// What the completion flow left as the last dictation (the joined text) follows the reading that
+// replaced it in the field: Paste and Copy last dictation give the text the field holds.
+TEST_F(LiveCompletion, TheLastDictationBecomesTheWholeReadingOnceItReplacedTheTypedText) {
+  target.replaceResult = TextInserter::ReplaceResult::replaced;
+  preview->scriptTranscription(platform::FakeSpeechEngine::resultFor(QStringLiteral("whisper-base"), QStringLiteral("the whole reading")));
+  commitPhrase(QStringLiteral("typed phrase"));
+  stopWith(0.5);
+  preview->answerText(QStringLiteral("last words"));
+  const auto& done = completed();
+  // As the completion flow records a delivered dictation.
+  state->recordSuccessfulDictation(done.processed.result.finalTranscript, 2.0, 0, std::nullopt);
+  state->setLastDictation(LastDictation{*done.insertionText, QStringLiteral("Editor"), std::nullopt, QDateTime()});
+  ASSERT_TRUE(pellumar::testing::waitUntil([this] {
+    settle();
+    return !target.replacements.empty();
+  }, 10000));
+  EXPECT_EQ(state->lastTranscript(), QStringLiteral("The whole reading"));
+  ASSERT_TRUE(state->lastDictation());
+  EXPECT_EQ(state->lastDictation()->text, QStringLiteral("The whole reading"));
+  EXPECT_EQ(state->lastDictation()->appName, QStringLiteral("Editor"));
+}
+
+TEST_F(LiveCompletion, AReadingTheFieldRefusedLeavesTheLastDictationAsTyped) {
+  target.replaceResult = TextInserter::ReplaceResult::mismatch;
+  preview->scriptTranscription(platform::FakeSpeechEngine::resultFor(QStringLiteral("whisper-base"), QStringLiteral("the whole reading")));
+  commitPhrase(QStringLiteral("typed phrase"));
+  stopWith(0.5);
+  preview->answerText(QStringLiteral("last words"));
+  const auto& done = completed();
+  state->recordSuccessfulDictation(done.processed.result.finalTranscript, 2.0, 0, std::nullopt);
+  ASSERT_TRUE(pellumar::testing::waitUntil([this] {
+    settle();
+    return preview->transcribeCount() == 1 && !completion->hasReadingCopy();
+  }, 10000));
+  settle();
+  EXPECT_EQ(state->lastTranscript(), QStringLiteral("Typed phrase Last words"));
+}
+
+// Quitting while the engine still reads the whole recording: its copy of the recording goes at
+// once, and the reading's late answer changes nothing.
+TEST_F(LiveCompletion, QuittingDuringTheReadingRemovesItsCopyAtOnce) {
+  target.replaceResult = TextInserter::ReplaceResult::replaced;
+  preview->holdTranscriptions();
+  commitPhrase(QStringLiteral("typed phrase"));
+  stopWith(0.5);
+  preview->answerText(QStringLiteral("last words"));
+  ASSERT_TRUE(waitForCompletion());
+  ASSERT_TRUE(pellumar::testing::waitUntil([this] { return preview->heldTranscriptions() == 1; }, 10000));
+  const QString reading = preview->transcribeCalls().front().audioURL.toLocalFile();
+  ASSERT_EQ(QFileInfo(reading).fileName(), QStringLiteral(".take-whole-reading.wav"));
+  ASSERT_TRUE(QFile::exists(reading));
+  completion->endReading();
+  EXPECT_FALSE(QFile::exists(reading));
+  preview->deliverHeldTranscriptions();
+  settle();
+  EXPECT_TRUE(target.replacements.empty());
+}
+
+TEST_F(LiveCompletion, AReadingStillRunningWhenTheApplicationGoesLeavesNoCopy) {
+  target.replaceResult = TextInserter::ReplaceResult::replaced;
+  preview->holdTranscriptions();
+  commitPhrase(QStringLiteral("typed phrase"));
+  stopWith(0.5);
+  preview->answerText(QStringLiteral("last words"));
+  ASSERT_TRUE(waitForCompletion());
+  ASSERT_TRUE(pellumar::testing::waitUntil([this] { return preview->heldTranscriptions() == 1; }, 10000));
+  const QString reading = preview->transcribeCalls().front().audioURL.toLocalFile();
+  ASSERT_TRUE(QFile::exists(reading));
+  completion.reset();
+  EXPECT_FALSE(QFile::exists(reading));
+  preview->deliverHeldTranscriptions();
+  settle();
+}
+
+// What a killed run leaves is swept at the next launch: only this user's own copies, never a link
+// or another file.
+TEST(WholeReadingCopy, TheSweepRemovesOnlyLeftoverCopies) {
+  QTemporaryDir folder;
+  QTemporaryDir outside;
+  ASSERT_TRUE(folder.isValid() && outside.isValid());
+  const QDir dir(folder.path());
+  const auto write = [](const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("RIFF") == 4;
+  };
+  const QString recording = dir.filePath(QStringLiteral("pellumar-AB12.wav"));
+  ASSERT_TRUE(write(recording));
+  const QString copy = WholeReadingCopy::pathFor(recording);
+  EXPECT_EQ(QFileInfo(copy).fileName(), QStringLiteral(".pellumar-AB12-whole-reading.wav"));
+  ASSERT_TRUE(write(copy));
+  const QString target = QDir(outside.path()).filePath(QStringLiteral("kept.wav"));
+  ASSERT_TRUE(write(target));
+  const QString link = dir.filePath(QStringLiteral(".elsewhere-whole-reading.wav"));
+  ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0);
+  const QString lookalike = dir.filePath(QStringLiteral("visible-whole-reading.wav"));
+  ASSERT_TRUE(write(lookalike));
+  ASSERT_TRUE(dir.mkdir(QStringLiteral(".folder-whole-reading.wav")));
+
+  EXPECT_EQ(WholeReadingCopy::sweepLeftovers(folder.path()), 1);
+  EXPECT_FALSE(QFile::exists(copy));
+  EXPECT_TRUE(QFile::exists(recording));
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_TRUE(QFile::exists(target));
+  EXPECT_TRUE(QFile::exists(lookalike));
+  EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral(".folder-whole-reading.wav"))).isDir());
+  EXPECT_EQ(WholeReadingCopy::sweepLeftovers(dir.filePath(QStringLiteral("missing"))), 0);
 }
 
 // The user's rules run over every phrase commit on pause types and over the rest decoded at the

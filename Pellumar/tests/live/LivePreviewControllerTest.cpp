@@ -3,7 +3,9 @@
 #include <QDir>
 
 #include "flow/insertion/InsertionPreferences.h"
+#include "pellumar/core/language/LanguagePreferences.h"
 #include "live/support/LivePreviewRig.h"
+#include "live/support/ScriptedParakeetEngines.h"
 #include "pellumar/core/settings/SettingsStore.h"
 
 namespace pellumar::app::testing {
@@ -272,6 +274,176 @@ TEST_F(LiveStreaming, AFailedFeedTurnsTheSessionToWindows) {
   tick();
   EXPECT_EQ(preview->decodedSizes.size(), 1u);
 }
+
+// Phrase context -------------------------------------------------------------------------------
+
+// Where a committed phrase starts, how much audio before it the Parakeet engine hears with it.
+struct ContextCase {
+  const char* name;
+  double silenceBefore;   // seconds of silence skipped before the phrase
+  double contextSeconds;  // what the engine is given of it
+};
+
+// A base before the rig, so that the scripted library outlives the engines the rig holds.
+struct WithScriptedParakeet {
+  ScriptedParakeetEngines parakeets;
+};
+
+class LivePhraseContextOnParakeet : public ::testing::TestWithParam<ContextCase>,
+                                    public WithScriptedParakeet,
+                                    public LivePreviewRig {
+ protected:
+  LivePhraseContextOnParakeet() {
+    parakeet = parakeets.engine(ParakeetTDTConfiguration::v3());
+    engines.registry = std::make_shared<EngineRegistry>(std::vector<EngineRegistry::Engine>{parakeet},
+                                                        QStringList{parakeet->descriptor().id});
+  }
+  std::shared_ptr<ParakeetTDTEngine> parakeet;
+};
+
+TEST_P(LivePhraseContextOnParakeet, TheCommittedPhraseIsDecodedAfterItsContextAndTheContextsWordsAreCut) {
+  const ContextCase& row = GetParam();
+  const double c = row.contextSeconds;
+  // The engine's answer: a word heard in the context, one that lies mostly in it, then the phrase.
+  if (c > 0) {
+    parakeets.answerWords({{"earlier", {0.0, c * 0.5}}, {"straddled", {c - 0.3, c + 0.1}},
+                           {"hello", {c + 0.15, c + 0.45}}, {"there", {c + 0.5, c + 0.9}}});
+  } else {
+    parakeets.answerWords({{"hello", {0.15, 0.45}}, {"there", {0.5, 0.9}}});
+  }
+  startAndReadField();
+  ASSERT_EQ(live->previewEngine(), parakeet);
+  if (row.silenceBefore > 0) {
+    recorder.record(row.silenceBefore, false);
+    recorder.latchPause();
+    tick();
+  }
+  speakPhrase(1.0);
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] {
+    settle();
+    return !live->stableFinalTranscript().isEmpty() || (!live->isInFlight() && parakeets.decodedSampleCounts().size() == 1);
+  }, 10000));
+  ASSERT_EQ(parakeets.decodedSampleCounts(), (std::vector<int>{static_cast<int>(16000 * (c + 1.0))}));
+  EXPECT_EQ(live->stableFinalTranscript(), QStringLiteral("Hello there"));
+  EXPECT_EQ(live->stableRawTranscript(), QStringLiteral("hello there"));
+  EXPECT_EQ(live->committedSampleIndex(), static_cast<long long>(16000 * (row.silenceBefore + 1.0)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, LivePhraseContextOnParakeet,
+                         ::testing::Values(ContextCase{"atTheStart", 0, 0}, ContextCase{"afterOneSecond", 1, 1},
+                                           ContextCase{"afterFiveSeconds", 5, 2.5}),
+                         [](const ::testing::TestParamInfo<ContextCase>& info) { return std::string(info.param.name); });
+
+// Only the Parakeet TDT engines are given context.
+TEST_F(LivePreview, AnEngineOtherThanParakeetDecodesThePhraseAlone) {
+  listen();
+  recorder.record(3, false);
+  recorder.latchPause();
+  tick();
+  commitPhrase(QStringLiteral("hello"));
+  EXPECT_EQ(preview->decodedSizes, (std::vector<long long>{16000}));
+}
+
+// Tail windows are shown, never typed: they get trailing silence and no context.
+TEST(LivePhraseContextOnParakeetTail, ATailWindowGetsSilenceAfterItAndNoContext) {
+  ScriptedParakeetEngines parakeets;
+  LivePreviewRig rig;
+  auto parakeet = parakeets.engine(ParakeetTDTConfiguration::v3());
+  rig.engines.registry = std::make_shared<EngineRegistry>(std::vector<EngineRegistry::Engine>{parakeet},
+                                                          QStringList{parakeet->descriptor().id});
+  parakeets.answerWords({{"words", {0.1, 0.4}}});
+  rig.startAndReadField();
+  rig.recorder.record(3, false);
+  rig.recorder.latchPause();
+  rig.tick();
+  rig.recorder.record(0.5, true);
+  rig.tick();
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] {
+    LivePreviewRig::settle();
+    return !rig.live->isInFlight() && parakeets.decodedSampleCounts().size() == 1;
+  }, 10000));
+  EXPECT_EQ(parakeets.decodedSampleCounts(), (std::vector<int>{8000 + 8000}));
+}
+
+// The Nemotron stream ------------------------------------------------------------------------------
+
+// What the user chose and has, and whether the preview streams with the Nemotron engine.
+struct NemotronCase {
+  const char* name;
+  bool switchOn;
+  QString language;
+  bool fileInstalled;
+  bool commitOnPause;
+  bool streams;
+};
+
+void PrintTo(const NemotronCase& row, std::ostream* out) { *out << row.name; }
+
+// The chosen engine (the scripted Whisper one) cannot stream; the Nemotron preset's engine, when
+// its file is there, is the product's engine over the scripted library.
+class NemotronStreamingPreview : public ::testing::TestWithParam<NemotronCase>,
+                                 public WithScriptedParakeet,
+                                 public LivePreviewRig {
+ protected:
+  NemotronStreamingPreview() {
+    const NemotronCase& row = GetParam();
+    nemotron = parakeets.engine(ParakeetTDTConfiguration::nemotron());
+    if (!row.fileInstalled) QFile::remove(nemotron->modelPath());
+    engines.registry = std::make_shared<EngineRegistry>(std::vector<EngineRegistry::Engine>{preview, nemotron},
+                                                        QStringList{QStringLiteral("whisper-base")});
+    defaults.setBool(LiveDictationPreferences::nemotronStreamingKey, row.switchOn);
+    setCommitOnPause(row.commitOnPause);
+    LanguagePreferences::save(LanguageProfile{row.language, TranscriptionOutputMode::spokenLanguage}, defaults);
+  }
+  std::shared_ptr<ParakeetTDTEngine> nemotron;
+};
+
+TEST_P(NemotronStreamingPreview, StreamsOnlyForEnglishWithTheSwitchOnAndTheFileThere) {
+  const NemotronCase& row = GetParam();
+  startAndReadField();
+  ASSERT_EQ(controller->activeDictationBehavior().languageProfile.inputLanguageCode, row.language);
+  if (!row.streams) {
+    EXPECT_FALSE(live->isStreaming());
+    EXPECT_EQ(parakeets.library.count(ScriptedParakeetEngines::Function::streamBeginLang) +
+                  parakeets.library.count(ScriptedParakeetEngines::Function::streamBegin),
+              0);
+    // The windowed road: the phrase goes to the chosen engine.
+    speakPhrase();
+    EXPECT_EQ(preview->decodedSizes.size(), 1u);
+    return;
+  }
+  EXPECT_TRUE(live->isStreaming());
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] {
+    settle();
+    return !live->isInFlight();
+  }, 10000));
+  ASSERT_TRUE(live->isStreaming()) << "the stream opened";
+  const auto begun = parakeets.library.callsOf(ScriptedParakeetEngines::Function::streamBeginLang);
+  ASSERT_EQ(begun.size(), 1u);
+  EXPECT_EQ(begun.front().language, QByteArray("en"));
+
+  parakeets.answerStreamWords("good morning");
+  recorder.record(0.4, true);
+  tick();
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] {
+    settle();
+    return !state->liveTranscriptPreview().isEmpty();
+  }, 10000));
+  EXPECT_EQ(state->liveTranscriptPreview(), QStringLiteral("good morning"));
+  EXPECT_TRUE(preview->decodedSizes.empty()) << "nothing is decoded in windows while the stream runs";
+  const auto fed = parakeets.library.callsOf(ScriptedParakeetEngines::Function::streamFeedJson);
+  ASSERT_EQ(fed.size(), 1u);
+  EXPECT_EQ(fed.front().sampleCount, 6400);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, NemotronStreamingPreview,
+    ::testing::Values(NemotronCase{"onEnglishInstalled", true, QStringLiteral("en"), true, false, true},
+                      NemotronCase{"off", false, QStringLiteral("en"), true, false, false},
+                      NemotronCase{"onGerman", true, QStringLiteral("de"), true, false, false},
+                      NemotronCase{"onWithoutTheFile", true, QStringLiteral("en"), false, false, false},
+                      NemotronCase{"onWithCommitOnPause", true, QStringLiteral("en"), true, true, false}),
+    [](const ::testing::TestParamInfo<NemotronCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pellumar::app::testing

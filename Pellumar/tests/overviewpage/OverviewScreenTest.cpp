@@ -12,6 +12,17 @@
 #include "pellumar/core/live/LiveDictationPreferences.h"
 #include "settings/SettingsModelRig.h"
 #include "support/EnglishLocale.h"
+#include "models/InertModelManagerCallbacks.h"
+#include "pellumar/core/catalog/VerifiedEngineCatalog.h"
+#include "pellumar/core/engine/EngineIdentifiers.h"
+#include "pellumar/testing/fakes/FakeFileLocations.h"
+#include "pellumar/testing/fakes/FakePreferredLanguages.h"
+#include "pellumar/testing/fixtures/TestCatalogue.h"
+#include "screens/models/ModelManagerViewModel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace pellumar::app {
 namespace {
@@ -117,6 +128,80 @@ TEST(OverviewScreen, TheCardsShowTheSnapshotReadFromTheStore) {
   EXPECT_EQ(series.back().toDouble(), 3.0);
   EXPECT_EQ(series[28].toDouble(), 3.0);
   EXPECT_FALSE(series.front().isValid()) << "before the calendar begins";
+}
+
+// What the Nemotron switch offers: the engine's file must be installed and be one this computer runs.
+struct NemotronRow {
+  const char* name;
+  bool runsHere;
+  bool installed;
+  bool available;
+  QString detail;
+};
+
+class OverviewNemotronStreaming : public ::testing::TestWithParam<NemotronRow> {};
+
+TEST_P(OverviewNemotronStreaming, TheSwitchIsOfferedOnlyWhereTheInstalledFileRunsAndSaysWhyNot) {
+  const NemotronRow& row = GetParam();
+  const QString& id = EngineIdentifiers::nemotronSpeech;
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  auto locations = std::make_shared<platform::FakeFileLocations>(home.filePath(QStringLiteral("support")));
+  const QString folder = *VerifiedModelCatalog::modelsDirectory(*locations);
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString filename = VerifiedEngineCatalog::engine(id)->downloadFilename().value_or(QString());
+  ASSERT_FALSE(filename.isEmpty());
+  const QString path = QDir(folder).filePath(filename);
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("lmgg") + QByteArray(512, '\x2a'));
+  }
+  auto pinned = pellumar::testing::TestCatalogue::servedEngine(id, path, QUrl(QStringLiteral("https://127.0.0.1/n")), filename);
+  ASSERT_TRUE(pinned);
+  if (!row.installed) {
+    ASSERT_TRUE(QFile::remove(path));
+  }
+
+  Page p;
+  ModelManagerViewModel::Dependencies dependencies;
+  dependencies.defaults = p.rig.defaults;
+  dependencies.locations = locations;
+  dependencies.languages = std::make_shared<platform::FakePreferredLanguages>();
+  dependencies.catalogue = {VerifiedModelCatalog::allModels(), {*pinned}};
+  dependencies.verificationCache = std::make_shared<VerifiedModelCatalog::VerificationCache>();
+  if (row.runsHere) dependencies.localRunners = {id};
+  // The words this desktop gives where the file cannot run.
+  dependencies.unavailableReasons = {{id, QStringLiteral("No runtime here reads this file.")}};
+  ModelManagerViewModel models(std::move(dependencies), modelstest::inertCallbacks());
+  OverviewScreen page(OverviewScreen::Services{*p.rig.model, nullptr, &models, english});
+
+  EXPECT_EQ(page.nemotronStreamingAvailable(), row.available);
+  EXPECT_EQ(page.nemotronStreamingDetail(), row.detail);
+  page.setNemotronStreaming(true);
+  EXPECT_EQ(p.rig.model->nemotronStreamingPreviewEnabled(), row.available);
+  EXPECT_EQ(p.rig.defaults->boolValue(LiveDictationPreferences::nemotronStreamingKey).value_or(false), row.available);
+  if (row.available) {
+    page.setNemotronStreaming(false);
+    EXPECT_EQ(p.rig.defaults->boolValue(LiveDictationPreferences::nemotronStreamingKey), false);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OverviewNemotronStreaming,
+    ::testing::Values(
+        NemotronRow{"installedAndRunsHere", true, true, true,
+                    QStringLiteral("English dictation whose engine cannot stream shows the words as they are heard. "
+                                   "Not used with commit on pause.")},
+        NemotronRow{"notInstalled", true, false, false,
+                    QStringLiteral("Download Nemotron 3.5 on the Models page to stream the live transcript.")},
+        NemotronRow{"installedButNoRuntimeHere", false, true, false, QStringLiteral("No runtime here reads this file.")}),
+    [](const ::testing::TestParamInfo<NemotronRow>& info) { return std::string(info.param.name); });
+
+TEST(OverviewScreen, WithoutAModelManagerTheNemotronSwitchIsNotOffered) {
+  Page p;
+  EXPECT_FALSE(p.page->nemotronStreamingAvailable());
+  EXPECT_EQ(p.page->nemotronStreamingDetail(), QStringLiteral("The Nemotron model is not installed."));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ bool isNemotronStreamingEnabled(const SettingsStore& defaults) {
 }
 void setPreviewEnabled(bool enabled, SettingsStore& defaults) { defaults.setBool(previewKey, enabled); }
 void setCommitOnPauseEnabled(bool enabled, SettingsStore& defaults) { defaults.setBool(commitOnPauseKey, enabled); }
+void setNemotronStreamingEnabled(bool enabled, SettingsStore& defaults) { defaults.setBool(nemotronStreamingKey, enabled); }
 
 bool shouldInsertPreview(TranscriptFormattingMode formattingMode, bool reviewBeforeInsert) {
   return formattingMode != TranscriptFormattingMode::smart && !reviewBeforeInsert;

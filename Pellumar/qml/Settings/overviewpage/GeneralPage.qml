@@ -157,6 +157,22 @@ Item {
                     }
                     RowDivider {}
                     VornRow {
+                        objectName: "nemotronStreamingRow"
+                        title: qsTr("Stream with Nemotron 3.5")
+                        subtitle: content.page.nemotronStreamingDetail
+                        VornSwitch {
+                            objectName: "nemotronStreaming"
+                            label: qsTr("Stream with Nemotron 3.5")
+                            checked: content.settings.nemotronStreamingPreviewEnabled
+                            enabled: content.page.nemotronStreamingAvailable
+                            onToggled: {
+                                content.page.setNemotronStreaming(checked);
+                                checked = Qt.binding(function() { return content.settings.nemotronStreamingPreviewEnabled });
+                            }
+                        }
+                    }
+                    RowDivider {}
+                    VornRow {
                         title: qsTr("Last dictation at the top of the screen")
                         subtitle: content.settings.notchPeekInformation
                         showsSubtitle: false

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "flow/live/LivePreviewDecoding.h"
+#include "flow/live/WholeReadingCopy.h"
 #include "pellumar/core/engine/EngineError.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
 #include "pellumar/core/live/StableTranscriptComposer.h"
@@ -40,6 +41,19 @@ QString modelIDOf(const SpeechEngine* engine) {
 LiveDictationCompletion::LiveDictationCompletion(Services services, QObject* parent)
     : QObject(parent), services_(services) {}
 
+LiveDictationCompletion::~LiveDictationCompletion() { endReading(); }
+
+void LiveDictationCompletion::endReading() {
+  stopReading();
+  removeCopy(readingCopy_);
+}
+
+void LiveDictationCompletion::removeCopy(const QString& path) {
+  if (path.isEmpty()) return;
+  QFile::remove(path);
+  if (path == readingCopy_) readingCopy_.clear();
+}
+
 QString LiveDictationCompletion::withVoiceCommands(const QString& text, const ActiveDictationBehavior& behavior) const {
   return LocalVoiceCommandEngine::apply(text, behavior.languageProfile.inputLanguageCode, behavior.voiceCommandsEnabled)
       .text;
@@ -68,6 +82,7 @@ void LiveDictationCompletion::readWholeRecording(TypedDictation typed) {
     QFile::remove(typed.recordingCopy);
     return;
   }
+  readingCopy_ = typed.recordingCopy;
   const ActiveDictationBehavior& behavior = *typed.behavior;
   const std::stop_token stop = reading_.get_token();
   auto transcription = registry->transcribe(QUrl::fromLocalFile(typed.recordingCopy), behavior.languageProfile,
@@ -75,16 +90,24 @@ void LiveDictationCompletion::readWholeRecording(TypedDictation typed) {
                                             promptOf(behavior), stop);
   QPointer<LiveDictationCompletion> self(this);
   transcription.then(this, [self, stop, typed = std::move(typed)](Expected<TranscriptionResult, EngineFailure> decoded) {
-    if (!self || stop.stop_requested() || !decoded) {
+    if (!self) {
       QFile::remove(typed.recordingCopy);
+      return;
+    }
+    if (stop.stop_requested() || !decoded) {
+      self->removeCopy(typed.recordingCopy);
       return;
     }
     // The copy serves the word check too, which listens to it again; it goes once that is done.
     self->services_.corrections.refine(
         *decoded, *typed.behavior, self->services_.processing.recognizer(),
         [self, stop, typed](ProcessedTranscription processed) {
-          QFile::remove(typed.recordingCopy);
-          if (!self || stop.stop_requested()) return;
+          if (!self) {
+            QFile::remove(typed.recordingCopy);
+            return;
+          }
+          self->removeCopy(typed.recordingCopy);
+          if (stop.stop_requested()) return;
           // The formatting may wait on the text model: off the main thread. A new dictation
           // begun meanwhile stops this reading, and the late text is dropped.
           self->services_.processing.enhanceForModeInBackground(
@@ -110,6 +133,13 @@ void LiveDictationCompletion::replaceTypedText(const ProcessedTranscription& upg
   // A field that cannot be read or edited in place, or whose text before the caret is no longer
   // the dictation's (the user typed, moved the caret or the insertion went elsewhere), is left alone.
   if (target.replaceTextBeforeCaret(typed.textInField, replacement) != TextInserter::ReplaceResult::replaced) return;
+  // The field now holds the reading: the last dictation, pasted or copied again, is that text too.
+  auto& state = services_.state;
+  state.setLastTranscript(reading);
+  if (auto last = state.lastDictation()) {
+    last->text = reading;
+    state.setLastDictation(std::move(last));
+  }
   if (!typed.historyID) return;
   const QUuid id = *typed.historyID;
   // A record the completion flow left out (history off, a private dictation) is not there to update.
@@ -210,8 +240,7 @@ std::optional<LiveDictationCompletion::TypedDictation> LiveDictationCompletion::
   // The completion flow files or deletes the recording; a second name for the same file keeps it
   // readable until the reading is done, without copying it.
   const QFileInfo original(finish.recordedAudio.path);
-  const QString copy = original.dir().filePath(QStringLiteral(".%1-whole-reading.%2")
-                                                   .arg(original.completeBaseName(), original.suffix()));
+  const QString copy = WholeReadingCopy::pathFor(original.filePath());
   QFile::remove(copy);
   if (::link(QFile::encodeName(original.filePath()).constData(), QFile::encodeName(copy).constData()) != 0 &&
       !QFile::copy(original.filePath(), copy))

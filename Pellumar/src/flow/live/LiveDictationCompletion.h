@@ -36,6 +36,8 @@ namespace pellumar::app {
 class LiveDictationCompletion final : public QObject {
  public:
   struct Services {
+    // The last dictation's text, which Paste and Copy last dictation give, follows the reading.
+    AppState& state;
     LivePreviewController& live;
     DictationCompletionSink& completion;
     DictationTextTarget& target;
@@ -64,6 +66,8 @@ class LiveDictationCompletion final : public QObject {
   static constexpr long long minimumRemainderSamples = 1600;
 
   explicit LiveDictationCompletion(Services services, QObject* parent = nullptr);
+  // A reading still running leaves no copy of the recording behind.
+  ~LiveDictationCompletion() override;
 
   // The whole path: the remainder at once, then the whole-recording reading when a registry exists.
   void complete(Finish finish);
@@ -76,6 +80,10 @@ class LiveDictationCompletion final : public QObject {
 
   // Stops the whole-recording reading of the last dictation, if it still runs.
   void stopReading() { reading_.request_stop(); }
+  // Quitting: the reading stops and its copy of the recording goes now, not when the engine answers.
+  void endReading();
+  // Whether a reading's copy of the recording is still on disk.
+  bool hasReadingCopy() const { return !readingCopy_.isEmpty(); }
 
   // The engine the remainder is decoded with: the live preview's, else a Whisper engine of the registry.
   std::shared_ptr<SpeechEngine> remainderEngine() const;
@@ -95,10 +103,13 @@ class LiveDictationCompletion final : public QObject {
   void replaceTypedText(const ProcessedTranscription& upgraded, const TypedDictation& typed);
   void fail(const QString& message, const Finish& finish);
   QString withVoiceCommands(const QString& text, const ActiveDictationBehavior& behavior) const;
+  void removeCopy(const QString& path);
 
   Services services_;
   // The whole-recording reading still running, stopped when the next dictation finishes.
   std::stop_source reading_;
+  // The copy of the recording the running reading reads; empty once removed.
+  QString readingCopy_;
 };
 
 }  // namespace pellumar::app

@@ -8,14 +8,17 @@
 #include "flow/dictation/transcript/TranscriptProcessing.h"
 #include "flow/insertion/InsertionPreferences.h"
 #include "flow/live/LivePreviewDecoding.h"
+#include "pellumar/core/engine/EngineIdentifiers.h"
 #include "pellumar/core/engine/LiveStreamingEngine.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
 #include "pellumar/core/live/LiveDictationPreferences.h"
+#include "pellumar/core/live/LivePhraseContext.h"
 #include "pellumar/core/live/LivePreviewWindow.h"
 #include "pellumar/core/live/StableTranscriptComposer.h"
 #include "pellumar/core/text/PhantomTranscript.h"
 #include "pellumar/core/text/commands/LocalVoiceCommandEngine.h"
 #include "pellumar/core/text/snippets/SnippetEngine.h"
+#include "pellumar/runtime/engine/parakeet/ParakeetTDTEngine.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
 
 namespace pellumar::app {
@@ -76,34 +79,47 @@ void LivePreviewController::beginLivePreviewSession() {
   scheduleTick();
 }
 
-void LivePreviewController::startStream(const LanguageProfile& profile) {
+LivePreviewController::StreamStarter LivePreviewController::liveStreamStarter(const LanguageProfile& profile) const {
   const auto registry = services_.engines.engineRegistry();
-  if (!registry) return;
+  if (!registry) return {};
+  // The engine kept alive by the starter until its stream has answered.
   const auto engine = registry->resolve(profile, SelectedEnginePreferences::load(profile, services_.defaults));
-  auto* streaming = dynamic_cast<LiveStreamingEngine*>(engine.get());
-  if (!streaming) return;
+  if (auto* streaming = dynamic_cast<LiveStreamingEngine*>(engine.get()))
+    return [engine, streaming, profile] { return streaming->beginLiveStream(profile); };
+  // An English dictation whose engine cannot stream may stream its preview with the Nemotron
+  // engine, when its file is installed.
+  if (!LiveDictationPreferences::isNemotronStreamingEnabled(services_.defaults) ||
+      profile.inputLanguageCode != QStringLiteral("en"))
+    return {};
+  const auto nemotron =
+      std::dynamic_pointer_cast<ParakeetTDTEngine>(registry->preferredEngine(profile, EngineIdentifiers::nemotronSpeech));
+  if (!nemotron) return {};
+  return [nemotron, profile] { return nemotron->beginLiveStream(profile); };
+}
+
+void LivePreviewController::startStream(const LanguageProfile& profile) {
+  const StreamStarter starter = liveStreamStarter(profile);
+  if (!starter) return;
   streamingEnabled_ = true;
   inFlight_ = true;
   const QUuid session = sessionID_;
   QPointer<LivePreviewController> self(this);
-  // The engine is kept alive by the continuation until its stream has answered.
-  streaming->beginLiveStream(profile).then(
-      this, [self, session, engine](Expected<std::shared_ptr<LiveTranscriptionStream>, EngineFailure> started) {
-        const bool current = self && self->sessionID_ == session;
-        if (started && !current) {
-          // The dictation ended while the stream opened: nobody will feed it.
-          auto stream = *started;
-          stream->cancel().then([stream] {});
-          return;
-        }
-        if (!current) return;
-        self->inFlight_ = false;
-        if (started) {
-          self->stream_ = *started;
-        } else {
-          self->streamingEnabled_ = false;
-        }
-      });
+  starter().then(this, [self, session, starter](Expected<std::shared_ptr<LiveTranscriptionStream>, EngineFailure> started) {
+    const bool current = self && self->sessionID_ == session;
+    if (started && !current) {
+      // The dictation ended while the stream opened: nobody will feed it.
+      auto stream = *started;
+      stream->cancel().then([stream] {});
+      return;
+    }
+    if (!current) return;
+    self->inFlight_ = false;
+    if (started) {
+      self->stream_ = *started;
+    } else {
+      self->streamingEnabled_ = false;
+    }
+  });
 }
 
 void LivePreviewController::scheduleTick() {
@@ -230,8 +246,17 @@ void LivePreviewController::decodeLiveSegment(DictationRecorder::StableAudioSegm
   const ActiveDictationBehavior behavior = services_.controller.activeDictationBehavior();
   const SampleRange range = rangeOf(segment);
   const long long end = segment.endSampleIndex;
-  std::vector<float> samples = commits ? std::move(segment.samples)
-                                       : LivePreviewWindow::withTrailingSilence(segment.samples, sampleRate);
+  // A Parakeet TDT model decoding a phrase cold mishears its first words: it hears the audio
+  // before the phrase too, and the words of that context are cut from its answer.
+  double contextSeconds = 0;
+  std::vector<float> samples;
+  if (commits && dynamic_cast<const ParakeetTDTEngine*>(engine_.get())) {
+    samples = services_.recorder.samples(LivePhraseContext::range(range.lower, sampleRate));
+    contextSeconds = static_cast<double>(samples.size()) / sampleRate;
+    samples.insert(samples.end(), segment.samples.begin(), segment.samples.end());
+  } else {
+    samples = commits ? std::move(segment.samples) : LivePreviewWindow::withTrailingSilence(segment.samples, sampleRate);
+  }
   std::optional<QString> prompt;
   if (commits && !behavior.context.isEmpty()) prompt = behavior.context;
   task_ = std::make_shared<std::stop_source>();
@@ -239,8 +264,10 @@ void LivePreviewController::decodeLiveSegment(DictationRecorder::StableAudioSegm
   QPointer<LivePreviewController> self(this);
   LivePreviewDecoding::transcribePreview(engine_, std::move(samples), behavior.languageProfile, prompt,
                                          task_->get_token(), hooks_.temporaryParentFolder)
-      .then(this, [self, session, behavior, range, end, commits, started](Expected<TranscriptionResult, EngineFailure> decoded) {
+      .then(this, [self, session, behavior, range, end, commits, started,
+                   contextSeconds](Expected<TranscriptionResult, EngineFailure> decoded) {
         if (!self || self->sessionID_ != session) return;
+        if (decoded && contextSeconds > 0) decoded = LivePhraseContext::removingContext(*decoded, contextSeconds);
         if (!decoded) {
           const double now = self->uptime();
           self->cadence_.completed(now - started, now);

@@ -100,7 +100,12 @@ class LivePreviewController final : public QObject {
   LivePreviewFallback fallback() const;
 
  private:
+  using StreamStarter = std::function<QFuture<Expected<std::shared_ptr<LiveTranscriptionStream>, EngineFailure>>()>;
+
   void scheduleTick();
+  // What opens the session's live stream: the chosen engine's own, or for English the Nemotron
+  // engine's when the user asked for it; empty when neither can stream.
+  StreamStarter liveStreamStarter(const LanguageProfile& profile) const;
   void startStream(const LanguageProfile& profile);
   void feedStreamingPreview();
   void streamFailed(std::shared_ptr<LiveTranscriptionStream> stream, const QUuid& session);

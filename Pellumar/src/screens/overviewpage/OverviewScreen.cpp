@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QVariantMap>
 
+#include "pellumar/core/engine/EngineIdentifiers.h"
 #include "screens/insights/InsightsViewModel.h"
 #include "screens/models/ModelManagerViewModel.h"
 #include "screens/overlay/RecordingHUDPosition.h"
@@ -23,12 +24,14 @@ OverviewScreen::OverviewScreen(Services services, QObject* parent)
     for (auto signal : {&ModelManagerViewModel::selectedEngineIDChanged, &ModelManagerViewModel::installedEngineIDsChanged,
                         &ModelManagerViewModel::engineAvailabilitiesChanged})
       connect(models, signal, this, &OverviewScreen::refreshModelName);
+    connect(models, &ModelManagerViewModel::installedEngineIDsChanged, this, &OverviewScreen::refreshNemotronStreaming);
   }
   // The engine is chosen per language.
   connect(&services_.settings, &SettingsViewModel::languageChanged, this, &OverviewScreen::refreshModelName);
   refreshCards();
   refreshModelName();
   refreshDictationActive();
+  refreshNemotronStreaming();
 }
 
 QObject* OverviewScreen::settingsObject() const { return &services_.settings; }
@@ -54,6 +57,7 @@ bool OverviewScreen::usesTwoRows(double contentWidth) { return OverviewUsageCard
 
 void OverviewScreen::appeared() {
   services_.settings.refreshMicrophones();
+  refreshNemotronStreaming();
   refreshModelName();
   refreshDictationActive();
   if (services_.insights) services_.insights->refresh();
@@ -62,6 +66,32 @@ void OverviewScreen::appeared() {
 void OverviewScreen::setLiveTranscript(bool enabled) {
   refreshDictationActive();
   services_.settings.setLivePreviewEnabled(enabled);
+}
+
+void OverviewScreen::setNemotronStreaming(bool enabled) {
+  refreshNemotronStreaming();
+  if (!nemotronStreamingAvailable()) enabled = services_.settings.nemotronStreamingPreviewEnabled();
+  services_.settings.setNemotronStreamingPreviewEnabled(enabled);
+}
+
+void OverviewScreen::refreshNemotronStreaming() {
+  const QString& id = EngineIdentifiers::nemotronSpeech;
+  std::pair<QString, bool> detail;
+  if (!services_.models) {
+    detail = {text("The Nemotron model is not installed."), false};
+  } else if (!services_.models->runsOnThisComputer(id)) {
+    // The Models page's own words for why its file cannot run here.
+    detail = {services_.models->unsupportedReason(id), false};
+  } else if (!services_.models->installedEngineIDs().contains(id)) {
+    detail = {text("Download Nemotron 3.5 on the Models page to stream the live transcript."), false};
+  } else {
+    detail = {text("English dictation whose engine cannot stream shows the words as they are heard. Not used with "
+                   "commit on pause."),
+              true};
+  }
+  if (detail == nemotronStreamingDetail_) return;
+  nemotronStreamingDetail_ = std::move(detail);
+  emit nemotronStreamingChanged();
 }
 
 void OverviewScreen::choosePosition(const QString& position) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <utility>
 
 #include "screens/settings/PillSizeSection.h"
 #include "screens/settingswindow/SettingsSection.h"
@@ -31,6 +32,10 @@ class OverviewScreen final : public QObject {
   Q_PROPERTY(QString activityTooltip READ activityTooltip CONSTANT)
   Q_PROPERTY(bool liveTranscriptSwitchEnabled READ liveTranscriptSwitchEnabled NOTIFY dictationActiveChanged)
   Q_PROPERTY(QString liveTranscriptTooltip READ liveTranscriptTooltip NOTIFY dictationActiveChanged)
+  // Whether the Nemotron engine can stream the live transcript here (its file installed and one
+  // this computer runs), and the line under its switch: what it does, or why it cannot.
+  Q_PROPERTY(bool nemotronStreamingAvailable READ nemotronStreamingAvailable NOTIFY nemotronStreamingChanged)
+  Q_PROPERTY(QString nemotronStreamingDetail READ nemotronStreamingDetail NOTIFY nemotronStreamingChanged)
   // The overlay's places in menu order: maps of name (raw value) and displayName.
   Q_PROPERTY(QVariantList positions READ positions CONSTANT)
 
@@ -56,6 +61,8 @@ class OverviewScreen final : public QObject {
   QString activityTooltip() const;
   bool liveTranscriptSwitchEnabled() const { return !dictationActive_; }
   QString liveTranscriptTooltip() const;
+  bool nemotronStreamingAvailable() const { return nemotronStreamingDetail_.second; }
+  QString nemotronStreamingDetail() const { return nemotronStreamingDetail_.first; }
   static QVariantList positions();
   PillSizeSection& pillSize() { return pillSize_; }
 
@@ -65,6 +72,8 @@ class OverviewScreen final : public QObject {
   // The page was put on screen: the microphones are read again and the figures refreshed.
   Q_INVOKABLE void appeared();
   Q_INVOKABLE void setLiveTranscript(bool enabled);
+  // Stored only while the engine can stream here; otherwise the switch shows the stored value again.
+  Q_INVOKABLE void setNemotronStreaming(bool enabled);
   // By raw value; a text that names no place does nothing.
   Q_INVOKABLE void choosePosition(const QString& position);
   Q_INVOKABLE void openInsights();
@@ -76,11 +85,14 @@ class OverviewScreen final : public QObject {
   void refreshModelName();
   // The usage snapshot was republished.
   void refreshCards();
+  // The installed engines or what runs here may have changed.
+  void refreshNemotronStreaming();
 
  signals:
   void cardsChanged();
   void modelNameChanged();
   void dictationActiveChanged();
+  void nemotronStreamingChanged();
 
  private:
   QObject* settingsObject() const;
@@ -93,6 +105,7 @@ class OverviewScreen final : public QObject {
   QVariantList cards_;
   QString modelName_;
   bool dictationActive_ = false;
+  std::pair<QString, bool> nemotronStreamingDetail_;
 };
 
 }  // namespace pellumar::app

@@ -76,6 +76,7 @@ SettingsViewModel::SettingsViewModel(Services services, Initial initial, Callbac
   quietSpeechEnabled_ = SpeechInputModes::load(defaults) == SpeechInputMode::quiet;
   livePreviewEnabled_ = LiveDictationPreferences::isPreviewEnabled(defaults);
   commitOnPauseEnabled_ = LiveDictationPreferences::isCommitOnPauseEnabled(defaults);
+  nemotronStreamingPreviewEnabled_ = LiveDictationPreferences::isNemotronStreamingEnabled(defaults);
   voiceCommandsEnabled_ = LocalVoiceCommandPreferences::isEnabled(defaults);
   recordingHUDStyle_ = OverlayPreferences::loadHUDStyle(defaults);
   recordingHUDPosition_ = OverlayPreferences::loadHUDPosition(defaults);
@@ -166,6 +167,15 @@ void SettingsViewModel::setCommitOnPauseEnabled(bool enabled) {
   LiveDictationPreferences::setCommitOnPauseEnabled(enabled, *services_.defaults);
   livePreviewEnabled_ = LiveDictationPreferences::isPreviewEnabled(*services_.defaults);
   commitOnPauseEnabled_ = LiveDictationPreferences::isCommitOnPauseEnabled(*services_.defaults);
+  emit liveDictationChanged();
+}
+
+void SettingsViewModel::setNemotronStreamingPreviewEnabled(bool enabled) {
+  if (services_.defaults) {
+    LiveDictationPreferences::setNemotronStreamingEnabled(enabled, *services_.defaults);
+    nemotronStreamingPreviewEnabled_ = LiveDictationPreferences::isNemotronStreamingEnabled(*services_.defaults);
+  }
+  // Also when nothing changed: a switch that was flipped shows the stored value again.
   emit liveDictationChanged();
 }
 

@@ -72,6 +72,8 @@ class SettingsViewModel final : public QObject {
   Q_PROPERTY(QString lastQuietDevice READ lastQuietDeviceText NOTIFY lastQuietDeviceChanged)
   Q_PROPERTY(bool livePreviewEnabled READ livePreviewEnabled NOTIFY liveDictationChanged)
   Q_PROPERTY(bool commitOnPauseEnabled READ commitOnPauseEnabled WRITE setCommitOnPauseEnabled NOTIFY liveDictationChanged)
+  // English dictation whose engine cannot stream streams its live preview with the Nemotron engine.
+  Q_PROPERTY(bool nemotronStreamingPreviewEnabled READ nemotronStreamingPreviewEnabled NOTIFY liveDictationChanged)
   Q_PROPERTY(bool voiceCommandsEnabled READ voiceCommandsEnabled NOTIFY voiceCommandsEnabledChanged)
   Q_PROPERTY(QString recordingHUDStyle READ recordingHUDStyleName NOTIFY overlayChanged)
   // The overlay styles the picker offers, in order: name (raw value), displayName, detail.
@@ -182,6 +184,7 @@ class SettingsViewModel final : public QObject {
   QString lastQuietDeviceText() const { return lastQuietDevice_.value_or(QString()); }
   bool livePreviewEnabled() const { return livePreviewEnabled_; }
   bool commitOnPauseEnabled() const { return commitOnPauseEnabled_; }
+  bool nemotronStreamingPreviewEnabled() const { return nemotronStreamingPreviewEnabled_; }
   bool voiceCommandsEnabled() const { return voiceCommandsEnabled_; }
   RecordingHUDStyle recordingHUDStyle() const { return recordingHUDStyle_; }
   RecordingHUDPosition recordingHUDPosition() const { return recordingHUDPosition_; }
@@ -197,6 +200,7 @@ class SettingsViewModel final : public QObject {
 
   // Operations.
   Q_INVOKABLE void setCommitOnPauseEnabled(bool enabled);
+  Q_INVOKABLE void setNemotronStreamingPreviewEnabled(bool enabled);
   // The live transcript's switch: stored through the overlay's preferences, which the overlay and
   // the dictation both read. Ignored while a dictation is under way, which keeps the way it began.
   Q_INVOKABLE void setLivePreviewEnabled(bool enabled);
@@ -305,6 +309,7 @@ class SettingsViewModel final : public QObject {
   std::optional<QString> lastQuietDevice_;
   bool livePreviewEnabled_ = false;
   bool commitOnPauseEnabled_ = false;
+  bool nemotronStreamingPreviewEnabled_ = false;
   bool voiceCommandsEnabled_ = false;
   RecordingHUDStyle recordingHUDStyle_ = RecordingHUDStyle::notch;
   RecordingHUDPosition recordingHUDPosition_ = RecordingHUDPosition::bottomMiddle;

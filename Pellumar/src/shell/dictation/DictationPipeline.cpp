@@ -202,7 +202,7 @@ DictationPipeline::DictationPipeline(Services services, std::unique_ptr<DesktopT
                                       TranscriptCorrections(services_.history, services_.defaults, services_.wordCheck)},
       std::move(liveHooks));
   liveCompletion_ = std::make_unique<LiveDictationCompletion>(LiveDictationCompletion::Services{
-      *livePreview_, *completion_, *target_, processing_, services_.engines, services_.defaults, services_.history,
+      services_.state, *livePreview_, *completion_, *target_, processing_, services_.engines, services_.defaults, services_.history,
       TranscriptCorrections(services_.history, services_.defaults, services_.wordCheck)});
 
   DictationFinishing::Hooks finishingHooks;

@@ -118,7 +118,7 @@ struct LivePreviewRig : DictationFinishingRig {
                                         TranscriptCorrections(history, defaults)},
         liveHooks);
     completion = std::make_unique<LiveDictationCompletion>(
-        LiveDictationCompletion::Services{*live, sink, target, processing, engines, defaults, history,
+        LiveDictationCompletion::Services{*state, *live, sink, target, processing, engines, defaults, history,
                                           TranscriptCorrections(history, defaults)});
     finishingHooks.stopLivePreviewScheduling = [this] { live->stopLivePreviewScheduling(true); };
     finishingHooks.resetLivePreviewSession = [this] { live->resetLivePreviewSession(); };

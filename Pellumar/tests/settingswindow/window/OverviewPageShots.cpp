@@ -166,6 +166,8 @@ int main(int argc, char** argv) {
   save(QStringLiteral("general-floating-panel-end-700"), 700, QStringLiteral("end"));
   page.setLiveTranscript(true);
   save(QStringLiteral("general-floating-panel-live-transcript-760"), 760, QStringLiteral("end"));
+  // No Nemotron file this computer runs: its switch is off and says why.
+  save(QStringLiteral("general-nemotron-streaming-unavailable-760"), 760, QStringLiteral("nemotronStreamingRow"));
 
   // A file where the autostart folder should be: the switch stays off and the banner says why.
   model.setLaunchAtLogin(false);

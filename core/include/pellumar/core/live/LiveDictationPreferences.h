@@ -20,6 +20,7 @@ bool isCommitOnPauseEnabled(const SettingsStore& defaults);
 bool isNemotronStreamingEnabled(const SettingsStore& defaults);
 void setPreviewEnabled(bool enabled, SettingsStore& defaults);
 void setCommitOnPauseEnabled(bool enabled, SettingsStore& defaults);
+void setNemotronStreamingEnabled(bool enabled, SettingsStore& defaults);
 
 // Committed live text may go into the target while dictating only when nothing will rewrite it
 // afterwards (no smart formatting) and the user does not review before insertion.
