@@ -38,6 +38,9 @@ void BM_DrawTheFormattingPage(benchmark::State& state) {
     ++diskLooks;
     return installed;
   };
+  // Every model runs here and the local text model is offered, as on a computer that has it all.
+  sources.unsupportedReason = [](pellumar::VornPolishModelChoice) { return QString(); };
+  sources.textModelBytes = [] { return std::optional<qint64>(1'100'000'000); };
   pellumar::app::FormattingPageModel page(*defaults, settings, std::move(sources));
   diskLooks = 0;
   pellumar::bench::IterationTimes times;

@@ -63,12 +63,14 @@ BundleIdentifierPolicy runningPolicy() { return RuntimeIdentity::policy(platform
 // application answers through one text-model runtime (llama.cpp on the processor, with the decode
 // threads' rule of this machine), which checks each folder against its pinned files before it loads
 // it and unloads it after the memory mode's idle time, read at each use.
-std::shared_ptr<const LocalTextModelRunner> localTextModelRunner(InstalledTextModelFile installedFile,
-                                                                 std::shared_ptr<const SettingsStore> defaults) {
+std::shared_ptr<const LocalTextModelRunner> localTextModelRunner(
+    InstalledTextModelFile installedFile, std::shared_ptr<const SettingsStore> defaults,
+    std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications) {
   return TextModelRuntimeAssembly::installedModelRunner(
       std::move(installedFile), PinnedModelSets::Catalogue::builtIn(),
       [defaults = std::move(defaults)] { return MemoryModePreferences::load(*defaults); },
-      ProcessorTopology::decodeThreadCount(platform::LinuxHardwareInformation()), std::make_shared<platform::BootTimeClock>());
+      ProcessorTopology::decodeThreadCount(platform::LinuxHardwareInformation()), std::make_shared<platform::BootTimeClock>(),
+      std::move(verifications));
 }
 
 // The recogniser's presets with a test catalogue's pins of their single files (a model a test
@@ -140,8 +142,10 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
   platform.models.localRunners = {EngineIdentifiers::parakeetTDTv3, EngineIdentifiers::parakeetTDTv3CoreML};
   if (auto runner = platform::locateOnnxRunner()) platform.onnxRunner = *runner;
   platform.models.unavailableReasons = EngineUnavailableReasons::forThisDesktop();
-  platform.makeTextModelRunner = [defaults = platform.identityDefaults](InstalledTextModelFile installedFile) {
-    return localTextModelRunner(std::move(installedFile), defaults);
+  // The text models' folders are checked at each load against the same verdicts, so an untouched
+  // model is hashed once, not at every start or reload after an idle unload.
+  platform.makeTextModelRunner = [defaults = platform.identityDefaults, verifications](InstalledTextModelFile installedFile) {
+    return localTextModelRunner(std::move(installedFile), defaults, verifications);
   };
   if (catalogue->testHub) {
     // A test build's own loopback model server: its downloads go there and trust only it.

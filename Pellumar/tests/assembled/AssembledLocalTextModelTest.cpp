@@ -75,7 +75,8 @@ class LocalTextModelTest : public AssembledApplicationTest {
       edge.makeTextModelRunner = [this](InstalledTextModelFile installedFile) {
         llama = TextModelRuntimeAssembly::installedModelRunner(
             std::move(installedFile), textModelCatalogue.modelSets(), [] { return MemoryMode::fastest; }, 2,
-            std::make_shared<platform::BootTimeClock>());
+            std::make_shared<platform::BootTimeClock>(),
+            std::make_shared<VerifiedModelCatalog::VerificationCache>());
         return llama;
       };
     };

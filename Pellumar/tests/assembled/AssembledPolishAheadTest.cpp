@@ -110,7 +110,8 @@ class PolishAheadTest : public AssembledApplicationTest {
       edge.makeTextModelRunner = [this](InstalledTextModelFile installedFile) -> std::shared_ptr<const LocalTextModelRunner> {
         runner = std::make_shared<WatchedRunner>(TextModelRuntimeAssembly::installedModelRunner(
             std::move(installedFile), textModelCatalogue.modelSets(), [] { return MemoryMode::fastest; }, 2,
-            std::make_shared<platform::BootTimeClock>()));
+            std::make_shared<platform::BootTimeClock>(),
+            std::make_shared<VerifiedModelCatalog::VerificationCache>()));
         return runner;
       };
       // The one engine is the Parakeet TDT preset, the product's engine over the scripted library.

@@ -5,14 +5,13 @@
 // back, and the text inserted is the one the answer makes.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 
 #include "AssembledApplicationFixture.h"
+#include "MainThreadWatchdog.h"
 #include "pellumar/core/catalog/VornPolishPreferences.h"
 #include "pellumar/core/concurrency/GuiThreadCheck.h"
 #include "pellumar/core/language/LanguagePreferences.h"
@@ -50,28 +49,6 @@ class SlowScriptedRunner final : public LocalTextModelRunner {
 
   mutable std::atomic<int> prompts = 0;
   mutable std::atomic<int> answeredOnGuiThread = 0;
-};
-
-// The longest time between two ticks of a 50 ms timer on the main thread, from start() on.
-class MainThreadWatchdog {
- public:
-  MainThreadWatchdog() {
-    timer_.setInterval(50);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      longestGapMs_ = std::max(longestGapMs_, sinceLast_.restart());
-    });
-  }
-  void start() {
-    longestGapMs_ = 0;
-    sinceLast_.start();
-    timer_.start();
-  }
-  qint64 longestGapMs() const { return longestGapMs_; }
-
- private:
-  QTimer timer_;
-  QElapsedTimer sinceLast_;
-  qint64 longestGapMs_ = 0;
 };
 
 // Below the model's second, so that any wait for an answer shows, and above what the main thread's

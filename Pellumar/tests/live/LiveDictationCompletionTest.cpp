@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <unistd.h>
 
+#include "flow/insertion/InsertionPreferences.h"
 #include "flow/live/WholeReadingCopy.h"
 #include "live/support/LivePreviewRig.h"
 #include "pellumar/core/engine/EngineError.h"
@@ -133,6 +134,45 @@ TEST_F(LiveCompletion, TheRemainderIsTypedBeforeTheWholeRecordingIsReadAgain) {
   EXPECT_TRUE(pellumar::testing::waitUntil(
       [this] { return !QFile::exists(preview->transcribeCalls().front().audioURL.toLocalFile()); }, 10000));
 }
+
+// Phrases committed on pause but kept back from the field (a review before inserting, Polished
+// formatting, a spoken edit): they are decoded already, so the stop decodes only the rest after
+// them and joins the texts; without commit on pause the whole recording is decoded as before.
+struct KeptBackCase {
+  const char* name;
+  bool commitOnPause;
+  long long restDecodedSamples;  // 0: no decode of the rest alone
+  int wholeRecordingDecodes;
+};
+
+class KeptBackPhrases : public LiveCompletion, public ::testing::WithParamInterface<KeptBackCase> {};
+
+TEST_P(KeptBackPhrases, AreNotDecodedAgainAtTheStop) {
+  defaults.setBool(InsertionPreferences::reviewBeforeInsertKey, true);
+  preview->scriptTranscription(platform::FakeSpeechEngine::resultFor(
+      QStringLiteral("whisper-base"), QStringLiteral("first phrase second phrase and the rest")));
+  commitPhrase(QStringLiteral("first phrase"));
+  commitPhrase(QStringLiteral("second phrase"));
+  ASSERT_TRUE(live->insertedStableTranscript().isEmpty()) << "nothing was typed";
+  setCommitOnPause(GetParam().commitOnPause);
+  const size_t decodesBefore = preview->decodedSizes.size();
+  stopWith(0.5);
+  if (GetParam().restDecodedSamples > 0) {
+    ASSERT_EQ(preview->decodedSizes.size(), decodesBefore + 1);
+    EXPECT_EQ(preview->decodedSizes.back(), GetParam().restDecodedSamples) << "only the rest after the phrases";
+    preview->answerText(QStringLiteral("and the rest"));
+  } else {
+    EXPECT_EQ(preview->decodedSizes.size(), decodesBefore);
+  }
+  const auto& done = completed();
+  EXPECT_EQ(preview->transcribeCount(), GetParam().wholeRecordingDecodes);
+  EXPECT_EQ(done.processed.result.rawTranscript, QStringLiteral("first phrase second phrase and the rest"));
+  EXPECT_FALSE(done.hasPriorInsertion);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommitOnPause, KeptBackPhrases,
+                         ::testing::Values(KeptBackCase{"on", true, 8000, 0}, KeptBackCase{"off", false, 0, 1}),
+                         [](const ::testing::TestParamInfo<KeptBackCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LiveCompletion, WithNothingLeftAfterTheLastPhraseItsTrailingSpaceStaysAfterTheReading) {
   target.replaceResult = TextInserter::ReplaceResult::replaced;

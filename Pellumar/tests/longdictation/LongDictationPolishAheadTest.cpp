@@ -65,7 +65,8 @@ TEST(LongDictationPolishAhead, PiecesPolishedWhileRecordingAreTakenFromTheCacheA
   // no catalogue, so it loads unchecked.
   auto runner = std::make_shared<WatchedRunner>(TextModelRuntimeAssembly::installedModelRunner(
       [path = model.value()] { return std::optional<QString>(path); }, {}, [] { return MemoryMode::fastest; }, 2,
-      std::make_shared<platform::BootTimeClock>()));
+      std::make_shared<platform::BootTimeClock>(),
+            std::make_shared<VerifiedModelCatalog::VerificationCache>()));
   auto deadline = std::make_shared<AsyncDeadline>(QStringLiteral("com.pellumar.app.polishAheadTest"),
                                                   std::make_shared<platform::BootTimeClock>());
   auto models = std::make_shared<const DictationTextModels>(runner, deadline, DictationTextModels::FolderRunners{}, nullptr);

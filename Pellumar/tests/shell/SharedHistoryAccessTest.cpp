@@ -21,6 +21,13 @@ void settle() {
   for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
 }
 
+// The opening's first write runs on the store's queue: waits until the opening has ended, then
+// lets its answers arrive.
+void settle(const SharedHistoryAccess& access) {
+  EXPECT_TRUE(pellumar::testing::waitUntil([&] { return !access.isOpening(); }, 10000));
+  settle();
+}
+
 // A real store in a temporary folder.
 struct StoreFolder {
   testing::TemporaryHistoryAccess store;
@@ -70,13 +77,13 @@ TEST(SharedHistoryAccessTest, TwoCallersShareOneOpening) {
     rig.access.resolveVault([&](Answer vault) { answers.push_back(vault ? *vault : nullptr); });
   EXPECT_EQ(rig.openings, 1);
   rig.answer(true);
-  settle();
+  settle(rig.access);
   ASSERT_EQ(answers.size(), 2u);
   ASSERT_NE(answers[0], nullptr);
   EXPECT_EQ(answers[0], answers[1]);
   EXPECT_EQ(rig.access.openVault(), answers[0]);
   rig.access.resolveVault([&](Answer vault) { answers.push_back(vault ? *vault : nullptr); });
-  settle();
+  settle(rig.access);
   EXPECT_EQ(rig.openings, 1) << "an open store is kept";
   EXPECT_EQ(answers.back(), answers[0]);
 }
@@ -87,13 +94,13 @@ TEST(SharedHistoryAccessTest, AFailedOpeningIsNotKeptAndTheNextCallOpensAfresh) 
   rig.access.resolveVault([&](Answer vault) { answers.push_back(vault.hasValue()); });
   rig.access.resolveVault([&](Answer vault) { answers.push_back(vault.hasValue()); });
   rig.answer(false);
-  settle();
+  settle(rig.access);
   EXPECT_EQ(answers, (std::vector<bool>{false, false}));
   EXPECT_EQ(rig.access.openVault(), nullptr);
   rig.access.resolveVault([&](Answer vault) { answers.push_back(vault.hasValue()); });
   EXPECT_EQ(rig.openings, 2);
   rig.answer(true);
-  settle();
+  settle(rig.access);
   EXPECT_TRUE(answers.back());
   EXPECT_NE(rig.access.openVault(), nullptr);
 }
@@ -106,7 +113,7 @@ TEST(SharedHistoryAccessTest, TheStoreOpensAgainWithTheInsightsFlagItAlreadyHold
                                historyOn());
     std::optional<bool> opened;
     access.resolveVault([&](Answer vault) { opened = vault.hasValue(); });
-    settle();
+    settle(access);
     EXPECT_EQ(opened, std::optional<bool>(true)) << "launch " << launch;
   }
 }

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <filesystem>
 
 #include "catalog/ModelFileFixtures.h"
+#include "pellumar/core/base/FileDigest.h"
 #include "pellumar/core/catalog/ModelArtifactVerifier.h"
 #include "pellumar/core/catalog/ModelDownloadSource.h"
+#include "pellumar/core/catalog/VerificationRecord.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
+#include "pellumar/testing/WaitFor.h"
 
 namespace pellumar {
 namespace {
@@ -120,6 +125,97 @@ TEST_F(ArtifactFiles, BundleNamesThatLeaveTheFolderAreRefused) {
     const BundleFile file{name, independentSha256(outside), outside.size()};
     EXPECT_TRUE(isInvalidArtifact(ModelArtifactVerifier::verifyBundle(path("bundle"), {file})));
   }
+}
+
+// A bundle checked at each load (a text model's folder, a tagger's) with its verdicts remembered:
+// each run of a program has a cache of its own over the record they share on disk.
+class RememberedBundle : public ArtifactFiles {
+ protected:
+  VerifiedModelCatalog::VerificationCache nextRun() const {
+    return VerifiedModelCatalog::VerificationCache(std::make_shared<VerifiedModelCatalog::VerificationRecord>(recordPath));
+  }
+  // Rewrites the file with `contents` of the same size behind its old modification time: only
+  // the status-change time, which ticks coarsely, tells; so it is repeated until that has moved.
+  bool rewriteBehindItsTime(const QString& file, const QByteArray& contents) const {
+    const auto name = QFile::encodeName(file).toStdString();
+    const auto stamp = std::filesystem::last_write_time(name);
+    const auto before = FileDigest::attributes(file);
+    return pellumar::testing::waitUntil(
+        [&] {
+          writeFile(file, contents);
+          std::filesystem::last_write_time(name, stamp);
+          const auto now = FileDigest::attributes(file);
+          return before && now && now->changedAtNanoseconds != before->changedAtNanoseconds;
+        },
+        5000);
+  }
+
+  QString recordPath = dir.filePath("support/ModelVerifications.json");
+  QByteArray contents = QByteArray("the pinned model weights");
+  BundleFile pinned{"model.gguf", independentSha256(contents), contents.size()};
+};
+
+TEST_F(RememberedBundle, AnUntouchedFileIsHashedOnceAcrossLoadsAndRuns) {
+  const QString file = writeFile(path("model.gguf"), contents);
+  ReadWatch watch(file);
+  {
+    auto first = nextRun();
+    EXPECT_TRUE(ModelArtifactVerifier::verifyBundle(dir.path(), {pinned}, first));
+    EXPECT_TRUE(watch.sawOpen());
+    EXPECT_TRUE(ModelArtifactVerifier::verifyBundle(dir.path(), {pinned}, first));
+    EXPECT_FALSE(watch.sawOpen()) << "the next load of the same run";
+  }
+  auto second = nextRun();
+  EXPECT_TRUE(ModelArtifactVerifier::verifyBundle(dir.path(), {pinned}, second));
+  EXPECT_FALSE(watch.sawOpen()) << "the next start";
+  // Without a cache, or against another pin of the same file, the file is read again.
+  EXPECT_TRUE(ModelArtifactVerifier::verifyBundle(dir.path(), {pinned}));
+  EXPECT_TRUE(watch.sawOpen());
+  BundleFile otherPin = pinned;
+  otherPin.sha256 = independentSha256("other weights of the same length");
+  EXPECT_TRUE(isInvalidArtifact(ModelArtifactVerifier::verifyBundle(dir.path(), {otherPin}, second)));
+  EXPECT_TRUE(watch.sawOpen());
+}
+
+TEST_F(RememberedBundle, AChangedFileIsHashedAgainAndRefused) {
+  const QString file = writeFile(path("model.gguf"), contents);
+  auto run = nextRun();
+  ASSERT_TRUE(ModelArtifactVerifier::verifyBundle(dir.path(), {pinned}, run));
+  const QByteArray corrupted(contents.size(), '\0');
+  ASSERT_TRUE(rewriteBehindItsTime(file, corrupted));
+  ReadWatch watch(file);
+  EXPECT_TRUE(isInvalidArtifact(ModelArtifactVerifier::verifyBundle(dir.path(), {pinned}, run)));
+  EXPECT_TRUE(watch.sawOpen()) << "the same run reads the changed file";
+  // A wrong file is never remembered as right: every later start reads it again.
+  auto later = nextRun();
+  EXPECT_TRUE(isInvalidArtifact(ModelArtifactVerifier::verifyBundle(dir.path(), {pinned}, later)));
+  EXPECT_TRUE(watch.sawOpen());
+  // Put right again (by a new download), it verifies and is remembered anew.
+  const QString download = writeFile(path("model.gguf.part"), contents);
+  std::filesystem::rename(QFile::encodeName(download).toStdString(), QFile::encodeName(file).toStdString());
+  ReadWatch downloaded(file);
+  EXPECT_TRUE(ModelArtifactVerifier::verifyBundle(dir.path(), {pinned}, later));
+  EXPECT_TRUE(downloaded.sawOpen());
+  auto last = nextRun();
+  EXPECT_TRUE(ModelArtifactVerifier::verifyBundle(dir.path(), {pinned}, last));
+  EXPECT_FALSE(downloaded.sawOpen());
+}
+
+TEST_F(RememberedBundle, WithoutARecordTheRunStillRemembersAndAChangeIsSeen) {
+  const QString file = writeFile(path("model.gguf"), contents);
+  VerifiedModelCatalog::VerificationCache memoryOnly;
+  ReadWatch watch(file);
+  EXPECT_TRUE(ModelArtifactVerifier::verifyBundle(dir.path(), {pinned}, memoryOnly));
+  EXPECT_TRUE(watch.sawOpen());
+  EXPECT_TRUE(ModelArtifactVerifier::verifyBundle(dir.path(), {pinned}, memoryOnly));
+  EXPECT_FALSE(watch.sawOpen());
+  // A new file at the path (another inode) is read again.
+  const QString download = writeFile(path("model.gguf.part"), QByteArray(contents.size(), 'x'));
+  std::filesystem::rename(QFile::encodeName(download).toStdString(), QFile::encodeName(file).toStdString());
+  ReadWatch replaced(file);
+  EXPECT_TRUE(isInvalidArtifact(ModelArtifactVerifier::verifyBundle(dir.path(), {pinned}, memoryOnly)));
+  EXPECT_TRUE(replaced.sawOpen());
+  EXPECT_FALSE(QFile::exists(recordPath));
 }
 
 const QString revision = QStringLiteral("0123456789abcdef0123456789abcdef01234567");

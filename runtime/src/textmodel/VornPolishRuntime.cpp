@@ -1,5 +1,7 @@
 #include "pellumar/runtime/textmodel/VornPolishRuntime.h"
 
+#include "pellumar/core/catalog/VerifiedModelCatalog.h"
+
 #include <malloc.h>
 
 #include <QDir>
@@ -60,7 +62,9 @@ VornPolishRuntime::VornPolishRuntime(VornPolishRuntimeSettings settings, std::sh
                                      std::shared_ptr<const ContinuousClock> clock)
     : settings_(std::move(settings)),
       gate_(std::move(gate)),
-      unloadTimer_(QStringLiteral("com.pellumar.app.vornPolish-idle"), std::move(clock)) {}
+      unloadTimer_(QStringLiteral("com.pellumar.app.vornPolish-idle"), std::move(clock)) {
+  if (!settings_.verifications) settings_.verifications = std::make_shared<VerifiedModelCatalog::VerificationCache>();
+}
 
 VornPolishRuntime::~VornPolishRuntime() {
   pendingUnload_.request_stop();
@@ -186,7 +190,7 @@ Expected<LlamaSession*, VornPolishError> VornPolishRuntime::preparedSession(cons
       std::lock_guard lock(lock_);
       ++verifications_;
     }
-    auto verified = ModelArtifactVerifier::verifyBundle(directory, *pinned);
+    auto verified = ModelArtifactVerifier::verifyBundle(directory, *pinned, *settings_.verifications);
     if (!verified) return unexpected(VornPolishError(verified.error()));
   }
   const std::optional<QString> model = modelFile(directory, pinned);

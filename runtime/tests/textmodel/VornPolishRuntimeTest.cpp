@@ -9,12 +9,15 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <atomic>
+#include <filesystem>
 #include <condition_variable>
 #include <future>
 #include <map>
 #include <mutex>
 #include <thread>
 
+#include "pellumar/core/base/FileDigest.h"
+#include "pellumar/core/catalog/VerificationRecord.h"
 #include "pellumar/runtime/textmodel/VornPolishTextModelRunner.h"
 #include "pellumar/testing/WaitFor.h"
 #include "pellumar/testing/textmodel/TinyQwen3Model.h"
@@ -156,8 +159,9 @@ class VornPolishRuntimeTest : public ::testing::Test {
     return pinned;
   }
 
-  std::unique_ptr<VornPolishRuntime> makeRuntime(MemoryMode mode = MemoryMode::fastest) {
-    VornPolishRuntimeSettings settings{.threadCount = 2};
+  std::unique_ptr<VornPolishRuntime> makeRuntime(MemoryMode mode = MemoryMode::fastest,
+                                                 std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications = {}) {
+    VornPolishRuntimeSettings settings{.threadCount = 2, .verifications = std::move(verifications)};
     settings.pinnedFiles = [pinned = pinned_](const QString& name) {
       const auto found = pinned->find(name);
       return found == pinned->end() ? std::nullopt
@@ -328,6 +332,57 @@ TEST_F(VornPolishRuntimeTest, AChangedByteFailsTheIntegrityCheckBeforeLoading) {
             LocalIntelligenceError::unavailable(LocalIntelligenceAvailability::modelNotReady));
   EXPECT_FALSE(runtime->loadedDirectory());
   EXPECT_EQ(LogLines::all(), QStringList{"VornPolish model load failed: " + integrity});
+}
+
+// A model verified at one start is taken on the record's word at the next (the record names it);
+// rewritten since, behind its old modification time and at its size, it is read again and refused.
+TEST_F(VornPolishRuntimeTest, AModelVerifiedAtOneStartIsCheckedAgainOnlyOnceItChanged) {
+  QTemporaryDir copy;
+  const QString kept = QDir(copy.path()).filePath("kept-polish");
+  ASSERT_TRUE(QDir().mkpath(kept));
+  const QString model = QDir(kept).filePath("model.gguf");
+  ASSERT_TRUE(QFile::copy(QDir(folder("tiny-polish")).filePath("model.gguf"), model));
+  (*pinned_)["kept-polish"] = {pinnedFile(kept, "model.gguf")};
+  const QString recordPath = QDir(copy.path()).filePath("support/ModelVerifications.json");
+  const auto nextStart = [&] {
+    return std::make_shared<VerifiedModelCatalog::VerificationCache>(
+        std::make_shared<VerifiedModelCatalog::VerificationRecord>(recordPath));
+  };
+  {
+    auto runtime = makeRuntime(MemoryMode::fastest, nextStart());
+    ASSERT_TRUE(runtime->respond(request(kept, 4), {}));
+  }
+  QFile record(recordPath);
+  ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(record.readAll().contains(QFileInfo(model).absoluteFilePath().toUtf8())) << "the verdict is kept";
+  record.close();
+  {
+    auto runtime = makeRuntime(MemoryMode::fastest, nextStart());
+    ASSERT_TRUE(runtime->respond(request(kept, 4), {}));
+  }
+
+  const auto name = QFile::encodeName(model).toStdString();
+  const auto stamp = std::filesystem::last_write_time(name);
+  const auto before = FileDigest::attributes(model);
+  ASSERT_TRUE(testing::waitUntil(
+      [&] {
+        QFile file(model);
+        if (!file.open(QIODevice::ReadWrite)) return false;
+        file.seek(file.size() - 3);
+        const char last = file.peek(1).at(0);
+        file.putChar(char(last ^ 0x5a));
+        file.close();
+        std::filesystem::last_write_time(name, stamp);
+        const auto now = FileDigest::attributes(model);
+        return before && now && now->changedAtNanoseconds != before->changedAtNanoseconds;
+      },
+      5000));
+  auto runtime = makeRuntime(MemoryMode::fastest, nextStart());
+  auto answer = runtime->respond(request(kept, 4), {});
+  ASSERT_FALSE(answer);
+  EXPECT_EQ(VornPolishErrors::description(answer.error()),
+            QStringLiteral("The installed model failed integrity verification. Download it again in Models."));
+  EXPECT_FALSE(runtime->loadedDirectory());
 }
 
 TEST_F(VornPolishRuntimeTest, AFolderOfNoPinnedModelLoadsUnchecked) {

@@ -60,6 +60,7 @@ LivePreviewFallback LivePreviewController::fallback() const {
   fallback.processingDurationSeconds = processingDuration_;
   fallback.correctionUsages = usages_;
   if (engine_) fallback.modelID = engine_->descriptor().id;
+  fallback.engine = engine_;
   return fallback;
 }
 

@@ -7,11 +7,11 @@
 
 namespace pellumar::app::TextModelRuntimeAssembly {
 
-std::shared_ptr<VornPolishTextModelRunner> installedModelRunner(InstalledTextModelFile installedFile,
-                                                                const PinnedModelSets::Catalogue& sets,
-                                                                std::function<MemoryMode()> memoryMode, int threadCount,
-                                                                std::shared_ptr<const ContinuousClock> clock) {
-  VornPolishRuntimeSettings settings{.threadCount = threadCount};
+std::shared_ptr<VornPolishTextModelRunner> installedModelRunner(
+    InstalledTextModelFile installedFile, const PinnedModelSets::Catalogue& sets, std::function<MemoryMode()> memoryMode,
+    int threadCount, std::shared_ptr<const ContinuousClock> clock,
+    std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications) {
+  VornPolishRuntimeSettings settings{.threadCount = threadCount, .verifications = std::move(verifications)};
   settings.pinnedFiles = [bundles = InstalledTextModelFiles::textModelBundles(sets)](const QString& directoryName) {
     return InstalledTextModelFiles::pinnedFiles(bundles, directoryName);
   };

@@ -74,24 +74,37 @@ void SharedHistoryAccess::startOpening() {
 }
 
 void SharedHistoryAccess::opened(Opened result) {
+  if (!result) return settle(unexpected(result.error()));
+  const bool collects = settings_.isHistoryEnabled();
+  const QDateTime now = settings_.now();
+  // The store's first write runs on its queue, not here: the main thread never waits for the disk.
+  // The store is still opening meanwhile, so work asked for now waits with the rest.
+  auto pending = std::make_shared<Opened>(std::move(result));
+  std::weak_ptr<bool> alive = alive_;
+  queue_.post([this, alive, pending, collects, now] {
+    const Status<storage::VaultError> told = (**pending)->setInsightsHistoryCollectionEnabled(collects, now);
+    QMetaObject::invokeMethod(
+        this,
+        [this, alive, pending, told] {
+          if (alive.expired()) return;
+          // Taken from the shared answer, so the store is closed here, on the main thread, when it failed.
+          std::unique_ptr<storage::DictationVault> vault = std::move(**pending);
+          if (!told) return settle(unexpected(told.error()));
+          vault_ = std::move(vault);
+          settle(vault_.get());
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void SharedHistoryAccess::settle(Expected<storage::DictationVault*, storage::VaultError> outcome) {
   opening_ = false;
   auto waiters = std::exchange(waiting_, {});
   auto work = std::exchange(waitingWork_, {});
   // The work that waited goes to the queue now, ahead of anything asked for once the store is
   // known to be open, so the store sees it in the order it was asked for.
-  const auto settle = [&](Expected<storage::DictationVault*, storage::VaultError> outcome) {
-    for (auto& item : work) queue_.post([item = std::move(item), outcome] { item(outcome); });
-    answer(std::move(waiters), std::move(outcome));
-  };
-  if (!result) return settle(unexpected(result.error()));
-  auto& vault = *result;
-  const bool collects = settings_.isHistoryEnabled();
-  const QDateTime now = settings_.now();
-  Status<storage::VaultError> told = Done{};
-  queue_.runAndWait([&] { told = vault->setInsightsHistoryCollectionEnabled(collects, now); });
-  if (!told) return settle(unexpected(told.error()));
-  vault_ = std::move(vault);
-  settle(vault_.get());
+  for (auto& item : work) queue_.post([item = std::move(item), outcome] { item(outcome); });
+  answer(std::move(waiters), std::move(outcome));
 }
 
 void SharedHistoryAccess::answer(std::vector<Waiter> waiters,

@@ -56,6 +56,7 @@ class SharedHistoryAccess final : public QObject, public DictationHistoryAccess 
   using Waiter = std::function<void(Expected<storage::DictationVault*, storage::VaultError>)>;
   void startOpening();
   void opened(Opened result);
+  void settle(Expected<storage::DictationVault*, storage::VaultError> outcome);
   void answer(std::vector<Waiter> waiters, Expected<storage::DictationVault*, storage::VaultError> result);
 
   Opener opener_;

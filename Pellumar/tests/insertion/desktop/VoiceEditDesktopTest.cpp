@@ -201,7 +201,8 @@ TEST(VoiceEditDesktop, AShorterEditTheTextModelSpoilsLeavesTheSelectionAndSaysSo
   // no catalogue, so it loads unchecked.
   auto runner = std::make_shared<RecordingRunner>(TextModelRuntimeAssembly::installedModelRunner(
       [path = model.value()] { return std::optional<QString>(path); }, {}, [] { return MemoryMode::fastest; }, 2,
-      std::make_shared<platform::BootTimeClock>()));
+      std::make_shared<platform::BootTimeClock>(),
+            std::make_shared<VerifiedModelCatalog::VerificationCache>()));
 
   const QString note = QStringLiteral(
       "Please ask Anna to send the 40 invoices to the Berlin office before Friday so that we can close the books this "

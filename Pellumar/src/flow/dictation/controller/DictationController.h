@@ -142,6 +142,10 @@ class DictationController final : public QObject {
   std::optional<ActiveDictationBehavior> resolvedDictationBehavior(const std::optional<QString>& bundleIdentifier,
                                                                    const std::optional<QString>& appName);
   void readFocusedField(const std::optional<QString>& bundleIdentifier);
+  // Reads the preferred words of this dictation's language from the store's queue, never waiting
+  // for it; `then` runs on the main thread once they are in the behaviour (or there are none).
+  void readPreferredVocabulary(std::function<void()> then);
+  void applyPreferredVocabulary(const QStringList& words);
   void applyDictationContext(const DictationContext& context);
   void archiveCanceledRecording(const std::optional<DictationRecorder::RecordedAudio>& recorded, const QUuid& historyID);
   void discardRecord(const QUuid& historyID);
@@ -178,6 +182,7 @@ class DictationController final : public QObject {
   std::optional<EditSelectionWaiter> editSelectionWaiter_;
   int focusedFieldGeneration_ = 0;
   int dictationContextGeneration_ = 0;
+  int preferredVocabularyGeneration_ = 0;
   std::shared_ptr<FieldReadCompletion> focusedFieldReadCompletion_;
 };
 

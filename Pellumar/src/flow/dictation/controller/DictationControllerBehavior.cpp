@@ -33,9 +33,7 @@ std::optional<ActiveDictationBehavior> DictationController::resolvedDictationBeh
   }
   behavior.modelID = descriptor.id;
   behavior.voiceCommandsEnabled = LocalVoiceCommandPreferences::isEnabled(services_.defaults);
-  const CorrectionLanguageScope scope = CorrectionLanguageScopes::forProfile(profile);
-  behavior.preferredVocabulary = services_.history.waitForStore(
-      [this, scope](storage::DictationVault& vault) { return hooks_.preferredVocabulary(vault, scope); }, QStringList());
+  // The preferred words come later, from the store's queue (readPreferredVocabulary).
   const auto category = hooks_.categorize(bundleIdentifier, appName);
   behavior.context = RecognizerContext::combined(behavior.formattingContext, behavior.preferredVocabulary);
   behavior.toneContext = ActiveDictationBehavior::toneContextFor(category);
@@ -47,6 +45,35 @@ std::optional<ActiveDictationBehavior> DictationController::resolvedDictationBeh
   behavior.allowsParagraphs = ActiveDictationBehavior::allowsParagraphsFor(category);
   behavior.snippetBundleID = bundleIdentifier;
   return behavior;
+}
+
+void DictationController::readPreferredVocabulary(std::function<void()> then) {
+  const int generation = ++preferredVocabularyGeneration_;
+  // A store that is closed and that this dictation will not open has no words to give.
+  if (!services_.history.isOpen() && !historyEnabled()) {
+    then();
+    return;
+  }
+  const CorrectionLanguageScope scope = CorrectionLanguageScopes::forProfile(activeDictationBehavior_.languageProfile);
+  QPointer<DictationController> self(this);
+  // Read on the store's queue, behind whatever holds it (an export, a long recording being
+  // sealed): the start goes on meanwhile and the words join the context once they are here.
+  services_.history.onStore(
+      [preferred = hooks_.preferredVocabulary, scope](DictationHistoryAccess::OpenedStore opened) {
+        return opened ? preferred(**opened, scope) : QStringList();
+      },
+      [self, generation, then = std::move(then)](QStringList words) {
+        if (!self) return;
+        if (self->preferredVocabularyGeneration_ == generation) self->applyPreferredVocabulary(words);
+        if (then) then();
+      });
+}
+
+void DictationController::applyPreferredVocabulary(const QStringList& words) {
+  auto& behavior = activeDictationBehavior_;
+  behavior.preferredVocabulary = words;
+  behavior.context = RecognizerContext::combined(
+      behavior.formattingContext, behavior.preferredVocabulary + behavior.dictationContext.recognizerHints());
 }
 
 void DictationController::readFocusedField(const std::optional<QString>& bundleIdentifier) {

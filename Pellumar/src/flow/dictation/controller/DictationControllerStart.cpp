@@ -104,10 +104,17 @@ void DictationController::startRecorder(bool startedByHold) {
   state.setLanguageProfile(activeDictationBehavior_.languageProfile);
   if (!onboardingTestID_) readFocusedField(bundleIdentifier);
 
+  QPointer<DictationController> self(this);
   if (!historyEnabled()) {
-    continueWithRecorder(startedByHold, std::nullopt);
+    // The recording begins once the words are in: the first live window and the decode use them.
+    readPreferredVocabulary([self, startedByHold] {
+      if (self) self->continueWithRecorder(startedByHold, std::nullopt);
+    });
     return;
   }
+  // The store answers in the order it was asked: the words are in before the draft's answer
+  // starts the recorder.
+  readPreferredVocabulary({});
   continueWithHistory(startedByHold, bundleIdentifier, appName);
 }
 

@@ -25,7 +25,8 @@ class DictationHistoryAccess {
   // again. Returns at once. `work` must touch nothing of the main thread.
   virtual void post(std::function<void(OpenedStore)> work) = 0;
   // Runs `work` on the store's queue and waits for it, with the store when it is open and null
-  // otherwise; it never opens the store. Only for the few answers the main thread needs at once.
+  // otherwise; it never opens the store. Never on the main thread, which would wait behind an
+  // export or a long recording being sealed: for tests and for work already off it.
   virtual void runAndWait(const std::function<void(storage::DictationVault*)>& work) = 0;
   // Whether the store is open; asked on the main thread, it never opens the store.
   virtual bool isOpen() const = 0;

@@ -5,6 +5,9 @@
 
 #include "flow/dictation/controller/DictationPerformanceEvents.h"
 #include "flow/dictation/transcript/ChosenEngineFailure.h"
+#include "flow/live/LiveDictationCompletion.h"
+#include "flow/live/LivePreviewDecoding.h"
+#include "pellumar/core/live/StableTranscriptComposer.h"
 #include "pellumar/core/engine/EngineError.h"
 #include "pellumar/core/engine/SelectedEnginePreferences.h"
 
@@ -36,6 +39,10 @@ void DecodeTask::run(std::shared_ptr<DecodeTask> self) {
   }
   DictationPerformanceEvents::record("DecodeStarted");
   mark(DictationPerformanceTrace::Stage::decodeRequested);
+  if (inputs_.committedRemainder && !inputs_.longDictation) {
+    decodeCommittedRemainder(std::move(self));
+    return;
+  }
   if (!inputs_.longDictation) {
     transcribe(std::move(self));
     return;
@@ -85,6 +92,46 @@ void DecodeTask::transcribe(std::shared_ptr<DecodeTask> self) {
 std::optional<FailedEngine> DecodeTask::chosenEngineFailure(const std::vector<FailedEngine>& failures) const {
   return ChosenEngineFailure::of(failures,
                                  SelectedEnginePreferences::load(inputs_.behavior->languageProfile, services_.defaults));
+}
+
+void DecodeTask::decodeCommittedRemainder(std::shared_ptr<DecodeTask> self) {
+  const LivePreviewFallback& committed = inputs_.livePreviewFallback;
+  const QString modelID = committed.modelID.isEmpty() ? inputs_.whisperModelID : committed.modelID;
+  // The committed phrases' raw text and the rest's, as if one decode had read them both: the
+  // dictation's processing (rules, formatting, a spoken edit) then runs over the whole text.
+  const auto joinedWith = [modelID, committedRaw = committed.rawTranscript](const QString& rest) {
+    const QString joined = StableTranscriptComposer::appending(rest, committedRaw);
+    return TranscriptionResult(joined, joined, 0, false, modelID, 0, {}, 0, {}, {}, false, false,
+                               SubtitleTimingSource::word);
+  };
+  std::vector<float> rest = std::move(*inputs_.committedRemainder);
+  inputs_.committedRemainder.reset();
+  if (!committed.engine || static_cast<long long>(rest.size()) < LiveDictationCompletion::minimumRemainderSamples) {
+    if (!committed.engine) {
+      transcribe(std::move(self));
+      return;
+    }
+    decoded(std::move(self), joinedWith(QString()));
+    return;
+  }
+  const ActiveDictationBehavior& behavior = *inputs_.behavior;
+  const std::optional<QString> prompt = behavior.context.isEmpty() ? std::nullopt : std::optional<QString>(behavior.context);
+  LivePreviewDecoding::transcribePreview(committed.engine, std::move(rest), behavior.languageProfile, prompt, {})
+      .then(owner_.data(), [self, joinedWith](Expected<TranscriptionResult, EngineFailure> outcome) {
+        if (!self->owner_) return;
+        if (outcome) {
+          self->decoded(self, joinedWith(outcome->rawTranscript));
+          return;
+        }
+        const auto* whisperError = outcome.error().whisperError();
+        if (whisperError && *whisperError == WhisperTranscriptionError::noSpeech) {
+          // Nothing was said after the last phrase.
+          self->decoded(self, joinedWith(QString()));
+          return;
+        }
+        // The rest could not be read on its own: the whole recording is decoded instead.
+        self->transcribe(self);
+      });
 }
 
 void DecodeTask::decoded(std::shared_ptr<DecodeTask> self, const TranscriptionResult& result) {

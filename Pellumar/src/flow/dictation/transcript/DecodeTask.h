@@ -54,6 +54,10 @@ class DecodeTask {
     std::shared_ptr<QString> earlyInsertedText = std::make_shared<QString>();
     std::optional<qint64> targetProcessIdentifier;
     LivePreviewFallback livePreviewFallback;
+    // With commit on pause, the live samples after the last committed phrase: only they are
+    // decoded (with the preview's engine), and joined to the committed phrases' text; nothing
+    // when the whole recording is to be decoded.
+    std::optional<std::vector<float>> committedRemainder;
     // Names the fallback's model when the live preview did not record its engine.
     QString whisperModelID = QStringLiteral("unknown");
   };
@@ -66,6 +70,7 @@ class DecodeTask {
 
   void run(std::shared_ptr<DecodeTask> self);
   void transcribe(std::shared_ptr<DecodeTask> self);
+  void decodeCommittedRemainder(std::shared_ptr<DecodeTask> self);
   void decoded(std::shared_ptr<DecodeTask> self, const TranscriptionResult& result);
   void corrected(std::shared_ptr<DecodeTask> self, ProcessedTranscription processed);
   void upgradeEarlyText(std::shared_ptr<DecodeTask> self, ProcessedTranscription processed);

@@ -36,6 +36,11 @@ bool DictationFinishing::allowsEarlyInsertion(const EarlyInsertionFacts& facts) 
          DictationTextTarget::targetIsFrontmost(facts.targetProcessIdentifier, facts.frontmostApplication);
 }
 
+bool DictationFinishing::hasCommittedPhrases() const {
+  return LiveDictationPreferences::isCommitOnPauseEnabled(services_.defaults) &&
+         !hooks_.livePreviewFallback().rawTranscript.isEmpty();
+}
+
 void DictationFinishing::endStop() { services_.state.setStoppingRecording(false); }
 
 void DictationFinishing::finish(FinishedRecording recording) {
@@ -93,7 +98,9 @@ void DictationFinishing::continueWithSelection(std::shared_ptr<Stop> stop) {
   stop->behavior->heardSpeech = services_.recorder.heardSpeech();
   if (stop->longDictation) stop->decode.longDictationTail = hooks_.longDictationTail(*stop->longDictation);
   DictationPerformanceEvents::record("RecordingStopped");
-  if (stop->liveSamples && !hooks_.liveInsertedStableTranscript().isEmpty())
+  // The live samples after the last committed phrase, before the recorder lets them go: the rest
+  // to decode after phrases that were typed, or after phrases committed on pause but kept back.
+  if (stop->liveSamples && (!hooks_.liveInsertedStableTranscript().isEmpty() || hasCommittedPhrases()))
     stop->liveRemainder = hooks_.liveRemainingSamples();
   services_.recorder.releaseCapturedSamples();
 
@@ -160,6 +167,10 @@ void DictationFinishing::startDecode(std::shared_ptr<Stop> stop) {
   }
   auto& decode = stop->decode;
   decode.livePreviewFallback = hooks_.livePreviewFallback();
+  // Phrases committed on pause but not typed (the text waits for formatting or a review, or the
+  // field took none): they are decoded already, so only the rest after them is.
+  if (stop->liveSamples && !stop->longDictation && hasCommittedPhrases() && decode.livePreviewFallback.engine)
+    decode.committedRemainder = std::move(stop->liveRemainder);
   decode.targetProcessIdentifier = hooks_.liveTargetProcessIdentifier();
   if (!decode.targetProcessIdentifier) decode.targetProcessIdentifier = services_.controller.dictationTargetProcessIdentifier();
   hooks_.resetLivePreviewSession();

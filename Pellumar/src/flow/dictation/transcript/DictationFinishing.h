@@ -116,6 +116,8 @@ class DictationFinishing final : public QObject, public DictationFinisher {
   void insertEarly(std::shared_ptr<Stop> stop, std::function<void()> then);
   std::shared_ptr<const EngineRegistry> decodeRegistry(const ActiveDictationBehavior& behavior) const;
   void endStop();
+  // Whether commit on pause committed phrases of this dictation (typed or not).
+  bool hasCommittedPhrases() const;
 
   Services services_;
   Hooks hooks_;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "flow/dictation/transcript/ProcessedTranscription.h"
+#include "pellumar/core/engine/SpeechEngine.h"
 
 namespace pellumar::app {
 
@@ -19,6 +21,8 @@ struct LivePreviewFallback {
   // The engine that produced the preview's text, so that the history names the model that really
   // wrote it; empty when the preview cannot tell.
   QString modelID;
+  // That engine itself, which decodes the rest after the committed phrases as it decoded them.
+  std::shared_ptr<SpeechEngine> engine;
 
   // The preview's text as a partial transcription, or nothing when it had no final text.
   // `fallbackModelID` names the model only when the preview did not record its engine.

@@ -8,8 +8,13 @@
 #include "pellumar/core/base/Expected.h"
 #include "pellumar/core/base/FileSystemError.h"
 
+namespace pellumar::VerifiedModelCatalog {
+class VerificationCache;
+}
+
 // Checks model files already on disk against their pinned size and SHA-256 before an engine loads
-// them. Stateless: every call looks at the files afresh, nothing is cached or marked.
+// them. Without a cache every call looks at the files afresh; with one, a file whose identity
+// (size, modification and status-change times, inode) is unchanged since it verified is not read again.
 namespace pellumar::ModelArtifactVerifier {
 
 enum class VerificationError { invalidArtifact };
@@ -39,5 +44,14 @@ Status<Failure> verify(const QString& path, const QString& sha256, qint64 sizeBy
 
 // verify() for each file in order; the first failure ends the check. An empty list passes.
 Status<Failure> verifyBundle(const QString& folder, const std::vector<BundleFile>& files);
+
+// verify() with its verdict kept in `remembered` (and its record of earlier runs), keyed by the
+// file's identity: an untouched file that verified before is confirmed from its attributes alone,
+// so a model is hashed once, not at every load or start. A file that changes while it is read is
+// answered but not remembered.
+Status<Failure> verify(const QString& path, const QString& sha256, qint64 sizeBytes,
+                       VerifiedModelCatalog::VerificationCache& remembered);
+Status<Failure> verifyBundle(const QString& folder, const std::vector<BundleFile>& files,
+                             VerifiedModelCatalog::VerificationCache& remembered);
 
 }  // namespace pellumar::ModelArtifactVerifier

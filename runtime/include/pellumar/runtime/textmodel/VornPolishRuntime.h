@@ -10,6 +10,7 @@
 #include "pellumar/core/base/Expected.h"
 #include "pellumar/core/base/RequiredHook.h"
 #include "pellumar/core/catalog/ModelArtifactVerifier.h"
+#include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/concurrency/ContinuousClock.h"
 #include "pellumar/core/concurrency/DeadlineTimer.h"
 #include "pellumar/core/concurrency/MLXExclusive.h"
@@ -31,6 +32,10 @@ struct VornPolishRuntimeSettings {
   RequiredHook<MemoryMode()> memoryMode{"VornPolishRuntime.memoryMode"};
   // The processors a generation computes on.
   int threadCount;
+  // The verdicts of files already checked (the application's, kept across runs in its record), so
+  // that a load or a start after an idle unload confirms an untouched file without hashing it
+  // again; none: a memory of this runtime's own.
+  std::shared_ptr<VerifiedModelCatalog::VerificationCache> verifications = nullptr;
 };
 
 // One answer asked of a model folder: its instructions (the system message), the user's prompt, the
