@@ -221,6 +221,12 @@ TEST_F(ModelManagerTest, ADownloadThatFailsShowsWhyAndLeavesNothingPending) {
   EXPECT_EQ(manager().errorMessage(), QStringLiteral("Pellumar blocked an unapproved model source."));
   EXPECT_EQ(manager().pendingEngineSelectionID(), std::nullopt);
   EXPECT_EQ(storedEngine(), std::nullopt);
+  // The card says which file to put where by hand, the way on without a connection.
+  const auto failure = manager().engineDownloadFailure(small.id);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->byHand, QStringLiteral("Without a connection, put the file ggml-fixture-small.bin from another "
+                                            "computer into %1, then press Retry.")
+                                 .arg(QDir::toNativeSeparators(modelsFolder)));
 }
 
 // Offline, a user puts the pinned file into the models folder by hand while the application runs,

@@ -247,7 +247,9 @@ void ModelManagerViewModel::finishDownload(const QString& id, const QUuid& downl
     downloadSucceeded(id, thenSelect, profile);
   } else if (!isCancellation(result.error())) {
     setErrorMessage(description(result.error()));
-    setDownloadFailure(id, EngineDownloadFailure::of(result.error()));
+    EngineDownloadFailure failure = EngineDownloadFailure::of(result.error());
+    failure.byHand = byHandInstruction(id);
+    setDownloadFailure(id, failure);
     // Nothing is left waiting for a download that failed.
     if (pendingEngineSelectionID_ == id) setPendingEngineSelectionID(std::nullopt);
   }
@@ -269,7 +271,7 @@ void ModelManagerViewModel::downloadSucceeded(const QString& id, bool thenSelect
         tr("%1 was downloaded, but its files are not complete in the models folder, so it was not selected.")
             .arg(engine ? engine->descriptor.displayName : id);
     setErrorMessage(incomplete);
-    setDownloadFailure(id, EngineDownloadFailure{EngineDownloadFailure::Kind::notSaved, incomplete, incomplete});
+    setDownloadFailure(id, EngineDownloadFailure{EngineDownloadFailure::Kind::notSaved, incomplete, incomplete, QString()});
     if (pendingEngineSelectionID_ == id) setPendingEngineSelectionID(std::nullopt);
     callbacks_.selectionInvalidated();
     return;
@@ -281,6 +283,21 @@ void ModelManagerViewModel::downloadSucceeded(const QString& id, bool thenSelect
     return;
   }
   callbacks_.selectionInvalidated();
+}
+
+QString ModelManagerViewModel::byHandInstruction(const QString& id) const {
+  // Only a single pinned file can be placed by hand: a set of files has a layout of its own.
+  if (dependencies_.modelSets.engines.count(id)) return {};
+  const VerifiedEngine* engine = catalogueEngine(id);
+  const auto model = whisperModel(id);
+  const std::optional<QString> filename = engine && engine->downloadFilename() ? engine->downloadFilename()
+                                          : model ? std::optional<QString>(model->filename)
+                                                  : std::nullopt;
+  const auto folder = dependencies_.locations ? VerifiedModelCatalog::modelsDirectory(*dependencies_.locations)
+                                              : Expected<QString, FileSystemError>(unexpected(FileSystemError{}));
+  if (!filename || !folder) return {};
+  return tr("Without a connection, put the file %1 from another computer into %2, then press Retry.")
+      .arg(*filename, QDir::toNativeSeparators(*folder));
 }
 
 void ModelManagerViewModel::cleanUpDownload(const QString& id, const QUuid& downloadID) {

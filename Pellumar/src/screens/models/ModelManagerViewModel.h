@@ -304,6 +304,8 @@ class ModelManagerViewModel final : public QObject {
                       const Expected<QString, DownloadFailure>& result);
   void downloadSucceeded(const QString& id, bool thenSelect, const LanguageProfile& profile);
   void cleanUpDownload(const QString& id, const QUuid& downloadID);
+  // What a failed download's card says about putting the model's file into the folder by hand.
+  QString byHandInstruction(const QString& id) const;
   // The single pinned file fetched into the models folder, in the download slot `downloadID`.
   void startFileDownload(const QString& id, const QUuid& downloadID, bool thenSelect, const LanguageProfile& profile,
                          ModelDownloadRequest request, std::shared_ptr<std::stop_source> stop);

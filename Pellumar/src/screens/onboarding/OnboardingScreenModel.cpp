@@ -271,7 +271,10 @@ QVariantList OnboardingScreenModel::engineCards() const {
     inputs.isReady = ready;
     inputs.isInstalled = installed.contains(id);
     inputs.sizeBytes = size;
-    if (const auto failure = sources.engineDownloadFailure(id)) inputs.failure = failure->message;
+    if (const auto failure = sources.engineDownloadFailure(id)) {
+      inputs.failure = failure->message;
+      inputs.byHand = failure->byHand;
+    }
     if (const QString reason = sources.engineUnsupportedReason(id); !reason.isEmpty()) inputs.unsupportedReason = reason;
     // Only an engine that runs here is ever recommended.
     const bool first = id == offered.first() && !inputs.unsupportedReason;
