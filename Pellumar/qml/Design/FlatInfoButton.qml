@@ -31,6 +31,8 @@ T.AbstractButton {
 
     Popup {
         id: popover
+        // Escape closes a popup only while it holds the keyboard focus.
+        focus: true
         y: control.height + 4
         x: (control.width - width) / 2
         width: 290

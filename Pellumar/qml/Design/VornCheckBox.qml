@@ -22,8 +22,10 @@ T.CheckBox {
         y: (control.height - height) / 2
         radius: 4
         color: control.checked ? VornTokens.semantic.accentFill : VornTokens.flat.buttonFill
+        // An empty box's edge must stand out 3:1 from the ground, as a control's outline needs:
+        // a hairline border colour is all but invisible on the light page.
         border.width: control.checked ? 0 : 1
-        border.color: VornTokens.insights.cardBorder
+        border.color: VornTokens.semantic.textTertiary
         VornSymbol {
             anchors.centerIn: parent
             visible: control.checked

@@ -69,6 +69,8 @@ T.AbstractButton {
 
     Popup {
         id: list
+        // Escape closes a popup only while it holds the keyboard focus.
+        focus: true
         objectName: "pickerList"
         y: picker.height + 4
         // Kept inside the window: a picker at the trailing edge opens its list leftwards.

@@ -145,6 +145,17 @@ Rectangle {
                 color: VornTokens.semantic.danger
             }
         }
+        // Offline, the way on: the model's file put into the folder by hand, then Retry.
+        Text {
+            objectName: "byHandHint"
+            visible: root.card.footer.kind === "failed" && (root.card.footer.hint || "").length > 0
+            Layout.fillWidth: true
+            text: visible ? root.card.footer.hint : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: VornTokens.typography.caption
+            color: VornTokens.semantic.textSecondary
+        }
         VornSecondaryButton {
             objectName: "retryDownload"
             visible: root.card.footer.kind === "failed"

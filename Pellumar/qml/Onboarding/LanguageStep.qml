@@ -43,6 +43,8 @@ ColumnLayout {
 
         Popup {
             id: catalogue
+            // Escape closes a popup only while it holds the keyboard focus.
+            focus: true
             objectName: "languageMenu"
             y: another.height + 4
             padding: 0

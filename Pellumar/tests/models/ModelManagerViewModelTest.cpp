@@ -221,6 +221,54 @@ TEST_F(ModelManagerTest, ADownloadThatFailsShowsWhyAndLeavesNothingPending) {
   EXPECT_EQ(manager().errorMessage(), QStringLiteral("Pellumar blocked an unapproved model source."));
   EXPECT_EQ(manager().pendingEngineSelectionID(), std::nullopt);
   EXPECT_EQ(storedEngine(), std::nullopt);
+  // The card says which file to put where by hand, the way on without a connection.
+  const auto failure = manager().engineDownloadFailure(small.id);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->byHand, QStringLiteral("Without a connection, put the file ggml-fixture-small.bin from another "
+                                            "computer into %1, then press Retry.")
+                                 .arg(QDir::toNativeSeparators(modelsFolder)));
+}
+
+// Offline, a user puts the pinned file into the models folder by hand while the application runs,
+// then presses Download (or Retry): the copy is checked as a download would be and used, with no
+// network. A copy of the right size but other bytes is no model: the download goes ahead.
+TEST_F(ModelManagerTest, AFilePlacedByHandIsCheckedAndUsedInsteadOfADownload) {
+  struct Case {
+    const char* name;
+    bool intact;
+  };
+  for (const Case c : {Case{"the pinned bytes", true}, Case{"one byte changed", false}}) {
+    SCOPED_TRACE(c.name);
+    manager_.reset();
+    applied.clear();
+    defaults = std::make_shared<InMemorySettingsStore>();
+    QFile::remove(pathOf(small));
+    settle();
+    ASSERT_TRUE(manager().offersDownload(small.id));
+    QByteArray bytes = smallBytes;
+    if (!c.intact) bytes[5] = static_cast<char>(bytes[5] ^ 0x01);
+    install(small, bytes);
+    bool verifying = false;
+    QObject::connect(&manager(), &ModelManagerViewModel::engineDownloadStatesChanged, [&] {
+      const auto& states = manager().engineDownloadStates();
+      if (const auto state = states.find(small.id); state != states.end() && state->second.isVerifying) verifying = true;
+    });
+    manager().selectEngine(small.id, true);
+    ASSERT_TRUE(waitUntil([&] { return !manager().isDownloadingEngine(small.id); }, 30'000));
+    // The card shows that the file is being checked: the press did something.
+    EXPECT_TRUE(verifying);
+    if (c.intact) {
+      EXPECT_EQ(manager().errorMessage(), std::nullopt);
+      EXPECT_TRUE(manager().installedEngineIDs().contains(small.id));
+      EXPECT_EQ(applied, std::vector<QString>{small.id});
+      EXPECT_EQ(storedEngine(), small.id);
+    } else {
+      // The fixture's hub is not approved: the download that replaces the copy is refused.
+      EXPECT_EQ(manager().errorMessage(), QStringLiteral("Pellumar blocked an unapproved model source."));
+      EXPECT_TRUE(applied.empty());
+      EXPECT_FALSE(manager().installedEngineIDs().contains(small.id));
+    }
+  }
 }
 
 TEST_F(ModelManagerTest, ADownloadCancelledBeforeItFailsShowsNothingOfIt) {

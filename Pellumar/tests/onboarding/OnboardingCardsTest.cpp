@@ -69,6 +69,15 @@ TEST(OnboardingEngineCards, TheFirstMatchingRowDecidesTheFooter) {
     EXPECT_EQ(footer.label, c.label) << c.name;
     EXPECT_EQ(footer.progress, c.progress) << c.name;
   }
+  // A failed download's card carries the way to place the file by hand; no other footer does.
+  OnboardingEngineCards::FooterInputs failed;
+  failed.failure = QStringLiteral("No connection.");
+  failed.byHand = QStringLiteral("Put it there.");
+  EXPECT_EQ(OnboardingEngineCards::footer(failed).hint, QStringLiteral("Put it there."));
+  EXPECT_EQ(OnboardingEngineCards::footer(failed).toVariant().value(QStringLiteral("hint")).toString(),
+            QStringLiteral("Put it there."));
+  failed.isInstalled = true;
+  EXPECT_EQ(OnboardingEngineCards::footer(failed).hint, QString());
 }
 
 TEST(OnboardingEngineCards, NamesMarksAndDetailsFollowTheTableInItsOrder) {

@@ -71,7 +71,8 @@ struct LaterStepsRig {
     s.shortcutName = [this] { return shortcut; };
     // Nothing here reads the catalogue's entries, the manager's error, a formatting download's
     // progress or the microphone, or cancels one of them.
-    pellumar::testing::setInert(s.cancelShortcutCapture, s.engineUnsupportedReason, s.usableEngines, s.engineDownloadFailure, s.refreshModels, s.engineEntry,
+    s.engineUnsupportedReason = [this](const QString&) { return unsupported; };
+    pellumar::testing::setInert(s.cancelShortcutCapture, s.usableEngines, s.engineDownloadFailure, s.refreshModels, s.engineEntry,
                                 s.managerError, s.isVerifyingEnhancement, s.enhancementProgress,
                                 s.cancelEnhancementDownload, s.audioLevel);
     onboarding.setCancelTest([this] { ++testCancels; });
@@ -120,6 +121,8 @@ struct LaterStepsRig {
   QSet<Choice> installedTaggers;
   LocalIntelligenceAvailability systemModel = LocalIntelligenceAvailability::unsupportedOS;
   bool localTextModelRuns = false;
+  // Why every engine cannot run here; empty: every one can.
+  QString unsupported;
   std::optional<EngineDownloadFailure> textModelFailure;
   QStringList calls;
   QStringList prepared;
@@ -178,6 +181,25 @@ TEST(OnboardingLaterSteps, ArrivingAtTheEngineStepSelectsAChosenEngineThatIsHere
   absent.installed.clear();
   absent.openAt(OnboardingStep::model);
   for (const QString& call : absent.calls) EXPECT_FALSE(call.startsWith(QStringLiteral("select"))) << qPrintable(call);
+}
+
+// A language that no engine here can dictate: the step says so and sends the user back to choose
+// another, instead of a card that cannot be used beside a Continue that never comes on.
+TEST(OnboardingLaterSteps, ALanguageNoEngineHereDictatesSaysToChooseAnother) {
+  LaterStepsRig rig;
+  rig.openAt(OnboardingStep::model);
+  const QString usual = rig.screen->modelDetail();
+  EXPECT_TRUE(usual.startsWith(QStringLiteral("These engines support "))) << qPrintable(usual);
+  rig.unsupported = QStringLiteral("No runtime.");
+  rig.installed.clear();
+  rig.selected.reset();
+  rig.screen->sourcesChanged();
+  EXPECT_EQ(rig.screen->modelDetail(),
+            QStringLiteral("No speech engine on this computer can dictate %1. Go Back and choose another language to continue.")
+                .arg(rig.settings->languageProfileName()));
+  EXPECT_FALSE(rig.screen->canContinue());
+  rig.screen->back();
+  EXPECT_EQ(rig.screen->step(), OnboardingStep::language);
 }
 
 TEST(OnboardingLaterSteps, CardsAreDisabledWhileADictationIsUnderway) {

@@ -8,6 +8,9 @@ Rectangle {
 
     property var look: ({ hue: "up", symbol: "arrow.up.right", text: "" })
     readonly property color tone: VornTokens.insights[look.hue]
+    // The bright hue itself is too faint to read on its tint over the light card: the arrow and
+    // the figure take it deepened just enough.
+    readonly property color ink: VornTokens.readableInk(tone, Qt.tint(VornTokens.insights.card, color))
 
     implicitWidth: row.implicitWidth + 5 + 6
     implicitHeight: row.implicitHeight + 4
@@ -25,7 +28,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             symbol: pill.look.symbol
             size: 9.5
-            color: pill.tone
+            color: pill.ink
         }
         Text {
             objectName: "deltaText"
@@ -33,7 +36,7 @@ Rectangle {
             text: pill.look.text
             font.pixelSize: 12
             font.weight: Font.DemiBold
-            color: pill.tone
+            color: pill.ink
         }
     }
 }

@@ -9,7 +9,9 @@ Rectangle {
     property string label: ""
     property bool reached: false
     property color hue: VornTokens.insights.violet
-    readonly property color tone: reached ? hue : VornTokens.semantic.textTertiary
+    // A reached rung's label in its hue, deepened where that is too faint on its tint over the card.
+    readonly property color tone: reached ? VornTokens.readableInk(hue, Qt.tint(VornTokens.insights.card, color))
+                                          : VornTokens.semantic.textTertiary
 
     implicitWidth: row.implicitWidth + 16
     implicitHeight: row.implicitHeight + 4

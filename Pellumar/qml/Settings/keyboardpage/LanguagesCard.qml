@@ -133,17 +133,16 @@ FlatCard {
                 implicitHeight: 30
                 width: implicitWidth
                 height: implicitHeight
-                HoverHandler { id: addHover }
-                ToolTip.text: card.model.addHelp
-                ToolTip.visible: addHover.hovered && card.model.addHelp.length > 0
-                ToolTip.delay: 600
                 VornPressButton {
                     id: addButton
                     objectName: "addLanguage"
                     anchors.fill: parent
                     cornerRadius: 15
                     enabled: card.model.canAdd
+                    // The button's own dimming would take its label under what reads.
+                    opacity: 1
                     text: qsTr("Add language")
+                    Accessible.description: card.model.addHelp
                     onClicked: addMenu.open()
                     contentItem: Item {
                         Rectangle {
@@ -153,12 +152,15 @@ FlatCard {
                             border.width: 1
                             border.color: VornTokens.insights.cardBorder
                         }
+                        // Disabled, the label stays readable in the tertiary text colour (a faded
+                        // hue would not be), and the reason is written under the chips.
                         RowLayout {
                             id: addRow
-                            readonly property color ink: VornTokens.readableInk(card.hue, VornTokens.semantic.surface)
+                            readonly property color ink: addButton.enabled
+                                                         ? VornTokens.readableInk(card.hue, VornTokens.semantic.surface)
+                                                         : VornTokens.semantic.textTertiary
                             anchors.centerIn: parent
                             spacing: 5
-                            opacity: addButton.enabled ? 1 : 0.45
                             VornSymbol { symbol: "plus"; size: 11; color: addRow.ink }
                             Text { text: qsTr("Add language"); font: VornTokens.typography.captionStrong; color: addRow.ink }
                         }
@@ -167,6 +169,8 @@ FlatCard {
                     // scrolls within a fixed height instead of growing past the window.
                     Popup {
                         id: addMenu
+                        // Escape closes a popup only while it holds the keyboard focus.
+                        focus: true
                         objectName: "addLanguageMenu"
                         y: parent.height + 4
                         padding: 4
@@ -214,6 +218,16 @@ FlatCard {
                     }
                 }
             }
+        }
+        Text {
+            objectName: "addLanguageHelp"
+            visible: card.model.addHelp.length > 0
+            Layout.fillWidth: true
+            text: card.model.addHelp
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            font: VornTokens.typography.caption
+            color: VornTokens.semantic.textSecondary
         }
         Text {
             visible: card.model.languageError.length > 0

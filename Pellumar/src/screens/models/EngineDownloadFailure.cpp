@@ -28,7 +28,7 @@ EngineDownloadFailure described(EngineDownloadFailure::Kind kind, const Download
       message = description(cause);
       break;
   }
-  return {kind, message, description(cause)};
+  return {kind, message, description(cause), QString()};
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ EngineDownloadFailure EngineDownloadFailure::of(const DownloadFailure& cause) {
 }
 
 EngineDownloadFailure EngineDownloadFailure::notStartedBecause(const QString& reason) {
-  return {Kind::notStarted, reason, reason};
+  return {Kind::notStarted, reason, reason, QString()};
 }
 
 }  // namespace pellumar::app

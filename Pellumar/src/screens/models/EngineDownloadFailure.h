@@ -28,6 +28,9 @@ struct EngineDownloadFailure {
   QString message;
   // The failure's own description, as the model manager's error reports it.
   QString detail;
+  // For a model that is one pinned file: which file to put into which folder by hand, where no
+  // download can reach the server; empty for anything else.
+  QString byHand = {};
 
   // Undefined for a cancellation, which is no failure and shows nothing.
   static EngineDownloadFailure of(const DownloadFailure& failure);

@@ -1,9 +1,12 @@
 // Engine downloads: one slot and one published record per engine, every write fenced by the
 // download's own id, so that a cancelled or replaced run never touches a newer one.
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 
 #include "screens/models/ModelManagerViewModel.h"
+#include "pellumar/core/base/FileDigest.h"
 #include "pellumar/core/engine/EngineIdentifiers.h"
 
 namespace pellumar::app {
@@ -103,7 +106,6 @@ bool ModelManagerViewModel::downloadEngine(const VerifiedEngine& engine, bool th
   const std::optional<QString> filename = engine.downloadFilename() ? engine.downloadFilename()
                                           : model                   ? std::optional<QString>(model->filename)
                                                                     : std::nullopt;
-  std::optional<QFuture<Expected<QString, DownloadFailure>>> download;
   std::optional<DownloadFailure> refused;
   const auto folder = dependencies_.locations ? VerifiedModelCatalog::modelsDirectory(*dependencies_.locations)
                                               : Expected<QString, FileSystemError>(unexpected(FileSystemError{
@@ -145,30 +147,43 @@ bool ModelManagerViewModel::downloadEngine(const VerifiedEngine& engine, bool th
   } else {
     ModelDownloadRequest request{*engine.downloadURL, *engine.sourceRevision, *filename,
                                  *engine.fileSizeBytes, *engine.sha256,       *folder};
-    // Reports come from the download's thread; each is applied on the main thread, in order.
-    auto progress = [self, id, downloadID](VerifiedModelDownloadPhase phase) {
-      QMetaObject::invokeMethod(
-          qApp,
-          [self, id, downloadID, phase] {
-            if (self) self->applyPhase(id, downloadID, phase);
-          },
-          Qt::QueuedConnection);
-    };
-    download = dependencies_.downloader.download(std::move(request), std::move(progress), stop->get_token());
-  }
-  if (refused) {
-    // Ends as a task of its own, as every download does, after the caller has returned.
-    QMetaObject::invokeMethod(
-        this,
-        [self, id, downloadID, thenSelect, profile, failure = *refused] {
-          if (self) self->finishDownload(id, downloadID, thenSelect, profile, Result(unexpected(failure)));
-        },
-        Qt::QueuedConnection);
+    const QFileInfo placed(QDir(*folder).filePath(*filename));
+    if (placed.isFile() && placed.size() == *engine.fileSizeBytes) {
+      checkPlacedCopy(id, downloadID, thenSelect, profile, std::move(request), stop);
+    } else {
+      startFileDownload(id, downloadID, thenSelect, profile, std::move(request), stop);
+    }
     return true;
   }
-  keepUntilFinished(stop, QFuture<void>(*download));
-  // Through the event loop, as above.
-  download->then(QtFuture::Launch::Sync, [self, id, downloadID, thenSelect, profile](const Result& result) {
+  // Ends as a task of its own, as every download does, after the caller has returned.
+  QMetaObject::invokeMethod(
+      this,
+      [self, id, downloadID, thenSelect, profile, failure = *refused] {
+        if (self) self->finishDownload(id, downloadID, thenSelect, profile, Result(unexpected(failure)));
+      },
+      Qt::QueuedConnection);
+  return true;
+}
+
+void ModelManagerViewModel::startFileDownload(const QString& id, const QUuid& downloadID, bool thenSelect,
+                                              const LanguageProfile& profile, ModelDownloadRequest request,
+                                              std::shared_ptr<std::stop_source> stop) {
+  using Result = Expected<QString, DownloadFailure>;
+  QPointer<ModelManagerViewModel> self(this);
+  // Reports come from the download's thread; each is applied on the main thread, in order.
+  auto progress = [self, id, downloadID](VerifiedModelDownloadPhase phase) {
+    QMetaObject::invokeMethod(
+        qApp,
+        [self, id, downloadID, phase] {
+          if (self) self->applyPhase(id, downloadID, phase);
+        },
+        Qt::QueuedConnection);
+  };
+  auto download = dependencies_.downloader.download(std::move(request), std::move(progress), stop->get_token());
+  keepUntilFinished(stop, QFuture<void>(download));
+  // Through the event loop: a download that ends at once (a refused address) must not finish
+  // inside the call that started it.
+  download.then(QtFuture::Launch::Sync, [self, id, downloadID, thenSelect, profile](const Result& result) {
     QMetaObject::invokeMethod(
         qApp,
         [self, id, downloadID, thenSelect, profile, result] {
@@ -176,7 +191,30 @@ bool ModelManagerViewModel::downloadEngine(const VerifiedEngine& engine, bool th
         },
         Qt::QueuedConnection);
   });
-  return true;
+}
+
+void ModelManagerViewModel::checkPlacedCopy(const QString& id, const QUuid& downloadID, bool thenSelect,
+                                            const LanguageProfile& profile, ModelDownloadRequest request,
+                                            std::shared_ptr<std::stop_source> stop) {
+  using Result = Expected<QString, DownloadFailure>;
+  // The card shows the check, so that a press with no network to reach still visibly does something.
+  setDownloadState(id, EngineDownloadState{1.0, true, false});
+  QPointer<ModelManagerViewModel> self(this);
+  const QString path = QDir(request.destinationDirectory).filePath(request.filename);
+  verificationQueue_->post([self, id, downloadID, thenSelect, profile, request = std::move(request), stop, path] {
+    const auto digest = FileDigest::sha256Hex(path);
+    const bool matches = digest && digest->compare(request.expectedSHA256, Qt::CaseInsensitive) == 0;
+    QMetaObject::invokeMethod(
+        qApp,
+        [self, id, downloadID, thenSelect, profile, request, stop, path, matches] {
+          // A cancel meanwhile took the slot: nothing of this check is shown.
+          if (!self || !self->holdsSlot(id, downloadID)) return;
+          if (matches) return self->finishDownload(id, downloadID, thenSelect, profile, Result(path));
+          self->setDownloadState(id, EngineDownloadState{});
+          self->startFileDownload(id, downloadID, thenSelect, profile, request, stop);
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 void ModelManagerViewModel::applyPhase(const QString& id, const QUuid& downloadID, VerifiedModelDownloadPhase phase) {
@@ -209,7 +247,9 @@ void ModelManagerViewModel::finishDownload(const QString& id, const QUuid& downl
     downloadSucceeded(id, thenSelect, profile);
   } else if (!isCancellation(result.error())) {
     setErrorMessage(description(result.error()));
-    setDownloadFailure(id, EngineDownloadFailure::of(result.error()));
+    EngineDownloadFailure failure = EngineDownloadFailure::of(result.error());
+    failure.byHand = byHandInstruction(id);
+    setDownloadFailure(id, failure);
     // Nothing is left waiting for a download that failed.
     if (pendingEngineSelectionID_ == id) setPendingEngineSelectionID(std::nullopt);
   }
@@ -231,7 +271,7 @@ void ModelManagerViewModel::downloadSucceeded(const QString& id, bool thenSelect
         tr("%1 was downloaded, but its files are not complete in the models folder, so it was not selected.")
             .arg(engine ? engine->descriptor.displayName : id);
     setErrorMessage(incomplete);
-    setDownloadFailure(id, EngineDownloadFailure{EngineDownloadFailure::Kind::notSaved, incomplete, incomplete});
+    setDownloadFailure(id, EngineDownloadFailure{EngineDownloadFailure::Kind::notSaved, incomplete, incomplete, QString()});
     if (pendingEngineSelectionID_ == id) setPendingEngineSelectionID(std::nullopt);
     callbacks_.selectionInvalidated();
     return;
@@ -243,6 +283,21 @@ void ModelManagerViewModel::downloadSucceeded(const QString& id, bool thenSelect
     return;
   }
   callbacks_.selectionInvalidated();
+}
+
+QString ModelManagerViewModel::byHandInstruction(const QString& id) const {
+  // Only a single pinned file can be placed by hand: a set of files has a layout of its own.
+  if (dependencies_.modelSets.engines.count(id)) return {};
+  const VerifiedEngine* engine = catalogueEngine(id);
+  const auto model = whisperModel(id);
+  const std::optional<QString> filename = engine && engine->downloadFilename() ? engine->downloadFilename()
+                                          : model ? std::optional<QString>(model->filename)
+                                                  : std::nullopt;
+  const auto folder = dependencies_.locations ? VerifiedModelCatalog::modelsDirectory(*dependencies_.locations)
+                                              : Expected<QString, FileSystemError>(unexpected(FileSystemError{}));
+  if (!filename || !folder) return {};
+  return tr("Without a connection, put the file %1 from another computer into %2, then press Retry.")
+      .arg(*filename, QDir::toNativeSeparators(*folder));
 }
 
 void ModelManagerViewModel::cleanUpDownload(const QString& id, const QUuid& downloadID) {

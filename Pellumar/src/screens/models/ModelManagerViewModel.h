@@ -304,6 +304,15 @@ class ModelManagerViewModel final : public QObject {
                       const Expected<QString, DownloadFailure>& result);
   void downloadSucceeded(const QString& id, bool thenSelect, const LanguageProfile& profile);
   void cleanUpDownload(const QString& id, const QUuid& downloadID);
+  // What a failed download's card says about putting the model's file into the folder by hand.
+  QString byHandInstruction(const QString& id) const;
+  // The single pinned file fetched into the models folder, in the download slot `downloadID`.
+  void startFileDownload(const QString& id, const QUuid& downloadID, bool thenSelect, const LanguageProfile& profile,
+                         ModelDownloadRequest request, std::shared_ptr<std::stop_source> stop);
+  // A copy of the pinned file already in the folder (put there by hand): its digest is read off the
+  // main thread; a match is used as a finished download, anything else is replaced by a download.
+  void checkPlacedCopy(const QString& id, const QUuid& downloadID, bool thenSelect, const LanguageProfile& profile,
+                       ModelDownloadRequest request, std::shared_ptr<std::stop_source> stop);
   void applySetProgress(const QString& id, const QUuid& downloadID, ModelSetProgress progress);
 
   // A formatting card's choice, when the id names a bundle of this run.

@@ -19,7 +19,8 @@ QVariantMap OnboardingCardFooter::toVariant() const {
   return {{QStringLiteral("kind"), kindName(kind)},
           {QStringLiteral("label"), label},
           {QStringLiteral("hasProgress"), progress.has_value()},
-          {QStringLiteral("progress"), progress.value_or(0.0)}};
+          {QStringLiteral("progress"), progress.value_or(0.0)},
+          {QStringLiteral("hint"), hint}};
 }
 
 }  // namespace pellumar::app

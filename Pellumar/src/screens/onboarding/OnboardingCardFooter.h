@@ -17,6 +17,8 @@ struct OnboardingCardFooter {
   QString label;
   // Only for a download under way that reports progress; a waiting download has none.
   std::optional<double> progress;
+  // Beside a failed download: how to put the model's file into place by hand; else empty.
+  QString hint = {};
 
   // {kind, label, hasProgress, progress} for the screen.
   QVariantMap toVariant() const;

@@ -61,7 +61,7 @@ OnboardingCardFooter footer(const FooterInputs& in) {
             in.downloadProgress.value_or(0.0)};
   if (in.isChosen && in.isPreparing) return {Kind::preparing, text("Preparing…"), std::nullopt};
   if (in.isChosen && in.isReady) return {Kind::ready, text("Ready"), std::nullopt};
-  if (!in.isInstalled && in.failure) return {Kind::failed, *in.failure, std::nullopt};
+  if (!in.isInstalled && in.failure) return {Kind::failed, *in.failure, std::nullopt, in.byHand};
   if (!in.isInstalled) return {Kind::download, downloadLabel(in.sizeBytes), std::nullopt};
   return {Kind::use, text("Use this engine"), std::nullopt};
 }

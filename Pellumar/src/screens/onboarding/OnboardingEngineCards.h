@@ -32,6 +32,8 @@ struct FooterInputs {
   std::optional<qint64> sizeBytes;
   // How the engine's last download failed, in the words the card shows.
   std::optional<QString> failure;
+  // Where its file can be put by hand instead, when it is one file.
+  QString byHand = {};
   // Why this computer cannot run the engine; none when it can.
   std::optional<QString> unsupportedReason;
 };

@@ -247,6 +247,16 @@ void OnboardingScreenModel::startPreparationIfNeeded() {
 }
 
 QString OnboardingScreenModel::modelDetail() const {
+  // A language no engine here can dictate would leave the step with nothing to choose and
+  // Continue off for good: the step says so and where to go instead.
+  const QStringList offered = flow_.offeredEngineIDs();
+  const bool noneRuns = std::all_of(offered.begin(), offered.end(), [this](const QString& id) {
+    return !services_.sources.engineUnsupportedReason(id).isEmpty();
+  });
+  if (noneRuns) {
+    return text("No speech engine on this computer can dictate %1. Go Back and choose another language to continue.")
+        .arg(services_.settings.languageProfileName());
+  }
   return text("These engines support %1. Continue becomes available after your choice is downloaded and prepared.")
       .arg(services_.settings.languageProfileName());
 }
@@ -271,7 +281,10 @@ QVariantList OnboardingScreenModel::engineCards() const {
     inputs.isReady = ready;
     inputs.isInstalled = installed.contains(id);
     inputs.sizeBytes = size;
-    if (const auto failure = sources.engineDownloadFailure(id)) inputs.failure = failure->message;
+    if (const auto failure = sources.engineDownloadFailure(id)) {
+      inputs.failure = failure->message;
+      inputs.byHand = failure->byHand;
+    }
     if (const QString reason = sources.engineUnsupportedReason(id); !reason.isEmpty()) inputs.unsupportedReason = reason;
     // Only an engine that runs here is ever recommended.
     const bool first = id == offered.first() && !inputs.unsupportedReason;

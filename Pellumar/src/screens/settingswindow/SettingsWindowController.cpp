@@ -196,7 +196,10 @@ void SettingsWindowController::fit(QSize preferredFrameSize, bool center) {
   request.center = center;
   const auto frame = SettingsWindowFit::fittedFrame(request);
   if (!frame) return;
-  window_->setFramePosition(frame->topLeft());
+  // Placed by its content, from the frame margins just read: Qt on X11 hands a frame position to
+  // the window manager as the content's when the window has static gravity (Qt's choice), which
+  // put the title bar above the screen's top edge (a frame at y = -10 for a fit to y = 12).
+  window_->setPosition(frame->topLeft() + QPoint(margins.left(), margins.top()));
   window_->resize(frame->width() - margins.left() - margins.right(), frame->height() - margins.top() - margins.bottom());
 }
 

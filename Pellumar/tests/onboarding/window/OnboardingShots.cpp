@@ -133,6 +133,12 @@ int main(int argc, char** argv) {
   rig.failures[first] =
       pellumar::app::EngineDownloadFailure::of(pellumar::DownloadNetworkFailure{QStringLiteral("Host huggingface.co not found")});
   rig.managerError = rig.failures[first].detail;
+  // The way on without a connection, as the model manager words it for a single-file model.
+  const auto entry = pellumar::VerifiedEngineCatalog::engine(first);
+  rig.failures[first].byHand =
+      QStringLiteral("Without a connection, put the file %1 from another computer into "
+                     "/home/user/.local/share/Pellumar/Models, then press Retry.")
+          .arg(entry && entry->downloadFilename() ? *entry->downloadFilename() : first);
   rig.screen->sourcesChanged();
   shots.save(grab(window, 500), QStringLiteral("onboarding-engine-failed"));
   rig.failures.clear();

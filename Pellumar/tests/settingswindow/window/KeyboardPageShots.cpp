@@ -39,8 +39,11 @@ int main(int argc, char** argv) {
   using namespace pellumar::app;
   settingstest::Rig rig;
   rig.permissions->trusted = true;
-  // French needs a model that is not installed.
-  rig.canUseLanguage = [](const pellumar::LanguageProfile& profile) { return profile.inputLanguageCode != "fr"; };
+  // French needs a model that is not installed; later only English has one, and nothing can be added.
+  bool onlyEnglish = false;
+  rig.canUseLanguage = [&onlyEnglish](const pellumar::LanguageProfile& profile) {
+    return onlyEnglish ? profile == pellumar::LanguageProfile::english() : profile.inputLanguageCode != "fr";
+  };
   SettingsViewModel& settings = rig.make();
   settings.shortcutsApplied({pellumar::HotKeyConfiguration::dictationDefault(), pellumar::HotKeyConfiguration::pasteLastDefault(),
                              pellumar::HotKeyConfiguration::editSelectionDefault(),
@@ -115,9 +118,21 @@ int main(int argc, char** argv) {
   openPicker(QStringLiteral("addLanguage"));
   save(QStringLiteral("keyboard-languages-add-menu"), QStringLiteral("languagesCard"));
   QTest::keyClick(window, Qt::Key_Escape);
+  if (QObject* menu = window->findChild<QObject*>(QStringLiteral("addLanguageMenu"));
+      !menu || !QTest::qWaitFor([menu] { return !menu->property("visible").toBool(); }, 2000))
+    shots.fail(QStringLiteral("Escape leaves the language list open"));
   window->resize(window->minimumWidth(), window->height());
   save(QStringLiteral("keyboard-languages-narrow"), QStringLiteral("languagesCard"));
   window->resize(pellumar::app::SettingsWindowFit::preferredContentSize);
+  // No installed model dictates another language: the add button says so in words, readable.
+  onlyEnglish = true;
+  settings.removeRotationLanguage(pellumar::LanguageProfile::hinglish());
+  if (QQuickItem* add = findItem(window->contentItem(), QStringLiteral("addLanguage")); !add || add->isEnabled())
+    shots.fail(QStringLiteral("the add button is enabled with nothing to add"));
+  if (QQuickItem* help = findItem(window->contentItem(), QStringLiteral("addLanguageHelp")); !help || !help->isVisible())
+    shots.fail(QStringLiteral("the reason nothing can be added is not shown"));
+  save(QStringLiteral("keyboard-languages-none-to-add"), QStringLiteral("languagesCard"));
+  onlyEnglish = false;
 
   save(QStringLiteral("keyboard-links-off"), QStringLiteral("dictationLinksCard"));
   controller.keyboardPage()->links().setLinksEnabled(true);

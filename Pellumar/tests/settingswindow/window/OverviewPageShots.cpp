@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QQuickItem>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -178,5 +179,38 @@ int main(int argc, char** argv) {
   blocker.close();
   model.setLaunchAtLogin(true);
   save(QStringLiteral("general-launch-at-login-failed-760"), 760, QStringLiteral("startupCard"));
+  controller.window()->close();
+
+  // A new launch over the same history, with today's dictations in it: the first window shows
+  // the day's words as soon as the figures arrive, beside the caption drawn from the same figures.
+  {
+    InsightsViewModel relaunchedInsights(pellumar::app::testing::insightsModelServices(history, [now] { return now; }));
+    InMemorySettingsStore relaunchedStandard;
+    SettingsNotifications relaunchedNotifications;
+    SettingsWindowController relaunched(relaunchedStandard, relaunchedNotifications,
+                                        pellumar::app::windowtest::inertWindowHooks());
+    relaunched.useOverviewPage(
+        std::make_unique<OverviewScreen>(OverviewScreen::Services{model, &relaunchedInsights, models.get()}));
+    relaunched.show(false);
+    relaunched.overviewPage()->appeared();
+    QQuickWindow* again = relaunched.window();
+    if (!again || !QTest::qWaitForWindowExposed(again)) return 2;
+    again->resize(windowWidthFor(760), pellumar::app::SettingsWindowFit::preferredContentSize.height());
+    const QString expected = QLocale().toString(2210 / 3 * 3);
+    QQuickItem* figure = nullptr;
+    const auto shown = [&] {
+      QQuickItem* card = pellumar::app::testing::findItem(again->contentItem(), QStringLiteral("usageCard-words"));
+      figure = card ? pellumar::app::testing::findItem(card, QStringLiteral("figure")) : nullptr;
+      return figure && figure->property("text").toString() == expected && figure->isVisible() &&
+             figure->width() + 0.5 >= figure->implicitWidth() && figure->property("truncated").toBool() == false;
+    };
+    if (!QTest::qWaitFor(shown, 10'000)) {
+      std::fprintf(stderr, "problem: after a new launch the words figure reads \"%s\" %g wide (%g needed), not %s\n",
+                   figure ? qPrintable(figure->property("text").toString()) : "(none)", figure ? figure->width() : -1.0,
+                   figure ? figure->implicitWidth() : -1.0, qPrintable(expected));
+      ++layoutProblems;
+    }
+    shots.save(again, QStringLiteral("general-after-relaunch-760"), 500);
+  }
   return layoutProblems > 0 ? 1 : shots.exitCode();
 }

@@ -15,6 +15,13 @@ gtest_discover_tests(PellumarSettingsWindowTests DISCOVERY_MODE PRE_TEST DISCOVE
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   # Offscreen, where minimising works without a window manager.
   PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
+# Where the window lands under a window manager that frames it (Openbox): the title bar is part
+# of what must stay on the screen.
+add_test(NAME SettingsWindow.PlacementUnderAWindowManager
+  COMMAND ${PROJECT_SOURCE_DIR}/testing/data/with-window-manager.sh $<TARGET_FILE:PellumarSettingsWindowTests>
+          --gtest_filter=SettingsWindowTest.TheFirstShowFits*:SettingsWindowTest.FinishingTheFirstRun*)
+set_tests_properties(SettingsWindow.PlacementUnderAWindowManager PROPERTIES
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_QUICK_BACKEND=software")
 
 add_executable(PellumarSettingsWindowShots ${PELLUMAR_SETTINGS_WINDOW_DIR}/SettingsWindowShots.cpp)
 target_include_directories(PellumarSettingsWindowShots PRIVATE $<TARGET_PROPERTY:PellumarApp,PELLUMAR_PRIVATE_ROOT>)

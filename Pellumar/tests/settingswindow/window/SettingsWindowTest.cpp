@@ -291,6 +291,42 @@ TEST_F(SettingsWindowTest, TheFirstShowFitsTheWindowInsideItsScreen) {
   EXPECT_LE(controller->layout().minimumContentSize().height(), 360);
 }
 
+// The first run ends in the same window, which grows to the settings' size where it stands: its
+// frame, title bar included, stays inside the screen (under a window manager the title bar was
+// placed above the screen's top edge).
+TEST_F(SettingsWindowTest, FinishingTheFirstRunKeepsTheFrameOnScreen) {
+  controller->setOnboardingPresented(true);
+  controller->show(false);
+  QQuickWindow* window = controller->window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  const QRect usable = window->screen()->availableGeometry().adjusted(12, 12, -12, -12);
+  const auto described = [&] {
+    const QRect frame = window->frameGeometry();
+    return QStringLiteral("frame %1,%2 %3x%4 in %5,%6 %7x%8")
+        .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+        .arg(usable.x()).arg(usable.y()).arg(usable.width()).arg(usable.height()).toStdString();
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return usable.contains(window->frameGeometry()); }, 30'000)) << described();
+  // Left a little above the usable area (as the window manager's first placement can leave it),
+  // so that the fit at the end of the first run moves it down into it.
+  const int aboveTop = usable.top() - 8;
+  window->setPosition(window->geometry().left(), aboveTop + window->frameMargins().top());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry().top() == aboveTop; }, 5'000)) << described();
+  controller->setOnboardingPresented(false);
+  // Settled: the same frame twice in a row, a while apart.
+  QRect last;
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QRect now = window->frameGeometry();
+        const bool settled = now == last && window->height() >= controller->layout().minimumContentSize().height();
+        last = now;
+        return settled;
+      },
+      30'000));
+  EXPECT_TRUE(usable.contains(window->frameGeometry())) << described();
+  EXPECT_GE(window->geometry().top() - window->frameMargins().top(), usable.top()) << described();
+}
+
 TEST_F(SettingsWindowTest, ClosingDuringTheLaunchAnimationLeavesTheWindowOpaque) {
   controller->show(true);
   QQuickWindow* window = controller->window();

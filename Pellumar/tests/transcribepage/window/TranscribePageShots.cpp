@@ -286,9 +286,17 @@ int main(int argc, char** argv) {
     setMenuOpen(window, QString::fromLatin1(picker), true);
     settle();
     save(window, QStringLiteral("transcribe-settings-") + QString::fromLatin1(picker).mid(10).toLower());
+    // Escape closes an open list, as it does a menu.
+    QTest::keyClick(window, Qt::Key_Escape);
+    QQuickItem* item = findItem(window->contentItem(), QString::fromLatin1(picker));
+    QObject* list = item ? item->findChild<QObject*>(QStringLiteral("pickerList")) : nullptr;
+    expect(list && QTest::qWaitFor([list] { return !list->property("visible").toBool(); }, 2000),
+           "Escape leaves a picker's list open");
     setMenuOpen(window, QString::fromLatin1(picker), false);
     settle();
   }
+  // And the export menu, which Escape closed above.
+  expect(!popupShown(window, QStringLiteral("transcribeExportMenu")), "Escape leaves the export menu open");
   page.chooseFormatting(QStringLiteral("off"));
   settle();
   save(window, QStringLiteral("transcribe-settings-verbatim"));
