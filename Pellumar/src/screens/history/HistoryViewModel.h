@@ -57,6 +57,9 @@ class HistoryViewModel final : public QObject {
     // The history switches; it must outlive the model.
     SettingsStore& defaults;
     RequiredHook<void(HistoryAnswer<HistoryVault*>)> vaultProvider{"HistoryViewModel.vaultProvider"};
+    // Deletes a store that cannot be opened (its database, audio and key), so that the next
+    // opening starts an empty one; only ever after the user agreed to erase everything.
+    RequiredHook<void(HistoryAnswer<Done>)> resetUnopenableStore{"HistoryViewModel.resetUnopenableStore"};
     // Runs a failed dictation again; answers nothing when it completed, else what to tell the user.
     RequiredHook<void(const storage::DictationRecord&, std::function<void(Expected<Done, QString>)>)> retryRecord{
         "HistoryViewModel.retryRecord"};
@@ -185,6 +188,9 @@ class HistoryViewModel final : public QObject {
   void deleteSelectedFrom(HistoryVault& vault, std::vector<QUuid> ids, std::size_t next, int deleted,
                           std::optional<HistoryFailure> firstFailure);
   void endReset(bool succeeded, std::function<void(bool)> done);
+  // The reset of a store that does not open, and what both resets do once the store is empty.
+  void resetUnopenableVault(std::function<void(bool)> done);
+  void finishReset(std::function<void(bool)> done);
 
   void setRecords(Records records);
   void setSelection(QSet<QUuid> selection);
