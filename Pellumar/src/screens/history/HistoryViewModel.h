@@ -104,6 +104,9 @@ class HistoryViewModel final : public QObject {
   qint64 savedTranscriptCount() const { return savedTranscriptCount_; }
   qint64 recoveryAudioCount() const { return recoveryAudioCount_; }
   bool privacyInventoryAvailable() const { return privacyInventoryAvailable_; }
+  // Whether the last load found the store unable to open (told with privacyInventoryChanged):
+  // only erasing everything starts it again.
+  bool storeDoesNotOpen() const { return storeDoesNotOpen_; }
   bool isResettingVault() const { return isResettingVault_; }
   const HistoryVault::SoundAlikeFixes& soundAlikeFixes() const { return soundAlikeFixes_; }
   quint64 refreshGeneration() const { return refreshGeneration_; }
@@ -224,6 +227,7 @@ class HistoryViewModel final : public QObject {
   qint64 savedTranscriptCount_ = 0;
   qint64 recoveryAudioCount_ = 0;
   bool privacyInventoryAvailable_ = false;
+  bool storeDoesNotOpen_ = false;
   bool isResettingVault_ = false;
   HistoryVault::SoundAlikeFixes soundAlikeFixes_;
   quint64 refreshGeneration_ = 0;

@@ -313,6 +313,7 @@ void HistoryViewModel::finishReset(std::function<void(bool)> done) {
   savedTranscriptCount_ = 0;
   recoveryAudioCount_ = 0;
   privacyInventoryAvailable_ = true;
+  storeDoesNotOpen_ = false;
   emit privacyInventoryChanged();
   if (usageMetadataEnabled_) {
     usageMetadataEnabled_ = false;
