@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "shell/app/BrandAssets.h"
+#include "screens/brand/BrandAssets.h"
 #include "screens/onboarding/OnboardingOrbit.h"
 #include "screens/onboarding/OnboardingOrbitPainter.h"
 #include "pellumar/platform/desktop/DisplayAvailability.h"

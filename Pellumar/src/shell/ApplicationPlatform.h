@@ -45,6 +45,8 @@ struct ApplicationPlatform {
   std::shared_ptr<platform::GlobalHotKeys> hotKeys;
   // Runs off the main thread; absent: the history store cannot be opened.
   SharedHistoryAccess::BlockingOpener openVault;
+  // Deletes a store that does not open, off the main thread; absent: such a store stays as it is.
+  SharedHistoryAccess::BlockingResetter resetVault;
   SpeechEngineHost::Dependencies engines;
   // What the model manager installs from and into; the identity's store when `defaults` is unset.
   ModelManagerViewModel::Dependencies models;

@@ -110,6 +110,10 @@ PellumarApplication::Platform PellumarApplication::forThisDesktop() {
     std::shared_ptr<platform::Keychain> keychain = platform::createSecretServiceKeychain();
     return storage::DictationVault::live(platform::XdgFileLocations(), runningPolicy(), keychain);
   };
+  platform.resetVault = [] {
+    std::shared_ptr<platform::Keychain> keychain = platform::createSecretServiceKeychain();
+    return storage::DictationVault::resetLive(platform::XdgFileLocations(), runningPolicy(), keychain);
+  };
   auto& engines = platform.engines;
   engines.defaults = platform.identityDefaults;
   engines.modelsDirectory = []() -> std::optional<QString> {

@@ -26,6 +26,13 @@ void PellumarApplication::makeHistoryViewModel() {
     if (!self) return answer(unexpected(HistoryFailure::applicationGone()));
     self->historyVault_->provide(std::move(answer));
   };
+  services.resetUnopenableStore = [self](HistoryAnswer<Done> answer) {
+    if (!self) return answer(unexpected(HistoryFailure::applicationGone()));
+    self->history_->resetClosedStore(self->resetVault_, [answer](Status<storage::VaultError> reset) {
+      if (!reset) return answer(unexpected(HistoryFailure::of(reset.error())));
+      answer(Done{});
+    });
+  };
   services.retryRecord = [self](const storage::DictationRecord& record,
                                 std::function<void(Expected<Done, QString>)> answer) {
     if (!self) return answer(unexpected(HistoryFailure::applicationGone().description));

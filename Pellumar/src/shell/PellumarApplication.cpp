@@ -67,6 +67,7 @@ PellumarApplication::PellumarApplication(Platform platform, QObject* parent)
   state_->setLanguageProfile(LanguagePreferences::load(*identityDefaults_));
   recorder_ = std::move(platform.recorder);
   SharedHistoryAccess::BlockingOpener openVault = std::move(platform.openVault);
+  resetVault_ = std::move(platform.resetVault);
   if (openVault) {
     // The store keeps its request to compact after an erase in the identity's settings.
     openVault = [open = std::move(openVault), defaults = identityDefaults_] {

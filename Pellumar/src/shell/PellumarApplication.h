@@ -272,6 +272,7 @@ class PellumarApplication final : public QObject {
   std::shared_ptr<TextModelWarmUp> textModelWarmUp_;
   std::unique_ptr<DictationRecorder> recorder_;
   std::unique_ptr<SharedHistoryAccess> history_;
+  SharedHistoryAccess::BlockingResetter resetVault_;
   std::unique_ptr<SpeechEngineHost> engineHost_;
   std::unique_ptr<EngineHostForDictation> engines_;
   std::unique_ptr<LongDictationHost> longDictation_;

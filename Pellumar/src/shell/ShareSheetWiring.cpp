@@ -1,6 +1,6 @@
 // The share sheet as the running application has it: one model for the life of the settings
 // window, opened by the Insights page's Share button.
-#include "shell/app/BrandAssets.h"
+#include "screens/brand/BrandAssets.h"
 #include "shell/PellumarApplication.h"
 #include "screens/sharesheet/ShareCardIcons.h"
 #include "screens/sharesheet/ShareHighlightSheet.h"
@@ -16,7 +16,7 @@ void PellumarApplication::makeShareSheet() {
   // Icons are drawn at 36 points on a card rendered at twice its size.
   services.surroundings = [icons = shareCardIcons(desktopApplications(), 72)] {
     ShareCardSurroundings around;
-    around.logo = BrandAssets::vornLogo();
+    around.logo = BrandAssets::vornLogoForInterface();
     around.appIcon = icons;
     return around;
   };

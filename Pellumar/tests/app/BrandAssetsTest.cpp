@@ -6,8 +6,11 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QUrl>
 
-#include "shell/app/BrandAssets.h"
+#include "screens/brand/BrandAssets.h"
+#include "screens/insightspage/InsightsShareRecords.h"
+#include "screens/models/ModelBrand.h"
 #include "pellumar/testing/QtPrinters.h"
 
 namespace pellumar::app {
@@ -102,6 +105,40 @@ TEST_F(BrandAssetsTest, TheInterfaceLogoIsA256PixelRenditionOrElseTheFullLogo) {
     EXPECT_EQ(full ? std::optional<int>(full->width()) : std::nullopt, row.full) << row.what;
     EXPECT_EQ(forInterface ? std::optional<int>(forInterface->width()) : std::nullopt, row.forInterface) << row.what;
   }
+}
+
+// A view that loads the icon itself gets the file the icon is read from: the first folder's
+// picture, passing over a file that is none.
+TEST_F(BrandAssetsTest, AModelIconFileIsTheFirstFoldersPictureAndTheMarkShowsIt) {
+  EXPECT_EQ(BrandAssets::modelIconFile(ModelBrand::nimbra), std::nullopt);
+  EXPECT_TRUE(ModelBrands::mark(ModelBrand::nimbra).value(QStringLiteral("iconSource")).toString().isEmpty());
+  ASSERT_TRUE(writeText(first.filePath(QStringLiteral("Brand/Models/Icons/nimbra-dark.png")), "png"));
+  const QString picture = second.filePath(QStringLiteral("Brand/Models/Icons/nimbra-dark.png"));
+  ASSERT_TRUE(writeImage(picture, 40));
+  EXPECT_EQ(BrandAssets::modelIconFile(ModelBrand::nimbra), picture);
+  EXPECT_EQ(BrandAssets::modelIcon(ModelBrand::nimbra)->width(), 40);
+  EXPECT_EQ(ModelBrands::mark(ModelBrand::nimbra).value(QStringLiteral("iconSource")).toString(),
+            QUrl::fromLocalFile(picture).toString());
+  ASSERT_TRUE(writeImage(first.filePath(QStringLiteral("Brand/Models/Icons/nimbra-dark.png")), 20));
+  EXPECT_EQ(BrandAssets::modelIconFile(ModelBrand::nimbra), first.filePath(QStringLiteral("Brand/Models/Icons/nimbra-dark.png")));
+}
+
+// What the application ships: the logo (the usage card's header draws its interface rendition)
+// and the marks of the application's own model families; the others draw their symbol.
+TEST(BrandAssetsShippedTest, TheLogoAndTheInHouseMarksAreShipped) {
+  BrandAssets::useDefaultFolders();
+  const auto logo = BrandAssets::vornLogo();
+  ASSERT_TRUE(logo);
+  EXPECT_GE(logo->width(), 256);
+  const auto forInterface = BrandAssets::vornLogoForInterface();
+  ASSERT_TRUE(forInterface);
+  EXPECT_EQ(forInterface->width(), 256);
+  EXPECT_EQ(InsightsShareRecords::cardSurroundings().logo->size(), forInterface->size());
+  for (const ModelBrand brand : {ModelBrand::tavrino, ModelBrand::nimbra, ModelBrand::ondrel, ModelBrand::cavrel,
+                                 ModelBrand::yarrik, ModelBrand::morrin}) {
+    EXPECT_TRUE(BrandAssets::modelIconFile(brand).has_value()) << qPrintable(ModelBrands::toString(brand));
+  }
+  EXPECT_EQ(BrandAssets::modelIconFile(ModelBrand::nvidia), std::nullopt);
 }
 
 TEST(BrandAssetsFoldersTest, TheArtworkComesFromTheDataFoldersNeverTheWorkingDirectory) {

@@ -11,7 +11,7 @@
 #include "screens/keyboardpage/KeyboardScreen.h"
 #include "screens/onboarding/OnboardingOrbitPainter.h"
 #include "screens/settingswindow/SettingsWindowController.h"
-#include "shell/app/BrandAssets.h"
+#include "screens/brand/BrandAssets.h"
 
 namespace pellumar::app::assembled {
 namespace {

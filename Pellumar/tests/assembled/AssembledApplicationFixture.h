@@ -111,6 +111,13 @@ class AssembledApplicationTest : public ::testing::Test {
     edge.recorder = std::make_unique<ThreadedDictationRecorder>(capture, microphones);
     edge.hotKeys = hotKeys;
     edge.openVault = [this] { return openStore(); };
+    edge.resetVault = [this] {
+      const QString data = home.filePath(QStringLiteral("data"));
+      storage::KeychainVaultKeyProvider keys(keychain, QStringLiteral("com.pellumar.app.tests"), QStringLiteral("history"));
+      return storage::DictationVault::resetUnopenable(data + QStringLiteral("/Pellumar.sqlite"),
+                                                      data + QStringLiteral("/Recovery"),
+                                                      data + QStringLiteral("/AudioHistory"), keys);
+    };
     // The reasons this desktop gives for the engines it cannot run, as the product's assembly sets them.
     edge.models.unavailableReasons = EngineUnavailableReasons::forThisDesktop();
     auto& engines = edge.engines;

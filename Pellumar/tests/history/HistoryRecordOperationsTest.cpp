@@ -7,6 +7,7 @@
 #include "history/support/HistoryModelServices.h"
 #include "pellumar/core/settings/InMemorySettingsStore.h"
 #include "pellumar/storage/preferences/HistoryPreferences.h"
+#include "pellumar/testing/WaitFor.h"
 
 namespace pellumar::app {
 namespace {
@@ -263,6 +264,56 @@ TEST_F(HistoryRecordOperationsTest, ARetryFailureIsShownAsTheApplicationSaysItAn
   EXPECT_EQ(model->errorMessage(), QStringLiteral("The recovery audio is no longer available."));
   EXPECT_EQ(loads(), 0);
   EXPECT_EQ(historyChanges, 0);
+}
+
+// A store that does not open cannot erase itself: the reset the user agreed to starts it afresh,
+// and only that reset; how each way ends.
+TEST(HistoryUnopenableStoreResetTest, TheResetStartsAStoreThatDoesNotOpenAfresh) {
+  struct Case {
+    const char* name;
+    HistoryFailure openFailure;
+    std::optional<HistoryFailure> resetFailure;
+    bool reopens;
+    bool expected;
+    int resetsAsked;
+  };
+  const HistoryFailure damaged{QStringLiteral("file is not a database")};
+  const std::vector<Case> cases = {
+      {"a damaged store", damaged, std::nullopt, true, true, 1},
+      {"its files cannot be deleted", damaged, HistoryFailure{QStringLiteral("Could not delete it")}, true, false, 1},
+      {"the fresh store does not open either", damaged, std::nullopt, false, false, 1},
+      {"the application is quitting", HistoryFailure::applicationGone(), std::nullopt, true, false, 0},
+  };
+  for (const Case& c : cases) {
+    InMemorySettingsStore defaults;
+    FakeHistoryVault store;
+    bool opens = false;
+    int resets = 0;
+    auto services = testing::historyModelServices(defaults, [&](HistoryAnswer<HistoryVault*> answer) {
+      if (!opens) return answer(unexpected(c.openFailure));
+      store.provider()(std::move(answer));
+    });
+    services.resetUnopenableStore = [&](HistoryAnswer<Done> answer) {
+      ++resets;
+      if (c.resetFailure) return answer(unexpected(*c.resetFailure));
+      opens = c.reopens;
+      answer(Done{});
+    };
+    HistoryViewModel model(std::move(services));
+    int historyChanges = 0;
+    model.onHistoryChanged = [&] { ++historyChanges; };
+    FakeHistoryVault::settle();
+    std::optional<bool> answer;
+    model.resetVault([&](bool ok) { answer = ok; });
+    FakeHistoryVault::settle();
+    ASSERT_TRUE(pellumar::testing::waitUntil([&] { return answer.has_value(); }, 5000)) << c.name;
+    EXPECT_EQ(answer, c.expected) << c.name;
+    EXPECT_EQ(resets, c.resetsAsked) << c.name;
+    EXPECT_FALSE(model.isResettingVault()) << c.name;
+    EXPECT_EQ(model.errorMessage().has_value(), !c.expected) << c.name;
+    EXPECT_EQ(store.count(QStringLiteral("deleteAll")), 0) << c.name << ": nothing to erase in a fresh store";
+    EXPECT_EQ(historyChanges, c.expected ? 1 : 0) << c.name;
+  }
 }
 
 }  // namespace

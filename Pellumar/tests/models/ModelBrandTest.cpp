@@ -63,33 +63,6 @@ TEST(ModelBrand, TheBrandOfAnEngineComesFromItsCardThenFromTheWhisperCatalogue) 
   for (const Case& c : cases) EXPECT_EQ(ModelBrands::speechEngine(c.id), c.brand) << qPrintable(c.id.value_or("none"));
 }
 
-TEST(ModelBrand, AnIconIsTheBrandsDarkImageInTheResourcesOrNothing) {
-  QTemporaryDir resources;
-  ASSERT_TRUE(QDir().mkpath(resources.filePath(QStringLiteral("Brand/Models/Icons"))));
-  QFile icon(resources.filePath(QStringLiteral("Brand/Models/Icons/nimbra-dark.png")));
-  ASSERT_TRUE(icon.open(QIODevice::WriteOnly));
-  icon.write("png");
-  icon.close();
-  EXPECT_EQ(ModelBrands::modelIcon(ModelBrand::nimbra, resources.path()), icon.fileName());
-  EXPECT_EQ(ModelBrands::modelIcon(ModelBrand::tavrino, resources.path()), std::nullopt);
-  // Never from the folder the program happens to run in.
-  const QString previous = QDir::currentPath();
-  QDir::setCurrent(resources.path());
-  const auto found = ModelBrands::modelIcon(ModelBrand::nimbra);
-  QDir::setCurrent(previous);
-  EXPECT_NE(found, icon.fileName());
-}
-
-// The application's own families ship a mark; the others draw their symbol.
-TEST(ModelBrand, TheShippedResourcesHoldTheInHouseMarks) {
-  const QString shipped = qEnvironmentVariable("PELLUMAR_BUILD_DIR") + QStringLiteral("/share/pellumar");
-  for (const ModelBrand brand : {ModelBrand::tavrino, ModelBrand::nimbra, ModelBrand::ondrel, ModelBrand::cavrel,
-                                 ModelBrand::yarrik, ModelBrand::morrin}) {
-    EXPECT_TRUE(ModelBrands::modelIcon(brand, shipped).has_value()) << qPrintable(ModelBrands::toString(brand));
-  }
-  EXPECT_EQ(ModelBrands::modelIcon(ModelBrand::nvidia, shipped), std::nullopt);
-}
-
 TEST(EngineCardSpec, TheCatalogueListsTheFormattingModelsThenTheVoices) {
   const auto& cards = EngineCardSpec::picker();
   ASSERT_EQ(cards.size(), 25u);

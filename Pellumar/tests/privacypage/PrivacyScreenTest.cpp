@@ -167,5 +167,40 @@ TEST_F(PrivacyScreenTest, WithHistoryOffTheFailedRecordingSwitchKeepsItsValueAnd
   EXPECT_TRUE(page->retainsFailedAudio());
 }
 
+// A store that does not open: the page says so and what its Reset does; the held Reset starts
+// the store afresh and the notice goes.
+TEST_F(PrivacyScreenTest, AStoreThatDoesNotOpenIsToldAndTheResetStartsItAfresh) {
+  const HistoryFailure damaged{QStringLiteral("file is not a database")};
+  store.failing.emplace(QStringLiteral("vault"), damaged);
+  int resets = 0;
+  auto services = testing::historyModelServices(defaults, store.provider());
+  services.isDictationActive = [this] { return !idle; };
+  services.resetUnopenableStore = [&](HistoryAnswer<Done> answer) {
+    ++resets;
+    store.failing.erase(QStringLiteral("vault"));
+    answer(Done{});
+  };
+  history = std::make_unique<HistoryViewModel>(std::move(services));
+  pellumar::testing::setInert(history->onHistoryChanged);
+  auto page = makePage();
+  history->refresh();
+  FakeHistoryVault::settle();
+  const auto toldOfIt = [&] {
+    return page->banners().filter(QStringLiteral("can't be opened")).size() == 1;
+  };
+  EXPECT_TRUE(history->storeDoesNotOpen());
+  EXPECT_TRUE(toldOfIt()) << page->banners().join(u'|').toStdString();
+  EXPECT_TRUE(page->banners().contains(damaged.description));
+  EXPECT_EQ(resets, 0) << "nothing is deleted until the Reset";
+  EXPECT_TRUE(page->canErase());
+
+  EXPECT_EQ(run(*page), true);
+  FakeHistoryVault::settle();
+  EXPECT_EQ(resets, 1);
+  EXPECT_FALSE(history->storeDoesNotOpen());
+  EXPECT_TRUE(page->banners().isEmpty()) << page->banners().join(u'|').toStdString();
+  EXPECT_EQ(store.count(QStringLiteral("deleteAll")), 0);
+}
+
 }  // namespace
 }  // namespace pellumar::app

@@ -307,5 +307,40 @@ TEST(SharedHistoryAccessTest, ClosingTheAccessFinishesTheWorkAlreadyAsked) {
   EXPECT_TRUE(record->has_value()) << "the work asked for before the close was lost";
 }
 
+// The reset of a store that does not open runs on the store's queue while no opening runs; an
+// opening asked for meanwhile starts once the files are gone; an open store is not reset this way.
+TEST(SharedHistoryAccessTest, AClosedStoreIsResetWithNoOpeningBesideIt) {
+  OpeningRig rig;
+  rig.access.resolveVault([](Answer) {});
+  rig.answer(false);
+  settle();
+  std::atomic<bool> release{false};
+  std::atomic<int> openingsDuringReset{-1};
+  std::optional<bool> reset;
+  rig.access.resetClosedStore(
+      [&]() -> Status<storage::VaultError> {
+        while (!release.load()) std::this_thread::yield();
+        return Done{};
+      },
+      [&](Status<storage::VaultError> done) { reset = done.hasValue(); });
+  std::optional<bool> opened;
+  rig.access.resolveVault([&](Answer vault) { opened = vault.hasValue(); });
+  settle();
+  openingsDuringReset = rig.openings;
+  release = true;
+  ASSERT_TRUE(pellumar::testing::waitUntil([&] { return reset.has_value(); }, 5000));
+  EXPECT_EQ(reset, true);
+  EXPECT_EQ(openingsDuringReset.load(), 1) << "no opening beside the reset";
+  EXPECT_EQ(rig.openings, 2) << "the opening asked for meanwhile starts after it";
+  rig.answer(true);
+  settle();
+  EXPECT_EQ(opened, true);
+
+  std::optional<bool> refused;
+  rig.access.resetClosedStore([]() -> Status<storage::VaultError> { return Done{}; },
+                              [&](Status<storage::VaultError> done) { refused = done.hasValue(); });
+  EXPECT_EQ(refused, false) << "an open store is erased through itself";
+}
+
 }  // namespace
 }  // namespace pellumar::app

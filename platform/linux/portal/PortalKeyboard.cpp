@@ -32,7 +32,7 @@ class SharedSessionSynth final : public KeyboardSynth {
     return reason;
   }
   bool isSecureInputEnabled() override { return keys_->isSecureInputEnabled(); }
-  quint32 heldModifiers() override { return keys_->heldModifiers(); }
+  std::optional<quint32> heldModifiers() override { return keys_->heldModifiers(); }
   bool post(const std::vector<SyntheticKeyEvent>& events) override { return keys_->post(events); }
   bool postCharacter(const QString& character) override { return keys_->postCharacter(character); }
   void finishCharacters() override { keys_->finishCharacters(); }

@@ -20,8 +20,8 @@ class RemoteDesktopKeyboardSynth final : public KeyboardSynth {
   // The portal tells nothing of a secure entry; the desktop itself keeps such a field from
   // remote keys.
   bool isSecureInputEnabled() override { return false; }
-  // Nor of the keys the user holds: none are taken as held.
-  quint32 heldModifiers() override { return 0; }
+  // Nor of the keys the user holds, though the desktop joins them with the keys it is sent.
+  std::optional<quint32> heldModifiers() override { return std::nullopt; }
 
   bool post(const std::vector<SyntheticKeyEvent>& events) override {
     std::vector<std::pair<quint32, bool>> keys;

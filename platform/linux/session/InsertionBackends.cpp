@@ -35,7 +35,7 @@ class PortalAfterVirtualKeyboard final : public KeyboardSynth {
         .arg(virtualKeyboardFailure_, *portalReason);
   }
   bool isSecureInputEnabled() override { return portal_->isSecureInputEnabled(); }
-  quint32 heldModifiers() override { return portal_->heldModifiers(); }
+  std::optional<quint32> heldModifiers() override { return portal_->heldModifiers(); }
   bool post(const std::vector<SyntheticKeyEvent>& events) override { return portal_->post(events); }
   bool postCharacter(const QString& character) override { return portal_->postCharacter(character); }
   void finishCharacters() override { portal_->finishCharacters(); }

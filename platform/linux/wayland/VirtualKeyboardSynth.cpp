@@ -53,8 +53,10 @@ class VirtualKeyboardSynth final : public KeyboardSynth {
   std::optional<QString> unavailableReason() const override { return std::nullopt; }
   // Wayland has no desktop-wide secure entry an application can see.
   bool isSecureInputEnabled() override { return false; }
-  // The compositor does not tell an application which keys the user holds.
-  quint32 heldModifiers() override { return 0; }
+  // The compositor does not tell an application which keys the user holds, and needs not: a
+  // virtual keyboard is a keyboard of its own whose keys carry only its own modifiers, so a key
+  // the user still holds never joins ours.
+  std::optional<quint32> heldModifiers() override { return 0; }
 
   bool post(const std::vector<SyntheticKeyEvent>& events) override {
     std::vector<std::pair<quint32, bool>> keys;

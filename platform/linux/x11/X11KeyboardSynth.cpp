@@ -57,15 +57,18 @@ class X11KeyboardSynth final : public KeyboardSynth {
   // X11 has no desktop-wide secure entry; a password field is told by its role instead.
   bool isSecureInputEnabled() override { return false; }
 
-  quint32 heldModifiers() override {
+  // The keys down, not the locked or latched modifiers (Caps or Shift Lock, a sticky key): those
+  // are no key the user is still letting go of, and waiting would not end them.
+  std::optional<quint32> heldModifiers() override {
     if (!usable()) return 0;
     XkbStateRec state{};
-    if (XkbGetState(display(), XkbUseCoreKbd, &state) != 0) return 0;
+    if (XkbGetState(display(), XkbUseCoreKbd, &state) != 0) return std::nullopt;
+    const unsigned held = state.base_mods;
     quint32 flags = 0;
-    if (state.mods & ShiftMask) flags |= KeyFlags::shift;
-    if (state.mods & ControlMask) flags |= KeyFlags::control;
-    if (state.mods & (Mod1Mask | Mod5Mask)) flags |= KeyFlags::option;
-    if (state.mods & Mod4Mask) flags |= KeyFlags::command;
+    if (held & ShiftMask) flags |= KeyFlags::shift;
+    if (held & ControlMask) flags |= KeyFlags::control;
+    if (held & (Mod1Mask | Mod5Mask)) flags |= KeyFlags::option;
+    if (held & Mod4Mask) flags |= KeyFlags::command;
     return flags;
   }
 

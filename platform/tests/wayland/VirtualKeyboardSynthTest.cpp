@@ -90,5 +90,32 @@ TEST(VirtualKeyboardSynth, ReusesBorrowedKeysWithoutLosingCharacters) {
   EXPECT_TRUE(terminal.waitForReceived(text.toUtf8())) << terminal.received().size() << " bytes";
 }
 
+// The keyboard tells of no key held (there is nothing to wait for): a modifier held on another
+// keyboard of the seat, as the user's own, does not join the keys this one sends.
+TEST(VirtualKeyboardSynth, AModifierHeldOnAnotherKeyboardDoesNotJoinItsKeys) {
+  PELLUMAR_REQUIRE_SWAY();
+  ASSERT_TRUE(testing::FootTerminal::installed()) << "foot is not installed (scripts/setup installs it)";
+  auto keyboard = makeKeyboardSynth();
+  auto users = makeKeyboardSynth();
+  ASSERT_FALSE(keyboard->unavailableReason().has_value());
+  ASSERT_FALSE(users->unavailableReason().has_value());
+  testing::FootTerminal terminal;
+  ASSERT_TRUE(terminal.started());
+  auto windows = makeTargetWindow();
+  ASSERT_TRUE(terminal.waitUntilFocused(*windows));
+  KeyboardLayout layout;
+  layout.refresh(*makeKeyboardLayoutReader());
+  ASSERT_TRUE(typeOut(*users, layout.current(), QStringLiteral("x")));
+  ASSERT_TRUE(terminal.waitForReceived("x"));
+  ASSERT_TRUE(users->post({{ModifierKeyCodes::shift, true, KeyFlags::shift}}));
+  EXPECT_EQ(keyboard->heldModifiers(), 0u);
+  ASSERT_TRUE(typeOut(*keyboard, layout.current(), QStringLiteral("ab")));
+  EXPECT_TRUE(terminal.waitForReceived("xab")) << terminal.received().toStdString();
+  // The other keyboard's Shift is really down: its own key comes shifted.
+  ASSERT_TRUE(users->post({{0, true, KeyFlags::shift}, {0, false, KeyFlags::shift}}));
+  EXPECT_TRUE(terminal.waitForReceived("xabA")) << terminal.received().toStdString();
+  ASSERT_TRUE(users->post({{ModifierKeyCodes::shift, false, 0}}));
+}
+
 }  // namespace
 }  // namespace pellumar::platform

@@ -194,11 +194,15 @@ void TextInserter::leaveForManualPaste(const QString& text, bool keepUsersCopy) 
 }
 
 void TextInserter::waitForModifierRelease(std::stop_token cancellation) {
-  constexpr quint32 awaited = KeyFlags::shift | KeyFlags::control | KeyFlags::option;
-  if (!(services_.keyboard.heldModifiers() & awaited)) return;
+  // Super is neither pressed by our paste keys nor waited for: desktops keep it for themselves.
+  static constexpr quint32 awaited = KeyFlags::shift | KeyFlags::control | KeyFlags::option;
+  // A desktop that joins the user's keys with ours without telling which are down gets the
+  // longest wait: a shortcut the user is still letting go of would otherwise join the paste keys.
+  const auto held = [this] { return services_.keyboard.heldModifiers().value_or(awaited) & awaited; };
+  if (!held()) return;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(modifierWaitSeconds);
   const platform::BootTimeClock clock;
-  while (services_.keyboard.heldModifiers() & awaited) {
+  while (held()) {
     if (std::chrono::steady_clock::now() >= deadline || cancellation.stop_requested()) return;
     clock.sleepFor(std::chrono::duration<double>(modifierPoll).count(), cancellation);
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <map>
 
 #include "pellumar/runtime/insertion/TextInserter.h"
@@ -315,6 +317,36 @@ TEST_F(InserterFixture, HeldModifiersAreAwaitedBeforeThePasteKeys) {
   parts->keyboard.heldForQuestions = 100;
   EXPECT_EQ(insert(QStringLiteral("x")), Result::pasted);
   EXPECT_EQ(parts->keyboard.modifierQuestions.load(), 1);
+}
+
+// A desktop that joins the user's keys with ours and does not say which are down: the paste and
+// the typed keys wait the longest wait, as for a modifier held throughout.
+TEST_F(InserterFixture, KeysTheDesktopDoesNotShowAreWaitedForTheLongestWait) {
+  struct Case {
+    const char* name;
+    bool typed;
+  };
+  for (const Case& c : {Case{"paste", false}, Case{"typing", true}}) {
+    SetUp();
+    if (c.typed) {
+      parts->windows.active->applicationId = QStringLiteral("org.remmina.Remmina");
+      KeyboardLayoutSnapshot us = KeyboardLayoutSnapshot::us();
+      us.keyStrokes = {{QStringLiteral("a"), {0}}};
+      parts->layout.replace(us);
+    }
+    parts->keyboard.heldUnknown = true;
+    std::atomic<std::int64_t> firstKeyAfter{-1};
+    const auto start = std::chrono::steady_clock::now();
+    parts->keyboard.onPost = [&](const auto&) {
+      const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+      std::int64_t unset = -1;
+      firstKeyAfter.compare_exchange_strong(unset, since.count());
+    };
+    EXPECT_EQ(insert(QStringLiteral("a")), Result::pasted) << c.name;
+    EXPECT_FALSE(parts->keyboard.postings().empty()) << c.name;
+    EXPECT_GE(firstKeyAfter.load(), 250) << c.name;
+    EXPECT_GT(parts->keyboard.modifierQuestions.load(), 1) << c.name << ": polled, not one long sleep";
+  }
 }
 
 // A remote-desktop viewer gets typed keys; the clipboard is not touched.

@@ -68,8 +68,15 @@ Expected<QList<CorrectionRule>, VaultError> LearningTables::rules() {
   if (!statement) return unexpected(statement.error());
   const LearningRows::RuleColumns columns{3, 6, 4, 5};
   QList<CorrectionRule> read;
-  // A step that gives no row ends the list, whatever the reason.
-  while (statement->step().valueOr(false)) {
+  // A step that fails ends the reading with its error, never with the rows read so far as the
+  // whole list: that would be kept and served until the table next changed.
+  while (true) {
+    auto stepped = statement->step();
+    if (!stepped) {
+      fingerprints_[ruleTable].reset();
+      return unexpected(stepped.error());
+    }
+    if (!*stepped) break;
     auto rule = LearningRows::rule(*statement, cipher_, columns, QDateTime());
     if (!rule) {
       fingerprints_[ruleTable].reset();

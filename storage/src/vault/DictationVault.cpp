@@ -67,20 +67,41 @@ DictationVault::DictationVault(QString databasePath, QString recoveryDirectory, 
 
 DictationVault::~DictationVault() = default;
 
-Expected<std::unique_ptr<DictationVault>, VaultError> DictationVault::live(
-    const FileLocations& locations, const BundleIdentifierPolicy& policy, std::shared_ptr<platform::Keychain> keychain,
-    std::shared_ptr<VaultKeyProviding> keyProvider) {
+namespace {
+
+struct LivePaths {
+  QString data, database, recovery, archive;
+};
+
+Expected<LivePaths, VaultError> livePaths(const FileLocations& locations, const BundleIdentifierPolicy& policy) {
   auto root = RuntimeIdentity::applicationSupportRoot(locations, policy);
   if (!root) return unexpected(root.error());
   const QString base = QDir::cleanPath(*root);
   const QString data = base + QStringLiteral("/Data");
-  const QString recovery = base + QStringLiteral("/Recovery");
-  const QString archive = base + QStringLiteral("/AudioHistory");
-  for (const QString& folder : {data, recovery, archive}) {
+  return LivePaths{data, data + QStringLiteral("/Pellumar.sqlite"), base + QStringLiteral("/Recovery"),
+                   base + QStringLiteral("/AudioHistory")};
+}
+
+}  // namespace
+
+Expected<std::unique_ptr<DictationVault>, VaultError> DictationVault::live(
+    const FileLocations& locations, const BundleIdentifierPolicy& policy, std::shared_ptr<platform::Keychain> keychain,
+    std::shared_ptr<VaultKeyProviding> keyProvider) {
+  auto paths = livePaths(locations, policy);
+  if (!paths) return unexpected(paths.error());
+  for (const QString& folder : {paths->data, paths->recovery, paths->archive}) {
     if (auto made = PrivateVaultDirectory::create(folder); !made) return unexpected(made.error());
   }
   if (!keyProvider) keyProvider = std::make_shared<KeychainVaultKeyProvider>(std::move(keychain), policy);
-  return open(data + QStringLiteral("/Pellumar.sqlite"), recovery, archive, std::move(keyProvider));
+  return open(paths->database, paths->recovery, paths->archive, std::move(keyProvider));
+}
+
+Status<VaultError> DictationVault::resetLive(const FileLocations& locations, const BundleIdentifierPolicy& policy,
+                                             std::shared_ptr<platform::Keychain> keychain) {
+  auto paths = livePaths(locations, policy);
+  if (!paths) return unexpected(paths.error());
+  KeychainVaultKeyProvider keys(std::move(keychain), policy);
+  return resetUnopenable(paths->database, paths->recovery, paths->archive, keys);
 }
 
 Expected<std::unique_ptr<DictationVault>, VaultError> DictationVault::open(

@@ -3,7 +3,10 @@
 #include "learning/LearningRowsOnDisk.h"
 #include "pellumar/storage/vault/DictationVault.h"
 #include "support/TemporaryVaultRoot.h"
+#include "support/DictationVaultTestAccess.h"
 #include "support/VaultDictations.h"
+
+#include <sqlite3.h>
 
 namespace pellumar::storage {
 namespace {
@@ -370,6 +373,55 @@ TEST_F(CorrectionRulesStoreTest, SuggestsSpellingsNearASingleWordRule) {
   ASSERT_TRUE(suggestions);
   ASSERT_EQ(suggestions->size(), 1);
   EXPECT_EQ(suggestions->first().replacement, QStringLiteral("Kubernetes"));
+}
+
+// The rules read while the database stops answering part-way (the interruption falls on every
+// step of the reading in turn): the answer is the whole list or an error, never part of it, and
+// the next reading gives the whole list.
+TEST_F(CorrectionRulesStoreTest, AReadingCutShortIsAnErrorAndIsNotKept) {
+  ASSERT_TRUE(add(QStringLiteral("alfa"), QStringLiteral("alpha"), Scope::all, Origin::manual, 1'000));
+  ASSERT_TRUE(add(QStringLiteral("betta"), QStringLiteral("beta"), Scope::all, Origin::manual, 2'000));
+  ASSERT_TRUE(add(QStringLiteral("gama"), QStringLiteral("gamma"), Scope::all, Origin::manual, 3'000));
+  const QStringList whole{QStringLiteral("alfa"), QStringLiteral("betta"), QStringLiteral("gama")};
+  struct Counter {
+    int count = 0;
+    int stopAt = 0;  // 0: never
+  };
+  const auto onInstruction = [](void* context) -> int {
+    auto* counter = static_cast<Counter*>(context);
+    return ++counter->count == counter->stopAt ? 1 : 0;
+  };
+  // How many steps one whole reading takes, from a fresh store object.
+  const auto reopen = [this] {
+    vault.reset();
+    auto opened = root.open();
+    ASSERT_TRUE(opened);
+    vault = std::move(opened).value();
+  };
+  reopen();
+  Counter counting;
+  sqlite3_progress_handler(DictationVaultTestAccess::handle(*vault), 1, onInstruction, &counting);
+  ASSERT_EQ(sources(), whole);
+  const int steps = counting.count;
+  ASSERT_GT(steps, 10);
+  int errors = 0;
+  for (int stopAt = 1; stopAt <= steps; ++stopAt) {
+    reopen();
+    Counter counter{0, stopAt};
+    sqlite3* handle = DictationVaultTestAccess::handle(*vault);
+    sqlite3_progress_handler(handle, 1, onInstruction, &counter);
+    const auto cut = vault->correctionRules();
+    sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+    if (cut) {
+      QStringList listed;
+      for (const CorrectionRule& rule : *cut) listed << rule.source;
+      EXPECT_EQ(listed, whole) << "cut at step " << stopAt << " of " << steps;
+    } else {
+      ++errors;
+    }
+    EXPECT_EQ(sources(), whole) << "read again after a cut at step " << stopAt;
+  }
+  EXPECT_GT(errors, 0) << "the cuts reached the reading";
 }
 
 }  // namespace

@@ -119,7 +119,8 @@ SelectionCaptureServices DesktopSelectionCapture::captureServices(std::stop_toke
   capture.readFocusedField = [this] { return services_.fields.read(std::nullopt); };
   // Copying needs synthetic keys; the accessibility bus asks no permission here.
   capture.isAccessibilityAvailable = [this] { return !services_.keyboard.unavailableReason().has_value(); };
-  capture.modifiersHeld = [this] { return (services_.keyboard.heldModifiers() & anyModifier) != 0; };
+  // Keys nobody can see are taken as held: the shortcut's own keys may still be down.
+  capture.modifiersHeld = [this] { return (services_.keyboard.heldModifiers().value_or(anyModifier) & anyModifier) != 0; };
   capture.postCopyKey = [this] { return postCopyKey(); };
   capture.clipboardChangeCount = [this, stopping, &pasteboard] {
     return onThreadOf<qint64>(this, stopping, [&pasteboard] { return pasteboard.changeCount(); }, -1);

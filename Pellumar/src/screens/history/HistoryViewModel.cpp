@@ -129,11 +129,13 @@ void HistoryViewModel::refreshNow(std::function<void()> done) {
   auto finish = [done] {
     if (done) done();
   };
-  auto fail = [this, generation, finish](const HistoryFailure& failure) {
+  auto fail = [this, generation, finish](const HistoryFailure& failure, bool opening = false) {
     // A load that a newer one overtook leaves everything to it.
     if (generation == refreshGeneration_) {
-      if (privacyInventoryAvailable_) {
+      const bool doesNotOpen = opening && failure != HistoryFailure::applicationGone();
+      if (privacyInventoryAvailable_ || storeDoesNotOpen_ != doesNotOpen) {
         privacyInventoryAvailable_ = false;
+        storeDoesNotOpen_ = doesNotOpen;
         emit privacyInventoryChanged();
       }
       report(failure);
@@ -142,7 +144,7 @@ void HistoryViewModel::refreshNow(std::function<void()> done) {
     finish();
   };
   services_.vaultProvider(guarded([this, generation, fail, finish](Expected<HistoryVault*, HistoryFailure> vault) {
-    if (!vault) return fail(vault.error());
+    if (!vault) return fail(vault.error(), true);
     HistoryVault* store = *vault;
     store->usageMetadataRetentionEnabled(guarded([=, this](Expected<bool, HistoryFailure> usage) {
       if (!usage) return fail(usage.error());
@@ -187,6 +189,7 @@ void HistoryViewModel::publish(Loaded loaded) {
   savedTranscriptCount_ = loaded.inventory.savedTranscriptCount;
   recoveryAudioCount_ = loaded.inventory.recoveryAudioCount;
   privacyInventoryAvailable_ = true;
+  storeDoesNotOpen_ = false;
   emit privacyInventoryChanged();
   setRecords(std::move(loaded.records));
   QSet<QUuid> kept;

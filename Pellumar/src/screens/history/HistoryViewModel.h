@@ -57,6 +57,9 @@ class HistoryViewModel final : public QObject {
     // The history switches; it must outlive the model.
     SettingsStore& defaults;
     RequiredHook<void(HistoryAnswer<HistoryVault*>)> vaultProvider{"HistoryViewModel.vaultProvider"};
+    // Deletes a store that cannot be opened (its database, audio and key), so that the next
+    // opening starts an empty one; only ever after the user agreed to erase everything.
+    RequiredHook<void(HistoryAnswer<Done>)> resetUnopenableStore{"HistoryViewModel.resetUnopenableStore"};
     // Runs a failed dictation again; answers nothing when it completed, else what to tell the user.
     RequiredHook<void(const storage::DictationRecord&, std::function<void(Expected<Done, QString>)>)> retryRecord{
         "HistoryViewModel.retryRecord"};
@@ -101,6 +104,9 @@ class HistoryViewModel final : public QObject {
   qint64 savedTranscriptCount() const { return savedTranscriptCount_; }
   qint64 recoveryAudioCount() const { return recoveryAudioCount_; }
   bool privacyInventoryAvailable() const { return privacyInventoryAvailable_; }
+  // Whether the last load found the store unable to open (told with privacyInventoryChanged):
+  // only erasing everything starts it again.
+  bool storeDoesNotOpen() const { return storeDoesNotOpen_; }
   bool isResettingVault() const { return isResettingVault_; }
   const HistoryVault::SoundAlikeFixes& soundAlikeFixes() const { return soundAlikeFixes_; }
   quint64 refreshGeneration() const { return refreshGeneration_; }
@@ -185,6 +191,9 @@ class HistoryViewModel final : public QObject {
   void deleteSelectedFrom(HistoryVault& vault, std::vector<QUuid> ids, std::size_t next, int deleted,
                           std::optional<HistoryFailure> firstFailure);
   void endReset(bool succeeded, std::function<void(bool)> done);
+  // The reset of a store that does not open, and what both resets do once the store is empty.
+  void resetUnopenableVault(std::function<void(bool)> done);
+  void finishReset(std::function<void(bool)> done);
 
   void setRecords(Records records);
   void setSelection(QSet<QUuid> selection);
@@ -218,6 +227,7 @@ class HistoryViewModel final : public QObject {
   qint64 savedTranscriptCount_ = 0;
   qint64 recoveryAudioCount_ = 0;
   bool privacyInventoryAvailable_ = false;
+  bool storeDoesNotOpen_ = false;
   bool isResettingVault_ = false;
   HistoryVault::SoundAlikeFixes soundAlikeFixes_;
   quint64 refreshGeneration_ = 0;

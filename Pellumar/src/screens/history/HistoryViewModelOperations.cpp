@@ -266,37 +266,63 @@ void HistoryViewModel::resetVault(std::function<void(bool)> done) {
   }
   setIsResettingVault(true);
   services_.vaultProvider(guarded([this, done](Expected<HistoryVault*, HistoryFailure> vault) {
-    if (!vault) {
-      report(vault.error());
-      return endReset(false, done);
-    }
     // A dictation may have begun while the store was being reached.
     if (isDictationActive()) {
       setErrorMessage(resetWhileDictatingMessage);
       return endReset(false, done);
+    }
+    if (!vault) {
+      if (vault.error() == HistoryFailure::applicationGone()) {
+        report(vault.error());
+        return endReset(false, done);
+      }
+      // A store that does not open cannot erase itself: it is started afresh instead.
+      return resetUnopenableVault(done);
     }
     (*vault)->deleteAll(guarded([this, done](Expected<Done, HistoryFailure> erased) {
       if (!erased) {
         report(erased.error());
         return endReset(false, done);
       }
-      // A load that started before the reset must not bring the old records back.
-      ++refreshGeneration_;
-      setRecords({});
-      savedTranscriptCount_ = 0;
-      recoveryAudioCount_ = 0;
-      privacyInventoryAvailable_ = true;
-      emit privacyInventoryChanged();
-      if (usageMetadataEnabled_) {
-        usageMetadataEnabled_ = false;
-        emit usageMetadataEnabledChanged();
-      }
-      setIsLoading(false);
-      setErrorMessage(std::nullopt);
-      historyChanged();
-      endReset(true, done);
+      finishReset(done);
     }));
   }));
+}
+
+void HistoryViewModel::resetUnopenableVault(std::function<void(bool)> done) {
+  services_.resetUnopenableStore(guarded([this, done](Expected<Done, HistoryFailure> reset) {
+    if (!reset) {
+      report(reset.error());
+      return endReset(false, done);
+    }
+    // The fresh store opens now, so that a failure to make it is said at once.
+    services_.vaultProvider(guarded([this, done](Expected<HistoryVault*, HistoryFailure> vault) {
+      if (!vault) {
+        report(vault.error());
+        return endReset(false, done);
+      }
+      finishReset(done);
+    }));
+  }));
+}
+
+void HistoryViewModel::finishReset(std::function<void(bool)> done) {
+  // A load that started before the reset must not bring the old records back.
+  ++refreshGeneration_;
+  setRecords({});
+  savedTranscriptCount_ = 0;
+  recoveryAudioCount_ = 0;
+  privacyInventoryAvailable_ = true;
+  storeDoesNotOpen_ = false;
+  emit privacyInventoryChanged();
+  if (usageMetadataEnabled_) {
+    usageMetadataEnabled_ = false;
+    emit usageMetadataEnabledChanged();
+  }
+  setIsLoading(false);
+  setErrorMessage(std::nullopt);
+  historyChanged();
+  endReset(true, done);
 }
 
 void HistoryViewModel::endReset(bool succeeded, std::function<void(bool)> done) {

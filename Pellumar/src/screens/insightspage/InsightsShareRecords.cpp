@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/app/BrandAssets.h"
+#include "screens/brand/BrandAssets.h"
 #include "screens/insightspage/InsightsFormats.h"
 #include "screens/insightspage/InsightsRecap.h"
 #include "screens/insightspage/InsightsTexts.h"
@@ -105,7 +105,7 @@ std::optional<qint64> wordsChangePercent(qint64 current, qint64 previous) {
 
 ShareCardSurroundings cardSurroundings() {
   ShareCardSurroundings out;
-  out.logo = BrandAssets::vornLogo();
+  out.logo = BrandAssets::vornLogoForInterface();
   return out;
 }
 

@@ -1,11 +1,9 @@
 #include "screens/models/ModelBrand.h"
 
-#include <QDir>
 #include <QColor>
-#include <QFileInfo>
 #include <QUrl>
 
-#include "shell/app/BrandAssets.h"
+#include "screens/brand/BrandAssets.h"
 #include "screens/models/EngineCardSpec.h"
 #include "pellumar/core/catalog/VerifiedModelCatalog.h"
 #include "pellumar/core/design/VornDesign.h"
@@ -72,23 +70,8 @@ std::optional<ModelBrand> speechEngine(const std::optional<QString>& engineID) {
   return std::nullopt;
 }
 
-std::optional<QString> modelIcon(ModelBrand brand, const QString& resourcesDirectory) {
-  const QString path = QDir(resourcesDirectory).filePath(QStringLiteral("Brand/Models/Icons/") + toString(brand) +
-                                                         QStringLiteral("-dark.png"));
-  if (!QFileInfo(path).isFile()) return std::nullopt;
-  return path;
-}
-
-std::optional<QString> modelIcon(ModelBrand brand) {
-  // The brand artwork's folders, in their order.
-  for (const QString& folder : BrandAssets::folders()) {
-    if (auto icon = modelIcon(brand, folder)) return icon;
-  }
-  return std::nullopt;
-}
-
 QVariantMap mark(ModelBrand brand) {
-  const auto icon = modelIcon(brand);
+  const auto icon = BrandAssets::modelIconFile(brand);
   const auto drawn = [brand](Appearance appearance) {
     const VornColor color = hue(brand).resolved(appearance);
     return QColor::fromRgbF(static_cast<float>(color.red), static_cast<float>(color.green), static_cast<float>(color.blue),

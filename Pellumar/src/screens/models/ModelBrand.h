@@ -48,12 +48,6 @@ AdaptiveColor hue(ModelBrand brand);
 // the catalogue, else none.
 std::optional<ModelBrand> speechEngine(const std::optional<QString>& engineID);
 
-// The icon file shipped for the brand ("<raw value>-dark.png" in Brand/Models/Icons of the
-// brand artwork's folders, BrandAssets::folders()); nothing when it has none.
-std::optional<QString> modelIcon(ModelBrand brand);
-// The same lookup in a given resources folder.
-std::optional<QString> modelIcon(ModelBrand brand, const QString& resourcesDirectory);
-
 // What a screen draws of the brand's mark: "glyph" (the raw value), "iconSource" (the shipped
 // icon's URL, or empty), and "lightHue" and "darkHue" (the symbol's colour in the light and in the
 // dark appearance, for the screen to draw the one its window is in).

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "shell/app/BrandAssets.h"
+#include "screens/brand/BrandAssets.h"
 
 namespace pellumar::app {
 

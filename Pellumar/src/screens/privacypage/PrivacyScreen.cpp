@@ -44,6 +44,10 @@ bool PrivacyScreen::usageStatsSwitchEnabled() const {
 QStringList PrivacyScreen::banners() const {
   QStringList messages;
   if (const auto& message = history_.errorMessage()) messages << *message;
+  if (history_.storeDoesNotOpen()) {
+    messages << tr("Your saved history can't be opened. Reset, under Erase everything, deletes it and starts an "
+                   "empty one; nothing is deleted until you hold Reset.");
+  }
   if (services_.voiceProfile && services_.voiceProfile->errorMessage()) messages << *services_.voiceProfile->errorMessage();
   if (services_.usageStats && services_.usageStats->retentionError()) messages << *services_.usageStats->retentionError();
   if (eraseMessage_) messages << *eraseMessage_;

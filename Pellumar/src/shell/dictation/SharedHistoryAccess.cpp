@@ -42,6 +42,27 @@ void SharedHistoryAccess::resolveVault(std::function<void(OpenedStore)> done) {
   startOpening();
 }
 
+void SharedHistoryAccess::resetClosedStore(BlockingResetter reset,
+                                           std::function<void(Status<storage::VaultError>)> done) {
+  if (vault_ || opening_ || resetting_ || !reset) {
+    done(unexpected(storage::VaultError(storage::DictationVaultError::database(
+        QStringLiteral("The history store can't be reset now. Try again in a moment.")))));
+    return;
+  }
+  // No opening starts while the files are being deleted; one asked for meanwhile starts after.
+  resetting_ = true;
+  std::weak_ptr<bool> alive = alive_;
+  queue_.post([this, alive, reset = std::move(reset), done = std::move(done)] {
+    auto result = std::make_shared<Status<storage::VaultError>>(reset());
+    deliver([this, alive, done, result] {
+      if (alive.expired()) return;
+      resetting_ = false;
+      if (!waiting_.empty() || !waitingWork_.empty()) startOpening();
+      done(*result);
+    });
+  });
+}
+
 void SharedHistoryAccess::post(std::function<void(OpenedStore)> work) {
   if (vault_) {
     queue_.post([vault = vault_.get(), work = std::move(work)] { work(vault); });
@@ -60,7 +81,7 @@ void SharedHistoryAccess::deliver(std::function<void()> then) {
 }
 
 void SharedHistoryAccess::startOpening() {
-  if (opening_) return;
+  if (opening_ || resetting_) return;
   opening_ = true;
   if (!opener_) {
     opened(noOpener());

@@ -26,6 +26,8 @@ class SharedHistoryAccess final : public QObject, public DictationHistoryAccess 
   using Opener = std::function<void(std::function<void(Opened)>)>;
   // Opens the store and returns it; it reads the key and the database, so it may block.
   using BlockingOpener = std::function<Opened()>;
+  // Deletes the store while it is not open (it does not open); it touches the disk and the key.
+  using BlockingResetter = std::function<Status<storage::VaultError>()>;
 
   struct Settings {
     // Whether usage insights are collected: the history switch, read at each opening.
@@ -51,6 +53,10 @@ class SharedHistoryAccess final : public QObject, public DictationHistoryAccess 
   // The store when it is open, else null; never opens it. For the same use as `resolveVault`.
   storage::DictationVault* openVault() const { return vault_.get(); }
   bool isOpening() const { return opening_; }
+  // Runs `reset` on the store's queue, after the work asked for before it, while the store is
+  // neither open nor opening; `done` runs on the main thread. An open store is erased through
+  // itself instead, so this refuses it.
+  void resetClosedStore(BlockingResetter reset, std::function<void(Status<storage::VaultError>)> done);
 
  private:
   using Waiter = std::function<void(Expected<storage::DictationVault*, storage::VaultError>)>;
@@ -63,6 +69,7 @@ class SharedHistoryAccess final : public QObject, public DictationHistoryAccess 
   Settings settings_;
   std::unique_ptr<storage::DictationVault> vault_;
   bool opening_ = false;
+  bool resetting_ = false;
   std::vector<Waiter> waiting_;
   std::vector<std::function<void(OpenedStore)>> waitingWork_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -11,7 +11,7 @@
 #include "pellumar/testing/InertHooks.h"
 #include "DesignSystem.h"
 #include "VornTokens.h"
-#include "shell/app/BrandAssets.h"
+#include "screens/brand/BrandAssets.h"
 #include "screens/onboarding/OnboardingScreenModel.h"
 #include "screens/overlay/OverlayNotifications.h"
 #include "pellumar/core/catalog/VerifiedEngineCatalog.h"

@@ -7,8 +7,9 @@ std::optional<QString> FakeKeyboardSynth::unavailableReason() const {
   return QStringLiteral("no synthetic input here");
 }
 
-quint32 FakeKeyboardSynth::heldModifiers() {
+std::optional<quint32> FakeKeyboardSynth::heldModifiers() {
   ++modifierQuestions;
+  if (heldUnknown.load()) return std::nullopt;
   if (heldForQuestions.load() <= 0) return 0;
   --heldForQuestions;
   return held.load();

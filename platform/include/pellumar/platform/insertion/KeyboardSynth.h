@@ -44,8 +44,9 @@ class KeyboardSynth {
   virtual std::optional<QString> unavailableReason() const = 0;
   // Whether another program keeps the keyboard to itself (a secure entry).
   virtual bool isSecureInputEnabled() = 0;
-  // The modifiers held down now (KeyFlags).
-  virtual quint32 heldModifiers() = 0;
+  // The modifiers the user holds down now that would join the keys posted here (KeyFlags);
+  // nothing when the desktop merges the user's keys with ours and does not say which are down.
+  virtual std::optional<quint32> heldModifiers() = 0;
   // Posts the events in order; posts none and answers false when any key has no key here.
   virtual bool post(const std::vector<SyntheticKeyEvent>& events) = 0;
   // Types one user-perceived character that has no key on the layout; false when it can't.

@@ -77,6 +77,17 @@ class DictationVault {
                                                                     const std::optional<QString>& archiveDirectory,
                                                                     std::shared_ptr<VaultKeyProviding> keyProvider);
 
+  // Starts a store that cannot be opened afresh (a damaged database, a lost or other key,
+  // something else in the database's place): its database, its recovery and archived audio and
+  // its key are deleted, so that the next opening makes a new one. Only for a store that is not
+  // open, and only once the user has agreed to lose what it held. Links are removed, never
+  // followed. Stops at the first failure, which says what is left.
+  static Status<VaultError> resetUnopenable(const QString& databasePath, const QString& recoveryDirectory,
+                                            const QString& archiveDirectory, VaultKeyProviding& keys);
+  // The same for the running identity's store (the locations `live` opens).
+  static Status<VaultError> resetLive(const FileLocations& locations, const BundleIdentifierPolicy& policy,
+                                      std::shared_ptr<platform::Keychain> keychain);
+
   ~DictationVault();
   DictationVault(const DictationVault&) = delete;
   DictationVault& operator=(const DictationVault&) = delete;

@@ -20,7 +20,7 @@ class FakeKeyboardSynth final : public platform::KeyboardSynth {
 
   std::optional<QString> unavailableReason() const override;
   bool isSecureInputEnabled() override { return secureInput.load(); }
-  quint32 heldModifiers() override;
+  std::optional<quint32> heldModifiers() override;
   bool post(const std::vector<platform::SyntheticKeyEvent>& events) override;
   bool postCharacter(const QString& character) override;
   void finishCharacters() override { ++finishes; }
@@ -36,6 +36,8 @@ class FakeKeyboardSynth final : public platform::KeyboardSynth {
   // Modifiers reported held for this many questions, then none.
   std::atomic<quint32> held{0};
   std::atomic<int> heldForQuestions{0};
+  // A desktop that does not say which keys are held.
+  std::atomic<bool> heldUnknown{false};
   std::atomic<int> failAtCall{0};  // 1-based; 0: never
   std::atomic<int> finishes{0};
   std::atomic<int> modifierQuestions{0};

@@ -1,4 +1,4 @@
-#include "shell/app/BrandAssets.h"
+#include "screens/brand/BrandAssets.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,6 +45,13 @@ std::optional<QString> locate(const QString& path) {
     if (QFileInfo(file).isFile()) return file;
   }
   return std::nullopt;
+}
+
+QStringList modelIconCandidates(ModelBrand brand) {
+  QStringList files;
+  const QString name = QStringLiteral("Brand/Models/Icons/") + ModelBrands::toString(brand) + QStringLiteral("-dark.png");
+  for (const QString& folder : folders()) files << QDir(folder).filePath(name);
+  return files;
 }
 
 bool isInside(const QString& path) {
@@ -105,11 +112,19 @@ std::optional<QImage> modelIcon(ModelBrand brand) {
   const QString key = ModelBrands::toString(brand) + QStringLiteral("-dark");
   auto& icons = store().modelIcons;
   if (const auto found = icons.constFind(key); found != icons.constEnd()) return *found;
-  for (const QString& folder : folders()) {
-    QImage image(QDir(folder).filePath(QStringLiteral("Brand/Models/Icons/") + key + QStringLiteral(".png")));
+  for (const QString& file : modelIconCandidates(brand)) {
+    QImage image(file);
     if (image.isNull()) continue;
     icons.insert(key, image);
     return image;
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> modelIconFile(ModelBrand brand) {
+  for (const QString& file : modelIconCandidates(brand)) {
+    // The header is enough to tell a picture; the view decodes it at the size it draws.
+    if (QFileInfo(file).isFile() && QImageReader(file).canRead()) return file;
   }
   return std::nullopt;
 }

@@ -39,6 +39,9 @@ std::optional<QImage> vornLogoForInterface();
 std::optional<QImage> orbitRendition(const QString& path, int pixels);
 // The dark icon of a model brand; kept once read, looked for again each time while missing.
 std::optional<QImage> modelIcon(ModelBrand brand);
+// The file `modelIcon` reads, for a view that loads it itself: the first folder's that holds a
+// picture; nothing when none does.
+std::optional<QString> modelIconFile(ModelBrand brand);
 
 // The folders the artwork is looked for in, in order.
 const QStringList& folders();
